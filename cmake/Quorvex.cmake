@@ -1,0 +1,23 @@
+# One static library per folder, built from the folder's sources, with its GoogleTest
+# suite from tests/*.cpp (if any). Sources are globbed so that adding a file needs no
+# edit here; CONFIGURE_DEPENDS re-globs on every build.
+#
+#   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>])
+function(quorvex_library)
+  cmake_parse_arguments(Q "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench|tools)/")
+  add_library(${Q_NAME} STATIC ${sources})
+  target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${Q_NAME}_tests ${tests})
+    target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+    target_compile_definitions(${Q_NAME}_tests PRIVATE
+      QUORVEX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${Q_NAME}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QUORVEX_DISPLAY=headless")
+  endif()
+endfunction()
