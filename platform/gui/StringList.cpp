@@ -143,6 +143,29 @@ void TStrings::SetText(std::string_view Value) {
   });
 }
 
+void TStrings::LoadFromStream(TStream& Stream) {
+  const int64_t size = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
+  std::string text(size_t(size), '\0');
+  text.resize(size_t(Stream.Read(text.data(), size)));
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  SetText(std::string_view(text).substr(text.starts_with(bom) ? bom.size() : 0));
+}
+
+void TStrings::LoadFromFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream);
+}
+
+void TStrings::SaveToStream(TStream& Stream) const {
+  const std::string text = Text();
+  Stream.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+void TStrings::SaveToFile(const std::string& FileName) const {
+  TFileStream stream(FileName, fmCreate);
+  SaveToStream(stream);
+}
+
 std::string TStrings::JoinDelimited(char delimiter, char quote) const {
   const int n = Count();
   if (n == 1 && Get(0).empty()) return std::string(2, quote);

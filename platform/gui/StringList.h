@@ -9,6 +9,7 @@
 #include "platform/gui/Events.h"
 #include "platform/gui/Lists.h"
 #include "platform/gui/Persistent.h"
+#include "platform/gui/Streams.h"
 
 namespace gui {
 
@@ -61,6 +62,14 @@ public:
   void SetDelimiter(char Value) { FDelimiter = Value; }
   char QuoteChar() const { return FQuoteChar; }
   void SetQuoteChar(char Value) { FQuoteChar = Value; }
+
+  // Replaces the strings with the Text read from the stream's position to its end (a
+  // leading UTF-8 byte-order mark is skipped) or from the file.
+  virtual void LoadFromStream(TStream& Stream);
+  void LoadFromFile(const std::string& FileName);
+  // Writes Text to the stream, or to the file it creates or truncates.
+  virtual void SaveToStream(TStream& Stream) const;
+  void SaveToFile(const std::string& FileName) const;
 
   // Strings of the form Name=Value. Names(i) is empty when string i has no '='.
   std::string Names(int Index) const;

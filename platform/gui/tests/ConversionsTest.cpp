@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/gui/Exceptions.h"
+#include "platform/gui/tests/ExpectRaises.h"
 
 namespace gui {
 namespace {
@@ -50,12 +51,8 @@ TEST(StrToInt, ReadsDecimalAndHexWithSign) {
 TEST(StrToInt, RaisesConvertErrorNamingTheText) {
   for (const char* text : {"", " ", "-", "$", "0x", "12 ", "1 2", "12a", "abc", "1.0", "2147483648",
                            "-2147483649", "$100000000", "99999999999999999999", "--1", "+-1", "\t1"}) {
-    try {
-      StrToInt(text);
-      ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid integer value");
-    }
+    testing::ExpectRaises<EConvertError>([&] { StrToInt(text); },
+                                         std::string("'") + text + "' is not a valid integer value");
     int32_t v = 77;
     EXPECT_FALSE(TryStrToInt(text, v)) << text;
     EXPECT_EQ(v, 77) << "a failed Try must leave the value alone";
@@ -109,12 +106,8 @@ TEST(StrToFloat, ReadsTheLibrarysSyntax) {
 TEST(StrToFloat, RaisesConvertErrorOnBadText) {
   for (const char* text : {"", " ", ".", "-", "e5", "1e", "1e+", "1.2.3", "1,5", "abc", "1x", "1e999",
                            "nan", "inf", "0x10"}) {
-    try {
-      StrToFloat(text);
-      ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid floating point value");
-    }
+    testing::ExpectRaises<EConvertError>([&] { StrToFloat(text); },
+                                         std::string("'") + text + "' is not a valid floating point value");
     EXPECT_EQ(StrToFloatDef(text, 0), 0) << text;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/tests/ExpectRaises.h"
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,15 +21,7 @@ std::vector<int> Contents(const TList& list) {
   return out;
 }
 
-template <class F>
-void ExpectListError(F action, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error, expected: " << message;
-  } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
+void ExpectListError(auto action, const std::string& message) { testing::ExpectRaises<EListError>(action, message); }
 
 TEST(List, AddInsertDeleteRemoveExtract) {
   TList list;
@@ -183,12 +177,8 @@ TEST(ThreadList, DuplicatesAndLocking) {
   list.UnlockList();
 
   list.SetDuplicates(dupError);
-  try {
-    list.Add(Item(1));
-    ADD_FAILURE();
-  } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), "List does not allow duplicates ($0" + Format("%x", {uint64_t(uintptr_t(Item(1)))}) + ")");
-  }
+  ExpectListError([&] { list.Add(Item(1)); },
+                  "List does not allow duplicates ($0" + Format("%x", {uint64_t(uintptr_t(Item(1)))}) + ")");
   list.Remove(Item(1));
   EXPECT_EQ(list.LockList()->Count(), 1);
   list.UnlockList();

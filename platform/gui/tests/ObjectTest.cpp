@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/tests/ExpectRaises.h"
+
 #include <memory>
 #include <string>
 
@@ -66,12 +68,8 @@ TEST(Object, ConstructsVirtuallyThroughItsClassReference) {
   EXPECT_EQ(object->ClassName(), "TCircle");
 
   EXPECT_THROW(TShape::StaticClass()->Create<TCircle>(), EInvalidCast);
-  try {
-    TAbstractPen::StaticClass()->Create();
-    FAIL();
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "Cannot create an instance of the abstract class TAbstractPen");
-  }
+  testing::ExpectRaises<EInvalidOperation>([] { TAbstractPen::StaticClass()->Create(); },
+                                           "Cannot create an instance of the abstract class TAbstractPen");
   EXPECT_THROW(TNeedsArgument::StaticClass()->Create(), EInvalidOperation);
 }
 
@@ -101,24 +99,14 @@ TEST_F(Registry, FindsRegisteredClassesByNameInAnyCase) {
 }
 
 TEST_F(Registry, ReportsUnknownAndDuplicateNames) {
-  try {
-    FindClass("TNoSuchThing");
-    FAIL();
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), "Class TNoSuchThing not found");
-  }
+  testing::ExpectRaises<EClassNotFound>([] { FindClass("TNoSuchThing"); }, "Class TNoSuchThing not found");
 
   RegisterClass(TShape::StaticClass());
   class TShapeImpostor : public TObject {
     QUORVEX_CLASS(TShapeImpostor, TObject)
   };
   static const TClassInfo impostor = TClassInfo::Make<TShapeImpostor>("TSHAPE", TObject::StaticClass());
-  try {
-    RegisterClass(&impostor);
-    FAIL();
-  } catch (const EFilerError& e) {
-    EXPECT_EQ(e.Message(), "A class named TSHAPE already exists");
-  }
+  testing::ExpectRaises<EFilerError>([] { RegisterClass(&impostor); }, "A class named TSHAPE already exists");
   EXPECT_EQ(GetClass("TShape"), TShape::StaticClass());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/tests/ExpectRaises.h"
+
 #include <string>
 
 namespace gui {
@@ -71,12 +73,7 @@ TEST(Persistent, ImpossibleAssignRaisesNamingBothClasses) {
       {new TPersistent, new TPersistent, "Cannot assign a TPersistent to a TPersistent"},
   };
   for (const auto& c : cases) {
-    try {
-      c.dest->Assign(c.source);
-      ADD_FAILURE() << c.message;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    testing::ExpectRaises<EConvertError>([&] { c.dest->Assign(c.source); }, c.message);
     delete c.dest;
     delete c.source;
   }

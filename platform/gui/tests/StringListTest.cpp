@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/tests/ExpectRaises.h"
+#include "platform/gui/tests/TempDir.h"
+
 #include <string>
 #include <vector>
 
@@ -20,14 +23,8 @@ void Fill(TStrings& list, const Strings& items) {
   for (const auto& s : items) list.Add(s);
 }
 
-template <class F>
-void ExpectStringListError(F action, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error, expected: " << message;
-  } catch (const EStringListError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
+void ExpectStringListError(auto action, const std::string& message) {
+  testing::ExpectRaises<EStringListError>(action, message);
 }
 
 TEST(StringList, UnsortedEditing) {
@@ -300,12 +297,37 @@ TEST(StringList, AddStringsAndAssign) {
   EXPECT_EQ(copy.Count(), 4) << "assigning a list to itself keeps its strings";
 
   TPersistent other;
-  try {
-    copy.Assign(&other);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "Cannot assign a TPersistent to a TStringList");
-  }
+  testing::ExpectRaises<EConvertError>([&] { copy.Assign(&other); }, "Cannot assign a TPersistent to a TStringList");
+}
+
+TEST(StringList, StreamsAndFiles) {
+  TStringList list;
+  Fill(list, {"first", "", "last"});
+  TStringStream stream("ignored:");
+  stream.Seek(0, soEnd);
+  list.SaveToStream(stream);
+  EXPECT_EQ(stream.DataString(), "ignored:first\n\nlast\n");
+
+  stream.SetPosition(8);
+  TStringList loaded;
+  loaded.Add("old");
+  loaded.LoadFromStream(stream);
+  EXPECT_EQ(Contents(loaded), (Strings{"first", "", "last"})) << "read from the position on";
+
+  testing::TempDir dir;
+  const std::string path = dir / "list.txt";
+  list.SaveToFile(path);
+  TStringList fromFile;
+  fromFile.LoadFromFile(path);
+  EXPECT_EQ(Contents(fromFile), Contents(list));
+
+  fromFile.LoadFromFile(dir.Write("windows.txt", "\xEF\xBB\xBFname=\xC3\xA9t\xC3\xA9\r\nx\r\n"));
+  EXPECT_EQ(Contents(fromFile), (Strings{"name=\xC3\xA9t\xC3\xA9", "x"})) << "the byte-order mark is not text";
+
+  EXPECT_THROW(fromFile.LoadFromFile(dir / "missing.txt"), EFOpenError);
+  EXPECT_THROW(fromFile.LoadFromFile(dir.Path()), EFOpenError);
+  EXPECT_THROW(list.SaveToFile(dir / "no/such/folder.txt"), EFCreateError);
+  EXPECT_EQ(Contents(fromFile), (Strings{"name=\xC3\xA9t\xC3\xA9", "x"})) << "a failed load keeps the strings";
 }
 
 class ChangeCounter : public TObject {
