@@ -22,12 +22,10 @@ std::string_view SkipBlanks(std::string_view s) {
 
 }  // namespace
 
-// ---- TStrings
-
 void TStrings::Error(const char* Message, int Data) { throw EStringListError(Message, {Data}); }
 
 template <class Body>
-void TStrings::Updating(Body body) {
+void TStrings::WithUpdate(Body body) {
   BeginUpdate();
   try {
     body();
@@ -51,7 +49,8 @@ int TStrings::AddObject(std::string_view S, TObject* AObject) {
 }
 
 void TStrings::AddStrings(const TStrings* Strings) {
-  Updating([&] {
+  if (!Strings) return;
+  WithUpdate([&] {
     for (int i = 0, n = Strings->Count(); i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
   });
 }
@@ -85,7 +84,7 @@ void TStrings::EndUpdate() {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  Updating([&] {
+  WithUpdate([&] {
     const std::string s1 = Get(Index1);
     TObject* o1 = GetObject(Index1);
     Put(Index1, Get(Index2));
@@ -100,7 +99,7 @@ void TStrings::Move(int CurIndex, int NewIndex) {
   if (NewIndex < 0 || NewIndex >= Count()) Error(kIndexError, NewIndex);
   const std::string s = Get(CurIndex);
   TObject* object = GetObject(CurIndex);
-  Updating([&] {
+  WithUpdate([&] {
     Delete(CurIndex);
     InsertObject(NewIndex, s, object);
   });
@@ -116,7 +115,7 @@ void TStrings::Assign(const TPersistent* Source) {
   const auto* source = dynamic_cast<const TStrings*>(Source);
   if (!source) return inherited::Assign(Source);
   if (source == this) return;
-  Updating([&] {
+  WithUpdate([&] {
     Clear();
     FDelimiter = source->FDelimiter;
     FQuoteChar = source->FQuoteChar;
@@ -131,7 +130,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view Value) {
-  Updating([&] {
+  WithUpdate([&] {
     Clear();
     while (!Value.empty()) {
       const size_t end = std::min(Value.find_first_of("\r\n"), Value.size());
@@ -181,7 +180,7 @@ std::string TStrings::JoinDelimited(char delimiter, char quote) const {
 }
 
 void TStrings::SplitDelimited(std::string_view text, char delimiter, char quote) {
-  Updating([&] {
+  WithUpdate([&] {
     Clear();
     text = SkipBlanks(text);
     while (!text.empty()) {
@@ -243,8 +242,6 @@ int TStrings::IndexOfName(std::string_view Name) const {
   }
   return -1;
 }
-
-// ---- TStringList
 
 void TStringList::CheckIndex(int Index) const {
   if (Index < 0 || Index >= Count()) Error(kIndexError, Index);

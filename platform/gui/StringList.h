@@ -97,7 +97,7 @@ protected:
 private:
   // Runs body between BeginUpdate and EndUpdate, also when it raises.
   template <class Body>
-  void Updating(Body body);
+  void WithUpdate(Body body);
   std::string JoinDelimited(char delimiter, char quote) const;
   void SplitDelimited(std::string_view text, char delimiter, char quote);
 
