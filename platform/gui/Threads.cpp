@@ -219,18 +219,18 @@ void TThread::Queue(TThread* thread, TThreadMethod method) {
     Post(std::make_shared<TSyncRequest>(std::move(method), thread, true));
 }
 
-void TEvent::SetEvent() {
+void TSimpleEvent::SetEvent() {
   std::lock_guard lock(FMutex);  // notified under the lock: a woken waiter may free the event
   FSignaled = true;
   FCondition.notify_all();
 }
 
-void TEvent::ResetEvent() {
+void TSimpleEvent::ResetEvent() {
   std::lock_guard lock(FMutex);
   FSignaled = false;
 }
 
-TWaitResult TEvent::WaitFor(uint32_t timeout) {
+TWaitResult TSimpleEvent::WaitFor(uint32_t timeout) {
   std::unique_lock lock(FMutex);
   const auto signaled = [this] { return FSignaled; };
   if (timeout == 0xFFFFFFFF)

@@ -113,11 +113,14 @@ private:
 
 enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 
-// An event: manual reset stays signalled until ResetEvent, auto reset lets one waiter
-// through and resets itself.
-class TEvent {
+// A synchronisation event: manual reset stays signalled until ResetEvent, auto reset lets
+// one waiter through and resets itself. By default manual reset, created not signalled.
+// (TEvent names the method-pointer template of Events.h here, so the waitable event is
+// TSimpleEvent only.)
+class TSimpleEvent {
 public:
-  TEvent(bool ManualReset, bool InitialState) : FManualReset(ManualReset), FSignaled(InitialState) {}
+  explicit TSimpleEvent(bool ManualReset = true, bool InitialState = false)
+      : FManualReset(ManualReset), FSignaled(InitialState) {}
 
   void SetEvent();
   void ResetEvent();
@@ -129,12 +132,6 @@ private:
   bool FSignaled;
   std::mutex FMutex;
   std::condition_variable FCondition;
-};
-
-// Manual reset, created not signalled.
-class TSimpleEvent : public TEvent {
-public:
-  TSimpleEvent() : TEvent(true, false) {}
 };
 
 }  // namespace gui

@@ -60,7 +60,7 @@ TEST(Thread, RunsExecuteAndWaitForAnswersTheReturnValue) {
 }
 
 TEST(Thread, CreatedSuspendedRunsOnlyWhenStarted) {
-  TEvent ran(true, false);
+  TSimpleEvent ran(true, false);
   TTestThread thread(true, [&](TTestThread&) { ran.SetEvent(); });
   thread.AfterConstruction();
   EXPECT_EQ(ran.WaitFor(20), wrTimeout);
@@ -78,7 +78,7 @@ TEST(Thread, CreatedSuspendedRunsOnlyWhenStarted) {
 }
 
 TEST(Thread, TerminateEndsALoopingThread) {
-  TEvent running(true, false);
+  TSimpleEvent running(true, false);
   TTestThread thread(true, [&](TTestThread& self) {
     running.SetEvent();
     while (!self.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -219,12 +219,12 @@ TEST(Thread, MethodsQueuedForADestroyedThreadAreDropped) {
 }
 
 TEST(Thread, FreeOnTerminateDeletesItself) {
-  TEvent deleted(true, false);
+  TSimpleEvent deleted(true, false);
   struct TSelfFreeing : TThread {
-    explicit TSelfFreeing(TEvent& deleted) : TThread(true), FDeleted(deleted) {}
+    explicit TSelfFreeing(TSimpleEvent& deleted) : TThread(true), FDeleted(deleted) {}
     ~TSelfFreeing() override { FDeleted.SetEvent(); }
     void Execute() override {}
-    TEvent& FDeleted;
+    TSimpleEvent& FDeleted;
   };
   auto* thread = new TSelfFreeing(deleted);
   thread->SetFreeOnTerminate(true);
@@ -299,7 +299,7 @@ TEST(Event, ManualAndAutoReset) {
       {false, false, wrTimeout, wrTimeout},
   };
   for (const auto& c : cases) {
-    TEvent event(c.manual, c.initial);
+    TSimpleEvent event(c.manual, c.initial);
     EXPECT_EQ(event.WaitFor(0), c.first) << c.manual << c.initial;
     EXPECT_EQ(event.WaitFor(0), c.second) << c.manual << c.initial;
     event.SetEvent();
@@ -318,7 +318,7 @@ TEST(Event, WaitForTimesOutOrWakesWhenSet) {
   EXPECT_EQ(event.WaitFor(30), wrTimeout);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 
-  TEvent autoReset(false, false);
+  TSimpleEvent autoReset(false, false);
   std::thread setter([&] { autoReset.SetEvent(); });
   EXPECT_EQ(autoReset.WaitFor(Infinite), wrSignaled);
   setter.join();
