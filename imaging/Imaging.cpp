@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <sys/mman.h>
 #include <utility>
 
 #include "imaging/ImagingBlockFormats.h"
@@ -67,10 +68,24 @@ bool IsChannel(int channel) { return channel >= 0 && channel <= 3; }
 
 }  // namespace
 
+namespace {
+
+// Large pixel blocks are fresh, untouched mappings: asking for huge pages before the first
+// write saves most of the page faults of filling them.
+void AdviseHugePages(void* block, int64_t size) {
+  constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+  const uintptr_t start = (uintptr_t(block) + hugePage - 1) & ~(hugePage - 1);
+  const uintptr_t end = (uintptr_t(block) + uintptr_t(size)) & ~(hugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 uint8_t* AllocMem(int64_t size) {
   if (size <= 0) return nullptr;
   void* block = size_t(size) == uint64_t(size) ? std::calloc(size_t(size), 1) : nullptr;
   if (!block) throw gui::EOutOfMemory("Out of memory");
+  AdviseHugePages(block, size);
   return static_cast<uint8_t*>(block);
 }
 
