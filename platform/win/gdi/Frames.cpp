@@ -71,7 +71,7 @@ void Poly(const Canvas& c, std::initializer_list<POINT> pts, int sysColor) {
 // An arrow pointing `dir` (0 up, 1 down, 2 left, 3 right) centred in r.
 void Arrow(const Canvas& c, const RECT& r, int dir, int sysColor) {
   const int side = std::min(r.right - r.left, r.bottom - r.top);
-  const int h = std::max(1, side / 4), w = 2 * h - 1;
+  const int h = std::max(1, (side + 4) / 4), w = 2 * h - 1;  // 4 x 7 on a 16-pixel button
   const bool vertical = dir < 2;
   const RECT b = Centered(r, vertical ? w : h, vertical ? h : w);
   for (int i = 0; i < h; ++i) {  // rows of the triangle, widest at the base
