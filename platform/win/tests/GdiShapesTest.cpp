@@ -258,3 +258,34 @@ TEST(GdiShapes, PieChordAndArcStayInsideTheirBox) {
   }
   SelectObject(dib.dc, GetStockObject(WHITE_BRUSH));
 }
+
+TEST(GdiShapes, HugeCoordinatesCostOnlyWhatIsVisible) {
+  constexpr int kBig = 0x7FFFFFFF, kSmall = -0x7FFFFFFF - 1;
+  Dib dib(8, 8, 32);
+  dib.Fill(kWhite);
+  MoveToEx(dib.dc, kSmall, kSmall, nullptr);
+  EXPECT_EQ(LineTo(dib.dc, kBig, kBig), TRUE);
+  EXPECT_EQ(GetPixel(dib.dc, 3, 3), kBlack);  // the diagonal crosses the bitmap
+  EXPECT_EQ(Ellipse(dib.dc, kSmall, kSmall, kBig, kBig), TRUE);
+  EXPECT_EQ(Rectangle(dib.dc, kSmall, 0, kBig, 4), TRUE);
+  const POINT tri[3] = {{kSmall, kSmall}, {kBig, 0}, {0, kBig}};
+  EXPECT_EQ(Polygon(dib.dc, tri, 3), TRUE);
+  EXPECT_EQ(PatBlt(dib.dc, kSmall, kSmall, kBig, kBig, BLACKNESS), TRUE);
+  EXPECT_EQ(BitBlt(dib.dc, kBig, kBig, kBig, kBig, dib.dc, kSmall, kSmall, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(dib.dc, kSmall, kSmall, kBig, kBig, dib.dc, 0, 0, 8, 8, SRCCOPY), TRUE);
+  TRIVERTEX v[2] = {{kSmall, kSmall, 0, 0, 0, 0}, {kBig, kBig, 0xFF00, 0xFF00, 0xFF00, 0}};
+  GRADIENT_RECT r{0, 1};
+  EXPECT_EQ(GradientFill(dib.dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H), TRUE);
+  EXPECT_EQ(SetViewportOrgEx(dib.dc, kBig, kBig, nullptr), TRUE);
+  EXPECT_EQ(TextOutA(dib.dc, kBig, kBig, "x", 1), TRUE);
+  HRGN rgn = CreateRectRgn(0, 0, 10, 10);
+  EXPECT_EQ(OffsetRgn(rgn, kBig, 0), ERROR);
+  DeleteObject(rgn);
+  HPEN wide = CreatePen(PS_SOLID, 5, kBlack);
+  SelectObject(dib.dc, wide);
+  SetViewportOrgEx(dib.dc, 0, 0, nullptr);
+  MoveToEx(dib.dc, kSmall, 4, nullptr);
+  EXPECT_EQ(LineTo(dib.dc, kBig, 4), TRUE);
+  SelectObject(dib.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+}
