@@ -293,7 +293,9 @@ TEST(Text, DrawTextAlignsClipsAndUnderlinesPrefixes) {
 }
 
 TEST(Text, GlyphsBlendIntoPalettedAndMonochromeBitmaps) {
-  Dib pal(40, 20, 8);  // the default colour table
+  std::vector<RGBQUAD> grey(256);
+  for (int i = 0; i < 256; ++i) grey[size_t(i)] = {BYTE(i), BYTE(i), BYTE(i), 0};
+  Dib pal(40, 20, 8, grey);
   pal.Fill(RGB(255, 255, 255));
   HFONT f = Font(-14);
   SelectObject(pal.dc, f);
