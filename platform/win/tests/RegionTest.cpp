@@ -156,3 +156,52 @@ TEST(Region, SurfaceDcsClipToTheVisibleRegionAndTheApplicationClip) {
   EXPECT_EQ(CreateSurfaceDC(nullptr, {}, nullptr), nullptr);
   EXPECT_EQ(CreateSurfaceDC(&surface, {}, reinterpret_cast<HRGN>(uintptr_t(77))), nullptr);
 }
+
+TEST(Region, PaintingRegionsWithBrushesFramesAndInversion) {
+  Dib dib(8, 8, 32);
+  dib.Fill(RGB(255, 255, 255));
+  Rgn box(CreateRectRgn(1, 1, 7, 7));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  ASSERT_EQ(FillRgn(dib.dc, box.h, red), TRUE);
+  EXPECT_EQ(GetPixel(dib.dc, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dib.dc, 7, 7), RGB(255, 255, 255));
+  ASSERT_EQ(FrameRgn(dib.dc, box.h, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 1), TRUE);
+  EXPECT_EQ(GetPixel(dib.dc, 2, 1), RGB(0, 0, 0));   // 2 wide at the sides, 1 high at top
+  EXPECT_EQ(GetPixel(dib.dc, 2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dib.dc, 3, 2), RGB(255, 0, 0));
+  ASSERT_EQ(InvertRgn(dib.dc, box.h), TRUE);
+  EXPECT_EQ(GetPixel(dib.dc, 3, 2), RGB(0, 255, 255));
+  SelectObject(dib.dc, red);
+  SetWindowOrgEx(dib.dc, 1, 1, nullptr);  // regions are logical here
+  ASSERT_EQ(PaintRgn(dib.dc, box.h), TRUE);
+  EXPECT_EQ(GetPixel(dib.dc, 1, 1), RGB(255, 0, 0));  // device (0, 0)
+  EXPECT_EQ(FillRgn(dib.dc, nullptr, red), FALSE);
+  SelectObject(dib.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(Region, DeviceCapsAndCompatibleBitmapsOfSurfaceDcs) {
+  Surface surface;
+  surface.width = 4;
+  surface.height = 3;
+  surface.pixels.assign(12, 0);
+  HDC dc = CreateSurfaceDC(&surface, {}, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 5, 5);
+  BITMAP bm;
+  ASSERT_EQ(GetObject(bmp, sizeof bm, &bm), int(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  EXPECT_EQ(bm.bmBits, nullptr);  // a device bitmap
+  EXPECT_EQ(SelectObject(dc, bmp), nullptr);  // surfaces do not take bitmaps
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  SetPixel(mem, 2, 2, RGB(1, 2, 3));
+  EXPECT_EQ(BitBlt(dc, 0, 0, 4, 3, mem, 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(surface.pixels[2 * 4 + 2], 0x00010203u);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}

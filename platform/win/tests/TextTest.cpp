@@ -319,3 +319,37 @@ TEST(Text, GlyphsBlendIntoPalettedAndMonochromeBitmaps) {
   DeleteDC(mono);
   DeleteObject(f);
 }
+
+TEST(Text, WidthItalicStrikeOutAndWideFaceNames) {
+  LOGFONTW lf;
+  lf.lfHeight = -12;
+  std::u16string face = u"Arial";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  TextDc normal(200, 40, CreateFontIndirectW(&lf));
+  TEXTMETRICW tm;
+  GetTextMetricsW(normal.dc, &tm);
+  lf.lfWidth = 2 * tm.tmAveCharWidth;
+  TextDc wide(200, 40, CreateFontIndirectW(&lf));
+  const int plain = Extent(normal.dc, "Stretch").cx;
+  EXPECT_GT(Extent(wide.dc, "Stretch").cx, plain * 3 / 2);
+  GetTextMetricsW(wide.dc, &tm);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);  // the height stays
+  char16_t name[LF_FACESIZE];
+  EXPECT_EQ(GetTextFaceW(wide.dc, LF_FACESIZE, name), 5);
+  EXPECT_EQ(std::u16string(name), u"Arial");
+  EXPECT_EQ(GetTextFaceW(wide.dc, 3, name), 2);
+  EXPECT_EQ(std::u16string(name), u"Ar");
+  lf.lfWidth = 0;
+  lf.lfItalic = 1;
+  lf.lfStrikeOut = 1;
+  TextDc styled(200, 40, CreateFontIndirectW(&lf));
+  GetTextMetricsW(styled.dc, &tm);
+  EXPECT_EQ(tm.tmItalic, 1);
+  EXPECT_EQ(tm.tmStruckOut, 1);
+  SetTextColor(styled.dc, 0);
+  TextOutW(styled.dc, 0, 0, u"  ", 2);  // spaces: only the strike-out line shows
+  const RECT ink = Ink(styled);
+  EXPECT_EQ(ink.left, 0);
+  EXPECT_LT(ink.bottom - ink.top, 3);
+  EXPECT_LT(ink.bottom, tm.tmAscent);
+}
