@@ -206,6 +206,11 @@ TEST(GdiShapes, DrawEdgeUsesTheClassicColoursAndAdjusts) {
   EXPECT_EQ(GetPixel(dib.dc, 0, 0), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(GetPixel(dib.dc, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
   EXPECT_EQ(GetPixel(dib.dc, 5, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+  dib.Fill(RGB(1, 2, 3));
+  RECT d{0, 0, 4, 4};
+  DrawEdge(dib.dc, &d, EDGE_RAISED, BF_DIAGONAL | BF_TOP | BF_RIGHT);  // bottom-left up to top-right
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GetPixel(dib.dc, i, 3 - i), GetSysColor(COLOR_BTNHIGHLIGHT)) << i;
+  EXPECT_EQ(Count(dib, RGB(1, 2, 3)), 36 - 4);  // nothing else changed
   RECT f{0, 0, 6, 6};
   DrawEdge(dib.dc, &f, EDGE_SUNKEN, BF_RECT | BF_FLAT);
   EXPECT_EQ(GetPixel(dib.dc, 0, 0), GetSysColor(COLOR_BTNSHADOW));
