@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMedianCut.h"
 #include "imaging/ImagingMessages.h"
@@ -31,31 +32,48 @@ void EachPixel(const Run& r, Body body) {
   for (int64_t i = 0; i < r.count; ++i, s += srcBytes, d += dstBytes) body(s, d);
 }
 
-uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
 
-void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 // B, G, R copied; the fourth byte becomes `alpha` (0 for X8R8G8B8, which keeps it zero).
-// Whole 32-bit moves, the last pixel apart so that nothing is read past the source.
+// Four pixels per byte shuffle (one instruction where the processor has SSSE3); the last
+// pixels apart so that no load reaches past the source.
+__attribute__((target_clones("ssse3", "default")))
 void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
-  if (count <= 0) return;
-  const uint32_t a = uint32_t(alpha) << 24;
-  for (int64_t i = 0; i < count - 1; ++i, s += 3, d += 4) Store32(d, (Load32(s) & 0xFFFFFF) | a);
-  Store32(d, uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | a);
+  const Bytes16 order = {0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16};
+  const Bytes16 alphas = {alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha,
+                          alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha};
+  int64_t i = 0;
+  for (; i + 6 <= count; i += 4, s += 12, d += 16) {
+    Bytes16 in;
+    std::memcpy(&in, s, 16);
+    const Bytes16 out = __builtin_shuffle(in, alphas, order);
+    std::memcpy(d, &out, 16);
+  }
+  for (; i < count; ++i, s += 3, d += 4) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+    d[3] = alpha;
+  }
 }
 
-// B, G, R copied; each store also writes the next pixel's first byte, which that pixel
-// then overwrites, so the last pixel goes byte by byte.
+// B, G, R copied, four pixels per byte shuffle.
+__attribute__((target_clones("ssse3", "default")))
 void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
-  if (count <= 0) return;
-  for (int64_t i = 0; i < count - 1; ++i, s += 4, d += 3) Store32(d, Load32(s));
-  d[0] = s[0];
-  d[1] = s[1];
-  d[2] = s[2];
+  const Bytes16 order = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+    Bytes16 in;
+    std::memcpy(&in, s, 16);
+    const Bytes16 out = __builtin_shuffle(in, order);
+    std::memcpy(d, &out, 12);
+  }
+  for (; i < count; ++i, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
 }
 
 // ---- other (packed and integer channels) ----
@@ -67,7 +85,7 @@ void ChannelToChannel(const Run& r) {
   if (sb == 4 && db == 3) return Shrink32To24(r.count, r.src, r.dst);
   if (sb == 4 && db == 4) {  // A8R8G8B8 <-> X8R8G8B8
     if (r.srcInfo.WithAlpha || !r.dstInfo.WithAlpha) return void(std::memcpy(r.dst, r.src, size_t(r.count) * 4));
-    EachPixel(r, [](const uint8_t* s, uint8_t* d) { Store32(d, Load32(s) | 0xFF000000u); });
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) { StoreValue(d, LoadValue<uint32_t>(s) | 0xFF000000u); });
     return;
   }
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
@@ -234,6 +252,7 @@ constexpr Converter Converters[4][4] = {
     {MedianCut, FloatToGray, FloatToFloat, FloatToChannel},
     {MedianCut, ChannelToGray, ChannelToFloat, ChannelToChannel},
 };
+
 
 }  // namespace
 
