@@ -1,7 +1,8 @@
 // Resizing a 4000 x 3000 A8R8G8B8 image to 1000 x 750 with each of the ten kernels, as a
 // ratio to the nearest-neighbour resize in the same run. When ImageMagick is installed,
-// its Lanczos resize of the same pixels is timed for comparison (raw RGBA in and out; the
-// time of a plain copy through it is given too, so its file handling can be told apart).
+// its Lanczos resize of the same pixels is timed for comparison (raw pixels in and out;
+// the time of a plain copy through it is given too, so its file handling can be told
+// apart).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,12 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingResampling.h"
+#include "bench/TimesReporter.h"
 
 using namespace imaging;
 
@@ -112,44 +113,26 @@ void CompareWithImageMagick(double lanczosMs) {
     std::printf("ImageMagick failed: no comparison\n");
     return;
   }
-  std::printf("ImageMagick -filter Lanczos -resize, same input: %.1f ms (all threads), %.1f ms (one thread); "
-              "a plain copy through it takes %.1f ms\n",
-              all, one, copy);
-  std::printf("Our Lanczos3 (one thread): %.1f ms = %.2fx ImageMagick's one-thread time without the copy\n", lanczosMs,
-              lanczosMs / std::max(1.0, one - copy));
+  std::printf("ImageMagick -filter Lanczos -resize, same pixels: %.1f ms with all threads, %.1f ms with one "
+              "(reading and writing the raw pixels alone: %.1f ms); our Lanczos3, one thread, in memory: %.1f ms\n",
+              all, one, copy, lanczosMs);
 }
 
-// Prints the usual table, then every filter as a ratio to nearest neighbour.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double nearest = FTimes["BM_Nearest/min_time:1.000"];
-    if (nearest <= 0) return;
-    std::printf("4000x3000 -> 1000x750 A8R8G8B8, nearest neighbour %.2f ms; filters as a ratio to it:\n", nearest);
-    double lanczos = 0;
-    for (int32_t k = 0; k < KernelCount; ++k) {
-      const double t = FTimes["BM_Filter/" + std::to_string(k) + "/min_time:1.000"];
-      if (t <= 0) continue;
+// Every filter as a ratio to nearest neighbour.
+void PrintRatios(const TBenchTimes& times) {
+  const auto time = [&](const std::string& name) {
+    const auto it = times.find(name + "/min_time:1.000");
+    return it == times.end() ? 0.0 : it->second;
+  };
+  const double nearest = time("BM_Nearest");
+  if (nearest <= 0) return;
+  std::printf("4000x3000 -> 1000x750 A8R8G8B8, nearest neighbour %.2f ms; filters as a ratio to it:\n", nearest);
+  for (int32_t k = 0; k < KernelCount; ++k)
+    if (const double t = time("BM_Filter/" + std::to_string(k)); t > 0)
       std::printf("  %-10s %8.2f ms  %6.1fx\n", KernelNames[k], t, t / nearest);
-      if (k == 7) lanczos = t;
-    }
-    if (lanczos > 0) CompareWithImageMagick(lanczos);
-  }
-
-private:
-  std::map<std::string, double> FTimes;
-};
+  if (const double lanczos = time("BM_Filter/7"); lanczos > 0) CompareWithImageMagick(lanczos);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatios); }

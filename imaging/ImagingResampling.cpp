@@ -210,6 +210,15 @@ TFlatTable<int32_t> ToFixedPoint(const TMappingTable& table, int32_t posBase) {
   return flat;
 }
 
+// work[i] += weight * source[i]; in fixed blocks, which the compiler turns into vector code.
+void AccumulateRow(int32_t* __restrict work, const uint8_t* __restrict source, size_t count, int32_t weight) {
+  constexpr size_t Block = 16;
+  size_t i = 0;
+  for (; i + Block <= count; i += Block)
+    for (size_t k = 0; k < Block; ++k) work[i + k] += weight * int32_t(source[i + k]);
+  for (; i < count; ++i) work[i] += weight * int32_t(source[i]);
+}
+
 // Formats of one byte per channel: two integer passes over one reused work row of sums
 // (source columns x lanes, scaled by 2^16), rounded and clamped to a byte at the end.
 template <int Bytes>
@@ -225,7 +234,7 @@ void FilterRowsFixed(const TResampleJob& job, const TMappingTable& columns,
     for (size_t k = rws.Begin(j); k < rws.End(j); ++k) {
       const uint8_t* s = job.SrcPixel(minColumn, rws.Items[k].Pos);
       const int32_t w = rws.Items[k].W;
-      for (size_t lane = 0; lane < lanes; ++lane) work[lane] += w * int32_t(s[lane]);
+      AccumulateRow(work.data(), s, lanes, w);
     }
     uint8_t* out = job.DstRow(j);
     for (int32_t i = 0; i < job.dstWidth; ++i, out += Bytes) {
