@@ -186,7 +186,7 @@ TEST(ResampleNearest, CopiesWholePixelsOfEverySize) {
     TestImage src(3, 2, format), dst(6, 4, format);
     src.FillNoise(7);
     ResampleNearest(src.image, 0, 0, 3, 2, dst.image, 0, 0, 6, 4);
-    const int32_t bytes = src.FindBytes();
+    const int32_t bytes = src.BytesPerPixel();
     for (int32_t y = 0; y < 4; ++y)
       for (int32_t x = 0; x < 6; ++x)
         EXPECT_EQ(std::memcmp(dst.Pixel(x, y), src.Pixel(x / 2, y / 2), size_t(bytes)), 0) << DataFormatName(format);

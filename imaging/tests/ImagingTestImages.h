@@ -17,9 +17,9 @@ struct TestImage : TScopedImage {
     if (!CreateImageData(width, height, format, image)) throw EImagingError("test image");
   }
   uint8_t* Pixel(int32_t x, int32_t y) {
-    return image.Bits + (int64_t(y) * image.Width + x) * FindBytes();
+    return image.Bits + (int64_t(y) * image.Width + x) * BytesPerPixel();
   }
-  int32_t FindBytes() const {
+  int32_t BytesPerPixel() const {
     TDataFormatInfo info;
     GetDataFormatInfo(image.Format, info);
     return info.BytesPerPixel;
