@@ -7,6 +7,7 @@
 # names each file's hash, so a changed file recompiles the table (ccache sees the new hash).
 
 if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.25)
   # Build step: cmake -DLIST=<file list> -DOUT=<source> -DSYMBOL=<name> -P Resources.cmake
   file(STRINGS "${LIST}" files)
   set(types ".bmp=2" ".cur=1" ".ico=3" ".str=6")

@@ -173,10 +173,13 @@ void TComponent::CheckReference(std::string_view AName) const {
   if (field && !InheritsFrom(field->FieldClass)) throw EInvalidCast("Invalid class typecast");
 }
 
+// Clearing goes by identity: a component being destroyed no longer knows its class.
 void TComponent::SetReference(bool Enable) {
   if (!FOwner) return;
-  if (const TFieldEntry* field = FieldAddress(FOwner->ClassType(), FName))
-    if (InheritsFrom(field->FieldClass)) field->Set(FOwner, Enable ? this : nullptr);
+  const TFieldEntry* field = FieldAddress(FOwner->ClassType(), FName);
+  if (!field) return;
+  if (Enable && InheritsFrom(field->FieldClass)) field->Set(FOwner, this);
+  else if (!Enable && field->Get(FOwner) == this) field->Set(FOwner, nullptr);
 }
 
 std::string TComponent::GetNamePath() const { return FName; }

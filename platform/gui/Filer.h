@@ -144,7 +144,10 @@ private:
     std::string Path;
   };
   class TDepthGuard;
+  friend bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 
+  static void EndLoading(TComponent* Component) { Component->FComponentState -= {csLoading, csReading}; }
+  static void CallLoaded(TComponent* Component) { Component->Loaded(); }
   TParser& Parser();
   void Next() { Parser().NextToken(); }
   THeader ReadHeader();

@@ -94,8 +94,8 @@ void TParser::ReadNumber() {
   FText = FSource.substr(start, FPos - start);
 }
 
-// Pieces follow each other directly or joined by '+'; a '+' not followed by a piece is left
-// for the caller to see.
+// Pieces follow each other directly or joined by '+' (strings apart are list elements); a '+'
+// not followed by a piece is left for the caller to see.
 void TParser::ReadString() {
   FToken = toString;
   while (true) {
@@ -106,8 +106,8 @@ void TParser::ReadString() {
     if (FPos < FSource.size() && FSource[FPos] == '+') {
       ++FPos;
       SkipBlanks();
+      if (FPos < FSource.size() && (FSource[FPos] == '\'' || FSource[FPos] == '#')) continue;
     }
-    if (FPos < FSource.size() && (FSource[FPos] == '\'' || FSource[FPos] == '#')) continue;
     FPos = mark;
     FLine = line;
     return;

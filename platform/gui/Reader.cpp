@@ -13,6 +13,10 @@ namespace {
 // Deeper nesting than any real description means hostile input; it must not exhaust the stack.
 constexpr int kMaxDepth = 200;
 
+// While InitInheritedComponent reads a form's descriptions level by level, the components
+// read collect here and are told Loaded once, after the last level.
+thread_local std::vector<TComponent*>* gGlobalLoaded = nullptr;
+
 bool IsObjectKeyword(const TParser& parser) {
   return parser.TokenSymbolIs("object") || parser.TokenSymbolIs("inherited") || parser.TokenSymbolIs("inline");
 }
@@ -82,10 +86,15 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     throw;
   }
   FStream.SetPosition(FStart + int64_t(Parser().TokenStart()));
-  const std::vector<TComponent*> loaded = std::move(FLoaded);
+  std::vector<TComponent*> loaded = std::move(FLoaded);
   FCreated.clear();
   FLoaded.clear();
-  for (TComponent* c : loaded) c->Loaded();
+  if (gGlobalLoaded) {
+    for (TComponent* c : loaded)
+      if (std::find(gGlobalLoaded->begin(), gGlobalLoaded->end(), c) == gGlobalLoaded->end()) gGlobalLoaded->push_back(c);
+  } else {
+    for (TComponent* c : loaded) c->Loaded();
+  }
   return Root;
 }
 
@@ -95,7 +104,7 @@ void TReader::Unwind() {
   FFixups.clear();
   for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) delete *it;
   for (TComponent* c : FLoaded)
-    if (std::find(FCreated.begin(), FCreated.end(), c) == FCreated.end()) c->FComponentState -= {csLoading, csReading};
+    if (std::find(FCreated.begin(), FCreated.end(), c) == FCreated.end()) EndLoading(c);
   FCreated.clear();
   FLoaded.clear();
 }
@@ -584,7 +593,20 @@ TComponent* ReadComponentRes(std::string_view ResName, TComponent* Instance) {
 }
 
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
-  return InitComponent(Instance, Instance->ClassType(), RootAncestor);
+  if (gGlobalLoaded) return InitComponent(Instance, Instance->ClassType(), RootAncestor);
+  std::vector<TComponent*> loaded;
+  gGlobalLoaded = &loaded;
+  bool result;
+  try {
+    result = InitComponent(Instance, Instance->ClassType(), RootAncestor);
+  } catch (...) {
+    gGlobalLoaded = nullptr;
+    for (TComponent* c : loaded) TReader::EndLoading(c);
+    throw;
+  }
+  gGlobalLoaded = nullptr;
+  for (TComponent* c : loaded) TReader::CallLoaded(c);
+  return result;
 }
 
 }  // namespace gui

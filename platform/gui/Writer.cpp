@@ -33,7 +33,7 @@ public:
   }
   // Starts a new piece when the current one is long enough; only between characters.
   void Boundary() {
-    if (FPieces.back().size() < kPieceSize) return;
+    if (FPieces.back().size() <= kPieceSize) return;
     Close();
     FPieces.emplace_back();
   }
@@ -267,7 +267,8 @@ void TWriter::WriteObjectProp(TPersistent* Instance, const TPropInfo* Prop) {
     WriteIdent(name.empty() ? "nil" : name);
   } else if (auto* collection = dynamic_cast<TCollection*>(value)) {
     auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorValue);
-    if (hasAncestor && ancestorCollection && CollectionText(collection, FLookupRoot) == CollectionText(ancestorCollection, FRootAncestor))
+    if (!hasAncestor ? collection->Count() == 0
+                     : ancestorCollection && CollectionText(collection, FLookupRoot) == CollectionText(ancestorCollection, FRootAncestor))
       return;
     WritePropName(Prop->Name());
     WriteCollection(collection);
