@@ -78,8 +78,9 @@ void TComponent::SetName(std::string_view NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, std::string_view CurName, std::string_view NewName) {
-  if (AComponent && AComponent->FOwner == this && !SameText(CurName, NewName) && FindComponent(NewName))
-    throw EComponentError("A component named %s already exists", {NewName});
+  if (!AComponent || SameText(CurName, NewName)) return;
+  const TComponent* other = FindComponent(NewName);
+  if (other && other != AComponent) throw EComponentError("A component named %s already exists", {NewName});
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
