@@ -52,7 +52,9 @@ public:
   std::string GetNamePath() const override;
 
 protected:
-  // Told when an item was added, is being taken out, or is about to be freed.
+  // Told when an item was added, is being taken out, or is about to be freed. Delete and Clear
+  // tell while the item is whole; an item freed directly is told of from its base destructor,
+  // where it is a TCollectionItem only (use dynamic_cast there, or compare pointers).
   virtual void Notify(TCollectionItem* Item, TCollectionNotification Action);
   virtual void Update(TCollectionItem* Item);
   void Changed();

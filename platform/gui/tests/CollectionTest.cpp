@@ -24,9 +24,11 @@ public:
   TTestItem* Item(int i) const { return static_cast<TTestItem*>(Items(i)); }
 
 protected:
+  // An item freed directly is told of from its base destructor: no TTestItem any more ("?").
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
     static const char marks[] = {'+', '-', 'x'};
-    Seen.push_back(marks[Action] + static_cast<TTestItem*>(Item)->Caption());
+    const auto* item = dynamic_cast<TTestItem*>(Item);
+    Seen.push_back(marks[Action] + (item ? item->Caption() : "?"));
   }
   void Update(TCollectionItem* Item) override {
     Seen.push_back("U(" + (Item ? static_cast<TTestItem*>(Item)->Caption() : std::string()) + ")");
@@ -107,7 +109,7 @@ TEST(Collection, ItemsMoveBetweenCollectionsAndFreeThemselves) {
   second.Seen.clear();
   delete a;
   EXPECT_EQ(second.Count(), 0);
-  EXPECT_EQ(second.Seen, (std::vector<std::string>{"-a", "U()"}));
+  EXPECT_EQ(second.Seen, (std::vector<std::string>{"-?", "U()"}));
   TCollection plain(TCollectionItem::StaticClass());
   auto* bare = new TCollectionItem(nullptr);
   ExpectRaises<EListError>([&] { bare->SetCollection(&first); }, "Invalid property value");
