@@ -221,6 +221,7 @@ private:
   void NewLine(int Indent);
   void BeginValue();
   void WritePropName(std::string_view Name);
+  void WriteObject(TComponent* Component);
   void WriteProperties(TPersistent* Instance);
   void WriteProperty(TPersistent* Instance, const TPropInfo* Prop);
   void WriteOrdValue(const TPropInfo* Prop, int64_t Value);

@@ -124,22 +124,8 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* Ancestor) {
   FRoot = FLookupRoot = Root;
   FRootAncestor = Ancestor;
   FAncestor = Ancestor;
-  NewLine(FIndent);
-  FBuffer += Ancestor ? "inherited " : "object ";
-  if (!Root->Name().empty()) FBuffer += Root->Name() + ": ";
-  FBuffer += Root->ClassName();
-  Root->FComponentState.Include(csWriting);
-  try {
-    ++FIndent;
-    Root->WriteState(this);
-    --FIndent;
-  } catch (...) {
-    Root->FComponentState.Exclude(csWriting);
-    throw;
-  }
-  Root->FComponentState.Exclude(csWriting);
-  NewLine(FIndent);
-  FBuffer += "end\n";
+  WriteObject(Root);
+  FBuffer += '\n';
   FAtStart = true;
   FRoot = FLookupRoot = FRootAncestor = nullptr;
   FAncestor = nullptr;
@@ -149,10 +135,15 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* Ancestor) {
 void TWriter::WriteComponent(TComponent* Component) {
   TPersistent* const oldAncestor = FAncestor;
   TComponent* ancestor = FRootAncestor ? FRootAncestor->FindComponent(Component->Name()) : nullptr;
-  if (ancestor && ancestor->ClassType() != Component->ClassType()) ancestor = nullptr;
-  FAncestor = ancestor;
+  FAncestor = ancestor && ancestor->ClassType() == Component->ClassType() ? ancestor : nullptr;
+  WriteObject(Component);
+  FAncestor = oldAncestor;
+}
+
+// "object" (or "inherited" when there is an ancestor), the state, "end".
+void TWriter::WriteObject(TComponent* Component) {
   NewLine(FIndent);
-  FBuffer += ancestor ? "inherited " : "object ";
+  FBuffer += FAncestor ? "inherited " : "object ";
   if (!Component->Name().empty()) FBuffer += Component->Name() + ": ";
   FBuffer += Component->ClassName();
   Component->FComponentState.Include(csWriting);
@@ -167,7 +158,6 @@ void TWriter::WriteComponent(TComponent* Component) {
   Component->FComponentState.Exclude(csWriting);
   NewLine(FIndent);
   FBuffer += "end";
-  FAncestor = oldAncestor;
 }
 
 void TWriter::WriteData(TComponent* Instance) {
