@@ -1,0 +1,126 @@
+// Top-level windows as X windows: which ones the X window manager may manage, titles,
+// placement and activation kept in step in both directions.
+#include "platform/display/tests/X11TestSupport.h"
+
+namespace display::testing {
+namespace {
+
+using namespace win;
+
+TEST_F(X11Test, PopupsWithoutCaptionAreLeftAloneByTheXWindowManager) {
+  struct Case {
+    const char* what;
+    DWORD style, exStyle;
+    bool overrideRedirect;
+  };
+  const Case cases[] = {
+      {"main window", WS_OVERLAPPEDWINDOW, 0, false},
+      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, false},
+      {"captioned tool window", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, false},
+      {"menu", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true},
+      {"drop-down list", WS_POPUP | WS_BORDER, 0, true},
+      {"hint", WS_POPUP, WS_EX_TOPMOST, true},
+  };
+  std::vector<HWND> made;
+  for (const Case& c : cases) made.push_back(MakeWindow(c.style, {10, 10, 110, 60}, nullptr, c.exStyle));
+  Settle();
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const X11Driver::WindowFacts facts = driver->Facts(XWindow(made[i]));
+    ASSERT_TRUE(facts.exists);
+    EXPECT_EQ(facts.overrideRedirect, cases[i].overrideRedirect);
+    EXPECT_TRUE(facts.viewable);
+    EXPECT_EQ(facts.depth, 24);
+  }
+}
+
+TEST_F(X11Test, WindowAppearsWhereTheWindowManagerPutsItAndHidesWithIt) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {130, 90, 430, 290});
+  Settle();
+  X11Driver::WindowFacts facts = driver->Facts(XWindow(top));
+  EXPECT_TRUE(facts.viewable);
+  EXPECT_EQ(facts.x, 130);
+  EXPECT_EQ(facts.y, 90);
+  EXPECT_EQ(facts.width, 300);
+  EXPECT_EQ(facts.height, 200);
+
+  SetWindowPos(top, nullptr, 140, 100, 250, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle();
+  facts = driver->Facts(XWindow(top));
+  EXPECT_EQ(facts.x, 140);
+  EXPECT_EQ(facts.y, 100);
+  EXPECT_EQ(facts.width, 250);
+  EXPECT_EQ(facts.height, 150);
+
+  ShowWindow(top, SW_HIDE);
+  Settle();
+  EXPECT_FALSE(driver->Facts(XWindow(top)).viewable);
+}
+
+TEST_F(X11Test, TitlesReachTheXWindowManagerAsUtf8) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
+  SetWindowTextW(top, u"Bildsuche \u2013 \u00C4hnliche Bilder");
+  Settle();
+  const X11Driver::WindowFacts facts = driver->Facts(XWindow(top));
+  EXPECT_EQ(facts.name, "Bildsuche \u2013 \u00C4hnliche Bilder");
+  EXPECT_EQ(facts.legacyName, "Bildsuche \u2013 \u00C4hnliche Bilder");
+}
+
+TEST_F(X11Test, MoveByTheXWindowManagerMovesTheWindow) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
+  Settle();
+  driver->MoveWindow(XWindow(top), 250, 170);
+  Settle();
+  RECT rect;
+  ASSERT_TRUE(PumpUntil([&] {
+    GetWindowRect(top, &rect);
+    return rect.left == 250;
+  }));
+  EXPECT_EQ(rect, (RECT{250, 170, 550, 370}));
+  EXPECT_FALSE(Messages(top, WM_MOVE).empty());
+  // The window manager's own move after that is not undone by the late echo.
+  SetWindowPos(top, nullptr, 60, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Settle();
+  GetWindowRect(top, &rect);
+  EXPECT_EQ(rect, (RECT{60, 70, 360, 270}));
+  EXPECT_EQ(driver->Facts(XWindow(top)).x, 60);
+}
+
+TEST_F(X11Test, KeyboardFocusFromTheServerActivatesAndDeactivates) {
+  const HWND first = MakeWindow(WS_OVERLAPPEDWINDOW, {50, 50, 300, 250});
+  const HWND second = MakeWindow(WS_OVERLAPPEDWINDOW, {400, 50, 650, 250});
+  SetForegroundWindow(first);
+  Settle();
+  ASSERT_EQ(GetForegroundWindow(), first);
+
+  driver->Focus(XWindow(second));
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == second; }));
+  EXPECT_FALSE(Messages(second, WM_ACTIVATE).empty());
+
+  // Another program takes the keyboard: none of ours stays active or focused.
+  const unsigned long other = driver->CreateWindow(700, 400, 50, 50);
+  driver->Focus(other);
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == nullptr; }));
+  EXPECT_EQ(GetFocus(), nullptr);
+  driver->DestroyWindow(other);
+}
+
+TEST_F(X11Test, ActivatingAWindowGivesItTheKeyboard) {
+  const HWND first = MakeWindow(WS_OVERLAPPEDWINDOW, {50, 50, 300, 250});
+  const HWND second = MakeWindow(WS_OVERLAPPEDWINDOW, {400, 50, 650, 250});
+  SetForegroundWindow(first);
+  Settle();
+  SetForegroundWindow(second);
+  Settle();
+  Log().clear();
+  driver->Tap("x");
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return !Messages(second, WM_CHAR).empty(); }));
+  EXPECT_TRUE(Messages(first, WM_CHAR).empty());
+  EXPECT_EQ(GetForegroundWindow(), second);
+}
+
+}  // namespace
+}  // namespace display::testing

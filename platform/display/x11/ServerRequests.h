@@ -1,0 +1,50 @@
+#pragma once
+// Changes the X server asks of our window manager: a window moved or resized by the X
+// window manager, keyboard focus given to a window or taken from the program. They run
+// on the thread that owns the window, where the window manager's own placement and
+// activation run: a message sent (not waited for) to the window wakes that thread, and
+// a hook on that thread applies the latest request before the message reaches the
+// window procedure. So the X event reader never waits for a window procedure and a
+// window's surface is only ever resized by its own thread.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/win/Types.h"
+
+namespace display::x11 {
+
+class ServerRequests {
+public:
+  ServerRequests();  // one at a time per process
+  ~ServerRequests();
+  ServerRequests(const ServerRequests&) = delete;
+  ServerRequests& operator=(const ServerRequests&) = delete;
+
+  // Any thread. Later requests for a window replace earlier ones not yet applied.
+  void Move(win::HWND hwnd, const win::RECT& screenRect);
+  void Activate(win::HWND hwnd);
+  void Deactivate(win::HWND hwnd);
+  // The window is gone (and with the last window of a thread, the hook on it).
+  void Forget(win::HWND hwnd);
+
+private:
+  enum class Focus { Keep, Activate, Deactivate };
+  struct Pending {
+    std::optional<win::RECT> move;
+    Focus focus = Focus::Keep;
+  };
+
+  static win::LRESULT Hook(int code, win::WPARAM wParam, win::LPARAM lParam);
+  void Request(win::HWND hwnd, const std::function<void(Pending&)>& change);
+  void Apply(win::HWND hwnd);
+
+  const win::UINT message_;
+  std::mutex mutex_;
+  std::map<win::HWND, Pending> pending_;
+  std::map<win::DWORD, win::HHOOK> hooks_;       // by thread
+  std::map<win::HWND, win::DWORD> windowThread_;  // windows a request was made for
+};
+
+}  // namespace display::x11
