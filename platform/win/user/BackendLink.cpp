@@ -14,6 +14,8 @@ display::Backend* backend = nullptr;
 
 }  // namespace
 
+display::Backend* BackendLocked() { return backend; }
+
 void SyncWindow(HWND hwnd) {
   display::Backend* target = GetDisplayBackend();
   if (!target) return;

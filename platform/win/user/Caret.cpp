@@ -58,7 +58,9 @@ bool Owns(HWND hwnd) { return caret.hwnd && (!hwnd || caret.hwnd == hwnd) && car
 void ForgetCaret(HWND hwnd) {  // lock held; the window is going away
   if (caret.hwnd != hwnd) return;
   KillSystemTimer(hwnd, kBlinkTimer);
-  caret = Caret{.blinkMs = caret.blinkMs};
+  const UINT blink = caret.blinkMs;
+  caret = Caret{};
+  caret.blinkMs = blink;
 }
 
 }  // namespace detail

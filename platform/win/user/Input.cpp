@@ -249,7 +249,7 @@ void DeliverInput(const display::InputEvent& event) {
   }
   auto lock = LockSystem();
   UserState& user = User();
-  RawInput raw{RawInput::MouseMove};
+  RawInput raw{};
   raw.pt = event.pt;
   raw.time = GetTickCount();
   switch (event.kind) {

@@ -4,6 +4,10 @@
 #include "platform/win/Types.h"
 #include "platform/win/user/UserState.h"
 
+namespace display {
+class Backend;
+}
+
 namespace win::detail {
 
 // Classes (lock held).
@@ -70,7 +74,8 @@ void RouteRawInput(const RawInput& event);
 // Lock held: keeps the thread's key state in step with an input message being removed.
 void NoteInputMessage(ThreadQueue& queue, const MSG& msg);
 
-// Backend (lock not held).
+// Backend (lock not held, except BackendLocked).
+display::Backend* BackendLocked();
 void SyncWindow(HWND topLevel);
 void SyncStacking();
 void SyncCursor();

@@ -55,6 +55,11 @@ void KillSystemTimer(HWND hwnd, uintptr_t id) {
   if (it != queue.timers.end()) queue.timers.erase(it);
 }
 
+uint64_t NextDueTimerUs() {
+  auto lock = LockSystem();
+  return NextTimerDue(CurrentQueue(), nullptr);
+}
+
 }  // namespace detail
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {

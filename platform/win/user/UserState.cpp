@@ -12,7 +12,7 @@ constexpr SIZE kDefaultScreen{1280, 1024};  // as GDI assumes until a display sa
 
 void CreateDesktop(UserState& state) {
   auto desktop = std::make_unique<Window>();
-  const SIZE screen = GetDisplayBackend() ? GetDisplayBackend()->ScreenSize() : kDefaultScreen;
+  const SIZE screen = BackendLocked() ? BackendLocked()->ScreenSize() : kDefaultScreen;
   desktop->style = WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_POPUP;
   desktop->rect = {0, 0, screen.cx, screen.cy};
   desktop->client = desktop->rect;
