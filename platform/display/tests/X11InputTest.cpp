@@ -69,11 +69,11 @@ TEST_F(X11Test, TypedKeysArriveAsKeyDownAndChar) {
   ASSERT_TRUE(PumpUntil([&] { return Messages(top, WM_CHAR).size() == 4; }));
 
   std::u16string typed;
-  for (const Logged& m : Messages(top, WM_CHAR)) typed += char16_t(m.wParam);
+  for (const win::test::Entry& m : Messages(top, WM_CHAR)) typed += char16_t(m.wParam);
   EXPECT_EQ(typed, u"aA@\r");
   const auto downs = Messages(top, WM_KEYDOWN);
   std::vector<WPARAM> keys;
-  for (const Logged& m : downs) keys.push_back(m.wParam);
+  for (const win::test::Entry& m : downs) keys.push_back(m.wParam);
   EXPECT_EQ(keys, (std::vector<WPARAM>{'A', VK_SHIFT, 'A', '2', VK_RETURN}));
   EXPECT_FALSE(downs[0].lParam & (1 << 30));  // a fresh press, not a repeat
   EXPECT_EQ(Messages(top, WM_KEYUP).size(), 5u);
@@ -102,7 +102,7 @@ TEST_F(X11Test, KeysymsBecomeVirtualKeys) {
   Settle();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keysym);
-    Log().clear();
+    win::test::Log().clear();
     ASSERT_TRUE(driver->Tap(c.keysym));
     Settle();
     ASSERT_TRUE(PumpUntil([&] { return !Messages(top, WM_KEYUP).empty(); }));
@@ -125,7 +125,7 @@ TEST_F(X11Test, NumLockTurnsKeypadKeysIntoDigits) {
   ASSERT_TRUE(PumpUntil([&] { return Messages(top, WM_KEYDOWN).size() == 4; }));
 
   std::vector<WPARAM> keys;
-  for (const Logged& m : Messages(top, WM_KEYDOWN)) keys.push_back(m.wParam);
+  for (const win::test::Entry& m : Messages(top, WM_KEYDOWN)) keys.push_back(m.wParam);
   EXPECT_EQ(keys, (std::vector<WPARAM>{VK_HOME, VK_NUMLOCK, VK_NUMPAD0 + 7, VK_NUMLOCK}));
   const auto chars = Messages(top, WM_CHAR);
   ASSERT_EQ(chars.size(), 1u);

@@ -2,6 +2,7 @@
 // how layered windows and window regions come out.
 #include <cstdio>
 
+#include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Text.h"
@@ -74,6 +75,9 @@ TEST_F(X11PixelTest, ScreenShowsTheWindowsPixelsThroughSharedMemory) {
 
   Surface shot = driver->Screenshot();
   EXPECT_EQ(Differences(shot, {40, 60}, w.surface), 0);
+  const std::string png = "x11-screenshot.png";  // next to the test binary
+  EXPECT_TRUE(SavePng(shot, png));
+  std::printf("screenshot of the X screen: %s\n", png.c_str());
 }
 
 TEST_F(X11PlainImageTest, ScreenShowsTheWindowsPixelsWithoutSharedMemory) {
@@ -120,7 +124,7 @@ TEST_F(X11PixelTest, ExposedAreaIsPutAgainWithoutAskingTheWindowManager) {
   const unsigned long cover = driver->CreateWindow(150, 130, 40, 30);  // another program's window
   Settle();
   backend->ResetTraffic();
-  Log().clear();
+  win::test::Log().clear();
 
   driver->DestroyWindow(cover);
   Settle();

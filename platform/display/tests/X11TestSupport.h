@@ -19,6 +19,7 @@
 
 #include "platform/display/x11/X11Backend.h"
 #include "platform/display/x11/X11Driver.h"
+#include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Windows.h"
 
 extern char** environ;
@@ -99,30 +100,9 @@ private:
   std::string name_;
 };
 
-struct Logged {
-  win::HWND hwnd;
-  win::UINT message;
-  win::WPARAM wParam;
-  win::LPARAM lParam;
-};
-
-// Every message our test windows receive, in order.
-inline std::vector<Logged>& Log() {
-  static std::vector<Logged> log;
-  return log;
-}
-
-inline win::LRESULT LoggingProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  Log().push_back({hwnd, message, wParam, lParam});
-  return win::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-inline constexpr char16_t kWindowClass[] = u"X11TestWindow";
-
-// An X11 display on a fresh Xvfb, and a driver playing the user on a second connection.
-// `serverArguments` go to Xvfb (for example, to leave out MIT-SHM).
+// One Xvfb for the test suite (skipped with the reason when there is none).
 template <const char* const* serverArguments>
-class X11Fixture : public ::testing::Test {
+class XvfbSuite : public ::testing::Test {
 public:
   static void SetUpTestSuite() {
     std::vector<std::string> extra;
@@ -137,23 +117,34 @@ public:
 protected:
   void SetUp() override {
     if (!server_) GTEST_SKIP() << why_;
+  }
+  static const std::string& DisplayName() { return server_->Name(); }
+
+private:
+  static inline XvfbServer* server_ = nullptr;
+  static inline std::string why_;
+};
+
+// An X11 display on the suite's Xvfb, and a driver playing the user on a second
+// connection. Test windows record their messages in win::test::Log().
+template <const char* const* serverArguments>
+class X11Fixture : public XvfbSuite<serverArguments> {
+protected:
+  void SetUp() override {
+    XvfbSuite<serverArguments>::SetUp();
+    if (this->IsSkipped()) return;
     std::string error;
-    backend = X11Backend::Open(server_->Name().c_str(), &error);
+    backend = X11Backend::Open(this->DisplayName().c_str(), &error);
     ASSERT_TRUE(backend) << error;
-    driver = X11Driver::Open(server_->Name().c_str(), &error);
+    driver = X11Driver::Open(this->DisplayName().c_str(), &error);
     ASSERT_TRUE(driver) << error;
     win::SetDisplayBackend(backend.get());
-    win::WNDCLASSW wc{};
-    wc.lpfnWndProc = LoggingProc;
-    wc.lpszClassName = kWindowClass;
-    win::RegisterClassW(&wc);
-    Log().clear();
   }
 
   void TearDown() override {
     for (win::HWND hwnd : windows_)
       if (win::IsWindow(hwnd)) win::DestroyWindow(hwnd);
-    PumpUntil([] { return false; }, 0);
+    win::test::Pump();
     win::SetDisplayBackend(nullptr);
     backend.reset();
     driver.reset();
@@ -162,9 +153,7 @@ protected:
   // A window of the test class, shown; `rect` in screen coordinates for top-level
   // windows, in the parent's client area for children.
   win::HWND MakeWindow(win::DWORD style, win::RECT rect, win::HWND parent = nullptr, win::DWORD exStyle = 0) {
-    const win::HWND hwnd = win::CreateWindowExW(exStyle, kWindowClass, u"", style | win::WS_VISIBLE, rect.left,
-                                                rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                                nullptr, nullptr, nullptr);
+    const win::HWND hwnd = win::test::MakeWindow(style | win::WS_VISIBLE, rect, parent, exStyle);
     if (!parent) windows_.push_back(hwnd);
     return hwnd;
   }
@@ -189,12 +178,13 @@ protected:
   void Settle() {
     driver->Sync();
     ASSERT_TRUE(backend->Sync());
-    PumpUntil([] { return false; }, 0);
+    win::test::Pump();
   }
 
-  static std::vector<Logged> Messages(win::HWND hwnd, win::UINT message) {
-    std::vector<Logged> out;
-    for (const Logged& m : Log())
+  // The messages of one kind `hwnd` received, with their parameters.
+  static std::vector<win::test::Entry> Messages(win::HWND hwnd, win::UINT message) {
+    std::vector<win::test::Entry> out;
+    for (const win::test::Entry& m : win::test::Log())
       if (m.hwnd == hwnd && m.message == message) out.push_back(m);
     return out;
   }
@@ -205,8 +195,7 @@ protected:
   std::unique_ptr<X11Driver> driver;
 
 private:
-  static inline XvfbServer* server_ = nullptr;
-  static inline std::string why_;
+  win::test::Recording recording_;
   std::vector<win::HWND> windows_;
 };
 

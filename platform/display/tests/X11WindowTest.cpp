@@ -59,11 +59,15 @@ TEST_F(X11Test, WindowAppearsWhereTheWindowManagerPutsItAndHidesWithIt) {
 
 TEST_F(X11Test, TitlesReachTheXWindowManagerAsUtf8) {
   const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
-  SetWindowTextW(top, u"Bildsuche \u2013 \u00C4hnliche Bilder");
-  Settle();
-  const X11Driver::WindowFacts facts = driver->Facts(XWindow(top));
-  EXPECT_EQ(facts.name, "Bildsuche \u2013 \u00C4hnliche Bilder");
-  EXPECT_EQ(facts.legacyName, "Bildsuche \u2013 \u00C4hnliche Bilder");
+  for (const char16_t* title : {u"Find similar images", u"\u00C4hnliche Bilder", u"Bildsuche \u2013 \u00C4hnliche"}) {
+    const std::string utf8 = Utf16ToUtf8(title);
+    SCOPED_TRACE(utf8);
+    SetWindowTextW(top, title);
+    Settle();
+    const X11Driver::WindowFacts facts = driver->Facts(XWindow(top));
+    EXPECT_EQ(facts.name, utf8);
+    EXPECT_EQ(facts.legacyName, utf8);
+  }
 }
 
 TEST_F(X11Test, MoveByTheXWindowManagerMovesTheWindow) {
@@ -112,9 +116,11 @@ TEST_F(X11Test, ActivatingAWindowGivesItTheKeyboard) {
   const HWND second = MakeWindow(WS_OVERLAPPEDWINDOW, {400, 50, 650, 250});
   SetForegroundWindow(first);
   Settle();
+  EXPECT_EQ(driver->FocusedWindow(), XWindow(first));
   SetForegroundWindow(second);
   Settle();
-  Log().clear();
+  EXPECT_EQ(driver->FocusedWindow(), XWindow(second));
+  win::test::Log().clear();
   driver->Tap("x");
   Settle();
   ASSERT_TRUE(PumpUntil([&] { return !Messages(second, WM_CHAR).empty(); }));

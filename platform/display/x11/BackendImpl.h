@@ -15,7 +15,7 @@
 #include "platform/display/x11/Connection.h"
 #include "platform/display/x11/Image.h"
 #include "platform/display/x11/Pixels.h"
-#include "platform/display/x11/ServerRequests.h"
+#include "platform/display/x11/OwnerThreads.h"
 #include "platform/display/x11/X11Backend.h"
 
 namespace display {
@@ -70,7 +70,7 @@ struct X11Backend::Impl {
   void Refresh(Win& w);
   void ApplyTitle(Win& w);
   Cursor CursorFor(CursorShape shape);
-  void FollowForeground(win::HWND foreground);
+  void Activated(win::HWND hwnd);
   void GiveFocus(Win& w);
 
   // The reader thread.
@@ -82,14 +82,13 @@ struct X11Backend::Impl {
   void Perform(const std::vector<Action>& actions);
 
   std::unique_ptr<x11::Connection> c;
-  x11::ServerRequests requests;
+  x11::OwnerThreads threads;
   Window syncWindow = 0;
   std::map<win::HWND, std::unique_ptr<Win>> windows;
   std::unordered_map<Window, Win*> byId;
   std::vector<Window> stack;  // as last restacked, top first
   CursorShape cursor = CursorShape::Arrow;
   std::map<CursorShape, Cursor> cursors;
-  win::HWND foreground = nullptr;   // the active window as last seen
   win::HWND focusTarget = nullptr;  // the window the X keyboard focus is on, or is to go to
   unsigned long focusSerial = 0;    // our last focus change: older focus events are echoes
   Traffic traffic;

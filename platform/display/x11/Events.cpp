@@ -187,9 +187,9 @@ void X11Backend::Impl::Perform(const std::vector<Action>& actions) {
   for (const Action& a : actions) {
     switch (a.kind) {
       case Action::Input: win::DeliverInput(a.input); break;
-      case Action::Move: requests.Move(a.hwnd, a.rect); break;
-      case Action::Activate: requests.Activate(a.hwnd); break;
-      case Action::Deactivate: requests.Deactivate(a.hwnd); break;
+      case Action::Move: threads.Move(a.hwnd, a.rect); break;
+      case Action::Activate: threads.Activate(a.hwnd); break;
+      case Action::Deactivate: threads.Deactivate(a.hwnd); break;
       case Action::Synced: {
         {
           std::lock_guard lock(syncMutex);

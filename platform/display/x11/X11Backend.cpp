@@ -86,7 +86,11 @@ X11WindowTraits TraitsOf(win::HWND hwnd, const WindowInfo& info) {
 
 }  // namespace
 
-X11Backend::Impl::Impl(std::unique_ptr<x11::Connection> connection) : c(std::move(connection)) {
+X11Backend::Impl::Impl(std::unique_ptr<x11::Connection> connection)
+    : c(std::move(connection)), threads([this](win::HWND hwnd) {
+        Guard guard(*c);
+        if (!c->Lost()) Activated(hwnd);
+      }) {
   Guard guard(*c);
   XSetWindowAttributes attributes{};
   syncWindow = XCreateWindow(c->display, c->root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
@@ -233,12 +237,17 @@ void X11Backend::Impl::ApplyTitle(Win& w) {
   Display* d = c->display;
   XChangeProperty(d, w.id, c->atoms.netWmName, c->atoms.utf8String, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(w.title.data()), int(w.title.size()));
+  // WM_NAME for older X window managers: Latin-1 when that carries every character,
+  // else the UTF-8 bytes (Xlib's own conversion depends on the locale and drops them).
   char* list[] = {w.title.data()};
   XTextProperty legacy{};
-  if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &legacy) >= Success) {
+  if (Xutf8TextListToTextProperty(d, list, 1, XStringStyle, &legacy) == Success) {
     XSetWMName(d, w.id, &legacy);
-    XFree(legacy.value);
+  } else {
+    XChangeProperty(d, w.id, c->atoms.wmName, c->atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(w.title.data()), int(w.title.size()));
   }
+  if (legacy.value) XFree(legacy.value);
 }
 
 Cursor X11Backend::Impl::CursorFor(CursorShape shape) {
@@ -259,13 +268,11 @@ Cursor X11Backend::Impl::CursorFor(CursorShape shape) {
   return cursors[shape] = made;
 }
 
-// The X keyboard focus follows activation when the program itself changes it.
-void X11Backend::Impl::FollowForeground(win::HWND now) {
-  if (now == foreground) return;
-  foreground = now;
-  if (!now || now == focusTarget) return;
-  focusTarget = now;
-  if (Win* w = Find(now); w && w->viewable) GiveFocus(*w);  // else once it is mapped
+// The X keyboard focus follows activation by our window manager.
+void X11Backend::Impl::Activated(win::HWND hwnd) {
+  if (hwnd == focusTarget) return;  // the X server gave it, or we asked already
+  focusTarget = hwnd;
+  if (Win* w = Find(hwnd); w && w->viewable) GiveFocus(*w);  // else once it is mapped
 }
 
 void X11Backend::Impl::GiveFocus(Win& w) {
@@ -288,6 +295,7 @@ win::SIZE X11Backend::ScreenSize() const {
 }
 
 void X11Backend::WindowCreated(win::HWND hwnd) {
+  impl_->threads.Watch(hwnd);
   Guard guard(*impl_->c);
   auto& slot = impl_->windows[hwnd];
   if (!slot) slot = std::make_unique<Impl::Win>();
@@ -295,30 +303,26 @@ void X11Backend::WindowCreated(win::HWND hwnd) {
 }
 
 void X11Backend::WindowDestroyed(win::HWND hwnd) {
-  impl_->requests.Forget(hwnd);
+  impl_->threads.Forget(hwnd);
   Guard guard(*impl_->c);
   Impl::Win* w = impl_->Find(hwnd);
   if (!w) return;
   impl_->DestroyXWindow(*w);
   impl_->windows.erase(hwnd);
   if (impl_->focusTarget == hwnd) impl_->focusTarget = nullptr;
-  if (impl_->foreground == hwnd) impl_->foreground = nullptr;
 }
 
 void X11Backend::WindowChanged(win::HWND hwnd, const WindowInfo& info) {
   const X11WindowTraits traits = TraitsOf(hwnd, info);
-  const win::HWND foreground = win::GetForegroundWindow();
   Guard guard(*impl_->c);
   if (impl_->c->Lost()) return;
   auto& slot = impl_->windows[hwnd];
   if (!slot) slot = std::make_unique<Impl::Win>();
   slot->hwnd = hwnd;
   impl_->Configure(*slot, info, traits);
-  impl_->FollowForeground(foreground);
 }
 
 void X11Backend::Restack(const std::vector<win::HWND>& topToBottom) {
-  const win::HWND foreground = win::GetForegroundWindow();
   Guard guard(*impl_->c);
   if (impl_->c->Lost()) return;
   std::vector<Window> ids;
@@ -337,7 +341,6 @@ void X11Backend::Restack(const std::vector<win::HWND>& topToBottom) {
       XRestackWindows(impl_->c->display, ids.data(), int(ids.size()));
     impl_->stack = std::move(ids);
   }
-  impl_->FollowForeground(foreground);
 }
 
 void X11Backend::SetTitle(win::HWND hwnd, const std::string& utf8) {
@@ -349,14 +352,12 @@ void X11Backend::SetTitle(win::HWND hwnd, const std::string& utf8) {
 }
 
 void X11Backend::Present(win::HWND hwnd, const win::RECT& dirty) {
-  const win::HWND foreground = win::GetForegroundWindow();
   Guard guard(*impl_->c);
   Impl::Win* w = impl_->Find(hwnd);
   if (!w || !w->id || !w->info.pixels || impl_->c->Lost()) return;
   ++impl_->traffic.presents;
   x11::ConvertPixels(*w->info.pixels, w->info, w->target, dirty, {w->rect.left, w->rect.top}, w->image);
   if (w->viewable) impl_->traffic.pixels += w->image.Put(*impl_->c, w->id, w->gc, dirty);
-  impl_->FollowForeground(foreground);
 }
 
 void X11Backend::SetCursorShape(CursorShape shape) {

@@ -112,13 +112,24 @@ X11Driver::WindowFacts X11Driver::Facts(unsigned long window) {
   }
   XTextProperty legacy{};
   if (XGetWMName(d, window, &legacy) && legacy.value) {
-    char** list = nullptr;
-    int n = 0;
-    if (Xutf8TextPropertyToTextList(d, &legacy, &list, &n) >= Success && n > 0) facts.legacyName = list[0];
-    if (list) XFreeStringList(list);
+    if (legacy.encoding == XInternAtom(d, "UTF8_STRING", False)) {
+      facts.legacyName.assign(reinterpret_cast<char*>(legacy.value), legacy.nitems);
+    } else {
+      char** list = nullptr;
+      int n = 0;
+      if (Xutf8TextPropertyToTextList(d, &legacy, &list, &n) >= Success && n > 0) facts.legacyName = list[0];
+      if (list) XFreeStringList(list);
+    }
     XFree(legacy.value);
   }
   return facts;
+}
+
+unsigned long X11Driver::FocusedWindow() {
+  Window focus = 0;
+  int revert;
+  XGetInputFocus(impl_->display, &focus, &revert);
+  return focus;
 }
 
 void X11Driver::ClaimCompositor() {

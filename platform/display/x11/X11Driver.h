@@ -45,6 +45,7 @@ public:
     std::string legacyName;  // WM_NAME, converted to UTF-8
   };
   WindowFacts Facts(unsigned long window);
+  unsigned long FocusedWindow();  // where the keyboard goes
   // Makes layered windows believe a compositing manager runs (until the driver closes).
   void ClaimCompositor();
 

@@ -1,4 +1,4 @@
-#include "platform/display/x11/ServerRequests.h"
+#include "platform/display/x11/OwnerThreads.h"
 
 #include <atomic>
 
@@ -16,7 +16,7 @@ namespace {
 
 using namespace win;
 
-std::atomic<ServerRequests*> current{nullptr};
+std::atomic<OwnerThreads*> current{nullptr};
 
 void ActivateFromServer(HWND hwnd) {
   if (!IsWindow(hwnd) || GetForegroundWindow() == hwnd) return;
@@ -35,27 +35,36 @@ void DeactivateFromServer(HWND hwnd) {
 
 }  // namespace
 
-ServerRequests::ServerRequests() : message_(RegisterWindowMessageA("QuorvexDisplayRequest")) { current = this; }
+OwnerThreads::OwnerThreads(std::function<void(HWND)> activated)
+    : activated_(std::move(activated)), message_(RegisterWindowMessageA("QuorvexDisplayRequest")) {
+  current = this;
+}
 
-ServerRequests::~ServerRequests() {
+OwnerThreads::~OwnerThreads() {
   current = nullptr;
   std::lock_guard lock(mutex_);
   for (const auto& [thread, hook] : hooks_) UnhookWindowsHookEx(hook);
 }
 
-void ServerRequests::Move(HWND hwnd, const RECT& screenRect) {
-  Request(hwnd, [&](Pending& p) { p.move = screenRect; });
+bool OwnerThreads::Watch(HWND hwnd) {
+  std::lock_guard lock(mutex_);
+  return WatchLocked(hwnd);
 }
 
-void ServerRequests::Activate(HWND hwnd) {
-  Request(hwnd, [](Pending& p) { p.focus = Focus::Activate; });
+bool OwnerThreads::WatchLocked(HWND hwnd) {
+  if (windowThread_.count(hwnd)) return true;
+  const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+  if (!thread) return false;
+  if (!hooks_.count(thread)) {
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, thread);
+    if (!hook) return false;
+    hooks_[thread] = hook;
+  }
+  windowThread_[hwnd] = thread;
+  return true;
 }
 
-void ServerRequests::Deactivate(HWND hwnd) {
-  Request(hwnd, [](Pending& p) { p.focus = Focus::Deactivate; });
-}
-
-void ServerRequests::Forget(HWND hwnd) {
+void OwnerThreads::Forget(HWND hwnd) {
   std::lock_guard lock(mutex_);
   pending_.erase(hwnd);
   auto it = windowThread_.find(hwnd);
@@ -70,23 +79,28 @@ void ServerRequests::Forget(HWND hwnd) {
   }
 }
 
-void ServerRequests::Request(HWND hwnd, const std::function<void(Pending&)>& change) {
-  const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
-  if (!thread) return;
+void OwnerThreads::Move(HWND hwnd, const RECT& screenRect) {
+  Request(hwnd, [&](Pending& p) { p.move = screenRect; });
+}
+
+void OwnerThreads::Activate(HWND hwnd) {
+  Request(hwnd, [](Pending& p) { p.focus = Focus::Activate; });
+}
+
+void OwnerThreads::Deactivate(HWND hwnd) {
+  Request(hwnd, [](Pending& p) { p.focus = Focus::Deactivate; });
+}
+
+void OwnerThreads::Request(HWND hwnd, const std::function<void(Pending&)>& change) {
   {
     std::lock_guard lock(mutex_);
-    if (!hooks_.count(thread)) {
-      const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, thread);
-      if (!hook) return;
-      hooks_[thread] = hook;
-    }
-    windowThread_[hwnd] = thread;
+    if (!WatchLocked(hwnd)) return;
     change(pending_[hwnd]);
   }
   SendNotifyMessageW(hwnd, message_, 0, 0);
 }
 
-void ServerRequests::Apply(HWND hwnd) {
+void OwnerThreads::Apply(HWND hwnd) {
   Pending p;
   {
     std::lock_guard lock(mutex_);
@@ -103,8 +117,8 @@ void ServerRequests::Apply(HWND hwnd) {
   if (p.focus == Focus::Deactivate) DeactivateFromServer(hwnd);
 }
 
-LRESULT ServerRequests::Hook(int code, WPARAM wParam, LPARAM lParam) {
-  ServerRequests* self = current.load();
+LRESULT OwnerThreads::Hook(int code, WPARAM wParam, LPARAM lParam) {
+  OwnerThreads* self = current.load();
   HHOOK ownHook = nullptr;
   if (self) {
     {
@@ -113,6 +127,8 @@ LRESULT ServerRequests::Hook(int code, WPARAM wParam, LPARAM lParam) {
     }
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && call->message == self->message_) self->Apply(call->hwnd);
+    if (code == HC_ACTION && call->message == WM_ACTIVATE && LOWORD(call->wParam) != WA_INACTIVE)
+      self->activated_(call->hwnd);
   }
   return CallNextHookEx(ownHook, code, wParam, lParam);
 }
