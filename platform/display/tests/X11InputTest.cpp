@@ -28,6 +28,18 @@ TEST_F(X11Test, ClickReachesChildButtonInItsClientCoordinates) {
   EXPECT_TRUE(Messages(top, WM_LBUTTONDOWN).empty());
 }
 
+TEST_F(X11Test, DoubleClicksComeFromTheWindowManagersTiming) {
+  const HWND top = MakeWindow(WS_POPUP, {50, 50, 250, 250});
+  const HWND target = win::test::MakeWindow(WS_CHILD | WS_VISIBLE, {10, 10, 110, 60}, top, 0, true);
+  Settle();
+  driver->Click(70, 70);
+  driver->Click(70, 70);
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return Messages(target, WM_LBUTTONUP).size() == 2; }));
+  EXPECT_EQ(Messages(target, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Messages(target, WM_LBUTTONDBLCLK).size(), 1u);
+}
+
 TEST_F(X11Test, RightAndMiddleButtonsAndBothWheels) {
   const HWND top = MakeWindow(WS_POPUP, {50, 50, 250, 250});
   SetFocus(top);

@@ -62,6 +62,24 @@ protected:
     this->backend->WindowChanged(w.hwnd, w.info);
     this->Settle();
   }
+
+  // A painted window reaches the screen as it is, and so does a changed pixel; the
+  // screen as it was then.
+  Surface ShowAndChangeAPixel() {
+    OwnWindow w(0x51001, 200, 120);
+    Paint(w.surface);
+    Show(w, {40, 60, 240, 180});
+    Surface shot = this->driver->Screenshot();
+    EXPECT_EQ(Differences(shot, {40, 60}, w.surface), 0);
+
+    w.surface.Row(5)[7] = 0xFF123456;
+    this->backend->Present(w.hwnd, {7, 5, 8, 6});
+    this->Settle();
+    shot = this->driver->Screenshot();
+    EXPECT_EQ(At(shot, 47, 65) & kRgb, 0x123456u);
+    EXPECT_EQ(Differences(shot, {40, 60}, w.surface), 0);
+    return shot;
+  }
 };
 
 using X11PixelTest = PixelFixture<kDefaultServer>;
@@ -69,12 +87,7 @@ using X11PlainImageTest = PixelFixture<kServerWithoutSharedMemory>;
 
 TEST_F(X11PixelTest, ScreenShowsTheWindowsPixelsThroughSharedMemory) {
   EXPECT_TRUE(backend->UsesSharedMemory());
-  OwnWindow w(0x51001, 200, 120);
-  Paint(w.surface);
-  Show(w, {40, 60, 240, 180});
-
-  Surface shot = driver->Screenshot();
-  EXPECT_EQ(Differences(shot, {40, 60}, w.surface), 0);
+  const Surface shot = ShowAndChangeAPixel();
   const std::string png = "x11-screenshot.png";  // next to the test binary
   EXPECT_TRUE(SavePng(shot, png));
   std::printf("screenshot of the X screen: %s\n", png.c_str());
@@ -82,21 +95,11 @@ TEST_F(X11PixelTest, ScreenShowsTheWindowsPixelsThroughSharedMemory) {
 
 TEST_F(X11PlainImageTest, ScreenShowsTheWindowsPixelsWithoutSharedMemory) {
   EXPECT_FALSE(backend->UsesSharedMemory());
-  OwnWindow w(0x51002, 200, 120);
-  Paint(w.surface);
-  Show(w, {40, 60, 240, 180});
-  Surface shown = driver->Screenshot();
-  EXPECT_EQ(Differences(shown, {40, 60}, w.surface), 0);
-
-  w.surface.Row(5)[7] = 0xFF123456;
-  backend->Present(w.hwnd, {7, 5, 8, 6});
-  Settle();
-  Surface shot = driver->Screenshot();
-  EXPECT_EQ(At(shot, 47, 65) & kRgb, 0x123456u);
+  ShowAndChangeAPixel();
 }
 
 TEST_F(X11PixelTest, PresentSendsOnlyTheDirtyRectangle) {
-  OwnWindow w(0x51003, 200, 120);
+  OwnWindow w(0x51002, 200, 120);
   Paint(w.surface);
   Show(w, {40, 60, 240, 180});
   backend->ResetTraffic();

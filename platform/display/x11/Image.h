@@ -26,7 +26,9 @@ public:
 
   int Width() const { return image_ ? image_->width : 0; }
   int Height() const { return image_ ? image_->height : 0; }
-  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(image_->data + y * image_->bytes_per_line); }
+  uint32_t* Row(int y) {
+    return reinterpret_cast<uint32_t*>(image_->data + size_t(y) * size_t(image_->bytes_per_line));
+  }
 
   // Lock held. Sends `area` (clipped to the image) to `drawable`; the pixels it sent.
   uint64_t Put(Connection& c, Drawable drawable, GC gc, const win::RECT& area);

@@ -40,9 +40,15 @@ constexpr struct {
     {CursorShape::Help, XC_question_arrow},
 };
 
-// The window's geometry as an X window has it: at least one pixel each way.
+// The window's geometry as an X window can have it: 16-bit position, 1 to 32767 pixels
+// each way.
 win::RECT XGeometry(const win::RECT& r) {
-  return {r.left, r.top, r.left + std::max<int>(1, r.right - r.left), r.top + std::max<int>(1, r.bottom - r.top)};
+  constexpr int64_t kMost = 32767;
+  const int left = int(std::clamp<int64_t>(r.left, -kMost - 1, kMost));
+  const int top = int(std::clamp<int64_t>(r.top, -kMost - 1, kMost));
+  const int width = int(std::clamp<int64_t>(int64_t(r.right) - r.left, 1, kMost));
+  const int height = int(std::clamp<int64_t>(int64_t(r.bottom) - r.top, 1, kMost));
+  return {left, top, left + width, top + height};
 }
 int Width(const win::RECT& r) { return r.right - r.left; }
 int Height(const win::RECT& r) { return r.bottom - r.top; }
@@ -64,8 +70,8 @@ std::vector<XRectangle> RegionRectangles(win::HRGN region) {
   for (size_t i = 0; i < count; ++i) {
     const win::RECT& r = rects[i];
     out.push_back({short(std::clamp<int>(r.left, -32768, 32767)), short(std::clamp<int>(r.top, -32768, 32767)),
-                   static_cast<unsigned short>(std::clamp<int>(Width(r), 0, 65535)),
-                   static_cast<unsigned short>(std::clamp<int>(Height(r), 0, 65535))});
+                   static_cast<unsigned short>(std::clamp<int64_t>(int64_t(r.right) - r.left, 0, 65535)),
+                   static_cast<unsigned short>(std::clamp<int64_t>(int64_t(r.bottom) - r.top, 0, 65535))});
   }
   return out;
 }
