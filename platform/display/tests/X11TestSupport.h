@@ -154,7 +154,7 @@ protected:
   // windows, in the parent's client area for children.
   win::HWND MakeWindow(win::DWORD style, win::RECT rect, win::HWND parent = nullptr, win::DWORD exStyle = 0) {
     const win::HWND hwnd = win::test::MakeWindow(style | win::WS_VISIBLE, rect, parent, exStyle);
-    if (!parent) windows_.push_back(hwnd);
+    if (!(style & win::WS_CHILD)) windows_.push_back(hwnd);
     return hwnd;
   }
 

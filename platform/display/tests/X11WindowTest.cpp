@@ -11,24 +11,31 @@ TEST_F(X11Test, PopupsWithoutCaptionAreLeftAloneByTheXWindowManager) {
   struct Case {
     const char* what;
     DWORD style, exStyle;
+    bool owned;
     bool overrideRedirect;
+    const char* type;
   };
   const Case cases[] = {
-      {"main window", WS_OVERLAPPEDWINDOW, 0, false},
-      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, false},
-      {"captioned tool window", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, false},
-      {"menu", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true},
-      {"drop-down list", WS_POPUP | WS_BORDER, 0, true},
-      {"hint", WS_POPUP, WS_EX_TOPMOST, true},
+      {"main window", WS_OVERLAPPEDWINDOW, 0, false, false, "NORMAL"},
+      {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, false, false, "DIALOG"},
+      {"owned form", WS_OVERLAPPEDWINDOW, 0, true, false, "DIALOG"},
+      {"captioned tool window", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, false, "UTILITY"},
+      {"menu", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true, true, ""},
+      {"drop-down list", WS_POPUP | WS_BORDER, 0, true, true, ""},
+      {"hint", WS_POPUP, WS_EX_TOPMOST, false, true, ""},
   };
+  const HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW, {300, 300, 600, 500});
   std::vector<HWND> made;
-  for (const Case& c : cases) made.push_back(MakeWindow(c.style, {10, 10, 110, 60}, nullptr, c.exStyle));
+  for (const Case& c : cases) made.push_back(MakeWindow(c.style, {10, 10, 110, 60}, c.owned ? owner : nullptr, c.exStyle));
   Settle();
   for (size_t i = 0; i < made.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
     const X11Driver::WindowFacts facts = driver->Facts(XWindow(made[i]));
     ASSERT_TRUE(facts.exists);
-    EXPECT_EQ(facts.overrideRedirect, cases[i].overrideRedirect);
+    EXPECT_EQ(facts.overrideRedirect, c.overrideRedirect);
+    EXPECT_EQ(facts.type, c.type);
+    EXPECT_EQ(facts.transientFor, c.owned && !c.overrideRedirect ? XWindow(owner) : 0);
     EXPECT_TRUE(facts.viewable);
     EXPECT_EQ(facts.depth, 24);
   }

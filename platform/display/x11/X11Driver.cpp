@@ -110,6 +110,18 @@ X11Driver::WindowFacts X11Driver::Facts(unsigned long window) {
     facts.name.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
   }
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
+    if (count == 1) {
+      char* name = XGetAtomName(d, *reinterpret_cast<Atom*>(data));
+      facts.type = std::string(name).substr(std::strlen("_NET_WM_WINDOW_TYPE_"));
+      XFree(name);
+    }
+    XFree(data);
+  }
+  Window owner = 0;
+  if (XGetTransientForHint(d, window, &owner)) facts.transientFor = owner;
   XTextProperty legacy{};
   if (XGetWMName(d, window, &legacy) && legacy.value) {
     if (legacy.encoding == XInternAtom(d, "UTF8_STRING", False)) {

@@ -43,6 +43,8 @@ public:
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
     std::string name;        // _NET_WM_NAME (UTF-8)
     std::string legacyName;  // WM_NAME, converted to UTF-8
+    std::string type;        // _NET_WM_WINDOW_TYPE without its prefix: NORMAL, DIALOG, ...
+    unsigned long transientFor = 0;
   };
   WindowFacts Facts(unsigned long window);
   unsigned long FocusedWindow();  // where the keyboard goes
