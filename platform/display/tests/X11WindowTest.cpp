@@ -64,6 +64,33 @@ TEST_F(X11Test, WindowAppearsWhereTheWindowManagerPutsItAndHidesWithIt) {
   EXPECT_FALSE(driver->Facts(XWindow(top)).viewable);
 }
 
+TEST_F(X11Test, MinimisingWithoutAnXWindowManagerHidesTheWindow) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
+  Settle();
+  ShowWindow(top, SW_MINIMIZE);
+  Settle();
+  EXPECT_FALSE(driver->Facts(XWindow(top)).viewable);
+  ShowWindow(top, SW_RESTORE);
+  Settle();
+  EXPECT_TRUE(driver->Facts(XWindow(top)).viewable);
+}
+
+TEST_F(X11Test, IconifyingAndRestoringByTheXWindowManagerMinimisesAndRestores) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
+  Settle();
+  driver->SetIconic(XWindow(top), true);
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(top); }));
+  driver->SetIconic(XWindow(top), false);
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(top); }));
+  Settle();
+  EXPECT_TRUE(driver->Facts(XWindow(top)).viewable);
+  RECT rect;
+  GetWindowRect(top, &rect);
+  EXPECT_EQ(rect, (RECT{100, 100, 400, 300}));
+}
+
 TEST_F(X11Test, TitlesReachTheXWindowManagerAsUtf8) {
   const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
   for (const char16_t* title : {u"Find similar images", u"\u00C4hnliche Bilder", u"Bildsuche \u2013 \u00C4hnliche"}) {

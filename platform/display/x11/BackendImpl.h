@@ -26,6 +26,7 @@ struct X11WindowTraits {
   bool popup = false;         // override-redirect: menus, drop-down lists, hints
   bool tool = false;          // a tool window with a caption
   bool dialog = false;        // owned, or a captioned pop-up
+  bool minimized = false;
   win::HWND owner = nullptr;
   std::vector<XRectangle> shape;  // the window region's rectangles
 };
@@ -40,6 +41,7 @@ struct X11Backend::Impl {
     bool mapped = false;      // we asked for it to be shown
     bool viewable = false;    // the server shows it
     bool reparented = false;  // an X window manager framed it
+    bool iconic = false;      // we asked the X window manager to iconify it
     win::RECT rect;           // the X window's geometry on the screen
     unsigned long configureSerial = 0;  // our last move: older configure events are echoes
     WindowInfo info;
@@ -50,7 +52,7 @@ struct X11Backend::Impl {
 
   // One thing the reader learned, to hand on once the lock is released.
   struct Action {
-    enum Kind { Input, Move, Activate, Deactivate, Synced } kind;
+    enum Kind { Input, Move, Iconify, Restore, Activate, Deactivate, Synced } kind;
     explicit Action(Kind k, win::HWND window = nullptr, win::RECT area = {}) : kind(k), hwnd(window), rect(area) {}
     InputEvent input;
     win::HWND hwnd = nullptr;

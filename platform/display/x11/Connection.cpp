@@ -49,10 +49,12 @@ Colormap ColormapFor(Display* display, int screen, Visual* visual) {
 }
 
 Atoms InternAtoms(Display* display, int screen) {
+  const std::string windowManager = "WM_S" + std::to_string(screen);
   const std::string compositor = "_NET_WM_CM_S" + std::to_string(screen);
   const char* names[] = {"WM_PROTOCOLS",
                          "WM_DELETE_WINDOW",
                          "WM_NAME",
+                         "WM_STATE",
                          "_NET_WM_NAME",
                          "UTF8_STRING",
                          "_NET_WM_PID",
@@ -61,6 +63,7 @@ Atoms InternAtoms(Display* display, int screen) {
                          "_NET_WM_WINDOW_TYPE_DIALOG",
                          "_NET_WM_WINDOW_TYPE_UTILITY",
                          "_MOTIF_WM_HINTS",
+                         windowManager.c_str(),
                          compositor.c_str(),
                          "_QUORVEX_SYNC"};
   constexpr int kCount = sizeof(names) / sizeof(names[0]);
@@ -68,10 +71,10 @@ Atoms InternAtoms(Display* display, int screen) {
   Atom atoms[kCount];
   XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
   Atoms result;
-  Atom* fields[] = {&result.wmProtocols,     &result.wmDeleteWindow, &result.wmName,       &result.netWmName,
-                    &result.utf8String,      &result.netWmPid,       &result.netWmWindowType, &result.typeNormal,
-                    &result.typeDialog,      &result.typeUtility,    &result.motifWmHints, &result.compositor,
-                    &result.sync};
+  Atom* fields[] = {&result.wmProtocols,  &result.wmDeleteWindow, &result.wmName,          &result.wmState,
+                    &result.netWmName,    &result.utf8String,     &result.netWmPid,        &result.netWmWindowType,
+                    &result.typeNormal,   &result.typeDialog,     &result.typeUtility,     &result.motifWmHints,
+                    &result.windowManager, &result.compositor,    &result.sync};
   for (int i = 0; i < kCount; ++i) *fields[i] = atoms[i];
   return result;
 }
@@ -175,6 +178,20 @@ void Connection::WaitForEvents() {
   }
 }
 
+bool Connection::WindowManagerRunning() { return XGetSelectionOwner(display, atoms.windowManager) != None; }
+
 bool Connection::CompositorRunning() { return XGetSelectionOwner(display, atoms.compositor) != None; }
+
+bool Connection::Iconic(Window window) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(display, window, atoms.wmState, 0, 1, False, atoms.wmState, &type, &format,
+                                       &count, &after, &data) == Success;
+  const bool iconic = read && data && count == 1 && format == 32 && *reinterpret_cast<long*>(data) == IconicState;
+  if (data) XFree(data);
+  return iconic;
+}
 
 }  // namespace display::x11

@@ -13,8 +13,8 @@
 namespace display::x11 {
 
 struct Atoms {
-  Atom wmProtocols, wmDeleteWindow, wmName, netWmName, utf8String, netWmPid, netWmWindowType, typeNormal, typeDialog,
-      typeUtility, motifWmHints, compositor, sync;
+  Atom wmProtocols, wmDeleteWindow, wmName, wmState, netWmName, utf8String, netWmPid, netWmWindowType, typeNormal,
+      typeDialog, typeUtility, motifWmHints, windowManager, compositor, sync;
 };
 
 class Connection {
@@ -44,8 +44,12 @@ public:
   // The server went away; nothing more is asked of it.
   bool Lost() const { return lost_; }
 
-  // Lock held. Whether a compositing manager runs (layered windows can then carry alpha).
+  // Lock held. Whether an X window manager runs (it iconifies windows), and whether a
+  // compositing manager does (layered windows can then carry alpha).
+  bool WindowManagerRunning();
   bool CompositorRunning();
+  // Lock held. Whether the X window manager shows `window` as an icon.
+  bool Iconic(Window window);
 
   Display* const display;
   const int screen;

@@ -83,9 +83,21 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
     case ReparentNotify: w.reparented = e.xreparent.parent != c->root; break;
     case MapNotify:
       w.viewable = true;
+      if (w.iconic) {  // restored from its icon by the X window manager
+        w.iconic = false;
+        w.mapped = true;
+        actions.push_back(Action(Action::Restore, w.hwnd));
+      }
       if (focusTarget == w.hwnd) GiveFocus(w);
       break;
-    case UnmapNotify: w.viewable = false; break;
+    case UnmapNotify:
+      w.viewable = false;
+      if (w.mapped && !w.popup && c->Iconic(w.id)) {  // iconified by the X window manager
+        w.mapped = false;
+        w.iconic = true;
+        actions.push_back(Action(Action::Iconify, w.hwnd));
+      }
+      break;
     case FocusIn:
     case FocusOut: {
       const XFocusChangeEvent& f = e.xfocus;
@@ -188,6 +200,8 @@ void X11Backend::Impl::Perform(const std::vector<Action>& actions) {
     switch (a.kind) {
       case Action::Input: win::DeliverInput(a.input); break;
       case Action::Move: threads.Move(a.hwnd, a.rect); break;
+      case Action::Iconify: threads.Iconify(a.hwnd, true); break;
+      case Action::Restore: threads.Iconify(a.hwnd, false); break;
       case Action::Activate: threads.Activate(a.hwnd); break;
       case Action::Deactivate: threads.Deactivate(a.hwnd); break;
       case Action::Synced: {

@@ -83,6 +83,10 @@ void OwnerThreads::Move(HWND hwnd, const RECT& screenRect) {
   Request(hwnd, [&](Pending& p) { p.move = screenRect; });
 }
 
+void OwnerThreads::Iconify(HWND hwnd, bool iconic) {
+  Request(hwnd, [&](Pending& p) { p.iconic = iconic; });
+}
+
 void OwnerThreads::Activate(HWND hwnd) {
   Request(hwnd, [](Pending& p) { p.focus = Focus::Activate; });
 }
@@ -109,6 +113,7 @@ void OwnerThreads::Apply(HWND hwnd) {
     p = it->second;
     pending_.erase(it);
   }
+  if (p.iconic && bool(IsIconic(hwnd)) != *p.iconic) ShowWindow(hwnd, *p.iconic ? SW_MINIMIZE : SW_RESTORE);
   if (p.move) {
     const RECT& r = *p.move;
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -3,7 +3,7 @@
 // such thread sees the window manager activate a window there (so the X keyboard focus
 // follows), and applies what the X server asks of our window manager: a window moved or
 // resized by the X window manager, keyboard focus given to a window or taken from the
-// program. Those requests run where the window manager's own placement and activation
+// program, a window iconified or restored. Those requests run where the window manager's own placement and activation
 // run: a message sent (not waited for) to the window wakes its thread, and the hook
 // applies the latest request before the message reaches the window procedure. So the X
 // event reader never waits for a window procedure, and a window's surface is only ever
@@ -32,12 +32,14 @@ public:
 
   // Any thread. Later requests for a window replace earlier ones not yet applied.
   void Move(win::HWND hwnd, const win::RECT& screenRect);
+  void Iconify(win::HWND hwnd, bool iconic);  // false: restore
   void Activate(win::HWND hwnd);
   void Deactivate(win::HWND hwnd);
 
 private:
   enum class Focus { Keep, Activate, Deactivate };
   struct Pending {
+    std::optional<bool> iconic;
     std::optional<win::RECT> move;
     Focus focus = Focus::Keep;
   };

@@ -86,6 +86,7 @@ X11WindowTraits TraitsOf(win::HWND hwnd, const WindowInfo& info) {
   t.tool = captioned && (exStyle & WS_EX_TOOLWINDOW);
   t.owner = GetWindow(hwnd, GW_OWNER);
   t.dialog = t.owner || (style & WS_POPUP);
+  t.minimized = IsIconic(hwnd);
   if (info.region) t.shape = RegionRectangles(info.region);
   return t;
 }
@@ -223,11 +224,16 @@ void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11Window
   if (show && !w.mapped) {
     XMapWindow(c->display, w.id);
     w.mapped = true;
+    w.iconic = false;
   } else if (!show && w.mapped) {
+    // A minimised window stays on the X window manager's task list, as an icon.
     if (w.popup)
       XUnmapWindow(c->display, w.id);
+    else if (traits.minimized && c->WindowManagerRunning())
+      XIconifyWindow(c->display, w.id, c->screen);
     else
       XWithdrawWindow(c->display, w.id, c->screen);
+    w.iconic = traits.minimized;
     w.mapped = w.viewable = false;
   }
 }

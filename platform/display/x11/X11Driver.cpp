@@ -76,6 +76,17 @@ void X11Driver::Focus(unsigned long window) {
   XSetInputFocus(impl_->display, window, RevertToParent, CurrentTime);
 }
 
+void X11Driver::SetIconic(unsigned long window, bool iconic) {
+  Display* d = impl_->display;
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  const long state[2] = {iconic ? IconicState : NormalState, None};
+  XChangeProperty(d, window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+  if (iconic)
+    XUnmapWindow(d, window);
+  else
+    XMapWindow(d, window);
+}
+
 void X11Driver::RequestClose(unsigned long window) {
   Display* d = impl_->display;
   XEvent message{};

@@ -32,6 +32,7 @@ public:
   // As an X window manager does it.
   void MoveWindow(unsigned long window, int x, int y);
   void Focus(unsigned long window);
+  void SetIconic(unsigned long window, bool iconic);  // iconify, or restore from the task list
   void RequestClose(unsigned long window);  // its close button
 
   // What an X window manager sees of a window.
