@@ -194,6 +194,19 @@ TEST_F(X11PixelTest, UnderACompositorLayeredWindowsCarryPremultipliedAlpha) {
   EXPECT_EQ(At(shown, 3, 0), 0x00000000u);  // keyed out
 }
 
+TEST_F(X11PixelTest, ClickThroughLayeredWindowsTakeNoPointerInput) {
+  OwnWindow w(0x51007, 50, 50);
+  w.info.layered = true;
+  w.info.alpha = 100;
+  w.info.clickThrough = true;
+  Show(w, {200, 200, 250, 250});
+  EXPECT_FALSE(driver->Facts(XWindow(w.hwnd)).takesPointer);
+  w.info.clickThrough = false;
+  backend->WindowChanged(w.hwnd, w.info);
+  Settle();
+  EXPECT_TRUE(driver->Facts(XWindow(w.hwnd)).takesPointer);
+}
+
 TEST_F(X11PixelTest, WindowRegionShapesTheXWindow) {
   Surface before = driver->Screenshot();
   OwnWindow w(0x51006, 100, 40);

@@ -45,7 +45,8 @@ struct X11Backend::Impl {
     win::RECT rect;           // the X window's geometry on the screen
     unsigned long configureSerial = 0;  // our last move: older configure events are echoes
     WindowInfo info;
-    bool shaped = false;
+    bool shaped = false;       // a window region cuts its outline
+    bool clickThrough = false;  // it takes no pointer input
     std::string title;
     x11::Image image;
   };

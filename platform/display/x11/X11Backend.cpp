@@ -185,7 +185,7 @@ void X11Backend::Impl::DestroyXWindow(Win& w) {
   }
   w.id = 0;
   w.gc = nullptr;
-  w.mapped = w.viewable = w.reparented = w.shaped = false;
+  w.mapped = w.viewable = w.reparented = w.shaped = w.clickThrough = w.iconic = false;
 }
 
 void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11WindowTraits& traits) {
@@ -216,9 +216,18 @@ void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11Window
     XShapeCombineMask(c->display, w.id, ShapeBounding, 0, 0, None, ShapeSet);
     w.shaped = false;
   }
+  // A click-through window takes no pointer input: the server hands it to what lies below.
+  if (info.clickThrough != w.clickThrough) {
+    if (info.clickThrough)
+      XShapeCombineRectangles(c->display, w.id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    else
+      XShapeCombineMask(c->display, w.id, ShapeInput, 0, 0, None, ShapeSet);
+    w.clickThrough = info.clickThrough;
+  }
 
   const bool show = info.visible && info.rect.right > info.rect.left && info.rect.bottom > info.rect.top;
-  const bool refresh = sized || (show && !w.mapped) || !SameLayering(previous, info) ||
+  // A per-pixel image arrives whole, as a change of the window, not as a Present.
+  const bool refresh = sized || (show && !w.mapped) || !SameLayering(previous, info) || info.perPixelAlpha ||
                        (moved && w.target == x11::Target::OverDesktop);
   if (refresh) Refresh(w);
   if (show && !w.mapped) {

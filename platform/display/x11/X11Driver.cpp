@@ -108,6 +108,9 @@ X11Driver::WindowFacts X11Driver::Facts(unsigned long window) {
   facts.overrideRedirect = a.override_redirect;
   facts.viewable = a.map_state == IsViewable;
   facts.depth = a.depth;
+  int rectangles = 0, ordering = 0;
+  if (XRectangle* input = XShapeGetRectangles(d, window, ShapeInput, &rectangles, &ordering)) XFree(input);
+  facts.takesPointer = rectangles > 0;
   facts.width = a.width, facts.height = a.height;
   Window child;
   XTranslateCoordinates(d, window, impl_->root, 0, 0, &facts.x, &facts.y, &child);

@@ -40,6 +40,7 @@ public:
     bool exists = false;
     bool overrideRedirect = false;
     bool viewable = false;
+    bool takesPointer = false;  // its input shape is not empty
     int depth = 0;
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
     std::string name;        // _NET_WM_NAME (UTF-8)
