@@ -1,5 +1,7 @@
 #include "platform/display/Headless.h"
 
+#include "platform/win/gdi/Gdi.h"
+
 #include <algorithm>
 
 namespace display {
@@ -22,7 +24,7 @@ uint32_t Blend(uint32_t dst, uint32_t src, uint32_t constant, bool perPixel) {
 }
 
 // Window regions clip what a window shows.
-bool RegionCovers(const WindowInfo& info, int, int) { return !info.region; }
+bool RegionCovers(const WindowInfo& info, int x, int y) { return !info.region || win::PtInRegion(info.region, x, y); }
 
 bool KeyMatches(uint32_t pixel, win::COLORREF key) {
   return Channel(pixel, 16) == win::GetRValue(key) && Channel(pixel, 8) == win::GetGValue(key) &&

@@ -83,6 +83,7 @@ struct Window {
   bool internalPaint = false;
   bool paintCounted = false;  // counted in the thread's paintPending
   bool painted = false;       // BeginPaint or a validation ran during the current WM_PAINT
+  bool ncActive = false;      // the caption is drawn active
 
   HRGN windowRegion = nullptr;  // window coordinates; owned by the window manager
   Layered layered;
