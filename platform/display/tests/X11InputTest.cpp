@@ -148,6 +148,7 @@ TEST_F(X11Test, MovingThePointerOverAStillWindowPresentsNothing) {
   const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {100, 100, 400, 300});
   Settle();
   backend->ResetTraffic();
+  win::test::Log().clear();
   for (int x = 120; x < 380; x += 20) driver->MovePointer(x, 150 + x / 10);
   Settle();
   ASSERT_TRUE(PumpUntil([&] { return !Messages(top, WM_MOUSEMOVE).empty(); }));

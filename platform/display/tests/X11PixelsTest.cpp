@@ -5,7 +5,9 @@
 #include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
+#include "platform/win/user/Paint.h"
 
 namespace display::testing {
 namespace {
@@ -87,10 +89,77 @@ using X11PlainImageTest = PixelFixture<kServerWithoutSharedMemory>;
 
 TEST_F(X11PixelTest, ScreenShowsTheWindowsPixelsThroughSharedMemory) {
   EXPECT_TRUE(backend->UsesSharedMemory());
-  const Surface shot = ShowAndChangeAPixel();
+  ShowAndChangeAPixel();
+}
+
+TEST_F(X11PixelTest, ScreenshotOfAPaintedWindowWithItsFrameAndAChild) {
+  win::test::CurrentHandler() = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const bool child = GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD;
+    const HBRUSH brush = CreateSolidBrush(child ? RGB(200, 20, 30) : RGB(255, 255, 255));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 4, 4, child ? u"Button" : u"Quorvex on X", child ? 6 : 12);
+    EndPaint(hwnd, &ps);
+    return 0;
+  };
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {40, 40, 360, 260});
+  SetWindowTextW(top, u"Quorvex");
+  const HWND button = MakeWindow(WS_CHILD | WS_VISIBLE, {20, 60, 120, 90}, top);
+  SetForegroundWindow(top);
+  UpdateWindow(top);
+  Settle();
+  Surface shot = driver->Screenshot();
   const std::string png = "x11-screenshot.png";  // next to the test binary
   EXPECT_TRUE(SavePng(shot, png));
   std::printf("screenshot of the X screen: %s\n", png.c_str());
+
+  POINT inTop{150, 120}, inButton{90, 25};
+  ClientToScreen(top, &inTop);
+  ClientToScreen(button, &inButton);
+  EXPECT_EQ(At(shot, inTop.x, inTop.y) & kRgb, 0xFFFFFFu);
+  EXPECT_EQ(At(shot, inButton.x, inButton.y) & kRgb, 0xC8141Eu);
+  // The caption, drawn by our window manager in the active colour, is on the screen too.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  EXPECT_EQ(At(shot, 200, 40 + GetSystemMetrics(SM_CYFRAME) + 2) & kRgb,
+            (uint32_t(GetRValue(caption)) << 16) | (uint32_t(GetGValue(caption)) << 8) | GetBValue(caption));
+}
+
+TEST_F(X11PixelTest, UpdateLayeredWindowReachesACompositorWithItsAlpha) {
+  driver->ClaimCompositor();
+  driver->Sync();
+  const HWND hint = MakeWindow(WS_POPUP, {300, 300, 302, 301}, nullptr, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = 2;
+  info.bmiHeader.biHeight = -1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP image = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(image);
+  static_cast<uint32_t*>(bits)[0] = 0x80404040;  // a quarter grey at half alpha, premultiplied
+  static_cast<uint32_t*>(bits)[1] = 0xFFFF0000;  // opaque red
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(source, image);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const POINT origin{0, 0};
+  ASSERT_TRUE(UpdateLayeredWindow(hint, nullptr, nullptr, nullptr, source, &origin, 0, &blend, ULW_ALPHA));
+  Settle();
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(image);
+
+  const X11Driver::WindowFacts facts = driver->Facts(XWindow(hint));
+  EXPECT_EQ(facts.depth, 32);
+  Surface shown = driver->Capture(XWindow(hint));
+  ASSERT_EQ(shown.width, 2);
+  EXPECT_EQ(At(shown, 0, 0), 0x80404040u);
+  EXPECT_EQ(At(shown, 1, 0), 0xFFFF0000u);
 }
 
 TEST_F(X11PlainImageTest, ScreenShowsTheWindowsPixelsWithoutSharedMemory) {

@@ -226,8 +226,8 @@ void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11Window
   }
 
   const bool show = info.visible && info.rect.right > info.rect.left && info.rect.bottom > info.rect.top;
-  // A per-pixel image arrives whole, as a change of the window, not as a Present.
-  const bool refresh = sized || (show && !w.mapped) || !SameLayering(previous, info) || info.perPixelAlpha ||
+  // A layered window's image arrives whole, as a change of the window, not as a Present.
+  const bool refresh = sized || (show && !w.mapped) || !SameLayering(previous, info) || info.layered ||
                        (moved && w.target == x11::Target::OverDesktop);
   if (refresh) Refresh(w);
   if (show && !w.mapped) {
