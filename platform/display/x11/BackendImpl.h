@@ -85,7 +85,6 @@ struct X11Backend::Impl {
   void Perform(const std::vector<Action>& actions);
 
   std::unique_ptr<x11::Connection> c;
-  x11::OwnerThreads threads;
   Window syncWindow = 0;
   std::map<win::HWND, std::unique_ptr<Win>> windows;
   std::unordered_map<Window, Win*> byId;
@@ -110,6 +109,8 @@ struct X11Backend::Impl {
 
   std::atomic<bool> stopping{false};
   std::thread reader;
+  // Last, so its hooks go first when the backend goes.
+  x11::OwnerThreads threads;
 };
 
 }  // namespace display
