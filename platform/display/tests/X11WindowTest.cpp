@@ -162,5 +162,35 @@ TEST_F(X11Test, ActivatingAWindowGivesItTheKeyboard) {
   EXPECT_EQ(GetForegroundWindow(), second);
 }
 
+TEST(X11LostServerTest, WindowsCloseWhenTheServerGoesAway) {
+  std::string why;
+  auto server = XvfbServer::Start({}, &why);
+  if (!server) GTEST_SKIP() << why;
+  win::test::Recording recording;
+  std::string error;
+  auto backend = X11Backend::Open(server->Name().c_str(), &error);
+  ASSERT_TRUE(backend) << error;
+  SetDisplayBackend(backend.get());
+  const HWND top = win::test::MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 400, 300});
+  ASSERT_TRUE(backend->Sync());
+
+  ::testing::internal::CaptureStderr();
+  server.reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (IsWindow(top) && std::chrono::steady_clock::now() < deadline) {
+    win::test::Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(IsWindow(top));
+  EXPECT_EQ(win::test::Count(top, WM_CLOSE), 1);
+  EXPECT_EQ(said, "quorvex: the connection to the X display was lost; closing the windows\n");
+  EXPECT_FALSE(backend->Sync(100));
+  // Drawing on and closing a lost display is harmless.
+  backend->SetCursorShape(display::CursorShape::Wait);
+  SetDisplayBackend(nullptr);
+  backend.reset();
+}
+
 }  // namespace
 }  // namespace display::testing

@@ -83,6 +83,7 @@ struct X11Backend::Impl {
   void Pointer(InputEvent::Kind kind, int x, int y, std::vector<Action>& actions, uint8_t button = 0,
                int delta = 0);
   void Perform(const std::vector<Action>& actions);
+  void CloseAfterLoss();
 
   std::unique_ptr<x11::Connection> c;
   Window syncWindow = 0;

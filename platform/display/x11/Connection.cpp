@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -128,12 +129,24 @@ Connection::Connection(Display* d) : display(d), screen(DefaultScreen(d)), root(
       display, [](Display*, void* self) { static_cast<Connection*>(self)->lost_ = true; }, this);
 }
 
+void Connection::Abandon(void* memory) {
+  static std::mutex guard;
+  static auto* kept = new std::vector<void*>;  // never destroyed: still reachable at exit
+  std::lock_guard lock(guard);
+  kept->push_back(memory);
+}
+
 Connection::~Connection() {
-  if (!lost_) {
+  if (lost_) {
+    // Xlib cannot close a display after an I/O error (it waits for itself forever): the
+    // socket goes, the display's memory stays.
+    Abandon(display);
+    close(ConnectionNumber(display));
+  } else {
     if (colormap && colormap != DefaultColormap(display, screen)) XFreeColormap(display, colormap);
     if (argbColormap && argbColormap != DefaultColormap(display, screen)) XFreeColormap(display, argbColormap);
+    XCloseDisplay(display);
   }
-  XCloseDisplay(display);
   for (int fd : wake_)
     if (fd >= 0) close(fd);
 }

@@ -44,6 +44,10 @@ public:
   // The server went away; nothing more is asked of it.
   bool Lost() const { return lost_; }
 
+  // Xlib's memory for a lost display that Xlib can no longer free (it would wait for the
+  // server forever): kept, and reachable, until the program ends.
+  static void Abandon(void* memory);
+
   // Lock held. Whether an X window manager runs (it iconifies windows), and whether a
   // compositing manager does (layered windows can then carry alpha).
   bool WindowManagerRunning();

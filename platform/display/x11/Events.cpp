@@ -1,6 +1,7 @@
 // The reader thread: X events become input for the window manager, placement and
 // activation requests, or repaints of exposed areas from the backend's copy.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/display/x11/Keys.h"
@@ -37,13 +38,34 @@ void X11Backend::Impl::Read() {
     }
     Perform(actions);
     actions.clear();
-    if (c->Lost()) break;
+    if (c->Lost()) {
+      CloseAfterLoss();
+      break;
+    }
     c->WaitForEvents();
   }
   {
     std::lock_guard lock(syncMutex);
   }
   synced.notify_all();  // a Sync waiting on a lost server gives up now
+}
+
+// Without its X server the program can show nothing more: its windows are closed, as
+// if the user had closed them, so it ends the way it always ends.
+void X11Backend::Impl::CloseAfterLoss() {
+  std::fprintf(stderr, "quorvex: the connection to the X display was lost; closing the windows\n");
+  std::vector<win::HWND> managed;
+  {
+    Guard guard(*c);
+    for (const auto& [hwnd, w] : windows)
+      if (w->id && !w->popup) managed.push_back(hwnd);
+  }
+  for (win::HWND hwnd : managed) {
+    InputEvent close;
+    close.kind = InputEvent::Close;
+    close.window = hwnd;
+    win::DeliverInput(close);
+  }
 }
 
 void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {

@@ -179,7 +179,9 @@ void X11Backend::Impl::DestroyXWindow(Win& w) {
   byId.erase(w.id);
   stack.erase(std::remove(stack.begin(), stack.end(), w.id), stack.end());
   w.image.Release(*c);
-  if (!c->Lost()) {
+  if (c->Lost()) {
+    x11::Connection::Abandon(w.gc);
+  } else {
     XFreeGC(c->display, w.gc);
     XDestroyWindow(c->display, w.id);
   }
