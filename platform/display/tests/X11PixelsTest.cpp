@@ -1,5 +1,6 @@
 // Pixels on the X server: what a window shows, what a Present or an expose sends, and
 // how layered windows and window regions come out.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/display/Headless.h"
@@ -212,6 +213,8 @@ TEST_F(X11PixelTest, ExposedAreaIsPutAgainWithoutAskingTheWindowManager) {
 }
 
 TEST_F(X11PixelTest, LayeredWindowsAreBlendedOntoTheDesktopWithoutACompositor) {
+  Surface& desktop = DesktopSurface();
+  for (int y = 300; y < 310; ++y) std::fill_n(desktop.Row(y) + 300, 30, 0xFF204060);
   OwnWindow w(0x51004, 30, 10);
   for (int x = 0; x < 30; ++x) {
     w.surface.Row(0)[x] = 0xFFFFFFFF;  // white
@@ -223,10 +226,10 @@ TEST_F(X11PixelTest, LayeredWindowsAreBlendedOntoTheDesktopWithoutACompositor) {
   w.info.colorKey = RGB(0x10, 0x20, 0x30);
   Show(w, {300, 300, 330, 310});
   Surface shot = driver->Screenshot();
-  EXPECT_EQ(At(shot, 305, 300) & kRgb, 0x808080u);  // half of white over the black desktop
-  EXPECT_EQ(At(shot, 305, 301) & kRgb, 0x000000u);  // the key shows the desktop
+  EXPECT_EQ(At(shot, 305, 300) & kRgb, 0x8F9FAFu);  // half of white over the desktop's 20 40 60
+  EXPECT_EQ(At(shot, 305, 301) & kRgb, 0x204060u);  // the key shows the desktop
 
-  // Per-pixel alpha is premultiplied: a quarter-grey at half alpha over black.
+  // Per-pixel alpha is premultiplied: a quarter-grey at half alpha.
   w.surface.Row(0)[0] = 0x80404040;
   w.info.alpha = 255;
   w.info.colorKeyed = false;
@@ -234,7 +237,7 @@ TEST_F(X11PixelTest, LayeredWindowsAreBlendedOntoTheDesktopWithoutACompositor) {
   backend->WindowChanged(w.hwnd, w.info);
   Settle();
   shot = driver->Screenshot();
-  EXPECT_EQ(At(shot, 300, 300) & kRgb, 0x404040u);
+  EXPECT_EQ(At(shot, 300, 300) & kRgb, 0x4F5F6Fu);
   EXPECT_EQ(driver->Facts(XWindow(w.hwnd)).depth, 24);
 }
 
