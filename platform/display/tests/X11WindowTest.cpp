@@ -26,7 +26,8 @@ TEST_F(X11Test, PopupsWithoutCaptionAreLeftAloneByTheXWindowManager) {
   };
   const HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW, {300, 300, 600, 500});
   std::vector<HWND> made;
-  for (const Case& c : cases) made.push_back(MakeWindow(c.style, {10, 10, 110, 60}, c.owned ? owner : nullptr, c.exStyle));
+  for (const Case& c : cases)
+    made.push_back(MakeWindow(c.style, {10, 10, 110, 60}, c.owned ? owner : nullptr, c.exStyle));
   Settle();
   for (size_t i = 0; i < made.size(); ++i) {
     const Case& c = cases[i];

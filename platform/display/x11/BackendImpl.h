@@ -41,7 +41,7 @@ struct X11Backend::Impl {
     bool mapped = false;      // we asked for it to be shown
     bool viewable = false;    // the server shows it
     bool reparented = false;  // an X window manager framed it
-    bool iconic = false;      // we asked the X window manager to iconify it
+    bool iconic = false;      // shown as an icon by the X window manager
     win::RECT rect;           // the X window's geometry on the screen
     unsigned long configureSerial = 0;  // our last move: older configure events are echoes
     WindowInfo info;

@@ -33,8 +33,8 @@ Visual* FindVisual(Display* display, int screen, int depth) {
   want.red_mask = 0xFF0000;
   want.green_mask = 0x00FF00;
   want.blue_mask = 0x0000FF;
-  const long mask =
-      VisualScreenMask | VisualDepthMask | VisualClassMask | VisualRedMaskMask | VisualGreenMaskMask | VisualBlueMaskMask;
+  const long mask = VisualScreenMask | VisualDepthMask | VisualClassMask | VisualRedMaskMask | VisualGreenMaskMask |
+                    VisualBlueMaskMask;
   int count = 0;
   XVisualInfo* found = XGetVisualInfo(display, mask, &want, &count);
   Visual* result = nullptr;

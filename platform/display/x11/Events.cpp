@@ -2,6 +2,7 @@
 // activation requests, or repaints of exposed areas from the backend's copy.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/display/x11/Keys.h"
@@ -12,7 +13,18 @@ namespace {
 using Guard = x11::Connection::Guard;
 
 constexpr int kWheelDelta = 120;
-constexpr unsigned kScrollLeft = 6, kScrollRight = 7;  // X has no names for the horizontal wheel buttons
+
+// X's buttons 1 to 7: left, middle, right, the wheel away and towards, left and right.
+struct ButtonMeaning {
+  InputEvent::Kind kind;  // ButtonDown stands for both press and release
+  uint8_t button;
+  int delta;
+};
+constexpr ButtonMeaning kButtons[] = {
+    {InputEvent::ButtonDown, 0, 0}, {InputEvent::ButtonDown, 2, 0},           {InputEvent::ButtonDown, 1, 0},
+    {InputEvent::Wheel, 0, kWheelDelta}, {InputEvent::Wheel, 0, -kWheelDelta}, {InputEvent::HWheel, 0, -kWheelDelta},
+    {InputEvent::HWheel, 0, kWheelDelta},
+};
 
 // Focus moves we act on: not the pointer wandering under a pointer-root focus, not an
 // X window manager grabbing the keyboard for a moment.
@@ -136,28 +148,20 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& b = e.xbutton;
+      if (b.button < 1 || b.button > std::size(kButtons)) break;
+      const ButtonMeaning& m = kButtons[b.button - 1];
       const bool down = e.type == ButtonPress;
-      const InputEvent::Kind press = down ? InputEvent::ButtonDown : InputEvent::ButtonUp;
-      switch (b.button) {
-        case Button1: Pointer(press, b.x_root, b.y_root, actions, 0); break;
-        case Button2: Pointer(press, b.x_root, b.y_root, actions, 2); break;
-        case Button3: Pointer(press, b.x_root, b.y_root, actions, 1); break;
-        case Button4:
-        case Button5:
-          if (down) Pointer(InputEvent::Wheel, b.x_root, b.y_root, actions, 0, b.button == Button4 ? kWheelDelta : -kWheelDelta);
-          break;
-        case kScrollLeft:
-        case kScrollRight:
-          if (down)
-            Pointer(InputEvent::HWheel, b.x_root, b.y_root, actions, 0, b.button == kScrollRight ? kWheelDelta : -kWheelDelta);
-          break;
-      }
+      if (m.kind == InputEvent::ButtonDown)
+        Pointer(down ? InputEvent::ButtonDown : InputEvent::ButtonUp, b.x_root, b.y_root, actions, m.button);
+      else if (down)  // a wheel notch is a press and a release
+        Pointer(m.kind, b.x_root, b.y_root, actions, 0, m.delta);
       break;
     }
     case MotionNotify: Pointer(InputEvent::MouseMove, e.xmotion.x_root, e.xmotion.y_root, actions); break;
     case EnterNotify:
     case LeaveNotify:
-      if (e.xcrossing.mode == NotifyNormal) Pointer(InputEvent::MouseMove, e.xcrossing.x_root, e.xcrossing.y_root, actions);
+      if (e.xcrossing.mode == NotifyNormal)
+        Pointer(InputEvent::MouseMove, e.xcrossing.x_root, e.xcrossing.y_root, actions);
       break;
     case KeyPress:
     case KeyRelease: {

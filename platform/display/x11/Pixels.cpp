@@ -37,8 +37,8 @@ void ConvertPixels(const win::Surface& source, const WindowInfo& info, Target ta
   const int right = std::min({int(area.right), source.width, image.Width()});
   const int bottom = std::min({int(area.bottom), source.height, image.Height()});
   if (left >= right || top >= bottom) return;
-  const uint32_t key = (uint32_t(win::GetRValue(info.colorKey)) << 16) | (uint32_t(win::GetGValue(info.colorKey)) << 8) |
-                       win::GetBValue(info.colorKey);
+  const uint32_t key = (uint32_t(win::GetRValue(info.colorKey)) << 16) |
+                       (uint32_t(win::GetGValue(info.colorKey)) << 8) | win::GetBValue(info.colorKey);
   win::Surface& desktop = win::DesktopSurface();
   for (int y = top; y < bottom; ++y) {
     const uint32_t* in = source.pixels.data() + size_t(y) * size_t(source.width);

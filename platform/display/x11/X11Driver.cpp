@@ -174,7 +174,8 @@ win::Surface X11Driver::Capture(unsigned long window) {
   Display* d = impl_->display;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, window, &attributes)) return out;
-  XImage* image = XGetImage(d, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(d, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (!image) return out;
   out.Resize(image->width, image->height);
   const bool alpha = attributes.depth == 32;
