@@ -41,8 +41,9 @@ public:
       *why = "no pipe for Xvfb";
       return nullptr;
     }
-    // Xvfb writes the display number it chose to fd 3 once it accepts connections.
-    std::vector<std::string> arguments = {kXvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+    // Xvfb writes the display number it chose to fd 3 once it accepts connections, and
+    // ends when its last client goes: the server's own connection below, or this process.
+    std::vector<std::string> arguments = {kXvfb, "-displayfd", "3", "-nolisten", "tcp", "-terminate", "-screen", "0",
                                           "1024x768x24"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
@@ -79,10 +80,13 @@ public:
       return nullptr;
     }
     server->name_ = ":" + number.substr(0, number.find('\n'));
+    server->keeper_ = X11Driver::Open(server->name_.c_str(), why);
+    if (!server->keeper_) return nullptr;
     return server;
   }
 
   ~XvfbServer() {
+    keeper_.reset();
     kill(pid_, SIGTERM);
     for (int i = 0; i < 100; ++i) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
@@ -98,6 +102,7 @@ private:
   explicit XvfbServer(pid_t pid) : pid_(pid) {}
   pid_t pid_;
   std::string name_;
+  std::unique_ptr<X11Driver> keeper_;
 };
 
 // One Xvfb for the test suite (skipped with the reason when there is none).
