@@ -17,7 +17,7 @@ namespace display {
 class X11Backend final : public Backend {
 public:
   // Connects to the X server `name` (null: $DISPLAY). Null when none answers there or
-  // it cannot show our pixels; `error` then says why.
+  // it cannot show our pixels; `error` then says why. One X11 display at a time.
   static std::unique_ptr<X11Backend> Open(const char* name, std::string* error);
   ~X11Backend() override;
 
