@@ -107,7 +107,8 @@ TEST_F(X11Test, KeysymsBecomeVirtualKeys) {
       {"comma", VK_OEM_COMMA, false}, {"minus", VK_OEM_MINUS, false}, {"slash", VK_OEM_2, false},
       {"bracketleft", VK_OEM_4, false}, {"apostrophe", VK_OEM_7, false}, {"KP_Add", VK_ADD, false},
       {"KP_Divide", VK_DIVIDE, true}, {"KP_Enter", VK_RETURN, true}, {"KP_Home", VK_HOME, false},
-      {"KP_Delete", VK_DELETE, false}, {"Menu", VK_APPS, true},
+      {"KP_Delete", VK_DELETE, false}, {"Menu", VK_APPS, true}, {"Alt_L", VK_MENU, false},
+      {"F10", VK_F10, false},
   };
   const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {80, 80, 380, 280});
   SetFocus(top);
@@ -117,8 +118,9 @@ TEST_F(X11Test, KeysymsBecomeVirtualKeys) {
     win::test::Log().clear();
     ASSERT_TRUE(driver->Tap(c.keysym));
     Settle();
-    ASSERT_TRUE(PumpUntil([&] { return !Messages(top, WM_KEYUP).empty(); }));
-    const auto down = Messages(top, WM_KEYDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(top, WM_KEYUP).empty() || !Messages(top, WM_SYSKEYUP).empty(); }));
+    auto down = Messages(top, WM_KEYDOWN);
+    for (const win::test::Entry& e : Messages(top, WM_SYSKEYDOWN)) down.push_back(e);  // Alt and F10
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].wParam, c.vk);
     EXPECT_EQ(bool(down[0].lParam & (1 << 24)), c.extended);
