@@ -37,6 +37,7 @@ QUORVEX_EXCEPTION(EAssertionFailed, Exception);
 QUORVEX_EXCEPTION(EOutOfMemory, Exception);
 QUORVEX_EXCEPTION(EInvalidOperation, Exception);
 QUORVEX_EXCEPTION(EInvalidPointer, Exception);
+QUORVEX_EXCEPTION(EInvalidCast, Exception);
 QUORVEX_EXCEPTION(EListError, Exception);
 QUORVEX_EXCEPTION(EStringListError, Exception);
 QUORVEX_EXCEPTION(EIntError, Exception);

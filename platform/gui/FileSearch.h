@@ -1,0 +1,49 @@
+#pragma once
+// Directory search with the rules programs written for Windows rely on: wildcard masks
+// where "*.*" matches every name, entries in case-insensitive name order with "." and ".."
+// first, and attribute bits derived from the file system:
+//   faDirectory  folders (also a symbolic link to a folder, together with faSymLink)
+//   faReadOnly   the current user may not write it; for root, who may write anything,
+//                when no write permission bit is set for anyone
+//   faHidden     names starting with '.', except "." and ".."
+//   faSysFile    FIFOs, sockets and devices
+//   faArchive    regular files (and symbolic links to anything but a folder)
+//   faSymLink    symbolic links, so that a folder walk can refuse to follow them
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gui {
+
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+inline constexpr int faSymLink = 0x400;
+inline constexpr int faAnyFile = 0x3F;
+
+struct TSearchState;
+
+struct TSearchRec {
+  int64_t Time = 0;  // last modification, Unix time
+  int64_t Size = 0;  // of the file a symbolic link points to
+  int Attr = 0;
+  std::string Name;
+  int ExcludeAttr = 0;
+  std::shared_ptr<TSearchState> FindHandle;
+};
+
+// Starts a search of the folder part of path for names matching its last part. Entries
+// carrying faHidden, faSysFile, faVolumeID or faDirectory are returned only when attr asks
+// for those bits; all others always. Answers 0 with the first entry in rec, or a Windows
+// error code: 2 nothing matched, 3 the folder does not exist, 5 access denied, 18 entries
+// matched but none had the attributes asked for, 53 a network path ("//server/...": there
+// is no network here).
+int FindFirst(const std::string& path, int attr, TSearchRec& rec);
+// 0 with the next entry in rec, 18 when there is none left, 6 after FindClose.
+int FindNext(TSearchRec& rec);
+void FindClose(TSearchRec& rec);
+
+}  // namespace gui
