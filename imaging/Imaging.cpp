@@ -301,54 +301,55 @@ bool CopyImageRect(const TImageData& source, int32_t SrcX, int32_t SrcY, int32_t
   }
 }
 
-bool FillImageRect(TImageData& image, int32_t X, int32_t Y, int32_t Width, int32_t Height,
-                   const void* FillColor) {
-  gui::Assert(FillColor != nullptr);
+namespace {
+
+// Clips the rectangle to the image and hands `row` the first pixel of each row, the row's
+// width and the pixel size (block formats through the default format). Failures become
+// `message` with the clipped rectangle.
+template <class Row>
+bool ForClippedRows(TImageData& image, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                    std::string_view message, Row row) {
   if (!IsImageDataValid(image)) return false;
   ClipFillRect(X, Y, Width, Height, RectFromSize(0, 0, image.Width, image.Height));
   if (Width <= 0 || Height <= 0) return true;
   try {
     WithPlainPixels(image, [&] {
       const int32_t bytes = InfoOf(image).BytesPerPixel;
-      const size_t rowBytes = size_t(Width) * size_t(bytes);
-      uint32_t value = 0;
-      std::memcpy(&value, FillColor, size_t(std::min(bytes, 4)));
-      for (int32_t y = Y; y < Y + Height; ++y) {
-        uint8_t* row = PixelAddress(image, X, y);
-        switch (bytes) {
-          case 1: FillBytes(row, rowBytes, uint8_t(value)); break;
-          case 2: FillWords(row, rowBytes, uint16_t(value)); break;
-          case 4: FillLongWords(row, rowBytes, value); break;
-          default:
-            for (int32_t x = 0; x < Width; ++x) std::memcpy(row + x * bytes, FillColor, size_t(bytes));
-        }
-      }
+      for (int32_t y = Y; y < Y + Height; ++y) row(PixelAddress(image, X, y), Width, bytes);
     });
     return true;
   } catch (...) {
-    RaiseImagingError(SErrorFillRect, {X, Y, Width, Height, DescribeImageData(image)});
+    RaiseImagingError(message, {X, Y, Width, Height, DescribeImageData(image)});
   }
+}
+
+}  // namespace
+
+bool FillImageRect(TImageData& image, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                   const void* FillColor) {
+  gui::Assert(FillColor != nullptr);
+  return ForClippedRows(image, X, Y, Width, Height, SErrorFillRect, [FillColor](uint8_t* row, int32_t width, int32_t bytes) {
+    const size_t rowBytes = size_t(width) * size_t(bytes);
+    uint32_t value = 0;
+    std::memcpy(&value, FillColor, size_t(std::min(bytes, 4)));
+    switch (bytes) {
+      case 1: FillBytes(row, rowBytes, uint8_t(value)); break;
+      case 2: FillWords(row, rowBytes, uint16_t(value)); break;
+      case 4: FillLongWords(row, rowBytes, value); break;
+      default:
+        for (int32_t x = 0; x < width; ++x) std::memcpy(row + x * bytes, FillColor, size_t(bytes));
+    }
+  });
 }
 
 bool ReplaceImageColor(TImageData& image, int32_t X, int32_t Y, int32_t Width, int32_t Height,
                        const void* OldColor, const void* NewColor) {
   gui::Assert(OldColor != nullptr && NewColor != nullptr);
-  if (!IsImageDataValid(image)) return false;
-  ClipFillRect(X, Y, Width, Height, RectFromSize(0, 0, image.Width, image.Height));
-  if (Width <= 0 || Height <= 0) return true;
-  try {
-    WithPlainPixels(image, [&] {
-      const int32_t bytes = InfoOf(image).BytesPerPixel;
-      for (int32_t y = Y; y < Y + Height; ++y) {
-        uint8_t* p = PixelAddress(image, X, y);
-        for (int32_t x = 0; x < Width; ++x, p += bytes)
-          if (ComparePixels(p, OldColor, bytes)) CopyPixel(NewColor, p, bytes);
-      }
-    });
-    return true;
-  } catch (...) {
-    RaiseImagingError(SErrorReplaceColor, {X, Y, Width, Height, DescribeImageData(image)});
-  }
+  return ForClippedRows(image, X, Y, Width, Height, SErrorReplaceColor,
+                        [OldColor, NewColor](uint8_t* p, int32_t width, int32_t bytes) {
+                          for (int32_t x = 0; x < width; ++x, p += bytes)
+                            if (ComparePixels(p, OldColor, bytes)) CopyPixel(NewColor, p, bytes);
+                        });
 }
 
 bool StretchImageRect(const TImageData& source, int32_t SrcX, int32_t SrcY, int32_t SrcWidth,
@@ -394,26 +395,34 @@ const TDataFormatInfo* PixelInfo(const TImageData& image, int32_t x, int32_t y) 
   return info;
 }
 
+template <auto Get, class Pixel>
+Pixel ReadPixel(const TImageData& image, int32_t x, int32_t y) {
+  const TDataFormatInfo* info = PixelInfo(image, x, y);
+  return info ? (info->*Get)(PixelAddress(image, x, y), info, image.Palette) : Pixel{};
+}
+
+template <auto Set, class Pixel>
+void WritePixel(TImageData& image, int32_t x, int32_t y, Pixel color) {
+  if (const TDataFormatInfo* info = PixelInfo(image, x, y))
+    (info->*Set)(PixelAddress(image, x, y), info, image.Palette, color);
+}
+
 }  // namespace
 
 TPixel32 ReadPixel32(const TImageData& image, int32_t X, int32_t Y) {
-  const TDataFormatInfo* info = PixelInfo(image, X, Y);
-  return info ? info->GetPixel32Proc(PixelAddress(image, X, Y), info, image.Palette) : TPixel32{};
+  return ReadPixel<&TDataFormatInfo::GetPixel32Proc, TPixel32>(image, X, Y);
 }
 
 void WritePixel32(TImageData& image, int32_t X, int32_t Y, TPixel32 color) {
-  if (const TDataFormatInfo* info = PixelInfo(image, X, Y))
-    info->SetPixel32Proc(PixelAddress(image, X, Y), info, image.Palette, color);
+  WritePixel<&TDataFormatInfo::SetPixel32Proc>(image, X, Y, color);
 }
 
 TPixelFP ReadPixelFP(const TImageData& image, int32_t X, int32_t Y) {
-  const TDataFormatInfo* info = PixelInfo(image, X, Y);
-  return info ? info->GetPixelFPProc(PixelAddress(image, X, Y), info, image.Palette) : TPixelFP{};
+  return ReadPixel<&TDataFormatInfo::GetPixelFPProc, TPixelFP>(image, X, Y);
 }
 
 void WritePixelFP(TImageData& image, int32_t X, int32_t Y, TPixelFP color) {
-  if (const TDataFormatInfo* info = PixelInfo(image, X, Y))
-    info->SetPixelFPProc(PixelAddress(image, X, Y), info, image.Palette, color);
+  WritePixel<&TDataFormatInfo::SetPixelFPProc>(image, X, Y, color);
 }
 
 int32_t FindPaletteColor(const TPixel32* palette, int32_t count, TPixel32 color) {

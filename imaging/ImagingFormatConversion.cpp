@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMedianCut.h"
 #include "imaging/ImagingMessages.h"
@@ -31,17 +32,6 @@ void EachPixel(const Run& r, Body body) {
   for (int64_t i = 0; i < r.count; ++i, s += srcBytes, d += dstBytes) body(s, d);
 }
 
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
@@ -95,7 +85,7 @@ void ChannelToChannel(const Run& r) {
   if (sb == 4 && db == 3) return Shrink32To24(r.count, r.src, r.dst);
   if (sb == 4 && db == 4) {  // A8R8G8B8 <-> X8R8G8B8
     if (r.srcInfo.WithAlpha || !r.dstInfo.WithAlpha) return void(std::memcpy(r.dst, r.src, size_t(r.count) * 4));
-    EachPixel(r, [](const uint8_t* s, uint8_t* d) { Store(d, Load<uint32_t>(s) | 0xFF000000u); });
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) { StoreValue(d, LoadValue<uint32_t>(s) | 0xFF000000u); });
     return;
   }
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) {

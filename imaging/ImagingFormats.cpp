@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
 
 namespace imaging {
 
@@ -13,17 +14,6 @@ static_assert(std::endian::native == std::endian::little, "pixel layouts assume 
 
 namespace {
 
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 // ---- Sizes and dimensions ------------------------------------------------------------
 
@@ -100,11 +90,11 @@ void SetPixelFPByte(uint8_t* bits, const TDataFormatInfo* info, const TPixel32*,
 // ---- ARGB32 family: A8R8G8B8 ---------------------------------------------------------
 
 TPixel32 GetPixel32ARGB(const uint8_t* bits, const TDataFormatInfo*, const TPixel32*) {
-  return Load<TPixel32>(bits);
+  return LoadValue<TPixel32>(bits);
 }
 
 void SetPixel32ARGB(uint8_t* bits, const TDataFormatInfo*, const TPixel32*, TPixel32 color) {
-  Store(bits, color);
+  StoreValue(bits, color);
 }
 
 TPixelFP GetPixelFPARGB(const uint8_t* bits, const TDataFormatInfo*, const TPixel32*) {
@@ -121,16 +111,16 @@ void SetPixelFPARGB(uint8_t* bits, const TDataFormatInfo*, const TPixel32*, TPix
 // ---- Float32 family: R32F, A32R32G32B32F, A32B32G32R32F ------------------------------
 
 TPixelFP GetPixelFPFloat32(const uint8_t* bits, const TDataFormatInfo* info, const TPixel32*) {
-  if (info->ChannelCount == 1) return {0.0f, 0.0f, Load<float>(bits), 1.0f};
-  TPixelFP pixel = Load<TPixelFP>(bits);
+  if (info->ChannelCount == 1) return {0.0f, 0.0f, LoadValue<float>(bits), 1.0f};
+  TPixelFP pixel = LoadValue<TPixelFP>(bits);
   if (info->IsRedBlueSwapped) std::swap(pixel.R, pixel.B);
   return pixel;
 }
 
 void SetPixelFPFloat32(uint8_t* bits, const TDataFormatInfo* info, const TPixel32*, TPixelFP color) {
-  if (info->ChannelCount == 1) return Store(bits, color.R);
+  if (info->ChannelCount == 1) return StoreValue(bits, color.R);
   if (info->IsRedBlueSwapped) std::swap(color.R, color.B);
-  Store(bits, color);
+  StoreValue(bits, color);
 }
 
 // ---- Format table ----------------------------------------------------------------------
@@ -158,6 +148,22 @@ constexpr TPackedPixelLayout LayoutX4R4G4B4 = MakeLayout(0, 4, 4, 4);
 
 enum class Class { Indexed, Gray, Float, Packed, Channel, Block };
 enum class Access { Generic, Byte, ARGB32, Float32, None };
+
+struct AccessProcs {
+  TGetPixel32Func get32;
+  TGetPixelFPFunc getFP;
+  TSetPixel32Proc set32;
+  TSetPixelFPProc setFP;
+};
+
+// By Access; float32 formats read and write 32-bit colours generically.
+constexpr AccessProcs FamilyProcs[] = {
+    {GetPixel32Generic, GetPixelFPGeneric, SetPixel32Generic, SetPixelFPGeneric},
+    {GetPixel32Byte, GetPixelFPByte, SetPixel32Byte, SetPixelFPByte},
+    {GetPixel32ARGB, GetPixelFPARGB, SetPixel32ARGB, SetPixelFPARGB},
+    {GetPixel32Generic, GetPixelFPFloat32, SetPixel32Generic, SetPixelFPFloat32},
+    {nullptr, nullptr, nullptr, nullptr},
+};
 
 struct Row {
   TDataFormat format;
@@ -191,34 +197,11 @@ constexpr TDataFormatInfo MakeInfo(const Row& row) {
   info.PackedLayout = row.layout;
   info.PixelsSizeProc = row.size;
   info.CheckDimensionsProc = row.cls == Class::Block ? RoundToBlockDimensions : NoCheckDimensions;
-  switch (row.access) {
-    case Access::Generic:
-      info.GetPixel32Proc = GetPixel32Generic;
-      info.GetPixelFPProc = GetPixelFPGeneric;
-      info.SetPixel32Proc = SetPixel32Generic;
-      info.SetPixelFPProc = SetPixelFPGeneric;
-      break;
-    case Access::Byte:
-      info.GetPixel32Proc = GetPixel32Byte;
-      info.GetPixelFPProc = GetPixelFPByte;
-      info.SetPixel32Proc = SetPixel32Byte;
-      info.SetPixelFPProc = SetPixelFPByte;
-      break;
-    case Access::ARGB32:
-      info.GetPixel32Proc = GetPixel32ARGB;
-      info.GetPixelFPProc = GetPixelFPARGB;
-      info.SetPixel32Proc = SetPixel32ARGB;
-      info.SetPixelFPProc = SetPixelFPARGB;
-      break;
-    case Access::Float32:
-      info.GetPixel32Proc = GetPixel32Generic;
-      info.GetPixelFPProc = GetPixelFPFloat32;
-      info.SetPixel32Proc = SetPixel32Generic;
-      info.SetPixelFPProc = SetPixelFPFloat32;
-      break;
-    case Access::None:
-      break;
-  }
+  const AccessProcs& procs = FamilyProcs[size_t(row.access)];
+  info.GetPixel32Proc = procs.get32;
+  info.GetPixelFPProc = procs.getFP;
+  info.SetPixel32Proc = procs.set32;
+  info.SetPixelFPProc = procs.setFP;
   info.NearestPlainFormat = row.nearestPlain;
   return info;
 }
@@ -308,7 +291,7 @@ TPixel64 ChannelGetSrcPixel(const uint8_t* src, const TDataFormatInfo& info) {
   switch (info.BytesPerPixel) {
     case 1:
     case 2: {
-      const uint32_t word = info.BytesPerPixel == 1 ? src[0] : Load<uint16_t>(src);
+      const uint32_t word = info.BytesPerPixel == 1 ? src[0] : LoadValue<uint16_t>(src);
       const TPixel32 c = UnpackPixel32(word, *info.PackedLayout);
       pixel = {WidenChannel(c.B), WidenChannel(c.G), WidenChannel(c.R), WidenChannel(c.A)};
       break;
@@ -320,10 +303,10 @@ TPixel64 ChannelGetSrcPixel(const uint8_t* src, const TDataFormatInfo& info) {
       pixel = {WidenChannel(src[0]), WidenChannel(src[1]), WidenChannel(src[2]), WidenChannel(src[3])};
       break;
     case 6:
-      pixel = {Load<uint16_t>(src), Load<uint16_t>(src + 2), Load<uint16_t>(src + 4), 0};
+      pixel = {LoadValue<uint16_t>(src), LoadValue<uint16_t>(src + 2), LoadValue<uint16_t>(src + 4), 0};
       break;
     case 8:
-      pixel = Load<TPixel64>(src);
+      pixel = LoadValue<TPixel64>(src);
       break;
   }
   if (!info.WithAlpha) pixel.A = 0xFFFF;
@@ -340,7 +323,7 @@ void ChannelSetDstPixel(uint8_t* dst, const TDataFormatInfo& info, TPixel64 pixe
                        uint8_t(pixel.A >> 8)};
       const uint32_t word = PackPixel32(c, *info.PackedLayout);
       if (info.BytesPerPixel == 1) dst[0] = uint8_t(word);
-      else Store(dst, uint16_t(word));
+      else StoreValue(dst, uint16_t(word));
       break;
     }
     case 4:
@@ -352,12 +335,12 @@ void ChannelSetDstPixel(uint8_t* dst, const TDataFormatInfo& info, TPixel64 pixe
       dst[2] = NarrowChannel(pixel.R);
       break;
     case 6:
-      Store(dst, pixel.B);
-      Store(dst + 2, pixel.G);
-      Store(dst + 4, pixel.R);
+      StoreValue(dst, pixel.B);
+      StoreValue(dst + 2, pixel.G);
+      StoreValue(dst + 4, pixel.R);
       break;
     case 8:
-      Store(dst, pixel);
+      StoreValue(dst, pixel);
       break;
   }
 }
@@ -374,19 +357,19 @@ TGrayValue GrayGetSrcPixel(const uint8_t* src, const TDataFormatInfo& info) {
         v.Gray = top16(WidenChannel(src[0]));
         v.Alpha = WidenChannel(src[1]);
       } else {
-        v.Gray = top16(Load<uint16_t>(src));
+        v.Gray = top16(LoadValue<uint16_t>(src));
       }
       break;
     case 4:
       if (info.WithAlpha) {
-        v.Gray = top16(Load<uint16_t>(src));
-        v.Alpha = Load<uint16_t>(src + 2);
+        v.Gray = top16(LoadValue<uint16_t>(src));
+        v.Alpha = LoadValue<uint16_t>(src + 2);
       } else {
-        v.Gray = uint64_t(Load<uint32_t>(src)) << 32;
+        v.Gray = uint64_t(LoadValue<uint32_t>(src)) << 32;
       }
       break;
     case 8:
-      v.Gray = Load<uint64_t>(src);
+      v.Gray = LoadValue<uint64_t>(src);
       break;
   }
   if (!info.WithAlpha) v.Alpha = 0xFFFF;
@@ -403,19 +386,19 @@ void GraySetDstPixel(uint8_t* dst, const TDataFormatInfo& info, TGrayValue v) {
         dst[0] = NarrowChannel(v.Top16());
         dst[1] = NarrowChannel(v.Alpha);
       } else {
-        Store(dst, v.Top16());
+        StoreValue(dst, v.Top16());
       }
       break;
     case 4:
       if (info.WithAlpha) {
-        Store(dst, v.Top16());
-        Store(dst + 2, v.Alpha);
+        StoreValue(dst, v.Top16());
+        StoreValue(dst + 2, v.Alpha);
       } else {
-        Store(dst, uint32_t(v.Gray >> 32));
+        StoreValue(dst, uint32_t(v.Gray >> 32));
       }
       break;
     case 8:
-      Store(dst, v.Gray);
+      StoreValue(dst, v.Gray);
       break;
   }
 }
@@ -424,13 +407,13 @@ TPixelFP FloatGetSrcPixel(const uint8_t* src, const TDataFormatInfo& info) {
   TPixelFP pixel;
   switch (info.BytesPerPixel) {
     case 4:
-      pixel.R = Load<float>(src);
+      pixel.R = LoadValue<float>(src);
       break;
     case 16:
-      pixel = Load<TPixelFP>(src);
+      pixel = LoadValue<TPixelFP>(src);
       break;
     case 2:
-      pixel.R = HalfToSingle(Load<THalfFloat>(src));
+      pixel.R = HalfToSingle(LoadValue<THalfFloat>(src));
       break;
     case 8: {
       THalfFloat halves[4];
@@ -448,13 +431,13 @@ void FloatSetDstPixel(uint8_t* dst, const TDataFormatInfo& info, TPixelFP pixel)
   if (info.IsRedBlueSwapped) std::swap(pixel.R, pixel.B);
   switch (info.BytesPerPixel) {
     case 4:
-      Store(dst, pixel.R);
+      StoreValue(dst, pixel.R);
       break;
     case 16:
-      Store(dst, pixel);
+      StoreValue(dst, pixel);
       break;
     case 2:
-      Store(dst, SingleToHalf(pixel.R));
+      StoreValue(dst, SingleToHalf(pixel.R));
       break;
     case 8: {
       THalfFloat halves[4];
@@ -470,8 +453,8 @@ uint32_t IndexGetSrcPixel(const uint8_t* src, const TDataFormatInfo&) { return s
 void IndexSetDstPixel(uint8_t* dst, const TDataFormatInfo& info, uint32_t index) {
   switch (info.BytesPerPixel) {
     case 1: dst[0] = uint8_t(index); break;
-    case 2: Store(dst, uint16_t(index)); break;
-    case 4: Store(dst, index); break;
+    case 2: StoreValue(dst, uint16_t(index)); break;
+    case 4: StoreValue(dst, index); break;
   }
 }
 
@@ -500,7 +483,7 @@ TPixel64 Widen(TPixel32 c) {
 }  // namespace
 
 TPixel32 GetPixel32Generic(const uint8_t* bits, const TDataFormatInfo* info, const TPixel32* palette) {
-  if (info->Format == TDataFormat::A8R8G8B8) return Load<TPixel32>(bits);
+  if (info->Format == TDataFormat::A8R8G8B8) return LoadValue<TPixel32>(bits);
   if (info->Format == TDataFormat::R8G8B8) return {bits[0], bits[1], bits[2], 255};
   if (info->IsFloat) {
     const TPixelFP p = FloatGetSrcPixel(bits, *info);
@@ -517,7 +500,7 @@ TPixel32 GetPixel32Generic(const uint8_t* bits, const TDataFormatInfo* info, con
 }
 
 void SetPixel32Generic(uint8_t* bits, const TDataFormatInfo* info, const TPixel32* palette, TPixel32 color) {
-  if (info->Format == TDataFormat::A8R8G8B8) return Store(bits, color);
+  if (info->Format == TDataFormat::A8R8G8B8) return StoreValue(bits, color);
   if (info->Format == TDataFormat::R8G8B8) {
     bits[0] = color.B;
     bits[1] = color.G;

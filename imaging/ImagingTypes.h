@@ -55,6 +55,7 @@ struct TPixel64 {
   uint16_t B = 0, G = 0, R = 0, A = 0;
 
   uint16_t& Channel(int index) { return reinterpret_cast<uint16_t*>(this)[index]; }
+  uint16_t Channel(int index) const { return reinterpret_cast<const uint16_t*>(this)[index]; }
   friend constexpr bool operator==(TPixel64, TPixel64) = default;
 };
 
@@ -63,6 +64,7 @@ struct TPixelFP {
   float B = 0, G = 0, R = 0, A = 0;
 
   float& Channel(int index) { return reinterpret_cast<float*>(this)[index]; }
+  float Channel(int index) const { return reinterpret_cast<const float*>(this)[index]; }
   friend constexpr bool operator==(TPixelFP, TPixelFP) = default;
 };
 

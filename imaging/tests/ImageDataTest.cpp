@@ -315,6 +315,13 @@ TEST(ImageData, StretchRect) {
   ASSERT_TRUE(StretchImageRect(wide.data, 5, 0, 1, 1, strip.data, 0, 0, 3, 1, TResizeFilter::Nearest));
   EXPECT_EQ(strip.Bytes(), (std::vector<uint8_t>{9, 9, 9}));
 
+  // Sources wider than 32767 pixels: the 16.16 steps need more than 32 bits.
+  Image huge(40000, 1, F::Gray8);
+  for (int x = 0; x < 40000; x += 10000) huge.data.Bits[x] = uint8_t(1 + x / 10000);
+  Image four(4, 1, F::Gray8);
+  ASSERT_TRUE(StretchImageRect(huge.data, 0, 0, 40000, 1, four.data, 0, 0, 4, 1, TResizeFilter::Nearest));
+  EXPECT_EQ(four.Bytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
+
   // Equal sizes copy; a source in another format is converted.
   Image rgb(2, 2, F::R8G8B8);
   ASSERT_TRUE(StretchImageRect(source.data, 0, 0, 2, 2, rgb.data, 0, 0, 2, 2, TResizeFilter::Bilinear));

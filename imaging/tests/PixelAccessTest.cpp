@@ -2,6 +2,7 @@
 // helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -157,6 +158,12 @@ TEST(PixelAccess, IndexedUsesThePalette) {
   EXPECT_EQ(pixel[0], 9);  // exact match
   Info(F::Index8).SetPixel32Proc(pixel.data(), &Info(F::Index8), palette, C(0xFF102035));
   EXPECT_EQ(pixel[0], 9);  // nearest
+  // No entry near enough (every distance is 1020): entry 0, not a wrapped -1.
+  TPixel32 white[256];
+  std::fill(std::begin(white), std::end(white), C(0xFFFFFFFF));
+  pixel[0] = 7;
+  Info(F::Index8).SetPixel32Proc(pixel.data(), &Info(F::Index8), white, C(0x00000000));
+  EXPECT_EQ(pixel[0], 0);
 }
 
 TEST(HalfFloat, AgainstIndependentValues) {
