@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 
@@ -30,10 +31,11 @@ constexpr uint32_t MaxHeaderFieldBytes = V4HeaderSize - 4;
 enum TCompression : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 constexpr uint32_t LCS_sRGB = 0x73524742;  // 'sRGB'
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { Put16(p, v), Put16(p + 2, v >> 16); }
+// Header fields are little-endian, as the machine is.
+uint16_t Get16(const uint8_t* p) { return LoadValue<uint16_t>(p); }
+uint32_t Get32(const uint8_t* p) { return LoadValue<uint32_t>(p); }
+void Put16(uint8_t* p, uint32_t v) { StoreValue(p, uint16_t(v)); }
+void Put32(uint8_t* p, uint32_t v) { StoreValue(p, v); }
 
 [[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args = {}) {
   throw EImagingError(gui::Format(message, args));
