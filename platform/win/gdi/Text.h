@@ -1,6 +1,7 @@
 #pragma once
 // Fonts and text through FreeType: A forms take UTF-8 (the 8-bit system code page),
-// W forms UTF-16. A count of -1 means a zero-terminated string. Faces such as
+// W forms UTF-16; a negative count is refused except by DrawText, where -1 means a
+// zero-terminated string. Faces such as
 // "MS Sans Serif", "Tahoma" or "Arial" map to DejaVu Sans, "Courier New" to DejaVu
 // Sans Mono; 96 DPI.
 #include "platform/win/Types.h"
