@@ -114,6 +114,7 @@ cjpeg -sample 2x1 ../source.ppm > s422.jpg
 cjpeg -restart 1 ../source.ppm > restart.jpg
 $C ../source.ppm -colorspace CMYK -quality 90 cmyk.jpg
 for f in *.jpg; do djpeg -pnm "$f" > "${f%.jpg}.pnm"; done
+cjpeg -quality 95 ../source.ppm | djpeg -pnm > q95.pnm  # what compressing the source at quality 95 must give
 
 cd ../ico
 $C ../source.ppm -resize 16x16! -alpha set -channel A -fx '(i+j)%5==0?0:1' +channel "$work/i16.png"
