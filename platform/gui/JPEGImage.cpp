@@ -98,7 +98,7 @@ Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerform
   c.scale_denom = 1u << scale;
   if (performance == jpBestSpeed) {
     c.dct_method = JDCT_IFAST;
-    c.do_fancy_upsampling = FALSE;
+    c.do_fancy_upsampling = false;
   }
   const bool greyOut = !cmyk && (out.grey || grayscale);
   c.out_color_space = greyOut ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;

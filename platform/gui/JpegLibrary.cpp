@@ -8,6 +8,8 @@ namespace gui::jpeg {
 
 namespace {
 
+constexpr boolean kTrue = 1;
+
 extern "C" void ErrorExit(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
   errors->code = cinfo->err->msg_code;
@@ -39,7 +41,7 @@ extern "C" boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
   s->destination.next_output_byte = grown + s->capacity;
   s->destination.free_in_buffer = s->capacity;
   s->capacity *= 2;
-  return TRUE;
+  return kTrue;
 }
 
 extern "C" void TermDestination(j_compress_ptr cinfo) {
@@ -66,7 +68,7 @@ bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long si
   s->created = true;
   s->cinfo.mem->max_memory_to_use = long(memoryLimit);
   jpeg_mem_src(&s->cinfo, data, size);
-  jpeg_read_header(&s->cinfo, TRUE);
+  jpeg_read_header(&s->cinfo, kTrue);
   return true;
 }
 
@@ -118,9 +120,9 @@ bool StartEncoding(EncodeSession* s, const EncodeSettings* settings) {
   s->cinfo.in_color_space = settings->inColorSpace;
   jpeg_set_defaults(&s->cinfo);
   if (settings->grayscale) jpeg_set_colorspace(&s->cinfo, JCS_GRAYSCALE);
-  jpeg_set_quality(&s->cinfo, settings->quality, TRUE);
+  jpeg_set_quality(&s->cinfo, settings->quality, kTrue);
   if (settings->progressive) jpeg_simple_progression(&s->cinfo);
-  jpeg_start_compress(&s->cinfo, TRUE);
+  jpeg_start_compress(&s->cinfo, kTrue);
   return true;
 }
 

@@ -9,6 +9,9 @@
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
 
 #include <jpeglib.h>
+// The library's TRUE and FALSE macros would clash with the Windows-shaped constants.
+#undef TRUE
+#undef FALSE
 
 namespace gui::jpeg {
 

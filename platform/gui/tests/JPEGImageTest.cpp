@@ -2,14 +2,12 @@
 // the library's errors, and the registration.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/JPEGImage.h"
+#include "platform/gui/JpegLibrary.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
@@ -65,9 +63,9 @@ TEST(JpegDecodeCmyk, WithoutAdobeMarkerSamplesAreInk) {
   c.input_components = 4;
   c.in_color_space = JCS_CMYK;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  c.write_Adobe_marker = FALSE;
-  jpeg_start_compress(&c, TRUE);
+  jpeg_set_quality(&c, 100, true);
+  c.write_Adobe_marker = false;
+  jpeg_start_compress(&c, true);
   for (int y = 0; y < h; ++y) {
     JSAMPROW row = cmyk.data() + size_t(y) * w * 4;
     jpeg_write_scanlines(&c, &row, 1);
@@ -82,7 +80,7 @@ TEST(JpegDecodeCmyk, WithoutAdobeMarkerSamplesAreInk) {
   d.err = jpeg_std_error(&errors);
   jpeg_create_decompress(&d);
   jpeg_mem_src(&d, file.data(), file.size());
-  jpeg_read_header(&d, TRUE);
+  jpeg_read_header(&d, true);
   ASSERT_FALSE(d.saw_Adobe_marker);
   jpeg_start_decompress(&d);
   std::vector<uint8_t> stored(cmyk.size());
