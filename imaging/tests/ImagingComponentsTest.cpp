@@ -316,3 +316,21 @@ TEST_F(PictureBridge, APictureSavesThroughTheImagingClass) {
   EXPECT_EQ(saved.data.Format, F::A8R8G8B8);
   EXPECT_EQ(saved.Bytes(), original.Bytes());
 }
+
+TEST_F(PictureBridge, ShutDownUndoesTheStartUp) {
+  gui::FinalizeModules();
+  for (const gui::TFileFormat& f : gui::GetFileFormats())
+    EXPECT_FALSE(f.GraphicClass->InheritsFrom(TImagingGraphic::StaticClass())) << f.Extension;
+  EXPECT_EQ(gui::GetClass("TImagingGraphic"), nullptr);
+  EXPECT_EQ(gui::GetClass("TImagingBitmap"), nullptr);
+  EXPECT_EQ(FileFormatCount(), 0);
+  EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), InvalidOptionValue);
+  EXPECT_FALSE(PopImagingOptions());
+
+  SetUp();  // and a second start-up gives the same state again
+  EXPECT_EQ(FileFormatForExtension("bmp")->Name(), "Windows Bitmap Image");
+  EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), 1);
+  gui::TPicture picture;
+  picture.LoadFromFile(dir.Write("again.dib", Fixture("rgb24-v3.bmp")));
+  EXPECT_NE(dynamic_cast<TImagingBitmap*>(picture.Graphic()), nullptr);
+}
