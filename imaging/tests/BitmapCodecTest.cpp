@@ -166,21 +166,19 @@ TEST_F(BitmapCodec, RLE8EncodesRunsAndLiterals) {
 
 TEST_F(BitmapCodec, FormatsItCannotWriteAreConverted) {
   struct Case {
-    F from, written;
+    F from, readBack;  // 32 bits whose alpha bytes are all 0 read back as X8R8G8B8
   };
   const Case cases[] = {
-      {F::Gray8, F::Index8},           {F::A8Gray8, F::A8R8G8B8},   {F::R32F, F::R8G8B8},
-      {F::A32R32G32B32F, F::A8R8G8B8}, {F::R3G3B2, F::X1R5G5B5},    {F::R16G16B16, F::R8G8B8},
-      {F::A16R16G16B16, F::A8R8G8B8},  {F::R8G8B8, F::R8G8B8},
+      {F::Gray8, F::Index8},           {F::A8Gray8, F::X8R8G8B8},   {F::R32F, F::R8G8B8},
+      {F::A32R32G32B32F, F::X8R8G8B8}, {F::R3G3B2, F::X1R5G5B5},    {F::R16G16B16, F::R8G8B8},
+      {F::A16R16G16B16, F::X8R8G8B8},  {F::R8G8B8, F::R8G8B8},      {F::DXT1, F::A8R8G8B8},  // opaque black
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(4, 4, c.from);
     Image back;
     ASSERT_TRUE(DecodeBitmap(Saved(image.image), back.image));
-    // Formats without alpha bits set read back without alpha.
-    F expected = c.written == F::A8R8G8B8 ? F::X8R8G8B8 : c.written;
-    EXPECT_EQ(back.image.Format, expected);
+    EXPECT_EQ(back.image.Format, c.readBack);
   }
 }
 
