@@ -76,7 +76,7 @@ std::u16string EncodeUtf16(const std::u32string& s) {
 
 const FontFace& FaceOf(const Dc& dc) {
   const Font* font = dc.s.font.get();
-  if (!font->face) font->face = Realize(font->log);
+  std::call_once(font->realized, [font] { font->face = Realize(font->log); });
   return *font->face;
 }
 
