@@ -69,13 +69,13 @@ std::pair<int, int> FrameOf(const std::string& file) {
 // Mean difference per channel between the images once both are in the format.
 double MeanDifference(const TImageData& a, const TImageData& b, TDataFormat format) {
   Image x, y;
-  CloneImageData(a, x.data);
-  CloneImageData(b, y.data);
-  ChangeImageFormat(x.data, format);
-  ChangeImageFormat(y.data, format);
+  CloneImageData(a, x.image);
+  CloneImageData(b, y.image);
+  ChangeImageFormat(x.image, format);
+  ChangeImageFormat(y.image, format);
   double sum = 0;
-  for (int64_t i = 0; i < x.data.Size; ++i) sum += std::abs(int(x.data.Bits[i]) - int(y.data.Bits[i]));
-  return sum / double(x.data.Size);
+  for (int64_t i = 0; i < x.image.Size; ++i) sum += std::abs(int(x.image.Bits[i]) - int(y.image.Bits[i]));
+  return sum / double(x.image.Size);
 }
 
 std::string Encode(const TImageData& image) {
@@ -210,8 +210,8 @@ TEST_F(JpegCodec, AFailingReadBecomesTheLibrarysError) {
 // A short write is a failure, not a shorter file reported as written.
 TEST_F(JpegCodec, AShortWriteIsAnError) {
   Image image;
-  FillPicture(image.data, 64, 48, F::R8G8B8);
-  TDynImageDataArray one{image.data};
+  FillPicture(image.image, 64, 48, F::R8G8B8);
+  TDynImageDataArray one{image.image};
   TFailingStream stream("", 1 << 20, 300);
   const std::string message = ErrorOf([&] { JpegFormat().SaveImagesToStream(stream, one, true); });
   EXPECT_TRUE(std::regex_search(message, std::regex("JPEG Error [0-9]+: Output file write error"))) << message;
@@ -235,14 +235,14 @@ TEST_F(JpegCodec, WritesGreyOrYCbCrFilesBaselineOrProgressive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format) + (c.progressive ? " progressive" : ""));
     Image image;
-    FillPicture(image.data, 64, 48, c.format);
+    FillPicture(image.image, 64, 48, c.format);
     JpegFormat().SetProgressive(c.progressive);
-    const std::string file = Encode(image.data);
+    const std::string file = Encode(image.image);
     EXPECT_EQ(FrameOf(file), std::make_pair(c.marker, c.components));
     Images loaded;
     ASSERT_TRUE(LoadAll(JpegFormat(), file, loaded));
     EXPECT_EQ(loaded.list[0].Format, c.loaded);
-    EXPECT_LT(MeanDifference(loaded.list[0], image.data, c.loaded), 3.0);
+    EXPECT_LT(MeanDifference(loaded.list[0], image.image, c.loaded), 3.0);
   }
 }
 
@@ -252,9 +252,9 @@ TEST_F(JpegCodec, WrittenFilesDecodeWithDjpeg) {
     for (const bool progressive : {false, true}) {
       SCOPED_TRACE(DataFormatName(format) + (progressive ? " progressive" : ""));
       Image image;
-      FillPicture(image.data, 61, 43, format);
+      FillPicture(image.image, 61, 43, format);
       JpegFormat().SetProgressive(progressive);
-      const std::string file = Encode(image.data);
+      const std::string file = Encode(image.image);
       const Pnm theirs = ReadPnm(RunTool("djpeg -pnm " + WriteTempFile("ours.jpg", file)));
       Images ours;
       ASSERT_TRUE(LoadAll(JpegFormat(), file, ours));
@@ -266,18 +266,18 @@ TEST_F(JpegCodec, WrittenFilesDecodeWithDjpeg) {
 
 TEST_F(JpegCodec, QualityOutsideOneToHundredBecomes90) {
   Image image;
-  FillPicture(image.data, 64, 48, F::R8G8B8);
-  const std::string at90 = Encode(image.data);
+  FillPicture(image.image, 64, 48, F::R8G8B8);
+  const std::string at90 = Encode(image.image);
   for (const int32_t quality : {0, 150}) {
     ASSERT_TRUE(SetImagingOption(JpegQualityOption, quality));
-    EXPECT_EQ(Encode(image.data), at90) << quality;
+    EXPECT_EQ(Encode(image.image), at90) << quality;
     EXPECT_EQ(GetImagingOption(JpegQualityOption), 90);
   }
   SetImagingOption(JpegQualityOption, 30);
-  const std::string at30 = Encode(image.data);
+  const std::string at30 = Encode(image.image);
   SetImagingOption(JpegQualityOption, 98);
   EXPECT_LT(at30.size(), at90.size());
-  EXPECT_GT(Encode(image.data).size(), at90.size());
+  EXPECT_GT(Encode(image.image).size(), at90.size());
   EXPECT_EQ(GetImagingOption(JpegProgressiveOption), 0);
 }
 
