@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::string_view SGIFTooLarge = "GIF images are at most 65535 pixels on a side; this one is %d x %d.";
 constexpr std::string_view SGIFWriteFailed = "GIF data could not be written.";
+constexpr std::string_view SGIFTooLargeToCompose = "GIF animation of %d frames of %d x %d pixels is too large to compose.";
+
+// Composed frames are full-screen copies: a small file with many frames on a huge screen
+// must not take all memory.
+constexpr int64_t MaxComposedBytes = 2 * MaxImageDataSize;
 
 constexpr int32_t HeaderSize = 13;
 constexpr int32_t DescriptorSize = 9;
@@ -243,9 +248,11 @@ void ComposeFrame(const TGifFile& file, const TDynImageDataArray& raw, size_t i,
 
 // The composed frames replace the raw ones (only the first when that is all that is asked).
 void ComposeFrames(const TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
+  const size_t count = onlyFirst ? 1 : file.Frames.size();
+  if (int64_t(count) * file.Width * file.Height * 4 > MaxComposedBytes)
+    throw EImagingError(gui::Format(SGIFTooLargeToCompose, {int32_t(count), file.Width, file.Height}));
   TDynImageDataArray composed;
   try {
-    const size_t count = onlyFirst ? 1 : file.Frames.size();
     for (size_t i = 0; i < count; ++i) {
       TScopedImage canvas;
       ComposeFrame(file, images, i, i > 0 ? composed[i - 1] : TImageData{}, canvas.image);
