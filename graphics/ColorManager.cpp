@@ -82,6 +82,17 @@ void TColorManager::BuildYCbCrTables(TColorScheme scheme) {
   }
 }
 
+int TColorManager::PixelBits(int which) const {
+  const int samples = which == 0 ? FSourceSPP : FTargetSPP;
+  const int bits = which == 0 ? FSourceBPS : FTargetBPS;
+  switch (samples) {
+    case 1: return bits == 1 ? 1 : bits <= 4 ? 4 : bits >= 8 ? 8 : 0;
+    case 3: return bits <= 5 ? 15 : 24;
+    case 4: return bits >= 8 ? 32 : 0;
+    default: return 0;
+  }
+}
+
 void TColorManager::PrepareConverter() {
   FRowConversion = nullptr;
   const bool indexedSource = FSourceScheme == csIndexed || FSourceScheme == csG || FSourceScheme == csGA;

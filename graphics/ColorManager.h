@@ -98,6 +98,10 @@ public:
   // Values not above 0 fall back to 1.0 and 2.2. The table is built for the depths in force now.
   void SetGammaValues(float fileGamma, float displayGamma);
 
+  // Bits per pixel of the bitmap format that fits the source (0) or the target (1): 1, 4, 8,
+  // 15, 24 or 32, and 0 when none does.
+  int PixelBits(int which) const;
+
   void PrepareConverter();
   // Converts count target pixels; only those whose bit of the rotating column mask is set
   // are written and consume source samples.
