@@ -162,6 +162,7 @@ void TPNGReader::InflateRow(uint8_t* buffer, size_t count) {
   for (;;) {
     const size_t missing = count - size_t(target - buffer);
     if (missing == 0) return;
+    if (FDecoder->LastResult() == Z_STREAM_END) RaiseGraphicErrorFmt(gesExtraCompressedData, {"PNG"});
     if (FDecoder->AvailableInput() == 0) {
       FIDATSize = 0;
       while (FIDATSize == 0) {
