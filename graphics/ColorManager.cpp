@@ -58,11 +58,14 @@ void TColorManager::SetTargetScheme(TColorScheme scheme) { Store(FTargetScheme, 
 void TColorManager::SetGammaValues(float fileGamma, float displayGamma) {
   FMainGamma = fileGamma > 0 ? fileGamma : 1.0f;
   FDisplayGamma = displayGamma > 0 ? displayGamma : 2.2f;
-  const double exponent = 1.0 / (double(FMainGamma) * double(FDisplayGamma));
   // Sub-byte sources index the table by their value at the target depth; the table holds
   // at most 256 inputs whatever the depths say.
   const int inMax = FSourceBPS >= 8 ? 255 : std::min<int>(MaxValue(FTargetBPS), 255);
   const int outMax = FTargetBPS >= 8 ? 255 : MaxValue(FTargetBPS);
+  const TGammaKey key{FMainGamma, FDisplayGamma, inMax, outMax};
+  if (key == FGammaKey) return;  // the table is already this one
+  FGammaKey = key;
+  const double exponent = 1.0 / (double(FMainGamma) * double(FDisplayGamma));
   for (int i = 0; i <= inMax; ++i)
     FGammaTable[i] = uint8_t(gui::Round(std::pow(double(i) / inMax, exponent) * outMax));
   std::fill(FGammaTable.begin() + inMax + 1, FGammaTable.end(), FGammaTable[inMax]);

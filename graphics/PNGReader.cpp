@@ -128,12 +128,11 @@ void TPNGReader::Decode(TPNGTarget& target) {
   FTransparentColor = PNGNoColor;
   FHasTransparentSamples = false;
   FFormatChosen = false;
-  // Every load starts from the same colour settings, whatever an earlier load left behind;
-  // 8-bit depths make a gamma table for byte samples until the image's format is chosen.
+  // Nothing of an earlier load carries over: gamma applies only when this file has a gAMA,
+  // and 8-bit depths make that table one for byte samples until the format is chosen.
   FColorManager.TargetOptions = {};
   FColorManager.SetSourceDepth(8);
   FColorManager.SetTargetDepth(8);
-  FColorManager.SetGammaValues(1.0f, 2.2f);
   FCRC = ReadChunkHeader();
   FColorManager.SourceOptions = {coNeedByteSwap};
 
