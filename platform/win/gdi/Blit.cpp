@@ -1,0 +1,308 @@
+#include "platform/win/gdi/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "platform/win/gdi/Gdi.h"
+
+namespace win::gdi {
+namespace {
+
+uint32_t Rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
+  switch (code) {
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0xAA: return d;
+    case 0x55: return ~d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x5A: return p ^ d;
+    case 0x33: return ~s;
+    case 0x44: return s & ~d;
+    case 0xBB: return ~s | d;
+    case 0xC0: return p & s;
+    case 0xB8: return (p & ~s) | (d & s);  // pattern where the source is 0
+    case 0xE2: return (d & ~s) | (p & s);
+    default: break;
+  }
+  uint32_t r = 0;
+  for (int m = 0; m < 8; ++m)
+    if (code & (1u << m)) r |= ((m & 4) ? p : ~p) & ((m & 2) ? s : ~s) & ((m & 1) ? d : ~d);
+  return r;
+}
+
+bool UsesSource(uint32_t c) { return ((c >> 2) ^ c) & 0x33; }
+bool UsesPattern(uint32_t c) { return ((c >> 4) ^ c) & 0x0F; }
+bool UsesDest(uint32_t c) { return ((c >> 1) ^ c) & 0x55; }
+
+// Normalises a signed extent into a start and a positive size; returns the mirror flag.
+bool Normalise(int& start, int& size) {
+  if (size >= 0) return false;
+  start += size;
+  size = -size;
+  return true;
+}
+
+// Source index for every destination index, -1 where it falls outside [0, limit).
+std::vector<int> Indexes(int dstSize, int srcStart, int srcSize, bool mirror, int limit) {
+  std::vector<int> out(static_cast<size_t>(dstSize));
+  for (int d = 0; d < dstSize; ++d) {
+    int i = srcSize == dstSize ? d : SampleIndex(d, srcSize, dstSize);
+    if (mirror) i = srcSize - 1 - i;
+    i += srcStart;
+    out[size_t(d)] = i >= 0 && i < limit ? i : -1;
+  }
+  return out;
+}
+
+// Source box [first, last) of destination index d, for the averaging modes.
+void Box(int d, int srcSize, int dstSize, int& first, int& last) {
+  first = int(int64_t(d) * srcSize / dstSize);
+  last = std::max(first + 1, int((int64_t(d + 1) * srcSize + dstSize - 1) / dstSize));
+}
+
+struct Converter {
+  const Pixmap* src;
+  const Pixmap* dst;
+  uint32_t monoFg = 0, monoBg = 0;  // destination natives for 0 and 1 of a monochrome source
+  uint32_t srcBk = 0;               // BGRA of the source's background colour
+  uint32_t fgBgra = 0, bgBgra = 0;  // colours of 0 and 1 of a monochrome source
+
+  void ToBgra(uint32_t* v, int n) const {
+    if (src->mono) {
+      for (int i = 0; i < n; ++i) v[i] = v[i] ? bgBgra : fgBgra;
+    } else {
+      NativesToBgra(*src, v, n);
+    }
+  }
+  void FromBgra(uint32_t* v, int n) const {
+    if (dst->mono) {
+      for (int i = 0; i < n; ++i) v[i] = (v[i] & 0xFFFFFF) == srcBk ? 1 : 0;
+    } else {
+      BgraToNatives(*dst, v, n);
+    }
+  }
+  void Convert(uint32_t* v, int n) const {
+    if (src->mono == dst->mono && !src->mono) {
+      ConvertNatives(*src, *dst, v, n);
+    } else if (src->mono && !dst->mono) {
+      for (int i = 0; i < n; ++i) v[i] = v[i] ? monoBg : monoFg;
+    } else if (!src->mono && dst->mono) {
+      ToBgra(v, n);
+      FromBgra(v, n);
+    }
+  }
+  bool Identity() const {
+    if (src->format != dst->format || src->mono != dst->mono) return false;
+    if (!IsPaletted(src->format) || src->mono) return true;
+    return src->numColors == dst->numColors &&
+           std::equal(src->colors, src->colors + src->numColors, dst->colors);
+  }
+};
+
+}  // namespace
+
+bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s, DWORD rop4, const Pixmap* mask,
+          POINT maskOrigin) {
+  const Pixmap& dst = canvas.pm;
+  const uint32_t fore = (rop4 >> 16) & 0xFF, back = (rop4 >> 24) & 0xFF;
+  const bool use_src = UsesSource(fore) || (mask && UsesSource(back));
+  const bool use_pat = UsesPattern(fore) || (mask && UsesPattern(back));
+  const bool use_dst = UsesDest(fore) || (mask && UsesDest(back));
+  if (use_src && !source) return false;
+  bool mirror_x = Normalise(d.x, d.w), mirror_y = Normalise(d.y, d.h);
+  if (use_src) {
+    mirror_x ^= Normalise(s.x, s.w);
+    mirror_y ^= Normalise(s.y, s.h);
+  }
+  if (d.w == 0 || d.h == 0 || (use_src && (s.w == 0 || s.h == 0))) return true;
+  if (!canvas.Drawable()) return true;
+
+  const Paint pattern = use_pat ? Paint::Of(canvas, canvas.dc.s.brush.get()) : Paint{};
+  if (use_pat && pattern.none) return true;
+
+  Converter conv{source ? &source->pm : &dst, &dst};
+  if (source) {
+    const DcState& st = canvas.dc.s;
+    conv.fgBgra = ColorrefToBgra(canvas.Resolve(st.textColor));
+    conv.bgBgra = ColorrefToBgra(canvas.Resolve(st.bkColor));
+    conv.monoFg = dst.FromBgra(conv.fgBgra);
+    conv.monoBg = dst.FromBgra(conv.bgBgra);
+    conv.srcBk = ColorrefToBgra(source->bkColor & 0xFFFFFF);
+  }
+  const Pixmap* sp = source ? &source->pm : nullptr;
+  const bool stretch = use_src && (s.w != d.w || s.h != d.h || mirror_x || mirror_y);
+  const int mode = canvas.dc.s.stretchMode;
+  const bool average = stretch && mode != COLORONCOLOR && (s.w > d.w || s.h > d.h);
+
+  std::vector<int> xs, ys;
+  if (use_src) {
+    xs = Indexes(d.w, s.x, s.w, mirror_x, sp->width);
+    ys = Indexes(d.h, s.y, s.h, mirror_y, sp->height);
+  }
+  const RECT bounds = canvas.clip.Bounds();
+  const int y_first = std::max(d.y, bounds.top), y_last = std::min(d.y + d.h, bounds.bottom);
+  const bool fast_copy = use_src && !stretch && fore == 0xCC && !mask && conv.Identity() && BitsOf(dst.format) >= 8;
+  // Copying within one pixmap downwards must read rows before they are overwritten.
+  const bool reverse = use_src && sp->top == dst.top && d.y > s.y;
+  const uint32_t native_mask = NativeMask(dst.format);
+  std::vector<uint32_t> sbuf(size_t(d.w)), pbuf, dbuf, box;
+  if (use_pat) pbuf.resize(size_t(d.w));
+  if (use_dst) dbuf.resize(size_t(d.w));
+
+  for (int k = 0; k < y_last - y_first; ++k) {
+    const int y = reverse ? y_last - 1 - k : y_first + k;
+    const int row = y - d.y;
+    const int sy = use_src ? ys[size_t(row)] : 0;
+    if (use_src && sy < 0) continue;
+    canvas.clip.ClipSpan(y, d.x, d.x + d.w, [&](int a, int b) {
+      if (use_src) {  // keep only the columns whose source pixel exists
+        while (a < b && xs[size_t(a - d.x)] < 0) ++a;
+        while (b > a && xs[size_t(b - 1 - d.x)] < 0) --b;
+      }
+      const int n = b - a;
+      if (n <= 0) return;
+      const int off = a - d.x;
+      if (fast_copy) {
+        const size_t bpp = size_t(BitsOf(dst.format) / 8);
+        std::memmove(dst.Row(y) + size_t(a) * bpp, sp->Row(sy) + size_t(xs[size_t(off)]) * bpp, size_t(n) * bpp);
+        return;
+      }
+      uint32_t* sv = sbuf.data();
+      if (use_src) {
+        if (average) {
+          int y0, y1;
+          Box(row, s.h, d.h, y0, y1);
+          if (mirror_y) std::tie(y0, y1) = std::pair(s.h - y1, s.h - y0);
+          y0 = std::max(0, y0 + s.y);
+          y1 = std::min(sp->height, y1 + s.y);
+          for (int i = 0; i < n; ++i) {
+            int x0, x1;
+            Box(off + i, s.w, d.w, x0, x1);
+            if (mirror_x) std::tie(x0, x1) = std::pair(s.w - x1, s.w - x0);
+            x0 = std::max(0, x0 + s.x);
+            x1 = std::min(sp->width, x1 + s.x);
+            uint32_t sum[4] = {0, 0, 0, 0}, acc = mode == BLACKONWHITE ? ~0u : 0u, count = 0;
+            box.resize(size_t(std::max(0, x1 - x0)));
+            for (int yy = y0; yy < y1; ++yy) {
+              ReadNatives(*sp, yy, x0, x1 - x0, box.data());
+              conv.ToBgra(box.data(), x1 - x0);
+              for (uint32_t v : box) {
+                if (mode == HALFTONE) {
+                  for (int c = 0; c < 4; ++c) sum[c] += (v >> (8 * c)) & 0xFF;
+                } else if (mode == BLACKONWHITE) {
+                  acc &= v;
+                } else {
+                  acc |= v;
+                }
+                ++count;
+              }
+            }
+            if (mode == HALFTONE && count)
+              acc = ((sum[0] + count / 2) / count) | (((sum[1] + count / 2) / count) << 8) |
+                    (((sum[2] + count / 2) / count) << 16) | (((sum[3] + count / 2) / count) << 24);
+            sv[i] = acc;
+          }
+          conv.FromBgra(sv, n);
+        } else {
+          if (stretch) GatherNatives(*sp, sy, xs.data() + off, n, sv);
+          else ReadNatives(*sp, sy, xs[size_t(off)], n, sv);
+          conv.Convert(sv, n);
+        }
+      }
+      if (use_pat) {
+        if (!pattern.tiled) {
+          std::fill_n(pbuf.data(), n, pattern.solid);
+        } else {
+          const int ty = ((y - pattern.originY) % pattern.height + pattern.height) % pattern.height;
+          const uint32_t* tile = pattern.tile.data() + size_t(ty) * pattern.width;
+          for (int i = 0; i < n; ++i)
+            pbuf[size_t(i)] = tile[((a + i - pattern.originX) % pattern.width + pattern.width) % pattern.width];
+        }
+      }
+      if (use_dst) ReadNatives(dst, y, a, n, dbuf.data());
+      if (!(fore == 0xCC && !mask)) {
+        const int mrow = mask ? maskOrigin.y + (y - d.y) : 0;
+        for (int i = 0; i < n; ++i) {
+          uint32_t code = fore;
+          if (mask) code = mask->Get(maskOrigin.x + off + i, mrow) ? fore : back;
+          sv[i] = Rop3(code, use_pat ? pbuf[size_t(i)] : 0, use_src ? sv[i] : 0, use_dst ? dbuf[size_t(i)] : 0) &
+                  native_mask;
+        }
+      }
+      WriteNatives(dst, y, a, n, sv);
+    });
+  }
+  return true;
+}
+
+}  // namespace win::gdi
+
+namespace win {
+using namespace gdi;
+
+namespace {
+
+// A DC's pixels as a blit source, with logical coordinates mapped onto them.
+bool SourceOf(HDC h, int x, int y, int w, int h2, BlitSource& out, BlitRect& rect) {
+  auto dc = GetDc(h);
+  if (!dc) return false;
+  Canvas c(*dc);
+  out.pm = c.pm;
+  out.bkColor = c.Resolve(dc->s.bkColor);
+  const POINT a = c.Map(x, y), b = c.Map(x + w, y + h2);
+  rect = {a.x, a.y, b.x - a.x, b.y - a.y};
+  return true;
+}
+
+BlitRect DestOf(const Canvas& c, int x, int y, int w, int h) {
+  const POINT a = c.Map(x, y), b = c.Map(x + w, y + h);
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return StretchBlt(dst, x, y, w, h, src, xSrc, ySrc, w, h, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  auto dc = GetDc(dst);
+  if (!dc) return FALSE;
+  Canvas c(*dc);
+  const uint32_t code = (rop >> 16) & 0xFF;
+  BlitSource source;
+  BlitRect s;
+  if (UsesSource(code) && !SourceOf(src, xSrc, ySrc, wSrc, hSrc, source, s)) return FALSE;
+  return Blit(c, DestOf(c, x, y, w, h), UsesSource(code) ? &source : nullptr, s, rop & 0x00FFFFFF) ? TRUE : FALSE;
+}
+
+BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
+  auto dc = GetDc(h);
+  if (!dc || UsesSource((rop >> 16) & 0xFF)) return FALSE;
+  Canvas c(*dc);
+  return Blit(c, DestOf(c, x, y, w, hgt), nullptr, {}, rop & 0x00FFFFFF) ? TRUE : FALSE;
+}
+
+BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask, int yMask,
+             DWORD rop4) {
+  if (!mask) return BitBlt(dst, x, y, w, h, src, xSrc, ySrc, rop4 & 0x00FFFFFF);
+  auto dc = GetDc(dst);
+  auto m = GetBitmap(mask);
+  if (!dc || !m || m->format != Format::P1 || w < 0 || h < 0) return FALSE;
+  if (xMask < 0 || yMask < 0 || int64_t(xMask) + w > m->width || int64_t(yMask) + h > m->height) return FALSE;
+  Canvas c(*dc);
+  BlitSource source;
+  BlitRect s;
+  const bool use_src = UsesSource((rop4 >> 16) & 0xFF) || UsesSource((rop4 >> 24) & 0xFF);
+  if (use_src && !SourceOf(src, xSrc, ySrc, w, h, source, s)) return FALSE;
+  const Pixmap mp = m->View();
+  const BlitRect d = DestOf(c, x, y, w, h);
+  return Blit(c, d, use_src ? &source : nullptr, s, rop4, &mp, {xMask, yMask}) ? TRUE : FALSE;
+}
+
+}  // namespace win

@@ -1,0 +1,204 @@
+#include "platform/win/gdi/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace win::gdi {
+
+namespace {
+
+// FreeType's library and faces are not thread-safe: every call goes through this lock.
+std::mutex& FreeTypeMutex() {
+  static std::mutex m;
+  return m;
+}
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    FT_Init_FreeType(&l);
+    return l;
+  }();
+  return lib;
+}
+
+std::string Lower(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out += c < 0x80 ? char(std::tolower(int(c))) : '?';
+  return out;
+}
+
+// Windows face names onto the families that are installed.
+std::string FamilyFor(const LOGFONTW& log) {
+  static const char* const kMono[] = {"courier new", "courier", "lucida console", "consolas", "fixedsys",
+                                      "terminal", "dejavu sans mono", "monospace"};
+  static const char* const kSerif[] = {"times new roman", "times", "georgia", "serif", "dejavu serif"};
+  const std::string name = Lower(log.lfFaceName);
+  for (const char* m : kMono)
+    if (name == m) return "DejaVu Sans Mono";
+  for (const char* m : kSerif)
+    if (name == m) return "DejaVu Serif";
+  if (name.empty() && ((log.lfPitchAndFamily & 3) == FIXED_PITCH || (log.lfPitchAndFamily & 0xF0) == FF_MODERN))
+    return "DejaVu Sans Mono";
+  return "DejaVu Sans";
+}
+
+struct FaceFile {
+  std::string path;
+  int index = 0;
+};
+
+FaceFile Match(const std::string& family, bool bold, bool italic) {
+  FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      out.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+int Round(double v) { return int(std::lround(v)); }
+
+}  // namespace
+
+struct FontFace::Impl {
+  FT_Face face = nullptr;
+  FT_Matrix rotation{0x10000, 0, 0, 0x10000};
+  bool rotated = false;
+  FT_Int32 loadFlags = FT_LOAD_DEFAULT;
+  FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+  mutable std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+FontFace::~FontFace() {
+  if (impl && impl->face) {
+    std::lock_guard lock(FreeTypeMutex());
+    FT_Done_Face(impl->face);
+  }
+}
+
+const Glyph& FontFace::GlyphOf(char32_t ch) const {
+  std::lock_guard lock(FreeTypeMutex());
+  auto it = impl->glyphs.find(ch);
+  if (it != impl->glyphs.end()) return it->second;
+  Glyph& g = impl->glyphs[ch];
+  FT_Face face = impl->face;
+  if (!face) return g;
+  const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Glyph(face, index, impl->loadFlags) == 0) g.advance = int((face->glyph->advance.x + 32) >> 6);
+  if (impl->rotated) {
+    FT_Set_Transform(face, &impl->rotation, nullptr);
+    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0) return g;
+  }
+  if (FT_Render_Glyph(face->glyph, impl->renderMode) != 0) return g;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  g.left = face->glyph->bitmap_left;
+  g.top = face->glyph->bitmap_top;
+  g.width = int(bm.width);
+  g.height = int(bm.rows);
+  g.coverage.resize(size_t(g.width) * g.height);
+  for (int y = 0; y < g.height; ++y) {
+    const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      const uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
+      g.coverage[size_t(y) * g.width + x] = v;
+    }
+  }
+  return g;
+}
+
+std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
+  const bool bold = log.lfWeight >= FW_SEMIBOLD, italic = log.lfItalic != 0;
+  const std::string family = FamilyFor(log);
+  // Equal requests share the realised face.
+  using Key = std::tuple<std::string, bool, bool, LONG, LONG, LONG, bool, bool, bool, std::u16string, BYTE>;
+  static std::mutex cache_mutex;
+  static std::map<Key, std::shared_ptr<const FontFace>> cache;
+  const std::u16string face_name(log.lfFaceName, std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0'));
+  const Key key{family, bold, italic, log.lfHeight, log.lfWidth, log.lfEscapement, log.lfUnderline != 0,
+                log.lfStrikeOut != 0, log.lfQuality == NONANTIALIASED_QUALITY, face_name, log.lfCharSet};
+  std::lock_guard cache_lock(cache_mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  auto f = std::make_shared<FontFace>();
+  f->impl = std::make_unique<FontFace::Impl>();
+  f->faceName = face_name;
+  f->weight = log.lfWeight ? log.lfWeight : FW_NORMAL;
+  f->italic = italic;
+  f->underline = log.lfUnderline;
+  f->strikeOut = log.lfStrikeOut;
+  f->charSet = log.lfCharSet;
+  const FaceFile file = Match(family, bold, italic);
+  {
+    std::lock_guard lock(FreeTypeMutex());
+    FT_Face face = nullptr;
+    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &face) == 0) f->impl->face = face;
+    if (face) {
+      const double upem = face->units_per_EM;
+      double win_ascent = face->ascender, win_descent = -face->descender;
+      if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        win_ascent = os2->usWinAscent;
+        win_descent = os2->usWinDescent;
+      }
+      // Negative heights ask for the character (em) height, positive ones for the cell.
+      double em = log.lfHeight < 0 ? -double(log.lfHeight)
+                  : log.lfHeight > 0 ? log.lfHeight * upem / (win_ascent + win_descent)
+                                     : 12.0;
+      em = std::clamp(em, 1.0, 1000.0);
+      const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      const double avg_units = os2 && os2->xAvgCharWidth ? os2->xAvgCharWidth : upem / 2;
+      double em_x = em;
+      if (log.lfWidth != 0) em_x = std::clamp(std::abs(log.lfWidth) * upem / avg_units, 1.0, 1000.0);
+      FT_Set_Char_Size(face, FT_F26Dot6(std::lround(em_x * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72);
+      const double sy = em / upem, sx = em_x / upem;
+      f->ascent = Round(win_ascent * sy);
+      f->descent = Round(win_descent * sy);
+      f->height = f->ascent + f->descent;
+      f->internalLeading = std::max(0, f->height - Round(em));
+      const double hhea_span = double(face->ascender) - face->descender;
+      f->externalLeading = std::max(0, Round((face->height - hhea_span - (win_ascent + win_descent - hhea_span)) * sy));
+      f->aveCharWidth = std::max(1, Round(avg_units * sx));
+      f->maxCharWidth = std::max(1, Round(face->max_advance_width * sx));
+      f->fixedPitch = FT_IS_FIXED_WIDTH(face);
+      f->underlineThickness = std::max(1, Round(face->underline_thickness * sy));
+      f->underlinePosition = std::max(1, Round(-face->underline_position * sy));
+      f->strikePosition = std::max(1, Round((os2 && os2->yStrikeoutPosition ? os2->yStrikeoutPosition : upem / 4) * sy));
+      f->angle = log.lfEscapement / 10.0 * M_PI / 180.0;
+      if (log.lfEscapement % 3600 != 0) {
+        const double c = std::cos(f->angle), s = std::sin(f->angle);
+        f->impl->rotated = true;
+        f->impl->rotation = {FT_Fixed(std::lround(c * 0x10000)), FT_Fixed(std::lround(-s * 0x10000)),
+                             FT_Fixed(std::lround(s * 0x10000)), FT_Fixed(std::lround(c * 0x10000))};
+      }
+      if (log.lfQuality == NONANTIALIASED_QUALITY) {
+        f->impl->loadFlags = FT_LOAD_TARGET_MONO;
+        f->impl->renderMode = FT_RENDER_MODE_MONO;
+      }
+    }
+  }
+  f->pitchAndFamily = BYTE((f->fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                           (family == "DejaVu Sans Mono" ? FF_MODERN : family == "DejaVu Serif" ? FF_ROMAN : FF_SWISS));
+  cache.emplace(key, f);
+  return f;
+}
+
+}  // namespace win::gdi

@@ -1,0 +1,233 @@
+#include "platform/win/gdi/Pixels.h"
+
+#include <cstring>
+
+namespace win::gdi {
+
+int BitsOf(Format f) {
+  static constexpr int kBits[] = {1, 4, 8, 16, 16, 24, 32};
+  return kBits[int(f)];
+}
+
+uint32_t NativeMask(Format f) {
+  static constexpr uint32_t kMask[] = {1, 0xF, 0xFF, 0x7FFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+  return kMask[int(f)];
+}
+
+bool IsPaletted(Format f) { return f == Format::P1 || f == Format::P4 || f == Format::P8; }
+
+int NearestIndex(const RGBQUAD* colors, int count, uint32_t bgra) {
+  const int b = bgra & 0xFF, g = (bgra >> 8) & 0xFF, r = (bgra >> 16) & 0xFF;
+  int best = 0, best_d = 1 << 30;
+  for (int i = 0; i < count; ++i) {
+    const int db = colors[i].rgbBlue - b, dg = colors[i].rgbGreen - g, dr = colors[i].rgbRed - r;
+    const int d = db * db + dg * dg + dr * dr;
+    if (d < best_d) {
+      best_d = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+// 5- and 6-bit channels widen by replicating their top bits, so 0 and full scale stay exact.
+static inline uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+static inline uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+uint32_t Pixmap::ToBgra(uint32_t v) const {
+  switch (format) {
+    case Format::P1:
+    case Format::P4:
+    case Format::P8: return int(v) < numColors ? QuadToBgra(colors[v]) : 0;
+    case Format::R555:
+      return Expand5(v & 31) | (Expand5((v >> 5) & 31) << 8) | (Expand5((v >> 10) & 31) << 16);
+    case Format::R565:
+      return Expand5(v & 31) | (Expand6((v >> 5) & 63) << 8) | (Expand5((v >> 11) & 31) << 16);
+    case Format::B24: return v & 0xFFFFFF;
+    case Format::B32: return v;
+  }
+  return 0;
+}
+
+uint32_t Pixmap::FromBgra(uint32_t p) const {
+  const uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+  switch (format) {
+    case Format::P1:
+    case Format::P4:
+    case Format::P8: return NearestIndex(colors, numColors, p);
+    case Format::R555: return (b >> 3) | ((g >> 3) << 5) | ((r >> 3) << 10);
+    case Format::R565: return (b >> 3) | ((g >> 2) << 5) | ((r >> 3) << 11);
+    case Format::B24: return p & 0xFFFFFF;
+    case Format::B32: return p;
+  }
+  return 0;
+}
+
+uint32_t Pixmap::Get(int x, int y) const {
+  const uint8_t* row = Row(y);
+  switch (format) {
+    case Format::P1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case Format::P4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+    case Format::P8: return row[x];
+    case Format::R555:
+    case Format::R565: return row[2 * x] | (row[2 * x + 1] << 8);
+    case Format::B24: return row[3 * x] | (row[3 * x + 1] << 8) | (uint32_t(row[3 * x + 2]) << 16);
+    case Format::B32: {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * size_t(x), 4);
+      return v;
+    }
+  }
+  return 0;
+}
+
+void Pixmap::Set(int x, int y, uint32_t v) const {
+  uint8_t* row = Row(y);
+  switch (format) {
+    case Format::P1: {
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      row[x >> 3] = (v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+      break;
+    }
+    case Format::P4: {
+      uint8_t& byte = row[x >> 1];
+      byte = (x & 1) ? uint8_t((byte & 0xF0) | (v & 0xF)) : uint8_t((byte & 0x0F) | ((v & 0xF) << 4));
+      break;
+    }
+    case Format::P8: row[x] = uint8_t(v); break;
+    case Format::R555:
+    case Format::R565:
+      row[2 * x] = uint8_t(v);
+      row[2 * x + 1] = uint8_t(v >> 8);
+      break;
+    case Format::B24:
+      row[3 * x] = uint8_t(v);
+      row[3 * x + 1] = uint8_t(v >> 8);
+      row[3 * x + 2] = uint8_t(v >> 16);
+      break;
+    case Format::B32: std::memcpy(row + 4 * size_t(x), &v, 4); break;
+  }
+}
+
+void ReadNatives(const Pixmap& p, int y, int x, int n, uint32_t* out) {
+  const uint8_t* row = p.Row(y);
+  switch (p.format) {
+    case Format::B32: std::memcpy(out, row + 4 * size_t(x), 4 * size_t(n)); return;
+    case Format::B24: {
+      const uint8_t* s = row + 3 * size_t(x);
+      for (int i = 0; i < n; ++i, s += 3) out[i] = s[0] | (s[1] << 8) | (uint32_t(s[2]) << 16);
+      return;
+    }
+    case Format::P8:
+      for (int i = 0; i < n; ++i) out[i] = row[x + i];
+      return;
+    default:
+      for (int i = 0; i < n; ++i) out[i] = p.Get(x + i, y);
+  }
+}
+
+void WriteNatives(const Pixmap& p, int y, int x, int n, const uint32_t* in) {
+  uint8_t* row = p.Row(y);
+  switch (p.format) {
+    case Format::B32: std::memcpy(row + 4 * size_t(x), in, 4 * size_t(n)); return;
+    case Format::B24: {
+      uint8_t* d = row + 3 * size_t(x);
+      for (int i = 0; i < n; ++i, d += 3) {
+        d[0] = uint8_t(in[i]);
+        d[1] = uint8_t(in[i] >> 8);
+        d[2] = uint8_t(in[i] >> 16);
+      }
+      return;
+    }
+    case Format::P8:
+      for (int i = 0; i < n; ++i) row[x + i] = uint8_t(in[i]);
+      return;
+    default:
+      for (int i = 0; i < n; ++i) p.Set(x + i, y, in[i]);
+  }
+}
+
+void GatherNatives(const Pixmap& p, int y, const int* xs, int n, uint32_t* out) {
+  const uint8_t* row = p.Row(y);
+  switch (p.format) {
+    case Format::B32:
+      for (int i = 0; i < n; ++i) std::memcpy(out + i, row + 4 * size_t(xs[i]), 4);
+      return;
+    case Format::B24:
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* s = row + 3 * size_t(xs[i]);
+        out[i] = s[0] | (s[1] << 8) | (uint32_t(s[2]) << 16);
+      }
+      return;
+    default:
+      for (int i = 0; i < n; ++i) out[i] = p.Get(xs[i], y);
+  }
+}
+
+void NativesToBgra(const Pixmap& p, uint32_t* v, int n) {
+  if (p.format == Format::B32) return;
+  if (p.format == Format::B24) {
+    for (int i = 0; i < n; ++i) v[i] &= 0xFFFFFF;
+    return;
+  }
+  for (int i = 0; i < n; ++i) v[i] = p.ToBgra(v[i]);
+}
+
+void BgraToNatives(const Pixmap& p, uint32_t* v, int n) {
+  if (p.format == Format::B32) return;
+  if (p.format == Format::B24) {
+    for (int i = 0; i < n; ++i) v[i] &= 0xFFFFFF;
+    return;
+  }
+  if (IsPaletted(p.format)) {  // runs of one colour are common: remember the last lookup
+    uint32_t last_in = 0, last_out = p.FromBgra(0);
+    for (int i = 0; i < n; ++i) {
+      if (v[i] != last_in) {
+        last_in = v[i];
+        last_out = p.FromBgra(v[i]);
+      }
+      v[i] = last_out;
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) v[i] = p.FromBgra(v[i]);
+}
+
+void ConvertNatives(const Pixmap& from, const Pixmap& to, uint32_t* v, int n) {
+  if (from.format == to.format && !IsPaletted(from.format)) return;
+  if (IsPaletted(from.format)) {  // map through a per-index table, built once
+    uint32_t table[256];
+    const int count = 1 << BitsOf(from.format);
+    for (int i = 0; i < count; ++i) table[i] = to.FromBgra(from.ToBgra(uint32_t(i)));
+    for (int i = 0; i < n; ++i) v[i] = table[v[i] & 0xFF];
+    return;
+  }
+  NativesToBgra(from, v, n);
+  BgraToNatives(to, v, n);
+}
+
+std::vector<RGBQUAD> DefaultColorTable(int bits) {
+  std::vector<RGBQUAD> t;
+  if (bits == 1) {
+    t = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  } else if (bits == 4) {
+    static constexpr uint8_t kVga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
+                                            {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
+                                            {128, 128, 128}, {255, 0, 0}, {0, 255, 0},     {255, 255, 0},
+                                            {0, 0, 255},   {255, 0, 255}, {0, 255, 255},   {255, 255, 255}};
+    for (auto& c : kVga) t.push_back({c[2], c[1], c[0], 0});  // table lists R, G, B
+  } else if (bits == 8) {  // a 6x6x6 cube after the 16 VGA colours, then a grey ramp
+    t = DefaultColorTable(4);
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b) t.push_back({uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51), 0});
+    for (int i = 0; t.size() < 256; ++i) {
+      const uint8_t v = uint8_t(8 + i * 10);
+      t.push_back({v, v, v, 0});
+    }
+  }
+  return t;
+}
+
+}  // namespace win::gdi

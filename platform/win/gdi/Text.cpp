@@ -1,0 +1,368 @@
+// Fonts and single-line text: creation, metrics, extents and ExtTextOut.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
+#include "platform/win/gdi/TextDraw.h"
+
+namespace win::gdi {
+
+std::u32string Decode(const char* t, size_t n) {
+  std::u32string out;
+  const auto* s = reinterpret_cast<const uint8_t*>(t);
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = s[i];
+    const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+    bool ok = len > 0 && i + size_t(len) <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      ok = (s[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))) ok = false;
+    out += ok ? cp : U'\uFFFD';
+    i += ok ? size_t(len) : 1;
+  }
+  return out;
+}
+
+std::u32string Decode(const char16_t* t, size_t n) {
+  std::u32string out;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = t[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+      out += char32_t(0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += (c >= 0xD800 && c < 0xE000) ? U'\uFFFD' : char32_t(c);
+    }
+  }
+  return out;
+}
+
+std::string EncodeUtf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    } else {
+      out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+              char(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+std::u16string EncodeUtf16(const std::u32string& s) {
+  std::u16string out;
+  for (char32_t c : s) {
+    if (c < 0x10000) {
+      out += char16_t(c);
+    } else {
+      out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+const FontFace& FaceOf(const Dc& dc) {
+  const Font* font = dc.s.font.get();
+  if (!font->face) font->face = Realize(font->log);
+  return *font->face;
+}
+
+std::vector<int> Advances(const Dc& dc, const FontFace& f, const std::u32string& s, const int* dx) {
+  std::vector<int> out(s.size());
+  for (size_t i = 0; i < s.size(); ++i) out[i] = dx ? dx[i] : f.Advance(s[i]) + dc.s.charExtra;
+  return out;
+}
+
+namespace {
+
+// Blends a glyph's coverage with the text colour; GDI leaves alpha 0 in 32-bit pixels.
+void BlendGlyph(const Canvas& c, const Glyph& g, int gx, int gy, uint32_t color) {
+  const Pixmap& pm = c.pm;
+  const uint32_t tb = color & 0xFF, tg = (color >> 8) & 0xFF, tr = (color >> 16) & 0xFF;
+  auto mix = [](uint32_t d, uint32_t t, uint32_t a) {
+    const uint32_t v = d * (255 - a) + t * a + 128;
+    return (v + (v >> 8)) >> 8;
+  };
+  const RECT b = c.clip.Bounds();
+  for (int row = std::max(0, b.top - gy); row < std::min(g.height, b.bottom - gy); ++row) {
+    const int y = gy + row;
+    const uint8_t* cov = g.coverage.data() + size_t(row) * g.width;
+    c.clip.ClipSpan(y, gx, gx + g.width, [&](int x0, int x1) {
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t a = cov[x - gx];
+        if (a == 0) continue;
+        const uint32_t d = a == 255 ? 0 : pm.ToBgra(pm.Get(x, y));
+        const uint32_t out = mix(d & 0xFF, tb, a) | (mix((d >> 8) & 0xFF, tg, a) << 8) |
+                             (mix((d >> 16) & 0xFF, tr, a) << 16);
+        pm.Set(x, y, pm.FromBgra(out));
+      }
+    });
+  }
+}
+
+}  // namespace
+
+void FillAlong(const Canvas& c, const FontFace& f, double x, double y, int from, int length, int below, int thickness,
+               const Paint& paint) {
+  if (length <= 0 || thickness <= 0) return;
+  if (f.angle == 0) {
+    const int bx = int(std::lround(x)), by = int(std::lround(y));
+    PaintRect(c, paint, R2_COPYPEN, RECT{bx + from, by + below, bx + from + length, by + below + thickness});
+    return;
+  }
+  const double cs = std::cos(f.angle), sn = -std::sin(f.angle);  // along the baseline, y down
+  auto at = [&](double u, double v) {  // u along the baseline, v downwards across it
+    return POINT{LONG(std::lround(x + u * cs - v * sn)), LONG(std::lround(y + u * sn + v * cs))};
+  };
+  const POINT quad[4] = {at(from, below), at(from + length, below), at(from + length, below + thickness),
+                         at(from, below + thickness)};
+  const int four = 4;
+  const RECT b = c.clip.Bounds();
+  PaintShape(c, paint, R2_COPYPEN, PolygonRegion(quad, &four, 1, WINDING, {b.top, b.bottom}));
+}
+
+void DrawGlyphs(const Canvas& c, const FontFace& f, double x, double y, const std::u32string& s,
+                const std::vector<int>& adv) {
+  const uint32_t color = ColorrefToBgra(c.Resolve(c.dc.s.textColor));
+  const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
+  int pen = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const Glyph& g = f.GlyphOf(s[i]);
+    const long px = std::lround(x + pen * cs), py = std::lround(y + pen * sn);
+    if (g.width > 0) BlendGlyph(c, g, int(px) + g.left, int(py) - g.top, color);
+    pen += adv[i];
+  }
+  const Paint ink = Paint::Color(c, c.dc.s.textColor);
+  if (f.underline) FillAlong(c, f, x, y, 0, pen, f.underlinePosition, f.underlineThickness, ink);
+  if (f.strikeOut) FillAlong(c, f, x, y, 0, pen, -f.strikePosition, f.underlineThickness, ink);
+}
+
+}  // namespace win::gdi
+
+namespace win {
+using namespace gdi;
+
+namespace {
+
+template <typename Char>
+HFONT CreateFontT(const LOGFONTT<Char>* log) {
+  if (!log) return nullptr;
+  auto f = std::make_shared<Font>();
+  std::memcpy(static_cast<void*>(&f->log), log, offsetof(LOGFONTW, lfFaceName));
+  for (int i = 0; i < LF_FACESIZE - 1 && log->lfFaceName[i]; ++i) f->log.lfFaceName[i] = char16_t(log->lfFaceName[i]);
+  if constexpr (sizeof(Char) == 1) {  // the face name is UTF-8
+    const char* name = log->lfFaceName;
+    const std::u16string wide = EncodeUtf16(Decode(name, strnlen(name, LF_FACESIZE)));
+    std::fill(std::begin(f->log.lfFaceName), std::end(f->log.lfFaceName), u'\0');
+    std::copy_n(wide.begin(), std::min<size_t>(wide.size(), LF_FACESIZE - 1), f->log.lfFaceName);
+  }
+  return static_cast<HFONT>(Insert(f));
+}
+
+template <typename Char>
+HFONT CreateFontFromArgs(int height, int width, int esc, int orient, int weight, DWORD italic, DWORD underline,
+                         DWORD strike, DWORD charset, DWORD outp, DWORD clipp, DWORD quality, DWORD pitch,
+                         const Char* face) {
+  LOGFONTT<Char> log;
+  log.lfHeight = height;
+  log.lfWidth = width;
+  log.lfEscapement = esc;
+  log.lfOrientation = orient;
+  log.lfWeight = weight;
+  log.lfItalic = BYTE(italic);
+  log.lfUnderline = BYTE(underline);
+  log.lfStrikeOut = BYTE(strike);
+  log.lfCharSet = BYTE(charset);
+  log.lfOutPrecision = BYTE(outp);
+  log.lfClipPrecision = BYTE(clipp);
+  log.lfQuality = BYTE(quality);
+  log.lfPitchAndFamily = BYTE(pitch);
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) log.lfFaceName[i] = face[i];
+  return CreateFontT(&log);
+}
+
+BOOL ExtTextOutCore(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32string& s, const INT* dx) {
+  auto dc = GetDc(h);
+  if (!dc) return FALSE;
+  Canvas c(*dc);
+  const FontFace& f = FaceOf(*dc);
+  DcState& st = dc->s;
+  const std::vector<int> adv = Advances(*dc, f, s, dx);
+  int width = 0;
+  for (int a : adv) width += a;
+  if (st.textAlign & TA_UPDATECP) {
+    x = st.position.x;
+    y = st.position.y;
+  }
+  const POINT ref = c.Map(x, y);
+  const UINT halign = st.textAlign & TA_CENTER, valign = st.textAlign & TA_BASELINE;
+  const int along = halign == TA_RIGHT ? -width : halign == TA_CENTER ? -width / 2 : 0;
+  const int down = valign == TA_BASELINE ? 0 : valign == TA_BOTTOM ? -f.descent : f.ascent;
+  const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
+  const double bx = ref.x + along * cs - down * sn, by = ref.y + along * sn + down * cs;
+
+  if (rect && (options & ETO_OPAQUE))
+    PaintRect(c, Paint::Color(c, st.bkColor), R2_COPYPEN, c.MapRect(rect->left, rect->top, rect->right, rect->bottom));
+  Canvas clipped = c;
+  if (rect && (options & ETO_CLIPPED))
+    clipped.clip = Region::Combine(c.clip, Region(c.MapRect(rect->left, rect->top, rect->right, rect->bottom)), RGN_AND);
+  if (st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+    FillAlong(clipped, f, bx, by, 0, width, -f.ascent, f.height, Paint::Color(c, st.bkColor));
+  DrawGlyphs(clipped, f, bx, by, s, adv);
+  if (st.textAlign & TA_UPDATECP) st.position.x += halign == TA_RIGHT ? -width : halign == TA_CENTER ? 0 : width;
+  return TRUE;
+}
+
+template <typename Char>
+BOOL GetTextMetricsT(HDC h, TEXTMETRICT<Char>* out) {
+  auto dc = GetDc(h);
+  if (!dc || !out) return FALSE;
+  const FontFace& f = FaceOf(*dc);
+  TEXTMETRICT<Char> tm;
+  tm.tmHeight = f.height;
+  tm.tmAscent = f.ascent;
+  tm.tmDescent = f.descent;
+  tm.tmInternalLeading = f.internalLeading;
+  tm.tmExternalLeading = f.externalLeading;
+  tm.tmAveCharWidth = f.aveCharWidth;
+  tm.tmMaxCharWidth = f.maxCharWidth;
+  tm.tmWeight = f.weight;
+  tm.tmItalic = f.italic;
+  tm.tmUnderlined = f.underline;
+  tm.tmStruckOut = f.strikeOut;
+  tm.tmPitchAndFamily = f.pitchAndFamily;
+  tm.tmCharSet = f.charSet;
+  tm.tmFirstChar = Char(0x20);
+  tm.tmLastChar = Char(sizeof(Char) == 1 ? 0x7F : 0xFFFC);
+  tm.tmDefaultChar = Char(sizeof(Char) == 1 ? 0x1F : 0x1F);
+  tm.tmBreakChar = Char(0x20);
+  *out = tm;
+  return TRUE;
+}
+
+BOOL ExtentCore(HDC h, const std::u32string& s, int maxExtent, int* fit, int* dx, SIZE* out) {
+  auto dc = GetDc(h);
+  if (!dc || !out) return FALSE;
+  const FontFace& f = FaceOf(*dc);
+  const std::vector<int> adv = Advances(*dc, f, s);
+  int total = 0, fitted = 0;
+  for (size_t i = 0; i < adv.size(); ++i) {
+    total += adv[i];
+    if (dx) dx[i] = total;
+    if (fit && total <= maxExtent) fitted = int(i) + 1;
+  }
+  if (fit) *fit = fitted;
+  *out = {total, f.height};
+  return TRUE;
+}
+
+template <typename Char>
+BOOL CharWidths(HDC h, UINT first, UINT last, INT* out) {
+  auto dc = GetDc(h);
+  if (!dc || !out || last < first || last - first > 0x10000 || last > 0x10FFFF) return FALSE;
+  const FontFace& f = FaceOf(*dc);
+  for (UINT c = first; c <= last; ++c) out[c - first] = f.Advance(char32_t(c));
+  return TRUE;
+}
+
+template <typename Char>
+int TextFace(HDC h, int size, Char* out) {
+  auto dc = GetDc(h);
+  if (!dc) return 0;
+  const LOGFONTW& log = dc->s.font->log;
+  const size_t length = size_t(std::find(log.lfFaceName, log.lfFaceName + LF_FACESIZE, u'\0') - log.lfFaceName);
+  const std::u32string name = Decode(log.lfFaceName, length);
+  std::basic_string<Char> text;
+  if constexpr (sizeof(Char) == 1) text = EncodeUtf8(name);
+  else text = EncodeUtf16(name);
+  if (!out) return int(text.size()) + 1;
+  if (size <= 0) return 0;
+  const size_t n = std::min(text.size(), size_t(size - 1));
+  std::copy_n(text.begin(), n, out);
+  out[n] = 0;
+  return int(n);
+}
+
+}  // namespace
+
+HFONT CreateFontIndirectA(const LOGFONTA* log) { return CreateFontT(log); }
+HFONT CreateFontIndirectW(const LOGFONTW* log) { return CreateFontT(log); }
+HFONT CreateFontA(int height, int width, int esc, int orient, int weight, DWORD italic, DWORD underline, DWORD strike,
+                  DWORD charset, DWORD outp, DWORD clipp, DWORD quality, DWORD pitch, const char* face) {
+  return CreateFontFromArgs(height, width, esc, orient, weight, italic, underline, strike, charset, outp, clipp, quality,
+                            pitch, face);
+}
+HFONT CreateFontW(int height, int width, int esc, int orient, int weight, DWORD italic, DWORD underline, DWORD strike,
+                  DWORD charset, DWORD outp, DWORD clipp, DWORD quality, DWORD pitch, const char16_t* face) {
+  return CreateFontFromArgs(height, width, esc, orient, weight, italic, underline, strike, charset, outp, clipp, quality,
+                            pitch, face);
+}
+
+UINT SetTextAlign(HDC h, UINT align) {
+  auto dc = GetDc(h);
+  return dc ? std::exchange(dc->s.textAlign, align) : UINT(GDI_ERROR);
+}
+UINT GetTextAlign(HDC h) {
+  auto dc = GetDc(h);
+  return dc ? dc->s.textAlign : UINT(GDI_ERROR);
+}
+int SetTextCharacterExtra(HDC h, int extra) {
+  auto dc = GetDc(h);
+  return dc ? std::exchange(dc->s.charExtra, extra) : int(0x80000000);
+}
+int GetTextCharacterExtra(HDC h) {
+  auto dc = GetDc(h);
+  return dc ? dc->s.charExtra : int(0x80000000);
+}
+
+BOOL TextOutA(HDC h, int x, int y, const char* t, int n) {
+  return n >= 0 && (t || n == 0) ? ExtTextOutCore(h, x, y, 0, nullptr, Decode(t, size_t(n)), nullptr) : FALSE;
+}
+BOOL TextOutW(HDC h, int x, int y, const char16_t* t, int n) {
+  return n >= 0 && (t || n == 0) ? ExtTextOutCore(h, x, y, 0, nullptr, Decode(t, size_t(n)), nullptr) : FALSE;
+}
+
+// With a spacing array the characters are decoded one by one, so dx has one entry per
+// code point.
+BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char* t, UINT n, const INT* dx) {
+  if (!t && n) return FALSE;
+  return ExtTextOutCore(h, x, y, options, rect, Decode(t, n), dx);
+}
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, const char16_t* t, UINT n, const INT* dx) {
+  if (!t && n) return FALSE;
+  return ExtTextOutCore(h, x, y, options, rect, Decode(t, n), dx);
+}
+
+BOOL GetTextExtentPoint32A(HDC h, const char* t, int n, SIZE* out) {
+  return n >= 0 && (t || n == 0) ? ExtentCore(h, Decode(t, size_t(n)), 0, nullptr, nullptr, out) : FALSE;
+}
+BOOL GetTextExtentPoint32W(HDC h, const char16_t* t, int n, SIZE* out) {
+  return n >= 0 && (t || n == 0) ? ExtentCore(h, Decode(t, size_t(n)), 0, nullptr, nullptr, out) : FALSE;
+}
+BOOL GetTextExtentExPointA(HDC h, const char* t, int n, int max, int* fit, int* dx, SIZE* out) {
+  return n >= 0 && (t || n == 0) ? ExtentCore(h, Decode(t, size_t(n)), max, fit, dx, out) : FALSE;
+}
+BOOL GetTextExtentExPointW(HDC h, const char16_t* t, int n, int max, int* fit, int* dx, SIZE* out) {
+  return n >= 0 && (t || n == 0) ? ExtentCore(h, Decode(t, size_t(n)), max, fit, dx, out) : FALSE;
+}
+BOOL GetTextMetricsA(HDC h, TEXTMETRICA* out) { return GetTextMetricsT(h, out); }
+BOOL GetTextMetricsW(HDC h, TEXTMETRICW* out) { return GetTextMetricsT(h, out); }
+BOOL GetCharWidth32A(HDC h, UINT first, UINT last, INT* out) { return CharWidths<char>(h, first, last, out); }
+BOOL GetCharWidth32W(HDC h, UINT first, UINT last, INT* out) { return CharWidths<char16_t>(h, first, last, out); }
+int GetTextFaceA(HDC h, int size, char* out) { return TextFace(h, size, out); }
+int GetTextFaceW(HDC h, int size, char16_t* out) { return TextFace(h, size, out); }
+
+}  // namespace win
