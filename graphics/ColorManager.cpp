@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gui/Math.h"
+#include "platform/win/gdi/Gdi.h"
 
 namespace graphics {
 
@@ -93,6 +94,18 @@ int TColorManager::PixelBits(int which) const {
     case 3: return bits <= 5 ? 15 : 24;
     case 4: return bits >= 8 ? 32 : 0;
     default: return 0;
+  }
+}
+
+gui::TPixelFormat TColorManager::TargetPixelFormat(int which) const {
+  switch (PixelBits(which)) {
+    case 1: return gui::pf1bit;
+    case 4: return gui::pf4bit;
+    case 8: return gui::pf8bit;
+    case 15: return gui::pf15bit;
+    case 24: return gui::pf24bit;
+    case 32: return gui::pf32bit;
+    default: return gui::pfCustom;
   }
 }
 
@@ -214,6 +227,25 @@ std::vector<TPaletteColor> TColorManager::GrayPaletteColors(bool minimumIsWhite)
     colors[size_t(minimumIsWhite ? count - 1 - i : i)] = {grey, grey, grey};
   }
   return colors;
+}
+
+win::HPALETTE TColorManager::MakePalette(TSourceRows data, TPaletteDataFormat format, int count, bool reversed) const {
+  return CreateLogPalette(MakePaletteColors(data, format, count, reversed));
+}
+
+win::HPALETTE TColorManager::BuildGrayPalette(bool minimumIsWhite) const {
+  return CreateLogPalette(GrayPaletteColors(minimumIsWhite));
+}
+
+win::HPALETTE CreateLogPalette(const std::vector<TPaletteColor>& colors) {
+  // LOGPALETTE declares one entry; the rest follow it in the same block.
+  std::vector<uint8_t> block(sizeof(win::LOGPALETTE) + colors.size() * sizeof(win::PALETTEENTRY));
+  auto* palette = new (block.data()) win::LOGPALETTE;
+  palette->palVersion = 0x300;
+  palette->palNumEntries = win::WORD(colors.size());
+  win::PALETTEENTRY* entries = palette->palPalEntry;
+  for (size_t i = 0; i < colors.size(); ++i) entries[i] = {colors[i].Red, colors[i].Green, colors[i].Blue, 0};
+  return win::CreatePalette(palette);
 }
 
 }  // namespace graphics

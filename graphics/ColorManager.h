@@ -9,9 +9,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Object.h"
 #include "platform/gui/Set.h"
+#include "platform/win/Types.h"
 
 namespace graphics {
 
@@ -65,6 +67,9 @@ enum TPaletteDataFormat : uint8_t {
 inline uint16_t MulDiv16(uint16_t a, uint16_t b, uint16_t c) { return uint16_t(uint32_t(a) * b / c); }
 inline uint8_t ClampSample(int value) { return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value); }
 
+// A logical palette of these colours, owned by the caller.
+win::HPALETTE CreateLogPalette(const std::vector<TPaletteColor>& colors);
+
 class TColorManager : public gui::TObject {
   QUORVEX_CLASS(TColorManager, gui::TObject)
 
@@ -101,6 +106,8 @@ public:
   // Bits per pixel of the bitmap format that fits the source (0) or the target (1): 1, 4, 8,
   // 15, 24 or 32, and 0 when none does.
   int PixelBits(int which) const;
+  // That format; pfCustom when none fits.
+  gui::TPixelFormat TargetPixelFormat(int which) const;
 
   void PrepareConverter();
   // Converts count target pixels; only those whose bit of the rotating column mask is set
@@ -112,6 +119,9 @@ public:
   std::vector<TPaletteColor> MakePaletteColors(TSourceRows data, TPaletteDataFormat format, int count,
                                                bool reversed) const;
   std::vector<TPaletteColor> GrayPaletteColors(bool minimumIsWhite) const;
+  // The same as platform palettes (version 0x300), owned by the caller.
+  win::HPALETTE MakePalette(TSourceRows data, TPaletteDataFormat format, int count, bool reversed) const;
+  win::HPALETTE BuildGrayPalette(bool minimumIsWhite) const;
 
   [[noreturn]] static void RaiseConversionError(const char* message);
 

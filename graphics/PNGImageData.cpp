@@ -87,7 +87,7 @@ int TPNGReader::ChooseColorFormat(uint8_t colorType, uint8_t bitDepth) {
 }
 
 void TPNGReader::ReadImageData(const TIHDRChunk& header) {
-  Progress(psStarting, 0, false, gesTransfering);
+  Progress(gui::psStarting, 0, false, gesTransfering);
   if (!FFormatChosen) {
     FSourceBPP = ChooseColorFormat(header.ColorType, header.BitDepth);
     FFormatChosen = true;
@@ -131,7 +131,7 @@ void TPNGReader::DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units
     std::swap(current, prior);
   };
   auto progress = [&](int row) {
-    Progress(psRunning, uint8_t(win::MulDiv(row, 100, height)), true, "");
+    Progress(gui::psRunning, uint8_t(win::MulDiv(row, 100, height)), true, "");
     ++FProgressRect.top;
     ++FProgressRect.bottom;
   };

@@ -121,7 +121,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
   if (!ReadHeaderInfo()) RaiseGraphicErrorFmt(gesInvalidImage, {"PNG"});
   FStream.SetPosition(FBasePosition + 8);
   FProgressRect = {0, 0, FImageProperties.Width, 1};
-  Progress(psStarting, 0, false, gesPreparing);
+  Progress(gui::psStarting, 0, false, gesPreparing);
 
   FPalette.clear();
   FBackgroundColor = 0xFFFFFF;
@@ -143,7 +143,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
     }
     FRawBuffer.reset();
     FRawCapacity = 0;
-    Progress(psEnding, 0, false, "");
+    Progress(gui::psEnding, 0, false, "");
   };
   try {
     ReadChunkData();
@@ -162,7 +162,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
           SkipChunk();
           continue;
         }
-        Progress(psEnding, 0, false, "");
+        Progress(gui::psEnding, 0, false, "");
         ReadImageData(header);
         imageRead = true;
         // The current chunk is now the first one after the image data.
@@ -266,7 +266,7 @@ uint32_t TPNGReader::ResolveTransparentColor(const TIHDRChunk& header) const {
   return color;
 }
 
-void TPNGReader::Progress(TProgressStage stage, uint8_t percent, bool redraw, const std::string& message) {
+void TPNGReader::Progress(gui::TProgressStage stage, uint8_t percent, bool redraw, const std::string& message) {
   if (FTarget) FTarget->Progress(stage, percent, redraw, FProgressRect, message);
 }
 

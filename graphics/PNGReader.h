@@ -10,13 +10,12 @@
 
 #include "graphics/ColorManager.h"
 #include "graphics/LZ77Decoder.h"
+#include "platform/gui/Graphic.h"
 #include "platform/gui/Set.h"
 #include "platform/gui/Streams.h"
 #include "platform/win/Types.h"
 
 namespace graphics {
-
-enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
 
 enum TPNGImageOption : uint8_t { ioHeaderRead, ioGamma };
 using TPNGImageOptions = gui::TSet<TPNGImageOption, 8>;
@@ -57,7 +56,7 @@ public:
                         uint32_t transparent) = 0;
   // Row y from the top, with room for the whole row.
   virtual uint8_t* ScanLine(int y) = 0;
-  virtual void Progress(TProgressStage stage, uint8_t percent, bool redraw, const win::RECT& rect,
+  virtual void Progress(gui::TProgressStage stage, uint8_t percent, bool redraw, const win::RECT& rect,
                         const std::string& message) = 0;
 };
 
@@ -93,7 +92,7 @@ private:
   void ReadImageData(const TIHDRChunk& header);
   void DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units);
   void InflateRow(uint8_t* buffer, size_t count);
-  void Progress(TProgressStage stage, uint8_t percent, bool redraw, const std::string& message);
+  void Progress(gui::TProgressStage stage, uint8_t percent, bool redraw, const std::string& message);
   int64_t BytesLeft();
 
   gui::TStream& FStream;

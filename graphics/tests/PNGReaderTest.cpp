@@ -227,12 +227,12 @@ TEST(PNGReader, ProgressIsReportedPerRowAndPerRowOfTheLastPass) {
   const TMemoryImage plain = DecodePNG(Fixture("ct2_d08_plain_bare.png"));
   ASSERT_EQ(plain.Calls.size(), 2u + 1 + 13 + 1);
   EXPECT_EQ(plain.Calls[0].Message, "Preparing...");
-  EXPECT_EQ(plain.Calls[0].Stage, psStarting);
+  EXPECT_EQ(plain.Calls[0].Stage, gui::psStarting);
   EXPECT_EQ(plain.Calls[2].Message, "Transfering...");
-  EXPECT_EQ(plain.Calls[3].Stage, psRunning);
+  EXPECT_EQ(plain.Calls[3].Stage, gui::psRunning);
   EXPECT_EQ(plain.Calls[3].Rect, (win::RECT{0, 0, 16, 1}));
   EXPECT_EQ(plain.Calls[3 + 12].Percent, 92);  // row 12 of 13
-  EXPECT_EQ(plain.Calls.back().Stage, psEnding);
+  EXPECT_EQ(plain.Calls.back().Stage, gui::psEnding);
 
   const TMemoryImage interlaced = DecodePNG(Fixture("ct2_d08_adam7_bare.png"));
   ASSERT_EQ(interlaced.Calls.size(), 2u + 1 + 6 + 1);  // pass 7 has rows 1, 3, ..., 11

@@ -33,7 +33,7 @@ std::string Join(const std::vector<TChunkPart>& chunks);
 class TMemoryImage : public TPNGTarget {
 public:
   struct TProgressCall {
-    TProgressStage Stage;
+    gui::TProgressStage Stage;
     uint8_t Percent;
     bool Redraw;
     win::RECT Rect;
@@ -44,7 +44,7 @@ public:
   void SetImage(int width, int height, const std::vector<TPaletteColor>& palette, uint32_t background,
                 uint32_t transparent) override;
   uint8_t* ScanLine(int y) override { return Pixels.data() + size_t(y) * Stride; }
-  void Progress(TProgressStage stage, uint8_t percent, bool redraw, const win::RECT& rect,
+  void Progress(gui::TProgressStage stage, uint8_t percent, bool redraw, const win::RECT& rect,
                 const std::string& message) override {
     Calls.push_back({stage, percent, redraw, rect, message});
   }

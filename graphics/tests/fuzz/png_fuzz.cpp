@@ -18,7 +18,7 @@ public:
     FPixels.assign(FStride * size_t(height), 0);
   }
   uint8_t* ScanLine(int y) override { return FPixels.data() + size_t(y) * FStride; }
-  void Progress(graphics::TProgressStage, uint8_t, bool, const win::RECT&, const std::string&) override {}
+  void Progress(gui::TProgressStage, uint8_t, bool, const win::RECT&, const std::string&) override {}
 
 private:
   int FBits = 0;
