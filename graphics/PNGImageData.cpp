@@ -29,61 +29,42 @@ uint64_t RowBytes(uint64_t pixels, uint8_t bitDepth, int units) { return (pixels
 // what is left in the file cannot be complete, however the file goes on.
 constexpr uint64_t MaxInflateRatio = 1032;
 
+// The bitmap format of each colour type: its depths (as a bit set), sample counts and schemes
+// of source and target, and whether the bitmap gets a grey ramp. Sub-byte targets keep the
+// image depth (2 bits shown as 4); all others are 8 bits per sample.
 struct TFormat {
-  uint8_t SourceSamples, TargetSamples;
+  uint8_t ColorType;
+  uint32_t Depths;
+  uint8_t SourceSamples, TargetSamples, Channels;
   TColorScheme SourceScheme, TargetScheme;
-  bool GrayPalette;
+  bool GrayPalette, KeepDepth;
+};
+constexpr uint32_t Depth(int bits) { return 1u << bits; }
+constexpr TFormat Formats[] = {
+    {0, Depth(1) | Depth(2) | Depth(4) | Depth(8) | Depth(16), 1, 1, 1, csG, csG, true, true},
+    {2, Depth(8) | Depth(16), 3, 3, 3, csRGB, csBGR, false, false},
+    {3, Depth(1) | Depth(2) | Depth(4) | Depth(8), 1, 1, 1, csIndexed, csIndexed, false, true},
+    {4, Depth(8) | Depth(16), 1, 1, 2, csGA, csIndexed, true, false},
+    {6, Depth(8) | Depth(16), 4, 4, 4, csRGBA, csBGRA, false, false},
 };
 
 }  // namespace
 
 int TPNGReader::ChooseColorFormat(uint8_t colorType, uint8_t bitDepth) {
-  const bool wide = bitDepth == 8 || bitDepth == 16;
-  const bool small = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
-  TFormat format;
-  uint8_t targetBits = 8;
-  int sourceBPP;
-  switch (colorType) {
-    case 0:
-      if (!small && bitDepth != 16) RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-      format = {1, 1, csG, csG, true};
-      targetBits = bitDepth == 2 ? 4 : bitDepth == 16 ? 8 : bitDepth;
-      sourceBPP = (bitDepth + 7) / 8;
-      break;
-    case 2:
-      if (!wide) RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-      format = {3, 3, csRGB, csBGR, false};
-      sourceBPP = bitDepth * 3 / 8;
-      break;
-    case 3:
-      if (!small) RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-      format = {1, 1, csIndexed, csIndexed, false};
-      targetBits = bitDepth == 2 ? 4 : bitDepth;
-      sourceBPP = 1;
-      break;
-    case 4:
-      if (!wide) RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-      format = {1, 1, csGA, csIndexed, true};
-      sourceBPP = bitDepth * 2 / 8;
-      break;
-    case 6:
-      if (!wide) RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-      format = {4, 4, csRGBA, csBGRA, false};
-      sourceBPP = bitDepth * 4 / 8;
-      break;
-    default:
-      RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
-  }
+  const TFormat* format = std::find_if(std::begin(Formats), std::end(Formats),
+                                       [&](const TFormat& f) { return f.ColorType == colorType; });
+  if (format == std::end(Formats) || bitDepth > 16 || !(format->Depths & Depth(bitDepth)))
+    RaiseGraphicErrorFmt(gesInvalidColorFormat, {"PNG"});
   TColorManager& cm = FColorManager;
-  cm.SetSourceSamples(format.SourceSamples);
-  cm.SetTargetSamples(format.TargetSamples);
-  cm.SetSourceScheme(format.SourceScheme);
-  cm.SetTargetScheme(format.TargetScheme);
+  cm.SetSourceSamples(format->SourceSamples);
+  cm.SetTargetSamples(format->TargetSamples);
+  cm.SetSourceScheme(format->SourceScheme);
+  cm.SetTargetScheme(format->TargetScheme);
   cm.SetSourceDepth(bitDepth);
-  cm.SetTargetDepth(targetBits);
+  cm.SetTargetDepth(!format->KeepDepth ? 8 : bitDepth == 2 ? 4 : bitDepth == 16 ? 8 : bitDepth);
   FTarget->SetPixelFormat(cm.PixelBits(1));
-  if (format.GrayPalette) FPalette = cm.GrayPaletteColors(false);
-  return sourceBPP;
+  if (format->GrayPalette) FPalette = cm.GrayPaletteColors(false);
+  return std::max(1, bitDepth * format->Channels / 8);
 }
 
 void TPNGReader::ReadImageData(const TIHDRChunk& header) {
