@@ -66,10 +66,18 @@ void TColorManager::SetGammaValues(float fileGamma, float displayGamma) {
   const TGammaKey key{FMainGamma, FDisplayGamma, inMax, outMax};
   if (key == FGammaKey) return;  // the table is already this one
   FGammaKey = key;
-  const double exponent = 1.0 / (double(FMainGamma) * double(FDisplayGamma));
-  for (int i = 0; i <= inMax; ++i)
-    FGammaTable[i] = uint8_t(gui::Round(std::pow(double(i) / inMax, exponent) * outMax));
-  std::fill(FGammaTable.begin() + inMax + 1, FGammaTable.end(), FGammaTable[inMax]);
+  // Pictures are made and loaded one after another with the same few gamma values: the
+  // thread's last table is reused rather than computed again.
+  thread_local TGammaKey lastKey;
+  thread_local std::array<uint8_t, 256> lastTable;
+  if (key != lastKey) {
+    const double exponent = 1.0 / (double(FMainGamma) * double(FDisplayGamma));
+    for (int i = 0; i <= inMax; ++i)
+      lastTable[size_t(i)] = uint8_t(gui::Round(std::pow(double(i) / inMax, exponent) * outMax));
+    std::fill(lastTable.begin() + inMax + 1, lastTable.end(), lastTable[size_t(inMax)]);
+    lastKey = key;
+  }
+  FGammaTable = lastTable;
 }
 
 void TColorManager::BuildYCbCrTables(TColorScheme scheme) {

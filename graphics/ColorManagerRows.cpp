@@ -1,6 +1,7 @@
 // The row routines of TColorManager. Each runs over one row; everything that depends on the
 // manager's settings (depths, byte order, gamma) is decided once per row by picking a
 // template instance, so the per-pixel loops hold no indirect calls.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -54,8 +55,9 @@ inline void ForSelected(int count, uint8_t mask, F&& f) {
     return;
   }
   int k = 0;
-  for (int i = 0; i < count; ++i, mask = RotateRight(mask))
-    if (mask & 0x80) f(i, k++);
+  uint8_t bit = 0x80;  // the mask bit of pixel i
+  for (int i = 0; i < count; ++i, bit = RotateRight(bit))
+    if (mask & bit) f(i, k++);
 }
 
 using TSampleOp = uint16_t (*)(const TColorManager&, uint16_t);
@@ -98,6 +100,54 @@ int TColorManager::TargetPixelBytes() const { return FTargetSPP * (FTargetBPS ==
 
 // ---- indexed and grey rows ---------------------------------------------------------
 
+namespace {
+
+// Samples of S bits to fields of T bits, both dividing 8: shifts by constants, and whole
+// target bytes assembled in a register when every pixel is written.
+template <int S, int T>
+void IndexedRow(const uint8_t* in, uint8_t* target, int count, uint8_t mask) {
+  constexpr unsigned sMax = (1u << S) - 1, tMax = (1u << T) - 1;
+  auto read = [in](size_t k) -> unsigned {
+    if constexpr (S == 8) return in[k];
+    else return unsigned(in[k * S / 8] >> (8 - S - k * S % 8)) & sMax;
+  };
+  auto value = [&](size_t k) -> unsigned {
+    if constexpr (S == T) return read(k);
+    else return MulDiv16(uint16_t(read(k)), tMax, sMax);
+  };
+  auto write = [target](size_t i, unsigned v) {
+    if constexpr (T == 8) {
+      target[i] = uint8_t(v);
+    } else {
+      const unsigned shift = 8 - T - unsigned(i * T % 8);
+      uint8_t& byte = target[i * T / 8];
+      byte = uint8_t((byte & ~(tMax << shift)) | v << shift);
+    }
+  };
+  size_t i = 0;
+  if (mask == 0xFF && T < 8) {
+    constexpr size_t perByte = 8 / T;
+    for (; i + perByte <= size_t(count); i += perByte) {
+      unsigned byte = 0;
+      for (size_t j = 0; j < perByte; ++j) byte = byte << T | value(i + j);
+      target[i / perByte] = uint8_t(byte);
+    }
+    for (; i < size_t(count); ++i) write(i, value(i));
+    return;
+  }
+  ForSelected(count, mask, [&](int i, int k) { write(size_t(i), value(size_t(k))); });
+}
+
+using TIndexedRow = void (*)(const uint8_t*, uint8_t*, int, uint8_t);
+template <int S>
+constexpr std::array<TIndexedRow, 4> IndexedRowsFrom = {IndexedRow<S, 1>, IndexedRow<S, 2>, IndexedRow<S, 4>, IndexedRow<S, 8>};
+constexpr std::array<std::array<TIndexedRow, 4>, 4> IndexedRows = {IndexedRowsFrom<1>, IndexedRowsFrom<2>,
+                                                                   IndexedRowsFrom<4>, IndexedRowsFrom<8>};
+// 0-3 for 1, 2, 4 and 8 bits, -1 for other depths.
+int DepthIndex(uint8_t bits) { return bits == 1 ? 0 : bits == 2 ? 1 : bits == 4 ? 2 : bits == 8 ? 3 : -1; }
+
+}  // namespace
+
 void TColorManager::RowIndexed(TSourceRows source, uint8_t* target, int count, uint8_t mask) {
   const uint8_t s = FSourceBPS, t = FTargetBPS;
   const uint8_t* in = source[0];
@@ -105,10 +155,8 @@ void TColorManager::RowIndexed(TSourceRows source, uint8_t* target, int count, u
     std::memcpy(target, in, (size_t(count) * s + 7) / 8);
     return;
   }
-  if (s == 8 && t == 8) {
-    ForSelected(count, mask, [&](int i, int k) { target[i] = in[k]; });
-    return;
-  }
+  const int si = DepthIndex(s), ti = DepthIndex(t);
+  if (si >= 0 && ti >= 0) return IndexedRows[size_t(si)][size_t(ti)](in, target, count, mask);
   const uint16_t sMax = MaxValue(s), tMax = MaxValue(t);
   ForSelected(count, mask, [&](int i, int k) {
     const unsigned v = ReadBits(in, uint64_t(k) * s, s);

@@ -70,6 +70,10 @@ TEST(ColorManager, GreySamplesAreRescaledToTheTargetDepth) {
   EXPECT_EQ(Convert(m, {0x0F, 0x70}, 4, 4), (Bytes{0, 255, 119, 0}));
   Configure(m, {csG, csG, 1, 1});
   EXPECT_EQ(Convert(m, {0xA5, 0xC0}, 2, 10), (Bytes{0xA5, 0xC0}));
+  Configure(m, {csG, csG, 3, 8});  // samples 0..7 packed across byte borders
+  EXPECT_EQ(Convert(m, {0x05, 0x39, 0x77}, 8, 8), (Bytes{0, 36, 72, 109, 145, 182, 218, 255}));
+  Configure(m, {csIndexed, csIndexed, 2, 4});
+  EXPECT_EQ(Convert(m, {0b11100100}, 2, 4, 0x50, 0x77), (Bytes{0x7F, 0x7A}));  // pixels 1 and 3
 }
 
 TEST(ColorManager, ColumnMaskWritesOnlySelectedPixelsAndLeavesTheOtherBits) {
@@ -194,7 +198,9 @@ TEST(ColorManager, PalettesComeInTheDataOrderAndAreSpreadToTheTargetDepth) {
   const Bytes wide{0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x80};  // little-endian 0xFF00, 0xFFFF, 0x8000
   const uint8_t* wideData[] = {wide.data()};
   EXPECT_EQ(m.MakePaletteColors(wideData, pdInterleaved16, 1, false)[0], (TPaletteColor{127, 255, 254}));
-  EXPECT_EQ(m.MakePaletteColors(data, pdInterleaved8, 300, false).size(), 256u);
+  const Bytes large(300 * 3, 7);
+  const uint8_t* largeData[] = {large.data()};
+  EXPECT_EQ(m.MakePaletteColors(largeData, pdInterleaved8, 300, false).size(), 256u);
 }
 
 TEST(ColorManager, GreyRampsSpanTheTargetDepthAndFollowGamma) {
