@@ -1,6 +1,7 @@
-// Decoding PNG files with the system's PNG reader against libpng on the same bytes, in the
+// Loading PNG files into the system's PNG picture against decoding them with libpng on the same bytes, in the
 // same run: the test fixtures (every colour type, depth and interlace) and large generated
-// images. Prints, after the usual table, each file's time relative to libpng's.
+// images. Prints, after the usual table, each file's time relative to libpng's, for the
+// reader alone and for the whole picture load.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PNGReader.h"
+#include "graphics/PNGGraphic.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TSample {
   std::string Name, Bytes;
 };
 
-// The reader's rows in memory, as the picture's bitmap would hold them.
+// The reader alone, into rows in memory, as libpng decodes below.
 class TMemoryTarget : public TPNGTarget {
 public:
   void SetPixelFormat(int bitsPerPixel) override { FBits = bitsPerPixel; }
@@ -40,12 +41,22 @@ private:
   std::vector<uint8_t> FPixels;
 };
 
-void DecodeWithReader(const std::string& png, TColorManager& colorManager) {
+void DecodeWithReader(const std::string& png) {
   gui::TCustomMemoryStream stream(png.data(), int64_t(png.size()));
+  TColorManager colorManager;
   TPNGImageProperties properties;
   TMemoryTarget target;
   TPNGReader(stream, colorManager, properties).Decode(target);
   benchmark::DoNotOptimize(target.ScanLine(0));
+}
+
+// A new picture per file, as the finder makes one for every file it compares: the reader
+// plus the bitmap it fills.
+void DecodeWithPicture(const std::string& png) {
+  gui::TCustomMemoryStream stream(png.data(), int64_t(png.size()));
+  TPNGGraphic picture;
+  picture.LoadFromStream(stream);
+  benchmark::DoNotOptimize(picture.ScanLine(0));
 }
 
 struct TMemorySource {
@@ -156,10 +167,12 @@ public:
 
 int main(int argc, char** argv) {
   static const std::vector<TSample> samples = Samples();
-  static TColorManager colorManager;
   for (const TSample& sample : samples) {
-    benchmark::RegisterBenchmark(("Quorvex/" + sample.Name).c_str(), [&sample](benchmark::State& state) {
-      for (auto _ : state) DecodeWithReader(sample.Bytes, colorManager);
+    benchmark::RegisterBenchmark(("Reader/" + sample.Name).c_str(), [&sample](benchmark::State& state) {
+      for (auto _ : state) DecodeWithReader(sample.Bytes);
+    });
+    benchmark::RegisterBenchmark(("Picture/" + sample.Name).c_str(), [&sample](benchmark::State& state) {
+      for (auto _ : state) DecodeWithPicture(sample.Bytes);
     });
     benchmark::RegisterBenchmark(("libpng/" + sample.Name).c_str(), [&sample](benchmark::State& state) {
       for (auto _ : state) DecodeWithLibpng(sample.Bytes);
@@ -168,15 +181,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double total = 0, baseline = 0;
-  std::cout << "\nTime relative to libpng (same bytes, same run):\n";
-  for (const TSample& sample : samples) {
-    const auto ours = reporter.Times.find("Quorvex/" + sample.Name), theirs = reporter.Times.find("libpng/" + sample.Name);
-    if (ours == reporter.Times.end() || theirs == reporter.Times.end()) continue;
-    std::cout << "  " << sample.Name << ": " << ours->second / theirs->second << "\n";
-    total += ours->second;
-    baseline += theirs->second;
+  for (const char* side : {"Reader", "Picture"}) {
+    double total = 0, baseline = 0;
+    std::cout << "\n" << side << " time relative to libpng (same bytes, same run):\n";
+    for (const TSample& sample : samples) {
+      const auto ours = reporter.Times.find(side + ("/" + sample.Name));
+      const auto theirs = reporter.Times.find("libpng/" + sample.Name);
+      if (ours == reporter.Times.end() || theirs == reporter.Times.end()) continue;
+      std::cout << "  " << sample.Name << ": " << ours->second / theirs->second << "\n";
+      total += ours->second;
+      baseline += theirs->second;
+    }
+    if (baseline > 0) std::cout << "  all files together: " << total / baseline << "\n";
   }
-  if (baseline > 0) std::cout << "  all files together: " << total / baseline << "\n";
   benchmark::Shutdown();
 }

@@ -27,6 +27,30 @@ void Store(T& field, T value, bool& changed) {
   }
 }
 
+std::array<uint8_t, 256> ComputeGammaTable(const TColorManager::TGammaKey& key) {
+  std::array<uint8_t, 256> table{};
+  const double exponent = 1.0 / (double(key.FileGamma) * double(key.DisplayGamma));
+  for (int i = 0; i <= key.InMax; ++i)
+    table[size_t(i)] = uint8_t(gui::Round(std::pow(double(i) / key.InMax, exponent) * key.OutMax));
+  std::fill(table.begin() + key.InMax + 1, table.end(), table[size_t(key.InMax)]);
+  return table;
+}
+
+// Every manager starts with the default table, and pictures are loaded one after another
+// with the same few gamma values: both are kept rather than computed again.
+const std::array<uint8_t, 256>& GammaTableFor(const TColorManager::TGammaKey& key) {
+  static const TColorManager::TGammaKey defaultKey{1.0f, 2.2f, 255, 255};
+  static const std::array<uint8_t, 256> defaultTable = ComputeGammaTable(defaultKey);
+  if (key == defaultKey) return defaultTable;
+  thread_local TColorManager::TGammaKey lastKey;
+  thread_local std::array<uint8_t, 256> lastTable;
+  if (key != lastKey) {
+    lastTable = ComputeGammaTable(key);
+    lastKey = key;
+  }
+  return lastTable;
+}
+
 }  // namespace
 
 TColorManager::TColorManager() { SetGammaValues(1.0f, 2.2f); }
@@ -66,18 +90,7 @@ void TColorManager::SetGammaValues(float fileGamma, float displayGamma) {
   const TGammaKey key{FMainGamma, FDisplayGamma, inMax, outMax};
   if (key == FGammaKey) return;  // the table is already this one
   FGammaKey = key;
-  // Pictures are made and loaded one after another with the same few gamma values: the
-  // thread's last table is reused rather than computed again.
-  thread_local TGammaKey lastKey;
-  thread_local std::array<uint8_t, 256> lastTable;
-  if (key != lastKey) {
-    const double exponent = 1.0 / (double(FMainGamma) * double(FDisplayGamma));
-    for (int i = 0; i <= inMax; ++i)
-      lastTable[size_t(i)] = uint8_t(gui::Round(std::pow(double(i) / inMax, exponent) * outMax));
-    std::fill(lastTable.begin() + inMax + 1, lastTable.end(), lastTable[size_t(inMax)]);
-    lastKey = key;
-  }
-  FGammaTable = lastTable;
+  FGammaTable = GammaTableFor(key);
 }
 
 void TColorManager::BuildYCbCrTables(TColorScheme scheme) {

@@ -179,11 +179,17 @@ private:
   float FMainGamma = 1.0f;
   float FDisplayGamma = 2.2f;
   std::array<uint8_t, 256> FGammaTable{};
+
+public:
+  // What a gamma table is built from.
   struct TGammaKey {
     float FileGamma = 0, DisplayGamma = 0;
     int InMax = 0, OutMax = 0;
     friend bool operator==(const TGammaKey&, const TGammaKey&) = default;
-  } FGammaKey;  // what the table was built for
+  };
+
+private:
+  TGammaKey FGammaKey;  // what FGammaTable was built for
   float FYCbCrCoefficients[3] = {0.299f, 0.587f, 0.114f};
   std::array<int32_t, 256> FCrToRedTable{}, FCbToBlueTable{}, FCrToGreenTable{}, FCbToGreenTable{};
   TColorScheme FSourceScheme = csRGB;
