@@ -39,13 +39,18 @@ TPNGReader::~TPNGReader() = default;
 
 int64_t TPNGReader::BytesLeft() { return std::max<int64_t>(0, FStreamEnd - FStream.Position()); }
 
+uint32_t TPNGReader::ParseChunkHeader(const uint8_t* raw) {
+  FHeader.Length = LoadBE32(raw);
+  std::memcpy(&FHeader.Type, raw + 4, 4);
+  return ChunkCrc32(0, raw + 4, 4);
+}
+
 uint32_t TPNGReader::ReadChunkHeader() {
   uint8_t raw[8];
   FStream.ReadBuffer(raw, 8);
-  FHeader.Length = LoadBE32(raw);
-  std::memcpy(&FHeader.Type, raw + 4, 4);
+  const uint32_t crc = ParseChunkHeader(raw);
   if (FHeader.Length > MaxChunkLength) RaiseGraphicErrorFmt(gesInvalidImage, {"PNG"});
-  return ChunkCrc32(0, raw + 4, 4);
+  return crc;
 }
 
 void TPNGReader::ReadChunkData() {
@@ -73,8 +78,9 @@ bool TPNGReader::ReadHeaderInfo() {
   FImageProperties = TPNGImageProperties{};
   uint8_t signature[8];
   if (FStream.Read(signature, 8) != 8 || std::memcmp(signature, PNGSignature, 8) != 0) return false;
-  if (BytesLeft() < 8 + 13 + 4) return false;
-  FCRC = ReadChunkHeader();
+  uint8_t raw[8];
+  if (BytesLeft() < 8 + 13 + 4 || FStream.Read(raw, 8) != 8) return false;
+  FCRC = ParseChunkHeader(raw);
   if (!IsChunk(ChunkIHDR) || FHeader.Length != 13) return false;
   FImageProperties.Options.Include(ioHeaderRead);
   ReadChunkData();
@@ -95,13 +101,11 @@ bool TPNGReader::ReadHeaderInfo() {
   p.HasAlpha = p.ColorScheme == csGA || p.ColorScheme == csRGBA;
 
   // Look ahead for the file gamma; a damaged tail is left for the full read to report.
-  uint8_t raw[8];
   while (FStream.Read(raw, 8) == 8) {
-    FHeader.Length = LoadBE32(raw);
-    std::memcpy(&FHeader.Type, raw + 4, 4);
+    const uint32_t crc = ParseChunkHeader(raw);
     if (int64_t(FHeader.Length) + 4 > BytesLeft()) break;
     if (IsChunk(ChunkgAMA)) {
-      FCRC = ChunkCrc32(0, raw + 4, 4);
+      FCRC = crc;
       ReadChunkData();
       if (FHeader.Length >= 4) p.FileGamma = float(LoadBE32(FRawBuffer.get()) / 100000.0);
       break;

@@ -81,6 +81,8 @@ private:
     uint32_t Type = 0;  // the four type bytes as they lie in the file, read little-endian
   };
 
+  // Both set the chunk header and answer the CRC of its type.
+  uint32_t ParseChunkHeader(const uint8_t* raw);
   uint32_t ReadChunkHeader();
   void ReadChunkData();
   bool IsChunk(uint32_t code) const;

@@ -84,9 +84,12 @@ TEST(PNGGraphic, ReadsTheHeaderWithoutDecoding) {
   EXPECT_TRUE(p.Interlaced);
   EXPECT_TRUE(p.HasAlpha);
   EXPECT_TRUE(g.Empty());
-  const std::string text = "not a png at all";
-  gui::TCustomMemoryStream other(text.data(), int64_t(text.size()));
-  EXPECT_FALSE(g.ReadHeaderInfo(other));
+  std::string hugeHeader = png;
+  hugeHeader[8] = '\x80';  // IHDR length 0x8000000D
+  for (const std::string& bad : {std::string("not a png at all"), png.substr(0, 30), hugeHeader}) {
+    gui::TCustomMemoryStream other(bad.data(), int64_t(bad.size()));
+    EXPECT_FALSE(g.ReadHeaderInfo(other));
+  }
 }
 
 TEST(PNGGraphic, AssignCopiesTheImageAndItsProperties) {
