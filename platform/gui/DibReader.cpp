@@ -3,39 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/gui/ByteReader.h"
+
 namespace gui::dib {
 using namespace win;
 
 namespace {
 
 constexpr uint32_t BI_ALPHABITFIELDS = 6;
-
-class Reader {
-public:
-  Reader(std::span<const uint8_t> data, const char* message) : FData(data), FMessage(message) {}
-
-  [[noreturn]] void Fail() const { throw EInvalidGraphic(FMessage); }
-  void Need(size_t end) const {
-    if (end > FData.size()) Fail();
-  }
-  uint16_t U16(size_t at) const {
-    Need(at + 2);
-    return uint16_t(FData[at] | (FData[at + 1] << 8));
-  }
-  uint32_t U32(size_t at) const {
-    Need(at + 4);
-    return uint32_t(FData[at]) | (uint32_t(FData[at + 1]) << 8) | (uint32_t(FData[at + 2]) << 16) |
-           (uint32_t(FData[at + 3]) << 24);
-  }
-  uint8_t U8(size_t at) const {
-    Need(at + 1);
-    return FData[at];
-  }
-
-private:
-  std::span<const uint8_t> FData;
-  const char* FMessage;
-};
 
 bool Contiguous(uint32_t mask) {
   if (!mask) return true;
@@ -100,7 +75,7 @@ void ConvertRow(const Header& h, const uint8_t* src, uint8_t* dst, TPixelFormat 
 // bottom. Pixels outside the image are dropped; the data must reach an end (of bitmap or of
 // the last row).
 void DecodeRle(const Header& h, std::span<const uint8_t> data, TDibImage& image, const char* message) {
-  const Reader in(data, message);
+  const ByteReader in(data, message);
   const bool nibbles = h.compression == BI_RLE4;
   int64_t x = 0, y = 0;
   auto put = [&](int64_t px, uint8_t v) {
@@ -131,7 +106,7 @@ void DecodeRle(const Header& h, std::span<const uint8_t> data, TDibImage& image,
       p += 2;
     } else {
       const size_t bytes = nibbles ? (code + 1) / 2 : code;
-      in.Need(p + bytes);
+      in.Need(p, bytes);
       for (int i = 0; i < code; ++i) put(x + i, nibbles ? ((i & 1) ? data[p + i / 2] & 0xF : data[p + i / 2] >> 4) : data[p + i]);
       x = std::min<int64_t>(x + code, h.width);
       p += std::min(data.size() - p, (bytes + 1) & ~size_t(1));
@@ -142,11 +117,11 @@ void DecodeRle(const Header& h, std::span<const uint8_t> data, TDibImage& image,
 }  // namespace
 
 Header ReadHeader(std::span<const uint8_t> data, const char* message, bool iconImage) {
-  const Reader in(data, message);
+  const ByteReader in(data, message);
   Header h;
   const uint32_t size = in.U32(0);
   if (size != 12 && size != 40 && size != 52 && size != 56 && size != 64 && size != 108 && size != 124) in.Fail();
-  in.Need(size);
+  in.Need(0, size);
   int64_t height;
   uint32_t colorsUsed = 0;
   size_t entry = 4;

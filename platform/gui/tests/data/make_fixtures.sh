@@ -114,6 +114,7 @@ cjpeg -sample 2x1 ../source.ppm > s422.jpg
 cjpeg -restart 1 ../source.ppm > restart.jpg
 $C ../source.ppm -colorspace CMYK -quality 90 cmyk.jpg
 for f in *.jpg; do djpeg -pnm "$f" > "${f%.jpg}.pnm"; done
+cjpeg -quality 95 ../source.ppm | djpeg -pnm > q95.pnm  # what compressing the source at quality 95 must give
 
 cd ../ico
 $C ../source.ppm -resize 16x16! -alpha set -channel A -fx '(i+j)%5==0?0:1' +channel "$work/i16.png"
@@ -154,7 +155,7 @@ def ico(entries):
     return out+body
 hole=lambda x,y:(x*y)%7==3 or x<2
 vga=[(0,0,0),(128,0,0),(0,128,0),(128,128,0),(0,0,128),(128,0,128),(0,128,128),(192,192,192),(128,128,128),(255,0,0),(0,255,0),(255,255,0),(0,0,255),(255,0,255),(0,255,255),(255,255,255)]
-pal8=[(i,255-i,(i*7)&255) for i in range(256)]
+pal8=[(0,0,0)]+[(i,255-i,(i*7)&255) for i in range(1,256)]  # index 0 (under the mask) black
 i4=lambda x,y: 0 if hole(x,y) else (x//2+y)%15+1
 i8=lambda x,y: 0 if hole(x,y) else (x*8+y)&255
 i1=lambda x,y: 0 if hole(x,y) else (x//3+y//3)%2
