@@ -59,6 +59,22 @@ TEST(ColorManager, IndexedAndNonIndexedSchemesDoNotMix) {
   Configure(m, {csCMY, csBGR, 8, 8});
   ExpectRaises<EColorConversionError>([&] { Convert(m, {0, 0, 0}, 3, 1); },
                                       "Color conversion failed. Could not find a proper method.");
+  // The colour routines read 8- and 16-bit samples only.
+  Configure(m, {csRGB, csBGR, 4, 8, 3, 3});
+  ExpectRaises<EColorConversionError>([&] { Convert(m, {0, 0, 0}, 3, 1); },
+                                      "Color conversion failed. Could not find a proper method.");
+}
+
+TEST(ColorManager, GammaTablesNeverOutgrowTheirByteInputs) {
+  TColorManager m;
+  Configure(m, {csG, csG, 4, 16});  // the table would need 65536 inputs
+  m.SetGammaValues(0.5f, 2.2f);
+  EXPECT_EQ(m.GammaTable()[0], 0);
+  EXPECT_EQ(m.GammaTable()[255], 255);
+  Configure(m, {csG, csG, 2, 4});
+  m.SetGammaValues(1.0f, 1.0f);  // inputs and outputs 0..15
+  EXPECT_EQ(m.GammaTable()[15], 15);
+  EXPECT_EQ(m.GammaTable()[200], 15);
 }
 
 TEST(ColorManager, GreySamplesAreRescaledToTheTargetDepth) {

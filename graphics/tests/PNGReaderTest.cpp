@@ -168,6 +168,17 @@ TEST(PNGReader, UnknownFilterTypesLeaveTheRowAsStoredAndDecodingGoesOn) {
   EXPECT_EQ(PixelValue(image.Pixels.data() + image.Stride, 8, 0), 7u);
 }
 
+TEST(PNGReader, AncillaryChunksTooShortForTheirValuesAndPalettesOfOtherImagesChangeNothing) {
+  const std::string plain = Fixture("ct2_d08_plain_bare.png");
+  auto chunks = SplitChunks(plain);
+  chunks.insert(chunks.begin() + 1, {{"gAMA", "\1\2"}, {"bKGD", "\1"}, {"tRNS", "\0\1\0"}, {"PLTE", "abcdef"}});
+  const TMemoryImage image = DecodePNG(Join(chunks));
+  EXPECT_EQ(image.Pixels, DecodePNG(plain).Pixels);
+  EXPECT_EQ(image.Transparent, PNGNoColor);
+  EXPECT_EQ(image.Background, 0xFFFFFFu);
+  EXPECT_TRUE(image.Palette.empty());
+}
+
 TEST(PNGReader, ImageDataAfterTheImageAreIgnored) {
   auto chunks = SplitChunks(Fixture("ct0_d08_plain_bare.png"));
   chunks.insert(chunks.end() - 1, {"tEXt", "k\0v"});
