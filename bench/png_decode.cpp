@@ -157,8 +157,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With --benchmark_repetitions the median stands for the benchmark.
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration && !Times.contains(run.run_name.str()))
+        Times[run.run_name.str()] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        Times[run.run_name.str()] = run.GetAdjustedRealTime();
   }
   std::map<std::string, double> Times;
 };

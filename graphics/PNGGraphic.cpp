@@ -14,12 +14,12 @@ public:
   void SetImage(int width, int height, const std::vector<TPaletteColor>& palette, uint32_t background,
                 uint32_t transparent) override {
     if (!palette.empty()) FOwner.SetPalette(CreateLogPalette(palette));
-    FOwner.SetSize(width, height);
+    // A new bitmap is filled with the canvas brush: set to the background, sizing fills it.
     gui::TCanvas* canvas = FOwner.Canvas();
     canvas->Lock();
     try {
       canvas->Brush()->SetColor(gui::TColor(background));
-      canvas->FillRect(gui::Rect(0, 0, width, height));
+      FOwner.SetSize(width, height);
     } catch (...) {
       canvas->Unlock();
       throw;

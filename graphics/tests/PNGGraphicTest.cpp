@@ -121,6 +121,19 @@ TEST(PNGGraphic, ReportsProgressThroughItsEvent) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Preparing...", "", "Transfering...", ""}));
 }
 
+TEST(PNGGraphic, RowsNotDecodedShowTheBackgroundColour) {
+  // 2 x 2 RGB whose image data hold the first row only; bKGD is red.
+  const std::string png = Signature() + Chunk("IHDR", IHDRData(2, 2, 8, 2)) +
+                          Chunk("bKGD", std::string("\0\xFF\0\0\0\0", 6)) +
+                          Chunk("IDAT", Deflate(std::string("\0\1\2\3\4\5\6", 7))) + Chunk("IEND", "");
+  TPNGGraphic g;
+  EXPECT_THROW(Load(g, png), gui::EInvalidGraphic);
+  ASSERT_EQ(g.Height(), 2);
+  EXPECT_EQ(PixelValue(static_cast<uint8_t*>(g.ScanLine(0)), 24, 0), 0x010203u);
+  EXPECT_EQ(PixelValue(static_cast<uint8_t*>(g.ScanLine(1)), 24, 1), 0xFF0000u);  // B G R bytes 0 0 255
+  EXPECT_EQ(g.BackgroundColor(), 0x0000FFu);
+}
+
 TEST(PNGGraphic, AFailedLoadRaisesAndTheNextLoadWorks) {
   TPNGGraphic g;
   std::string broken = Fixture("ct2_d08_plain_bare.png");
