@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/TimesReporter.h"
 #include "graphics/PNGGraphic.h"
 
 namespace {
@@ -152,20 +152,28 @@ std::vector<TSample> Samples() {
   return samples;
 }
 
-// Remembers every benchmark's time so the ratios can be printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With --benchmark_repetitions the median stands for the benchmark.
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !Times.contains(run.run_name.str()))
-        Times[run.run_name.str()] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Times[run.run_name.str()] = run.GetAdjustedRealTime();
+// A benchmark's time: the median when --benchmark_repetitions asked for several.
+double TimeOf(const TBenchTimes& times, const std::string& name) {
+  const auto median = times.find(name + "_median");
+  if (median != times.end()) return median->second;
+  const auto single = times.find(name);
+  return single == times.end() ? 0 : single->second;
+}
+
+void PrintRatios(const std::vector<TSample>& samples, const TBenchTimes& times) {
+  for (const char* side : {"Reader", "Picture"}) {
+    double total = 0, baseline = 0;
+    std::cout << "\n" << side << " time relative to libpng (same bytes, same run):\n";
+    for (const TSample& sample : samples) {
+      const double ours = TimeOf(times, side + ("/" + sample.Name)), theirs = TimeOf(times, "libpng/" + sample.Name);
+      if (ours == 0 || theirs == 0) continue;
+      std::cout << "  " << sample.Name << ": " << ours / theirs << "\n";
+      total += ours;
+      baseline += theirs;
+    }
+    if (baseline > 0) std::cout << "  all files together: " << total / baseline << "\n";
   }
-  std::map<std::string, double> Times;
-};
+}
 
 }  // namespace
 
@@ -182,21 +190,5 @@ int main(int argc, char** argv) {
       for (auto _ : state) DecodeWithLibpng(sample.Bytes);
     });
   }
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* side : {"Reader", "Picture"}) {
-    double total = 0, baseline = 0;
-    std::cout << "\n" << side << " time relative to libpng (same bytes, same run):\n";
-    for (const TSample& sample : samples) {
-      const auto ours = reporter.Times.find(side + ("/" + sample.Name));
-      const auto theirs = reporter.Times.find("libpng/" + sample.Name);
-      if (ours == reporter.Times.end() || theirs == reporter.Times.end()) continue;
-      std::cout << "  " << sample.Name << ": " << ours->second / theirs->second << "\n";
-      total += ours->second;
-      baseline += theirs->second;
-    }
-    if (baseline > 0) std::cout << "  all files together: " << total / baseline << "\n";
-  }
-  benchmark::Shutdown();
+  return RunBenchmarks(argc, argv, [](const TBenchTimes& times) { PrintRatios(samples, times); });
 }
