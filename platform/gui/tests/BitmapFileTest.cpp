@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 
@@ -121,6 +122,25 @@ TEST(BmpWrite, DibWithoutFileHeaderLoads) {
   fromFile.LoadFromFile(DataPath("bmp/bmp8.bmp"));
   fromDib.LoadFromDIB(std::span(file).subspan(14));
   EXPECT_EQ(RgbOf(fromDib), RgbOf(fromFile));
+}
+
+}  // namespace
+}  // namespace gui
+
+extern const gui::TResourceModule QuorvexGuiTestResources;
+
+namespace gui {
+namespace {
+
+TEST(BmpResource, LoadsByNameFromAModule) {
+  const win::HINSTANCE module = RegisterResourceModule(QuorvexGuiTestResources);
+  TBitmap bitmap;
+  bitmap.LoadFromResourceName(module, "testglyph");
+  ASSERT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+  EXPECT_EQ(RgbOf(bitmap), (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));  // red, blue
+  ExpectRaises<EResNotFound>([&] { bitmap.LoadFromResourceName(module, "NoSuchGlyph"); }, "Resource NoSuchGlyph not found");
+  EXPECT_EQ(bitmap.Width(), 2);
 }
 
 // ---- hostile input -------------------------------------------------------------------
