@@ -13,6 +13,7 @@ namespace gui {
 namespace {
 
 using testing::DataPath;
+using testing::LoadBytes;
 using testing::ExpectRaises;
 using testing::ReadBytes;
 using testing::ReadPnm;
@@ -144,13 +145,6 @@ TEST(BmpResource, LoadsByNameFromAModule) {
 }
 
 // ---- hostile input -------------------------------------------------------------------
-
-void LoadBytes(TBitmap& bitmap, const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.Write(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(0);
-  bitmap.LoadFromStream(stream);
-}
 
 void ExpectInvalid(const std::vector<uint8_t>& bytes) {
   TBitmap bitmap;
