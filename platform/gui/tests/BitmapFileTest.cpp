@@ -42,6 +42,8 @@ const BmpCase kCases[] = {
     {"bmp32v5.bmp", "bmp32v5.pam", pf32bit, false},
 };
 
+void PrintTo(const BmpCase& c, std::ostream* out) { *out << c.file; }
+
 class BmpDecode : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpDecode, MatchesIndependentDecode) {

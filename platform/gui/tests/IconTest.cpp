@@ -37,6 +37,8 @@ struct IconCase {
   int size;  // of the image that must be chosen
 };
 
+void PrintTo(const IconCase& c, std::ostream* out) { *out << c.file; }
+
 class IconChoice : public ::testing::TestWithParam<IconCase> {};
 
 // Masked images of 1, 4, 8 and 24 bits; ImageMagick flattens the same image on white.
