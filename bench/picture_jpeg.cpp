@@ -102,18 +102,18 @@ void BM_LibjpegAlone(benchmark::State& state) {
 BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond);
 
 void BM_PictureLoadAndDraw(benchmark::State& state) {
-  gui::RegisterJPEGImage();
+  gui::InitializeJPEGImage();
   gui::TBitmap target;
   target.SetPixelFormat(gui::pf24bit);
   target.SetSize(kWidth, kHeight);
   for (auto _ : state) LoadAndDraw(TheSample().path, target);
-  gui::UnregisterJPEGImage();
+  gui::FinalizeJPEGImage();
 }
 BENCHMARK(BM_PictureLoadAndDraw)->Unit(benchmark::kMillisecond);
 
 // Both roads taken in turns, so that both meet the same machine; "ratio" is picture / libjpeg.
 void BM_PictureOverLibjpeg(benchmark::State& state) {
-  gui::RegisterJPEGImage();
+  gui::InitializeJPEGImage();
   gui::TBitmap target;
   target.SetPixelFormat(gui::pf24bit);
   target.SetSize(kWidth, kHeight);
@@ -126,7 +126,7 @@ void BM_PictureOverLibjpeg(benchmark::State& state) {
     alone += middle - start;
     picture += ThreadSeconds() - middle;
   }
-  gui::UnregisterJPEGImage();
+  gui::FinalizeJPEGImage();
   state.counters["ratio"] = picture / alone;
 }
 BENCHMARK(BM_PictureOverLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(2);

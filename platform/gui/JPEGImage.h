@@ -79,7 +79,7 @@ private:
 
 // Start-up and shut-down of the JPEG module: registers the class with the picture object for
 // "jpeg" and then "jpg" (after the imaging library's registrations), and removes it again.
-void RegisterJPEGImage();
-void UnregisterJPEGImage();
+void InitializeJPEGImage();
+void FinalizeJPEGImage();
 
 }  // namespace gui

@@ -160,9 +160,9 @@ TEST(JpegImage, CompressesABitmapAtTheQuality) {
 
 TEST(JpegImage, DrawsIntoA24BitBitmapExactly) {
   TPicture picture;
-  RegisterJPEGImage();
+  InitializeJPEGImage();
   picture.LoadFromFile(DataPath("jpeg/s444.jpg"));
-  UnregisterJPEGImage();
+  FinalizeJPEGImage();
   TBitmap target;
   target.SetPixelFormat(pf24bit);
   target.SetSize(picture.Width(), picture.Height());
