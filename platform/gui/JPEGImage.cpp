@@ -293,4 +293,6 @@ void InitializeJPEGImage() {
 
 void FinalizeJPEGImage() { TPicture::UnregisterGraphicClass(TJPEGImage::StaticClass()); }
 
+const TModule JPEGImageModule{"JPEGImage", InitializeJPEGImage, FinalizeJPEGImage};
+
 }  // namespace gui

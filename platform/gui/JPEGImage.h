@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/Graphic.h"
+#include "platform/gui/ModuleInit.h"
 
 namespace gui {
 
@@ -81,5 +82,6 @@ private:
 // "jpeg" and then "jpg" (after the imaging library's registrations), and removes it again.
 void InitializeJPEGImage();
 void FinalizeJPEGImage();
+extern const TModule JPEGImageModule;
 
 }  // namespace gui
