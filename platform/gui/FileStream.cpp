@@ -79,8 +79,10 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : THandleStream(-1
   }
   static constexpr int access[] = {O_RDONLY, O_WRONLY, O_RDWR};
   const unsigned accessMode = mode & 3;
-  errno = EINVAL;
-  if (accessMode < 3) FHandle = OpenFile(FFileName, access[accessMode]);
+  if (accessMode < 3)
+    FHandle = OpenFile(FFileName, access[accessMode]);
+  else
+    errno = EINVAL;
   if (FHandle < 0) throw EFOpenError("Cannot open file \"%s\". %s", {FFileName, SysErrorMessage(errno)});
 }
 

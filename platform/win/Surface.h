@@ -3,6 +3,7 @@
 // surface, rows top-down, pixels B, G, R, A. GDI draws into it through a device context
 // that maps the window's client or window origin onto the surface and clips to the
 // window's visible region; the display backend presents it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

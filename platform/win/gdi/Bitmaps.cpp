@@ -4,6 +4,7 @@
 
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace win {
 using namespace gdi;
@@ -235,9 +236,10 @@ int StretchDIBits(HDC h, int xDst, int yDst, int wDst, int hDst, int xSrc, int y
   Canvas c(*dc);
   BlitSource source{d.View(const_cast<void*>(bits)), 0xFFFFFF};
   // Source y counts from the bottom row of a bottom-up DIB.
-  const int top = d.bottomUp ? d.height - ySrc - hSrc : ySrc;
-  const POINT a = c.Map(xDst, yDst), e = c.Map(xDst + wDst, yDst + hDst);
-  if (!Blit(c, {a.x, a.y, e.x - a.x, e.y - a.y}, &source, {xSrc, top, wSrc, hSrc}, rop & 0x00FFFFFF)) return 0;
+  const int top = ClampCoord(d.bottomUp ? int64_t(d.height) - ySrc - hSrc : ySrc);
+  const POINT a = c.Map(xDst, yDst), e = c.Map(int64_t(xDst) + wDst, int64_t(yDst) + hDst);
+  const BlitRect src{ClampCoord(xSrc), top, ClampCoord(wSrc), ClampCoord(hSrc)};
+  if (!Blit(c, {a.x, a.y, e.x - a.x, e.y - a.y}, &source, src, rop & 0x00FFFFFF)) return 0;
   return hSrc < 0 ? -hSrc : hSrc;
 }
 

@@ -49,13 +49,13 @@ bool Prepare(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int w
   out.src = GetDc(src);
   if (!out.dst || !out.src || w < 0 || h < 0 || ws < 0 || hs < 0) return false;
   Canvas sc(*out.src);
-  const RECT sr = sc.MapRect(xs, ys, xs + ws, ys + hs);
+  const RECT sr = sc.MapRect(xs, ys, int64_t(xs) + ws, int64_t(ys) + hs);
   if (sr.left < 0 || sr.top < 0 || sr.right > sc.pm.width || sr.bottom > sc.pm.height) return false;
   out.s = {sr.left, sr.top, sr.right - sr.left, sr.bottom - sr.top};
   out.spm = sc.pm;
   if (out.spm.mono) out.spm.colors = nullptr;  // a mono device bitmap reads as black and white
   Canvas dc(*out.dst);
-  const RECT dr = dc.MapRect(x, y, x + w, y + h);
+  const RECT dr = dc.MapRect(x, y, int64_t(x) + w, int64_t(y) + h);
   out.d = {dr.left, dr.top, dr.right - dr.left, dr.bottom - dr.top};
   return true;
 }
@@ -70,15 +70,17 @@ void ForEachRun(const Canvas& c, const Sampled& m, Fn&& fn) {
     spm.numColors = 2;
   }
   if (m.d.w == 0 || m.d.h == 0 || m.s.w == 0 || m.s.h == 0 || !c.Drawable()) return;
-  std::vector<int> xs(static_cast<size_t>(m.d.w));
-  for (int i = 0; i < m.d.w; ++i) xs[size_t(i)] = m.s.x + SampleIndex(i, m.s.w, m.d.w);
-  std::vector<uint32_t> buf(static_cast<size_t>(m.d.w));
   const RECT b = c.clip.Bounds();
+  const int x_first = std::max(m.d.x, b.left), x_last = std::min(m.d.x + m.d.w, b.right);
+  if (x_first >= x_last) return;
+  std::vector<int> xs;  // visible columns only
+  for (int x = x_first; x < x_last; ++x) xs.push_back(m.s.x + SampleIndex(x - m.d.x, m.s.w, m.d.w));
+  std::vector<uint32_t> buf(xs.size());
   for (int y = std::max(m.d.y, b.top); y < std::min(m.d.y + m.d.h, b.bottom); ++y) {
     const int sy = m.s.y + SampleIndex(y - m.d.y, m.s.h, m.d.h);
     c.clip.ClipSpan(y, m.d.x, m.d.x + m.d.w, [&](int a, int e) {
       const int n = e - a;
-      GatherNatives(spm, sy, xs.data() + (a - m.d.x), n, buf.data());
+      GatherNatives(spm, sy, xs.data() + (a - x_first), n, buf.data());
       NativesToBgra(spm, buf.data(), n);
       fn(y, a, n, buf.data());
     });
@@ -131,16 +133,20 @@ void GradientRect(const Canvas& c, TRIVERTEX v1, TRIVERTEX v2, bool vertical) {
   const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   const int from = vertical ? a.y : a.x, span = vertical ? b.y - a.y : b.x - a.x;
   if (span <= 0) return;
-  std::vector<uint32_t> colors(static_cast<size_t>(span));
-  for (int i = 0; i < span; ++i) {
-    auto lerp = [&](COLOR16 p, COLOR16 q) { return p + (double(q) - p) * i / span; };
-    colors[size_t(i)] = c.pm.FromBgra(VertexBgra(lerp(v1.Red, v2.Red), lerp(v1.Green, v2.Green), lerp(v1.Blue, v2.Blue),
-                                                 lerp(v1.Alpha, v2.Alpha)));
-  }
   const RECT bounds = c.clip.Bounds();
+  // Colours of the visible part of the run only.
+  const int first = std::max(from, vertical ? bounds.top : bounds.left);
+  const int last = std::min(from + span, vertical ? bounds.bottom : bounds.right);
+  if (first >= last) return;
+  std::vector<uint32_t> colors;
+  for (int i = first - from; i < last - from; ++i) {
+    auto lerp = [&](COLOR16 p, COLOR16 q) { return p + (double(q) - p) * i / span; };
+    colors.push_back(c.pm.FromBgra(VertexBgra(lerp(v1.Red, v2.Red), lerp(v1.Green, v2.Green), lerp(v1.Blue, v2.Blue),
+                                              lerp(v1.Alpha, v2.Alpha))));
+  }
   for (int y = std::max(r.top, bounds.top); y < std::min(r.bottom, bounds.bottom); ++y)
     c.clip.ClipSpan(y, r.left, r.right, [&](int x0, int x1) {
-      for (int x = x0; x < x1; ++x) c.pm.Set(x, y, colors[size_t(vertical ? y - from : x - from)]);
+      for (int x = x0; x < x1; ++x) c.pm.Set(x, y, colors[size_t(vertical ? y - first : x - first)]);
     });
 }
 

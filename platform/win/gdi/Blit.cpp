@@ -47,14 +47,15 @@ bool Normalise(int& start, int& size) {
   return true;
 }
 
-// Source index for every destination index, -1 where it falls outside [0, limit).
-std::vector<int> Indexes(int dstSize, int srcStart, int srcSize, bool mirror, int limit) {
-  std::vector<int> out(static_cast<size_t>(dstSize));
-  for (int d = 0; d < dstSize; ++d) {
-    int i = srcSize == dstSize ? d : SampleIndex(d, srcSize, dstSize);
+// Source index for destination indexes [from, to), -1 where it falls outside [0, limit).
+std::vector<int> Indexes(int dstSize, int srcStart, int srcSize, bool mirror, int limit, int from, int to) {
+  std::vector<int> out;
+  out.reserve(size_t(to - from));
+  for (int d = from; d < to; ++d) {
+    int64_t i = srcSize == dstSize ? d : SampleIndex(d, srcSize, dstSize);
     if (mirror) i = srcSize - 1 - i;
     i += srcStart;
-    out[size_t(d)] = i >= 0 && i < limit ? i : -1;
+    out.push_back(i >= 0 && i < limit ? int(i) : -1);
   }
   return out;
 }
@@ -139,37 +140,41 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
   const int mode = canvas.dc.s.stretchMode;
   const bool average = stretch && mode != COLORONCOLOR && (s.w > d.w || s.h > d.h);
 
+  // Only the visible part of the destination is ever indexed.
+  const RECT bounds = canvas.clip.Bounds();
+  const int x_first = std::max(d.x, bounds.left), x_last = std::min(d.x + d.w, bounds.right);
+  const int y_first = std::max(d.y, bounds.top), y_last = std::min(d.y + d.h, bounds.bottom);
+  if (x_first >= x_last || y_first >= y_last) return true;
   std::vector<int> xs, ys;
   if (use_src) {
-    xs = Indexes(d.w, s.x, s.w, mirror_x, sp->width);
-    ys = Indexes(d.h, s.y, s.h, mirror_y, sp->height);
+    xs = Indexes(d.w, s.x, s.w, mirror_x, sp->width, x_first - d.x, x_last - d.x);
+    ys = Indexes(d.h, s.y, s.h, mirror_y, sp->height, y_first - d.y, y_last - d.y);
   }
-  const RECT bounds = canvas.clip.Bounds();
-  const int y_first = std::max(d.y, bounds.top), y_last = std::min(d.y + d.h, bounds.bottom);
   const bool fast_copy = use_src && !stretch && fore == 0xCC && !mask && conv.Identity() && BitsOf(dst.format) >= 8;
   // Copying within one pixmap downwards must read rows before they are overwritten.
   const bool reverse = use_src && sp->top == dst.top && d.y > s.y;
   const uint32_t native_mask = NativeMask(dst.format);
-  std::vector<uint32_t> sbuf(size_t(d.w)), pbuf, dbuf, box;
-  if (use_pat) pbuf.resize(size_t(d.w));
-  if (use_dst) dbuf.resize(size_t(d.w));
+  const size_t visible = size_t(x_last - x_first);
+  std::vector<uint32_t> sbuf(visible), pbuf, dbuf, box;
+  if (use_pat) pbuf.resize(visible);
+  if (use_dst) dbuf.resize(visible);
 
   for (int k = 0; k < y_last - y_first; ++k) {
     const int y = reverse ? y_last - 1 - k : y_first + k;
     const int row = y - d.y;
-    const int sy = use_src ? ys[size_t(row)] : 0;
+    const int sy = use_src ? ys[size_t(y - y_first)] : 0;
     if (use_src && sy < 0) continue;
     canvas.clip.ClipSpan(y, d.x, d.x + d.w, [&](int a, int b) {
       if (use_src) {  // keep only the columns whose source pixel exists
-        while (a < b && xs[size_t(a - d.x)] < 0) ++a;
-        while (b > a && xs[size_t(b - 1 - d.x)] < 0) --b;
+        while (a < b && xs[size_t(a - x_first)] < 0) ++a;
+        while (b > a && xs[size_t(b - 1 - x_first)] < 0) --b;
       }
       const int n = b - a;
       if (n <= 0) return;
       const int off = a - d.x;
       if (fast_copy) {
         const size_t bpp = size_t(BitsOf(dst.format) / 8);
-        std::memmove(dst.Row(y) + size_t(a) * bpp, sp->Row(sy) + size_t(xs[size_t(off)]) * bpp, size_t(n) * bpp);
+        std::memmove(dst.Row(y) + size_t(a) * bpp, sp->Row(sy) + size_t(xs[size_t(a - x_first)]) * bpp, size_t(n) * bpp);
         return;
       }
       uint32_t* sv = sbuf.data();
@@ -209,8 +214,8 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
           }
           conv.FromBgra(sv, n);
         } else {
-          if (stretch) GatherNatives(*sp, sy, xs.data() + off, n, sv);
-          else ReadNatives(*sp, sy, xs[size_t(off)], n, sv);
+          if (stretch) GatherNatives(*sp, sy, xs.data() + (a - x_first), n, sv);
+          else ReadNatives(*sp, sy, xs[size_t(a - x_first)], n, sv);
           conv.Convert(sv, n);
         }
       }
@@ -254,13 +259,13 @@ bool SourceOf(HDC h, int x, int y, int w, int h2, BlitSource& out, BlitRect& rec
   Canvas c(*dc);
   out.pm = c.pm;
   out.bkColor = c.Resolve(dc->s.bkColor);
-  const POINT a = c.Map(x, y), b = c.Map(x + w, y + h2);
+  const POINT a = c.Map(x, y), b = c.Map(int64_t(x) + w, int64_t(y) + h2);
   rect = {a.x, a.y, b.x - a.x, b.y - a.y};
   return true;
 }
 
 BlitRect DestOf(const Canvas& c, int x, int y, int w, int h) {
-  const POINT a = c.Map(x, y), b = c.Map(x + w, y + h);
+  const POINT a = c.Map(x, y), b = c.Map(int64_t(x) + w, int64_t(y) + h);
   return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 

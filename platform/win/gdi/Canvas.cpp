@@ -4,6 +4,7 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace win::gdi {
 
@@ -16,20 +17,18 @@ Canvas::Canvas(Dc& d) : dc(d), pm(d.Target()), clip(RECT{0, 0, pm.width, pm.heig
   }
 }
 
-POINT Canvas::Map(int x, int y) const {
-  POINT p{x, y};
+POINT Canvas::Map(int64_t x, int64_t y) const {
   const DcState& s = dc.s;
-  if (s.mapMode == MM_TEXT) {
-    p.x = x - s.windowOrg.x + s.viewportOrg.x;
-    p.y = y - s.windowOrg.y + s.viewportOrg.y;
-  } else {
-    p.x = MulDiv(x - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x;
-    p.y = MulDiv(y - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y;
+  x = ClampCoord(x) - int64_t(s.windowOrg.x);
+  y = ClampCoord(y) - int64_t(s.windowOrg.y);
+  if (s.mapMode != MM_TEXT) {
+    x = MulDiv(ClampCoord(x), s.viewportExt.cx, s.windowExt.cx);
+    y = MulDiv(ClampCoord(y), s.viewportExt.cy, s.windowExt.cy);
   }
-  return {p.x + dc.origin.x, p.y + dc.origin.y};
+  return {ClampCoord(x + s.viewportOrg.x + dc.origin.x), ClampCoord(y + s.viewportOrg.y + dc.origin.y)};
 }
 
-RECT Canvas::MapRect(int l, int t, int r, int b) const {
+RECT Canvas::MapRect(int64_t l, int64_t t, int64_t r, int64_t b) const {
   const POINT a = Map(l, t), e = Map(r, b);
   return {std::min(a.x, e.x), std::min(a.y, e.y), std::max(a.x, e.x), std::max(a.y, e.y)};
 }

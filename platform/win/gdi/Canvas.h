@@ -16,9 +16,9 @@ struct Canvas {
   Region clip;  // surface coordinates
 
   bool Drawable() const { return pm.width > 0 && !clip.Empty(); }
-  POINT Map(int x, int y) const;  // logical -> surface
+  POINT Map(int64_t x, int64_t y) const;  // logical -> surface, within the coordinate limit
   POINT Map(POINT p) const { return Map(p.x, p.y); }
-  RECT MapRect(int l, int t, int r, int b) const;  // normalised
+  RECT MapRect(int64_t l, int64_t t, int64_t r, int64_t b) const;  // normalised
   int ScaleX(int length) const;  // a logical length in device pixels
   int ScaleY(int length) const;
   COLORREF Resolve(COLORREF c) const;  // PALETTEINDEX and PALETTERGB to plain RGB

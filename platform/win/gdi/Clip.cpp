@@ -14,7 +14,20 @@ namespace {
 // Stands for "no clip region": every pixel a device can have.
 constexpr RECT kEverything{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27};
 
-RECT Normalised(int l, int t, int r, int b) { return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+RECT Normalised(int l, int t, int r, int b) {
+  l = ClampCoord(l), t = ClampCoord(t), r = ClampCoord(r), b = ClampCoord(b);
+  return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
+// Moves a region unless that would carry it past the coordinate limit.
+bool Shift(Region& r, int64_t dx, int64_t dy) {
+  if (r.Empty()) return true;
+  const RECT b = r.Bounds();
+  if (std::min(b.left + dx, b.top + dy) < -kCoordLimit || std::max(b.right + dx, b.bottom + dy) > kCoordLimit)
+    return false;
+  r.Offset(int(dx), int(dy));
+  return true;
+}
 
 HRGN Publish(Region r) {
   auto o = std::make_shared<RegionObject>();
@@ -84,8 +97,7 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
 
 int OffsetRgn(HRGN h, int dx, int dy) {
   auto r = GetRegion(h);
-  if (!r) return ERROR;
-  r->region.Offset(dx, dy);
+  if (!r || !Shift(r->region, dx, dy)) return ERROR;
   return r->region.Type();
 }
 
@@ -174,7 +186,8 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
   if (!dc) return ERROR;
   if (dc->s.clip) {
     Canvas c(*dc);
-    dc->s.clip->Offset(c.ScaleX(dx) * (dx < 0 ? -1 : 1), c.ScaleY(dy) * (dy < 0 ? -1 : 1));
+    if (!Shift(*dc->s.clip, int64_t(c.ScaleX(dx)) * (dx < 0 ? -1 : 1), int64_t(c.ScaleY(dy)) * (dy < 0 ? -1 : 1)))
+      return ERROR;
   }
   return DeviceClip(*dc).Type();
 }

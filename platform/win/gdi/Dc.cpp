@@ -99,7 +99,7 @@ int GetDeviceCaps(HDC h, int index) {
   return WithDc(h, 0, [&](Dc& dc) {
     const Pixmap p = dc.Target();
     switch (index) {
-      case BITSPIXEL: return dc.s.bitmap && dc.s.bitmap->mono ? 1 : 32;
+      case BITSPIXEL: return 32;  // the display's depth, for memory DCs too
       case PLANES: return 1;
       case HORZRES: return dc.surface ? dc.surface->width : p.width;
       case VERTRES: return dc.surface ? dc.surface->height : p.height;

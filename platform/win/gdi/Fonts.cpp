@@ -10,6 +10,10 @@
 #include <map>
 #include <tuple>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace win::gdi {
 
 namespace {
@@ -55,7 +59,18 @@ struct FaceFile {
   int index = 0;
 };
 
+void LoadFontconfig() {
+  static const bool loaded = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler not_ours;  // fontconfig's configuration parser loses a few bytes for good
+#endif
+    return FcInit() == FcTrue;
+  }();
+  (void)loaded;
+}
+
 FaceFile Match(const std::string& family, bool bold, bool italic) {
+  LoadFontconfig();
   FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -31,8 +31,28 @@ void Ring(const Canvas& c, RECT& r, UINT flags, int tl, int br) {
   if (flags & BF_RIGHT) --r.right;
 }
 
+// A diagonal edge: a 45-degree line towards the corner the BF_ side bits name, in the
+// colour the border's top-left (rising lines) or bottom-right (falling lines) would have.
+void Diagonal(const Canvas& c, const RECT& r, UINT edge, UINT flags) {
+  const bool up = flags & BF_TOP, right = flags & BF_RIGHT;
+  const bool raised = edge & (BDR_RAISEDOUTER | BDR_RAISEDINNER);
+  const int color = (flags & BF_MONO) ? COLOR_WINDOWFRAME
+                    : (flags & BF_FLAT) ? COLOR_BTNSHADOW
+                    : up == raised      ? COLOR_BTNHIGHLIGHT
+                                        : COLOR_BTNSHADOW;
+  const int n = std::min(r.right - r.left, r.bottom - r.top);
+  for (int i = 0; i < n; ++i) {
+    const int x = right ? r.left + i : r.right - 1 - i, y = up ? r.bottom - 1 - i : r.top + i;
+    Fill(c, RECT{x, y, x + 1, y + 1}, color);
+  }
+}
+
 // Draws an edge on a rectangle in surface coordinates; returns the interior.
 RECT Edge(const Canvas& c, RECT r, UINT edge, UINT flags) {
+  if (flags & BF_DIAGONAL) {
+    Diagonal(c, r, edge, flags);
+    return r;
+  }
   const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
   const bool soft = flags & BF_SOFT;
   if (flags & BF_MONO) {
@@ -71,7 +91,7 @@ void Poly(const Canvas& c, std::initializer_list<POINT> pts, int sysColor) {
 // An arrow pointing `dir` (0 up, 1 down, 2 left, 3 right) centred in r.
 void Arrow(const Canvas& c, const RECT& r, int dir, int sysColor) {
   const int side = std::min(r.right - r.left, r.bottom - r.top);
-  const int h = std::max(1, side / 4), w = 2 * h - 1;
+  const int h = std::max(1, (side + 4) / 4), w = 2 * h - 1;  // 4 x 7 on a 16-pixel button
   const bool vertical = dir < 2;
   const RECT b = Centered(r, vertical ? w : h, vertical ? h : w);
   for (int i = 0; i < h; ++i) {  // rows of the triangle, widest at the base

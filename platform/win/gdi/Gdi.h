@@ -97,16 +97,29 @@ UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* out);
 
 // ---- raster operations ---------------------------------------------------------
+// Copies convert between formats: 5- and 6-bit channels widen by bit replication
+// (v << 3 | v >> 2, g << 2 | g >> 4), palette formats take the nearest entry, only a
+// 32-bit source carries alpha (32 -> 32 keeps it, anything else arrives with 0). A
+// monochrome device bitmap reads 0 as the destination's text colour and 1 as its
+// background colour; colour -> monochrome makes the source's background colour 1.
+// Stretching with COLORONCOLOR takes source index ((2d + 1) * srcSize) div (2 * dstSize);
+// HALFTONE averages the source box (rounded to nearest), BLACKONWHITE ANDs and
+// WHITEONBLACK ORs it; negative extents mirror.
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop);
 BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
              int yMask, DWORD rop4);
+// Per channel: dst = src + (255 - srcA) * dst / 255 with AC_SRC_ALPHA (src first scaled
+// by SourceConstantAlpha / 255), else dst = src * a / 255 + dst * (255 - a) / 255; every
+// x * y / 255 rounds to nearest, sums saturate at 255. AC_SRC_ALPHA needs a 32-bit source.
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 BLENDFUNCTION blend);
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                     UINT transparent);
+// Channels are interpolated in 16 bits and truncated to their top 8; 32-bit targets get
+// the interpolated alpha too.
 BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                   ULONG mode);
 

@@ -1,11 +1,18 @@
 #pragma once
 // Shapes as regions: a pixel belongs to a shape when its centre lies inside. Rows are
 // only generated inside [rowsFrom, rowsTo), so huge shapes cost what is visible.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/win/gdi/Region.h"
 
 namespace win::gdi {
+
+// Coordinates are kept within 27 bits, as Windows does, so sums and differences of two
+// of them never overflow.
+inline constexpr int kCoordLimit = 1 << 27;
+inline int ClampCoord(int64_t v) { return int(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit)); }
 
 struct Rows {
   int from = -(1 << 20), to = 1 << 20;

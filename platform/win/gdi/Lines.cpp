@@ -38,34 +38,34 @@ void Stroke::Segment(POINT a, POINT b) {
   const Paint gap = opaque_gaps && !dashes.empty() ? Paint::Color(canvas, canvas.dc.s.bkColor) : Paint{};
   int period = 0;
   for (int d : dashes) period += d;
-  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-  const int steps = std::max(dx, dy);
-  int err = (dx > dy ? dx : -dy) / 2;
-  int x = a.x, y = a.y;
+  // Step i along the major axis puts the minor coordinate at the nearest pixel
+  // (halves round away from the start); the last point is left out.
+  const int64_t dx = std::abs(int64_t(b.x) - a.x), dy = std::abs(int64_t(b.y) - a.y);
+  const bool x_major = dx >= dy;
+  const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  if (major == 0) return;
+  const int s_major = (x_major ? b.x > a.x : b.y > a.y) ? 1 : -1, s_minor = (x_major ? b.y > a.y : b.x > a.x) ? 1 : -1;
+  const int major0 = x_major ? a.x : a.y, minor0 = x_major ? a.y : a.x;
   const RECT bounds = canvas.clip.Bounds();
-  for (int i = 0; i < steps; ++i) {
+  const int64_t lo = x_major ? bounds.left : bounds.top, hi = x_major ? bounds.right : bounds.bottom;
+  // Only the steps whose major coordinate is visible are walked.
+  int64_t first = s_major > 0 ? lo - major0 : major0 - hi + 1, last = s_major > 0 ? hi - major0 : major0 - lo + 1;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, major);
+  for (int64_t i = first; i < last; ++i) {
+    const int p_major = int(major0 + s_major * i);
+    const int p_minor = int(minor0 + s_minor * ((2 * i * minor + major) / (2 * major)));
+    const int x = x_major ? p_major : p_minor, y = x_major ? p_minor : p_major;
     bool on = true;
     if (period > 0) {
-      int pos = dashPos % period, k = 0;
+      int pos = int((dashPos + i) % period), k = 0;
       while (pos >= dashes[size_t(k)]) pos -= dashes[size_t(k++)];
       on = (k & 1) == 0;
-      ++dashPos;
     }
-    if (y >= bounds.top && y < bounds.bottom) {
-      if (on) PaintSpan(canvas, paint, rop2, y, x, x + 1);
-      else if (opaque_gaps) PaintSpan(canvas, gap, rop2, y, x, x + 1);
-    }
-    const int e = err;
-    if (e > -dx) {
-      err -= dy;
-      x += sx;
-    }
-    if (e < dy) {
-      err += dx;
-      y += sy;
-    }
+    if (on) PaintSpan(canvas, paint, rop2, y, x, x + 1);
+    else if (opaque_gaps) PaintSpan(canvas, gap, rop2, y, x, x + 1);
   }
+  dashPos = int((dashPos + major) % std::max(period, 1));
 }
 
 void Stroke::Path(const POINT* pts, int count) {

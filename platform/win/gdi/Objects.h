@@ -70,6 +70,7 @@ struct FontFace;
 struct Font : Object {
   Font() : Object(Kind::Font) {}
   LOGFONTW log;
+  mutable std::once_flag realized;  // fonts are shared between threads (stock fonts above all)
   mutable std::shared_ptr<const FontFace> face;  // resolved on first use
 };
 

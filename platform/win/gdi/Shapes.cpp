@@ -124,7 +124,7 @@ BOOL PaintRegion(HDC h, HRGN region, const Brush* brush, int rop2, bool useDcBru
 BOOL Rectangle(HDC h, int l, int t, int r, int b) { return DrawRounded(h, l, t, r, b, 0, 0, true); }
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int ew, int eh) { return DrawRounded(h, l, t, r, b, ew, eh, false); }
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
-  return DrawRounded(h, l, t, r, b, std::abs(r - l), std::abs(b - t), false);
+  return DrawRounded(h, l, t, r, b, ClampCoord(std::abs(int64_t(r) - l)), ClampCoord(std::abs(int64_t(b) - t)), false);
 }
 BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   return DrawArc(h, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);

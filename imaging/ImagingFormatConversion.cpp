@@ -1,0 +1,282 @@
+// The converters behind ChangeImageFormat, one per pair of format classes (indexed, grey,
+// float, other), with dedicated loops for the common 8-bit pairs.
+#include <cstring>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingMedianCut.h"
+#include "imaging/ImagingMessages.h"
+#include "imaging/ImagingUtility.h"
+
+namespace imaging {
+
+namespace {
+
+struct Run {
+  int64_t count;
+  const uint8_t* src;
+  uint8_t* dst;
+  const TPixel32* srcPalette;
+  TPixel32* dstPalette;
+  const TDataFormatInfo& dstInfo;
+  const TDataFormatInfo& srcInfo;
+};
+
+// Walks both pixel runs in step, handing each pair of pixel addresses to `body`.
+template <class Body>
+void EachPixel(const Run& r, Body body) {
+  const int64_t srcBytes = r.srcInfo.BytesPerPixel, dstBytes = r.dstInfo.BytesPerPixel;
+  const uint8_t* s = r.src;
+  uint8_t* d = r.dst;
+  for (int64_t i = 0; i < r.count; ++i, s += srcBytes, d += dstBytes) body(s, d);
+}
+
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// B, G, R copied; the fourth byte becomes `alpha` (0 for X8R8G8B8, which keeps it zero).
+// Four pixels per byte shuffle (one instruction where the processor has SSSE3); the last
+// pixels apart so that no load reaches past the source.
+__attribute__((target_clones("ssse3", "default")))
+void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
+  const Bytes16 order = {0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16};
+  const Bytes16 alphas = {alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha,
+                          alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha};
+  int64_t i = 0;
+  for (; i + 6 <= count; i += 4, s += 12, d += 16) {
+    Bytes16 in;
+    std::memcpy(&in, s, 16);
+    const Bytes16 out = __builtin_shuffle(in, alphas, order);
+    std::memcpy(d, &out, 16);
+  }
+  for (; i < count; ++i, s += 3, d += 4) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+    d[3] = alpha;
+  }
+}
+
+// B, G, R copied, four pixels per byte shuffle.
+__attribute__((target_clones("ssse3", "default")))
+void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
+  const Bytes16 order = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4, s += 16, d += 12) {
+    Bytes16 in;
+    std::memcpy(&in, s, 16);
+    const Bytes16 out = __builtin_shuffle(in, order);
+    std::memcpy(d, &out, 12);
+  }
+  for (; i < count; ++i, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
+}
+
+// ---- other (packed and integer channels) ----
+
+void ChannelToChannel(const Run& r) {
+  // Packed formats have 1 or 2 bytes, so 3 and 4 bytes mean B, G, R(, A/X) bytes.
+  const int32_t sb = r.srcInfo.BytesPerPixel, db = r.dstInfo.BytesPerPixel;
+  if (sb == 3 && db == 4) return Expand24To32(r.count, r.src, r.dst, r.dstInfo.WithAlpha ? 255 : 0);
+  if (sb == 4 && db == 3) return Shrink32To24(r.count, r.src, r.dst);
+  if (sb == 4 && db == 4) {  // A8R8G8B8 <-> X8R8G8B8
+    if (r.srcInfo.WithAlpha || !r.dstInfo.WithAlpha) return void(std::memcpy(r.dst, r.src, size_t(r.count) * 4));
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) { StoreValue(d, LoadValue<uint32_t>(s) | 0xFF000000u); });
+    return;
+  }
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    ChannelSetDstPixel(d, r.dstInfo, ChannelGetSrcPixel(s, r.srcInfo));
+  });
+}
+
+void ChannelToGray(const Run& r) {
+  const int32_t sb = r.srcInfo.BytesPerPixel;
+  if ((sb == 3 || sb == 4) && r.dstInfo.Format == TDataFormat::Gray8) {
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) { d[0] = GrayByte(s[2], s[1], s[0]); });
+    return;
+  }
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixel64 p = ChannelGetSrcPixel(s, r.srcInfo);
+    GraySetDstPixel(d, r.dstInfo, {uint64_t(ClampToWord(GrayLuminance(p.R, p.G, p.B))) << 48, p.A});
+  });
+}
+
+void ChannelToFloat(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixel64 p = ChannelGetSrcPixel(s, r.srcInfo);
+    FloatSetDstPixel(d, r.dstInfo, {p.B * OneDiv16Bit, p.G * OneDiv16Bit, p.R * OneDiv16Bit, p.A * OneDiv16Bit});
+  });
+}
+
+// Channels or floats to indexed.
+void MedianCut(const Run& r) {
+  ReduceColorsMedianCut(r.count, r.src, r.dst, ReduceAllSteps, r.dstPalette, uint8_t(ReductionMask),
+                        r.dstInfo.PaletteSize, r.dstInfo, r.srcInfo);
+}
+
+// ---- grey ----
+
+void GrayToGray(const Run& r) {
+  const TDataFormat sf = r.srcInfo.Format, df = r.dstInfo.Format;
+  if (sf == TDataFormat::Gray8 && df == TDataFormat::Gray16) {
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) {
+      const uint16_t w = WidenChannel(s[0]);
+      std::memcpy(d, &w, 2);
+    });
+  } else if (sf == TDataFormat::Gray16 && df == TDataFormat::Gray8) {
+    EachPixel(r, [](const uint8_t* s, uint8_t* d) { d[0] = s[1]; });
+  } else {
+    EachPixel(r, [&](const uint8_t* s, uint8_t* d) { GraySetDstPixel(d, r.dstInfo, GrayGetSrcPixel(s, r.srcInfo)); });
+  }
+}
+
+void GrayToChannel(const Run& r) {
+  const int32_t db = r.dstInfo.BytesPerPixel;
+  if (r.srcInfo.Format == TDataFormat::Gray8 && (db == 3 || db == 4)) {
+    const uint8_t alpha = r.dstInfo.WithAlpha ? 255 : 0;
+    EachPixel(r, [db, alpha](const uint8_t* s, uint8_t* d) {
+      d[0] = d[1] = d[2] = s[0];
+      if (db == 4) d[3] = alpha;
+    });
+    return;
+  }
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TGrayValue v = GrayGetSrcPixel(s, r.srcInfo);
+    const uint16_t g = v.Top16();
+    ChannelSetDstPixel(d, r.dstInfo, {g, g, g, v.Alpha});
+  });
+}
+
+void GrayToFloat(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TGrayValue v = GrayGetSrcPixel(s, r.srcInfo);
+    const float g = v.Top16() * OneDiv16Bit;
+    FloatSetDstPixel(d, r.dstInfo, {g, g, g, v.Alpha * OneDiv16Bit});
+  });
+}
+
+void GrayToIndex(const Run& r) {
+  FillGrayPalette(r.dstPalette, r.dstInfo.PaletteSize);
+  if (r.srcInfo.Format == TDataFormat::Gray8 && r.dstInfo.Format == TDataFormat::Index8)
+    return void(std::memcpy(r.dst, r.src, size_t(r.count)));
+  const int shift = 16 - ExactLog2(r.dstInfo.PaletteSize);
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    IndexSetDstPixel(d, r.dstInfo, uint32_t(GrayGetSrcPixel(s, r.srcInfo).Top16() >> shift));
+  });
+}
+
+// ---- float ----
+
+void FloatToFloat(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) { FloatSetDstPixel(d, r.dstInfo, FloatGetSrcPixel(s, r.srcInfo)); });
+}
+
+void FloatToChannel(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixelFP p = ClampPixelFP(FloatGetSrcPixel(s, r.srcInfo));
+    ChannelSetDstPixel(d, r.dstInfo, {ClampToWord(p.B * 65535.0f), ClampToWord(p.G * 65535.0f),
+                                      ClampToWord(p.R * 65535.0f), ClampToWord(p.A * 65535.0f)});
+  });
+}
+
+void FloatToGray(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixelFP p = ClampPixelFP(FloatGetSrcPixel(s, r.srcInfo));
+    const uint16_t g = ClampToWord(GrayLuminance(p.R, p.G, p.B) * 65535.0f);
+    GraySetDstPixel(d, r.dstInfo, {uint64_t(g) << 48, ClampToWord(p.A * 65535.0f)});
+  });
+}
+
+// ---- indexed ----
+
+void IndexToIndex(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) { d[0] = s[0]; });
+  std::memcpy(r.dstPalette, r.srcPalette, size_t(r.srcInfo.PaletteSize) * sizeof(TPixel32));
+}
+
+void IndexToGray(const Run& r) {
+  const auto entry = [&](const uint8_t* s) { return r.srcPalette[IndexGetSrcPixel(s, r.srcInfo)]; };
+  if (r.srcInfo.Format == TDataFormat::Index8 && r.dstInfo.Format == TDataFormat::Gray8) {
+    EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+      const TPixel32 c = entry(s);
+      d[0] = GrayByte(c.R, c.G, c.B);
+    });
+    return;
+  }
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixel32 c = entry(s);
+    GraySetDstPixel(d, r.dstInfo, {uint64_t(WidenChannel(GrayByte(c.R, c.G, c.B))) << 48, WidenChannel(c.A)});
+  });
+}
+
+void IndexToFloat(const Run& r) {
+  EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+    const TPixel32 c = r.srcPalette[IndexGetSrcPixel(s, r.srcInfo)];
+    FloatSetDstPixel(d, r.dstInfo, {c.B * OneDiv8Bit, c.G * OneDiv8Bit, c.R * OneDiv8Bit, c.A * OneDiv8Bit});
+  });
+}
+
+void IndexToChannel(const Run& r) {
+  const TPixel32* palette = r.srcPalette;
+  const bool index8 = r.srcInfo.Format == TDataFormat::Index8;
+  if (index8 && r.dstInfo.Format == TDataFormat::A8R8G8B8) {
+    EachPixel(r, [palette](const uint8_t* s, uint8_t* d) { std::memcpy(d, &palette[s[0]], 4); });
+  } else if (index8 && r.dstInfo.Format == TDataFormat::R8G8B8) {
+    EachPixel(r, [palette](const uint8_t* s, uint8_t* d) { std::memcpy(d, &palette[s[0]], 3); });
+  } else {
+    EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+      const TPixel32 c = palette[IndexGetSrcPixel(s, r.srcInfo)];
+      ChannelSetDstPixel(d, r.dstInfo, {WidenChannel(c.B), WidenChannel(c.G), WidenChannel(c.R), WidenChannel(c.A)});
+    });
+  }
+}
+
+enum FormatClass { Indexed, Gray, Float, Other };
+
+FormatClass ClassOf(const TDataFormatInfo& info) {
+  if (info.IsIndexed) return Indexed;
+  if (info.IsGray) return Gray;
+  if (info.IsFloat) return Float;
+  return Other;
+}
+
+using Converter = void (*)(const Run&);
+// [source class][target class]
+constexpr Converter Converters[4][4] = {
+    {IndexToIndex, IndexToGray, IndexToFloat, IndexToChannel},
+    {GrayToIndex, GrayToGray, GrayToFloat, GrayToChannel},
+    {MedianCut, FloatToGray, FloatToFloat, FloatToChannel},
+    {MedianCut, ChannelToGray, ChannelToFloat, ChannelToChannel},
+};
+
+
+}  // namespace
+
+void ConvertImage(TImageData& image, const TDataFormatInfo& srcInfo, const TDataFormatInfo& dstInfo) {
+  const int64_t size = dstInfo.PixelsSizeProc(dstInfo.Format, image.Width, image.Height);
+  if (size > MaxImageDataSize) throw EImagingError(SImageTooLarge, {size, MaxImageDataSize});
+  uint8_t* bits = AllocMem(size);
+  TPixel32* palette = nullptr;
+  try {
+    if (dstInfo.PaletteSize > 0)
+      palette = reinterpret_cast<TPixel32*>(AllocMem(int64_t(dstInfo.PaletteSize) * 4));
+    const Run run{int64_t(image.Width) * image.Height, image.Bits, bits, image.Palette, palette, dstInfo, srcInfo};
+    Converters[ClassOf(srcInfo)][ClassOf(dstInfo)](run);
+  } catch (...) {
+    FreeMem(bits);
+    FreeMem(palette);
+    throw;
+  }
+  FreeMem(image.Bits);
+  FreeMem(image.Palette);
+  image.Format = dstInfo.Format;
+  image.Bits = bits;
+  image.Size = size;
+  image.Palette = palette;
+}
+
+}  // namespace imaging

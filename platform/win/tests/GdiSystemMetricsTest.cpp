@@ -1,0 +1,58 @@
+// Classic colours, metrics and user parameters.
+#include <gtest/gtest.h>
+
+#include "platform/win/gdi/Gdi.h"
+
+using namespace win;
+
+TEST(GdiSystemMetrics, ClassicColoursAndMetrics) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(10, 36, 106));
+  EXPECT_EQ(GetSysColor(99), 0u);
+  EXPECT_EQ(GetSysColorBrush(99), nullptr);
+  struct Case {
+    int index, value;
+  } cases[] = {{SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16}, {SM_CYCAPTION, 18}, {SM_CXBORDER, 1}, {SM_CXEDGE, 2},
+               {SM_CXFRAME, 4},    {SM_CXDLGFRAME, 3}, {SM_CXSMICON, 16},  {SM_CXICON, 32}, {SM_CYMENU, 19},
+               {12345, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  SetDesktopSize(800, 600);
+  RECT work;
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0), TRUE);
+  EXPECT_EQ(work, (RECT{0, 0, 800, 600}));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  SetDesktopSize(1280, 1024);
+}
+
+TEST(GdiSystemMetrics, ParametersFillTheRecordsAskedFor) {
+  NONCLIENTMETRICSA ncm;
+  ncm.cbSize = 340;  // the older record without the padded border
+  ncm.iPaddedBorderWidth = 77;
+  ASSERT_EQ(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 340, &ncm, 0), TRUE);
+  EXPECT_STREQ(ncm.lfMessageFont.lfFaceName, "Tahoma");
+  EXPECT_EQ(ncm.lfMessageFont.lfHeight, -11);
+  EXPECT_EQ(ncm.lfCaptionFont.lfWeight, FW_BOLD);
+  EXPECT_EQ(ncm.iPaddedBorderWidth, 77);  // not written
+  NONCLIENTMETRICSW wide;
+  ASSERT_EQ(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof wide, &wide, 0), TRUE);
+  EXPECT_EQ(std::u16string(wide.lfMenuFont.lfFaceName), u"Tahoma");
+  ncm.cbSize = 100;
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 100, &ncm, 0), FALSE);
+  UINT lines = 0;
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0), TRUE);
+  EXPECT_EQ(lines, 3u);
+  BOOL on = FALSE;
+  SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &on, 0);
+  EXPECT_EQ(on, TRUE);
+  ANIMATIONINFO anim;
+  anim.iMinAnimate = 0;
+  EXPECT_EQ(SystemParametersInfoA(SPI_SETANIMATION, sizeof anim, &anim, 0), TRUE);
+  anim.iMinAnimate = 5;
+  SystemParametersInfoA(SPI_GETANIMATION, sizeof anim, &anim, 0);
+  EXPECT_EQ(anim.iMinAnimate, 0);
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0), FALSE);
+  EXPECT_EQ(SystemParametersInfoA(0xFFFF, 0, &lines, 0), FALSE);
+}
