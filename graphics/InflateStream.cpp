@@ -1,6 +1,7 @@
 #include "graphics/InflateStream.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace graphics {

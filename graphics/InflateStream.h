@@ -3,8 +3,8 @@
 // taken from another stream, starting at that stream's position when it is created. When
 // the compressed data end, the source is left on the first byte after them, so that what
 // follows can be read next.
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include <zlib.h>
 
@@ -52,7 +52,7 @@ protected:
   int64_t FSourcePosition;  // where the data consumed so far end in the source
   const int64_t FStartPosition;  // where the compressed data begin in the source
   z_stream FZStream{};
-  std::array<uint8_t, InputBufferSize> FBuffer{};
+  std::vector<uint8_t> FBuffer = std::vector<uint8_t>(InputBufferSize);
 };
 
 class TZDecompressionStream : public TCustomZStream {

@@ -88,6 +88,19 @@ void ForPairs(const TImage32& dst, const TImage32& src, int64_t dl, int64_t dt, 
       if (dst.Contains(dl + i, dt + j) && src.Contains(sl + i, st + j)) f(i, j);
 }
 
+// Calls f(destination pixel, source pixel) for every pixel of the inclusive rectangle r that
+// lies inside src, placed at (x, y): with keepOffsets each pixel keeps its offset from (x, y) as
+// r was passed, otherwise the part inside src starts at (x, y). Destinations outside are skipped.
+template <class F>
+void ForInclusive(TImage32& dst, const TImage32& src, const gui::TRect& r, int x, int y, bool keepOffsets, F&& f) {
+  const int64_t left = keepOffsets ? r.left : std::max(r.left, 0), top = keepOffsets ? r.top : std::max(r.top, 0);
+  for (int64_t sy = r.top; sy <= r.bottom; ++sy)
+    for (int64_t sx = r.left; sx <= r.right; ++sx) {
+      const int64_t dx = x + sx - left, dy = y + sy - top;
+      if (src.Contains(sx, sy) && dst.Contains(dx, dy)) f(dst.At(dx, dy), src.At(sx, sy), int(dx), int(dy));
+    }
+}
+
 int64_t Extent(int64_t a, int64_t b) { return std::max<int64_t>(b - a, 0); }
 
 void ExpectImage(gui::TBitmap& bitmap, const TImage32& expected, int round) {
@@ -109,18 +122,15 @@ TEST(BlendTransparentRect, MatchesTheReference) {
     BlendTransparentRect(dst.get(), x, y, src.get(), r, factor, key);
 
     TImage32 expected = d0;
-    for (int64_t sy = r.top; sy <= r.bottom; ++sy)
-      for (int64_t sx = r.left; sx <= r.right; ++sx) {
-        const int64_t dx = x + sx - r.left, dy = y + sy - r.top;
-        if (!s0.Contains(sx, sy) || !d0.Contains(dx, dy) || s0.At(sx, sy) == key) continue;
-        const uint32_t s = s0.At(sx, sy), d = d0.At(dx, dy);
-        uint32_t out = d & 0xFF000000;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const double sc = Channel(s, shift), dc = Channel(d, shift);
-          out |= RoundHalfEven(sc - (sc - dc) * factor) << shift;
-        }
-        expected.At(dx, dy) = out;
+    ForInclusive(expected, s0, r, x, y, true, [&](uint32_t& d, uint32_t s, int, int) {
+      if (s == key) return;
+      uint32_t out = d & 0xFF000000;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const double sc = Channel(s, shift), dc = Channel(d, shift);
+        out |= RoundHalfEven(sc - (sc - dc) * factor) << shift;
       }
+      d = out;
+    });
     ExpectImage(*dst, expected, round);
   }
 }
@@ -283,18 +293,12 @@ TEST(CopyRectWithBackground, MatchesTheReference) {
 
     TImage32 expected = d0;
     const bool fromCache = useCache && cache.Info.Ready && cache.Bitmap;
-    const int64_t l = std::max(r.left, 0), t = std::max(r.top, 0);
-    const int64_t rr = std::min(r.right, s0.Width - 1), b = std::min(r.bottom, s0.Height - 1);
-    for (int64_t sy = t; sy <= b && !(fromCache && !cache.Attachable()); ++sy)
-      for (int64_t sx = l; sx <= rr; ++sx) {
-        const int64_t dx = x + sx - l, dy = y + sy - t;
-        if (!d0.Contains(dx, dy)) continue;
-        const uint32_t s = s0.At(sx, sy);
-        uint32_t& d = expected.At(dx, dy);
+    if (!fromCache || cache.Attachable())
+      ForInclusive(expected, s0, r, x, y, false, [&](uint32_t& d, uint32_t s, int dx, int dy) {
         if (fromCache) {
           if (s != key) {
             d = s | 0xFF000000;
-          } else if (const uint32_t* bg = cache.At(int(dx), int(dy))) {
+          } else if (const uint32_t* bg = cache.At(dx, dy)) {
             d = (*bg & 0xFFFFFF) | 0xFF000000;
           }
         } else if (cache.Info.Ready) {
@@ -302,7 +306,7 @@ TEST(CopyRectWithBackground, MatchesTheReference) {
         } else {
           d = s != key ? s : ExchangeRedBlue(uint32_t(cache.Info.FillColor)) | 0xFF000000;
         }
-      }
+      });
     ExpectImage(*dst, expected, round);
   }
 }
@@ -319,10 +323,9 @@ TEST(CopyRectExceptKey, MatchesTheReference) {
 
     TImage32 expected = d0;
     const uint32_t key = ExchangeRedBlue(keyColor) & 0xFFFFFF;
-    const int64_t l = std::max(r.left, 0), t = std::max(r.top, 0);
-    for (int64_t sy = t; sy <= std::min(r.bottom, s0.Height - 1); ++sy)
-      for (int64_t sx = l; sx <= std::min(r.right, s0.Width - 1); ++sx)
-        if (d0.Contains(x + sx - l, y + sy - t) && s0.At(sx, sy) != key) expected.At(x + sx - l, y + sy - t) = s0.At(sx, sy);
+    ForInclusive(expected, s0, r, x, y, false, [key](uint32_t& d, uint32_t s, int, int) {
+      if (s != key) d = s;
+    });
     ExpectImage(*dst, expected, round);
   }
 }

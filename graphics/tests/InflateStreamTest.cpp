@@ -37,18 +37,27 @@ std::string ReadAll(gui::TStream& stream, int64_t count) {
   return out;
 }
 
-// A packed file: a header, two entries back to back, then a trailer.
+// A packed file: a header, two entries back to back, then a trailer; the source stands at
+// the first entry.
 struct TPacked {
   std::string Header = "HEAD", First = Sample(300000, 1), Second = Sample(5000, 2), Trailer = "TAIL";
   std::string C1 = Compress(First), C2 = Compress(Second);
   std::string Bytes = Header + C1 + C2 + Trailer;
   gui::TCustomMemoryStream Source{Bytes.data(), int64_t(Bytes.size())};
+
+  TPacked() { Source.SetPosition(int64_t(Header.size())); }
+};
+
+// A stream over the first entry.
+class FirstEntry : public ::testing::Test {
+protected:
+  TPacked packed;
+  TZDecompressionStream z{packed.Source};
 };
 
 TEST(TZDecompressionStream, ReadsEntriesBackToBackAndLeavesTheSourceAfterEach) {
   TPacked packed;
   ASSERT_GT(packed.C1.size(), 65536u);  // more than one input block
-  packed.Source.SetPosition(4);
   {
     TZDecompressionStream z(packed.Source);
     EXPECT_EQ(ReadAll(z, int64_t(packed.First.size())), packed.First);
@@ -62,19 +71,13 @@ TEST(TZDecompressionStream, ReadsEntriesBackToBackAndLeavesTheSourceAfterEach) {
   EXPECT_EQ(ReadAll(packed.Source, 4), "TAIL");
 }
 
-TEST(TZDecompressionStream, ReadingPutsBackASourceThatWasMoved) {
-  TPacked packed;
-  packed.Source.SetPosition(4);
-  TZDecompressionStream z(packed.Source);
+TEST_F(FirstEntry, ReadingPutsBackASourceThatWasMoved) {
   const std::string head = ReadAll(z, 1000);
   packed.Source.SetPosition(0);
   EXPECT_EQ(head + ReadAll(z, 1000), packed.First.substr(0, 2000));
 }
 
-TEST(TZDecompressionStream, SeeksForwardByInflatingAndDiscarding) {
-  TPacked packed;
-  packed.Source.SetPosition(4);
-  TZDecompressionStream z(packed.Source);
+TEST_F(FirstEntry, SeeksForwardByInflatingAndDiscarding) {
   ReadAll(z, 10);
   EXPECT_EQ(z.Seek(100, gui::soCurrent), 110);
   EXPECT_EQ(ReadAll(z, 5), packed.First.substr(110, 5));
@@ -87,10 +90,7 @@ TEST(TZDecompressionStream, SeeksForwardByInflatingAndDiscarding) {
   EXPECT_THROW(z.Seek(10, gui::soCurrent), gui::EReadError);  // past the end
 }
 
-TEST(TZDecompressionStream, SeekingToZeroStartsTheEntryAgainWhereverItLies) {
-  TPacked packed;
-  packed.Source.SetPosition(4);
-  TZDecompressionStream z(packed.Source);
+TEST_F(FirstEntry, SeekingToZeroStartsTheEntryAgainWhereverItLies) {
   ReadAll(z, 70000);
   EXPECT_EQ(z.Seek(0, gui::soBeginning), 0);
   EXPECT_EQ(ReadAll(z, 20), packed.First.substr(0, 20));
@@ -102,10 +102,7 @@ TEST(TZDecompressionStream, SeekingToZeroStartsTheEntryAgainWhereverItLies) {
   EXPECT_EQ(std::string(static_cast<const char*>(copy.Memory()), size_t(copy.Size())), packed.First);
 }
 
-TEST(TZDecompressionStream, RefusesBackwardAndOtherSeeksAndEveryWrite) {
-  TPacked packed;
-  packed.Source.SetPosition(4);
-  TZDecompressionStream z(packed.Source);
+TEST_F(FirstEntry, RefusesBackwardAndOtherSeeksAndEveryWrite) {
   ReadAll(z, 50);
   struct Case {
     int64_t offset;
@@ -185,10 +182,7 @@ TEST(TZDecompressionStream, DataNeedingADictionaryFail) {
   }
 }
 
-TEST(TZDecompressionStream, ReportsProgressAfterEveryRefill) {
-  TPacked packed;
-  packed.Source.SetPosition(4);
-  TZDecompressionStream z(packed.Source);
+TEST_F(FirstEntry, ReportsProgressAfterEveryRefill) {
   int calls = 0;
   z.OnProgress = [&](gui::TObject* sender) {
     EXPECT_EQ(sender, &z);
