@@ -47,7 +47,7 @@ private:
   ptrdiff_t FDelta = 0;
 };
 
-// Reads, writes and fills single pixels of a 32-bit bitmap. Callers keep x and y inside it.
+// Reads, writes and fills single pixels of a 32-bit bitmap.
 class TacFast32 : public gui::TObject {
   QUORVEX_CLASS(TacFast32, gui::TObject)
 
@@ -56,9 +56,12 @@ public:
   // are not 32-bit.
   bool Attach(gui::TBitmap* Bitmap);
 
-  // As a colour value: red in the low byte, alpha on top.
-  uint32_t ReadPixel(int x, int y) const { return ExchangeRedBlue(FRows.Row(y)[x]); }
-  void WritePixel(int x, int y, uint32_t Color) { FRows.Row(y)[x] = ExchangeRedBlue(Color); }
+  // As a colour value: red in the low byte, alpha on top. Positions outside the bitmap (skin
+  // data can name any) read as 0 and are not written.
+  uint32_t ReadPixel(int x, int y) const { return FRows.Contains(x, y) ? ExchangeRedBlue(FRows.Row(y)[x]) : 0; }
+  void WritePixel(int x, int y, uint32_t Color) {
+    if (FRows.Contains(x, y)) FRows.Row(y)[x] = ExchangeRedBlue(Color);
+  }
   // Fills the rectangle (cut to the bitmap) with Pixel, its alpha set to 255.
   void FillRect(const gui::TRect& R, uint32_t Pixel);
 

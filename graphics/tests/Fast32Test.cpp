@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/tests/DrawTestSupport.h"
 
 namespace graphics {
@@ -50,6 +52,14 @@ TEST(TacFast32, ReadsAndWritesColourValuesInPixelOrder) {
   EXPECT_EQ(fast.ReadPixel(2, 1), 0x40102030u);
   fast.WritePixel(0, 0, 0x40102030u);
   EXPECT_EQ(ReadImage(*bitmap).At(0, 0), 0x40302010u);
+
+  // Outside the bitmap nothing is read or written.
+  for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{3, 0}, std::pair{0, -1}, std::pair{0, 2}}) {
+    EXPECT_EQ(fast.ReadPixel(x, y), 0u);
+    fast.WritePixel(x, y, 0xFFFFFFFF);
+  }
+  const TImage32 after = ReadImage(*bitmap);
+  EXPECT_EQ(std::count(after.Pixels.begin(), after.Pixels.end(), 0xFFFFFFFFu), 0);
 }
 
 // FillBitmapRect32 stays inside the bitmap however the rectangle lies.
