@@ -3,6 +3,8 @@
 // into fresh blocks, which is what a conversion has to write into.
 #include <benchmark/benchmark.h>
 
+#include "bench/TimesReporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -60,33 +62,20 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MemcpyFresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ChangeImageFormat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the usual table, then the conversion's time as a ratio to memcpy.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double memcpyTime = FTimes["BM_Memcpy/min_time:2.000"];
-    const double freshTime = FTimes["BM_MemcpyFresh/min_time:2.000"];
-    const double convertTime = FTimes["BM_ChangeImageFormat/min_time:2.000"];
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv, [](const TBenchTimes& times) {
+    const auto at = [&](const char* name) {
+      const auto it = times.find(name);
+      return it == times.end() ? 0.0 : it->second;
+    };
+    const double memcpyTime = at("BM_Memcpy/min_time:2.000");
+    const double freshTime = at("BM_MemcpyFresh/min_time:2.000");
+    const double convertTime = at("BM_ChangeImageFormat/min_time:2.000");
     if (memcpyTime > 0 && freshTime > 0 && convertTime > 0)
       std::printf("R8G8B8 -> A8R8G8B8 -> R8G8B8 of 24 MP: %.2fx memcpy of the same bytes, "
                   "%.2fx memcpy into fresh blocks (goal: within 4x)\n",
                   convertTime / memcpyTime, convertTime / freshTime);
-  }
-
-private:
-  std::map<std::string, double> FTimes;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  });
 }

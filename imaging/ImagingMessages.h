@@ -39,6 +39,5 @@ inline constexpr std::string_view SErrorCloneImage = "Error while cloning image.
 // operation's error above.
 inline constexpr std::string_view SErrorMirrorImage = "Error while mirroring image. %s";
 inline constexpr std::string_view SImageTooLarge = "Image data of %d bytes exceeds the limit of %d bytes.";
-inline constexpr std::string_view SBlockFormatUnsupported = "Conversion between \"%s\" and \"%s\" is not supported.";
 
 }  // namespace imaging

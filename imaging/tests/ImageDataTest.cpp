@@ -183,17 +183,6 @@ TEST(ImageData, ChangeFormatBeyondTheSizeLimitFails) {
   EXPECT_EQ(huge.Format, F::Gray8);
 }
 
-// Until the block codecs exist, conversions to and from block formats fail cleanly.
-TEST(ImageData, BlockConversionUnavailable) {
-  Image image(4, 4, F::A8R8G8B8);
-  const std::string message = MessageOf([&] { ChangeImageFormat(image.data, F::DXT1); });
-  EXPECT_EQ(message.rfind("Error while converting image to format \"DXT1\". Image @", 0), 0u) << message;
-  EXPECT_NE(message.find(" Exception Message: Conversion between \"A8R8G8B8\" and \"DXT1\" is not supported."),
-            std::string::npos);
-  EXPECT_TRUE(IsImageDataValid(image.data));
-  EXPECT_EQ(image.data.Format, F::A8R8G8B8);
-}
-
 TEST(ImageData, FlipAndMirror) {
   Image image(3, 3, F::R8G8B8);
   for (int i = 0; i < 27; ++i) image.data.Bits[i] = uint8_t(i);
