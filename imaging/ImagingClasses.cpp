@@ -60,7 +60,10 @@ void TSingleImage::CopyFrom(const TImageData& data) {
 void TSingleImage::Assign(const gui::TPersistent* Source) {
   if (!Source) return Reset();
   const auto* image = dynamic_cast<const TSingleImage*>(Source);
-  if (!image) return inherited::Assign(Source);
+  if (!image) {
+    inherited::Assign(Source);  // the source assigns itself, as graphics do
+    return NotifyDataChanged();
+  }
   if (image == this) return;
   if (image->IsValid()) CopyFrom(image->FImageData);
   else Reset();

@@ -57,7 +57,7 @@ public:
   ~TSingleImage() override;
 
   // Nothing resets to the 16 x 16 image; a TSingleImage is copied deeply; any other source
-  // is asked to assign itself.
+  // is asked to assign itself. OnDataChanged fires when the image was replaced.
   void Assign(const gui::TPersistent* Source) override;
 
 protected:
