@@ -192,10 +192,11 @@ bool TTargaFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& i
   reader.Skip(h.IDLength);
   if (h.Width == 0 || h.Height == 0) RaiseCodecError(STargaDimensions, {h.Width, h.Height});
   const TDataFormat format = FormatOf(h);
-  // Raw pixels must all be there before anything is allocated for them.
+  // The data must be able to hold the pixels before anything is allocated for them; a run
+  // packet gives at most 128 pixels.
   const int32_t bpp = FindFormatInfo(format)->BytesPerPixel;
   const int64_t pixels = int64_t(h.Width) * h.Height;
-  if (!h.RunLength() && reader.Remaining() < pixels * bpp) reader.Truncated();
+  if (reader.Remaining() * (h.RunLength() ? MaxPacketPixels : 1) < pixels * bpp) reader.Truncated();
 
   images.resize(1);
   TImageData& image = images[0];
