@@ -51,8 +51,8 @@ std::vector<std::string_view> QuotedLines(std::string_view text) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    const size_t first = line.find('"');
-    if (first != std::string_view::npos) lines.push_back(line.substr(first + 1, line.rfind('"') - first - 1));
+    const size_t first = line.find('"'), last = line.rfind('"');
+    if (first != std::string_view::npos) lines.push_back(line.substr(first + 1, last > first ? last - first - 1 : 0));
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
@@ -124,6 +124,10 @@ private:
   std::array<bool, 256> FDefined{};
   std::unordered_map<std::string_view, uint32_t> FColors;
 };
+
+// Colours of low alpha are all written as "None": one entry serves them all, as readers
+// such as netpbm's refuse a colour table with several.
+uint32_t Written(uint32_t color) { return color >> 24 < 128 ? 0 : color; }
 
 std::string CodeOf(int64_t k, int32_t charsPerPixel) {
   std::string code;
@@ -253,7 +257,7 @@ bool TXPMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
   const size_t pixelCount = size_t(image.Width) * size_t(image.Height);
 
   TSimpleBucketList colors;
-  for (size_t i = 0; i < pixelCount; ++i) colors.Add(pixels[i], {});
+  for (size_t i = 0; i < pixelCount; ++i) colors.Add(Written(pixels[i]), {});
   int32_t charsPerPixel = 1;
   for (int64_t power = AlphabetSize; power < colors.Count(); power *= AlphabetSize) ++charsPerPixel;
   std::string data;
@@ -276,7 +280,7 @@ bool TXPMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
   text.append("/* pixels */").append(eol);
   for (int32_t y = 0; y < image.Height; ++y) {
     text += '"';
-    for (int32_t x = 0; x < image.Width; ++x) text.append(colors.GetData(pixels[size_t(y) * size_t(image.Width) + size_t(x)]));
+    for (int32_t x = 0; x < image.Width; ++x) text.append(colors.GetData(Written(pixels[size_t(y) * size_t(image.Width) + size_t(x)])));
     text += '"';
     if (y < image.Height - 1) text += ',';
     text.append(eol);
