@@ -7,9 +7,12 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingClasses.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTargaDdsGraphics.h"
 #include "platform/gui/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -82,6 +85,8 @@ struct TFormatGraphic {
 };
 std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
+      {TImagingTarga::StaticClass(), TTargaFileFormat::StaticClass()},
+      {TImagingDDS::StaticClass(), TDDSFileFormat::StaticClass()},
       {TImagingBitmap::StaticClass(), TBitmapFileFormat::StaticClass()},
   };
   return graphics;

@@ -10,7 +10,9 @@
 
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingDds.h"
+#include "imaging/ImagingTargaDdsGraphics.h"
 #include "imaging/tests/CodecTestSupport.h"
+#include "platform/gui/Picture.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -540,4 +542,47 @@ TEST_F(Dds, DamagedFilesFailCleanly) {
     const std::string file = Fixture(name);
     ExpectDamageFailsCleanly(DdsCodec(), file, file.size());
   }
+}
+
+class DdsPicture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const gui::TModule modules[] = {ImagingModule, ImagingComponentsModule};
+    gui::InitializeModules(modules);
+    ASSERT_TRUE(PushImagingOptions());
+  }
+  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
+  gui::testing::TempDir dir;
+};
+
+TEST_F(DdsPicture, APictureOpensDdsFilesWithTheDdsClass) {
+  gui::TPicture picture;
+  picture.LoadFromFile(dir.Write("in.dds", Fixture("dxt1-mips")));
+  ASSERT_NE(dynamic_cast<TImagingDDS*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 64);
+  EXPECT_EQ(picture.Height(), 32);
+}
+
+TEST_F(DdsPicture, CompressionChoosesTheFormatOfOnePlainImage) {
+  SetImagingOption(DDSSaveCubeMapOption, 1);
+  SetImagingOption(DDSSaveMipMapCountOption, 4);
+  struct Case {
+    int32_t compression;
+    uint32_t fourCC;
+  };
+  for (const Case& c : {Case{0, 0}, {1, FourCC("DXT1")}, {2, FourCC("DXT3")}, {3, FourCC("DXT5")}}) {
+    TImagingDDS graphic;
+    EXPECT_EQ(graphic.DefaultExtension(), "dds");
+    EXPECT_EQ(graphic.Compression(), 0);
+    graphic.SetSize(8, 8);
+    graphic.SetCompression(c.compression);
+    gui::TMemoryStream stream;
+    graphic.SaveToStream(stream);
+    const Header h = HeaderOf(Contents(stream));
+    EXPECT_EQ(h.FourCC, c.fourCC) << c.compression;
+    EXPECT_EQ(h.Caps2, 0u);
+    EXPECT_EQ(h.MipMapCount, 0u);
+  }
+  EXPECT_EQ(GetImagingOption(DDSSaveCubeMapOption), 1);
+  EXPECT_EQ(GetImagingOption(DDSSaveMipMapCountOption), 4);
 }

@@ -8,7 +8,9 @@
 
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTargaDdsGraphics.h"
 #include "imaging/tests/CodecTestSupport.h"
+#include "platform/gui/Picture.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -360,4 +362,48 @@ TEST_F(Targa, DamagedFilesFailCleanly) {
     const size_t trailing = std::string(name) == "footer" ? 495 + 26 : 0;
     ExpectDamageFailsCleanly(TargaCodec(), file, file.size() - trailing);
   }
+}
+
+class TargaPicture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const gui::TModule modules[] = {ImagingModule, ImagingComponentsModule};
+    gui::InitializeModules(modules);
+  }
+  gui::testing::TempDir dir;
+};
+
+TEST_F(TargaPicture, APictureOpensTargaFilesWithTheTargaClass) {
+  gui::TPicture picture;
+  picture.LoadFromFile(dir.Write("in.tga", Fixture("im-argb")));
+  ASSERT_NE(dynamic_cast<TImagingTarga*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 13);
+  EXPECT_EQ(picture.Height(), 7);
+}
+
+TEST_F(TargaPicture, OtherDataInATargaFileLoadsAndSavesAsTarga) {
+  gui::TPicture picture;
+  picture.LoadFromFile(dir.Write("bitmap.tga", ReadFileBytes(DataPath("bmp/rgb24-v3.bmp"))));
+  const std::string out = dir / "out.tga";
+  picture.SaveToFile(out);
+  Image image;
+  Decode(ReadFileBytes(out), image);
+  EXPECT_EQ(image.data.Width, 37);
+  EXPECT_EQ(image.data.Format, F::R8G8B8);
+}
+
+TEST_F(TargaPicture, SavesWithItsOwnRunLengthOptionAndRestoresTheCodecs) {
+  TImagingTarga graphic;
+  EXPECT_EQ(graphic.DefaultExtension(), "tga");
+  EXPECT_FALSE(graphic.UseRLE());
+  graphic.SetSize(20, 3);
+  graphic.SetUseRLE(true);
+  gui::TMemoryStream stream;
+  graphic.SaveToStream(stream);
+  const std::string file = Contents(stream);
+  EXPECT_EQ(file[2], 10);  // true colour, run-length encoded
+  EXPECT_EQ(GetImagingOption(TargaUseRLEOption), 0);
+  Image back;
+  Decode(file, back);
+  EXPECT_EQ(back.data.Width, 20);
 }
