@@ -11,6 +11,13 @@ void RaiseCodecError(std::string_view message, std::initializer_list<gui::TVarRe
   throw EImagingError(gui::Format(message, args));
 }
 
+int64_t PeekBytes(const TImagingIOTable& io, TImagingHandle handle, void* buffer, int64_t count) {
+  if (!handle) return 0;
+  const int64_t n = io.ReadBytes(handle, buffer, count);
+  io.SeekTo(handle, -n, SeekFromCurrent);
+  return n;
+}
+
 // ---- TCodecReader ------------------------------------------------------------------------
 
 TCodecReader::TCodecReader(const TImagingIOTable& io, TImagingHandle handle, std::string_view truncated)

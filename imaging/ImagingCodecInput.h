@@ -17,6 +17,10 @@ namespace imaging {
 // Raises EImagingError with the formatted message.
 [[noreturn]] void RaiseCodecError(std::string_view message, std::initializer_list<gui::TVarRec> args = {});
 
+// Reads up to count bytes for a content test and moves back by what was read; answers the
+// bytes read (0 without a handle).
+int64_t PeekBytes(const TImagingIOTable& io, TImagingHandle handle, void* buffer, int64_t count);
+
 class TCodecReader {
 public:
   // `truncated` is the message raised when a read runs short.

@@ -299,11 +299,8 @@ TDDSFileFormat::TDDSFileFormat() {
 
 bool TDDSFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  if (!handle) return false;
   uint8_t bytes[HeaderSize];
-  const int64_t n = FIO.ReadBytes(handle, bytes, HeaderSize);
-  FIO.SeekTo(handle, -n, SeekFromCurrent);
-  if (n < HeaderSize) return false;
+  if (PeekBytes(FIO, handle, bytes, HeaderSize) < HeaderSize) return false;
   const TDDSHeader h = ParseHeader(bytes);
   return h.Magic == Magic && (h.Caps1 & CapsTexture);
 }

@@ -105,21 +105,17 @@ void UnpackLine(TVariant variant, const uint8_t* line, int32_t width, int32_t by
       }
       return;
     case TVariant::RGB:
-      for (int32_t x = 0; x < width; ++x, row += 3) {
-        row[0] = plane[2][x];
-        row[1] = plane[1][x];
-        row[2] = plane[0][x];
-      }
-      return;
-    case TVariant::RGBA:
+    case TVariant::RGBA: {
       // Red, green, blue and alpha planes, as every writer of four planes stores them.
-      for (int32_t x = 0; x < width; ++x, row += 4) {
+      const bool alpha = variant == TVariant::RGBA;
+      for (int32_t x = 0; x < width; ++x, row += alpha ? 4 : 3) {
         row[0] = plane[2][x];
         row[1] = plane[1][x];
         row[2] = plane[0][x];
-        row[3] = plane[3][x];
+        if (alpha) row[3] = plane[3][x];
       }
       return;
+    }
   }
 }
 
@@ -148,11 +144,8 @@ TPCXFileFormat::TPCXFileFormat() {
 
 bool TPCXFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  if (!handle) return false;
   uint8_t h[HeaderSize];
-  const int64_t n = FIO.ReadBytes(handle, h, HeaderSize);
-  FIO.SeekTo(handle, -n, SeekFromCurrent);
-  if (n < HeaderSize) return false;
+  if (PeekBytes(FIO, handle, h, HeaderSize) < HeaderSize) return false;
   const uint8_t version = h[1], encoding = h[2], bits = h[3], planes = h[65];
   const uint16_t paletteInfo = LoadValue<uint16_t>(h + 68);
   return h[0] == Manufacturer && (version == 0 || (version >= 2 && version <= 5)) && encoding <= 1 &&

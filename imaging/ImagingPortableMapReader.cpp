@@ -266,11 +266,9 @@ void ReadBinarySamples(TCodecReader& reader, const PortableMapHeader& h, TImageD
 
 bool TPortableMapFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  if (!handle) return false;
   char head[4];
-  const int64_t n = FIO.ReadBytes(handle, head, 4);
-  FIO.SeekTo(handle, -n, SeekFromCurrent);
-  return n == 4 && head[0] == 'P' && (head[1] == FIdNumbers[0] || head[1] == FIdNumbers[1]) && IsSpace(head[2]);
+  return PeekBytes(FIO, handle, head, 4) == 4 && head[0] == 'P' &&
+         (head[1] == FIdNumbers[0] || head[1] == FIdNumbers[1]) && IsSpace(head[2]);
 }
 
 bool TPortableMapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {

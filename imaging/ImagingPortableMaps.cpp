@@ -23,6 +23,12 @@ constexpr std::string_view SPortableMapWriteFailed = "Portable map data could no
 constexpr size_t TextLineLength = 65;
 constexpr size_t FlushSize = 65536;
 
+// Grey and pixel maps keep 16 bits for float images, grey of more than a byte and other
+// formats of more than four bytes.
+bool NeedsWideSamples(const TDataFormatInfo& info) {
+  return info.IsFloat || (info.IsGray ? info.BytesPerPixel / info.ChannelCount > 1 : info.BytesPerPixel > 4);
+}
+
 T TupleTypeOf(const TDataFormatInfo& info) {
   if (info.IsFloat) return info.ChannelCount > 1 ? T::RGBFP : T::GrayScaleFP;
   if (info.IsGray) return info.WithAlpha ? T::GrayScaleAlpha : T::GrayScale;
@@ -154,8 +160,7 @@ bool TPGMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
 }
 
 void TPGMFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
-  const bool wide = info.IsFloat || (info.IsGray ? info.BytesPerPixel / info.ChannelCount > 1 : info.BytesPerPixel > 4);
-  ChangeImageFormat(image, wide ? F::Gray16 : F::Gray8);
+  ChangeImageFormat(image, NeedsWideSamples(info) ? F::Gray16 : F::Gray8);
 }
 
 TPPMFileFormat::TPPMFileFormat() {
@@ -172,8 +177,7 @@ bool TPPMFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
 }
 
 void TPPMFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
-  const bool wide = info.IsFloat || (info.IsGray ? info.BytesPerPixel / info.ChannelCount > 1 : info.BytesPerPixel > 4);
-  ChangeImageFormat(image, wide ? F::R16G16B16 : F::R8G8B8);
+  ChangeImageFormat(image, NeedsWideSamples(info) ? F::R16G16B16 : F::R8G8B8);
 }
 
 TPAMFileFormat::TPAMFileFormat() {

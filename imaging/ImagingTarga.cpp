@@ -171,11 +171,8 @@ TTargaFileFormat::TTargaFileFormat() {
 
 bool TTargaFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  if (!handle) return false;
   uint8_t h[HeaderSize];
-  const int64_t n = FIO.ReadBytes(handle, h, HeaderSize);
-  FIO.SeekTo(handle, -n, SeekFromCurrent);
-  if (n < HeaderSize) return false;
+  if (PeekBytes(FIO, handle, h, HeaderSize) < HeaderSize) return false;
   const uint8_t type = h[2], mapBits = h[7], bits = h[16];
   const bool knownType = type < 4 || (type >= 9 && type <= 11);
   const bool knownBits = bits == 1 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;

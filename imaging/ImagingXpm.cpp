@@ -199,11 +199,9 @@ TXPMFileFormat::TXPMFileFormat() {
 
 bool TXPMFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  if (!handle) return false;
   char head[Signature.size()];
-  const int64_t n = FIO.ReadBytes(handle, head, int64_t(sizeof head));
-  FIO.SeekTo(handle, -n, SeekFromCurrent);
-  return n == int64_t(sizeof head) && std::string_view(head, sizeof head) == Signature;
+  return PeekBytes(FIO, handle, head, int64_t(sizeof head)) == int64_t(sizeof head) &&
+         std::string_view(head, sizeof head) == Signature;
 }
 
 bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {

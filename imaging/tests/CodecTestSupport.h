@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -40,6 +41,22 @@ inline bool DecodeWith(TImageFileFormat& codec, const std::string& bytes, Images
   gui::TMemoryStream stream;
   Fill(stream, bytes);
   return codec.LoadImagesFromStream(stream, images.list, onlyFirst);
+}
+
+// The one image of the bytes, which the codec must load.
+inline void DecodeOne(TImageFileFormat& codec, const std::string& bytes, Image& image) {
+  Images images;
+  ASSERT_TRUE(DecodeWith(codec, bytes, images));
+  ASSERT_EQ(images.list.size(), 1u);
+  image.data = images.list[0];
+  images.list.clear();
+}
+
+// The image written by the codec of the extension.
+inline std::string SavedAs(std::string_view extension, const TImageData& image) {
+  gui::TMemoryStream stream;
+  EXPECT_TRUE(WriteImageStream(extension, stream, image));
+  return Contents(stream);
 }
 
 inline constexpr const char* Refused = "(refused)";

@@ -24,12 +24,7 @@ std::string Fixture(const std::string& name) { return CodecFixture("pcx/" + name
 
 TImageFileFormat& PcxCodec() { return Codec<TPCXFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) {
-  Images images;
-  ASSERT_TRUE(DecodeWith(PcxCodec(), bytes, images));
-  image.data = images.list[0];
-  images.list.clear();
-}
+void Decode(const std::string& bytes, Image& image) { DecodeOne(PcxCodec(), bytes, image); }
 
 // A hand-made file: the fields a test varies, the rest consistent.
 struct PcxSpec {

@@ -27,12 +27,6 @@ void Load(const std::string& bytes, Image& image) {
   ASSERT_TRUE(ReadImageStream(stream, image.data));
 }
 
-std::string Saved(const std::string& extension, const TImageData& image) {
-  gui::TMemoryStream stream;
-  EXPECT_TRUE(WriteImageStream(extension, stream, image));
-  return Contents(stream);
-}
-
 // The class whose magic the file has.
 TImageFileFormat& CodecFor(const std::string& file) {
   switch (file.size() > 1 ? file[1] : 0) {
@@ -213,7 +207,7 @@ TEST_F(PortableMaps, FloatMapsStoreTheBottomRowFirst) {
   const auto* values = reinterpret_cast<const float*>(image.data.Bits);
   EXPECT_EQ(values[0], 0.75f);
   EXPECT_EQ(values[1], 0.25f);
-  const std::string saved = Saved("pfm", image.data);
+  const std::string saved = SavedAs("pfm", image.data);
   EXPECT_EQ(saved, file.substr(0, 3) + "1\n2\n-1\n" + file.substr(12));
 }
 
@@ -233,7 +227,7 @@ TEST_F(PortableMaps, TextGreyMapsBreakLinesAfter65Characters) {
   SetImagingOption(PGMSaveBinaryOption, 0);
   Image image(30, 1, F::Gray8);
   for (int i = 0; i < 30; ++i) image.data.Bits[i] = uint8_t(100 + i);
-  const std::string saved = Saved("pgm", image.data);
+  const std::string saved = SavedAs("pgm", image.data);
   std::string samples;
   for (int i = 0; i < 30; ++i) samples += std::to_string(100 + i) + " " + (i == 16 ? "\n" : "");
   EXPECT_EQ(saved, "P2\n30\n1\n255\n" + samples);
@@ -241,26 +235,26 @@ TEST_F(PortableMaps, TextGreyMapsBreakLinesAfter65Characters) {
 
 TEST_F(PortableMaps, WrittenHeaders) {
   Image grey(3, 2, F::Gray16);
-  EXPECT_EQ(Saved("pgm", grey.data).substr(0, 13), "P5\n3\n2\n65535\n");
+  EXPECT_EQ(SavedAs("pgm", grey.data).substr(0, 13), "P5\n3\n2\n65535\n");
   Image rgba(3, 2, F::A8R8G8B8);
-  EXPECT_EQ(Saved("pam", rgba.data).substr(0, 65),
+  EXPECT_EQ(SavedAs("pam", rgba.data).substr(0, 65),
             "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
   Image floats(3, 2, F::R32F);
-  EXPECT_EQ(Saved("pfm", floats.data).substr(0, 10), "Pf\n3\n2\n-1\n");
+  EXPECT_EQ(SavedAs("pfm", floats.data).substr(0, 10), "Pf\n3\n2\n-1\n");
   Image color(3, 2, F::R8G8B8);
-  EXPECT_EQ(Saved("pfm", color.data).substr(0, 10), "PF\n3\n2\n-1\n");
+  EXPECT_EQ(SavedAs("pfm", color.data).substr(0, 10), "PF\n3\n2\n-1\n");
 }
 
 TEST_F(PortableMaps, SamplesAreWrittenRedFirstAndBigEndian) {
   Image rgb16(1, 1, F::A16R16G16B16);
   const uint16_t pixel[4] = {0x0102, 0x0304, 0x0506, 0x0708};  // blue, green, red, alpha
   std::memcpy(rgb16.data.Bits, pixel, 8);
-  const std::string pam = Saved("pam", rgb16.data);
+  const std::string pam = SavedAs("pam", rgb16.data);
   EXPECT_EQ(pam.substr(pam.size() - 8), std::string("\x05\x06\x03\x04\x01\x02\x07\x08", 8));
   SetImagingOption(PPMSaveBinaryOption, 0);
   Image rgb(1, 1, F::R8G8B8);
   rgb.data.Bits[0] = 1, rgb.data.Bits[1] = 2, rgb.data.Bits[2] = 3;
-  EXPECT_EQ(Saved("ppm", rgb.data), "P3\n1\n1\n255\n3 2 1 ");
+  EXPECT_EQ(SavedAs("ppm", rgb.data), "P3\n1\n1\n255\n3 2 1 ");
 }
 
 TEST_F(PortableMaps, ReadBackWhatTheyWrite) {
@@ -287,7 +281,7 @@ TEST_F(PortableMaps, ReadBackWhatTheyWrite) {
         if (format == F::A32B32G32R32F)
           for (int64_t i = 3; i < image.data.Size / 4; i += 4) reinterpret_cast<float*>(image.data.Bits)[i] = 1.0f;
         Image back;
-        Load(Saved(c.extension, image.data), back);
+        Load(SavedAs(c.extension, image.data), back);
         EXPECT_EQ(back.data.Format, format);
         EXPECT_EQ(back.Bytes(), image.Bytes());
       }
@@ -311,7 +305,7 @@ TEST_F(PortableMaps, FormatsTheyCannotWriteAreConverted) {
     SCOPED_TRACE(std::string(c.extension) + " " + DataFormatName(c.from));
     Image image(4, 3, c.from);
     Image back;
-    Load(Saved(c.extension, image.data), back);
+    Load(SavedAs(c.extension, image.data), back);
     EXPECT_EQ(back.data.Format, c.written);
   }
 }
@@ -350,7 +344,7 @@ TEST_F(PortableMaps, ToolsReadWhatTheyWrite) {
       auto* values = reinterpret_cast<float*>(image.data.Bits);
       for (int64_t i = 0; i < image.data.Size / 4; ++i) values[i] = (i % 4 == 3 && info.WithAlpha) ? 1.0f : float(i % 61) / 60.0f;
     }
-    const std::string file = dir.Write(std::string("saved.") + c.extension, Saved(c.extension, image.data));
+    const std::string file = dir.Write(std::string("saved.") + c.extension, SavedAs(c.extension, image.data));
     if (c.format != F::R32F && c.format != F::A32B32G32R32F) ASSERT_TRUE(RunTool("/usr/bin/pamfile '" + file + "' >/dev/null")) << file;
     else ASSERT_TRUE(RunTool("/usr/bin/pfmtopam '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";

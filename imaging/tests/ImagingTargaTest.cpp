@@ -24,19 +24,9 @@ std::string Fixture(const std::string& name) { return CodecFixture("tga/" + name
 
 TImageFileFormat& TargaCodec() { return Codec<TTargaFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) {
-  Images images;
-  ASSERT_TRUE(DecodeWith(TargaCodec(), bytes, images));
-  ASSERT_EQ(images.list.size(), 1u);
-  image.data = images.list[0];
-  images.list.clear();
-}
+void Decode(const std::string& bytes, Image& image) { DecodeOne(TargaCodec(), bytes, image); }
 
-std::string Saved(const TImageData& image) {
-  gui::TMemoryStream stream;
-  EXPECT_TRUE(WriteImageStream("tga", stream, image));
-  return Contents(stream);
-}
+std::string Saved(const TImageData& image) { return SavedAs("tga", image); }
 
 // A hand-made file: the fields a test varies, the rest consistent.
 struct TargaSpec {

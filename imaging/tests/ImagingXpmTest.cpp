@@ -22,18 +22,9 @@ std::string Fixture(const std::string& name) { return CodecFixture("xpm/" + name
 
 TImageFileFormat& XpmCodec() { return Codec<TXPMFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) {
-  Images images;
-  ASSERT_TRUE(DecodeWith(XpmCodec(), bytes, images));
-  image.data = images.list[0];
-  images.list.clear();
-}
+void Decode(const std::string& bytes, Image& image) { DecodeOne(XpmCodec(), bytes, image); }
 
-std::string Saved(const TImageData& image) {
-  gui::TMemoryStream stream;
-  EXPECT_TRUE(WriteImageStream("xpm", stream, image));
-  return Contents(stream);
-}
+std::string Saved(const TImageData& image) { return SavedAs("xpm", image); }
 
 // A file of the given values line, colour entries and rows.
 std::string MakeXpm(const std::string& values, const std::vector<std::string>& colors, const std::vector<std::string>& rows) {
