@@ -11,6 +11,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingTarga.h"
 #include "imaging/ImagingTargaDdsGraphics.h"
 #include "platform/gui/Picture.h"
@@ -70,13 +71,6 @@ win::HPALETTE LogicalPalette(const TPixel32* palette, int32_t count) {
   return win::CreatePalette(log);
 }
 
-struct TScopedImage {
-  TImageData Image;
-  TScopedImage() = default;
-  TScopedImage(const TScopedImage&) = delete;
-  ~TScopedImage() { ReleaseImageData(Image); }
-};
-
 // The graphic class of each codec that saves, in the order they register: Targa, DDS, JNG,
 // MNG, GIF, PNG, JPEG, bitmap. Each joins when its codec exists.
 struct TFormatGraphic {
@@ -126,9 +120,9 @@ void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap) {
   const TImageData* source = &image;
   const TFormatPair* pair = PairForData(image.Format);
   if (!pair) {
-    CloneImageData(image, converted.Image);
-    ChangeImageFormat(converted.Image, BitmapCompatibleFormat(*FindFormatInfo(image.Format)));
-    source = &converted.Image;
+    CloneImageData(image, converted.image);
+    ChangeImageFormat(converted.image, BitmapCompatibleFormat(*FindFormatInfo(image.Format)));
+    source = &converted.image;
     pair = PairForData(source->Format);
     if (!pair) RaiseImagingError(SBadFormatDataToBitmap, {DescribeImageData(image)});
   }

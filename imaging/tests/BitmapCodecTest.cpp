@@ -74,24 +74,24 @@ TEST_F(BitmapCodec, DecodesLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    ASSERT_TRUE(DecodeBitmap(Fixture(c.name), image.data));
-    EXPECT_EQ(image.data.Format, c.format);
-    ExpectPixelsNear(image.data, AsFullRange(ExpectedPixels(c.name), c.format), c.tolerance,
+    ASSERT_TRUE(DecodeBitmap(Fixture(c.name), image.image));
+    EXPECT_EQ(image.image.Format, c.format);
+    ExpectPixelsNear(image.image, AsFullRange(ExpectedPixels(c.name), c.format), c.tolerance,
                      !FindFormatInfo(c.format)->WithAlpha);
   }
 }
 
 TEST_F(BitmapCodec, ThirtyTwoBitFilesWithoutAlphaBytesLoadWithoutAlpha) {
   Image image;
-  ASSERT_TRUE(DecodeBitmap(Fixture("xrgb32-zero-v3"), image.data));
-  EXPECT_EQ(image.data.Format, F::X8R8G8B8);
-  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v3"), image.data));
-  EXPECT_EQ(image.data.Format, F::A8R8G8B8);
+  ASSERT_TRUE(DecodeBitmap(Fixture("xrgb32-zero-v3"), image.image));
+  EXPECT_EQ(image.image.Format, F::X8R8G8B8);
+  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v3"), image.image));
+  EXPECT_EQ(image.image.Format, F::A8R8G8B8);
 }
 
 TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   Image rgb565(3, 2, F::R5G6B5);
-  std::string file = Saved(rgb565.data);
+  std::string file = Saved(rgb565.image);
   EXPECT_EQ(Le32(file, 14), 40u);  // header size
   EXPECT_EQ(Le32(file, 30), 3u);   // bit fields
   EXPECT_EQ(Le32(file, 54), 0xF800u);
@@ -100,7 +100,7 @@ TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   EXPECT_EQ(Le32(file, 10), 66u);  // pixels right after the masks
 
   Image argb4444(3, 2, F::A4R4G4B4);
-  file = Saved(argb4444.data);
+  file = Saved(argb4444.image);
   EXPECT_EQ(Le32(file, 14), 108u);
   EXPECT_EQ(Le32(file, 30), 3u);
   EXPECT_EQ(Le32(file, 54), 0x0F00u);
@@ -108,14 +108,14 @@ TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   EXPECT_EQ(Le32(file, 10), 122u);
 
   Image x1r5g5b5(3, 2, F::X1R5G5B5);
-  file = Saved(x1r5g5b5.data);
+  file = Saved(x1r5g5b5.image);
   EXPECT_EQ(Le32(file, 14), 40u);
   EXPECT_EQ(Le32(file, 30), 0u);
 }
 
 TEST_F(BitmapCodec, HeadersTellTheTruth) {
   Image image(5, 3, F::R8G8B8);
-  const std::string file = Saved(image.data);
+  const std::string file = Saved(image.image);
   EXPECT_EQ(file.substr(0, 2), "BM");
   EXPECT_EQ(Le32(file, 2), file.size());
   EXPECT_EQ(Le32(file, 10), 54u);
@@ -128,9 +128,9 @@ TEST_F(BitmapCodec, HeadersTellTheTruth) {
 TEST_F(BitmapCodec, EightBitsWithoutRLEArePaddedRows) {
   SetImagingOption(BitmapUseRLEOption, 0);
   Image image(5, 2, F::Index8);
-  for (int i = 0; i < 10; ++i) image.data.Bits[i] = uint8_t(i + 1);
-  image.data.Palette[3] = TPixel32::FromColor(0x80102030);
-  const std::string file = Saved(image.data);
+  for (int i = 0; i < 10; ++i) image.image.Bits[i] = uint8_t(i + 1);
+  image.image.Palette[3] = TPixel32::FromColor(0x80102030);
+  const std::string file = Saved(image.image);
   EXPECT_EQ(Le32(file, 30), 0u);
   EXPECT_EQ(Le32(file, 10), 54u + 1024);
   EXPECT_EQ(file.substr(54 + 12, 4), std::string("\x30\x20\x10\x80", 4));  // B, G, R and the entry's alpha
@@ -152,35 +152,33 @@ TEST_F(BitmapCodec, RLE8EncodesRunsAndLiterals) {
   };
   for (const Case& c : cases) {
     Image image(int32_t(c.row.size()), 1, F::Index8);
-    std::copy(c.row.begin(), c.row.end(), image.data.Bits);
-    const std::string file = Saved(image.data);
+    std::copy(c.row.begin(), c.row.end(), image.image.Bits);
+    const std::string file = Saved(image.image);
     EXPECT_EQ(Le32(file, 30), 1u);
     const std::string pixels = file.substr(Le32(file, 10));
     EXPECT_EQ(pixels, c.encoded + std::string("\0\x01", 2));
     EXPECT_EQ(Le32(file, 34), pixels.size());
     Image back;
-    ASSERT_TRUE(DecodeBitmap(file, back.data));
+    ASSERT_TRUE(DecodeBitmap(file, back.image));
     EXPECT_EQ(back.Bytes(), image.Bytes());
   }
 }
 
 TEST_F(BitmapCodec, FormatsItCannotWriteAreConverted) {
   struct Case {
-    F from, written;
+    F from, readBack;  // 32 bits whose alpha bytes are all 0 read back as X8R8G8B8
   };
   const Case cases[] = {
-      {F::Gray8, F::Index8},           {F::A8Gray8, F::A8R8G8B8},   {F::R32F, F::R8G8B8},
-      {F::A32R32G32B32F, F::A8R8G8B8}, {F::R3G3B2, F::X1R5G5B5},    {F::R16G16B16, F::R8G8B8},
-      {F::A16R16G16B16, F::A8R8G8B8},  {F::R8G8B8, F::R8G8B8},
+      {F::Gray8, F::Index8},           {F::A8Gray8, F::X8R8G8B8},   {F::R32F, F::R8G8B8},
+      {F::A32R32G32B32F, F::X8R8G8B8}, {F::R3G3B2, F::X1R5G5B5},    {F::R16G16B16, F::R8G8B8},
+      {F::A16R16G16B16, F::X8R8G8B8},  {F::R8G8B8, F::R8G8B8},      {F::DXT1, F::A8R8G8B8},  // opaque black
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(4, 4, c.from);
     Image back;
-    ASSERT_TRUE(DecodeBitmap(Saved(image.data), back.data));
-    // Formats without alpha bits set read back without alpha.
-    F expected = c.written == F::A8R8G8B8 ? F::X8R8G8B8 : c.written;
-    EXPECT_EQ(back.data.Format, expected);
+    ASSERT_TRUE(DecodeBitmap(Saved(image.image), back.image));
+    EXPECT_EQ(back.image.Format, c.readBack);
   }
 }
 
@@ -191,14 +189,14 @@ TEST_F(BitmapCodec, ReadsBackWhatItWrites) {
       SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
       SetImagingOption(BitmapUseRLEOption, rle);
       Image image;
-      FillTestPattern(image.data, 23, 9, format);
+      FillTestPattern(image.image, 23, 9, format);
       Image back;
-      ASSERT_TRUE(DecodeBitmap(Saved(image.data), back.data));
-      EXPECT_EQ(back.data.Format, format);
+      ASSERT_TRUE(DecodeBitmap(Saved(image.image), back.image));
+      EXPECT_EQ(back.image.Format, format);
       EXPECT_EQ(back.Bytes(), image.Bytes());
       if (format == F::Index8) {
-        EXPECT_EQ(std::vector<TPixel32>(back.data.Palette, back.data.Palette + 256),
-                  std::vector<TPixel32>(image.data.Palette, image.data.Palette + 256));
+        EXPECT_EQ(std::vector<TPixel32>(back.image.Palette, back.image.Palette + 256),
+                  std::vector<TPixel32>(image.image.Palette, image.image.Palette + 256));
       }
     }
   }
@@ -214,14 +212,14 @@ TEST_F(BitmapCodec, ImageMagickReadsWhatItWrites) {
       SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
       SetImagingOption(BitmapUseRLEOption, rle);
       Image image;
-      FillTestPattern(image.data, 23, 9, format);
-      const std::string bmp = dir.Write("saved.bmp", Saved(image.data));
+      FillTestPattern(image.image, 23, 9, format);
+      const std::string bmp = dir.Write("saved.bmp", Saved(image.image));
       const std::string rgba = dir / "decoded.rgba";
       const std::string command = "/usr/bin/convert '" + bmp + "' -depth 8 'RGBA:" + rgba + "' 2>&1";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
       const std::string decoded = ReadFileBytes(rgba);
       const bool opaque = !FindFormatInfo(format)->WithAlpha;
-      ExpectPixelsNear(image.data, AsFullRange({decoded.begin(), decoded.end()}, format),
+      ExpectPixelsNear(image.image, AsFullRange({decoded.begin(), decoded.end()}, format),
                        FindFormatInfo(format)->IsBitPacked ? 1 : 0, opaque);
     }
   }

@@ -73,8 +73,8 @@ TEST_F(BitmapHostile, RunLengthDataDecodesAsWritten) {
     spec.PaletteEntries = 1u << c.bits;
     spec.Data = c.data;
     Image image;
-    ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.data));
-    EXPECT_EQ(IndexRows(image.data), c.rows);
+    ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+    EXPECT_EQ(IndexRows(image.image), c.rows);
   }
 }
 
@@ -86,8 +86,8 @@ TEST_F(BitmapHostile, TopDownRunLengthData) {
   spec.PaletteEntries = 256;
   spec.Data = Bytes({2, 1, 0, 0, 2, 2, 0, 1});
   Image image;
-  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.data));
-  EXPECT_EQ(IndexRows(image.data), (std::vector<std::string>{"11", "22"}));
+  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+  EXPECT_EQ(IndexRows(image.image), (std::vector<std::string>{"11", "22"}));
 }
 
 TEST_F(BitmapHostile, MalformedFilesFailWithTheReason) {
@@ -153,10 +153,10 @@ TEST_F(BitmapHostile, OversizedColourTablesFillThePaletteAndNoMore) {
   spec.ColorsUsed = spec.PaletteEntries = 300;
   spec.Data = Bytes({0, 1, 254, 255, 255, 255, 255, 255});
   Image image;
-  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.data));
-  EXPECT_EQ(image.data.Palette[255].Color(), 0xFFFFFFFFu);
-  EXPECT_EQ(image.data.Palette[1].Color(), 0xFF010101u);
-  EXPECT_EQ(image.data.Bits[4 + 2], 254);  // the stored first row is the bottom one
+  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+  EXPECT_EQ(image.image.Palette[255].Color(), 0xFFFFFFFFu);
+  EXPECT_EQ(image.image.Palette[1].Color(), 0xFF010101u);
+  EXPECT_EQ(image.image.Bits[4 + 2], 254);  // the stored first row is the bottom one
 }
 
 TEST_F(BitmapHostile, EveryTruncationFailsCleanly) {
@@ -171,10 +171,10 @@ TEST_F(BitmapHostile, EveryTruncationFailsCleanly) {
       Fill(stream, prefix);
       Image image;
       try {
-        ASSERT_FALSE(ReadImageStream(stream, image.data)) << name << " cut to " << length;
+        ASSERT_FALSE(ReadImageStream(stream, image.image)) << name << " cut to " << length;
       } catch (const EImagingError&) {
       }
-      ASSERT_FALSE(IsImageDataValid(image.data));
+      ASSERT_FALSE(IsImageDataValid(image.image));
     }
   }
 }

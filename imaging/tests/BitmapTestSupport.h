@@ -36,7 +36,7 @@ inline bool DecodeBitmap(const std::string& bytes, TImageData& image) {
 inline std::string DecodeError(const std::string& bytes) {
   Image image;
   try {
-    EXPECT_TRUE(DecodeBitmap(bytes, image.data));
+    EXPECT_TRUE(DecodeBitmap(bytes, image.image));
     return "";
   } catch (const EImagingError& e) {
     const std::string& message = e.Message();
@@ -48,12 +48,12 @@ inline std::string DecodeError(const std::string& bytes) {
 // The image, as 8-bit RGBA, matches the bytes to within `tolerance` per channel.
 inline void ExpectPixelsNear(const TImageData& image, const std::vector<uint8_t>& rgba, int tolerance, bool ignoreAlpha) {
   Image argb;
-  ASSERT_TRUE(CloneImageData(image, argb.data));
-  ASSERT_TRUE(ChangeImageFormat(argb.data, TDataFormat::A8R8G8B8));
-  ASSERT_EQ(int64_t(rgba.size()), argb.data.Size);
+  ASSERT_TRUE(CloneImageData(image, argb.image));
+  ASSERT_TRUE(ChangeImageFormat(argb.image, TDataFormat::A8R8G8B8));
+  ASSERT_EQ(int64_t(rgba.size()), argb.image.Size);
   int failures = 0;
-  for (int64_t i = 0; i < argb.data.Size / 4 && failures < 5; ++i) {
-    const uint8_t* ours = argb.data.Bits + i * 4;
+  for (int64_t i = 0; i < argb.image.Size / 4 && failures < 5; ++i) {
+    const uint8_t* ours = argb.image.Bits + i * 4;
     const uint8_t* theirs = rgba.data() + i * 4;
     const int channels[4][2] = {{ours[2], theirs[0]}, {ours[1], theirs[1]}, {ours[0], theirs[2]}, {ours[3], theirs[3]}};
     for (int c = 0; c < (ignoreAlpha ? 3 : 4); ++c) {

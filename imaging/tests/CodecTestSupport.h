@@ -48,7 +48,7 @@ inline void DecodeOne(TImageFileFormat& codec, const std::string& bytes, Image& 
   Images images;
   ASSERT_TRUE(DecodeWith(codec, bytes, images));
   ASSERT_EQ(images.list.size(), 1u);
-  image.data = images.list[0];
+  image.image = images.list[0];
   images.list.clear();
 }
 
@@ -85,12 +85,12 @@ inline std::vector<uint8_t> ExpectedBytes(const std::string& name) {
 // The image, as 16-bit RGBA, matches the big-endian words to within `tolerance` per channel.
 inline void ExpectPixelsNear16(const TImageData& image, const std::vector<uint8_t>& rgba16, int tolerance, bool ignoreAlpha) {
   Image wide;
-  ASSERT_TRUE(CloneImageData(image, wide.data));
-  ASSERT_TRUE(ChangeImageFormat(wide.data, TDataFormat::A16R16G16B16));
-  ASSERT_EQ(int64_t(rgba16.size()), wide.data.Size);
-  const auto* ours = reinterpret_cast<const uint16_t*>(wide.data.Bits);
+  ASSERT_TRUE(CloneImageData(image, wide.image));
+  ASSERT_TRUE(ChangeImageFormat(wide.image, TDataFormat::A16R16G16B16));
+  ASSERT_EQ(int64_t(rgba16.size()), wide.image.Size);
+  const auto* ours = reinterpret_cast<const uint16_t*>(wide.image.Bits);
   int failures = 0;
-  for (int64_t i = 0; i < wide.data.Size / 8 && failures < 5; ++i) {
+  for (int64_t i = 0; i < wide.image.Size / 8 && failures < 5; ++i) {
     for (int c = 0; c < (ignoreAlpha ? 3 : 4); ++c) {
       const int mine = ours[i * 4 + (c < 3 ? 2 - c : 3)];
       const int theirs = rgba16[size_t(i * 8 + c * 2)] << 8 | rgba16[size_t(i * 8 + c * 2 + 1)];
@@ -115,8 +115,8 @@ inline void ExpectDamageFailsCleanly(TImageFileFormat& codec, const std::string&
     Fill(stream, bytes);
     Image image;
     try {
-      if (ReadImageStream(stream, image.data)) {
-        EXPECT_TRUE(IsImageDataValid(image.data));
+      if (ReadImageStream(stream, image.image)) {
+        EXPECT_TRUE(IsImageDataValid(image.image));
       }
     } catch (const EImagingError&) {
     }

@@ -102,10 +102,10 @@ TEST_F(SingleImage, OtherSourcesAreAskedToAssignThemselves) {
 
 TEST_F(SingleImage, CreatedFromData) {
   Image data(5, 4, F::R5G6B5);
-  data.data.Bits[0] = 7;
-  TSingleImage copy(data.data);
+  data.image.Bits[0] = 7;
+  TSingleImage copy(data.image);
   ASSERT_TRUE(copy.IsValid());
-  EXPECT_NE(copy.ImageDataRef()->Bits, data.data.Bits);
+  EXPECT_NE(copy.ImageDataRef()->Bits, data.image.Bits);
   EXPECT_EQ(copy.ImageDataRef()->Bits[0], 7);
 
   TSingleImage fromNothing{TImageData{}};

@@ -145,44 +145,44 @@ TEST_F(PictureBridge, ImageDataBecomesTheMatchingBitmap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format));
     Image image;
-    FillTestPattern(image.data, 5, 3, c.format);
+    FillTestPattern(image.image, 5, 3, c.format);
     gui::TBitmap bitmap;
-    ImageDataToBitmap(image.data, bitmap);
+    ImageDataToBitmap(image.image, bitmap);
     EXPECT_EQ(bitmap.PixelFormat(), c.pixels);
     EXPECT_EQ(bitmap.Width(), 5);
     EXPECT_EQ(bitmap.Height(), 3);
     if (c.format == F::Index8 || c.format == F::R5G6B5 || c.format == F::R8G8B8 || c.format == F::A8R8G8B8) {
       const size_t rowBytes = 5 * size_t(FindFormatInfo(c.format)->BytesPerPixel);
       for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(Row(bitmap, y, rowBytes), std::vector<uint8_t>(image.data.Bits + y * rowBytes, image.data.Bits + (y + 1) * rowBytes));
+        EXPECT_EQ(Row(bitmap, y, rowBytes), std::vector<uint8_t>(image.image.Bits + y * rowBytes, image.image.Bits + (y + 1) * rowBytes));
     }
   }
 }
 
 TEST_F(PictureBridge, PalettesReachTheBitmap) {
   Image indexed;
-  FillTestPattern(indexed.data, 4, 2, F::Index8);
+  FillTestPattern(indexed.image, 4, 2, F::Index8);
   gui::TBitmap bitmap;
-  ImageDataToBitmap(indexed.data, bitmap);
+  ImageDataToBitmap(indexed.image, bitmap);
   win::PALETTEENTRY entries[256];
   ASSERT_EQ(win::GetPaletteEntries(bitmap.GetPalette(), 0, 256, entries), 256u);
-  EXPECT_EQ(entries[10].peRed, indexed.data.Palette[10].R);
-  EXPECT_EQ(entries[10].peGreen, indexed.data.Palette[10].G);
-  EXPECT_EQ(entries[10].peBlue, indexed.data.Palette[10].B);
+  EXPECT_EQ(entries[10].peRed, indexed.image.Palette[10].R);
+  EXPECT_EQ(entries[10].peGreen, indexed.image.Palette[10].G);
+  EXPECT_EQ(entries[10].peBlue, indexed.image.Palette[10].B);
 
   Image gray(3, 1, F::Gray8);  // a grey ramp
-  gray.data.Bits[0] = 0, gray.data.Bits[1] = 77, gray.data.Bits[2] = 255;
-  ImageDataToBitmap(gray.data, bitmap);
+  gray.image.Bits[0] = 0, gray.image.Bits[1] = 77, gray.image.Bits[2] = 255;
+  ImageDataToBitmap(gray.image, bitmap);
   ASSERT_EQ(win::GetPaletteEntries(bitmap.GetPalette(), 0, 256, entries), 256u);
   const auto* row = static_cast<const uint8_t*>(bitmap.ScanLine(0));
   for (int x = 0; x < 3; ++x) {
     const win::PALETTEENTRY e = entries[row[x]];
-    EXPECT_EQ(e.peRed, gray.data.Bits[x]);
-    EXPECT_EQ(e.peGreen, gray.data.Bits[x]);
-    EXPECT_EQ(e.peBlue, gray.data.Bits[x]);
+    EXPECT_EQ(e.peRed, gray.image.Bits[x]);
+    EXPECT_EQ(e.peGreen, gray.image.Bits[x]);
+    EXPECT_EQ(e.peBlue, gray.image.Bits[x]);
   }
   Image invalid;
-  EXPECT_THROW(ImageDataToBitmap(invalid.data, bitmap), EImagingError);
+  EXPECT_THROW(ImageDataToBitmap(invalid.image, bitmap), EImagingError);
 }
 
 TEST_F(PictureBridge, BitmapsBecomeTheMatchingImageData) {
@@ -204,16 +204,16 @@ TEST_F(PictureBridge, BitmapsBecomeTheMatchingImageData) {
     const bool colours = c.format != F::Index8;
     bitmap.Canvas()->SetPixels(1, 1, gui::TColor(colours ? 0x0000FF : 0));
     Image image;
-    BitmapToImageData(bitmap, image.data);
-    ASSERT_TRUE(IsImageDataValid(image.data));
-    EXPECT_EQ(image.data.Format, c.format);
-    const TPixel32 drawn = ReadPixel32(image.data, 1, 1), white = ReadPixel32(image.data, 0, 0);
+    BitmapToImageData(bitmap, image.image);
+    ASSERT_TRUE(IsImageDataValid(image.image));
+    EXPECT_EQ(image.image.Format, c.format);
+    const TPixel32 drawn = ReadPixel32(image.image, 1, 1), white = ReadPixel32(image.image, 0, 0);
     EXPECT_EQ(drawn.R, colours ? 255 : 0);
     EXPECT_EQ(drawn.G, 0);
     EXPECT_EQ(white.R, 255);
     EXPECT_EQ(white.B, 255);
-    if (image.data.Palette) {
-      EXPECT_EQ(image.data.Palette[0].A, 255);
+    if (image.image.Palette) {
+      EXPECT_EQ(image.image.Palette[0].A, 255);
     }
   }
   // 32 bits keep their fourth bytes as alpha.
@@ -222,12 +222,12 @@ TEST_F(PictureBridge, BitmapsBecomeTheMatchingImageData) {
   bitmap.SetSize(2, 1);
   static_cast<uint8_t*>(bitmap.ScanLine(0))[7] = 0x80;
   Image image;
-  BitmapToImageData(bitmap, image.data);
-  EXPECT_EQ(image.data.Bits[7], 0x80);
+  BitmapToImageData(bitmap, image.image);
+  EXPECT_EQ(image.image.Bits[7], 0x80);
   // Nothing in, nothing out.
   gui::TBitmap empty;
-  BitmapToImageData(empty, image.data);
-  EXPECT_FALSE(IsImageDataValid(image.data));
+  BitmapToImageData(empty, image.image);
+  EXPECT_FALSE(IsImageDataValid(image.image));
 }
 
 TEST_F(PictureBridge, AssignmentWithImageObjects) {
@@ -275,14 +275,14 @@ TEST_F(PictureBridge, SavingUsesTheClassesOptionsAndRestoresThem) {
   EXPECT_EQ(uint8_t(file[30]), 0);  // not compressed
   EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), 1);
   Image back;
-  ASSERT_TRUE(DecodeBitmap(file, back.data));
-  EXPECT_EQ(back.data.Format, F::Index8);
+  ASSERT_TRUE(DecodeBitmap(file, back.image));
+  EXPECT_EQ(back.image.Format, F::Index8);
 
   bitmap.SetSaveFormat(F::R5G6B5);
   gui::TMemoryStream converted;
   bitmap.SaveToStream(converted);
-  ASSERT_TRUE(DecodeBitmap(Contents(converted), back.data));
-  EXPECT_EQ(back.data.Format, F::R5G6B5);
+  ASSERT_TRUE(DecodeBitmap(Contents(converted), back.image));
+  EXPECT_EQ(back.image.Format, F::R5G6B5);
 }
 
 TEST_F(PictureBridge, AFailedSaveStillRestoresTheOptions) {
@@ -313,9 +313,9 @@ TEST_F(PictureBridge, APictureSavesThroughTheImagingClass) {
   const std::string out = dir / "out.bmp";
   picture.SaveToFile(out);
   Image saved, original;
-  ASSERT_TRUE(DecodeBitmap(ReadFileBytes(out), saved.data));
-  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v5.bmp"), original.data));
-  EXPECT_EQ(saved.data.Format, F::A8R8G8B8);
+  ASSERT_TRUE(DecodeBitmap(ReadFileBytes(out), saved.image));
+  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v5.bmp"), original.image));
+  EXPECT_EQ(saved.image.Format, F::A8R8G8B8);
   EXPECT_EQ(saved.Bytes(), original.Bytes());
 }
 

@@ -78,12 +78,12 @@ constexpr uint32_t FourCC(const char (&code)[5]) {
 void ExpectCropNear(const TImageData& image, int32_t width, int32_t height, const std::vector<uint8_t>& expected,
                     int tolerance, bool compareAlpha, bool wide) {
   Image plain;
-  ASSERT_TRUE(CloneImageData(image, plain.data));
-  ASSERT_TRUE(ChangeImageFormat(plain.data, wide ? F::A16R16G16B16 : F::A8R8G8B8));
-  Image crop(width, height, plain.data.Format);
-  ASSERT_TRUE(CopyImageRect(plain.data, 0, 0, width, height, crop.data, 0, 0));
-  if (wide) ExpectPixelsNear16(crop.data, expected, tolerance, !compareAlpha);
-  else ExpectPixelsNear(crop.data, expected, tolerance, !compareAlpha);
+  ASSERT_TRUE(CloneImageData(image, plain.image));
+  ASSERT_TRUE(ChangeImageFormat(plain.image, wide ? F::A16R16G16B16 : F::A8R8G8B8));
+  Image crop(width, height, plain.image.Format);
+  ASSERT_TRUE(CopyImageRect(plain.image, 0, 0, width, height, crop.image, 0, 0));
+  if (wide) ExpectPixelsNear16(crop.image, expected, tolerance, !compareAlpha);
+  else ExpectPixelsNear(crop.image, expected, tolerance, !compareAlpha);
 }
 
 }  // namespace
@@ -270,13 +270,13 @@ TEST_F(Dds, SizesAndPitchesComeFromTheImage) {
 
 TEST_F(Dds, BlockFormatsAlwaysReadTheirLinearSize) {
   Image source;
-  FillTestPattern(source.data, 8, 8, F::A8R8G8B8);
-  ASSERT_TRUE(ChangeImageFormat(source.data, F::DXT1));
+  FillTestPattern(source.image, 8, 8, F::A8R8G8B8);
+  ASSERT_TRUE(ChangeImageFormat(source.image, F::DXT1));
   DdsSpec spec;
   spec.Flags = 0x100F;  // pitch flag, pitch 0
   spec.Width = spec.Height = 8;
   spec.FormatFlags = 0x4, spec.FourCC = FourCC("DXT1"), spec.BitCount = 0;
-  spec.Data = std::string(reinterpret_cast<char*>(source.data.Bits), size_t(source.data.Size));
+  spec.Data = std::string(reinterpret_cast<char*>(source.image.Bits), size_t(source.image.Size));
   Images images;
   ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(spec), images));
   EXPECT_EQ(std::vector<uint8_t>(images.list[0].Bits, images.list[0].Bits + images.list[0].Size), source.Bytes());
@@ -359,15 +359,15 @@ TEST_F(Dds, WrittenHeaders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format));
     Image image(8, 4, c.format);
-    const std::string file = Saved(image.data);
-    ASSERT_EQ(file.size(), 128 + size_t(image.data.Size));
+    const std::string file = Saved(image.image);
+    ASSERT_EQ(file.size(), 128 + size_t(image.image.Size));
     const Header h = HeaderOf(file);
     EXPECT_EQ(file.substr(0, 4), "DDS ");
     EXPECT_EQ(LoadValue<uint32_t>(reinterpret_cast<const uint8_t*>(file.data()) + 4), 124u);
     EXPECT_EQ(h.Flags, 0x81007u);
     EXPECT_EQ(h.Width, 8u);
     EXPECT_EQ(h.Height, 4u);
-    EXPECT_EQ(h.PitchOrLinearSize, uint32_t(image.data.Size));
+    EXPECT_EQ(h.PitchOrLinearSize, uint32_t(image.image.Size));
     EXPECT_EQ(h.Caps1, 0x1000u);
     EXPECT_EQ(h.Caps2, 0u);
     EXPECT_EQ(h.FormatFlags, c.formatFlags);
@@ -385,13 +385,13 @@ TEST_F(Dds, ReadsBackWhatItWrites) {
     Image image;
     const TDataFormatInfo& info = *FindFormatInfo(format);
     if (info.IsBlockCompressed) {
-      FillTestPattern(image.data, 12, 8, F::A8R8G8B8);
-      ASSERT_TRUE(ChangeImageFormat(image.data, format));
+      FillTestPattern(image.image, 12, 8, F::A8R8G8B8);
+      ASSERT_TRUE(ChangeImageFormat(image.image, format));
     } else {
-      FillTestPattern(image.data, 13, 7, format);
+      FillTestPattern(image.image, 13, 7, format);
     }
     Images back;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.data), back));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.image), back));
     ASSERT_EQ(back.list.size(), 1u);
     EXPECT_EQ(back.list[0].Format, format);
     EXPECT_EQ(std::vector<uint8_t>(back.list[0].Bits, back.list[0].Bits + back.list[0].Size), image.Bytes());
@@ -411,7 +411,7 @@ TEST_F(Dds, FormatsItCannotWriteAreConverted) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(8, 4, c.from);
     Images back;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.data), back));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.image), back));
     EXPECT_EQ(back.list[0].Format, c.written);
   }
 }
@@ -521,18 +521,18 @@ TEST_F(Dds, ImageMagickReadsWhatItWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format));
     Image image;
-    FillTestPattern(image.data, 16, 8, FindFormatInfo(c.format)->IsBlockCompressed ? F::A8R8G8B8 : c.format);
+    FillTestPattern(image.image, 16, 8, FindFormatInfo(c.format)->IsBlockCompressed ? F::A8R8G8B8 : c.format);
     if (FindFormatInfo(c.format)->IsBlockCompressed) {
       // Transparent DXT1 texels keep a colour here and are black there: none are made.
       if (c.format == F::DXT1)
-        for (int64_t i = 3; i < image.data.Size; i += 4) image.data.Bits[i] = 255;
-      ASSERT_TRUE(ChangeImageFormat(image.data, c.format));
+        for (int64_t i = 3; i < image.image.Size; i += 4) image.image.Bits[i] = 255;
+      ASSERT_TRUE(ChangeImageFormat(image.image, c.format));
     }
-    const std::string file = dir.Write("saved.dds", Saved(image.data));
+    const std::string file = dir.Write("saved.dds", Saved(image.image));
     const std::string decoded = dir / "decoded.rgba";
     ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
     const std::string bytes = ReadFileBytes(decoded);
-    ExpectPixelsNear(image.data, {bytes.begin(), bytes.end()}, c.tolerance, !FindFormatInfo(c.format)->WithAlpha);
+    ExpectPixelsNear(image.image, {bytes.begin(), bytes.end()}, c.tolerance, !FindFormatInfo(c.format)->WithAlpha);
   }
 }
 

@@ -179,14 +179,14 @@ TEST_F(FileFormats, DetectionNeverRaises) {
 TEST_F(FileFormats, ReadImageFileAndStreamFindTheFormatByContent) {
   TempDir dir;
   Image image;
-  ASSERT_TRUE(ReadImageFile(dir.Write("really-a-bitmap.png", Bmp()), image.data));
-  EXPECT_EQ(image.data.Width, 37);
-  EXPECT_EQ(image.data.Format, TDataFormat::R8G8B8);
+  ASSERT_TRUE(ReadImageFile(dir.Write("really-a-bitmap.png", Bmp()), image.image));
+  EXPECT_EQ(image.image.Width, 37);
+  EXPECT_EQ(image.image.Format, TDataFormat::R8G8B8);
 
   Image fromStream;
   gui::TMemoryStream stream;
   Fill(stream, Bmp());
-  ASSERT_TRUE(ReadImageStream(stream, fromStream.data));
+  ASSERT_TRUE(ReadImageStream(stream, fromStream.image));
   EXPECT_EQ(fromStream.Bytes(), image.Bytes());
   EXPECT_EQ(stream.Position(), stream.Size());
 }
@@ -194,12 +194,12 @@ TEST_F(FileFormats, ReadImageFileAndStreamFindTheFormatByContent) {
 TEST_F(FileFormats, UnrecognisedContentLeavesTheImageAlone) {
   TempDir dir;
   Image image(2, 2, TDataFormat::Gray8);
-  const uint8_t* bits = image.data.Bits;
-  EXPECT_FALSE(ReadImageFile(dir.Write("x.bmp", std::string(100, 'x')), image.data));
+  const uint8_t* bits = image.image.Bits;
+  EXPECT_FALSE(ReadImageFile(dir.Write("x.bmp", std::string(100, 'x')), image.image));
   gui::TMemoryStream stream;
   Fill(stream, std::string(100, 'x'));
-  EXPECT_FALSE(ReadImageStream(stream, image.data));
-  EXPECT_EQ(image.data.Bits, bits);
+  EXPECT_FALSE(ReadImageStream(stream, image.image));
+  EXPECT_EQ(image.image.Bits, bits);
   EXPECT_EQ(stream.Position(), 0);
 }
 
@@ -208,9 +208,9 @@ TEST_F(FileFormats, AStreamAtItsEndHasNoData) {
   gui::TMemoryStream stream;
   Fill(stream, Bmp());
   stream.Seek(0, gui::soEnd);
-  ExpectRaises<EImagingError>([&] { ReadImageStream(stream, image.data); },
+  ExpectRaises<EImagingError>([&] { ReadImageStream(stream, image.image); },
                               "Input stream has no data. Check Position property.");
-  EXPECT_TRUE(IsImageDataValid(image.data));
+  EXPECT_TRUE(IsImageDataValid(image.image));
 }
 
 TEST_F(FileFormats, LoadFailuresAreWrappedAndLeaveTheStreamWhereItWas) {
@@ -293,7 +293,7 @@ TEST_F(FileFormats, LoadFormatOptionConvertsEveryLoadedImage) {
 
 TEST_F(FileFormats, SavingChoosesImagesByCodecKind) {
   Image a(3, 1, TDataFormat::A8R8G8B8), b(4, 1, TDataFormat::A8R8G8B8), c(5, 1, TDataFormat::A8R8G8B8);
-  TDynImageDataArray images{a.data, b.data, c.data};
+  TDynImageDataArray images{a.image, b.image, c.image};
   struct Case {
     bool multi, onlyFirst;
     const char* encoded;
@@ -319,11 +319,11 @@ TEST_F(FileFormats, SavingChoosesImagesByCodecKind) {
 
 TEST_F(FileFormats, NothingIsSavedFromInvalidImagesOrByACodecThatCannotSave) {
   Image a(3, 1, TDataFormat::A8R8G8B8);
-  TImageData broken = a.data;
+  TImageData broken = a.image;
   broken.Size = 5;
   TTestFormat format;
   gui::TMemoryStream stream;
-  TDynImageDataArray empty, withBroken{a.data, broken}, good{a.data};
+  TDynImageDataArray empty, withBroken{a.image, broken}, good{a.image};
   EXPECT_FALSE(format.SaveImagesToStream(stream, empty, true));
   EXPECT_FALSE(format.SaveImagesToStream(stream, withBroken, true));
   format.SetAbilities(true, false, false);
@@ -334,7 +334,7 @@ TEST_F(FileFormats, NothingIsSavedFromInvalidImagesOrByACodecThatCannotSave) {
 
 TEST_F(FileFormats, SaveFailuresAreWrappedAndRestoreThePosition) {
   Image a(3, 1, TDataFormat::A8R8G8B8);
-  TDynImageDataArray images{a.data};
+  TDynImageDataArray images{a.image};
   const std::string bytes(10, 'z');
   gui::TCustomMemoryStream readOnly(bytes.data(), 10);
   readOnly.SetPosition(4);
@@ -363,21 +363,21 @@ TEST_F(FileFormats, SaveFormatOptionDecidesWhatIsWritten) {
   ASSERT_TRUE(PushImagingOptions());
   SetImagingOption(SaveFormatOption, int32_t(TDataFormat::R5G6B5));
   gui::TMemoryStream stream;
-  const bool saved = WriteImageStream("bmp", stream, image.data);
+  const bool saved = WriteImageStream("bmp", stream, image.image);
   EXPECT_TRUE(PopImagingOptions());
   ASSERT_TRUE(saved);
-  EXPECT_EQ(image.data.Format, TDataFormat::A8R8G8B8);  // the caller's image is untouched
+  EXPECT_EQ(image.image.Format, TDataFormat::A8R8G8B8);  // the caller's image is untouched
   stream.SetPosition(0);
   Image back;
-  ASSERT_TRUE(ReadImageStream(stream, back.data));
-  EXPECT_EQ(back.data.Format, TDataFormat::R5G6B5);
+  ASSERT_TRUE(ReadImageStream(stream, back.image));
+  EXPECT_EQ(back.image.Format, TDataFormat::R5G6B5);
 }
 
 TEST_F(FileFormats, WriteImageStreamNeedsAKnownExtension) {
   Image image(2, 2, TDataFormat::A8R8G8B8);
   gui::TMemoryStream stream;
-  EXPECT_FALSE(WriteImageStream("apng", stream, image.data));
+  EXPECT_FALSE(WriteImageStream("apng", stream, image.image));
   EXPECT_EQ(stream.Size(), 0);
-  EXPECT_TRUE(WriteImageStream("DIB", stream, image.data));
+  EXPECT_TRUE(WriteImageStream("DIB", stream, image.image));
   EXPECT_EQ(Contents(stream).substr(0, 2), "BM");
 }

@@ -72,8 +72,8 @@ TEST_F(Pcx, DecodesLikeTheTools) {
     SCOPED_TRACE(c.name);
     Image image;
     Decode(Fixture(c.name), image);
-    EXPECT_EQ(image.data.Format, c.format);
-    ExpectPixelsNear(image.data, ExpectedBytes(std::string("pcx/") + c.name + ".rgba"), 0, c.format != F::A8R8G8B8);
+    EXPECT_EQ(image.image.Format, c.format);
+    ExpectPixelsNear(image.image, ExpectedBytes(std::string("pcx/") + c.name + ".rgba"), 0, c.format != F::A8R8G8B8);
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Pcx, EightBitsWithoutTheTrailingPaletteStayBlack) {
   spec.Data = std::string(8, '\x05') + "\x0C" + palette;
   Image image;
   Decode(MakePcx(spec), image);
-  EXPECT_EQ(image.data.Palette[5].Color(), 0xFF0A141Eu);
+  EXPECT_EQ(image.image.Palette[5].Color(), 0xFF0A141Eu);
 }
 
 TEST_F(Pcx, NarrowPicturesUseTheHeaderPalette) {
@@ -139,7 +139,7 @@ TEST_F(Pcx, NarrowPicturesUseTheHeaderPalette) {
   Image image;
   Decode(MakePcx(spec), image);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{0, 1, 2, 3, 3}));
-  EXPECT_EQ(image.data.Palette[3].Color(), 0xFF2D3237u);  // red 45, green 50, blue 55
+  EXPECT_EQ(image.image.Palette[3].Color(), 0xFF2D3237u);  // red 45, green 50, blue 55
 }
 
 TEST_F(Pcx, PicturesMayStartAnywhere) {
@@ -149,8 +149,8 @@ TEST_F(Pcx, PicturesMayStartAnywhere) {
   spec.Data = Bytes({0xCA, 1});
   Image image;
   Decode(MakePcx(spec), image);
-  EXPECT_EQ(image.data.Width, 10);
-  EXPECT_EQ(image.data.Height, 1);
+  EXPECT_EQ(image.image.Width, 10);
+  EXPECT_EQ(image.image.Height, 1);
 }
 
 TEST_F(Pcx, UnsupportedAndMalformedFilesFail) {
@@ -200,5 +200,5 @@ TEST_F(Pcx, DamagedFilesFailCleanly) {
 TEST_F(Pcx, ItDoesNotWrite) {
   Image image(4, 3, F::Index8);
   gui::TMemoryStream stream;
-  EXPECT_FALSE(WriteImageStream("pcx", stream, image.data));
+  EXPECT_FALSE(WriteImageStream("pcx", stream, image.image));
 }

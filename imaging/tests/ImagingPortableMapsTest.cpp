@@ -24,7 +24,7 @@ std::string Fixture(const std::string& name) { return CodecFixture("pnm/" + name
 void Load(const std::string& bytes, Image& image) {
   gui::TMemoryStream stream;
   Fill(stream, bytes);
-  ASSERT_TRUE(ReadImageStream(stream, image.data));
+  ASSERT_TRUE(ReadImageStream(stream, image.image));
 }
 
 // The class whose magic the file has.
@@ -81,13 +81,13 @@ TEST_F(PortableMaps, DecodeLikeImageMagick) {
     SCOPED_TRACE(c.name);
     Image image;
     Load(Fixture(c.name), image);
-    EXPECT_EQ(image.data.Format, c.format);
+    EXPECT_EQ(image.image.Format, c.format);
     const TDataFormatInfo& info = *FindFormatInfo(c.format);
     const bool wide = info.IsFloat || info.BytesPerPixel / info.ChannelCount == 2;
     if (wide)
-      ExpectPixelsNear16(image.data, AsRedOnly(ExpectedBytes(std::string("pnm/") + c.name + ".rgba16"), c.format),
+      ExpectPixelsNear16(image.image, AsRedOnly(ExpectedBytes(std::string("pnm/") + c.name + ".rgba16"), c.format),
                          c.tolerance, !info.WithAlpha);
-    else ExpectPixelsNear(image.data, ExpectedBytes(std::string("pnm/") + c.name + ".rgba"), c.tolerance, !info.WithAlpha);
+    else ExpectPixelsNear(image.image, ExpectedBytes(std::string("pnm/") + c.name + ".rgba"), c.tolerance, !info.WithAlpha);
   }
 }
 
@@ -113,9 +113,9 @@ TEST_F(PortableMaps, MaximumValuesDecideDepthAndScale) {
     SCOPED_TRACE(c.what);
     Image image;
     Load(c.file, image);
-    EXPECT_EQ(image.data.Format, c.format);
+    EXPECT_EQ(image.image.Format, c.format);
     if (c.format == F::Gray8) EXPECT_EQ(image.Bytes(), bytes[i]);
-    else EXPECT_EQ(Words(image.data), c.samples);
+    else EXPECT_EQ(Words(image.image), c.samples);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(PortableMaps, TupleTypesGiveTheirFormats) {
     const int bytes = 2 * c.depth * (c.maxval > 255 ? 2 : 1);
     Image image;
     Load(gui::Format(pam, {c.depth, c.maxval, c.type}) + std::string(size_t(bytes), '\x01'), image);
-    EXPECT_EQ(image.data.Format, c.format);
+    EXPECT_EQ(image.image.Format, c.format);
   }
 }
 
@@ -204,10 +204,10 @@ TEST_F(PortableMaps, FloatMapsStoreTheBottomRowFirst) {
   file.append(reinterpret_cast<const char*>(rows), sizeof rows);
   Image image;
   Load(file, image);
-  const auto* values = reinterpret_cast<const float*>(image.data.Bits);
+  const auto* values = reinterpret_cast<const float*>(image.image.Bits);
   EXPECT_EQ(values[0], 0.75f);
   EXPECT_EQ(values[1], 0.25f);
-  const std::string saved = SavedAs("pfm", image.data);
+  const std::string saved = SavedAs("pfm", image.image);
   EXPECT_EQ(saved, file.substr(0, 3) + "1\n2\n-1\n" + file.substr(12));
 }
 
@@ -218,7 +218,7 @@ TEST_F(PortableMaps, TheScaleSignTellsTheByteOrder) {
     Image image;
     Load(file, image);
     float value;
-    std::memcpy(&value, image.data.Bits, 4);
+    std::memcpy(&value, image.image.Bits, 4);
     EXPECT_EQ(value, 0.25f);
   }
 }
@@ -226,8 +226,8 @@ TEST_F(PortableMaps, TheScaleSignTellsTheByteOrder) {
 TEST_F(PortableMaps, TextGreyMapsBreakLinesAfter65Characters) {
   SetImagingOption(PGMSaveBinaryOption, 0);
   Image image(30, 1, F::Gray8);
-  for (int i = 0; i < 30; ++i) image.data.Bits[i] = uint8_t(100 + i);
-  const std::string saved = SavedAs("pgm", image.data);
+  for (int i = 0; i < 30; ++i) image.image.Bits[i] = uint8_t(100 + i);
+  const std::string saved = SavedAs("pgm", image.image);
   std::string samples;
   for (int i = 0; i < 30; ++i) samples += std::to_string(100 + i) + " " + (i == 16 ? "\n" : "");
   EXPECT_EQ(saved, "P2\n30\n1\n255\n" + samples);
@@ -235,26 +235,26 @@ TEST_F(PortableMaps, TextGreyMapsBreakLinesAfter65Characters) {
 
 TEST_F(PortableMaps, WrittenHeaders) {
   Image grey(3, 2, F::Gray16);
-  EXPECT_EQ(SavedAs("pgm", grey.data).substr(0, 13), "P5\n3\n2\n65535\n");
+  EXPECT_EQ(SavedAs("pgm", grey.image).substr(0, 13), "P5\n3\n2\n65535\n");
   Image rgba(3, 2, F::A8R8G8B8);
-  EXPECT_EQ(SavedAs("pam", rgba.data).substr(0, 65),
+  EXPECT_EQ(SavedAs("pam", rgba.image).substr(0, 65),
             "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
   Image floats(3, 2, F::R32F);
-  EXPECT_EQ(SavedAs("pfm", floats.data).substr(0, 10), "Pf\n3\n2\n-1\n");
+  EXPECT_EQ(SavedAs("pfm", floats.image).substr(0, 10), "Pf\n3\n2\n-1\n");
   Image color(3, 2, F::R8G8B8);
-  EXPECT_EQ(SavedAs("pfm", color.data).substr(0, 10), "PF\n3\n2\n-1\n");
+  EXPECT_EQ(SavedAs("pfm", color.image).substr(0, 10), "PF\n3\n2\n-1\n");
 }
 
 TEST_F(PortableMaps, SamplesAreWrittenRedFirstAndBigEndian) {
   Image rgb16(1, 1, F::A16R16G16B16);
   const uint16_t pixel[4] = {0x0102, 0x0304, 0x0506, 0x0708};  // blue, green, red, alpha
-  std::memcpy(rgb16.data.Bits, pixel, 8);
-  const std::string pam = SavedAs("pam", rgb16.data);
+  std::memcpy(rgb16.image.Bits, pixel, 8);
+  const std::string pam = SavedAs("pam", rgb16.image);
   EXPECT_EQ(pam.substr(pam.size() - 8), std::string("\x05\x06\x03\x04\x01\x02\x07\x08", 8));
   SetImagingOption(PPMSaveBinaryOption, 0);
   Image rgb(1, 1, F::R8G8B8);
-  rgb.data.Bits[0] = 1, rgb.data.Bits[1] = 2, rgb.data.Bits[2] = 3;
-  EXPECT_EQ(SavedAs("ppm", rgb.data), "P3\n1\n1\n255\n3 2 1 ");
+  rgb.image.Bits[0] = 1, rgb.image.Bits[1] = 2, rgb.image.Bits[2] = 3;
+  EXPECT_EQ(SavedAs("ppm", rgb.image), "P3\n1\n1\n255\n3 2 1 ");
 }
 
 TEST_F(PortableMaps, ReadBackWhatTheyWrite) {
@@ -275,14 +275,14 @@ TEST_F(PortableMaps, ReadBackWhatTheyWrite) {
         SetImagingOption(PGMSaveBinaryOption, binary);
         SetImagingOption(PPMSaveBinaryOption, binary);
         Image image;
-        FillTestPattern(image.data, 23, 9, format);
+        FillTestPattern(image.image, 23, 9, format);
         if (FindFormatInfo(format)->IsFloat)
-          for (int64_t i = 0; i < image.data.Size / 4; ++i) reinterpret_cast<float*>(image.data.Bits)[i] = float(i % 97) / 96.0f;
+          for (int64_t i = 0; i < image.image.Size / 4; ++i) reinterpret_cast<float*>(image.image.Bits)[i] = float(i % 97) / 96.0f;
         if (format == F::A32B32G32R32F)
-          for (int64_t i = 3; i < image.data.Size / 4; i += 4) reinterpret_cast<float*>(image.data.Bits)[i] = 1.0f;
+          for (int64_t i = 3; i < image.image.Size / 4; i += 4) reinterpret_cast<float*>(image.image.Bits)[i] = 1.0f;
         Image back;
-        Load(SavedAs(c.extension, image.data), back);
-        EXPECT_EQ(back.data.Format, format);
+        Load(SavedAs(c.extension, image.image), back);
+        EXPECT_EQ(back.image.Format, format);
         EXPECT_EQ(back.Bytes(), image.Bytes());
       }
 }
@@ -305,15 +305,15 @@ TEST_F(PortableMaps, FormatsTheyCannotWriteAreConverted) {
     SCOPED_TRACE(std::string(c.extension) + " " + DataFormatName(c.from));
     Image image(4, 3, c.from);
     Image back;
-    Load(SavedAs(c.extension, image.data), back);
-    EXPECT_EQ(back.data.Format, c.written);
+    Load(SavedAs(c.extension, image.image), back);
+    EXPECT_EQ(back.image.Format, c.written);
   }
 }
 
 TEST_F(PortableMaps, BitMapsAreNotWritten) {
   Image image(4, 3, F::Gray8);
   gui::TMemoryStream stream;
-  EXPECT_FALSE(WriteImageStream("pbm", stream, image.data));
+  EXPECT_FALSE(WriteImageStream("pbm", stream, image.image));
   EXPECT_EQ(stream.Size(), 0);
 }
 
@@ -338,19 +338,19 @@ TEST_F(PortableMaps, ToolsReadWhatTheyWrite) {
     SetImagingOption(PGMSaveBinaryOption, c.binary);
     SetImagingOption(PPMSaveBinaryOption, c.binary);
     Image image;
-    FillTestPattern(image.data, 23, 9, c.format);
+    FillTestPattern(image.image, 23, 9, c.format);
     const TDataFormatInfo& info = *FindFormatInfo(c.format);
     if (info.IsFloat) {
-      auto* values = reinterpret_cast<float*>(image.data.Bits);
-      for (int64_t i = 0; i < image.data.Size / 4; ++i) values[i] = (i % 4 == 3 && info.WithAlpha) ? 1.0f : float(i % 61) / 60.0f;
+      auto* values = reinterpret_cast<float*>(image.image.Bits);
+      for (int64_t i = 0; i < image.image.Size / 4; ++i) values[i] = (i % 4 == 3 && info.WithAlpha) ? 1.0f : float(i % 61) / 60.0f;
     }
-    const std::string file = dir.Write(std::string("saved.") + c.extension, SavedAs(c.extension, image.data));
+    const std::string file = dir.Write(std::string("saved.") + c.extension, SavedAs(c.extension, image.image));
     if (c.format != F::R32F && c.format != F::A32B32G32R32F) ASSERT_TRUE(RunTool("/usr/bin/pamfile '" + file + "' >/dev/null")) << file;
     else ASSERT_TRUE(RunTool("/usr/bin/pfmtopam '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";
     ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 16 -endian MSB 'RGBA:" + decoded + "'"));
     const std::string bytes = ReadFileBytes(decoded);
-    ExpectPixelsNear16(image.data, AsRedOnly({bytes.begin(), bytes.end()}, c.format), info.IsFloat ? 1 : 0, !info.WithAlpha);
+    ExpectPixelsNear16(image.image, AsRedOnly({bytes.begin(), bytes.end()}, c.format), info.IsFloat ? 1 : 0, !info.WithAlpha);
   }
 }
 

@@ -81,8 +81,8 @@ TEST_F(Targa, DecodesLikeImageMagick) {
     SCOPED_TRACE(c.name);
     Image image;
     Decode(Fixture(c.name), image);
-    EXPECT_EQ(image.data.Format, c.format);
-    ExpectPixelsNear(image.data, AsFullRange(ExpectedBytes(std::string("tga/") + c.name + ".rgba"), c.format), c.tolerance,
+    EXPECT_EQ(image.image.Format, c.format);
+    ExpectPixelsNear(image.image, AsFullRange(ExpectedBytes(std::string("tga/") + c.name + ".rgba"), c.format), c.tolerance,
                      !c.compareAlpha);
   }
 }
@@ -116,9 +116,9 @@ TEST_F(Targa, ColourMapsStartAtTheirFirstIndex) {
   spec.Pixels = Bytes({254, 255});
   Image image;
   Decode(MakeTarga(spec), image);
-  EXPECT_EQ(image.data.Palette[254].Color(), 0xFF030201u);
-  EXPECT_EQ(image.data.Palette[255].Color(), 0xFF060504u);
-  EXPECT_EQ(image.data.Palette[0].Color(), 0u);
+  EXPECT_EQ(image.image.Palette[254].Color(), 0xFF030201u);
+  EXPECT_EQ(image.image.Palette[255].Color(), 0xFF060504u);
+  EXPECT_EQ(image.image.Palette[0].Color(), 0u);
 }
 
 TEST_F(Targa, SixteenBitEntriesAndPixels) {
@@ -131,8 +131,8 @@ TEST_F(Targa, SixteenBitEntriesAndPixels) {
   map.Pixels = Bytes({0, 1});
   Image mapped;
   Decode(MakeTarga(map), mapped);
-  EXPECT_EQ(mapped.data.Palette[0].Color(), 0xFF0000F8u);
-  EXPECT_EQ(mapped.data.Palette[1].Color(), 0x0000F800u);
+  EXPECT_EQ(mapped.image.Palette[0].Color(), 0xFF0000F8u);
+  EXPECT_EQ(mapped.image.Palette[1].Color(), 0x0000F800u);
 
   TargaSpec pixels;
   pixels.Type = 2;
@@ -140,11 +140,11 @@ TEST_F(Targa, SixteenBitEntriesAndPixels) {
   pixels.Pixels = Bytes({0x1F, 0x00, 0xE0, 0x03});
   Image opaque;
   Decode(MakeTarga(pixels), opaque);
-  EXPECT_EQ(opaque.data.Format, F::X1R5G5B5);
+  EXPECT_EQ(opaque.image.Format, F::X1R5G5B5);
   pixels.Pixels[1] = char(0x80);
   Image alpha;
   Decode(MakeTarga(pixels), alpha);
-  EXPECT_EQ(alpha.data.Format, F::A1R5G5B5);
+  EXPECT_EQ(alpha.image.Format, F::A1R5G5B5);
 }
 
 TEST_F(Targa, TypeZeroIsReadByItsPixelSize) {
@@ -155,7 +155,7 @@ TEST_F(Targa, TypeZeroIsReadByItsPixelSize) {
   spec.Pixels = Bytes({1, 2, 3});
   Image image;
   Decode(MakeTarga(spec), image);
-  EXPECT_EQ(image.data.Format, F::R8G8B8);
+  EXPECT_EQ(image.image.Format, F::R8G8B8);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
 }
 
@@ -239,8 +239,8 @@ TEST_F(Targa, RunLengthEncodingOfRows) {
   SetImagingOption(TargaUseRLEOption, 1);
   for (const Case& c : cases) {
     Image image(int32_t(c.row.size()), 1, F::Gray8);
-    std::copy(c.row.begin(), c.row.end(), image.data.Bits);
-    const std::string file = Saved(image.data);
+    std::copy(c.row.begin(), c.row.end(), image.image.Bits);
+    const std::string file = Saved(image.image);
     EXPECT_EQ(file[2], 11);
     EXPECT_EQ(file.substr(18), c.packets);
     Image back;
@@ -250,8 +250,8 @@ TEST_F(Targa, RunLengthEncodingOfRows) {
   std::vector<uint8_t> noise(300);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7);
   Image image(300, 1, F::Gray8);
-  std::copy(noise.begin(), noise.end(), image.data.Bits);
-  const std::string file = Saved(image.data);
+  std::copy(noise.begin(), noise.end(), image.image.Bits);
+  const std::string file = Saved(image.image);
   EXPECT_EQ(uint8_t(file[18]), 127);  // raw packets of at most 128 pixels
   EXPECT_EQ(uint8_t(file[18 + 129]), 127);
 }
@@ -270,7 +270,7 @@ TEST_F(Targa, HeadersOfWrittenFiles) {
     for (const Case& c : cases) {
       SCOPED_TRACE(DataFormatName(c.format));
       Image image(3, 2, c.format);
-      const std::string file = Saved(image.data);
+      const std::string file = Saved(image.image);
       EXPECT_EQ(file[0], 0);
       EXPECT_EQ(uint8_t(file[2]), c.type + 8 * rle);
       EXPECT_EQ(uint8_t(file[16]), c.bits);
@@ -289,15 +289,15 @@ TEST_F(Targa, ReadsBackWhatItWrites) {
       SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
       SetImagingOption(TargaUseRLEOption, rle);
       Image image;
-      FillTestPattern(image.data, 23, 9, format);
-      if (format == F::A1R5G5B5) image.data.Bits[1] |= 0x80;
+      FillTestPattern(image.image, 23, 9, format);
+      if (format == F::A1R5G5B5) image.image.Bits[1] |= 0x80;
       Image back;
-      Decode(Saved(image.data), back);
-      EXPECT_EQ(back.data.Format, format);
+      Decode(Saved(image.image), back);
+      EXPECT_EQ(back.image.Format, format);
       EXPECT_EQ(back.Bytes(), image.Bytes());
       if (format == F::Index8) {
-        EXPECT_EQ(std::vector<TPixel32>(back.data.Palette, back.data.Palette + 256),
-                  std::vector<TPixel32>(image.data.Palette, image.data.Palette + 256));
+        EXPECT_EQ(std::vector<TPixel32>(back.image.Palette, back.image.Palette + 256),
+                  std::vector<TPixel32>(image.image.Palette, image.image.Palette + 256));
       }
     }
   }
@@ -316,8 +316,8 @@ TEST_F(Targa, FormatsItCannotWriteAreConverted) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(4, 3, c.from);
     Image back;
-    Decode(Saved(image.data), back);
-    EXPECT_EQ(back.data.Format, c.written);
+    Decode(Saved(image.image), back);
+    EXPECT_EQ(back.image.Format, c.written);
   }
 }
 
@@ -330,15 +330,15 @@ TEST_F(Targa, ToolsReadWhatItWrites) {
       SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
       SetImagingOption(TargaUseRLEOption, rle);
       Image image;
-      FillTestPattern(image.data, 23, 9, format);
+      FillTestPattern(image.image, 23, 9, format);
       if (format == F::A1R5G5B5)
-        for (int64_t i = 1; i < image.data.Size; i += 2) image.data.Bits[i] |= 0x80;
-      const std::string file = dir.Write("saved.tga", Saved(image.data));
+        for (int64_t i = 1; i < image.image.Size; i += 2) image.image.Bits[i] |= 0x80;
+      const std::string file = dir.Write("saved.tga", Saved(image.image));
       ASSERT_TRUE(RunTool("/usr/bin/tgatoppm '" + file + "' >/dev/null")) << file;
       const std::string decoded = dir / "decoded.rgba";
       ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -auto-orient -depth 8 'RGBA:" + decoded + "'"));
       const std::string bytes = ReadFileBytes(decoded);
-      ExpectPixelsNear(image.data, AsFullRange({bytes.begin(), bytes.end()}, format), format == F::A1R5G5B5 ? 1 : 0,
+      ExpectPixelsNear(image.image, AsFullRange({bytes.begin(), bytes.end()}, format), format == F::A1R5G5B5 ? 1 : 0,
                        !FindFormatInfo(format)->WithAlpha || format == F::Index8);
     }
   }
@@ -378,8 +378,8 @@ TEST_F(TargaPicture, OtherDataInATargaFileLoadsAndSavesAsTarga) {
   picture.SaveToFile(out);
   Image image;
   Decode(ReadFileBytes(out), image);
-  EXPECT_EQ(image.data.Width, 37);
-  EXPECT_EQ(image.data.Format, F::R8G8B8);
+  EXPECT_EQ(image.image.Width, 37);
+  EXPECT_EQ(image.image.Format, F::R8G8B8);
 }
 
 TEST_F(TargaPicture, SavesWithItsOwnRunLengthOptionAndRestoresTheCodecs) {
@@ -395,5 +395,5 @@ TEST_F(TargaPicture, SavesWithItsOwnRunLengthOptionAndRestoresTheCodecs) {
   EXPECT_EQ(GetImagingOption(TargaUseRLEOption), 0);
   Image back;
   Decode(file, back);
-  EXPECT_EQ(back.data.Width, 20);
+  EXPECT_EQ(back.image.Width, 20);
 }

@@ -13,6 +13,8 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingModule.h"
+#include "imaging/ImagingScopedImage.h"
+#include "imaging/ImagingScopedImage.h"
 #include "platform/gui/Streams.h"
 
 namespace imaging::testing {
@@ -24,13 +26,10 @@ inline void InitializeImaging() {
 }
 
 // An image record released at the end of the test.
-struct Image {
-  TImageData data;
+struct Image : TScopedImage {
   Image() = default;
-  Image(int32_t w, int32_t h, TDataFormat format) { EXPECT_TRUE(CreateImageData(w, h, format, data)); }
-  Image(const Image&) = delete;
-  ~Image() { ReleaseImageData(data); }
-  std::vector<uint8_t> Bytes() const { return {data.Bits, data.Bits + data.Size}; }
+  Image(int32_t w, int32_t h, TDataFormat format) { EXPECT_TRUE(CreateImageData(w, h, format, image)); }
+  std::vector<uint8_t> Bytes() const { return {image.Bits, image.Bits + image.Size}; }
 };
 
 // Images released at the end of the test.

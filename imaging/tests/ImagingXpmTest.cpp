@@ -46,8 +46,8 @@ TEST_F(Xpm, DecodesLikeImageMagick) {
     SCOPED_TRACE(name);
     Image image;
     Decode(Fixture(name), image);
-    EXPECT_EQ(image.data.Format, F::A8R8G8B8);
-    ExpectPixelsNear(image.data, ExpectedBytes(std::string("xpm/") + name + ".rgba"), 0, false);
+    EXPECT_EQ(image.image.Format, F::A8R8G8B8);
+    ExpectPixelsNear(image.image, ExpectedBytes(std::string("xpm/") + name + ".rgba"), 0, false);
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(Xpm, ColourValues) {
   for (const Case& c : cases) {
     Image image;
     Decode(MakeXpm("1 1 1 1", {std::string("a c ") + c.value}, {"a"}), image);
-    EXPECT_EQ(Pixels(image.data), std::vector<uint32_t>{c.color}) << c.value;
+    EXPECT_EQ(Pixels(image.image), std::vector<uint32_t>{c.color}) << c.value;
   }
 }
 
@@ -73,15 +73,15 @@ TEST_F(Xpm, CodesAndRows) {
   Image image;
   Decode(MakeXpm("3 2 3 2", {"aa c #000001", "ab c #000002", "aa c #000003"}, {"aaabzz", "abaaab"}), image);
   // The first entry of a code counts; a code not in the table is transparent black.
-  EXPECT_EQ(Pixels(image.data), (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0, 0xFF000002, 0xFF000001, 0xFF000002}));
+  EXPECT_EQ(Pixels(image.image), (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0, 0xFF000002, 0xFF000001, 0xFF000002}));
 
   Image spaced;
   Decode(MakeXpm("2 1 2 1 0 0 XPMEXT", {"  c #0000FF", ". c black"}, {" ."}), spaced);  // a blank as a code; more values
-  EXPECT_EQ(Pixels(spaced.data), (std::vector<uint32_t>{0xFF0000FF, 0xFF000000}));
+  EXPECT_EQ(Pixels(spaced.image), (std::vector<uint32_t>{0xFF0000FF, 0xFF000000}));
 
   Image longer;
   Decode(MakeXpm("2 1 1 1", {"x c #010203"}, {"xxxx"}), longer);  // rows may be longer
-  EXPECT_EQ(Pixels(longer.data), (std::vector<uint32_t>{0xFF010203, 0xFF010203}));
+  EXPECT_EQ(Pixels(longer.image), (std::vector<uint32_t>{0xFF010203, 0xFF010203}));
 }
 
 TEST_F(Xpm, MalformedFilesFailWithTheReason) {
@@ -153,9 +153,9 @@ TEST_F(Xpm, CrowdedBucketsKeepTheirOrder) {
 TEST_F(Xpm, WrittenText) {
   Image image(2, 2, F::A8R8G8B8);
   const uint32_t pixels[] = {0xFF102030, 0x7F405060, 0xFF102030, 0xFFA0B0C0};
-  std::memcpy(image.data.Bits, pixels, sizeof pixels);
+  std::memcpy(image.image.Bits, pixels, sizeof pixels);
   // Buckets of the three colours: 0x7F405060 -> 87, 0xFFA0B0C0 -> 112, 0xFF102030 -> 138.
-  EXPECT_EQ(Saved(image.data),
+  EXPECT_EQ(Saved(image.image),
             "/* XPM */\r\n"
             "static char *graphic[] = {\r\n"
             "/* width height num_colors chars_per_pixel */\r\n"
@@ -173,8 +173,8 @@ TEST_F(Xpm, WrittenText) {
 TEST_F(Xpm, CharactersPerPixelFollowTheColourCount) {
   for (int colors : {92, 93}) {
     Image image(colors, 1, F::A8R8G8B8);
-    for (int i = 0; i < colors; ++i) reinterpret_cast<uint32_t*>(image.data.Bits)[i] = 0xFF000000u | uint32_t(i);
-    const std::string text = Saved(image.data);
+    for (int i = 0; i < colors; ++i) reinterpret_cast<uint32_t*>(image.image.Bits)[i] = 0xFF000000u | uint32_t(i);
+    const std::string text = Saved(image.image);
     EXPECT_NE(text.find(gui::Format("\"%d 1 %d %d\"", {colors, colors, colors > 92 ? 2 : 1})), std::string::npos) << colors;
     Image back;
     Decode(text, back);
@@ -185,24 +185,24 @@ TEST_F(Xpm, CharactersPerPixelFollowTheColourCount) {
 TEST_F(Xpm, LowAlphaIsWrittenAsOneNone) {
   Image image(3, 1, F::A8R8G8B8);
   const uint32_t pixels[] = {0x7F112233, 0x80112233, 0x00445566};
-  std::memcpy(image.data.Bits, pixels, sizeof pixels);
-  const std::string text = Saved(image.data);
+  std::memcpy(image.image.Bits, pixels, sizeof pixels);
+  const std::string text = Saved(image.image);
   EXPECT_NE(text.find("\"3 1 2 1\""), std::string::npos);
   EXPECT_EQ(text.find("None"), text.rfind("None"));
   Image back;
   Decode(text, back);
-  EXPECT_EQ(Pixels(back.data), (std::vector<uint32_t>{0, 0xFF112233, 0}));
+  EXPECT_EQ(Pixels(back.image), (std::vector<uint32_t>{0, 0xFF112233, 0}));
 }
 
 TEST_F(Xpm, ReadsBackWhatItWrites) {
   for (F format : {F::A8R8G8B8, F::R8G8B8, F::Index8, F::Gray8}) {
     SCOPED_TRACE(DataFormatName(format));
     Image image;
-    FillTestPattern(image.data, 23, 9, format);
-    ASSERT_TRUE(ChangeImageFormat(image.data, F::A8R8G8B8));
-    for (int64_t i = 3; i < image.data.Size; i += 4) image.data.Bits[i] = 255;
+    FillTestPattern(image.image, 23, 9, format);
+    ASSERT_TRUE(ChangeImageFormat(image.image, F::A8R8G8B8));
+    for (int64_t i = 3; i < image.image.Size; i += 4) image.image.Bits[i] = 255;
     Image back;
-    Decode(Saved(image.data), back);
+    Decode(Saved(image.image), back);
     EXPECT_EQ(back.Bytes(), image.Bytes());
   }
 }
@@ -214,9 +214,9 @@ TEST_F(Xpm, ToolsReadWhatItWrites) {
   for (int colors : {16, 200}) {  // one and two characters a pixel
     SCOPED_TRACE(colors);
     Image image(40, 9, F::A8R8G8B8);
-    auto* pixels = reinterpret_cast<uint32_t*>(image.data.Bits);
+    auto* pixels = reinterpret_cast<uint32_t*>(image.image.Bits);
     for (int i = 0; i < 40 * 9; ++i) pixels[i] = (i % 7 == 3 ? 0x10000000u : 0xFF000000u) | uint32_t((i * 37 % colors) * 0x010203);
-    const std::string file = dir.Write("saved.xpm", Saved(image.data));
+    const std::string file = dir.Write("saved.xpm", Saved(image.image));
     ASSERT_TRUE(RunTool("/usr/bin/xpmtoppm '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";
     ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
@@ -224,7 +224,7 @@ TEST_F(Xpm, ToolsReadWhatItWrites) {
     for (int i = 0; i < 40 * 9; ++i)
       if (pixels[i] >> 24 < 128) pixels[i] = 0;
     const std::string bytes = ReadFileBytes(decoded);
-    ExpectPixelsNear(image.data, {bytes.begin(), bytes.end()}, 0, false);
+    ExpectPixelsNear(image.image, {bytes.begin(), bytes.end()}, 0, false);
   }
 }
 

@@ -51,9 +51,9 @@ TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
   ToolRun run = Imgconv("convert " + DataPath("bmp/rgb24-v5.bmp") + " " + out + " --format r5g6b5");
   ASSERT_EQ(run.status, 0) << run.output;
   Image image;
-  ASSERT_TRUE(DecodeBitmap(ReadFileBytes(out), image.data));
-  EXPECT_EQ(image.data.Format, TDataFormat::R5G6B5);
-  EXPECT_EQ(image.data.Width, 37);
+  ASSERT_TRUE(DecodeBitmap(ReadFileBytes(out), image.image));
+  EXPECT_EQ(image.image.Format, TDataFormat::R5G6B5);
+  EXPECT_EQ(image.image.Width, 37);
 
   const std::string kept = dir.Write("kept.bmp", "old");
   run = Imgconv("convert " + DataPath("bmp/rgb24-v5.bmp") + " " + dir / "x.unknown");

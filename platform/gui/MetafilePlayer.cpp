@@ -14,7 +14,7 @@ using namespace win;
 namespace {
 
 // Coordinates far outside any surface are pulled in, so that GDI's arithmetic stays small.
-constexpr double kLimit = double(1 << 24);
+constexpr double kLimit = double(1 << 20);
 
 int ToInt(double v) { return int(std::floor(std::clamp(v, -kLimit, kLimit) + 0.5)); }
 
@@ -115,16 +115,20 @@ double Player::ScaleY() const {
   return std::abs(fy * FPlace.sy);
 }
 
-void Player::Extend(TPoint p) { Extend(TRect{p.x, p.y, p.x, p.y}); }
-
-void Player::Extend(const TRect& r) {
+void Player::Extend(TPoint p) {
   if (!FHasBounds) {
-    FBounds = r;
+    FBounds = {p.x, p.y, p.x, p.y};
     FHasBounds = true;
     return;
   }
-  FBounds = {std::min(FBounds.left, r.left), std::min(FBounds.top, r.top), std::max(FBounds.right, r.right),
-             std::max(FBounds.bottom, r.bottom)};
+  FBounds = {std::min(FBounds.left, p.x), std::min(FBounds.top, p.y), std::max(FBounds.right, p.x),
+             std::max(FBounds.bottom, p.y)};
+}
+
+// Rectangles leave out their right and bottom edges: the last pixels are one inside.
+void Player::Extend(const TRect& r) {
+  Extend(TPoint{r.left, r.top});
+  Extend(TPoint{std::max(r.left, r.right - 1), std::max(r.top, r.bottom - 1)});
 }
 
 void Player::SaveDC() {

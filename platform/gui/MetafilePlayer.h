@@ -41,8 +41,8 @@ public:
   Player& operator=(const Player&) = delete;
 
   bool Measuring() const { return !FDc; }
-  // Device-space bounds of what was drawn (measuring); empty when nothing was.
-  TRect Bounds() const { return FHasBounds ? FBounds : TRect{}; }
+  // Device-space bounds of the pixels drawn (measuring); empty when nothing was.
+  TRect Bounds() const { return FHasBounds ? TRect{FBounds.left, FBounds.top, FBounds.right + 1, FBounds.bottom + 1} : TRect{}; }
   MapState& Map() { return FMap; }
 
   void SaveDC();
@@ -99,7 +99,7 @@ private:
   int FBaseLevel = 0;
   win::HRGN FOuterClip = nullptr;
   std::vector<win::HGDIOBJ> FObjects;
-  TRect FBounds;
+  TRect FBounds;  // inclusive
   bool FHasBounds = false;
 };
 

@@ -224,7 +224,7 @@ WmfInfo ReadWmf(std::span<const uint8_t> data) {
   }
   const uint16_t type = in.U16(at), headerWords = in.U16(at + 2), version = in.U16(at + 4);
   if ((type != 1 && type != 2) || headerWords != kHeaderSize / 2 || (version != 0x100 && version != 0x300)) in.Fail();
-  info.objects = in.U16(at + 14);
+  info.objects = in.U16(at + 10);
   info.records = at + kHeaderSize;
   for (size_t pos = info.records;;) {
     const uint64_t bytes = uint64_t(in.U32(pos)) * 2;

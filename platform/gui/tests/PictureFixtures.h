@@ -78,6 +78,9 @@ inline std::vector<uint8_t> RgbOf(const Pnm& p) {
 // The handle-table slots that new GDI objects would take. Equal before and after some work
 // means the work gave back every GDI object it made.
 inline std::vector<uintptr_t> FreeGdiSlots() {
+  // GDI makes its stock objects on first use, for good: make them before looking.
+  win::DeleteDC(win::CreateCompatibleDC(nullptr));
+  win::GetSysColorBrush(win::COLOR_WINDOW);
   std::vector<win::HBRUSH> brushes;
   for (int i = 0; i < 4096; ++i) brushes.push_back(win::CreateSolidBrush(0));
   std::vector<uintptr_t> slots;
