@@ -282,10 +282,10 @@ TDDSFileFormat::TDDSFileFormat() {
   FCanLoad = true;
   FCanSave = true;
   FIsMultiImage = true;
-  FSaveFormats = {F::Gray8,    F::A8Gray8,  F::Gray16,   F::R3G3B2,       F::R5G6B5,        F::A1R5G5B5,
-                  F::A4R4G4B4, F::X1R5G5B5, F::X4R4G4B4, F::R8G8B8,       F::A8R8G8B8,      F::X8R8G8B8,
-                  F::A16B16G16R16, F::R32F, F::A32B32G32R32F, F::R16F, F::A16B16G16R16F, F::DXT1,
-                  F::DXT3,     F::DXT5,     F::ATI1N,    F::ATI2N};
+  FSaveFormats = {F::Gray8,    F::A8Gray8,  F::Gray16,       F::R3G3B2, F::R5G6B5,        F::A1R5G5B5,
+                  F::A4R4G4B4, F::X1R5G5B5, F::X4R4G4B4,       F::R8G8B8, F::A8R8G8B8,      F::X8R8G8B8,
+                  F::A16B16G16R16, F::R32F, F::A32B32G32R32F,   F::R16F,   F::A16B16G16R16F, F::DXT1,
+                  F::DXT3,     F::DXT5,     F::ATI1N,          F::ATI2N};
   ParseMasks("*.dds");
   AddImagingOption(DDSLoadedCubeMapOption, &FLoadedCubeMap);
   AddImagingOption(DDSLoadedVolumeOption, &FLoadedVolume);
@@ -399,8 +399,8 @@ bool TDDSFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
   // Every further image in the first one's format and at its level's size.
   int32_t index = FFirstIndex;
   l.ForEachImage([&](int32_t level) {
-    if (index++ == FFirstIndex) return true;
-    const TImageData& source = images[size_t(index - 1)];
+    const TImageData& source = images[size_t(index++)];
+    if (&source == &images[size_t(FFirstIndex)]) return true;  // written above
     int32_t width = l.LevelWidth(level), height = l.LevelHeight(level);
     const int32_t requestedWidth = width, requestedHeight = height;
     info.CheckDimensionsProc(main.Format, width, height);

@@ -93,8 +93,9 @@ TTupleType TupleTypeByName(std::string_view name) {
 
 // "WIDTH" w "HEIGHT" h "DEPTH" d "MAXVAL" m "TUPLTYPE" t "ENDHDR", in this order.
 bool ReadArbitraryHeader(TTokenReader& tokens, PortableMapHeader& h) {
-  int64_t* const values[] = {&h.Width, &h.Height, &h.Depth, &h.MaxVal};
-  for (const auto& [keyword, value] : {std::pair{"WIDTH", values[0]}, {"HEIGHT", values[1]}, {"DEPTH", values[2]}, {"MAXVAL", values[3]}}) {
+  const std::pair<std::string_view, int64_t*> numbers[] = {
+      {"WIDTH", &h.Width}, {"HEIGHT", &h.Height}, {"DEPTH", &h.Depth}, {"MAXVAL", &h.MaxVal}};
+  for (const auto& [keyword, value] : numbers) {
     if (tokens.Token() != keyword) return false;
     *value = tokens.Number();
   }
