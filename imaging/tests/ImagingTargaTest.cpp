@@ -58,6 +58,23 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
+// Calls check(image, file) for a picture in every format the codec writes, saved raw and
+// run-length encoded.
+template <class Check>
+void ForEachWrittenVariant(Check check) {
+  for (F format : {F::Index8, F::Gray8, F::A1R5G5B5, F::R8G8B8, F::A8R8G8B8}) {
+    for (int rle : {0, 1}) {
+      SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
+      SetImagingOption(TargaUseRLEOption, rle);
+      Image image;
+      FillTestPattern(image.image, 23, 9, format);
+      if (format == F::A1R5G5B5)
+        for (int64_t i = 1; i < image.image.Size; i += 2) image.image.Bits[i] |= 0x80;
+      check(image, Saved(image.image));
+    }
+  }
+}
+
 }  // namespace
 
 TEST_F(Targa, DecodesLikeImageMagick) {
@@ -284,23 +301,16 @@ TEST_F(Targa, HeadersOfWrittenFiles) {
 }
 
 TEST_F(Targa, ReadsBackWhatItWrites) {
-  for (F format : {F::Index8, F::Gray8, F::A1R5G5B5, F::R8G8B8, F::A8R8G8B8}) {
-    for (int rle : {0, 1}) {
-      SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
-      SetImagingOption(TargaUseRLEOption, rle);
-      Image image;
-      FillTestPattern(image.image, 23, 9, format);
-      if (format == F::A1R5G5B5) image.image.Bits[1] |= 0x80;
-      Image back;
-      Decode(Saved(image.image), back);
-      EXPECT_EQ(back.image.Format, format);
-      EXPECT_EQ(back.Bytes(), image.Bytes());
-      if (format == F::Index8) {
-        EXPECT_EQ(std::vector<TPixel32>(back.image.Palette, back.image.Palette + 256),
-                  std::vector<TPixel32>(image.image.Palette, image.image.Palette + 256));
-      }
+  ForEachWrittenVariant([](const Image& image, const std::string& file) {
+    Image back;
+    Decode(file, back);
+    EXPECT_EQ(back.image.Format, image.image.Format);
+    EXPECT_EQ(back.Bytes(), image.Bytes());
+    if (image.image.Palette) {
+      EXPECT_EQ(std::vector<TPixel32>(back.image.Palette, back.image.Palette + 256),
+                std::vector<TPixel32>(image.image.Palette, image.image.Palette + 256));
     }
-  }
+  });
 }
 
 TEST_F(Targa, FormatsItCannotWriteAreConverted) {
@@ -325,23 +335,16 @@ TEST_F(Targa, ToolsReadWhatItWrites) {
   if (!ToolExists("/usr/bin/convert") || !ToolExists("/usr/bin/tgatoppm"))
     GTEST_SKIP() << "ImageMagick (/usr/bin/convert) or netpbm (tgatoppm) is not installed";
   gui::testing::TempDir dir;
-  for (F format : {F::Index8, F::Gray8, F::A1R5G5B5, F::R8G8B8, F::A8R8G8B8}) {
-    for (int rle : {0, 1}) {
-      SCOPED_TRACE(DataFormatName(format) + (rle ? " RLE" : ""));
-      SetImagingOption(TargaUseRLEOption, rle);
-      Image image;
-      FillTestPattern(image.image, 23, 9, format);
-      if (format == F::A1R5G5B5)
-        for (int64_t i = 1; i < image.image.Size; i += 2) image.image.Bits[i] |= 0x80;
-      const std::string file = dir.Write("saved.tga", Saved(image.image));
-      ASSERT_TRUE(RunTool("/usr/bin/tgatoppm '" + file + "' >/dev/null")) << file;
-      const std::string decoded = dir / "decoded.rgba";
-      ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -auto-orient -depth 8 'RGBA:" + decoded + "'"));
-      const std::string bytes = ReadFileBytes(decoded);
-      ExpectPixelsNear(image.image, AsFullRange({bytes.begin(), bytes.end()}, format), format == F::A1R5G5B5 ? 1 : 0,
-                       !FindFormatInfo(format)->WithAlpha || format == F::Index8);
-    }
-  }
+  ForEachWrittenVariant([&](const Image& image, const std::string& saved) {
+    const std::string file = dir.Write("saved.tga", saved);
+    ASSERT_TRUE(RunTool("/usr/bin/tgatoppm '" + file + "' >/dev/null")) << file;
+    const std::string decoded = dir / "decoded.rgba";
+    ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -auto-orient -depth 8 'RGBA:" + decoded + "'"));
+    const std::string bytes = ReadFileBytes(decoded);
+    const F format = image.image.Format;
+    ExpectPixelsNear(image.image, AsFullRange({bytes.begin(), bytes.end()}, format), format == F::A1R5G5B5 ? 1 : 0,
+                     !FindFormatInfo(format)->WithAlpha || format == F::Index8);
+  });
 }
 
 TEST_F(Targa, DamagedFilesFailCleanly) {
