@@ -7,12 +7,15 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingClasses.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
+#include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTargaDdsGraphics.h"
 #include "platform/gui/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -78,6 +81,8 @@ struct TFormatGraphic {
 };
 std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
+      {TImagingTarga::StaticClass(), TTargaFileFormat::StaticClass()},
+      {TImagingDDS::StaticClass(), TDDSFileFormat::StaticClass()},
       {TImagingGIF::StaticClass(), TGIFFileFormat::StaticClass()},
       {TImagingJpeg::StaticClass(), TJpegFileFormat::StaticClass()},
       {TImagingBitmap::StaticClass(), TBitmapFileFormat::StaticClass()},

@@ -2,10 +2,15 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingPcx.h"
+#include "imaging/ImagingPortableMaps.h"
+#include "imaging/ImagingTarga.h"
+#include "imaging/ImagingXpm.h"
 
 namespace imaging {
 
@@ -21,6 +26,11 @@ void InitializeImaging() {
   // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
   // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.
   const gui::TClass formatClasses[] = {
+      TXPMFileFormat::StaticClass(),
+      TPCXFileFormat::StaticClass(),
+      TPBMFileFormat::StaticClass(), TPGMFileFormat::StaticClass(), TPPMFileFormat::StaticClass(), TPAMFileFormat::StaticClass(), TPFMFileFormat::StaticClass(),
+      TTargaFileFormat::StaticClass(),
+      TDDSFileFormat::StaticClass(),
       TGIFFileFormat::StaticClass(),
       TJpegFileFormat::StaticClass(),
       TBitmapFileFormat::StaticClass(),
