@@ -3,7 +3,10 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingPsd.h"
+#include "imaging/ImagingTiff.h"
 
 namespace imaging {
 
@@ -19,6 +22,9 @@ void InitializeImaging() {
   // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
   // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.
   const gui::TClass formatClasses[] = {
+      TPSDFileFormat::StaticClass(),
+      TTiffFileFormat::StaticClass(),
+      TJpeg2000FileFormat::StaticClass(),
       TBitmapFileFormat::StaticClass(),
   };
   for (gui::TClass formatClass : formatClasses) AddImageFileFormat(formatClass);
