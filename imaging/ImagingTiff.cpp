@@ -240,11 +240,12 @@ bool WriteDirectory(TIFF* tif, const TImageData& image, int32_t compressionChoic
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, uint32_t(image.Height)));
   if (info.IsIndexed) {
+    // Full 16-bit values (255 becomes 65535), whose high bytes are the 8-bit ones.
     std::vector<uint16_t> map(3 * 256);
     for (int i = 0; i < 256; ++i) {
-      map[i] = uint16_t(image.Palette[i].R << 8);
-      map[256 + i] = uint16_t(image.Palette[i].G << 8);
-      map[512 + i] = uint16_t(image.Palette[i].B << 8);
+      map[i] = WidenChannel(image.Palette[i].R);
+      map[256 + i] = WidenChannel(image.Palette[i].G);
+      map[512 + i] = WidenChannel(image.Palette[i].B);
     }
     TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
   }
