@@ -155,8 +155,8 @@ void SetOpaque(TImageData& image) {
 }
 
 // The merged image's channels, one after another, rows top to bottom.
-void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TImageData& image) {
-  const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(image.Format);
+void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, TImageData& image) {
+  const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
   const int32_t bytesPerChannel = h.Depth / 8;
   const int64_t rowBytes = int64_t(h.Width) * bytesPerChannel;
   const int64_t rows = h.Height;
@@ -171,10 +171,12 @@ void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TImageData& image) {
     reader.Read(counts.data(), entries * 2);
     SwapBytes16Array(counts.data(), counts.size());
   }
-  const int64_t dataBytes = rle ? std::accumulate(counts.begin(), counts.end(), int64_t(0)) : rowBytes * rows * h.Channels;
-  if (dataBytes > reader.Remaining()) TPsdReader::Truncated();
+  const int64_t remaining = reader.Remaining();
+  if (rle ? std::accumulate(counts.begin(), counts.end(), int64_t(0)) > remaining
+          : rowBytes > remaining / (rows * h.Channels))
+    TPsdReader::Truncated();
 
-  CreateImageData(int32_t(h.Width), int32_t(h.Height), FormatOf(h), image);
+  CreateImageData(int32_t(h.Width), int32_t(h.Height), format, image);
   std::vector<uint8_t> packed(rle ? *std::max_element(counts.begin(), counts.end()) : 0);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
   for (int32_t c = 0; c < h.Channels; ++c) {
@@ -409,7 +411,7 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   else reader.Skip(modeDataLength);
   reader.Skip(reader.U32());  // image resources
   reader.Skip(reader.U32());  // layer and mask information
-  ReadChannels(reader, h, image);
+  ReadChannels(reader, h, format, image);
 
   if (image.Palette) std::copy(std::begin(palette), std::end(palette), image.Palette);
   const TDataFormatInfo& info = FormatInfoOf(image.Format);

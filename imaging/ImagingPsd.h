@@ -36,6 +36,6 @@ private:
 void PackBitsDecodeRow(const uint8_t* source, int64_t sourceSize, uint8_t* target, int64_t targetSize);
 // Encoding writes at most PackBitsBound(size) bytes and returns how many it wrote.
 int64_t PackBitsEncodeRow(const uint8_t* source, int64_t size, uint8_t* target);
-constexpr int64_t PackBitsBound(int64_t size) { return size + size / 128 + 2; }
+constexpr int64_t PackBitsBound(int64_t size) { return size + size / 128 + 3; }
 
 }  // namespace imaging

@@ -107,6 +107,20 @@ inline void ExpectPixelsMatch(const TImageData& image, const TReferencePixels& e
       }
 }
 
+// Ramps in every channel, smooth enough for lossy codecs; float formats get values in 0..1,
+// palettes are opaque.
+inline void FillGradient(TImageData& image, int32_t width, int32_t height, TDataFormat format) {
+  ASSERT_TRUE(CreateImageData(width, height, format, image));
+  const float scale = float(width * 9 + height * 5 + 60);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const auto v = [&](int k) { return float(x * 9 + y * 5 + k * 20) / scale; };
+      WritePixelFP(image, x, y, {v(0), v(1), v(2), v(3)});
+    }
+  if (image.Palette)
+    for (int i = 0; i < 256; ++i) image.Palette[i] = {uint8_t(i * 3), uint8_t(i * 5), uint8_t(255 - i), 255};
+}
+
 // Two images with the same size, format, pixels and palette.
 inline void ExpectSameImage(const TImageData& a, const TImageData& b) {
   ASSERT_EQ(a.Format, b.Format);

@@ -14,6 +14,7 @@
 #include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecFixtureSupport.h"
+#include "imaging/tests/ImagingTestImages.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/tests/TempDir.h"
 
@@ -37,12 +38,6 @@ protected:
 };
 
 std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("jp2/" + name)); }
-
-// A picture with steps, ramps and scattered values in every byte of every channel.
-void FillPattern(TImageData& image, int32_t width, int32_t height, F format) {
-  ASSERT_TRUE(CreateImageData(width, height, format, image));
-  for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t((i * 37 + (i / 7) * 11 + (i % 13 == 0 ? 0x5A : 0)) % 251);
-}
 
 std::string Saved(const TImageData& image, bool codeStream, bool lossless = true) {
   SetImagingOption(Jpeg2000CodeStreamOnlyOption, codeStream);
@@ -124,7 +119,7 @@ TEST_F(Jpeg2000Codec, EverySavableFormatSurvivesLosslessSaving) {
     for (bool codeStream : {false, true}) {
       SCOPED_TRACE(DataFormatName(format) + (codeStream ? " code stream" : " JP2"));
       Image image;
-      FillPattern(image.image, 23, 17, format);
+      FillGradient(image.image, 23, 17, format);
       const std::string file = Saved(image.image, codeStream);
       EXPECT_EQ(file.compare(0, 4, codeStream ? "\xFF\x4F\xFF\x51" : std::string("\0\0\0\x0C", 4)), 0);
       Images back;
@@ -138,7 +133,7 @@ TEST_F(Jpeg2000Codec, SmallImagesEncode) {
   for (auto [width, height] : {std::pair{1, 1}, {1, 9}, {2, 3}, {5, 40}, {16, 16}, {31, 40}, {33, 32}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     Image image;
-    FillPattern(image.image, width, height, F::R8G8B8);
+    FillGradient(image.image, width, height, F::R8G8B8);
     Images back;
     ASSERT_EQ(LoadThrough(Codec(), Saved(image.image, false), back.list), TLoadResult::Loaded);
     ExpectSameImage(back.list[0], image.image);
@@ -146,8 +141,8 @@ TEST_F(Jpeg2000Codec, SmallImagesEncode) {
 }
 
 TEST_F(Jpeg2000Codec, QualitySetsTheCompression) {
-  Image image;
-  FillPattern(image.image, 64, 48, F::R8G8B8);
+  TestImage image(64, 48, F::R8G8B8);
+  image.FillNoise(7);
   std::vector<size_t> sizes;
   for (int quality : {100, 80, 30}) {
     SetImagingOption(Jpeg2000QualityOption, quality);
@@ -189,7 +184,7 @@ TEST_F(Jpeg2000Codec, FormatsItCannotWriteAreConverted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image;
-    FillPattern(image.image, 7, 5, c.from);
+    FillGradient(image.image, 7, 5, c.from);
     const std::vector<uint8_t> before = image.Bytes();
     Images back;
     ASSERT_EQ(LoadThrough(Codec(), Saved(image.image, false), back.list), TLoadResult::Loaded);
@@ -250,7 +245,7 @@ TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
       const std::string name = DataFormatName(format) + (codeStream ? ".j2k" : ".jp2");
       SCOPED_TRACE(name);
       Image image;
-      FillPattern(image.image, 23, 17, format);
+      FillGradient(image.image, 23, 17, format);
       const std::string path = dir.Write(name, Saved(image.image, codeStream));
       ASSERT_TRUE(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pnm'", dir / "log"))
           << ReadFileBytes(dir / "log");

@@ -42,18 +42,6 @@ TReferencePixels Expected(const std::string& name, size_t page) {
   return ReadNetpbmFile(DataPath("tiff/" + name + "." + std::to_string(page) + ".pam"));
 }
 
-// Ramps in every channel (smooth enough for JPEG); float formats get values in 0..1.
-void FillPattern(TImageData& image, int32_t width, int32_t height, F format) {
-  ASSERT_TRUE(CreateImageData(width, height, format, image));
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      const auto v = [&](int k) { return float(x * 9 + y * 5 + k * 20) / float(width * 9 + height * 5 + 60); };
-      WritePixelFP(image, x, y, {v(0), v(1), v(2), v(3)});
-    }
-  if (image.Palette)
-    for (int i = 0; i < 256; ++i) image.Palette[i] = {uint8_t(i * 3), uint8_t(i * 5), uint8_t(255 - i), 255};
-}
-
 std::string Saved(const TDynImageDataArray& images, int32_t compression) {
   SetImagingOption(TiffCompressionOption, compression);
   gui::TMemoryStream stream;
@@ -196,7 +184,7 @@ TEST_F(TiffCodec, EveryFormatAndCompressionSurvivesSaving) {
     for (int32_t compression = 0; compression <= 4; ++compression) {
       SCOPED_TRACE(DataFormatName(format) + " compression " + std::to_string(compression));
       Image image;
-      FillPattern(image.image, 23, 17, format);
+      FillGradient(image.image, 23, 17, format);
       Images back;
       ASSERT_EQ(LoadThrough(Codec(), Saved({image.image}, compression), back.list), TLoadResult::Loaded);
       ASSERT_EQ(back.list.size(), 1u);
@@ -240,7 +228,7 @@ TEST_F(TiffCodec, CompressionAndLayoutTags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format) + " choice " + std::to_string(c.choice));
     Image image;
-    FillPattern(image.image, 9, 4, c.format);
+    FillGradient(image.image, 9, 4, c.format);
     const TTags tags = TagsOf(dir, Saved({image.image}, c.choice));
     EXPECT_EQ(tags.Compression, c.tags.Compression);
     EXPECT_EQ(tags.Photometric, c.tags.Photometric);
@@ -264,7 +252,7 @@ TEST_F(TiffCodec, SavingConvertsFormatsItCannotWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image;
-    FillPattern(image.image, 7, 5, c.from);
+    FillGradient(image.image, 7, 5, c.from);
     Images back;
     ASSERT_EQ(LoadThrough(Codec(), Saved({image.image}, 1), back.list), TLoadResult::Loaded);
     EXPECT_EQ(back.list[0].Format, c.written);
@@ -277,9 +265,9 @@ TEST_F(TiffCodec, SavingConvertsFormatsItCannotWrite) {
 
 TEST_F(TiffCodec, PagesSaveAndLoadInOrder) {
   Image rgb, grey, palette;
-  FillPattern(rgb.image, 23, 17, F::R8G8B8);
-  FillPattern(grey.image, 5, 9, F::Gray16);
-  FillPattern(palette.image, 11, 3, F::Index8);
+  FillGradient(rgb.image, 23, 17, F::R8G8B8);
+  FillGradient(grey.image, 5, 9, F::Gray16);
+  FillGradient(palette.image, 11, 3, F::Index8);
   Images back;
   ASSERT_EQ(LoadThrough(Codec(), Saved({rgb.image, grey.image, palette.image}, 1), back.list), TLoadResult::Loaded);
   ASSERT_EQ(back.list.size(), 3u);
@@ -291,7 +279,7 @@ TEST_F(TiffCodec, PagesSaveAndLoadInOrder) {
 TEST_F(TiffCodec, SavingNeverChangesTheCallersImage) {
   for (F format : {F::R8G8B8, F::A16R16G16B16, F::A32R32G32B32F}) {
     Image image;
-    FillPattern(image.image, 13, 6, format);
+    FillGradient(image.image, 13, 6, format);
     const std::vector<uint8_t> before = image.Bytes();
     Saved({image.image}, 1);
     EXPECT_EQ(image.Bytes(), before) << DataFormatName(format);
@@ -313,7 +301,7 @@ public:
 TEST_F(TiffCodec, ASaveThatWritesNoImageFails) {
   const std::unique_ptr<TImageFileFormat> codec = TNothingToWrite::StaticClass()->Create<TImageFileFormat>();
   Image image;
-  FillPattern(image.image, 4, 4, F::R8G8B8);
+  FillGradient(image.image, 4, 4, F::R8G8B8);
   TDynImageDataArray images{image.image, image.image};
   gui::TMemoryStream stream;
   EXPECT_FALSE(codec->SaveImagesToStream(stream, images, false));
@@ -323,7 +311,7 @@ TEST_F(TiffCodec, ASaveThatWritesNoImageFails) {
 TEST_F(TiffCodec, WorksFromTheMiddleOfAStream) {
   // libtiff's offsets count from where the TIFF data start.
   Image image;
-  FillPattern(image.image, 23, 17, F::A8R8G8B8);
+  FillGradient(image.image, 23, 17, F::A8R8G8B8);
   gui::TMemoryStream stream;
   stream.Write("prefix", 6);
   TDynImageDataArray images{image.image};
@@ -381,7 +369,7 @@ TEST_F(TiffCodec, OtherToolsReadWhatWeWrite) {
     const std::string name = DataFormatName(c.format) + "-" + std::to_string(c.compression) + ".tif";
     SCOPED_TRACE(name);
     Image image;
-    FillPattern(image.image, 23, 17, c.format);
+    FillGradient(image.image, 23, 17, c.format);
     const std::string path = dir.Write(name, Saved({image.image}, c.compression));
     ASSERT_TRUE(RunTool(std::string(TiffInfo) + " '" + path + "'", dir / "info")) << ReadFileBytes(dir / "info");
     const std::string info = ReadFileBytes(dir / "info");

@@ -41,8 +41,14 @@ $IM "$tmp/rgb16.pam" -compress RLE rgb16-rle.psd
 $IM "$tmp/rgb.pam" -colors 200 -type palette -compress RLE indexed-rle.psd
 $IM "$tmp/rgb.pam" -colorspace CMYK -compress RLE cmyk-rle.psd
 
+# ImageMagick writes the merged colours of an image with alpha as they are but reads them back
+# as if matted against white; its layer (image 1) holds what it wrote.
 for f in *.psd; do
-  [ "$f" = indexed-rle.psd ] || $IM "$f[0]" -colorspace sRGB "$f.pam"
+  case "$f" in
+    indexed-rle.psd) ;;
+    rgba-*|ga-*) $IM "$f[1]" -colorspace sRGB "$f.pam" ;;
+    *) $IM "$f[0]" -colorspace sRGB "$f.pam" ;;
+  esac
 done
 # ImageMagick does not read indexed PSD files back; the colours it reduced the picture to.
 $IM "$tmp/rgb.pam" -colors 200 -type palette indexed-rle.psd.pam
