@@ -92,6 +92,7 @@ std::string PointerText(const void* p) { return gui::Format("%p", {p}); }
 // One file per registered format, named by its primary extension; every codec adds its own.
 const std::map<std::string, std::string> ContentSamples = {
     {"bmp", "bmp/rgb24-v3.bmp"},
+    {"psd", "psd/rgb-rle.psd"},   {"tif", "tiff/rgb-lzw.tif"}, {"jp2", "jp2/rgb-lossless.jp2"},
 };
 
 }  // namespace
