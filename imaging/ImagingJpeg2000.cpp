@@ -138,7 +138,7 @@ int32_t ChannelSlot(const TDataFormatInfo& info, int32_t i, bool alpha) {
   return i < 3 ? 2 - i : 3;
 }
 
-uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << std::min<OPJ_UINT32>(bits, 32)) - 1; }
+uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << bits) - 1; }
 
 template <class T>
 void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32_t bytesPerPixel, TImageData& image) {
@@ -191,13 +191,13 @@ bool FillImage(const opj_image_t& decoded, TImageData& image) {
   const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
   const int32_t channels = info.ChannelCount;
   for (int32_t i = 0; i < channels; ++i)
-    if (!decoded.comps[i].data) return false;
+    if (!decoded.comps[i].data || decoded.comps[i].prec < 1 || decoded.comps[i].prec > 32) return false;
   CreateImageData(int32_t(width), int32_t(height), format, image);
   const int32_t bytesPerChannel = info.BytesPerPixel / channels;
   for (int32_t i = 0; i < channels; ++i) {
     const opj_image_comp_t& comp = decoded.comps[i];
     const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
-                            comp.sgnd ? int64_t(1) << (std::min<OPJ_UINT32>(comp.prec, 32) - 1) : 0,
+                            comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
                             MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
     switch (bytesPerChannel) {
       case 1: CopyComponent<uint8_t>(comp, plan, info.BytesPerPixel, image); break;

@@ -155,12 +155,11 @@ void SetOpaque(TImageData& image) {
 }
 
 // The merged image's channels, one after another, rows top to bottom.
-void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, TImageData& image) {
+void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, bool rle, TImageData& image) {
   const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
   const int32_t bytesPerChannel = h.Depth / 8;
   const int64_t rowBytes = int64_t(h.Width) * bytesPerChannel;
   const int64_t rows = h.Height;
-  const bool rle = reader.U16() == CompressionRLE;
 
   // Every byte of the data must be there before anything is allocated for it.
   std::vector<uint16_t> counts;
@@ -411,7 +410,10 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   else reader.Skip(modeDataLength);
   reader.Skip(reader.U32());  // image resources
   reader.Skip(reader.U32());  // layer and mask information
-  ReadChannels(reader, h, format, image);
+  // ZIP-compressed data (2, 3) are not read.
+  const uint16_t compression = reader.U16();
+  if (compression != CompressionRaw && compression != CompressionRLE) return false;
+  ReadChannels(reader, h, format, compression == CompressionRLE, image);
 
   if (image.Palette) std::copy(std::begin(palette), std::end(palette), image.Palette);
   const TDataFormatInfo& info = FormatInfoOf(image.Format);

@@ -201,6 +201,7 @@ TEST_F(PsdCodec, HandMadeFiles) {
       {"RGB of two channels", spec([](PsdSpec& s) { s.Channels = 2; }), "refused"},
       {"grey of 32 bits with alpha", spec([](PsdSpec& s) { s.Mode = 1, s.Channels = 2, s.Depth = 32; }), "refused"},
       {"12 bits", spec([](PsdSpec& s) { s.Depth = 12; }), "refused"},
+      {"ZIP compression", spec([](PsdSpec& s) { s.Compression = 2; }), "refused"},
       {"no channels", spec([](PsdSpec& s) { s.Channels = 0; }), "refused"},
       {"width 0", spec([](PsdSpec& s) { s.Width = 0; }), "refused"},
       {"width beyond 31 bits", spec([](PsdSpec& s) { s.Width = 0x80000000u; }), "refused"},
