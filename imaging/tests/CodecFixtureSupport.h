@@ -14,9 +14,20 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 namespace imaging::testing {
+
+// The imaging library started; every test's option changes undone after it.
+class CodecTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitializeImaging();
+    ASSERT_TRUE(PushImagingOptions());
+  }
+  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
+};
 
 using TRgba16 = std::array<uint16_t, 4>;  // R, G, B, A
 
@@ -159,6 +170,17 @@ inline std::string SaveThrough(TImageFileFormat& format, const TImageData& image
   TDynImageDataArray images{image};  // shallow: the caller keeps the pixels
   EXPECT_TRUE(format.SaveImagesToStream(stream, images, true));
   return Contents(stream);
+}
+
+// The file loads through the codec as one image of the format, with the reference file's
+// pixels.
+inline void ExpectLoadsLike(TImageFileFormat& codec, const std::string& file, TDataFormat format,
+                            const std::string& referencePath, int tolerance) {
+  Images images;
+  ASSERT_EQ(LoadThrough(codec, file, images.list), TLoadResult::Loaded);
+  ASSERT_EQ(images.list.size(), 1u);
+  EXPECT_EQ(images.list[0].Format, format);
+  ExpectPixelsMatch(images.list[0], ReadNetpbmFile(referencePath), tolerance);
 }
 
 // Every shorter prefix of the file either fails (false or EImagingError) or, where only bytes

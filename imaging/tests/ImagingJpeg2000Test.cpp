@@ -26,14 +26,8 @@ namespace {
 
 constexpr const char* Decompressor = "/usr/bin/opj_decompress";
 
-class Jpeg2000Codec : public ::testing::Test {
+class Jpeg2000Codec : public CodecTest {
 protected:
-  void SetUp() override {
-    InitializeImaging();
-    ASSERT_TRUE(PushImagingOptions());
-  }
-  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
-
   static TImageFileFormat& Codec() { return *FileFormatForClass(TJpeg2000FileFormat::StaticClass()); }
 };
 
@@ -75,11 +69,7 @@ TEST_F(Jpeg2000Codec, DecodesLikeOpjDecompress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Images images;
-    ASSERT_EQ(LoadThrough(Codec(), Fixture(c.name), images.list), TLoadResult::Loaded);
-    ASSERT_EQ(images.list.size(), 1u);
-    EXPECT_EQ(images.list[0].Format, c.format);
-    ExpectPixelsMatch(images.list[0], ReadNetpbmFile(DataPath(std::string("jp2/") + c.name + ".pnm")), c.tolerance);
+    ExpectLoadsLike(Codec(), Fixture(c.name), c.format, DataPath(std::string("jp2/") + c.name + ".pnm"), c.tolerance);
   }
 }
 

@@ -26,14 +26,8 @@ namespace {
 constexpr const char* ImageMagick = "/usr/bin/convert";
 constexpr const char* Truncated = "Photoshop image data ends before the image is complete.";
 
-class PsdCodec : public ::testing::Test {
+class PsdCodec : public CodecTest {
 protected:
-  void SetUp() override {
-    InitializeImaging();
-    ASSERT_TRUE(PushImagingOptions());
-  }
-  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
-
   static TImageFileFormat& Codec() { return *FileFormatForClass(TPSDFileFormat::StaticClass()); }
 };
 
@@ -116,11 +110,7 @@ TEST_F(PsdCodec, DecodesLikeImageMagick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Images images;
-    ASSERT_EQ(LoadThrough(Codec(), Fixture(c.name), images.list), TLoadResult::Loaded);
-    ASSERT_EQ(images.list.size(), 1u);
-    EXPECT_EQ(images.list[0].Format, c.format);
-    ExpectPixelsMatch(images.list[0], ReadNetpbmFile(DataPath(std::string("psd/") + c.name + ".pam")), c.tolerance);
+    ExpectLoadsLike(Codec(), Fixture(c.name), c.format, DataPath(std::string("psd/") + c.name + ".pam"), c.tolerance);
   }
 }
 

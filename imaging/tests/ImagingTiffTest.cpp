@@ -26,14 +26,8 @@ namespace {
 constexpr const char* ImageMagick = "/usr/bin/convert";
 constexpr const char* TiffInfo = "/usr/bin/tiffinfo";
 
-class TiffCodec : public ::testing::Test {
+class TiffCodec : public CodecTest {
 protected:
-  void SetUp() override {
-    InitializeImaging();
-    ASSERT_TRUE(PushImagingOptions());
-  }
-  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
-
   static TImageFileFormat& Codec() { return *FileFormatForClass(TTiffFileFormat::StaticClass()); }
 };
 

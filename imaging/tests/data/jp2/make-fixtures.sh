@@ -8,35 +8,18 @@ IM=/usr/bin/convert
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Sources: 23 x 17 pictures in grey, grey + alpha, RGB, RGBA, 12-bit grey, signed 12-bit grey,
-# 24-bit grey and 16-bit RGB, and a 22 x 16 YCbCr picture with 4:2:0 chroma as raw planes.
-python3 - "$tmp" <<'PY'
+# Sources: the common pictures, 24-bit and signed 12-bit grey as PGX, and a 22 x 16 YCbCr
+# picture with 4:2:0 chroma as raw planes.
+python3 ../testpictures.py "$tmp"
+python3 -B - "$tmp" <<'PY'
 import sys
+sys.path.insert(0, "..")
+from testpictures import PIXELS, WIDTH, HEIGHT, rgb
 out = sys.argv[1]
-w, h = 23, 17
-def rgb(x, y):
-    c = ((x * 11 + y * 3) % 256, (y * 15 + x) % 256, (x * y * 7 + 40) % 256)
-    return (255 - c[0], c[2], c[1]) if (x * 7 + y * 3) % 11 == 0 else c
-def alpha(x, y):
-    return 255 if (x + y) % 3 == 0 else (x * 20 + y * 30) % 256
-def grey(x, y):
-    return (x * 11 + y * 5) % 256
-def pam(name, depth, tupltype, maxval, samples, width=w, height=h):
-    size = 2 if maxval > 255 else 1
-    data = b"".join(v.to_bytes(size, "big") for v in samples)
-    open(f"{out}/{name}", "wb").write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
-                                      % (width, height, depth, maxval, tupltype) + data)
-pixels = [(x, y) for y in range(h) for x in range(w)]
-pam("rgb.pam", 3, b"RGB", 255, [c for x, y in pixels for c in rgb(x, y)])
-pam("rgba.pam", 4, b"RGB_ALPHA", 255, [c for x, y in pixels for c in rgb(x, y) + (alpha(x, y),)])
-pam("grey.pam", 1, b"GRAYSCALE", 255, [grey(x, y) for x, y in pixels])
-pam("ga.pam", 2, b"GRAYSCALE_ALPHA", 255, [c for x, y in pixels for c in (grey(x, y), alpha(x, y))])
-pam("grey12.pam", 1, b"GRAYSCALE", 4095, [(x * 181 + y * 97) % 4096 for x, y in pixels])
-pam("rgb16.pam", 3, b"RGB", 65535, [(c * 257 + x * y * 3) % 65536 for x, y in pixels for c in rgb(x, y)])
-open(f"{out}/grey24.pgx", "wb").write(b"PG ML + 24 %d %d\n" % (w, h) + b"".join(
-    ((x * 700001 + y * 300007) % (1 << 24)).to_bytes(4, "big") for x, y in pixels))
-open(f"{out}/signed12.pgx", "wb").write(b"PG ML - 12 %d %d\n" % (w, h) + b"".join(
-    (((x * 181 + y * 97) % 4096 - 2048) & 0xFFFF).to_bytes(2, "big") for x, y in pixels))
+open(f"{out}/grey24.pgx", "wb").write(b"PG ML + 24 %d %d\n" % (WIDTH, HEIGHT) + b"".join(
+    ((x * 700001 + y * 300007) % (1 << 24)).to_bytes(4, "big") for x, y in PIXELS))
+open(f"{out}/signed12.pgx", "wb").write(b"PG ML - 12 %d %d\n" % (WIDTH, HEIGHT) + b"".join(
+    (((x * 181 + y * 97) % 4096 - 2048) & 0xFFFF).to_bytes(2, "big") for x, y in PIXELS))
 
 w, h = 22, 16
 clamp = lambda v: max(0, min(255, int(round(v))))

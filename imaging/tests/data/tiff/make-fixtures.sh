@@ -9,29 +9,7 @@ IM=/usr/bin/convert
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Sources: 23 x 17 pictures in grey, RGB, RGBA and 16-bit RGB.
-python3 - "$tmp" <<'PY'
-import sys
-out = sys.argv[1]
-w, h = 23, 17
-def rgb(x, y):
-    c = ((x * 11 + y * 3) % 256, (y * 15 + x) % 256, (x * y * 7 + 40) % 256)
-    return (255 - c[0], c[2], c[1]) if (x * 7 + y * 3) % 11 == 0 else c
-def alpha(x, y):
-    return 255 if (x + y) % 3 == 0 else (x * 20 + y * 30) % 256
-def pam(name, depth, tupltype, maxval, samples):
-    size = 2 if maxval > 255 else 1
-    data = b"".join(v.to_bytes(size, "big") for v in samples)
-    open(f"{out}/{name}", "wb").write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
-                                      % (w, h, depth, maxval, tupltype) + data)
-pixels = [(x, y) for y in range(h) for x in range(w)]
-pam("rgb.pam", 3, b"RGB", 255, [c for x, y in pixels for c in rgb(x, y)])
-pam("rgba.pam", 4, b"RGB_ALPHA", 255, [c for x, y in pixels for c in rgb(x, y) + (alpha(x, y),)])
-pam("grey.pam", 1, b"GRAYSCALE", 255, [(x * 11 + y * 5) % 256 for x, y in pixels])
-pam("ga.pam", 2, b"GRAYSCALE_ALPHA", 255, [c for x, y in pixels for c in ((x * 11 + y * 5) % 256, alpha(x, y))])
-pam("grey16.pam", 1, b"GRAYSCALE", 65535, [(x * 2851 + y * 1733) % 65536 for x, y in pixels])
-pam("rgb16.pam", 3, b"RGB", 65535, [(c * 257 + x * y * 3) % 65536 for x, y in pixels for c in rgb(x, y)])
-PY
+python3 ../testpictures.py "$tmp"
 
 # Read directly: every compression, strips and tiles, 8 and 16 bits, both byte orders,
 # palette, alpha, several pages.
