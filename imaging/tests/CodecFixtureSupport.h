@@ -183,6 +183,22 @@ inline void ExpectLoadsLike(TImageFileFormat& codec, const std::string& file, TD
   ExpectPixelsMatch(images.list[0], ReadNetpbmFile(referencePath), tolerance);
 }
 
+// An image of format `from` saved through the codec with its current options reads back as
+// the image converted to `written`; the caller's image is left as it was.
+inline void ExpectSavedAs(TImageFileFormat& codec, TDataFormat from, TDataFormat written) {
+  SCOPED_TRACE(DataFormatName(from));
+  Image image;
+  FillGradient(image.image, 7, 5, from);
+  const std::vector<uint8_t> before = image.Bytes();
+  Images back;
+  ASSERT_EQ(LoadThrough(codec, SaveThrough(codec, image.image), back.list), TLoadResult::Loaded);
+  EXPECT_EQ(image.Bytes(), before);
+  Image expected;
+  ASSERT_TRUE(CloneImageData(image.image, expected.image));
+  ASSERT_TRUE(ChangeImageFormat(expected.image, written));
+  ExpectSameImage(back.list[0], expected.image);
+}
+
 // Every shorter prefix of the file either fails (false or EImagingError) or, where only bytes
 // nobody reads are missing, loads exactly what the whole file gives; nothing reads outside
 // its buffers (the sanitizer build checks that).

@@ -171,16 +171,8 @@ TEST_F(Jpeg2000Codec, FormatsItCannotWriteAreConverted) {
       {F::Gray32, F::Gray16},       {F::R32F, F::Gray16},             {F::A32R32G32B32F, F::A16R16G16B16},
       {F::B16G16R16, F::R16G16B16}, {F::A16B16G16R16, F::A16R16G16B16},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(DataFormatName(c.from));
-    Image image;
-    FillGradient(image.image, 7, 5, c.from);
-    const std::vector<uint8_t> before = image.Bytes();
-    Images back;
-    ASSERT_EQ(LoadThrough(Codec(), Saved(image.image, false), back.list), TLoadResult::Loaded);
-    EXPECT_EQ(back.list[0].Format, c.written);
-    EXPECT_EQ(image.Bytes(), before);
-  }
+  SetImagingOption(Jpeg2000LosslessCompressionOption, 1);
+  for (const Case& c : cases) ExpectSavedAs(Codec(), c.from, c.written);
 }
 
 TEST_F(Jpeg2000Codec, ContentTest) {

@@ -310,17 +310,7 @@ TEST_F(PsdCodec, FormatsItCannotWriteAreConverted) {
       {F::A4R4G4B4, F::A8R8G8B8},   {F::Gray32, F::Gray16},             {F::R16F, F::R32F},
       {F::A16R16G16B16F, F::A32R32G32B32F},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(DataFormatName(c.from));
-    Image image;
-    FillGradient(image.image, 7, 5, c.from);
-    Images back;
-    ASSERT_EQ(LoadMessage(Saved(image.image, true), back), "");
-    Image expected;
-    ASSERT_TRUE(CloneImageData(image.image, expected.image));
-    ASSERT_TRUE(ChangeImageFormat(expected.image, c.written));
-    ExpectSameImage(back.list[0], expected.image);
-  }
+  for (const Case& c : cases) ExpectSavedAs(Codec(), c.from, c.written);
 }
 
 TEST_F(PsdCodec, TheLayerWeWrite) {

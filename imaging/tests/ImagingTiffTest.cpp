@@ -243,18 +243,7 @@ TEST_F(TiffCodec, SavingConvertsFormatsItCannotWrite) {
       {F::X8R8G8B8, F::R8G8B8},     {F::R5G6B5, F::R8G8B8},             {F::A1R5G5B5, F::A8R8G8B8},
       {F::Gray64, F::Gray32},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(DataFormatName(c.from));
-    Image image;
-    FillGradient(image.image, 7, 5, c.from);
-    Images back;
-    ASSERT_EQ(LoadThrough(Codec(), Saved({image.image}, 1), back.list), TLoadResult::Loaded);
-    EXPECT_EQ(back.list[0].Format, c.written);
-    Image expected;
-    ASSERT_TRUE(CloneImageData(image.image, expected.image));
-    ASSERT_TRUE(ChangeImageFormat(expected.image, c.written));
-    ExpectSameImage(back.list[0], expected.image);
-  }
+  for (const Case& c : cases) ExpectSavedAs(Codec(), c.from, c.written);
 }
 
 TEST_F(TiffCodec, PagesSaveAndLoadInOrder) {
