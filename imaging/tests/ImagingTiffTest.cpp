@@ -282,13 +282,18 @@ public:
 }  // namespace
 
 TEST_F(TiffCodec, ASaveThatWritesNoImageFails) {
-  const std::unique_ptr<TImageFileFormat> codec = TNothingToWrite::StaticClass()->Create<TImageFileFormat>();
-  Image image;
-  FillGradient(image.image, 4, 4, F::R8G8B8);
-  TDynImageDataArray images{image.image, image.image};
-  gui::TMemoryStream stream;
-  EXPECT_FALSE(codec->SaveImagesToStream(stream, images, false));
-  EXPECT_EQ(stream.Size(), 0);
+  {
+    const std::unique_ptr<TImageFileFormat> codec = TNothingToWrite::StaticClass()->Create<TImageFileFormat>();
+    Image image;
+    FillGradient(image.image, 4, 4, F::R8G8B8);
+    TDynImageDataArray images{image.image, image.image};
+    gui::TMemoryStream stream;
+    EXPECT_FALSE(codec->SaveImagesToStream(stream, images, false));
+    EXPECT_EQ(stream.Size(), 0);
+  }
+  // That codec took the compression option over: the library starts again to give it back.
+  gui::FinalizeModules();
+  SetUp();
 }
 
 TEST_F(TiffCodec, WorksFromTheMiddleOfAStream) {
