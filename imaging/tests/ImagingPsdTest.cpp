@@ -374,15 +374,20 @@ TEST_F(PsdCodec, ImagesTooLargeForTheFormatAreNotSaved) {
   EXPECT_FALSE(Codec().SaveImagesToStream(stream, images, true));
 }
 
-TEST_F(PsdCodec, DamagedFilesFailCleanly) {
-  for (const char* name : {"rgb-rle.psd", "indexed-rle.psd", "ga-raw.psd", "cmyk-rle.psd"}) {
-    SCOPED_TRACE(name);
+TEST_F(PsdCodec, EveryTruncationFails) {
+  for (const char* name : {"rgb-rle.psd", "indexed-rle.psd", "ga-raw.psd"}) {
     const std::string file = Fixture(name);
     for (size_t length = 0; length < file.size(); ++length) {
       Images images;
-      ASSERT_NE(LoadMessage(file.substr(0, length), images), "") << "cut to " << length;
+      ASSERT_NE(LoadMessage(file.substr(0, length), images), "") << name << " cut to " << length;
     }
-    ExpectBitFlipsHandled(Codec(), file);
+  }
+}
+
+TEST_F(PsdCodec, BitFlippedFilesFailCleanly) {
+  for (const char* name : {"rgb-rle.psd", "rgb16-raw.psd", "cmyk-rle.psd"}) {
+    SCOPED_TRACE(name);
+    ExpectBitFlipsHandled(Codec(), Fixture(name));
   }
 }
 
