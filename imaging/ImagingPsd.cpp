@@ -402,8 +402,6 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   const TDataFormat format = FormatOf(h);
   if (format == TDataFormat::Unknown) return false;
 
-  images.resize(1);
-  TImageData& image = images[0];
   TPixel32 palette[256];
   const uint32_t modeDataLength = reader.U32();
   if (h.Mode == ModeIndexed) ReadPalette(reader, modeDataLength, palette);
@@ -413,6 +411,8 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   // ZIP-compressed data (2, 3) are not read.
   const uint16_t compression = reader.U16();
   if (compression != CompressionRaw && compression != CompressionRLE) return false;
+  images.resize(1);
+  TImageData& image = images[0];
   ReadChannels(reader, h, format, compression == CompressionRLE, image);
 
   if (image.Palette) std::copy(std::begin(palette), std::end(palette), image.Palette);

@@ -52,7 +52,7 @@ uint32_t GetBe(const std::string& bytes, size_t at, int size) {
 }
 
 // A hand-made file: the fields a test varies; Data is everything after the compression field.
-struct PsdSpec {
+struct PsdFields {
   uint16_t Channels = 3;
   uint32_t Height = 1;
   uint32_t Width = 2;
@@ -63,7 +63,7 @@ struct PsdSpec {
   std::string Data;
 };
 
-std::string MakePsd(const PsdSpec& s) {
+std::string MakePsd(const PsdFields& s) {
   return "8BPS" + Be(1, 2) + std::string(6, '\0') + Be(s.Channels, 2) + Be(s.Height, 4) + Be(s.Width, 4) +
          Be(s.Depth, 2) + Be(s.Mode, 2) + Be(uint32_t(s.ModeData.size()), 4) + s.ModeData + Be(0, 4) + Be(0, 4) +
          Be(s.Compression, 2) + s.Data;
@@ -169,8 +169,8 @@ TEST_F(PsdCodec, PackBitsRoundTripsAndStaysInBound) {
 }
 
 TEST_F(PsdCodec, HandMadeFiles) {
-  const auto spec = [](auto change) {
-    PsdSpec s;
+  const auto fields = [](auto change) {
+    PsdFields s;
     s.Data = Bytes({10, 11, 20, 21, 30, 31});  // three raw channels of one 2-pixel row
     change(s);
     return MakePsd(s);
@@ -181,34 +181,34 @@ TEST_F(PsdCodec, HandMadeFiles) {
     std::string message;  // "" loads, "refused" answers false
   };
   const std::vector<Case> cases = {
-      {"RGB", spec([](PsdSpec&) {}), ""},
-      {"multichannel reads as RGB", spec([](PsdSpec& s) { s.Mode = 7; }), ""},
-      {"duotone reads as grey", spec([](PsdSpec& s) { s.Mode = 8, s.Channels = 1, s.Data.resize(2); }), ""},
-      {"Lab", spec([](PsdSpec& s) { s.Mode = 9; }), "refused"},
-      {"bitmap", spec([](PsdSpec& s) { s.Mode = 0, s.Depth = 1, s.Channels = 1; }), "refused"},
-      {"CMYK of three channels", spec([](PsdSpec& s) { s.Mode = 4; }), "refused"},
-      {"CMYK of 32 bits", spec([](PsdSpec& s) { s.Mode = 4, s.Channels = 4, s.Depth = 32; }), "refused"},
-      {"RGB of two channels", spec([](PsdSpec& s) { s.Channels = 2; }), "refused"},
-      {"grey of 32 bits with alpha", spec([](PsdSpec& s) { s.Mode = 1, s.Channels = 2, s.Depth = 32; }), "refused"},
-      {"12 bits", spec([](PsdSpec& s) { s.Depth = 12; }), "refused"},
-      {"ZIP compression", spec([](PsdSpec& s) { s.Compression = 2; }), "refused"},
-      {"no channels", spec([](PsdSpec& s) { s.Channels = 0; }), "refused"},
-      {"width 0", spec([](PsdSpec& s) { s.Width = 0; }), "refused"},
-      {"width beyond 31 bits", spec([](PsdSpec& s) { s.Width = 0x80000000u; }), "refused"},
-      {"raw data a byte short", spec([](PsdSpec& s) { s.Data.pop_back(); }), Truncated},
-      {"a huge image in a small file", spec([](PsdSpec& s) { s.Width = s.Height = 2000000000; }), Truncated},
+      {"RGB", fields([](PsdFields&) {}), ""},
+      {"multichannel reads as RGB", fields([](PsdFields& s) { s.Mode = 7; }), ""},
+      {"duotone reads as grey", fields([](PsdFields& s) { s.Mode = 8, s.Channels = 1, s.Data.resize(2); }), ""},
+      {"Lab", fields([](PsdFields& s) { s.Mode = 9; }), "refused"},
+      {"bitmap", fields([](PsdFields& s) { s.Mode = 0, s.Depth = 1, s.Channels = 1; }), "refused"},
+      {"CMYK of three channels", fields([](PsdFields& s) { s.Mode = 4; }), "refused"},
+      {"CMYK of 32 bits", fields([](PsdFields& s) { s.Mode = 4, s.Channels = 4, s.Depth = 32; }), "refused"},
+      {"RGB of two channels", fields([](PsdFields& s) { s.Channels = 2; }), "refused"},
+      {"grey of 32 bits with alpha", fields([](PsdFields& s) { s.Mode = 1, s.Channels = 2, s.Depth = 32; }), "refused"},
+      {"12 bits", fields([](PsdFields& s) { s.Depth = 12; }), "refused"},
+      {"ZIP compression", fields([](PsdFields& s) { s.Compression = 2; }), "refused"},
+      {"no channels", fields([](PsdFields& s) { s.Channels = 0; }), "refused"},
+      {"width 0", fields([](PsdFields& s) { s.Width = 0; }), "refused"},
+      {"width beyond 31 bits", fields([](PsdFields& s) { s.Width = 0x80000000u; }), "refused"},
+      {"raw data a byte short", fields([](PsdFields& s) { s.Data.pop_back(); }), Truncated},
+      {"a huge image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 2000000000; }), Truncated},
       {"row counts beyond the file",
-       spec([](PsdSpec& s) { s.Compression = 1, s.Height = 100000000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
+       fields([](PsdFields& s) { s.Compression = 1, s.Height = 100000000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
       {"RLE rows beyond the file",
-       spec([](PsdSpec& s) { s.Compression = 1, s.Data = Bytes({0, 2, 0, 2, 0, 9, 1, 1, 2, 1, 3, 4}); }), Truncated},
-      {"colour mode data beyond the file", spec([](PsdSpec& s) { s.ModeData = "x", s.Data = ""; }), Truncated},
+       fields([](PsdFields& s) { s.Compression = 1, s.Data = Bytes({0, 2, 0, 2, 0, 9, 1, 1, 2, 1, 3, 4}); }), Truncated},
+      {"colour mode data beyond the file", fields([](PsdFields& s) { s.ModeData = "x", s.Data = ""; }), Truncated},
   };
   for (const Case& c : cases) {
     Images images;
     EXPECT_EQ(LoadMessage(c.file, images), c.message) << c.what;
   }
   // Lengths of skipped sections that reach past the end.
-  std::string file = spec([](PsdSpec&) {});
+  std::string file = fields([](PsdFields&) {});
   file.replace(30, 4, Be(0xFFFFFFF0u, 4));  // image resources
   Images images;
   EXPECT_EQ(LoadMessage(file, images), Truncated);
@@ -216,7 +216,7 @@ TEST_F(PsdCodec, HandMadeFiles) {
 
 TEST_F(PsdCodec, ChannelsBeyondTheFourthAreSkipped) {
   // RGB, a transparency channel and one more: the fourth channel is alpha.
-  PsdSpec s;
+  PsdFields s;
   s.Channels = 5;
   s.Data = Bytes({10, 11, 20, 21, 30, 31, 40, 41, 50, 51});
   Images images;
@@ -227,7 +227,7 @@ TEST_F(PsdCodec, ChannelsBeyondTheFourthAreSkipped) {
 }
 
 TEST_F(PsdCodec, RunLengthRowsWithNoOperationHeaders) {
-  PsdSpec s;
+  PsdFields s;
   s.Channels = 1;
   s.Mode = 1;
   s.Width = 3;
@@ -249,7 +249,7 @@ TEST_F(PsdCodec, ThirtyTwoBitFiles) {
     }
     return s;
   };
-  PsdSpec rgb;
+  PsdFields rgb;
   rgb.Depth = 32;
   rgb.Data = floats({0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.125f});
   Images images;
@@ -259,7 +259,7 @@ TEST_F(PsdCodec, ThirtyTwoBitFiles) {
   EXPECT_EQ(pixel[0], (TPixelFP{0.0f, 0.75f, 0.25f, 1.0f}));  // no alpha channel: opaque
   EXPECT_EQ(pixel[1], (TPixelFP{0.125f, 1.0f, 0.5f, 1.0f}));
 
-  PsdSpec grey = rgb;
+  PsdFields grey = rgb;
   grey.Mode = 1;
   grey.Channels = 1;
   grey.Data = floats({0.5f, 0.0625f});
@@ -271,7 +271,7 @@ TEST_F(PsdCodec, ThirtyTwoBitFiles) {
 TEST_F(PsdCodec, IndexedColourDataOfAnyLength) {
   // The stated length is followed: a short palette leaves the rest black, a long one is cut.
   for (size_t length : {size_t(3), size_t(768), size_t(800)}) {
-    PsdSpec s;
+    PsdFields s;
     s.Mode = 2;
     s.Channels = 1;
     s.ModeData = std::string(length, '\0');
