@@ -6,10 +6,13 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
+#include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingPcx.h"
 #include "imaging/ImagingPortableMaps.h"
+#include "imaging/ImagingPsd.h"
 #include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTiff.h"
 #include "imaging/ImagingXpm.h"
 
 namespace imaging {
@@ -28,7 +31,11 @@ void InitializeImaging() {
   const gui::TClass formatClasses[] = {
       TXPMFileFormat::StaticClass(),
       TPCXFileFormat::StaticClass(),
-      TPBMFileFormat::StaticClass(), TPGMFileFormat::StaticClass(), TPPMFileFormat::StaticClass(), TPAMFileFormat::StaticClass(), TPFMFileFormat::StaticClass(),
+      TPSDFileFormat::StaticClass(),
+      TTiffFileFormat::StaticClass(),
+      TJpeg2000FileFormat::StaticClass(),
+      TPBMFileFormat::StaticClass(), TPGMFileFormat::StaticClass(), TPPMFileFormat::StaticClass(),
+      TPAMFileFormat::StaticClass(), TPFMFileFormat::StaticClass(),
       TTargaFileFormat::StaticClass(),
       TDDSFileFormat::StaticClass(),
       TGIFFileFormat::StaticClass(),

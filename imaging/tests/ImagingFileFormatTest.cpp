@@ -97,6 +97,7 @@ const std::map<std::string, std::string> ContentSamples = {
     {"pfm", "pnm/little.pfm"},    {"tga", "tga/im-rgb.tga"},   {"dds", "dds/rgb24.dds"},
     {"gif", "gif/interlaced.gif"},
     {"jpg", "jpeg/baseline.jpg"},
+    {"psd", "psd/rgb-rle.psd"},   {"tif", "tiff/rgb-lzw.tif"}, {"jp2", "jp2/rgb-lossless.jp2"},
 };
 
 }  // namespace
