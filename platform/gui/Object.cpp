@@ -57,6 +57,11 @@ TObject* TClassInfo::NewInstance() const {
   return FNewInstance();
 }
 
+TObject* TClassInfo::NewInstanceWith(TObject* arg) const {
+  if (!FNewWith) throw EInvalidOperation("Cannot create an instance of the abstract class %s", {FName});
+  return FNewWith(arg);
+}
+
 TClass TObject::StaticClass() noexcept {
   static const TClassInfo info = TClassInfo::Make<TObject>("TObject", nullptr);
   return &info;

@@ -12,6 +12,10 @@
 //   };
 //
 // which gives it StaticClass(), the ClassType() override and the alias `inherited`.
+//
+// Two optional members of a class feed its record (both are inherited by derived classes):
+//   using TCreateArg = TComponent*;   the argument of its virtual constructor (CreateWith)
+//   QUORVEX_PUBLISHED(...)            its published properties, methods and fields (TypInfo.h)
 #include <concepts>
 #include <initializer_list>
 #include <memory>
@@ -24,6 +28,7 @@ namespace gui {
 
 class TObject;
 class TClassInfo;
+class TPublishedTable;
 using TClass = const TClassInfo*;
 
 class TClassInfo {
@@ -33,8 +38,14 @@ public:
   template <class T>
   static TClassInfo Make(std::string_view name, TClass parent) noexcept {
     TClassInfo info(name, parent);
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      info.FNewInstance = []() -> TObject* { return new T(); };
+    if constexpr (!std::is_abstract_v<T>) {
+      if constexpr (std::is_default_constructible_v<T>) info.FNewInstance = []() -> TObject* { return new T(); };
+      if constexpr (requires { typename T::TCreateArg; })
+        if constexpr (std::is_constructible_v<T, typename T::TCreateArg>)
+          info.FNewWith = [](TObject* arg) -> TObject* { return new T(static_cast<typename T::TCreateArg>(arg)); };
+    }
+    if constexpr (requires { typename T::QuorvexPublishedOf; })
+      if constexpr (std::is_same_v<typename T::QuorvexPublishedOf, T>) info.FPublished = &T::QuorvexPublished;
     return info;
   }
 
@@ -48,19 +59,31 @@ public:
   // EInvalidCast when the class is not a T.
   template <class T = TObject>
   std::unique_ptr<T> Create() const;
+  // The virtual constructor of classes built with one argument (T::TCreateArg): a component's
+  // owner, a collection item's collection. A non-nil argument owns the new object.
+  template <class T>
+  T* CreateWith(typename T::TCreateArg arg) const;
+
+  // The published properties, methods and fields this class adds itself; nullptr when it
+  // adds none.
+  const TPublishedTable* OwnPublished() const { return FPublished ? &FPublished() : nullptr; }
 
 private:
   TClassInfo(std::string_view name, TClass parent) noexcept : FName(name), FParent(parent) {}
   TObject* NewInstance() const;
+  TObject* NewInstanceWith(TObject* arg) const;
 
   std::string_view FName;
   TClass FParent;
   TObject* (*FNewInstance)() = nullptr;
+  TObject* (*FNewWith)(TObject* arg) = nullptr;
+  const TPublishedTable& (*FPublished)() = nullptr;
 };
 
 #define QUORVEX_CLASS(Class, Parent)                                                              \
  public:                                                                                          \
   using inherited [[maybe_unused]] = Parent;                                                      \
+  using QuorvexSelf [[maybe_unused]] = Class;                                                     \
   static ::gui::TClass StaticClass() noexcept {                                                   \
     static_assert(std::is_base_of_v<Parent, Class>, #Class " must derive from " #Parent);         \
     static const ::gui::TClassInfo info = ::gui::TClassInfo::Make<Class>(#Class, Parent::StaticClass()); \
@@ -90,6 +113,13 @@ std::unique_ptr<T> TClassInfo::Create() const {
   static_assert(std::derived_from<T, TObject>);
   if (!InheritsFrom(T::StaticClass())) throw EInvalidCast("Invalid class typecast");
   return std::unique_ptr<T>(static_cast<T*>(NewInstance()));
+}
+
+template <class T>
+T* TClassInfo::CreateWith(typename T::TCreateArg arg) const {
+  static_assert(std::derived_from<T, TObject>);
+  if (!InheritsFrom(T::StaticClass())) throw EInvalidCast("Invalid class typecast");
+  return static_cast<T*>(NewInstanceWith(arg));
 }
 
 // The registry of classes that can be found by name (form and object streaming). Names are

@@ -7,6 +7,8 @@
 
 namespace gui {
 
+class TFiler;
+
 class TPersistent : public TObject {
   QUORVEX_CLASS(TPersistent, TObject)
 
@@ -19,9 +21,16 @@ public:
   virtual std::string GetNamePath() const;
 
 protected:
+  // Declares the stored values that are not published properties (TFiler::DefineProperty),
+  // for object streaming.
+  virtual void DefineProperties(TFiler*) {}
   virtual void AssignTo(TPersistent* Dest) const;
   virtual const TPersistent* GetOwner() const { return nullptr; }
   [[noreturn]] void AssignError(const TPersistent* Source) const;
+
+private:
+  friend class TReader;
+  friend class TWriter;
 };
 
 }  // namespace gui

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/Object.h"
+
 namespace gui {
+
+class TComponent;
 
 enum TSeekOrigin : uint8_t { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
@@ -14,12 +18,10 @@ inline constexpr TSeekOrigin soFromBeginning = soBeginning;
 inline constexpr TSeekOrigin soFromCurrent = soCurrent;
 inline constexpr TSeekOrigin soFromEnd = soEnd;
 
-class TStream {
+class TStream : public TObject {
+  QUORVEX_CLASS(TStream, TObject)
+
 public:
-  TStream() = default;
-  TStream(const TStream&) = delete;
-  TStream& operator=(const TStream&) = delete;
-  virtual ~TStream() = default;
 
   // Transfer up to count bytes and answer how many moved (0 on failure, never negative).
   virtual int64_t Read(void* buffer, int64_t count) = 0;
@@ -40,10 +42,18 @@ public:
   // Copies count bytes from source's current position; count 0 copies all of source
   // from its start. Answers the number of bytes copied.
   int64_t CopyFrom(TStream& source, int64_t count);
+
+  // Object streaming in the text form (Filer.h): reads one object description from the
+  // position into Instance, or into a new component of the stored class when Instance is nil;
+  // writes Instance's description at the position.
+  TComponent* ReadComponent(TComponent* Instance);
+  void WriteComponent(TComponent* Instance);
 };
 
 // A stream over a POSIX file descriptor that someone else owns.
 class THandleStream : public TStream {
+  QUORVEX_CLASS(THandleStream, TStream)
+
 public:
   explicit THandleStream(int handle) : FHandle(handle) {}
 
@@ -74,6 +84,8 @@ inline constexpr uint16_t fmShareDenyNone = 0x0040;
 // any other mode opens an existing file (EFOpenError 'Cannot open file "%s". %s'); the
 // second placeholder is the system's text for the failure. A directory is not a file.
 class TFileStream : public THandleStream {
+  QUORVEX_CLASS(TFileStream, THandleStream)
+
 public:
   TFileStream(std::string fileName, uint16_t mode);
   ~TFileStream() override;
@@ -88,6 +100,8 @@ private:
 // Descendants set the block with SetPointer; the position may lie beyond the end, where
 // reads answer 0.
 class TCustomMemoryStream : public TStream {
+  QUORVEX_CLASS(TCustomMemoryStream, TStream)
+
 public:
   TCustomMemoryStream() = default;
   TCustomMemoryStream(const void* memory, int64_t size) { SetPointer(memory, size); }
@@ -114,6 +128,8 @@ protected:
 // end and a write beyond it read as zeros. Running out of memory raises EStreamError
 // "Out of memory while expanding memory stream".
 class TMemoryStream : public TCustomMemoryStream {
+  QUORVEX_CLASS(TMemoryStream, TCustomMemoryStream)
+
 public:
   TMemoryStream() = default;
   ~TMemoryStream() override;
@@ -134,6 +150,8 @@ private:
 
 // A memory stream whose bytes are seen as one 8-bit string.
 class TStringStream : public TMemoryStream {
+  QUORVEX_CLASS(TStringStream, TMemoryStream)
+
 public:
   explicit TStringStream(std::string_view data = {});
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/gui/Filer.h"
 #include "platform/gui/StrUtils.h"
 
 namespace gui {
@@ -64,6 +65,27 @@ void TStrings::Put(int Index, std::string_view S) {
   TObject* object = GetObject(Index);
   Delete(Index);
   InsertObject(Index, S, object);
+}
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  const auto* ancestor = dynamic_cast<const TStrings*>(Filer->Ancestor());
+  const bool hasData = ancestor ? Text() != ancestor->Text() : Count() > 0;
+  Filer->DefineProperty("Strings", Bind(this, &TStrings::ReadData), Bind(this, &TStrings::WriteData), hasData);
+}
+
+void TStrings::ReadData(TReader* Reader) {
+  WithUpdate([&] {
+    Clear();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) Add(Reader->ReadString());
+    Reader->ReadListEnd();
+  });
+}
+
+void TStrings::WriteData(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (int i = 0, n = Count(); i < n; ++i) Writer->WriteString(Get(i));
+  Writer->WriteListEnd();
 }
 
 TObject* TStrings::GetObject(int) const { return nullptr; }

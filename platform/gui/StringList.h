@@ -13,6 +13,9 @@
 
 namespace gui {
 
+class TReader;
+class TWriter;
+
 // Text ends every line with the platform's line break; reading Text accepts CR, LF and CR LF.
 inline constexpr std::string_view sLineBreak = "\n";
 
@@ -93,8 +96,12 @@ protected:
   virtual void SetUpdateState(bool Updating);
   int UpdateCount() const { return FUpdateCount; }
   [[noreturn]] static void Error(const char* Message, int Data);
+  // Stores the strings as the list "Strings" in form descriptions.
+  void DefineProperties(TFiler* Filer) override;
 
 private:
+  void ReadData(TReader* Reader);
+  void WriteData(TWriter* Writer);
   // Runs body between BeginUpdate and EndUpdate, also when it raises.
   template <class Body>
   void WithUpdate(Body body);

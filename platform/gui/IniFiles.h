@@ -1,0 +1,117 @@
+#pragma once
+// INI files: [Section] headers followed by Name=Value lines. Names of sections and keys are
+// matched without regard to case unless CaseSensitive is set; blanks around names and values
+// are dropped. Comment lines (';') and other lines without '=' are kept and written back.
+//
+// TMemIniFile works on its copy in memory until UpdateFile writes it; TIniFile writes each
+// change through to the file at once (EIniFileException "Unable to write to %s" on failure).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/Object.h"
+#include "platform/gui/StringList.h"
+
+namespace gui {
+
+QUORVEX_EXCEPTION(EIniFileException, Exception);
+
+class TCustomIniFile : public TObject {
+  QUORVEX_CLASS(TCustomIniFile, TObject)
+
+public:
+  explicit TCustomIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+
+  const std::string& FileName() const noexcept { return FFileName; }
+
+  // Default when the key is not there.
+  virtual std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const = 0;
+  virtual void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) = 0;
+  // Decimal or hex ($1F, 0x1F); Default when missing or not a number.
+  int32_t ReadInteger(std::string_view Section, std::string_view Ident, int32_t Default) const;
+  void WriteInteger(std::string_view Section, std::string_view Ident, int32_t Value);
+  // Written as 1 or 0; any number but 0 reads as true.
+  bool ReadBool(std::string_view Section, std::string_view Ident, bool Default) const;
+  void WriteBool(std::string_view Section, std::string_view Ident, bool Value);
+  double ReadFloat(std::string_view Section, std::string_view Ident, double Default) const;
+  void WriteFloat(std::string_view Section, std::string_view Ident, double Value);
+
+  // The keys of a section, the sections, and a section's Name=Value lines.
+  virtual void ReadSection(std::string_view Section, TStrings* Strings) const = 0;
+  virtual void ReadSections(TStrings* Strings) const = 0;
+  virtual void ReadSectionValues(std::string_view Section, TStrings* Strings) const = 0;
+  virtual void EraseSection(std::string_view Section) = 0;
+  virtual void DeleteKey(std::string_view Section, std::string_view Ident) = 0;
+  virtual void UpdateFile() = 0;
+  // True for a section that is there, even without keys.
+  virtual bool SectionExists(std::string_view Section) const = 0;
+  virtual bool ValueExists(std::string_view Section, std::string_view Ident) const = 0;
+
+private:
+  std::string FFileName;
+};
+
+class TMemIniFile : public TCustomIniFile {
+  QUORVEX_CLASS(TMemIniFile, TCustomIniFile)
+
+public:
+  // Reads the file when there is one.
+  explicit TMemIniFile(std::string FileName);
+
+  std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const override;
+  void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) override;
+  void ReadSection(std::string_view Section, TStrings* Strings) const override;
+  void ReadSections(TStrings* Strings) const override;
+  void ReadSectionValues(std::string_view Section, TStrings* Strings) const override;
+  void EraseSection(std::string_view Section) override;
+  void DeleteKey(std::string_view Section, std::string_view Ident) override;
+  bool SectionExists(std::string_view Section) const override;
+  bool ValueExists(std::string_view Section, std::string_view Ident) const override;
+  // Writes the whole file (EFCreateError when it cannot be created).
+  void UpdateFile() override;
+
+  void Clear();
+  // The file's lines, and replacing the content by such lines.
+  void GetStrings(TStrings* List) const;
+  void SetStrings(const TStrings* List);
+  bool CaseSensitive() const noexcept { return FCaseSensitive; }
+  void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+  // Adds the section when it is not there.
+  void AddSection(std::string_view Section);
+
+private:
+  struct TEntry {
+    std::string Name;
+    std::string Value;
+    bool IsKey;  // else a line kept as it was (Value)
+  };
+  struct TSection {
+    std::string Name;
+    std::vector<TEntry> Entries;
+  };
+
+  bool Same(std::string_view a, std::string_view b) const;
+  const TSection* FindSection(std::string_view Name) const;
+  TSection* FindSection(std::string_view Name);
+  const TEntry* FindKey(const TSection& Section, std::string_view Ident) const;
+
+  // Lines before the first section come first.
+  std::vector<TEntry> FLeading;
+  std::vector<TSection> FSections;
+  bool FCaseSensitive = false;
+};
+
+class TIniFile : public TMemIniFile {
+  QUORVEX_CLASS(TIniFile, TMemIniFile)
+
+public:
+  using TMemIniFile::TMemIniFile;
+
+  void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) override;
+  void EraseSection(std::string_view Section) override;
+  void DeleteKey(std::string_view Section, std::string_view Ident) override;
+  void UpdateFile() override;
+};
+
+}  // namespace gui
