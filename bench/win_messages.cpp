@@ -1,8 +1,12 @@
 // Window-manager speed: posting and dispatching messages, and sending them, against a
 // bare loop doing the same bookkeeping without the window manager.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bench/TimesReporter.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 
 using namespace win;
@@ -60,6 +64,43 @@ void BM_SendSameThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SendSameThread);
 
+// Painting: a 1000 x 800 window holding 200 child windows, all backgrounds erased with
+// their class brush, against filling the same pixels directly.
+constexpr int kWidth = 1000, kHeight = 800;
+
+void BM_BareFill(benchmark::State& state) {
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+  uint32_t color = 0;
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), ++color);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_BareFill);
+
+HWND PaintedWindow() {
+  static HWND top = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+    wc.lpszClassName = u"BenchPainted";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, u"BenchPainted", u"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                                nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i)  // a 20 x 10 grid of 40 x 30 children
+      CreateWindowExW(0, u"BenchPainted", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10 + (i % 20) * 49,
+                      10 + (i / 20) * 78, 40, 30, hwnd, nullptr, nullptr, nullptr);
+    return hwnd;
+  }();
+  return top;
+}
+
+void BM_PaintWindowWith200Children(benchmark::State& state) {
+  HWND top = PaintedWindow();
+  for (auto _ : state) RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+BENCHMARK(BM_PaintWindowWith200Children);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +109,8 @@ int main(int argc, char** argv) {
     std::printf("\nper message, as a multiple of a bare procedure call:\n");
     for (const char* name : {"BM_PostAndDispatch", "BM_SendSameThread"})
       if (times.count(name)) std::printf("  %-22s %8.1fx\n", name, times.at(name) / bare);
+    if (times.count("BM_BareFill") && times.count("BM_PaintWindowWith200Children"))
+      std::printf("\nrepainting the window with 200 children, as a multiple of filling its pixels: %.1fx\n",
+                  times.at("BM_PaintWindowWith200Children") / times.at("BM_BareFill"));
   });
 }

@@ -80,6 +80,8 @@ public:
 
 private:
   void Deliver(const InputEvent& event);
+  void Button(InputEvent::Kind kind, int button);
+  void KeyEvent(InputEvent::Kind kind, win::UINT vk);
 
   Headless display_;
 };

@@ -81,21 +81,16 @@ void HeadlessSession::MoveMouse(win::POINT screen) {
   Deliver(e);
 }
 
-void HeadlessSession::Press(int button) {
+void HeadlessSession::Button(InputEvent::Kind kind, int button) {
   InputEvent e;
-  e.kind = InputEvent::ButtonDown;
+  e.kind = kind;
   win::GetCursorPos(&e.pt);
   e.button = uint8_t(button);
   Deliver(e);
 }
 
-void HeadlessSession::Release(int button) {
-  InputEvent e;
-  e.kind = InputEvent::ButtonUp;
-  win::GetCursorPos(&e.pt);
-  e.button = uint8_t(button);
-  Deliver(e);
-}
+void HeadlessSession::Press(int button) { Button(InputEvent::ButtonDown, button); }
+void HeadlessSession::Release(int button) { Button(InputEvent::ButtonUp, button); }
 
 void HeadlessSession::Click(win::POINT screen, int button) {
   MoveMouse(screen);
@@ -110,19 +105,15 @@ void HeadlessSession::Wheel(int delta) {
   Deliver(e);
 }
 
-void HeadlessSession::KeyDown(win::UINT vk) {
+void HeadlessSession::KeyEvent(InputEvent::Kind kind, win::UINT vk) {
   InputEvent e;
-  e.kind = InputEvent::KeyDown;
+  e.kind = kind;
   e.vk = vk;
   Deliver(e);
 }
 
-void HeadlessSession::KeyUp(win::UINT vk) {
-  InputEvent e;
-  e.kind = InputEvent::KeyUp;
-  e.vk = vk;
-  Deliver(e);
-}
+void HeadlessSession::KeyDown(win::UINT vk) { KeyEvent(InputEvent::KeyDown, vk); }
+void HeadlessSession::KeyUp(win::UINT vk) { KeyEvent(InputEvent::KeyUp, vk); }
 
 void HeadlessSession::Key(win::UINT vk) {
   KeyDown(vk);

@@ -136,5 +136,33 @@ TEST_F(PaintTest, WindowRegionClipsPaintingAndHitTesting) {
   DeleteObject(copy);
 }
 
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesTheGap) {
+  const COLORREF red = RGB(200, 0, 0), green = RGB(0, 150, 0);
+  HWND top = Filled(red, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 200, 100});
+  HWND child = Filled(green, WS_CHILD | WS_VISIBLE, {20, 20, 60, 60}, top);
+  session.PumpUntilIdle();
+  RECT gap;
+  EXPECT_EQ(ScrollWindowEx(top, 0, 10, nullptr, nullptr, nullptr, &gap, SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN),
+            SIMPLEREGION);
+  EXPECT_EQ(gap, (RECT{0, 0, 200, 10}));
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.top, 30);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(top, &pending, FALSE));
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(top, 30, 35), green);
+  EXPECT_EQ(session.PixelAt(top, 30, 25), red);
+
+  // PrintWindow renders the window and its children through WM_PRINT into any DC.
+  Surface copy;
+  copy.Resize(200, 100);
+  HDC dc = CreateSurfaceDC(&copy, {0, 0}, nullptr);
+  EXPECT_TRUE(PrintWindow(top, dc, 0));
+  DeleteDC(dc);
+  EXPECT_EQ(copy.Row(5)[5] & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(copy.Row(35)[30] & 0xFFFFFF, 0x009600u);
+}
+
 }  // namespace
 }  // namespace win::test

@@ -176,10 +176,10 @@ TEST_F(WindowTest, FrameStylesShapeTheClientArea) {
       {WS_POPUP, 0, {0, 0, 200, 100}},
       {WS_POPUP | WS_BORDER, 0, {1, 1, 199, 99}},
       {WS_POPUP, WS_EX_CLIENTEDGE, {2, 2, 198, 98}},
-      {WS_POPUP | WS_CAPTION, 0, {3, 22, 197, 97}},
-      {WS_OVERLAPPEDWINDOW, 0, {4, 23, 196, 96}},
-      {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, {3, 19, 197, 97}},
-      {WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, {0, 0, 183, 83}},
+      {WS_POPUP | WS_CAPTION, 0, {3, 21, 197, 97}},
+      {WS_OVERLAPPEDWINDOW, 0, {4, 22, 196, 96}},
+      {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, {3, 18, 197, 97}},
+      {WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, {0, 0, 184, 84}},
   };
   for (const Case& c : cases) {
     HWND w = Make(c.style, {0, 0, 200, 100}, nullptr, c.exStyle);

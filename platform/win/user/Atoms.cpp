@@ -51,25 +51,21 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-AtomName ParseName(const char* name) {
+template <class Char>
+AtomName ParseAny(const Char* name) {
   if (name && IS_INTRESOURCE(name)) {
     AtomName result;
     result.atom = ATOM(reinterpret_cast<uintptr_t>(name));
     result.valid = result.atom != 0;
     return result;
   }
-  return name ? FromText(Utf8ToUtf16(name)) : AtomName{};
+  if (!name) return AtomName{};
+  if constexpr (sizeof(Char) == 1) return FromText(Utf8ToUtf16(name));
+  else return FromText(name);
 }
 
-AtomName ParseName(const WCHAR* name) {
-  if (name && IS_INTRESOURCE(name)) {
-    AtomName result;
-    result.atom = ATOM(reinterpret_cast<uintptr_t>(name));
-    result.valid = result.atom != 0;
-    return result;
-  }
-  return name ? FromText(name) : AtomName{};
-}
+AtomName ParseName(const char* name) { return ParseAny(name); }
+AtomName ParseName(const WCHAR* name) { return ParseAny(name); }
 
 ATOM FindAtom(const AtomName& name) {
   if (!name.valid) return 0;

@@ -1,6 +1,7 @@
 // Keeps the display backend informed about top-level windows.
 #include <vector>
 
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/Internal.h"
@@ -80,6 +81,7 @@ void SetDisplayBackend(display::Backend* newBackend) {
       detail::Window* desktop = detail::Peek(user.desktop);
       desktop->rect = desktop->client = desktop->normalRect = {0, 0, screen.cx, screen.cy};
       DesktopSurface().Resize(screen.cx, screen.cy);
+      SetDesktopSize(screen.cx, screen.cy);
     }
     tops = detail::Peek(user.desktop)->children;
     for (HWND top : tops)

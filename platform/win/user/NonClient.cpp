@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/Internal.h"
@@ -11,29 +12,29 @@ namespace win {
 namespace detail {
 
 int Metric(M metric) {
-  // The classic look at 96 DPI.
+  // The system's metrics where it has them (the classic look at 96 DPI).
   switch (metric) {
-    case M::Border: return 1;
-    case M::Edge: return 2;
-    case M::DialogFrame: return 3;
-    case M::SizingFrame: return 4;
-    case M::Caption: return 19;
-    case M::SmallCaption: return 16;
-    case M::MenuBar: return 19;
-    case M::VScrollWidth: return 17;
-    case M::HScrollHeight: return 17;
-    case M::CaptionButtonWidth: return 18;
-    case M::CaptionButtonHeight: return 18;
-    case M::SmallCaptionButtonWidth: return 15;
-    case M::MinTrackX: return 112;
-    case M::MinTrackY: return 27;
-    case M::MaxTrackX: return 32767;
-    case M::MaxTrackY: return 32767;
+    case M::Border: return GetSystemMetrics(SM_CXBORDER);
+    case M::Edge: return GetSystemMetrics(SM_CXEDGE);
+    case M::DialogFrame: return GetSystemMetrics(SM_CXDLGFRAME);
+    case M::SizingFrame: return GetSystemMetrics(SM_CXFRAME);
+    case M::Caption: return GetSystemMetrics(SM_CYCAPTION);
+    case M::SmallCaption: return GetSystemMetrics(SM_CYSMCAPTION);
+    case M::MenuBar: return GetSystemMetrics(SM_CYMENU);
+    case M::VScrollWidth: return GetSystemMetrics(SM_CXVSCROLL);
+    case M::HScrollHeight: return GetSystemMetrics(SM_CYHSCROLL);
+    case M::CaptionButtonWidth: return GetSystemMetrics(SM_CXSIZE);
+    case M::CaptionButtonHeight: return GetSystemMetrics(SM_CYSIZE);
+    case M::SmallCaptionButtonWidth: return GetSystemMetrics(SM_CXSMSIZE);
+    case M::MinTrackX: return GetSystemMetrics(SM_CXMINTRACK);
+    case M::MinTrackY: return GetSystemMetrics(SM_CYMINTRACK);
+    case M::MaxTrackX:
+    case M::MaxTrackY: return 32767;  // sizes are not capped beyond what fits a coordinate
     case M::MinimizedX: return 160;
     case M::MinimizedY: return 24;
-    case M::DoubleClickX: return 4;
-    case M::DoubleClickY: return 4;
-    case M::HoverX: return 4;
+    case M::DoubleClickX: return GetSystemMetrics(SM_CXDOUBLECLK);
+    case M::DoubleClickY: return GetSystemMetrics(SM_CYDOUBLECLK);
+    case M::HoverX:
     case M::HoverY: return 4;
   }
   return 0;

@@ -73,3 +73,23 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZ
                          const POINT* sourcePoint, COLORREF key, const BLENDFUNCTION* blend, DWORD flags);
 
 }  // namespace win
+
+namespace win {
+
+inline constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+inline constexpr UINT SW_INVALIDATE = 0x0002;
+inline constexpr UINT SW_ERASE = 0x0004;
+// Moves client pixels by (dx, dy) within `scroll` (null: the client area), clipped to
+// `clip`; the uncovered part is reported (client coordinates) and, with SW_INVALIDATE,
+// invalidated. Children move along with SW_SCROLLCHILDREN (ScrollWindow with no
+// rectangle always moves them).
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
+
+inline constexpr UINT PW_CLIENTONLY = 0x1;
+// Renders a window (and its children) into `dc` through WM_PRINT.
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags);
+
+}  // namespace win
