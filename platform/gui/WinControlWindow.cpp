@@ -48,6 +48,8 @@ TWinControl::~TWinControl() {
     Remove(child);
     delete child;
   }
+  // While this is still a windowed control, so that the parent takes it out of the right list.
+  SetParent(nullptr);
   FreeWndProcThunk(FObjectInstance);
 }
 
