@@ -5,6 +5,7 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Streams.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {
@@ -69,6 +70,169 @@ TEST_F(Forms, DescribedFormLoadsShowsTakesClicksAndWritesBackTheSameText) {
   EXPECT_EQ(form->InnerClicks, 1);  // the second press was a double click
 
   SaveScreenshot(form->Handle(), "ControlsTestForm.png");
+}
+
+// A form built in code: boxes placed on it with a click handler each, and what happened.
+class TEventForm : public TForm {
+  QUORVEX_CLASS(TEventForm, TForm)
+
+public:
+  using TForm::TForm;
+  std::vector<std::string> Log;
+
+  TTestBox* AddBox(const char* Name, TRect Bounds, TNotifyEvent OnClick) {
+    auto* box = new TTestBox(this);
+    box->SetName(Name);
+    box->SetCaption(Name);
+    box->SetBoundsRect(Bounds);
+    box->SetParent(this);
+    box->OnClick = OnClick;
+    return box;
+  }
+};
+
+TEST_F(Forms, ProcessMessagesInsideAClickHandlerLetsAnotherClickAndATimerThrough) {
+  auto* form = NewForm<TEventForm>(Application);
+  form->SetBounds(50, 50, 300, 200);
+  int busyRuns = 0;
+  TTestBox* busy = form->AddBox("Busy", Bounds(10, 10, 100, 40), [&](TObject*) {
+    ++busyRuns;
+    form->Log.push_back("busy");
+    for (int i = 0; i < 100 && form->Log.size() < 3; ++i) {
+      win::Sleep(20);
+      Application->ProcessMessages();
+    }
+    form->Log.push_back("busy done");
+  });
+  TTestBox* other = form->AddBox("Other", Bounds(150, 10, 100, 40), [&](TObject*) { form->Log.push_back("other"); });
+  auto* timer = new TTimer(form);
+  timer->SetInterval(50);
+  timer->SetOnTimer([&](TObject*) {
+    form->Log.push_back("tick");
+    timer->SetEnabled(false);
+  });
+  form->Show();
+  session.PumpUntilIdle();
+
+  QueueClick(Center(busy));
+  QueueClick(Center(other));
+  session.PumpUntilIdle();
+  EXPECT_EQ(busyRuns, 1);
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"busy", "other", "tick", "busy done"}));
+}
+
+// The finder's close protocol: a close request during a running handler is refused and read
+// as "stop"; the handler then closes the main form itself, which ends the application.
+TEST_F(Forms, CloseIsRefusedInOnCloseQueryThenAcceptedFromTheRunningHandler) {
+  TEventForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(50, 50, 300, 200);
+  bool idle = true;
+  int queries = 0;
+  form->OnCloseQuery = [&](TObject*, bool& CanClose) {
+    ++queries;
+    CanClose = idle;
+    if (!idle) form->Log.push_back("refused");
+    idle = true;
+  };
+  form->OnClose = [&](TObject*, TCloseAction& Action) {
+    form->Log.push_back("closed");
+    EXPECT_EQ(Action, caHide);
+  };
+  TTestBox* find = form->AddBox("Find", Bounds(10, 10, 100, 40), [&](TObject*) {
+    idle = false;
+    for (int i = 0; i < 100 && !idle; ++i) Application->ProcessMessages();
+    form->Log.push_back("search ended");
+    form->Close();
+  });
+  form->Show();
+  session.PumpUntilIdle();
+
+  // The user presses Find, then the close box while the search runs.
+  RECT frame;
+  GetWindowRect(form->Handle(), &frame);
+  QueueClick(Center(find));
+  QueueClick({frame.right - 4 - 2 - 8, frame.top + 4 + 9});
+  session.PumpUntilIdle();
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"refused", "search ended", "closed"}));
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(Forms, ShowModalAnswersTheResultOfTheButtonTheResponderClicks) {
+  TEventForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetBounds(50, 50, 300, 200);
+  main->Show();
+  auto* dialog = NewForm<TEventForm>(Application);
+  dialog->SetCaption("Question");
+  dialog->SetBorderStyle(bsDialog);
+  dialog->SetPosition(poMainFormCenter);
+  dialog->SetBounds(0, 0, 240, 120);
+  TTestBox* ok = dialog->AddBox("OK", Bounds(10, 40, 80, 30), {});
+  ok->SetModalResult(mrOk);
+  dialog->AddBox("Cancel", Bounds(120, 40, 80, 30), {})->SetModalResult(mrCancel);
+  session.PumpUntilIdle();
+
+  bool mainDisabled = false;
+  win::SetDialogResponder([&](win::HWND window, const win::DialogInfo&) -> std::optional<intptr_t> {
+    EXPECT_EQ(window, dialog->Handle());
+    mainDisabled = !IsWindowEnabled(main->Handle());
+    session.Click(Center(ok));
+    return std::nullopt;
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dialog->Visible());
+  // Centred on the main form.
+  EXPECT_EQ(dialog->Left(), main->Left() + (main->Width() - dialog->Width()) / 2);
+  const auto shown = win::ShownDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Kind, "Form");
+  EXPECT_EQ(shown[0].Name, "TEventForm");
+  EXPECT_EQ(shown[0].Caption, "Question");
+
+  // Shown again, closed by a timer this time.
+  win::SetDialogResponder(nullptr);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(200);
+  timer->SetOnTimer([&](TObject*) { dialog->SetModalResult(mrAbort); });
+  EXPECT_EQ(dialog->ShowModal(), mrAbort);
+  EXPECT_THROW(
+      {
+        dialog->Show();
+        dialog->ShowModal();
+      },
+      EInvalidOperation);
+}
+
+TEST_F(Forms, AnExceptionFromAClickHandlerIsShownAndTheLoopGoesOn) {
+  TEventForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(50, 50, 300, 200);
+  Application->SetTitle("Finder");
+  TTestBox* boom = form->AddBox("Boom", Bounds(10, 10, 100, 40), [](TObject*) { throw EConvertError("Boom"); });
+  TTestBox* quit = form->AddBox("Quit", Bounds(150, 10, 100, 40), [&](TObject*) { form->Close(); });
+  form->Show();
+  session.PumpUntilIdle();
+  // The user reads the box, presses OK, then Quit.
+  win::SetDialogResponder([&](win::HWND, const win::DialogInfo&) {
+    QueueClick(Center(quit));
+    return std::optional<intptr_t>(IDOK);
+  });
+
+  QueueClick(Center(boom));
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  const auto shown = win::ShownDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Kind, "MessageBox");
+  EXPECT_EQ(shown[0].Caption, "Finder");
+  EXPECT_EQ(shown[0].Text, "Boom.");
+  EXPECT_EQ(shown[0].Style & MB_ICONMASK, MB_ICONSTOP);
+  ASSERT_EQ(shown[0].Choices.size(), 1u);
+  EXPECT_EQ(shown[0].Choices[0].Caption, "OK");
 }
 
 }  // namespace
