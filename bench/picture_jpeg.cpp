@@ -1,0 +1,111 @@
+// A 12-megapixel JPEG opened through the picture object (TJPEGImage) and drawn into a 24-bit
+// bitmap, against decoding the same bytes with libjpeg alone into a buffer, in the same run.
+// The picture decodes straight into its bitmap's rows and draws with a plain row copy, so
+// the ratio should stay close to 1 (goal: at most 1.15).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/TimesReporter.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/Picture.h"
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+// A photo-like test image (smooth gradients with some texture), compressed at quality 90.
+std::vector<uint8_t> MakeJpeg() {
+  std::vector<uint8_t> row(size_t(kWidth) * 3);
+  gui::jpeg::EncodeSession s;
+  const gui::jpeg::EncodeSettings settings{kWidth, kHeight, 3, JCS_RGB, 90, false, false};
+  if (!gui::jpeg::StartEncoding(&s, &settings)) std::abort();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned texture = (unsigned(x * 7 + y * 13) * 2654435761u) >> 28;
+      row[3 * size_t(x)] = uint8_t(x * 255 / kWidth + texture);
+      row[3 * size_t(x) + 1] = uint8_t(y * 255 / kHeight);
+      row[3 * size_t(x) + 2] = uint8_t((x + y) / 30 + texture * 3);
+    }
+    JSAMPROW p = row.data();
+    if (!gui::jpeg::WriteRows(&s, &p, 1)) std::abort();
+  }
+  if (!gui::jpeg::FinishEncoding(&s)) std::abort();
+  std::vector<uint8_t> bytes(s.buffer, s.buffer + s.size);
+  gui::jpeg::EndEncoding(&s);
+  return bytes;
+}
+
+struct Sample {
+  std::vector<uint8_t> bytes = MakeJpeg();
+  std::string path = (std::filesystem::temp_directory_path() / "quorvex-bench-12mp.jpg").string();
+  Sample() { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())); }
+  ~Sample() { std::filesystem::remove(path); }
+};
+
+const Sample& TheSample() {
+  static const Sample sample;
+  return sample;
+}
+
+// libjpeg alone: the same bytes decoded with the same settings into a fresh B, G, R buffer.
+void BM_LibjpegAlone(benchmark::State& state) {
+  const auto& bytes = TheSample().bytes;
+  for (auto _ : state) {
+    jpeg_decompress_struct c;
+    jpeg_error_mgr errors;
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, bytes.data(), bytes.size());
+    jpeg_read_header(&c, true);
+    c.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&c);
+    const size_t stride = size_t(c.output_width) * 3;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
+    while (c.output_scanline < c.output_height) {
+      JSAMPROW rows[16];
+      const JDIMENSION n = std::min<JDIMENSION>(16, c.output_height - c.output_scanline);
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
+      jpeg_read_scanlines(&c, rows, n);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    benchmark::DoNotOptimize(pixels.get());
+  }
+}
+BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The finder's road: a picture per file, loaded by extension, drawn into its 24-bit bitmap.
+void BM_PictureLoadAndDraw(benchmark::State& state) {
+  gui::RegisterJPEGImage();
+  gui::TBitmap target;
+  target.SetPixelFormat(gui::pf24bit);
+  target.SetSize(kWidth, kHeight);
+  for (auto _ : state) {
+    gui::TPicture picture;
+    picture.LoadFromFile(TheSample().path);
+    target.Canvas()->Draw(0, 0, picture.Graphic());
+    benchmark::DoNotOptimize(target.ScanLine(0));
+  }
+  gui::UnregisterJPEGImage();
+}
+BENCHMARK(BM_PictureLoadAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintRatio(const TBenchTimes& times) {
+  const auto alone = times.find("BM_LibjpegAlone/real_time"), picture = times.find("BM_PictureLoadAndDraw/real_time");
+  if (alone == times.end() || picture == times.end()) return;
+  std::printf("12-megapixel JPEG: picture load and draw / libjpeg alone = %.3f (goal <= 1.15)\n",
+              picture->second / alone->second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatio); }

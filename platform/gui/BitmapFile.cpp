@@ -1,0 +1,120 @@
+// TBitmap's BMP files: reading through the DIB reader, writing with a 40-byte header, the
+// byte-counted form of stored descriptions, and the dormant state that keeps BMP bytes.
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DibReader.h"
+
+namespace gui {
+using namespace win;
+
+namespace {
+
+constexpr const char* kInvalidBitmap = "Bitmap image is not valid";
+constexpr size_t kFileHeaderSize = 14;
+
+TDibImage DecodeBmp(std::span<const uint8_t> data) {
+  if (data.size() < kFileHeaderSize || data[0] != 'B' || data[1] != 'M') throw EInvalidGraphic(kInvalidBitmap);
+  const auto info = data.subspan(kFileHeaderSize);
+  const dib::Header header = dib::ReadHeader(info, kInvalidBitmap);
+  uint32_t offBits;
+  std::memcpy(&offBits, data.data() + 10, 4);
+  // The file says where its pixels are; a value pointing into the header is not believed.
+  size_t start = header.pixelOffset;
+  if (offBits >= kFileHeaderSize + header.headerEnd && offBits <= data.size()) start = offBits - kFileHeaderSize;
+  if (start > info.size()) throw EInvalidGraphic(kInvalidBitmap);
+  return dib::DecodePixels(header, info.subspan(start), kInvalidBitmap);
+}
+
+// The rest of the stream, or `count` bytes of it; raises when the bytes are not there.
+std::vector<uint8_t> ReadBytes(TStream& stream, int64_t count) {
+  if (count < 0 || count > MaxImageBytes * 2) throw EInvalidGraphic(kInvalidBitmap);
+  std::vector<uint8_t> bytes(size_t(count), 0);
+  stream.ReadBuffer(bytes.data(), count);
+  return bytes;
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TStream& Stream) {
+  const auto bytes = ReadBytes(Stream, Stream.Size() - Stream.Position());
+  AdoptImage(DecodeBmp(bytes));
+  Changed(this);
+}
+
+void TBitmap::LoadFromDIB(std::span<const uint8_t> Data) {
+  const dib::Header header = dib::ReadHeader(Data, kInvalidBitmap);
+  AdoptImage(dib::DecodePixels(header, Data.subspan(std::min(header.pixelOffset, Data.size())), kInvalidBitmap));
+  Changed(this);
+}
+
+void TBitmap::SaveToStream(TStream& Stream) {
+  if (FDormant) {
+    Stream.WriteBuffer(FDormant->Memory(), FDormant->Size());
+    return;
+  }
+  if (!FImage.Handle()) return;
+  const TPixelFormat format = FImage.PixelFormat();
+  const auto& colors = FImage.Colors();
+  const uint32_t tableBytes = format == pf16bit ? 12 : uint32_t(colors.size() * sizeof(RGBQUAD));
+  const uint32_t imageBytes = uint32_t(FImage.Stride() * FHeight);
+  const uint32_t offBits = uint32_t(kFileHeaderSize + sizeof(BITMAPINFOHEADER) + tableBytes);
+
+  uint8_t file[kFileHeaderSize] = {'B', 'M'};
+  const uint32_t fileSize = offBits + imageBytes;
+  std::memcpy(file + 2, &fileSize, 4);
+  std::memcpy(file + 10, &offBits, 4);
+  BITMAPINFOHEADER header;
+  header.biWidth = FWidth;
+  header.biHeight = FHeight;
+  header.biBitCount = WORD(BitsPerPixel(format));
+  header.biCompression = format == pf16bit ? BI_BITFIELDS : BI_RGB;
+  header.biSizeImage = imageBytes;
+  header.biClrUsed = DWORD(colors.size());
+  Stream.WriteBuffer(file, sizeof file);
+  Stream.WriteBuffer(&header, sizeof header);
+  if (format == pf16bit) {
+    static constexpr DWORD kMasks[3] = {0xF800, 0x07E0, 0x001F};
+    Stream.WriteBuffer(kMasks, sizeof kMasks);
+  } else {
+    Stream.WriteBuffer(colors.data(), tableBytes);
+  }
+  Stream.WriteBuffer(FImage.Bits(), imageBytes);
+}
+
+void TBitmap::ReadData(TStream& Stream) {
+  int32_t size = 0;
+  Stream.ReadBuffer(&size, sizeof size);
+  if (size == 0) return Assign(nullptr);
+  const auto bytes = ReadBytes(Stream, size);
+  AdoptImage(DecodeBmp(bytes));
+  Changed(this);
+}
+
+void TBitmap::WriteData(TStream& Stream) {
+  TMemoryStream bytes;
+  SaveToStream(bytes);
+  const int32_t size = int32_t(bytes.Size());
+  Stream.WriteBuffer(&size, sizeof size);
+  Stream.WriteBuffer(bytes.Memory(), size);
+}
+
+void TBitmap::Dormant() {
+  if (!FImage.Handle()) return;
+  auto bytes = std::make_unique<TMemoryStream>();
+  SaveToStream(*bytes);
+  DropImage();
+  FDormant = std::move(bytes);
+}
+
+void TBitmap::ImageNeeded() {
+  if (!FDormant) return;
+  const auto bytes = std::move(FDormant);
+  const TPixelFormat label = FPixelFormat;
+  ReplaceImage(DecodeBmp({static_cast<const uint8_t*>(bytes->Memory()), size_t(bytes->Size())}));
+  FPixelFormat = label;
+}
+
+}  // namespace gui

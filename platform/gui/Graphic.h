@@ -1,0 +1,80 @@
+#pragma once
+// TGraphic: the base of every picture kind (bitmap, icon, metafile, JPEG, and the classes
+// other libraries add). A canvas draws a graphic through its Draw operation; the picture
+// object makes graphics from their class reference (the virtual constructor) and loads them
+// from files and streams.
+#include <cstdint>
+#include <string>
+
+#include "platform/gui/Events.h"
+#include "platform/gui/Persistent.h"
+#include "platform/gui/Rect.h"
+#include "platform/gui/Streams.h"
+#include "platform/win/Types.h"
+
+namespace gui {
+
+class TCanvas;
+
+// A GDI object could not be made (sizes beyond what GDI allows, or no memory).
+QUORVEX_EXCEPTION(EOutOfResources, EOutOfMemory);
+
+enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
+using TProgressEvent = TEvent<void(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
+                                   const TRect& R, const std::string& Msg)>;
+
+// A class reference to a TGraphic descendant: Create<TGraphic>() makes one.
+using TGraphicClass = TClass;
+
+class TGraphic : public TPersistent {
+  QUORVEX_CLASS(TGraphic, TPersistent)
+  friend class TCanvas;
+
+public:
+  TGraphic() = default;
+
+  virtual void LoadFromFile(const std::string& FileName);
+  virtual void SaveToFile(const std::string& FileName);
+  virtual void LoadFromStream(TStream& Stream) = 0;
+  virtual void SaveToStream(TStream& Stream) = 0;
+  // The picture's bytes inside stored form descriptions ("Picture.Data", "Glyph.Data"); by
+  // default the graphic's own file format.
+  virtual void ReadData(TStream& Stream);
+  virtual void WriteData(TStream& Stream);
+
+  bool Empty() const { return GetEmpty(); }
+  int Width() const { return GetWidth(); }
+  int Height() const { return GetHeight(); }
+  win::HPALETTE Palette() { return GetPalette(); }
+  bool Transparent() const { return GetTransparent(); }
+  virtual bool GetEmpty() const = 0;
+  virtual int GetWidth() const = 0;
+  virtual int GetHeight() const = 0;
+  virtual void SetWidth(int Value) = 0;
+  virtual void SetHeight(int Value) = 0;
+  virtual void SetSize(int AWidth, int AHeight);
+  virtual win::HPALETTE GetPalette() { return nullptr; }
+  virtual void SetPalette(win::HPALETTE) {}
+  virtual bool GetTransparent() const { return FTransparent; }
+  virtual void SetTransparent(bool Value);
+
+  bool Modified() const { return FModified; }
+  // Setting true reports a change (OnChange); false just clears the flag.
+  void SetModified(bool Value);
+
+  TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
+
+protected:
+  virtual void Changed(TObject* Sender);
+  virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+  void Progress(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,
+                const std::string& Msg);
+
+  bool FTransparent = false;
+
+private:
+  bool FModified = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,61 @@
+#pragma once
+// The calls into libjpeg. The library reports a fatal error by calling back, and that callback
+// must not return: it long-jumps back to the wrapper below that made the failing call, which
+// then returns false. These wrappers hold only plain C data, so nothing is skipped by the
+// jump; the C++ caller turns the false into an exception outside of them. Warnings (corrupt
+// but decodable data) are counted by the library and otherwise ignored; nothing is printed.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
+
+#include <jpeglib.h>
+// The library's TRUE and FALSE macros would clash with the Windows-shaped constants.
+#undef TRUE
+#undef FALSE
+
+namespace gui::jpeg {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record
+  std::jmp_buf jump;
+  int code;
+  char message[JMSG_LENGTH_MAX];
+};
+
+struct DecodeSession {
+  jpeg_decompress_struct cinfo;
+  ErrorManager errors;
+  bool created;
+};
+
+// Creates the decompressor over `size` bytes at `data` and reads the header.
+bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long size, size_t memoryLimit);
+bool CalcOutputDimensions(DecodeSession* s);
+bool StartOutput(DecodeSession* s);
+bool ReadRows(DecodeSession* s, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read);
+bool FinishDecoding(DecodeSession* s);
+void EndDecoding(DecodeSession* s);
+
+struct EncodeSession {
+  jpeg_compress_struct cinfo;
+  ErrorManager errors;
+  jpeg_destination_mgr destination;
+  bool created;
+  unsigned char* buffer;  // the compressed data: `size` bytes once finished
+  size_t capacity, size;
+};
+
+struct EncodeSettings {
+  JDIMENSION width, height;
+  int components;
+  J_COLOR_SPACE inColorSpace;
+  int quality;
+  bool grayscale, progressive;
+};
+
+bool StartEncoding(EncodeSession* s, const EncodeSettings* settings);
+bool WriteRows(EncodeSession* s, JSAMPARRAY rows, JDIMENSION count);
+bool FinishEncoding(EncodeSession* s);
+void EndEncoding(EncodeSession* s);
+
+}  // namespace gui::jpeg

@@ -1,0 +1,236 @@
+// TJPEGImage against djpeg's decode of the same files, CMYK in both conventions, writing,
+// the library's errors, and the registration.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/Picture.h"
+#include "platform/gui/tests/ExpectRaises.h"
+#include "platform/gui/tests/PictureFixtures.h"
+
+namespace gui {
+namespace {
+
+using testing::DataPath;
+using testing::ReadBytes;
+using testing::ReadPnm;
+using testing::RgbOf;
+
+void LoadBytes(TJPEGImage& image, const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.Write(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(0);
+  image.LoadFromStream(stream);
+}
+
+class JpegDecode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JpegDecode, EqualsDjpegByteForByte) {
+  const std::string name = GetParam();
+  TJPEGImage image;
+  image.LoadFromFile(DataPath("jpeg/" + name + ".jpg"));
+  const auto expected = ReadPnm(DataPath("jpeg/" + name + ".pnm"));
+  ASSERT_EQ(image.Width(), expected.width);
+  ASSERT_EQ(image.Height(), expected.height);
+  TBitmap* bitmap = image.Bitmap();
+  EXPECT_EQ(bitmap->PixelFormat(), expected.channels == 1 ? pf8bit : pf24bit);
+  EXPECT_EQ(RgbOf(*bitmap), RgbOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegDecode,
+                         ::testing::Values("baseline", "progressive", "grey", "s444", "s422", "restart", "cmyk"));
+
+// A CMYK file without the Adobe marker stores ink, so it decodes to the complement of the
+// same samples read the Adobe way.
+TEST(JpegDecodeCmyk, WithoutAdobeMarkerSamplesAreInk) {
+  const int w = 8, h = 2;
+  std::vector<uint8_t> cmyk(size_t(w) * h * 4);
+  for (size_t i = 0; i < cmyk.size(); ++i) cmyk[i] = uint8_t(i * 37);
+  // Written by hand: the library's defaults would add the Adobe marker.
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, true);
+  c.write_Adobe_marker = false;
+  jpeg_start_compress(&c, true);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = cmyk.data() + size_t(y) * w * 4;
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> file(buffer, buffer + size);
+  free(buffer);
+
+  // The samples as stored, read back through the library without conversion.
+  jpeg_decompress_struct d;
+  d.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, file.data(), file.size());
+  jpeg_read_header(&d, true);
+  ASSERT_FALSE(d.saw_Adobe_marker);
+  jpeg_start_decompress(&d);
+  std::vector<uint8_t> stored(cmyk.size());
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = stored.data() + size_t(y) * w * 4;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+
+  TJPEGImage image;
+  LoadBytes(image, file);
+  const auto rgb = RgbOf(*image.Bitmap());
+  for (int i = 0; i < w * h; ++i) {
+    const uint8_t* p = &stored[size_t(i) * 4];
+    const int k = 255 - p[3];
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(rgb[size_t(i) * 3 + ch], ((255 - p[ch]) * k + 127) / 255) << i;
+  }
+}
+
+TEST(JpegImage, OptionsScaleGreyAndSpeed) {
+  TJPEGImage image;
+  image.LoadFromFile(DataPath("jpeg/baseline.jpg"));
+  EXPECT_FALSE(image.Grayscale());
+  image.SetScale(jsHalf);
+  EXPECT_EQ(image.Width(), 19);
+  EXPECT_EQ(image.Height(), 12);
+  EXPECT_EQ(image.Bitmap()->Width(), 19);
+  image.SetScale(jsEighth);
+  EXPECT_EQ(image.Width(), 5);
+  image.SetScale(jsFullSize);
+  image.SetGrayscale(true);
+  EXPECT_EQ(image.Bitmap()->PixelFormat(), pf8bit);
+  image.SetGrayscale(false);
+  image.SetPerformance(jpBestSpeed);
+  EXPECT_EQ(image.Bitmap()->PixelFormat(), pf24bit);
+  TJPEGImage grey;
+  grey.LoadFromFile(DataPath("jpeg/grey.jpg"));
+  EXPECT_TRUE(grey.Grayscale());
+  testing::ExpectRaises<EInvalidGraphicOperation>([&] { grey.SetWidth(5); }, "Cannot change the size of a JPEG image");
+}
+
+TEST(JpegImage, SavesTheLoadedBytesUnchanged) {
+  TJPEGImage image;
+  image.LoadFromFile(DataPath("jpeg/progressive.jpg"));
+  TMemoryStream out;
+  image.SaveToStream(out);
+  const auto original = ReadBytes(DataPath("jpeg/progressive.jpg"));
+  ASSERT_EQ(out.Size(), int64_t(original.size()));
+  EXPECT_EQ(std::memcmp(out.Memory(), original.data(), original.size()), 0);
+}
+
+TEST(JpegImage, CompressesABitmapAtTheQuality) {
+  TBitmap source;
+  source.LoadFromFile(DataPath("bmp/bmp24.bmp"));
+  auto encode = [&](int quality, bool progressive, bool grey) {
+    TJPEGImage image;
+    image.Assign(&source);
+    image.SetCompressionQuality(quality);
+    image.SetProgressiveEncoding(progressive);
+    image.SetGrayscale(grey);
+    TMemoryStream out;
+    image.SaveToStream(out);
+    out.SetPosition(0);
+    TJPEGImage back;
+    back.LoadFromStream(out);
+    return std::pair(out.Size(), RgbOf(*back.Bitmap()));
+  };
+  // The bitmap holds the source image: at quality 95 it decodes as cjpeg's file of it does.
+  const auto expected = RgbOf(ReadPnm(DataPath("jpeg/q95.pnm")));
+  const auto [small, rough] = encode(10, false, false);
+  const auto [large, fine] = encode(95, false, false);
+  EXPECT_LT(small, large);
+  EXPECT_NE(rough, expected);
+  EXPECT_EQ(fine, expected);
+  const auto [progressiveSize, progressive] = encode(95, true, false);
+  EXPECT_EQ(progressive, expected);
+  TJPEGImage defaults;
+  EXPECT_EQ(defaults.CompressionQuality(), 90);
+  const auto [greySize, grey] = encode(90, false, true);
+  for (size_t i = 0; i < grey.size(); i += 3) ASSERT_TRUE(grey[i] == grey[i + 1] && grey[i] == grey[i + 2]);
+}
+
+TEST(JpegImage, DrawsIntoA24BitBitmapExactly) {
+  TPicture picture;
+  RegisterJPEGImage();
+  picture.LoadFromFile(DataPath("jpeg/s444.jpg"));
+  UnregisterJPEGImage();
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(picture.Width(), picture.Height());
+  target.Canvas()->Draw(0, 0, picture.Graphic());
+  EXPECT_EQ(RgbOf(target), RgbOf(ReadPnm(DataPath("jpeg/s444.pnm"))));
+}
+
+// The library's fatal errors arrive as EJPEG with its code and message; warnings about
+// corrupt data are ignored and the picture decodes.
+TEST(JpegHostile, LibraryErrorsBecomeExceptions) {
+  TJPEGImage image;
+  try {
+    LoadBytes(image, {});
+    ADD_FAILURE() << "empty data decoded";
+  } catch (const EJPEG& e) {
+    EXPECT_TRUE(e.Message().starts_with("JPEG error #")) << e.Message();
+    EXPECT_NE(e.Message().find("Empty input"), std::string::npos) << e.Message();
+  }
+  EXPECT_THROW(LoadBytes(image, {'B', 'M', 0, 0}), EJPEG);
+  const auto file = ReadBytes(DataPath("jpeg/baseline.jpg"));
+  for (size_t cut : {size_t(2), size_t(20), size_t(200)})
+    EXPECT_THROW(LoadBytes(image, {file.begin(), file.begin() + std::ptrdiff_t(cut)}), EJPEG) << cut;
+  EXPECT_TRUE(image.Empty());
+  // Cut inside the compressed data: the lost rows are grey, as decoders show them.
+  LoadBytes(image, {file.begin(), file.end() - 300});
+  EXPECT_EQ(image.Width(), 37);
+}
+
+TEST(JpegHostile, CorruptionsAndPrefixesNeverCrash) {
+  for (const char* name : {"baseline", "progressive", "restart", "cmyk", "grey"}) {
+    const auto file = ReadBytes(DataPath(std::string("jpeg/") + name + ".jpg"));
+    for (size_t cut = 0; cut < file.size(); cut += 7) {
+      TJPEGImage image;
+      try {
+        LoadBytes(image, {file.begin(), file.begin() + std::ptrdiff_t(cut)});
+      } catch (const EJPEG&) {
+      }
+    }
+    for (size_t at = 0; at < file.size(); at += 5) {
+      auto bytes = file;
+      bytes[at] ^= 0x55;
+      TJPEGImage image;
+      try {
+        LoadBytes(image, bytes);
+      } catch (const EJPEG&) {
+      } catch (const EOutOfResources&) {
+      }
+    }
+  }
+}
+
+TEST(JpegHostile, HugeSizeIsRefusedBeforeDecoding) {
+  auto file = ReadBytes(DataPath("jpeg/baseline.jpg"));
+  // The frame header's height and width (after FF C0, length and precision).
+  for (size_t i = 0; i + 9 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      file[i + 5] = 0xEA, file[i + 6] = 0x60, file[i + 7] = 0xEA, file[i + 8] = 0x60;  // 60000 x 60000
+      break;
+    }
+  TJPEGImage image;
+  testing::ExpectRaises<EOutOfResources>([&] { LoadBytes(image, file); }, "Out of system resources");
+}
+
+}  // namespace
+}  // namespace gui

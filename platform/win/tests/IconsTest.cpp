@@ -1,0 +1,167 @@
+// Icon objects: copies of their bitmaps, AND/XOR drawing, alpha drawing, flags and handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
+
+namespace win {
+namespace {
+
+// A 32-bit DIB section of w x h whose pixel (x, y) (from the top) is fill(x, y).
+template <class Fill>
+HBITMAP Bitmap32(int w, int h, Fill fill) {
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) static_cast<uint32_t*>(bits)[y * w + x] = fill(x, y);
+  return b;
+}
+
+// A monochrome mask whose bit (x, y) is set(x, y).
+template <class Set>
+HBITMAP Mask(int w, int h, Set set) {
+  HBITMAP m = CreateBitmap(w, h, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, m);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetPixel(dc, x, y, set(x, y) ? RGB(255, 255, 255) : 0);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return m;
+}
+
+// A 32-bit target filled with `background`, drawn on by `draw`, read back.
+struct Target {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  Target(int w, int h, uint32_t background) : bitmap(Bitmap32(w, h, [&](int, int) { return background; })) {
+    old = SelectObject(dc, bitmap);
+  }
+  ~Target() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) { return GetPixel(dc, x, y); }
+};
+
+TEST(Icons, MaskAndXorDraw) {
+  // Left half opaque red; right half transparent, with a black and a white XOR pixel.
+  HBITMAP color = Bitmap32(4, 2, [](int x, int) { return x < 2 ? 0x00FF0000u : x == 2 ? 0u : 0x00FFFFFFu; });
+  HBITMAP mask = Mask(4, 2, [](int x, int) { return x >= 2; });
+  ICONINFO info{TRUE, 2, 1, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  DeleteObject(color);  // the icon keeps its own copies
+  DeleteObject(mask);
+  Target t(4, 2, 0x00204060);
+  ASSERT_TRUE(DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(t.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(t.At(2, 1), RGB(0x20, 0x40, 0x60));                 // transparent
+  EXPECT_EQ(t.At(3, 0), RGB(0xFF - 0x20, 0xFF - 0x40, 0xFF - 0x60));  // inverted
+  EXPECT_EQ(GetTextColor(t.dc), 0u);  // the target's colours are restored
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  EXPECT_FALSE(DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+}
+
+TEST(Icons, FlagsDrawMaskOrImageAlone) {
+  HBITMAP color = Bitmap32(2, 1, [](int x, int) { return x ? 0u : 0x000000FFu; });
+  HBITMAP mask = Mask(2, 1, [](int x, int) { return x == 1; });
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  Target t(2, 1, 0x00808080);
+  DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_MASK);
+  EXPECT_EQ(t.At(0, 0), 0u);
+  EXPECT_EQ(t.At(1, 0), RGB(255, 255, 255));
+  DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_IMAGE);
+  EXPECT_EQ(t.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(t.At(1, 0), 0u);
+  DestroyIcon(icon);
+  DeleteObject(color);
+  DeleteObject(mask);
+}
+
+TEST(Icons, AlphaIconsBlendAndIgnoreTheMask) {
+  HBITMAP color = Bitmap32(3, 1, [](int x, int) { return x == 0 ? 0xFF00FF00u : x == 1 ? 0x800000FFu : 0u; });
+  HBITMAP mask = Mask(3, 1, [](int, int) { return false; });
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  Target t(3, 1, 0x00FFFFFF);
+  DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(t.At(0, 0), RGB(0, 255, 0));
+  EXPECT_EQ(t.At(1, 0), RGB(127, 127, 255));  // blue at half alpha over white
+  EXPECT_EQ(t.At(2, 0), RGB(255, 255, 255));  // alpha 0 leaves the background though the mask is opaque
+  // The icon hands out its colours as they were given, not premultiplied.
+  ICONINFO back;
+  ASSERT_TRUE(GetIconInfo(icon, &back));
+  DIBSECTION ds;
+  ASSERT_EQ(GetObject(back.hbmColor, sizeof ds, &ds), int(sizeof ds));
+  uint32_t second;
+  std::memcpy(&second, static_cast<uint8_t*>(ds.dsBm.bmBits) + 4, 4);
+  EXPECT_EQ(second, 0x800000FFu);
+  DeleteObject(back.hbmColor);
+  DeleteObject(back.hbmMask);
+  DestroyIcon(icon);
+  DeleteObject(color);
+  DeleteObject(mask);
+}
+
+TEST(Icons, StretchesAndCopies) {
+  HBITMAP color = Bitmap32(2, 2, [](int x, int y) { return (x + y) % 2 ? 0x00FFFFFFu : 0x000000FFu; });
+  HBITMAP mask = Mask(2, 2, [](int, int) { return false; });
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  HICON copy = CopyIcon(icon);
+  DestroyIcon(icon);
+  Target t(4, 4, 0);
+  DrawIconEx(t.dc, 0, 0, copy, 4, 4, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(t.At(1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(t.At(2, 1), RGB(255, 255, 255));
+  EXPECT_EQ(t.At(3, 3), RGB(0, 0, 255));
+  DestroyIcon(copy);
+  DeleteObject(color);
+  DeleteObject(mask);
+}
+
+TEST(Icons, MonochromeIconsKeepBothImagesInTheMask) {
+  // 2 x 1: AND row on top, XOR row below.
+  HBITMAP mask = Mask(2, 2, [](int x, int y) { return y == 0 ? x == 1 : x == 0; });
+  ICONINFO info{TRUE, 0, 0, mask, nullptr};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  Target t(2, 1, 0x00101010);
+  DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(t.At(0, 0), RGB(255, 255, 255));     // opaque white
+  EXPECT_EQ(t.At(1, 0), RGB(0x10, 0x10, 0x10));  // transparent
+  ICONINFO back;
+  ASSERT_TRUE(GetIconInfo(icon, &back));
+  EXPECT_EQ(back.hbmColor, nullptr);
+  BITMAP b;
+  GetObject(back.hbmMask, sizeof b, &b);
+  EXPECT_EQ(b.bmHeight, 2);
+  DeleteObject(back.hbmMask);
+  DestroyIcon(icon);
+  DeleteObject(mask);
+}
+
+TEST(Icons, RefusesWhatIsNotAnIcon) {
+  ICONINFO empty{};
+  EXPECT_EQ(CreateIconIndirect(&empty), nullptr);
+  EXPECT_EQ(CreateIconIndirect(nullptr), nullptr);
+  HBRUSH brush = CreateSolidBrush(0);
+  EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(brush)));
+  ICONINFO info;
+  EXPECT_FALSE(GetIconInfo(reinterpret_cast<HICON>(brush), &info));
+  DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace win
