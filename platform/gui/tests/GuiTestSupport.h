@@ -145,6 +145,15 @@ protected:
     e.kind = display::InputEvent::ButtonUp;
     win::DeliverInput(e);
   }
+  // Queues a key press without handling it (for a modal loop to read).
+  static void QueueKey(win::UINT Vk) {
+    display::InputEvent e;
+    e.vk = Vk;
+    e.kind = display::InputEvent::KeyDown;
+    win::DeliverInput(e);
+    e.kind = display::InputEvent::KeyUp;
+    win::DeliverInput(e);
+  }
   // A key press handled by the application's own loop, which routes dialog keys (Tab ...).
   static void PressKey(win::UINT Vk, bool Shift = false) {
     display::InputEvent e;
