@@ -248,7 +248,7 @@ void TApplication::HandleException(TObject* Sender) {
 
 void TApplication::ShowException(const Exception& E) {
   std::string text = E.Message();
-  // Ends the sentence unless the message ends in punctuation of its own.
+  // A full stop goes after a last character that sorts after '.' (letters, digits, '?' ...).
   if (!text.empty() && text.back() > '.') text += '.';
   MessageBox(text, Title(), MB_OK | MB_ICONSTOP);
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/Streams.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {
@@ -233,6 +234,48 @@ TEST_F(Forms, AnExceptionFromAClickHandlerIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(shown[0].Style & MB_ICONMASK, MB_ICONSTOP);
   ASSERT_EQ(shown[0].Choices.size(), 1u);
   EXPECT_EQ(shown[0].Choices[0].Caption, "OK");
+}
+
+// Three classes whose stored descriptions are broken in three ways.
+class TBadSyntaxForm : public TForm {
+  QUORVEX_CLASS(TBadSyntaxForm, TForm)
+
+public:
+  using TForm::TForm;
+};
+class TUnknownPropertyForm : public TForm {
+  QUORVEX_CLASS(TUnknownPropertyForm, TForm)
+
+public:
+  using TForm::TForm;
+};
+class TUnknownClassForm : public TForm {
+  QUORVEX_CLASS(TUnknownClassForm, TForm)
+
+public:
+  using TForm::TForm;
+};
+
+TEST_F(Forms, ABrokenDescriptionRaisesAndLeavesNothingBehind) {
+  TEventForm* main = nullptr;
+  Application->CreateForm(main);
+  main->Show();
+  session.PumpUntilIdle();
+  const auto windows = VisibleWindows();
+  const int forms = Screen->FormCount();
+
+  const auto check = [&]<class E, class F>(F* form, const std::string& message) {
+    ExpectRaises<E>([&] { Application->CreateForm(form); }, message);
+    EXPECT_EQ(form, nullptr);
+    session.PumpUntilIdle();
+    EXPECT_EQ(VisibleWindows(), windows);
+    EXPECT_EQ(Screen->FormCount(), forms);
+    EXPECT_EQ(FindWindowA("TTestBox", nullptr), nullptr);
+  };
+  check.operator()<EParserError, TBadSyntaxForm>(nullptr, "Invalid property value on line 6");
+  check.operator()<EReadError, TUnknownPropertyForm>(nullptr, "Error reading Box1.Colour: Property Colour does not exist");
+  check.operator()<EClassNotFound, TUnknownClassForm>(nullptr, "Class TNoSuchControl not found");
+  EXPECT_EQ(Application->MainForm(), main);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   std::vector<std::string> Events;  // what happened to the box, in order
 
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_MOUSEENTER) Events.push_back("mouse enter");
+    if (Message.Msg == CM_MOUSELEAVE) Events.push_back("mouse leave");
+    inherited::Dispatch(Message);
+  }
   void Click() override {
     inherited::Click();
     if (FModalResult != mrNone)
@@ -139,6 +144,29 @@ protected:
     win::DeliverInput(e);
     e.kind = display::InputEvent::ButtonUp;
     win::DeliverInput(e);
+  }
+  // Queues a key press without handling it (for a modal loop to read).
+  static void QueueKey(win::UINT Vk) {
+    display::InputEvent e;
+    e.vk = Vk;
+    e.kind = display::InputEvent::KeyDown;
+    win::DeliverInput(e);
+    e.kind = display::InputEvent::KeyUp;
+    win::DeliverInput(e);
+  }
+  // A key press handled by the application's own loop, which routes dialog keys (Tab ...).
+  static void PressKey(win::UINT Vk, bool Shift = false) {
+    display::InputEvent e;
+    const auto key = [&](win::UINT vk, bool down) {
+      e.kind = down ? display::InputEvent::KeyDown : display::InputEvent::KeyUp;
+      e.vk = vk;
+      win::DeliverInput(e);
+    };
+    if (Shift) key(win::VK_SHIFT, true);
+    key(Vk, true);
+    key(Vk, false);
+    if (Shift) key(win::VK_SHIFT, false);
+    Application->ProcessMessages();
   }
   static void QueueClose(win::HWND Window) {
     display::InputEvent e;

@@ -93,7 +93,8 @@ private:
   bool Notify() const { return !(flags_ & TPM_NONOTIFY); }
   void Loop();
   void OnKey(UINT vk);
-  void AskResponder();
+  // Describes a newly opened level to the dialog responder; true when it asked.
+  bool AskResponder();
   void SelectBar(int item, bool open);
   void Hover(size_t level, int item);
   void Select(size_t level, int item);
@@ -153,10 +154,11 @@ void Tracker::Loop() {
     if (!IsWindow(owner_) || GetCapture() != capture_) return Cancel();
     MSG msg;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      AskResponder();
+      // The responder may act meanwhile; then there is more to look at before waiting.
+      if (AskResponder()) continue;
       // A press on a bar item without a menu ends with the button's release.
       if (bar_ && levels_.empty() && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return Cancel();
-      if (!done_) WaitMessage();
+      WaitMessage();
       continue;
     }
     if (msg.message == WM_QUIT) {
@@ -176,8 +178,8 @@ void Tracker::Loop() {
   }
 }
 
-void Tracker::AskResponder() {
-  if (levels_.empty() || levels_.back().window == asked_) return;
+bool Tracker::AskResponder() {
+  if (levels_.empty() || levels_.back().window == asked_) return false;
   asked_ = levels_.back().window;
   DialogInfo info;
   info.Kind = "Menu";
@@ -186,16 +188,20 @@ void Tracker::AskResponder() {
     for (const MenuItem& item : *items)
       if (!(item.type & MFT_SEPARATOR)) info.Choices.push_back({intptr_t(item.id), Utf16ToUtf8(item.text)});
   const auto answer = AskDialogResponder(asked_, info);
-  if (!answer || done_) return;
+  if (!answer || done_) return true;
   // The answer is a command of an open level; anything else closes the menu.
   for (const Level& level : levels_) {
     const auto items = MenuItems(level.menu);
     for (size_t i = 0; items && i < items->size(); ++i) {
       const MenuItem& item = (*items)[i];
-      if (!item.sub && Selectable(item) && intptr_t(item.id) == *answer) return Choose(level.menu, int(i));
+      if (!item.sub && Selectable(item) && intptr_t(item.id) == *answer) {
+        Choose(level.menu, int(i));
+        return true;
+      }
     }
   }
   Cancel();
+  return true;
 }
 
 void Tracker::OnMouse(Mouse kind, bool right, POINT screen) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
@@ -155,14 +157,27 @@ HICON MakeIcon(int id) {
   return icon;
 }
 
+constexpr int kFirst = 32512, kLast = 32517;
+std::mutex iconsMutex;
+std::array<HICON, kLast - kFirst + 1> icons{};
+
+// The shared icons go before the GDI's object table does at exit (registered after the
+// table was made, this runs before the table is destroyed).
+void FreeIcons() {
+  std::lock_guard lock(iconsMutex);
+  for (HICON& icon : icons)
+    if (icon) DestroyIcon(std::exchange(icon, nullptr));
+}
+
 HICON Standard(uintptr_t id) {
-  static constexpr int kFirst = 32512, kLast = 32517;
   if (id < kFirst || id > kLast) return nullptr;
-  static std::mutex mutex;
-  static std::array<HICON, kLast - kFirst + 1> icons{};
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(iconsMutex);
   HICON& icon = icons[id - kFirst];
-  if (!icon) icon = MakeIcon(id == 32517 ? 32512 : int(id));
+  if (!icon) {
+    icon = MakeIcon(id == 32517 ? 32512 : int(id));
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(FreeIcons); });
+  }
   return icon;
 }
 
