@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -43,6 +44,17 @@ protected:
       events.push_back("click " + (selected ? selected->Caption() : std::string("-")));
     };
 
+    panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 210, 470, 57);
+    panel->SetBevelInner(bvRaised);
+    panel->SetBevelOuter(bvLowered);
+    label = new TLabel(form);
+    label->SetParent(panel);
+    label->SetLeft(20);
+    label->SetTop(20);
+    label->SetCaption("Press Find");
+
     bar = new TProgressBar(form);
     bar->SetParent(form);
     bar->SetAlign(alBottom);
@@ -55,6 +67,8 @@ protected:
   TComboBox* combo = nullptr;
   TListView* list = nullptr;
   TProgressBar* bar = nullptr;
+  TPanel* panel = nullptr;
+  TLabel* label = nullptr;
   std::vector<std::string> events;
 };
 
@@ -108,6 +122,17 @@ TEST_F(StdControls, ProgressBarStepsWrapAndDockAtTheBottom) {
   EXPECT_EQ(bar->Position(), 100);
   bar->StepIt();
   EXPECT_EQ(bar->Position(), 10);
+}
+
+TEST_F(StdControls, LabelSizesToItsTextAndRightJustifiedKeepsItsRightEdge) {
+  const int narrow = label->Width();
+  EXPECT_GT(narrow, 20);
+  label->SetCaption("Press Find to start the search");
+  EXPECT_GT(label->Width(), narrow);
+  label->SetAlignment(taRightJustify);
+  const int right = label->Left() + label->Width();
+  label->SetCaption("x");
+  EXPECT_EQ(label->Left() + label->Width(), right);
 }
 
 TEST_F(StdControls, Screenshot) {
