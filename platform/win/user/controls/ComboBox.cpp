@@ -72,7 +72,6 @@ void PaintCombo(HWND hwnd, HDC dc) {
   SelectObject(dc, old);
 }
 
-void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
 
 void ShowHot(HWND combo) {
   Combo& c = State(combo);
@@ -86,7 +85,7 @@ void ShowHot(HWND combo) {
 void DropDown(HWND hwnd) {
   Combo& c = State(hwnd);
   if (c.list) return;
-  Notify(hwnd, CBN_DROPDOWN);
+  NotifyParent(hwnd, CBN_DROPDOWN);
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int rows = std::clamp(c.items.Count(), 1, kMaxVisibleItems);
@@ -112,11 +111,11 @@ void CloseUp(HWND hwnd, bool accept) {
   DestroyWindow(list);
   InvalidateRect(hwnd, nullptr, FALSE);
   const bool pick = accept && c.items.Valid(c.hot);
-  Notify(hwnd, pick ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  Notify(hwnd, CBN_CLOSEUP);
+  NotifyParent(hwnd, pick ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  NotifyParent(hwnd, CBN_CLOSEUP);
   if (pick) {
     c.sel = c.hot;
-    Notify(hwnd, CBN_SELCHANGE);
+    NotifyParent(hwnd, CBN_SELCHANGE);
   }
 }
 
@@ -126,7 +125,7 @@ void Select(HWND hwnd, int index) {
   if (index == c.sel || c.items.Count() == 0) return;
   c.sel = index;
   InvalidateRect(hwnd, nullptr, FALSE);
-  Notify(hwnd, CBN_SELCHANGE);
+  NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 bool KeyDown(HWND hwnd, WPARAM key) {
@@ -199,13 +198,13 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       c.focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_SETFOCUS);
+      NotifyParent(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       c.focused = false;
       CloseUp(hwnd, false);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_KILLFOCUS);
+      NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_DESTROY: CloseUp(hwnd, false); break;
