@@ -8,6 +8,7 @@
 #include "platform/win/user/Hooks.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/Window.h"
@@ -150,6 +151,7 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_MOVE:
     case SC_SIZE: MoveSizeLoop(hwnd, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case SC_MOUSEMENU: TrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
   }
   return 0;
 }
@@ -165,6 +167,8 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   } else if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
     if ((s.style & WS_THICKFRAME) && !(s.style & WS_MAXIMIZE))
       Send(hwnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(code - HTLEFT + 1), lParam);
+  } else if (code == HTMENU) {
+    Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
   } else if (code == HTCLOSE || code == HTMINBUTTON || code == HTMAXBUTTON) {
     if (TrackCaptionButton(hwnd, code)) {
       const WPARAM command = code == HTCLOSE       ? SC_CLOSE

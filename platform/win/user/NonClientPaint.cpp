@@ -3,6 +3,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/Paint.h"
@@ -13,6 +14,7 @@ namespace win::detail {
 namespace {
 
 struct FrameState {
+  HWND hwnd = nullptr;
   DWORD style = 0, exStyle = 0;
   RECT window;  // window coordinates: (0, 0, width, height)
   RECT client;  // window coordinates
@@ -25,6 +27,7 @@ bool Snapshot(HWND hwnd, FrameState* s) {
   auto lock = LockSystem();
   const Window* w = Peek(hwnd);
   if (!w) return false;
+  s->hwnd = hwnd;
   s->style = w->style;
   s->exStyle = w->exStyle;
   s->window = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
@@ -73,7 +76,7 @@ void DrawFrame(HDC dc, const FrameState& s) {
     r.top = caption.caption.bottom + 1;
   }
   if (s.menu) {
-    Fill(dc, {r.left, r.top, r.right, r.top + Metric(M::MenuBar)}, COLOR_MENU);
+    PaintMenuBar(s.hwnd, dc, {r.left, r.top, r.right, r.top + Metric(M::MenuBar)});
     r.top += Metric(M::MenuBar);
   }
   if (ClientEdge(s.exStyle)) DrawEdge(dc, &r, (s.exStyle & WS_EX_CLIENTEDGE) ? EDGE_SUNKEN : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);

@@ -1,0 +1,391 @@
+// TApplication: the message loop and its hidden window, exceptions, hints, the main form.
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Resources.h"
+#include "platform/gui/Threads.h"
+#include "platform/gui/Timer.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Windows.h"
+
+namespace gui {
+using namespace win;
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+constexpr uintptr_t kHintShowTimer = 1, kHintHideTimer = 2;
+constexpr int kCursorHeightMargin = 20;  // a hint goes this far below the mouse
+
+const char* AppWindowClass() {
+  static const char* name = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.hInstance = HInstance;
+    wc.lpszClassName = "TApplication";
+    RegisterClassA(&wc);
+    return "TApplication";
+  }();
+  return name;
+}
+
+bool InRect(const TRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+std::string GetShortHint(std::string_view Hint) { return std::string(Hint.substr(0, Hint.find('|'))); }
+
+std::string GetLongHint(std::string_view Hint) {
+  const size_t bar = Hint.find('|');
+  return std::string(bar == std::string_view::npos ? Hint : Hint.substr(bar + 1));
+}
+
+TTaskWindowList DisableTaskWindows(HWND ActiveWindow) {
+  std::pair<TTaskWindowList, HWND> search{{}, ActiveWindow};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM data) {
+        auto& [list, active] = *reinterpret_cast<std::pair<TTaskWindowList, HWND>*>(data);
+        if (hwnd != active && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) list.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  for (HWND hwnd : search.first) EnableWindow(hwnd, FALSE);
+  return search.first;
+}
+
+void EnableTaskWindows(const TTaskWindowList& List) {
+  for (HWND hwnd : List)
+    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  FThunk = CreateWndProcThunk(&AppWindowProc, this);
+  if (!FThunk) throw EOutOfResources("Out of system resources");
+  FTitle = std::filesystem::path(ExeName()).stem().string();
+  const DWORD mainThread = MainThreadID();
+  SetWakeMainThread([mainThread] { PostThreadMessageA(mainThread, WM_NULL, 0, 0); });
+}
+
+TApplication::~TApplication() {
+  Destroying();
+  CancelHint();
+  DestroyComponents();
+  if (FHandle) DestroyWindow(FHandle);
+  FreeWndProcThunk(FThunk);
+  SetWakeMainThread(nullptr);
+}
+
+HWND TApplication::Handle() {
+  if (!FHandle || !IsWindow(FHandle)) {
+    FHandle = CreateWindowExA(0, AppWindowClass(), FTitle.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                              nullptr, nullptr, HInstance, nullptr);
+    if (!FHandle) throw EOutOfResources("Out of system resources");
+    SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FThunk));
+  }
+  return FHandle;
+}
+
+LRESULT TApplication::AppWindowProc(void* Data, HWND, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* self = static_cast<TApplication*>(Data);
+  TMessage message{Msg, WParam, LParam, 0};
+  try {
+    self->AppWndProc(message);
+  } catch (...) {
+    self->HandleException(self);
+  }
+  return message.Result;
+}
+
+void TApplication::AppWndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_TIMER:
+      if (Message.WParam == kHintShowTimer) {
+        KillTimer(FHandle, kHintShowTimer);
+        ActivateHint();
+      } else if (Message.WParam == kHintHideTimer) {
+        KillTimer(FHandle, kHintHideTimer);
+        if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->WindowHandle(), SW_HIDE);
+        FHintActive = false;
+      }
+      return;
+    case WM_CLOSE:
+      if (FMainForm) FMainForm->Close();
+      return;
+    case WM_NCDESTROY:
+      Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+      FHandle = nullptr;
+      return;
+  }
+  Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+std::string TApplication::Title() {
+  if (!FHandle) return FTitle;
+  std::string text(size_t(GetWindowTextLengthA(FHandle)), '\0');
+  text.resize(size_t(GetWindowTextA(FHandle, text.data(), int(text.size()) + 1)));
+  return text;
+}
+
+void TApplication::SetTitle(std::string_view Value) {
+  FTitle = Value;
+  if (FHandle) SetWindowTextA(FHandle, FTitle.c_str());
+}
+
+std::string TApplication::ExeName() const {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+void TApplication::DoCreateForm(TClass InstanceClass, const std::function<void(TCustomForm*)>& Assign) {
+  TCustomForm* form = InstanceClass->CreateWith<TCustomForm>(this);
+  Assign(form);
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    Assign(nullptr);
+    delete form;
+    throw;
+  }
+  if (!FMainForm) {
+    form->HandleNeeded();
+    FMainForm = form;
+  }
+}
+
+void TApplication::Run() {
+  FRunning = true;
+  if (FMainForm) {
+    FMainForm->SetVisible(true);
+    while (!FTerminate) {
+      try {
+        HandleMessage();
+      } catch (...) {
+        HandleException(this);
+      }
+    }
+  }
+  FRunning = false;
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+  if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    FTerminate = true;
+    return true;
+  }
+  bool handled = false;
+  OnMessage(Msg, handled);
+  if (!IsHintMsg(Msg) && !handled && !IsKeyMsg(Msg)) {
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+  }
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (ProcessMessage(msg) || CheckSynchronize()) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  if (!ProcessMessage(msg)) Idle();
+}
+
+void TApplication::Idle() {
+  bool done = true;
+  try {
+    OnIdle(this, done);
+  } catch (...) {
+    HandleException(this);
+  }
+  if (CheckSynchronize()) done = false;
+  if (done) WaitMessage();
+}
+
+void TApplication::Terminate() {
+  FTerminate = true;
+  PostQuitMessage(0);
+}
+
+// Key messages go first to the control they are for (as CN_KEYDOWN ...), which may eat them.
+bool TApplication::IsKeyMsg(MSG& Msg) {
+  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+  if (GetCapture()) return false;
+  HWND target = Msg.hwnd;
+  while (target && !FindControl(target)) target = GetParent(target);
+  if (!target) return false;
+  return SendMessageA(target, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  if (!std::current_exception()) return;
+  if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+  const auto report = [&](Exception& e) {
+    if (OnException) OnException(Sender, e);
+    else ShowException(e);
+  };
+  try {
+    throw;
+  } catch (EAbort&) {
+  } catch (Exception& e) {
+    report(e);
+  } catch (std::exception& e) {
+    Exception wrapped(e.what());
+    report(wrapped);
+  } catch (...) {
+    Exception wrapped("Unknown exception");
+    report(wrapped);
+  }
+}
+
+void TApplication::ShowException(const Exception& E) {
+  std::string text = E.Message();
+  // A full stop goes after a last character that sorts after '.' (letters, digits, '?' ...).
+  if (!text.empty() && text.back() > '.') text += '.';
+  MessageBox(text, Title(), MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(std::string_view Text, std::string_view Caption, UINT Flags) {
+  const HWND active = GetActiveWindow();
+  const TTaskWindowList disabled = DisableTaskWindows(nullptr);
+  ModalStarted();
+  const std::string text(Text), caption(Caption);
+  int result;
+  try {
+    result = win::MessageBoxA(Handle(), text.c_str(), caption.c_str(), Flags);
+  } catch (...) {
+    EnableTaskWindows(disabled);
+    ModalFinished();
+    throw;
+  }
+  EnableTaskWindows(disabled);
+  ModalFinished();
+  if (active && IsWindow(active)) SetActiveWindow(active);
+  return result;
+}
+
+void TApplication::ModalStarted() {
+  ++FModalLevel;
+  OnModalBegin(this);
+}
+
+void TApplication::ModalFinished() {
+  --FModalLevel;
+  OnModalEnd(this);
+}
+
+void TApplication::SetShowHint(bool Value) {
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+void TApplication::CancelHint() {
+  if (FHandle) {
+    KillTimer(FHandle, kHintShowTimer);
+    KillTimer(FHandle, kHintHideTimer);
+  }
+  if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->WindowHandle(), SW_HIDE);
+  FHintActive = false;
+  FHintControl = nullptr;
+}
+
+void TApplication::HintMouseMessage(TControl* Control, TMessage&) {
+  if (Control != FMouseControl) {
+    TControl* old = std::exchange(FMouseControl, Control);
+    if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+    if (Control) Control->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Control));
+  }
+  if (!FShowHint) return;
+  TControl* hintControl = Control;
+  while (hintControl && !hintControl->ShowHint()) hintControl = hintControl->Parent();
+  POINT pos;
+  GetCursorPos(&pos);
+  if (hintControl && hintControl == FHintControl) {
+    // Leaving the part of the control the hint is about shows it anew.
+    if (!FHintActive || InRect(FHintCursorRect, pos)) return;
+    CancelHint();
+    FHintControl = hintControl;
+    SetTimer(Handle(), kHintShowTimer, UINT(FHintShortPause), nullptr);
+    return;
+  }
+  CancelHint();
+  FHintControl = hintControl;
+  if (hintControl) SetTimer(Handle(), kHintShowTimer, UINT(FHintPause), nullptr);
+}
+
+void TApplication::ActivateHint() {
+  if (!FHintControl || !FShowHint) return;
+  POINT pos;
+  GetCursorPos(&pos);
+  THintInfo info;
+  info.HintControl = FHintControl;
+  info.HintWindowClass = FHintWindowClass;
+  info.HintPos = {pos.x, pos.y + kCursorHeightMargin};
+  info.HintMaxWidth = Screen ? Screen->Width() : 1024;
+  info.HintStr = GetShortHint(FHintControl->Hint());
+  info.CursorRect = FHintControl->ClientRect();
+  info.CursorPos = FHintControl->ScreenToClient(pos);
+  info.HideTimeout = FHintHidePause;
+  bool canShow = FHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+  if (canShow) OnShowHint(info.HintStr, canShow, info);
+  if (!canShow || info.HintStr.empty()) return;
+  if (FHintWindow && FHintWindow->ClassType() != info.HintWindowClass) {
+    delete FHintWindow;
+    FHintWindow = nullptr;
+  }
+  if (!FHintWindow) FHintWindow = info.HintWindowClass->CreateWith<THintWindow>(this);
+  FHintWindow->SetColor(FHintColor);
+  const TPoint topLeft = FHintControl->ClientToScreen({info.CursorRect.left, info.CursorRect.top});
+  FHintCursorRect = Bounds(topLeft.x, topLeft.y, RectWidth(info.CursorRect), RectHeight(info.CursorRect));
+  TRect rect = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+  rect = Bounds(info.HintPos.x, info.HintPos.y, RectWidth(rect), RectHeight(rect));
+  FHintWindow->ActivateHint(rect, info.HintStr);
+  FHintActive = true;
+  if (info.HideTimeout > 0) SetTimer(Handle(), kHintHideTimer, UINT(info.HideTimeout), nullptr);
+}
+
+bool TApplication::IsHintMsg(const MSG& Msg) {
+  if (FHintActive && FHintWindow && FHintWindow->IsHintMsg(Msg)) CancelHint();
+  return false;
+}
+
+void TApplication::MouseLeftWindow(TWinControl* Window) {
+  if (!FMouseControl || (FMouseControl != Window && FMouseControl->Parent() != Window)) return;
+  if (FMouseControl != Window && dynamic_cast<TWinControl*>(FMouseControl)) return;
+  TControl* left = std::exchange(FMouseControl, nullptr);
+  left->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(left));
+  CancelHint();
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+  if (FMainForm == Control) FMainForm = nullptr;
+  if (FMouseControl == Control) FMouseControl = nullptr;
+  if (FHintWindow == Control) FHintWindow = nullptr;
+  if (FHintControl == Control) CancelHint();
+}
+
+const TModule FormsModule{"Forms",
+                          [] {
+                            RegisterClasses({TForm::StaticClass(), TMainMenu::StaticClass(),
+                                             TPopupMenu::StaticClass(), TMenuItem::StaticClass(),
+                                             TTimer::StaticClass()});
+                            Screen = new TScreen();
+                            Application = new TApplication();
+                          },
+                          [] {
+                            delete Application;
+                            Application = nullptr;
+                            delete Screen;
+                            Screen = nullptr;
+                          }};
+
+}  // namespace gui

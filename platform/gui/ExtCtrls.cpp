@@ -1,0 +1,174 @@
+#include "platform/gui/ExtCtrls.h"
+
+#include <algorithm>
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Colors.h"
+#include "platform/gui/ControlMessages.h"
+#include "platform/win/gdi/Gdi.h"
+
+namespace gui {
+
+using namespace win;
+
+namespace {
+
+constexpr UINT kAlignmentFlags[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+
+}  // namespace
+
+// TPanel ---------------------------------------------------------------------------------
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle.Include(csAcceptsControls).Include(csOpaque);
+  SetBounds(0, 0, 185, 41);
+  FColor = clBtnFace;
+  FParentColor = false;
+}
+
+void TPanel::SetBevelInner(TPanelBevel Value) {
+  FBevelInner = Value;
+  Realign();
+  Invalidate();
+}
+
+void TPanel::SetBevelOuter(TPanelBevel Value) {
+  FBevelOuter = Value;
+  Realign();
+  Invalidate();
+}
+
+void TPanel::SetBevelWidth(int Value) {
+  FBevelWidth = std::max(1, Value);
+  Realign();
+  Invalidate();
+}
+
+void TPanel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+
+int TPanel::BorderInset() const {
+  return (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
+}
+
+void TPanel::AdjustClientRect(TRect& Rect) {
+  inherited::AdjustClientRect(Rect);
+  const int inset = BorderInset();
+  Rect = {Rect.left + inset, Rect.top + inset, Rect.right - inset, Rect.bottom - inset};
+}
+
+void TPanel::Paint() {
+  TCanvas* canvas = Canvas();
+  HDC dc = canvas->Handle();
+  RECT r{0, 0, Width(), Height()};
+  HBRUSH face = CreateSolidBrush(ColorToRGB(Color()));
+  FillRect(dc, &r, face);
+  DeleteObject(face);
+  // Each bevel is BevelWidth one-pixel rings, lowered or raised.
+  for (TPanelBevel bevel : {FBevelOuter, FBevelInner}) {
+    if (bevel == bvNone) continue;
+    for (int i = 0; i < FBevelWidth; ++i) {
+      if (bevel == bvLowered) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+      else if (bevel == bvRaised) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+      else r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+  }
+  const std::string text = Caption();
+  if (text.empty()) return;
+  canvas->Font()->Assign(Font());
+  HGDIOBJ old = SelectObject(dc, canvas->Font()->Handle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColorToRGB(Font()->Color()));
+  DrawTextA(dc, text.c_str(), int(text.size()), &r,
+            DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | kAlignmentFlags[FAlignment]);
+  SelectObject(dc, old);
+}
+
+void TPanel::Dispatch(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (Message.Msg == CM_TEXTCHANGED) Invalidate();
+}
+
+// TLabel ---------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FControlStyle.Include(csOpaque).Exclude(csCaptureMouse);
+  SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TLabel::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+UINT TLabel::TextFlags() const {
+  static constexpr UINT kLayout[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
+  UINT flags = DT_EXPANDTABS | kAlignmentFlags[FAlignment];
+  flags |= FWordWrap ? DT_WORDBREAK : DT_SINGLELINE | kLayout[FLayout];
+  return flags;
+}
+
+void TLabel::Paint() {
+  HDC dc = Canvas()->Handle();
+  RECT r{0, 0, Width(), Height()};
+  if (!FTransparent) {
+    HBRUSH back = CreateSolidBrush(ColorToRGB(Color()));
+    FillRect(dc, &r, back);
+    DeleteObject(back);
+  }
+  const std::string text = Caption();
+  Canvas()->Font()->Assign(Font());
+  HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
+  if (FWordWrap && FLayout != tlTop) {
+    RECT measure = r;
+    DrawTextA(dc, text.c_str(), int(text.size()), &measure, TextFlags() | DT_CALCRECT);
+    const int free = r.bottom - measure.bottom;
+    r.top += FLayout == tlCenter ? free / 2 : free;
+  }
+  DrawTextA(dc, text.c_str(), int(text.size()), &r, TextFlags());
+  SelectObject(dc, old);
+}
+
+void TLabel::AdjustBounds() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  Canvas()->Font()->Assign(Font());
+  HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
+  const std::string text = Caption().empty() ? std::string(" ") : Caption();
+  RECT r{0, 0, FWordWrap ? Width() : 0, 0};
+  DrawTextA(dc, text.c_str(), int(text.size()), &r, (TextFlags() & ~UINT(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const int left = FAlignment == taRightJustify && !FWordWrap ? Left() + Width() - r.right : Left();
+  SetBounds(left, Top(), r.right, r.bottom);
+}
+
+void TLabel::Loaded() {
+  inherited::Loaded();
+  AdjustBounds();
+}
+
+void TLabel::Dispatch(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+    AdjustBounds();
+    Invalidate();
+  }
+}
+
+}  // namespace gui

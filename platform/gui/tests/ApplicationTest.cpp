@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Threads.h"
+#include "platform/gui/tests/GuiTestSupport.h"
+
+namespace gui::testing {
+namespace {
+
+using namespace win;
+
+using ApplicationTest = GuiTest;
+
+class TWorker : public TThread {
+public:
+  TWorker() : TThread(true) {}
+  ~TWorker() override {
+    Terminate();
+    WaitFor();
+  }
+  std::atomic<bool> Ran{false};
+
+protected:
+  void Execute() override { Synchronize([this] { Ran = IsMainThread(); }); }
+};
+
+TEST_F(ApplicationTest, TheMessageLoopRunsWhatOtherThreadsSynchronise) {
+  TWorker worker;
+  worker.Start();
+  for (int i = 0; i < 1000 && !worker.Ran; ++i) Application->HandleMessage();
+  EXPECT_TRUE(worker.Ran);
+}
+
+TEST_F(ApplicationTest, OnExceptionTakesExceptionsAndAbortIsSilent) {
+  std::vector<std::string> seen;
+  Application->OnException = [&](TObject*, Exception& E) { seen.push_back(E.Message()); };
+  SetDialogResponder([](HWND, const DialogInfo&) { return std::optional<intptr_t>(IDOK); });
+  const auto raise = [&](auto exception) {
+    try {
+      throw exception;
+    } catch (...) {
+      Application->HandleException(Application);
+    }
+  };
+  raise(EConvertError("Bad number"));
+  raise(std::runtime_error("from the library"));
+  raise(EAbort("quiet"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Bad number", "from the library"}));
+  Application->OnException.Clear();
+  raise(EAbort("quiet"));
+  raise(Exception("Ends with a stop."));
+  raise(Exception("Ends with a space "));
+  const auto shown = ShownDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Text, "Ends with a stop.");
+  EXPECT_EQ(shown[1].Text, "Ends with a space ");
+}
+
+TEST_F(ApplicationTest, IdleWorkRunsWhenThereIsNothingElse) {
+  int idles = 0;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    ++idles;
+    Done = false;  // not done: the loop comes back instead of waiting for a message
+  };
+  PostMessageA(Application->Handle(), WM_NULL, 0, 0);
+  Application->HandleMessage();  // the message
+  EXPECT_EQ(idles, 0);
+  for (int i = 0; i < 3; ++i) Application->HandleMessage();
+  EXPECT_EQ(idles, 3);
+}
+
+TEST_F(ApplicationTest, TitleExeNameAndTheHiddenWindow) {
+  EXPECT_NE(Application->ExeName().find("quorvex_gui_tests"), std::string::npos);
+  EXPECT_EQ(Application->Title(), "quorvex_gui_tests");
+  Application->SetTitle("Quorvex");
+  char text[32];
+  GetWindowTextA(Application->Handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Quorvex");
+  EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+  // Gone with the display it lived on, it is made again when asked for.
+  DestroyWindow(Application->Handle());
+  EXPECT_TRUE(IsWindow(Application->Handle()));
+  EXPECT_EQ(Application->Title(), "Quorvex");
+}
+
+TEST_F(ApplicationTest, ScreenKnowsTheFormsTheActiveOneAndItsMetrics) {
+  const int before = Screen->FormCount();
+  auto* first = NewForm<TForm>(Application);
+  auto* second = NewForm<TForm>(Application);
+  EXPECT_EQ(Screen->FormCount(), before + 2);
+  first->SetBounds(10, 10, 200, 100);
+  second->SetBounds(300, 10, 200, 100);
+  first->Show();
+  second->Show();
+  session.PumpUntilIdle();
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  session.Click({100, 60});
+  EXPECT_EQ(Screen->ActiveForm(), first);
+  EXPECT_EQ(Screen->CustomForms(0), first);  // the most recently active first
+  delete first;
+  EXPECT_EQ(Screen->FormCount(), before + 1);
+  EXPECT_EQ(Screen->Width(), 1280);
+  EXPECT_EQ(Screen->Height(), 1024);
+  EXPECT_EQ(Screen->Cursors(crHourGlass), LoadCursorA(nullptr, IDC_WAIT));
+  EXPECT_EQ(Screen->Cursors(crNone), nullptr);
+  Screen->SetCursors(5, LoadCursorA(nullptr, IDC_CROSS));
+  EXPECT_EQ(Screen->Cursors(5), LoadCursorA(nullptr, IDC_CROSS));
+}
+
+TEST_F(ApplicationTest, AMessageBoxDisablesTheFormsWhileItIsUp) {
+  auto* form = NewForm<TForm>(Application);
+  form->SetBounds(10, 10, 200, 100);
+  form->Show();
+  session.PumpUntilIdle();
+  bool disabled = false;
+  SetDialogResponder([&](HWND, const DialogInfo&) {
+    disabled = !IsWindowEnabled(form->Handle());
+    return std::optional<intptr_t>(IDNO);
+  });
+  EXPECT_EQ(Application->MessageBox("Go on?", "Question", MB_YESNO), IDNO);
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+}
+
+}  // namespace
+}  // namespace gui::testing

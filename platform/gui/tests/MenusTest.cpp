@@ -1,0 +1,337 @@
+#include "platform/gui/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/tests/ExpectRaises.h"
+#include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/win/user/Hooks.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/Paint.h"
+
+namespace gui::testing {
+namespace {
+
+using namespace win;
+
+POINT MiddleOf(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TMenuItem* NewItem(TComponent* Owner, const char* Caption, std::vector<std::string>* Log = nullptr) {
+  auto* item = new TMenuItem(Owner);
+  item->SetCaption(Caption);
+  if (Log) item->OnClick = [Log, Caption](TObject*) { Log->push_back(Caption); };
+  return item;
+}
+
+class Menus : public GuiTest {
+protected:
+  Menus() {
+    form = NewForm<TForm>(Application);
+    form->SetBounds(60, 60, 320, 200);
+    menu = new TMainMenu(form);
+    file = NewItem(form, "&File", &log);
+    open = NewItem(form, "&Open", &log);
+    open->SetShortCut(TextToShortCut("Ctrl+O"));
+    exit = NewItem(form, "E&xit", &log);
+    about = NewItem(form, "About", &log);
+    menu->Items()->Add(file);
+    menu->Items()->Add(about);
+    file->Add(open);
+    file->Add(NewItem(form, "-"));
+    file->Add(exit);
+    form->SetMenu(menu);
+    form->Show();
+    session.PumpUntilIdle();
+  }
+  // Queues a click on an item of the form's menu bar.
+  void QueueBarClick(int Position) {
+    RECT r;
+    ASSERT_TRUE(GetMenuItemRect(form->Handle(), menu->Handle(), UINT(Position), &r));
+    QueueClick(MiddleOf(r));
+  }
+
+  std::vector<std::string> log;
+  TForm* form;
+  TMainMenu* menu;
+  TMenuItem *file, *open, *exit, *about;
+};
+
+TEST_F(Menus, AClickOnABarItemRunsItsOnClick) {
+  EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+  EXPECT_EQ(GetMenuItemCount(menu->Handle()), 2);
+  QueueBarClick(1);
+  session.PumpUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"About"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // The bar is drawn in the frame: menu colour, with the captions' text on it.
+  RECT bar;
+  GetMenuItemRect(form->Handle(), menu->Handle(), 1, &bar);
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  const int x = bar.left - window.left, y = bar.top - window.top;
+  EXPECT_EQ(session.PixelAt(form->Handle(), x + 1, y + 1, false), ColorToRGB(clMenu));
+  bool text = false;
+  for (int dx = 0; dx < bar.right - bar.left; ++dx)
+    for (int dy = 0; dy < bar.bottom - bar.top; ++dy)
+      text |= session.PixelAt(form->Handle(), x + dx, y + dy, false) == ColorToRGB(clMenuText);
+  EXPECT_TRUE(text);
+  // The client area lies below the bar.
+  EXPECT_EQ(form->ClientOrigin().y, bar.bottom);
+}
+
+TEST_F(Menus, ASubMenuOpensUnderItsBarItemAndItsItemIsChosen) {
+  std::vector<DialogInfo> menus;
+  SetDialogResponder([&](HWND window, const DialogInfo& info) -> std::optional<intptr_t> {
+    menus.push_back(info);
+    char name[16];
+    GetClassNameA(window, name, sizeof name);
+    EXPECT_STREQ(name, "#32768");
+    EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)), file->Handle());
+    RECT item;
+    EXPECT_TRUE(GetMenuItemRect(nullptr, file->Handle(), 2, &item));
+    RECT bar;
+    GetMenuItemRect(form->Handle(), menu->Handle(), 0, &bar);
+    EXPECT_GE(item.top, bar.bottom);  // the pop-up hangs below the bar
+    session.Click(MiddleOf(item));
+    return std::nullopt;
+  });
+  QueueBarClick(0);
+  session.PumpUntilIdle();
+  // Opening the sub-menu clicks its parent item (so it can prepare its items), then Exit.
+  EXPECT_EQ(log, (std::vector<std::string>{"&File", "E&xit"}));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].Kind, "Menu");
+  ASSERT_EQ(menus[0].Choices.size(), 2u);  // the separator is no choice
+  EXPECT_EQ(menus[0].Choices[1].Caption, "E&xit");
+  EXPECT_EQ(menus[0].Choices[0].Caption, "&Open\tCtrl+O");
+}
+
+TEST_F(Menus, AShortcutKeyRunsTheItemAndDisabledItemsDoNot) {
+  display::InputEvent e;
+  const auto key = [&](UINT vk, bool down) {
+    e.kind = down ? display::InputEvent::KeyDown : display::InputEvent::KeyUp;
+    e.vk = vk;
+    DeliverInput(e);
+  };
+  const auto ctrlO = [&] {
+    key(VK_CONTROL, true);
+    key('O', true);
+    key('O', false);
+    key(VK_CONTROL, false);
+    Application->ProcessMessages();
+  };
+  ctrlO();
+  EXPECT_EQ(log, (std::vector<std::string>{"&Open"}));
+  open->SetEnabled(false);
+  EXPECT_EQ(GetMenuState(menu->Handle(), open->Command(), MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  ctrlO();
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(ShortCutToText(open->ShortCut()), "Ctrl+O");
+  EXPECT_EQ(TextToShortCut("shift+ctrl+f1"), TShortCut(scShift | scCtrl | VK_F1));
+  EXPECT_EQ(TextToShortCut("Ctrl+Nothing"), scNone);
+}
+
+TEST_F(Menus, ItemChangesReachTheSystemMenu) {
+  exit->SetChecked(true);
+  EXPECT_EQ(GetMenuState(file->Handle(), exit->Command(), MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  about->SetCaption("Help");
+  char text[32];
+  GetMenuStringA(menu->Handle(), 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Help");
+  about->SetVisible(false);
+  EXPECT_EQ(GetMenuItemCount(menu->Handle()), 1);
+  // Radio items of a group: checking one unchecks the others.
+  TMenuItem* one = NewItem(form, "One");
+  TMenuItem* two = NewItem(form, "Two");
+  for (TMenuItem* item : {one, two}) {
+    item->SetRadioItem(true);
+    item->SetGroupIndex(1);
+    file->Add(item);
+  }
+  one->SetChecked(true);
+  two->SetChecked(true);
+  EXPECT_FALSE(one->Checked());
+  EXPECT_EQ(file->Find("one"), one);
+  ExpectRaises<EMenuError>([&] { file->Add(one); }, "Menu inserted twice");
+  delete two;
+  EXPECT_EQ(file->Count(), 4);
+}
+
+TEST_F(Menus, APopupMenuRunsWhereAskedAndFromAControlsContextMenu) {
+  auto* popup = new TPopupMenu(form);
+  TMenuItem* copy = NewItem(form, "Copy", &log);
+  TMenuItem* paste = NewItem(form, "Paste", &log);
+  popup->Items()->Add(copy);
+  popup->Items()->Add(paste);
+  int popups = 0;
+  popup->OnPopup = [&](TObject*) { ++popups; };
+  SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+    return info.Choices.at(1).Result;
+  });
+  popup->Popup(300, 300);
+  EXPECT_EQ(log, (std::vector<std::string>{"Paste"}));
+
+  auto* box = new TTestBox(form);
+  box->SetBounds(10, 10, 100, 50);
+  box->SetParent(form);
+  box->SetPopupMenu(popup);
+  session.PumpUntilIdle();
+  SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> { return info.Choices.at(0).Result; });
+  session.Click(GuiTest::Center(box), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Paste", "Copy"}));
+  EXPECT_EQ(popup->PopupComponent(), box);
+  EXPECT_EQ(popups, 2);
+
+  // An answer that is no item, and no answer at all but an outside click, choose nothing.
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> { return 0; });
+  popup->Popup(300, 300);
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    session.Click({5, 5});
+    return std::nullopt;
+  });
+  popup->Popup(300, 300);
+  EXPECT_EQ(log.size(), 2u);
+  delete popup;
+  EXPECT_EQ(box->PopupMenu(), nullptr);
+}
+
+// The system menus themselves: items by position and command, owner drawing, cascades,
+// keys, and the pop-up windows a window hook sees.
+class SystemMenus : public GuiTest {
+protected:
+  SystemMenus() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &OwnerProc;
+    wc.lpszClassName = "MenuOwner";
+    RegisterClassA(&wc);
+    owner = CreateWindowExA(0, "MenuOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+    messages.clear();
+  }
+  static LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_INITMENUPOPUP:
+      case WM_ENTERMENULOOP:
+      case WM_EXITMENULOOP:
+      case WM_COMMAND: messages.push_back(message); break;
+      case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        mis->itemWidth = 80;
+        mis->itemHeight = 30;
+        messages.push_back(message);
+        return TRUE;
+      }
+      case WM_DRAWITEM: {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawnIn = WindowFromDC(dis->hDC);
+        drawnRect = dis->rcItem;
+        FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        messages.push_back(message);
+        return TRUE;
+      }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  static inline std::vector<UINT> messages;
+  static inline HWND drawnIn = nullptr;
+  static inline RECT drawnRect{};
+  HWND owner;
+};
+
+TEST_F(SystemMenus, ItemsAreFoundByPositionAndCommandAndEdited) {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 10, "Ten");
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<uintptr_t>(sub), "Sub");
+  AppendMenuA(sub, MF_STRING | MF_CHECKED, 20, "Twenty");
+  InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  EXPECT_EQ(GetMenuItemCount(menu), 3);
+  EXPECT_EQ(GetMenuItemID(menu, 1), 10u);
+  EXPECT_EQ(GetMenuItemID(menu, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(GetSubMenu(menu, 2), sub);
+  EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION), MF_POPUP | (1u << 8));
+  EXPECT_EQ(CheckMenuItem(menu, 20, MF_BYCOMMAND | MF_UNCHECKED), DWORD(MF_CHECKED));  // found in the sub-menu
+  EXPECT_EQ(EnableMenuItem(menu, 99, MF_GRAYED), -1);
+  ModifyMenuA(menu, 10, MF_BYCOMMAND | MF_STRING, 11, "Eleven");
+  MENUITEMINFOA info;
+  info.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE;
+  char text[16];
+  info.dwTypeData = text;
+  info.cch = sizeof text;
+  ASSERT_TRUE(GetMenuItemInfoA(menu, 1, TRUE, &info));
+  EXPECT_EQ(info.wID, 11u);
+  EXPECT_STREQ(text, "Eleven");
+  EXPECT_TRUE(DeleteMenu(menu, 2, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(sub));  // deleting destroys the sub-menu
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_EQ(GetMenuItemCount(menu), -1);
+  EXPECT_FALSE(AppendMenuA(menu, MF_STRING, 1, "x"));
+}
+
+HHOOK cbtHook = nullptr;
+std::vector<uintptr_t> createdClasses;
+LRESULT CbtProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND)
+    createdClasses.push_back(reinterpret_cast<uintptr_t>(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->lpszClass));
+  return CallNextHookEx(cbtHook, code, wParam, lParam);
+}
+
+TEST_F(SystemMenus, TrackPopupMenuDrawsOwnerDrawnItemsAndCascades) {
+  HMENU menu = CreatePopupMenu();
+  HMENU more = CreatePopupMenu();
+  AppendMenuA(menu, MF_OWNERDRAW, 1, reinterpret_cast<const char*>(uintptr_t(0x1234)));
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<uintptr_t>(more), "More");
+  AppendMenuA(more, MF_STRING, 2, "Deep");
+  cbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+  createdClasses.clear();
+  int asked = 0;
+  SetDialogResponder([&](HWND window, const DialogInfo& info) -> std::optional<intptr_t> {
+    ++asked;
+    if (info.Choices.size() == 2) {
+      // Hover over "More": its menu opens beside it and is asked about next.
+      RECT r;
+      GetMenuItemRect(nullptr, menu, 1, &r);
+      session.MoveMouse(MiddleOf(r));
+      EXPECT_EQ(drawnIn, window);
+      EXPECT_EQ(drawnRect.bottom - drawnRect.top, 30);
+      return std::nullopt;
+    }
+    return 2;
+  });
+  const BOOL command = TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner, nullptr);
+  UnhookWindowsHookEx(cbtHook);
+  EXPECT_EQ(command, 2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(std::count(createdClasses.begin(), createdClasses.end(), uintptr_t(WC_MENU_ATOM)), 2);
+  EXPECT_EQ(messages.front(), UINT(WM_ENTERMENULOOP));
+  EXPECT_EQ(messages.back(), UINT(WM_EXITMENULOOP));
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_INITMENUPOPUP)), 2);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_COMMAND)), 0);  // TPM_RETURNCMD
+  DestroyMenu(menu);
+}
+
+TEST_F(SystemMenus, KeysMoveThroughThePopupAndEscapeCancels) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "One");
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, 3, "Three");
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    QueueKey(VK_DOWN);
+    QueueKey(VK_DOWN);  // over the separator
+    QueueKey(VK_RETURN);
+    return std::nullopt;
+  });
+  EXPECT_TRUE(TrackPopupMenu(menu, 0, 50, 50, 0, owner, nullptr));
+  session.PumpUntilIdle();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_COMMAND)), 1);
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    QueueKey(VK_ESCAPE);
+    return std::nullopt;
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
+  DestroyMenu(menu);
+}
+
+}  // namespace
+}  // namespace gui::testing

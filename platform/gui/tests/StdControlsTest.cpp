@@ -1,0 +1,148 @@
+// The class library's standard and common controls on a form, driven by injected input.
+#include <string>
+#include <vector>
+
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/win/user/controls/CommCtrl.h"
+
+namespace gui::testing {
+namespace {
+
+using namespace win;
+
+class StdControls : public GuiTest {
+protected:
+  StdControls() {
+    form = NewForm<TForm>(Application);
+    form->SetBounds(40, 40, 480, 360);
+    form->SetCaption("Controls");
+
+    combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(10, 10, 113, 21);
+    combo->SetStyle(csDropDownList);
+    for (const char* s : {"Dif.< 5 %", "Dif. <10 %", "Dif. <20 %"}) combo->Items()->Add(s);
+    combo->SetItemIndex(0);
+    combo->OnChange = [this](TObject*) { events.push_back("change " + std::to_string(combo->ItemIndex())); };
+
+    list = new TListView(form);
+    list->SetParent(form);
+    list->SetBounds(10, 50, 300, 150);
+    list->SetViewStyle(vsReport);
+    list->SetGridLines(true);
+    list->SetRowSelect(true);
+    list->SetHideSelection(false);
+    list->SetSortType(stText);
+    TListColumn* column = list->Columns()->Add();
+    column->SetCaption("Directories:");
+    column->SetWidth(250);
+    list->OnClick = [this](TObject*) {
+      TListItem* selected = list->Selected();
+      events.push_back("click " + (selected ? selected->Caption() : std::string("-")));
+    };
+
+    panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 210, 470, 57);
+    panel->SetBevelInner(bvRaised);
+    panel->SetBevelOuter(bvLowered);
+    label = new TLabel(form);
+    label->SetParent(panel);
+    label->SetLeft(20);
+    label->SetTop(20);
+    label->SetCaption("Press Find");
+
+    bar = new TProgressBar(form);
+    bar->SetParent(form);
+    bar->SetAlign(alBottom);
+    bar->SetHeight(17);
+    form->Show();
+    session.PumpUntilIdle();
+  }
+
+  TForm* form = nullptr;
+  TComboBox* combo = nullptr;
+  TListView* list = nullptr;
+  TProgressBar* bar = nullptr;
+  TPanel* panel = nullptr;
+  TLabel* label = nullptr;
+  std::vector<std::string> events;
+};
+
+TEST_F(StdControls, ComboBoxPickRaisesOnChange) {
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  session.Click(Center(combo));
+  EXPECT_TRUE(combo->DroppedDown());
+  const int row = int(SendMessageA(combo->Handle(), CB_GETITEMHEIGHT, 0, 0));
+  const TPoint below = combo->ClientToScreen({20, combo->Height() + 1 + 2 * row + row / 2});
+  session.Click({below.x, below.y});
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(events, std::vector<std::string>{"change 2"});
+  combo->SetItemIndex(7);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(events.size(), 1u) << "setting the index from code is not a change by the user";
+}
+
+TEST_F(StdControls, ComboBoxItemsFollowTheStrings) {
+  combo->Items()->Add("Dif. <30%");
+  EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  combo->Items()->Clear();
+  EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST_F(StdControls, ListViewKeepsCaptionsSortedAndReportsClicks) {
+  for (const char* s : {"/pics/b.png", "/pics/a.png", "/pics/c.png"}) list->Items()->Add()->SetCaption(s);
+  ASSERT_EQ(list->Items()->Count(), 3);
+  EXPECT_EQ(list->Items()->Item(0)->Caption(), "/pics/a.png");
+  EXPECT_EQ(list->Items()->Item(2)->Caption(), "/pics/c.png");
+  EXPECT_EQ(list->Items()->Item(1)->ImageIndex(), -1);
+  RECT r{};
+  SendMessageW(list->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  const TPoint p = list->ClientToScreen({50, (r.top + r.bottom) / 2});
+  session.Click({p.x, p.y});
+  EXPECT_EQ(list->Selected(), list->Items()->Item(1));
+  const TPoint empty = list->ClientToScreen({50, 130});
+  session.Click({empty.x, empty.y});
+  EXPECT_EQ(events, (std::vector<std::string>{"click /pics/b.png", "click -"}));
+  list->Items()->Clear();
+  EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(list->Selected(), nullptr);
+}
+
+TEST_F(StdControls, ProgressBarStepsWrapAndDockAtTheBottom) {
+  EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight());
+  EXPECT_EQ(bar->Width(), form->ClientWidth());
+  for (int i = 0; i < 10; ++i) bar->StepIt();
+  EXPECT_EQ(bar->Position(), 100);
+  bar->StepIt();
+  EXPECT_EQ(bar->Position(), 10);
+}
+
+TEST_F(StdControls, LabelSizesToItsTextAndRightJustifiedKeepsItsRightEdge) {
+  const int narrow = label->Width();
+  EXPECT_GT(narrow, 20);
+  label->SetCaption("Press Find to start the search");
+  EXPECT_GT(label->Width(), narrow);
+  label->SetAlignment(taRightJustify);
+  const int right = label->Left() + label->Width();
+  label->SetCaption("x");
+  EXPECT_EQ(label->Left() + label->Width(), right);
+}
+
+TEST_F(StdControls, Screenshot) {
+  for (const char* s : {"/home/user/pictures/beach.jpg", "/home/user/pictures/cat.png", "/home/user/pictures/dog.bmp"})
+    list->Items()->Add()->SetCaption(s);
+  list->Items()->Item(1)->SetSelected(true);
+  bar->SetPosition(40);
+  session.PumpUntilIdle();
+  SaveScreenshot(form->Handle(), "stdcontrols.png");
+}
+
+}  // namespace
+}  // namespace gui::testing

@@ -1,0 +1,62 @@
+#pragma once
+// Internal: the menu objects behind HMENU, their layout and drawing, and the hooks the
+// non-client code calls for the menu bar.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/Types.h"
+#include "platform/win/user/Menus.h"
+
+namespace win::detail {
+
+struct MenuItem {
+  UINT type = MFT_STRING;
+  UINT state = 0;
+  UINT id = 0;
+  HMENU sub = nullptr;
+  ULONG_PTR data = 0;
+  std::u16string text;
+  HBITMAP bitmap = nullptr;
+  RECT rect;  // laid out: window coordinates on a menu bar, client coordinates in a pop-up
+};
+
+struct Menu {
+  bool popup = false;
+  std::vector<MenuItem> items;
+  HWND window = nullptr;  // the window whose bar it is
+};
+
+// Lock held: the menu behind a handle, or null.
+Menu* FindMenu(HMENU menu);
+
+// Lock not held. A copy of a menu's items (nothing for a bad handle).
+std::optional<std::vector<MenuItem>> MenuItems(HMENU menu);
+// Stores the rectangles a layout gave the items, in order.
+void StoreLayout(HMENU menu, const std::vector<RECT>& rects);
+// Marks one item highlighted (MFS_HILITE) and clears the others; -1 clears all.
+void SetHighlight(HMENU menu, int index);
+
+// Layout and painting (lock not held). `owner` measures and draws the owner-drawn items.
+SIZE LayoutPopup(HMENU menu, HWND owner);
+void PaintPopup(HMENU menu, HWND owner, HDC dc, const RECT& client);
+// The bar's rectangle in window coordinates (empty without a bar), laid out anew.
+RECT LayoutMenuBar(HWND hwnd);
+// Draws the window's menu bar; called by the non-client painting with the bar's rectangle.
+void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar);
+// The item at a point given in the coordinates the layout used; -1 when none.
+int MenuItemAt(HMENU menu, POINT point);
+// Whether an item can be chosen: enabled, not a separator.
+bool Selectable(const MenuItem& item);
+
+// A press on a window's menu bar (the non-client code's HTMENU): runs the menu loop.
+void TrackMenuBar(HWND hwnd, POINT screen);
+
+}  // namespace win::detail
+
+namespace win::detail {
+
+// The open pop-up window showing a menu during the menu loop, or null.
+HWND PopupWindowOf(HMENU menu);
+
+}  // namespace win::detail

@@ -1,0 +1,69 @@
+#include "platform/win/user/SystemControls.h"
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Cursor.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+
+namespace win {
+
+LRESULT ButtonWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticWndProc(HWND, UINT, WPARAM, LPARAM);
+
+void RegisterSystemControlClasses() {
+  detail::RegisterControlClass(u"Button", ButtonWndProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+  detail::RegisterControlClass(u"Static", StaticWndProc, CS_DBLCLKS | CS_PARENTDC);
+}
+
+namespace detail {
+
+void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT style) {
+  WNDCLASSW wc{};
+  if (GetClassInfoW(nullptr, name, &wc)) return;
+  wc.style = style | CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = kControlExtraBytes;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  RegisterClassW(&wc);
+}
+
+HFONT ControlFont(HWND hwnd) {
+  if (auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, kControlFontSlot))) return font;
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+bool HandleFontMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_GETFONT) {
+    *result = GetWindowLongPtrW(hwnd, kControlFontSlot);
+    return true;
+  }
+  if (message != WM_SETFONT) return false;
+  SetWindowLongPtrW(hwnd, kControlFontSlot, LONG_PTR(wParam));
+  if (LOWORD(uintptr_t(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
+  *result = 0;
+  return true;
+}
+
+HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message) {
+  HWND parent = GetParent(hwnd);
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(parent ? parent : hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+  return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+std::u16string ControlText(HWND hwnd) {
+  std::u16string text(size_t(GetWindowTextLengthW(hwnd)), u'\0');
+  if (!text.empty()) text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()) + 1)));
+  return text;
+}
+
+void NotifyParent(HWND hwnd, WORD code) {
+  if (HWND parent = GetParent(hwnd))
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrW(hwnd, GWLP_ID), code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+}  // namespace detail
+}  // namespace win

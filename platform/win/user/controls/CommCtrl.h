@@ -1,0 +1,138 @@
+#pragma once
+// The common and list-type controls: progress bar, combo box, list view with its header.
+// Their classes are registered by RegisterCommonControlClasses (once, idempotent); the
+// class library calls it before it builds on one of them.
+#include <cstdint>
+#include <string>
+
+#include "platform/win/Types.h"
+#include "platform/win/user/Messages.h"
+
+namespace win {
+
+void RegisterCommonControlClasses();
+
+inline constexpr const char* PROGRESS_CLASSA = "msctls_progress32";
+inline constexpr const char* WC_COMBOBOXA = "ComboBox";
+inline constexpr const char* WC_LISTVIEWA = "SysListView32";
+inline constexpr const char* WC_HEADERA = "SysHeader32";
+
+inline constexpr UINT WM_USER_BASE = 0x0400;
+
+// Progress bar.
+inline constexpr UINT PBM_SETRANGE = 0x0401, PBM_SETPOS = 0x0402, PBM_DELTAPOS = 0x0403, PBM_SETSTEP = 0x0404,
+                      PBM_STEPIT = 0x0405, PBM_SETRANGE32 = 0x0406, PBM_GETRANGE = 0x0407, PBM_GETPOS = 0x0408;
+inline constexpr DWORD PBS_SMOOTH = 0x01;
+
+// Combo box.
+inline constexpr DWORD CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CBS_SORT = 0x100;
+inline constexpr UINT CB_GETEDITSEL = 0x0140, CB_ADDSTRING = 0x0143, CB_DELETESTRING = 0x0144, CB_GETCOUNT = 0x0146,
+                      CB_GETCURSEL = 0x0147, CB_GETLBTEXT = 0x0148, CB_GETLBTEXTLEN = 0x0149,
+                      CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B, CB_SETCURSEL = 0x014E,
+                      CB_SHOWDROPDOWN = 0x014F, CB_GETITEMHEIGHT = 0x0154, CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr LRESULT CB_OKAY = 0, CB_ERR = -1, CB_ERRSPACE = -2;
+inline constexpr WORD CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4, CBN_DROPDOWN = 7,
+                      CBN_CLOSEUP = 8, CBN_SELENDOK = 9, CBN_SELENDCANCEL = 10;
+
+// Notification header of WM_NOTIFY.
+struct NMHDR {
+  HWND hwndFrom;
+  uintptr_t idFrom;
+  UINT code;
+};
+inline constexpr UINT NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3);
+
+// Header control.
+inline constexpr UINT HDM_GETITEMCOUNT = 0x1200, HDM_INSERTITEMW = 0x120A, HDM_DELETEITEM = 0x1202,
+                      HDM_GETITEMW = 0x120B, HDM_SETITEMW = 0x120C, HDM_GETITEMRECT = 0x1207;
+inline constexpr UINT HDI_WIDTH = 0x1, HDI_TEXT = 0x2, HDI_FORMAT = 0x4;
+inline constexpr UINT HDN_ITEMCLICKW = UINT(-322);
+struct HDITEMW {
+  UINT mask;
+  int cxy;
+  char16_t* pszText;
+  int cchTextMax;
+  int fmt;
+};
+struct NMHEADERW {
+  NMHDR hdr;
+  int iItem;
+  int iButton;
+  HDITEMW* pitem;
+};
+
+// List view (report view).
+inline constexpr DWORD LVS_REPORT = 0x1, LVS_SINGLESEL = 0x4, LVS_SHOWSELALWAYS = 0x8, LVS_SORTASCENDING = 0x10,
+                       LVS_SORTDESCENDING = 0x20, LVS_NOSORTHEADER = 0x8000, LVS_TYPEMASK = 0x3;
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x1, LVS_EX_FULLROWSELECT = 0x20;
+inline constexpr UINT LVM_GETITEMCOUNT = 0x1004, LVM_DELETEITEM = 0x1008, LVM_DELETEALLITEMS = 0x1009,
+                      LVM_GETNEXTITEM = 0x100C, LVM_GETITEMRECT = 0x100E, LVM_ENSUREVISIBLE = 0x1013,
+                      LVM_SCROLL = 0x1014, LVM_GETCOLUMNWIDTH = 0x101D, LVM_SETCOLUMNWIDTH = 0x101E,
+                      LVM_GETHEADER = 0x101F, LVM_GETTOPINDEX = 0x1027, LVM_GETCOUNTPERPAGE = 0x1028,
+                      LVM_SETITEMSTATE = 0x102B, LVM_GETITEMSTATE = 0x102C, LVM_SETIMAGELIST = 0x1003,
+                      LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036, LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037,
+                      LVM_HITTEST = 0x1012, LVM_GETITEMW = 0x104B, LVM_SETITEMW = 0x104C, LVM_INSERTITEMW = 0x104D,
+                      LVM_INSERTCOLUMNW = 0x1061, LVM_GETITEMTEXTW = 0x1073, LVM_SETITEMTEXTW = 0x1074;
+inline constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8;
+inline constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2;
+inline constexpr UINT LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2;
+inline constexpr UINT LVCF_FMT = 0x1, LVCF_WIDTH = 0x2, LVCF_TEXT = 0x4;
+inline constexpr UINT LVN_ITEMCHANGING = UINT(-100), LVN_ITEMCHANGED = UINT(-101), LVN_INSERTITEM = UINT(-102),
+                      LVN_DELETEITEM = UINT(-103), LVN_DELETEALLITEMS = UINT(-104), LVN_COLUMNCLICK = UINT(-108);
+inline constexpr int LVSIL_NORMAL = 0, LVSIL_SMALL = 1;
+struct LVITEMW {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  char16_t* pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+struct LVCOLUMNW {
+  UINT mask;
+  int fmt;
+  int cx;
+  char16_t* pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
+struct LVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+  int iSubItem;
+};
+
+}  // namespace win
+
+namespace win {
+
+// Scroll bar requests of WM_VSCROLL (LOWORD of wParam); the position in HIWORD.
+inline constexpr WORD SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+                      SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
+
+}  // namespace win

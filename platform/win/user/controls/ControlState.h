@@ -1,0 +1,25 @@
+#pragma once
+// Internal: a control's own record, made on WM_NCCREATE and freed on WM_NCDESTROY, kept in
+// the data slot of the system controls' extra bytes.
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/Window.h"
+
+namespace win::detail {
+
+template <class State>
+State* ControlState(HWND hwnd) {
+  return reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, kControlDataSlot));
+}
+
+// Makes the record on WM_NCCREATE and frees it on WM_NCDESTROY.
+template <class State>
+void TrackControlState(HWND hwnd, UINT message) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(new State()));
+  } else if (message == WM_NCDESTROY) {
+    delete ControlState<State>(hwnd);
+    SetWindowLongPtrW(hwnd, kControlDataSlot, 0);
+  }
+}
+
+}  // namespace win::detail

@@ -1,0 +1,598 @@
+// The list view ("SysListView32") in report view: a header of columns over rows of items.
+// A click or the arrow keys select one row (LVN_ITEMCHANGING/LVN_ITEMCHANGED for each state
+// change, then NM_CLICK when the button is released); a header click is LVN_COLUMNCLICK.
+// When rows overflow, a vertical scroll bar inside the right edge scrolls them (arrows,
+// page areas, wheel, WM_VSCROLL).
+#include <algorithm>
+#include <vector>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ControlState.h"
+
+namespace win {
+namespace {
+
+using namespace detail;
+
+struct Item {
+  std::vector<std::u16string> texts;  // one per column; the first is the caption
+  int image = -1;
+  UINT state = 0;
+  LPARAM param = 0;
+};
+
+struct ListView {
+  std::vector<Item> items;
+  HWND header = nullptr;
+  DWORD exStyle = 0;
+  HANDLE smallImages = nullptr;
+  int top = 0;
+  bool focused = false;
+  bool clickPending = false;
+  POINT clickAt{};
+};
+
+ListView& State(HWND hwnd) { return *ControlState<ListView>(hwnd); }
+DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+bool Valid(const ListView& lv, intptr_t index) { return index >= 0 && index < intptr_t(lv.items.size()); }
+
+int RowHeight(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return std::max<int>(tm.tmHeight, 8) + 3;
+}
+
+int HeaderHeight(HWND hwnd) { return RowHeight(hwnd) + 3; }
+
+int ColumnCount(const ListView& lv) { return lv.header ? int(SendMessageW(lv.header, HDM_GETITEMCOUNT, 0, 0)) : 0; }
+
+int ColumnWidth(const ListView& lv, int column) {
+  HDITEMW item{};
+  item.mask = HDI_WIDTH;
+  return SendMessageW(lv.header, HDM_GETITEMW, WPARAM(column), reinterpret_cast<LPARAM>(&item)) ? item.cxy : 0;
+}
+
+// The rows' area, and whether it needs the scroll bar (taken from its right edge).
+struct Layout {
+  RECT rows;
+  RECT bar;
+  bool scrolls;
+  int rowHeight;
+  int perPage;
+};
+
+Layout GetLayout(HWND hwnd) {
+  const ListView& lv = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  Layout l{};
+  l.rowHeight = RowHeight(hwnd);
+  l.rows = {client.left, client.top + HeaderHeight(hwnd), client.right, client.bottom};
+  l.perPage = std::max(1, int(l.rows.bottom - l.rows.top) / l.rowHeight);
+  l.scrolls = int(lv.items.size()) > l.perPage;
+  if (l.scrolls) {
+    l.bar = {client.right - GetSystemMetrics(SM_CXVSCROLL), l.rows.top, client.right, client.bottom};
+    l.rows.right = l.bar.left;
+  }
+  return l;
+}
+
+int MaxTop(HWND hwnd) {
+  const Layout l = GetLayout(hwnd);
+  return std::max(0, int(State(hwnd).items.size()) - l.perPage);
+}
+
+void ScrollTo(HWND hwnd, int top) {
+  ListView& lv = State(hwnd);
+  top = std::clamp(top, 0, MaxTop(hwnd));
+  if (top == lv.top) return;
+  lv.top = top;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void EnsureVisible(HWND hwnd, int index) {
+  const Layout l = GetLayout(hwnd);
+  const ListView& lv = State(hwnd);
+  if (index < lv.top) ScrollTo(hwnd, index);
+  else if (index >= lv.top + l.perPage) ScrollTo(hwnd, index - l.perPage + 1);
+}
+
+LRESULT Notify(HWND hwnd, void* nm, UINT code) {
+  auto* hdr = static_cast<NMHDR*>(nm);
+  *hdr = {hwnd, uintptr_t(GetWindowLongPtrW(hwnd, GWLP_ID)), code};
+  HWND parent = GetParent(hwnd);
+  return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
+}
+
+// Changes the state bits of one item, asking first (LVN_ITEMCHANGING may refuse) and
+// reporting after.
+void ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
+  ListView& lv = State(hwnd);
+  if (!Valid(lv, index)) return;
+  const UINT old = lv.items[size_t(index)].state;
+  const UINT next = (old & ~mask) | (state & mask);
+  if (next == old) return;
+  NMLISTVIEW nm{};
+  nm.iItem = index;
+  nm.uNewState = next;
+  nm.uOldState = old;
+  nm.uChanged = LVIF_STATE;
+  nm.lParam = lv.items[size_t(index)].param;
+  if (Notify(hwnd, &nm, LVN_ITEMCHANGING)) return;
+  if (!Valid(lv, index)) return;
+  lv.items[size_t(index)].state = next;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, &nm, LVN_ITEMCHANGED);
+}
+
+void SetState(HWND hwnd, intptr_t index, UINT state, UINT mask) {
+  ListView& lv = State(hwnd);
+  // Only one item holds the focus; with single selection only one is selected.
+  UINT exclusive = mask & state & LVIS_FOCUSED;
+  if (Style(hwnd) & LVS_SINGLESEL) exclusive |= mask & state & LVIS_SELECTED;
+  if (exclusive)
+    for (int i = 0; i < int(lv.items.size()); ++i)
+      if (i != index && (lv.items[size_t(i)].state & exclusive)) ChangeState(hwnd, i, 0, exclusive);
+  if (index == -1) {
+    for (int i = 0; i < int(lv.items.size()); ++i) ChangeState(hwnd, i, state, mask);
+  } else {
+    ChangeState(hwnd, int(index), state, mask);
+  }
+}
+
+// What a click or an arrow key does: this item alone selected and focused.
+void SelectOnly(HWND hwnd, int index) {
+  ListView& lv = State(hwnd);
+  for (int i = 0; i < int(lv.items.size()); ++i)
+    if (i != index) ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (index >= 0) {
+    ChangeState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EnsureVisible(hwnd, index);
+  }
+}
+
+int Compare(const std::u16string& a, const std::u16string& b) {
+  auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
+  ListView& lv = State(hwnd);
+  if (!in || in->iItem < 0 || in->iSubItem != 0) return -1;
+  Item item;
+  item.texts.emplace_back((in->mask & LVIF_TEXT) && in->pszText ? in->pszText : u"");
+  if (in->mask & LVIF_IMAGE) item.image = in->iImage;
+  if (in->mask & LVIF_PARAM) item.param = in->lParam;
+  if (in->mask & LVIF_STATE) item.state = in->state & in->stateMask;
+  size_t at = std::min(size_t(in->iItem), lv.items.size());
+  const DWORD style = Style(hwnd);
+  if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+    const int sign = (style & LVS_SORTASCENDING) ? 1 : -1;
+    at = size_t(std::upper_bound(lv.items.begin(), lv.items.end(), item,
+                                 [sign](const Item& a, const Item& b) {
+                                   return sign * Compare(a.texts[0], b.texts[0]) < 0;
+                                 }) -
+                lv.items.begin());
+  }
+  lv.items.insert(lv.items.begin() + ptrdiff_t(at), std::move(item));
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NMLISTVIEW nm{};
+  nm.iItem = int(at);
+  Notify(hwnd, &nm, LVN_INSERTITEM);
+  return LRESULT(at);
+}
+
+std::u16string* ItemText(ListView& lv, int index, int sub) {
+  if (!Valid(lv, index) || sub < 0) return nullptr;
+  auto& texts = lv.items[size_t(index)].texts;
+  if (size_t(sub) >= texts.size()) texts.resize(size_t(sub) + 1);
+  return &texts[size_t(sub)];
+}
+
+LRESULT SetItem(HWND hwnd, const LVITEMW* in) {
+  ListView& lv = State(hwnd);
+  if (!in || !Valid(lv, in->iItem) || in->iSubItem < 0) return FALSE;
+  if ((in->mask & LVIF_TEXT) && in->pszText) *ItemText(lv, in->iItem, in->iSubItem) = in->pszText;
+  if (in->iSubItem == 0) {
+    if (in->mask & LVIF_IMAGE) lv.items[size_t(in->iItem)].image = in->iImage;
+    if (in->mask & LVIF_PARAM) lv.items[size_t(in->iItem)].param = in->lParam;
+    if (in->mask & LVIF_STATE) SetState(hwnd, in->iItem, in->state, in->stateMask);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+int CopyText(ListView& lv, int index, LVITEMW* out) {
+  const std::u16string* text = ItemText(lv, index, out->iSubItem);
+  if (!text || !out->pszText || out->cchTextMax <= 0) return 0;
+  const size_t n = std::min(text->size(), size_t(out->cchTextMax - 1));
+  std::copy_n(text->begin(), n, out->pszText);
+  out->pszText[n] = 0;
+  return int(n);
+}
+
+LRESULT GetItem(HWND hwnd, LVITEMW* out) {
+  ListView& lv = State(hwnd);
+  if (!out || !Valid(lv, out->iItem)) return FALSE;
+  const Item& item = lv.items[size_t(out->iItem)];
+  if (out->mask & LVIF_TEXT) CopyText(lv, out->iItem, out);
+  if (out->mask & LVIF_IMAGE) out->iImage = item.image;
+  if (out->mask & LVIF_PARAM) out->lParam = item.param;
+  if (out->mask & LVIF_STATE) out->state = item.state & out->stateMask;
+  return TRUE;
+}
+
+LRESULT NextItem(const ListView& lv, intptr_t start, UINT flags) {
+  for (intptr_t i = std::max<intptr_t>(start + 1, 0); i < intptr_t(lv.items.size()); ++i) {
+    const UINT state = lv.items[size_t(i)].state;
+    if ((!(flags & LVNI_SELECTED) || (state & LVIS_SELECTED)) && (!(flags & LVNI_FOCUSED) || (state & LVIS_FOCUSED)))
+      return i;
+  }
+  return -1;
+}
+
+void DeleteItem(HWND hwnd, int index) {
+  ListView& lv = State(hwnd);
+  NMLISTVIEW nm{};
+  nm.iItem = index;
+  nm.lParam = lv.items[size_t(index)].param;
+  Notify(hwnd, &nm, LVN_DELETEITEM);
+  if (!Valid(lv, index)) return;
+  lv.items.erase(lv.items.begin() + index);
+  lv.top = std::min(lv.top, MaxTop(hwnd));
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void DeleteAll(HWND hwnd) {
+  ListView& lv = State(hwnd);
+  NMLISTVIEW nm{};
+  nm.iItem = -1;
+  // A parent that answers TRUE does without the per-item notifications.
+  const bool quiet = Notify(hwnd, &nm, LVN_DELETEALLITEMS);
+  if (!quiet)
+    for (int i = int(lv.items.size()) - 1; i >= 0; --i) DeleteItem(hwnd, i);
+  lv.items.clear();
+  lv.top = 0;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+int HitRow(HWND hwnd, POINT p) {
+  const Layout l = GetLayout(hwnd);
+  const ListView& lv = State(hwnd);
+  if (p.x < l.rows.left || p.x >= l.rows.right || p.y < l.rows.top || p.y >= l.rows.bottom) return -1;
+  const int index = lv.top + (p.y - l.rows.top) / l.rowHeight;
+  if (!Valid(lv, index)) return -1;
+  if (!(lv.exStyle & LVS_EX_FULLROWSELECT)) {
+    // Without whole-row selection only the caption's column takes the click.
+    if (p.x >= ColumnWidth(lv, 0)) return -1;
+  }
+  return index;
+}
+
+void PaintScrollBar(HDC dc, const Layout& l, const ListView& lv, int count) {
+  const int w = l.bar.right - l.bar.left;
+  RECT up{l.bar.left, l.bar.top, l.bar.right, l.bar.top + w};
+  RECT down{l.bar.left, l.bar.bottom - w, l.bar.right, l.bar.bottom};
+  RECT track{l.bar.left, up.bottom, l.bar.right, down.top};
+  FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+  const int trackLength = track.bottom - track.top;
+  if (trackLength <= 0 || count <= 0) return;
+  const int thumbLength = std::max(8, int(int64_t(trackLength) * l.perPage / count));
+  const int range = std::max(1, count - l.perPage);
+  const int thumbTop = track.top + int(int64_t(trackLength - thumbLength) * lv.top / range);
+  RECT thumb{l.bar.left, thumbTop, l.bar.right, thumbTop + thumbLength};
+  FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  const ListView& lv = State(hwnd);
+  const Layout l = GetLayout(hwnd);
+  FillRect(dc, &l.rows, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd));
+  SetBkMode(dc, TRANSPARENT);
+  const int columns = ColumnCount(lv);
+  std::vector<int> edges{0};
+  for (int c = 0; c < columns; ++c) edges.push_back(edges.back() + ColumnWidth(lv, c));
+  const bool showSelection = lv.focused || (Style(hwnd) & LVS_SHOWSELALWAYS);
+  const bool fullRow = lv.exStyle & LVS_EX_FULLROWSELECT;
+  HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  const int count = int(lv.items.size());
+  for (int i = lv.top; i < count; ++i) {
+    const int y = l.rows.top + (i - lv.top) * l.rowHeight;
+    if (y >= l.rows.bottom) break;
+    const Item& item = lv.items[size_t(i)];
+    const bool selected = showSelection && (item.state & LVIS_SELECTED);
+    for (int c = 0; c < std::max(columns, 1); ++c) {
+      RECT cell{edges[size_t(c)], y, columns ? edges[size_t(c) + 1] : l.rows.right, y + l.rowHeight};
+      cell.right = std::min<LONG>(cell.right, l.rows.right);
+      if (cell.right <= cell.left) continue;
+      const std::u16string text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : std::u16string();
+      RECT textRect{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
+      if (selected && (fullRow || c == 0)) {
+        RECT mark = cell;
+        if (!fullRow) {
+          SIZE extent{};
+          GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+          mark.right = std::min<LONG>(cell.right, cell.left + extent.cx + 4);
+        }
+        FillRect(dc, &mark, GetSysColorBrush(lv.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+      }
+      SetTextColor(dc, GetSysColor(selected && lv.focused && (fullRow || c == 0) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (lv.focused && (item.state & LVIS_FOCUSED)) {
+      const RECT focus{0, y, fullRow ? std::min<LONG>(edges.back(), l.rows.right) : edges.size() > 1 ? edges[1] : l.rows.right,
+                       y + l.rowHeight};
+      DrawFocusRect(dc, &focus);
+    }
+  }
+  if (lv.exStyle & LVS_EX_GRIDLINES) {
+    HGDIOBJ oldPen = SelectObject(dc, grid);
+    for (int y = l.rows.top + l.rowHeight - 1; y < l.rows.bottom; y += l.rowHeight) {
+      MoveToEx(dc, l.rows.left, y, nullptr);
+      LineTo(dc, l.rows.right, y);
+    }
+    for (size_t c = 1; c < edges.size(); ++c) {
+      MoveToEx(dc, edges[c] - 1, l.rows.top, nullptr);
+      LineTo(dc, edges[c] - 1, l.rows.bottom);
+    }
+    SelectObject(dc, oldPen);
+  }
+  DeleteObject(grid);
+  if (l.scrolls) PaintScrollBar(dc, l, lv, count);
+  SelectObject(dc, oldFont);
+}
+
+void VScroll(HWND hwnd, WORD request, int position) {
+  const Layout l = GetLayout(hwnd);
+  const ListView& lv = State(hwnd);
+  switch (request) {
+    case SB_LINEUP: ScrollTo(hwnd, lv.top - 1); break;
+    case SB_LINEDOWN: ScrollTo(hwnd, lv.top + 1); break;
+    case SB_PAGEUP: ScrollTo(hwnd, lv.top - l.perPage); break;
+    case SB_PAGEDOWN: ScrollTo(hwnd, lv.top + l.perPage); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ScrollTo(hwnd, position); break;
+    case SB_TOP: ScrollTo(hwnd, 0); break;
+    case SB_BOTTOM: ScrollTo(hwnd, MaxTop(hwnd)); break;
+  }
+}
+
+// A click on the scroll bar: arrows step a row, the track above or below the thumb a page.
+void ClickScrollBar(HWND hwnd, const Layout& l, int y) {
+  const int w = l.bar.right - l.bar.left;
+  const ListView& lv = State(hwnd);
+  if (y < l.bar.top + w) return VScroll(hwnd, SB_LINEUP, 0);
+  if (y >= l.bar.bottom - w) return VScroll(hwnd, SB_LINEDOWN, 0);
+  const int trackLength = l.bar.bottom - l.bar.top - 2 * w;
+  const int count = int(lv.items.size());
+  const int thumbLength = std::max(8, int(int64_t(trackLength) * l.perPage / std::max(count, 1)));
+  const int thumbTop = l.bar.top + w + int(int64_t(trackLength - thumbLength) * lv.top / std::max(1, count - l.perPage));
+  if (y < thumbTop) VScroll(hwnd, SB_PAGEUP, 0);
+  else if (y >= thumbTop + thumbLength) VScroll(hwnd, SB_PAGEDOWN, 0);
+}
+
+void MouseDown(HWND hwnd, LPARAM lParam) {
+  ListView& lv = State(hwnd);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const Layout l = GetLayout(hwnd);
+  if (l.scrolls && p.x >= l.bar.left && p.y >= l.bar.top) return ClickScrollBar(hwnd, l, p.y);
+  const int index = HitRow(hwnd, p);
+  if (index >= 0) SelectOnly(hwnd, index);
+  else
+    for (int i = 0; i < int(lv.items.size()); ++i) ChangeState(hwnd, i, 0, LVIS_SELECTED);
+  lv.clickPending = true;
+  lv.clickAt = p;
+  SetCapture(hwnd);
+}
+
+void MouseUp(HWND hwnd) {
+  ListView& lv = State(hwnd);
+  if (!lv.clickPending) return;
+  lv.clickPending = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  NMITEMACTIVATE nm{};
+  nm.iItem = HitRow(hwnd, lv.clickAt);
+  nm.ptAction = lv.clickAt;
+  Notify(hwnd, &nm, NM_CLICK);
+}
+
+bool KeyDown(HWND hwnd, WPARAM key) {
+  ListView& lv = State(hwnd);
+  const int count = int(lv.items.size());
+  if (count == 0) return false;
+  const int focus = int(NextItem(lv, -1, LVNI_FOCUSED));
+  const int page = GetLayout(hwnd).perPage;
+  int next;
+  switch (key) {
+    case VK_UP: next = focus - 1; break;
+    case VK_DOWN: next = focus + 1; break;
+    case VK_PRIOR: next = focus - page; break;
+    case VK_NEXT: next = focus + page; break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    default: return false;
+  }
+  SelectOnly(hwnd, std::clamp(focus < 0 ? 0 : next, 0, count - 1));
+  return true;
+}
+
+void Create(HWND hwnd) {
+  ListView& lv = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  lv.header = CreateWindowExW(0, u"SysHeader32", u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, HeaderHeight(hwnd),
+                              hwnd, nullptr, nullptr, nullptr);
+}
+
+void LayoutHeader(HWND hwnd) {
+  const ListView& lv = State(hwnd);
+  if (!lv.header) return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  SetWindowPos(lv.header, nullptr, 0, 0, client.right, HeaderHeight(hwnd), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT HeaderNotify(HWND hwnd, const NMHDR* hdr) {
+  const ListView& lv = State(hwnd);
+  if (!hdr || hdr->hwndFrom != lv.header || hdr->code != HDN_ITEMCLICKW) return 0;
+  if (Style(hwnd) & LVS_NOSORTHEADER) return 0;
+  NMLISTVIEW nm{};
+  nm.iItem = -1;
+  nm.iSubItem = reinterpret_cast<const NMHEADERW*>(hdr)->iItem;
+  Notify(hwnd, &nm, LVN_COLUMNCLICK);
+  return 0;
+}
+
+LRESULT InsertColumn(HWND hwnd, WPARAM index, const LVCOLUMNW* column) {
+  const ListView& lv = State(hwnd);
+  if (!column || !lv.header) return -1;
+  HDITEMW item{};
+  item.mask = HDI_FORMAT;
+  item.fmt = (column->mask & LVCF_FMT) ? column->fmt : 0;
+  if (column->mask & LVCF_WIDTH) item.mask |= HDI_WIDTH, item.cxy = column->cx;
+  if ((column->mask & LVCF_TEXT) && column->pszText) item.mask |= HDI_TEXT, item.pszText = column->pszText;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return SendMessageW(lv.header, HDM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
+}
+
+LRESULT SetColumnWidth(HWND hwnd, WPARAM index, int width) {
+  HDITEMW item{};
+  item.mask = HDI_WIDTH;
+  item.cxy = width;
+  return SendMessageW(State(hwnd).header, HDM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TrackControlState<ListView>(hwnd, message);
+  LRESULT result;
+  if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) {
+    if (message == WM_SETFONT && ControlState<ListView>(hwnd) && State(hwnd).header) {
+      SendMessageW(State(hwnd).header, WM_SETFONT, wParam, lParam);
+      LayoutHeader(hwnd);
+    }
+    return result;
+  }
+  if (!ControlState<ListView>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
+  ListView& lv = State(hwnd);
+  switch (message) {
+    case WM_CREATE: Create(hwnd); return 0;
+    case WM_SIZE:
+      LayoutHeader(hwnd);
+      lv.top = std::min(lv.top, MaxTop(hwnd));
+      return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      lv.focused = message == WM_SETFOCUS;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam); return 0;
+    case WM_LBUTTONUP: MouseUp(hwnd); return 0;
+    case WM_CAPTURECHANGED: lv.clickPending = false; return 0;
+    case WM_KEYDOWN:
+      if (KeyDown(hwnd, wParam)) return 0;
+      break;
+    case WM_MOUSEWHEEL: ScrollTo(hwnd, lv.top - 3 * int(int16_t(HIWORD(wParam))) / 120); return 0;
+    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
+    case WM_NOTIFY: return HeaderNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam));
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(lv.header);
+    case LVM_INSERTCOLUMNW: return InsertColumn(hwnd, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
+    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, wParam, int(int16_t(LOWORD(uintptr_t(lParam)))));
+    case LVM_GETCOLUMNWIDTH: return ColumnWidth(lv, int(wParam));
+    case LVM_GETITEMCOUNT: return LRESULT(lv.items.size());
+    case LVM_INSERTITEMW: return InsertItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
+    case LVM_SETITEMW: return SetItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
+    case LVM_GETITEMW: return GetItem(hwnd, reinterpret_cast<LVITEMW*>(lParam));
+    case LVM_SETITEMTEXTW: {
+      auto* item = reinterpret_cast<LVITEMW*>(lParam);
+      std::u16string* text = item ? ItemText(lv, int(wParam), item->iSubItem) : nullptr;
+      if (!text) return FALSE;
+      *text = item->pszText ? item->pszText : u"";
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    case LVM_GETITEMTEXTW: {
+      auto* item = reinterpret_cast<LVITEMW*>(lParam);
+      return item && Valid(lv, intptr_t(wParam)) ? CopyText(lv, int(wParam), item) : 0;
+    }
+    case LVM_SETITEMSTATE: {
+      const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+      const auto index = intptr_t(wParam);
+      if (!item || (index != -1 && !Valid(lv, index))) return FALSE;
+      SetState(hwnd, index, item->state, item->stateMask);
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: return Valid(lv, intptr_t(wParam)) ? lv.items[wParam].state & UINT(lParam) : 0;
+    case LVM_GETNEXTITEM: return NextItem(lv, intptr_t(wParam), LOWORD(uintptr_t(lParam)));
+    case LVM_DELETEITEM:
+      if (!Valid(lv, intptr_t(wParam))) return FALSE;
+      DeleteItem(hwnd, int(wParam));
+      return TRUE;
+    case LVM_DELETEALLITEMS: DeleteAll(hwnd); return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      const DWORD old = lv.exStyle, mask = wParam ? DWORD(wParam) : ~DWORD(0);
+      lv.exStyle = (old & ~mask) | (DWORD(lParam) & mask);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return lv.exStyle;
+    case LVM_SETIMAGELIST: {
+      if (wParam != LVSIL_SMALL) return 0;
+      HANDLE old = lv.smallImages;
+      lv.smallImages = reinterpret_cast<HANDLE>(lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETTOPINDEX: return lv.top;
+    case LVM_GETCOUNTPERPAGE: return GetLayout(hwnd).perPage;
+    case LVM_ENSUREVISIBLE:
+      if (!Valid(lv, intptr_t(wParam))) return FALSE;
+      EnsureVisible(hwnd, int(wParam));
+      return TRUE;
+    case LVM_SCROLL: {
+      const int rows = int(lParam) / std::max(1, GetLayout(hwnd).rowHeight);
+      ScrollTo(hwnd, lv.top + rows);
+      return TRUE;
+    }
+    case LVM_HITTEST: {
+      auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (!info) return -1;
+      info->iItem = HitRow(hwnd, info->pt);
+      info->flags = info->iItem >= 0 ? 0x2 /* LVHT_ONITEMLABEL */ : 0x1 /* LVHT_NOWHERE */;
+      return info->iItem;
+    }
+    case LVM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!rect || !Valid(lv, intptr_t(wParam))) return FALSE;
+      const Layout l = GetLayout(hwnd);
+      const int y = l.rows.top + (int(wParam) - lv.top) * l.rowHeight;
+      *rect = {l.rows.left, y, l.rows.right, y + l.rowHeight};
+      return TRUE;
+    }
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win

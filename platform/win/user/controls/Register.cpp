@@ -1,0 +1,29 @@
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/controls/CommCtrl.h"
+
+namespace win {
+
+LRESULT ProgressWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboListWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT HeaderWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewWndProc(HWND, UINT, WPARAM, LPARAM);
+
+void RegisterCommonControlClasses() {
+  struct Entry {
+    const char16_t* name;
+    WNDPROC proc;
+    UINT style;
+  };
+  static const Entry kClasses[] = {
+      {u"msctls_progress32", ProgressWndProc, CS_HREDRAW | CS_VREDRAW},
+      {u"ComboBox", ComboBoxWndProc, CS_DBLCLKS | CS_PARENTDC},
+      {u"ComboLBox", ComboListWndProc, CS_DBLCLKS | CS_SAVEBITS},
+      {u"SysHeader32", HeaderWndProc, CS_DBLCLKS},
+      {u"SysListView32", ListViewWndProc, CS_DBLCLKS},
+  };
+  for (const Entry& e : kClasses) detail::RegisterControlClass(e.name, e.proc, e.style);
+}
+
+}  // namespace win

@@ -1,0 +1,49 @@
+#include "platform/win/user/controls/StringItems.h"
+
+#include <algorithm>
+#include <cstring>
+
+
+namespace win::detail {
+namespace {
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lx = (x >= 'A' && x <= 'Z') ? char(x + 32) : x, ly = (y >= 'A' && y <= 'Z') ? char(y + 32) : y;
+    return static_cast<unsigned char>(lx) < static_cast<unsigned char>(ly);
+  });
+}
+
+}  // namespace
+
+int StringItems::Add(const char* text, bool sorted) {
+  std::string s = text ? text : "";
+  if (!sorted) {
+    items_.push_back(std::move(s));
+    return Count() - 1;
+  }
+  const auto at = std::upper_bound(items_.begin(), items_.end(), s, LessNoCase);
+  return int(items_.insert(at, std::move(s)) - items_.begin());
+}
+
+int StringItems::Insert(intptr_t index, const char* text) {
+  if (index == -1) return Add(text, false);
+  if (index < 0 || index > Count()) return -1;
+  items_.insert(items_.begin() + index, text ? text : "");
+  return int(index);
+}
+
+int StringItems::Delete(intptr_t index) {
+  if (!Valid(index)) return -1;
+  items_.erase(items_.begin() + index);
+  return Count();
+}
+
+int StringItems::CopyText(intptr_t index, char* buffer) const {
+  if (!Valid(index)) return -1;
+  const std::string& s = At(int(index));
+  if (buffer) std::memcpy(buffer, s.c_str(), s.size() + 1);
+  return int(s.size());
+}
+
+}  // namespace win::detail
