@@ -74,6 +74,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
 TApplication::~TApplication() {
   Destroying();
   CancelHint();
+  BeforeDestroyingForms(this);
   DestroyComponents();
   if (FHandle) DestroyWindow(FHandle);
   FreeWndProcThunk(FThunk);
@@ -149,6 +150,7 @@ void TApplication::DoCreateForm(TClass InstanceClass, const std::function<void(T
     form->AfterConstruction();
   } catch (...) {
     Assign(nullptr);
+    form->BeforeDestruction();
     delete form;
     throw;
   }

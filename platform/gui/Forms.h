@@ -60,6 +60,11 @@ public:
   // are any), runs OnCreate and shows the form when it was described visible. On failure the
   // form is left to its creator to free; nothing of it is shown.
   virtual void AfterConstruction();
+  // Hides the form (OnHide) and runs OnDestroy while the form is still whole, once. The
+  // destructor runs it too, but by then a descendant's own members are gone, so whoever frees
+  // a form calls it first: the application and an owning form do for the forms they own, and
+  // Release does; code that deletes a form itself does the same.
+  void BeforeDestruction();
 
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
@@ -161,6 +166,7 @@ private:
   std::unique_ptr<TControlCanvas> FCanvas;
   bool FActive = false;
   bool FKeyPreview = false;
+  bool FDestroyTold = false;
   int FClientWidth = 0;  // as described, applied once the menu is known
   int FClientHeight = 0;
 };
@@ -197,12 +203,20 @@ public:
                     QUORVEX_EVENT(OnPaint), QUORVEX_EVENT(OnResize), QUORVEX_EVENT(OnShow))
 };
 
+// Runs BeforeDestruction for the forms a component owns, before it frees them.
+void BeforeDestroyingForms(TComponent* Owner);
+
 // A form of class T, read from its description (see TCustomForm::AfterConstruction).
 template <class T>
 T* NewForm(TComponent* AOwner) {
   static_assert(std::is_base_of_v<TCustomForm, T>);
   auto form = std::make_unique<T>(AOwner);
-  form->AfterConstruction();
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    form->BeforeDestruction();
+    throw;
+  }
   return form.release();
 }
 
