@@ -161,7 +161,6 @@ void TApplication::DoCreateForm(TClass InstanceClass, const std::function<void(T
 }
 
 void TApplication::Run() {
-  FRunning = true;
   if (FMainForm) {
     FMainForm->SetVisible(true);
     while (!FTerminate) {
@@ -172,7 +171,6 @@ void TApplication::Run() {
       }
     }
   }
-  FRunning = false;
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {
@@ -274,15 +272,8 @@ int TApplication::MessageBox(std::string_view Text, std::string_view Caption, UI
   return result;
 }
 
-void TApplication::ModalStarted() {
-  ++FModalLevel;
-  OnModalBegin(this);
-}
-
-void TApplication::ModalFinished() {
-  --FModalLevel;
-  OnModalEnd(this);
-}
+void TApplication::ModalStarted() { OnModalBegin(this); }
+void TApplication::ModalFinished() { OnModalEnd(this); }
 
 void TApplication::SetShowHint(bool Value) {
   if (FShowHint == Value) return;

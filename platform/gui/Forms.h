@@ -17,6 +17,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/win/user/Input.h"
 #include "platform/win/user/MessageBox.h"
 
 namespace gui {
@@ -334,7 +335,8 @@ public:
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminate; }
-  bool Active() const { return FActive; }
+  // Whether one of the application's windows is the active one.
+  bool Active() const { return win::GetActiveWindow() != nullptr; }
 
   // Called from a catch block: shows what was caught (OnException when assigned), except EAbort.
   void HandleException(TObject* Sender);
@@ -388,9 +390,6 @@ private:
   std::string FTitle;
   TCustomForm* FMainForm = nullptr;
   bool FTerminate = false;
-  bool FActive = true;
-  bool FRunning = false;
-  int FModalLevel = 0;
   bool FShowHint = true;
   int FHintPause = 500;
   int FHintHidePause = 2500;
