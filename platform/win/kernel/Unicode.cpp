@@ -7,74 +7,28 @@
 namespace win {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Decodes one UTF-8 sequence at text[i], advancing i; malformed input yields U+FFFD and
-// sets `bad`.
-char32_t DecodeUtf8(std::string_view text, size_t& i, bool& bad) {
-  const auto lead = uint8_t(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra;
-  char32_t cp, min;
-  if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1F, min = 0x80;
-  else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0F, min = 0x800;
-  else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07, min = 0x10000;
-  else return bad = true, kReplacement;
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (uint8_t(text[i]) & 0xC0) != 0x80) return bad = true, kReplacement;
-    cp = (cp << 6) | (uint8_t(text[i++]) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return bad = true, kReplacement;
-  return cp;
-}
-
-char32_t DecodeUtf16(std::u16string_view text, size_t& i, bool& bad) {
-  const char16_t unit = text[i++];
-  if (unit < 0xD800 || unit > 0xDFFF) return unit;
-  if (unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
-    return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i++] - 0xDC00);
-  return bad = true, kReplacement;
-}
-
-void EncodeUtf16(char32_t cp, std::u16string& out) {
-  if (cp < 0x10000) {
-    out.push_back(char16_t(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(char16_t(0xD800 + (cp >> 10)));
-    out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
-void EncodeUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-
+// Both conversions, noting whether anything was replaced.
 std::u16string ToUtf16(std::string_view text, bool& bad) {
   std::u16string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) EncodeUtf16(DecodeUtf8(text, i, bad), out);
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextUtf8(text, i);
+    bad |= c == InvalidCodePoint;
+    AppendUtf16(out, c);
+  }
   return out;
 }
 
 std::string ToUtf8(std::u16string_view text, bool& bad) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) EncodeUtf8(DecodeUtf16(text, i, bad), out);
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextUtf16(text, i);
+    bad |= c == InvalidCodePoint;
+    AppendUtf8(out, c);
+  }
   return out;
 }
 
@@ -91,6 +45,62 @@ int Deliver(const String& converted, Char* dest, int destSize) {
 }
 
 }  // namespace
+
+char32_t NextUtf8(std::string_view text, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos++);
+  if (lead < 0x80) return lead;
+  size_t length;
+  char32_t c;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, c = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, c = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, c = lead & 0x07;
+  else return InvalidCodePoint;
+  for (size_t k = 1; k < length; ++k) {
+    if (pos >= text.size() || !IsContinuation(byte(pos))) return InvalidCodePoint;
+    const unsigned char b = byte(pos);
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+    if (k == 1 && ((lead == 0xE0 && b < 0xA0) || (lead == 0xED && b > 0x9F) ||
+                   (lead == 0xF0 && b < 0x90) || (lead == 0xF4 && b > 0x8F)))
+      return InvalidCodePoint;
+    c = (c << 6) | (b & 0x3F);
+    ++pos;
+  }
+  return c;
+}
+
+char32_t NextUtf16(std::u16string_view text, size_t& pos) {
+  const char16_t unit = text[pos++];
+  if (unit < 0xD800 || unit > 0xDFFF) return unit;
+  if (unit <= 0xDBFF && pos < text.size() && text[pos] >= 0xDC00 && text[pos] <= 0xDFFF)
+    return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[pos++] - 0xDC00);
+  return InvalidCodePoint;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = ReplacementChar;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+  } else {
+    out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+            char(0x80 | (c & 0x3F))};
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = ReplacementChar;
+  if (c < 0x10000) {
+    out += char16_t(c);
+  } else {
+    c -= 0x10000;
+    out += char16_t(0xD800 + (c >> 10));
+    out += char16_t(0xDC00 + (c & 0x3FF));
+  }
+}
 
 std::u16string Utf8ToUtf16(std::string_view text) {
   bool bad = false;

@@ -1,0 +1,48 @@
+#include "imaging/ImagingModule.h"
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingBitmap.h"
+#include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingGif.h"
+#include "imaging/ImagingJpeg.h"
+#include "imaging/ImagingOptions.h"
+
+namespace imaging {
+
+namespace {
+
+// The variables behind the core's options; ReductionMask is the core's own.
+int32_t LoadFormat = 0;
+int32_t SaveFormat = 0;
+int32_t FilterIndex = 1;
+
+void InitializeImaging() {
+  // Every codec, in the order detection tries them (the last of several with one extension
+  // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
+  // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.
+  const gui::TClass formatClasses[] = {
+      TGIFFileFormat::StaticClass(),
+      TJpegFileFormat::StaticClass(),
+      TBitmapFileFormat::StaticClass(),
+  };
+  for (gui::TClass formatClass : formatClasses) AddImageFileFormat(formatClass);
+  ReductionMask = 255;
+  LoadFormat = 0;
+  SaveFormat = 0;
+  FilterIndex = 1;
+  AddImagingOption(ReductionMaskOption, &ReductionMask);
+  AddImagingOption(LoadFormatOption, &LoadFormat);
+  AddImagingOption(SaveFormatOption, &SaveFormat);
+  AddImagingOption(FilterIndexOption, &FilterIndex);
+}
+
+void FinalizeImaging() {
+  FreeImagingOptions();
+  FreeImageFileFormats();
+}
+
+}  // namespace
+
+const gui::TModule ImagingModule{"Imaging", InitializeImaging, FinalizeImaging};
+
+}  // namespace imaging

@@ -1,0 +1,205 @@
+// The I/O tables over files, streams and memory, and the block buffer under files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <string>
+
+#include "imaging/ImagingIO.h"
+#include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/tests/ExpectRaises.h"
+#include "platform/gui/tests/TempDir.h"
+
+using namespace imaging;
+using namespace imaging::testing;
+using gui::testing::TempDir;
+
+namespace {
+
+TImagingIOTable Current(void (*select)()) {
+  select();
+  TImagingIOTable io;
+  GetCurrentIO(io);
+  return io;
+}
+
+std::string Pattern(size_t size, int seed = 1) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = char((i * 31 + size_t(seed) * 7) % 251);
+  return s;
+}
+
+// A file opened through the buffered-file table, released at the end of the scope.
+struct FileHandle {
+  TImagingIOTable io = Current(SelectFileIO);
+  TImagingHandle handle;
+  FileHandle(const std::string& name, bool target)
+      : handle(target ? io.OpenTarget(const_cast<char*>(name.c_str())) : io.OpenSource(const_cast<char*>(name.c_str()))) {}
+  ~FileHandle() { Close(); }
+  void Close() {
+    if (handle) io.ReleaseHandle(std::exchange(handle, nullptr));
+  }
+};
+
+}  // namespace
+
+TEST(BufferedFile, ReadsAreCutAtTheEnd) {
+  TempDir dir;
+  const std::string name = dir.Write("f.bin", Pattern(500));
+  FileHandle f(name, false);
+  char buffer[10];
+  EXPECT_EQ(f.io.SeekTo(f.handle, -4, SeekFromEnd), 496);
+  EXPECT_EQ(f.io.ReadBytes(f.handle, buffer, 10), 4);
+  EXPECT_EQ(std::string(buffer, 4), Pattern(500).substr(496));
+  EXPECT_TRUE(f.io.AtEnd(f.handle));
+  EXPECT_EQ(f.io.ReadBytes(f.handle, buffer, 10), 0);
+  // Beyond the end reads nothing either.
+  EXPECT_EQ(f.io.SeekTo(f.handle, 600, SeekFromBeginning), 600);
+  EXPECT_EQ(f.io.ReadBytes(f.handle, buffer, 10), 0);
+}
+
+TEST(BufferedFile, SourceSizeKeepsThePosition) {
+  TempDir dir;
+  FileHandle f(dir.Write("f.bin", Pattern(500)), false);
+  f.io.SeekTo(f.handle, 10, SeekFromBeginning);
+  EXPECT_EQ(SourceSize(f.io, f.handle), 500);
+  EXPECT_EQ(f.io.CurrentPosition(f.handle), 10);
+}
+
+TEST(BufferedFile, WritesWholeBlocksAndTheRestAtTheClose) {
+  TempDir dir;
+  const std::string name = dir / "new.bin";
+  const std::string data = Pattern(20000);
+  FileHandle f(name, true);
+  EXPECT_EQ(f.io.WriteBytes(f.handle, data.data(), 20000), 20000);
+  EXPECT_EQ(std::filesystem::file_size(name), 16384u);
+  f.Close();
+  EXPECT_EQ(ReadFileBytes(name), data);
+}
+
+TEST(BufferedFile, WritingInsideAFileChangesOnlyThoseBytes) {
+  TempDir dir;
+  std::string data = Pattern(100);
+  const std::string name = dir.Write("f.bin", data);
+  {
+    gui::TFileStream file(name, gui::fmOpenReadWrite);
+    TBufferedStream buffered(file);
+    buffered.Seek(5, SeekFromBeginning);
+    EXPECT_EQ(buffered.Write("xy", 2), 2);
+  }
+  data.replace(5, 2, "xy");
+  EXPECT_EQ(ReadFileBytes(name), data);
+}
+
+TEST(BufferedFile, GapsLeftBySeekingPastTheEndAreZeros) {
+  TempDir dir;
+  const std::string name = dir / "gap.bin";
+  const std::string head(16484, '\xAA');
+  {
+    gui::TFileStream file(name, gui::fmCreate);
+    TBufferedStream buffered(file);
+    buffered.Write(head.data(), int64_t(head.size()));
+    // Block 0 back in the buffer, full of 0xAA, before writing where nothing was.
+    char byte;
+    buffered.Seek(0, SeekFromBeginning);
+    ASSERT_EQ(buffered.Read(&byte, 1), 1);
+    buffered.Seek(40000, SeekFromBeginning);
+    buffered.Write("!", 1);
+    // And inside the last block, beyond what it held.
+    buffered.Seek(40100, SeekFromBeginning);
+    buffered.Write("?", 1);
+  }
+  std::string expected = head + std::string(40000 - head.size(), '\0') + "!" + std::string(99, '\0') + "?";
+  EXPECT_EQ(ReadFileBytes(name), expected);
+}
+
+TEST(BufferedFile, MixedSeeksReadsAndWritesMatchAPlainModel) {
+  TempDir dir;
+  const std::string name = dir.Write("m.bin", Pattern(30000));
+  std::string model = Pattern(30000);
+  uint32_t state = 12345;
+  const auto next = [&](uint32_t limit) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % limit;
+  };
+  {
+    gui::TFileStream file(name, gui::fmOpenReadWrite);
+    TBufferedStream buffered(file);
+    for (int step = 0; step < 400; ++step) {
+      const int64_t position = next(70000);
+      const int64_t count = next(3) == 0 ? next(40000) : next(300);
+      ASSERT_EQ(buffered.Seek(position, SeekFromBeginning), position);
+      if (next(2)) {
+        const std::string bytes = Pattern(size_t(count), step);
+        ASSERT_EQ(buffered.Write(bytes.data(), count), count);
+        if (model.size() < size_t(position)) model.resize(size_t(position), '\0');
+        model.replace(size_t(position), std::min(size_t(count), model.size() - size_t(position)), bytes);
+      } else {
+        std::string bytes(size_t(count), '\0');
+        const int64_t expected = std::clamp<int64_t>(int64_t(model.size()) - position, 0, count);
+        ASSERT_EQ(buffered.Read(bytes.data(), count), expected) << "step " << step;
+        ASSERT_EQ(bytes.substr(0, size_t(expected)), model.substr(size_t(position), size_t(expected))) << "step " << step;
+      }
+      ASSERT_EQ(buffered.Size(), int64_t(model.size()));
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(name), model);
+}
+
+TEST(BufferedFile, Errors) {
+  TempDir dir;
+  gui::TFileStream file(dir.Write("f.bin", "abc"), gui::fmOpenRead);
+  TBufferedStream buffered(file);
+  gui::testing::ExpectRaises<gui::Exception>([&] { buffered.Seek(0, 3); }, "TBufferedStream.Seek: invalid origin");
+  EXPECT_EQ(buffered.Seek(-1, SeekFromBeginning), -1);
+  // The file cannot be written: the block goes out when the buffer moves on.
+  buffered.Write("x", 1);
+  gui::testing::ExpectRaises<gui::Exception>([&] { buffered.Seek(TBufferedStream::BlockSize, SeekFromBeginning); },
+                                             "TBufferedStream.WriteBuffer: write failed");
+
+  const TImagingIOTable io = Current(SelectFileIO);
+  std::string missing = dir / "missing.bin";
+  EXPECT_THROW(io.OpenSource(missing.data()), gui::EFOpenError);
+}
+
+TEST(StreamIO, WorksOnThePlatformStream) {
+  gui::TMemoryStream stream;
+  const TImagingIOTable io = Current(SelectStreamIO);
+  TImagingHandle handle = io.OpenTarget(&stream);
+  EXPECT_EQ(handle, &stream);
+  EXPECT_EQ(io.WriteBytes(handle, "hello", 5), 5);
+  EXPECT_TRUE(io.AtEnd(handle));
+  EXPECT_EQ(io.SeekTo(handle, -4, SeekFromEnd), 1);
+  EXPECT_EQ(io.SeekTo(handle, 1, SeekFromCurrent), 2);
+  EXPECT_EQ(io.SeekTo(handle, 0, 7), -1);
+  char buffer[8];
+  EXPECT_EQ(io.ReadBytes(handle, buffer, 8), 3);
+  EXPECT_EQ(std::string(buffer, 3), "llo");
+  EXPECT_EQ(io.CurrentPosition(handle), 5);
+  EXPECT_EQ(SourceSize(io, io.OpenSource(&stream)), 5);
+  io.ReleaseHandle(handle);
+  EXPECT_EQ(Contents(stream), "hello");  // the stream is not the handle's to free
+}
+
+TEST(MemoryIO, ReadsAndWritesStayInsideTheBlock) {
+  uint8_t block[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  TMemoryIORec rec{block, 0, 6};
+  const TImagingIOTable io = Current(SelectMemoryIO);
+  TImagingHandle handle = io.OpenSource(&rec);
+  char buffer[8];
+  EXPECT_EQ(io.SeekTo(handle, 4, SeekFromBeginning), 4);
+  EXPECT_EQ(io.ReadBytes(handle, buffer, 8), 2);
+  EXPECT_TRUE(io.AtEnd(handle));
+  EXPECT_EQ(io.SeekTo(handle, -3, SeekFromEnd), 3);
+  EXPECT_EQ(io.WriteBytes(handle, "XYZW", 4), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 6), "abcXYZ");
+  EXPECT_EQ(io.SeekTo(handle, 20, SeekFromBeginning), 20);
+  EXPECT_EQ(io.ReadBytes(handle, buffer, 8), 0);
+  EXPECT_EQ(io.WriteBytes(handle, "Q", 1), 0);
+  EXPECT_EQ(io.SeekTo(handle, -1, SeekFromBeginning), -1);
+  EXPECT_EQ(io.SeekTo(handle, 0, 3), -1);
+  EXPECT_EQ(SourceSize(io, handle), 6);
+  io.ReleaseHandle(handle);
+}

@@ -1,0 +1,122 @@
+// imgconv: the imaging library from the command line, for tests and for looking at files.
+//
+//   imgconv info FILE                      detected format, image count, size and data format of each image
+//   imgconv convert IN OUT [--format NAME] every image of IN saved to OUT in the file format its
+//                                          extension names (converted to data format NAME first)
+//   imgconv pam IN OUT.pam                 the first image as 8-bit RGBA PAM
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingModule.h"
+#include "imaging/ImagingOptions.h"
+#include "platform/gui/FileNames.h"
+#include "platform/gui/StrUtils.h"
+
+using namespace imaging;
+
+namespace {
+
+struct Failure {
+  std::string message;
+};
+
+struct LoadedImages {
+  TImageFileFormat* format = nullptr;
+  TDynImageDataArray images;
+  ~LoadedImages() { FreeImageDataArray(images); }
+};
+
+void Load(const std::string& fileName, LoadedImages& loaded, bool onlyFirst) {
+  loaded.format = FileFormatForExtension(DetectFileFormat(fileName));
+  if (!loaded.format) throw Failure{fileName + ": not an image in any known format"};
+  if (!loaded.format->LoadImagesFromFile(fileName, loaded.images, onlyFirst))
+    throw Failure{fileName + ": the " + loaded.format->Name() + " could not be decoded"};
+}
+
+TDataFormat DataFormatNamed(std::string_view name) {
+  for (int32_t value = 0; value <= MaxDataFormatValue; ++value) {
+    const TDataFormatInfo* info = FindFormatInfo(TDataFormat(value));
+    if (info && value != int32_t(TDataFormat::Default) && gui::SameText(info->Name, name)) return TDataFormat(value);
+  }
+  throw Failure{"unknown data format \"" + std::string(name) + "\""};
+}
+
+void Info(const std::string& fileName) {
+  LoadedImages loaded;
+  Load(fileName, loaded, false);
+  std::printf("format: %s (%s)\nimages: %zu\n", loaded.format->Extensions().Strings(0).c_str(),
+              loaded.format->Name().c_str(), loaded.images.size());
+  for (size_t i = 0; i < loaded.images.size(); ++i) {
+    const TImageData& image = loaded.images[i];
+    std::printf("%zu: %d x %d %s\n", i, image.Width, image.Height, DataFormatName(image.Format).c_str());
+  }
+}
+
+void Convert(const std::string& in, const std::string& out, const std::string& dataFormat) {
+  std::string extension = gui::ExtractFileExt(out);
+  if (!extension.empty()) extension.erase(0, 1);
+  TImageFileFormat* target = FileFormatForExtension(extension);
+  if (!target) throw Failure{out + ": no image file format has the extension \"" + extension + "\""};
+  if (!dataFormat.empty()) SetImagingOption(SaveFormatOption, int32_t(DataFormatNamed(dataFormat)));
+  LoadedImages loaded;
+  Load(in, loaded, false);
+  // Saved in memory first, so that a failure leaves an existing OUT alone.
+  gui::TMemoryStream saved;
+  if (!target->SaveImagesToStream(saved, loaded.images, false))
+    throw Failure{out + ": the " + target->Name() + " cannot hold these images"};
+  saved.SaveToFile(out);
+}
+
+void WritePam(const std::string& in, const std::string& out) {
+  LoadedImages loaded;
+  Load(in, loaded, true);
+  TImageData& image = loaded.images[0];
+  ChangeImageFormat(image, TDataFormat::A8R8G8B8);
+  std::string bytes = gui::Format("P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
+                                  {image.Width, image.Height});
+  const size_t header = bytes.size();
+  bytes.resize(header + size_t(image.Size));
+  for (int64_t i = 0; i < image.Size; i += 4) {
+    const uint8_t* bgra = image.Bits + i;
+    char* rgba = &bytes[header + size_t(i)];
+    rgba[0] = char(bgra[2]), rgba[1] = char(bgra[1]), rgba[2] = char(bgra[0]), rgba[3] = char(bgra[3]);
+  }
+  gui::TFileStream(out, gui::fmCreate).WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+int Usage() {
+  std::fputs("usage: imgconv info FILE\n"
+             "       imgconv convert IN OUT [--format NAME]\n"
+             "       imgconv pam IN OUT.pam\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const gui::TModule modules[] = {ImagingModule};
+  int status = 0;
+  try {
+    gui::InitializeModules(modules);
+    if (args.size() == 2 && args[0] == "info") Info(args[1]);
+    else if (args.size() == 3 && args[0] == "convert") Convert(args[1], args[2], "");
+    else if (args.size() == 5 && args[0] == "convert" && args[3] == "--format") Convert(args[1], args[2], args[4]);
+    else if (args.size() == 3 && args[0] == "pam") WritePam(args[1], args[2]);
+    else status = Usage();
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "imgconv: %s\n", failure.message.c_str());
+    status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "imgconv: %s\n", e.what());
+    status = 1;
+  }
+  gui::FinalizeModules();
+  return status;
+}
