@@ -83,15 +83,8 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::ReadState(TReader* Reader) {
-  DisableAlign();
   FClientWidth = FClientHeight = 0;
-  try {
-    inherited::ReadState(Reader);
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
-  EnableAlign();
+  inherited::ReadState(Reader);
 }
 
 void TCustomForm::Loaded() {

@@ -383,10 +383,8 @@ private:
   bool IsHintMsg(const win::MSG& Msg);
   void ActivateHint();
   void AppWndProc(TMessage& Message);
-  static win::LRESULT AppWindowProc(void* Data, win::HWND hwnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
 
   win::HWND FHandle = nullptr;
-  win::WNDPROC FThunk = nullptr;
   std::string FTitle;
   TCustomForm* FMainForm = nullptr;
   bool FTerminate = false;
