@@ -7,6 +7,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/gui/Threads.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/UtilWindow.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 
@@ -20,18 +21,6 @@ namespace {
 
 constexpr uintptr_t kHintShowTimer = 1, kHintHideTimer = 2;
 constexpr int kCursorHeightMargin = 20;  // a hint goes this far below the mouse
-
-const char* AppWindowClass() {
-  static const char* name = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.hInstance = HInstance;
-    wc.lpszClassName = "TApplication";
-    RegisterClassA(&wc);
-    return "TApplication";
-  }();
-  return name;
-}
 
 bool InRect(const TRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -64,8 +53,6 @@ void EnableTaskWindows(const TTaskWindowList& List) {
 }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
-  FThunk = CreateWndProcThunk(&AppWindowProc, this);
-  if (!FThunk) throw EOutOfResources("Out of system resources");
   FTitle = std::filesystem::path(ExeName()).stem().string();
   const DWORD mainThread = MainThreadID();
   SetWakeMainThread([mainThread] { PostThreadMessageA(mainThread, WM_NULL, 0, 0); });
@@ -74,55 +61,45 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
 TApplication::~TApplication() {
   Destroying();
   CancelHint();
+  BeforeDestroyingForms(this);
   DestroyComponents();
-  if (FHandle) DestroyWindow(FHandle);
-  FreeWndProcThunk(FThunk);
+  if (FHandle) DeallocateHWnd(FHandle);
   SetWakeMainThread(nullptr);
 }
 
 HWND TApplication::Handle() {
   if (!FHandle || !IsWindow(FHandle)) {
-    FHandle = CreateWindowExA(0, AppWindowClass(), FTitle.c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                              nullptr, nullptr, HInstance, nullptr);
-    if (!FHandle) throw EOutOfResources("Out of system resources");
-    SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FThunk));
+    FHandle = AllocateHWnd(Bind(this, &TApplication::AppWndProc), "TApplication",
+                           WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    SetWindowTextA(FHandle, FTitle.c_str());
   }
   return FHandle;
 }
 
-LRESULT TApplication::AppWindowProc(void* Data, HWND, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* self = static_cast<TApplication*>(Data);
-  TMessage message{Msg, WParam, LParam, 0};
-  try {
-    self->AppWndProc(message);
-  } catch (...) {
-    self->HandleException(self);
-  }
-  return message.Result;
-}
-
 void TApplication::AppWndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_TIMER:
-      if (Message.WParam == kHintShowTimer) {
-        KillTimer(FHandle, kHintShowTimer);
-        ActivateHint();
-      } else if (Message.WParam == kHintHideTimer) {
-        KillTimer(FHandle, kHintHideTimer);
-        if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->WindowHandle(), SW_HIDE);
-        FHintActive = false;
-      }
-      return;
-    case WM_CLOSE:
-      if (FMainForm) FMainForm->Close();
-      return;
-    case WM_NCDESTROY:
-      Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
-      FHandle = nullptr;
-      return;
+  try {
+    switch (Message.Msg) {
+      case WM_TIMER:
+        if (Message.WParam == kHintShowTimer) {
+          KillTimer(FHandle, kHintShowTimer);
+          ActivateHint();
+        } else if (Message.WParam == kHintHideTimer) {
+          KillTimer(FHandle, kHintHideTimer);
+          if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->WindowHandle(), SW_HIDE);
+          FHintActive = false;
+        }
+        return;
+      case WM_CLOSE:
+        if (FMainForm) FMainForm->Close();
+        return;
+      case WM_NCDESTROY:
+        FHandle = nullptr;
+        return;
+    }
+    Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+  } catch (...) {
+    HandleException(this);
   }
-  Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 std::string TApplication::Title() {
@@ -149,6 +126,7 @@ void TApplication::DoCreateForm(TClass InstanceClass, const std::function<void(T
     form->AfterConstruction();
   } catch (...) {
     Assign(nullptr);
+    form->BeforeDestruction();
     delete form;
     throw;
   }
@@ -159,7 +137,6 @@ void TApplication::DoCreateForm(TClass InstanceClass, const std::function<void(T
 }
 
 void TApplication::Run() {
-  FRunning = true;
   if (FMainForm) {
     FMainForm->SetVisible(true);
     while (!FTerminate) {
@@ -170,7 +147,6 @@ void TApplication::Run() {
       }
     }
   }
-  FRunning = false;
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {
@@ -272,15 +248,8 @@ int TApplication::MessageBox(std::string_view Text, std::string_view Caption, UI
   return result;
 }
 
-void TApplication::ModalStarted() {
-  ++FModalLevel;
-  OnModalBegin(this);
-}
-
-void TApplication::ModalFinished() {
-  --FModalLevel;
-  OnModalEnd(this);
-}
+void TApplication::ModalStarted() { OnModalBegin(this); }
+void TApplication::ModalFinished() { OnModalEnd(this); }
 
 void TApplication::SetShowHint(bool Value) {
   if (FShowHint == Value) return;

@@ -88,7 +88,6 @@ struct THintInfo {
   std::string HintStr;
   TRect CursorRect;         // the hint stays while the mouse is in here (control coordinates)
   TPoint CursorPos;         // the mouse (control coordinates)
-  int ReshowTimeout = 0;
   int HideTimeout = 0;
   void* HintData = nullptr;
 };

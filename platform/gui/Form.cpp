@@ -1,5 +1,6 @@
 // TCustomForm: creation from the stored description, showing, activation and focus, closing.
 #include <algorithm>
+#include <utility>
 
 #include "platform/gui/Filer.h"
 #include "platform/gui/Forms.h"
@@ -47,14 +48,25 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner), FCa
 }
 
 TCustomForm::~TCustomForm() {
-  Destroying();
-  if (FHandle && FShowing) Guarded(this, [this] { SetVisible(false); });
-  Guarded(this, [this] { DoDestroy(); });
+  BeforeDestruction();
   if (FMenu) SetMenu(nullptr);
+  BeforeDestroyingForms(this);
   DestroyComponents();
   FCanvas->FreeHandle();
   if (FHandle) DestroyWindowHandle();
   if (Screen) Screen->RemoveForm(this);
+}
+
+void BeforeDestroyingForms(TComponent* Owner) {
+  for (int i = Owner->ComponentCount() - 1; i >= 0; --i)
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner->Components(i))) form->BeforeDestruction();
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (std::exchange(FDestroyTold, true)) return;
+  Destroying();
+  if (FHandle && FShowing) Guarded(this, [this] { SetVisible(false); });
+  Guarded(this, [this] { DoDestroy(); });
 }
 
 void TCustomForm::AfterConstruction() {
@@ -71,15 +83,8 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::ReadState(TReader* Reader) {
-  DisableAlign();
   FClientWidth = FClientHeight = 0;
-  try {
-    inherited::ReadState(Reader);
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
-  EnableAlign();
+  inherited::ReadState(Reader);
 }
 
 void TCustomForm::Loaded() {
@@ -517,7 +522,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_SHOWINGCHANGED: return CMShowingChanged(Message);
     case CM_ACTIVATE: return Activate();
     case CM_DEACTIVATE: return Deactivate();
-    case CM_RELEASE: delete this; return;
+    case CM_RELEASE:
+      BeforeDestruction();
+      delete this;
+      return;
     case CM_DIALOGKEY:
       if (GetKeyState(int(VK_MENU)) >= 0) {
         const auto key = Message.WParam;

@@ -17,6 +17,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/win/user/Input.h"
 #include "platform/win/user/MessageBox.h"
 
 namespace gui {
@@ -60,6 +61,11 @@ public:
   // are any), runs OnCreate and shows the form when it was described visible. On failure the
   // form is left to its creator to free; nothing of it is shown.
   virtual void AfterConstruction();
+  // Hides the form (OnHide) and runs OnDestroy while the form is still whole, once. The
+  // destructor runs it too, but by then a descendant's own members are gone, so whoever frees
+  // a form calls it first: the application and an owning form do for the forms they own, and
+  // Release does; code that deletes a form itself does the same.
+  void BeforeDestruction();
 
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
@@ -161,6 +167,7 @@ private:
   std::unique_ptr<TControlCanvas> FCanvas;
   bool FActive = false;
   bool FKeyPreview = false;
+  bool FDestroyTold = false;
   int FClientWidth = 0;  // as described, applied once the menu is known
   int FClientHeight = 0;
 };
@@ -197,12 +204,20 @@ public:
                     QUORVEX_EVENT(OnPaint), QUORVEX_EVENT(OnResize), QUORVEX_EVENT(OnShow))
 };
 
+// Runs BeforeDestruction for the forms a component owns, before it frees them.
+void BeforeDestroyingForms(TComponent* Owner);
+
 // A form of class T, read from its description (see TCustomForm::AfterConstruction).
 template <class T>
 T* NewForm(TComponent* AOwner) {
   static_assert(std::is_base_of_v<TCustomForm, T>);
   auto form = std::make_unique<T>(AOwner);
-  form->AfterConstruction();
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    form->BeforeDestruction();
+    throw;
+  }
   return form.release();
 }
 
@@ -320,7 +335,8 @@ public:
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminate; }
-  bool Active() const { return FActive; }
+  // Whether one of the application's windows is the active one.
+  bool Active() const { return win::GetActiveWindow() != nullptr; }
 
   // Called from a catch block: shows what was caught (OnException when assigned), except EAbort.
   void HandleException(TObject* Sender);
@@ -367,16 +383,11 @@ private:
   bool IsHintMsg(const win::MSG& Msg);
   void ActivateHint();
   void AppWndProc(TMessage& Message);
-  static win::LRESULT AppWindowProc(void* Data, win::HWND hwnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
 
   win::HWND FHandle = nullptr;
-  win::WNDPROC FThunk = nullptr;
   std::string FTitle;
   TCustomForm* FMainForm = nullptr;
   bool FTerminate = false;
-  bool FActive = true;
-  bool FRunning = false;
-  int FModalLevel = 0;
   bool FShowHint = true;
   int FHintPause = 500;
   int FHintHidePause = 2500;

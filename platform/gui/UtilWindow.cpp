@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/gui/Resources.h"
 #include "platform/win/user/Windows.h"
@@ -21,28 +23,38 @@ std::map<HWND, std::unique_ptr<Binding>>& Bindings() {
   return bindings;
 }
 
-LRESULT CallMethod(void* data, HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CallMethod(void* data, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage message{msg, wParam, lParam, 0};
   static_cast<Binding*>(data)->Method(message);
+  if (msg == WM_NCDESTROY) {
+    // The window is gone: so is its binding (the method has returned).
+    auto& bindings = Bindings();
+    if (const auto it = bindings.find(hwnd); it != bindings.end()) {
+      FreeWndProcThunk(it->second->Thunk);
+      bindings.erase(it);
+    }
+  }
   return message.Result;
 }
 
-const char* UtilWindowClass() {
-  static const char* name = [] {
+// Each class is registered once, with the default procedure; windows get their own.
+const char* RegisteredClass(const char* Name) {
+  static std::set<std::string, std::less<>> registered;
+  if (!registered.contains(Name)) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &DefWindowProcA;
     wc.hInstance = HInstance;
-    wc.lpszClassName = "TPUtilWindow";
+    wc.lpszClassName = Name;
     RegisterClassA(&wc);
-    return "TPUtilWindow";
-  }();
-  return name;
+    registered.emplace(Name);
+  }
+  return Name;
 }
 
 }  // namespace
 
-HWND AllocateHWnd(TWndMethod Method) {
-  HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, UtilWindowClass(), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, HInstance, nullptr);
+HWND AllocateHWnd(TWndMethod Method, const char* ClassName, DWORD Style, DWORD ExStyle) {
+  HWND hwnd = CreateWindowExA(ExStyle, RegisteredClass(ClassName), "", Style, 0, 0, 0, 0, nullptr, nullptr, HInstance, nullptr);
   if (!hwnd) throw EOutOfResources("Out of system resources");
   if (!Method) return hwnd;
   auto binding = std::make_unique<Binding>();
@@ -57,15 +69,6 @@ HWND AllocateHWnd(TWndMethod Method) {
   return hwnd;
 }
 
-void DeallocateHWnd(HWND Wnd) {
-  auto& bindings = Bindings();
-  const auto it = bindings.find(Wnd);
-  if (it != bindings.end()) SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
-  DestroyWindow(Wnd);
-  if (it != bindings.end()) {
-    FreeWndProcThunk(it->second->Thunk);
-    bindings.erase(it);
-  }
-}
+void DeallocateHWnd(HWND Wnd) { DestroyWindow(Wnd); }
 
 }  // namespace gui

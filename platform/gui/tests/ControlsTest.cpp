@@ -315,5 +315,21 @@ TEST_F(Controls, HintsShowAfterThePauseAndMouseEnterAndLeaveAreTold) {
   EXPECT_EQ(GetLongHint("Short|The long one"), "The long one");
 }
 
+TEST_F(Controls, AControlCanLiveInAWindowThatIsNoControl) {
+  RegisterSystemControlClasses();
+  HWND host = CreateWindowExA(0, "Static", "host", WS_POPUP | WS_VISIBLE, 500, 500, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  auto* box = new TTestBox(form);
+  box->SetBounds(5, 5, 50, 20);
+  box->SetParentWindow(host);
+  session.PumpUntilIdle();
+  ASSERT_TRUE(box->HandleAllocated());
+  EXPECT_EQ(GetParent(box->Handle()), host);
+  EXPECT_TRUE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(box->ClientOrigin(), (TPoint{505, 505}));
+  DestroyWindow(host);  // takes the control's window along
+  EXPECT_FALSE(box->HandleAllocated());
+}
+
 }  // namespace
 }  // namespace gui::testing

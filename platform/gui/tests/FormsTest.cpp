@@ -236,6 +236,66 @@ TEST_F(Forms, AnExceptionFromAClickHandlerIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(shown[0].Choices[0].Caption, "OK");
 }
 
+TEST_F(Forms, EventsComeInOrderAndAFreedFormGoesOnceItsMessagesAreHandled) {
+  std::vector<std::string> log;
+  auto* form = new TEventForm(Application);
+  form->OnCreate = [&](TObject*) { log.push_back("create"); };
+  form->OnShow = [&](TObject*) { log.push_back("show"); };
+  form->OnActivate = [&](TObject*) { log.push_back("activate"); };
+  form->OnCloseQuery = [&](TObject*, bool&) { log.push_back("close query"); };
+  form->OnClose = [&](TObject*, TCloseAction& Action) {
+    log.push_back("close");
+    Action = caFree;
+  };
+  form->OnHide = [&](TObject*) { log.push_back("hide"); };
+  form->OnDestroy = [&](TObject*) { log.push_back("destroy"); };
+  form->AfterConstruction();
+  form->SetPosition(poScreenCenter);
+  form->SetBounds(0, 0, 200, 100);
+  const int forms = Screen->FormCount();
+  form->Show();
+  session.PumpUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Bounds((1280 - 200) / 2, (1024 - 100) / 2, 200, 100));
+  form->Close();
+  EXPECT_EQ(Screen->FormCount(), forms);  // still there until its messages are handled
+  session.PumpUntilIdle();
+  EXPECT_EQ(Screen->FormCount(), forms - 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "show", "activate", "close query", "close", "hide", "destroy"}));
+}
+
+TEST_F(Forms, KeyPreviewLetsTheFormSeeKeysFirst) {
+  auto* form = NewForm<TEventForm>(Application);
+  form->SetBounds(10, 10, 300, 200);
+  TTestBox* box = form->AddBox("Box", Bounds(10, 10, 100, 40), {});
+  box->SetTabStop(true);
+  box->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { form->Log.push_back("box " + std::string(1, char(Key))); };
+  form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
+    form->Log.push_back("form " + std::string(1, char(Key)));
+    if (Key == 'B') Key = 0;  // eaten
+  };
+  form->Show();
+  session.PumpUntilIdle();
+  ASSERT_TRUE(box->Focused());
+  PressKey('A');
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"box A"}));
+  form->SetKeyPreview(true);
+  PressKey('A');
+  PressKey('B');
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"box A", "form A", "box A", "form B"}));
+}
+
+TEST_F(Forms, DoubleBufferedControlsPaintTheSame) {
+  auto* form = NewForm<TEventForm>(Application);
+  form->SetBounds(10, 10, 300, 200);
+  TTestBox* plain = form->AddBox("Plain", Bounds(10, 10, 100, 40), {});
+  TTestBox* buffered = form->AddBox("Buffered", Bounds(150, 10, 100, 40), {});
+  buffered->SetCaption("Plain");
+  buffered->SetDoubleBuffered(true);
+  form->Show();
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.Capture(plain->Handle()).pixels, session.Capture(buffered->Handle()).pixels);
+}
+
 // Three classes whose stored descriptions are broken in three ways.
 class TBadSyntaxForm : public TForm {
   QUORVEX_CLASS(TBadSyntaxForm, TForm)

@@ -70,10 +70,12 @@ TEST_F(Menus, AClickOnABarItemRunsItsOnClick) {
   GetWindowRect(form->Handle(), &window);
   const int x = bar.left - window.left, y = bar.top - window.top;
   EXPECT_EQ(session.PixelAt(form->Handle(), x + 1, y + 1, false), ColorToRGB(clMenu));
+  Surface shot = session.Capture(form->Handle(), false);
+  const COLORREF textColor = ColorToRGB(clMenuText);
+  const uint32_t textPixel = (GetRValue(textColor) << 16) | (GetGValue(textColor) << 8) | GetBValue(textColor);
   bool text = false;
-  for (int dx = 0; dx < bar.right - bar.left; ++dx)
-    for (int dy = 0; dy < bar.bottom - bar.top; ++dy)
-      text |= session.PixelAt(form->Handle(), x + dx, y + dy, false) == ColorToRGB(clMenuText);
+  for (int dy = 0; dy < bar.bottom - bar.top; ++dy)
+    for (int dx = 0; dx < bar.right - bar.left; ++dx) text |= (shot.Row(y + dy)[x + dx] & 0xFFFFFF) == textPixel;
   EXPECT_TRUE(text);
   // The client area lies below the bar.
   EXPECT_EQ(form->ClientOrigin().y, bar.bottom);
