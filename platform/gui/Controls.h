@@ -35,7 +35,6 @@ class TCustomForm;
 class TPopupMenu;
 class TReader;
 
-QUORVEX_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 QUORVEX_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 QUORVEX_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)

@@ -35,6 +35,7 @@ QUORVEX_EXCEPTION(EAbort, Exception);
 QUORVEX_EXCEPTION(EConvertError, Exception);
 QUORVEX_EXCEPTION(EAssertionFailed, Exception);
 QUORVEX_EXCEPTION(EOutOfMemory, Exception);
+QUORVEX_EXCEPTION(EOutOfResources, EOutOfMemory);
 QUORVEX_EXCEPTION(EInvalidOperation, Exception);
 QUORVEX_EXCEPTION(EInvalidPointer, Exception);
 QUORVEX_EXCEPTION(EInvalidCast, Exception);

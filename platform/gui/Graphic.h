@@ -17,7 +17,6 @@ namespace gui {
 class TCanvas;
 
 // A GDI object could not be made (sizes beyond what GDI allows, or no memory).
-QUORVEX_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent = TEvent<void(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
