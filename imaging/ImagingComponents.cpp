@@ -8,6 +8,8 @@
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingClasses.h"
 #include "imaging/ImagingFormats.h"
+#include "imaging/ImagingGif.h"
+#include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
@@ -76,6 +78,8 @@ struct TFormatGraphic {
 };
 std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
+      {TImagingGIF::StaticClass(), TGIFFileFormat::StaticClass()},
+      {TImagingJpeg::StaticClass(), TJpegFileFormat::StaticClass()},
       {TImagingBitmap::StaticClass(), TBitmapFileFormat::StaticClass()},
   };
   return graphics;

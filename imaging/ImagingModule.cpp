@@ -3,6 +3,8 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingGif.h"
+#include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingOptions.h"
 
 namespace imaging {
@@ -19,6 +21,8 @@ void InitializeImaging() {
   // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
   // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.
   const gui::TClass formatClasses[] = {
+      TGIFFileFormat::StaticClass(),
+      TJpegFileFormat::StaticClass(),
       TBitmapFileFormat::StaticClass(),
   };
   for (gui::TClass formatClass : formatClasses) AddImageFileFormat(formatClass);

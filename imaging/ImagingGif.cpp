@@ -1,0 +1,377 @@
+#include "imaging/ImagingGif.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
+#include "imaging/ImagingGifLzw.h"
+#include "imaging/ImagingOptions.h"
+#include "imaging/ImagingScopedImage.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr std::string_view SGIFTooLarge = "GIF images are at most 65535 pixels on a side; this one is %d x %d.";
+constexpr std::string_view SGIFWriteFailed = "GIF data could not be written.";
+
+constexpr int32_t HeaderSize = 13;
+constexpr int32_t DescriptorSize = 9;
+constexpr int32_t MaxSide = 65535;
+constexpr uint8_t ExtensionIntroducer = '!', ImageSeparator = ',', Trailer = ';';
+constexpr uint8_t GraphicControlLabel = 0xF9;
+constexpr uint8_t ColorTableFlag = 0x80, InterlacedFlag = 0x40;
+
+enum TDisposal : uint8_t { DisposeNone = 0, DisposeLeave = 1, DisposeBackground = 2, DisposePrevious = 3 };
+
+// The graphic control extension of the run of extensions before an image.
+struct TGraphicControl {
+  bool Present = false;
+  uint8_t Packed = 0;
+  uint8_t TransparentIndex = 0;
+};
+
+// What composition needs of a frame besides its pixels and palette.
+struct TGIFFrame {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  uint8_t Disposal = DisposeNone;
+  bool HasTransparency = false;
+  uint8_t TransparentIndex = 0;
+};
+
+// The file's bytes through the codec's I/O table, read ahead in blocks.
+class TGifReader {
+public:
+  TGifReader(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
+
+  // -1 at the end of the data.
+  int32_t Byte() {
+    if (FPosition == FCount && !Fill()) return -1;
+    return FBuffer[FPosition++];
+  }
+  // The bytes moved: fewer than asked at the end of the data. A null target skips.
+  size_t Read(uint8_t* target, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+      if (FPosition == FCount && !Fill()) break;
+      const size_t n = std::min(count - done, FCount - FPosition);
+      if (target) std::memcpy(target + done, &FBuffer[FPosition], n);
+      FPosition += n;
+      done += n;
+    }
+    return done;
+  }
+  // Hands the bytes read ahead back, so the handle stands right after what was used.
+  void GiveBack() {
+    if (FPosition < FCount) FIO.SeekTo(FHandle, -int64_t(FCount - FPosition), SeekFromCurrent);
+    FPosition = FCount;
+  }
+
+private:
+  bool Fill() {
+    const int64_t n = FIO.ReadBytes(FHandle, FBuffer.data(), int64_t(FBuffer.size()));
+    FPosition = 0;
+    FCount = n > 0 ? size_t(n) : 0;
+    return FCount > 0;
+  }
+
+  const TImagingIOTable& FIO;
+  TImagingHandle FHandle;
+  std::array<uint8_t, 16384> FBuffer;
+  size_t FPosition = 0, FCount = 0;
+};
+
+// Data sub-blocks up to the empty one or the end of the data: appended to `data`, or
+// skipped when it is null.
+void ReadSubBlocks(TGifReader& reader, std::vector<uint8_t>* data) {
+  for (int32_t length; (length = reader.Byte()) > 0;) {
+    uint8_t* target = nullptr;
+    if (data) {
+      data->resize(data->size() + size_t(length));
+      target = data->data() + data->size() - size_t(length);
+    }
+    const size_t got = reader.Read(target, size_t(length));
+    if (got < size_t(length)) {
+      if (data) data->resize(data->size() - (size_t(length) - got));
+      return;
+    }
+  }
+}
+
+// `count` entries of red, green, blue; alpha 255. Entries the data do not reach stay black.
+void ReadColorTable(TGifReader& reader, TPixel32* palette, int32_t count) {
+  std::array<uint8_t, 256 * 3> table{};
+  reader.Read(table.data(), size_t(count) * 3);
+  for (int32_t i = 0; i < count; ++i) palette[i] = {table[size_t(i) * 3 + 2], table[size_t(i) * 3 + 1], table[size_t(i) * 3], 255};
+}
+
+int32_t ColorTableSize(uint8_t packed) { return packed & ColorTableFlag ? 2 << (packed & 7) : 0; }
+
+void ReadExtension(TGifReader& reader, TGraphicControl& control) {
+  const int32_t label = reader.Byte();
+  if (label == GraphicControlLabel) {
+    // A first sub-block of at least 4 bytes: packed byte, delay, transparent index.
+    std::array<uint8_t, 255> body{};
+    const int32_t length = reader.Byte();
+    if (length > 0 && reader.Read(body.data(), size_t(length)) == size_t(length) && length >= 4) {
+      control.Present = true;
+      control.Packed = body[0];
+      control.TransparentIndex = body[3];
+    }
+    if (length <= 0) return;
+  }
+  ReadSubBlocks(reader, nullptr);
+}
+
+struct TScreen {
+  int32_t Width = 0, Height = 0;
+  uint8_t BackgroundIndex = 0;
+};
+
+// Reads one image: false when the data end inside its descriptor. A frame that cannot be
+// placed or decoded is dropped and the data go on.
+bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalette, bool hasGlobalTable,
+               const TGraphicControl& control, std::vector<TGIFFrame>& frames, TDynImageDataArray& images) {
+  std::array<uint8_t, DescriptorSize> d;
+  if (reader.Read(d.data(), d.size()) < d.size()) return false;
+  TGIFFrame frame;
+  frame.Left = LoadValue<uint16_t>(&d[0]);
+  frame.Top = LoadValue<uint16_t>(&d[2]);
+  // A frame keeps its own size, whatever the screen says, so that its rows decode in place.
+  frame.Width = LoadValue<uint16_t>(&d[4]);
+  frame.Height = LoadValue<uint16_t>(&d[6]);
+  if (frame.Width == 0) frame.Width = screen.Width;
+  if (frame.Height == 0) frame.Height = screen.Height;
+  const uint8_t packed = d[8];
+
+  std::array<TPixel32, 256> palette;
+  if (packed & ColorTableFlag) {
+    palette.fill({0, 0, 0, 255});
+    ReadColorTable(reader, palette.data(), ColorTableSize(packed));
+  } else if (hasGlobalTable) {
+    std::copy_n(globalPalette, 256, palette.begin());
+  } else {
+    FillBitFieldPalette(palette.data(), 256, 3, 3, 2, 255);
+  }
+  const int32_t minCodeSize = reader.Byte();
+  if (minCodeSize < 0) return false;
+  std::vector<uint8_t> data{uint8_t(minCodeSize)};
+  ReadSubBlocks(reader, &data);
+
+  if (frame.Width == 0 || frame.Height == 0 || frame.Left > screen.Width + 1 || frame.Top > screen.Height + 1) return true;
+  if (control.Present) {
+    frame.Disposal = (control.Packed >> 2) & 7;
+    frame.HasTransparency = control.Packed & 1;
+    frame.TransparentIndex = control.TransparentIndex;
+    if (frame.HasTransparency) palette[frame.TransparentIndex].A = 0;
+  }
+  TScopedImage image;
+  try {
+    CreateImageData(frame.Width, frame.Height, TDataFormat::Index8, image.image);
+    std::copy(palette.begin(), palette.end(), image.image.Palette);
+    DecodeGIFLZW(data, image.image.Bits, packed & InterlacedFlag, frame.Width, frame.Height);
+  } catch (const EImagingError&) {
+    return true;
+  }
+  screen.Width = std::max(screen.Width, frame.Left + frame.Width);
+  screen.Height = std::max(screen.Height, frame.Top + frame.Height);
+  images.push_back(image.Release());
+  frames.push_back(frame);
+  return true;
+}
+
+// The frame's opaque pixels written over the canvas at the frame's place.
+void DrawFrame(const TImageData& source, const TGIFFrame& frame, TImageData& canvas) {
+  const int32_t width = std::min(frame.Width, canvas.Width - frame.Left);
+  const int32_t height = std::min(frame.Height, canvas.Height - frame.Top);
+  const TPixel32* palette = source.Palette;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = source.Bits + int64_t(y) * frame.Width;
+    auto* target = reinterpret_cast<TPixel32*>(canvas.Bits) + int64_t(frame.Top + y) * canvas.Width + frame.Left;
+    for (int32_t x = 0; x < width; ++x)
+      if (palette[row[x]].A != 0) target[x] = palette[row[x]];
+  }
+}
+
+void FillFrameRect(TImageData& canvas, const TGIFFrame& frame, TPixel32 color) {
+  FillImageRect(canvas, frame.Left, frame.Top, frame.Width, frame.Height, &color);
+}
+
+bool CoversScreen(const TGIFFrame& frame, const TScreen& screen) {
+  return frame.Left == 0 && frame.Top == 0 && frame.Width >= screen.Width && frame.Height >= screen.Height;
+}
+
+// Frame i as the viewer sees it, given the picture composed for frame i - 1 (empty for
+// the first frame).
+void ComposeFrame(const std::vector<TGIFFrame>& frames, const TDynImageDataArray& raw, size_t i, const TScreen& screen,
+                  const TImageData& previous, TImageData& canvas) {
+  const TGIFFrame& frame = frames[i];
+  const TPixel32 background = raw[i].Palette[screen.BackgroundIndex];
+  if (previous.Bits && frames[i - 1].Disposal != DisposePrevious) {
+    CloneImageData(previous, canvas);
+    const TGIFFrame& before = frames[i - 1];
+    if (before.Disposal == DisposeBackground)
+      FillFrameRect(canvas, before, before.HasTransparency ? raw[i - 1].Palette[before.TransparentIndex] : background);
+  } else {
+    CreateImageData(screen.Width, screen.Height, TDataFormat::A8R8G8B8, canvas);
+    const TPixel32 fill = frame.HasTransparency ? raw[i].Palette[frame.TransparentIndex] : background;
+    FillImageRect(canvas, 0, 0, screen.Width, screen.Height, &fill);
+    // Rebuilt from the last full-screen frame that clears itself, or from the first.
+    size_t start = 0;
+    for (size_t j = i; j-- > 0;)
+      if (frames[j].Disposal == DisposeBackground && CoversScreen(frames[j], screen)) {
+        start = j;
+        break;
+      }
+    for (size_t j = start; j < i; ++j) {
+      if (frames[j].Disposal == DisposeNone || frames[j].Disposal == DisposeLeave) DrawFrame(raw[j], frames[j], canvas);
+      else if (frames[j].Disposal == DisposeBackground && j > start) FillFrameRect(canvas, frames[j], background);
+    }
+  }
+  DrawFrame(raw[i], frame, canvas);
+}
+
+// The composed frames replace the raw ones (only the first when that is all that is asked).
+void ComposeFrames(const std::vector<TGIFFrame>& frames, TDynImageDataArray& images, const TScreen& screen, bool onlyFirst) {
+  TDynImageDataArray composed;
+  try {
+    const size_t count = onlyFirst ? 1 : frames.size();
+    for (size_t i = 0; i < count; ++i) {
+      TScopedImage canvas;
+      ComposeFrame(frames, images, i, screen, i > 0 ? composed[i - 1] : TImageData{}, canvas.image);
+      composed.push_back(canvas.Release());
+    }
+  } catch (...) {
+    FreeImageDataArray(composed);
+    throw;
+  }
+  FreeImageDataArray(images);
+  images = std::move(composed);
+}
+
+class TGifWriter {
+public:
+  TGifWriter(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
+  void Write(const std::vector<uint8_t>& bytes) {
+    if (FIO.WriteBytes(FHandle, bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()))
+      throw EImagingError(std::string(SGIFWriteFailed));
+  }
+
+private:
+  const TImagingIOTable& FIO;
+  TImagingHandle FHandle;
+};
+
+void Put16(std::vector<uint8_t>& out, int32_t value) {
+  out.push_back(uint8_t(value));
+  out.push_back(uint8_t(value >> 8));
+}
+
+// Graphic control (no transparency, delay 65), descriptor at 0, 0 with a 256-entry local
+// table, the table and the image data.
+void AppendFrame(std::vector<uint8_t>& out, const TImageData& image) {
+  out.insert(out.end(), {ExtensionIntroducer, GraphicControlLabel, 4, 0, 65, 0, 0, 0, ImageSeparator});
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, image.Width);
+  Put16(out, image.Height);
+  out.push_back(ColorTableFlag | 7);
+  for (int32_t i = 0; i < 256; ++i) out.insert(out.end(), {image.Palette[i].R, image.Palette[i].G, image.Palette[i].B});
+  EncodeGIFLZW(out, image.Bits, image.Width, image.Height);
+}
+
+}  // namespace
+
+TGIFFileFormat::TGIFFileFormat() {
+  FName = "Graphics Interchange Format";
+  FCanLoad = true;
+  FCanSave = true;
+  FIsMultiImage = true;
+  FSaveFormats = {TDataFormat::Index8};
+  ParseMasks("*.gif");
+  AddImagingOption(GIFLoadAnimatedOption, &FLoadAnimated);
+}
+
+bool TGIFFileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  if (!handle) return false;
+  uint8_t head[HeaderSize];
+  const int64_t n = FIO.ReadBytes(handle, head, sizeof head);
+  FIO.SeekTo(handle, -n, SeekFromCurrent);
+  return n == HeaderSize && std::memcmp(head, "GIF", 3) == 0 &&
+         (std::memcmp(head + 3, "87a", 3) == 0 || std::memcmp(head + 3, "89a", 3) == 0);
+}
+
+bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
+  GetCurrentIO(FIO);
+  TGifReader reader(FIO, handle);
+  std::array<uint8_t, HeaderSize> header{};
+  reader.Read(header.data(), header.size());
+  TScreen screen{LoadValue<uint16_t>(&header[6]), LoadValue<uint16_t>(&header[8]), header[11]};
+  std::array<TPixel32, 256> globalPalette;
+  globalPalette.fill({0, 0, 0, 255});
+  const bool hasGlobalTable = header[10] & ColorTableFlag;
+  if (hasGlobalTable) ReadColorTable(reader, globalPalette.data(), ColorTableSize(header[10]));
+
+  std::vector<TGIFFrame> frames;
+  int32_t block;
+  do block = reader.Byte();
+  while (block >= 0 && block != ExtensionIntroducer && block != ImageSeparator && block != Trailer);
+  while (block == ExtensionIntroducer || block == ImageSeparator) {
+    TGraphicControl control;  // of this run of extensions only
+    for (; block == ExtensionIntroducer; block = reader.Byte()) ReadExtension(reader, control);
+    if (block != ImageSeparator) break;
+    if (!ReadImage(reader, screen, globalPalette.data(), hasGlobalTable, control, frames, images)) break;
+    block = reader.Byte();
+  }
+  reader.GiveBack();
+
+  if (!frames.empty() && FLoadAnimated) ComposeFrames(frames, images, screen, OnlyFirstImage);
+  return true;
+}
+
+void TGIFFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo&) {
+  ChangeImageFormat(image, TDataFormat::Index8);
+}
+
+bool TGIFFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t) {
+  GetCurrentIO(FIO);
+  const std::span<const TImageData> range(images.data() + FFirstIndex, size_t(FLastIndex - FFirstIndex + 1));
+  int32_t width = 0, height = 0;
+  for (const TImageData& image : range) {
+    if (image.Width > MaxSide || image.Height > MaxSide) throw EImagingError(gui::Format(SGIFTooLarge, {image.Width, image.Height}));
+    width = std::max(width, image.Width);
+    height = std::max(height, image.Height);
+  }
+  TGifWriter writer(FIO, handle);
+  std::vector<uint8_t> out{'G', 'I', 'F', '8', '9', 'a'};
+  Put16(out, width);
+  Put16(out, height);
+  out.insert(out.end(), {0x70, 0, 0});
+  for (const TImageData& image : range) {
+    TImageData savable;
+    bool mustBeFreed = false;
+    const bool ok = MakeSavable(image, savable, mustBeFreed);
+    TScopedImage owned;
+    if (mustBeFreed) owned.image = savable;
+    if (!ok) return false;
+    AppendFrame(out, savable);
+    writer.Write(out);
+    out.clear();
+  }
+  out.push_back(Trailer);
+  writer.Write(out);
+  return true;
+}
+
+// ---- Picture-object class ---------------------------------------------------------------
+
+TImageFileFormat* TImagingGIF::FileFormat() { return RegisteredFileFormat<TGIFFileFormat>(); }
+
+TImagingGIF::TImagingGIF() : TImagingGraphicForSave(FileFormat()) {}
+
+}  // namespace imaging

@@ -1,0 +1,27 @@
+#pragma once
+// The GIF codec's variable-length LZW coding and its interlaced row order.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace imaging {
+
+inline constexpr std::string_view SGIFDecodingError = "Error when decoding GIF LZW data";
+
+// The row after `row` in the four-pass interlaced order of a frame `height` rows high; pass
+// (0 to 3) moves on with it. -1 once every row has had its turn.
+int32_t NextInterlacedRow(int32_t row, int32_t height, int32_t& pass);
+
+// Decodes image data (the minimum code size byte followed by the LZW codes, sub-block
+// lengths already removed) into width x height index pixels, row by row or interlaced.
+// Decoding stops at the end code, after the last row, or where the data end (the pixels
+// not reached keep their values). Raises EImagingError SGIFDecodingError for a minimum
+// code size outside 2..9 and for codes that refer to no string.
+void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlaced, int32_t width, int32_t height);
+
+// The image data of width x height 8-bit pixels: minimum code size 8, then the codes in
+// sub-blocks of at most 255 bytes, ended by an empty sub-block.
+void EncodeGIFLZW(std::vector<uint8_t>& target, const uint8_t* pixels, int32_t width, int32_t height);
+
+}  // namespace imaging
