@@ -11,6 +11,8 @@
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingMessages.h"
+#include "imaging/ImagingMng.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
 #include "platform/gui/Picture.h"
@@ -78,7 +80,10 @@ struct TFormatGraphic {
 };
 std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
+      {TImagingJNG::StaticClass(), TJNGFileFormat::StaticClass()},
+      {TImagingMNG::StaticClass(), TMNGFileFormat::StaticClass()},
       {TImagingGIF::StaticClass(), TGIFFileFormat::StaticClass()},
+      {TImagingPNG::StaticClass(), TPNGFileFormat::StaticClass()},
       {TImagingJpeg::StaticClass(), TJpegFileFormat::StaticClass()},
       {TImagingBitmap::StaticClass(), TBitmapFileFormat::StaticClass()},
   };

@@ -5,6 +5,8 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
+#include "imaging/ImagingMng.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 
 namespace imaging {
@@ -23,6 +25,9 @@ void InitializeImaging() {
   const gui::TClass formatClasses[] = {
       TGIFFileFormat::StaticClass(),
       TJpegFileFormat::StaticClass(),
+      TPNGFileFormat::StaticClass(),
+      TMNGFileFormat::StaticClass(),
+      TJNGFileFormat::StaticClass(),
       TBitmapFileFormat::StaticClass(),
   };
   for (gui::TClass formatClass : formatClasses) AddImageFileFormat(formatClass);
