@@ -36,14 +36,14 @@ inline std::string SaveAll(TImageFileFormat& format, TDynImageDataArray& images,
 // R, G, B, A bytes of the image, top row first.
 inline std::vector<uint8_t> ToRgba(const TImageData& image) {
   Image argb;
-  EXPECT_TRUE(CloneImageData(image, argb.data));
-  EXPECT_TRUE(ChangeImageFormat(argb.data, TDataFormat::A8R8G8B8));
-  std::vector<uint8_t> rgba(size_t(argb.data.Size));
+  EXPECT_TRUE(CloneImageData(image, argb.image));
+  EXPECT_TRUE(ChangeImageFormat(argb.image, TDataFormat::A8R8G8B8));
+  std::vector<uint8_t> rgba(size_t(argb.image.Size));
   for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = argb.data.Bits[i + 2];
-    rgba[i + 1] = argb.data.Bits[i + 1];
-    rgba[i + 2] = argb.data.Bits[i];
-    rgba[i + 3] = argb.data.Bits[i + 3];
+    rgba[i] = argb.image.Bits[i + 2];
+    rgba[i + 1] = argb.image.Bits[i + 1];
+    rgba[i + 2] = argb.image.Bits[i];
+    rgba[i + 3] = argb.image.Bits[i + 3];
   }
   return rgba;
 }

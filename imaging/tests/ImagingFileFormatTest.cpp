@@ -92,6 +92,8 @@ std::string PointerText(const void* p) { return gui::Format("%p", {p}); }
 // One file per registered format, named by its primary extension; every codec adds its own.
 const std::map<std::string, std::string> ContentSamples = {
     {"bmp", "bmp/rgb24-v3.bmp"},
+    {"gif", "gif/interlaced.gif"},
+    {"jpg", "jpeg/baseline.jpg"},
 };
 
 }  // namespace

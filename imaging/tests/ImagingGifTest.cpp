@@ -436,17 +436,17 @@ TEST_F(GifCodec, WrittenFilesDecodeEqualInGiftopnm) {
 
 TEST_F(GifCodec, WritingConvertsToIndexed) {
   Image image(6, 4, F::R8G8B8);
-  for (int64_t i = 0; i < image.data.Size; i += 3) image.data.Bits[i + size_t(i / 3 % 3)] = 255;
-  TDynImageDataArray one{image.data};
+  for (int64_t i = 0; i < image.image.Size; i += 3) image.image.Bits[i + size_t(i / 3 % 3)] = 255;
+  TDynImageDataArray one{image.image};
   const std::string file = SaveAll(GifFormat(), one);
   Images loaded;
   ASSERT_TRUE(LoadAll(GifFormat(), file, loaded));
-  ExpectRgbaEqual(ToRgba(loaded.list[0]), ToRgba(image.data), 6);
+  ExpectRgbaEqual(ToRgba(loaded.list[0]), ToRgba(image.image), 6);
 }
 
 TEST_F(GifCodec, RefusesImagesWiderThanTheFileCanSay) {
   Image image(70000, 1, F::Index8);
-  TDynImageDataArray one{image.data};
+  TDynImageDataArray one{image.image};
   try {
     SaveAll(GifFormat(), one);
     ADD_FAILURE() << "saved";
