@@ -51,9 +51,12 @@ void TAPNGAnimator::CheckFrameRectangles(std::span<TFrameInfo* const> frames) {
   for (size_t i = 0; i < frames.size(); ++i) {
     if (!frames[i]->HasFrameControl) continue;
     const TFrameControl& fc = frames[i]->FrameControl;
-    const bool fits = canvas.Width > 0 && canvas.Height > 0 && canvas.Width <= uint32_t(INT32_MAX) &&
-                      canvas.Height <= uint32_t(INT32_MAX) && fc.Width > 0 && fc.Height > 0 &&
-                      uint64_t(fc.XOffset) + fc.Width <= canvas.Width && uint64_t(fc.YOffset) + fc.Height <= canvas.Height;
+    // The frame of the image that IHDR describes is that image: so the canvas is only as
+    // large as the image data can fill.
+    if (i == 0 && (fc.Width != canvas.Width || fc.Height != canvas.Height || fc.XOffset != 0 || fc.YOffset != 0))
+      throw EImagingError(gui::Format(SApngFirstFrame, {fc.Width, fc.Height, fc.XOffset, fc.YOffset, canvas.Width, canvas.Height}));
+    const bool fits = fc.Width > 0 && fc.Height > 0 && uint64_t(fc.XOffset) + fc.Width <= canvas.Width &&
+                      uint64_t(fc.YOffset) + fc.Height <= canvas.Height;
     if (!fits)
       throw EImagingError(gui::Format(SApngFrameRect, {int64_t(i), fc.Width, fc.Height, fc.XOffset, fc.YOffset,
                                                        canvas.Width, canvas.Height}));
@@ -107,7 +110,6 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
 
     if (i > 0) {
       const TFrameControl& before = frames[s - 1]->FrameControl;
-      if (fc.DisposeOp == DisposePrevious && before.DisposeOp != DisposePrevious) CopyWhole(output.list[i - 1], saved.image);
       switch (before.DisposeOp) {
         case DisposeNone: CopyWhole(output.list[i - 1], image); break;
         case DisposeBackground:
@@ -117,6 +119,9 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
           break;
         case DisposePrevious: CopyWhole(saved.image, image); break;
       }
+      // A frame that disposes to the previous canvas restores it as it is now, with the
+      // frame before disposed of; a run of such frames all restore the same canvas.
+      if (fc.DisposeOp == DisposePrevious && before.DisposeOp != DisposePrevious) CopyWhole(image, saved.image);
     } else {
       canvas->ClearImage();
     }

@@ -17,6 +17,8 @@ inline constexpr std::string_view SPngCompressFailed = "PNG image data could not
 inline constexpr std::string_view SPngWriteFailed = "PNG data could not be written.";
 inline constexpr std::string_view SApngFrameRect =
     "Animation frame %d of %d x %d at %d, %d is empty or lies outside the %d x %d canvas.";
+inline constexpr std::string_view SApngFirstFrame =
+    "The first animation frame, %d x %d at %d, %d, does not cover the %d x %d canvas.";
 inline constexpr std::string_view SJngHeader =
     "JNG colour type %d, compression %d or alpha sample depth %d with alpha compression %d is not valid.";
 inline constexpr std::string_view SJngSampleDepth = "JNG images with %d-bit samples are not supported.";

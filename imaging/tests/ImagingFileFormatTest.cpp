@@ -94,6 +94,9 @@ const std::map<std::string, std::string> ContentSamples = {
     {"bmp", "bmp/rgb24-v3.bmp"},
     {"gif", "gif/interlaced.gif"},
     {"jpg", "jpeg/baseline.jpg"},
+    {"png", "png/rgb8.png"},
+    {"mng", "mng/two-png.mng"},
+    {"jng", "mng/gray.jng"},
 };
 
 }  // namespace
