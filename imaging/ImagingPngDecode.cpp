@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -43,7 +43,7 @@ const TPngLayout* FindLayout(const TPngHeader& h) {
   return nullptr;
 }
 
-// A deflate stream yields at most 1032 bytes per byte; a stream too short for the rows is
+// A deflate stream yields at most 1032 bytes per byte: a stream too short for the rows is
 // refused before anything is allocated for them.
 constexpr int64_t MaxInflateRatio = 1032;
 
@@ -90,37 +90,45 @@ public:
     if (layout.BitDepth >= 8) FConvert = PngRowConverter(layout.Samples, layout.BitDepth, colour);
   }
 
-  void DecodePlain(uint8_t* data) const {
+  // The rows come one by one out of the stream: each is unfiltered against the row before
+  // it and turned into pixels.
+  void DecodePlain(TInflateStream& stream) const {
     const int64_t rowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
-    const std::vector<uint8_t> zeros(size_t(rowBytes), 0);
+    std::vector<uint8_t> rows(2 * size_t(rowBytes + 1), 0);
+    uint8_t *row = rows.data(), *above = row + rowBytes + 1;
     // Rows stored as the image keeps them are unfiltered straight into it.
     const bool direct = FLayout.BitDepth == 8 && !FConvert;
-    const uint8_t* prior = zeros.data();
-    for (int32_t y = 0; y < FImage.Height; ++y, data += rowBytes + 1) {
+    const uint8_t* prior = above + 1;
+    for (int32_t y = 0; y < FImage.Height; ++y) {
+      stream.Read(row, size_t(rowBytes + 1));
       uint8_t* out = FImage.Bits + y * outRowBytes;
-      uint8_t* row = direct ? out : data + 1;
-      Unfilter(data[0], data + 1, prior, row, rowBytes);
-      if (!direct) ConvertRow(row, out, FImage.Width);
-      prior = row;
+      uint8_t* target = direct ? out : row + 1;
+      Unfilter(row[0], row + 1, prior, target, rowBytes);
+      if (!direct) ConvertRow(target, out, FImage.Width);
+      prior = target;
+      std::swap(row, above);
     }
   }
 
-  void DecodeInterlaced(uint8_t* data) const {
-    const std::vector<uint8_t> zeros(size_t(RowBytes(FImage.Width)), 0);
-    std::vector<uint8_t> pixels(size_t(FImage.Width) * size_t(FOutBytes));
-    const int64_t outRowBytes = int64_t(FImage.Width) * FOutBytes;
+  // The seven reduced images one after another; their pixels go to their places in the image.
+  void DecodeInterlaced(TInflateStream& stream) const {
+    const int64_t fullRowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
+    std::vector<uint8_t> rows(2 * size_t(fullRowBytes + 1)), pixels(size_t(FImage.Width) * size_t(FOutBytes));
     for (const TPass& pass : Adam7) {
       const int32_t width = PassWidth(pass, FImage.Width);
       if (width == 0) continue;
       const int64_t rowBytes = RowBytes(width);
-      const uint8_t* prior = zeros.data();
-      for (int32_t y = pass.RowStart; y < FImage.Height; y += pass.RowStep, data += rowBytes + 1) {
-        Unfilter(data[0], data + 1, prior, data + 1, rowBytes);
-        prior = data + 1;
-        ConvertRow(data + 1, pixels.data(), width);
+      uint8_t *row = rows.data(), *above = row + rowBytes + 1;
+      std::fill(above, above + rowBytes + 1, uint8_t(0));
+      for (int32_t y = pass.RowStart; y < FImage.Height; y += pass.RowStep) {
+        stream.Read(row, size_t(rowBytes + 1));
+        Unfilter(row[0], row + 1, above + 1, row + 1, rowBytes);
+        ConvertRow(row + 1, pixels.data(), width);
         uint8_t* out = FImage.Bits + y * outRowBytes + int64_t(pass.ColumnStart) * FOutBytes;
         const int64_t step = int64_t(pass.ColumnStep) * FOutBytes;
-        for (int32_t k = 0; k < width; ++k, out += step) std::memcpy(out, &pixels[size_t(k) * size_t(FOutBytes)], size_t(FOutBytes));
+        for (int32_t k = 0; k < width; ++k, out += step)
+          std::memcpy(out, &pixels[size_t(k) * size_t(FOutBytes)], size_t(FOutBytes));
+        std::swap(row, above);
       }
     }
   }
@@ -223,11 +231,10 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
   if (streamSize / MaxInflateRatio > stream.Size()) Fail(SPngDataTruncated);
 
   CreateImageData(Width, Height, layout->Format, image);
-  const std::unique_ptr<uint8_t[]> data(new uint8_t[size_t(streamSize)]);
-  InflateImageStream(static_cast<const uint8_t*>(stream.Memory()), stream.Size(), data.get(), streamSize);
+  TInflateStream inflater(static_cast<const uint8_t*>(stream.Memory()), stream.Size());
   const TPngRows rows(*layout, image);
-  if (interlaced) rows.DecodeInterlaced(data.get());
-  else rows.DecodePlain(data.get());
+  if (interlaced) rows.DecodeInterlaced(inflater);
+  else rows.DecodePlain(inflater);
 
   if (IHDR.Filter == IntrapixelFilterMethod && (IHDR.ColorType == PngRGB || IHDR.ColorType == PngRGBA)) {
     const int64_t pixels = int64_t(Width) * Height;

@@ -1,6 +1,7 @@
 #include "imaging/ImagingPngRows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace imaging {
@@ -59,14 +60,22 @@ uint64_t SignedCost(const uint8_t* bytes, size_t n) {
 
 // ---- Sample order ------------------------------------------------------------------------
 
-template <size_t Channels>
-void SwapRedBlue8(const uint8_t* s, uint8_t* t, size_t width) {
-  for (size_t x = 0; x < width; ++x, s += Channels, t += Channels) {
+void SwapRedBlue24(const uint8_t* s, uint8_t* t, size_t width) {
+  for (size_t x = 0; x < width; ++x, s += 3, t += 3) {
     const uint8_t red = s[0];
     t[0] = s[2];
     t[1] = s[1];
     t[2] = red;
-    if constexpr (Channels == 4) t[3] = s[3];
+  }
+}
+
+// Whole 32-bit pixels, so that the loop vectorises.
+void SwapRedBlue32(const uint8_t* s, uint8_t* t, size_t width) {
+  for (size_t x = 0; x < width; ++x) {
+    uint32_t v;
+    std::memcpy(&v, s + 4 * x, 4);
+    v = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    std::memcpy(t + 4 * x, &v, 4);
   }
 }
 
@@ -142,7 +151,7 @@ uint8_t FilterRowAdaptive(const uint8_t* row, const uint8_t* prior, uint8_t* tar
 TRowConverter PngRowConverter(int32_t channels, int32_t bitDepth, bool swapRedBlue) {
   if (bitDepth == 8) {
     if (!swapRedBlue || channels < 3) return nullptr;
-    return channels == 3 ? SwapRedBlue8<3> : SwapRedBlue8<4>;
+    return channels == 3 ? SwapRedBlue24 : SwapRedBlue32;
   }
   if (swapRedBlue && channels >= 3) return channels == 3 ? SwapRedBlue16<3> : SwapRedBlue16<4>;
   switch (channels) {

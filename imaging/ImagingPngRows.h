@@ -4,6 +4,7 @@
 // pixels (blue first, little-endian).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace imaging {
 
@@ -14,8 +15,9 @@ inline constexpr uint8_t PngRowFilterCount = 5;
 // closest to a + b - c, preferring a, then b.
 inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
   const int p = int(b) - c, q = int(a) - c;
-  const int pa = p < 0 ? -p : p, pb = q < 0 ? -q : q, pc = p + q < 0 ? -(p + q) : p + q;
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  const int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
+  const uint8_t bOrC = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : bOrC;
 }
 
 // Reverses the filter on `count` bytes: `row` holds the filtered bytes, `prior` the

@@ -1,7 +1,5 @@
 #include "imaging/ImagingPngZlib.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -34,24 +32,27 @@ bool CanRefill(const z_stream& z, int64_t inLeft, int64_t outLeft) {
 
 }  // namespace
 
-void InflateImageStream(const uint8_t* data, int64_t length, uint8_t* target, int64_t size) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) Fail(SPngDataCorrupted, z);
-  z.next_in = const_cast<Bytef*>(data);
-  z.next_out = target;
-  int64_t inLeft = length, outLeft = size;
-  int result = Z_OK;
-  for (;;) {
-    Refill(z.avail_in, inLeft);
-    Refill(z.avail_out, outLeft);
-    if (z.avail_out == 0) break;
-    result = inflate(&z, inLeft == 0 && outLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
-    if (result != Z_OK && !(result == Z_BUF_ERROR && CanRefill(z, inLeft, outLeft))) break;
+TInflateStream::TInflateStream(const uint8_t* data, int64_t length) : FInputLeft(length) {
+  if (inflateInit(&FStream) != Z_OK) Fail(SPngDataCorrupted, FStream);
+  FStream.next_in = const_cast<Bytef*>(data);
+}
+
+TInflateStream::~TInflateStream() { inflateEnd(&FStream); }
+
+void TInflateStream::Read(uint8_t* target, size_t count) {
+  FStream.next_out = target;
+  int64_t outLeft = int64_t(count);
+  FStream.avail_out = 0;
+  while (!FEnded) {
+    Refill(FStream.avail_in, FInputLeft);
+    Refill(FStream.avail_out, outLeft);
+    if (FStream.avail_out == 0) return;
+    const int result = inflate(&FStream, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) FEnded = true;
+    else if (result == Z_BUF_ERROR && !CanRefill(FStream, FInputLeft, outLeft)) break;
+    else if (result != Z_OK && result != Z_BUF_ERROR) Fail(SPngDataCorrupted, FStream);
   }
-  const bool complete = z.avail_out == 0 && outLeft == 0;
-  inflateEnd(&z);
-  if (complete) return;
-  if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_MEM_ERROR) Fail(SPngDataCorrupted, z);
+  if (FStream.avail_out == 0 && outLeft == 0) return;
   throw EImagingError(std::string(SPngDataTruncated));
 }
 
