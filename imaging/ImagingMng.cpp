@@ -104,17 +104,21 @@ bool TJNGFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
 
 // ---- Picture-object classes --------------------------------------------------------------
 
+void TNGGraphicSettings::TakeFrom(const TNetworkGraphicsFileFormat* codec) {
+  if (!codec) return;
+  FLossyAlpha = codec->LossyAlpha();
+  FPreFilter = codec->PreFilter();
+  FCompressLevel = codec->CompressLevel();
+  FQuality = codec->Quality();
+  FProgressive = codec->Progressive();
+}
+
 TImageFileFormat* TImagingMNG::FileFormat() { return RegisteredFileFormat<TMNGFileFormat>(); }
 
 TImagingMNG::TImagingMNG() : TImagingGraphicForSave(FileFormat()) {
-  if (const auto* codec = RegisteredFileFormat<TMNGFileFormat>()) {
-    FLossyCompression = codec->LossyCompression();
-    FLossyAlpha = codec->LossyAlpha();
-    FPreFilter = codec->PreFilter();
-    FCompressLevel = codec->CompressLevel();
-    FQuality = codec->Quality();
-    FProgressive = codec->Progressive();
-  }
+  const auto* codec = RegisteredFileFormat<TMNGFileFormat>();
+  TakeFrom(codec);
+  if (codec) FLossyCompression = codec->LossyCompression();
 }
 
 void TImagingMNG::SaveToStream(gui::TStream& Stream) {
@@ -128,15 +132,7 @@ void TImagingMNG::SaveToStream(gui::TStream& Stream) {
 
 TImageFileFormat* TImagingJNG::FileFormat() { return RegisteredFileFormat<TJNGFileFormat>(); }
 
-TImagingJNG::TImagingJNG() : TImagingGraphicForSave(FileFormat()) {
-  if (const auto* codec = RegisteredFileFormat<TJNGFileFormat>()) {
-    FLossyAlpha = codec->LossyAlpha();
-    FPreFilter = codec->PreFilter();
-    FCompressLevel = codec->CompressLevel();
-    FQuality = codec->Quality();
-    FProgressive = codec->Progressive();
-  }
-}
+TImagingJNG::TImagingJNG() : TImagingGraphicForSave(FileFormat()) { TakeFrom(RegisteredFileFormat<TJNGFileFormat>()); }
 
 void TImagingJNG::SaveToStream(gui::TStream& Stream) {
   SaveWithOptions(Stream, {{JNGLossyAlphaOption, FLossyAlpha},

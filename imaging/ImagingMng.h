@@ -31,9 +31,33 @@ protected:
   bool EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t Index) override;
 };
 
-// The picture-object class of MNG files; its settings start as the codec's and are in
-// force while it saves.
-class TImagingMNG : public TImagingGraphicForSave {
+// The save settings that the MNG and JNG picture classes share; they start as their codec's.
+class TNGGraphicSettings {
+public:
+  bool LossyAlpha() const { return FLossyAlpha; }
+  void SetLossyAlpha(bool Value) { FLossyAlpha = Value; }
+  int32_t PreFilter() const { return FPreFilter; }
+  void SetPreFilter(int32_t Value) { FPreFilter = Value; }
+  int32_t CompressLevel() const { return FCompressLevel; }
+  void SetCompressLevel(int32_t Value) { FCompressLevel = Value; }
+  int32_t Quality() const { return FQuality; }
+  void SetQuality(int32_t Value) { FQuality = Value; }
+  bool Progressive() const { return FProgressive; }
+  void SetProgressive(bool Value) { FProgressive = Value; }
+
+protected:
+  // Nothing changes without a registered codec.
+  void TakeFrom(const TNetworkGraphicsFileFormat* codec);
+
+  bool FLossyAlpha = false;
+  int32_t FPreFilter = 5;
+  int32_t FCompressLevel = 5;
+  int32_t FQuality = 90;
+  bool FProgressive = false;
+};
+
+// The picture-object class of MNG files; its settings are in force while it saves.
+class TImagingMNG : public TImagingGraphicForSave, public TNGGraphicSettings {
   QUORVEX_CLASS(TImagingMNG, TImagingGraphicForSave)
 
 public:
@@ -43,52 +67,19 @@ public:
 
   bool LossyCompression() const { return FLossyCompression; }
   void SetLossyCompression(bool Value) { FLossyCompression = Value; }
-  bool LossyAlpha() const { return FLossyAlpha; }
-  void SetLossyAlpha(bool Value) { FLossyAlpha = Value; }
-  int32_t PreFilter() const { return FPreFilter; }
-  void SetPreFilter(int32_t Value) { FPreFilter = Value; }
-  int32_t CompressLevel() const { return FCompressLevel; }
-  void SetCompressLevel(int32_t Value) { FCompressLevel = Value; }
-  int32_t Quality() const { return FQuality; }
-  void SetQuality(int32_t Value) { FQuality = Value; }
-  bool Progressive() const { return FProgressive; }
-  void SetProgressive(bool Value) { FProgressive = Value; }
 
 private:
   bool FLossyCompression = false;
-  bool FLossyAlpha = false;
-  int32_t FPreFilter = 5;
-  int32_t FCompressLevel = 5;
-  int32_t FQuality = 90;
-  bool FProgressive = false;
 };
 
 // The picture-object class of JNG files, likewise.
-class TImagingJNG : public TImagingGraphicForSave {
+class TImagingJNG : public TImagingGraphicForSave, public TNGGraphicSettings {
   QUORVEX_CLASS(TImagingJNG, TImagingGraphicForSave)
 
 public:
   TImagingJNG();
   static TImageFileFormat* FileFormat();
   void SaveToStream(gui::TStream& Stream) override;
-
-  bool LossyAlpha() const { return FLossyAlpha; }
-  void SetLossyAlpha(bool Value) { FLossyAlpha = Value; }
-  int32_t PreFilter() const { return FPreFilter; }
-  void SetPreFilter(int32_t Value) { FPreFilter = Value; }
-  int32_t CompressLevel() const { return FCompressLevel; }
-  void SetCompressLevel(int32_t Value) { FCompressLevel = Value; }
-  int32_t Quality() const { return FQuality; }
-  void SetQuality(int32_t Value) { FQuality = Value; }
-  bool Progressive() const { return FProgressive; }
-  void SetProgressive(bool Value) { FProgressive = Value; }
-
-private:
-  bool FLossyAlpha = false;
-  int32_t FPreFilter = 5;
-  int32_t FCompressLevel = 5;
-  int32_t FQuality = 90;
-  bool FProgressive = false;
 };
 
 }  // namespace imaging

@@ -179,6 +179,28 @@ TEST_F(MngCodec, JngOptionsAndHeaderFlags) {
   EXPECT_EQ(Jng().GetSaveFormats(), (TDataFormatSet{F::Gray8, F::A8Gray8, F::R8G8B8, F::A8R8G8B8}));
 }
 
+TEST_F(MngCodec, PictureClassesSaveWithTheirOwnSettings) {
+  SetImagingOption(JNGQualityOption, 40);
+  gui::TMemoryStream jng, mng;
+  {
+    TImagingJNG graphic;
+    EXPECT_EQ(graphic.Quality(), 40);
+    graphic.SetSize(6, 4);
+    graphic.SetProgressive(true);
+    graphic.SaveToStream(jng);
+    TImagingMNG animation;
+    animation.SetSize(6, 4);
+    animation.SetLossyCompression(true);
+    animation.SaveToStream(mng);
+  }
+  // Each save runs with the class's values and leaves the codec's as they were.
+  EXPECT_EQ(GetImagingOption(JNGProgressiveOption), 0);
+  EXPECT_EQ(GetImagingOption(MNGLossyCompressionOption), 0);
+  EXPECT_EQ(ParseChunks(Contents(jng))[0].Data[11], char(8));  // progressive
+  EXPECT_EQ(ChunkTypes(Contents(mng)), "MHDR JHDR JDAT IEND MEND");
+  SetImagingOption(JNGQualityOption, 90);
+}
+
 TEST_F(MngCodec, BadJngHeadersFailWithTheirReason) {
   const std::string jpeg = Fixture("gray.jng").substr(8);  // JHDR ... IEND of a valid grey JNG
   const std::string body = jpeg.substr(jpeg.find("JDAT") - 4);
