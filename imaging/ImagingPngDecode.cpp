@@ -30,11 +30,11 @@ struct TPngLayout {
 };
 
 constexpr TPngLayout PngLayouts[] = {
-    {PngGray, 1, 1, F::Gray8},         {PngGray, 2, 1, F::Gray8},         {PngGray, 4, 1, F::Gray8},
-    {PngGray, 8, 1, F::Gray8},         {PngGray, 16, 1, F::Gray16},       {PngRGB, 8, 3, F::R8G8B8},
-    {PngRGB, 16, 3, F::R16G16B16},     {PngIndexed, 1, 1, F::Index8},     {PngIndexed, 2, 1, F::Index8},
-    {PngIndexed, 4, 1, F::Index8},     {PngIndexed, 8, 1, F::Index8},     {PngGrayAlpha, 8, 2, F::A8Gray8},
-    {PngGrayAlpha, 16, 2, F::A16Gray16}, {PngRGBA, 8, 4, F::A8R8G8B8},   {PngRGBA, 16, 4, F::A16R16G16B16},
+    {PngGray, 1, 1, F::Gray8},           {PngGray, 2, 1, F::Gray8},        {PngGray, 4, 1, F::Gray8},
+    {PngGray, 8, 1, F::Gray8},           {PngGray, 16, 1, F::Gray16},      {PngRGB, 8, 3, F::R8G8B8},
+    {PngRGB, 16, 3, F::R16G16B16},       {PngIndexed, 1, 1, F::Index8},    {PngIndexed, 2, 1, F::Index8},
+    {PngIndexed, 4, 1, F::Index8},       {PngIndexed, 8, 1, F::Index8},    {PngGrayAlpha, 8, 2, F::A8Gray8},
+    {PngGrayAlpha, 16, 2, F::A16Gray16}, {PngRGBA, 8, 4, F::A8R8G8B8},     {PngRGBA, 16, 4, F::A16R16G16B16},
 };
 
 const TPngLayout* FindLayout(const TPngHeader& h) {
@@ -54,12 +54,12 @@ struct TPass {
 constexpr TPass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
                             {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
 
-int32_t PassWidth(const TPass& pass, int32_t width) {
-  return pass.ColumnStart >= width ? 0 : (width - pass.ColumnStart + pass.ColumnStep - 1) / pass.ColumnStep;
+// Pixels of a reduced image along one side: those from `start` on, every `step`th.
+int32_t PassExtent(int32_t size, int32_t start, int32_t step) {
+  return start >= size ? 0 : int32_t((int64_t(size) - start + step - 1) / step);
 }
-int32_t PassHeight(const TPass& pass, int32_t height) {
-  return pass.RowStart >= height ? 0 : (height - pass.RowStart + pass.RowStep - 1) / pass.RowStep;
-}
+int32_t PassWidth(const TPass& pass, int32_t width) { return PassExtent(width, pass.ColumnStart, pass.ColumnStep); }
+int32_t PassHeight(const TPass& pass, int32_t height) { return PassExtent(height, pass.RowStart, pass.RowStep); }
 
 int64_t PackedRowBytes(int32_t bitsPerPixel, int32_t width) { return (int64_t(width) * bitsPerPixel + 7) / 8; }
 
