@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 #undef TRUE
@@ -84,7 +85,7 @@ void BM_ImagingLibrary(benchmark::State& state) {
   }
 }
 
-// Medians of several runs, so that a busy machine moves both alike.
+// Medians of several runs in shuffled order (see main), so that a busy machine slows both alike.
 BENCHMARK(BM_Libjpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImagingLibrary)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -93,7 +94,10 @@ BENCHMARK(BM_ImagingLibrary)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repet
 int main(int argc, char** argv) {
   const gui::TModule modules[] = {ImagingModule};
   gui::InitializeModules(modules);
-  return RunBenchmarks(argc, argv, [](const TBenchTimes& times) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  return RunBenchmarks(int(args.size()), args.data(), [](const TBenchTimes& times) {
     const auto at = [&](const char* name) {
       const auto it = times.find(name);
       return it == times.end() ? 0.0 : it->second;

@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::string_view SGIFTooLarge = "GIF images are at most 65535 pixels on a side; this one is %d x %d.";
 constexpr std::string_view SGIFWriteFailed = "GIF data could not be written.";
+constexpr std::string_view SGIFTooLargeToCompose = "GIF animation of %d frames of %d x %d pixels is too large to compose.";
+
+// Composed frames are full-screen copies: a small file with many frames on a huge screen
+// must not take all memory.
+constexpr int64_t MaxComposedBytes = 2 * MaxImageDataSize;
 
 constexpr int32_t HeaderSize = 13;
 constexpr int32_t DescriptorSize = 9;
@@ -127,15 +132,19 @@ void ReadExtension(TGifReader& reader, TGraphicControl& control) {
   ReadSubBlocks(reader, nullptr);
 }
 
-struct TScreen {
+// What loading gathers: the screen (grown to cover every frame), the global table and the
+// frames, whose images are in the image array.
+struct TGifFile {
   int32_t Width = 0, Height = 0;
   uint8_t BackgroundIndex = 0;
+  bool HasGlobalTable = false;
+  std::array<TPixel32, 256> GlobalPalette;
+  std::vector<TGIFFrame> Frames;
 };
 
 // Reads one image: false when the data end inside its descriptor. A frame that cannot be
 // placed or decoded is dropped and the data go on.
-bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalette, bool hasGlobalTable,
-               const TGraphicControl& control, std::vector<TGIFFrame>& frames, TDynImageDataArray& images) {
+bool ReadImage(TGifReader& reader, TGifFile& file, const TGraphicControl& control, TDynImageDataArray& images) {
   std::array<uint8_t, DescriptorSize> d;
   if (reader.Read(d.data(), d.size()) < d.size()) return false;
   TGIFFrame frame;
@@ -144,16 +153,16 @@ bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalett
   // A frame keeps its own size, whatever the screen says, so that its rows decode in place.
   frame.Width = LoadValue<uint16_t>(&d[4]);
   frame.Height = LoadValue<uint16_t>(&d[6]);
-  if (frame.Width == 0) frame.Width = screen.Width;
-  if (frame.Height == 0) frame.Height = screen.Height;
+  if (frame.Width == 0) frame.Width = file.Width;
+  if (frame.Height == 0) frame.Height = file.Height;
   const uint8_t packed = d[8];
 
   std::array<TPixel32, 256> palette;
   if (packed & ColorTableFlag) {
     palette.fill({0, 0, 0, 255});
     ReadColorTable(reader, palette.data(), ColorTableSize(packed));
-  } else if (hasGlobalTable) {
-    std::copy_n(globalPalette, 256, palette.begin());
+  } else if (file.HasGlobalTable) {
+    palette = file.GlobalPalette;
   } else {
     FillBitFieldPalette(palette.data(), 256, 3, 3, 2, 255);
   }
@@ -162,7 +171,7 @@ bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalett
   std::vector<uint8_t> data{uint8_t(minCodeSize)};
   ReadSubBlocks(reader, &data);
 
-  if (frame.Width == 0 || frame.Height == 0 || frame.Left > screen.Width + 1 || frame.Top > screen.Height + 1) return true;
+  if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1) return true;
   if (control.Present) {
     frame.Disposal = (control.Packed >> 2) & 7;
     frame.HasTransparency = control.Packed & 1;
@@ -177,10 +186,10 @@ bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalett
   } catch (const EImagingError&) {
     return true;
   }
-  screen.Width = std::max(screen.Width, frame.Left + frame.Width);
-  screen.Height = std::max(screen.Height, frame.Top + frame.Height);
+  file.Width = std::max(file.Width, frame.Left + frame.Width);
+  file.Height = std::max(file.Height, frame.Top + frame.Height);
   images.push_back(image.Release());
-  frames.push_back(frame);
+  file.Frames.push_back(frame);
   return true;
 }
 
@@ -188,6 +197,7 @@ bool ReadImage(TGifReader& reader, TScreen& screen, const TPixel32* globalPalett
 void DrawFrame(const TImageData& source, const TGIFFrame& frame, TImageData& canvas) {
   const int32_t width = std::min(frame.Width, canvas.Width - frame.Left);
   const int32_t height = std::min(frame.Height, canvas.Height - frame.Top);
+  if (width <= 0) return;
   const TPixel32* palette = source.Palette;
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = source.Bits + int64_t(y) * frame.Width;
@@ -201,29 +211,30 @@ void FillFrameRect(TImageData& canvas, const TGIFFrame& frame, TPixel32 color) {
   FillImageRect(canvas, frame.Left, frame.Top, frame.Width, frame.Height, &color);
 }
 
-bool CoversScreen(const TGIFFrame& frame, const TScreen& screen) {
-  return frame.Left == 0 && frame.Top == 0 && frame.Width >= screen.Width && frame.Height >= screen.Height;
+bool CoversScreen(const TGIFFrame& frame, const TGifFile& file) {
+  return frame.Left == 0 && frame.Top == 0 && frame.Width >= file.Width && frame.Height >= file.Height;
 }
 
 // Frame i as the viewer sees it, given the picture composed for frame i - 1 (empty for
 // the first frame).
-void ComposeFrame(const std::vector<TGIFFrame>& frames, const TDynImageDataArray& raw, size_t i, const TScreen& screen,
-                  const TImageData& previous, TImageData& canvas) {
+void ComposeFrame(const TGifFile& file, const TDynImageDataArray& raw, size_t i, const TImageData& previous,
+                  TImageData& canvas) {
+  const std::vector<TGIFFrame>& frames = file.Frames;
   const TGIFFrame& frame = frames[i];
-  const TPixel32 background = raw[i].Palette[screen.BackgroundIndex];
+  const TPixel32 background = raw[i].Palette[file.BackgroundIndex];
   if (previous.Bits && frames[i - 1].Disposal != DisposePrevious) {
     CloneImageData(previous, canvas);
     const TGIFFrame& before = frames[i - 1];
     if (before.Disposal == DisposeBackground)
       FillFrameRect(canvas, before, before.HasTransparency ? raw[i - 1].Palette[before.TransparentIndex] : background);
   } else {
-    CreateImageData(screen.Width, screen.Height, TDataFormat::A8R8G8B8, canvas);
+    CreateImageData(file.Width, file.Height, TDataFormat::A8R8G8B8, canvas);
     const TPixel32 fill = frame.HasTransparency ? raw[i].Palette[frame.TransparentIndex] : background;
-    FillImageRect(canvas, 0, 0, screen.Width, screen.Height, &fill);
+    FillImageRect(canvas, 0, 0, file.Width, file.Height, &fill);
     // Rebuilt from the last full-screen frame that clears itself, or from the first.
     size_t start = 0;
     for (size_t j = i; j-- > 0;)
-      if (frames[j].Disposal == DisposeBackground && CoversScreen(frames[j], screen)) {
+      if (frames[j].Disposal == DisposeBackground && CoversScreen(frames[j], file)) {
         start = j;
         break;
       }
@@ -236,13 +247,15 @@ void ComposeFrame(const std::vector<TGIFFrame>& frames, const TDynImageDataArray
 }
 
 // The composed frames replace the raw ones (only the first when that is all that is asked).
-void ComposeFrames(const std::vector<TGIFFrame>& frames, TDynImageDataArray& images, const TScreen& screen, bool onlyFirst) {
+void ComposeFrames(const TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
+  const size_t count = onlyFirst ? 1 : file.Frames.size();
+  if (int64_t(count) * file.Width * file.Height * 4 > MaxComposedBytes)
+    throw EImagingError(gui::Format(SGIFTooLargeToCompose, {int32_t(count), file.Width, file.Height}));
   TDynImageDataArray composed;
   try {
-    const size_t count = onlyFirst ? 1 : frames.size();
     for (size_t i = 0; i < count; ++i) {
       TScopedImage canvas;
-      ComposeFrame(frames, images, i, screen, i > 0 ? composed[i - 1] : TImageData{}, canvas.image);
+      ComposeFrame(file, images, i, i > 0 ? composed[i - 1] : TImageData{}, canvas.image);
       composed.push_back(canvas.Release());
     }
   } catch (...) {
@@ -311,13 +324,14 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   TGifReader reader(FIO, handle);
   std::array<uint8_t, HeaderSize> header{};
   reader.Read(header.data(), header.size());
-  TScreen screen{LoadValue<uint16_t>(&header[6]), LoadValue<uint16_t>(&header[8]), header[11]};
-  std::array<TPixel32, 256> globalPalette;
-  globalPalette.fill({0, 0, 0, 255});
-  const bool hasGlobalTable = header[10] & ColorTableFlag;
-  if (hasGlobalTable) ReadColorTable(reader, globalPalette.data(), ColorTableSize(header[10]));
+  TGifFile file;
+  file.Width = LoadValue<uint16_t>(&header[6]);
+  file.Height = LoadValue<uint16_t>(&header[8]);
+  file.BackgroundIndex = header[11];
+  file.HasGlobalTable = header[10] & ColorTableFlag;
+  file.GlobalPalette.fill({0, 0, 0, 255});
+  if (file.HasGlobalTable) ReadColorTable(reader, file.GlobalPalette.data(), ColorTableSize(header[10]));
 
-  std::vector<TGIFFrame> frames;
   int32_t block;
   do block = reader.Byte();
   while (block >= 0 && block != ExtensionIntroducer && block != ImageSeparator && block != Trailer);
@@ -325,12 +339,12 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     TGraphicControl control;  // of this run of extensions only
     for (; block == ExtensionIntroducer; block = reader.Byte()) ReadExtension(reader, control);
     if (block != ImageSeparator) break;
-    if (!ReadImage(reader, screen, globalPalette.data(), hasGlobalTable, control, frames, images)) break;
+    if (!ReadImage(reader, file, control, images)) break;
     block = reader.Byte();
   }
   reader.GiveBack();
 
-  if (!frames.empty() && FLoadAnimated) ComposeFrames(frames, images, screen, OnlyFirstImage);
+  if (!file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images, OnlyFirstImage);
   return true;
 }
 

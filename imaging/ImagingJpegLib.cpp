@@ -47,7 +47,7 @@ void InitSource(j_decompress_ptr cinfo) { SourceOf(cinfo).startOfFile = true; }
 // finish with what it has.
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   TSourceManager& s = SourceOf(cinfo);
-  const int64_t n = Guarded(j_common_ptr(cinfo), [&] { return s.io->ReadBytes(s.handle, s.buffer, BufferSize); });
+  const int64_t n = Guarded(j_common_ptr(cinfo), [&] { return s.io->ReadBytes(s.handle, s.buffer, SourceBufferSize); });
   if (n < 0) ERREXIT(cinfo, JERR_FILE_READ);
   s.atEnd = n == 0;
   if (s.atEnd) {
@@ -107,17 +107,17 @@ void WriteBuffer(j_compress_ptr cinfo, size_t count) {
 void InitDestination(j_compress_ptr cinfo) {
   TDestinationManager& d = DestinationOf(cinfo);
   d.pub.next_output_byte = d.buffer;
-  d.pub.free_in_buffer = BufferSize;
+  d.pub.free_in_buffer = DestinationBufferSize;
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
-  WriteBuffer(cinfo, BufferSize);
+  WriteBuffer(cinfo, DestinationBufferSize);
   InitDestination(cinfo);
   return Yes;
 }
 
 void TermDestination(j_compress_ptr cinfo) {
-  const size_t pending = BufferSize - DestinationOf(cinfo).pub.free_in_buffer;
+  const size_t pending = DestinationBufferSize - DestinationOf(cinfo).pub.free_in_buffer;
   if (pending > 0) WriteBuffer(cinfo, pending);
 }
 
@@ -141,6 +141,7 @@ void UseSource(j_decompress_ptr cinfo, TSourceManager& source, const TImagingIOT
   source.pub.term_source = TermSource;
   source.pub.next_input_byte = nullptr;
   source.pub.bytes_in_buffer = 0;
+  source.buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_large)(j_common_ptr(cinfo), JPOOL_PERMANENT, SourceBufferSize));
   source.io = &io;
   source.handle = handle;
   source.startOfFile = true;

@@ -20,7 +20,10 @@
 
 namespace imaging::jpeg {
 
-inline constexpr size_t BufferSize = 16384;
+// libjpeg-turbo decodes Huffman data on a fast path only while several kilobytes lie ahead
+// in the source buffer, so the source reads in large blocks.
+inline constexpr size_t SourceBufferSize = 256 * 1024;
+inline constexpr size_t DestinationBufferSize = 16384;
 
 struct TErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record
@@ -36,20 +39,20 @@ struct TSourceManager {
   TImagingHandle handle;
   bool startOfFile;
   bool atEnd;  // the buffer holds the made-up end-of-image marker, not data
-  JOCTET buffer[BufferSize];
+  JOCTET* buffer;  // SourceBufferSize bytes from the decompressor's permanent pool
 };
 
 struct TDestinationManager {
   jpeg_destination_mgr pub;
   const TImagingIOTable* io;
   TImagingHandle handle;
-  JOCTET buffer[BufferSize];
+  JOCTET buffer[DestinationBufferSize];
 };
 
 // The standard error manager, with fatal errors long-jumping and warnings silent.
 jpeg_error_mgr* InitErrorManager(TErrorManager& errors);
 // Managers reading and writing through the table on the handle; they live as long as
-// the (de)compressor they are given to.
+// the (de)compressor they are given to, which must exist (UseSource allocates from it).
 void UseSource(j_decompress_ptr cinfo, TSourceManager& source, const TImagingIOTable& io, TImagingHandle handle);
 void UseDestination(j_compress_ptr cinfo, TDestinationManager& destination, const TImagingIOTable& io,
                     TImagingHandle handle);

@@ -334,6 +334,33 @@ TEST_F(GifCodec, FramesReachingBeyondTheScreen) {
   EXPECT_EQ(std::vector<uint8_t>(images.list[0].Bits, images.list[0].Bits + 48), pixels);
 }
 
+// Tiny frames on a screen of 4096 x 4096: seventy composed copies would take 4.7 GB.
+TEST_F(GifCodec, AnimationsTooLargeToComposeAreRefused) {
+  GifBuilder gif;
+  gif.Header(4096, 4096, 1);
+  for (int k = 0; k < 70; ++k) gif.Frame(0, 0, 1, 1, 1);
+  const std::string file = gif.Done();
+  const std::string message = [&] {
+    try {
+      Images images;
+      LoadAll(GifFormat(), file, images);
+    } catch (const EImagingError& e) {
+      return e.Message();
+    }
+    return std::string();
+  }();
+  EXPECT_NE(message.find("GIF animation of 70 frames of 4096 x 4096 pixels is too large to compose."), std::string::npos)
+      << message;
+  // The first frame alone, as a picture shows it, and the stored frames still load.
+  Images first;
+  ASSERT_TRUE(LoadAll(GifFormat(), file, first, true));
+  EXPECT_EQ(first.list[0].Width, 4096);
+  GifFormat().SetLoadAnimated(false);
+  Images raw;
+  ASSERT_TRUE(LoadAll(GifFormat(), file, raw));
+  EXPECT_EQ(raw.list.size(), 70u);
+}
+
 TEST_F(GifCodec, DisposalToBackgroundWithoutTransparencyFillsWithTheBackgroundColour) {
   const std::string file = GifBuilder()
                                .Header(4, 4, 3, 5)

@@ -1,3 +1,6 @@
+# Lists the blocks of GIF files: version, screen, colour tables and, per frame, its place,
+# tables, interlacing, graphic control (disposal, transparency, index) and minimum code size.
+# Used by make-fixtures.sh to check the fixtures; run it on any GIF to look inside.
 import sys
 def info(path):
     d=open(path,'rb').read(); p=13; out=[d[:6].decode()]
