@@ -6,8 +6,6 @@ namespace gui {
 
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 // Upper-case letters first..last (every stride-th) and their lower-case partners at +delta.
 struct CaseRange {
   char32_t first, last;
@@ -49,77 +47,6 @@ constexpr char kBaseLetters[] =
 static_assert(sizeof kBaseLetters - 1 == 0x180 - 0xC0);
 
 }  // namespace
-
-char32_t NextUtf8(std::string_view text, size_t& pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos++);
-  if (lead < 0x80) return lead;
-  size_t length;
-  char32_t c;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, c = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, c = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, c = lead & 0x07;
-  else return InvalidCodePoint;
-  for (size_t k = 1; k < length; ++k) {
-    if (pos >= text.size() || !IsContinuation(byte(pos))) return InvalidCodePoint;
-    const unsigned char b = byte(pos);
-    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-    if (k == 1 && ((lead == 0xE0 && b < 0xA0) || (lead == 0xED && b > 0x9F) ||
-                   (lead == 0xF0 && b < 0x90) || (lead == 0xF4 && b > 0x8F)))
-      return InvalidCodePoint;
-    c = (c << 6) | (b & 0x3F);
-    ++pos;
-  }
-  return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = ReplacementChar;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
-std::u16string Utf8ToWide(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    char32_t c = NextUtf8(text, pos);
-    if (c == InvalidCodePoint) c = ReplacementChar;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
-
-std::string WideToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    AppendUtf8(out, c);  // a lone surrogate becomes U+FFFD there
-  }
-  return out;
-}
 
 char32_t ToLowerChar(char32_t c) {
   for (const CaseRange& r : kCaseRanges)

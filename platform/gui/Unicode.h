@@ -4,19 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/kernel/Unicode.h"
+
 namespace gui {
 
-std::u16string Utf8ToWide(std::string_view text);
-std::string WideToUtf8(std::u16string_view text);
+inline std::u16string Utf8ToWide(std::string_view text) { return win::Utf8ToUtf16(text); }
+inline std::string WideToUtf8(std::u16string_view text) { return win::Utf16ToUtf8(text); }
 
-inline constexpr char32_t ReplacementChar = 0xFFFD;
-inline constexpr char32_t InvalidCodePoint = 0xFFFFFFFF;
-
-// Decodes the code point starting at text[pos] and moves pos past it. An ill-formed
-// sequence (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF)
-// gives InvalidCodePoint and moves pos past its longest well-formed prefix (at least one byte).
-char32_t NextUtf8(std::string_view text, size_t& pos);
-void AppendUtf8(std::string& out, char32_t c);
+using win::AppendUtf8;
+using win::InvalidCodePoint;
+using win::NextUtf8;
+using win::ReplacementChar;
 
 // Simple case mapping for the Latin, Greek and Cyrillic letters. Every mapping keeps the
 // length of the character's UTF-8 form, so byte offsets into a string and into its case-mapped

@@ -7,70 +7,39 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Geometry.h"
 #include "platform/win/gdi/TextDraw.h"
+#include "platform/win/kernel/Unicode.h"
 
 namespace win::gdi {
 
 std::u32string Decode(const char* t, size_t n) {
+  const std::string_view text(t, n);
   std::u32string out;
-  const auto* s = reinterpret_cast<const uint8_t*>(t);
   for (size_t i = 0; i < n;) {
-    const uint8_t b = s[i];
-    const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    bool ok = len > 0 && i + size_t(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      ok = (s[i + k] & 0xC0) == 0x80;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))) ok = false;
-    out += ok ? cp : U'\uFFFD';
-    i += ok ? size_t(len) : 1;
+    const char32_t c = NextUtf8(text, i);
+    out += c == InvalidCodePoint ? ReplacementChar : c;
   }
   return out;
 }
 
 std::u32string Decode(const char16_t* t, size_t n) {
+  const std::u16string_view text(t, n);
   std::u32string out;
-  for (size_t i = 0; i < n; ++i) {
-    const char16_t c = t[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
-      out += char32_t(0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out += (c >= 0xD800 && c < 0xE000) ? U'\uFFFD' : char32_t(c);
-    }
+  for (size_t i = 0; i < n;) {
+    const char32_t c = NextUtf16(text, i);
+    out += c == InvalidCodePoint ? ReplacementChar : c;
   }
   return out;
 }
 
 std::string EncodeUtf8(const std::u32string& s) {
   std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-    } else {
-      out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-              char(0x80 | (c & 0x3F))};
-    }
-  }
+  for (char32_t c : s) AppendUtf8(out, c);
   return out;
 }
 
 std::u16string EncodeUtf16(const std::u32string& s) {
   std::u16string out;
-  for (char32_t c : s) {
-    if (c < 0x10000) {
-      out += char16_t(c);
-    } else {
-      out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-      out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
+  for (char32_t c : s) AppendUtf16(out, c);
   return out;
 }
 

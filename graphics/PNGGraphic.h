@@ -1,0 +1,44 @@
+#pragma once
+// TPNGGraphic: the picture class for .png files. The decoded image lives in the inherited
+// bitmap (32-bit images keep straight alpha in the fourth byte); loading goes through the
+// PNG reader, which the picture feeds with its own colour manager.
+#include <cstdint>
+#include <memory>
+
+#include "graphics/ColorManager.h"
+#include "graphics/PNGReader.h"
+#include "platform/gui/Bitmap.h"
+
+namespace graphics {
+
+class TPNGGraphic : public gui::TBitmap {
+  QUORVEX_CLASS(TPNGGraphic, gui::TBitmap)
+
+public:
+  TPNGGraphic();
+  ~TPNGGraphic() override;
+
+  // Copies a PNG picture's header properties along with the bitmap.
+  void Assign(const gui::TPersistent* Source) override;
+  void LoadFromStream(gui::TStream& Stream) override { DecodeStream(Stream); }
+  // Replaces the picture by the PNG at the stream's position; raises EInvalidGraphic with the
+  // reason when the data are not a PNG it can read (the picture keeps what was decoded by then).
+  void DecodeStream(gui::TStream& Stream);
+  // Fills the image properties from the header without decoding; false when the data are
+  // not a PNG with a valid IHDR first.
+  bool ReadHeaderInfo(gui::TStream& Stream);
+
+  const TPNGImageProperties& ImageProperties() const { return FImageProperties; }
+  TColorManager& ColorManager() { return *FColorManager; }
+  // From bKGD; 0xFFFFFF when the file has none.
+  uint32_t BackgroundColor() const { return FBackgroundColor; }
+
+private:
+  class TBitmapTarget;
+
+  std::unique_ptr<TColorManager> FColorManager;
+  TPNGImageProperties FImageProperties;
+  uint32_t FBackgroundColor = 0xFFFFFF;
+};
+
+}  // namespace graphics

@@ -1,0 +1,12 @@
+#include "graphics/PNGRegistration.h"
+
+#include "graphics/PNGGraphic.h"
+#include "platform/gui/Picture.h"
+
+namespace graphics {
+
+void InitializePNGGraphic() { gui::TPicture::RegisterFileFormat("png", PNGDescription, TPNGGraphic::StaticClass()); }
+
+void FinalizePNGGraphic() { gui::TPicture::UnregisterGraphicClass(TPNGGraphic::StaticClass()); }
+
+}  // namespace graphics

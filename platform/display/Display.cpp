@@ -1,0 +1,51 @@
+#include "platform/display/Display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/display/Headless.h"
+#include "platform/display/x11/X11Backend.h"
+
+namespace display {
+namespace {
+
+std::unique_ptr<Backend> current;
+
+// The X server DISPLAY names, or null (said on stderr) when there is none to use.
+std::unique_ptr<Backend> OpenX11() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    std::fprintf(stderr, "quorvex: no X display (DISPLAY is not set); running on the headless display\n");
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<Backend> x11 = X11Backend::Open(name, &error);
+  if (!x11)
+    std::fprintf(stderr, "quorvex: cannot use the X display \"%s\" (%s); running on the headless display\n", name,
+                 error.c_str());
+  return x11;
+}
+
+}  // namespace
+
+void Initialize() {
+  if (current) return;
+  const char* forced = std::getenv("QUORVEX_DISPLAY");
+  const bool headless = forced && std::strcmp(forced, "headless") == 0;
+  if (!headless) current = OpenX11();
+  if (!current) current = std::make_unique<Headless>();
+  win::SetDisplayBackend(current.get());
+}
+
+void Finalize() {
+  if (!current) return;
+  win::SetDisplayBackend(nullptr);
+  current.reset();
+}
+
+Backend* Current() { return current.get(); }
+
+}  // namespace display

@@ -1,0 +1,114 @@
+#include "platform/display/Headless.h"
+
+#include "platform/win/gdi/Gdi.h"
+
+#include <algorithm>
+
+namespace display {
+namespace {
+
+constexpr uint32_t kDesktopColor = 0xFF3A6EA5;  // the classic desktop blue, as BGRA
+
+uint8_t Channel(uint32_t pixel, int shift) { return uint8_t(pixel >> shift); }
+
+// Source over destination with premultiplied source alpha, scaled by constant alpha.
+uint32_t Blend(uint32_t dst, uint32_t src, uint32_t constant, bool perPixel) {
+  const uint32_t srcAlpha = perPixel ? Channel(src, 24) * constant / 255 : constant;
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t s = Channel(src, shift) * constant / 255;
+    const uint32_t d = Channel(dst, shift) * (255 - srcAlpha) / 255;
+    out |= std::min<uint32_t>(255, s + d) << shift;
+  }
+  return out;
+}
+
+// Window regions clip what a window shows.
+bool RegionCovers(const WindowInfo& info, int x, int y) { return !info.region || win::PtInRegion(info.region, x, y); }
+
+bool KeyMatches(uint32_t pixel, win::COLORREF key) {
+  return Channel(pixel, 16) == win::GetRValue(key) && Channel(pixel, 8) == win::GetGValue(key) &&
+         Channel(pixel, 0) == win::GetBValue(key);
+}
+
+}  // namespace
+
+Headless::Headless(win::SIZE screen) : screen_(screen) {}
+
+void Headless::WindowCreated(win::HWND hwnd) { windows_[hwnd] = WindowInfo{}; }
+
+void Headless::WindowDestroyed(win::HWND hwnd) {
+  windows_.erase(hwnd);
+  titles_.erase(hwnd);
+  stack_.erase(std::remove(stack_.begin(), stack_.end(), hwnd), stack_.end());
+  dirty_ = true;
+}
+
+void Headless::WindowChanged(win::HWND hwnd, const WindowInfo& info) {
+  windows_[hwnd] = info;
+  if (std::find(stack_.begin(), stack_.end(), hwnd) == stack_.end()) stack_.insert(stack_.begin(), hwnd);
+  dirty_ = true;
+}
+
+void Headless::Restack(const std::vector<win::HWND>& topToBottom) {
+  stack_ = topToBottom;
+  dirty_ = true;
+}
+
+void Headless::SetTitle(win::HWND hwnd, const std::string& utf8) { titles_[hwnd] = utf8; }
+
+void Headless::Present(win::HWND, const win::RECT&) { dirty_ = true; }
+
+const WindowInfo* Headless::Info(win::HWND hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::string Headless::Title(win::HWND hwnd) const {
+  auto it = titles_.find(hwnd);
+  return it == titles_.end() ? std::string() : it->second;
+}
+
+const win::Surface& Headless::Screen() {
+  win::Surface& desktop = win::DesktopSurface();
+  if (desktop.width != screen_.cx || desktop.height != screen_.cy) {
+    desktop.Resize(screen_.cx, screen_.cy);
+    dirty_ = true;
+  }
+  if (dirty_) Compose({0, 0, screen_.cx, screen_.cy});
+  dirty_ = false;
+  return desktop;
+}
+
+void Headless::Compose(const win::RECT& area) {
+  win::Surface& desktop = win::DesktopSurface();
+  for (int y = area.top; y < area.bottom; ++y) std::fill_n(desktop.Row(y) + area.left, area.right - area.left, kDesktopColor);
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+    auto found = windows_.find(*it);
+    if (found == windows_.end()) continue;
+    const WindowInfo& info = found->second;
+    if (!info.visible || !info.pixels) continue;
+    const win::Surface& src = *info.pixels;
+    const int left = std::max<int>(area.left, info.rect.left), right = std::min<int>(area.right, info.rect.right);
+    const int top = std::max<int>(area.top, info.rect.top), bottom = std::min<int>(area.bottom, info.rect.bottom);
+    for (int y = top; y < bottom; ++y) {
+      const int sy = y - info.rect.top;
+      if (sy >= src.height) break;
+      uint32_t* out = desktop.Row(y);
+      const uint32_t* in = src.pixels.data() + size_t(sy) * size_t(src.width);
+      for (int x = left; x < right; ++x) {
+        const int sx = x - info.rect.left;
+        if (sx >= src.width) break;
+        if (!RegionCovers(info, sx, sy)) continue;
+        const uint32_t pixel = in[sx];
+        if (!info.layered) {
+          out[x] = pixel | 0xFF000000;
+        } else if (!(info.colorKeyed && KeyMatches(pixel, info.colorKey))) {
+          out[x] = Blend(out[x], pixel, info.alpha, info.perPixelAlpha);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace display

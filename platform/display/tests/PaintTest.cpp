@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/Headless.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/tests/WindowTestSupport.h"
+#include "platform/win/user/Paint.h"
+
+namespace win::test {
+namespace {
+
+// A class whose background is a solid colour brush, painting nothing itself.
+const WCHAR* FilledClass(COLORREF color) {
+  static std::vector<std::u16string> names;
+  names.push_back(u"QFill" + std::u16string(1, char16_t(u'A' + names.size())));
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hbrBackground = CreateSolidBrush(color);
+  wc.lpszClassName = names.back().c_str();
+  RegisterClassW(&wc);
+  return names.back().c_str();
+}
+
+HWND Filled(COLORREF color, DWORD style, RECT r, HWND parent = nullptr, DWORD exStyle = 0) {
+  return CreateWindowExW(exStyle, FilledClass(color), u"", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         parent, nullptr, nullptr, nullptr);
+}
+
+COLORREF ScreenPixel(display::HeadlessSession& s, int x, int y) {
+  const uint32_t p = s.Display().Screen().pixels[size_t(y) * size_t(s.Display().Screen().width) + size_t(x)];
+  return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+}
+
+class PaintTest : public ::testing::Test {
+protected:
+  display::HeadlessSession session;
+  Recording recording;
+};
+
+TEST_F(PaintTest, InvalidationsCoalesceIntoOnePaintAfterOtherMessages) {
+  HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+  session.PumpUntilIdle();
+  RECT seen{};
+  CurrentHandler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    seen = ps.rcPaint;
+    EndPaint(h, &ps);
+    return 0;
+  };
+  Log().clear();
+  RECT a{10, 10, 20, 20}, b{50, 30, 60, 40};
+  InvalidateRect(w, &a, FALSE);
+  InvalidateRect(w, &b, TRUE);
+  PostMessageW(w, WM_USER, 0, 0);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(w, &pending, FALSE));
+  EXPECT_EQ(pending, (RECT{10, 10, 60, 40}));
+  session.PumpUntilIdle();
+  EXPECT_EQ(MessagesOf(w, {WM_USER, WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_USER, WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_EQ(seen, (RECT{10, 10, 60, 40}));
+  EXPECT_FALSE(GetUpdateRect(w, &pending, FALSE));
+  ValidateRect(w, nullptr);
+  InvalidateRect(w, &a, FALSE);
+  ValidateRect(w, &a);
+  session.PumpUntilIdle();
+  EXPECT_EQ(Count(w, WM_PAINT), 1);
+}
+
+TEST_F(PaintTest, IgnoredPaintDoesNotRepeatForever) {
+  HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+  CurrentHandler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) return 0;  // no BeginPaint
+    return std::nullopt;
+  };
+  InvalidateRect(w, nullptr, TRUE);
+  EXPECT_TRUE(session.PumpUntilIdle());
+  EXPECT_EQ(Count(w, WM_PAINT), 1);
+}
+
+TEST_F(PaintTest, BackgroundAndChildrenShowInTheTopLevelSurface) {
+  const COLORREF red = RGB(200, 0, 0), green = RGB(0, 150, 0);
+  HWND top = Filled(red, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {100, 100, 300, 200});
+  HWND child = Filled(green, WS_CHILD | WS_VISIBLE, {20, 20, 70, 60}, top);
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(top, 5, 5), red);
+  EXPECT_EQ(session.PixelAt(top, 30, 30), green);
+  EXPECT_EQ(session.PixelAt(child, 0, 0), green);
+  EXPECT_EQ(ScreenPixel(session, 100 + 30, 100 + 30), green);
+  // Hiding the child shows the parent again where it was.
+  ShowWindow(child, SW_HIDE);
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(top, 30, 30), red);
+  // A PrintWindow-like capture of the whole window includes the frame area.
+  const Surface whole = session.Capture(top, false);
+  EXPECT_EQ(whole.width, 200);
+}
+
+TEST_F(PaintTest, LayeredWindowBlendsOverTheWindowBelow) {
+  const COLORREF below = RGB(200, 0, 0), above = RGB(0, 0, 200);
+  HWND bottom = Filled(below, WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  HWND layered = Filled(above, WS_POPUP, {50, 50, 150, 150}, nullptr, WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
+  ShowWindow(layered, SW_SHOWNA);
+  session.PumpUntilIdle();
+  (void)bottom;
+  EXPECT_EQ(ScreenPixel(session, 25, 25), below);
+  EXPECT_EQ(ScreenPixel(session, 75, 75), RGB(200 * 127 / 255, 0, 200 * 128 / 255));
+  EXPECT_EQ(ScreenPixel(session, 125, 125), RGB(58 * 127 / 255, 110 * 127 / 255, 200 * 128 / 255 + 165 * 127 / 255));
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_TRUE(GetLayeredWindowAttributes(layered, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_EQ(flags, LWA_ALPHA);
+  // A colour-keyed window lets the key colour through.
+  SetLayeredWindowAttributes(layered, above, 255, LWA_COLORKEY);
+  session.PumpUntilIdle();
+  EXPECT_EQ(ScreenPixel(session, 75, 75), below);
+}
+
+TEST_F(PaintTest, WindowRegionClipsPaintingAndHitTesting) {
+  HWND bottom = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+  HWND shaped = Filled(RGB(0, 0, 255), WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
+  SetWindowRgn(shaped, CreateRectRgn(0, 0, 100, 200), TRUE);  // only the left half
+  session.PumpUntilIdle();
+  EXPECT_EQ(ScreenPixel(session, 50, 50), RGB(0, 0, 255));
+  EXPECT_EQ(ScreenPixel(session, 150, 50), RGB(0, 0, 0));  // the window below shows through
+  Log().clear();
+  session.Click({50, 50});
+  EXPECT_EQ(Count(shaped, WM_LBUTTONDOWN), 1);
+  session.Click({150, 50});  // over the cut-away half: the window below
+  EXPECT_EQ(Count(bottom, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Count(shaped, WM_LBUTTONDOWN), 1);
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(shaped, copy), SIMPLEREGION);
+  DeleteObject(copy);
+}
+
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesTheGap) {
+  const COLORREF red = RGB(200, 0, 0), green = RGB(0, 150, 0);
+  HWND top = Filled(red, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 200, 100});
+  HWND child = Filled(green, WS_CHILD | WS_VISIBLE, {20, 20, 60, 60}, top);
+  session.PumpUntilIdle();
+  RECT gap;
+  EXPECT_EQ(ScrollWindowEx(top, 0, 10, nullptr, nullptr, nullptr, &gap, SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN),
+            SIMPLEREGION);
+  EXPECT_EQ(gap, (RECT{0, 0, 200, 10}));
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.top, 30);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(top, &pending, FALSE));
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(top, 30, 35), green);
+  EXPECT_EQ(session.PixelAt(top, 30, 25), red);
+
+  // PrintWindow renders the window and its children through WM_PRINT into any DC.
+  Surface copy;
+  copy.Resize(200, 100);
+  HDC dc = CreateSurfaceDC(&copy, {0, 0}, nullptr);
+  EXPECT_TRUE(PrintWindow(top, dc, 0));
+  DeleteDC(dc);
+  EXPECT_EQ(copy.Row(5)[5] & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(copy.Row(35)[30] & 0xFFFFFF, 0x009600u);
+}
+
+}  // namespace
+}  // namespace win::test

@@ -1,0 +1,117 @@
+#pragma once
+// The X11 backend's state. Everything but the reader's own fields is guarded by the
+// connection's lock; window-manager functions are only called with it released.
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/x11/Connection.h"
+#include "platform/display/x11/Image.h"
+#include "platform/display/x11/Pixels.h"
+#include "platform/display/x11/OwnerThreads.h"
+#include "platform/display/x11/X11Backend.h"
+
+namespace display {
+
+// What the X server is to know about a window beyond its WindowInfo; read from the
+// window manager before the connection's lock is taken.
+struct X11WindowTraits {
+  bool popup = false;         // override-redirect: menus, drop-down lists, hints
+  bool tool = false;          // a tool window with a caption
+  bool dialog = false;        // owned, or a captioned pop-up
+  bool minimized = false;
+  win::HWND owner = nullptr;
+  std::vector<XRectangle> shape;  // the window region's rectangles
+};
+
+struct X11Backend::Impl {
+  struct Win {
+    win::HWND hwnd = nullptr;
+    Window id = 0;
+    GC gc = nullptr;
+    x11::Target target = x11::Target::Opaque;
+    bool popup = false;
+    bool mapped = false;      // we asked for it to be shown
+    bool viewable = false;    // the server shows it
+    bool reparented = false;  // an X window manager framed it
+    bool iconic = false;      // shown as an icon by the X window manager
+    win::RECT rect;           // the X window's geometry on the screen
+    unsigned long configureSerial = 0;  // our last move: older configure events are echoes
+    WindowInfo info;
+    bool shaped = false;       // a window region cuts its outline
+    bool clickThrough = false;  // it takes no pointer input
+    std::string title;
+    x11::Image image;
+  };
+
+  // One thing the reader learned, to hand on once the lock is released.
+  struct Action {
+    enum Kind { Input, Move, Iconify, Restore, Activate, Deactivate, Synced } kind;
+    explicit Action(Kind k, win::HWND window = nullptr, win::RECT area = {}) : kind(k), hwnd(window), rect(area) {}
+    InputEvent input;
+    win::HWND hwnd = nullptr;
+    win::RECT rect;
+    uint64_t ticket = 0;
+  };
+
+  explicit Impl(std::unique_ptr<x11::Connection> connection);
+  ~Impl();
+
+  // Lock held.
+  Win* Find(win::HWND hwnd);
+  void Create(Win& w, const X11WindowTraits& traits, bool alpha);
+  void DescribeToWindowManager(Win& w, const X11WindowTraits& traits);
+  void DestroyXWindow(Win& w);
+  void Configure(Win& w, const WindowInfo& info, const X11WindowTraits& traits);
+  void Refresh(Win& w);
+  void ApplyTitle(Win& w);
+  Cursor CursorFor(CursorShape shape);
+  void Activated(win::HWND hwnd);
+  void GiveFocus(Win& w);
+
+  // The reader thread.
+  void Read();
+  void Translate(XEvent& event, std::vector<Action>& actions);  // lock held
+  void FinishFocus(std::vector<Action>& actions);                // lock held
+  void Pointer(InputEvent::Kind kind, int x, int y, std::vector<Action>& actions, uint8_t button = 0,
+               int delta = 0);
+  void Perform(const std::vector<Action>& actions);
+  void CloseAfterLoss();
+
+  std::unique_ptr<x11::Connection> c;
+  Window syncWindow = 0;
+  std::map<win::HWND, std::unique_ptr<Win>> windows;
+  std::unordered_map<Window, Win*> byId;
+  std::vector<Window> stack;  // as last restacked, top first
+  CursorShape cursor = CursorShape::Arrow;
+  std::map<CursorShape, Cursor> cursors;
+  win::HWND focusTarget = nullptr;  // the window the X keyboard focus is on, or is to go to
+  unsigned long focusSerial = 0;    // our last focus change: older focus events are echoes
+  Traffic traffic;
+
+  // Focus events of one batch of X events, settled together.
+  win::HWND gainedFocus = nullptr;
+  win::HWND lostFocus = nullptr;
+
+  // The reader's own state.
+  std::set<win::UINT> keysDown;
+  win::POINT pointer{-1, -1};
+
+  std::mutex syncMutex;
+  std::condition_variable synced;
+  uint64_t syncSent = 0, syncSeen = 0;
+
+  std::atomic<bool> stopping{false};
+  std::thread reader;
+  // Last, so its hooks go first when the backend goes.
+  x11::OwnerThreads threads;
+};
+
+}  // namespace display

@@ -1,0 +1,71 @@
+#include "platform/display/x11/Keys.h"
+
+#include "platform/win/user/Input.h"
+
+namespace display::x11 {
+namespace {
+
+using namespace win;
+
+constexpr UINT kVkOem102 = 0xE2;  // the key between left Shift and Z on ISO keyboards
+
+struct KeyEntry {
+  KeySym sym;
+  UINT vk;
+  bool extended;
+};
+
+// Keys that are not letters, digits, function keys or keypad digits.
+constexpr KeyEntry kKeys[] = {
+    {XK_BackSpace, VK_BACK, false},     {XK_Tab, VK_TAB, false},           {XK_ISO_Left_Tab, VK_TAB, false},
+    {XK_Return, VK_RETURN, false},      {XK_Escape, VK_ESCAPE, false},     {XK_space, VK_SPACE, false},
+    {XK_Pause, VK_PAUSE, false},        {XK_Scroll_Lock, VK_SCROLL, false}, {XK_Caps_Lock, VK_CAPITAL, false},
+    {XK_Num_Lock, VK_NUMLOCK, true},    {XK_Print, VK_SNAPSHOT, true},     {XK_Clear, VK_CLEAR, false},
+    {XK_Help, VK_HELP, false},          {XK_Insert, VK_INSERT, true},      {XK_Delete, VK_DELETE, true},
+    {XK_Home, VK_HOME, true},           {XK_End, VK_END, true},            {XK_Prior, VK_PRIOR, true},
+    {XK_Next, VK_NEXT, true},           {XK_Left, VK_LEFT, true},          {XK_Up, VK_UP, true},
+    {XK_Right, VK_RIGHT, true},         {XK_Down, VK_DOWN, true},          {XK_Shift_L, VK_SHIFT, false},
+    {XK_Shift_R, VK_SHIFT, false},      {XK_Control_L, VK_CONTROL, false}, {XK_Control_R, VK_CONTROL, true},
+    {XK_Alt_L, VK_MENU, false},         {XK_Meta_L, VK_MENU, false},       {XK_Alt_R, VK_MENU, true},
+    {XK_ISO_Level3_Shift, VK_MENU, true}, {XK_Super_L, VK_LWIN, true},     {XK_Super_R, VK_RWIN, true},
+    {XK_Menu, VK_APPS, true},           {XK_semicolon, VK_OEM_1, false},   {XK_equal, VK_OEM_PLUS, false},
+    {XK_comma, VK_OEM_COMMA, false},    {XK_minus, VK_OEM_MINUS, false},   {XK_period, VK_OEM_PERIOD, false},
+    {XK_slash, VK_OEM_2, false},        {XK_grave, VK_OEM_3, false},       {XK_bracketleft, VK_OEM_4, false},
+    {XK_backslash, VK_OEM_5, false},    {XK_bracketright, VK_OEM_6, false}, {XK_apostrophe, VK_OEM_7, false},
+    {XK_less, kVkOem102, false},
+    // The keypad without Num Lock, and its operators.
+    {XK_KP_Enter, VK_RETURN, true},     {XK_KP_Home, VK_HOME, false},      {XK_KP_End, VK_END, false},
+    {XK_KP_Prior, VK_PRIOR, false},     {XK_KP_Next, VK_NEXT, false},      {XK_KP_Left, VK_LEFT, false},
+    {XK_KP_Up, VK_UP, false},           {XK_KP_Right, VK_RIGHT, false},    {XK_KP_Down, VK_DOWN, false},
+    {XK_KP_Begin, VK_CLEAR, false},     {XK_KP_Insert, VK_INSERT, false},  {XK_KP_Delete, VK_DELETE, false},
+    {XK_KP_Multiply, VK_MULTIPLY, false}, {XK_KP_Add, VK_ADD, false},      {XK_KP_Separator, VK_SEPARATOR, false},
+    {XK_KP_Subtract, VK_SUBTRACT, false}, {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},
+};
+
+VirtualKey FromSymbol(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return {UINT('A' + (sym - XK_a))};
+  if (sym >= XK_A && sym <= XK_Z) return {UINT('A' + (sym - XK_A))};
+  if (sym >= XK_0 && sym <= XK_9) return {UINT('0' + (sym - XK_0))};
+  if (sym >= XK_F1 && sym <= XK_F24) return {UINT(VK_F1 + (sym - XK_F1))};
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return {UINT(VK_NUMPAD0 + (sym - XK_KP_0))};
+  for (const KeyEntry& k : kKeys)
+    if (k.sym == sym) return {k.vk, k.extended};
+  return {};
+}
+
+}  // namespace
+
+VirtualKey TranslateKey(XKeyEvent& event) {
+  KeySym sym = XLookupKeysym(&event, 0);
+  // Keypad keys mean digits or movement depending on Num Lock (and Shift).
+  if (IsKeypadKey(sym)) XLookupString(&event, nullptr, 0, &sym, nullptr);
+  VirtualKey key = FromSymbol(sym);
+  // A symbol without a code (a letter of another alphabet): name the key by where it
+  // sits, as a US keyboard would. Evdev key codes are PC scan codes plus 8.
+  constexpr unsigned kEvdevOffset = 8, kLastPlainScan = 0x58;
+  if (!key.vk && event.keycode > kEvdevOffset && event.keycode - kEvdevOffset <= kLastPlainScan)
+    key.vk = MapVirtualKeyW(event.keycode - kEvdevOffset, MAPVK_VSC_TO_VK);
+  return key;
+}
+
+}  // namespace display::x11

@@ -1,0 +1,17 @@
+#pragma once
+// X key events as Windows virtual keys: the key's unshifted symbol names the key, as a
+// virtual-key code names a key and not a character; keypad keys follow Num Lock.
+#include "platform/display/x11/Xlib.h"
+#include "platform/win/Types.h"
+
+namespace display::x11 {
+
+struct VirtualKey {
+  win::UINT vk = 0;  // 0: a key the window manager has no code for
+  bool extended = false;
+};
+
+// Lock held (reads the connection's keyboard mapping).
+VirtualKey TranslateKey(XKeyEvent& event);
+
+}  // namespace display::x11

@@ -1,0 +1,57 @@
+#include "platform/win/kernel/MessageQueue.h"
+
+#include <unordered_map>
+
+#include "platform/win/kernel/SystemLock.h"
+#include "platform/win/kernel/Thread.h"
+
+namespace win::detail {
+namespace {
+
+std::unordered_map<DWORD, ThreadQueue*>& Registry() {
+  static std::unordered_map<DWORD, ThreadQueue*> registry;
+  return registry;
+}
+
+void (*threadEndHandler)(ThreadQueue&) = nullptr;
+
+// Owns the calling thread's queue; its destructor runs when the thread ends.
+struct QueueOwner {
+  std::unique_ptr<ThreadQueue> queue;
+  ~QueueOwner() {
+    if (!queue) return;
+    if (threadEndHandler) threadEndHandler(*queue);
+    auto lock = LockSystem();
+    Registry().erase(queue->threadId);
+    // Senders still waiting for this thread get a failed, zero result.
+    for (auto& sent : queue->sent) sent->replied = true;
+    queue->sent.clear();
+    WakeWaiters();
+  }
+};
+
+thread_local QueueOwner owner;
+
+}  // namespace
+
+ThreadQueue& CurrentQueue() {
+  if (!owner.queue) {
+    owner.queue = std::make_unique<ThreadQueue>();
+    owner.queue->threadId = GetCurrentThreadId();
+    Registry()[owner.queue->threadId] = owner.queue.get();
+  }
+  return *owner.queue;
+}
+
+ThreadQueue* FindQueue(DWORD threadId) {
+  auto it = Registry().find(threadId);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+void ForEachQueue(const std::function<void(ThreadQueue&)>& fn) {
+  for (auto& [id, queue] : Registry()) fn(*queue);
+}
+
+void SetThreadEndHandler(void (*handler)(ThreadQueue&)) { threadEndHandler = handler; }
+
+}  // namespace win::detail

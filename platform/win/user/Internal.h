@@ -1,0 +1,116 @@
+#pragma once
+// Internal entry points the window manager's modules call on each other. "Lock held"
+// functions expect the system lock; all others must be called without it.
+#include "platform/win/Types.h"
+#include "platform/win/user/UserState.h"
+
+namespace display {
+class Backend;
+}
+
+namespace win::detail {
+
+// Classes (lock held).
+struct AtomName;
+WindowClass* FindClass(const AtomName& name);
+
+// Windows (lock held): removes a window and its descendants without any messages, for
+// a thread that ended or a creation that was cancelled. Returns the top-level windows
+// the backend must forget.
+void FreeWindowSilently(HWND hwnd, std::vector<HWND>& freedTopLevels);
+void ForgetTopLevels(const std::vector<HWND>& freedTopLevels);  // lock not held
+void ReleaseWindowResources(Window& w);                          // lock held
+void DestroyThreadWindows(ThreadQueue& queue);                   // lock not held
+
+// Window tree (lock held): z-order insertion honouring the topmost band, and removal.
+void LinkChild(Window& parent, Window& child, HWND insertAfter);
+void UnlinkChild(Window& parent, HWND child);
+
+// Placement (lock not held).
+MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
+// Sends WM_NCCALCSIZE (FALSE form) and stores the client rectangle it returns.
+void RecalcClient(HWND hwnd);
+// Sends the WM_SIZE and WM_MOVE a window still owes from its creation.
+void SendSizeMoveIfOwed(HWND hwnd);
+// Switches the minimised/maximised state for a ShowWindow command (HCBT_MINMAX first);
+// fills the window's new rectangle and returns whether the state changed.
+bool MinMaximize(HWND hwnd, int command, RECT* newRect);
+
+// Activation and focus (lock not held).
+bool ActivateWindow(HWND topLevel, WORD how);
+// Moves activation away from a window that is being hidden or destroyed.
+void ActivateOtherWindow(HWND leaving);
+HWND SetFocusInternal(HWND hwnd, bool runHook);
+
+// Lock held: forget a window that is going away (focus, capture, tracking, timers).
+void ForgetWindow(Window& w);
+
+void ForgetCaret(HWND hwnd);     // lock held
+void ForgetTracking(HWND hwnd);  // lock held
+
+// Timers (lock held).
+void KillWindowTimers(HWND hwnd);
+uint64_t NextTimerDue(const ThreadQueue& queue, HWND filter);
+void SetSystemTimer(HWND hwnd, uintptr_t id, UINT intervalMs, std::function<void()> action);
+void KillSystemTimer(HWND hwnd, uintptr_t id);
+
+// Hit testing. RegionContains (lock held) tests a window region in window coordinates;
+// ClickThrough (lock held) says whether a layered window lets the mouse pass at a point.
+bool RegionContains(HRGN region, POINT windowPoint);
+bool ClickThrough(const Window& w, POINT screen);
+Window* TopLevelAt(POINT screen);  // lock held; geometry only
+struct InputTarget {
+  HWND hwnd = nullptr;
+  LRESULT hit = HTNOWHERE;
+};
+InputTarget FindInputTarget(POINT screen);  // lock not held; sends WM_NCHITTEST
+
+// Mouse tracking (lock not held): the pointer is now over `target` with hit code `hit`.
+void TrackPointer(HWND target, LRESULT hit);
+UINT DoubleClickTimeLocked();  // lock held
+
+// Input (lock not held): turns one raw device event into window messages.
+void RouteRawInput(const RawInput& event);
+// Lock held: keeps the thread's key state in step with an input message being removed.
+void NoteInputMessage(ThreadQueue& queue, const MSG& msg);
+
+// Backend (lock not held, except BackendLocked).
+display::Backend* BackendLocked();
+void SyncWindow(HWND topLevel);
+void SyncStacking();
+void SyncCursor();
+
+// Thread end (lock held).
+void RemoveThreadHooks(ThreadQueue& queue);
+
+// Painting after a window moved, resized, appeared or vanished (lock held): invalidates
+// what the change uncovered or changed. `oldRect` is in the parent's client coordinates.
+void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UINT swpFlags, bool sized);
+
+// Default handling that draws (lock not held).
+LRESULT DefaultPaint(HWND hwnd);
+LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
+void DefaultNcPaint(HWND hwnd, HRGN region);
+void DefaultNcActivate(HWND hwnd, bool active);
+void DefaultPrint(HWND hwnd, HDC dc, LPARAM flags);
+LRESULT DefaultCtlColor(HWND hwnd, UINT message, HDC dc);
+LRESULT DefaultNcHitTest(HWND hwnd, POINT screen);
+
+// The caption's parts in window coordinates (empty rectangles for absent parts).
+struct CaptionLayout {
+  RECT caption, icon, minimize, maximize, close;
+};
+CaptionLayout LayoutCaption(DWORD style, DWORD exStyle, int windowWidth);
+// The modal loops behind SC_MOVE/SC_SIZE and caption-button presses.
+void MoveSizeLoop(HWND hwnd, WPARAM command, POINT start);
+bool TrackCaptionButton(HWND hwnd, LRESULT hit);
+void SetTitle(HWND hwnd);
+// Inverts a rectangle of a window's client area (the caret's blink).
+void InvertCaretRect(HWND hwnd, const RECT& rect);  // tells the backend a top-level window's text
+
+// Painting (lock held): which window of the thread to paint next, or null.
+HWND NextWindowToPaint(ThreadQueue& queue, HWND filter);
+// Lock held: drops all pending painting of a window (its WM_PAINT went unanswered).
+void ValidateWholeWindow(Window& w);
+
+}  // namespace win::detail

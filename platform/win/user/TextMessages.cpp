@@ -1,0 +1,116 @@
+// Converts the text-carrying messages between the UTF-8 (A) and UTF-16 (W) forms when a
+// caller and a window procedure disagree.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/win/kernel/SystemLock.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Dispatch.h"
+
+namespace win::detail {
+namespace {
+
+std::unordered_map<WNDPROC, bool>& Charsets() {
+  static std::unordered_map<WNDPROC, bool> charsets;
+  return charsets;
+}
+
+size_t Length(const char* s) { return std::strlen(s); }
+size_t Length(const WCHAR* s) { return std::char_traits<WCHAR>::length(s); }
+
+std::u16string Convert(const char* s, size_t n, WCHAR*) { return Utf8ToUtf16(std::string_view(s, n)); }
+std::string Convert(const WCHAR* s, size_t n, char*) { return Utf16ToUtf8(std::u16string_view(s, n)); }
+
+// Copies `text` into a caller buffer of `size` units, cutting at a character boundary
+// and terminating; returns the units copied without the terminator.
+template <class Char>
+LRESULT CopyOut(const std::basic_string<Char>& text, Char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min(text.size(), size - 1);
+  if constexpr (sizeof(Char) == 1) {
+    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+  } else {
+    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  }
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return LRESULT(n);
+}
+
+// Reads the full text of the window in the procedure's form by asking it for its length
+// and then for the text.
+template <class ProcChar>
+std::basic_string<ProcChar> FetchText(WNDPROC proc, HWND hwnd) {
+  const LRESULT length = proc(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return {};
+  std::basic_string<ProcChar> text(size_t(length) + 1, ProcChar(0));
+  const LRESULT got = proc(hwnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
+  return text;
+}
+
+template <class CallerChar, class ProcChar, class CallerCreate, class ProcCreate>
+LRESULT Translate(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT: {
+      auto* text = reinterpret_cast<const CallerChar*>(lParam);
+      if (!text) return proc(hwnd, message, wParam, 0);
+      auto converted = Convert(text, Length(text), static_cast<ProcChar*>(nullptr));
+      return proc(hwnd, message, wParam, reinterpret_cast<LPARAM>(converted.c_str()));
+    }
+    case WM_GETTEXT: {
+      auto text = FetchText<ProcChar>(proc, hwnd);
+      auto converted = Convert(text.data(), text.size(), static_cast<CallerChar*>(nullptr));
+      return CopyOut(converted, reinterpret_cast<CallerChar*>(lParam), size_t(wParam));
+    }
+    case WM_GETTEXTLENGTH: {
+      auto text = FetchText<ProcChar>(proc, hwnd);
+      return LRESULT(Convert(text.data(), text.size(), static_cast<CallerChar*>(nullptr)).size());
+    }
+    case WM_NCCREATE:
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CallerCreate*>(lParam);
+      if (!cs) break;
+      ProcCreate copy;
+      std::memcpy(static_cast<void*>(&copy), cs, sizeof copy);
+      std::basic_string<ProcChar> name, cls;
+      copy.lpszName = nullptr;
+      if (cs->lpszName) {
+        name = Convert(cs->lpszName, Length(cs->lpszName), static_cast<ProcChar*>(nullptr));
+        copy.lpszName = name.c_str();
+      }
+      if (cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass)) {
+        cls = Convert(cs->lpszClass, Length(cs->lpszClass), static_cast<ProcChar*>(nullptr));
+        copy.lpszClass = cls.c_str();
+      } else {
+        copy.lpszClass = reinterpret_cast<const ProcChar*>(cs->lpszClass);
+      }
+      return proc(hwnd, message, wParam, reinterpret_cast<LPARAM>(&copy));
+    }
+  }
+  return proc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT InvokeProc(WNDPROC proc, bool procUnicode, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   bool callerUnicode) {
+  if (!proc) return 0;
+  if (procUnicode == callerUnicode) return proc(hwnd, message, wParam, lParam);
+  return callerUnicode ? Translate<WCHAR, char, CREATESTRUCTW, CREATESTRUCTA>(proc, hwnd, message, wParam, lParam)
+                       : Translate<char, WCHAR, CREATESTRUCTA, CREATESTRUCTW>(proc, hwnd, message, wParam, lParam);
+}
+
+bool ProcIsUnicode(WNDPROC proc, bool fallback) {
+  auto lock = LockSystem();
+  auto it = Charsets().find(proc);
+  return it == Charsets().end() ? fallback : it->second;
+}
+
+void RecordProcCharset(WNDPROC proc, bool unicode) {
+  if (proc) Charsets()[proc] = unicode;
+}
+
+}  // namespace win::detail
