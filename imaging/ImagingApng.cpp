@@ -82,7 +82,9 @@ bool TAPNGAnimator::NeedsComposition(std::span<TFrameInfo* const> frames, const 
 void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
                                   std::span<TFrameInfo* const> frames) {
   if (frames.empty() || !NeedsComposition(frames, control)) return;
-  const size_t skip = frames.size() == size_t(control.NumFrames) + 1 && !frames[0]->HasFrameControl ? 1 : 0;
+  // The default image is not part of the animation, unless the animation has nothing else.
+  const size_t skip =
+      frames.size() > 1 && frames.size() == size_t(control.NumFrames) + 1 && !frames[0]->HasFrameControl ? 1 : 0;
   const int32_t width = int32_t(frames[0]->PngHeader.Width), height = int32_t(frames[0]->PngHeader.Height);
 
   // All frames in one format the canvases can blend into.

@@ -91,14 +91,23 @@ TEST_F(ApngCodec, WithoutComposingEveryFrameComesAtItsOwnSize) {
   EXPECT_EQ(indexed.list[1].Width, 9);
 }
 
+TEST_F(ApngCodec, AnAnimationWithoutFramesShowsItsDefaultImage) {
+  const std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(4, 4, 8, 0)) +
+                           Chunk("acTL", Be32(0) + Be32(0)) + Chunk("IDAT", GrayRows(4, 4, 5)) + Chunk("IEND");
+  Images images;
+  ASSERT_TRUE(LoadAll(Png(), file, images));
+  ASSERT_EQ(images.list.size(), 1u);
+  EXPECT_EQ(ReadPixel32(images.list[0], 3, 3), (TPixel32{5, 5, 5, 255}));
+}
+
 TEST_F(ApngCodec, CompositionIsNeededWhenFramesDoMoreThanReplaceTheCanvas) {
-  struct FrameSpec {
+  struct FrameShape {
     int32_t w, h;
     uint8_t dispose, blend;
   };
   const struct {
     const char* what;
-    std::vector<FrameSpec> frames;
+    std::vector<FrameShape> frames;
     uint32_t count;
     bool needed;
   } cases[] = {
@@ -114,14 +123,14 @@ TEST_F(ApngCodec, CompositionIsNeededWhenFramesDoMoreThanReplaceTheCanvas) {
   for (const auto& c : cases) {
     std::vector<std::unique_ptr<TFrameInfo>> owned;
     std::vector<TFrameInfo*> frames;
-    for (const FrameSpec& spec : c.frames) {
+    for (const FrameShape& shape : c.frames) {
       auto& frame = owned.emplace_back(std::make_unique<TFrameInfo>());
       frame->PngHeader.Width = 8;
       frame->PngHeader.Height = 6;
-      frame->Width = spec.w;
-      frame->Height = spec.h;
-      frame->FrameControl.DisposeOp = spec.dispose;
-      frame->FrameControl.BlendOp = spec.blend;
+      frame->Width = shape.w;
+      frame->Height = shape.h;
+      frame->FrameControl.DisposeOp = shape.dispose;
+      frame->FrameControl.BlendOp = shape.blend;
       frames.push_back(frame.get());
     }
     EXPECT_EQ(TAPNGAnimator::NeedsComposition(frames, {c.count, 0}), c.needed) << c.what;
