@@ -4,6 +4,9 @@
 // the ratio should stay close to 1 (goal: at most 1.15).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/TimesReporter.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/JPEGImage.h"
@@ -57,55 +59,78 @@ const Sample& TheSample() {
 }
 
 // libjpeg alone: the same bytes decoded with the same settings into a fresh B, G, R buffer.
-void BM_LibjpegAlone(benchmark::State& state) {
-  const auto& bytes = TheSample().bytes;
-  for (auto _ : state) {
-    jpeg_decompress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&c);
-    jpeg_mem_src(&c, bytes.data(), bytes.size());
-    jpeg_read_header(&c, true);
-    c.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&c);
-    const size_t stride = size_t(c.output_width) * 3;
-    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
-    while (c.output_scanline < c.output_height) {
-      JSAMPROW rows[16];
-      const JDIMENSION n = std::min<JDIMENSION>(16, c.output_height - c.output_scanline);
-      for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
-      jpeg_read_scanlines(&c, rows, n);
-    }
-    jpeg_finish_decompress(&c);
-    jpeg_destroy_decompress(&c);
-    benchmark::DoNotOptimize(pixels.get());
+void DecodeAlone(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, bytes.data(), bytes.size());
+  jpeg_read_header(&c, true);
+  c.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&c);
+  const size_t stride = size_t(c.output_width) * 3;
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW rows[16];
+    const JDIMENSION n = std::min<JDIMENSION>(16, c.output_height - c.output_scanline);
+    for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
+    jpeg_read_scanlines(&c, rows, n);
   }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  benchmark::DoNotOptimize(pixels.get());
 }
-BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The finder's road: a picture per file, loaded by extension, drawn into its 24-bit bitmap.
+void LoadAndDraw(const std::string& path, gui::TBitmap& target) {
+  gui::TPicture picture;
+  picture.LoadFromFile(path);
+  target.Canvas()->Draw(0, 0, picture.Graphic());
+  benchmark::DoNotOptimize(target.ScanLine(0));
+}
+
+// Processor time of this thread: what the work costs, whatever else runs on the machine.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_LibjpegAlone(benchmark::State& state) {
+  for (auto _ : state) DecodeAlone(TheSample().bytes);
+}
+BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond);
+
 void BM_PictureLoadAndDraw(benchmark::State& state) {
-  gui::RegisterJPEGImage();
+  gui::InitializeJPEGImage();
   gui::TBitmap target;
   target.SetPixelFormat(gui::pf24bit);
   target.SetSize(kWidth, kHeight);
-  for (auto _ : state) {
-    gui::TPicture picture;
-    picture.LoadFromFile(TheSample().path);
-    target.Canvas()->Draw(0, 0, picture.Graphic());
-    benchmark::DoNotOptimize(target.ScanLine(0));
-  }
-  gui::UnregisterJPEGImage();
+  for (auto _ : state) LoadAndDraw(TheSample().path, target);
+  gui::FinalizeJPEGImage();
 }
-BENCHMARK(BM_PictureLoadAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureLoadAndDraw)->Unit(benchmark::kMillisecond);
 
-void PrintRatio(const TBenchTimes& times) {
-  const auto alone = times.find("BM_LibjpegAlone/real_time"), picture = times.find("BM_PictureLoadAndDraw/real_time");
-  if (alone == times.end() || picture == times.end()) return;
-  std::printf("12-megapixel JPEG: picture load and draw / libjpeg alone = %.3f (goal <= 1.15)\n",
-              picture->second / alone->second);
+// Both roads taken in turns, so that both meet the same machine; "ratio" is picture / libjpeg.
+void BM_PictureOverLibjpeg(benchmark::State& state) {
+  gui::InitializeJPEGImage();
+  gui::TBitmap target;
+  target.SetPixelFormat(gui::pf24bit);
+  target.SetSize(kWidth, kHeight);
+  double alone = 0, picture = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    DecodeAlone(TheSample().bytes);
+    const double middle = ThreadSeconds();
+    LoadAndDraw(TheSample().path, target);
+    alone += middle - start;
+    picture += ThreadSeconds() - middle;
+  }
+  gui::FinalizeJPEGImage();
+  state.counters["ratio"] = picture / alone;
 }
+BENCHMARK(BM_PictureOverLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatio); }
+BENCHMARK_MAIN();

@@ -33,6 +33,17 @@ public:
   // From bKGD; 0xFFFFFF when the file has none.
   uint32_t BackgroundColor() const { return FBackgroundColor; }
 
+  // 32-bit pictures blend into the canvas by their alpha, scaled to Rect; others draw as a
+  // plain bitmap.
+  void DrawBlended(gui::TCanvas* ACanvas, const gui::TRect& Rect);
+  // An icon with a one-bit mask: with Force, or for a picture that is not 32-bit, pixels
+  // equal to the top-left one are transparent; otherwise the mask is opaque (the alpha
+  // decides). The caller destroys the icon.
+  win::HICON MakeMaskIcon(bool Force);
+
+protected:
+  void Draw(gui::TCanvas* ACanvas, const gui::TRect& Rect) override { DrawBlended(ACanvas, Rect); }
+
 private:
   class TBitmapTarget;
 

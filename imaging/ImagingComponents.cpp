@@ -7,6 +7,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
 #include "imaging/ImagingClasses.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
@@ -15,6 +16,8 @@
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
+#include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTargaDdsGraphics.h"
 #include "platform/gui/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -80,6 +83,8 @@ struct TFormatGraphic {
 };
 std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
+      {TImagingTarga::StaticClass(), TTargaFileFormat::StaticClass()},
+      {TImagingDDS::StaticClass(), TDDSFileFormat::StaticClass()},
       {TImagingJNG::StaticClass(), TJNGFileFormat::StaticClass()},
       {TImagingMNG::StaticClass(), TMNGFileFormat::StaticClass()},
       {TImagingGIF::StaticClass(), TGIFFileFormat::StaticClass()},

@@ -2,12 +2,20 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBitmap.h"
+#include "imaging/ImagingDds.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
+#include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingMng.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingPcx.h"
+#include "imaging/ImagingPortableMaps.h"
+#include "imaging/ImagingPsd.h"
+#include "imaging/ImagingTarga.h"
+#include "imaging/ImagingTiff.h"
+#include "imaging/ImagingXpm.h"
 
 namespace imaging {
 
@@ -23,6 +31,15 @@ void InitializeImaging() {
   // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
   // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.
   const gui::TClass formatClasses[] = {
+      TXPMFileFormat::StaticClass(),
+      TPCXFileFormat::StaticClass(),
+      TPSDFileFormat::StaticClass(),
+      TTiffFileFormat::StaticClass(),
+      TJpeg2000FileFormat::StaticClass(),
+      TPBMFileFormat::StaticClass(), TPGMFileFormat::StaticClass(), TPPMFileFormat::StaticClass(),
+      TPAMFileFormat::StaticClass(), TPFMFileFormat::StaticClass(),
+      TTargaFileFormat::StaticClass(),
+      TDDSFileFormat::StaticClass(),
       TGIFFileFormat::StaticClass(),
       TJpegFileFormat::StaticClass(),
       TPNGFileFormat::StaticClass(),

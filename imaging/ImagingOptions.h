@@ -39,6 +39,7 @@ inline constexpr int32_t PPMSaveBinaryOption = 51;
 inline constexpr int32_t Jpeg2000QualityOption = 55;
 inline constexpr int32_t GIFLoadAnimatedOption = 56;
 inline constexpr int32_t Jpeg2000LosslessCompressionOption = 57;
+inline constexpr int32_t Jpeg2000CodeStreamOnlyOption = 58;
 inline constexpr int32_t TiffCompressionOption = 65;
 inline constexpr int32_t PSDSaveAsLayerOption = 70;
 

@@ -68,6 +68,8 @@ TEST_F(PictureBridge, RegistersEveryExtensionThenThePerFormatClasses) {
   for (int32_t i = FileFormatCount() - 1; i >= 0; --i)
     for (int e = 0; e < FileFormatAt(i)->Extensions().Count(); ++e)
       expected.push_back(FileFormatAt(i)->Extensions().Strings(e) + " Imaging Graphic AllInOne TImagingGraphic");
+  expected.push_back("tga Truevision Targa Image TImagingTarga");
+  expected.push_back("dds DirectDraw Surface TImagingDDS");
   expected.push_back("jng JPEG Network Graphics TImagingJNG");
   expected.push_back("mng Multiple Network Graphics TImagingMNG");
   expected.push_back("gif Graphics Interchange Format TImagingGIF");

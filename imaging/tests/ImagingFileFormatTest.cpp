@@ -92,8 +92,12 @@ std::string PointerText(const void* p) { return gui::Format("%p", {p}); }
 // One file per registered format, named by its primary extension; every codec adds its own.
 const std::map<std::string, std::string> ContentSamples = {
     {"bmp", "bmp/rgb24-v3.bmp"},
+    {"xpm", "xpm/nb-16.xpm"},     {"pcx", "pcx/nb-8bit.pcx"},  {"pbm", "pnm/raw.pbm"},
+    {"pgm", "pnm/raw.pgm"},       {"ppm", "pnm/raw.ppm"},      {"pam", "pnm/rgba.pam"},
+    {"pfm", "pnm/little.pfm"},    {"tga", "tga/im-rgb.tga"},   {"dds", "dds/rgb24.dds"},
     {"gif", "gif/interlaced.gif"},
     {"jpg", "jpeg/baseline.jpg"},
+    {"psd", "psd/rgb-rle.psd"},   {"tif", "tiff/rgb-lzw.tif"}, {"jp2", "jp2/rgb-lossless.jp2"},
     {"png", "png/rgb8.png"},
     {"mng", "mng/two-png.mng"},
     {"jng", "mng/gray.jng"},

@@ -284,9 +284,13 @@ void TBitmap::SetHandleType(TBitmapHandleType Value) {
   }
 }
 
+// The colour table a palette format gets: the image's own while it fits (a 4-bit image made
+// 8-bit keeps its sixteen colours), else the given palette's entries, else the defaults.
 std::vector<RGBQUAD> TBitmap::TableFor(TPixelFormat format) const {
   if (!IsPaletteFormat(format)) return {};
-  if (FImage.Handle() && FImage.PixelFormat() == format) return FImage.Colors();
+  const TPixelFormat current = FImage.PixelFormat();
+  if (FImage.Handle() && IsPaletteFormat(current) && BitsPerPixel(current) <= BitsPerPixel(format))
+    return FImage.Colors();
   if (!FPaletteGiven) return DefaultColors(BitsPerPixel(format));
   std::vector<PALETTEENTRY> entries(size_t(1) << BitsPerPixel(format));
   const UINT n = GetPaletteEntries(FPalette, 0, UINT(entries.size()), entries.data());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/Colors.h"
@@ -83,8 +84,12 @@ public:
   // A 32-bit byte count, then the BMP file.
   void ReadData(TStream& Stream) override;
   void WriteData(TStream& Stream) override;
-  // Reads a DIB without file header (header, colour table, pixels), as bitmap resources hold them.
+  // Reads a DIB without file header (header, colour table, pixels), as compiled bitmap
+  // resources hold them.
   void LoadFromDIB(std::span<const uint8_t> Data);
+  // The RT_BITMAP resource of that name: a BMP file or a bare DIB. EResNotFound "Resource %s
+  // not found" when the module has none.
+  void LoadFromResourceName(win::HINSTANCE Instance, std::string_view ResName);
   // Gives the GDI bitmap to the caller, who frees it; the bitmap is empty afterwards.
   win::HBITMAP ReleaseHandle();
   // Replaces the image by `Image` (no change notification): for decoders that fill every row.

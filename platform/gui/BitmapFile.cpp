@@ -6,6 +6,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DibReader.h"
+#include "platform/gui/Resources.h"
 
 namespace gui {
 using namespace win;
@@ -48,6 +49,17 @@ void TBitmap::LoadFromDIB(std::span<const uint8_t> Data) {
   const dib::Header header = dib::ReadHeader(Data, kInvalidBitmap);
   AdoptImage(dib::DecodePixels(header, Data.subspan(std::min(header.pixelOffset, Data.size())), kInvalidBitmap));
   Changed(this);
+}
+
+void TBitmap::LoadFromResourceName(win::HINSTANCE Instance, std::string_view ResName) {
+  TResourceStream stream(Instance, ResName, RT_BITMAP);
+  const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(stream.Memory()), size_t(stream.Size()));
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    AdoptImage(DecodeBmp(bytes));
+    Changed(this);
+  } else {
+    LoadFromDIB(bytes);
+  }
 }
 
 void TBitmap::SaveToStream(TStream& Stream) {

@@ -286,11 +286,13 @@ void TJPEGImage::SetScale(TJPEGScale Value) {
   DecodingChanged();
 }
 
-void RegisterJPEGImage() {
+void InitializeJPEGImage() {
   TPicture::RegisterFileFormat("jpeg", "JPEG Image File", TJPEGImage::StaticClass());
   TPicture::RegisterFileFormat("jpg", "JPEG Image File", TJPEGImage::StaticClass());
 }
 
-void UnregisterJPEGImage() { TPicture::UnregisterGraphicClass(TJPEGImage::StaticClass()); }
+void FinalizeJPEGImage() { TPicture::UnregisterGraphicClass(TJPEGImage::StaticClass()); }
+
+const TModule JPEGImageModule{"JPEGImage", InitializeJPEGImage, FinalizeJPEGImage};
 
 }  // namespace gui

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/Graphic.h"
+#include "platform/gui/ModuleInit.h"
 
 namespace gui {
 
@@ -79,7 +80,8 @@ private:
 
 // Start-up and shut-down of the JPEG module: registers the class with the picture object for
 // "jpeg" and then "jpg" (after the imaging library's registrations), and removes it again.
-void RegisterJPEGImage();
-void UnregisterJPEGImage();
+void InitializeJPEGImage();
+void FinalizeJPEGImage();
+extern const TModule JPEGImageModule;
 
 }  // namespace gui

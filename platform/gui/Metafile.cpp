@@ -107,29 +107,16 @@ void TMetafile::Assign(const TPersistent* Source) {
   Changed(this);
 }
 
-void TMetafile::SetMMWidth(int Value) {
-  FMMWidth = Value;
-  FWidth = win::MulDiv(Value, 96, 2540);
+void TMetafile::SetExtent(int& pixels, int& hundredths, int newPixels, int newHundredths) {
+  pixels = newPixels;
+  hundredths = newHundredths;
   Changed(this);
 }
 
-void TMetafile::SetMMHeight(int Value) {
-  FMMHeight = Value;
-  FHeight = win::MulDiv(Value, 96, 2540);
-  Changed(this);
-}
-
-void TMetafile::SetWidth(int Value) {
-  FWidth = Value;
-  FMMWidth = win::MulDiv(Value, 2540, 96);
-  Changed(this);
-}
-
-void TMetafile::SetHeight(int Value) {
-  FHeight = Value;
-  FMMHeight = win::MulDiv(Value, 2540, 96);
-  Changed(this);
-}
+void TMetafile::SetMMWidth(int Value) { SetExtent(FWidth, FMMWidth, win::MulDiv(Value, 96, 2540), Value); }
+void TMetafile::SetMMHeight(int Value) { SetExtent(FHeight, FMMHeight, win::MulDiv(Value, 96, 2540), Value); }
+void TMetafile::SetWidth(int Value) { SetExtent(FWidth, FMMWidth, Value, win::MulDiv(Value, 2540, 96)); }
+void TMetafile::SetHeight(int Value) { SetExtent(FHeight, FMMHeight, Value, win::MulDiv(Value, 2540, 96)); }
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return;

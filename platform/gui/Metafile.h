@@ -45,6 +45,8 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
+  void SetExtent(int& pixels, int& hundredths, int newPixels, int newHundredths);
+
   std::vector<uint8_t> FData;
   bool FEnhanced = false;
   int FWidth = 0, FHeight = 0, FMMWidth = 0, FMMHeight = 0, FInch = 0;

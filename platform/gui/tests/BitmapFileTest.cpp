@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 
@@ -12,6 +13,7 @@ namespace gui {
 namespace {
 
 using testing::DataPath;
+using testing::LoadBytes;
 using testing::ExpectRaises;
 using testing::ReadBytes;
 using testing::ReadPnm;
@@ -39,6 +41,8 @@ const BmpCase kCases[] = {
     {"v56_rgba.bmp", "bmp24.ppm", pf32bit, true},    {"alphabf.bmp", "bmp24.ppm", pf32bit, true},
     {"bmp32v5.bmp", "bmp32v5.pam", pf32bit, false},
 };
+
+void PrintTo(const BmpCase& c, std::ostream* out) { *out << c.file; }
 
 class BmpDecode : public ::testing::TestWithParam<BmpCase> {};
 
@@ -123,14 +127,26 @@ TEST(BmpWrite, DibWithoutFileHeaderLoads) {
   EXPECT_EQ(RgbOf(fromDib), RgbOf(fromFile));
 }
 
-// ---- hostile input -------------------------------------------------------------------
+}  // namespace
+}  // namespace gui
 
-void LoadBytes(TBitmap& bitmap, const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.Write(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(0);
-  bitmap.LoadFromStream(stream);
+extern const gui::TResourceModule QuorvexGuiTestResources;
+
+namespace gui {
+namespace {
+
+TEST(BmpResource, LoadsByNameFromAModule) {
+  const win::HINSTANCE module = RegisterResourceModule(QuorvexGuiTestResources);
+  TBitmap bitmap;
+  bitmap.LoadFromResourceName(module, "testglyph");
+  ASSERT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+  EXPECT_EQ(RgbOf(bitmap), (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));  // red, blue
+  ExpectRaises<EResNotFound>([&] { bitmap.LoadFromResourceName(module, "NoSuchGlyph"); }, "Resource NoSuchGlyph not found");
+  EXPECT_EQ(bitmap.Width(), 2);
 }
+
+// ---- hostile input -------------------------------------------------------------------
 
 void ExpectInvalid(const std::vector<uint8_t>& bytes) {
   TBitmap bitmap;

@@ -140,6 +140,16 @@ TEST(Bitmap, PaletteFormatsUseTheGivenPalette) {
   EXPECT_EQ(RgbOf(b), (std::vector<uint8_t>{50, 60, 70, 10, 1, 1}));
 }
 
+TEST(Bitmap, SmallPaletteImagesKeepTheirColoursWhenWidened) {
+  TBitmap b;
+  b.LoadFromFile(DataPath("bmp/bmp4.bmp"));
+  const auto before = RgbOf(b);
+  b.SetPixelFormat(pf8bit);
+  EXPECT_EQ(RgbOf(b), before);
+  b.SetPixelFormat(pf24bit);
+  EXPECT_EQ(RgbOf(b), before);
+}
+
 TEST(Bitmap, SixteenBitFormatsConvertBothWays) {
   TBitmap b;
   Pattern24(b, 2, 2);

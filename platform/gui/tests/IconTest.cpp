@@ -16,18 +16,12 @@ namespace {
 
 using namespace win;
 using testing::DataPath;
+using testing::LoadBytes;
 using testing::ExpectRaises;
 using testing::FreeGdiSlots;
 using testing::ReadBytes;
 using testing::ReadPnm;
 using testing::RgbOf;
-
-void LoadBytes(TIcon& icon, const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.Write(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(0);
-  icon.LoadFromStream(stream);
-}
 
 // The icon drawn at its own size on white, as RGB.
 std::vector<uint8_t> OnWhite(TIcon& icon) {
@@ -42,6 +36,8 @@ struct IconCase {
   const char* file;
   int size;  // of the image that must be chosen
 };
+
+void PrintTo(const IconCase& c, std::ostream* out) { *out << c.file; }
 
 class IconChoice : public ::testing::TestWithParam<IconCase> {};
 

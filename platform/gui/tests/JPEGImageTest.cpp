@@ -16,16 +16,10 @@ namespace gui {
 namespace {
 
 using testing::DataPath;
+using testing::LoadBytes;
 using testing::ReadBytes;
 using testing::ReadPnm;
 using testing::RgbOf;
-
-void LoadBytes(TJPEGImage& image, const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.Write(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(0);
-  image.LoadFromStream(stream);
-}
 
 class JpegDecode : public ::testing::TestWithParam<const char*> {};
 
@@ -166,9 +160,9 @@ TEST(JpegImage, CompressesABitmapAtTheQuality) {
 
 TEST(JpegImage, DrawsIntoA24BitBitmapExactly) {
   TPicture picture;
-  RegisterJPEGImage();
+  InitializeJPEGImage();
   picture.LoadFromFile(DataPath("jpeg/s444.jpg"));
-  UnregisterJPEGImage();
+  FinalizeJPEGImage();
   TBitmap target;
   target.SetPixelFormat(pf24bit);
   target.SetSize(picture.Width(), picture.Height());

@@ -86,13 +86,6 @@ private:
   std::vector<uint8_t> FBytes;
 };
 
-void Load(TMetafile& m, const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.Write(bytes.data(), int64_t(bytes.size()));
-  stream.SetPosition(0);
-  m.LoadFromStream(stream);
-}
-
 // The metafile drawn onto white at `scale` times its size.
 struct Drawn {
   TBitmap bitmap;
@@ -102,6 +95,12 @@ struct Drawn {
     bitmap.Canvas()->StretchDraw(Bounds(margin, margin, m.Width() * scale, m.Height() * scale), &m);
   }
   TColor At(int x, int y) { return bitmap.Canvas()->Pixels(x, y); }
+  int NotWhite(const TRect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += At(x, y) != clWhite;
+    return n;
+  }
 };
 
 enum : uint16_t {
@@ -138,7 +137,7 @@ TEST(Metafile, PlaceableWmfSizeAndShapes) {
                          .Record(W_ELLIPSE, {960, 1440, 480, 720})
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   EXPECT_FALSE(m.Enhanced());
   EXPECT_EQ(m.Inch(), 1440);
   EXPECT_EQ(m.Width(), 96);  // one inch at 96 dpi
@@ -174,7 +173,7 @@ TEST(Metafile, PlainWmfTakesItsSizeFromTheRecords) {
                          .Record(W_LINETO, {140, 110})  // (10, 70) - (55, 70) in device units
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   EXPECT_EQ(m.Width(), 46);  // pixels (10, 20) to (55, 70)
   EXPECT_EQ(m.Height(), 51);
   Drawn d(m);
@@ -196,7 +195,7 @@ TEST(Metafile, SaveRestoreAndClipping) {
                          .Record(W_RECT, {40, 40, 30, 30})  // clip gone, the DC's white brush again
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   Drawn d(m);
   EXPECT_EQ(d.At(5, 5), kRed);
   EXPECT_EQ(d.At(20, 20), clWhite);
@@ -217,12 +216,9 @@ TEST(Metafile, WmfTextAndDibTransfers) {
                          .Record(W_DIBBITBLT, {0x0020, 0x00CC, 0, 0, 1, 1, 20, 20}, dib)
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   Drawn d(m);
-  int dark = 0;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 30; ++x) dark += d.At(x, y) != clWhite;
-  EXPECT_GT(dark, 20);
+  EXPECT_GT(d.NotWhite(Rect(0, 0, 30, 20)), 20);  // the text
   // The DIB transfer: top row blue, white; bottom row red, green.
   EXPECT_EQ(d.At(45, 5), kBlue);
   EXPECT_EQ(d.At(55, 5), clWhite);
@@ -248,7 +244,7 @@ TEST(Metafile, EnhancedSizeShapesMappingAndStockObjects) {
                          .Record(40, {1})
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   EXPECT_TRUE(m.Enhanced());
   EXPECT_EQ(m.Width(), 96);
   EXPECT_EQ(m.Height(), 48);
@@ -285,12 +281,9 @@ TEST(Metafile, EnhancedTextPolygonsAndDibits) {
                          .Record(86, {0, 0, 0, 0, 3}, points)
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   Drawn d(m);
-  int dark = 0;
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 25; ++x) dark += d.At(x, y) != clWhite;
-  EXPECT_GT(dark, 20);
+  EXPECT_GT(d.NotWhite(Rect(0, 0, 25, 20)), 20);  // the text
   EXPECT_EQ(d.At(35, 5), kBlue);
   EXPECT_EQ(d.At(45, 15), 0x00FF00);
   EXPECT_EQ(d.At(63, 3), kRed);
@@ -308,7 +301,7 @@ TEST(Metafile, DrawingLeavesTheCanvasAndGdiAsTheyWere) {
                            .Record(W_RECT, {20, 20, 0, 0})
                            .End();  // neither object deleted by the metafile
     TMetafile m;
-    Load(m, bytes);
+    testing::LoadBytes(m, bytes);
     Drawn d(m, 1, 5);
     d.bitmap.Canvas()->FillRect(Rect(0, 0, 3, 3));
     EXPECT_EQ(d.At(1, 1), clWhite);  // the canvas brush is its own again
@@ -319,14 +312,14 @@ TEST(Metafile, DrawingLeavesTheCanvasAndGdiAsTheyWere) {
 
 TEST(MetafileHostile, BrokenFilesRaiseAndNeverCrash) {
   TMetafile m;
-  ExpectRaises<EInvalidGraphic>([&] { Load(m, {}); }, "Metafile is not valid");
+  ExpectRaises<EInvalidGraphic>([&] { testing::LoadBytes(m, {}); }, "Metafile is not valid");
   // A record of size 0 would never end: refused.
   auto zero = Wmf(0).Record(W_RECT, {1, 1, 0, 0}).End();
   std::memset(&zero[18], 0, 4);
-  ExpectRaises<EInvalidGraphic>([&] { Load(m, zero); }, "Metafile is not valid");
+  ExpectRaises<EInvalidGraphic>([&] { testing::LoadBytes(m, zero); }, "Metafile is not valid");
   auto emfZero = Emf(10, 10, 1).Record(43, {0, 0, 5, 5}).End();
   std::memset(&emfZero[92], 0, 4);
-  ExpectRaises<EInvalidGraphic>([&] { Load(m, emfZero); }, "Metafile is not valid");
+  ExpectRaises<EInvalidGraphic>([&] { testing::LoadBytes(m, emfZero); }, "Metafile is not valid");
   const TRect box{0, 0, 40, 40};
   const auto wmf = Wmf(2, &box, 96)
                        .Record(W_BRUSH, {0, kRed, 0, 0})
@@ -345,7 +338,7 @@ TEST(MetafileHostile, BrokenFilesRaiseAndNeverCrash) {
     for (size_t cut = 0; cut < file.size(); ++cut) {
       TMetafile partial;
       try {
-        Load(partial, {file.begin(), file.begin() + std::ptrdiff_t(cut)});
+        testing::LoadBytes(partial, {file.begin(), file.begin() + std::ptrdiff_t(cut)});
         ADD_FAILURE() << "a metafile cut at " << cut << " loaded";
       } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Metafile is not valid");
@@ -359,7 +352,7 @@ TEST(MetafileHostile, BrokenFilesRaiseAndNeverCrash) {
         broken[at + 1] = uint8_t(random());
         TMetafile corrupt;
         try {
-          Load(corrupt, broken);
+          testing::LoadBytes(corrupt, broken);
           if (corrupt.Width() > 0 && corrupt.Width() < 500 && corrupt.Height() > 0 && corrupt.Height() < 500) Drawn d(corrupt);
         } catch (const EInvalidGraphic&) {
         }
@@ -376,7 +369,7 @@ TEST(MetafileHostile, HugeCountsAndCoordinatesStayCheap) {
                          .Record(W_ELLIPSE, {32767, 32767, -32768, -32768})
                          .End();
   TMetafile m;
-  Load(m, bytes);
+  testing::LoadBytes(m, bytes);
   EXPECT_EQ(m.Width(), 65535 * 96);
   TBitmap target;
   target.SetSize(50, 50);
@@ -386,7 +379,7 @@ TEST(MetafileHostile, HugeCountsAndCoordinatesStayCheap) {
                        .Record(3, {0, 0, 0, 0, int32_t(0x7FFFFFFF), 0, 0})
                        .Record(8, {0, 0, 0, 0, 2, 4, int32_t(0x80000000), int32_t(0x80000004), 0, 0, 1, 1, 2, 2, 3, 3})
                        .End();
-  Load(m, emf);
+  testing::LoadBytes(m, emf);
   target.Canvas()->StretchDraw(Rect(0, 0, 50, 50), &m);
 }
 

@@ -22,6 +22,15 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Loads a graphic from bytes in memory, as from a file.
+template <class Graphic>
+void LoadBytes(Graphic& graphic, const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.Write(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(0);
+  graphic.LoadFromStream(stream);
+}
+
 // A netpbm image, rows top-down, `channels` bytes per pixel (1 grey, 3 RGB, 4 RGBA).
 struct Pnm {
   int width = 0, height = 0, channels = 0;

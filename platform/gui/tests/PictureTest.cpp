@@ -42,9 +42,9 @@ using testing::TempDir;
 // The start-up registrations of this library, undone afterwards.
 class Picture : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterJPEGImage(); }
+  void SetUp() override { InitializeModules(std::span(&JPEGImageModule, 1)); }
   void TearDown() override {
-    UnregisterJPEGImage();
+    FinalizeModules();
     TPicture::UnregisterGraphicClass(TProbeBitmap::StaticClass());
   }
   std::string Copy(const std::string& fixture, const std::string& name) {

@@ -1,0 +1,388 @@
+#include "imaging/ImagingJpeg2000.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingBytes.h"
+#include "imaging/ImagingColors.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingImageToSave.h"
+#include "imaging/ImagingOptions.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr uint8_t JP2Signature[8] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
+constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
+constexpr int32_t MaxResolutions = 6;
+constexpr int32_t DefaultQuality = 80;
+
+enum class TContent { None, JP2, CodeStream };
+
+TContent DetectContent(const TImagingIOTable& io, TImagingHandle handle) {
+  uint8_t head[8];
+  const int64_t n = io.ReadBytes(handle, head, sizeof head);
+  io.SeekTo(handle, -n, SeekFromCurrent);
+  if (n == int64_t(sizeof head) && std::memcmp(head, JP2Signature, sizeof JP2Signature) == 0) return TContent::JP2;
+  if (n >= 4 && std::memcmp(head, CodeStreamSignature, sizeof CodeStreamSignature) == 0) return TContent::CodeStream;
+  return TContent::None;
+}
+
+// OpenJPEG's objects, destroyed at the end of the scope.
+using TCodec = std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)>;
+using TStream = std::unique_ptr<opj_stream_t, decltype(&opj_stream_destroy)>;
+using TImage = std::unique_ptr<opj_image_t, decltype(&opj_image_destroy)>;
+
+// ---- Byte streams over memory --------------------------------------------------------------
+
+// The input, read whole; Position counts what the decoder took.
+struct TSource {
+  const uint8_t* Data;
+  OPJ_SIZE_T Size;
+  OPJ_SIZE_T Position = 0;
+};
+
+OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
+  TSource& source = *static_cast<TSource*>(user);
+  const OPJ_SIZE_T n = std::min(count, source.Size - source.Position);
+  if (n == 0) return OPJ_SIZE_T(-1);  // the end of the data
+  std::memcpy(buffer, source.Data + source.Position, n);
+  source.Position += n;
+  return n;
+}
+
+OPJ_OFF_T SkipSource(OPJ_OFF_T count, void* user) {
+  TSource& source = *static_cast<TSource*>(user);
+  const OPJ_OFF_T target = OPJ_OFF_T(source.Position) + count;
+  if (target < 0 || target > OPJ_OFF_T(source.Size)) return -1;
+  source.Position = OPJ_SIZE_T(target);
+  return count;
+}
+
+OPJ_BOOL SeekSource(OPJ_OFF_T position, void* user) {
+  TSource& source = *static_cast<TSource*>(user);
+  if (position < 0 || position > OPJ_OFF_T(source.Size)) return OPJ_FALSE;
+  source.Position = OPJ_SIZE_T(position);
+  return OPJ_TRUE;
+}
+
+// The output, collected in memory; the JP2 writer moves back to fill in box lengths.
+struct TTarget {
+  std::vector<uint8_t> Data;
+  size_t Position = 0;
+};
+
+OPJ_SIZE_T WriteTarget(void* buffer, OPJ_SIZE_T count, void* user) {
+  TTarget& target = *static_cast<TTarget*>(user);
+  try {
+    if (target.Data.size() < target.Position + count) target.Data.resize(target.Position + count);
+  } catch (...) {
+    return OPJ_SIZE_T(-1);  // nothing may be thrown through the library
+  }
+  std::memcpy(target.Data.data() + target.Position, buffer, count);
+  target.Position += count;
+  return count;
+}
+
+OPJ_BOOL SeekTarget(OPJ_OFF_T position, void* user) {
+  if (position < 0) return OPJ_FALSE;
+  static_cast<TTarget*>(user)->Position = size_t(position);
+  return OPJ_TRUE;
+}
+
+OPJ_OFF_T SkipTarget(OPJ_OFF_T count, void* user) {
+  TTarget& target = *static_cast<TTarget*>(user);
+  return SeekTarget(OPJ_OFF_T(target.Position) + count, user) ? count : -1;
+}
+
+// ---- Decoding ------------------------------------------------------------------------------
+
+// Format by component count (rows: 2, 3, 4, any other) and component 0's precision (columns:
+// 1..8, 9..16, 17..32 bits).
+constexpr TDataFormat DecodedFormats[4][3] = {
+    {TDataFormat::A8Gray8, TDataFormat::A16Gray16, TDataFormat::Unknown},
+    {TDataFormat::R8G8B8, TDataFormat::R16G16B16, TDataFormat::Unknown},
+    {TDataFormat::A8R8G8B8, TDataFormat::A16R16G16B16, TDataFormat::Unknown},
+    {TDataFormat::Gray8, TDataFormat::Gray16, TDataFormat::Gray32},
+};
+
+TDataFormat DecodedFormat(const opj_image_t& image) {
+  const OPJ_UINT32 precision = image.comps[0].prec;
+  if (precision < 1 || precision > 32) return TDataFormat::Unknown;
+  const int row = image.numcomps >= 2 && image.numcomps <= 4 ? int(image.numcomps) - 2 : 3;
+  return DecodedFormats[row][(precision - 1) / 8 > 2 ? 2 : (precision - 1) / 8];
+}
+
+// Where one component goes and how its samples are scaled.
+struct TChannelPlan {
+  int32_t Offset;   // bytes within the pixel
+  int64_t Bias;     // 2^(precision - 1) for signed samples
+  uint64_t SrcMax;  // 2^precision - 1
+  uint64_t DstMax;  // 2^(8 * bytes per channel) - 1
+};
+
+// The channel slot of image channel i. The library marks alpha components (from the JP2
+// channel definitions); every other component is a colour in file order: grey first, or red,
+// green and blue into the blue-green-red pixel. An alpha component of an image without an
+// alpha slot counts as a colour.
+int32_t ChannelSlot(const TDataFormatInfo& info, int32_t i, bool alpha) {
+  if (alpha && info.WithAlpha) return info.ChannelCount - 1;
+  if (info.IsGray) return i;
+  return i < 3 ? 2 - i : 3;
+}
+
+uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << bits) - 1; }
+
+template <class T>
+void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32_t bytesPerPixel, TImageData& image) {
+  const uint32_t dx = std::max<OPJ_UINT32>(comp.dx, 1), dy = std::max<OPJ_UINT32>(comp.dy, 1);
+  const bool rescale = plan.SrcMax != plan.DstMax;
+  // Subsampled components repeat each sample over dx x dy pixels.
+  for (int32_t y = 0; y < image.Height; ++y) {
+    const uint32_t row = uint32_t(y) / dy;
+    if (row >= comp.h) break;
+    const OPJ_INT32* source = comp.data + int64_t(row) * comp.w;
+    uint8_t* target = image.Bits + int64_t(y) * image.Width * bytesPerPixel + plan.Offset;
+    uint32_t column = 0, repeat = 0;
+    for (int32_t x = 0; x < image.Width && column < comp.w; ++x, target += bytesPerPixel) {
+      // Samples outside the precision come only from damaged data; they are clamped.
+      uint64_t value = uint64_t(std::clamp<int64_t>(int64_t(source[column]) + plan.Bias, 0, int64_t(plan.SrcMax)));
+      if (rescale) value = value * plan.DstMax / plan.SrcMax;
+      StoreValue(target, T(value));
+      if (++repeat == dx) {
+        repeat = 0;
+        ++column;
+      }
+    }
+  }
+}
+
+template <class T>
+void ConvertYCbCrToRgb(TImageData& image, int32_t bytesPerPixel,
+                       void (*convert)(T, T, T, T&, T&, T&)) {
+  uint8_t* const end = image.Bits + image.Size;
+  for (uint8_t* p = image.Bits; p < end; p += bytesPerPixel) {
+    T* c = reinterpret_cast<T*>(p);
+    convert(c[2], c[1], c[0], c[2], c[1], c[0]);
+  }
+}
+
+// Colour differences come as YCbCr: a JP2 file says so; a raw code stream says nothing, and
+// three components whose second alone is subsampled are taken to be YCbCr, as the reference
+// decoder takes them.
+bool IsYCbCr(const opj_image_t& image) {
+  if (image.color_space == OPJ_CLRSPC_SYCC) return true;
+  return image.color_space == OPJ_CLRSPC_UNSPECIFIED && image.numcomps == 3 && image.comps[0].dx == 1 &&
+         image.comps[0].dy == 1 && (image.comps[1].dx != 1 || image.comps[1].dy != 1);
+}
+
+bool FillImage(const opj_image_t& decoded, TImageData& image) {
+  if (decoded.numcomps == 0 || decoded.x1 <= decoded.x0 || decoded.y1 <= decoded.y0) return false;
+  const TDataFormat format = DecodedFormat(decoded);
+  const int64_t width = int64_t(decoded.x1) - decoded.x0, height = int64_t(decoded.y1) - decoded.y0;
+  if (format == TDataFormat::Unknown || width > INT32_MAX || height > INT32_MAX) return false;
+  const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
+  const int32_t channels = info.ChannelCount;
+  for (int32_t i = 0; i < channels; ++i)
+    if (!decoded.comps[i].data || decoded.comps[i].prec < 1 || decoded.comps[i].prec > 32) return false;
+  CreateImageData(int32_t(width), int32_t(height), format, image);
+  const int32_t bytesPerChannel = info.BytesPerPixel / channels;
+  for (int32_t i = 0; i < channels; ++i) {
+    const opj_image_comp_t& comp = decoded.comps[i];
+    const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
+                            comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
+                            MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
+    switch (bytesPerChannel) {
+      case 1: CopyComponent<uint8_t>(comp, plan, info.BytesPerPixel, image); break;
+      case 2: CopyComponent<uint16_t>(comp, plan, info.BytesPerPixel, image); break;
+      default: CopyComponent<uint32_t>(comp, plan, info.BytesPerPixel, image); break;
+    }
+  }
+  if (IsYCbCr(decoded) && channels >= 3) {
+    if (bytesPerChannel == 1) ConvertYCbCrToRgb<uint8_t>(image, info.BytesPerPixel, YCbCrToRgb8);
+    else ConvertYCbCrToRgb<uint16_t>(image, info.BytesPerPixel, YCbCrToRgb16);
+  }
+  return true;
+}
+
+// ---- Encoding ------------------------------------------------------------------------------
+
+// Each halving must leave at least one pixel on either side.
+int32_t ResolutionCount(int32_t width, int32_t height) {
+  int32_t levels = 1;
+  for (int32_t side = std::min(width, height); side > 1 && levels < MaxResolutions; side /= 2) ++levels;
+  return levels;
+}
+
+// Compression ratio of the single quality layer: about d²/100 for large images with
+// d = 115 - quality, less for small ones, whose headers weigh more.
+float CompressionRate(const TImageData& image, const TDataFormatInfo& info, int32_t quality) {
+  const float d = float(115 - quality);
+  const float size = float(image.Width) * float(image.Height) * float(info.BytesPerPixel);
+  const float target = size * (100.0f / (d * d)) + 550.0f + float(info.ChannelCount - 1) * 142.0f;
+  return size / target;
+}
+
+// The image channel component k takes: colours in red, green, blue order (or grey), then alpha.
+int32_t SourceChannel(const TDataFormatInfo& info, int32_t k) {
+  const int32_t n = info.ChannelCount;
+  if (info.WithAlpha) return k < n - 1 ? n - k - 2 : n - 1;
+  return n - 1 - k;
+}
+
+template <class T>
+void FillComponent(opj_image_comp_t& comp, const TImageData& image, int32_t bytesPerPixel, int32_t offset) {
+  const int64_t pixels = int64_t(image.Width) * image.Height;
+  const uint8_t* source = image.Bits + offset;
+  for (int64_t i = 0; i < pixels; ++i, source += bytesPerPixel) comp.data[i] = OPJ_INT32(LoadValue<T>(source));
+}
+
+TImage MakeEncoderImage(const TImageData& image, const TDataFormatInfo& info) {
+  const int32_t channels = info.ChannelCount;
+  const int32_t bytesPerChannel = info.BytesPerPixel / channels;
+  std::array<opj_image_cmptparm_t, 4> parameters{};
+  for (int32_t k = 0; k < channels; ++k) {
+    opj_image_cmptparm_t& p = parameters[size_t(k)];
+    p.dx = p.dy = 1;
+    p.w = OPJ_UINT32(image.Width);
+    p.h = OPJ_UINT32(image.Height);
+    p.prec = OPJ_UINT32(8 * bytesPerChannel);
+    p.sgnd = 0;
+  }
+  TImage encoded(opj_image_create(OPJ_UINT32(channels), parameters.data(), info.IsGray ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB),
+                 opj_image_destroy);
+  if (!encoded) return encoded;
+  encoded->x0 = encoded->y0 = 0;
+  encoded->x1 = OPJ_UINT32(image.Width);
+  encoded->y1 = OPJ_UINT32(image.Height);
+  for (int32_t k = 0; k < channels; ++k) {
+    opj_image_comp_t& comp = encoded->comps[k];
+    comp.alpha = info.WithAlpha && k == channels - 1;
+    const int32_t offset = SourceChannel(info, k) * bytesPerChannel;
+    if (bytesPerChannel == 1) FillComponent<uint8_t>(comp, image, info.BytesPerPixel, offset);
+    else FillComponent<uint16_t>(comp, image, info.BytesPerPixel, offset);
+  }
+  return encoded;
+}
+
+}  // namespace
+
+TJpeg2000FileFormat::TJpeg2000FileFormat() {
+  FName = "JPEG 2000 Image";
+  FCanLoad = true;
+  FCanSave = true;
+  FIsMultiImage = false;
+  using F = TDataFormat;
+  FSaveFormats = {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16};
+  ParseMasks("*.jp2,*.j2k,*.j2c,*.jpx,*.jpc");
+  AddImagingOption(Jpeg2000QualityOption, &FQuality);
+  AddImagingOption(Jpeg2000CodeStreamOnlyOption, &FCodeStreamOnly);
+  AddImagingOption(Jpeg2000LosslessCompressionOption, &FLosslessCompression);
+}
+
+bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  return handle && DetectContent(FIO, handle) != TContent::None;
+}
+
+void TJpeg2000FileFormat::ValidateOptions() {
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultQuality;
+}
+
+bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+  GetCurrentIO(FIO);
+  const TContent content = DetectContent(FIO, handle);
+  if (content == TContent::None) return false;
+
+  const int64_t start = FIO.CurrentPosition(handle);
+  const int64_t size = SourceSize(FIO, handle) - start;
+  if (size <= 0) return false;
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  if (FIO.ReadBytes(handle, data.data(), size) != size) return false;
+  TSource source{data.data(), OPJ_SIZE_T(size)};
+
+  // No message handlers: the library's defaults say nothing. Strict mode makes a code stream
+  // that ends early a failure rather than an image with parts missing.
+  TCodec codec(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K), opj_destroy_codec);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  if (!codec || !opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+    return false;
+  TStream stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE), opj_stream_destroy);
+  if (!stream) return false;
+  opj_stream_set_read_function(stream.get(), ReadSource);
+  opj_stream_set_skip_function(stream.get(), SkipSource);
+  opj_stream_set_seek_function(stream.get(), SeekSource);
+  opj_stream_set_user_data(stream.get(), &source, nullptr);
+  opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(size));
+
+  opj_image_t* header = nullptr;
+  const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
+  TImage decoded(header, opj_image_destroy);
+  if (!headerRead || !decoded) return false;
+  // The library holds every sample in 32 bits: refuse sizes no image of ours could take.
+  const uint64_t pixels = uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0);
+  if (pixels > uint64_t(MaxImageDataSize)) return false;
+  if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get())) return false;
+
+  images.resize(1);
+  if (!FillImage(*decoded, images[0])) return false;
+  FIO.SeekTo(handle, start + int64_t(source.Position), SeekFromBeginning);
+  return true;
+}
+
+void TJpeg2000FileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
+  using F = TDataFormat;
+  F target;
+  if (info.IsFloat) target = info.ChannelCount == 1 ? F::Gray16 : F::A16R16G16B16;
+  else if (info.IsGray) target = info.WithAlpha ? F::A16Gray16 : F::Gray16;
+  else if (info.IsIndexed) target = F::A8R8G8B8;
+  else if (info.BytesPerPixel / info.ChannelCount == 1) target = info.WithAlpha ? F::A8R8G8B8 : F::R8G8B8;
+  else target = info.WithAlpha ? F::A16R16G16B16 : F::R16G16B16;
+  ChangeImageFormat(image, target);
+}
+
+bool TJpeg2000FileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t Index) {
+  GetCurrentIO(FIO);
+  TImageToSave savable;
+  if (!MakeSavable(images[size_t(Index)], savable.Image, savable.MustBeFreed)) return false;
+  const TImageData& image = savable.Image;
+  const TDataFormatInfo& info = FormatInfoOf(image.Format);
+
+  TImage encoded = MakeEncoderImage(image, info);
+  if (!encoded) return false;
+  const bool codeStream = FCodeStreamOnly != 0;
+  opj_cparameters_t parameters;
+  opj_set_default_encoder_parameters(&parameters);
+  parameters.cod_format = codeStream ? 0 : 1;
+  parameters.numresolution = ResolutionCount(image.Width, image.Height);
+  parameters.tcp_numlayers = 1;
+  parameters.tcp_rates[0] = FLosslessCompression ? 0.0f : CompressionRate(image, info, FQuality);
+  parameters.cp_disto_alloc = 1;
+  // The reversible colour transform on red, green and blue, as encoders commonly do.
+  parameters.tcp_mct = info.ChannelCount >= 3 ? 1 : 0;
+
+  TCodec codec(opj_create_compress(codeStream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2), opj_destroy_codec);
+  if (!codec || !opj_setup_encoder(codec.get(), &parameters, encoded.get())) return false;
+  TTarget target;
+  TStream stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE), opj_stream_destroy);
+  if (!stream) return false;
+  opj_stream_set_write_function(stream.get(), WriteTarget);
+  opj_stream_set_skip_function(stream.get(), SkipTarget);
+  opj_stream_set_seek_function(stream.get(), SeekTarget);
+  opj_stream_set_user_data(stream.get(), &target, nullptr);
+  if (!opj_start_compress(codec.get(), encoded.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+      !opj_end_compress(codec.get(), stream.get()))
+    return false;
+  const int64_t written = int64_t(target.Data.size());
+  return FIO.WriteBytes(handle, target.Data.data(), written) == written;
+}
+
+}  // namespace imaging

@@ -1,0 +1,329 @@
+#include "imaging/ImagingTiff.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingImageToSave.h"
+#include "imaging/ImagingOptions.h"
+
+namespace imaging {
+
+namespace {
+
+// ---- The client procedures libtiff reads and writes through ---------------------------------
+
+// libtiff's offsets count from Base, where the TIFF data start in the handle's data. Nothing
+// may be thrown through the library, so failures of the I/O table become libtiff's -1.
+struct TTiffClient {
+  TImagingIOTable IO;
+  TImagingHandle Handle;
+  int64_t Base;
+};
+
+TTiffClient& ClientOf(thandle_t handle) { return *static_cast<TTiffClient*>(handle); }
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
+  TTiffClient& client = ClientOf(handle);
+  try {
+    return client.IO.ReadBytes(client.Handle, buffer, size);
+  } catch (...) {
+    return -1;
+  }
+}
+
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
+  TTiffClient& client = ClientOf(handle);
+  try {
+    return client.IO.WriteBytes(client.Handle, buffer, size);
+  } catch (...) {
+    return -1;
+  }
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  TTiffClient& client = ClientOf(handle);
+  const auto signedOffset = int64_t(offset);
+  if (offset == toff_t(-1)) return toff_t(-1);
+  int64_t target = signedOffset;
+  int32_t origin = SeekFromBeginning;
+  if (whence == SEEK_CUR) origin = SeekFromCurrent;
+  else if (whence == SEEK_END) origin = SeekFromEnd;
+  else if (signedOffset < 0 || signedOffset > INT64_MAX - client.Base) return toff_t(-1);
+  else target = client.Base + signedOffset;
+  try {
+    const int64_t position = client.IO.SeekTo(client.Handle, target, origin);
+    return position < client.Base ? toff_t(-1) : toff_t(position - client.Base);
+  } catch (...) {
+    return toff_t(-1);
+  }
+}
+
+toff_t SizeProc(thandle_t handle) {
+  TTiffClient& client = ClientOf(handle);
+  try {
+    return toff_t(std::max<int64_t>(SourceSize(client.IO, client.Handle) - client.Base, 0));
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CloseProc(thandle_t) { return 0; }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+// libtiff's warnings and errors: the failing call's result tells what matters, so nothing is
+// printed and the library's global handlers are not asked.
+int SilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+using TTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+TTiff OpenTiff(TTiffClient& client, const char* mode) {
+  const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  if (!options) return TTiff(nullptr, TIFFClose);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), SilentHandler, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), SilentHandler, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxImageDataSize);
+  return TTiff(TIFFClientOpenExt("LibTIFF", mode, &client, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                 MapProc, UnmapProc, options.get()),
+               TIFFClose);
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+// Sample layouts read straight into a library format.
+struct TDirectFormat {
+  uint16_t Photometric, SampleFormat, Bits, Samples;
+  TDataFormat Format;
+};
+
+constexpr TDirectFormat DirectFormats[] = {
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, 8, 1, TDataFormat::Gray8},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, 8, 2, TDataFormat::A8Gray8},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, 16, 1, TDataFormat::Gray16},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, 16, 2, TDataFormat::A16Gray16},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, 32, 1, TDataFormat::Gray32},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 16, 1, TDataFormat::R16F},
+    {PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, 32, 1, TDataFormat::R32F},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, 8, 3, TDataFormat::R8G8B8},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, 8, 4, TDataFormat::A8R8G8B8},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, 16, 3, TDataFormat::R16G16B16},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, 16, 4, TDataFormat::A16R16G16B16},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP, 16, 4, TDataFormat::A16R16G16B16F},
+    {PHOTOMETRIC_RGB, SAMPLEFORMAT_IEEEFP, 32, 4, TDataFormat::A32R32G32B32F},
+    {PHOTOMETRIC_PALETTE, SAMPLEFORMAT_UINT, 8, 1, TDataFormat::Index8},
+};
+
+TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t bits, uint16_t samples) {
+  for (const TDirectFormat& row : DirectFormats)
+    if (row.Photometric == photometric && row.SampleFormat == sampleFormat && row.Bits == bits && row.Samples == samples)
+      return row.Format;
+  return TDataFormat::Unknown;
+}
+
+bool ReadStrips(TIFF* tif, TImageData& image, int64_t bytesPerPixel) {
+  const int64_t rowBytes = image.Width * bytesPerPixel;
+  if (TIFFScanlineSize64(tif) != uint64_t(rowBytes)) return false;
+  for (int32_t y = 0; y < image.Height; ++y)
+    if (TIFFReadScanline(tif, image.Bits + y * rowBytes, uint32_t(y), 0) < 0) return false;
+  return true;
+}
+
+bool ReadTiles(TIFF* tif, TImageData& image, int64_t bytesPerPixel) {
+  uint32_t tileWidth = 0, tileHeight = 0;
+  TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+  TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+  const uint64_t tileRowBytes = uint64_t(tileWidth) * uint64_t(bytesPerPixel);
+  const uint64_t tileBytes = tileRowBytes * tileHeight;
+  if (tileWidth == 0 || tileHeight == 0 || tileBytes > uint64_t(MaxImageDataSize) ||
+      TIFFTileRowSize64(tif) != tileRowBytes || TIFFTileSize64(tif) != tileBytes)
+    return false;
+  const std::unique_ptr<uint8_t[]> tile(new uint8_t[tileBytes]);
+  const auto width = uint32_t(image.Width), height = uint32_t(image.Height);
+  const int64_t rowBytes = image.Width * bytesPerPixel;
+  for (uint32_t y = 0; y < height; y += tileHeight)
+    for (uint32_t x = 0; x < width; x += tileWidth) {
+      if (TIFFReadTile(tif, tile.get(), x, y, 0, 0) < 0) return false;
+      const size_t copied = size_t(std::min(tileWidth, width - x) * bytesPerPixel);
+      for (uint32_t r = 0; r < std::min(tileHeight, height - y); ++r)
+        std::memcpy(image.Bits + (y + r) * rowBytes + x * bytesPerPixel, tile.get() + r * tileRowBytes, copied);
+    }
+  return true;
+}
+
+// 16-bit colour map entries give their high bytes.
+bool ReadColorMap(TIFF* tif, TImageData& image) {
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) return false;
+  for (int i = 0; i < 256; ++i)
+    image.Palette[i] = {uint8_t(blue[i] >> 8), uint8_t(green[i] >> 8), uint8_t(red[i] >> 8), 255};
+  return true;
+}
+
+// The current directory as an image. Rows come in the order they are stored, whatever the
+// orientation says. A page that cannot be read whole fails.
+bool ReadDirectory(TIFF* tif, TImageData& image) {
+  uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
+  if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX)) return false;
+  uint16_t orientation = ORIENTATION_TOPLEFT, bits = 1, samples = 1, sampleFormat = SAMPLEFORMAT_UINT;
+  uint16_t planar = PLANARCONFIG_CONTIG, photometric = 0xFFFF;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+
+  const TDataFormat direct = planar == PLANARCONFIG_CONTIG || samples == 1
+                                 ? DirectFormatOf(photometric, sampleFormat, bits, samples)
+                                 : TDataFormat::Unknown;
+  if (direct == TDataFormat::Unknown) {
+    // Everything else through the RGBA reader: 8-bit R, G, B, A in memory.
+    CreateImageData(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
+    if (!TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(image.Bits), orientation, 1))
+      return false;
+    return SwapImageChannels(image, ChannelRed, ChannelBlue);
+  }
+  CreateImageData(int32_t(width), int32_t(height), direct, image);
+  const int64_t bytesPerPixel = TImageFileFormat::FormatInfoOf(direct).BytesPerPixel;
+  if (!(TIFFIsTiled(tif) ? ReadTiles(tif, image, bytesPerPixel) : ReadStrips(tif, image, bytesPerPixel))) return false;
+  if (direct == TDataFormat::Index8) return ReadColorMap(tif, image);
+  return photometric != PHOTOMETRIC_RGB || SwapImageChannels(image, ChannelRed, ChannelBlue);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+// Compression tag by choice: none, LZW, PackBits, Deflate, JPEG.
+constexpr uint16_t CompressionTags[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS, COMPRESSION_DEFLATE,
+                                        COMPRESSION_JPEG};
+constexpr int32_t CompressionChoices = int32_t(std::size(CompressionTags));
+
+void SwapRedBlue(uint8_t* row, int32_t width, int32_t bytesPerPixel, int32_t bytesPerSample) {
+  for (int32_t x = 0; x < width; ++x, row += bytesPerPixel)
+    std::swap_ranges(row, row + bytesPerSample, row + 2 * bytesPerSample);
+}
+
+// One page. The pixels are copied row by row: the caller's image is never changed, and
+// libtiff may change what it is given.
+bool WriteDirectory(TIFF* tif, const TImageData& image, int32_t compressionChoice) {
+  const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(image.Format);
+  const int32_t samples = info.ChannelCount;
+  const int32_t bytesPerSample = info.BytesPerPixel / samples;
+  const int32_t bits = 8 * bytesPerSample;
+  const uint16_t photometric = info.IsIndexed                 ? PHOTOMETRIC_PALETTE
+                               : info.IsGray || samples == 1 ? PHOTOMETRIC_MINISBLACK
+                                                             : PHOTOMETRIC_RGB;
+  uint16_t compression = CompressionTags[compressionChoice];
+  const bool jpegSamples = bits == 8 && (samples == 1 || samples == 3) && !info.IsIndexed && !info.IsFloat;
+  if (compression == COMPRESSION_JPEG && !jpegSamples) compression = COMPRESSION_LZW;
+
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.Width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.Height));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  // Other readers see the last sample as alpha only when told so.
+  if (info.WithAlpha && !info.IsIndexed) {
+    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, info.IsFloat ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, uint32_t(image.Height)));
+  if (info.IsIndexed) {
+    // Full 16-bit values (255 becomes 65535), whose high bytes are the 8-bit ones.
+    std::vector<uint16_t> map(3 * 256);
+    for (int i = 0; i < 256; ++i) {
+      map[i] = WidenChannel(image.Palette[i].R);
+      map[256 + i] = WidenChannel(image.Palette[i].G);
+      map[512 + i] = WidenChannel(image.Palette[i].B);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+  }
+
+  const int64_t rowBytes = int64_t(image.Width) * info.BytesPerPixel;
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  for (int32_t y = 0; y < image.Height; ++y) {
+    std::memcpy(row.data(), image.Bits + y * rowBytes, row.size());
+    if (photometric == PHOTOMETRIC_RGB) SwapRedBlue(row.data(), image.Width, info.BytesPerPixel, bytesPerSample);
+    if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return false;
+  }
+  return TIFFWriteDirectory(tif) != 0;
+}
+
+}  // namespace
+
+TTiffFileFormat::TTiffFileFormat() {
+  FName = "Tagged Image File Format";
+  FCanLoad = true;
+  FCanSave = true;
+  FIsMultiImage = true;
+  using F = TDataFormat;
+  FSaveFormats = {F::Index8,   F::Gray8,     F::A8Gray8,      F::Gray16,        F::Gray32,
+                  F::A16Gray16, F::R8G8B8,   F::A8R8G8B8,     F::R16G16B16,     F::A16R16G16B16,
+                  F::R32F,     F::A32R32G32B32F, F::R16F,     F::A16R16G16B16F};
+  ParseMasks("*.tif,*.tiff");
+  AddImagingOption(TiffCompressionOption, &FCompression);
+}
+
+bool TTiffFileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  if (!handle) return false;
+  uint8_t head[4];
+  const int64_t n = FIO.ReadBytes(handle, head, sizeof head);
+  FIO.SeekTo(handle, -n, SeekFromCurrent);
+  return n == int64_t(sizeof head) &&
+         (std::memcmp(head, "MM\0*", 4) == 0 || std::memcmp(head, "II*\0", 4) == 0);
+}
+
+bool TTiffFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
+  GetCurrentIO(FIO);
+  TTiffClient client{FIO, handle, FIO.CurrentPosition(handle)};
+  const TTiff tif = OpenTiff(client, "r");
+  if (!tif) return false;
+  const tdir_t count = OnlyFirstImage ? 1 : TIFFNumberOfDirectories(tif.get());
+  images.resize(count);
+  bool read = true;
+  for (tdir_t d = 0; read && d < count; ++d) read = TIFFSetDirectory(tif.get(), d) && ReadDirectory(tif.get(), images[d]);
+  // A last page that links to one that cannot be read: the file is cut short or damaged.
+  if (read && !OnlyFirstImage) read = TIFFLastDirectory(tif.get());
+  if (!read) FreeImageDataArray(images);
+  return read;
+}
+
+void TTiffFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
+  using F = TDataFormat;
+  F target;
+  if (info.SwapTwin != F::Unknown && GetSaveFormats().Contains(info.SwapTwin)) target = info.SwapTwin;
+  else if (info.IsFloat) target = info.ChannelCount == 1 ? F::R32F : F::A32R32G32B32F;
+  else if (info.IsGray) target = info.WithAlpha ? F::A16Gray16 : F::Gray32;
+  else target = info.WithAlpha ? F::A8R8G8B8 : F::R8G8B8;
+  ChangeImageFormat(image, target);
+}
+
+bool TTiffFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t) {
+  GetCurrentIO(FIO);
+  if (FCompression < 0 || FCompression >= CompressionChoices) FCompression = 0;
+  TTiffClient client{FIO, handle, FIO.CurrentPosition(handle)};
+  // Opened with the first image that can be written, so that a save that writes no image
+  // leaves nothing behind.
+  TTiff tif(nullptr, TIFFClose);
+  for (int32_t i = FFirstIndex; i <= FLastIndex; ++i) {
+    TImageToSave savable;
+    if (!MakeSavable(images[size_t(i)], savable.Image, savable.MustBeFreed)) continue;
+    if (!tif && !(tif = OpenTiff(client, "w"))) return false;
+    if (!WriteDirectory(tif.get(), savable.Image, FCompression)) return false;
+  }
+  return tif != nullptr;
+}
+
+}  // namespace imaging

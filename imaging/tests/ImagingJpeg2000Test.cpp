@@ -1,0 +1,244 @@
+// The JPEG 2000 codec: files made by opj_compress decode to the pixels opj_decompress gives;
+// every savable format survives a round trip; small images encode; files we write decode
+// with opj_decompress; damaged files fail cleanly and silently.
+#include <gtest/gtest.h>
+
+#include <openjpeg.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingOptions.h"
+#include "imaging/tests/CodecFixtureSupport.h"
+#include "imaging/tests/ImagingTestImages.h"
+#include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/tests/TempDir.h"
+
+using namespace imaging;
+using namespace imaging::testing;
+using F = TDataFormat;
+
+namespace {
+
+constexpr const char* Decompressor = "/usr/bin/opj_decompress";
+
+class Jpeg2000Codec : public CodecTest {
+protected:
+  static TImageFileFormat& Codec() { return *FileFormatForClass(TJpeg2000FileFormat::StaticClass()); }
+};
+
+std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("jp2/" + name)); }
+
+std::string Saved(const TImageData& image, bool codeStream, bool lossless = true) {
+  SetImagingOption(Jpeg2000CodeStreamOnlyOption, codeStream);
+  SetImagingOption(Jpeg2000LosslessCompressionOption, lossless);
+  return SaveThrough(*FileFormatForClass(TJpeg2000FileFormat::StaticClass()), image);
+}
+
+}  // namespace
+
+TEST_F(Jpeg2000Codec, DecodesLikeOpjDecompress) {
+  struct Case {
+    const char* name;
+    F format;
+    int tolerance;  // 16-bit units
+  };
+  const Case cases[] = {
+      {"rgb-lossless.j2k", F::R8G8B8, 0},
+      {"rgb-lossless.jp2", F::R8G8B8, 0},
+      {"rgb-lossy.jp2", F::R8G8B8, 0},
+      {"rgb-lossy.j2k", F::R8G8B8, 0},
+      {"grey-lossless.jp2", F::Gray8, 0},
+      {"grey-lossy.j2k", F::Gray8, 0},
+      {"ga-lossless.jp2", F::A8Gray8, 0},
+      {"ga-lossy.jp2", F::A8Gray8, 0},
+      {"rgba-lossless.jp2", F::A8R8G8B8, 0},
+      {"rgba-lossless.j2k", F::A8R8G8B8, 0},
+      {"rgba-lossy.jp2", F::A8R8G8B8, 0},
+      {"grey12.j2k", F::Gray16, 0},     // sample * 65535 div 4095
+      {"signed12.j2k", F::Gray16, 0},   // signed samples move up by 2048
+      {"rgb16.jp2", F::R16G16B16, 0},
+      {"sub22.j2k", F::R8G8B8, 0},      // every component 2 x 2: each sample covers four pixels
+      // 4:2:0 YCbCr: the reference decoder truncates where the library's conversion rounds.
+      {"ycc420.jp2", F::R8G8B8, 2 * 257},
+      {"ycc420.j2k", F::R8G8B8, 2 * 257},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectLoadsLike(Codec(), Fixture(c.name), c.format, DataPath(std::string("jp2/") + c.name + ".pnm"), c.tolerance);
+  }
+}
+
+TEST_F(Jpeg2000Codec, GreyAndAlphaKeepTheirPlaces) {
+  // The JP2 channel definitions mark the second component as alpha: grey stays in byte 0,
+  // alpha in byte 1, and nothing is written past the last pixel.
+  Images images;
+  ASSERT_EQ(LoadThrough(Codec(), Fixture("ga-lossless.jp2"), images.list), TLoadResult::Loaded);
+  const TImageData& image = images.list[0];
+  const TReferencePixels expected = ReadNetpbmFile(DataPath("jp2/ga-lossless.jp2.pnm"));
+  for (size_t i : {size_t(0), size_t(1), expected.Pixels.size() - 1}) {
+    EXPECT_EQ(image.Bits[2 * i], expected.Pixels[i][0] / 257) << i;
+    EXPECT_EQ(image.Bits[2 * i + 1], expected.Pixels[i][3] / 257) << i;
+  }
+}
+
+TEST_F(Jpeg2000Codec, PrecisionsAbove16BitsScaleIn64Bits) {
+  // 24-bit samples fill a Gray32 image: value * (2^32 - 1) div (2^24 - 1), so the largest
+  // sample becomes 2^32 - 1.
+  Images images;
+  ASSERT_EQ(LoadThrough(Codec(), Fixture("grey24.j2k"), images.list), TLoadResult::Loaded);
+  const TImageData& image = images.list[0];
+  ASSERT_EQ(image.Format, F::Gray32);
+  const std::string pgx = Fixture("grey24.j2k.pgx");
+  const size_t samples = pgx.find('\n') + 1;
+  ASSERT_EQ(pgx.size() - samples, size_t(image.Size));
+  const auto* ours = reinterpret_cast<const uint32_t*>(image.Bits);
+  for (int64_t i = 0; i < int64_t(image.Width) * image.Height; ++i) {
+    uint64_t v = 0;
+    for (int k = 0; k < 4; ++k) v = v << 8 | uint8_t(pgx[samples + size_t(i * 4 + k)]);
+    ASSERT_EQ(ours[i], uint32_t(v * 0xFFFFFFFFull / 0xFFFFFF)) << "pixel " << i;
+  }
+}
+
+TEST_F(Jpeg2000Codec, EverySavableFormatSurvivesLosslessSaving) {
+  for (F format : {F::Gray8, F::A8Gray8, F::Gray16, F::A16Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16})
+    for (bool codeStream : {false, true}) {
+      SCOPED_TRACE(DataFormatName(format) + (codeStream ? " code stream" : " JP2"));
+      Image image;
+      FillGradient(image.image, 23, 17, format);
+      const std::string file = Saved(image.image, codeStream);
+      EXPECT_EQ(file.compare(0, 4, codeStream ? "\xFF\x4F\xFF\x51" : std::string("\0\0\0\x0C", 4)), 0);
+      Images back;
+      ASSERT_EQ(LoadThrough(Codec(), file, back.list), TLoadResult::Loaded);
+      ExpectSameImage(back.list[0], image.image);
+    }
+}
+
+TEST_F(Jpeg2000Codec, SmallImagesEncode) {
+  // Six resolution levels need 32 pixels on either side; smaller images use fewer.
+  for (auto [width, height] : {std::pair{1, 1}, {1, 9}, {2, 3}, {5, 40}, {16, 16}, {31, 40}, {33, 32}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Image image;
+    FillGradient(image.image, width, height, F::R8G8B8);
+    Images back;
+    ASSERT_EQ(LoadThrough(Codec(), Saved(image.image, false), back.list), TLoadResult::Loaded);
+    ExpectSameImage(back.list[0], image.image);
+  }
+}
+
+TEST_F(Jpeg2000Codec, QualitySetsTheCompression) {
+  TestImage image(64, 48, F::R8G8B8);
+  image.FillNoise(7);
+  std::vector<size_t> sizes;
+  for (int quality : {100, 80, 30}) {
+    SetImagingOption(Jpeg2000QualityOption, quality);
+    const std::string file = Saved(image.image, true, false);
+    Images back;
+    ASSERT_EQ(LoadThrough(Codec(), file, back.list), TLoadResult::Loaded) << quality;
+    EXPECT_EQ(back.list[0].Format, F::R8G8B8);
+    sizes.push_back(file.size());
+  }
+  EXPECT_GT(sizes[0], sizes[1]);
+  EXPECT_GT(sizes[1], sizes[2]);
+  EXPECT_LT(sizes[0], size_t(image.image.Size));  // even quality 100 compresses
+
+  SetImagingOption(Jpeg2000QualityOption, 0);
+  Saved(image.image, false, false);
+  EXPECT_EQ(GetImagingOption(Jpeg2000QualityOption), 80);
+}
+
+TEST_F(Jpeg2000Codec, OptionsHaveTheirOwnIds) {
+  auto& codec = static_cast<TJpeg2000FileFormat&>(Codec());
+  ASSERT_TRUE(SetImagingOption(Jpeg2000CodeStreamOnlyOption, 1));
+  EXPECT_TRUE(codec.CodeStreamOnly());
+  ASSERT_TRUE(SetImagingOption(Jpeg2000LosslessCompressionOption, 1));
+  EXPECT_TRUE(codec.LosslessCompression());
+  ASSERT_TRUE(SetImagingOption(Jpeg2000QualityOption, 42));
+  EXPECT_EQ(codec.Quality(), 42);
+  EXPECT_NE(Jpeg2000CodeStreamOnlyOption, GIFLoadAnimatedOption);
+}
+
+TEST_F(Jpeg2000Codec, FormatsItCannotWriteAreConverted) {
+  struct Case {
+    F from, written;
+  };
+  const Case cases[] = {
+      {F::Index8, F::A8R8G8B8},     {F::X8R8G8B8, F::R8G8B8},         {F::R5G6B5, F::R16G16B16},
+      {F::Gray32, F::Gray16},       {F::R32F, F::Gray16},             {F::A32R32G32B32F, F::A16R16G16B16},
+      {F::B16G16R16, F::R16G16B16}, {F::A16B16G16R16, F::A16R16G16B16},
+  };
+  SetImagingOption(Jpeg2000LosslessCompressionOption, 1);
+  for (const Case& c : cases) ExpectSavedAs(Codec(), c.from, c.written);
+}
+
+TEST_F(Jpeg2000Codec, ContentTest) {
+  struct Case {
+    std::string bytes;
+    bool matches;
+  };
+  const Case cases[] = {
+      {std::string("\0\0\0\x0CjP  \r\n\x87\n", 12), true},
+      {std::string("\0\0\0\x0CjP  ", 8), true},
+      {std::string("\0\0\0\x0CjP ", 7), false},
+      {"\xFF\x4F\xFF\x51", true},
+      {"\xFF\x4F\xFF", false},
+      {"\xFF\xD8\xFF\xE0", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    gui::TMemoryStream stream;
+    Fill(stream, c.bytes);
+    EXPECT_EQ(DetectStreamFormat(stream) == "jp2", c.matches) << c.bytes.size();
+    EXPECT_EQ(stream.Position(), 0);
+  }
+}
+
+TEST_F(Jpeg2000Codec, LoadsFromTheMiddleOfAStream) {
+  const std::string file = Fixture("rgb-lossless.jp2");
+  gui::TMemoryStream stream;
+  Fill(stream, "prefix" + file);
+  stream.SetPosition(6);
+  Images images;
+  ASSERT_TRUE(Codec().LoadImagesFromStream(stream, images.list, true));
+  ExpectPixelsMatch(images.list[0], ReadNetpbmFile(DataPath("jp2/rgb-lossless.jp2.pnm")), 0);
+  EXPECT_EQ(stream.Position(), int64_t(stream.Size()));
+}
+
+// Damaged files fail without a word from the library.
+TEST_F(Jpeg2000Codec, TruncatedFilesFailCleanly) {
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"grey-lossy.j2k", "ga-lossy.jp2", "rgb-lossy.jp2"}) {
+    SCOPED_TRACE(name);
+    ExpectTruncationsHandled(Codec(), Fixture(name));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Jpeg2000Codec, BitFlippedFilesFailCleanly) {
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"rgb-lossy.j2k", "ga-lossy.jp2", "ycc420.j2k"}) {
+    SCOPED_TRACE(name);
+    ExpectBitFlipsHandled(Codec(), Fixture(name));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
+  if (!ToolInstalled(Decompressor)) GTEST_SKIP() << "opj_decompress (libopenjp2-tools) is not installed";
+  gui::testing::TempDir dir;
+  for (F format : {F::Gray8, F::A8Gray8, F::Gray16, F::R8G8B8, F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16})
+    for (bool codeStream : {false, true}) {
+      const std::string name = DataFormatName(format) + (codeStream ? ".j2k" : ".jp2");
+      SCOPED_TRACE(name);
+      Image image;
+      FillGradient(image.image, 23, 17, format);
+      const std::string path = dir.Write(name, Saved(image.image, codeStream));
+      ASSERT_TRUE(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pnm'", dir / "log"))
+          << ReadFileBytes(dir / "log");
+      ExpectPixelsMatch(image.image, ReadNetpbmFile(path + ".pnm"), 0);
+    }
+}

@@ -1,0 +1,376 @@
+// The TIFF codec: files made by ImageMagick and libtiff's tools decode to the pixels
+// ImageMagick or tiff2rgba give; every savable format and compression survives a round trip;
+// what we write passes tiffinfo and decodes elsewhere; damaged files fail cleanly, silently.
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingOptions.h"
+#include "imaging/ImagingTiff.h"
+#include "imaging/tests/CodecFixtureSupport.h"
+#include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/tests/TempDir.h"
+
+using namespace imaging;
+using namespace imaging::testing;
+using F = TDataFormat;
+
+namespace {
+
+constexpr const char* ImageMagick = "/usr/bin/convert";
+constexpr const char* TiffInfo = "/usr/bin/tiffinfo";
+
+class TiffCodec : public CodecTest {
+protected:
+  static TImageFileFormat& Codec() { return *FileFormatForClass(TTiffFileFormat::StaticClass()); }
+};
+
+std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("tiff/" + name + ".tif")); }
+TReferencePixels Expected(const std::string& name, size_t page) {
+  return ReadNetpbmFile(DataPath("tiff/" + name + "." + std::to_string(page) + ".pam"));
+}
+
+std::string Saved(const TDynImageDataArray& images, int32_t compression) {
+  SetImagingOption(TiffCompressionOption, compression);
+  gui::TMemoryStream stream;
+  TDynImageDataArray shallow = images;  // the caller keeps the pixels
+  EXPECT_TRUE(FileFormatForClass(TTiffFileFormat::StaticClass())->SaveImagesToStream(stream, shallow, false));
+  return Contents(stream);
+}
+
+// The tag values libtiff reads from the first page of the file.
+struct TTags {
+  uint16_t Compression = 0, Photometric = 0, Bits = 0, Samples = 0, SampleFormat = 0, ExtraSamples = 0;
+};
+
+TTags TagsOf(const gui::testing::TempDir& dir, const std::string& file) {
+  const std::string path = dir.Write("tags.tif", file);
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  EXPECT_NE(tif, nullptr);
+  TTags tags;
+  if (!tif) return tags;
+  uint16_t count = 0, *extra = nullptr;
+  TIFFGetField(tif, TIFFTAG_COMPRESSION, &tags.Compression);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &tags.Photometric);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &tags.Bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &tags.Samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &tags.SampleFormat);
+  if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &extra) && count == 1) tags.ExtraSamples = extra[0];
+  TIFFClose(tif);
+  return tags;
+}
+
+// An uncompressed 8-bit grey file with its directory before the pixels, in strips of four
+// rows: files cut short lose pixels, not the directory.
+std::string GreyTiffWithLeadingDirectory(uint32_t width, uint32_t height, uint16_t photometric) {
+  std::string file("II*\0\x08\0\0\0", 8);
+  const auto le = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += char(value >> (8 * i));
+  };
+  const uint32_t rowsPerStrip = 4, strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+  const uint16_t entries = 10;
+  const uint32_t offsets = 8 + 2 + entries * 12 + 4, counts = offsets + 4 * strips, data = counts + 4 * strips;
+  const uint32_t tags[entries][4] = {  // tag, type (3 short, 4 long), count, value
+      {256, 4, 1, width}, {257, 4, 1, height},  {258, 3, 1, 8},            {259, 3, 1, 1},
+      {262, 3, 1, photometric}, {273, 4, strips, offsets}, {277, 3, 1, 1}, {278, 4, 1, rowsPerStrip},
+      {279, 4, strips, counts}, {284, 3, 1, 1},
+  };
+  le(entries, 2);
+  for (const auto& tag : tags) le(tag[0], 2), le(tag[1], 2), le(tag[2], 4), le(tag[3], 4);
+  le(0, 4);
+  for (uint32_t s = 0; s < strips; ++s) le(data + s * rowsPerStrip * width, 4);
+  for (uint32_t s = 0; s < strips; ++s) le(std::min(rowsPerStrip, height - s * rowsPerStrip) * width, 4);
+  for (uint32_t i = 0; i < width * height; ++i) file += char(1 + i % 250);
+  return file;
+}
+
+}  // namespace
+
+TEST_F(TiffCodec, DecodesLikeTheReferenceTools) {
+  struct Case {
+    const char* name;
+    std::vector<F> pages;
+    int tolerance;  // 16-bit units
+  };
+  const Case cases[] = {
+      // Read directly.
+      {"rgb-none", {F::R8G8B8}, 0},
+      {"rgb-lzw", {F::R8G8B8}, 0},
+      {"rgb-packbits", {F::R8G8B8}, 0},
+      {"rgb-deflate", {F::R8G8B8}, 0},
+      {"rgb-jpeg", {F::R8G8B8}, 0},
+      {"rgb-strips", {F::R8G8B8}, 0},
+      {"rgb-tiles", {F::R8G8B8}, 0},
+      {"grey8", {F::Gray8}, 0},
+      {"grey16-tiles-be", {F::Gray16}, 0},
+      {"rgb16", {F::R16G16B16}, 0},
+      {"rgb16-be", {F::R16G16B16}, 0},
+      {"palette8", {F::Index8}, 257},  // the colour map's high bytes, where ImageMagick rounds
+      {"rgba", {F::A8R8G8B8}, 0},
+      {"ga", {F::A8Gray8}, 0},
+      {"multipage", {F::R8G8B8, F::Gray8, F::R16G16B16}, 0},
+      // Through libtiff's RGBA reader.
+      {"bilevel", {F::A8R8G8B8}, 0},
+      {"bilevel-g4", {F::A8R8G8B8}, 0},
+      {"palette4", {F::A8R8G8B8}, 0},
+      {"minwhite", {F::A8R8G8B8}, 0},
+      {"cmyk", {F::A8R8G8B8}, 0},
+      {"rgb-jpeg-ycbcr", {F::A8R8G8B8}, 0},
+      {"planar", {F::A8R8G8B8}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Images images;
+    ASSERT_EQ(LoadThrough(Codec(), Fixture(c.name), images.list), TLoadResult::Loaded);
+    ASSERT_EQ(images.list.size(), c.pages.size());
+    for (size_t page = 0; page < c.pages.size(); ++page) {
+      EXPECT_EQ(images.list[page].Format, c.pages[page]) << "page " << page;
+      ExpectPixelsMatch(images.list[page], Expected(c.name, page), c.tolerance);
+    }
+  }
+}
+
+TEST_F(TiffCodec, SixteenBitRgbIsStoredBlueGreenRed) {
+  Images images;
+  ASSERT_EQ(LoadThrough(Codec(), Fixture("rgb16-be"), images.list), TLoadResult::Loaded);
+  const TRgba16 first = Expected("rgb16-be", 0).Pixels[0];
+  const auto* pixel = reinterpret_cast<const uint16_t*>(images.list[0].Bits);
+  EXPECT_EQ((std::vector<uint16_t>{pixel[0], pixel[1], pixel[2]}), (std::vector<uint16_t>{first[2], first[1], first[0]}));
+}
+
+TEST_F(TiffCodec, OnlyTheFirstPageWhenAskedForOne) {
+  Images images;
+  ASSERT_EQ(LoadThrough(Codec(), Fixture("multipage"), images.list, true), TLoadResult::Loaded);
+  ASSERT_EQ(images.list.size(), 1u);
+  ExpectPixelsMatch(images.list[0], Expected("multipage", 0), 0);
+}
+
+TEST_F(TiffCodec, ContentTest) {
+  struct Case {
+    std::string bytes;
+    bool matches;
+  };
+  const Case cases[] = {
+      {std::string("II*\0\x08\0\0\0", 8), true},
+      {std::string("MM\0*\0\0\0\x08", 8), true},
+      {std::string("II+\0\x08\0\0\0", 8), false},  // BigTIFF
+      {std::string("II*", 3), false},
+      {std::string("MM*\0", 4), false},
+  };
+  for (const Case& c : cases) {
+    gui::TMemoryStream stream;
+    Fill(stream, c.bytes);
+    EXPECT_EQ(DetectStreamFormat(stream) == "tif", c.matches) << c.bytes;
+    EXPECT_EQ(stream.Position(), 0);
+  }
+}
+
+TEST_F(TiffCodec, EveryFormatAndCompressionSurvivesSaving) {
+  const F formats[] = {F::Index8, F::Gray8,    F::A8Gray8,      F::Gray16, F::Gray32,        F::A16Gray16, F::R8G8B8,
+                       F::A8R8G8B8, F::R16G16B16, F::A16R16G16B16, F::R32F, F::A32R32G32B32F, F::R16F,      F::A16R16G16B16F};
+  for (F format : formats)
+    for (int32_t compression = 0; compression <= 4; ++compression) {
+      SCOPED_TRACE(DataFormatName(format) + " compression " + std::to_string(compression));
+      Image image;
+      FillGradient(image.image, 23, 17, format);
+      Images back;
+      ASSERT_EQ(LoadThrough(Codec(), Saved({image.image}, compression), back.list), TLoadResult::Loaded);
+      ASSERT_EQ(back.list.size(), 1u);
+      const bool jpeg = compression == 4 && (format == F::Gray8 || format == F::R8G8B8);
+      if (!jpeg) {
+        ExpectSameImage(back.list[0], image.image);
+        continue;
+      }
+      EXPECT_EQ(back.list[0].Format, format);
+      TReferencePixels original{image.image.Width, image.image.Height, PixelsOf(image.image)};
+      ExpectPixelsMatch(back.list[0], original, 12 * 257);
+    }
+}
+
+TEST_F(TiffCodec, CompressionAndLayoutTags) {
+  struct Case {
+    F format;
+    int32_t choice;
+    TTags tags;
+  };
+  const Case cases[] = {
+      {F::R8G8B8, 0, {COMPRESSION_NONE, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R8G8B8, 1, {COMPRESSION_LZW, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R8G8B8, 2, {COMPRESSION_PACKBITS, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R8G8B8, 3, {COMPRESSION_DEFLATE, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R8G8B8, 4, {COMPRESSION_JPEG, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::Gray8, 4, {COMPRESSION_JPEG, PHOTOMETRIC_MINISBLACK, 8, 1, SAMPLEFORMAT_UINT, 0}},
+      // JPEG needs 8-bit grey or RGB: everything else gets LZW.
+      {F::A8R8G8B8, 4, {COMPRESSION_LZW, PHOTOMETRIC_RGB, 8, 4, SAMPLEFORMAT_UINT, EXTRASAMPLE_UNASSALPHA}},
+      {F::Index8, 4, {COMPRESSION_LZW, PHOTOMETRIC_PALETTE, 8, 1, SAMPLEFORMAT_UINT, 0}},
+      {F::R16G16B16, 4, {COMPRESSION_LZW, PHOTOMETRIC_RGB, 16, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R32F, 4, {COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK, 32, 1, SAMPLEFORMAT_IEEEFP, 0}},
+      {F::A8Gray8, 1, {COMPRESSION_LZW, PHOTOMETRIC_MINISBLACK, 8, 2, SAMPLEFORMAT_UINT, EXTRASAMPLE_UNASSALPHA}},
+      // Choices beyond the list save uncompressed.
+      {F::R8G8B8, 9, {COMPRESSION_NONE, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      {F::R8G8B8, -1, {COMPRESSION_NONE, PHOTOMETRIC_RGB, 8, 3, SAMPLEFORMAT_UINT, 0}},
+      // A red/blue-swapped format is written as its twin.
+      {F::B16G16R16, 0, {COMPRESSION_NONE, PHOTOMETRIC_RGB, 16, 3, SAMPLEFORMAT_UINT, 0}},
+  };
+  gui::testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DataFormatName(c.format) + " choice " + std::to_string(c.choice));
+    Image image;
+    FillGradient(image.image, 9, 4, c.format);
+    const TTags tags = TagsOf(dir, Saved({image.image}, c.choice));
+    EXPECT_EQ(tags.Compression, c.tags.Compression);
+    EXPECT_EQ(tags.Photometric, c.tags.Photometric);
+    EXPECT_EQ(tags.Bits, c.tags.Bits);
+    EXPECT_EQ(tags.Samples, c.tags.Samples);
+    EXPECT_EQ(tags.SampleFormat, c.tags.SampleFormat);
+    EXPECT_EQ(tags.ExtraSamples, c.tags.ExtraSamples);
+  }
+  EXPECT_EQ(GetImagingOption(TiffCompressionOption), 0);  // the last choice, out of range, was reset
+}
+
+TEST_F(TiffCodec, SavingConvertsFormatsItCannotWrite) {
+  struct Case {
+    F from, written;
+  };
+  const Case cases[] = {
+      {F::B16G16R16, F::R16G16B16}, {F::A16B16G16R16, F::A16R16G16B16}, {F::A32B32G32R32F, F::A32R32G32B32F},
+      {F::X8R8G8B8, F::R8G8B8},     {F::R5G6B5, F::R8G8B8},             {F::A1R5G5B5, F::A8R8G8B8},
+      {F::Gray64, F::Gray32},
+  };
+  for (const Case& c : cases) ExpectSavedAs(Codec(), c.from, c.written);
+}
+
+TEST_F(TiffCodec, PagesSaveAndLoadInOrder) {
+  Image rgb, grey, palette;
+  FillGradient(rgb.image, 23, 17, F::R8G8B8);
+  FillGradient(grey.image, 5, 9, F::Gray16);
+  FillGradient(palette.image, 11, 3, F::Index8);
+  Images back;
+  ASSERT_EQ(LoadThrough(Codec(), Saved({rgb.image, grey.image, palette.image}, 1), back.list), TLoadResult::Loaded);
+  ASSERT_EQ(back.list.size(), 3u);
+  ExpectSameImage(back.list[0], rgb.image);
+  ExpectSameImage(back.list[1], grey.image);
+  ExpectSameImage(back.list[2], palette.image);
+}
+
+TEST_F(TiffCodec, SavingNeverChangesTheCallersImage) {
+  for (F format : {F::R8G8B8, F::A16R16G16B16, F::A32R32G32B32F}) {
+    Image image;
+    FillGradient(image.image, 13, 6, format);
+    const std::vector<uint8_t> before = image.Bytes();
+    Saved({image.image}, 1);
+    EXPECT_EQ(image.Bytes(), before) << DataFormatName(format);
+  }
+}
+
+namespace {
+
+// A codec that can write no format: every image is left out.
+class TNothingToWrite : public TTiffFileFormat {
+  QUORVEX_CLASS(TNothingToWrite, TTiffFileFormat)
+
+public:
+  TDataFormatSet GetSaveFormats() const override { return {}; }
+};
+
+}  // namespace
+
+TEST_F(TiffCodec, ASaveThatWritesNoImageFails) {
+  {
+    const std::unique_ptr<TImageFileFormat> codec = TNothingToWrite::StaticClass()->Create<TImageFileFormat>();
+    Image image;
+    FillGradient(image.image, 4, 4, F::R8G8B8);
+    TDynImageDataArray images{image.image, image.image};
+    gui::TMemoryStream stream;
+    EXPECT_FALSE(codec->SaveImagesToStream(stream, images, false));
+    EXPECT_EQ(stream.Size(), 0);
+  }
+  // That codec took the compression option over: the library starts again to give it back.
+  gui::FinalizeModules();
+  SetUp();
+}
+
+TEST_F(TiffCodec, WorksFromTheMiddleOfAStream) {
+  // libtiff's offsets count from where the TIFF data start.
+  Image image;
+  FillGradient(image.image, 23, 17, F::A8R8G8B8);
+  gui::TMemoryStream stream;
+  stream.Write("prefix", 6);
+  TDynImageDataArray images{image.image};
+  ASSERT_TRUE(Codec().SaveImagesToStream(stream, images, true));
+  const std::string file = Contents(stream);
+  EXPECT_EQ(file.substr(0, 10), std::string("prefixII*\0", 10));
+  stream.SetPosition(6);
+  Images back;
+  ASSERT_TRUE(Codec().LoadImagesFromStream(stream, back.list, false));
+  ExpectSameImage(back.list[0], image.image);
+  EXPECT_EQ(LoadThrough(Codec(), file.substr(6), back.list), TLoadResult::Loaded);
+}
+
+// Damaged files fail without a word from the library.
+TEST_F(TiffCodec, TruncatedFilesFailCleanly) {
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"rgb-lzw", "rgb-tiles", "palette4", "rgb-jpeg-ycbcr", "multipage"}) {
+    SCOPED_TRACE(name);
+    ExpectTruncationsHandled(Codec(), Fixture(name));
+  }
+  for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE})
+    ExpectTruncationsHandled(Codec(), GreyTiffWithLeadingDirectory(23, 17, photometric));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TiffCodec, BitFlippedFilesFailCleanly) {
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"rgb-lzw", "rgb-tiles", "palette4", "rgb-jpeg-ycbcr", "bilevel-g4", "multipage"}) {
+    SCOPED_TRACE(name);
+    ExpectBitFlipsHandled(Codec(), Fixture(name));
+  }
+  for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE})
+    ExpectBitFlipsHandled(Codec(), GreyTiffWithLeadingDirectory(23, 17, photometric));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TiffCodec, PixelsCutShortFailThePage) {
+  // Read directly (min-is-black) and through the RGBA reader (min-is-white).
+  for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE}) {
+    SCOPED_TRACE(photometric);
+    const std::string file = GreyTiffWithLeadingDirectory(23, 17, photometric);
+    Images images;
+    ASSERT_EQ(LoadThrough(Codec(), file, images.list), TLoadResult::Loaded);
+    EXPECT_EQ(images.list[0].Format, photometric == PHOTOMETRIC_MINISBLACK ? F::Gray8 : F::A8R8G8B8);
+    for (size_t cut : {size_t(1), size_t(23), size_t(200)})
+      EXPECT_EQ(LoadThrough(Codec(), file.substr(0, file.size() - cut), images.list), TLoadResult::Refused) << cut;
+  }
+}
+
+TEST_F(TiffCodec, OtherToolsReadWhatWeWrite) {
+  if (!ToolInstalled(ImageMagick) || !ToolInstalled(TiffInfo))
+    GTEST_SKIP() << "ImageMagick (/usr/bin/convert) or tiffinfo (libtiff-tools) is not installed";
+  gui::testing::TempDir dir;
+  struct Case {
+    F format;
+    int32_t compression;
+  };
+  const Case cases[] = {{F::R8G8B8, 0},   {F::R8G8B8, 1},    {F::A8R8G8B8, 2},   {F::Gray8, 3},
+                        {F::A8Gray8, 1}, {F::Index8, 1},    {F::R16G16B16, 3}, {F::A16R16G16B16, 1},
+                        {F::Gray16, 2},  {F::R8G8B8, 4}};
+  for (const Case& c : cases) {
+    const std::string name = DataFormatName(c.format) + "-" + std::to_string(c.compression) + ".tif";
+    SCOPED_TRACE(name);
+    Image image;
+    FillGradient(image.image, 23, 17, c.format);
+    const std::string path = dir.Write(name, Saved({image.image}, c.compression));
+    ASSERT_TRUE(RunTool(std::string(TiffInfo) + " '" + path + "'", dir / "info")) << ReadFileBytes(dir / "info");
+    const std::string info = ReadFileBytes(dir / "info");
+    EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
+    ASSERT_TRUE(RunTool(std::string(ImageMagick) + " '" + path + "' '" + path + ".pam'", dir / "log"))
+        << ReadFileBytes(dir / "log");
+    ExpectPixelsMatch(image.image, ReadNetpbmFile(path + ".pam"), c.compression == 4 ? 12 * 257 : 0);
+  }
+}
