@@ -12,6 +12,8 @@
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingMessages.h"
+#include "imaging/ImagingMng.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingTarga.h"
@@ -83,7 +85,10 @@ std::span<const TFormatGraphic> FormatGraphics() {
   static const TFormatGraphic graphics[] = {
       {TImagingTarga::StaticClass(), TTargaFileFormat::StaticClass()},
       {TImagingDDS::StaticClass(), TDDSFileFormat::StaticClass()},
+      {TImagingJNG::StaticClass(), TJNGFileFormat::StaticClass()},
+      {TImagingMNG::StaticClass(), TMNGFileFormat::StaticClass()},
       {TImagingGIF::StaticClass(), TGIFFileFormat::StaticClass()},
+      {TImagingPNG::StaticClass(), TPNGFileFormat::StaticClass()},
       {TImagingJpeg::StaticClass(), TJpegFileFormat::StaticClass()},
       {TImagingBitmap::StaticClass(), TBitmapFileFormat::StaticClass()},
   };

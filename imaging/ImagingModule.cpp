@@ -7,6 +7,8 @@
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingMng.h"
+#include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingPcx.h"
 #include "imaging/ImagingPortableMaps.h"
@@ -40,6 +42,9 @@ void InitializeImaging() {
       TDDSFileFormat::StaticClass(),
       TGIFFileFormat::StaticClass(),
       TJpegFileFormat::StaticClass(),
+      TPNGFileFormat::StaticClass(),
+      TMNGFileFormat::StaticClass(),
+      TJNGFileFormat::StaticClass(),
       TBitmapFileFormat::StaticClass(),
   };
   for (gui::TClass formatClass : formatClasses) AddImageFileFormat(formatClass);

@@ -70,7 +70,10 @@ TEST_F(PictureBridge, RegistersEveryExtensionThenThePerFormatClasses) {
       expected.push_back(FileFormatAt(i)->Extensions().Strings(e) + " Imaging Graphic AllInOne TImagingGraphic");
   expected.push_back("tga Truevision Targa Image TImagingTarga");
   expected.push_back("dds DirectDraw Surface TImagingDDS");
+  expected.push_back("jng JPEG Network Graphics TImagingJNG");
+  expected.push_back("mng Multiple Network Graphics TImagingMNG");
   expected.push_back("gif Graphics Interchange Format TImagingGIF");
+  expected.push_back("png Portable Network Graphics TImagingPNG");
   for (const char* e : {"jpg", "jpeg", "jfif", "jpe", "jif"}) expected.push_back(std::string(e) + " Joint Photographic Experts Group Image TImagingJpeg");
   expected.push_back("bmp Windows Bitmap Image TImagingBitmap");
   expected.push_back("dib Windows Bitmap Image TImagingBitmap");

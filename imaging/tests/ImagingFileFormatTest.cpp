@@ -98,6 +98,9 @@ const std::map<std::string, std::string> ContentSamples = {
     {"gif", "gif/interlaced.gif"},
     {"jpg", "jpeg/baseline.jpg"},
     {"psd", "psd/rgb-rle.psd"},   {"tif", "tiff/rgb-lzw.tif"}, {"jp2", "jp2/rgb-lossless.jp2"},
+    {"png", "png/rgb8.png"},
+    {"mng", "mng/two-png.mng"},
+    {"jng", "mng/gray.jng"},
 };
 
 }  // namespace

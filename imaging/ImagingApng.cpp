@@ -1,0 +1,175 @@
+#include "imaging/ImagingApng.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingCanvases.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingNetworkGraphicsMessages.h"
+#include "imaging/ImagingScopedImage.h"
+#include "imaging/ImagingUtility.h"
+
+namespace imaging {
+
+namespace {
+
+enum : uint8_t { DisposeNone = 0, DisposeBackground = 1, DisposePrevious = 2 };
+enum : uint8_t { BlendSource = 0, BlendOver = 1 };
+
+// Images released when they go out of scope unless handed over.
+struct TScopedImages {
+  TDynImageDataArray list;
+  TScopedImages() = default;
+  TScopedImages(const TScopedImages&) = delete;
+  ~TScopedImages() { FreeImageDataArray(list); }
+};
+
+void CopyWhole(const TImageData& source, TImageData& target) {
+  CopyImageRect(source, 0, 0, source.Width, source.Height, target, 0, 0);
+}
+
+// A new image of the size in the source's format, with a copy of its palette.
+void CreateLike(const TImageData& source, int32_t width, int32_t height, TImageData& image) {
+  CreateImageData(width, height, source.Format, image);
+  if (image.Palette) std::memcpy(image.Palette, source.Palette, size_t(FindFormatInfo(source.Format)->PaletteSize) * 4);
+}
+
+bool SamePalettes(const TDynImageDataArray& images) {
+  const int32_t entries = FindFormatInfo(TDataFormat::Index8)->PaletteSize;
+  return std::all_of(images.begin(), images.end(), [&](const TImageData& image) {
+    return image.Format == TDataFormat::Index8 &&
+           std::memcmp(image.Palette, images[0].Palette, size_t(entries) * sizeof(TPixel32)) == 0;
+  });
+}
+
+}  // namespace
+
+void TAPNGAnimator::CheckFrameRectangles(std::span<TFrameInfo* const> frames) {
+  const TPngHeader& canvas = frames[0]->PngHeader;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i]->HasFrameControl) continue;
+    const TFrameControl& fc = frames[i]->FrameControl;
+    // The frame of the image that IHDR describes is that image: so the canvas is only as
+    // large as the image data can fill.
+    if (i == 0 && (fc.Width != canvas.Width || fc.Height != canvas.Height || fc.XOffset != 0 || fc.YOffset != 0))
+      throw EImagingError(gui::Format(SApngFirstFrame, {fc.Width, fc.Height, fc.XOffset, fc.YOffset, canvas.Width, canvas.Height}));
+    const bool fits = fc.Width > 0 && fc.Height > 0 && uint64_t(fc.XOffset) + fc.Width <= canvas.Width &&
+                      uint64_t(fc.YOffset) + fc.Height <= canvas.Height;
+    if (!fits)
+      throw EImagingError(gui::Format(SApngFrameRect, {int64_t(i), fc.Width, fc.Height, fc.XOffset, fc.YOffset,
+                                                       canvas.Width, canvas.Height}));
+  }
+}
+
+bool TAPNGAnimator::NeedsComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control) {
+  if (frames.size() != control.NumFrames) return true;
+  const TPngHeader& canvas = frames[0]->PngHeader;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const TFrameInfo& frame = *frames[i];
+    if (uint32_t(frame.Width) != canvas.Width || uint32_t(frame.Height) != canvas.Height) return true;
+    const TFrameControl& fc = frame.FrameControl;
+    const bool plain = (fc.DisposeOp == DisposeNone && fc.BlendOp == BlendSource) ||
+                       (fc.DisposeOp == DisposeBackground && (fc.BlendOp == BlendSource || fc.BlendOp == BlendOver));
+    if (!plain) return true;
+    // Blending over a canvas that the frame before did not clear mixes the two.
+    if (fc.BlendOp == BlendOver && i > 0 && frames[i - 1]->FrameControl.DisposeOp != DisposeBackground) return true;
+  }
+  return false;
+}
+
+void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
+                                  std::span<TFrameInfo* const> frames) {
+  if (frames.empty() || !NeedsComposition(frames, control)) return;
+  // The default image is not part of the animation, unless the animation has nothing else.
+  const size_t skip =
+      frames.size() > 1 && frames.size() == size_t(control.NumFrames) + 1 && !frames[0]->HasFrameControl ? 1 : 0;
+  const int32_t width = int32_t(frames[0]->PngHeader.Width), height = int32_t(frames[0]->PngHeader.Height);
+
+  // All frames in one format the canvases can blend into.
+  TDataFormat format = images[0].Format;
+  if (FindFormatInfo(format)->IsIndexed) format = TDataFormat::A8R8G8B8;
+  for (TImageData& image : images) ChangeImageFormat(image, format);
+
+  const TImagingCanvasClass& canvasClass = FindCanvasClassFor(images[0]);
+  const std::unique_ptr<TImagingCanvas> canvas = canvasClass.Create(&images[0]);
+  const std::unique_ptr<TImagingCanvas> sourceCanvas = canvasClass.Create(&images[0]);
+  TScopedImage saved;
+  CreateLike(images[0], width, height, saved.image);
+
+  TScopedImages output;
+  const size_t count = frames.size() - skip;
+  output.list.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t s = i + skip;
+    TImageData& source = images[s];
+    const TFrameControl& fc = frames[s]->FrameControl;
+    TImageData& image = output.list.emplace_back();
+    CreateLike(source, width, height, image);
+    canvas->CreateForImage(&image);
+    canvas->SetFillColor(TPixel32{});
+
+    if (i > 0) {
+      const TFrameControl& before = frames[s - 1]->FrameControl;
+      switch (before.DisposeOp) {
+        case DisposeNone: CopyWhole(output.list[i - 1], image); break;
+        case DisposeBackground:
+          CopyWhole(output.list[i - 1], image);
+          canvas->FillRectangle(RectFromSize(int32_t(before.XOffset), int32_t(before.YOffset), int32_t(before.Width),
+                                             int32_t(before.Height)));
+          break;
+        case DisposePrevious: CopyWhole(saved.image, image); break;
+      }
+      // A frame that disposes to the previous canvas restores it as it is now, with the
+      // frame before disposed of; a run of such frames all restore the same canvas.
+      if (fc.DisposeOp == DisposePrevious && before.DisposeOp != DisposePrevious) CopyWhole(image, saved.image);
+    } else {
+      canvas->ClearImage();
+    }
+
+    const int32_t x = int32_t(fc.XOffset), y = int32_t(fc.YOffset);
+    if (fc.BlendOp == BlendSource) {
+      CopyImageRect(source, 0, 0, source.Width, source.Height, image, x, y);
+    } else if (fc.BlendOp == BlendOver) {
+      sourceCanvas->CreateForImage(&source);
+      sourceCanvas->BlendOnto(RectFromSize(0, 0, source.Width, source.Height), *canvas, x, y);
+    }
+    ReleaseImageData(source);
+  }
+  FreeImageDataArray(images);
+  images = std::move(output.list);
+  output.list.clear();
+}
+
+void AppendAnimationFrames(TNGFileSaver& saver, const TDynImageDataArray& images) {
+  saver.Kind = TNGKind::AnimatedPNG;
+  saver.AnimationControl = {uint32_t(images.size()), 1};
+  int32_t width = 0, height = 0;
+  for (const TImageData& image : images) {
+    width = std::max(width, image.Width);
+    height = std::max(height, image.Height);
+  }
+  TDataFormat format = images[0].Format;
+  if (format == TDataFormat::Index8 && !SamePalettes(images)) format = TDataFormat::A8R8G8B8;
+
+  for (size_t i = 0; i < images.size(); ++i) {
+    TScopedImage converted, padded;
+    const TImageData* image = &images[i];
+    if (image->Format != format) {
+      CloneImageData(*image, converted.image);
+      ChangeImageFormat(converted.image, format);
+      image = &converted.image;
+    }
+    if (i == 0 && (image->Width < width || image->Height < height)) {
+      CreateLike(*image, width, height, padded.image);
+      CopyWhole(*image, padded.image);
+      image = &padded.image;
+    }
+    TFrameInfo& frame = saver.AppendFrame(*image, false);
+    frame.FrameControl = {0, uint32_t(image->Width), uint32_t(image->Height), 0, 0, 1, 3, DisposeNone, BlendSource};
+    frame.HasFrameControl = true;
+  }
+}
+
+}  // namespace imaging

@@ -1,0 +1,35 @@
+#pragma once
+// Animated PNG: composition of decoded frames into the images a viewer shows, and the
+// frames of an animated file to write.
+#include <cstdint>
+#include <span>
+
+#include "imaging/ImagingNetworkGraphicsChunks.h"
+#include "imaging/ImagingTypes.h"
+
+namespace imaging {
+
+class TAPNGAnimator {
+public:
+  // Every frame's rectangle must be non-empty and lie inside the canvas that IHDR of the
+  // first frame describes; raises EImagingError otherwise.
+  static void CheckFrameRectangles(std::span<TFrameInfo* const> frames);
+  // Composition changes something: a frame does not cover the canvas, the file holds a
+  // default image besides the animation, a frame restores the previous canvas or is blended
+  // over a canvas that was not cleared.
+  static bool NeedsComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control);
+  // Replaces the frames, decoded at their own sizes, by canvas-size images: each frame is
+  // drawn at its offsets over what the previous frame's dispose operation left. The default
+  // image is left out. Indexed frames are composed in A8R8G8B8, which alone can hold what
+  // blending and clearing make of them.
+  static void ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
+                            std::span<TFrameInfo* const> frames);
+};
+
+// Frames of an animated file for the savable images, in the saver: the canvas is the
+// largest width and height; the first image, padded with zero pixels to the canvas, sets
+// the format of all. Indexed images whose palettes differ are saved as A8R8G8B8, since the
+// file has one palette.
+void AppendAnimationFrames(TNGFileSaver& saver, const TDynImageDataArray& images);
+
+}  // namespace imaging

@@ -1,0 +1,135 @@
+#include "imaging/ImagingNetworkGraphics.h"
+
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingApng.h"
+#include "imaging/ImagingOptions.h"
+
+namespace imaging {
+
+namespace {
+
+using F = TDataFormat;
+
+constexpr int32_t DefaultPreFilter = 5, MaxPreFilter = 6;
+constexpr int32_t DefaultCompressLevel = 5, MaxCompressLevel = 9;
+constexpr int32_t DefaultQuality = 90;
+
+}  // namespace
+
+// ---- TNetworkGraphicsFileFormat ----------------------------------------------------------
+
+TNetworkGraphicsFileFormat::TNetworkGraphicsFileFormat() {
+  FCanLoad = true;
+  FCanSave = true;
+}
+
+TDataFormatSet TNetworkGraphicsFileFormat::GetSaveFormats() const {
+  if (FLossyCompression) return {F::Gray8, F::A8Gray8, F::R8G8B8, F::A8R8G8B8};
+  return {F::Index8,   F::Gray8,        F::A8Gray8,   F::Gray16,       F::A16Gray16,   F::R8G8B8,
+          F::A8R8G8B8, F::R16G16B16,    F::A16R16G16B16, F::B16G16R16, F::A16B16G16R16};
+}
+
+bool TNetworkGraphicsFileFormat::MatchesContent(TImagingHandle handle) {
+  GetCurrentIO(FIO);
+  if (!handle) return false;
+  TNGSignature head{};
+  const int64_t n = FIO.ReadBytes(handle, head.data(), int64_t(head.size()));
+  FIO.SeekTo(handle, -n, SeekFromCurrent);
+  return n == int64_t(head.size()) && head == FSignature;
+}
+
+void TNetworkGraphicsFileFormat::ValidateOptions() {
+  if (FPreFilter < 0 || FPreFilter > MaxPreFilter) FPreFilter = DefaultPreFilter;
+  if (FCompressLevel < 0 || FCompressLevel > MaxCompressLevel) FCompressLevel = DefaultCompressLevel;
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultQuality;
+}
+
+void TNetworkGraphicsFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {
+  F target;
+  if (FLossyCompression) target = info.IsGray ? (info.WithAlpha ? F::A8Gray8 : F::Gray8) : (info.WithAlpha ? F::A8R8G8B8 : F::R8G8B8);
+  else if (info.IsGray) target = info.WithAlpha ? (info.BytesPerPixel > 2 ? F::A16Gray16 : F::A8Gray8) : F::Gray16;
+  else if (info.IsFloat) target = info.WithAlpha ? F::A16B16G16R16 : F::B16G16R16;
+  else target = info.WithAlpha || info.IsBlockCompressed ? F::A8R8G8B8 : F::R8G8B8;
+  ChangeImageFormat(image, target);
+}
+
+TNetworkGraphicsFileFormat::TSavableImages::~TSavableImages() {
+  for (size_t i = 0; i < Images.size(); ++i)
+    if (Owned[i]) ReleaseImageData(Images[i]);
+}
+
+bool TNetworkGraphicsFileFormat::MakeRangeSavable(TDynImageDataArray& images, int32_t first, int32_t last,
+                                                  TSavableImages& savable) {
+  for (int32_t i = first; i <= last; ++i) {
+    TImageData image;
+    bool owned = false;
+    const bool made = MakeSavable(images[size_t(i)], image, owned);
+    savable.Images.push_back(image);
+    savable.Owned.push_back(owned);
+    if (!made) return false;
+  }
+  return true;
+}
+
+// ---- TPNGFileFormat ----------------------------------------------------------------------
+
+TPNGFileFormat::TPNGFileFormat() {
+  FName = "Portable Network Graphics";
+  FIsMultiImage = true;
+  FSignature = PNGSignature;
+  ParseMasks("*.png");
+  AddImagingOption(PNGPreFilterOption, &FPreFilter);
+  AddImagingOption(PNGCompressLevelOption, &FCompressLevel);
+  AddImagingOption(PNGLoadAnimatedOption, &FLoadAnimated);
+}
+
+bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+  GetCurrentIO(FIO);
+  TNGFileLoader loader;
+  if (!loader.ReadChunks(handle)) return false;
+  std::vector<TFrameInfo*> frames;
+  for (const auto& frame : loader.Frames)
+    if (!frame->IsJng) frames.push_back(frame.get());
+  if (frames.empty()) return false;
+  const bool animated = loader.Kind == TNGKind::AnimatedPNG;
+  if (animated) TAPNGAnimator::CheckFrameRectangles(frames);
+  images.resize(frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) loader.DecodeFrame(*frames[i], images[i]);
+  if (animated && FLoadAnimated) TAPNGAnimator::ComposeFrames(images, loader.AnimationControl, frames);
+  return true;
+}
+
+bool TPNGFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t) {
+  GetCurrentIO(FIO);
+  TSavableImages savable;
+  if (!MakeRangeSavable(images, FFirstIndex, FLastIndex, savable)) return false;
+  TNGFileSaver saver;
+  saver.TakeOptions(*this);
+  if (savable.Images.size() == 1) {
+    saver.Kind = TNGKind::PNG;
+    saver.AppendFrame(savable.Images[0], false);
+  } else {
+    AppendAnimationFrames(saver, savable.Images);
+  }
+  saver.WriteChunks(handle);
+  return true;
+}
+
+// ---- Picture-object class ----------------------------------------------------------------
+
+TImageFileFormat* TImagingPNG::FileFormat() { return RegisteredFileFormat<TPNGFileFormat>(); }
+
+TImagingPNG::TImagingPNG() : TImagingGraphicForSave(FileFormat()) {
+  if (const auto* codec = RegisteredFileFormat<TPNGFileFormat>()) {
+    FPreFilter = codec->PreFilter();
+    FCompressLevel = codec->CompressLevel();
+  }
+}
+
+void TImagingPNG::SaveToStream(gui::TStream& Stream) {
+  SaveWithOptions(Stream, {{PNGPreFilterOption, FPreFilter}, {PNGCompressLevelOption, FCompressLevel}});
+}
+
+}  // namespace imaging

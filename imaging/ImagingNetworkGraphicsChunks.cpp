@@ -1,0 +1,390 @@
+#include "imaging/ImagingNetworkGraphicsChunks.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "imaging/ImagingNetworkGraphicsMessages.h"
+#include "imaging/ImagingUtility.h"
+#include "platform/gui/Format.h"
+
+namespace imaging {
+
+namespace {
+
+// Chunk types as the big-endian number of their four letters.
+constexpr uint32_t ChunkType(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+         uint32_t(uint8_t(name[3]));
+}
+
+constexpr uint32_t IHDR = ChunkType("IHDR"), IDAT = ChunkType("IDAT"), IEND = ChunkType("IEND"),
+                   PLTE = ChunkType("PLTE"), tRNS = ChunkType("tRNS"), bKGD = ChunkType("bKGD"),
+                   acTL = ChunkType("acTL"), fcTL = ChunkType("fcTL"), fdAT = ChunkType("fdAT"),
+                   JHDR = ChunkType("JHDR"), JDAT = ChunkType("JDAT"), JDAA = ChunkType("JDAA"),
+                   MHDR = ChunkType("MHDR"), MEND = ChunkType("MEND");
+
+std::string ChunkName(uint32_t type) {
+  return {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
+}
+
+[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args) {
+  throw EImagingError(gui::Format(message, args));
+}
+
+// ---- Records -----------------------------------------------------------------------------
+
+template <class TRecord, class TField>
+TField FieldType(TField TRecord::*);
+
+// A record's fields in file order; each is stored big-endian in as many bytes as it has.
+template <auto... Fields>
+struct TRecordLayout {
+  static constexpr size_t Size = (sizeof(decltype(FieldType(Fields))) + ...);
+  using TBytes = std::array<uint8_t, Size>;
+
+  template <class TRecord>
+  static void Read(TRecord& record, const uint8_t* p) {
+    (ReadField(record.*Fields, p), ...);
+  }
+  template <class TRecord>
+  static TBytes Write(const TRecord& record) {
+    TBytes bytes;
+    uint8_t* p = bytes.data();
+    (WriteField(record.*Fields, p), ...);
+    return bytes;
+  }
+
+private:
+  template <class T>
+  static void ReadField(T& value, const uint8_t*& p) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v = v << 8 | *p++;
+    value = T(v);
+  }
+  template <class T>
+  static void WriteField(T value, uint8_t*& p) {
+    for (size_t i = sizeof(T); i-- > 0;) *p++ = uint8_t(uint64_t(value) >> (8 * i));
+  }
+};
+
+using TIHDRLayout = TRecordLayout<&TPngHeader::Width, &TPngHeader::Height, &TPngHeader::BitDepth, &TPngHeader::ColorType,
+                                  &TPngHeader::Compression, &TPngHeader::Filter, &TPngHeader::Interlace>;
+using TJHDRLayout =
+    TRecordLayout<&TJngHeader::Width, &TJngHeader::Height, &TJngHeader::ColorType, &TJngHeader::SampleDepth,
+                  &TJngHeader::Compression, &TJngHeader::Interlace, &TJngHeader::AlphaSampleDepth,
+                  &TJngHeader::AlphaCompression, &TJngHeader::AlphaFilter, &TJngHeader::AlphaInterlace>;
+using TfcTLLayout =
+    TRecordLayout<&TFrameControl::SequenceNumber, &TFrameControl::Width, &TFrameControl::Height, &TFrameControl::XOffset,
+                  &TFrameControl::YOffset, &TFrameControl::DelayNumerator, &TFrameControl::DelayDenominator,
+                  &TFrameControl::DisposeOp, &TFrameControl::BlendOp>;
+using TacTLLayout = TRecordLayout<&TAnimationControl::NumFrames, &TAnimationControl::NumPlay>;
+using TMHDRLayout = TRecordLayout<&TMngHeader::FrameWidth, &TMngHeader::FrameHeight, &TMngHeader::TicksPerSecond,
+                                  &TMngHeader::NominalLayerCount, &TMngHeader::NominalFrameCount,
+                                  &TMngHeader::NominalPlayTime, &TMngHeader::SimplicityProfile>;
+
+static_assert(TIHDRLayout::Size == 13 && TJHDRLayout::Size == 16 && TfcTLLayout::Size == 26 &&
+              TacTLLayout::Size == 8 && TMHDRLayout::Size == 28);
+
+// ---- Reading -----------------------------------------------------------------------------
+
+struct TChunkHeader {
+  uint32_t Length = 0;
+  uint32_t Type = 0;
+};
+
+// Chunks read through the loader's I/O table. A chunk whose length reaches past the end of
+// the data is a damaged file; the CRC after the data is read and not compared.
+class TChunkReader {
+public:
+  TChunkReader(const TImagingIOTable& io, TImagingHandle handle)
+      : FIO(io), FHandle(handle), FSize(SourceSize(io, handle)) {}
+
+  bool ReadSignature(TNGSignature& signature) {
+    return FIO.ReadBytes(FHandle, signature.data(), int64_t(signature.size())) == int64_t(signature.size());
+  }
+  // False when no whole chunk header is left.
+  bool ReadHeader(TChunkHeader& chunk) {
+    uint8_t bytes[8];
+    if (FIO.ReadBytes(FHandle, bytes, sizeof bytes) != int64_t(sizeof bytes)) return false;
+    TRecordLayout<&TChunkHeader::Length, &TChunkHeader::Type>::Read(chunk, bytes);
+    return true;
+  }
+  bool AtEnd() const { return FIO.AtEnd(FHandle) || Remaining() <= 0; }
+
+  // The chunk's data, all of it.
+  const std::vector<uint8_t>& ReadData(const TChunkHeader& chunk) {
+    CheckLength(chunk);
+    FBuffer.resize(chunk.Length);
+    if (FIO.ReadBytes(FHandle, FBuffer.data(), chunk.Length) != int64_t(chunk.Length)) Damaged(chunk);
+    SkipCrc();
+    return FBuffer;
+  }
+  // The chunk's data into the record, which it must be able to fill; bytes beyond it are
+  // skipped.
+  template <class TLayout, class TRecord>
+  void ReadRecord(const TChunkHeader& chunk, TRecord& record) {
+    if (chunk.Length < TLayout::Size) Fail(SChunkTooShort, {ChunkName(chunk.Type), chunk.Length, TLayout::Size});
+    TLayout::Read(record, ReadData(chunk).data());
+  }
+  void Skip(const TChunkHeader& chunk) {
+    CheckLength(chunk);
+    FIO.SeekTo(FHandle, int64_t(chunk.Length), SeekFromCurrent);
+    SkipCrc();
+  }
+
+private:
+  int64_t Remaining() const { return FSize - FIO.CurrentPosition(FHandle); }
+  void CheckLength(const TChunkHeader& chunk) const {
+    if (int64_t(chunk.Length) > Remaining()) Damaged(chunk);
+  }
+  [[noreturn]] static void Damaged(const TChunkHeader& chunk) { Fail(SErrorReadingChunk, {ChunkName(chunk.Type)}); }
+  void SkipCrc() {
+    uint8_t crc[4];
+    FIO.ReadBytes(FHandle, crc, sizeof crc);
+  }
+
+  const TImagingIOTable& FIO;
+  TImagingHandle FHandle;
+  int64_t FSize;
+  std::vector<uint8_t> FBuffer;
+};
+
+void Append(gui::TMemoryStream& stream, const uint8_t* data, size_t count) {
+  stream.Seek(0, gui::soEnd);
+  stream.Write(data, int64_t(count));
+}
+
+// PLTE and tRNS: a frame keeps the first it gets; a non-empty chunk (or any chunk while no
+// global one exists) is the frame's own, an empty one stands for the global data. Outside
+// a frame the chunk is the global data.
+void TakeFrameOrGlobal(TFrameInfo* frame, std::vector<uint8_t> TFrameInfo::*member, std::vector<uint8_t>& global,
+                       const std::vector<uint8_t>& data) {
+  if (!frame) {
+    global = data;
+    return;
+  }
+  std::vector<uint8_t>& own = frame->*member;
+  if (!own.empty()) return;
+  own = !data.empty() || global.empty() ? data : global;
+}
+
+// ---- Writing -----------------------------------------------------------------------------
+
+class TChunkWriter {
+public:
+  TChunkWriter(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
+
+  void WriteBytes(const void* data, size_t count) {
+    if (count > 0 && FIO.WriteBytes(FHandle, data, int64_t(count)) != int64_t(count)) Fail(SPngWriteFailed, {});
+  }
+  // Length, type, the parts one after another as the data, and the CRC of type and data.
+  void WriteChunk(uint32_t type, std::initializer_list<std::span<const uint8_t>> parts) {
+    size_t length = 0;
+    for (std::span<const uint8_t> part : parts) length += part.size();
+    if (length > 0x7FFFFFFF) Fail(SPngWriteFailed, {});
+    const TChunkHeader header{uint32_t(length), type};
+    const auto bytes = TRecordLayout<&TChunkHeader::Length, &TChunkHeader::Type>::Write(header);
+    WriteBytes(bytes.data(), bytes.size());
+    uint32_t crc = 0xFFFFFFFF;
+    UpdateCrc32(crc, bytes.data() + 4, 4);
+    for (std::span<const uint8_t> part : parts) {
+      WriteBytes(part.data(), part.size());
+      UpdateCrc32(crc, part.data(), part.size());
+    }
+    const uint32_t stored = ~crc;
+    const uint8_t crcBytes[4] = {uint8_t(stored >> 24), uint8_t(stored >> 16), uint8_t(stored >> 8), uint8_t(stored)};
+    WriteBytes(crcBytes, 4);
+  }
+  template <class TLayout, class TRecord>
+  void WriteRecord(uint32_t type, const TRecord& record) {
+    const auto bytes = TLayout::Write(record);
+    WriteChunk(type, {bytes});
+  }
+
+private:
+  const TImagingIOTable& FIO;
+  TImagingHandle FHandle;
+};
+
+std::span<const uint8_t> Contents(gui::TMemoryStream& stream) {
+  return {static_cast<const uint8_t*>(stream.Memory()), size_t(stream.Size())};
+}
+
+void WritePaletteAndTransparency(TChunkWriter& writer, const TFrameInfo& frame) {
+  if (!frame.Palette.empty()) writer.WriteChunk(PLTE, {frame.Palette});
+  if (!frame.Transparency.empty()) writer.WriteChunk(tRNS, {frame.Transparency});
+}
+
+void WriteJngFrame(TChunkWriter& writer, TFrameInfo& frame) {
+  writer.WriteRecord<TJHDRLayout>(JHDR, frame.JngHeader);
+  writer.WriteChunk(JDAT, {Contents(frame.JpegData)});
+  if (frame.JngHeader.AlphaSampleDepth != 0) {
+    if (frame.JngHeader.AlphaCompression != 0) writer.WriteChunk(JDAA, {Contents(frame.AlphaJpegData)});
+    else writer.WriteChunk(IDAT, {Contents(frame.PixelData)});
+  }
+  writer.WriteChunk(IEND, {});
+}
+
+void WritePngFrame(TChunkWriter& writer, TFrameInfo& frame) {
+  writer.WriteRecord<TIHDRLayout>(IHDR, frame.PngHeader);
+  WritePaletteAndTransparency(writer, frame);
+  writer.WriteChunk(IDAT, {Contents(frame.PixelData)});
+  writer.WriteChunk(IEND, {});
+}
+
+// Sequence numbers count every fcTL and fdAT chunk from 0; only the first frame has its
+// palette and transparency written.
+void WriteAnimationFrame(TChunkWriter& writer, TFrameInfo& frame, bool first, const TAnimationControl& control,
+                         uint32_t& sequence) {
+  if (first) {
+    writer.WriteRecord<TIHDRLayout>(IHDR, frame.PngHeader);
+    WritePaletteAndTransparency(writer, frame);
+    writer.WriteRecord<TacTLLayout>(acTL, control);
+  }
+  frame.FrameControl.SequenceNumber = sequence++;
+  writer.WriteRecord<TfcTLLayout>(fcTL, frame.FrameControl);
+  if (first) {
+    writer.WriteChunk(IDAT, {Contents(frame.PixelData)});
+  } else {
+    const uint32_t number = sequence++;
+    const uint8_t bytes[4] = {uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)};
+    writer.WriteChunk(fdAT, {bytes, Contents(frame.PixelData)});
+  }
+}
+
+}  // namespace
+
+// ---- Frames and handlers -----------------------------------------------------------------
+
+void TFrameInfo::CopySharedFrom(const TFrameInfo& first) {
+  PngHeader = first.PngHeader;
+  JngHeader = first.JngHeader;
+  Palette = first.Palette;
+  Transparency = first.Transparency;
+}
+
+TNGFileHandler::TNGFileHandler() { GetCurrentIO(FIO); }
+
+void TNGFileHandler::ClearFrames() {
+  Frames.clear();
+  GlobalPalette.clear();
+  GlobalTransparency.clear();
+}
+
+TFrameInfo& TNGFileHandler::NewFrame() { return *Frames.emplace_back(std::make_unique<TFrameInfo>()); }
+
+bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
+  ClearFrames();
+  TChunkReader reader(FIO, handle);
+  TNGSignature signature;
+  if (!reader.ReadSignature(signature)) return false;
+  if (signature == PNGSignature) Kind = TNGKind::PNG;
+  else if (signature == MNGSignature) Kind = TNGKind::MNG;
+  else if (signature == JNGSignature) Kind = TNGKind::JNG;
+  else return false;
+
+  TChunkHeader chunk;
+  if (Kind == TNGKind::MNG) {
+    if (!reader.ReadHeader(chunk)) Fail(SErrorReadingChunk, {"MHDR"});
+    reader.ReadRecord<TMHDRLayout>(chunk, MngHeader);
+  }
+  while (reader.ReadHeader(chunk)) {
+    TFrameInfo* frame = CurrentFrame();
+    switch (chunk.Type) {
+      case IHDR: {
+        TFrameInfo& created = NewFrame();
+        reader.ReadRecord<TIHDRLayout>(chunk, created.PngHeader);
+        created.Width = int32_t(created.PngHeader.Width);
+        created.Height = int32_t(created.PngHeader.Height);
+        break;
+      }
+      case JHDR: {
+        TFrameInfo& created = NewFrame();
+        created.IsJng = true;
+        reader.ReadRecord<TJHDRLayout>(chunk, created.JngHeader);
+        created.Width = int32_t(created.JngHeader.Width);
+        created.Height = int32_t(created.JngHeader.Height);
+        break;
+      }
+      case fcTL: {
+        TFrameControl control;
+        reader.ReadRecord<TfcTLLayout>(chunk, control);
+        // The first fcTL before any image data describes the image of IHDR; every other one
+        // starts a frame of the animation.
+        if (Frames.size() != 1 || Frames[0]->PixelData.Size() != 0) {
+          TFrameInfo& created = NewFrame();
+          if (Frames.size() > 1) created.CopySharedFrom(*Frames[0]);
+        }
+        TFrameInfo& described = *CurrentFrame();
+        described.FrameControl = control;
+        described.HasFrameControl = true;
+        described.Width = int32_t(control.Width);
+        described.Height = int32_t(control.Height);
+        break;
+      }
+      case IDAT:
+      case JDAT:
+      case JDAA: {
+        const std::vector<uint8_t>& data = reader.ReadData(chunk);
+        if (!frame) break;
+        gui::TMemoryStream& target = chunk.Type == IDAT   ? frame->PixelData
+                                     : chunk.Type == JDAT ? frame->JpegData
+                                                          : frame->AlphaJpegData;
+        Append(target, data.data(), data.size());
+        break;
+      }
+      case fdAT: {
+        if (chunk.Length < 4) Fail(SChunkTooShort, {"fdAT", chunk.Length, 4});
+        const std::vector<uint8_t>& data = reader.ReadData(chunk);
+        if (frame) Append(frame->PixelData, data.data() + 4, data.size() - 4);
+        break;
+      }
+      case PLTE: TakeFrameOrGlobal(frame, &TFrameInfo::Palette, GlobalPalette, reader.ReadData(chunk)); break;
+      case tRNS:
+        TakeFrameOrGlobal(frame, &TFrameInfo::Transparency, GlobalTransparency, reader.ReadData(chunk));
+        break;
+      case bKGD: {
+        const std::vector<uint8_t>& data = reader.ReadData(chunk);
+        if (frame && frame->Background.empty()) frame->Background = data;
+        break;
+      }
+      case acTL:
+        reader.ReadRecord<TacTLLayout>(chunk, AnimationControl);
+        // Animation control means nothing inside an MNG or JNG file.
+        if (Kind == TNGKind::PNG) Kind = TNGKind::AnimatedPNG;
+        break;
+      default: reader.Skip(chunk);
+    }
+    if (reader.AtEnd() || chunk.Type == MEND || (chunk.Type == IEND && Kind != TNGKind::MNG)) break;
+  }
+  return true;
+}
+
+void TNGFileSaver::WriteChunks(TImagingHandle handle) {
+  TChunkWriter writer(FIO, handle);
+  switch (Kind) {
+    case TNGKind::MNG:
+      writer.WriteBytes(MNGSignature.data(), MNGSignature.size());
+      writer.WriteRecord<TMHDRLayout>(MHDR, MngHeader);
+      break;
+    case TNGKind::JNG: writer.WriteBytes(JNGSignature.data(), JNGSignature.size()); break;
+    default: writer.WriteBytes(PNGSignature.data(), PNGSignature.size());
+  }
+  uint32_t sequence = 0;
+  for (size_t i = 0; i < Frames.size(); ++i) {
+    TFrameInfo& frame = *Frames[i];
+    if (frame.IsJng) {
+      WriteJngFrame(writer, frame);
+    } else if (Kind == TNGKind::AnimatedPNG) {
+      WriteAnimationFrame(writer, frame, i == 0, AnimationControl, sequence);
+      if (i + 1 == Frames.size()) writer.WriteChunk(IEND, {});
+    } else {
+      WritePngFrame(writer, frame);
+    }
+  }
+  if (Kind == TNGKind::MNG) writer.WriteChunk(MEND, {});
+}
+
+}  // namespace imaging

@@ -1,0 +1,146 @@
+#pragma once
+// The chunk machinery shared by the PNG, animated PNG, MNG and JNG codecs: the records of
+// the header chunks, one frame record per image found in a file, the loader that reads a
+// whole file into frames and decodes them, and the saver that turns images into frames and
+// writes them out.
+//
+// Kept free of the codec-registry header, so that the animation code can use it together
+// with the image canvas.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/ImagingIO.h"
+#include "imaging/ImagingTypes.h"
+#include "platform/gui/Streams.h"
+
+namespace imaging {
+
+class TNetworkGraphicsFileFormat;
+
+// What a file turned out to be.
+enum class TNGKind : int32_t { PNG = 0, AnimatedPNG = 1, MNG = 2, JNG = 3 };
+
+using TNGSignature = std::array<uint8_t, 8>;
+inline constexpr TNGSignature PNGSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+inline constexpr TNGSignature MNGSignature{0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+inline constexpr TNGSignature JNGSignature{0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// Chunk records, big-endian in the file and in machine order here.
+struct TPngHeader {  // IHDR, 13 bytes
+  uint32_t Width = 0, Height = 0;
+  uint8_t BitDepth = 0, ColorType = 0, Compression = 0, Filter = 0, Interlace = 0;
+};
+
+struct TJngHeader {  // JHDR, 16 bytes
+  uint32_t Width = 0, Height = 0;
+  uint8_t ColorType = 0;  // 8 grey, 10 colour, 12 grey with alpha, 14 colour with alpha
+  uint8_t SampleDepth = 0, Compression = 0;
+  uint8_t Interlace = 0;  // 0 sequential, 8 progressive
+  uint8_t AlphaSampleDepth = 0;  // 0: no alpha
+  uint8_t AlphaCompression = 0;  // 0: PNG image stream in IDAT chunks, 8: JPEG in JDAA chunks
+  uint8_t AlphaFilter = 0, AlphaInterlace = 0;
+};
+
+struct TFrameControl {  // fcTL, 26 bytes
+  uint32_t SequenceNumber = 0, Width = 0, Height = 0, XOffset = 0, YOffset = 0;
+  uint16_t DelayNumerator = 0, DelayDenominator = 0;
+  uint8_t DisposeOp = 0;  // 0 none, 1 background, 2 previous
+  uint8_t BlendOp = 0;    // 0 source, 1 over
+};
+
+struct TAnimationControl {  // acTL, 8 bytes
+  uint32_t NumFrames = 0, NumPlay = 0;
+};
+
+struct TMngHeader {  // MHDR, 28 bytes
+  uint32_t FrameWidth = 0, FrameHeight = 0, TicksPerSecond = 0, NominalLayerCount = 0;
+  uint32_t NominalFrameCount = 0, NominalPlayTime = 0, SimplicityProfile = 0;
+};
+
+// PNG colour types.
+inline constexpr uint8_t PngGray = 0, PngRGB = 2, PngIndexed = 3, PngGrayAlpha = 4, PngRGBA = 6;
+// The MNG filter method that adds green back to red and blue.
+inline constexpr uint8_t IntrapixelFilterMethod = 64;
+
+// One image of a file.
+struct TFrameInfo {
+  int32_t Width = 0, Height = 0;  // from the header or fcTL that last described the frame
+  bool IsJng = false;
+  TPngHeader PngHeader;
+  TJngHeader JngHeader;
+  TFrameControl FrameControl;
+  bool HasFrameControl = false;  // false for a PNG frame without fcTL (the default image)
+  std::vector<uint8_t> Palette;       // RGB triples
+  std::vector<uint8_t> Transparency;  // tRNS bytes
+  std::vector<uint8_t> Background;    // bKGD bytes
+  gui::TMemoryStream PixelData;       // IDAT and fdAT data
+  gui::TMemoryStream JpegData;        // JDAT data
+  gui::TMemoryStream AlphaJpegData;   // JDAA data
+
+  int32_t PaletteCount() const { return int32_t(Palette.size() / 3); }
+  // Headers, palette and transparency of the first frame, for a later animation frame.
+  void CopySharedFrom(const TFrameInfo& first);
+};
+
+class TNGFileHandler {
+public:
+  // Reads and writes through a copy of the current I/O table.
+  TNGFileHandler();
+  virtual ~TNGFileHandler() = default;
+  TNGFileHandler(const TNGFileHandler&) = delete;
+  TNGFileHandler& operator=(const TNGFileHandler&) = delete;
+
+  void ClearFrames();
+  // The last frame, or nil.
+  TFrameInfo* CurrentFrame() { return Frames.empty() ? nullptr : Frames.back().get(); }
+  TFrameInfo& NewFrame();
+
+  TNGKind Kind = TNGKind::PNG;
+  std::vector<std::unique_ptr<TFrameInfo>> Frames;
+  TMngHeader MngHeader;
+  TAnimationControl AnimationControl;
+  std::vector<uint8_t> GlobalPalette;
+  std::vector<uint8_t> GlobalTransparency;
+
+protected:
+  TImagingIOTable FIO{};
+};
+
+class TNGFileLoader : public TNGFileHandler {
+public:
+  // The whole file into frames; false when the signature is none of the three. Damaged
+  // chunks raise EImagingError.
+  bool ReadChunks(TImagingHandle handle);
+  // The frame's collected image stream as an image of Width x Height.
+  void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
+                      TImageData& image);
+  // JPEG colour with an optional JPEG or PNG alpha stream.
+  void DecodeJngFrame(int32_t Width, int32_t Height, const TJngHeader& JHDR, gui::TMemoryStream& PixelData,
+                      gui::TMemoryStream& JpegData, gui::TMemoryStream& AlphaJpegData, TImageData& image);
+  // Applies the frame's tRNS, bKGD and PLTE data to its decoded image.
+  void FinishFrameImage(const TFrameInfo& frame, TImageData& image);
+  // The frame decoded as a PNG or JNG image and finished.
+  void DecodeFrame(TFrameInfo& frame, TImageData& image);
+};
+
+class TNGFileSaver : public TNGFileHandler {
+public:
+  void TakeOptions(const TNetworkGraphicsFileFormat& codec);
+  // A new frame holding the image, encoded as PNG or (asJng) as JNG.
+  TFrameInfo& AppendFrame(const TImageData& image, bool asJng);
+  // The image's pixels as a PNG image stream described by IHDR.
+  void EncodePngFrame(const TPngHeader& IHDR, const TImageData& image, gui::TMemoryStream& stream);
+  void EncodeJngFrame(const TJngHeader& JHDR, const TImageData& image, gui::TMemoryStream& AlphaJpegData,
+                      gui::TMemoryStream& JpegData, gui::TMemoryStream& PixelData);
+  void WriteChunks(TImagingHandle handle);
+
+  int32_t PreFilter = 5;  // 0-4 that filter, 5 Paeth for RGB(A) and None otherwise, 6 adaptive
+  int32_t CompressLevel = 5;
+  bool LossyAlpha = false;
+  int32_t Quality = 90;
+  bool Progressive = false;
+};
+
+}  // namespace imaging

@@ -1,0 +1,294 @@
+// Decoding of PNG image streams into image data, and the finishing of a decoded frame with
+// its palette, transparency and background.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingNetworkGraphicsChunks.h"
+#include "imaging/ImagingNetworkGraphicsMessages.h"
+#include "imaging/ImagingPngRows.h"
+#include "imaging/ImagingPngZlib.h"
+
+namespace imaging {
+
+namespace {
+
+using F = TDataFormat;
+
+[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args = {}) {
+  throw EImagingError(gui::Format(message, args));
+}
+
+// The colour type and bit depth pairs of the format, and the image format of each.
+struct TPngLayout {
+  uint8_t ColorType, BitDepth, Samples;
+  TDataFormat Format;
+};
+
+constexpr TPngLayout PngLayouts[] = {
+    {PngGray, 1, 1, F::Gray8},           {PngGray, 2, 1, F::Gray8},        {PngGray, 4, 1, F::Gray8},
+    {PngGray, 8, 1, F::Gray8},           {PngGray, 16, 1, F::Gray16},      {PngRGB, 8, 3, F::R8G8B8},
+    {PngRGB, 16, 3, F::R16G16B16},       {PngIndexed, 1, 1, F::Index8},    {PngIndexed, 2, 1, F::Index8},
+    {PngIndexed, 4, 1, F::Index8},       {PngIndexed, 8, 1, F::Index8},    {PngGrayAlpha, 8, 2, F::A8Gray8},
+    {PngGrayAlpha, 16, 2, F::A16Gray16}, {PngRGBA, 8, 4, F::A8R8G8B8},     {PngRGBA, 16, 4, F::A16R16G16B16},
+};
+
+const TPngLayout* FindLayout(const TPngHeader& h) {
+  for (const TPngLayout& layout : PngLayouts)
+    if (layout.ColorType == h.ColorType && layout.BitDepth == h.BitDepth) return &layout;
+  return nullptr;
+}
+
+// A deflate stream yields at most 1032 bytes per byte: a stream too short for the rows is
+// refused before anything is allocated for them.
+constexpr int64_t MaxInflateRatio = 1032;
+
+// The seven passes of Adam7 interlacing.
+struct TPass {
+  int32_t RowStart, ColumnStart, RowStep, ColumnStep;
+};
+constexpr TPass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                            {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+
+// Pixels of a reduced image along one side: those from `start` on, every `step`th.
+int32_t PassExtent(int32_t size, int32_t start, int32_t step) {
+  return start >= size ? 0 : int32_t((int64_t(size) - start + step - 1) / step);
+}
+int32_t PassWidth(const TPass& pass, int32_t width) { return PassExtent(width, pass.ColumnStart, pass.ColumnStep); }
+int32_t PassHeight(const TPass& pass, int32_t height) { return PassExtent(height, pass.RowStart, pass.RowStep); }
+
+int64_t PackedRowBytes(int32_t bitsPerPixel, int32_t width) { return (int64_t(width) * bitsPerPixel + 7) / 8; }
+
+// Bytes of `rows` rows with their filter bytes, saturated instead of wrapping.
+int64_t RowsSize(int64_t rows, int64_t rowBytes) {
+  return rows > 0 && rowBytes + 1 > INT64_MAX / rows ? INT64_MAX : rows * (rowBytes + 1);
+}
+
+// Bytes of the inflated stream: every row with its filter byte; an interlaced image has
+// the rows of its seven reduced images, where empty passes have none.
+int64_t StreamSize(int32_t bitsPerPixel, int32_t width, int32_t height, bool interlaced) {
+  if (!interlaced) return RowsSize(height, PackedRowBytes(bitsPerPixel, width));
+  int64_t size = 0;
+  for (const TPass& pass : Adam7) {
+    const int32_t w = PassWidth(pass, width);
+    if (w > 0) size = std::min(INT64_MAX - size, RowsSize(PassHeight(pass, height), PackedRowBytes(bitsPerPixel, w))) + size;
+  }
+  return size;
+}
+
+// How the rows of one frame are stored and turned into pixels.
+class TPngRows {
+public:
+  TPngRows(const TPngLayout& layout, const TImageData& image)
+      : FLayout(layout), FImage(image), FOutBytes(FindFormatInfo(image.Format)->BytesPerPixel),
+        FBitsPerPixel(layout.BitDepth * layout.Samples), FBpp(std::max(1, FBitsPerPixel / 8)) {
+    const bool colour = layout.ColorType == PngRGB || layout.ColorType == PngRGBA;
+    if (layout.BitDepth >= 8) FConvert = PngRowConverter(layout.Samples, layout.BitDepth, colour);
+  }
+
+  // The rows come one by one out of the stream: each is unfiltered against the row before
+  // it and turned into pixels.
+  void DecodePlain(TInflateStream& stream) const {
+    const int64_t rowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
+    std::vector<uint8_t> rows(2 * size_t(rowBytes + 1), 0);
+    uint8_t *row = rows.data(), *above = row + rowBytes + 1;
+    // Rows stored as the image keeps them are unfiltered straight into it.
+    const bool direct = FLayout.BitDepth == 8 && !FConvert;
+    const uint8_t* prior = above + 1;
+    for (int32_t y = 0; y < FImage.Height; ++y) {
+      stream.Read(row, size_t(rowBytes + 1));
+      uint8_t* out = FImage.Bits + y * outRowBytes;
+      uint8_t* target = direct ? out : row + 1;
+      Unfilter(row[0], row + 1, prior, target, rowBytes);
+      if (!direct) ConvertRow(target, out, FImage.Width);
+      prior = target;
+      std::swap(row, above);
+    }
+  }
+
+  // The seven reduced images one after another; their pixels go to their places in the image.
+  void DecodeInterlaced(TInflateStream& stream) const {
+    const int64_t fullRowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
+    std::vector<uint8_t> rows(2 * size_t(fullRowBytes + 1)), pixels(size_t(FImage.Width) * size_t(FOutBytes));
+    for (const TPass& pass : Adam7) {
+      const int32_t width = PassWidth(pass, FImage.Width);
+      if (width == 0) continue;
+      const int64_t rowBytes = RowBytes(width);
+      uint8_t *row = rows.data(), *above = row + rowBytes + 1;
+      std::fill(above, above + rowBytes + 1, uint8_t(0));
+      for (int32_t y = pass.RowStart; y < FImage.Height; y += pass.RowStep) {
+        stream.Read(row, size_t(rowBytes + 1));
+        Unfilter(row[0], row + 1, above + 1, row + 1, rowBytes);
+        ConvertRow(row + 1, pixels.data(), width);
+        uint8_t* out = FImage.Bits + y * outRowBytes + int64_t(pass.ColumnStart) * FOutBytes;
+        const int64_t step = int64_t(pass.ColumnStep) * FOutBytes;
+        for (int32_t k = 0; k < width; ++k, out += step)
+          std::memcpy(out, &pixels[size_t(k) * size_t(FOutBytes)], size_t(FOutBytes));
+        std::swap(row, above);
+      }
+    }
+  }
+
+private:
+  int64_t RowBytes(int32_t width) const { return PackedRowBytes(FBitsPerPixel, width); }
+
+  void Unfilter(uint8_t filter, const uint8_t* row, const uint8_t* prior, uint8_t* target, int64_t count) const {
+    if (!UnfilterRow(filter, row, prior, target, size_t(count), size_t(FBpp))) Fail(SPngRowFilter, {filter});
+  }
+
+  // One row of `width` pixels from PNG order into the image's pixel layout.
+  void ConvertRow(const uint8_t* row, uint8_t* out, int32_t width) const {
+    if (FLayout.BitDepth < 8) {
+      (FLayout.BitDepth == 1 ? Expand1BitRows : FLayout.BitDepth == 2 ? Expand2BitRows : Expand4BitRows)(
+          row, out, width, int32_t(RowBytes(width)), 1);
+      // Grey samples stretch to 0..255; palette indices stay.
+      if (FLayout.ColorType == PngGray) {
+        const uint8_t scale = FLayout.BitDepth == 1 ? 255 : FLayout.BitDepth == 2 ? 85 : 17;
+        for (int32_t x = 0; x < width; ++x) out[x] = uint8_t(out[x] * scale);
+      }
+    } else if (FConvert) {
+      FConvert(row, out, size_t(width));
+    } else {
+      std::memcpy(out, row, size_t(width) * size_t(FOutBytes));
+    }
+  }
+
+  const TPngLayout& FLayout;
+  const TImageData& FImage;
+  int32_t FOutBytes;
+  int32_t FBitsPerPixel;
+  int32_t FBpp;
+  TRowConverter FConvert = nullptr;
+};
+
+// The MNG filter method stores red and blue less green.
+template <class T>
+void AddGreenBack(uint8_t* bits, int64_t pixels, int32_t channels) {
+  for (int64_t i = 0; i < pixels; ++i, bits += channels * sizeof(T)) {
+    T b, g, r;
+    std::memcpy(&b, bits, sizeof(T));
+    std::memcpy(&g, bits + sizeof(T), sizeof(T));
+    std::memcpy(&r, bits + 2 * sizeof(T), sizeof(T));
+    b = T(b + g);
+    r = T(r + g);
+    std::memcpy(bits, &b, sizeof(T));
+    std::memcpy(bits + 2 * sizeof(T), &r, sizeof(T));
+  }
+}
+
+// ---- Finishing ---------------------------------------------------------------------------
+
+// A colour of tRNS or bKGD: up to three 16-bit big-endian samples (grey, or red, green,
+// blue), grey repeated in all three channels here.
+TPixel64 ColorOfSamples(const std::vector<uint8_t>& bytes, bool colour, uint16_t grayScale) {
+  uint16_t samples[3] = {};
+  const size_t count = std::min<size_t>(bytes.size(), 6);
+  for (size_t i = 0; i < count; ++i) samples[i / 2] = uint16_t(samples[i / 2] | bytes[i] << (i % 2 ? 0 : 8));
+  if (colour) return {samples[2], samples[1], samples[0], 0};
+  const uint16_t gray = uint16_t(samples[0] * grayScale);
+  return {gray, gray, gray, 0};
+}
+
+// The colour as one pixel of a grey or colour format with alpha; 8-bit channels take the
+// low byte of each sample.
+void PixelOf(TPixel64 color, uint16_t alpha, const TDataFormatInfo& info, uint8_t* pixel) {
+  const uint16_t grayValues[] = {color.B, alpha};
+  const uint16_t colourValues[] = {color.B, color.G, color.R, alpha};
+  const uint16_t* values = info.IsGray ? grayValues : colourValues;
+  const int32_t channelBytes = info.BytesPerPixel / info.ChannelCount;
+  for (int32_t c = 0; c < info.ChannelCount; ++c) {
+    if (channelBytes == 1) pixel[c] = uint8_t(values[c]);
+    else std::memcpy(pixel + 2 * c, &values[c], 2);
+  }
+}
+
+TDataFormat AlphaTwin(TDataFormat format) {
+  switch (format) {
+    case F::Gray8: return F::A8Gray8;
+    case F::Gray16: return F::A16Gray16;
+    case F::R8G8B8: return F::A8R8G8B8;
+    case F::R16G16B16: return F::A16R16G16B16;
+    default: return F::Unknown;
+  }
+}
+
+}  // namespace
+
+void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
+                                   TImageData& image) {
+  const TPngLayout* layout = FindLayout(IHDR);
+  if (!layout) Fail(SPngColorType, {IHDR.ColorType, IHDR.BitDepth});
+  if (IHDR.Compression != 0 || (IHDR.Filter != 0 && IHDR.Filter != IntrapixelFilterMethod) || IHDR.Interlace > 1)
+    Fail(SPngMethods, {IHDR.Compression, IHDR.Filter, IHDR.Interlace});
+  if (Width <= 0 || Height <= 0) Fail(SPngDimensions, {uint32_t(Width), uint32_t(Height)});
+
+  const bool interlaced = IHDR.Interlace == 1;
+  const int64_t streamSize = StreamSize(layout->BitDepth * layout->Samples, Width, Height, interlaced);
+  if (streamSize / MaxInflateRatio > stream.Size()) Fail(SPngDataTruncated);
+
+  CreateImageData(Width, Height, layout->Format, image);
+  TInflateStream inflater(static_cast<const uint8_t*>(stream.Memory()), stream.Size());
+  const TPngRows rows(*layout, image);
+  if (interlaced) rows.DecodeInterlaced(inflater);
+  else rows.DecodePlain(inflater);
+
+  if (IHDR.Filter == IntrapixelFilterMethod && (IHDR.ColorType == PngRGB || IHDR.ColorType == PngRGBA)) {
+    const int64_t pixels = int64_t(Width) * Height;
+    if (IHDR.BitDepth == 16) AddGreenBack<uint16_t>(image.Bits, pixels, layout->Samples);
+    else AddGreenBack<uint8_t>(image.Bits, pixels, layout->Samples);
+  }
+}
+
+void TNGFileLoader::FinishFrameImage(const TFrameInfo& frame, TImageData& image) {
+  const bool colour = frame.IsJng ? frame.JngHeader.ColorType == 10 || frame.JngHeader.ColorType == 14
+                                  : frame.PngHeader.ColorType == PngRGB || frame.PngHeader.ColorType == PngRGBA;
+  // Grey samples of 1, 2 and 4 bits stretch to 8 bits as the pixels did.
+  uint16_t grayScale = 1;
+  if (!frame.IsJng && (frame.PngHeader.ColorType == PngGray || frame.PngHeader.ColorType == PngGrayAlpha)) {
+    switch (frame.PngHeader.BitDepth) {
+      case 1: grayScale = 255; break;
+      case 2: grayScale = 85; break;
+      case 4: grayScale = 17; break;
+    }
+  }
+  const TDataFormatInfo& info = *FindFormatInfo(image.Format);
+  const bool keyed = !frame.Transparency.empty() && !info.IsIndexed && !info.WithAlpha;
+  const TPixel64 key = ColorOfSamples(frame.Transparency, colour, grayScale);
+  TPixel64 background = key;
+  if (!frame.Background.empty()) background = ColorOfSamples(frame.Background, colour, grayScale);
+
+  if (info.IsIndexed) {
+    std::fill(image.Palette, image.Palette + info.PaletteSize, TPixel32{255, 255, 255, 255});
+    const int32_t colours = std::min(frame.PaletteCount(), info.PaletteSize);
+    for (int32_t i = 0; i < colours; ++i) {
+      const uint8_t* rgb = &frame.Palette[size_t(i) * 3];
+      image.Palette[i] = {rgb[2], rgb[1], rgb[0], 255};
+    }
+    const int32_t alphas = std::min(int32_t(frame.Transparency.size()), info.PaletteSize);
+    for (int32_t i = 0; i < alphas; ++i) image.Palette[i].A = frame.Transparency[size_t(i)];
+  }
+
+  const TDataFormat twin = AlphaTwin(image.Format);
+  if (!keyed || twin == F::Unknown) return;
+  ChangeImageFormat(image, twin);
+  const TDataFormatInfo& twinInfo = *FindFormatInfo(twin);
+  uint8_t keyPixel[8], replacement[8];
+  PixelOf(key, 0xFFFF, twinInfo, keyPixel);
+  PixelOf(background, 0, twinInfo, replacement);
+  ReplaceImageColor(image, 0, 0, image.Width, image.Height, keyPixel, replacement);
+}
+
+void TNGFileLoader::DecodeFrame(TFrameInfo& frame, TImageData& image) {
+  if (frame.IsJng)
+    DecodeJngFrame(frame.Width, frame.Height, frame.JngHeader, frame.PixelData, frame.JpegData, frame.AlphaJpegData,
+                   image);
+  else
+    DecodePngFrame(frame.Width, frame.Height, frame.PngHeader, frame.PixelData, image);
+  FinishFrameImage(frame, image);
+}
+
+}  // namespace imaging
