@@ -65,28 +65,28 @@ TEST_F(BitmapHostile, RunLengthDataDecodesAsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BitmapSpec spec;
-    spec.Width = c.width;
-    spec.Height = c.height;
-    spec.BitCount = c.bits;
-    spec.Compression = c.bits == 8 ? 1 : 2;
-    spec.PaletteEntries = 1u << c.bits;
-    spec.Data = c.data;
+    BitmapSpec layout;
+    layout.Width = c.width;
+    layout.Height = c.height;
+    layout.BitCount = c.bits;
+    layout.Compression = c.bits == 8 ? 1 : 2;
+    layout.PaletteEntries = 1u << c.bits;
+    layout.Data = c.data;
     Image image;
-    ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+    ASSERT_TRUE(DecodeBitmap(MakeBitmap(layout), image.image));
     EXPECT_EQ(IndexRows(image.image), c.rows);
   }
 }
 
 TEST_F(BitmapHostile, TopDownRunLengthData) {
-  BitmapSpec spec;
-  spec.Width = 2;
-  spec.Height = -2;
-  spec.Compression = 1;
-  spec.PaletteEntries = 256;
-  spec.Data = Bytes({2, 1, 0, 0, 2, 2, 0, 1});
+  BitmapSpec layout;
+  layout.Width = 2;
+  layout.Height = -2;
+  layout.Compression = 1;
+  layout.PaletteEntries = 256;
+  layout.Data = Bytes({2, 1, 0, 0, 2, 2, 0, 1});
   Image image;
-  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+  ASSERT_TRUE(DecodeBitmap(MakeBitmap(layout), image.image));
   EXPECT_EQ(IndexRows(image.image), (std::vector<std::string>{"11", "22"}));
 }
 
@@ -94,10 +94,10 @@ TEST_F(BitmapHostile, MalformedFilesFailWithTheReason) {
   const int32_t big = 1000000000;
   struct Case {
     const char* what;
-    BitmapSpec spec;
+    BitmapSpec layout;
     std::string error;  // the codec's message; "" when the file loads
   };
-  const auto spec = [](auto change) {
+  const auto layout = [](auto change) {
     BitmapSpec s;
     s.PaletteEntries = 256;
     s.Data = std::string(16, '\1');
@@ -105,55 +105,55 @@ TEST_F(BitmapHostile, MalformedFilesFailWithTheReason) {
     return s;
   };
   const std::vector<Case> cases = {
-      {"header of 0 bytes", spec([](BitmapSpec& s) { s.HeaderSize = 0; }), "Bitmap information header of 0 bytes is not supported."},
-      {"header of 8 bytes", spec([](BitmapSpec& s) { s.HeaderSize = 8; }), "Bitmap information header of 8 bytes is not supported."},
-      {"header of 15 bytes", spec([](BitmapSpec& s) { s.HeaderSize = 15; }), "Bitmap information header of 15 bytes is not supported."},
-      {"header of 16 bytes", spec([](BitmapSpec& s) { s.HeaderSize = 16; }), ""},
-      {"header of 200 bytes", spec([](BitmapSpec& s) { s.HeaderSize = 200; }), ""},
-      {"7 bits", spec([](BitmapSpec& s) { s.BitCount = 7; }), "Bitmaps of 7 bits per pixel with compression 0 are not supported."},
-      {"2 bits", spec([](BitmapSpec& s) { s.BitCount = 2; }), "Bitmaps of 2 bits per pixel with compression 0 are not supported."},
-      {"RLE8 at 24 bits", spec([](BitmapSpec& s) { s.BitCount = 24, s.Compression = 1; }), "Bitmaps of 24 bits per pixel with compression 1 are not supported."},
-      {"RLE4 at 8 bits", spec([](BitmapSpec& s) { s.Compression = 2; }), "Bitmaps of 8 bits per pixel with compression 2 are not supported."},
-      {"embedded JPEG", spec([](BitmapSpec& s) { s.BitCount = 24, s.Compression = 4; }), "Bitmaps of 24 bits per pixel with compression 4 are not supported."},
-      {"width 0", spec([](BitmapSpec& s) { s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
-      {"negative width", spec([](BitmapSpec& s) { s.Width = -4; }), "Bitmap dimensions -4 x 2 are not valid."},
-      {"height 0", spec([](BitmapSpec& s) { s.Height = 0; }), "Bitmap dimensions 4 x 0 are not valid."},
-      {"lowest height", spec([](BitmapSpec& s) { s.Height = std::numeric_limits<int32_t>::min(); }), "Bitmap dimensions 4 x -2147483648 are not valid."},
-      {"core header of width 0", spec([](BitmapSpec& s) { s.HeaderSize = 12, s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
-      {"a huge image in a small file", spec([&](BitmapSpec& s) { s.Width = big, s.Height = big, s.BitCount = 32; }), Truncated},
-      {"a row short", spec([](BitmapSpec& s) { s.Data.resize(7); }), Truncated},
-      {"pixels beyond the end", spec([](BitmapSpec& s) { s.Offset = 5000; }), Truncated},
-      {"a colour table of 100000 entries", spec([](BitmapSpec& s) { s.ColorsUsed = 100000; }), ""},
-      {"a colour table of 300 entries", spec([](BitmapSpec& s) { s.ColorsUsed = 300, s.PaletteEntries = 300; }), ""},
-      {"colour table cut short", spec([](BitmapSpec& s) { s.PaletteEntries = 0, s.Offset = 54; }), Truncated},
-      {"RLE data size beyond the file", spec([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}), s.ImageSize = 9; }), Truncated},
-      {"RLE data ending early", spec([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2}); }), Truncated},
-      {"RLE absolute run beyond the data", spec([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 200, 1, 2}); }), Truncated},
-      {"RLE delta beyond the data", spec([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 2, 1}); }), Truncated},
-      {"RLE4 absolute run beyond the data", spec([](BitmapSpec& s) { s.BitCount = 4, s.Compression = 2, s.PaletteEntries = 16, s.Data = Bytes({0, 9, 0x12, 0x34}); }), Truncated},
-      {"RLE with sizes from nowhere", spec([](BitmapSpec& s) { s.Compression = 1, s.ImageSize = 0, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}); }), ""},
+      {"header of 0 bytes", layout([](BitmapSpec& s) { s.HeaderSize = 0; }), "Bitmap information header of 0 bytes is not supported."},
+      {"header of 8 bytes", layout([](BitmapSpec& s) { s.HeaderSize = 8; }), "Bitmap information header of 8 bytes is not supported."},
+      {"header of 15 bytes", layout([](BitmapSpec& s) { s.HeaderSize = 15; }), "Bitmap information header of 15 bytes is not supported."},
+      {"header of 16 bytes", layout([](BitmapSpec& s) { s.HeaderSize = 16; }), ""},
+      {"header of 200 bytes", layout([](BitmapSpec& s) { s.HeaderSize = 200; }), ""},
+      {"7 bits", layout([](BitmapSpec& s) { s.BitCount = 7; }), "Bitmaps of 7 bits per pixel with compression 0 are not supported."},
+      {"2 bits", layout([](BitmapSpec& s) { s.BitCount = 2; }), "Bitmaps of 2 bits per pixel with compression 0 are not supported."},
+      {"RLE8 at 24 bits", layout([](BitmapSpec& s) { s.BitCount = 24, s.Compression = 1; }), "Bitmaps of 24 bits per pixel with compression 1 are not supported."},
+      {"RLE4 at 8 bits", layout([](BitmapSpec& s) { s.Compression = 2; }), "Bitmaps of 8 bits per pixel with compression 2 are not supported."},
+      {"embedded JPEG", layout([](BitmapSpec& s) { s.BitCount = 24, s.Compression = 4; }), "Bitmaps of 24 bits per pixel with compression 4 are not supported."},
+      {"width 0", layout([](BitmapSpec& s) { s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
+      {"negative width", layout([](BitmapSpec& s) { s.Width = -4; }), "Bitmap dimensions -4 x 2 are not valid."},
+      {"height 0", layout([](BitmapSpec& s) { s.Height = 0; }), "Bitmap dimensions 4 x 0 are not valid."},
+      {"lowest height", layout([](BitmapSpec& s) { s.Height = std::numeric_limits<int32_t>::min(); }), "Bitmap dimensions 4 x -2147483648 are not valid."},
+      {"core header of width 0", layout([](BitmapSpec& s) { s.HeaderSize = 12, s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
+      {"a huge image in a small file", layout([&](BitmapSpec& s) { s.Width = big, s.Height = big, s.BitCount = 32; }), Truncated},
+      {"a row short", layout([](BitmapSpec& s) { s.Data.resize(7); }), Truncated},
+      {"pixels beyond the end", layout([](BitmapSpec& s) { s.Offset = 5000; }), Truncated},
+      {"a colour table of 100000 entries", layout([](BitmapSpec& s) { s.ColorsUsed = 100000; }), ""},
+      {"a colour table of 300 entries", layout([](BitmapSpec& s) { s.ColorsUsed = 300, s.PaletteEntries = 300; }), ""},
+      {"colour table cut short", layout([](BitmapSpec& s) { s.PaletteEntries = 0, s.Offset = 54; }), Truncated},
+      {"RLE data size beyond the file", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}), s.ImageSize = 9; }), Truncated},
+      {"RLE data ending early", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2}); }), Truncated},
+      {"RLE absolute run beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 200, 1, 2}); }), Truncated},
+      {"RLE delta beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 2, 1}); }), Truncated},
+      {"RLE4 absolute run beyond the data", layout([](BitmapSpec& s) { s.BitCount = 4, s.Compression = 2, s.PaletteEntries = 16, s.Data = Bytes({0, 9, 0x12, 0x34}); }), Truncated},
+      {"RLE with sizes from nowhere", layout([](BitmapSpec& s) { s.Compression = 1, s.ImageSize = 0, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}); }), ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeError(MakeBitmap(c.spec)), c.error) << c.what;
+    EXPECT_EQ(DecodeError(MakeBitmap(c.layout)), c.error) << c.what;
   }
 }
 
 TEST_F(BitmapHostile, ImagesTooLargeForMemoryAreRefused) {
-  BitmapSpec spec;
-  spec.Width = 100000;
-  spec.Height = 100000;
-  spec.Compression = 1;
-  spec.PaletteEntries = 256;
-  spec.Data = Bytes({0, 1});
-  EXPECT_EQ(DecodeError(MakeBitmap(spec)).rfind("Error while creating image data with params: Width=100000 Height=100000", 0), 0u);
+  BitmapSpec layout;
+  layout.Width = 100000;
+  layout.Height = 100000;
+  layout.Compression = 1;
+  layout.PaletteEntries = 256;
+  layout.Data = Bytes({0, 1});
+  EXPECT_EQ(DecodeError(MakeBitmap(layout)).rfind("Error while creating image data with params: Width=100000 Height=100000", 0), 0u);
 }
 
 TEST_F(BitmapHostile, OversizedColourTablesFillThePaletteAndNoMore) {
-  BitmapSpec spec;
-  spec.ColorsUsed = spec.PaletteEntries = 300;
-  spec.Data = Bytes({0, 1, 254, 255, 255, 255, 255, 255});
+  BitmapSpec layout;
+  layout.ColorsUsed = layout.PaletteEntries = 300;
+  layout.Data = Bytes({0, 1, 254, 255, 255, 255, 255, 255});
   Image image;
-  ASSERT_TRUE(DecodeBitmap(MakeBitmap(spec), image.image));
+  ASSERT_TRUE(DecodeBitmap(MakeBitmap(layout), image.image));
   EXPECT_EQ(image.image.Palette[255].Color(), 0xFFFFFFFFu);
   EXPECT_EQ(image.image.Palette[1].Color(), 0xFF010101u);
   EXPECT_EQ(image.image.Bits[4 + 2], 254);  // the stored first row is the bottom one

@@ -170,10 +170,10 @@ TEST_F(Dds, OnlyTheFirstImageWhenAsked) {
 TEST_F(Dds, ChainsOfEveryShape) {
   struct Case {
     const char* what;
-    DdsSpec spec;
+    DdsSpec layout;
     std::vector<std::pair<int32_t, int32_t>> sizes;
   };
-  const auto spec = [](uint32_t width, uint32_t height, auto change) {
+  const auto layout = [](uint32_t width, uint32_t height, auto change) {
     DdsSpec s;
     s.Width = width, s.Height = height;
     s.FormatFlags = 0x20000, s.BitCount = 8, s.RMask = 0xFF, s.GMask = s.BMask = 0;
@@ -182,24 +182,24 @@ TEST_F(Dds, ChainsOfEveryShape) {
     return s;
   };
   const Case cases[] = {
-      {"a chain to 1 x 1", spec(256, 64, [](DdsSpec& s) { s.MipMapCount = 9; }),
+      {"a chain to 1 x 1", layout(256, 64, [](DdsSpec& s) { s.MipMapCount = 9; }),
        {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}},
-      {"a mipmap count of 1", spec(8, 8, [](DdsSpec& s) { s.MipMapCount = 1; }), {{8, 8}}},
-      {"a cube map of three faces and three levels", spec(8, 8, [](DdsSpec& s) { s.MipMapCount = 3, s.Caps2 = 0x200 | 0x400 | 0x1000 | 0x8000; }),
+      {"a mipmap count of 1", layout(8, 8, [](DdsSpec& s) { s.MipMapCount = 1; }), {{8, 8}}},
+      {"a cube map of three faces and three levels", layout(8, 8, [](DdsSpec& s) { s.MipMapCount = 3, s.Caps2 = 0x200 | 0x400 | 0x1000 | 0x8000; }),
        {{8, 8}, {4, 4}, {2, 2}, {8, 8}, {4, 4}, {2, 2}, {8, 8}, {4, 4}, {2, 2}}},
-      {"a volume flag without the depth flag", spec(4, 4, [](DdsSpec& s) { s.Depth = 5, s.Caps2 = 0x200000; }), {{4, 4}}},
-      {"a volume of depth 3 and two levels", spec(4, 2, [](DdsSpec& s) { s.Flags |= 0x800000, s.Depth = 3, s.MipMapCount = 2, s.Caps2 = 0x200000; }),
+      {"a volume flag without the depth flag", layout(4, 4, [](DdsSpec& s) { s.Depth = 5, s.Caps2 = 0x200000; }), {{4, 4}}},
+      {"a volume of depth 3 and two levels", layout(4, 2, [](DdsSpec& s) { s.Flags |= 0x800000, s.Depth = 3, s.MipMapCount = 2, s.Caps2 = 0x200000; }),
        {{4, 2}, {4, 2}, {4, 2}, {2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Images images;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(c.spec), images));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(c.layout), images));
     std::vector<std::pair<int32_t, int32_t>> sizes;
     for (const TImageData& image : images.list) sizes.emplace_back(image.Width, image.Height);
     EXPECT_EQ(sizes, c.sizes);
   }
-  DdsSpec cube = spec(4, 4, [](DdsSpec& s) { s.MipMapCount = 3, s.Caps2 = 0xFE00; });
+  DdsSpec cube = layout(4, 4, [](DdsSpec& s) { s.MipMapCount = 3, s.Caps2 = 0xFE00; });
   Images images;
   ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(cube), images));
   EXPECT_EQ(images.list.size(), 18u);
@@ -229,13 +229,13 @@ TEST_F(Dds, PixelFormatsFromTheHeader) {
       {"no kind of pixels", 0, 0, 32, 0, 0, 0, 0, F::Unknown},
   };
   for (const Case& c : cases) {
-    DdsSpec spec;
-    spec.Flags = 0x1007;
-    spec.FormatFlags = c.flags, spec.FourCC = c.fourCC, spec.BitCount = c.bits;
-    spec.RMask = c.r, spec.GMask = c.g, spec.BMask = c.b, spec.AMask = c.a;
-    spec.Data = std::string(4 * 4 * 8, '\x11');
+    DdsSpec layout;
+    layout.Flags = 0x1007;
+    layout.FormatFlags = c.flags, layout.FourCC = c.fourCC, layout.BitCount = c.bits;
+    layout.RMask = c.r, layout.GMask = c.g, layout.BMask = c.b, layout.AMask = c.a;
+    layout.Data = std::string(4 * 4 * 8, '\x11');
     Images images;
-    const bool loaded = DecodeWith(DdsCodec(), MakeDds(spec), images);
+    const bool loaded = DecodeWith(DdsCodec(), MakeDds(layout), images);
     EXPECT_EQ(loaded, c.format != F::Unknown) << c.what;
     if (loaded) {
       EXPECT_EQ(images.list[0].Format, c.format) << c.what;
@@ -259,12 +259,12 @@ TEST_F(Dds, SizesAndPitchesComeFromTheImage) {
       {"a pitch of 0", 0x100F, 0, pixels + "pad"},
   };
   for (const Case& c : cases) {
-    DdsSpec spec;
-    spec.Flags = c.flags, spec.PitchOrLinearSize = c.pitch;
-    spec.Width = 3, spec.Height = 1, spec.BitCount = 24;
-    spec.Data = c.data;
+    DdsSpec layout;
+    layout.Flags = c.flags, layout.PitchOrLinearSize = c.pitch;
+    layout.Width = 3, layout.Height = 1, layout.BitCount = 24;
+    layout.Data = c.data;
     Images images;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(spec), images)) << c.what;
+    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(layout), images)) << c.what;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(images.list[0].Bits), 9), pixels) << c.what;
   }
 }
@@ -273,13 +273,13 @@ TEST_F(Dds, BlockFormatsAlwaysReadTheirLinearSize) {
   Image source;
   FillTestPattern(source.image, 8, 8, F::A8R8G8B8);
   ASSERT_TRUE(ChangeImageFormat(source.image, F::DXT1));
-  DdsSpec spec;
-  spec.Flags = 0x100F;  // pitch flag, pitch 0
-  spec.Width = spec.Height = 8;
-  spec.FormatFlags = 0x4, spec.FourCC = FourCC("DXT1"), spec.BitCount = 0;
-  spec.Data = std::string(reinterpret_cast<char*>(source.image.Bits), size_t(source.image.Size));
+  DdsSpec layout;
+  layout.Flags = 0x100F;  // pitch flag, pitch 0
+  layout.Width = layout.Height = 8;
+  layout.FormatFlags = 0x4, layout.FourCC = FourCC("DXT1"), layout.BitCount = 0;
+  layout.Data = std::string(reinterpret_cast<char*>(source.image.Bits), size_t(source.image.Size));
   Images images;
-  ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(spec), images));
+  ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(layout), images));
   EXPECT_EQ(std::vector<uint8_t>(images.list[0].Bits, images.list[0].Bits + images.list[0].Size), source.Bytes());
 }
 
@@ -287,12 +287,12 @@ TEST_F(Dds, RowsOfFurtherLevelsPaddedOrNot) {
   // 3 x 2 of 24 bits, two levels: rows of 9 and 3 bytes, or 12 and 4 when padded.
   const std::string level0 = "abcdefghiABCDEFGHI", level1 = "xyz";
   for (bool padded : {false, true}) {
-    DdsSpec spec;
-    spec.Flags = 0x2100F, spec.PitchOrLinearSize = 9, spec.MipMapCount = 2;
-    spec.Width = 3, spec.Height = 2, spec.BitCount = 24;
-    spec.Data = level0 + (padded ? level1 + "!" : level1);
+    DdsSpec layout;
+    layout.Flags = 0x2100F, layout.PitchOrLinearSize = 9, layout.MipMapCount = 2;
+    layout.Width = 3, layout.Height = 2, layout.BitCount = 24;
+    layout.Data = level0 + (padded ? level1 + "!" : level1);
     Images images;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(spec), images)) << padded;
+    ASSERT_TRUE(DecodeWith(DdsCodec(), MakeDds(layout), images)) << padded;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(images.list[1].Bits), 3), level1) << padded;
   }
 }
@@ -300,32 +300,32 @@ TEST_F(Dds, RowsOfFurtherLevelsPaddedOrNot) {
 TEST_F(Dds, MalformedFilesFailWithTheReason) {
   struct Case {
     const char* what;
-    DdsSpec spec;
+    DdsSpec layout;
     std::string error;
   };
-  const auto spec = [](auto change) {
+  const auto layout = [](auto change) {
     DdsSpec s;
     s.Data = std::string(64, '\1');
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"width 0", spec([](DdsSpec& s) { s.Width = 0; }), "DDS dimensions 0 x 4 are not valid."},
-      {"height beyond 2^31", spec([](DdsSpec& s) { s.Height = 0x80000000u; }), "DDS dimensions 4 x 2147483648 are not valid."},
-      {"more mipmaps than halvings", spec([](DdsSpec& s) { s.MipMapCount = 4; }), "DDS mipmap count 4 exceeds the 3 levels of the image."},
-      {"billions of mipmaps", spec([](DdsSpec& s) { s.MipMapCount = 0xFFFFFFFFu; }), "DDS mipmap count 2147483647 exceeds the 3 levels of the image."},
-      {"a volume of depth 0", spec([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000; }), "DDS volume of depth 0 is not valid."},
-      {"a deep volume in a small file", spec([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000, s.Depth = 0xFFFFFFFFu; }), Truncated},
-      {"a cube map without faces", spec([](DdsSpec& s) { s.Caps2 = 0x200; }), "DDS cube map without faces is not valid."},
-      {"a cube map short of faces", spec([](DdsSpec& s) { s.Caps2 = 0xFE00; }), Truncated},
-      {"a pitch below the row", spec([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 15; }), "DDS pitch of 15 bytes does not fit rows of 16 bytes."},
-      {"a pitch beyond the data", spec([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 400000; }), Truncated},
-      {"pixels missing", spec([](DdsSpec& s) { s.Data.resize(63); }), Truncated},
-      {"a huge image in a small file", spec([](DdsSpec& s) { s.Width = s.Height = 60000; }), Truncated},
-      {"a mip level missing", spec([](DdsSpec& s) { s.MipMapCount = 2; }), Truncated},
-      {"an unknown four-character code", spec([](DdsSpec& s) { s.FormatFlags = 4, s.FourCC = FourCC("XYZW"); }), Refused},
+      {"width 0", layout([](DdsSpec& s) { s.Width = 0; }), "DDS dimensions 0 x 4 are not valid."},
+      {"height beyond 2^31", layout([](DdsSpec& s) { s.Height = 0x80000000u; }), "DDS dimensions 4 x 2147483648 are not valid."},
+      {"more mipmaps than halvings", layout([](DdsSpec& s) { s.MipMapCount = 4; }), "DDS mipmap count 4 exceeds the 3 levels of the image."},
+      {"billions of mipmaps", layout([](DdsSpec& s) { s.MipMapCount = 0xFFFFFFFFu; }), "DDS mipmap count 2147483647 exceeds the 3 levels of the image."},
+      {"a volume of depth 0", layout([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000; }), "DDS volume of depth 0 is not valid."},
+      {"a deep volume in a small file", layout([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000, s.Depth = 0xFFFFFFFFu; }), Truncated},
+      {"a cube map without faces", layout([](DdsSpec& s) { s.Caps2 = 0x200; }), "DDS cube map without faces is not valid."},
+      {"a cube map short of faces", layout([](DdsSpec& s) { s.Caps2 = 0xFE00; }), Truncated},
+      {"a pitch below the row", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 15; }), "DDS pitch of 15 bytes does not fit rows of 16 bytes."},
+      {"a pitch beyond the data", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 400000; }), Truncated},
+      {"pixels missing", layout([](DdsSpec& s) { s.Data.resize(63); }), Truncated},
+      {"a huge image in a small file", layout([](DdsSpec& s) { s.Width = s.Height = 60000; }), Truncated},
+      {"a mip level missing", layout([](DdsSpec& s) { s.MipMapCount = 2; }), Truncated},
+      {"an unknown four-character code", layout([](DdsSpec& s) { s.FormatFlags = 4, s.FourCC = FourCC("XYZW"); }), Refused},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadError(DdsCodec(), MakeDds(c.spec)), c.error) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(LoadError(DdsCodec(), MakeDds(c.layout)), c.error) << c.what;
 }
 
 TEST_F(Dds, WrittenHeaders) {

@@ -79,12 +79,12 @@ TEST_F(Pcx, DecodesLikeTheTools) {
 }
 
 TEST_F(Pcx, FourPlanesAreRedGreenBlueAlpha) {
-  PcxSpec spec;
-  spec.Planes = 4;
-  spec.XMax = 1, spec.YMax = 0, spec.BytesPerLine = 2;
-  spec.Data = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
+  PcxSpec layout;
+  layout.Planes = 4;
+  layout.XMax = 1, layout.YMax = 0, layout.BytesPerLine = 2;
+  layout.Data = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
   Image image;
-  Decode(MakePcx(spec), image);
+  Decode(MakePcx(layout), image);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{5, 3, 1, 7, 6, 4, 2, 8}));  // blue, green, red, alpha
 }
 
@@ -101,20 +101,20 @@ TEST_F(Pcx, RunLengthData) {
       {"a run beyond the last line is cut", Bytes({0xFF, 3}), {3, 3, 3, 3, 3, 3, 3, 3}},
   };
   for (const Case& c : cases) {
-    PcxSpec spec;
-    spec.Data = c.data;
+    PcxSpec layout;
+    layout.Data = c.data;
     Image image;
-    Decode(MakePcx(spec), image);
+    Decode(MakePcx(layout), image);
     EXPECT_EQ(image.Bytes(), c.pixels) << c.what;
   }
 }
 
 TEST_F(Pcx, EightBitsWithoutTheTrailingPaletteStayBlack) {
-  PcxSpec spec;
-  spec.Encoding = 0;
-  spec.Data = std::string(8, '\x05') + "next";
+  PcxSpec layout;
+  layout.Encoding = 0;
+  layout.Data = std::string(8, '\x05') + "next";
   gui::TMemoryStream stream;
-  Fill(stream, MakePcx(spec));
+  Fill(stream, MakePcx(layout));
   Images images;
   ASSERT_TRUE(PcxCodec().LoadImagesFromStream(stream, images.list, true));
   EXPECT_EQ(stream.Position(), 128 + 8);
@@ -122,34 +122,34 @@ TEST_F(Pcx, EightBitsWithoutTheTrailingPaletteStayBlack) {
 
   std::string palette(768, '\0');
   palette[15] = 10, palette[16] = 20, palette[17] = 30;
-  spec.Data = std::string(8, '\x05') + "\x0C" + palette;
+  layout.Data = std::string(8, '\x05') + "\x0C" + palette;
   Image image;
-  Decode(MakePcx(spec), image);
+  Decode(MakePcx(layout), image);
   EXPECT_EQ(image.image.Palette[5].Color(), 0xFF0A141Eu);
 }
 
 TEST_F(Pcx, NarrowPicturesUseTheHeaderPalette) {
   std::string palette16;
   for (int i = 0; i < 48; ++i) palette16 += char(i * 5);
-  PcxSpec spec;
-  spec.Bits = 2;
-  spec.XMax = 4, spec.YMax = 0, spec.BytesPerLine = 2;
-  spec.Palette16 = palette16;
-  spec.Encoding = 0;
-  spec.Data = Bytes({0x1B, 0xC0});
+  PcxSpec layout;
+  layout.Bits = 2;
+  layout.XMax = 4, layout.YMax = 0, layout.BytesPerLine = 2;
+  layout.Palette16 = palette16;
+  layout.Encoding = 0;
+  layout.Data = Bytes({0x1B, 0xC0});
   Image image;
-  Decode(MakePcx(spec), image);
+  Decode(MakePcx(layout), image);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{0, 1, 2, 3, 3}));
   EXPECT_EQ(image.image.Palette[3].Color(), 0xFF2D3237u);  // red 45, green 50, blue 55
 }
 
 TEST_F(Pcx, PicturesMayStartAnywhere) {
-  PcxSpec spec;
-  spec.XMin = 10, spec.XMax = 19, spec.YMin = 7, spec.YMax = 7;
-  spec.BytesPerLine = 10;
-  spec.Data = Bytes({0xCA, 1});
+  PcxSpec layout;
+  layout.XMin = 10, layout.XMax = 19, layout.YMin = 7, layout.YMax = 7;
+  layout.BytesPerLine = 10;
+  layout.Data = Bytes({0xCA, 1});
   Image image;
-  Decode(MakePcx(spec), image);
+  Decode(MakePcx(layout), image);
   EXPECT_EQ(image.image.Width, 10);
   EXPECT_EQ(image.image.Height, 1);
 }
@@ -157,31 +157,31 @@ TEST_F(Pcx, PicturesMayStartAnywhere) {
 TEST_F(Pcx, UnsupportedAndMalformedFilesFail) {
   struct Case {
     const char* what;
-    PcxSpec spec;
+    PcxSpec layout;
     std::string error;
   };
-  const auto spec = [](auto change) {
+  const auto layout = [](auto change) {
     PcxSpec s;
     s.Data = std::string(32, '\1');
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"4 bits in four planes", spec([](PcxSpec& s) { s.Bits = 4, s.Planes = 4; }), Refused},
-      {"2 bits in four planes", spec([](PcxSpec& s) { s.Bits = 2, s.Planes = 4; }), Refused},
-      {"1 bit in three planes", spec([](PcxSpec& s) { s.Bits = 1, s.Planes = 3; }), Refused},
-      {"4 bits in three planes", spec([](PcxSpec& s) { s.Bits = 4, s.Planes = 3; }), Refused},
-      {"lines too short for the width", spec([](PcxSpec& s) { s.BytesPerLine = 3; }), "PCX lines of 3 bytes cannot hold 4 pixels of 8 bits."},
-      {"1-bit lines too short", spec([](PcxSpec& s) { s.Bits = 1, s.XMax = 16, s.BytesPerLine = 2; }), "PCX lines of 2 bytes cannot hold 17 pixels of 1 bits."},
-      {"no bytes per line", spec([](PcxSpec& s) { s.BytesPerLine = 0; }), "PCX lines of 0 bytes cannot hold 4 pixels of 8 bits."},
-      {"right edge left of the left edge", spec([](PcxSpec& s) { s.XMin = 5, s.XMax = 2; }), "PCX dimensions -2 x 2 are not valid."},
-      {"raw lines cut short", spec([](PcxSpec& s) { s.Encoding = 0, s.Data.resize(7); }), Truncated},
-      {"run-length data cut short", spec([](PcxSpec& s) { s.Data = Bytes({0xC5, 1}); }), Truncated},
-      {"a run without its value", spec([](PcxSpec& s) { s.Data = Bytes({0xC7, 1, 0xC2}); }), Truncated},
-      {"a trailing palette cut short", spec([](PcxSpec& s) { s.Encoding = 0, s.Data = std::string(8, '\1') + "\x0C" + std::string(100, '\0'); }), Truncated},
-      {"a huge picture in a tiny file", spec([](PcxSpec& s) { s.XMax = s.YMax = 60000, s.BytesPerLine = 60002, s.Planes = 3; }), Truncated},
+      {"4 bits in four planes", layout([](PcxSpec& s) { s.Bits = 4, s.Planes = 4; }), Refused},
+      {"2 bits in four planes", layout([](PcxSpec& s) { s.Bits = 2, s.Planes = 4; }), Refused},
+      {"1 bit in three planes", layout([](PcxSpec& s) { s.Bits = 1, s.Planes = 3; }), Refused},
+      {"4 bits in three planes", layout([](PcxSpec& s) { s.Bits = 4, s.Planes = 3; }), Refused},
+      {"lines too short for the width", layout([](PcxSpec& s) { s.BytesPerLine = 3; }), "PCX lines of 3 bytes cannot hold 4 pixels of 8 bits."},
+      {"1-bit lines too short", layout([](PcxSpec& s) { s.Bits = 1, s.XMax = 16, s.BytesPerLine = 2; }), "PCX lines of 2 bytes cannot hold 17 pixels of 1 bits."},
+      {"no bytes per line", layout([](PcxSpec& s) { s.BytesPerLine = 0; }), "PCX lines of 0 bytes cannot hold 4 pixels of 8 bits."},
+      {"right edge left of the left edge", layout([](PcxSpec& s) { s.XMin = 5, s.XMax = 2; }), "PCX dimensions -2 x 2 are not valid."},
+      {"raw lines cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data.resize(7); }), Truncated},
+      {"run-length data cut short", layout([](PcxSpec& s) { s.Data = Bytes({0xC5, 1}); }), Truncated},
+      {"a run without its value", layout([](PcxSpec& s) { s.Data = Bytes({0xC7, 1, 0xC2}); }), Truncated},
+      {"a trailing palette cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data = std::string(8, '\1') + "\x0C" + std::string(100, '\0'); }), Truncated},
+      {"a huge picture in a tiny file", layout([](PcxSpec& s) { s.XMax = s.YMax = 60000, s.BytesPerLine = 60002, s.Planes = 3; }), Truncated},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadError(PcxCodec(), MakePcx(c.spec)), c.error) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(LoadError(PcxCodec(), MakePcx(c.layout)), c.error) << c.what;
   EXPECT_NE(LoadError(PcxCodec(), Fixture("nb-planar4")), "");  // 1 bit in two planes
 }
 

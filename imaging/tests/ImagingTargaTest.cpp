@@ -114,26 +114,26 @@ TEST_F(Targa, RowsRunBottomUpUnlessTheTopLeftBitIsSet) {
       {0x00, {2, 1}}, {0x08, {2, 1}}, {0x1F, {2, 1}}, {0x40, {2, 1}}, {0x20, {1, 2}}, {0x28, {1, 2}}, {0x30, {1, 2}},
   };
   for (const Case& c : cases) {
-    TargaSpec spec;
-    spec.Descriptor = c.descriptor;
-    spec.Pixels = Bytes({1, 2});
+    TargaSpec layout;
+    layout.Descriptor = c.descriptor;
+    layout.Pixels = Bytes({1, 2});
     Image image;
-    Decode(MakeTarga(spec), image);
+    Decode(MakeTarga(layout), image);
     EXPECT_EQ(image.Bytes(), c.rows) << "descriptor " << int(c.descriptor);
   }
 }
 
 TEST_F(Targa, ColourMapsStartAtTheirFirstIndex) {
-  TargaSpec spec;
-  spec.Type = 1;
-  spec.ColorMapType = 1;
-  spec.ColorMapFirst = 254;
-  spec.ColorMapLength = 3;  // the third entry would lie beyond the palette
-  spec.ColorMapBits = 24;
-  spec.ColorMap = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
-  spec.Pixels = Bytes({254, 255});
+  TargaSpec layout;
+  layout.Type = 1;
+  layout.ColorMapType = 1;
+  layout.ColorMapFirst = 254;
+  layout.ColorMapLength = 3;  // the third entry would lie beyond the palette
+  layout.ColorMapBits = 24;
+  layout.ColorMap = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  layout.Pixels = Bytes({254, 255});
   Image image;
-  Decode(MakeTarga(spec), image);
+  Decode(MakeTarga(layout), image);
   EXPECT_EQ(image.image.Palette[254].Color(), 0xFF030201u);
   EXPECT_EQ(image.image.Palette[255].Color(), 0xFF060504u);
   EXPECT_EQ(image.image.Palette[0].Color(), 0u);
@@ -166,13 +166,13 @@ TEST_F(Targa, SixteenBitEntriesAndPixels) {
 }
 
 TEST_F(Targa, TypeZeroIsReadByItsPixelSize) {
-  TargaSpec spec;
-  spec.Type = 0;
-  spec.Bits = 24;
-  spec.Height = 1;
-  spec.Pixels = Bytes({1, 2, 3});
+  TargaSpec layout;
+  layout.Type = 0;
+  layout.Bits = 24;
+  layout.Height = 1;
+  layout.Pixels = Bytes({1, 2, 3});
   Image image;
-  Decode(MakeTarga(spec), image);
+  Decode(MakeTarga(layout), image);
   EXPECT_EQ(image.image.Format, F::R8G8B8);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -192,13 +192,13 @@ TEST_F(Targa, RunLengthPackets) {
       {"one-pixel packets need more input than one and a half times the pixels", 4, 1, Bytes({0, 1, 0, 2, 0, 3, 0, 4}), {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
-    TargaSpec spec;
-    spec.Type = 11;
-    spec.Width = c.width;
-    spec.Height = c.height;
-    spec.Pixels = c.packets;
+    TargaSpec layout;
+    layout.Type = 11;
+    layout.Width = c.width;
+    layout.Height = c.height;
+    layout.Pixels = c.packets;
     Image image;
-    Decode(MakeTarga(spec), image);
+    Decode(MakeTarga(layout), image);
     EXPECT_EQ(image.Bytes(), c.pixels) << c.what;
   }
 }
@@ -220,26 +220,26 @@ TEST_F(Targa, ConcatenatedFilesLeaveTheStreamAtTheNext) {
 TEST_F(Targa, MalformedFilesFailWithTheReason) {
   struct Case {
     const char* what;
-    TargaSpec spec;
+    TargaSpec layout;
     std::string error;
   };
-  const auto spec = [](auto change) {
+  const auto layout = [](auto change) {
     TargaSpec s;
     s.Pixels = Bytes({1, 2});
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"width 0", spec([](TargaSpec& s) { s.Width = 0; }), "Targa dimensions 0 x 2 are not valid."},
-      {"indexes of 16 bits", spec([](TargaSpec& s) { s.Type = 1, s.Bits = 16; }), "Targa images of type 1 with 16 bits per pixel are not supported."},
-      {"grey of 16 bits", spec([](TargaSpec& s) { s.Type = 11, s.Bits = 16; }), "Targa images of type 11 with 16 bits per pixel are not supported."},
-      {"true colour of 1 bit", spec([](TargaSpec& s) { s.Type = 2, s.Bits = 1; }), "Targa images of type 2 with 1 bits per pixel are not supported."},
-      {"pixels missing", spec([](TargaSpec& s) { s.Pixels.resize(1); }), "Targa data ends before the image is complete."},
-      {"a huge image in a tiny file", spec([](TargaSpec& s) { s.Type = 10, s.Bits = 32, s.Width = s.Height = 60000; }), "Targa data ends before the image is complete."},
-      {"packets missing", spec([](TargaSpec& s) { s.Type = 11, s.Pixels = Bytes({0x80, 1}); }), "Targa data ends before the image is complete."},
-      {"a colour map cut short", spec([](TargaSpec& s) { s.Type = 1, s.ColorMapType = 1, s.ColorMapLength = 200, s.ColorMapBits = 24; }), "Targa data ends before the image is complete."},
+      {"width 0", layout([](TargaSpec& s) { s.Width = 0; }), "Targa dimensions 0 x 2 are not valid."},
+      {"indexes of 16 bits", layout([](TargaSpec& s) { s.Type = 1, s.Bits = 16; }), "Targa images of type 1 with 16 bits per pixel are not supported."},
+      {"grey of 16 bits", layout([](TargaSpec& s) { s.Type = 11, s.Bits = 16; }), "Targa images of type 11 with 16 bits per pixel are not supported."},
+      {"true colour of 1 bit", layout([](TargaSpec& s) { s.Type = 2, s.Bits = 1; }), "Targa images of type 2 with 1 bits per pixel are not supported."},
+      {"pixels missing", layout([](TargaSpec& s) { s.Pixels.resize(1); }), "Targa data ends before the image is complete."},
+      {"a huge image in a tiny file", layout([](TargaSpec& s) { s.Type = 10, s.Bits = 32, s.Width = s.Height = 60000; }), "Targa data ends before the image is complete."},
+      {"packets missing", layout([](TargaSpec& s) { s.Type = 11, s.Pixels = Bytes({0x80, 1}); }), "Targa data ends before the image is complete."},
+      {"a colour map cut short", layout([](TargaSpec& s) { s.Type = 1, s.ColorMapType = 1, s.ColorMapLength = 200, s.ColorMapBits = 24; }), "Targa data ends before the image is complete."},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadError(TargaCodec(), MakeTarga(c.spec)), c.error) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(LoadError(TargaCodec(), MakeTarga(c.layout)), c.error) << c.what;
 }
 
 TEST_F(Targa, RunLengthEncodingOfRows) {

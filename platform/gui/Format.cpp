@@ -15,7 +15,7 @@ TFormatSettings FormatSettings;
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false;
   int width = -1;
   int precision = -1;
@@ -40,10 +40,10 @@ public:
         ++i;
         continue;
       }
-      const Spec spec = ParseSpec(i);
-      std::string text = Convert(spec, NextArg());
-      if (spec.width > int(text.size()))
-        text.insert(spec.left ? text.size() : 0, size_t(spec.width) - text.size(), ' ');
+      const Directive directive = ParseSpec(i);
+      std::string text = Convert(directive, NextArg());
+      if (directive.width > int(text.size()))
+        text.insert(directive.left ? text.size() : 0, size_t(directive.width) - text.size(), ' ');
       out += text;
     }
     return out;
@@ -75,8 +75,8 @@ private:
     return n;
   }
 
-  Spec ParseSpec(size_t& i) {
-    Spec spec;
+  Directive ParseSpec(size_t& i) {
+    Directive directive;
     int n = Number(i);
     if (i < FFormat.size() && FFormat[i] == ':') {  // argument index
       if (n < 0) Invalid();
@@ -86,20 +86,20 @@ private:
     }
     if (n < 0) {
       if (i < FFormat.size() && FFormat[i] == '-') {
-        spec.left = true;
+        directive.left = true;
         ++i;
       }
       n = Number(i);
     }
-    spec.width = n;
+    directive.width = n;
     if (i < FFormat.size() && FFormat[i] == '.') {
       ++i;
-      spec.precision = Number(i);
-      if (spec.precision < 0) spec.precision = 0;
+      directive.precision = Number(i);
+      if (directive.precision < 0) directive.precision = 0;
     }
     if (i >= FFormat.size()) Invalid();
-    spec.type = char(std::tolower(static_cast<unsigned char>(FFormat[i++])));
-    return spec;
+    directive.type = char(std::tolower(static_cast<unsigned char>(FFormat[i++])));
+    return directive;
   }
 
   static std::string ZeroPad(std::string digits, int precision) {
@@ -107,14 +107,14 @@ private:
     return digits;
   }
 
-  std::string Integer(const Spec& spec, const TVarRec::Value& v) {
+  std::string Integer(const Directive& directive, const TVarRec::Value& v) {
     bool negative = false;
     uint64_t magnitude = 0;
     if (auto* i = std::get_if<TVarRec::Int32>(&v)) {
-      if (spec.type == 'd') negative = i->v < 0, magnitude = negative ? uint64_t(-int64_t(i->v)) : uint64_t(i->v);
+      if (directive.type == 'd') negative = i->v < 0, magnitude = negative ? uint64_t(-int64_t(i->v)) : uint64_t(i->v);
       else magnitude = uint32_t(i->v);
     } else if (auto* l = std::get_if<TVarRec::Int64>(&v)) {
-      if (spec.type == 'd') negative = l->v < 0, magnitude = negative ? 0 - uint64_t(l->v) : uint64_t(l->v);
+      if (directive.type == 'd') negative = l->v < 0, magnitude = negative ? 0 - uint64_t(l->v) : uint64_t(l->v);
       else magnitude = uint64_t(l->v);
     } else if (auto* u = std::get_if<TVarRec::UInt64>(&v)) {
       magnitude = u->v;
@@ -122,8 +122,8 @@ private:
       Invalid();
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, spec.type == 'x' ? "%llX" : "%llu", (unsigned long long)magnitude);
-    return (negative ? "-" : "") + ZeroPad(buf, spec.precision);
+    std::snprintf(buf, sizeof buf, directive.type == 'x' ? "%llX" : "%llu", (unsigned long long)magnitude);
+    return (negative ? "-" : "") + ZeroPad(buf, directive.precision);
   }
 
   static std::string Grouped(std::string fixed) {
@@ -178,41 +178,41 @@ private:
     return WithDecimalSeparator(s);
   }
 
-  std::string Float(const Spec& spec, const TVarRec::Value& v) {
+  std::string Float(const Directive& directive, const TVarRec::Value& v) {
     const auto* d = std::get_if<double>(&v);
     if (!d) Invalid();
     const double x = *d;
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-    switch (spec.type) {
+    switch (directive.type) {
       case 'e':
-        return Scientific(x, std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, 18), 3, true);
+        return Scientific(x, std::clamp(directive.precision < 0 ? 15 : directive.precision, 1, 18), 3, true);
       case 'g':
-        return General(x, std::clamp(spec.precision < 0 ? 15 : spec.precision, 1, 18));
+        return General(x, std::clamp(directive.precision < 0 ? 15 : directive.precision, 1, 18));
       default: {
         char buf[400];
-        const int decimals = std::clamp(spec.precision < 0 ? 2 : spec.precision, 0, 18);
+        const int decimals = std::clamp(directive.precision < 0 ? 2 : directive.precision, 0, 18);
         if (std::fabs(x) >= 1e18) return Scientific(x, 15, 3, true);
         std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
         std::string s = WithDecimalSeparator(buf);
         if (s == "-0" || s.find_first_not_of("-0.,") == std::string::npos) s.erase(0, s[0] == '-');
-        return spec.type == 'n' ? Grouped(s) : s;
+        return directive.type == 'n' ? Grouped(s) : s;
       }
     }
   }
 
-  std::string Convert(const Spec& spec, const TVarRec& arg) {
+  std::string Convert(const Directive& directive, const TVarRec& arg) {
     const auto& v = arg.value();
-    switch (spec.type) {
+    switch (directive.type) {
       case 'd':
       case 'u':
       case 'x':
-        return Integer(spec, v);
+        return Integer(directive, v);
       case 'e':
       case 'f':
       case 'g':
       case 'n':
-        return Float(spec, v);
+        return Float(directive, v);
       case 'p': {
         const auto* p = std::get_if<const void*>(&v);
         if (!p) Invalid();
@@ -225,7 +225,7 @@ private:
         if (auto* sv = std::get_if<std::string_view>(&v)) s = std::string(*sv);
         else if (auto* ch = std::get_if<char>(&v)) s = std::string(1, *ch);
         else Invalid();
-        if (spec.precision >= 0 && size_t(spec.precision) < s.size()) s.resize(size_t(spec.precision));
+        if (directive.precision >= 0 && size_t(directive.precision) < s.size()) s.resize(size_t(directive.precision));
         return s;
       }
       default:

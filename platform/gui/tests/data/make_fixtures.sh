@@ -167,7 +167,7 @@ open('pal8.ico','wb').write(ico([(16,16,24,entry_image(16,16,24,[],i24,hole)),(3
 # three 32x32 images: the highest depth (24 bits) wins
 open('depths.ico','wb').write(ico([(32,32,4,entry_image(32,32,4,vga,i4,hole)),(32,32,24,entry_image(32,32,24,[],i24,hole)),(32,32,8,entry_image(32,32,8,pal8,i8,hole))]))
 PY
-for spec in pal4:0 mono:0 pal8:1 depths:1 mixed:0; do
-  $C "${spec%:*}.ico[${spec#*:}]" -background white -flatten -depth 8 "ppm:${spec%:*}.ppm"
+for entry in pal4:0 mono:0 pal8:1 depths:1 mixed:0; do
+  $C "${entry%:*}.ico[${entry#*:}]" -background white -flatten -depth 8 "ppm:${entry%:*}.ppm"
 done
 $C 'multi.ico[1]' pam:multi.pam
