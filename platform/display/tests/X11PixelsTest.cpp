@@ -1,7 +1,9 @@
 // Pixels on the X server: what a window shows, what a Present or an expose sends, and
 // how layered windows and window regions come out.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
@@ -114,15 +116,22 @@ TEST_F(X11PixelTest, ScreenshotOfAPaintedWindowWithItsFrameAndAChild) {
   const HWND button = MakeWindow(WS_CHILD | WS_VISIBLE, {20, 60, 120, 90}, top);
   SetForegroundWindow(top);
   UpdateWindow(top);
-  Settle();
-  Surface shot = driver->Screenshot();
+  POINT inTop{150, 120}, inButton{90, 25};
+  ClientToScreen(top, &inTop);
+  ClientToScreen(button, &inButton);
+  // The X server shows the window once it has mapped and exposed it: wait (bounded) for that.
+  Surface shot;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Settle();
+    shot = driver->Screenshot();
+    if ((At(shot, inTop.x, inTop.y) & kRgb) == 0xFFFFFFu && (At(shot, inButton.x, inButton.y) & kRgb) == 0xC8141Eu)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   const std::string png = "x11-screenshot.png";  // next to the test binary
   EXPECT_TRUE(SavePng(shot, png));
   std::printf("screenshot of the X screen: %s\n", png.c_str());
 
-  POINT inTop{150, 120}, inButton{90, 25};
-  ClientToScreen(top, &inTop);
-  ClientToScreen(button, &inButton);
   EXPECT_EQ(At(shot, inTop.x, inTop.y) & kRgb, 0xFFFFFFu);
   EXPECT_EQ(At(shot, inButton.x, inButton.y) & kRgb, 0xC8141Eu);
   // The caption, drawn by our window manager in the active colour, is on the screen too.
