@@ -11,6 +11,7 @@
 #include "platform/display/Headless.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 
