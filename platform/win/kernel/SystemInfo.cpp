@@ -1,10 +1,19 @@
 #include "platform/win/kernel/SystemInfo.h"
 
+#include <atomic>
+
 #include "platform/win/kernel/LastError.h"
 
 namespace win {
+namespace {
 
-DWORD GetVersion() { return kSystemMajorVersion | (kSystemMinorVersion << 8) | (kSystemBuildNumber << 16); }
+std::atomic<DWORD> reported{kSystemMajorVersion | (kSystemMinorVersion << 8)};
+
+}  // namespace
+
+DWORD GetVersion() { return reported.load() | (kSystemBuildNumber << 16); }
+
+void SetReportedVersion(DWORD major, DWORD minor) { reported = (major & 0xFF) | ((minor & 0xFF) << 8); }
 
 HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(intptr_t(-1)); }
 
