@@ -3,6 +3,7 @@
 #include "graphics/TexturePaint.h"
 #include "graphics/tests/DrawTestSupport.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/JPEGImage.h"
 #include "platform/gui/Picture.h"
 
 namespace graphics {
@@ -145,6 +146,27 @@ TEST(TilePicture, TilesABitmapFromItsOriginAndCutsTheLastPieces) {
   EXPECT_EQ(r.left, -1);
   EXPECT_EQ(r.bottom, -1);
   EXPECT_EQ(testing::ReadImage(*canvas).At(3, 2) & 0xFFFFFF, TexturePixel(1, 0));
+}
+
+// A JPEG is drawn whole at each tile position, with the drawing clipped to the rectangle.
+TEST(TilePicture, DrawsJpegTilesClippedToTheRectangle) {
+  gui::TJPEGImage jpeg;
+  jpeg.Assign(testing::MakeBitmap(TImage32(10, 10, 0xFF3070B0)).get());
+  gui::TPicture picture;
+  picture.SetGraphic(&jpeg);
+  auto canvas = testing::MakeBitmap(TImage32(30, 30, kUntouched));
+  TilePicture(canvas->Canvas(), gui::Rect(2, 3, 27, 24), &picture);
+  const TImage32 out = testing::ReadImage(*canvas);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const uint32_t p = out.At(x, y) & 0xFFFFFF;
+      if (x >= 2 && x < 27 && y >= 3 && y < 24) {
+        for (int shift : {0, 8, 16})
+          ASSERT_NEAR(int(testing::Channel(p, shift)), int(testing::Channel(0x3070B0, shift)), 3) << x << "," << y;
+      } else {
+        ASSERT_EQ(p, kUntouched) << "at " << x << "," << y;
+      }
+    }
 }
 
 }  // namespace
