@@ -1,8 +1,10 @@
 #pragma once
-// The system's own control classes: push buttons ("Button") and static text and icons
-// ("Static"), registered on first use. Class-library controls subclass them.
+// The system's own control classes: buttons ("Button"), static text and icons ("Static")
+// and scroll bars ("ScrollBar", ScrollBars.h), registered on first use. Class-library
+// controls subclass them.
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/ScrollBars.h"
 
 namespace win {
 
