@@ -211,7 +211,6 @@ TEST_F(ButtonWrappers, EnterAndEscapeClickDefaultAndCancel) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"ok", "cancel"}));
   EXPECT_EQ(form->ModalResult(), mrCancel);
   // A focused button takes Enter from the default one, and the dark frame with it.
-  form->ActiveControl();
   form->CancelButton->SetFocus();
   session.PumpUntilIdle();
   EXPECT_EQ(GetWindowLongPtrW(form->OKButton->Handle(), GWL_STYLE) & BS_TYPEMASK, LONG_PTR(BS_PUSHBUTTON));
