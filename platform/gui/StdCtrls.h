@@ -1,9 +1,12 @@
 #pragma once
-// Standard controls of the class library over the system's windows: the combo box.
+// Standard controls of the class library over the system's windows: the combo box, the
+// push button, check box and radio button (over "Button"), the scroll bar (over
+// "ScrollBar"), and the group box, a container that draws its own frame.
 #include <memory>
 #include <string>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Published.h"
 #include "platform/gui/StringList.h"
 
@@ -51,6 +54,204 @@ private:
   TComboBoxStyle FStyle = csDropDown;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
+};
+
+QUORVEX_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
+QUORVEX_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
+QUORVEX_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
+             scEndScroll)
+using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+// What the controls over the system's "Button" share: the window class, and clicks coming
+// back as BN_CLICKED.
+class TButtonControl : public TWinControl {
+  QUORVEX_CLASS(TButtonControl, TWinControl)
+
+public:
+  explicit TButtonControl(TComponent* AOwner = nullptr);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  // The user clicked (mouse, Space or BM_CLICK).
+  virtual void Clicked() { Click(); }
+};
+
+class TButton : public TButtonControl {
+  QUORVEX_CLASS(TButton, TButtonControl)
+
+public:
+  explicit TButton(TComponent* AOwner = nullptr);
+
+  // Enter in the form clicks the default button (unless another button has the focus);
+  // Escape clicks the cancel button.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  // Clicking sets the parent form's ModalResult to this (when not mrNone).
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  void Click() override;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Default).Default(false),
+                    QUORVEX_PROPERTY(Cancel).Default(false), QUORVEX_PROPERTY(ModalResult).Default(mrNone),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
+                    QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  // Makes the button the one Enter clicks (shown by a dark frame) or not.
+  virtual void SetButtonStyle(bool ADefault);
+
+  bool FActive = false;  // the button Enter clicks now
+
+private:
+  bool FDefault = false, FCancel = false;
+  TModalResult FModalResult = mrNone;
+};
+
+class TCheckBox : public TButtonControl {
+  QUORVEX_CLASS(TCheckBox, TButtonControl)
+
+public:
+  explicit TCheckBox(TComponent* AOwner = nullptr);
+
+  // Changing the state (by the user or the program) runs OnClick.
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState Value);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  // Clicks cycle through the grayed state too.
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  // Where the text is: right of the box (taRightJustify) or left of it.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(AllowGrayed).Default(false),
+                    QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
+                    QUORVEX_PROPERTY(State).Default(cbUnchecked), QUORVEX_PROPERTY(Color),
+                    QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
+                    QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
+                    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter),
+                    QUORVEX_EVENT(OnExit))
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Clicked() override;
+
+private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+};
+
+// Radio buttons with the same parent form a group: checking one unchecks the others.
+class TRadioButton : public TButtonControl {
+  QUORVEX_CLASS(TRadioButton, TButtonControl)
+
+public:
+  explicit TRadioButton(TComponent* AOwner = nullptr);
+
+  // Becoming checked runs OnClick.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(ParentColor),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
+                    QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Clicked() override { SetChecked(true); }
+
+private:
+  bool FChecked = false;
+  TAlignment FAlignment = taRightJustify;
+};
+
+// A container with an etched frame and its caption in the frame's top edge.
+class TGroupBox : public TCustomControl {
+  QUORVEX_CLASS(TGroupBox, TCustomControl)
+
+public:
+  explicit TGroupBox(TComponent* AOwner = nullptr);
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Color),
+                    QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
+                    QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                    QUORVEX_EVENT(OnClick))
+
+protected:
+  void Paint() override;
+  void AdjustClientRect(TRect& Rect) override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  int CaptionHeight();
+};
+
+class TScrollBar : public TWinControl {
+  QUORVEX_CLASS(TScrollBar, TWinControl)
+
+public:
+  explicit TScrollBar(TComponent* AOwner = nullptr);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  // Kept within Min..Max - PageSize + 1; a change runs OnChange.
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  int SmallChange() const { return FSmallChange; }
+  void SetSmallChange(int Value) { FSmallChange = Value; }
+  int LargeChange() const { return FLargeChange; }
+  void SetLargeChange(int Value) { FLargeChange = Value; }
+  // Sets all three at once; raises EInvalidOperation when AMax < AMin.
+  void SetParams(int APosition, int AMin, int AMax);
+
+  TNotifyEvent OnChange;
+  // Told of each scroll request with the position it leads to, which the handler may change.
+  TScrollEvent OnScroll;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Kind).Default(sbHorizontal), QUORVEX_PROPERTY(Min).Default(0),
+                    QUORVEX_PROPERTY(Max).Default(100), QUORVEX_PROPERTY(PageSize).Default(0),
+                    QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1),
+                    QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
+                    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                    QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnScroll))
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  void Scrolled(TScrollCode Code);
+  void UpdateWindow();
+  int LastPosition() const;
+
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
 };
 
 }  // namespace gui

@@ -11,6 +11,7 @@
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
+#include "platform/win/user/ScrollBarState.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -151,6 +152,10 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_MOVE:
     case SC_SIZE: MoveSizeLoop(hwnd, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case SC_HSCROLL:
+    case SC_VSCROLL:
+      TrackScrollBar(hwnd, command == SC_HSCROLL ? SB_HORZ : SB_VERT, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
     case SC_MOUSEMENU: TrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
   }
   return 0;
@@ -167,6 +172,8 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   } else if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
     if ((s.style & WS_THICKFRAME) && !(s.style & WS_MAXIMIZE))
       Send(hwnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(code - HTLEFT + 1), lParam);
+  } else if (code == HTHSCROLL || code == HTVSCROLL) {
+    Send(hwnd, WM_SYSCOMMAND, (code == HTHSCROLL ? SC_HSCROLL : SC_VSCROLL) | WPARAM(code), lParam);
   } else if (code == HTMENU) {
     Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
   } else if (code == HTCLOSE || code == HTMINBUTTON || code == HTMAXBUTTON) {
@@ -231,6 +238,7 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
     case WM_MOUSEACTIVATE: return MouseActivate(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN: return NcButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+      if (LRESULT(wParam) == HTHSCROLL || LRESULT(wParam) == HTVSCROLL) return NcButtonDown(hwnd, wParam, lParam);
       if (LRESULT(wParam) == HTCAPTION && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         Send(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;

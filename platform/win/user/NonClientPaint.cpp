@@ -7,6 +7,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/ScrollBarState.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -80,11 +81,7 @@ void DrawFrame(HDC dc, const FrameState& s) {
     r.top += Metric(M::MenuBar);
   }
   if (ClientEdge(s.exStyle)) DrawEdge(dc, &r, (s.exStyle & WS_EX_CLIENTEDGE) ? EDGE_SUNKEN : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  // Scroll bar room (and the corner between two bars) in the scroll bar colour.
-  if (s.style & WS_VSCROLL) Fill(dc, {s.client.right, s.client.top, r.right, s.client.bottom}, COLOR_SCROLLBAR);
-  if (s.style & WS_HSCROLL) Fill(dc, {s.client.left, s.client.bottom, s.client.right, r.bottom}, COLOR_SCROLLBAR);
-  if ((s.style & WS_VSCROLL) && (s.style & WS_HSCROLL))
-    Fill(dc, {s.client.right, s.client.bottom, r.right, r.bottom}, COLOR_BTNFACE);
+  DrawWindowScrollBars(s.hwnd, dc);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/win/kernel/MessageQueue.h"
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/ScrollBarState.h"
 
 namespace win::detail {
 
@@ -84,6 +85,9 @@ struct Window {
   bool paintCounted = false;  // counted in the thread's paintPending
   bool painted = false;       // BeginPaint or a validation ran during the current WM_PAINT
   bool ncActive = false;      // the caption is drawn active
+
+  // Scroll bars by SB_HORZ, SB_VERT, SB_CTL; a window's own bars start with the range 0..100.
+  ScrollBarState scrollBars[3] = {{.max = 100}, {.max = 100}, {}};
 
   HRGN windowRegion = nullptr;  // window coordinates; owned by the window manager
   Layered layered;

@@ -13,6 +13,7 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/NonClient.h"
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Timers.h"
 #include "platform/win/user/Window.h"

@@ -8,6 +8,7 @@
 
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/controls/ImageList.h"
 
 namespace win {
@@ -128,13 +129,5 @@ struct LVHITTESTINFO {
   int iItem;
   int iSubItem;
 };
-
-}  // namespace win
-
-namespace win {
-
-// Scroll bar requests of WM_VSCROLL (LOWORD of wParam); the position in HIWORD.
-inline constexpr WORD SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
-                      SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
 
 }  // namespace win
