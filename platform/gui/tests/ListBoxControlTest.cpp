@@ -253,6 +253,26 @@ TEST_F(ListBoxControl, WantKeyboardInputLetsTheParentDecide) {
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
 }
 
+TEST_F(ListBoxControl, HostileItemsNeitherCrashNorHang) {
+  HWND list = Make(u"ListBox", LBS_SORT | LBS_EXTENDEDSEL | WS_BORDER, {10, 10, 160, 110});
+  const std::string huge(100000, 'z');
+  EXPECT_EQ(Add(list, huge.c_str()), 0);
+  EXPECT_EQ(Add(list, "bad \xFF\xC3 utf-8"), 0);
+  EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, 0), 0);  // no string: an empty item
+  for (int i = 0; i < 5000; ++i) Add(list, std::to_string(i).c_str());
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 5003);
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 5002, 0), LRESULT(huge.size()));
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, WPARAM(-1), 0), LB_ERR);
+  SetFocus(list);
+  session.Key(VK_END);
+  With(VK_SHIFT, {VK_HOME});
+  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 5003);
+  session.Type(u"9");
+  EXPECT_EQ(ItemText(list, int(SendMessageW(list, LB_GETCARETINDEX, 0, 0))).front(), '9');
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(300, 0)), LB_ERR);
+  session.PumpUntilIdle();
+}
+
 TEST_F(ListBoxControl, SelectedItemIsPaintedHighlighted) {
   HWND list = Filled(0, 5);
   SendMessageW(list, LB_SETCURSEL, 2, 0);
