@@ -151,8 +151,12 @@ protected:
 
 TEST_F(OpenDialogUse, NavigatePickATypeAndDoubleClickAFile) {
   std::vector<DialogInfo> seen;
+  std::vector<std::string> events;
+  dialog.OnShow = [&](TObject*) { events.push_back("show"); };
+  dialog.OnClose = [&](TObject*) { events.push_back("close " + dialog.FileName()); };
   const bool chosen = Run([&](HWND window, const DialogInfo& info) -> std::optional<intptr_t> {
     seen.push_back(info);
+    events.push_back("shown");
     EXPECT_EQ(Items(window, kOpenDialogFoldersId), (std::vector<std::string>{"..", "sub"}));
     EXPECT_EQ(Items(window, kOpenDialogFilesId), (std::vector<std::string>{"a.bmp", "B.BMP"}));
     DoubleClick(window, kOpenDialogFoldersId, "sub");
@@ -174,6 +178,7 @@ TEST_F(OpenDialogUse, NavigatePickATypeAndDoubleClickAFile) {
   EXPECT_EQ(seen[0].Kind, "OpenDialog");
   EXPECT_EQ(seen[0].Caption, "Open");
   EXPECT_EQ(seen[0].Text, dir.Path());
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "shown", "close " + dir / "sub/c.png"}));
 }
 
 TEST_F(OpenDialogUse, TypedFolderThenTypedFileAndGoingUp) {
