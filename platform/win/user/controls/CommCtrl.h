@@ -138,3 +138,5 @@ inline constexpr WORD SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN
                       SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
 
 }  // namespace win
+
+#include "platform/win/user/controls/TreeView.h"
