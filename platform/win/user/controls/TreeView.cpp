@@ -191,15 +191,17 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool twice) {
     return;
   }
   t.pressed = onItem ? n : nullptr;
+  t.clickPending = true;
   SetCapture(hwnd);
 }
 
 void MouseUp(HWND hwnd) {
   Tree& t = State(hwnd);
-  if (GetCapture() != hwnd) return;
+  if (!t.clickPending) return;
   Node* n = t.pressed;
   t.pressed = nullptr;
-  ReleaseCapture();
+  t.clickPending = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
   NMHDR hdr;
   if (Notify(hwnd, &hdr, NM_CLICK)) return;
   if (Alive(t, n)) Select(hwnd, n, TVC_BYMOUSE);
@@ -367,7 +369,9 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
     case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
     case WM_LBUTTONUP: MouseUp(hwnd); return 0;
-    case WM_CAPTURECHANGED: t.pressed = nullptr; return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != hwnd) t.clickPending = false, t.pressed = nullptr;
+      return 0;
     case WM_KEYDOWN:
       t.keyHandled = KeyDown(hwnd, UINT(wParam));
       if (t.keyHandled) return 0;

@@ -38,7 +38,8 @@ struct Tree {
   COLORREF bk = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system colours
   bool focused = false;
   bool destroying = false;
-  Node* pressed = nullptr;  // item under a pending click
+  bool clickPending = false;  // a single press whose release is a click
+  Node* pressed = nullptr;    // the item it went down on
   std::u16string search;  // type-ahead
   bool keyHandled = false;  // the character of a key acted on is not searched for
   DWORD searchTime = 0;
