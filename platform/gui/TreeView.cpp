@@ -348,15 +348,7 @@ void TCustomTreeView::SetStyleFlag(bool& Flag, bool Value) {
 
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
   if (Value == FImages) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(&FImageChangeLink);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = Value;
-  if (FImages) {
-    FImages->RegisterChanges(&FImageChangeLink);
-    FImages->FreeNotification(this);
-  }
+  LinkImageList(this, FImages, Value, FImageChangeLink);
   UpdateImages();
 }
 
