@@ -264,7 +264,7 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= WS_EX_CLIENTEDGE;
   Params.Style |= (FShowButtons ? TVS_HASBUTTONS : 0) | (FShowLines ? TVS_HASLINES : 0) |
                   (FShowRoot ? TVS_LINESATROOT : 0) | (FHideSelection ? 0 : TVS_SHOWSELALWAYS) |
-                  (FRowSelect ? TVS_FULLROWSELECT : 0) | TVS_DISABLEDRAGDROP | WS_VSCROLL | WS_HSCROLL;
+                  (FRowSelect ? TVS_FULLROWSELECT : 0) | TVS_DISABLEDRAGDROP;
 }
 
 void TCustomTreeView::CreateWnd() {
