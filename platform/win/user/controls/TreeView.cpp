@@ -346,6 +346,10 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (!detail::ControlState<Tree>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   Tree& t = State(hwnd);
+  // Filling the tree item by item leaves the layout to whatever message comes after.
+  const bool filling = message == TVM_INSERTITEMW || message == TVM_SETITEMW || message == TVM_GETITEMW ||
+                       message == TVM_DELETEITEM || message == TVM_GETCOUNT;
+  if (t.layoutPending && !filling) Layout(hwnd);
   switch (message) {
     case WM_DESTROY:
       t.destroying = true;
@@ -469,15 +473,29 @@ void HScrollTo(HWND hwnd, int x) {
   Tree& t = State(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  int widest = 0;
-  const auto& rows = Rows(t);
-  for (size_t row = 0; row < rows.size(); ++row)
-    widest = std::max(widest, BoxOf(hwnd, rows[row], int(row)).textRight + t.xOffset);
-  x = std::clamp(x, 0, std::max(0, widest - int(client.right)));
+  x = std::clamp(x, 0, std::max(0, t.widest - int(client.right)));
   if (x == t.xOffset) return;
   t.xOffset = x;
   UpdateScrollBars(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Layout(HWND hwnd) {
+  Tree& t = State(hwnd);
+  if (t.inLayout) return;
+  t.inLayout = true;
+  // Showing or hiding a bar resizes the client area, which asks for another round.
+  for (int round = 0; round < 3 && t.layoutPending; ++round) {
+    t.layoutPending = false;
+    t.widest = 0;
+    const auto& rows = Rows(t);
+    for (size_t row = 0; row < rows.size(); ++row)
+      t.widest = std::max(t.widest, BoxOf(hwnd, rows[row], int(row)).textRight + t.xOffset);
+    ScrollTo(hwnd, t.top);
+    HScrollTo(hwnd, t.xOffset);
+    UpdateScrollBars(hwnd);
+  }
+  t.inLayout = false;
 }
 
 void UpdateScrollBars(HWND) {}

@@ -115,8 +115,7 @@ bool HasButton(HWND hwnd, Node* n) {
 void Changed(HWND hwnd) {
   Tree& t = State(hwnd);
   t.rowsDirty = true;
-  ScrollTo(hwnd, t.top);
-  UpdateScrollBars(hwnd);
+  t.layoutPending = true;
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 

@@ -188,6 +188,7 @@ HTREEITEM HitTest(HWND hwnd, POINT p, UINT* flags) {
 }
 
 void Paint(HWND hwnd, HDC dc) {
+  Layout(hwnd);
   Tree& t = State(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);

@@ -45,6 +45,9 @@ struct Tree {
   DWORD searchTime = 0;
   std::vector<Node*> rows;  // the items shown when scrolled to the top, in order
   bool rowsDirty = true;
+  bool layoutPending = false;  // scroll range and position follow at the next message
+  bool inLayout = false;
+  int widest = 0;  // right edge of the widest label, unscrolled
 };
 
 Tree& State(HWND hwnd);
@@ -75,6 +78,8 @@ ItemBox BoxOf(HWND hwnd, Node* n, int row);
 HTREEITEM HitTest(HWND hwnd, POINT p, UINT* flags);
 
 void Changed(HWND hwnd);  // rows, scroll range and picture must follow
+// Brings scroll range and position up to date after changes (once for many).
+void Layout(HWND hwnd);
 void ScrollTo(HWND hwnd, int top);
 void HScrollTo(HWND hwnd, int x);
 void UpdateScrollBars(HWND hwnd);
