@@ -269,6 +269,7 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) {
 
 void TCustomTreeView::CreateWnd() {
   inherited::CreateWnd();
+  UpdateColors();
   UpdateImages();
   ++FQuiet;
   InsertWindowItems(nullptr);
@@ -352,6 +353,12 @@ void TCustomTreeView::SetImages(TCustomImageList* Value) {
   UpdateImages();
 }
 
+void TCustomTreeView::UpdateColors() {
+  if (!HandleAllocated()) return;
+  SendMessageW(WindowHandle(), TVM_SETBKCOLOR, 0, LPARAM(ColorToRGB(Color())));
+  SendMessageW(WindowHandle(), TVM_SETTEXTCOLOR, 0, LPARAM(ColorToRGB(Font()->Color())));
+}
+
 void TCustomTreeView::UpdateImages() {
   if (!HandleAllocated()) return;
   HIMAGELIST list = FImages ? FImages->Handle() : nullptr;
@@ -427,6 +434,7 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
     return;
   }
   inherited::Dispatch(Message);
+  if (Message.Msg == CM_COLORCHANGED || Message.Msg == CM_FONTCHANGED) UpdateColors();
 }
 
 }  // namespace gui

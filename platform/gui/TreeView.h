@@ -178,6 +178,8 @@ private:
   friend class TTreeNode;
   friend class TTreeNodes;
   void SetStyleFlag(bool& Flag, bool Value);
+  // The window paints in the control's Color and Font.Color.
+  void UpdateColors();
   void UpdateImages();
   void InsertWindowItems(TTreeNode* Parent);
   void InsertWindowItem(TTreeNode* Node, win::HTREEITEM After);

@@ -215,5 +215,12 @@ TEST_F(TreeViewControl, RecreatedWindowKeepsNodesStateAndSelection) {
   EXPECT_TRUE(form->Log.empty());
 }
 
+TEST_F(TreeViewControl, ColorsReachTheWindow) {
+  tree->SetColor(clYellow);
+  tree->Font()->SetColor(clRed);
+  EXPECT_EQ(win::SendMessageW(tree->Handle(), win::TVM_GETBKCOLOR, 0, 0), win::LRESULT(win::RGB(255, 255, 0)));
+  EXPECT_EQ(win::SendMessageW(tree->Handle(), win::TVM_GETTEXTCOLOR, 0, 0), win::LRESULT(win::RGB(255, 0, 0)));
+}
+
 }  // namespace
 }  // namespace gui::testing
