@@ -123,6 +123,11 @@ TEST(TsAlphaImageList, ResamplesPngItemsOfAnotherSize) {
   gui::TBitmap expected;
   ResampleBitmap(&png, &expected, 16, 16, 6);
   EXPECT_EQ(testing::FirstDifference(testing::ReadImage(expected), ImageOf(list, 0)), "");
+
+  // A picture too small to filter is stretched as it is.
+  AddItem(list, testing::EncodePNG(TImage32(1, 1, 0x80102030)));
+  list.GenerateIcons();
+  EXPECT_EQ(ImageOf(list, 1), TImage32(16, 16, 0x80102030));
 }
 
 // A picture without alpha: the bottom-left colour (white) becomes transparent, the rest opaque.
@@ -362,6 +367,22 @@ TEST(TsAlphaImageList, ShortPalettesAreNotReadPast) {
     } catch (const gui::Exception&) {
     }
   }
+}
+
+// A rebuild that fails on a bad item does not leave change handling switched off: once the item
+// is mended, the next change rebuilds the images from the items.
+TEST(TsAlphaImageList, AFailedRebuildKeepsChangeHandling) {
+  TsAlphaImageList list;
+  const std::string good = testing::EncodePNG(Picture(16, 16, 11));
+  AddItem(list, good);
+  list.GenerateIcons();
+  AddItem(list, "not a picture");
+  EXPECT_THROW(list.GenerateIcons(), gui::Exception);
+  EXPECT_EQ(list.Count(), 1);
+  list.Items()->Items(1)->ImgData().Clear();
+  list.Items()->Items(1)->ImgData().WriteBuffer(good.data(), int64_t(good.size()));
+  list.SetBkColor(gui::clRed);
+  EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(GlyphList, IsBuiltFromTheFiveResources) {
