@@ -17,6 +17,7 @@
 #include "platform/gui/Streams.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
+#include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
 extern const gui::TResourceModule QuorvexGraphicsResources;
@@ -161,6 +162,24 @@ TEST(TsAlphaImageList, WithoutKeptDataTheIconsServe) {
       }
   EXPECT_FALSE(list.ImageToBitmap(1, MakeBitmap32(16, 16).get()));
   EXPECT_FALSE(list.ImageToBitmap(0, nullptr));
+}
+
+// Before alpha icons (Windows 2000) a PNG becomes an icon with a one-bit mask, its top-left
+// colour marking the transparent pixels; the others draw as they are.
+TEST(TsAlphaImageList, OlderSystemsGetMaskIcons) {
+  TImage32 picture(16, 16, 0xFF00FF00);
+  picture.At(7, 7) = 0xFF0000FF;
+  win::SetReportedVersion(5, 0);
+  TsAlphaImageList list;
+  list.SetKeepData(false);
+  AddItem(list, testing::EncodePNG(picture, false));
+  list.GenerateIcons();
+  win::SetReportedVersion(win::kSystemMajorVersion, win::kSystemMinorVersion);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(Drawn(list, 0, 0x00808080).At(9, 9), 0x0000FFu);
+  auto bitmap = std::make_unique<gui::TBitmap>();
+  ASSERT_TRUE(list.ImageToBitmap(0, bitmap.get()));
+  EXPECT_EQ(testing::ReadImage(*bitmap).At(7, 7) & 0xFFFFFF, 0x0000FFu);
 }
 
 // An icon added directly, whose colours carry no alpha, is made opaque except on the skin key.
