@@ -1,6 +1,7 @@
 #include "graphics/AlphaImageList.h"
 
 #include <algorithm>
+#include <span>
 
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"

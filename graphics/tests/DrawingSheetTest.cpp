@@ -1,11 +1,13 @@
-// Renders the drawing routines side by side and saves the sheet as drawing_sheet.png in the
+// Renders the drawing routines and the start-up glyphs side by side and saves the sheet as drawing_sheet.png in the
 // working directory (the build directory under ctest), for a look.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "graphics/AlphaImageList.h"
 #include "graphics/DottedFrame.h"
 #include "graphics/Fast32.h"
+#include "graphics/GlyphList.h"
 #include "graphics/Gradients.h"
 #include "graphics/Resample.h"
 #include "graphics/RoundShadow.h"
@@ -78,6 +80,11 @@ TEST(DrawingSheet, RendersShadowsFramesGradientsAndResampling) {
   gui::TBitmap small;
   ResampleBitmap(source.get(), &small, 20, 20, 6);
   win::BitBlt(canvas->Handle(), 420, 245, 20, 20, small.Canvas()->Handle(), 0, 0, win::SRCCOPY);
+
+  // The start-up glyph strips, each drawn blended over the sheet.
+  InitializeGlyphList();
+  for (int i = 0; i < GlyphList()->Count(); ++i) GlyphList()->Draw(canvas, 10 + i * 58, 305, i);
+  FinalizeGlyphList();
 
   TImage32 image = testing::ReadImage(*sheet);
   for (uint32_t& p : image.Pixels) p |= 0xFF000000u;
