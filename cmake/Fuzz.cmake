@@ -18,6 +18,8 @@ if(QUORVEX_FUZZ)
   endif()
   set(QUORVEX_FUZZ_ACTIVE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # The usual flag of fuzzing builds: libraries may lower their size limits under it.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
   if(NOT QUORVEX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)

@@ -2,8 +2,7 @@
 // the codec by its extension, so that content detection cannot steer the input to another
 // codec; built with an empty extension, the format is detected as ReadImageStream does.
 // Every image loaded is then converted to 32-bit ARGB, which reads each decoded pixel as the
-// picture bridge does before drawing. Small files may rightly describe huge images (run
-// lengths, progressive scans); converting those only costs time, so they are not converted.
+// picture bridge does before drawing.
 #include <string_view>
 
 #include "imaging/Imaging.h"
@@ -16,7 +15,6 @@ using namespace imaging;
 namespace {
 
 constexpr std::string_view Extension = QUORVEX_FUZZ_EXTENSION;
-constexpr int64_t LargestConverted = 16 << 20;
 
 struct Images {
   TDynImageDataArray list;
@@ -45,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return gui::fuzzing::FuzzStream(data, size, [](gui::TStream& stream) {
     Images images;
     Load(stream, images);
-    for (TImageData& image : images.list)
-      if (image.Size <= LargestConverted) ChangeImageFormat(image, TDataFormat::A8R8G8B8);
+    for (TImageData& image : images.list) ChangeImageFormat(image, TDataFormat::A8R8G8B8);
   });
 }
