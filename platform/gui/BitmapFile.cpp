@@ -100,6 +100,8 @@ void TBitmap::ReadData(TStream& Stream) {
   int32_t size = 0;
   Stream.ReadBuffer(&size, sizeof size);
   if (size == 0) return Assign(nullptr);
+  // A count beyond the bytes present is refused before anything is allocated for it.
+  if (size < 0 || size > Stream.Size() - Stream.Position()) throw EReadError("Stream read error");
   const auto bytes = ReadBytes(Stream, size);
   AdoptImage(DecodeBmp(bytes));
   Changed(this);
@@ -107,7 +109,7 @@ void TBitmap::ReadData(TStream& Stream) {
 
 void TBitmap::WriteData(TStream& Stream) {
   TMemoryStream bytes;
-  SaveToStream(bytes);
+  if (!Empty()) SaveToStream(bytes);
   const int32_t size = int32_t(bytes.Size());
   Stream.WriteBuffer(&size, sizeof size);
   Stream.WriteBuffer(bytes.Memory(), size);

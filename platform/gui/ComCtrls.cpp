@@ -185,6 +185,7 @@ TListView::TListView(TComponent* AOwner)
   FParentColor = false;
   // Clicks arrive as NM_CLICK from the window, after it has moved the selection.
   FControlStyle.Exclude(csClickEvents);
+  FSmallChangeLink.OnChange = [this](TObject*) { UpdateImages(); };
 }
 
 TListView::~TListView() = default;
@@ -203,6 +204,7 @@ void TListView::CreateWnd() {
   inherited::CreateWnd();
   UpdateExStyle();
   UpdateColumns();
+  UpdateImages();
   for (int i = 0; i < FItems->Count(); ++i) InsertWindowItem(i, FItems->Item(i));
 }
 
@@ -214,6 +216,34 @@ void TListView::InsertWindowItem(int Index, const TListItem* Item) {
   item.iImage = Item->ImageIndex();
   item.pszText = const_cast<char16_t*>(text.c_str());
   SendMessageW(WindowHandle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TListView::SetSmallImages(TCustomImageList* Value) {
+  if (Value == FSmallImages) return;
+  if (FSmallImages) {
+    FSmallImages->UnRegisterChanges(&FSmallChangeLink);
+    FSmallImages->RemoveFreeNotification(this);
+  }
+  FSmallImages = Value;
+  if (FSmallImages) {
+    FSmallImages->RegisterChanges(&FSmallChangeLink);
+    FSmallImages->FreeNotification(this);
+  }
+  UpdateImages();
+}
+
+void TListView::UpdateImages() {
+  if (!HandleAllocated()) return;
+  HIMAGELIST list = FSmallImages ? FSmallImages->Handle() : nullptr;
+  SendMessageW(WindowHandle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(list));
+}
+
+void TListView::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSmallImages) {
+    FSmallImages = nullptr;
+    UpdateImages();
+  }
 }
 
 void TListView::UpdateColumns() {

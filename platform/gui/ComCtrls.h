@@ -7,6 +7,7 @@
 
 #include "platform/gui/Collection.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Published.h"
 
 namespace gui {
@@ -144,8 +145,9 @@ public:
   void SetHideSelection(bool Value);
   TSortType SortType() const { return FSortType; }
   void SetSortType(TSortType Value);
-  TComponent* SmallImages() const { return FSmallImages; }
-  void SetSmallImages(TComponent* Value) { FSmallImages = Value; }
+  // The window draws item images from this list and follows its changes.
+  TCustomImageList* SmallImages() const { return FSmallImages; }
+  void SetSmallImages(TCustomImageList* Value);
   // The first selected item, nullptr when none.
   TListItem* Selected();
   void SetSelected(TListItem* Value);
@@ -164,6 +166,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   friend class TListItems;
@@ -172,13 +175,15 @@ private:
   void UpdateColumns();
   void UpdateExStyle();
   void InsertWindowItem(int Index, const TListItem* Item);
+  void UpdateImages();
 
   std::unique_ptr<TListColumns> FColumns;
   std::unique_ptr<TListItems> FItems;
   TViewStyle FViewStyle = vsIcon;
   bool FGridLines = false, FRowSelect = false, FReadOnly = false, FHideSelection = true;
   TSortType FSortType = stNone;
-  TComponent* FSmallImages = nullptr;
+  TCustomImageList* FSmallImages = nullptr;
+  TChangeLink FSmallChangeLink;
 };
 
 }  // namespace gui

@@ -5,6 +5,8 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/ControlMessages.h"
+#include "platform/gui/Icon.h"
+#include "platform/gui/Metafile.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui {
@@ -169,6 +171,84 @@ void TLabel::Dispatch(TMessage& Message) {
     AdjustBounds();
     Invalidate();
   }
+}
+
+// TImage ---------------------------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+  FPicture->OnChange = Bind(this, &TImage::PictureChanged);
+  SetBounds(0, 0, 105, 105);
+}
+
+TImage::~TImage() { FPicture->OnChange = {}; }
+
+void TImage::SetOption(bool& option, bool value) {
+  if (option == value) return;
+  option = value;
+  PictureChanged(this);
+}
+
+void TImage::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  if (Value) PictureChanged(this);
+}
+
+TRect TImage::DestRect() {
+  int w = FPicture->Width(), h = FPicture->Height();
+  const int cw = ClientWidth(), ch = ClientHeight();
+  if (FStretch || (FProportional && (w > cw || h > ch))) {
+    if (FProportional && w > 0 && h > 0) {
+      // The longer side fills the client area; the other follows the picture's ratio.
+      const double aspect = double(w) / h;
+      if (w > h) {
+        w = cw;
+        h = int(cw / aspect);
+        if (h > ch) h = ch, w = int(ch * aspect);
+      } else {
+        h = ch;
+        w = int(ch * aspect);
+        if (w > cw) w = cw, h = int(cw / aspect);
+      }
+    } else {
+      w = cw;
+      h = ch;
+    }
+  }
+  TRect r{0, 0, w, h};
+  if (FCenter) {
+    const int dx = (cw - w) / 2, dy = (ch - h) / 2;
+    r = {dx, dy, dx + w, dy + h};
+  }
+  return r;
+}
+
+void TImage::Paint() {
+  const bool saved = std::exchange(FDrawing, true);
+  try {
+    Canvas()->StretchDraw(DestRect(), FPicture->Graphic());
+  } catch (...) {
+    FDrawing = saved;
+    throw;
+  }
+  FDrawing = saved;
+}
+
+void TImage::PictureChanged(TObject*) {
+  if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
+    SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+  if (TGraphic* graphic = FPicture->Graphic()) {
+    if (!graphic->InheritsFrom(TMetafile::StaticClass()) && !graphic->InheritsFrom(TIcon::StaticClass()))
+      graphic->SetTransparent(FTransparent);
+    // A picture that covers the whole control lets the parent skip painting underneath.
+    const TRect d = DestRect();
+    if (!graphic->Transparent() && d.left <= 0 && d.top <= 0 && d.right >= Width() && d.bottom >= Height())
+      FControlStyle.Include(csOpaque);
+    else
+      FControlStyle.Exclude(csOpaque);
+  } else {
+    FControlStyle.Exclude(csOpaque);
+  }
+  if (!FDrawing) Invalidate();
 }
 
 }  // namespace gui

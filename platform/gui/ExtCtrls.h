@@ -1,9 +1,10 @@
 #pragma once
-// Controls that draw themselves: the bevelled panel and the label.
+// Controls that draw themselves: the bevelled panel, the label and the image.
 #include <memory>
 #include <string>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Picture.h"
 #include "platform/gui/Published.h"
 
 namespace gui {
@@ -80,6 +81,57 @@ private:
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FLayout = tlTop;
   bool FWordWrap = false, FTransparent = false, FAutoSize = true;
+};
+
+// Shows a picture: at its own size from the top-left corner, centred, stretched to the client
+// area, or scaled with its aspect ratio kept (Proportional shrinks a picture that does not
+// fit and enlarges one only together with Stretch).
+class TImage : public TGraphicControl {
+  QUORVEX_CLASS(TImage, TGraphicControl)
+
+public:
+  explicit TImage(TComponent* AOwner = nullptr);
+  ~TImage() override;
+
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(const TPicture* Value) { FPicture->Assign(Value); }
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value) { SetOption(FCenter, Value); }
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value) { SetOption(FProportional, Value); }
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value) { SetOption(FStretch, Value); }
+  // Passed on to the graphic, except to icons and metafiles, which are always drawn through
+  // their masks or records.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { SetOption(FTransparent, Value); }
+  // The control takes the picture's size whenever the picture changes.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // Accepted for stored descriptions; pictures are always shown once loaded.
+  bool IncrementalDisplay() const { return FIncrementalDisplay; }
+  void SetIncrementalDisplay(bool Value) { FIncrementalDisplay = Value; }
+  // Where the picture is drawn in the client area.
+  TRect DestRect();
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
+                    QUORVEX_PROPERTY(AutoSize).Default(false), QUORVEX_PROPERTY(Center).Default(false),
+                    QUORVEX_PROPERTY(IncrementalDisplay).Default(false), QUORVEX_PROPERTY(Picture),
+                    QUORVEX_PROPERTY(Proportional).Default(false), QUORVEX_PROPERTY(Stretch).Default(false),
+                    QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(Visible).Default(true),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
+
+protected:
+  void Paint() override;
+
+private:
+  void SetOption(bool& option, bool value);
+  void PictureChanged(TObject* Sender);
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FCenter = false, FProportional = false, FStretch = false, FTransparent = false, FAutoSize = false;
+  bool FIncrementalDisplay = false;
+  bool FDrawing = false;
 };
 
 }  // namespace gui

@@ -1,5 +1,9 @@
 #include "platform/gui/Graphic.h"
 
+#include <cstring>
+
+#include "platform/gui/Filer.h"
+
 namespace gui {
 
 void TGraphic::LoadFromFile(const std::string& FileName) {
@@ -12,8 +16,28 @@ void TGraphic::SaveToFile(const std::string& FileName) {
   SaveToStream(stream);
 }
 
-void TGraphic::ReadData(TStream& Stream) { LoadFromStream(Stream); }
-void TGraphic::WriteData(TStream& Stream) { SaveToStream(Stream); }
+void TGraphic::ReadData(TStream& Stream) {
+  if (Stream.Position() < Stream.Size()) LoadFromStream(Stream);
+}
+
+void TGraphic::WriteData(TStream& Stream) {
+  if (!Empty()) SaveToStream(Stream);
+}
+
+bool TGraphic::Equals(TGraphic* Graphic) {
+  if (!Graphic || Graphic->ClassType() != ClassType()) return false;
+  if (Empty() || Graphic->Empty()) return Empty() && Graphic->Empty();
+  TMemoryStream mine, theirs;
+  WriteData(mine);
+  Graphic->WriteData(theirs);
+  return mine.Size() == theirs.Size() && std::memcmp(mine.Memory(), theirs.Memory(), size_t(mine.Size())) == 0;
+}
+
+void TGraphic::DefineProperties(TFiler* Filer) {
+  auto* ancestor = dynamic_cast<TGraphic*>(Filer->Ancestor());
+  const bool hasData = ancestor ? !Equals(ancestor) : !Empty();
+  Filer->DefineBinaryProperty("Data", Bind(this, &TGraphic::ReadData), Bind(this, &TGraphic::WriteData), hasData);
+}
 
 void TGraphic::SetSize(int AWidth, int AHeight) {
   SetWidth(AWidth);

@@ -37,9 +37,11 @@ public:
   virtual void LoadFromStream(TStream& Stream) = 0;
   virtual void SaveToStream(TStream& Stream) = 0;
   // The picture's bytes inside stored form descriptions ("Picture.Data", "Glyph.Data"); by
-  // default the graphic's own file format.
+  // default the graphic's own file format, and no bytes at all for an empty graphic.
   virtual void ReadData(TStream& Stream);
   virtual void WriteData(TStream& Stream);
+  // Same class and same stored bytes.
+  virtual bool Equals(TGraphic* Graphic);
 
   bool Empty() const { return GetEmpty(); }
   int Width() const { return GetWidth(); }
@@ -65,6 +67,9 @@ public:
   TProgressEvent OnProgress;
 
 protected:
+  // "Data": the graphic's bytes (ReadData/WriteData), stored unless the graphic is empty or,
+  // in a descendant form, equal to its ancestor's.
+  void DefineProperties(TFiler* Filer) override;
   virtual void Changed(TObject* Sender);
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
   void Progress(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/FileNames.h"
+#include "platform/gui/Filer.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Metafile.h"
 #include "platform/gui/StrUtils.h"
@@ -51,10 +52,13 @@ TGraphicClass FindExtension(std::string_view extension) {
   return nullptr;
 }
 
+// A class named in stored picture data: one registered for a file format, else one
+// registered for streaming, so no stored graphic is dropped for want of a file extension.
 TGraphicClass FindClassName(std::string_view name) {
   for (const TFileFormat& f : FileFormats::Instance().Snapshot())
     if (SameText(f.GraphicClass->ClassName(), name)) return f.GraphicClass;
-  return nullptr;
+  const TClass streamed = GetClass(name);
+  return streamed && streamed->InheritsFrom(TGraphic::StaticClass()) ? streamed : nullptr;
 }
 
 // Descriptions and masks of the class and its descendants, newest first.
@@ -137,7 +141,9 @@ void TPicture::ReadData(TStream& Stream) {
   std::string name(length, '\0');
   Stream.ReadBuffer(name.data(), length);
   std::unique_ptr<TGraphic> graphic;
-  if (const TGraphicClass graphicClass = FindClassName(name)) {
+  if (!name.empty()) {
+    const TGraphicClass graphicClass = FindClassName(name);
+    if (!graphicClass) throw EClassNotFound("Class %s not found", {name});
     graphic = graphicClass->Create<TGraphic>();
     graphic->ReadData(Stream);
   }
@@ -151,6 +157,15 @@ void TPicture::WriteData(TStream& Stream) {
   Stream.WriteBuffer(&length, 1);
   Stream.WriteBuffer(name.data(), length);
   if (FGraphic) FGraphic->WriteData(Stream);
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  bool hasData = FGraphic != nullptr;
+  if (const auto* ancestor = dynamic_cast<const TPicture*>(Filer->Ancestor())) {
+    TGraphic* theirs = ancestor->Graphic();
+    hasData = FGraphic.get() != theirs && !(FGraphic && theirs && FGraphic->Equals(theirs));
+  }
+  Filer->DefineBinaryProperty("Data", Bind(this, &TPicture::ReadData), Bind(this, &TPicture::WriteData), hasData);
 }
 
 void TPicture::SetGraphic(const TGraphic* Value) {

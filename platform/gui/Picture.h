@@ -31,7 +31,9 @@ public:
   void LoadFromFile(const std::string& Filename);
   void SaveToFile(const std::string& Filename);
   // The stored-description form ("Picture.Data"): the class name as a length-prefixed
-  // string, then the graphic's own ReadData/WriteData bytes.
+  // string, then the graphic's own ReadData/WriteData bytes. An empty name is no graphic; a
+  // class that is neither registered for a file format nor for streaming raises
+  // EClassNotFound "Class %s not found". On any failure the picture keeps its graphic.
   void ReadData(TStream& Stream);
   void WriteData(TStream& Stream);
 
@@ -53,6 +55,8 @@ public:
   static void UnregisterGraphicClass(TGraphicClass AClass);
 
 protected:
+  // "Data", stored while there is a graphic (in a descendant form: one unlike the ancestor's).
+  void DefineProperties(TFiler* Filer) override;
   void AssignTo(TPersistent* Dest) const override;
   virtual void Changed(TObject* Sender);
   void Progress(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,

@@ -174,8 +174,12 @@ TEST_F(Picture, StoredDataNamesTheClass) {
   data.SetPosition(0);
   b.ReadData(data);
   EXPECT_EQ(RgbOf(*b.Bitmap()), RgbOf(*a.Bitmap()));
+  // A class nobody registered is an error, not a silently empty picture.
   TStringStream unknown(std::string("\x05TNone", 6));
-  b.ReadData(unknown);
+  ExpectRaises<EClassNotFound>([&] { b.ReadData(unknown); }, "Class TNone not found");
+  EXPECT_NE(b.Graphic(), nullptr);
+  TStringStream none(std::string("\x00", 1));
+  b.ReadData(none);
   EXPECT_EQ(b.Graphic(), nullptr);
 }
 

@@ -11,10 +11,14 @@ namespace win {
 
 LRESULT ButtonWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StaticWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxWndProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterSystemControlClasses() {
   detail::RegisterControlClass(u"Button", ButtonWndProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
   detail::RegisterControlClass(u"Static", StaticWndProc, CS_DBLCLKS | CS_PARENTDC);
+  detail::RegisterControlClass(u"Edit", EditWndProc, CS_DBLCLKS | CS_PARENTDC);
+  detail::RegisterControlClass(u"ListBox", ListBoxWndProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 namespace detail {

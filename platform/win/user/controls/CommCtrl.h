@@ -1,5 +1,6 @@
 #pragma once
-// The common and list-type controls: progress bar, combo box, list view with its header.
+// The common and list-type controls: progress bar, combo box, list view with its header,
+// tree view, and the image lists they draw from.
 // Their classes are registered by RegisterCommonControlClasses (once, idempotent); the
 // class library calls it before it builds on one of them.
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/controls/ImageList.h"
 
 namespace win {
 

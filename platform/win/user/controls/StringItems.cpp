@@ -23,7 +23,9 @@ int StringItems::Add(const char* text, bool sorted) {
     return Count() - 1;
   }
   const auto at = std::upper_bound(items_.begin(), items_.end(), s, LessNoCase);
-  return int(items_.insert(at, std::move(s)) - items_.begin());
+  // The insertion may reallocate: measure from the new start.
+  const auto inserted = items_.insert(at, std::move(s));
+  return int(inserted - items_.begin());
 }
 
 int StringItems::Insert(intptr_t index, const char* text) {

@@ -1,0 +1,42 @@
+#pragma once
+// The finder's comparison: both pictures are stretched to 200 x 200 at 24 bits, and a
+// candidate matches when fewer of its colour bytes than the level's threshold differ from
+// the reference's.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace gui {
+class TBitmap;
+class TGraphic;
+}
+
+namespace app {
+
+inline constexpr int CompareSize = 200;
+
+// Differing bytes allowed, by item of the level combo box ("Dif.< 5 %" ... "Dif. <50%").
+inline constexpr std::array<int64_t, 6> LevelThresholds = {8000, 16000, 32000, 48000, 64000, 80000};
+
+// Pictures with more pixels are refused rather than drawn at their own size.
+inline constexpr int64_t MaxComparePixels = int64_t(1) << 28;
+
+// Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
+// transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
+// then stretched to CompareSize x CompareSize. Raises EInvalidGraphic for a picture larger
+// than MaxComparePixels; Bitmap is unchanged then.
+void RenderForCompare(gui::TGraphic& Picture, gui::TBitmap& Bitmap);
+
+// Stretches Bitmap in place to Width x Height at 24 bits (nearest neighbour, aspect not
+// kept). False when anything inside failed; Bitmap may then hold anything.
+bool ScaleBitmap(gui::TBitmap& Bitmap, int Width, int Height);
+
+// The number of colour bytes (B, G, R of every pixel) in which Candidate differs from
+// Reference. An empty reference (none opened yet) compares no bytes: 0. Otherwise both must
+// be 24-bit bitmaps of the same size; anything else has no count.
+std::optional<int64_t> CountDifferentBytes(gui::TBitmap& Reference, gui::TBitmap& Candidate);
+
+// Whether a count is within the level (an item index outside the table allows nothing).
+bool WithinLevel(int64_t Count, int Level);
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// The program's modules in the order they start (and, reversed, stop). The picture
+// registrations must come in this order: the imaging library's formats, then its format
+// classes, the class library's JPEG class, and the PNG picture class last, since the
+// picture object lets the newest registration of an extension win.
+#include <array>
+
+#include "graphics/PNGRegistration.h"
+#include "imaging/ImagingComponents.h"
+#include "imaging/ImagingModule.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/ModuleInit.h"
+
+namespace gui {
+
+std::span<const TModule> ProgramModules() {
+  static const std::array modules = {
+      imaging::ImagingModule,
+      imaging::ImagingComponentsModule,
+      JPEGImageModule,
+      TModule{"PNGGraphic", graphics::InitializePNGGraphic, graphics::FinalizePNGGraphic},
+      FormsModule,
+      TModule{"Unit1", nullptr, nullptr},
+      TModule{"About", nullptr, nullptr},
+  };
+  return modules;
+}
+
+}  // namespace gui

@@ -1,0 +1,165 @@
+#include "app/BitmapCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Exceptions.h"
+#include "platform/gui/Icon.h"
+#include "platform/gui/Streams.h"
+
+namespace app {
+namespace {
+
+using namespace gui;
+
+// A 24-bit bitmap whose every byte tells where it is: (x, y, channel) -> x * 7 + y * 13 + c.
+void Pattern(TBitmap& bitmap, int width, int height, TPixelFormat format = pf24bit) {
+  bitmap.SetPixelFormat(format);
+  bitmap.SetSize(width, height);
+  const int bytes = format == pf32bit ? 4 : 3;
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<uint8_t*>(bitmap.ScanLine(y));
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < bytes; ++c) row[x * bytes + c] = uint8_t(x * 7 + y * 13 + c);
+  }
+}
+
+uint8_t ByteAt(TBitmap& bitmap, int x, int y, int c) { return static_cast<uint8_t*>(bitmap.ScanLine(y))[x * 3 + c]; }
+
+TEST(ScaleBitmap, NearestNeighbourWithCentreSampling) {
+  const struct {
+    int srcW, srcH, dstW, dstH;
+  } cases[] = {{3, 2, 200, 200}, {400, 600, 200, 200}, {200, 200, 200, 200}, {7, 5, 3, 11}};
+  for (const auto& c : cases) {
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+      TBitmap bitmap;
+      Pattern(bitmap, c.srcW, c.srcH, format);
+      ASSERT_TRUE(ScaleBitmap(bitmap, c.dstW, c.dstH));
+      ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
+      ASSERT_EQ(bitmap.Width(), c.dstW);
+      ASSERT_EQ(bitmap.Height(), c.dstH);
+      for (int y = 0; y < c.dstH; ++y)
+        for (int x = 0; x < c.dstW; ++x) {
+          const int sx = (2 * x + 1) * c.srcW / (2 * c.dstW), sy = (2 * y + 1) * c.srcH / (2 * c.dstH);
+          for (int ch = 0; ch < 3; ++ch)
+            ASSERT_EQ(ByteAt(bitmap, x, y, ch), uint8_t(sx * 7 + sy * 13 + ch))
+                << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x" << c.dstH << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(CountDifferentBytes, CountsEveryUnequalColourByte) {
+  TBitmap reference, candidate;
+  Pattern(reference, 200, 200);
+  Pattern(candidate, 200, 200);
+  EXPECT_EQ(CountDifferentBytes(reference, candidate), 0);
+  // Bytes changed by any amount count once each; the last byte of the last row counts too.
+  static_cast<uint8_t*>(candidate.ScanLine(0))[0] ^= 1;
+  static_cast<uint8_t*>(candidate.ScanLine(5))[3 * 17 + 1] ^= 0xFF;
+  static_cast<uint8_t*>(candidate.ScanLine(199))[3 * 200 - 1] += 100;
+  EXPECT_EQ(CountDifferentBytes(reference, candidate), 3);
+}
+
+TEST(CountDifferentBytes, OnlyBitmapsOfOneSizeAndFormatCompare) {
+  TBitmap reference;
+  Pattern(reference, 200, 200);
+  const struct {
+    int width, height;
+    TPixelFormat format;
+  } others[] = {{199, 200, pf24bit}, {200, 100, pf24bit}, {1, 1, pf24bit}, {200, 200, pf32bit}, {400, 400, pf24bit}};
+  for (const auto& o : others) {
+    TBitmap candidate;
+    Pattern(candidate, o.width, o.height, o.format);
+    EXPECT_EQ(CountDifferentBytes(reference, candidate), std::nullopt) << o.width << "x" << o.height;
+  }
+  TBitmap empty, any;
+  empty.SetPixelFormat(pf24bit);
+  Pattern(any, 13, 9);
+  EXPECT_EQ(CountDifferentBytes(empty, any), 0);  // nothing opened: nothing to differ in
+}
+
+TEST(WithinLevel, ThresholdIsStrict) {
+  const int64_t thresholds[] = {8000, 16000, 32000, 48000, 64000, 80000};
+  for (int level = 0; level < 6; ++level) {
+    EXPECT_TRUE(WithinLevel(0, level));
+    EXPECT_TRUE(WithinLevel(thresholds[level] - 1, level)) << level;
+    EXPECT_FALSE(WithinLevel(thresholds[level], level)) << level;
+  }
+  EXPECT_FALSE(WithinLevel(0, -1));
+  EXPECT_FALSE(WithinLevel(0, 6));
+}
+
+// A 2 x 2 icon, 24 bits, whose mask makes the left column transparent.
+std::string TwoByTwoIcon() {
+  std::string ico;
+  const auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) ico += char((v >> (8 * i)) & 0xFF);
+  };
+  put(0, 2), put(1, 2), put(1, 2);                             // directory: one icon
+  put(2, 1), put(2, 1), put(0, 1), put(0, 1), put(1, 2), put(24, 2);
+  const uint32_t imageBytes = 40 + 2 * 8 + 2 * 4;
+  put(imageBytes, 4), put(22, 4);
+  put(40, 4), put(2, 4), put(4, 4), put(1, 2), put(24, 2);    // header, height doubled
+  put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  for (int row = 0; row < 2; ++row) put(0, 3), put(0xFF0000, 3), put(0, 2);  // black, red, padding
+  for (int row = 0; row < 2; ++row) put(0x80, 4);            // mask: left pixel transparent
+  return ico;
+}
+
+TEST(RenderForCompare, TransparentPixelsShowWhiteNotThePreviousPicture) {
+  TIcon icon;
+  const std::string bytes = TwoByTwoIcon();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(0);
+  icon.LoadFromStream(stream);
+
+  TBitmap bitmap;
+  Pattern(bitmap, 300, 300);  // what the previous candidate left
+  RenderForCompare(icon, bitmap);
+  ASSERT_EQ(bitmap.Width(), CompareSize);
+  ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(ByteAt(bitmap, 10, 50, c), 0xFF) << c;  // left half: white
+  EXPECT_EQ(ByteAt(bitmap, 150, 50, 0), 0);                                     // right half: red
+  EXPECT_EQ(ByteAt(bitmap, 150, 50, 2), 0xFF);
+}
+
+// A picture that only claims a size, and notes whether it was drawn.
+class TClaimedSize : public TGraphic {
+public:
+  TClaimedSize(int width, int height) : FWidth(width), FHeight(height) {}
+  bool Drawn = false;
+  void LoadFromStream(TStream&) override {}
+  void SaveToStream(TStream&) override {}
+  bool GetEmpty() const override { return false; }
+  int GetWidth() const override { return FWidth; }
+  int GetHeight() const override { return FHeight; }
+  void SetWidth(int) override {}
+  void SetHeight(int) override {}
+
+protected:
+  void Draw(TCanvas*, const TRect&) override { Drawn = true; }
+
+private:
+  int FWidth, FHeight;
+};
+
+TEST(RenderForCompare, RefusesPicturesBeyondThePixelLimit) {
+  for (const auto& [width, height] : {std::pair{1 << 15, (1 << 13) + 1}, std::pair{1 << 30, 1 << 30}}) {
+    TClaimedSize huge(width, height);
+    TBitmap target;
+    Pattern(target, 10, 10);
+    EXPECT_THROW(RenderForCompare(huge, target), EInvalidGraphic);
+    EXPECT_FALSE(huge.Drawn);
+    EXPECT_EQ(target.Width(), 10);
+  }
+}
+
+}  // namespace
+}  // namespace app

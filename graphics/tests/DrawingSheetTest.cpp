@@ -1,0 +1,101 @@
+// Renders the drawing routines side by side and saves the sheet as drawing_sheet.png in the
+// working directory (the build directory under ctest), for a look.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "graphics/DottedFrame.h"
+#include "graphics/Fast32.h"
+#include "graphics/Gradients.h"
+#include "graphics/Resample.h"
+#include "graphics/RoundShadow.h"
+#include "graphics/TwoPenFrame.h"
+#include "graphics/tests/DrawTestSupport.h"
+#include "graphics/tests/PNGTestSupport.h"
+#include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Gdi.h"
+
+namespace graphics {
+namespace {
+
+using testing::TImage32;
+
+// An opaque RGBA PNG of the image.
+std::string EncodePng(const TImage32& image) {
+  std::string raw;
+  for (int y = 0; y < image.Height; ++y) {
+    raw += '\0';
+    for (int x = 0; x < image.Width; ++x) {
+      const uint32_t p = image.At(x, y);
+      raw += {char(p >> 16), char(p >> 8), char(p), char(0xFF)};
+    }
+  }
+  return testing::Signature() + testing::Chunk("IHDR", testing::IHDRData(uint32_t(image.Width), uint32_t(image.Height), 8, 6)) +
+         testing::Chunk("IDAT", testing::Deflate(raw)) + testing::Chunk("IEND", "");
+}
+
+// A small chequered picture with a diagonal, to show what the filters make of edges.
+TImage32 ResampleSource() {
+  TImage32 image(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      image.At(x, y) = x == y ? 0xFFFFFFFF : (x / 2 + y / 2) % 2 ? 0xFF2060C0 : 0xFFF0C020;
+  return image;
+}
+
+TEST(DrawingSheet, RendersShadowsFramesGradientsAndResampling) {
+  InitializeGradients();
+  auto sheet = testing::MakeBitmap(TImage32(460, 330, 0xFFF4F4F4));
+  gui::TCanvas* canvas = sheet->Canvas();
+
+  // Shadows over a striped background: size, radius and transparency vary.
+  for (int x = 0; x < 460; x += 8) FillBitmapRect32(sheet.get(), gui::Rect(x, 0, x + 4, 90), 0xE0E0E0);
+  const struct {
+    int transparency, size, radius;
+    gui::TColor color;
+  } shadows[] = {{0, 6, 8, gui::clBlack}, {40, 10, 16, gui::clBlack}, {70, 14, 30, gui::clNavy}, {20, 4, 0, gui::clMaroon}};
+  for (int i = 0; i < 4; ++i)
+    PaintRoundShadow(sheet.get(), gui::Bounds(10 + i * 110, 10, 100, 70), shadows[i].transparency, shadows[i].color,
+                     shadows[i].size, shadows[i].radius);
+
+  // Two-colour frames of one to four rings, and a dotted frame.
+  for (int i = 0; i < 4; ++i) {
+    gui::TRect r = gui::Bounds(10 + i * 90, 100, 80, 50);
+    int thickness = i + 1;
+    DrawTwoPenFrame(canvas->Handle(), r, gui::clWhite, thickness, gui::TColor(0x606060));
+    FillBitmapRect32(sheet.get(), r, 0xD8E8F0);
+  }
+  DrawDottedFrame(canvas, gui::Bounds(370, 100, 80, 50), gui::clBtnFace, gui::clBlack);
+
+  // Gradients: rows, columns, four triangles, and columns over a chequered texture.
+  TsGradArray steps;
+  ParseGradientData("16711680;16777215;60;0;0;16777215;255;100;0;0", steps);
+  PaintGradientRect(sheet.get(), gui::Bounds(10, 160, 100, 70), steps, 0);
+  ParseGradientData("32768;65535;30;1;0;65535;8388736;100;1;0", steps);
+  PaintGradientRect(sheet.get(), gui::Bounds(120, 160, 100, 70), steps, 0);
+  ParseGradientData("255;0;0;2;0;16777215;0;0;0;0;16711680;0;0;0;0;65280;0;0;0;0;8421504;0;0;0;0", steps);
+  PaintGradientRect(sheet.get(), gui::Bounds(230, 160, 100, 70), steps, 0);
+  TImage32 chequer(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) chequer.At(x, y) = (x / 4 + y / 4) % 2 ? 0xFFFFFFFF : 0xFF000000;
+  auto texture = testing::MakeBitmap(chequer);
+  ParseGradientData("255;16711680;100;1;0", steps);
+  PaintGradientOverTexture(sheet.get(), gui::Bounds(340, 160, 110, 70), steps, texture.get(), {}, 60);
+
+  // The 8 x 8 picture enlarged to 48 x 48 by each filter, then shrunk to 20 x 20 by filter 6.
+  auto source = testing::MakeBitmap(ResampleSource());
+  for (int filter = 0; filter < ResampleFilterCount; ++filter) {
+    gui::TBitmap large;
+    ResampleBitmap(source.get(), &large, 48, 48, filter);
+    win::BitBlt(canvas->Handle(), 10 + filter * 58, 245, 48, 48, large.Canvas()->Handle(), 0, 0, win::SRCCOPY);
+  }
+  gui::TBitmap small;
+  ResampleBitmap(source.get(), &small, 20, 20, 6);
+  win::BitBlt(canvas->Handle(), 420, 245, 20, 20, small.Canvas()->Handle(), 0, 0, win::SRCCOPY);
+
+  std::ofstream("drawing_sheet.png", std::ios::binary) << EncodePng(testing::ReadImage(*sheet));
+  EXPECT_TRUE(std::ifstream("drawing_sheet.png").good());
+}
+
+}  // namespace
+}  // namespace graphics

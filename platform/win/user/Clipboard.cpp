@@ -1,0 +1,255 @@
+#include "platform/win/user/Clipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/Thread.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Window.h"
+
+namespace win {
+namespace {
+
+struct Entry {
+  UINT format;
+  HANDLE data;
+  bool synthesised;
+};
+
+struct Clipboard {
+  std::recursive_mutex mutex;
+  bool open = false;
+  DWORD openThread = 0;
+  HWND opener = nullptr;
+  HWND owner = nullptr;
+  std::vector<Entry> entries;
+  std::vector<std::string> names;  // registered formats, from 0xC000
+};
+
+Clipboard& Board() {
+  static Clipboard board;
+  return board;
+}
+
+bool OpenedByCaller(const Clipboard& c) { return c.open && c.openThread == GetCurrentThreadId(); }
+
+Entry* Find(Clipboard& c, UINT format) {
+  auto it = std::ranges::find(c.entries, format, &Entry::format);
+  return it == c.entries.end() ? nullptr : &*it;
+}
+
+// The text of a block up to its first terminator, never past its end.
+template <class Char>
+std::basic_string<Char> ReadText(HANDLE data) {
+  const size_t units = GlobalSize(data) / sizeof(Char);
+  const auto* p = static_cast<const Char*>(GlobalLock(data));
+  if (!p) return {};
+  std::basic_string<Char> text(p, std::find(p, p + units, Char(0)));
+  GlobalUnlock(data);
+  return text;
+}
+
+template <class Char>
+HANDLE MakeText(const std::basic_string<Char>& text) {
+  HANDLE block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(Char));
+  if (auto* p = static_cast<Char*>(GlobalLock(block))) {
+    std::copy_n(text.c_str(), text.size() + 1, p);
+    GlobalUnlock(block);
+  }
+  return block;
+}
+
+// The other text format, the one that can be made from `format`, or 0.
+UINT TextPartner(UINT format) {
+  return format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
+}
+
+HANDLE Synthesise(Clipboard& c, UINT format) {
+  const Entry* source = Find(c, TextPartner(format));
+  if (!source || !source->data) return nullptr;
+  HANDLE made = format == CF_TEXT ? MakeText(Utf16ToUtf8(ReadText<char16_t>(source->data)))
+                                  : MakeText(Utf8ToUtf16(ReadText<char>(source->data)));
+  if (made) c.entries.push_back({format, made, true});
+  return made;
+}
+
+void FreeAll(Clipboard& c) {
+  for (const Entry& e : c.entries)
+    if (e.data) GlobalFree(e.data);
+  c.entries.clear();
+}
+
+// The formats as enumerated: set ones first, then those that could be synthesised.
+std::vector<UINT> Formats(Clipboard& c) {
+  std::vector<UINT> formats;
+  for (const Entry& e : c.entries) formats.push_back(e.format);
+  for (const Entry& e : c.entries) {
+    const UINT partner = TextPartner(e.format);
+    if (partner && std::ranges::find(formats, partner) == formats.end()) formats.push_back(partner);
+  }
+  return formats;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+BOOL Denied() {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (c.open && (c.openThread != GetCurrentThreadId() || c.opener != owner)) return Denied();
+  c.open = true;
+  c.openThread = GetCurrentThreadId();
+  c.opener = owner;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (!OpenedByCaller(c)) return Denied();
+  c.open = false;
+  c.opener = nullptr;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  Clipboard& c = Board();
+  HWND previous;
+  {
+    std::lock_guard lock(c.mutex);
+    if (!OpenedByCaller(c)) return Denied();
+    previous = c.owner;
+    c.owner = c.opener;
+  }
+  if (previous && IsWindow(previous)) SendMessageW(previous, WM_DESTROYCLIPBOARD, 0, 0);
+  std::lock_guard lock(c.mutex);
+  FreeAll(c);
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (!OpenedByCaller(c) || format == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  // A new text replaces whatever was made from the old one.
+  if (const UINT partner = TextPartner(format))
+    std::erase_if(c.entries, [&](const Entry& e) {
+      if (e.format != partner || !e.synthesised) return false;
+      GlobalFree(e.data);
+      return true;
+    });
+  if (Entry* e = Find(c, format)) {
+    if (e->data && e->data != data) GlobalFree(e->data);
+    e->data = data;
+    e->synthesised = false;
+  } else {
+    c.entries.push_back({format, data, false});
+  }
+  return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (!OpenedByCaller(c)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (const Entry* e = Find(c, format)) return e->data;
+  return Synthesise(c, format);
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  const std::vector<UINT> formats = Formats(c);
+  return format && std::ranges::find(formats, format) != formats.end();
+}
+
+UINT EnumClipboardFormats(UINT format) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (!OpenedByCaller(c)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
+  const std::vector<UINT> formats = Formats(c);
+  SetLastError(ERROR_SUCCESS);
+  if (format == 0) return formats.empty() ? 0 : formats.front();
+  auto it = std::ranges::find(formats, format);
+  return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
+}
+
+int CountClipboardFormats() {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  return int(Formats(c).size());
+}
+
+UINT RegisterClipboardFormatA(const char* name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  auto it = std::ranges::find_if(c.names, [&](const std::string& n) { return SameName(n, name); });
+  if (it == c.names.end()) {
+    if (c.names.size() >= 0x3FFF) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
+    it = c.names.insert(c.names.end(), name);
+  }
+  return kFirstRegisteredClipboardFormat + UINT(it - c.names.begin());
+}
+
+int GetClipboardFormatNameA(UINT format, char* buffer, int size) {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  const size_t index = format - kFirstRegisteredClipboardFormat;
+  if (format < kFirstRegisteredClipboardFormat || index >= c.names.size() || !buffer || size <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string& name = c.names[index];
+  size_t n = std::min(name.size(), size_t(size) - 1);
+  while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, name.data(), n);
+  buffer[n] = 0;
+  return int(n);
+}
+
+HWND GetClipboardOwner() {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (c.owner && !IsWindow(c.owner)) c.owner = nullptr;
+  return c.owner;
+}
+
+HWND GetOpenClipboardWindow() {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  return c.open ? c.opener : nullptr;
+}
+
+}  // namespace win

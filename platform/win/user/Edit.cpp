@@ -1,0 +1,742 @@
+// The edit control's window: layout of the text into lines (wrapped at words in a
+// multi-line box without horizontal scrolling), painting with the parent's colours, the
+// caret, mouse and keyboard editing, the clipboard and the EM_ messages.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Clipboard.h"
+#include "platform/win/user/EditBuffer.h"
+#include "platform/win/user/EditControl.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlState.h"
+
+namespace win {
+namespace {
+
+using namespace detail;
+
+struct Line {
+  size_t start, end, next;  // end leaves out the line break; next starts the following line
+};
+
+// Cumulative advances of a stretch of one line: x[i] is where the character starting at
+// offsets[i] begins; the last entry is the stretch's end.
+struct Run {
+  std::vector<size_t> offsets;
+  std::vector<int> x;
+};
+
+struct Edit {
+  EditBuffer buffer;
+  std::vector<Line> lines{{0, 0, 0}};
+  size_t limit = kEditDefaultLimit;
+  char16_t passwordChar = u'*';
+  int leftMargin = 1, rightMargin = 1;
+  int scrollX = 0;     // pixels scrolled off to the left
+  int topLine = 0;     // first line shown
+  bool focused = false, modified = false, selecting = false;
+  char16_t highSurrogate = 0;  // the first half of a character typed in two WM_CHARs
+};
+
+Edit& State(HWND hwnd) { return *ControlState<Edit>(hwnd); }
+LONG_PTR Style(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
+bool Multiline(HWND hwnd) { return Style(hwnd) & ES_MULTILINE; }
+bool ReadOnly(HWND hwnd) { return Style(hwnd) & ES_READONLY; }
+bool Password(HWND hwnd, const Edit& e) { return (Style(hwnd) & ES_PASSWORD) && !Multiline(hwnd) && e.passwordChar; }
+bool Wraps(HWND hwnd) { return Multiline(hwnd) && !(Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+
+// A memory DC with the control's font, for measuring.
+class Measure {
+public:
+  explicit Measure(HWND hwnd) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, ControlFont(hwnd))) {}
+  ~Measure() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+  HDC dc() const { return dc_; }
+
+private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+int LineHeight(HWND hwnd) {
+  Measure m(hwnd);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(m.dc(), &tm);
+  return std::max<int>(tm.tmHeight, 1);
+}
+
+// The text as shown: the password character stands for every character.
+std::string Shown(HWND hwnd, const Edit& e, size_t from, size_t to) {
+  const std::string_view text = std::string_view(e.buffer.Text()).substr(from, to - from);
+  if (!Password(hwnd, e)) return std::string(text);
+  std::string mask;
+  AppendUtf8(mask, e.passwordChar);
+  std::string shown;
+  for (size_t i = 0; i < text.size(); i = NextChar(text, i)) shown += mask;
+  return shown;
+}
+
+Run Measured(HWND hwnd, HDC dc, const Edit& e, size_t from, size_t to) {
+  Run run;
+  const std::string_view text = e.buffer.Text();
+  for (size_t i = from; i < to; i = NextChar(text, i)) run.offsets.push_back(i);
+  run.offsets.push_back(to);
+  const std::string shown = Shown(hwnd, e, from, to);
+  std::vector<int> dx(run.offsets.size());
+  SIZE size{};
+  int fit = 0;
+  GetTextExtentExPointA(dc, shown.data(), int(shown.size()), 0, &fit, dx.data(), &size);
+  run.x.assign(1, 0);
+  run.x.insert(run.x.end(), dx.begin(), dx.end() - 1);
+  return run;
+}
+
+RECT FormatRect(HWND hwnd, const Edit& e) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  r.left += e.leftMargin;
+  r.right = std::max(r.left, r.right - e.rightMargin);
+  if (!Multiline(hwnd)) {
+    const int h = LineHeight(hwnd);
+    r.top = std::max<int>(0, (r.bottom - h) / 2);
+    r.bottom = r.top + h;
+  }
+  return r;
+}
+
+// Breaks one paragraph [from, to) into lines no wider than `width`, after blanks where
+// possible, at least one character per line.
+void WrapParagraph(HWND hwnd, HDC dc, const Edit& e, size_t from, size_t to, int width, std::vector<Line>& out) {
+  const std::string_view text = e.buffer.Text();
+  const Run run = Measured(hwnd, dc, e, from, to);
+  size_t first = 0;  // index into run of the current line's start
+  const size_t n = run.offsets.size() - 1;
+  while (n - first > 0 && run.x[n] - run.x[first] > width) {
+    size_t fit = first + 1;
+    while (fit < n && run.x[fit + 1] - run.x[first] <= width) ++fit;
+    size_t brk = fit;
+    for (size_t i = fit; i > first + 1; --i)
+      if (text[run.offsets[i] - 1] == ' ') {
+        brk = i;
+        break;
+      }
+    // Blanks after the break stay on the line they end.
+    while (brk < n && text[run.offsets[brk]] == ' ') ++brk;
+    if (brk >= n) break;
+    out.push_back({run.offsets[first], run.offsets[brk], run.offsets[brk]});
+    first = brk;
+  }
+  out.push_back({run.offsets[first], to, to});
+}
+
+void Relayout(HWND hwnd) {
+  Edit& e = State(hwnd);
+  const std::string& text = e.buffer.Text();
+  e.lines.clear();
+  if (!Multiline(hwnd)) {
+    e.lines.push_back({0, text.size(), text.size()});
+    return;
+  }
+  Measure m(hwnd);
+  const RECT r = FormatRect(hwnd, e);
+  const bool wrap = Wraps(hwnd);
+  for (size_t start = 0;;) {
+    const size_t nl = text.find('\n', start);
+    const size_t end = nl == std::string::npos ? text.size() : nl;
+    const size_t shownEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    if (wrap) WrapParagraph(hwnd, m.dc(), e, start, shownEnd, r.right - r.left, e.lines);
+    else e.lines.push_back({start, shownEnd, shownEnd});
+    if (nl == std::string::npos) break;
+    e.lines.back().next = nl + 1;
+    start = nl + 1;
+  }
+}
+
+int LineOf(const Edit& e, size_t pos) {
+  auto it = std::upper_bound(e.lines.begin(), e.lines.end(), pos, [](size_t p, const Line& l) { return p < l.start; });
+  int line = int(it - e.lines.begin()) - 1;
+  // A position where a wrapped line ends belongs to the line after it.
+  while (line + 1 < int(e.lines.size()) && pos >= e.lines[size_t(line)].next && e.lines[size_t(line + 1)].start <= pos) ++line;
+  return std::max(line, 0);
+}
+
+int LineWidth(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
+  const std::string shown = Shown(hwnd, e, l.start, l.end);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, shown.data(), int(shown.size()), &size);
+  return size.cx;
+}
+
+// Where a line's text starts in client coordinates (alignment and scrolling applied).
+int LineLeft(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
+  const RECT r = FormatRect(hwnd, e);
+  const LONG_PTR align = Style(hwnd) & (ES_CENTER | ES_RIGHT);
+  int left = r.left - e.scrollX;
+  if (align) {
+    const int slack = (r.right - r.left) - LineWidth(hwnd, dc, e, l);
+    if (slack > 0) left = r.left + (align & ES_RIGHT ? slack : slack / 2);
+  }
+  return left;
+}
+
+int LineTop(HWND hwnd, const Edit& e, int line) { return FormatRect(hwnd, e).top + (line - e.topLine) * LineHeight(hwnd); }
+
+POINT PosToPoint(HWND hwnd, const Edit& e, size_t pos) {
+  Measure m(hwnd);
+  const int line = LineOf(e, pos);
+  const Line& l = e.lines[size_t(line)];
+  const Run run = Measured(hwnd, m.dc(), e, l.start, std::clamp(pos, l.start, l.end));
+  return {LineLeft(hwnd, m.dc(), e, l) + run.x.back(), LineTop(hwnd, e, line)};
+}
+
+size_t PointToPos(HWND hwnd, const Edit& e, POINT p) {
+  const int lineHeight = LineHeight(hwnd);
+  const int row = (p.y - FormatRect(hwnd, e).top) / lineHeight - (p.y < FormatRect(hwnd, e).top ? 1 : 0);
+  const int line = std::clamp(e.topLine + row, 0, int(e.lines.size()) - 1);
+  const Line& l = e.lines[size_t(line)];
+  Measure m(hwnd);
+  const Run run = Measured(hwnd, m.dc(), e, l.start, l.end);
+  const int x = p.x - LineLeft(hwnd, m.dc(), e, l);
+  for (size_t i = 0; i + 1 < run.x.size(); ++i)
+    if (x < (run.x[i] + run.x[i + 1]) / 2) return run.offsets[i];
+  return l.end;
+}
+
+int VisibleLines(HWND hwnd, const Edit& e) {
+  const RECT r = FormatRect(hwnd, e);
+  return std::max(1, int(r.bottom - r.top) / LineHeight(hwnd));
+}
+
+void PlaceCaret(HWND hwnd) {
+  Edit& e = State(hwnd);
+  if (!e.focused) return;
+  const POINT p = PosToPoint(hwnd, e, e.buffer.Caret());
+  SetCaretPos(p.x, p.y);
+}
+
+// Scrolls so the caret is in view.
+void ScrollCaret(HWND hwnd) {
+  Edit& e = State(hwnd);
+  const int line = LineOf(e, e.buffer.Caret());
+  const int visible = VisibleLines(hwnd, e);
+  const int oldTop = e.topLine, oldX = e.scrollX;
+  if (line < e.topLine) e.topLine = line;
+  if (line >= e.topLine + visible) e.topLine = line - visible + 1;
+  e.topLine = std::clamp(e.topLine, 0, std::max(0, int(e.lines.size()) - 1));
+  if (!Wraps(hwnd)) {
+    const RECT r = FormatRect(hwnd, e);
+    const int x = PosToPoint(hwnd, e, e.buffer.Caret()).x;
+    const int width = r.right - r.left;
+    // Jumps by a third of the width, so typing at the edge does not scroll every key.
+    if (x < r.left) e.scrollX = std::max(0, e.scrollX - (r.left - x) - width / 3);
+    else if (x >= r.right) e.scrollX += x - r.right + 1 + width / 3;
+    if (e.buffer.Caret() == 0) e.scrollX = 0;
+  }
+  if (e.topLine != oldTop || e.scrollX != oldX) InvalidateRect(hwnd, nullptr, FALSE);
+  PlaceCaret(hwnd);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  Edit& e = State(hwnd);
+  const bool enabled = IsWindowEnabled(hwnd);
+  const bool staticLook = ReadOnly(hwnd) || !enabled;
+  HBRUSH brush = ParentBrush(hwnd, dc, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, brush);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  const COLORREF textColor = GetTextColor(dc);
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd));
+  SetBkMode(dc, TRANSPARENT);
+  const RECT format = FormatRect(hwnd, e);
+  RECT clip{format.left, Multiline(hwnd) ? format.top : client.top, format.right, client.bottom};
+  const bool showSel = (e.focused || (Style(hwnd) & ES_NOHIDESEL)) && e.buffer.SelStart() != e.buffer.SelEnd();
+  const int lineHeight = LineHeight(hwnd);
+  for (int i = e.topLine; i < int(e.lines.size()); ++i) {
+    const int top = LineTop(hwnd, e, i);
+    if (top >= client.bottom) break;
+    const Line& l = e.lines[size_t(i)];
+    const int left = LineLeft(hwnd, dc, e, l);
+    const std::string shown = Shown(hwnd, e, l.start, l.end);
+    SetTextColor(dc, textColor);
+    ExtTextOutA(dc, left, top, ETO_CLIPPED, &clip, shown.data(), UINT(shown.size()), nullptr);
+    const size_t from = std::max(l.start, e.buffer.SelStart()), to = std::min(l.end, e.buffer.SelEnd());
+    if (!showSel || from >= to) continue;
+    const Run run = Measured(hwnd, dc, e, l.start, l.end);
+    const auto xAt = [&](size_t pos) { return run.x[size_t(std::lower_bound(run.offsets.begin(), run.offsets.end(), pos) - run.offsets.begin())]; };
+    RECT sel{left + xAt(from), top, left + xAt(to), top + lineHeight};
+    sel.left = std::max(sel.left, clip.left);
+    sel.right = std::min(sel.right, clip.right);
+    FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ExtTextOutA(dc, left, top, ETO_CLIPPED, &sel, shown.data(), UINT(shown.size()), nullptr);
+  }
+  SelectObject(dc, oldFont);
+}
+
+void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+
+// After the text changed: EN_UPDATE before the new text shows, EN_CHANGE after.
+void Changed(HWND hwnd, bool notify) {
+  Relayout(hwnd);
+  if (notify) Notify(hwnd, EN_UPDATE);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  ScrollCaret(hwnd);
+  if (notify) {
+    UpdateWindow(hwnd);
+    Notify(hwnd, EN_CHANGE);
+  }
+}
+
+void Reselect(HWND hwnd, size_t anchor, size_t caret) {
+  Edit& e = State(hwnd);
+  e.buffer.EndTyping();
+  e.buffer.Select(anchor, caret);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  ScrollCaret(hwnd);
+}
+
+char32_t CaseOf(char32_t c, LONG_PTR style) {
+  const bool latin = c < 0x80 || (c >= 0xC0 && c <= 0xFE && c != 0xD7 && c != 0xF7);
+  if (!latin) return c;
+  const bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE);
+  const bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE);
+  if ((style & ES_UPPERCASE) && lower) return c - 0x20;
+  if ((style & ES_LOWERCASE) && upper) return c + 0x20;
+  return c;
+}
+
+// What the user's input may put in: a single-line box keeps the first line only, case
+// styles convert, and the limit cuts at a character boundary. Answers false when the
+// limit cut something.
+bool Admit(HWND hwnd, std::string& text) {
+  const Edit& e = State(hwnd);
+  if (!Multiline(hwnd)) text = text.substr(0, std::min(text.find('\r'), text.find('\n')));
+  if (const LONG_PTR style = Style(hwnd); style & (ES_UPPERCASE | ES_LOWERCASE)) {
+    std::string converted;
+    for (size_t i = 0; i < text.size();) AppendUtf8(converted, CaseOf(NextUtf8(text, i), style));
+    text = std::move(converted);
+  }
+  const size_t kept = e.buffer.Text().size() - (e.buffer.SelEnd() - e.buffer.SelStart());
+  const size_t room = e.limit > kept ? e.limit - kept : 0;
+  if (text.size() <= room) return true;
+  text.resize(CharStart(text, room));
+  return false;
+}
+
+// Replaces the selection with user input (or EM_REPLACESEL); false when nothing changed.
+bool Insert(HWND hwnd, std::string text, bool typing, bool canUndo = true) {
+  Edit& e = State(hwnd);
+  text = ValidUtf8(text);
+  const bool whole = Admit(hwnd, text);
+  if (!whole) Notify(hwnd, EN_MAXTEXT);
+  if (text.empty() && e.buffer.SelStart() == e.buffer.SelEnd()) return false;
+  e.buffer.Replace(text, typing);
+  if (!canUndo) e.buffer.EmptyUndo();
+  e.modified = true;
+  Changed(hwnd, true);
+  return true;
+}
+
+bool Copy(HWND hwnd) {
+  const Edit& e = State(hwnd);
+  if (Password(hwnd, e) || e.buffer.SelStart() == e.buffer.SelEnd() || !OpenClipboard(hwnd)) return false;
+  EmptyClipboard();
+  const std::string_view sel = e.buffer.Selected();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sel.size() + 1);
+  if (auto* p = static_cast<char*>(GlobalLock(block))) {
+    std::memcpy(p, sel.data(), sel.size());
+    p[sel.size()] = 0;
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+  }
+  CloseClipboard();
+  return true;
+}
+
+void Paste(HWND hwnd) {
+  if (ReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
+  std::string text;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    const size_t size = GlobalSize(block);
+    if (const auto* p = static_cast<const char*>(GlobalLock(block))) {
+      text.assign(p, std::find(p, p + size, '\0'));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  if (Style(hwnd) & ES_NUMBER && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+    MessageBeep(0);
+    return;
+  }
+  Insert(hwnd, text, false);
+}
+
+void Cut(HWND hwnd) {
+  if (!ReadOnly(hwnd) && Copy(hwnd)) Insert(hwnd, {}, false);
+}
+
+bool Undo(HWND hwnd) {
+  Edit& e = State(hwnd);
+  if (ReadOnly(hwnd) || !e.buffer.Undo()) return false;
+  e.modified = true;
+  Changed(hwnd, true);
+  return true;
+}
+
+void Delete(HWND hwnd, bool forward, bool word) {
+  Edit& e = State(hwnd);
+  if (ReadOnly(hwnd)) return;
+  if (e.buffer.SelStart() == e.buffer.SelEnd()) {
+    const std::string_view text = e.buffer.Text();
+    const size_t c = e.buffer.Caret();
+    size_t other = forward ? (word ? WordRight(text, c) : NextChar(text, c)) : (word ? WordLeft(text, c) : PrevChar(text, c));
+    // Backspace or Delete across a line break removes all of it.
+    if (!word && !forward && c >= 2 && text.substr(c - 2, 2) == "\r\n") other = c - 2;
+    if (!word && forward && text.substr(c, 2) == "\r\n") other = c + 2;
+    if (other == c) return;
+    e.buffer.Select(c, other);
+  }
+  Insert(hwnd, {}, false);
+}
+
+void Char(HWND hwnd, char16_t c) {
+  Edit& e = State(hwnd);
+  switch (c) {
+    case 0x01: Reselect(hwnd, 0, e.buffer.Text().size()); return;  // Ctrl+A
+    case 0x03: Copy(hwnd); return;                                  // Ctrl+C
+    case 0x16: Paste(hwnd); return;                                 // Ctrl+V
+    case 0x18: Cut(hwnd); return;                                   // Ctrl+X
+    case 0x1A: Undo(hwnd); return;                                  // Ctrl+Z
+    case 0x08: Delete(hwnd, false, false); return;
+    case 0x7F: Delete(hwnd, false, true); return;                   // Ctrl+Backspace
+  }
+  if (ReadOnly(hwnd)) return;
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    e.highSurrogate = c;
+    return;
+  }
+  std::u16string unit(1, c);
+  if (c >= 0xDC00 && c <= 0xDFFF) {
+    if (!e.highSurrogate) return;
+    unit.insert(unit.begin(), e.highSurrogate);
+  }
+  e.highSurrogate = 0;
+  if (c == u'\r' || c == u'\n') {
+    if (!Multiline(hwnd)) return;
+    unit = u"\r\n";
+  } else if (c == u'\t') {
+    if (!Multiline(hwnd)) return;
+  } else if (c < 0x20) {
+    return;
+  }
+  if ((Style(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
+    MessageBeep(0);
+    return;
+  }
+  Insert(hwnd, Utf16ToUtf8(unit), true);
+}
+
+// The caret's new place for a movement key, or false for keys that do not move it.
+bool Movement(HWND hwnd, WPARAM key, bool ctrl, size_t& to) {
+  Edit& e = State(hwnd);
+  const std::string_view text = e.buffer.Text();
+  const size_t c = e.buffer.Caret();
+  const int line = LineOf(e, c);
+  const auto verticalTo = [&](int target) {
+    target = std::clamp(target, 0, int(e.lines.size()) - 1);
+    POINT p = PosToPoint(hwnd, e, c);
+    p.y = LineTop(hwnd, e, target);
+    // A point on a line that is scrolled away still maps to that line.
+    const int row = target - e.topLine;
+    const int saved = e.topLine;
+    e.topLine = target - row;
+    const size_t pos = PointToPos(hwnd, e, p);
+    e.topLine = saved;
+    return pos;
+  };
+  switch (key) {
+    case VK_LEFT: to = ctrl ? WordLeft(text, c) : (c >= 2 && text.substr(c - 2, 2) == "\r\n" ? c - 2 : PrevChar(text, c)); return true;
+    case VK_RIGHT: to = ctrl ? WordRight(text, c) : (text.substr(c, 2) == "\r\n" ? c + 2 : NextChar(text, c)); return true;
+    case VK_HOME: to = ctrl || !Multiline(hwnd) ? 0 : e.lines[size_t(line)].start; return true;
+    case VK_END: to = ctrl || !Multiline(hwnd) ? text.size() : e.lines[size_t(line)].end; return true;
+    case VK_UP: to = Multiline(hwnd) ? verticalTo(line - 1) : PrevChar(text, c); return true;
+    case VK_DOWN: to = Multiline(hwnd) ? verticalTo(line + 1) : NextChar(text, c); return true;
+    case VK_PRIOR: to = Multiline(hwnd) ? verticalTo(line - VisibleLines(hwnd, e)) : 0; return true;
+    case VK_NEXT: to = Multiline(hwnd) ? verticalTo(line + VisibleLines(hwnd, e)) : text.size(); return true;
+  }
+  return false;
+}
+
+void KeyDown(HWND hwnd, WPARAM key) {
+  Edit& e = State(hwnd);
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  size_t to;
+  if (Movement(hwnd, key, ctrl, to)) {
+    // Without Shift a collapsed move from a selection lands on its near edge.
+    size_t anchor = shift ? e.buffer.Anchor() : to;
+    if (!shift && e.buffer.SelStart() != e.buffer.SelEnd() && (key == VK_LEFT || key == VK_RIGHT) && !ctrl)
+      anchor = to = key == VK_LEFT ? e.buffer.SelStart() : e.buffer.SelEnd();
+    Reselect(hwnd, anchor, to);
+    return;
+  }
+  switch (key) {
+    case VK_DELETE:
+      if (shift) Cut(hwnd);
+      else Delete(hwnd, true, ctrl);
+      return;
+    case VK_INSERT:
+      if (shift) Paste(hwnd);
+      else if (ctrl) Copy(hwnd);
+      return;
+  }
+}
+
+void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
+  Edit& e = State(hwnd);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (doubleClick) {
+    const auto [from, to] = WordAt(e.buffer.Text(), pos);
+    Reselect(hwnd, from, to);
+    return;
+  }
+  Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos);
+  e.selecting = true;
+  SetCapture(hwnd);
+}
+
+void MouseMove(HWND hwnd, LPARAM lParam) {
+  Edit& e = State(hwnd);
+  if (!e.selecting) return;
+  const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (pos != e.buffer.Caret()) Reselect(hwnd, e.buffer.Anchor(), pos);
+}
+
+void SetFocused(HWND hwnd, bool focused) {
+  Edit& e = State(hwnd);
+  e.focused = focused;
+  if (focused) {
+    CreateCaret(hwnd, nullptr, 1, LineHeight(hwnd));
+    PlaceCaret(hwnd);
+    ShowCaret(hwnd);
+  } else {
+    DestroyCaret();
+    e.selecting = false;
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+}
+
+LRESULT CopyLine(const Edit& e, WPARAM index, char* buffer) {
+  if (!buffer || index >= e.lines.size()) return 0;
+  const Line& l = e.lines[index];
+  WORD room;
+  std::memcpy(&room, buffer, sizeof room);
+  const size_t n = CharStart(e.buffer.Text(), l.start + std::min<size_t>(room, l.end - l.start)) - l.start;
+  std::memcpy(buffer, e.buffer.Text().data() + l.start, n);
+  if (n < room) buffer[n] = 0;
+  return LRESULT(n);
+}
+
+// The character index an EM_ line message names: -1 is the caret's line.
+int LineArg(const Edit& e, WPARAM wParam) {
+  if (intptr_t(wParam) == -1) return LineOf(e, e.buffer.Caret());
+  return wParam < e.lines.size() ? int(wParam) : -1;
+}
+
+void SetText(HWND hwnd, const char16_t* text) {
+  Edit& e = State(hwnd);
+  e.buffer.SetText(text ? Utf16ToUtf8(text) : std::string());
+  if (!Multiline(hwnd)) e.buffer.Select(0, 0);
+  e.scrollX = 0;
+  e.topLine = 0;
+  e.modified = false;
+}
+
+LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Edit& e = State(hwnd);
+  switch (message) {
+    case WM_NCCREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetText(hwnd, cs ? cs->lpszName : nullptr);
+      // A single-line box scrolls horizontally whether asked or not; only a multi-line box wraps.
+      if (!(cs && (cs->style & ES_MULTILINE))) SetWindowLongPtrW(hwnd, GWL_STYLE, Style(hwnd) | ES_AUTOHSCROLL);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_CREATE:
+    case WM_SIZE:
+    case WM_STYLECHANGED:
+      Relayout(hwnd);
+      ScrollCaret(hwnd);
+      return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (Multiline(hwnd) && (Style(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETTEXT:
+      SetText(hwnd, reinterpret_cast<const char16_t*>(lParam));
+      Changed(hwnd, true);
+      return TRUE;
+    case WM_GETTEXTLENGTH: return LRESULT(Utf8ToUtf16(e.buffer.Text()).size());
+    case WM_GETTEXT: {
+      auto* out = reinterpret_cast<char16_t*>(lParam);
+      if (!out || wParam == 0) return 0;
+      const std::u16string text = Utf8ToUtf16(e.buffer.Text());
+      size_t n = std::min<size_t>(text.size(), wParam - 1);
+      if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+      std::copy_n(text.data(), n, out);
+      out[n] = 0;
+      return LRESULT(n);
+    }
+    case WM_SETFOCUS: SetFocused(hwnd, true); return 0;
+    case WM_KILLFOCUS: SetFocused(hwnd, false); return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
+    case WM_MOUSEMOVE: MouseMove(hwnd, lParam); return 0;
+    case WM_LBUTTONUP:
+      if (e.selecting) {
+        e.selecting = false;
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: e.selecting = false; return 0;
+    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
+    case WM_CHAR: Char(hwnd, char16_t(wParam)); return 0;
+    case WM_MOUSEWHEEL:
+      if (Multiline(hwnd)) {
+        e.topLine = std::clamp(e.topLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, std::max(0, int(e.lines.size()) - 1));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        PlaceCaret(hwnd);
+      }
+      return 0;
+    case WM_COPY: Copy(hwnd); return 0;
+    case WM_CUT: Cut(hwnd); return 0;
+    case WM_PASTE: Paste(hwnd); return 0;
+    case WM_CLEAR:
+      if (!ReadOnly(hwnd)) Insert(hwnd, {}, false);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO: return Undo(hwnd);
+    case EM_CANUNDO: return e.buffer.CanUndo();
+    case EM_EMPTYUNDOBUFFER: e.buffer.EmptyUndo(); return 0;
+    case EM_GETSEL: {
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(e.buffer.SelStart());
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(e.buffer.SelEnd());
+      return MAKELONG(WORD(std::min<size_t>(e.buffer.SelStart(), 0xFFFF)), WORD(std::min<size_t>(e.buffer.SelEnd(), 0xFFFF)));
+    }
+    case EM_SETSEL: {
+      // -1 as the start removes the selection; a negative end means the end of the text.
+      const size_t size = e.buffer.Text().size();
+      if (intptr_t(wParam) == -1) Reselect(hwnd, e.buffer.Caret(), e.buffer.Caret());
+      else Reselect(hwnd, size_t(std::clamp<intptr_t>(intptr_t(wParam), 0, intptr_t(size))),
+                    intptr_t(lParam) < 0 ? size : size_t(std::min<intptr_t>(lParam, intptr_t(size))));
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      Insert(hwnd, text ? text : "", false, wParam != 0);
+      return 0;
+    }
+    case EM_SETREADONLY:
+      SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~LONG_PTR(ES_READONLY));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case EM_LIMITTEXT: e.limit = wParam ? std::min<size_t>(wParam, kEditMaxLimit) : kEditMaxLimit; return 0;
+    case EM_GETLIMITTEXT: return LRESULT(e.limit);
+    case EM_GETMODIFY: return e.modified;
+    case EM_SETMODIFY: e.modified = wParam != 0; return 0;
+    case EM_GETLINECOUNT: return LRESULT(e.lines.size());
+    case EM_LINEINDEX: {
+      const int line = LineArg(e, wParam);
+      return line >= 0 && line < int(e.lines.size()) ? LRESULT(e.lines[size_t(line)].start) : -1;
+    }
+    case EM_LINELENGTH: {
+      // The length of the line holding a character index; -1 counts what is not selected.
+      if (intptr_t(wParam) == -1 && e.buffer.SelStart() != e.buffer.SelEnd()) {
+        const Line& first = e.lines[size_t(LineOf(e, e.buffer.SelStart()))];
+        const Line& last = e.lines[size_t(LineOf(e, e.buffer.SelEnd()))];
+        return LRESULT((e.buffer.SelStart() - first.start) + (last.end - std::min(last.end, e.buffer.SelEnd())));
+      }
+      const size_t pos = intptr_t(wParam) == -1 ? e.buffer.Caret() : size_t(std::max<intptr_t>(intptr_t(wParam), 0));
+      if (pos > e.buffer.Text().size()) return 0;
+      const Line& l = e.lines[size_t(LineOf(e, pos))];
+      return LRESULT(l.end - l.start);
+    }
+    case EM_GETLINE: return CopyLine(e, wParam, reinterpret_cast<char*>(lParam));
+    case EM_LINEFROMCHAR: {
+      const size_t pos = intptr_t(wParam) == -1 ? e.buffer.SelStart() : std::min(size_t(wParam), e.buffer.Text().size());
+      return LineOf(e, pos);
+    }
+    case EM_SCROLLCARET: ScrollCaret(hwnd); return TRUE;
+    case EM_GETFIRSTVISIBLELINE: return Multiline(hwnd) ? e.topLine : LRESULT(PointToPos(hwnd, e, {FormatRect(hwnd, e).left, 0}));
+    case EM_SETPASSWORDCHAR:
+      e.passwordChar = char16_t(wParam);
+      SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~LONG_PTR(ES_PASSWORD));
+      Relayout(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      PlaceCaret(hwnd);
+      return 0;
+    case EM_GETPASSWORDCHAR: return (Style(hwnd) & ES_PASSWORD) ? e.passwordChar : 0;
+    case EM_SETMARGINS: {
+      const int fontMargin = 1;
+      if (wParam & EC_LEFTMARGIN) e.leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(LOWORD(lParam), 0x7FFF);
+      if (wParam & EC_RIGHTMARGIN) e.rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(HIWORD(lParam), 0x7FFF);
+      Relayout(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      PlaceCaret(hwnd);
+      return 0;
+    }
+    case EM_GETMARGINS: return MAKELONG(WORD(e.leftMargin), WORD(e.rightMargin));
+    case EM_GETRECT:
+      if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = FormatRect(hwnd, e);
+      return 0;
+    case EM_POSFROMCHAR: {
+      if (wParam > e.buffer.Text().size()) return -1;
+      const POINT p = PosToPoint(hwnd, e, CharStart(e.buffer.Text(), wParam));
+      return MAKELONG(WORD(p.x), WORD(p.y));
+    }
+    case EM_CHARFROMPOS: {
+      const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return MAKELONG(WORD(std::min<size_t>(pos, 0xFFFF)), WORD(LineOf(e, pos)));
+    }
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TrackControlState<Edit>(hwnd, message);
+  if (!ControlState<Edit>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_SETFONT || message == WM_GETFONT) {
+    LRESULT result = 0;
+    HandleFontMessage(hwnd, message, wParam, lParam, &result);
+    if (message == WM_SETFONT) {
+      Relayout(hwnd);
+      if (State(hwnd).focused) {
+        CreateCaret(hwnd, nullptr, 1, LineHeight(hwnd));
+        ShowCaret(hwnd);
+      }
+      ScrollCaret(hwnd);
+    }
+    return result;
+  }
+  return Messages(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win

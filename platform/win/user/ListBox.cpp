@@ -1,0 +1,547 @@
+// The list box window: items with data and selection flags, painting (or WM_DRAWITEM for
+// owner-drawn lists), mouse and keyboard selection in the three selection models, and
+// the LB_ messages.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/ListBoxControl.h"
+#include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/StringItems.h"
+
+namespace win {
+namespace {
+
+using namespace detail;
+
+struct Extra {
+  LPARAM data = 0;
+  bool selected = false;
+};
+
+struct List {
+  StringItems texts;
+  std::vector<Extra> extra;  // parallel to texts
+  int cur = -1;     // the selection of a single-selection list
+  int caret = 0;    // the item with the focus rectangle
+  int anchor = 0;   // where an extended range starts
+  int top = 0;
+  int itemHeight = 0;
+  bool focused = false, tracking = false;
+};
+
+List& State(HWND hwnd) { return *ControlState<List>(hwnd); }
+LONG_PTR Style(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
+bool Multi(HWND hwnd) { return Style(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+bool Extended(HWND hwnd) { return Style(hwnd) & LBS_EXTENDEDSEL; }
+bool OwnerDraw(HWND hwnd) { return Style(hwnd) & LBS_OWNERDRAWFIXED; }
+bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (Style(hwnd) & LBS_HASSTRINGS); }
+int Count(const List& l) { return l.texts.Count(); }
+bool Valid(const List& l, WPARAM index) { return l.texts.Valid(intptr_t(index)); }
+
+int FontHeight(HWND hwnd) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return std::max<int>(tm.tmHeight, 1);
+}
+
+int PageSize(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return std::max(1, int(r.bottom - r.top) / State(hwnd).itemHeight);
+}
+
+int MaxTop(HWND hwnd) { return std::max(0, Count(State(hwnd)) - PageSize(hwnd)); }
+
+RECT ItemRect(HWND hwnd, int index) {
+  const List& l = State(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  r.top = (index - l.top) * l.itemHeight;
+  r.bottom = r.top + l.itemHeight;
+  return r;
+}
+
+// The vertical scroll bar joins in once windows have scroll bars.
+void UpdateScrollBar(HWND) {}
+
+void SetTop(HWND hwnd, int top) {
+  List& l = State(hwnd);
+  top = std::clamp(top, 0, MaxTop(hwnd));
+  if (top == l.top) return;
+  l.top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateScrollBar(hwnd);
+}
+
+void ShowItem(HWND hwnd, int index) {
+  const List& l = State(hwnd);
+  if (index < l.top) SetTop(hwnd, index);
+  else if (index >= l.top + PageSize(hwnd)) SetTop(hwnd, index - PageSize(hwnd) + 1);
+}
+
+bool Selected(const List& l, int index) { return l.extra[size_t(index)].selected; }
+
+void DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
+  const List& l = State(hwnd);
+  const RECT r = ItemRect(hwnd, index);
+  const bool sel = Selected(l, index);
+  const bool focus = l.focused && index == l.caret;
+  if (OwnerDraw(hwnd)) {
+    DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(GetWindowLongPtrW(hwnd, GWLP_ID)), UINT(index), ODA_DRAWENTIRE,
+                       UINT((sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED)),
+                       hwnd, dc, r, ULONG_PTR(l.extra[size_t(index)].data)};
+    SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
+  const COLORREF normal = GetTextColor(dc);
+  FillRect(dc, &r, sel ? GetSysColorBrush(COLOR_HIGHLIGHT) : background);
+  SetTextColor(dc, !IsWindowEnabled(hwnd) ? GetSysColor(COLOR_GRAYTEXT) : sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal);
+  RECT text = r;
+  text.left += 2;
+  const std::string& s = l.texts.At(index);
+  DrawTextA(dc, s.c_str(), int(s.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+  SetTextColor(dc, normal);
+  if (focus) DrawFocusRect(dc, &r);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  const List& l = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH background = ParentBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
+  FillRect(dc, &client, background);
+  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
+  SetBkMode(dc, TRANSPARENT);
+  for (int i = l.top; i < Count(l) && (i - l.top) * l.itemHeight < client.bottom; ++i) DrawItem(hwnd, dc, i, background);
+  // An empty list still shows where the focus is.
+  if (l.focused && Count(l) == 0) {
+    RECT r = ItemRect(hwnd, 0);
+    DrawFocusRect(dc, &r);
+  }
+  SelectObject(dc, old);
+}
+
+void Notify(HWND hwnd, WORD code) {
+  if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (Style(hwnd) & LBS_NOTIFY)) NotifyParent(hwnd, code);
+}
+
+// Sets the selection flags of [from, to] (either order) and clears the rest when asked;
+// answers whether anything changed.
+bool SelectRange(List& l, int from, int to, bool value, bool clearOthers) {
+  if (from > to) std::swap(from, to);
+  bool changed = false;
+  for (int i = 0; i < Count(l); ++i) {
+    const bool want = (i >= from && i <= to) ? value : (clearOthers ? false : Selected(l, i));
+    changed |= want != Selected(l, i);
+    l.extra[size_t(i)].selected = want;
+  }
+  return changed;
+}
+
+bool SetCur(List& l, int index) {
+  const bool changed = index != l.cur;
+  l.cur = index;
+  SelectRange(l, index, index, index >= 0, true);
+  return changed;
+}
+
+// The user moved to `index`: what that selects depends on the selection model, Shift and
+// Ctrl. Toggle is the multiple-selection list's click or Space.
+void UserSelect(HWND hwnd, int index, bool shift, bool ctrl, bool toggle) {
+  List& l = State(hwnd);
+  if (Count(l) == 0) return;
+  index = std::clamp(index, 0, Count(l) - 1);
+  bool changed = false;
+  if (Style(hwnd) & LBS_NOSEL) {
+  } else if (!Multi(hwnd)) {
+    changed = SetCur(l, index);
+  } else if (Extended(hwnd)) {
+    if (shift) {
+      changed = SelectRange(l, l.anchor, index, true, !ctrl);
+    } else if (ctrl && toggle) {
+      l.extra[size_t(index)].selected = !Selected(l, index);
+      l.anchor = index;
+      changed = true;
+    } else if (!ctrl) {
+      changed = SelectRange(l, index, index, true, true);
+      l.anchor = index;
+    }
+  } else if (toggle) {
+    l.extra[size_t(index)].selected = !Selected(l, index);
+    changed = true;
+  }
+  l.caret = index;
+  ShowItem(hwnd, index);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (changed) Notify(hwnd, LBN_SELCHANGE);
+}
+
+int ItemAt(HWND hwnd, int y) {
+  const List& l = State(hwnd);
+  return l.top + (y < 0 ? -1 : y / l.itemHeight);
+}
+
+void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
+  List& l = State(hwnd);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  const int index = ItemAt(hwnd, GET_Y_LPARAM(lParam));
+  if (index < 0 || index >= Count(l)) return;
+  if (doubleClick) {
+    Notify(hwnd, LBN_DBLCLK);
+    return;
+  }
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  UserSelect(hwnd, index, shift, ctrl, true);
+  l.tracking = true;
+  SetCapture(hwnd);
+}
+
+// Dragging with the button down moves the selection (single) or the range (extended).
+void MouseDrag(HWND hwnd, LPARAM lParam) {
+  List& l = State(hwnd);
+  if (!l.tracking || (Multi(hwnd) && !Extended(hwnd))) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const int y = GET_Y_LPARAM(lParam);
+  int index = ItemAt(hwnd, std::clamp<int>(y, 0, r.bottom - 1));
+  if (y < 0) index = l.top - 1;
+  if (y >= r.bottom) index = l.top + PageSize(hwnd);
+  index = std::clamp(index, 0, Count(l) - 1);
+  if (index != l.caret) UserSelect(hwnd, index, Extended(hwnd), false, false);
+}
+
+// Type-ahead: the next item after the caret whose text starts with the character.
+int FindFirstLetter(const List& l, char16_t c) {
+  const auto lower = [](unsigned ch) { return ch < 0x80 ? unsigned(std::tolower(int(ch))) : ch; };
+  for (int step = 1; step <= Count(l); ++step) {
+    const int i = (l.caret + step) % Count(l);
+    const std::string& s = l.texts.At(i);
+    if (!s.empty() && lower(static_cast<unsigned char>(s[0])) == lower(c)) return i;
+  }
+  return -1;
+}
+
+// The parent's say on a key for LBS_WANTKEYBOARDINPUT: -2 handled, -1 default, else an item.
+LRESULT AskParent(HWND hwnd, UINT message, WPARAM key) {
+  if (!(Style(hwnd) & LBS_WANTKEYBOARDINPUT) || !GetParent(hwnd)) return -1;
+  return SendMessageW(GetParent(hwnd), message, MAKEWPARAM(int(key), State(hwnd).caret), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void KeyDown(HWND hwnd, WPARAM key) {
+  List& l = State(hwnd);
+  const LRESULT asked = AskParent(hwnd, WM_VKEYTOITEM, key);
+  if (asked == -2) return;
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  const int from = !Multi(hwnd) && l.cur >= 0 ? l.cur : l.caret;
+  int to;
+  if (asked >= 0) {
+    to = int(asked);
+  } else {
+    switch (key) {
+      case VK_UP: to = from - 1; break;
+      case VK_DOWN: to = from + 1; break;
+      case VK_PRIOR: to = from - PageSize(hwnd) + 1; break;
+      case VK_NEXT: to = from + PageSize(hwnd) - 1; break;
+      case VK_HOME: to = 0; break;
+      case VK_END: to = Count(l) - 1; break;
+      case VK_SPACE:
+        if (Multi(hwnd)) UserSelect(hwnd, l.caret, false, Extended(hwnd), true);
+        return;
+      default: return;
+    }
+  }
+  // In a multiple-selection list the arrows only move the focus rectangle.
+  if (Multi(hwnd) && !Extended(hwnd)) {
+    if (Count(l) == 0) return;
+    l.caret = std::clamp(to, 0, Count(l) - 1);
+    ShowItem(hwnd, l.caret);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return;
+  }
+  if (Extended(hwnd) && ctrl && !shift) {
+    l.caret = std::clamp(to, 0, std::max(0, Count(l) - 1));
+    ShowItem(hwnd, l.caret);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return;
+  }
+  UserSelect(hwnd, to, shift, false, false);
+}
+
+void Char(HWND hwnd, WPARAM c) {
+  List& l = State(hwnd);
+  const LRESULT asked = AskParent(hwnd, WM_CHARTOITEM, c);
+  if (asked == -2) return;
+  const int index = asked >= 0 ? int(asked) : (c >= 0x20 && HasStrings(hwnd) ? FindFirstLetter(l, char16_t(c)) : -1);
+  if (index >= 0) UserSelect(hwnd, index, false, false, false);
+}
+
+// Keeps the selection, caret and top on the same items across an insertion at `at`.
+void Inserted(HWND hwnd, int at) {
+  List& l = State(hwnd);
+  if (l.cur >= at) ++l.cur;
+  if (l.caret > at && Count(l) > 1) ++l.caret;
+  if (l.anchor > at) ++l.anchor;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateScrollBar(hwnd);
+}
+
+LRESULT AddItem(HWND hwnd, intptr_t index, LPARAM lParam, bool add) {
+  List& l = State(hwnd);
+  const bool strings = HasStrings(hwnd);
+  const char* text = strings ? reinterpret_cast<const char*>(lParam) : nullptr;
+  int at;
+  try {
+    at = add ? l.texts.Add(text, strings && (Style(hwnd) & LBS_SORT)) : l.texts.Insert(index, text);
+    if (at < 0) return LB_ERR;
+    l.extra.insert(l.extra.begin() + at, Extra{strings ? 0 : lParam, false});
+  } catch (const std::bad_alloc&) {
+    NotifyParent(hwnd, WORD(LB_ERRSPACE));
+    return LB_ERRSPACE;
+  }
+  Inserted(hwnd, at);
+  return at;
+}
+
+LRESULT DeleteItem(HWND hwnd, WPARAM index) {
+  List& l = State(hwnd);
+  if (!Valid(l, index)) return LB_ERR;
+  const int i = int(index);
+  l.texts.Delete(i);
+  l.extra.erase(l.extra.begin() + i);
+  if (l.cur == i) l.cur = -1;
+  else if (l.cur > i) --l.cur;
+  if (l.caret > i || l.caret >= Count(l)) l.caret = std::max(0, l.caret - 1);
+  if (l.anchor > i || l.anchor >= Count(l)) l.anchor = std::max(0, l.anchor - 1);
+  l.top = std::min(l.top, MaxTop(hwnd));
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateScrollBar(hwnd);
+  return Count(l);
+}
+
+bool Matches(const std::string& item, const char* wanted, bool exact) {
+  const size_t n = std::strlen(wanted);
+  if (exact ? item.size() != n : item.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(wanted[i]);
+    if ((a < 0x80 ? std::tolower(a) : a) != (b < 0x80 ? std::tolower(b) : b)) return false;
+  }
+  return true;
+}
+
+// LB_FINDSTRING/LB_FINDSTRINGEXACT: searches after `start` (-1: from the top), wrapping once.
+LRESULT Find(HWND hwnd, WPARAM start, LPARAM lParam, bool exact) {
+  const List& l = State(hwnd);
+  const int count = Count(l);
+  if (count == 0) return LB_ERR;
+  const int first = Valid(l, start) ? int(start) + 1 : 0;
+  for (int step = 0; step < count; ++step) {
+    const int i = (first + step) % count;
+    const bool hit = HasStrings(hwnd) ? lParam && Matches(l.texts.At(i), reinterpret_cast<const char*>(lParam), exact)
+                                      : l.extra[size_t(i)].data == lParam;
+    if (hit) return i;
+  }
+  return LB_ERR;
+}
+
+void MeasureItems(HWND hwnd) {
+  List& l = State(hwnd);
+  l.itemHeight = FontHeight(hwnd) + 1;
+  if (!OwnerDraw(hwnd)) return;
+  MEASUREITEMSTRUCT mis{ODT_LISTBOX, UINT(GetWindowLongPtrW(hwnd, GWLP_ID)), 0, 0, UINT(l.itemHeight), 0};
+  SendMessageW(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  l.itemHeight = std::clamp<int>(int(mis.itemHeight), 1, 255);
+}
+
+// Without LBS_NOINTEGRALHEIGHT the list shows whole items only: its height shrinks to fit.
+void FitHeight(HWND hwnd) {
+  if (Style(hwnd) & LBS_NOINTEGRALHEIGHT) return;
+  const List& l = State(hwnd);
+  RECT client, window;
+  GetClientRect(hwnd, &client);
+  const int extra = client.bottom % l.itemHeight;
+  if (extra == 0 || client.bottom < l.itemHeight) return;
+  GetWindowRect(hwnd, &window);
+  SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - extra,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  List& l = State(hwnd);
+  switch (message) {
+    case WM_CREATE:
+      MeasureItems(hwnd);
+      FitHeight(hwnd);
+      UpdateScrollBar(hwnd);
+      return 0;
+    case WM_SIZE:
+      if (l.itemHeight) {
+        l.top = std::min(l.top, MaxTop(hwnd));
+        UpdateScrollBar(hwnd);
+      }
+      return 0;
+    case WM_SETFONT: {
+      LRESULT result;
+      HandleFontMessage(hwnd, message, wParam, lParam, &result);
+      if (!OwnerDraw(hwnd)) l.itemHeight = FontHeight(hwnd) + 1;
+      FitHeight(hwnd);
+      UpdateScrollBar(hwnd);
+      return 0;
+    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      l.focused = message == WM_SETFOCUS;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      Notify(hwnd, l.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
+    case WM_MOUSEMOVE: MouseDrag(hwnd, lParam); return 0;
+    case WM_LBUTTONUP:
+      if (l.tracking) {
+        l.tracking = false;
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: l.tracking = false; return 0;
+    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
+    case WM_CHAR: Char(hwnd, wParam); return 0;
+    case WM_MOUSEWHEEL: SetTop(hwnd, l.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
+    case LB_ADDSTRING: return AddItem(hwnd, -1, lParam, true);
+    case LB_INSERTSTRING: return AddItem(hwnd, intptr_t(wParam), lParam, false);
+    case LB_DELETESTRING: return DeleteItem(hwnd, wParam);
+    case LB_RESETCONTENT:
+      l.texts.Clear();
+      l.extra.clear();
+      l.cur = -1;
+      l.caret = l.anchor = l.top = 0;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateScrollBar(hwnd);
+      return LB_OKAY;
+    case LB_GETCOUNT: return Count(l);
+    case LB_GETCURSEL: return Multi(hwnd) ? (Count(l) ? l.caret : LB_ERR) : l.cur;
+    case LB_SETCURSEL: {
+      if (Multi(hwnd)) return LB_ERR;
+      const int index = Valid(l, wParam) ? int(wParam) : -1;
+      SetCur(l, index);
+      if (index >= 0) {
+        l.caret = index;
+        ShowItem(hwnd, index);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return index >= 0 ? index : LB_ERR;
+    }
+    case LB_GETSEL: return Valid(l, wParam) ? LRESULT(Selected(l, int(wParam))) : LB_ERR;
+    case LB_SETSEL: {
+      // lParam -1 means every item.
+      if (!Multi(hwnd) || (intptr_t(lParam) != -1 && !Valid(l, WPARAM(lParam)))) return LB_ERR;
+      if (intptr_t(lParam) == -1) SelectRange(l, 0, Count(l) - 1, wParam != 0, false);
+      else l.extra[size_t(lParam)].selected = wParam != 0;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return LB_OKAY;
+    }
+    case LB_GETSELCOUNT:
+      if (!Multi(hwnd)) return LB_ERR;
+      return std::ranges::count_if(l.extra, [](const Extra& e) { return e.selected; });
+    case LB_GETSELITEMS: {
+      if (!Multi(hwnd) || !lParam) return LB_ERR;
+      auto* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int i = 0; i < Count(l) && n < int(std::min<WPARAM>(wParam, 0x7FFFFFFF)); ++i)
+        if (Selected(l, i)) out[n++] = i;
+      return n;
+    }
+    case LB_GETTEXT:
+      if (!Valid(l, wParam)) return LB_ERR;
+      if (!HasStrings(hwnd)) {
+        if (lParam) std::memcpy(reinterpret_cast<void*>(lParam), &l.extra[wParam].data, sizeof(LPARAM));
+        return sizeof(LPARAM);
+      }
+      return l.texts.CopyText(intptr_t(wParam), reinterpret_cast<char*>(lParam));
+    case LB_GETTEXTLEN:
+      if (!Valid(l, wParam)) return LB_ERR;
+      return HasStrings(hwnd) ? l.texts.CopyText(intptr_t(wParam), nullptr) : LRESULT(sizeof(LPARAM));
+    case LB_FINDSTRING: return Find(hwnd, wParam, lParam, false);
+    case LB_FINDSTRINGEXACT: return Find(hwnd, wParam, lParam, true);
+    case LB_SELECTSTRING: {
+      const LRESULT found = Find(hwnd, wParam, lParam, false);
+      if (found == LB_ERR || Multi(hwnd)) return found;
+      return Messages(hwnd, LB_SETCURSEL, WPARAM(found), 0);
+    }
+    case LB_GETITEMDATA: return Valid(l, wParam) ? l.extra[wParam].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!Valid(l, wParam)) return LB_ERR;
+      l.extra[wParam].data = lParam;
+      return TRUE;
+    case LB_GETTOPINDEX: return l.top;
+    case LB_SETTOPINDEX:
+      if (!Valid(l, wParam) && !(wParam == 0 && Count(l) == 0)) return LB_ERR;
+      SetTop(hwnd, int(wParam));
+      return LB_OKAY;
+    case LB_GETITEMHEIGHT: return l.itemHeight;
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
+      l.itemHeight = LOWORD(lParam);
+      l.top = std::min(l.top, MaxTop(hwnd));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateScrollBar(hwnd);
+      return LB_OKAY;
+    case LB_GETITEMRECT:
+      if (!Valid(l, wParam) || !lParam) return LB_ERR;
+      *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, int(wParam));
+      return LB_OKAY;
+    case LB_ITEMFROMPOINT: {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      const int raw = ItemAt(hwnd, y);
+      const int index = std::clamp(raw, 0, std::max(0, Count(l) - 1));
+      const bool outside = x < 0 || x >= r.right || y < 0 || y >= r.bottom || raw != index;
+      return MAKELONG(WORD(index), WORD(outside ? 1 : 0));
+    }
+    case LB_GETCARETINDEX: return l.caret;
+    case LB_SETCARETINDEX:
+      if (!Valid(l, wParam)) return LB_ERR;
+      l.caret = int(wParam);
+      ShowItem(hwnd, l.caret);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return LB_OKAY;
+    case LB_GETANCHORINDEX: return l.anchor;
+    case LB_SETANCHORINDEX:
+      if (!Valid(l, wParam)) return LB_ERR;
+      l.anchor = int(wParam);
+      return LB_OKAY;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TrackControlState<List>(hwnd, message);
+  if (!ControlState<List>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_GETFONT) return GetWindowLongPtrW(hwnd, kControlFontSlot);
+  if (message == WM_NCCREATE) {
+    // Owner-drawn items need a height before WM_CREATE measures them.
+    State(hwnd).itemHeight = FontHeight(hwnd) + 1;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  return Messages(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win
