@@ -10,11 +10,24 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Conversions.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Modules.h"
 
 namespace graphics {
 
-void InitializeGradients() { GradientFillProc = &win::GradientFill; }
-void FinalizeGradients() { GradientFillProc = nullptr; }
+namespace {
+win::HMODULE Msimg32 = nullptr;
+}
+
+void InitializeGradients() {
+  if (!Msimg32) Msimg32 = win::LoadLibraryA("msimg32.dll");
+  GradientFillProc = Msimg32 ? reinterpret_cast<TGradientFillProc>(win::GetProcAddress(Msimg32, "GradientFill")) : nullptr;
+}
+
+void FinalizeGradients() {
+  GradientFillProc = nullptr;
+  if (Msimg32) win::FreeLibrary(Msimg32);
+  Msimg32 = nullptr;
+}
 
 void ParseGradientData(std::string_view Text, TsGradArray& Steps) {
   Steps.clear();

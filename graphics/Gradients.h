@@ -14,7 +14,7 @@ class TBitmap;
 
 namespace graphics {
 
-// The platform's triangle gradient fill, bound by the module's start-up; null when missing
+// GradientFill of msimg32, bound by the module's start-up; null when the library or function is missing
 // (four-triangle gradients then paint nothing).
 using TGradientFillProc = win::BOOL (*)(win::HDC, const win::TRIVERTEX*, win::ULONG, const void*, win::ULONG,
                                         win::ULONG);

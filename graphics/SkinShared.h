@@ -71,9 +71,16 @@ struct TsMaskData {
 };
 
 // While set, no glow is drawn (glow effects, caption text and caption buttons).
-inline bool GlowSuppressed = false;
+inline bool GlowDisabled = false;
 
 // While set, graphic (non-windowed) child controls are left out of clip exclusion.
 inline bool IgnoreGraphicChildren = false;
+
+// Where the form skinning's dialog hook places the next message box; -1 asks for no place.
+struct TMessageBoxPosition {
+  int32_t X = -1;
+  int32_t Y = -1;
+};
+inline TMessageBoxPosition MessageBoxPosition;
 
 }  // namespace graphics

@@ -40,14 +40,13 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 // pixels apart so that no load reaches past the source.
 __attribute__((target_clones("ssse3", "default")))
 void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
-  const Bytes16 order = {0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16};
   const Bytes16 alphas = {alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha,
                           alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha};
   int64_t i = 0;
   for (; i + 6 <= count; i += 4, s += 12, d += 16) {
     Bytes16 in;
     std::memcpy(&in, s, 16);
-    const Bytes16 out = __builtin_shuffle(in, alphas, order);
+    const Bytes16 out = __builtin_shufflevector(in, alphas, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
     std::memcpy(d, &out, 16);
   }
   for (; i < count; ++i, s += 3, d += 4) {
@@ -61,12 +60,11 @@ void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
 // B, G, R copied, four pixels per byte shuffle.
 __attribute__((target_clones("ssse3", "default")))
 void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
-  const Bytes16 order = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
   int64_t i = 0;
   for (; i + 4 <= count; i += 4, s += 16, d += 12) {
     Bytes16 in;
     std::memcpy(&in, s, 16);
-    const Bytes16 out = __builtin_shuffle(in, order);
+    const Bytes16 out = __builtin_shufflevector(in, in, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
     std::memcpy(d, &out, 12);
   }
   for (; i < count; ++i, s += 4, d += 3) {

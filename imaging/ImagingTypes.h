@@ -85,8 +85,14 @@ struct TImageData {
 using TDynImageDataArray = std::vector<TImageData>;
 
 // Largest pixel block the library allocates: every size and offset fits in int32, so
-// codecs and converters can index with 32-bit arithmetic once an image exists.
+// codecs and converters can index with 32-bit arithmetic once an image exists. A fuzzing
+// build lowers it: small inputs may rightly describe huge images, and decoding those would
+// only cost the fuzzer time.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int64_t MaxImageDataSize = int64_t(64) << 20;
+#else
 inline constexpr int64_t MaxImageDataSize = INT32_MAX;
+#endif
 
 // Bit fields of a packed format; the last-named channel sits in the lowest bits.
 struct TPackedPixelLayout {

@@ -1,17 +1,19 @@
-// Renders the drawing routines side by side and saves the sheet as drawing_sheet.png in the
+// Renders the drawing routines and the start-up glyphs side by side and saves the sheet as drawing_sheet.png in the
 // working directory (the build directory under ctest), for a look.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "graphics/AlphaImageList.h"
 #include "graphics/DottedFrame.h"
 #include "graphics/Fast32.h"
+#include "graphics/GlyphList.h"
 #include "graphics/Gradients.h"
 #include "graphics/Resample.h"
 #include "graphics/RoundShadow.h"
 #include "graphics/TwoPenFrame.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "graphics/tests/PNGTestSupport.h"
+#include "graphics/tests/ImageFiles.h"
 #include "platform/gui/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -19,20 +21,6 @@ namespace graphics {
 namespace {
 
 using testing::TImage32;
-
-// An opaque RGBA PNG of the image.
-std::string EncodePng(const TImage32& image) {
-  std::string raw;
-  for (int y = 0; y < image.Height; ++y) {
-    raw += '\0';
-    for (int x = 0; x < image.Width; ++x) {
-      const uint32_t p = image.At(x, y);
-      raw += {char(p >> 16), char(p >> 8), char(p), char(0xFF)};
-    }
-  }
-  return testing::Signature() + testing::Chunk("IHDR", testing::IHDRData(uint32_t(image.Width), uint32_t(image.Height), 8, 6)) +
-         testing::Chunk("IDAT", testing::Deflate(raw)) + testing::Chunk("IEND", "");
-}
 
 // A small chequered picture with a diagonal, to show what the filters make of edges.
 TImage32 ResampleSource() {
@@ -93,7 +81,14 @@ TEST(DrawingSheet, RendersShadowsFramesGradientsAndResampling) {
   ResampleBitmap(source.get(), &small, 20, 20, 6);
   win::BitBlt(canvas->Handle(), 420, 245, 20, 20, small.Canvas()->Handle(), 0, 0, win::SRCCOPY);
 
-  std::ofstream("drawing_sheet.png", std::ios::binary) << EncodePng(testing::ReadImage(*sheet));
+  // The start-up glyph strips, each drawn blended over the sheet.
+  InitializeGlyphList();
+  for (int i = 0; i < GlyphList()->Count(); ++i) GlyphList()->Draw(canvas, 10 + i * 58, 305, i);
+  FinalizeGlyphList();
+
+  TImage32 image = testing::ReadImage(*sheet);
+  for (uint32_t& p : image.Pixels) p |= 0xFF000000u;
+  std::ofstream("drawing_sheet.png", std::ios::binary) << testing::EncodePNG(image);
   EXPECT_TRUE(std::ifstream("drawing_sheet.png").good());
 }
 

@@ -3,6 +3,7 @@
 #include "graphics/Gradients.h"
 #include "graphics/tests/DrawTestSupport.h"
 #include "platform/gui/Exceptions.h"
+#include "platform/win/kernel/SystemModules.h"
 
 namespace graphics {
 namespace {
@@ -122,11 +123,18 @@ TEST(PaintGradientRect, FourTrianglesTakeTheStepsColoursAtTheCorners) {
     EXPECT_EQ(testing::Channel(image.At(x, y), 24), 255u) << x << "," << y;
   }
 
+  // Without msimg32 the binding stays empty and four triangles paint nothing.
   FinalizeGradients();
+  win::UnregisterModule("msimg32");
+  InitializeGradients();
+  EXPECT_EQ(GradientFillProc, nullptr);
   auto untouched = testing::MakeBitmap(TImage32(6, 6, kBack));
   PaintGradientRect(untouched.get(), gui::Rect(0, 0, 6, 6), Steps({{kRed, kBlue, 100}}, 2), 0);
   EXPECT_EQ(testing::ReadImage(*untouched), TImage32(6, 6, kBack));
+  for (auto& [name, exports] : win::SystemModules())
+    if (name == "msimg32") win::RegisterModule(name, std::move(exports));
   InitializeGradients();
+  EXPECT_NE(GradientFillProc, nullptr);
 }
 
 struct TextureCase {

@@ -4,10 +4,14 @@
 // clDefault. Both spellings of system colours, 0x800000xx and 0xFF0000xx, are negative as
 // TColor and resolve through the system colour table.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/win/Types.h"
 
 namespace gui {
+
+struct TTypeInfo;
 
 using TColor = int32_t;
 
@@ -40,5 +44,18 @@ inline constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 // The RGB value a colour stands for: system colours through the system colour table, every
 // other value unchanged (clNone and clDefault included).
 win::COLORREF ColorToRGB(TColor color);
+
+// The colour names of form descriptions ("clBtnFace"), matched without regard to case. Of
+// two names for one value (clSilver, clLtGray) the first is given back.
+bool ColorToIdent(int32_t Color, std::string& Ident);
+bool IdentToColor(std::string_view Ident, int32_t& Color);
+// The name, or "$00BBGGRR" for a colour without one.
+std::string ColorToString(TColor Color);
+// A name or an integer ("$FF0000", "255"); EConvertError "'%s' is not a valid integer value"
+// otherwise.
+TColor StringToColor(std::string_view S);
+// The type of colour properties: stored descriptions read and write them by name. A class
+// declares one as QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).
+const TTypeInfo* ColorTypeInfo();
 
 }  // namespace gui

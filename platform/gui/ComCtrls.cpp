@@ -220,15 +220,7 @@ void TListView::InsertWindowItem(int Index, const TListItem* Item) {
 
 void TListView::SetSmallImages(TCustomImageList* Value) {
   if (Value == FSmallImages) return;
-  if (FSmallImages) {
-    FSmallImages->UnRegisterChanges(&FSmallChangeLink);
-    FSmallImages->RemoveFreeNotification(this);
-  }
-  FSmallImages = Value;
-  if (FSmallImages) {
-    FSmallImages->RegisterChanges(&FSmallChangeLink);
-    FSmallImages->FreeNotification(this);
-  }
+  LinkImageList(this, FSmallImages, Value, FSmallChangeLink);
   UpdateImages();
 }
 

@@ -201,6 +201,9 @@ protected:
   void UpdateAnchorRules();
   // Invalidates the control's rectangle on its parent.
   void InvalidateControl(bool IsVisible, bool IsOpaque);
+  // Stored rules of published Color and Font: only a control's own colour and font are stored.
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsFontStored() const { return !FParentFont; }
   // The message handlers of TControl.
   void WMMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
   void WMMouseMove(TMessage& Message);

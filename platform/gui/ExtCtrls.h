@@ -30,7 +30,9 @@ public:
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taCenter),
                     QUORVEX_PROPERTY(BevelInner).Default(bvNone), QUORVEX_PROPERTY(BevelOuter).Default(bvRaised),
                     QUORVEX_PROPERTY(BevelWidth).Default(1), QUORVEX_PROPERTY(Caption),
-                    QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font),
+                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+                    QUORVEX_PROPERTY(ParentColor).Default(false), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
+                    QUORVEX_PROPERTY(ParentFont).Default(true),
                     QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(Visible).Default(true),
                     QUORVEX_PROPERTY(Enabled).Default(true))
 
@@ -63,8 +65,10 @@ public:
   void SetAutoSize(bool Value);
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taLeftJustify),
-                    QUORVEX_PROPERTY(AutoSize).Default(true), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Color),
-                    QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Layout).Default(tlTop),
+                    QUORVEX_PROPERTY(AutoSize).Default(true), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+                    QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
+                    QUORVEX_PROPERTY(ParentFont).Default(true), QUORVEX_PROPERTY(Layout).Default(tlTop),
                     QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(WordWrap).Default(false),
                     QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
                     QUORVEX_EVENT(OnClick))

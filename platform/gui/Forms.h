@@ -190,7 +190,7 @@ public:
                     QUORVEX_PROPERTY(Caption),
                     QUORVEX_PROPERTY(ClientHeight).Stored(QUORVEX_STORED(IsClientSizeStored)),
                     QUORVEX_PROPERTY(ClientWidth).Stored(QUORVEX_STORED(IsClientSizeStored)),
-                    QUORVEX_PROPERTY(Color).Default(clBtnFace), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBtnFace), QUORVEX_PROPERTY(Enabled).Default(true),
                     QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal),
                     QUORVEX_PROPERTY(KeyPreview).Default(false), QUORVEX_PROPERTY(Menu),
                     QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/StrUtils.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -11,6 +12,18 @@ namespace gui {
 using namespace win;
 
 namespace {
+
+struct CharsetIdent {
+  int32_t Value;
+  const char* Name;
+};
+constexpr CharsetIdent kCharsetIdents[] = {
+    {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},   {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},  {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},   {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},  {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
 
 // Stores a new setting; true when it differed.
 template <class T>
@@ -21,6 +34,27 @@ bool Store(T& field, const T& value) {
 }
 
 }  // namespace
+
+bool CharsetToIdent(int32_t Charset, std::string& Ident) {
+  for (const CharsetIdent& c : kCharsetIdents)
+    if (c.Value == Charset) return Ident = c.Name, true;
+  return false;
+}
+
+bool IdentToCharset(std::string_view Ident, int32_t& Charset) {
+  for (const CharsetIdent& c : kCharsetIdents)
+    if (SameText(Ident, c.Name)) return Charset = c.Value, true;
+  return false;
+}
+
+const TTypeInfo* FontCharsetTypeInfo() {
+  static const TTypeInfo* info = [] {
+    static const TTypeInfo type = typinfo_detail::MakeType(tkInteger, "TFontCharset", 0, 255);
+    RegisterIntegerConsts(&type, IdentToCharset, CharsetToIdent);
+    return &type;
+  }();
+  return info;
+}
 
 TGraphicsObject::~TGraphicsObject() { DestroyHandle(); }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/Colors.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Persistent.h"
+#include "platform/gui/Published.h"
 #include "platform/gui/Set.h"
 #include "platform/win/Types.h"
 
@@ -36,9 +37,16 @@ protected:
 };
 
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+QUORVEX_ENUM_NAMES(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle, 8>;
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
+QUORVEX_ENUM_NAMES(TFontPitch, fpDefault, fpVariable, fpFixed)
 using TFontCharset = uint8_t;
+
+// Character sets by their names in form descriptions (DEFAULT_CHARSET, ANSI_CHARSET ...).
+bool CharsetToIdent(int32_t Charset, std::string& Ident);
+bool IdentToCharset(std::string_view Ident, int32_t& Charset);
+const TTypeInfo* FontCharsetTypeInfo();
 
 class TFont : public TGraphicsObject {
   QUORVEX_CLASS(TFont, TGraphicsObject)
@@ -69,6 +77,11 @@ public:
   void SetPitch(TFontPitch Value);
   int PixelsPerInch() const { return FPixelsPerInch; }
 
+  // Size follows from Height, so only Height is stored.
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Charset).Type(FontCharsetTypeInfo()), QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()),
+                    QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(Pitch).Default(fpDefault),
+                    QUORVEX_PROPERTY(Size).Stored(false), QUORVEX_PROPERTY(Style))
+
 protected:
   win::HGDIOBJ CreateHandle() override;
 
@@ -83,10 +96,13 @@ private:
 };
 
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+QUORVEX_ENUM_NAMES(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
 enum TPenMode : uint8_t {
   pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
+QUORVEX_ENUM_NAMES(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+                   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
 
 class TPen : public TGraphicsObject {
   QUORVEX_CLASS(TPen, TGraphicsObject)
@@ -107,6 +123,9 @@ public:
   // The SetROP2 code of Mode.
   int Rop2() const;
 
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBlack), QUORVEX_PROPERTY(Mode).Default(pmCopy),
+                    QUORVEX_PROPERTY(Style).Default(psSolid), QUORVEX_PROPERTY(Width).Default(1))
+
 protected:
   win::HGDIOBJ CreateHandle() override;
 
@@ -118,6 +137,7 @@ private:
 };
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+QUORVEX_ENUM_NAMES(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross)
 
 class TBrush : public TGraphicsObject {
   QUORVEX_CLASS(TBrush, TGraphicsObject)
@@ -134,6 +154,8 @@ public:
   // A pattern bitmap (not owned) paints instead of Color and Style while assigned.
   TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* Value);
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clWhite), QUORVEX_PROPERTY(Style).Default(bsSolid))
 
 protected:
   win::HGDIOBJ CreateHandle() override;

@@ -381,6 +381,18 @@ void TCustomImageList::Assign(const TPersistent* Source) {
   Change();
 }
 
+void LinkImageList(TComponent* Client, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink& Link) {
+  if (Field) {
+    Field->UnRegisterChanges(&Link);
+    Field->RemoveFreeNotification(Client);
+  }
+  Field = Value;
+  if (Field) {
+    Field->RegisterChanges(&Link);
+    Field->FreeNotification(Client);
+  }
+}
+
 // ---- stored image data ----------------------------------------------------------------
 
 void TCustomImageList::DefineProperties(TFiler* Filer) {

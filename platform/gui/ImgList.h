@@ -133,6 +133,10 @@ private:
   std::vector<TChangeLink*> FClients;
 };
 
+// Points Field at Value for Client: Link then follows the list's changes, and Client hears
+// (Notification opRemove) when the list is freed.
+void LinkImageList(TComponent* Client, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink& Link);
+
 class TImageList : public TCustomImageList {
   QUORVEX_CLASS(TImageList, TCustomImageList)
 

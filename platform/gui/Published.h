@@ -14,7 +14,7 @@
 //
 //     QUORVEX_PUBLISHED(
 //       QUORVEX_PROPERTY(Width).Default(200),
-//       QUORVEX_PROPERTY(Color).Stored(QUORVEX_STORED(IsColorStored)),
+//       QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
 //       QUORVEX_PROPERTY(Font),
 //       QUORVEX_EVENT(OnClick),
 //       QUORVEX_FIELD(Label1),
@@ -22,7 +22,9 @@
 //   };
 //
 // QUORVEX_PROPERTY(X) uses the getter X() and the setter SetX(value); QUORVEX_READONLY(X) has
-// no setter (sub-objects whose own properties are stored, collections). A class lists only
+// no setter (sub-objects whose own properties are stored, collections). .Type() gives an
+// integer property a type whose values have names: ColorTypeInfo() (Colors.h) for every
+// TColor property, so descriptions hold "clBtnFace" instead of a number. A class lists only
 // what it adds; listing an inherited property again replaces it (a new default) in place.
 #include <tuple>
 #include <type_traits>

@@ -1,17 +1,13 @@
-// libFuzzer target: any bytes loaded into a PNG picture must load or fail with the class
-// library's exceptions, never crash, hang or touch memory they should not.
-#include <cstddef>
-#include <cstdint>
-
+// libFuzzer target of the PNG picture class: the input is loaded and, when it loads, drawn
+// blended onto a bitmap.
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/tests/fuzz/FuzzDraw.h"
+#include "platform/gui/tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  gui::TCustomMemoryStream stream(data, int64_t(size));
-  graphics::TPNGGraphic picture;
-  try {
+  return gui::fuzzing::FuzzStream(data, size, [](gui::TStream& stream) {
+    graphics::TPNGGraphic picture;
     picture.LoadFromStream(stream);
-  } catch (const gui::Exception&) {
-  }
-  return 0;
+    gui::fuzzing::DrawOnBitmap(picture);
+  });
 }

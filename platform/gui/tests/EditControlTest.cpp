@@ -230,6 +230,32 @@ TEST_F(EditControl, PasswordShowsMaskAndRefusesCopy) {
   EXPECT_EQ(x6 - x1, 5 * (x1 - GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))));
 }
 
+TEST_F(EditControl, AlignmentPlacesShortTextAndOverflowScrollsFromTheLeft) {
+  struct Case {
+    DWORD style;
+    int expectedSlackShare;  // in quarters of the free width left of the text
+  };
+  for (const Case& c : {Case{ES_LEFT, 0}, Case{ES_CENTER, 2}, Case{ES_RIGHT, 4}}) {
+    HWND edit = Make(u"Edit", c.style, {10, 10, 210, 31}, u"abc");
+    RECT client;
+    GetClientRect(edit, &client);
+    const int start = GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0));
+    const int end = GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 3, 0));
+    const int slack = client.right - 2 - (end - start);  // one-pixel margins
+    EXPECT_NEAR(start - 1, slack * c.expectedSlackShare / 4, 1) << c.style;
+    DestroyWindow(edit);
+  }
+  // A text wider than the box scrolls with the caret, whatever the alignment.
+  HWND edit = Focused(ES_RIGHT, u"");
+  for (int i = 0; i < 8; ++i) session.Type(u"wide text ");
+  RECT client;
+  GetClientRect(edit, &client);
+  const int caretX = GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 80, 0));
+  EXPECT_GE(caretX, 0);
+  EXPECT_LE(caretX, client.right);
+  EXPECT_LT(GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+}
+
 TEST_F(EditControl, ReadOnlyAsksParentForStaticColours) {
   HWND edit = Make(u"Edit", WS_BORDER, {10, 10, 210, 31}, u"text");
   EXPECT_EQ(Record().colorRequests.back(), WM_CTLCOLOREDIT);

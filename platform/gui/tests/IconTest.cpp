@@ -159,6 +159,23 @@ TEST(IconHostile, BrokenFilesRaiseAndNeverCrash) {
   }
 }
 
+// One image of 60000 x 60000 pixels whose header claims it; the pixels are not there.
+TEST(IconHostile, HugeImageIsRefusedBeforeAllocating) {
+  std::vector<uint8_t> file = {0, 0, 1, 0, 1, 0};
+  const auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i)));
+  };
+  const uint8_t entry[8] = {0, 0, 0, 0, 1, 0, 32, 0};
+  file.insert(file.end(), entry, entry + 8);
+  put32(40 + 64);
+  put32(22);
+  for (uint32_t v : {40u, 60000u, 120000u, 0x00200001u, 0u, 0u, 0u, 0u, 0u, 0u}) put32(v);
+  file.resize(file.size() + 64, 0xFF);
+  TIcon icon;
+  ExpectRaises<EInvalidGraphic>([&] { LoadBytes(icon, file); }, "Icon image is not valid");
+  EXPECT_TRUE(icon.Empty());
+}
+
 TEST(Icon, GivesBackEveryGdiObject) {
   const auto before = FreeGdiSlots();
   {

@@ -7,6 +7,7 @@
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/controls/CommCtrl.h"
 
 namespace {
 
@@ -251,6 +252,53 @@ TEST_F(ListBoxControl, WantKeyboardInputLetsTheParentDecide) {
   // The host answers DefWindowProc's 0 for WM_VKEYTOITEM: "go to item 0".
   session.Key(VK_DOWN);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(ListBoxControl, HostileItemsNeitherCrashNorHang) {
+  HWND list = Make(u"ListBox", LBS_SORT | LBS_EXTENDEDSEL | WS_BORDER, {10, 10, 160, 110});
+  const std::string huge(100000, 'z');
+  EXPECT_EQ(Add(list, huge.c_str()), 0);
+  EXPECT_EQ(Add(list, "bad \xFF\xC3 utf-8"), 0);
+  EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, 0), 0);  // no string: an empty item
+  for (int i = 0; i < 5000; ++i) Add(list, std::to_string(i).c_str());
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 5003);
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 5002, 0), LRESULT(huge.size()));
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, WPARAM(-1), 0), LB_ERR);
+  SetFocus(list);
+  session.Key(VK_END);
+  With(VK_SHIFT, {VK_HOME});
+  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 5003);
+  session.Type(u"9");
+  EXPECT_EQ(ItemText(list, int(SendMessageW(list, LB_GETCARETINDEX, 0, 0))).front(), '9');
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(300, 0)), LB_ERR);
+  session.PumpUntilIdle();
+}
+
+TEST_F(ListBoxControl, ComboDropDownIsAListBoxThatFollowsTheMouse) {
+  RegisterCommonControlClasses();
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST, {200, 10, 320, 31});
+  for (const char* s : {"one", "two", "three"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND drop = GetCapture();
+  ASSERT_NE(drop, nullptr);
+  char name[32];
+  GetClassNameA(drop, name, sizeof name);
+  EXPECT_STREQ(name, "ComboLBox");
+  EXPECT_EQ(SendMessageW(drop, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(drop, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(drop, LB_GETITEMHEIGHT, 0, 0), SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(ItemText(drop, 2), "three");
+  // Hovering moves the list's selection, not the box's; the release picks.
+  Record().commands.clear();
+  session.MoveMouse(ItemPoint(drop, 2));
+  EXPECT_EQ(SendMessageW(drop, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  session.Press();
+  session.Release();
+  EXPECT_FALSE(IsWindow(drop));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Record().commands, (std::vector<WORD>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
 TEST_F(ListBoxControl, SelectedItemIsPaintedHighlighted) {

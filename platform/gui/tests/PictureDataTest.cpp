@@ -9,6 +9,8 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Icon.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/ModuleInit.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
@@ -111,13 +113,17 @@ TEST_F(PictureData, EveryKindOfGraphicRoundTrips) {
   LoadBytes(*icon, ReadBytes(DataPath("ico/mixed.ico")));
   auto palette = std::make_unique<TBitmap>();
   LoadBytes(*palette, ReadBytes(DataPath("bmp/bmp8.bmp")));
+  const TModule jpegModule[] = {JPEGImageModule};
+  InitializeModules(jpegModule);
+  auto jpeg = std::make_unique<TJPEGImage>();
+  LoadBytes(*jpeg, ReadBytes(DataPath("jpeg/progressive.jpg")));
   const struct {
     const char* name;
     TGraphic* graphic;
     bool picture;  // false: stored as the glyph
   } cases[] = {
-      {"icon", icon.get(), true},     {"8-bit bitmap", palette.get(), true}, {"empty bitmap", nullptr, true},
-      {"glyph", palette.get(), false}, {"nothing", nullptr, false},
+      {"icon", icon.get(), true},      {"8-bit bitmap", palette.get(), true}, {"JPEG", jpeg.get(), true},
+      {"empty bitmap", nullptr, true}, {"glyph", palette.get(), false},       {"nothing", nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

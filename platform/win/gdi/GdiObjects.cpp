@@ -156,7 +156,8 @@ DWORD GetObjectType(HGDIOBJ h) {
 
 BOOL DeleteObject(HGDIOBJ h) {
   auto o = Find(h);
-  if (!o || o->kind == Kind::Dc) return FALSE;
+  // Device contexts go with DeleteDC, icons with DestroyIcon.
+  if (!o || o->kind == Kind::Dc || o->kind == Kind::Icon) return FALSE;
   if (o->stock) return TRUE;
   if (o->kind == Kind::Bitmap) {
     std::lock_guard lock(TableMutex());

@@ -18,11 +18,29 @@ struct Table {
   std::mutex mutex;
   std::vector<Slot> slots;
   std::vector<uint32_t> free;
+  bool closed = false;  // after exit began: nothing is made, found or deleted any more
 };
 
+// At exit the objects go, but the table itself stays: statics destroyed later (an icon
+// object deleting its bitmaps, a picture freeing its handle) find it closed instead of
+// destroyed, and their deletions do nothing.
+void Close(Table& t) {
+  std::vector<Slot> doomed;  // destroyed outside the lock: their destructors call back in
+  {
+    std::lock_guard lock(t.mutex);
+    t.closed = true;
+    doomed.swap(t.slots);
+    t.free.clear();
+  }
+}
+
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* const table = new Table;
+  // Made right after the table, so destroyed where a static table would have been.
+  static const struct Closer {
+    ~Closer() { Close(*table); }
+  } closer;
+  return *table;
 }
 
 bool Decode(const void* handle, uint32_t& index, uint32_t& generation) {
@@ -36,13 +54,14 @@ bool Decode(const void* handle, uint32_t& index, uint32_t& generation) {
 }  // namespace
 
 std::mutex& TableMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* const m = new std::mutex;  // outlives every static that draws at exit
+  return *m;
 }
 
 void* Insert(std::shared_ptr<Object> object) {
   Table& t = TheTable();
   std::lock_guard lock(t.mutex);
+  if (t.closed) return nullptr;
   uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();

@@ -1,6 +1,7 @@
 // Icon objects: copies of their bitmaps, AND/XOR drawing, alpha drawing, flags and handles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win/gdi/Gdi.h"
@@ -161,6 +162,47 @@ TEST(Icons, RefusesWhatIsNotAnIcon) {
   ICONINFO info;
   EXPECT_FALSE(GetIconInfo(reinterpret_cast<HICON>(brush), &info));
   DeleteObject(brush);
+}
+
+TEST(Icons, OnlyDestroyIconDestroysAnIcon) {
+  HBITMAP mask = Mask(4, 4, [](int, int) { return false; });
+  HBITMAP color = Bitmap32(4, 4, [](int, int) { return 0x00FF0000u; });
+  const ICONINFO info{TRUE, 2, 2, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(DeleteObject(icon));
+  ICONINFO copy;
+  ASSERT_TRUE(GetIconInfo(icon, &copy));  // still there
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  for (HBITMAP b : {copy.hbmMask, copy.hbmColor, mask, color}) EXPECT_TRUE(DeleteObject(b));
+}
+
+// Statics made before the first GDI object are destroyed after the GDI's object table at
+// exit; icons they destroy then, and icons still in the table (which delete their bitmaps as
+// they go), must find the table closed, not destroyed.
+[[noreturn]] void ExitWithIconsAlive() {
+  static struct Holder {
+    HICON icon = nullptr;
+    HBITMAP bitmap = nullptr;
+    ~Holder() {
+      if (DestroyIcon(icon) || DeleteObject(bitmap)) std::_Exit(3);
+    }
+  } holder;
+  HBITMAP mask = Mask(4, 4, [](int x, int) { return x < 2; });
+  HBITMAP color = Bitmap32(4, 4, [](int, int) { return 0x80FF0000u; });
+  const ICONINFO info{TRUE, 2, 2, mask, color};
+  holder.icon = CreateIconIndirect(&info);
+  holder.bitmap = color;
+  static HICON leftInTheTable = CreateIconIndirect(&info);
+  if (!holder.icon || !leftInTheTable) std::_Exit(2);
+  std::exit(0);
+}
+
+// In a fresh process, so that the holder really comes before the table.
+TEST(IconsDeathTest, DestroyingIconsAfterTheGdiTableClosedDoesNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithIconsAlive(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

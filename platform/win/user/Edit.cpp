@@ -200,7 +200,8 @@ POINT PosToPoint(HWND hwnd, const Edit& e, size_t pos) {
 
 size_t PointToPos(HWND hwnd, const Edit& e, POINT p) {
   const int lineHeight = LineHeight(hwnd);
-  const int row = (p.y - FormatRect(hwnd, e).top) / lineHeight - (p.y < FormatRect(hwnd, e).top ? 1 : 0);
+  const int dy = p.y - FormatRect(hwnd, e).top;
+  const int row = dy >= 0 ? dy / lineHeight : -1 - (-dy - 1) / lineHeight;
   const int line = std::clamp(e.topLine + row, 0, int(e.lines.size()) - 1);
   const Line& l = e.lines[size_t(line)];
   Measure m(hwnd);
@@ -569,8 +570,6 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       SetText(hwnd, cs ? cs->lpszName : nullptr);
-      // A single-line box scrolls horizontally whether asked or not; only a multi-line box wraps.
-      if (!(cs && (cs->style & ES_MULTILINE))) SetWindowLongPtrW(hwnd, GWL_STYLE, Style(hwnd) | ES_AUTOHSCROLL);
       return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_CREATE:

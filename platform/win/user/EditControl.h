@@ -4,6 +4,8 @@
 // UTF-8 (the 8-bit code page) and every position an EM_ message takes or answers is a
 // byte offset into that text, always on a character boundary. Strings carried by EM_
 // messages (EM_REPLACESEL, EM_GETLINE) are UTF-8; WM_SETTEXT/WM_GETTEXT work in either form.
+// A single-line box scrolls sideways with the caret; a multi-line box wraps at words unless
+// it has ES_AUTOHSCROLL or WS_HSCROLL.
 #include "platform/win/Types.h"
 
 namespace win {

@@ -1,6 +1,8 @@
 // The list box window: items with data and selection flags, painting (or WM_DRAWITEM for
 // owner-drawn lists), mouse and keyboard selection in the three selection models, and
-// the LB_ messages.
+// the LB_ messages. A combo box's drop-down list ("ComboLBox") is the same window in
+// drop-down mode: the item under the mouse is the selection, and a release on an item or a
+// click outside tells the owning combo box (WM_COMMAND LBN_SELCHANGE or LBN_SELCANCEL).
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -34,6 +36,7 @@ struct List {
   int top = 0;
   int itemHeight = 0;
   bool focused = false, tracking = false;
+  HWND combo = nullptr;  // the combo box whose pop-up list this is
 };
 
 List& State(HWND hwnd) { return *ControlState<List>(hwnd); }
@@ -376,8 +379,49 @@ void FitHeight(HWND hwnd) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The drop-down list's mouse: it holds the capture while open, follows the pointer, and
+// ends the drop-down through its combo box, which destroys it (so nothing runs after).
+bool DropDownMouse(HWND hwnd, UINT message, LPARAM lParam) {
+  List& l = State(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  const int index = inside ? ItemAt(hwnd, p.y) : -1;
+  const auto tellCombo = [hwnd, combo = l.combo](WORD code) {
+    SendMessageW(combo, WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(hwnd));
+  };
+  switch (message) {
+    case WM_MOUSEMOVE:
+      if (index >= 0 && index < Count(l) && index != l.cur) {
+        SetCur(l, index);
+        l.caret = index;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (!inside) tellCombo(LBN_SELCANCEL);
+      return true;
+    case WM_LBUTTONUP:
+      if (index >= 0 && index < Count(l)) {
+        SetCur(l, index);
+        tellCombo(LBN_SELCHANGE);
+      }
+      return true;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != hwnd) tellCombo(LBN_SELCANCEL);
+      return true;
+  }
+  return false;
+}
+
 LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   List& l = State(hwnd);
+  if (l.combo) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    if (DropDownMouse(hwnd, message, lParam)) return 0;
+  }
   switch (message) {
     case WM_CREATE:
       MeasureItems(hwnd);
@@ -542,6 +586,15 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   return Messages(hwnd, message, wParam, lParam);
+}
+
+// The combo box passes itself as the creation parameter.
+LRESULT ComboListWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ListBoxWndProc(hwnd, message, wParam, lParam);
+  if (message == WM_NCCREATE && ControlState<List>(hwnd))
+    if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam))
+      State(hwnd).combo = static_cast<HWND>(cs->lpCreateParams);
+  return result;
 }
 
 }  // namespace win

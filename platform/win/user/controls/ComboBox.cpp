@@ -1,10 +1,12 @@
 // The combo box ("ComboBox") in its drop-down list form: a sunken field showing the chosen
-// item with a drop button; a click, F4 or Alt+Down opens the list in a pop-up window
-// ("ComboLBox") that holds the mouse until an item is picked or the list is dismissed.
-// Up/Down on the closed box step through the items. The other styles show the same field.
+// item with a drop button; a click, F4 or Alt+Down opens the list in a pop-up list box
+// ("ComboLBox", ListBox.cpp) that holds the mouse until an item is picked or the list is
+// dismissed. Up/Down on the closed box step through the items. The other styles show the
+// same field.
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -22,8 +24,6 @@ struct Combo {
   StringItems items;
   int sel = -1;
   HWND list = nullptr;  // the pop-up list while dropped
-  int hot = -1;         // the item under the mouse or keyboard in the open list
-  int top = 0;          // first item shown in the open list
   bool focused = false;
 };
 
@@ -73,15 +73,6 @@ void PaintCombo(HWND hwnd, HDC dc) {
 }
 
 
-void ShowHot(HWND combo) {
-  Combo& c = State(combo);
-  if (c.hot >= 0) {
-    if (c.hot < c.top) c.top = c.hot;
-    if (c.hot >= c.top + kMaxVisibleItems) c.top = c.hot - kMaxVisibleItems + 1;
-  }
-  if (c.list) InvalidateRect(c.list, nullptr, FALSE);
-}
-
 void DropDown(HWND hwnd) {
   Combo& c = State(hwnd);
   if (c.list) return;
@@ -89,13 +80,16 @@ void DropDown(HWND hwnd) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int rows = std::clamp(c.items.Count(), 1, kMaxVisibleItems);
-  c.hot = c.sel;
-  c.top = 0;
-  c.list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"", WS_POPUP | WS_BORDER, wr.left,
-                           wr.bottom, wr.right - wr.left, rows * ItemHeight(hwnd) + 2, hwnd, nullptr, nullptr, nullptr);
+  const int height = ItemHeight(hwnd);
+  c.list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
+                           WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT, wr.left, wr.bottom, wr.right - wr.left,
+                           rows * height + 2, hwnd, nullptr, nullptr, hwnd);
   if (!c.list) return;
-  SetWindowLongPtrW(c.list, kControlDataSlot, reinterpret_cast<LONG_PTR>(hwnd));
-  ShowHot(hwnd);
+  SendMessageW(c.list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
+  SendMessageW(c.list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
+  for (int i = 0; i < c.items.Count(); ++i)
+    SendMessageW(c.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
+  SendMessageW(c.list, LB_SETCURSEL, WPARAM(c.sel), 0);
   ShowWindow(c.list, SW_SHOWNA);
   SetCapture(c.list);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -106,15 +100,16 @@ void CloseUp(HWND hwnd, bool accept) {
   Combo& c = State(hwnd);
   if (!c.list) return;
   HWND list = c.list;
+  const LRESULT hot = SendMessageW(list, LB_GETCURSEL, 0, 0);
   c.list = nullptr;
   if (GetCapture() == list) ReleaseCapture();
   DestroyWindow(list);
   InvalidateRect(hwnd, nullptr, FALSE);
-  const bool pick = accept && c.items.Valid(c.hot);
+  const bool pick = accept && c.items.Valid(hot);
   NotifyParent(hwnd, pick ? CBN_SELENDOK : CBN_SELENDCANCEL);
   NotifyParent(hwnd, CBN_CLOSEUP);
   if (pick) {
-    c.sel = c.hot;
+    c.sel = int(hot);
     NotifyParent(hwnd, CBN_SELCHANGE);
   }
 }
@@ -151,8 +146,8 @@ bool KeyDown(HWND hwnd, WPARAM key) {
   }
   if (count == 0) return true;
   if (c.list) {
-    c.hot = std::clamp((c.hot < 0 ? (step > 0 ? -1 : count) : c.hot) + step, 0, count - 1);
-    ShowHot(hwnd);
+    const int hot = int(SendMessageW(c.list, LB_GETCURSEL, 0, 0));
+    SendMessageW(c.list, LB_SETCURSEL, WPARAM(std::clamp((hot < 0 ? (step > 0 ? -1 : count) : hot) + step, 0, count - 1)), 0);
   } else {
     Select(hwnd, c.sel < 0 ? (step > 0 ? 0 : count - 1) : c.sel + step);
   }
@@ -208,6 +203,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_DESTROY: CloseUp(hwnd, false); break;
+    case WM_COMMAND:  // from the open list: picked or dismissed
+      if (c.list && reinterpret_cast<HWND>(lParam) == c.list) CloseUp(hwnd, HIWORD(wParam) == LBN_SELCHANGE);
+      return 0;
     case CB_ADDSTRING: {
       const int at = c.items.Add(reinterpret_cast<const char*>(lParam), Sorted(hwnd));
       Inserted(c, at);
@@ -242,68 +240,6 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else CloseUp(hwnd, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c.list != nullptr;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The pop-up list: it draws the combo box's items and reports mouse picks back to it.
-LRESULT ComboListWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, kControlDataSlot));
-  if (!combo || !ControlState<Combo>(combo)) return DefWindowProcW(hwnd, message, wParam, lParam);
-  Combo& c = State(combo);
-  auto itemAt = [&](LPARAM pos) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    const int x = GET_X_LPARAM(pos), y = GET_Y_LPARAM(pos);
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return -2;  // outside the list
-    const int index = c.top + y / ItemHeight(combo);
-    return c.items.Valid(index) ? index : -1;
-  };
-  switch (message) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      return PaintControl(hwnd, message, wParam, [&](HDC dc) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        HGDIOBJ old = SelectObject(dc, ControlFont(combo));
-        const int h = ItemHeight(combo);
-        for (int i = c.top; i < c.items.Count() && (i - c.top) * h < r.bottom; ++i) {
-          const RECT item{r.left, (i - c.top) * h, r.right, (i - c.top + 1) * h};
-          DrawItemText(combo, dc, item, i, i == c.hot);
-        }
-        SelectObject(dc, old);
-      });
-    case WM_ERASEBKGND: return 1;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_MOUSEMOVE: {
-      const int at = itemAt(lParam);
-      if (at >= 0 && at != c.hot) {
-        c.hot = at;
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      const int delta = int16_t(HIWORD(wParam)) > 0 ? -1 : 1;
-      c.top = std::clamp(c.top + delta, 0, std::max(0, c.items.Count() - kMaxVisibleItems));
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      if (itemAt(lParam) == -2) CloseUp(combo, false);
-      return 0;
-    case WM_LBUTTONUP: {
-      const int at = itemAt(lParam);
-      if (at >= 0) {
-        c.hot = at;
-        CloseUp(combo, true);
-      }
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (c.list == hwnd && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(combo, false);
-      return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -131,3 +131,5 @@ struct LVHITTESTINFO {
 };
 
 }  // namespace win
+
+#include "platform/win/user/controls/TreeView.h"

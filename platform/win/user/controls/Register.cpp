@@ -9,6 +9,7 @@ LRESULT ComboBoxWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ComboListWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT HeaderWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewWndProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterCommonControlClasses() {
   struct Entry {
@@ -22,6 +23,7 @@ void RegisterCommonControlClasses() {
       {u"ComboLBox", ComboListWndProc, CS_DBLCLKS | CS_SAVEBITS},
       {u"SysHeader32", HeaderWndProc, CS_DBLCLKS},
       {u"SysListView32", ListViewWndProc, CS_DBLCLKS},
+      {u"SysTreeView32", TreeViewWndProc, CS_DBLCLKS},
   };
   for (const Entry& e : kClasses) detail::RegisterControlClass(e.name, e.proc, e.style);
 }

@@ -7,6 +7,11 @@ object ControlsTestForm: TControlsTestForm
   Caption = 'Controls test'
   ClientHeight = 220
   ClientWidth = 320
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
   Menu = MainMenu1
   object Outer: TTestBox
     Left = 8

@@ -4,6 +4,11 @@ object PictureTestForm: TPictureTestForm
   Width = 248
   Height = 186
   Caption = 'Pictures'
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
   object Image1: TImage
     Left = 8
     Top = 8

@@ -1,0 +1,66 @@
+# libFuzzer targets (clang only). Configure with QUORVEX_FUZZ=ON: every library is then built
+# with coverage instrumentation and AddressSanitizer + UndefinedBehaviorSanitizer, so the
+# fuzzers see into the decoders they drive. scripts/fuzz builds and runs the targets.
+#
+#   quorvex_fuzz_target(NAME <target> SOURCES <files...> LIBS <targets...>
+#                       [DEFINES <definitions...>] [SEEDS <globs...>] [DICT <file>])
+#
+# The targets are declared in the tests/fuzz/targets.cmake of each folder (paths relative to
+# that folder), read once every library exists. Each target is listed in fuzz-targets.tsv in the build folder (name, program, dictionary,
+# seed globs), which is how scripts/fuzz finds its seeds. Outside a fuzzing build the
+# function does nothing.
+option(QUORVEX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+set(QUORVEX_FUZZ_ACTIVE OFF)
+if(QUORVEX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUORVEX_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++-16)")
+  endif()
+  set(QUORVEX_FUZZ_ACTIVE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  # The usual flag of fuzzing builds: libraries may lower their size limits under it.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+  if(NOT QUORVEX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  set(QUORVEX_FUZZ_LIST ${PROJECT_BINARY_DIR}/fuzz-targets.tsv)
+  file(WRITE ${QUORVEX_FUZZ_LIST} "")
+  add_custom_target(fuzz_targets)
+endif()
+
+function(quorvex_add_fuzz_folders)
+  file(GLOB lists ${PROJECT_SOURCE_DIR}/*/tests/fuzz/targets.cmake ${PROJECT_SOURCE_DIR}/*/*/tests/fuzz/targets.cmake)
+  foreach(list IN LISTS lists)
+    include(${list})
+  endforeach()
+endfunction()
+if(QUORVEX_FUZZ_ACTIVE)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorvex_add_fuzz_folders)
+endif()
+
+function(quorvex_fuzz_target)
+  if(NOT QUORVEX_FUZZ_ACTIVE)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "NAME;DICT" "SOURCES;LIBS;DEFINES;SEEDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_LIST_DIR})
+  list(TRANSFORM F_SOURCES PREPEND ${dir}/)
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINES})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  add_dependencies(fuzz_targets ${F_NAME})
+
+  set(seeds "")
+  foreach(glob IN LISTS F_SEEDS)
+    string(APPEND seeds " ${dir}/${glob}")
+  endforeach()
+  set(dict "-")
+  if(F_DICT)
+    set(dict ${dir}/${F_DICT})
+  endif()
+  string(STRIP "${seeds}" seeds)
+  file(APPEND ${QUORVEX_FUZZ_LIST} "${F_NAME}\t${PROJECT_BINARY_DIR}/fuzz/${F_NAME}\t${dict}\t${seeds}\n")
+endfunction()

@@ -1,0 +1,140 @@
+#include "platform/gui/Edit.h"
+
+#include <algorithm>
+
+#include "platform/gui/ControlMessages.h"
+#include "platform/win/user/EditControl.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Windows.h"
+
+namespace gui {
+
+using namespace win;
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  FColor = clWindow;
+  FParentColor = false;
+  // The window tracks its own mouse selection.
+  FControlStyle.Exclude(csCaptureMouse).Exclude(csSetCaption);
+}
+
+void TEdit::CreateParams(TCreateParams& Params) {
+  RegisterSystemControlClasses();
+  inherited::CreateParams(Params);
+  CreateSubClass(Params, WC_EDITA);
+  static constexpr DWORD kCase[] = {0, ES_UPPERCASE, ES_LOWERCASE};
+  Params.Style |= ES_AUTOHSCROLL | kCase[FCharCase] | (FReadOnly ? ES_READONLY : 0) | (FPasswordChar ? ES_PASSWORD : 0);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TEdit::CreateWnd() {
+  inherited::CreateWnd();
+  HWND hwnd = WindowHandle();
+  SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
+  if (FPasswordChar) SendMessageW(hwnd, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(FPasswordChar)), 0);
+  SendMessageW(hwnd, EM_SETMODIFY, FModified, 0);
+}
+
+void TEdit::DestroyWnd() {
+  FModified = Modified();
+  inherited::DestroyWnd();
+}
+
+void TEdit::SetMaxLength(int Value) {
+  FMaxLength = std::max(0, Value);
+  if (HandleAllocated()) SendMessageW(WindowHandle(), EM_LIMITTEXT, WPARAM(FMaxLength), 0);
+}
+
+void TEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETREADONLY, Value, 0);
+}
+
+void TEdit::SetPasswordChar(char Value) {
+  if (FPasswordChar == Value) return;
+  FPasswordChar = Value;
+  if (HandleAllocated()) {
+    SendMessageW(WindowHandle(), EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(Value)), 0);
+    Invalidate();
+  }
+}
+
+void TEdit::SetCharCase(TEditCharCase Value) {
+  if (FCharCase == Value) return;
+  FCharCase = Value;
+  // Text already there takes the new case, as typed text will.
+  if (Value != ecNormal) {
+    std::string text = Text();
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x80) c = char(Value == ecUpperCase ? std::toupper(c) : std::tolower(c));
+    SetText(text);
+  }
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+bool TEdit::Modified() {
+  if (HandleAllocated()) FModified = SendMessageW(WindowHandle(), EM_GETMODIFY, 0, 0) != 0;
+  return FModified;
+}
+
+void TEdit::SetModified(bool Value) {
+  FModified = Value;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETMODIFY, Value, 0);
+}
+
+std::pair<int, int> TEdit::Selection() {
+  DWORD from = 0, to = 0;
+  SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  return {int(from), int(to)};
+}
+
+int TEdit::SelStart() { return Selection().first; }
+
+void TEdit::SetSelStart(int Value) { SendMessageW(Handle(), EM_SETSEL, WPARAM(std::max(0, Value)), std::max(0, Value)); }
+
+int TEdit::SelLength() {
+  const auto [from, to] = Selection();
+  return to - from;
+}
+
+void TEdit::SetSelLength(int Value) {
+  const int from = Selection().first;
+  SendMessageW(Handle(), EM_SETSEL, WPARAM(from), from + std::max(0, Value));
+}
+
+std::string TEdit::SelText() {
+  const auto [from, to] = Selection();
+  return Text().substr(size_t(from), size_t(to - from));
+}
+
+void TEdit::SetSelText(std::string_view Value) {
+  const std::string text(Value);
+  SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TEdit::SelectAll() {
+  if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETSEL, 0, -1);
+}
+
+void TEdit::DoEnter() {
+  if (FAutoSelect && !FControlState.Contains(csLButtonDown)) SelectAll();
+  inherited::DoEnter();
+}
+
+void TEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
+    OnChange(this);
+    return;
+  }
+  inherited::Dispatch(Message);
+}
+
+}  // namespace gui

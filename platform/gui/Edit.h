@@ -1,0 +1,80 @@
+#pragma once
+// The single-line edit box of the class library over the system's "Edit" window.
+// Selection positions are byte offsets into the UTF-8 text, as the window counts them.
+#include <string>
+#include <string_view>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Published.h"
+
+namespace gui {
+
+QUORVEX_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
+
+class TEdit : public TWinControl {
+  QUORVEX_CLASS(TEdit, TWinControl)
+
+public:
+  explicit TEdit(TComponent* AOwner = nullptr);
+
+  // The most the user may type, in bytes; 0 means no limit of our own.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Shown for every character when not #0; the text stays as typed.
+  char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char Value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  // Select everything when the box is entered with the keyboard.
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool Modified();
+  void SetModified(bool Value);
+
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  std::string SelText();
+  void SetSelText(std::string_view Value);
+  void SelectAll();
+  void Clear() { SetText(""); }
+
+  // Told after every change of the text, the user's and the program's.
+  TNotifyEvent OnChange;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Text), QUORVEX_PROPERTY(MaxLength).Default(0),
+                    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(PasswordChar).Default(0),
+                    QUORVEX_PROPERTY(CharCase).Default(ecNormal), QUORVEX_PROPERTY(AutoSelect).Default(true),
+                    QUORVEX_PROPERTY(BorderStyle).Default(bsSingle), QUORVEX_PROPERTY(Color),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
+                    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnChange),
+                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnEnter),
+                    QUORVEX_EVENT(OnExit))
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void DoEnter() override;
+
+private:
+  std::pair<int, int> Selection();
+
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  char FPasswordChar = 0;
+  TEditCharCase FCharCase = ecNormal;
+  bool FAutoSelect = true;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FModified = false;
+};
+
+}  // namespace gui

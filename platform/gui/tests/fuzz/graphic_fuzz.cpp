@@ -1,0 +1,17 @@
+// libFuzzer target of the class library's picture readers, built once per graphic class
+// (QUORVEX_FUZZ_GRAPHIC: TBitmap, TJPEGImage, TIcon, TMetafile): the input is loaded through
+// LoadFromStream and, when it loads, drawn, which decodes and plays what was loaded.
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Icon.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/Metafile.h"
+#include "platform/gui/tests/fuzz/FuzzDraw.h"
+#include "platform/gui/tests/fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return gui::fuzzing::FuzzStream(data, size, [](gui::TStream& stream) {
+    gui::QUORVEX_FUZZ_GRAPHIC graphic;
+    graphic.LoadFromStream(stream);
+    gui::fuzzing::DrawOnBitmap(graphic);
+  });
+}

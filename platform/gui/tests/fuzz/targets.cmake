@@ -1,0 +1,18 @@
+set(graphics
+  "TBitmap:bitmap:../data/bmp/*.bmp ../../../../imaging/tests/data/bmp/*.bmp"
+  "TJPEGImage:jpeg:../data/jpeg/*.jpg"
+  "TIcon:icon:../data/ico/*.ico"
+  "TMetafile:metafile:seeds/*.wmf seeds/*.emf")
+
+foreach(entry IN LISTS graphics)
+  string(REPLACE ":" ";" fields "${entry}")
+  list(GET fields 0 class)
+  list(GET fields 1 name)
+  list(GET fields 2 globs)
+  separate_arguments(globs)
+  quorvex_fuzz_target(NAME gui_${name}_fuzz SOURCES graphic_fuzz.cpp LIBS quorvex_gui
+                      DEFINES QUORVEX_FUZZ_GRAPHIC=${class} SEEDS ${globs})
+endforeach()
+
+quorvex_fuzz_target(NAME gui_form_fuzz SOURCES form_fuzz.cpp LIBS quorvex_gui
+                    SEEDS ../data/resources/*.dfm ../../../../resources/*.dfm DICT form.dict)

@@ -1,0 +1,505 @@
+// The tree view ("SysTreeView32"): its messages, mouse, keyboard and scrolling. A click on a
+// label is NM_CLICK and then the selection change (TVN_SELCHANGING/TVN_SELCHANGED, by mouse);
+// a click on a button or a double-click on a label toggles the item (TVN_ITEMEXPANDING, where
+// the parent may fill it, then TVN_ITEMEXPANDED).
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+#include "platform/win/Kernel.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/TreeViewState.h"
+
+namespace win {
+namespace {
+
+using namespace treeview;
+
+// Type-ahead letters more than this far apart start a new search.
+constexpr DWORD kSearchPause = 1000;
+
+void ApplyItem(Node* n, const TVITEMW& item) {
+  if (item.mask & TVIF_TEXT) {
+    n->textCallback = item.pszText == LPSTR_TEXTCALLBACKW;
+    n->text = n->textCallback || !item.pszText ? u"" : item.pszText;
+  }
+  if (item.mask & TVIF_IMAGE) n->image = item.iImage;
+  if (item.mask & TVIF_SELECTEDIMAGE) n->selectedImage = item.iSelectedImage;
+  if (item.mask & TVIF_CHILDREN) n->children = item.cChildren;
+  if (item.mask & TVIF_PARAM) n->param = item.lParam;
+  // Selection and focus belong to the caret; the others may be set freely.
+  if (item.mask & TVIF_STATE) {
+    const UINT mask = item.stateMask & ~UINT(TVIS_SELECTED | TVIS_FOCUSED);
+    n->state = (n->state & ~mask) | (item.state & mask);
+  }
+}
+
+bool TextLess(HWND hwnd, Node* a, Node* b) {
+  const std::u16string x = TextOf(hwnd, a), y = TextOf(hwnd, b);
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char16_t p, char16_t q) {
+    return std::towlower(wint_t(p)) < std::towlower(wint_t(q));
+  });
+}
+
+void LinkAfter(Node* parent, Node* after, Node* n) {
+  n->parent = parent;
+  n->prev = after;
+  n->next = after ? after->next : parent->first;
+  (n->next ? n->next->prev : parent->last) = n;
+  (after ? after->next : parent->first) = n;
+}
+
+LRESULT Insert(HWND hwnd, const TVINSERTSTRUCTW* is) {
+  Tree& t = State(hwnd);
+  if (!is) return 0;
+  bool known = false;
+  Node* parent = Find(t, is->hParent, &known);
+  if (!parent) {
+    if (is->hParent && is->hParent != TVI_ROOT) return 0;
+    parent = &t.root;
+  }
+  auto owned = std::make_unique<Node>();
+  Node* n = owned.get();
+  ApplyItem(n, is->item);
+  Node* after = parent->last;
+  if (is->hInsertAfter == TVI_FIRST) {
+    after = nullptr;
+  } else if (is->hInsertAfter == TVI_SORT) {
+    after = nullptr;
+    for (Node* s = parent->first; s && !TextLess(hwnd, n, s); s = s->next) after = s;
+  } else if (Node* sibling = Find(t, is->hInsertAfter); sibling && sibling->parent == parent) {
+    after = sibling;
+  }
+  t.items.emplace(n, std::move(owned));
+  LinkAfter(parent, after, n);
+  Changed(hwnd);
+  return reinterpret_cast<LRESULT>(Handle(n));
+}
+
+LRESULT GetItem(HWND hwnd, TVITEMW* item) {
+  Tree& t = State(hwnd);
+  Node* n = item ? Find(t, item->hItem) : nullptr;
+  if (!n) return FALSE;
+  if (item->mask & TVIF_TEXT && item->pszText && item->cchTextMax > 0) {
+    const std::u16string text = TextOf(hwnd, n);
+    const size_t count = std::min(text.size(), size_t(item->cchTextMax - 1));
+    std::copy_n(text.begin(), count, item->pszText);
+    item->pszText[count] = 0;
+  }
+  if (item->mask & TVIF_IMAGE) item->iImage = n->image;
+  if (item->mask & TVIF_SELECTEDIMAGE) item->iSelectedImage = n->selectedImage;
+  if (item->mask & TVIF_CHILDREN) item->cChildren = n->children == kChildrenFromItems ? (n->first ? 1 : 0) : n->children;
+  if (item->mask & TVIF_PARAM) item->lParam = n->param;
+  if (item->mask & TVIF_STATE) item->state = n->state & item->stateMask;
+  return TRUE;
+}
+
+LRESULT GetNext(HWND hwnd, UINT code, HTREEITEM h) {
+  Tree& t = State(hwnd);
+  Node* n = Find(t, h);
+  Node* out = nullptr;
+  const auto& rows = Rows(t);
+  switch (code) {
+    case TVGN_ROOT: out = t.root.first; break;
+    case TVGN_CARET: out = t.caret; break;
+    case TVGN_DROPHILITE: out = t.drop; break;
+    case TVGN_FIRSTVISIBLE: out = t.top < int(rows.size()) ? rows[size_t(t.top)] : nullptr; break;
+    case TVGN_LASTVISIBLE: out = rows.empty() ? nullptr : rows.back(); break;
+    case TVGN_NEXT: out = n ? n->next : nullptr; break;
+    case TVGN_PREVIOUS: out = n ? n->prev : nullptr; break;
+    case TVGN_PARENT: out = n && n->parent != &t.root ? n->parent : nullptr; break;
+    case TVGN_CHILD: out = n ? n->first : (!h || h == TVI_ROOT ? t.root.first : nullptr); break;
+    case TVGN_NEXTVISIBLE:
+    case TVGN_PREVIOUSVISIBLE: {
+      const int row = n ? RowOf(t, n) : -1;
+      const int to = row + (code == TVGN_NEXTVISIBLE ? 1 : -1);
+      out = row >= 0 && to >= 0 && to < int(rows.size()) ? rows[size_t(to)] : nullptr;
+      break;
+    }
+  }
+  return reinterpret_cast<LRESULT>(out ? Handle(out) : nullptr);
+}
+
+LRESULT SelectItem(HWND hwnd, UINT code, HTREEITEM h) {
+  Tree& t = State(hwnd);
+  bool known = false;
+  Node* n = Find(t, h, &known);
+  if (h && !known) return FALSE;
+  switch (code) {
+    case TVGN_CARET: return Select(hwnd, n, TVC_UNKNOWN);
+    case TVGN_DROPHILITE:
+      t.drop = n;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case TVGN_FIRSTVISIBLE:
+      if (!n) return FALSE;
+      EnsureVisible(hwnd, n);
+      ScrollTo(hwnd, RowOf(t, n));
+      return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT ItemRect(HWND hwnd, BOOL textOnly, RECT* r) {
+  Tree& t = State(hwnd);
+  if (!r) return FALSE;
+  HTREEITEM h;
+  std::memcpy(&h, r, sizeof h);
+  Node* n = Find(t, h);
+  const int row = n ? RowOf(t, n) : -1;
+  if (row < 0) return FALSE;
+  const ItemBox box = BoxOf(hwnd, n, row);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const int bottom = box.top + ItemHeight(hwnd);
+  *r = textOnly ? RECT{box.textLeft, box.top, box.textRight, bottom} : RECT{0, box.top, client.right, bottom};
+  return TRUE;
+}
+
+void SortChildren(HWND hwnd, Node* parent, bool recurse) {
+  std::vector<Node*> kids;
+  for (Node* c = parent->first; c; c = c->next) kids.push_back(c);
+  std::stable_sort(kids.begin(), kids.end(), [hwnd](Node* a, Node* b) { return TextLess(hwnd, a, b); });
+  parent->first = parent->last = nullptr;
+  for (Node* c : kids) LinkAfter(parent, parent->last, c);
+  if (recurse)
+    for (Node* c : kids) SortChildren(hwnd, c, true);
+}
+
+// ---- input ----------------------------------------------------------------------------
+
+POINT PointOf(LPARAM lParam) { return {int16_t(LOWORD(uintptr_t(lParam))), int16_t(HIWORD(uintptr_t(lParam)))}; }
+
+void MouseDown(HWND hwnd, LPARAM lParam, bool twice) {
+  Tree& t = State(hwnd);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  UINT flags = 0;
+  Node* n = Find(t, HitTest(hwnd, PointOf(lParam), &flags));
+  if (!n) return;
+  if (flags & TVHT_ONITEMBUTTON) {
+    Expand(hwnd, n, TVE_TOGGLE, true);
+    return;
+  }
+  const bool onItem = (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) ||
+                      ((GetWindowLongPtrW(hwnd, GWL_STYLE) & TVS_FULLROWSELECT) && (flags & TVHT_ONITEM));
+  if (twice) {
+    NMHDR hdr;
+    if (!Notify(hwnd, &hdr, NM_DBLCLK) && onItem && Alive(t, n)) Expand(hwnd, n, TVE_TOGGLE, true);
+    return;
+  }
+  t.pressed = onItem ? n : nullptr;
+  t.clickPending = true;
+  SetCapture(hwnd);
+}
+
+void MouseUp(HWND hwnd) {
+  Tree& t = State(hwnd);
+  if (!t.clickPending) return;
+  Node* n = t.pressed;
+  t.pressed = nullptr;
+  t.clickPending = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  NMHDR hdr;
+  if (Notify(hwnd, &hdr, NM_CLICK)) return;
+  if (Alive(t, n)) Select(hwnd, n, TVC_BYMOUSE);
+}
+
+Node* RowItem(Tree& t, int row) {
+  const auto& rows = Rows(t);
+  if (rows.empty()) return nullptr;
+  return rows[size_t(std::clamp(row, 0, int(rows.size()) - 1))];
+}
+
+void ExpandAll(HWND hwnd, Node* n) {
+  Tree& t = State(hwnd);
+  Expand(hwnd, n, TVE_EXPAND, true);
+  for (Node* c = Alive(t, n) ? n->first : nullptr; c; c = c->next) ExpandAll(hwnd, c);
+}
+
+bool KeyDown(HWND hwnd, UINT vk) {
+  Tree& t = State(hwnd);
+  NMTVKEYDOWN nm{};
+  nm.wVKey = WORD(vk);
+  Notify(hwnd, &nm.hdr, TVN_KEYDOWN);
+  Node* caret = t.caret;
+  const int row = caret ? RowOf(t, caret) : -1;
+  const int page = std::max(1, VisibleCount(hwnd) - 1);
+  Node* target = nullptr;
+  switch (vk) {
+    case VK_UP: target = row < 0 ? RowItem(t, 0) : RowItem(t, row - 1); break;
+    case VK_DOWN: target = RowItem(t, row + 1); break;
+    case VK_HOME: target = RowItem(t, 0); break;
+    case VK_END: target = RowItem(t, int(Rows(t).size()) - 1); break;
+    case VK_PRIOR: target = RowItem(t, row - page); break;
+    case VK_NEXT: target = RowItem(t, row < 0 ? page : row + page); break;
+    case VK_LEFT:
+    case VK_BACK:
+      if (!caret) return true;
+      if (vk == VK_LEFT && (caret->state & TVIS_EXPANDED) && caret->first) Expand(hwnd, caret, TVE_COLLAPSE, true);
+      else if (caret->parent != &t.root) target = caret->parent;
+      break;
+    case VK_RIGHT:
+      if (!caret) return true;
+      if (!(caret->state & TVIS_EXPANDED)) Expand(hwnd, caret, TVE_EXPAND, true);
+      else target = caret->first;
+      break;
+    case VK_ADD:
+      if (caret) Expand(hwnd, caret, TVE_EXPAND, true);
+      return true;
+    case VK_SUBTRACT:
+      if (caret) Expand(hwnd, caret, TVE_COLLAPSE, true);
+      return true;
+    case VK_MULTIPLY:
+      if (caret) ExpandAll(hwnd, caret);
+      return true;
+    case VK_RETURN: {
+      NMHDR hdr;
+      Notify(hwnd, &hdr, NM_RETURN);
+      return true;
+    }
+    default: return false;
+  }
+  if (target) Select(hwnd, target, TVC_BYKEYBOARD);
+  return true;
+}
+
+bool StartsWith(const std::u16string& text, const std::u16string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::towlower(wint_t(text[i])) != std::towlower(wint_t(prefix[i]))) return false;
+  return true;
+}
+
+void TypeAhead(HWND hwnd, char16_t ch) {
+  Tree& t = State(hwnd);
+  const DWORD now = GetTickCount();
+  if (now - t.searchTime > kSearchPause) t.search.clear();
+  t.searchTime = now;
+  t.search += ch;
+  const auto& rows = Rows(t);
+  if (rows.empty()) return;
+  // A new search starts below the caret; a longer one may stay on it.
+  const int start = std::max(0, RowOf(t, t.caret)) + (t.search.size() == 1 && t.caret ? 1 : 0);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    Node* n = rows[(size_t(start) + k) % rows.size()];
+    if (StartsWith(TextOf(hwnd, n), t.search)) {
+      Select(hwnd, n, TVC_BYKEYBOARD);
+      return;
+    }
+  }
+}
+
+// ---- scrolling ------------------------------------------------------------------------
+
+void VScroll(HWND hwnd, WORD code, int position) {
+  Tree& t = State(hwnd);
+  const int page = std::max(1, VisibleCount(hwnd));
+  switch (code) {
+    case SB_LINEUP: ScrollTo(hwnd, t.top - 1); break;
+    case SB_LINEDOWN: ScrollTo(hwnd, t.top + 1); break;
+    case SB_PAGEUP: ScrollTo(hwnd, t.top - page); break;
+    case SB_PAGEDOWN: ScrollTo(hwnd, t.top + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ScrollTo(hwnd, position); break;
+    case SB_TOP: ScrollTo(hwnd, 0); break;
+    case SB_BOTTOM: ScrollTo(hwnd, int(Rows(t).size())); break;
+  }
+}
+
+void HScroll(HWND hwnd, WORD code, int position) {
+  Tree& t = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  switch (code) {
+    case SB_LINEUP: HScrollTo(hwnd, t.xOffset - t.indent); break;
+    case SB_LINEDOWN: HScrollTo(hwnd, t.xOffset + t.indent); break;
+    case SB_PAGEUP: HScrollTo(hwnd, t.xOffset - client.right); break;
+    case SB_PAGEDOWN: HScrollTo(hwnd, t.xOffset + client.right); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: HScrollTo(hwnd, position); break;
+    case SB_TOP: HScrollTo(hwnd, 0); break;
+    case SB_BOTTOM: HScrollTo(hwnd, INT32_MAX / 2); break;
+  }
+}
+
+LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM lParam) {
+  const COLORREF old = slot;
+  slot = COLORREF(lParam) == CLR_NONE ? CLR_NONE : COLORREF(lParam) & 0xFFFFFF;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return old == CLR_NONE ? -1 : LRESULT(old);
+}
+
+}  // namespace
+
+LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  detail::TrackControlState<Tree>(hwnd, message);
+  LRESULT result;
+  if (detail::HandleFontMessage(hwnd, message, wParam, lParam, &result)) {
+    if (message == WM_SETFONT && detail::ControlState<Tree>(hwnd)) {
+      State(hwnd).fontHeight = 0;
+      Changed(hwnd);
+    }
+    return result;
+  }
+  if (!detail::ControlState<Tree>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
+  Tree& t = State(hwnd);
+  // Filling the tree item by item leaves the layout to whatever message comes after.
+  const bool filling = message == TVM_INSERTITEMW || message == TVM_SETITEMW || message == TVM_GETITEMW ||
+                       message == TVM_DELETEITEM || message == TVM_GETCOUNT;
+  if (t.layoutPending && !filling) Layout(hwnd);
+  switch (message) {
+    case WM_DESTROY:
+      t.destroying = true;
+      Delete(hwnd, nullptr);
+      return 0;
+    case WM_SIZE: Changed(hwnd); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return detail::PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE:
+    case WM_STYLECHANGED: Changed(hwnd); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      t.focused = message == WM_SETFOCUS;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      NMHDR hdr;
+      Notify(hwnd, &hdr, t.focused ? NM_SETFOCUS : NM_KILLFOCUS);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
+    case WM_LBUTTONUP: MouseUp(hwnd); return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != hwnd) t.clickPending = false, t.pressed = nullptr;
+      return 0;
+    case WM_KEYDOWN:
+      t.keyHandled = KeyDown(hwnd, UINT(wParam));
+      if (t.keyHandled) return 0;
+      break;
+    case WM_CHAR:
+      if (!t.keyHandled && wParam >= 0x20 && wParam != 0x7F) TypeAhead(hwnd, char16_t(wParam));
+      t.keyHandled = false;
+      return 0;
+    case WM_MOUSEWHEEL: ScrollTo(hwnd, t.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
+    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
+    case WM_HSCROLL: HScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
+
+    case TVM_INSERTITEMW: return Insert(hwnd, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));
+    case TVM_DELETEITEM: {
+      bool known = false;
+      Node* n = Find(t, reinterpret_cast<HTREEITEM>(lParam), &known);
+      if (lParam && reinterpret_cast<HTREEITEM>(lParam) != TVI_ROOT && !known) return FALSE;
+      Delete(hwnd, n);
+      return TRUE;
+    }
+    case TVM_EXPAND: return Expand(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam), false);
+    case TVM_GETNEXTITEM: return GetNext(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
+    case TVM_SELECTITEM: return SelectItem(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
+    case TVM_GETITEMW: return GetItem(hwnd, reinterpret_cast<TVITEMW*>(lParam));
+    case TVM_SETITEMW: {
+      const auto* item = reinterpret_cast<const TVITEMW*>(lParam);
+      Node* n = item ? Find(t, item->hItem) : nullptr;
+      if (!n) return FALSE;
+      ApplyItem(n, *item);
+      Changed(hwnd);
+      return TRUE;
+    }
+    case TVM_GETITEMRECT: return ItemRect(hwnd, BOOL(wParam), reinterpret_cast<RECT*>(lParam));
+    case TVM_GETCOUNT: return LRESULT(t.items.size());
+    case TVM_GETVISIBLECOUNT: return VisibleCount(hwnd);
+    case TVM_HITTEST: {
+      auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+      if (!info) return 0;
+      info->hItem = HitTest(hwnd, info->pt, &info->flags);
+      return reinterpret_cast<LRESULT>(info->hItem);
+    }
+    case TVM_ENSUREVISIBLE: return EnsureVisible(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_SORTCHILDREN: {
+      bool known = false;
+      Node* n = Find(t, reinterpret_cast<HTREEITEM>(lParam), &known);
+      if (lParam && reinterpret_cast<HTREEITEM>(lParam) != TVI_ROOT && !known) return FALSE;
+      SortChildren(hwnd, n ? n : &t.root, wParam != 0);
+      Changed(hwnd);
+      return TRUE;
+    }
+    case TVM_SETIMAGELIST:
+    case TVM_GETIMAGELIST: {
+      if (wParam != TVSIL_NORMAL && wParam != TVSIL_STATE) return 0;
+      HIMAGELIST& slot = wParam == TVSIL_NORMAL ? t.images : t.stateImages;
+      const HIMAGELIST old = slot;
+      if (message == TVM_SETIMAGELIST) {
+        slot = reinterpret_cast<HIMAGELIST>(lParam);
+        Changed(hwnd);
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETINDENT: return t.indent;
+    case TVM_SETINDENT:
+      t.indent = std::max(int(wParam), 5);
+      Changed(hwnd);
+      return TRUE;
+    case TVM_GETITEMHEIGHT: return ItemHeight(hwnd);
+    case TVM_SETITEMHEIGHT: {
+      const int old = ItemHeight(hwnd);
+      t.itemHeight = int(int16_t(LOWORD(wParam))) == -1 ? 0 : std::max(1, int(int16_t(LOWORD(wParam))));
+      Changed(hwnd);
+      return old;
+    }
+    case TVM_SETBKCOLOR: return SetColor(hwnd, t.bk, lParam);
+    case TVM_SETTEXTCOLOR: return SetColor(hwnd, t.text, lParam);
+    case TVM_GETBKCOLOR: return t.bk == CLR_NONE ? -1 : LRESULT(t.bk);
+    case TVM_GETTEXTCOLOR: return t.text == CLR_NONE ? -1 : LRESULT(t.text);
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+namespace treeview {
+
+void ScrollTo(HWND hwnd, int top) {
+  Tree& t = State(hwnd);
+  const int maxTop = std::max(0, int(Rows(t).size()) - std::max(1, VisibleCount(hwnd)));
+  top = std::clamp(top, 0, maxTop);
+  if (top == t.top) return;
+  t.top = top;
+  UpdateScrollBars(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void HScrollTo(HWND hwnd, int x) {
+  Tree& t = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  x = std::clamp(x, 0, std::max(0, t.widest - int(client.right)));
+  if (x == t.xOffset) return;
+  t.xOffset = x;
+  UpdateScrollBars(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Layout(HWND hwnd) {
+  Tree& t = State(hwnd);
+  if (t.inLayout) return;
+  t.inLayout = true;
+  // Showing or hiding a bar resizes the client area, which asks for another round.
+  for (int round = 0; round < 3 && t.layoutPending; ++round) {
+    t.layoutPending = false;
+    t.widest = 0;
+    const auto& rows = Rows(t);
+    for (size_t row = 0; row < rows.size(); ++row)
+      t.widest = std::max(t.widest, BoxOf(hwnd, rows[row], int(row)).textRight + t.xOffset);
+    ScrollTo(hwnd, t.top);
+    HScrollTo(hwnd, t.xOffset);
+    UpdateScrollBars(hwnd);
+  }
+  t.inLayout = false;
+}
+
+void UpdateScrollBars(HWND) {}
+
+}  // namespace treeview
+
+}  // namespace win
