@@ -85,18 +85,6 @@ void DrawSilhouette(HDC dc, int x, int y, HDC glyph, int sx, int w, int h, COLOR
   DeleteObject(image);
 }
 
-void DrawEmbossedText(HDC dc, const std::string& text, RECT r, UINT format, bool enabled, COLORREF color) {
-  SetBkMode(dc, TRANSPARENT);
-  if (!enabled) {
-    RECT light{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
-    SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-    DrawTextA(dc, text.c_str(), int(text.size()), &light, format);
-    color = GetSysColor(COLOR_BTNSHADOW);
-  }
-  SetTextColor(dc, color);
-  DrawTextA(dc, text.c_str(), int(text.size()), &r, format);
-}
-
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
@@ -219,7 +207,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
   }
   if (!text.empty()) {
     const RECT place{textAt.x, textAt.y, textAt.x + tw, textAt.y + th};
-    DrawEmbossedText(dc, text, place, DT_SINGLELINE, enabled, ColorToRGB(Font()->Color()));
+    DrawButtonCaption(dc, text, place, DT_SINGLELINE, enabled, ColorToRGB(Font()->Color()));
   }
   SelectObject(dc, oldFont);
   if (focused) {

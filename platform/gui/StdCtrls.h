@@ -62,6 +62,11 @@ QUORVEX_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition
              scEndScroll)
 using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
+// Caption text as the button controls draw it: in `Color`, or embossed (a highlight copy
+// under a shadow one) when disabled.
+void DrawButtonCaption(win::HDC DC, const std::string& Text, win::RECT Rect, win::UINT Format, bool Enabled,
+                       win::COLORREF Color);
+
 // What the controls over the system's "Button" share: the window class, and clicks coming
 // back as BN_CLICKED.
 class TButtonControl : public TWinControl {

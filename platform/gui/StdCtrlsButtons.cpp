@@ -2,6 +2,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 
@@ -15,6 +16,18 @@ namespace {
 DWORD TextSide(TAlignment Alignment) { return Alignment == taLeftJustify ? BS_LEFTTEXT : 0; }
 
 }  // namespace
+
+void DrawButtonCaption(HDC DC, const std::string& Text, RECT Rect, UINT Format, bool Enabled, COLORREF Color) {
+  SetBkMode(DC, TRANSPARENT);
+  if (!Enabled) {
+    RECT light{Rect.left + 1, Rect.top + 1, Rect.right + 1, Rect.bottom + 1};
+    SetTextColor(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawTextA(DC, Text.c_str(), int(Text.size()), &light, Format);
+    Color = GetSysColor(COLOR_BTNSHADOW);
+  }
+  SetTextColor(DC, Color);
+  DrawTextA(DC, Text.c_str(), int(Text.size()), &Rect, Format);
+}
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
   // The window tracks the mouse and reports clicks itself.

@@ -43,17 +43,7 @@ void TGroupBox::Paint() {
     place.right = std::min<int>(place.right, r.right - 8);
     const RECT back{place.left - 2, 0, place.right + 2, height};
     FillRect(dc, &back, face);
-    SetBkMode(dc, TRANSPARENT);
-    if (Enabled()) {
-      SetTextColor(dc, ColorToRGB(Font()->Color()));
-      DrawTextA(dc, text.c_str(), int(text.size()), &place, DT_SINGLELINE);
-    } else {
-      RECT light{place.left + 1, place.top + 1, place.right + 1, place.bottom + 1};
-      SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-      DrawTextA(dc, text.c_str(), int(text.size()), &light, DT_SINGLELINE);
-      SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-      DrawTextA(dc, text.c_str(), int(text.size()), &place, DT_SINGLELINE);
-    }
+    DrawButtonCaption(dc, text, place, DT_SINGLELINE, Enabled(), ColorToRGB(Font()->Color()));
     SelectObject(dc, old);
   }
   DeleteObject(face);

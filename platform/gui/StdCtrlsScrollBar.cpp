@@ -93,6 +93,11 @@ void TScrollBar::Scrolled(TScrollCode Code) {
 }
 
 void TScrollBar::Dispatch(TMessage& Message) {
+  // No brush of the control's own: the bar keeps the system's dithered track.
+  if (Message.Msg == CN_CTLCOLORSCROLLBAR) {
+    Message.Result = 0;
+    return;
+  }
   if (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL) {
     const WORD code = LOWORD(Message.WParam);
     if (code <= SB_ENDSCROLL) Scrolled(TScrollCode(code));

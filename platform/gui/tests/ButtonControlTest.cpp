@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/gui/tests/NativeHost.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/OwnerDraw.h"
@@ -41,23 +42,13 @@ class Buttons : public ::testing::Test {
 protected:
   Buttons() {
     RegisterSystemControlClasses();
-    static const bool registered = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ParentProc;
-      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-      wc.lpszClassName = u"QButtonsHost";
-      return RegisterClassW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    host = CreateWindowExW(0, u"QButtonsHost", u"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
-                           nullptr, nullptr, nullptr);
+    host = gui::testing::MakeHost(u"QButtonsHost", ParentProc, COLOR_BTNFACE, {50, 50, 450, 350});
     session.PumpUntilIdle();
     Heard().clear();
   }
 
   HWND Make(DWORD style, RECT r, int id = 1, const char16_t* text = u"Text") {
-    HWND hwnd = CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, host, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    HWND hwnd = gui::testing::MakeChild(host, u"Button", text, style, r, id);
     session.PumpUntilIdle();
     return hwnd;
   }

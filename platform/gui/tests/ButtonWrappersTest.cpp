@@ -358,6 +358,29 @@ TEST_F(ButtonWrappers, BitBtnLaysOutGlyphAndCaption) {
   }
 }
 
+TEST_F(ButtonWrappers, BitBtnGlyphTravelsInTheDescription) {
+  form->BitBtn1->SetGlyph(TwoGlyphs().get());
+  form->BitBtn1->SetLayout(blGlyphRight);
+  TStringStream written;
+  written.WriteComponent(form);
+  const std::string text = written.DataString();
+  EXPECT_NE(text.find("Glyph.Data = {"), std::string::npos);
+  EXPECT_NE(text.find("NumGlyphs = 2"), std::string::npos);
+  EXPECT_NE(text.find("Layout = blGlyphRight"), std::string::npos);
+
+  auto* copy = new TButtonsTestForm(Application);
+  std::string renamed = text;
+  renamed.replace(renamed.find("ButtonsTestForm:"), 15, "ButtonsCopy");
+  TStringStream(renamed).ReadComponent(copy);
+  TBitmap* glyph = copy->BitBtn1->Glyph();
+  EXPECT_EQ(glyph->Width(), 32);
+  EXPECT_EQ(glyph->Height(), 16);
+  EXPECT_EQ(copy->BitBtn1->NumGlyphs(), 2);
+  EXPECT_EQ(copy->BitBtn1->Layout(), blGlyphRight);
+  EXPECT_EQ(glyph->Canvas()->Pixels(20, 8), clBlue);
+  EXPECT_EQ(glyph->TransparentColor(), clLime);
+}
+
 TEST_F(ButtonWrappers, BitBtnKindsSetCaptionAndResult) {
   TBitBtn* button = form->BitBtn1;
   button->SetCaption("");

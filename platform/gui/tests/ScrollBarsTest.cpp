@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/gui/tests/NativeHost.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/StdControls.h"
@@ -75,24 +76,14 @@ class ScrollBars : public ::testing::Test {
 protected:
   ScrollBars() {
     RegisterSystemControlClasses();
-    static const bool registered = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = OwnerProc;
-      wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-      wc.lpszClassName = u"QScrollOwner";
-      return RegisterClassW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
     TheOwner() = {};
   }
 
   HWND MakeOwner(DWORD style) {
-    HWND hwnd = CreateWindowExW(0, u"QScrollOwner", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE | style, 100, 100, 300,
-                                240, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = gui::testing::MakeHost(u"QScrollOwner", OwnerProc, COLOR_WINDOW, {100, 100, 400, 340}, style);
     session.PumpUntilIdle();
     return hwnd;
   }
-
   // The vertical bar of a window, in screen coordinates.
   static RECT VerticalBar(HWND hwnd) {
     RECT c;
@@ -363,8 +354,7 @@ class ScrollBarControl : public ScrollBars {
 protected:
   ScrollBarControl() {
     owner = MakeOwner(0);
-    control = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 200, 17, owner,
-                              reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
+    control = gui::testing::MakeChild(owner, u"ScrollBar", u"", SBS_HORZ, {10, 10, 210, 27}, 5);
     SendMessageW(control, SBM_SETRANGE, 0, 20);
     session.PumpUntilIdle();
     Heard().clear();

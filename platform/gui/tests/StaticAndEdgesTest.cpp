@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/gui/tests/NativeHost.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/StdControls.h"
@@ -30,16 +31,7 @@ class Statics : public ::testing::Test {
 protected:
   Statics() {
     RegisterSystemControlClasses();
-    static const bool registered = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = HostProc;
-      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-      wc.lpszClassName = u"QStaticsHost";
-      return RegisterClassW(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    host = CreateWindowExW(0, u"QStaticsHost", u"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
-                           nullptr, nullptr, nullptr);
+    host = gui::testing::MakeHost(u"QStaticsHost", HostProc, COLOR_BTNFACE, {50, 50, 450, 350});
     session.PumpUntilIdle();
     Heard().clear();
   }
@@ -48,8 +40,7 @@ protected:
   }
 
   HWND Make(const char16_t* cls, DWORD style, RECT r, DWORD exStyle = 0, int id = 1) {
-    HWND hwnd = CreateWindowExW(exStyle, cls, u"", WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, host, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    HWND hwnd = gui::testing::MakeChild(host, cls, u"", style, r, id, exStyle);
     session.PumpUntilIdle();
     return hwnd;
   }

@@ -129,6 +129,14 @@ void Invalidate(Window& w, HRGN area, bool erase, int children) {
     for (HWND h : w.children) {
       Window* c = Peek(h);
       if (!c || !(c->style & WS_VISIBLE)) continue;
+      // A child's frame (edges, scroll bars) lies outside its client area: it is redrawn
+      // when the area reaches it.
+      const bool framed = c->client.left > 0 || c->client.top > 0 || c->client.right < Width(c->rect) ||
+                          c->client.bottom < Height(c->rect);
+      if (framed && RectInRegion(add, &c->rect)) {
+        c->framePending = true;
+        MarkPaint(*c);
+      }
       HRGN part = CreateRectRgn(0, 0, 0, 0);
       CombineRgn(part, add, nullptr, RGN_COPY);
       OffsetRgn(part, -(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
