@@ -88,6 +88,8 @@ bool TOpenDialog::Execute() {
   request.FileMustExist = FOptions.Contains(ofFileMustExist);
   request.PathMustExist = FOptions.Contains(ofPathMustExist);
   request.ShowHidden = FOptions.Contains(ofForceShowHidden);
+  request.ShowReadOnly = !FOptions.Contains(ofHideReadOnly);
+  request.ReadOnly = FOptions.Contains(ofReadOnly);
   OnShow(this);
   const detail::OpenDialogResult result = detail::RunOpenDialog(request);
   if (!request.Filters.empty()) FFilterIndex = result.FilterIndex + 1;
@@ -95,6 +97,7 @@ bool TOpenDialog::Execute() {
     FFiles->Clear();
     for (const std::string& f : result.Files) FFiles->Add(f);
     FFileName = result.Files.empty() ? std::string() : result.Files.front();
+    if (request.ShowReadOnly) result.ReadOnly ? FOptions.Include(ofReadOnly) : FOptions.Exclude(ofReadOnly);
   }
   OnClose(this);
   return result.Chosen;

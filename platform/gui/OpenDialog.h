@@ -1,7 +1,8 @@
 #pragma once
 // The file-open dialog component. Execute shows a modal "#32770" dialog of the system's own:
 // the folder being looked in with an Up button, its folders (".." first) and its files as
-// filtered by the chosen "Files of type", a "File name:" edit, and Open and Cancel.
+// filtered by the chosen "Files of type", a "File name:" edit, Open and Cancel, and (unless
+// ofHideReadOnly) an "Open as read-only" box that sets ofReadOnly.
 //
 // Answering it in a test (win::SetDialogResponder): the responder is asked once the dialog
 // waits, with Kind "OpenDialog", Caption the title, Text the folder shown, and the choices

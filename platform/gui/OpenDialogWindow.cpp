@@ -24,7 +24,7 @@ namespace {
 
 using namespace win;
 
-constexpr int kClientWidth = 440, kClientHeight = 288;
+constexpr int kClientWidth = 440, kClientHeight = 288, kReadOnlyHeight = 22;
 
 struct Dialog {
   const OpenDialogRequest& request;
@@ -167,7 +167,8 @@ void Accept(HWND dialog) {
     }
     files.push_back(path);
   }
-  d.result = {true, files, d.filterIndex};
+  d.result = {true, files, d.filterIndex,
+              SendMessageW(Item(dialog, kOpenDialogReadOnlyId), BM_GETCHECK, 0, 0) == BST_CHECKED};
   EndDialog(dialog, IDOK);
 }
 
@@ -237,7 +238,8 @@ struct Control {
   int id;
 };
 
-void AddControls(HWND dialog, bool multiSelect) {
+void AddControls(HWND dialog, const OpenDialogRequest& request) {
+  const bool multiSelect = request.MultiSelect;
   const DWORD list = WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   const Control controls[] = {
       {u"Static", u"Look &in:", SS_LEFT, 0, {10, 13, 70, 29}, 0xFFFF},
@@ -251,9 +253,11 @@ void AddControls(HWND dialog, bool multiSelect) {
       {u"Static", u"Files of &type:", SS_LEFT, 0, {10, 258, 92, 274}, 0xFFFF},
       {u"ComboBox", u"", WS_TABSTOP | CBS_DROPDOWNLIST, 0, {95, 254, 345, 275}, kOpenDialogFileTypeId},
       {u"Button", u"Cancel", WS_TABSTOP, 0, {355, 253, 430, 276}, IDCANCEL},
+      {u"Button", u"Open as &read-only", WS_TABSTOP | BS_AUTOCHECKBOX, 0, {95, 282, 345, 300}, kOpenDialogReadOnlyId},
   };
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const Control& c : controls) {
+    if (c.id == kOpenDialogReadOnlyId && !request.ShowReadOnly) continue;
     HWND child = CreateWindowExW(c.exStyle, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.r.left, c.r.top,
                                  c.r.right - c.r.left, c.r.bottom - c.r.top, dialog,
                                  reinterpret_cast<HMENU>(intptr_t(c.id)), nullptr, nullptr);
@@ -281,7 +285,7 @@ OpenDialogResult RunOpenDialog(const OpenDialogRequest& request) {
 
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-  RECT frame{0, 0, kClientWidth, kClientHeight};
+  RECT frame{0, 0, kClientWidth, kClientHeight + (request.ShowReadOnly ? kReadOnlyHeight : 0)};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -294,7 +298,8 @@ OpenDialogResult RunOpenDialog(const OpenDialogRequest& request) {
   if (!dialog) return {};
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&d));
   SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  AddControls(dialog, request.MultiSelect);
+  AddControls(dialog, request);
+  if (request.ReadOnly) SendMessageW(Item(dialog, kOpenDialogReadOnlyId), BM_SETCHECK, BST_CHECKED, 0);
   HWND types = Item(dialog, kOpenDialogFileTypeId);
   for (const TFileFilter& f : request.Filters)
     SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.Description.c_str()));

@@ -17,12 +17,14 @@ struct OpenDialogRequest {
   std::string FileName; // shown in the edit at first
   std::string DefaultExt;
   bool MultiSelect = false, FileMustExist = false, PathMustExist = false, ShowHidden = false;
+  bool ShowReadOnly = false, ReadOnly = false;  // the "Open as read-only" box and its start
 };
 
 struct OpenDialogResult {
   bool Chosen = false;
   std::vector<std::string> Files;  // full paths
   int FilterIndex = 0;
+  bool ReadOnly = false;
 };
 
 OpenDialogResult RunOpenDialog(const OpenDialogRequest& Request);

@@ -73,6 +73,18 @@ protected:
     return p;
   }
 
+  // A click whose release is queued with its press, for parts of a window that hold the
+  // mouse in a loop of their own until the button comes up (scroll bar arrows).
+  void QueuedClick(win::POINT screen) {
+    display::InputEvent e;
+    e.pt = screen;
+    for (auto kind : {display::InputEvent::MouseMove, display::InputEvent::ButtonDown, display::InputEvent::ButtonUp}) {
+      e.kind = kind;
+      win::DeliverInput(e);
+    }
+    session.PumpUntilIdle();
+  }
+
   // Keys pressed with a modifier held.
   void With(win::UINT modifier, std::initializer_list<win::UINT> keys) {
     session.KeyDown(modifier);

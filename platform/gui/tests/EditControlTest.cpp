@@ -8,6 +8,7 @@
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/EditControl.h"
+#include "platform/win/user/ScrollBars.h"
 
 namespace {
 
@@ -323,6 +324,29 @@ TEST_F(EditControl, ScrollsToKeepTheCaretInView) {
   EXPECT_GT(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
   With(VK_CONTROL, {VK_HOME});
   EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditControl, VerticalScrollBarFollowsAndScrollsTheLines) {
+  HWND edit = Focused(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, u"", {10, 10, 210, 80});
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & WS_VSCROLL);  // hidden while everything fits
+  for (int i = 0; i < 20; ++i) session.Type(u"line\r");
+  EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & WS_VSCROLL);
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 20);
+  EXPECT_EQ(si.nPos, SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  Record().commands.clear();
+  SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(Record().commands, std::vector<WORD>{EN_VSCROLL});
+  // A click on the bar's lower arrow scrolls one line, as the bar tells the box.
+  RECT wr;
+  GetWindowRect(edit, &wr);
+  QueuedClick({wr.right - 5, wr.bottom - 5});
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 1);
+  EXPECT_EQ(Sel(edit).first, DWORD(TextOf(edit).size()));  // the caret stays where it was
 }
 
 TEST_F(EditControl, HostileInputNeitherCrashesNorSplitsCharacters) {

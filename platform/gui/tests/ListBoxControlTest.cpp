@@ -7,6 +7,7 @@
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
 namespace {
@@ -204,6 +205,32 @@ TEST_F(ListBoxControl, WheelScrollsAndItemFromPointFollows) {
   GetClientRect(list, &client);
   const LRESULT h = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 30 - client.bottom / h);
+}
+
+TEST_F(ListBoxControl, ScrollBarShowsWhenNeededAndScrollsTheList) {
+  HWND list = Filled(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 3);
+  EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);  // three items fit
+  for (int i = 3; i < 30; ++i) Add(list, "more");
+  EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+  RECT client;
+  GetClientRect(list, &client);
+  const LRESULT h = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(si.nMax, 29);
+  EXPECT_EQ(LRESULT(si.nPage), client.bottom / h);
+  RECT wr;
+  GetWindowRect(list, &wr);
+  QueuedClick({wr.right - 5, wr.bottom - 5});  // the lower arrow
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  SendMessageW(list, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 30 - client.bottom / h);
+  SetFocus(list);
+  session.Wheel(WHEEL_DELTA);
+  GetScrollInfo(list, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
 }
 
 TEST_F(ListBoxControl, IntegralHeightShowsWholeItems) {

@@ -249,6 +249,35 @@ TEST_F(OpenDialogUse, FileMustExistComplainsAndKeepsTheDialogOpen) {
   EXPECT_EQ(dialog.FileName(), dir / "a.bmp");
 }
 
+TEST_F(OpenDialogUse, ReadOnlyBoxShowsUnlessHiddenAndSetsTheOption) {
+  struct Case {
+    TOpenOptions options;
+    bool shown, clicked, readOnly;
+  };
+  const Case cases[] = {
+      {{ofHideReadOnly}, false, false, false},
+      {{}, true, true, true},
+      {{ofReadOnly}, true, true, false},  // a click clears a box that starts ticked
+      {{ofReadOnly}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    dialog.SetOptions(c.options);
+    const bool chosen = Run([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+      HWND box = GetDlgItem(window, kOpenDialogReadOnlyId);
+      EXPECT_EQ(box != nullptr, c.shown);
+      if (c.clicked) {
+        RECT r;
+        GetWindowRect(box, &r);
+        session.Click({r.left + 6, (r.top + r.bottom) / 2});
+      }
+      SetWindowTextA(GetDlgItem(window, kOpenDialogFileNameId), "a.bmp");
+      return IDOK;
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(dialog.Options().Contains(ofReadOnly), c.readOnly);
+  }
+}
+
 TEST_F(OpenDialogUse, MultiSelectChoosesSeveralFiles) {
   dialog.SetOptions(dialog.Options() + TOpenOptions{ofAllowMultiSelect});
   const bool chosen = Run([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {

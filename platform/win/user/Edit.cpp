@@ -9,6 +9,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Clipboard.h"
+#include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/EditBuffer.h"
 #include "platform/win/user/EditControl.h"
 #include "platform/win/user/StdControls.h"
@@ -41,6 +42,8 @@ struct Edit {
   int topLine = 0;     // first line shown
   bool focused = false, modified = false, selecting = false;
   char16_t highSurrogate = 0;  // the first half of a character typed in two WM_CHARs
+  bool vbar = false, hbar = false;  // created with WS_VSCROLL, WS_HSCROLL (multi-line only)
+  int widest = 0;                   // the widest line, for the horizontal bar
 };
 
 Edit& State(HWND hwnd) { return *ControlState<Edit>(hwnd); }
@@ -138,6 +141,8 @@ void WrapParagraph(HWND hwnd, HDC dc, const Edit& e, size_t from, size_t to, int
   out.push_back({run.offsets[first], to, to});
 }
 
+int LineWidth(HWND hwnd, HDC dc, const Edit& e, const Line& l);
+
 void Relayout(HWND hwnd) {
   Edit& e = State(hwnd);
   const std::string& text = e.buffer.Text();
@@ -149,12 +154,14 @@ void Relayout(HWND hwnd) {
   Measure m(hwnd);
   const RECT r = FormatRect(hwnd, e);
   const bool wrap = Wraps(hwnd);
+  e.widest = 0;
   for (size_t start = 0;;) {
     const size_t nl = text.find('\n', start);
     const size_t end = nl == std::string::npos ? text.size() : nl;
     const size_t shownEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;
     if (wrap) WrapParagraph(hwnd, m.dc(), e, start, shownEnd, r.right - r.left, e.lines);
     else e.lines.push_back({start, shownEnd, shownEnd});
+    if (e.hbar) e.widest = std::max(e.widest, LineWidth(hwnd, m.dc(), e, e.lines.back()));
     if (nl == std::string::npos) break;
     e.lines.back().next = nl + 1;
     start = nl + 1;
@@ -224,6 +231,27 @@ void PlaceCaret(HWND hwnd) {
   SetCaretPos(p.x, p.y);
 }
 
+int MaxTopLine(HWND hwnd, const Edit& e) { return std::max(0, int(e.lines.size()) - VisibleLines(hwnd, e)); }
+
+// The scroll bars a multi-line box was made with follow its lines and sideways scroll.
+void UpdateScrollBars(HWND hwnd) {
+  const Edit& e = State(hwnd);
+  const RECT r = FormatRect(hwnd, e);
+  if (e.vbar) ShowScrollRange(hwnd, SB_VERT, int(e.lines.size()) - 1, VisibleLines(hwnd, e), e.topLine, false);
+  if (e.hbar) ShowScrollRange(hwnd, SB_HORZ, e.widest, int(r.right - r.left), e.scrollX, false);
+}
+
+// Scrolling by the bars or the wheel moves the view, not the caret.
+void ScrollView(HWND hwnd, int topLine, int scrollX) {
+  Edit& e = State(hwnd);
+  if (topLine == e.topLine && scrollX == e.scrollX) return;
+  e.topLine = topLine;
+  e.scrollX = scrollX;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  PlaceCaret(hwnd);
+  UpdateScrollBars(hwnd);
+}
+
 // Scrolls so the caret is in view.
 void ScrollCaret(HWND hwnd) {
   Edit& e = State(hwnd);
@@ -244,6 +272,7 @@ void ScrollCaret(HWND hwnd) {
   }
   if (e.topLine != oldTop || e.scrollX != oldX) InvalidateRect(hwnd, nullptr, FALSE);
   PlaceCaret(hwnd);
+  UpdateScrollBars(hwnd);
 }
 
 void Paint(HWND hwnd, HDC dc) {
@@ -570,6 +599,8 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       SetText(hwnd, cs ? cs->lpszName : nullptr);
+      e.vbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
+      e.hbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_HSCROLL);
       return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_CREATE:
@@ -617,12 +648,20 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
     case WM_CHAR: Char(hwnd, char16_t(wParam)); return 0;
     case WM_MOUSEWHEEL:
-      if (Multiline(hwnd)) {
-        e.topLine = std::clamp(e.topLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, std::max(0, int(e.lines.size()) - 1));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        PlaceCaret(hwnd);
-      }
+      if (Multiline(hwnd))
+        ScrollView(hwnd, std::clamp(e.topLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, MaxTopLine(hwnd, e)), e.scrollX);
       return 0;
+    case WM_VSCROLL:
+      ScrollView(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), e.topLine, 1, VisibleLines(hwnd, e), MaxTopLine(hwnd, e)), e.scrollX);
+      Notify(hwnd, EN_VSCROLL);
+      return 0;
+    case WM_HSCROLL: {
+      const RECT r = FormatRect(hwnd, e);
+      const int width = int(r.right - r.left);
+      ScrollView(hwnd, e.topLine, ScrollTarget(hwnd, SB_HORZ, LOWORD(wParam), e.scrollX, std::max(1, width / 10), width, std::max(0, e.widest - width)));
+      Notify(hwnd, EN_HSCROLL);
+      return 0;
+    }
     case WM_COPY: Copy(hwnd); return 0;
     case WM_CUT: Cut(hwnd); return 0;
     case WM_PASTE: Paste(hwnd); return 0;

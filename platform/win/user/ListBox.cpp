@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/StdControls.h"
@@ -36,6 +37,7 @@ struct List {
   int top = 0;
   int itemHeight = 0;
   bool focused = false, tracking = false;
+  bool scrollBar = false;  // created with WS_VSCROLL
   HWND combo = nullptr;  // the combo box whose pop-up list this is
 };
 
@@ -75,8 +77,12 @@ RECT ItemRect(HWND hwnd, int index) {
   return r;
 }
 
-// The vertical scroll bar joins in once windows have scroll bars.
-void UpdateScrollBar(HWND) {}
+// The vertical scroll bar follows the top index and the page.
+void UpdateScrollBar(HWND hwnd) {
+  const List& l = State(hwnd);
+  if (l.scrollBar)
+    ShowScrollRange(hwnd, SB_VERT, Count(l) - 1, PageSize(hwnd), l.top, Style(hwnd) & LBS_DISABLENOSCROLL);
+}
 
 void SetTop(HWND hwnd, int top) {
   List& l = State(hwnd);
@@ -466,6 +472,9 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
     case WM_CHAR: Char(hwnd, wParam); return 0;
     case WM_MOUSEWHEEL: SetTop(hwnd, l.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
+    case WM_VSCROLL:
+      SetTop(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), l.top, 1, PageSize(hwnd), MaxTop(hwnd)));
+      return 0;
     case LB_ADDSTRING: return AddItem(hwnd, -1, lParam, true);
     case LB_INSERTSTRING: return AddItem(hwnd, intptr_t(wParam), lParam, false);
     case LB_DELETESTRING: return DeleteItem(hwnd, wParam);
@@ -583,6 +592,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     // Owner-drawn items need a height before WM_CREATE measures them.
     State(hwnd).itemHeight = FontHeight(hwnd) + 1;
+    State(hwnd).scrollBar = Style(hwnd) & WS_VSCROLL;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   return Messages(hwnd, message, wParam, lParam);
