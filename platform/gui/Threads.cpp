@@ -132,6 +132,8 @@ void TThread::Start() {
   }
   FStarted = true;
   FStarting.wait(lock, [this] { return FThreadID != 0; });
+  FStartReturned = true;
+  FStarting.notify_all();
 }
 
 void TThread::Resume() {
@@ -165,7 +167,10 @@ void TThread::Run() {
   }
   if (freeThread) {
     {
-      std::lock_guard lock(FMutex);  // also waits until Start has let go of the object
+      // Start gives the lock up while it waits for the thread to run, so a thread that ends
+      // at once must also wait until Start has woken and no longer touches the object.
+      std::unique_lock lock(FMutex);
+      FStarting.wait(lock, [this] { return FStartReturned; });
       FThread.detach();
     }
     delete this;

@@ -95,6 +95,7 @@ private:
   std::function<void(TThread*)> FOnTerminate;
   std::mutex FMutex;
   std::condition_variable FStarting;
+  bool FStartReturned = false;  // Start has left its wait; guarded by FMutex
   std::thread FThread;
 };
 
