@@ -2,20 +2,44 @@
 
 #include <string>
 
+#include "imaging/ImagingComponents.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/JPEGImage.h"
 
 namespace app {
 
 using namespace gui;
+
+namespace {
+
+// Pictures whose drawing is a plain nearest-neighbour copy of their pixels: stretched
+// straight to the comparison size they give the very bytes that drawing them at their own
+// size and stretching that would, without the full-size bitmap in between.
+bool DrawsPlainPixels(const TGraphic& Picture) {
+  if (Picture.Transparent()) return false;
+  const TClass type = Picture.ClassType();
+  return type == TJPEGImage::StaticClass() || type == TBitmap::StaticClass() ||
+         type->InheritsFrom(imaging::TImagingGraphic::StaticClass());
+}
+
+}  // namespace
 
 void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
   const int width = Picture.Width(), height = Picture.Height();
   if (int64_t(width) * height > MaxComparePixels)
     throw EInvalidGraphic("Picture is too large to compare (" + std::to_string(width) + " x " +
                           std::to_string(height) + ")");
+  if (DrawsPlainPixels(Picture)) {
+    TBitmap scaled;
+    scaled.SetPixelFormat(pf24bit);
+    scaled.SetSize(CompareSize, CompareSize);
+    scaled.Canvas()->StretchDraw(TRect{0, 0, CompareSize, CompareSize}, &Picture);
+    Bitmap.Assign(&scaled);
+    return;
+  }
   Bitmap.SetSize(width, height);
   TCanvas* canvas = Bitmap.Canvas();
   canvas->Brush()->SetColor(clWhite);

@@ -10,6 +10,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Icon.h"
+#include "platform/gui/JPEGImage.h"
 #include "platform/gui/Streams.h"
 
 namespace app {
@@ -128,6 +129,28 @@ TEST(RenderForCompare, TransparentPixelsShowWhiteNotThePreviousPicture) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(ByteAt(bitmap, 10, 50, c), 0xFF) << c;  // left half: white
   EXPECT_EQ(ByteAt(bitmap, 150, 50, 0), 0);                                     // right half: red
   EXPECT_EQ(ByteAt(bitmap, 150, 50, 2), 0xFF);
+}
+
+TEST(RenderForCompare, GivesTheBytesOfDrawingAtFullSizeThenStretching) {
+  TBitmap palette, deep, odd;
+  Pattern(palette, 300, 300);
+  palette.SetPixelFormat(pf8bit);
+  Pattern(deep, 640, 480, pf32bit);
+  Pattern(odd, 333, 251);
+  TJPEGImage jpeg;
+  jpeg.Assign(&odd);
+  jpeg.Compress();
+  for (TGraphic* picture : std::initializer_list<TGraphic*>{&palette, &deep, &odd, &jpeg}) {
+    TBitmap expected;
+    expected.SetPixelFormat(pf24bit);
+    expected.SetSize(picture->Width(), picture->Height());
+    expected.Canvas()->Draw(0, 0, picture);
+    ASSERT_TRUE(ScaleBitmap(expected, CompareSize, CompareSize));
+    TBitmap rendered;
+    Pattern(rendered, 20, 20);
+    RenderForCompare(*picture, rendered);
+    EXPECT_EQ(CountDifferentBytes(expected, rendered), 0) << picture->ClassName();
+  }
 }
 
 // A picture that only claims a size, and notes whether it was drawn.

@@ -1,0 +1,44 @@
+#pragma once
+// The about box: the program's name, version, maker and credits, shown modally from the
+// main window's "About" menu item.
+#include <string_view>
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace app {
+
+// The maker's web page that the link label opens.
+inline constexpr std::string_view MakerAddress = "https://quorvex.example/";
+
+class TAboutBox : public gui::TForm {
+  QUORVEX_CLASS(TAboutBox, gui::TForm)
+
+public:
+  using TForm::TForm;
+  ~TAboutBox() override;
+
+  gui::TPanel* Panel1 = nullptr;
+  gui::TImage* ProgramIcon = nullptr;
+  gui::TLabel* ProductName = nullptr;
+  gui::TLabel* Version = nullptr;
+  gui::TLabel* Label4 = nullptr;
+  gui::TLabel* Copyright = nullptr;
+  gui::TLabel* Comments = nullptr;
+  gui::TLabel* Label2 = nullptr;
+  gui::TLabel* Label3 = nullptr;
+  gui::TLabel* Label1 = nullptr;
+  gui::TButton* OKButton = nullptr;
+
+  void Label4Click(gui::TObject* Sender);
+
+  QUORVEX_PUBLISHED(QUORVEX_FIELD(Panel1), QUORVEX_FIELD(ProgramIcon), QUORVEX_FIELD(ProductName),
+                    QUORVEX_FIELD(Version), QUORVEX_FIELD(Label4), QUORVEX_FIELD(Copyright), QUORVEX_FIELD(Comments),
+                    QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(OKButton),
+                    QUORVEX_METHOD(Label4Click))
+};
+
+extern TAboutBox* AboutBox;
+
+}  // namespace app

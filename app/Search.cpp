@@ -1,0 +1,115 @@
+// The search behind "Find": the root folder's images, then (when asked) those of every
+// subfolder, each compared with the reference. It runs on the GUI thread and lets the
+// message loop run after every file and every folder entry, which is where "Break" and
+// close requests arrive.
+#include <exception>
+#include <string>
+
+#include "app/BitmapCompare.h"
+#include "app/FolderScan.h"
+#include "app/Unit1.h"
+#include "platform/gui/Conversions.h"
+#include "platform/gui/FileNames.h"
+#include "platform/gui/Picture.h"
+
+namespace app {
+
+using namespace gui;
+
+class TSimilarForm::TSearch {
+public:
+  explicit TSearch(TSimilarForm& Form) : F(Form) {}
+
+  void Run(const std::string& Root) {
+    if (!ScanFolder(Root) || !F.CheckBox1->Checked()) return;
+    TStringList folders;
+    if (!CollectSubFolders(Root, folders, [this] {
+          Application->ProcessMessages();
+          return !Stopped();
+        }))
+      return;
+    for (int i = 0; i < folders.Count(); ++i)
+      if (!ScanFolder(IncludeTrailingPathDelimiter(folders.Strings(i)))) return;
+  }
+
+private:
+  // False once the search must end.
+  bool ScanFolder(const std::string& Folder) {
+    TStringList& names = F.FState->ScanFileList;
+    ListImageFiles(Folder, names);
+    for (int i = 0; i < names.Count(); ++i) {
+      CompareFile(Folder + names.Strings(i));
+      if (Stopped()) return false;
+    }
+    return true;
+  }
+
+  void CompareFile(const std::string& Path) {
+    ++FCount;
+    F.Label6->SetCaption(Path);
+    TBitmap& candidate = F.FState->CandidateBitmap;
+    if (Render(Path, candidate)) {
+      F.CompareBitmaps(F.FState->ReferenceBitmap, candidate);
+    } else {
+      // Skipped, but counted, and the window still gets its turn.
+      F.ImageMatched = 0;
+      Application->ProcessMessages();
+    }
+    F.Label8->SetCaption(IntToStr(FCount) + " images be compared");
+    if (F.ImageMatched == 1) {
+      TListItem* item = F.ListView1->Items()->Add();
+      item->SetImageIndex(-1);
+      item->SetCaption(Path);
+    }
+  }
+
+  // A file the picture object cannot load or that cannot be drawn is no candidate.
+  static bool Render(const std::string& Path, TBitmap& Candidate) {
+    try {
+      TPicture picture;
+      picture.LoadFromFile(Path);
+      if (!picture.Graphic()) return false;
+      RenderForCompare(*picture.Graphic(), Candidate);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  bool Stopped() const { return F.BreakRequested || F.FCloseRequested || Application->Terminated(); }
+
+  TSimilarForm& F;
+  int64_t FCount = 0;
+};
+
+void TSimilarForm::BitBtn2Click(TObject*) {
+  if (!FState || FSearching) return;
+  Panel2->SetCaption("Find...");
+  FSearching = true;
+  BreakRequested = 0;
+  FCloseRequested = false;
+  SetSearchingLook(true);
+  Image2->Picture()->Assign(nullptr);
+  ListView1->Items()->Clear();
+  ListView1->SetViewStyle(vsReport);
+  const std::string root = IncludeTrailingPathDelimiter(Label1->Caption());
+
+  std::exception_ptr failure;
+  try {
+    TSearch(*this).Run(root);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  SetSearchingLook(false);
+  Label6->SetCaption("");
+  Label8->SetCaption("");
+  Panel2->SetCaption(ListView1->Items()->Count() > 0 ? "Find Complete" : "No Duplicate Image in this Directory");
+  FSearching = false;
+  BreakRequested = 0;
+  // The state is used no more: a close refused during the search can now free it.
+  if (std::exchange(FCloseRequested, false)) Close();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace app

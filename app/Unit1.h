@@ -1,0 +1,115 @@
+#pragma once
+// The finder's main window: the reference picture, the folder picker, the level of allowed
+// difference, the result list and the two previews, and the search behind "Find".
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "explorer/VirtualExplorerTree.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/OpenDialog.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/StringList.h"
+#include "platform/gui/Timer.h"
+#include "platform/gui/XPMan.h"
+
+namespace app {
+
+class TSimilarForm : public gui::TForm {
+  QUORVEX_CLASS(TSimilarForm, gui::TForm)
+
+public:
+  using TForm::TForm;
+  ~TSimilarForm() override;
+
+  gui::TLabel* Label9 = nullptr;
+  gui::TLabel* Label2 = nullptr;
+  gui::TPanel* Panel1 = nullptr;
+  gui::TImage* Image1 = nullptr;
+  vet::TVirtualExplorerTree* Tree1 = nullptr;
+  gui::TLabel* Label8 = nullptr;
+  gui::TLabel* Label7 = nullptr;
+  gui::TLabel* Label6 = nullptr;
+  gui::TPanel* Panel3 = nullptr;
+  gui::TLabel* Label3 = nullptr;
+  gui::TBitBtn* BitBtn1 = nullptr;
+  gui::TLabel* Label4 = nullptr;
+  gui::TComboBox* ComboBox3 = nullptr;
+  gui::TCheckBox* CheckBox1 = nullptr;
+  gui::TLabel* Label5 = nullptr;
+  gui::TBitBtn* BitBtn2 = nullptr;
+  gui::TBitBtn* BitBtn3 = nullptr;
+  gui::TLabel* Label1 = nullptr;
+  gui::TPanel* Panel2 = nullptr;
+  gui::TImage* Image2 = nullptr;
+  gui::TListView* ListView1 = nullptr;
+  gui::TProgressBar* ProgressBar1 = nullptr;
+  gui::TTimer* Timer1 = nullptr;
+  gui::TOpenDialog* OpenDialog1 = nullptr;
+  gui::TImageList* ImageList2 = nullptr;
+  gui::TXPManifest* XPManifest1 = nullptr;
+  gui::TMainMenu* MainMenu1 = nullptr;
+  gui::TMenuItem* About1 = nullptr;
+
+  void FormShow(gui::TObject* Sender);
+  void FormClose(gui::TObject* Sender, gui::TCloseAction& Action);
+  void FormCloseQuery(gui::TObject* Sender, bool& CanClose);
+  void BitBtn1Click(gui::TObject* Sender);
+  void BitBtn2Click(gui::TObject* Sender);
+  void BitBtn3Click(gui::TObject* Sender);
+  void Tree1Change(gui::TObject* Sender, vet::PVirtualNode Node);
+  void Timer1Timer(gui::TObject* Sender);
+  void ListView1Click(gui::TObject* Sender);
+  void About1Click(gui::TObject* Sender);
+
+  // The comparison of one candidate with the reference at the chosen level: sets
+  // ImageMatched, then lets the message loop run once.
+  void CompareBitmaps(gui::TBitmap& Reference, gui::TBitmap& Candidate);
+
+  // The finder state, which lives from the first show until the window closes.
+  gui::TBitmap* ReferenceBitmap() const { return FState ? &FState->ReferenceBitmap : nullptr; }
+  gui::TBitmap* CandidateBitmap() const { return FState ? &FState->CandidateBitmap : nullptr; }
+  gui::TStringList* ScanFileList() const { return FState ? &FState->ScanFileList : nullptr; }
+  bool Searching() const { return FSearching; }
+
+  QUORVEX_PUBLISHED(QUORVEX_FIELD(Label9), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Panel1), QUORVEX_FIELD(Image1),
+                    QUORVEX_FIELD(Tree1), QUORVEX_FIELD(Label8), QUORVEX_FIELD(Label7), QUORVEX_FIELD(Label6),
+                    QUORVEX_FIELD(Panel3), QUORVEX_FIELD(Label3), QUORVEX_FIELD(BitBtn1), QUORVEX_FIELD(Label4),
+                    QUORVEX_FIELD(ComboBox3), QUORVEX_FIELD(CheckBox1), QUORVEX_FIELD(Label5),
+                    QUORVEX_FIELD(BitBtn2), QUORVEX_FIELD(BitBtn3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(Panel2),
+                    QUORVEX_FIELD(Image2), QUORVEX_FIELD(ListView1), QUORVEX_FIELD(ProgressBar1),
+                    QUORVEX_FIELD(Timer1), QUORVEX_FIELD(OpenDialog1), QUORVEX_FIELD(ImageList2),
+                    QUORVEX_FIELD(XPManifest1), QUORVEX_FIELD(MainMenu1), QUORVEX_FIELD(About1),
+                    QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormClose), QUORVEX_METHOD(FormCloseQuery),
+                    QUORVEX_METHOD(BitBtn1Click), QUORVEX_METHOD(BitBtn2Click), QUORVEX_METHOD(BitBtn3Click),
+                    QUORVEX_METHOD(Tree1Change), QUORVEX_METHOD(Timer1Timer), QUORVEX_METHOD(ListView1Click),
+                    QUORVEX_METHOD(About1Click))
+
+private:
+  struct TFinderState {
+    TFinderState();
+    gui::TBitmap ReferenceBitmap;
+    gui::TBitmap CandidateBitmap;
+    gui::TStringList ScanFileList;
+  };
+  class TSearch;
+
+  void SetSearchingLook(bool Searching);
+
+  std::unique_ptr<TFinderState> FState;
+  uint8_t ImageMatched = 0;
+  uint8_t BreakRequested = 0;
+  bool FSearching = false;
+  // A close asked for during a search: refused, and carried out once the search has ended.
+  bool FCloseRequested = false;
+};
+
+extern TSimilarForm* SimilarForm;
+
+}  // namespace app

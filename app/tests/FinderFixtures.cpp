@@ -1,0 +1,210 @@
+#include "app/tests/FinderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <tuple>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFileFormat.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/FileNames.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/Streams.h"
+#include "platform/gui/StrUtils.h"
+
+namespace app::testing {
+namespace {
+
+using namespace gui;
+
+class TBytes {
+public:
+  void U8(uint32_t v) { FData.push_back(uint8_t(v)); }
+  void U16(uint32_t v) { U8(v), U8(v >> 8); }
+  void U32(uint32_t v) { U16(v), U16(v >> 16); }
+  void Raw(const uint8_t* p, size_t n) { FData.insert(FData.end(), p, p + n); }
+  void SetU32(size_t at, uint32_t v) { std::memcpy(&FData[at], &v, 4); }
+  size_t Size() const { return FData.size(); }
+  const std::vector<uint8_t>& Data() const { return FData; }
+
+private:
+  std::vector<uint8_t> FData;
+};
+
+void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void ToBitmap(const TPixels& pixels, TBitmap& bitmap) {
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(pixels.Width, pixels.Height);
+  for (int y = 0; y < pixels.Height; ++y)
+    std::memcpy(bitmap.ScanLine(y), &pixels.Bytes[size_t(y) * size_t(pixels.Width) * 3], size_t(pixels.Width) * 3);
+}
+
+// One 24-bit image, opaque (its mask all zero).
+std::vector<uint8_t> IconFile(const TPixels& p) {
+  const uint32_t rowBytes = (uint32_t(p.Width) * 3 + 3) & ~3u, maskBytes = ((uint32_t(p.Width) + 31) / 32) * 4;
+  const uint32_t imageBytes = 40 + (rowBytes + maskBytes) * uint32_t(p.Height);
+  TBytes b;
+  b.U16(0), b.U16(1), b.U16(1);
+  b.U8(uint32_t(p.Width)), b.U8(uint32_t(p.Height)), b.U8(0), b.U8(0), b.U16(1), b.U16(24);
+  b.U32(imageBytes), b.U32(22);
+  b.U32(40), b.U32(uint32_t(p.Width)), b.U32(uint32_t(p.Height) * 2), b.U16(1), b.U16(24);
+  for (int i = 0; i < 6; ++i) b.U32(0);
+  const uint8_t pad[4] = {};
+  for (int y = p.Height - 1; y >= 0; --y) {
+    b.Raw(&p.Bytes[size_t(y) * size_t(p.Width) * 3], size_t(p.Width) * 3);
+    b.Raw(pad, rowBytes - uint32_t(p.Width) * 3);
+  }
+  for (uint32_t i = 0; i < maskBytes * uint32_t(p.Height); ++i) b.U8(0);
+  return b.Data();
+}
+
+// Black where the blue byte is dark, white elsewhere.
+std::vector<uint8_t> PortableBitMap(const TPixels& p) {
+  const std::string header = "P4\n" + std::to_string(p.Width) + " " + std::to_string(p.Height) + "\n";
+  std::vector<uint8_t> out(header.begin(), header.end());
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; x += 8) {
+      uint8_t bits = 0;
+      for (int i = 0; i < 8 && x + i < p.Width; ++i)
+        if (p.Bytes[(size_t(y) * size_t(p.Width) + size_t(x + i)) * 3] < 128) bits |= uint8_t(0x80 >> i);
+      out.push_back(bits);
+    }
+  return out;
+}
+
+// 24 bits as three planes of run-length coded rows (the imaging library only reads PCX).
+std::vector<uint8_t> Paintbrush(const TPixels& p) {
+  TBytes b;
+  b.U8(10), b.U8(5), b.U8(1), b.U8(8);
+  b.U16(0), b.U16(0), b.U16(uint32_t(p.Width - 1)), b.U16(uint32_t(p.Height - 1)), b.U16(96), b.U16(96);
+  for (int i = 0; i < 48; ++i) b.U8(0);
+  b.U8(0), b.U8(3), b.U16(uint32_t(p.Width)), b.U16(1);
+  while (b.Size() < 128) b.U8(0);
+  for (int y = 0; y < p.Height; ++y)
+    for (int plane = 2; plane >= 0; --plane)  // red, green, blue
+      for (int x = 0; x < p.Width;) {
+        const uint8_t v = p.Bytes[(size_t(y) * size_t(p.Width) + size_t(x)) * 3 + size_t(plane)];
+        int run = 1;
+        while (x + run < p.Width && run < 63 &&
+               p.Bytes[(size_t(y) * size_t(p.Width) + size_t(x + run)) * 3 + size_t(plane)] == v)
+          ++run;
+        if (run > 1 || v >= 0xC0) b.U8(0xC0u | uint32_t(run));
+        b.U8(v);
+        x += run;
+      }
+  return b.Data();
+}
+
+void WriteImagingFormat(const std::string& path, const TPixels& p, const std::string& ext) {
+  imaging::TImageData image;
+  ASSERT_TRUE(imaging::CreateImageData(p.Width, p.Height, imaging::TDataFormat::R8G8B8, image));
+  std::memcpy(image.Bits, p.Bytes.data(), p.Bytes.size());
+  TMemoryStream stream;
+  const bool written = imaging::WriteImageStream(ext, stream, image);
+  imaging::ReleaseImageData(image);
+  ASSERT_TRUE(written) << ext;
+  stream.SaveToFile(path);
+}
+
+}  // namespace
+
+TPixels Pattern(int XFactor, int YFactor) {
+  TPixels p{200 * XFactor, 200 * YFactor, {}};
+  p.Bytes.resize(size_t(p.Width) * size_t(p.Height) * 3);
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x) {
+      const int px = x / XFactor, py = y / YFactor;
+      uint8_t* b = p.At(x, y);
+      b[0] = uint8_t(px + py);
+      b[1] = uint8_t(px * 3 - py);
+      b[2] = uint8_t((px / 25 + py / 25) % 2 ? 220 : 40);
+    }
+  return p;
+}
+
+TPixels Altered() {
+  TPixels p = Pattern();
+  for (int y = 50; y < 150; ++y)
+    for (int x = 50; x < 150; ++x)
+      for (int c = 0; c < 3; ++c) p.At(x, y)[c] ^= 0xFF;
+  return p;
+}
+
+TPixels ChangedBytes(int Count) {
+  TPixels p = Pattern();
+  for (int i = 0; i < Count; ++i) p.Bytes[size_t(i)] ^= 0x01;
+  return p;
+}
+
+void WritePicture(const std::string& Path, const TPixels& Pixels) {
+  const std::string ext = LowerCase(ExtractFileExt(Path));
+  if (ext == ".bmp" || ext == ".jpg") {
+    TBitmap bitmap;
+    ToBitmap(Pixels, bitmap);
+    if (ext == ".bmp") return bitmap.SaveToFile(Path);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    return jpeg.SaveToFile(Path);
+  }
+  if (ext == ".ico") return Save(Path, IconFile(Pixels));
+  if (ext == ".pbm") return Save(Path, PortableBitMap(Pixels));
+  if (ext == ".pcx") return Save(Path, Paintbrush(Pixels));
+  WriteImagingFormat(Path, Pixels, ext.substr(1));
+}
+
+void WriteMetafile(const std::string& Path, uint8_t Shade) {
+  const uint32_t outer = 0x00A05020, inner = 0x00010101u * Shade;
+  TBytes b;
+  if (LowerCase(ExtractFileExt(Path)) == ".emf") {
+    b.U32(1), b.U32(88);
+    b.U32(0), b.U32(0), b.U32(199), b.U32(199);  // bounds, pixels
+    b.U32(0), b.U32(0), b.U32(5292), b.U32(5292);  // frame, 0.01 mm: 200 pixels at 96 dpi
+    b.U32(0x464D4520), b.U32(0x10000), b.U32(0), b.U32(0);  // size and record count set below
+    b.U16(3), b.U16(0), b.U32(0), b.U32(0), b.U32(0);
+    b.U32(0), b.U32(0), b.U32(0), b.U32(0);  // no reference device: 96 dpi
+    uint32_t records = 1;
+    b.U32(38), b.U32(28), b.U32(1), b.U32(5), b.U32(0), b.U32(0), b.U32(0), ++records;  // null pen
+    b.U32(37), b.U32(12), b.U32(1), ++records;
+    for (const auto& [index, colour, l, t, r, bt] :
+         {std::tuple{2u, outer, 0u, 0u, 200u, 200u}, std::tuple{2u, inner, 40u, 60u, 160u, 140u}}) {
+      b.U32(39), b.U32(24), b.U32(index), b.U32(0), b.U32(colour), b.U32(0), ++records;
+      b.U32(37), b.U32(12), b.U32(index), ++records;
+      b.U32(43), b.U32(24), b.U32(l), b.U32(t), b.U32(r), b.U32(bt), ++records;
+    }
+    b.U32(14), b.U32(20), b.U32(0), b.U32(16), b.U32(20), ++records;
+    b.SetU32(48, uint32_t(b.Size()));
+    b.SetU32(52, records);
+    return Save(Path, b.Data());
+  }
+  // A placeable metafile: 200 x 200 units at 96 units per inch.
+  b.U32(0x9AC6CDD7), b.U16(0), b.U16(0), b.U16(0), b.U16(200), b.U16(200), b.U16(96), b.U32(0);
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum ^= uint16_t(b.Data()[i] | b.Data()[i + 1] << 8);
+  b.U16(sum);
+  const size_t header = b.Size();
+  b.U16(1), b.U16(9), b.U16(0x300), b.U32(0), b.U16(3), b.U32(8), b.U16(0);
+  const auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
+    b.U32(uint32_t(3 + params.size())), b.U16(function);
+    for (uint16_t p : params) b.U16(p);
+  };
+  record(0x020B, {0, 0});           // window origin
+  record(0x020C, {200, 200});       // window extent
+  record(0x02FA, {5, 0, 0, 0, 0});  // null pen, object 0
+  record(0x012D, {0});
+  for (const auto& [colour, l, t, r, bt] : {std::tuple{outer, 0, 0, 200, 200}, std::tuple{inner, 40, 60, 160, 140}}) {
+    record(0x02FC, {0, uint16_t(colour), uint16_t(colour >> 16), 0});  // solid brush, object 1
+    record(0x012D, {1});
+    record(0x041B, {uint16_t(bt), uint16_t(r), uint16_t(t), uint16_t(l)});
+    record(0x01F0, {1});
+  }
+  record(0x0000, {});
+  b.SetU32(header + 6, uint32_t((b.Size() - header) / 2));
+  return Save(Path, b.Data());
+}
+
+}  // namespace app::testing

@@ -1,0 +1,32 @@
+#pragma once
+// Pictures for the finder's tests, made in the test: a 200 x 200 pattern (or a whole
+// multiple of it, which scales back to exactly the same pixels), altered copies, and files
+// in every format the picture object reads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app::testing {
+
+// 24-bit pixels, top row first, B G R.
+struct TPixels {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Bytes;
+  uint8_t* At(int x, int y) { return &Bytes[(size_t(y) * size_t(Width) + size_t(x)) * 3]; }
+};
+
+// The pattern at 200 x 200 blown up by whole factors: every scaled pixel lands on the
+// pattern's own.
+TPixels Pattern(int XFactor = 1, int YFactor = 1);
+// The pattern with the block (50, 50)-(150, 150) inverted: 30000 bytes differ.
+TPixels Altered();
+// The pattern with its first Count colour bytes (row by row) changed.
+TPixels ChangedBytes(int Count);
+
+// Writes the pixels in the format of the file's extension: bmp (the class library's
+// bitmap), jpg (its JPEG class), ico (one 24-bit image), pbm and pcx (written here), and
+// every format the imaging library writes. Metafiles (wmf, emf) draw two rectangles whose inner colour is Shade.
+void WritePicture(const std::string& Path, const TPixels& Pixels);
+void WriteMetafile(const std::string& Path, uint8_t Shade);
+
+}  // namespace app::testing

@@ -1,0 +1,221 @@
+// Searches through the main window: the reference opened through the open dialog, the
+// folder picked in the folder tree, level and subfolders set and "Find" pressed, all by
+// injected input; results, status and counter read from the window.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/BitmapCompare.h"
+#include "app/tests/FinderTestSupport.h"
+
+namespace app::testing {
+namespace {
+
+TEST_F(FinderTest, IdenticalCopiesAreFoundInEveryFormat) {
+  const char* formats[] = {"bmp", "jpg", "ico", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm",
+                           "pfm", "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "wmf", "emf"};
+  // Every folder exists before the tree first lists their parent.
+  for (const std::string ext : formats) {
+    const std::string folder = dir / ext;
+    std::filesystem::create_directory(folder);
+    if (ext == "wmf" || ext == "emf") {
+      WriteMetafile(folder + "/ref." + ext, 10);
+      WriteMetafile(folder + "/altered." + ext, 200);
+    } else {
+      WritePicture(folder + "/ref." + ext, Pattern());
+      WritePicture(folder + "/altered." + ext, Altered());
+    }
+    std::filesystem::copy_file(folder + "/ref." + ext, folder + "/copy." + ext);
+  }
+  for (const std::string ext : formats) {
+    SCOPED_TRACE(ext);
+    const std::string folder = dir / ext;
+    driver->OpenReference(folder + "/ref." + ext);
+    driver->SelectFolder(folder);
+    driver->Find();
+    EXPECT_EQ(driver->Results(), (std::vector<std::string>{folder + "/copy." + ext, folder + "/ref." + ext}));
+    EXPECT_EQ(form->Panel2->Caption(), "Find Complete");
+  }
+}
+
+TEST_F(FinderTest, EachLevelListsWhatDiffersInFewerBytesThanItsThreshold) {
+  std::filesystem::create_directory(dir / "ref");
+  WritePicture(dir / "ref/pattern.bmp", Pattern());
+  std::vector<std::pair<int64_t, std::string>> files;  // differing bytes, path
+  for (int64_t threshold : LevelThresholds)
+    for (int64_t count : {threshold - 1, threshold}) {
+      files.emplace_back(count, dir / ("n" + std::to_string(100000 + count) + ".bmp"));
+      WritePicture(files.back().second, ChangedBytes(int(count)));
+    }
+  WritePicture(dir / "same-scaled.bmp", Pattern(2, 3));  // 400 x 600: scales to the same pixels
+  driver->OpenReference(dir / "ref/pattern.bmp");
+  driver->SelectFolder(dir.Path());
+  for (int level = 0; level < 6; ++level) {
+    SCOPED_TRACE(level);
+    driver->SetLevel(level);
+    ASSERT_EQ(form->ComboBox3->ItemIndex(), level);
+    driver->Find();
+    std::vector<std::string> expected;
+    for (const auto& [count, path] : files)
+      if (count < LevelThresholds[size_t(level)]) expected.push_back(path);
+    expected.push_back(dir / "same-scaled.bmp");
+    EXPECT_EQ(driver->Results(), expected);
+  }
+}
+
+TEST_F(FinderTest, CounterCountsEveryFileAndTheWindowReturnsToIdle) {
+  WritePicture(dir / "b.bmp", Pattern());
+  WritePicture(dir / "a.bmp", Altered());
+  WritePicture(dir / "c.jpg", Altered());
+  driver->OpenReference(dir / "b.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->Find();
+  EXPECT_EQ(driver->Counters(),
+            (std::vector<std::string>{"1 images be compared", "2 images be compared", "3 images be compared", ""}));
+  EXPECT_EQ(driver->Results(), Paths({"b.bmp"}));
+  EXPECT_EQ(form->Panel2->Caption(), "Find Complete");
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, NoMatchSaysSoAndNoReferenceMatchesEveryLoadableFile) {
+  WritePicture(dir / "a.bmp", Altered());
+  WritePicture(dir / "b.png", Pattern());
+  driver->SelectFolder(dir.Path());
+  driver->Find();  // nothing opened: nothing to differ from
+  EXPECT_EQ(driver->Results(), Paths({"a.bmp", "b.png"}));
+
+  std::filesystem::create_directory(dir / "ref");
+  WritePicture(dir / "ref/other.bmp", ChangedBytes(50000));
+  driver->OpenReference(dir / "ref/other.bmp");
+  driver->Find();
+  EXPECT_TRUE(driver->Results().empty());
+  EXPECT_EQ(form->Panel2->Caption(), "No Duplicate Image in this Directory");
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  dir.Write("a.apng", "\x89PNG\r\n\x1a\n");
+  WritePicture(dir / "b.jpg", Pattern());
+  {
+    std::ifstream in(dir / "b.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.Write("c-damaged.jpg", bytes.substr(0, bytes.size() / 3));
+  }
+  dir.Write("d-empty.png", "");
+  std::filesystem::create_directory(dir / "e-folder.gif");
+  chmod((dir / "e-folder.gif").c_str(), 0555);  // listed like a file, cannot be opened
+  std::filesystem::copy_file(dir / "ref.bmp", dir / "f-copy.bmp");
+
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->Find();
+  EXPECT_EQ(driver->Results(), Paths({"f-copy.bmp", "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "7 images be compared");
+  for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, BreakEndsTheSearchInTheRootPass) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) WritePicture(dir / name, Pattern());
+  std::filesystem::create_directory(dir / "sub");
+  WritePicture(dir / "sub/f.bmp", Pattern());
+  driver->OpenReference(dir / "a.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  WhileSearching([this](const std::string& comparing, const std::string&) {
+    if (comparing == dir / "c.bmp" && form->BitBtn3->Enabled()) driver->Click(form->BitBtn3);
+  });
+  driver->Find();
+  EXPECT_EQ(driver->Results(), Paths({"a.bmp", "b.bmp", "c.bmp"}));
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, BreakEndsTheWholeSubfolderPass) {
+  WritePicture(dir / "root.bmp", Pattern());
+  for (const char* sub : {"a", "b", "c"}) {
+    std::filesystem::create_directory(dir / sub);
+    for (const char* name : {"1.bmp", "2.bmp"}) WritePicture(dir / (std::string(sub) + "/" + name), Pattern());
+  }
+  driver->OpenReference(dir / "root.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  WhileSearching([this](const std::string& comparing, const std::string&) {
+    if (comparing == dir / "a/1.bmp" && form->BitBtn3->Enabled()) driver->Click(form->BitBtn3);
+  });
+  driver->Find();
+  // Neither the rest of "a" nor the first files of "b" and "c" are compared.
+  EXPECT_EQ(driver->Results(), Paths({"a/1.bmp", "root.bmp"}));
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, SubfoldersAreSearchedAfterTheRootFolderByFolder) {
+  WritePicture(dir / "z.bmp", Pattern());
+  for (const char* sub : {"b/inner", "a"}) std::filesystem::create_directories(dir / sub);
+  WritePicture(dir / "a/x.bmp", Pattern());
+  WritePicture(dir / "b/inner/y.bmp", Pattern());
+  WritePicture(dir / "b/w.bmp", Altered());
+  driver->OpenReference(dir / "z.bmp");
+  driver->SelectFolder(dir.Path());
+  std::vector<std::string> compared;
+  WhileSearching([&](const std::string& comparing, const std::string&) {
+    if (compared.empty() || compared.back() != comparing) compared.push_back(comparing);
+  });
+  driver->Find();
+  EXPECT_EQ(driver->Results(), Paths({"z.bmp"}));  // subfolders not asked for
+  driver->SetSubfolders(true);
+  compared.clear();
+  driver->Find();
+  EXPECT_EQ(compared, Paths({"z.bmp", "a/x.bmp", "b/w.bmp", "b/inner/y.bmp"}));
+  EXPECT_EQ(driver->Results(), Paths({"a/x.bmp", "b/inner/y.bmp", "z.bmp"}));  // sorted by path
+}
+
+TEST_F(FinderTest, ClosingDuringASearchEndsItFirstEvenWhenAskedTwice) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) WritePicture(dir / name, Pattern());
+  driver->OpenReference(dir / "a.bmp");
+  driver->SelectFolder(dir.Path());
+  bool asked = false;
+  WhileSearching([&](const std::string& comparing, const std::string&) {
+    if (comparing != dir / "b.bmp" || asked) return;
+    asked = true;
+    session.RequestClose(form->Handle());
+    session.RequestClose(form->Handle());
+  });
+  driver->Find();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(driver->Results(), Paths({"a.bmp", "b.bmp"}));
+  EXPECT_EQ(form->Panel2->Caption(), "Find Complete");
+  EXPECT_TRUE(gui::Application->Terminated());
+  EXPECT_EQ(form->ReferenceBitmap(), nullptr);  // freed once the search had returned
+}
+
+TEST_F(FinderTest, ClosingWhileSubfoldersAreCollectedIsHonouredAtOnce) {
+  for (int i = 0; i < 5; ++i) std::filesystem::create_directories(dir / ("d" + std::to_string(i) + "/e"));
+  WritePicture(dir / "d4/e/late.bmp", Pattern());
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  // The close request waits in the queue behind the click on "Find", so it arrives while
+  // the search walks the folders (the root holds no pictures).
+  const gui::TPoint find = form->BitBtn2->ClientToScreen({10, 10});
+  display::InputEvent e;
+  e.pt = {find.x, find.y};
+  for (auto kind : {display::InputEvent::MouseMove, display::InputEvent::ButtonDown, display::InputEvent::ButtonUp}) {
+    e.kind = kind;
+    win::DeliverInput(e);
+  }
+  e.kind = display::InputEvent::Close;
+  e.window = form->Handle();
+  win::DeliverInput(e);
+  session.PumpUntilIdle();
+  EXPECT_TRUE(driver->Results().empty());
+  EXPECT_TRUE(gui::Application->Terminated());
+}
+
+TEST_F(FinderTest, ClosingWhenIdleClosesAtOnce) {
+  session.RequestClose(form->Handle());
+  EXPECT_TRUE(gui::Application->Terminated());
+}
+
+}  // namespace
+}  // namespace app::testing

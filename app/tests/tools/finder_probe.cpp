@@ -1,0 +1,88 @@
+// Drives the finder from the outside: starts it on the headless display, opens the
+// reference, picks the folder in the folder tree, sets the level and "Find in SubFolders",
+// presses "Find" and prints what the window shows: the result list (one path a line), the
+// status text, and the last counter text.
+//
+//   finder_probe --reference FILE --folder DIR [--level N] [--subfolders]
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/About.h"
+#include "app/Unit1.h"
+#include "app/tests/FinderDriver.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/ModuleInit.h"
+
+namespace {
+
+struct Options {
+  std::string reference, folder;
+  int level = 0;
+  bool subfolders = false;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::cerr << "finder_probe: " << why << "\n"
+            << "usage: finder_probe --reference FILE --folder DIR [--level 0-5] [--subfolders]\n";
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--reference") {
+      o.reference = value();
+    } else if (arg == "--folder") {
+      o.folder = value();
+    } else if (arg == "--level") {
+      const std::string text = value();
+      if (text.size() != 1 || text[0] < '0' || text[0] > '5') Usage("--level takes a number from 0 to 5");
+      o.level = text[0] - '0';
+    } else if (arg == "--subfolders") {
+      o.subfolders = true;
+    } else {
+      Usage("unknown argument " + std::string(arg));
+    }
+  }
+  if (o.reference.empty() || o.folder.empty()) Usage("--reference and --folder are required");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  display::HeadlessSession session;
+  gui::InitializeModules();
+  int status = 0;
+  try {
+    gui::Application->SetTitle("Quorvex");
+    gui::Application->CreateForm(app::SimilarForm);
+    gui::Application->CreateForm(app::AboutBox);
+    app::SimilarForm->Show();
+    session.PumpUntilIdle();
+    app::testing::TFinderDriver driver(session, *app::SimilarForm);
+    driver.OpenReference(options.reference);
+    driver.SelectFolder(options.folder);
+    driver.SetLevel(options.level);
+    driver.SetSubfolders(options.subfolders);
+    driver.Find();
+    for (const std::string& path : driver.Results()) std::cout << path << "\n";
+    std::cout << app::SimilarForm->Panel2->Caption() << "\n" << driver.LastCounter() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "finder_probe: " << e.what() << "\n";
+    status = 1;
+  }
+  delete gui::Application;
+  gui::Application = nullptr;
+  gui::FinalizeModules();
+  return status;
+}
