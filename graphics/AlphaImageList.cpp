@@ -7,6 +7,7 @@
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
 #include "graphics/Resample.h"
+#include "graphics/SystemRoutines.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Icon.h"
@@ -20,13 +21,6 @@ namespace graphics {
 namespace {
 
 constexpr gui::TColor NoTint = 0x1FFFFFFF;
-
-// Alpha icons arrived with Windows XP (5.1); older systems get icons with a one-bit mask.
-bool AlphaIconsAvailable() {
-  const win::DWORD version = win::GetVersion();
-  const int major = version & 0xFF, minor = version >> 8 & 0xFF;
-  return major > 5 || (major == 5 && minor >= 1);
-}
 
 // Systems before 6 on screens below 32 bits lose the alpha of icon bitmaps.
 bool IconAlphaLost() {
@@ -106,7 +100,7 @@ void TsAlphaImageList::GenerateIcons() {
     win::HICON icon = nullptr;
     if (item.ImageFormat() == ifPNG) {
       const auto png = DecodeItem(item);
-      icon = AlphaIconsAvailable() ? PngToAlphaIcon(png.get(), background) : png->MakeMaskIcon(false);
+      icon = IsWindowsXPOrLater() ? PngToAlphaIcon(png.get(), background) : png->MakeMaskIcon(false);
     } else {
       gui::TIcon ico;
       item.ImgData().SetPosition(0);
@@ -178,7 +172,7 @@ void TsAlphaImageList::DrawImageAlpha(int Index, gui::TCanvas* Canvas, int X, in
   back->Canvas()->Lock();
   const gui::TRect all = gui::Rect(0, 0, Width(), Height());
   win::BitBlt(back->Canvas()->Handle(), 0, 0, Width(), Height(), Canvas->Handle(), X, Y, win::SRCCOPY);
-  CopyRectAlpha(all, all, back.get(), image.get(), TCacheInfo{back.get(), 0, 0, 0xFF00FF, true}, false, NoTint, 0,
+  CopyRectAlpha(all, all, back.get(), image.get(), MakeCacheInfo(back.get()), false, NoTint, 0,
                 false);
   win::BitBlt(Canvas->Handle(), X, Y, Width(), Height(), back->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   back->Canvas()->Unlock();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/Fast32.h"
+#include "graphics/StringRoutines.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Conversions.h"
@@ -31,18 +32,19 @@ void FinalizeGradients() {
 
 void ParseGradientData(std::string_view Text, TsGradArray& Steps) {
   Steps.clear();
-  std::vector<std::string_view> words;
-  for (size_t start = 0; start <= Text.size();) {
-    const size_t end = std::min(Text.find(';', start), Text.size());
-    if (end > start) words.push_back(Text.substr(start, end - start));
-    start = end + 1;
-  }
-  for (size_t k = 0; k + 5 <= words.size(); k += 5) {
+  const TCharSet separators = MakeCharSet(";");
+  const int count = CountWordsInSet(Text, separators) / 5;
+  std::string word;
+  auto number = [&](int n) {
+    CopyNthWord(n, Text, separators, word);
+    return gui::StrToInt(word);
+  };
+  for (int k = 0; k < count; ++k) {
     TsGradStep step;
-    step.Color1 = std::max(0, gui::StrToInt(words[k]));
-    step.Color2 = std::max(0, gui::StrToInt(words[k + 1]));
-    step.Percent = uint8_t(std::clamp(gui::StrToInt(words[k + 2]), 0, 100));
-    step.Mode = gui::StrToInt(words[k + 3]);
+    step.Color1 = std::max(0, number(5 * k + 1));
+    step.Color2 = std::max(0, number(5 * k + 2));
+    step.Percent = uint8_t(std::clamp(number(5 * k + 3), 0, 100));
+    step.Mode = number(5 * k + 4);
     Steps.push_back(step);
   }
 }

@@ -1,4 +1,4 @@
-// Renders the drawing routines and the start-up glyphs side by side and saves the sheet as drawing_sheet.png in the
+// Renders the drawing routines, glow text and the start-up glyphs side by side and saves the sheet as drawing_sheet.png in the
 // working directory (the build directory under ctest), for a look.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "graphics/AlphaImageList.h"
 #include "graphics/DottedFrame.h"
 #include "graphics/Fast32.h"
+#include "graphics/GlowText.h"
 #include "graphics/GlyphList.h"
 #include "graphics/Gradients.h"
 #include "graphics/Resample.h"
@@ -31,7 +32,7 @@ TImage32 ResampleSource() {
   return image;
 }
 
-TEST(DrawingSheet, RendersShadowsFramesGradientsAndResampling) {
+TEST(DrawingSheet, RendersShadowsFramesGradientsResamplingGlyphsAndGlowText) {
   InitializeGradients();
   auto sheet = testing::MakeBitmap(TImage32(460, 330, 0xFFF4F4F4));
   gui::TCanvas* canvas = sheet->Canvas();
@@ -85,6 +86,15 @@ TEST(DrawingSheet, RendersShadowsFramesGradientsAndResampling) {
   InitializeGlyphList();
   for (int i = 0; i < GlyphList()->Count(); ++i) GlyphList()->Draw(canvas, 10 + i * 58, 305, i);
   FinalizeGlyphList();
+
+  // Glow text: the glow under the caption, then the caption itself.
+  const gui::TRect glowRect = gui::Rect(300, 300, 450, 324);
+  std::unique_ptr<gui::TBitmap> mask;
+  DrawGlowText(sheet.get(), "Glow text", glowRect, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
+               GlowOffsetLeft | GlowOffsetUp | GlowOffsetRight | GlowOffsetDown, 4, gui::clRed, mask);
+  canvas->Brush()->SetStyle(gui::bsClear);
+  gui::TRect textRect = glowRect;
+  win::DrawTextA(canvas->Handle(), "Glow text", -1, &textRect, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
 
   TImage32 image = testing::ReadImage(*sheet);
   for (uint32_t& p : image.Pixels) p |= 0xFF000000u;
