@@ -23,8 +23,14 @@ enum TBitmapHandleType : uint8_t { bmDIB, bmDDB };
 enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 
 int BitsPerPixel(TPixelFormat Format);
-// Images whose pixels would take more bytes than this are refused (as GDI refuses them).
+// Images whose pixels would take more bytes than this are refused (as GDI refuses them). A
+// fuzzing build allows less: small files may rightly describe huge images, and decoding
+// those would only cost the fuzzer time.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int64_t MaxImageBytes = int64_t(64) << 20;
+#else
 inline constexpr int64_t MaxImageBytes = int64_t(1) << 30;
+#endif
 
 // A DIB section that no bitmap owns yet: decoders fill it and hand it to TBitmap::AdoptImage.
 // The pixels start zeroed. Freed with the record unless adopted.

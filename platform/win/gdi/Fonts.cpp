@@ -10,7 +10,15 @@
 #include <map>
 #include <tuple>
 
+// GCC names an AddressSanitizer build with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_ASAN 1
+#endif
+#endif
+#if defined(QUORVEX_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -61,7 +69,7 @@ struct FaceFile {
 
 void LoadFontconfig() {
   static const bool loaded = [] {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUORVEX_ASAN)
     __lsan::ScopedDisabler not_ours;  // fontconfig's configuration parser loses a few bytes for good
 #endif
     return FcInit() == FcTrue;

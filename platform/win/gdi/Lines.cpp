@@ -30,7 +30,7 @@ void Stroke::Segment(POINT a, POINT b) {
   if (none) return;
   if (width > 1) {
     const RECT clip = canvas.clip.Bounds();
-    PaintShape(canvas, paint, canvas.dc.s.rop2, StrokeRegion(a, b, width, true, {clip.top - width, clip.bottom + width}));
+    PaintShape(canvas, paint, canvas.dc.s.rop2, StrokeRegion(a, b, width, true, {clip.top, clip.bottom}));
     return;
   }
   const int rop2 = canvas.dc.s.rop2;
@@ -74,8 +74,10 @@ void Stroke::Path(const POINT* pts, int count) {
     for (int i = 0; i + 1 < count; ++i) Segment(pts[i], pts[i + 1]);
     return;
   }
+  // Only the clipped rows are built: a pen as wide as the coordinate range must not cost a
+  // walk over rows that are never painted.
   const RECT clip = canvas.clip.Bounds();
-  const Rows rows{clip.top - width, clip.bottom + width};
+  const Rows rows{clip.top, clip.bottom};
   Region shape;
   for (int i = 0; i + 1 < count; ++i) shape = Region::Combine(shape, StrokeRegion(pts[i], pts[i + 1], width, true, rows), RGN_OR);
   PaintShape(canvas, paint, canvas.dc.s.rop2, shape);
