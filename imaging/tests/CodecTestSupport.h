@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -107,9 +108,10 @@ inline std::string RunTool(const std::string& command) {
   return pclose(pipe) == 0 ? output : std::string();
 }
 
-// The bytes in a new file of the test's temporary folder; its path.
+// The bytes in a new file of the test's temporary folder; its path. The name carries the
+// process id: test processes of other builds may run at the same time in the same folder.
 inline std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
   FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr) << path;
   if (file) {
