@@ -389,6 +389,45 @@ TEST_F(TreeViewTest, LongTreesScrollByWheelBarAndKeys) {
   EXPECT_EQ(hit.flags, TVHT_BELOW);
 }
 
+TEST_F(TreeViewTest, ScrollBarsComeAndGoWithTheContent) {
+  const auto style = [&] { return DWORD(GetWindowLongPtrW(tree, GWL_STYLE)); };
+  Add(u"short");
+  session.PumpUntilIdle();
+  EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+  std::vector<HTREEITEM> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(Add(u"row"));
+  HTREEITEM wide = Add(std::u16string(60, u'W'));
+  session.PumpUntilIdle();
+  ASSERT_TRUE(style() & WS_VSCROLL);
+  ASSERT_TRUE(style() & WS_HSCROLL);
+  SCROLLINFO v{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &v));
+  EXPECT_EQ(v.nMax, 41);
+  EXPECT_EQ(int(v.nPage), int(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0)));
+
+  SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), rows[0]);
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &v));
+  EXPECT_EQ(v.nPos, 1);
+
+  const int indent = int(SendMessageW(tree, TVM_GETINDENT, 0, 0));
+  SendMessageW(tree, WM_VSCROLL, SB_BOTTOM, 0);
+  const int left = ItemRect(wide).left;
+  SendMessageW(tree, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(ItemRect(wide).left, left - indent);
+  SendMessageW(tree, WM_HSCROLL, SB_RIGHT, 0);
+  SCROLLINFO h{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &h));
+  EXPECT_EQ(h.nPos, h.nMax - int(h.nPage) + 1);
+  RECT client;
+  GetClientRect(tree, &client);
+  EXPECT_EQ(ItemRect(wide).right, client.right);  // the end of the widest label in view
+
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  session.PumpUntilIdle();
+  EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+}
+
 TEST_F(TreeViewTest, PaintsButtonsLinesAndSelection) {
   HTREEITEM a = Add(u"alpha", TVI_ROOT, TVI_LAST, 0, 1);
   HTREEITEM b = Add(u"beta");

@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "platform/win/Kernel.h"
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
@@ -325,6 +326,13 @@ void HScroll(HWND hwnd, WORD code, int position) {
   }
 }
 
+// The thumb's position: the bar's own (32 bits) while it is dragged, else the message's.
+int TrackPosition(HWND hwnd, int bar, WPARAM wParam) {
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  if (LOWORD(wParam) == SB_THUMBTRACK && GetScrollInfo(hwnd, bar, &info)) return info.nTrackPos;
+  return int16_t(HIWORD(wParam));
+}
+
 LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM lParam) {
   const COLORREF old = slot;
   slot = COLORREF(lParam) == CLR_NONE ? CLR_NONE : COLORREF(lParam) & 0xFFFFFF;
@@ -385,8 +393,8 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       t.keyHandled = false;
       return 0;
     case WM_MOUSEWHEEL: ScrollTo(hwnd, t.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
-    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
-    case WM_HSCROLL: HScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
+    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_VERT, wParam)); return 0;
+    case WM_HSCROLL: HScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_HORZ, wParam)); return 0;
 
     case TVM_INSERTITEMW: return Insert(hwnd, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));
     case TVM_DELETEITEM: {
@@ -498,7 +506,17 @@ void Layout(HWND hwnd) {
   t.inLayout = false;
 }
 
-void UpdateScrollBars(HWND) {}
+void UpdateScrollBars(HWND hwnd) {
+  Tree& t = State(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, int(Rows(t).size()) - 1),
+               UINT(std::max(1, VisibleCount(hwnd))), t.top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+  SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, t.widest - 1), UINT(std::max<LONG>(1, client.right)),
+               t.xOffset, 0};
+  SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+}
 
 }  // namespace treeview
 
