@@ -238,6 +238,33 @@ TEST_F(ListViewTest, KeepsItemsSortedByCaption) {
   EXPECT_EQ(Text(3), u"/C/three.png");
 }
 
+TEST_F(ListViewTest, SmallImagesDrawBeforeTheCaption) {
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int i = 0; i < 256; ++i) static_cast<uint32_t*>(bits)[i] = 0x00FF0000;
+  ASSERT_EQ(ImageList_Add(images, picture, nullptr), 0);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  Add(u"a");
+  Add(u"b");
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iImage = 0;
+  SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  session.PumpUntilIdle();
+  RECT rows[2]{};
+  for (int row : {0, 1}) SendMessageW(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rows[row]));
+  EXPECT_GE(rows[0].bottom - rows[0].top, 17);  // rows make room for the image
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_EQ(session.PixelAt(list, 10, (rows[0].top + rows[0].bottom) / 2), red);
+  EXPECT_NE(session.PixelAt(list, 10, (rows[1].top + rows[1].bottom) / 2), red);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  ImageList_Destroy(images);
+  DeleteObject(picture);
+}
+
 TEST_F(ListViewTest, ClickSelectsTheRowThenReportsTheClick) {
   Add(u"a");
   Add(u"b");

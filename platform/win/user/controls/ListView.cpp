@@ -47,7 +47,17 @@ int RowHeight(HWND hwnd) {
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
-  return std::max<int>(tm.tmHeight, 8) + 3;
+  int iconHeight = 0, iconWidth = 0;
+  if (HANDLE images = State(hwnd).smallImages)
+    ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(images), &iconWidth, &iconHeight);
+  return std::max({int(tm.tmHeight) + 3, 11, iconHeight + 1});
+}
+
+// The width that the first column keeps for its small image (none without an image list).
+int ImageWidth(const ListView& lv) {
+  int width = 0, height = 0;
+  if (!lv.smallImages || !ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lv.smallImages), &width, &height)) return 0;
+  return width + 2;
 }
 
 int HeaderHeight(HWND hwnd) { return RowHeight(hwnd) + 3; }
@@ -321,13 +331,21 @@ void Paint(HWND hwnd, HDC dc) {
       cell.right = std::min<LONG>(cell.right, l.rows.right);
       if (cell.right <= cell.left) continue;
       const std::u16string text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : std::u16string();
-      RECT textRect{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
+      const int imageWidth = c == 0 ? ImageWidth(lv) : 0;
+      if (imageWidth && item.image >= 0) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lv.smallImages), &cx, &cy);
+        ImageList_Draw(reinterpret_cast<HIMAGELIST>(lv.smallImages), item.image, dc, cell.left + 2,
+                       y + (l.rowHeight - cy) / 2, ILD_TRANSPARENT);
+      }
+      RECT textRect{cell.left + 2 + imageWidth, cell.top, cell.right - 2, cell.bottom};
       if (selected && (fullRow || c == 0)) {
         RECT mark = cell;
+        mark.left += imageWidth;
         if (!fullRow) {
           SIZE extent{};
           GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
-          mark.right = std::min<LONG>(cell.right, cell.left + extent.cx + 4);
+          mark.right = std::min<LONG>(cell.right, mark.left + extent.cx + 4);
         }
         FillRect(dc, &mark, GetSysColorBrush(lv.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
       }
