@@ -146,8 +146,8 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
   Native(u"Static", u"", SS_ETCHEDVERT, {450, 138, 452, 258});
   Native(u"Edit", u"Edit", ES_AUTOHSCROLL, {460, 138, 584, 159}, WS_EX_CLIENTEDGE);
   HWND listBox = Native(u"ListBox", u"", 0, {460, 166, 584, 258}, WS_EX_CLIENTEDGE);
-  for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma"})
-    SendMessageW(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (const char* item : {"Alpha", "Beta", "Gamma"})
+    SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SendMessageW(listBox, LB_SETCURSEL, 1, 0);
 
   // The other controls.
