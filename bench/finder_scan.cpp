@@ -16,8 +16,8 @@
 
 #include "app/About.h"
 #include "app/Unit1.h"
+#include "bench/LibjpegAlone.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/JpegLibrary.h"
 #include "platform/gui/ModuleInit.h"
 
 namespace {
@@ -70,31 +70,13 @@ const Folder& TheFolder() {
   return folder;
 }
 
-// libjpeg alone: each file read and decoded with the same settings into a B, G, R buffer.
+// libjpeg alone: each file read whole and decoded (bench/LibjpegAlone.h).
 void DecodeAlone(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   std::vector<uint8_t> bytes(size_t(in.tellg()));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  jpeg_decompress_struct c;
-  jpeg_error_mgr errors;
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&c);
-  jpeg_mem_src(&c, bytes.data(), bytes.size());
-  jpeg_read_header(&c, true);
-  c.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&c);
-  const size_t stride = size_t(c.output_width) * 3;
-  std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
-  while (c.output_scanline < c.output_height) {
-    JSAMPROW rows[16];
-    const JDIMENSION n = std::min<JDIMENSION>(16, c.output_height - c.output_scanline);
-    for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
-    jpeg_read_scanlines(&c, rows, n);
-  }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  benchmark::DoNotOptimize(pixels.get());
+  bench::DecodeWithLibjpegAlone(bytes);
 }
 
 // The finder started as the program starts it, its folder set as the picker sets it.

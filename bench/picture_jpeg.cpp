@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/LibjpegAlone.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/JPEGImage.h"
-#include "platform/gui/JpegLibrary.h"
 #include "platform/gui/Picture.h"
 
 namespace {
@@ -58,29 +58,6 @@ const Sample& TheSample() {
   return sample;
 }
 
-// libjpeg alone: the same bytes decoded with the same settings into a fresh B, G, R buffer.
-void DecodeAlone(const std::vector<uint8_t>& bytes) {
-  jpeg_decompress_struct c;
-  jpeg_error_mgr errors;
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&c);
-  jpeg_mem_src(&c, bytes.data(), bytes.size());
-  jpeg_read_header(&c, true);
-  c.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&c);
-  const size_t stride = size_t(c.output_width) * 3;
-  std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
-  while (c.output_scanline < c.output_height) {
-    JSAMPROW rows[16];
-    const JDIMENSION n = std::min<JDIMENSION>(16, c.output_height - c.output_scanline);
-    for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
-    jpeg_read_scanlines(&c, rows, n);
-  }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  benchmark::DoNotOptimize(pixels.get());
-}
-
 // The finder's road: a picture per file, loaded by extension, drawn into its 24-bit bitmap.
 void LoadAndDraw(const std::string& path, gui::TBitmap& target) {
   gui::TPicture picture;
@@ -97,7 +74,7 @@ double ThreadSeconds() {
 }
 
 void BM_LibjpegAlone(benchmark::State& state) {
-  for (auto _ : state) DecodeAlone(TheSample().bytes);
+  for (auto _ : state) bench::DecodeWithLibjpegAlone(TheSample().bytes);
 }
 BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond);
 
@@ -120,7 +97,7 @@ void BM_PictureOverLibjpeg(benchmark::State& state) {
   double alone = 0, picture = 0;
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    DecodeAlone(TheSample().bytes);
+    bench::DecodeWithLibjpegAlone(TheSample().bytes);
     const double middle = ThreadSeconds();
     LoadAndDraw(TheSample().path, target);
     alone += middle - start;

@@ -23,6 +23,18 @@ protected:
         return it->hwnd;
     return nullptr;
   }
+  // A click on a frame's box: press and release are queued before pumping, since the press
+  // starts the modal loop that tracks the box.
+  void ClickBox(POINT at) {
+    session.MoveMouse(at);
+    display::InputEvent e;
+    e.pt = at;
+    e.kind = display::InputEvent::ButtonDown;
+    DeliverInput(e);
+    e.kind = display::InputEvent::ButtonUp;
+    DeliverInput(e);
+    session.PumpUntilIdle();
+  }
 };
 
 TEST_F(InputTest, ClickReachesTheRightChild) {
@@ -127,15 +139,7 @@ TEST_F(InputTest, CloseBoxClosesTheWindow) {
   HWND framed = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {500, 100, 800, 300});
   RECT r;
   GetWindowRect(framed, &r);
-  const POINT closeBox{r.right - 4 - 2 - 8, r.top + 4 + 9};
-  session.MoveMouse(closeBox);
-  display::InputEvent e;
-  e.pt = closeBox;
-  e.kind = display::InputEvent::ButtonDown;
-  DeliverInput(e);
-  e.kind = display::InputEvent::ButtonUp;
-  DeliverInput(e);
-  session.PumpUntilIdle();
+  ClickBox({r.right - 4 - 2 - 8, r.top + 4 + 9});
   EXPECT_FALSE(IsWindow(framed));
   EXPECT_EQ(Count(framed, WM_CLOSE), 1);
 }
@@ -150,15 +154,7 @@ TEST_F(InputTest, GreyedMaximiseBoxIgnoresClicks) {
   while (maxBox.x > 0 && SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(r.left + maxBox.x, r.top + maxBox.y)) != HTMAXBUTTON)
     --maxBox.x;
   ASSERT_GT(maxBox.x, 0);
-  const POINT at{r.left + maxBox.x, r.top + maxBox.y};
-  session.MoveMouse(at);
-  display::InputEvent e;
-  e.pt = at;
-  e.kind = display::InputEvent::ButtonDown;
-  DeliverInput(e);
-  e.kind = display::InputEvent::ButtonUp;
-  DeliverInput(e);
-  session.PumpUntilIdle();
+  ClickBox({r.left + maxBox.x, r.top + maxBox.y});
   EXPECT_FALSE(IsZoomed(framed));
   EXPECT_EQ(Count(framed, WM_SYSCOMMAND), 0);
 }
