@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -85,6 +86,11 @@ struct X11Backend::Impl {
   void Perform(const std::vector<Action>& actions);
   void CloseAfterLoss();
 
+  // The CLIPBOARD selection (Selection.cpp); lock held.
+  bool SelectionEvent(const XEvent& event);  // false: not one of ours
+  void Serve(const XSelectionRequestEvent& request);
+  void Answered(const XSelectionEvent& answer);
+
   std::unique_ptr<x11::Connection> c;
   Window syncWindow = 0;
   std::map<win::HWND, std::unique_ptr<Win>> windows;
@@ -107,6 +113,17 @@ struct X11Backend::Impl {
   std::mutex syncMutex;
   std::condition_variable synced;
   uint64_t syncSent = 0, syncSeen = 0;
+
+  // The clipboard: the window owning CLIPBOARD for us and receiving other owners' text,
+  // the text we offer, and the one fetch under way (answered by the reader).
+  Window selectionWindow = 0;
+  std::optional<std::string> clipboardText;
+  Window unansweredOwner = 0;  // an owner that let a fetch time out: not asked again
+  std::mutex fetchMutex;       // one fetch at a time
+  std::mutex answerMutex;
+  std::condition_variable answered;
+  bool answerArrived = false;
+  std::optional<std::string> answer;
 
   std::atomic<bool> stopping{false};
   std::thread reader;

@@ -66,7 +66,12 @@ Atoms InternAtoms(Display* display, int screen) {
                          "_MOTIF_WM_HINTS",
                          windowManager.c_str(),
                          compositor.c_str(),
-                         "_QUORVEX_SYNC"};
+                         "_QUORVEX_SYNC",
+                         "CLIPBOARD",
+                         "TARGETS",
+                         "TEXT",
+                         "INCR",
+                         "_QUORVEX_SELECTION"};
   constexpr int kCount = sizeof(names) / sizeof(names[0]);
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   Atom atoms[kCount];
@@ -75,7 +80,9 @@ Atoms InternAtoms(Display* display, int screen) {
   Atom* fields[] = {&result.wmProtocols,  &result.wmDeleteWindow, &result.wmName,          &result.wmState,
                     &result.netWmName,    &result.utf8String,     &result.netWmPid,        &result.netWmWindowType,
                     &result.typeNormal,   &result.typeDialog,     &result.typeUtility,     &result.motifWmHints,
-                    &result.windowManager, &result.compositor,    &result.sync};
+                    &result.windowManager, &result.compositor,    &result.sync,
+                    &result.clipboard,    &result.targets,        &result.text,            &result.incr,
+                    &result.selection};
   for (int i = 0; i < kCount; ++i) *fields[i] = atoms[i];
   return result;
 }

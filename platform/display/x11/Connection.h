@@ -14,7 +14,8 @@ namespace display::x11 {
 
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, wmName, wmState, netWmName, utf8String, netWmPid, netWmWindowType, typeNormal,
-      typeDialog, typeUtility, motifWmHints, windowManager, compositor, sync;
+      typeDialog, typeUtility, motifWmHints, windowManager, compositor, sync, clipboard, targets, text, incr,
+      selection;  // the property selections we ask for are delivered to
 };
 
 class Connection {

@@ -91,6 +91,7 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
     actions.push_back(a);
     return;
   }
+  if (SelectionEvent(e)) return;
   auto found = byId.find(e.xany.window);
   if (found == byId.end()) return;
   Win& w = *found->second;
@@ -171,6 +172,7 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
       a.input.kind = e.type == KeyPress ? InputEvent::KeyDown : InputEvent::KeyUp;
       a.input.vk = key.vk;
       a.input.extended = key.extended;
+      if (e.type == KeyPress) a.input.text = x11::TypedText(e.xkey);
       actions.push_back(a);
       if (e.type == KeyPress)
         keysDown.insert(key.vk);

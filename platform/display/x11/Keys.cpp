@@ -53,7 +53,29 @@ VirtualKey FromSymbol(KeySym sym) {
   return {};
 }
 
+// The Unicode character of a key symbol: Latin-1 symbols are their code points, and
+// symbols from 0x1000100 up carry one. Others type nothing here.
+char32_t CharacterOf(KeySym sym) {
+  constexpr KeySym kUnicodeSymbols = 0x1000000;
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return char32_t(sym);
+  if (sym >= kUnicodeSymbols + 0x100 && sym <= kUnicodeSymbols + 0x10FFFF) {
+    const char32_t c = char32_t(sym - kUnicodeSymbols);
+    return c >= 0xD800 && c <= 0xDFFF ? 0 : c;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::u16string TypedText(XKeyEvent& event) {
+  if (event.state & ControlMask) return {};
+  KeySym sym = NoSymbol;
+  XLookupString(&event, nullptr, 0, &sym, nullptr);
+  const char32_t c = CharacterOf(sym);
+  if (!c) return {};
+  if (c < 0x10000) return std::u16string(1, char16_t(c));
+  return {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+}
 
 VirtualKey TranslateKey(XKeyEvent& event) {
   KeySym sym = XLookupKeysym(&event, 0);

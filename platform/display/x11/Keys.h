@@ -1,6 +1,8 @@
 #pragma once
 // X key events as Windows virtual keys: the key's unshifted symbol names the key, as a
 // virtual-key code names a key and not a character; keypad keys follow Num Lock.
+#include <string>
+
 #include "platform/display/x11/Xlib.h"
 #include "platform/win/Types.h"
 
@@ -13,5 +15,9 @@ struct VirtualKey {
 
 // Lock held (reads the connection's keyboard mapping).
 VirtualKey TranslateKey(XKeyEvent& event);
+// Lock held. The character a key press types under its modifiers (UTF-16); empty for
+// keys that type none, control characters and Ctrl combinations, which the window
+// manager derives from the virtual key.
+std::u16string TypedText(XKeyEvent& event);
 
 }  // namespace display::x11

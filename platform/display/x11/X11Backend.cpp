@@ -101,6 +101,8 @@ X11Backend::Impl::Impl(std::unique_ptr<x11::Connection> connection)
   Guard guard(*c);
   XSetWindowAttributes attributes{};
   syncWindow = XCreateWindow(c->display, c->root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+  selectionWindow =
+      XCreateWindow(c->display, c->root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
   reader = std::thread([this] { Read(); });
 }
 
@@ -113,6 +115,7 @@ X11Backend::Impl::~Impl() {
   if (c->Lost()) return;
   for (const auto& [shape, xc] : cursors) XFreeCursor(c->display, xc);
   XDestroyWindow(c->display, syncWindow);
+  XDestroyWindow(c->display, selectionWindow);
 }
 
 X11Backend::Impl::Win* X11Backend::Impl::Find(win::HWND hwnd) {

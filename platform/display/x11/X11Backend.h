@@ -29,6 +29,10 @@ public:
   void SetTitle(win::HWND hwnd, const std::string& utf8) override;
   void Present(win::HWND hwnd, const win::RECT& dirty) override;
   void SetCursorShape(CursorShape shape) override;
+  // The program's clipboard text is the X CLIPBOARD selection's; another X client's
+  // selection is fetched as UTF8_STRING, waiting at most a second for its answer.
+  void ClipboardChanged(const std::optional<std::string>& utf8) override;
+  ForeignClipboard ForeignClipboardText() override;
 
   // What went to the server since the last reset: Present calls, exposed areas put
   // again, and the pixels sent for both.

@@ -5,6 +5,7 @@
 // and close requests back through win::DeliverInput. Backend calls are made on the
 // thread that changed the window, never with the window manager's lock held.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct InputEvent {
   win::UINT scan = 0;
   bool extended = false;
   win::HWND window = nullptr;  // Close: the top-level window to close
+  // KeyDown: the characters the display's keyboard layout makes of the press (UTF-16);
+  // empty: the window manager's own layout derives them from the virtual key.
+  std::u16string text;
 };
 
 // How a top-level window is to be shown. `pixels` stays valid until the next call
@@ -61,6 +65,16 @@ public:
   virtual void SetCursorShape(CursorShape shape) = 0;
   // The screen changed outside any window (drawing on the screen DC).
   virtual void ScreenDrawn(const win::RECT& area) { (void)area; }
+
+  // The program's clipboard changed: its text (UTF-8), or none. A display shared with
+  // other programs offers the text to them.
+  virtual void ClipboardChanged(const std::optional<std::string>& utf8) { (void)utf8; }
+  // What another program put on the display's clipboard since the program last did.
+  struct ForeignClipboard {
+    bool foreign = false;              // false: the program's own clipboard stands
+    std::optional<std::string> utf8;  // its text; none when it has none or did not answer in time
+  };
+  virtual ForeignClipboard ForeignClipboardText() { return {}; }
 };
 
 }  // namespace display

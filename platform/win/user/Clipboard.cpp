@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Backend.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 
@@ -30,6 +32,9 @@ struct Clipboard {
   HWND owner = nullptr;
   std::vector<Entry> entries;
   std::vector<std::string> names;  // registered formats, from 0xC000
+  bool changed = false;            // since it was opened: the display is told on closing
+  // The other program's clipboard the entries were taken from (none: the program's own).
+  std::optional<display::Backend::ForeignClipboard> imported;
 };
 
 Clipboard& Board() {
@@ -102,6 +107,37 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
+// The text the program's clipboard holds, as the display offers it to other programs.
+std::optional<std::string> TextOf(Clipboard& c) {
+  if (const Entry* e = Find(c, CF_UNICODETEXT); e && e->data) return Utf16ToUtf8(ReadText<char16_t>(e->data));
+  if (const Entry* e = Find(c, CF_TEXT); e && e->data) return ReadText<char>(e->data);
+  return std::nullopt;
+}
+
+// Lock not held; the caller has the clipboard open, or nobody has. When another program
+// took the display's clipboard, its text becomes the clipboard's only data.
+void FollowDisplay(Clipboard& c) {
+  display::Backend* backend = GetDisplayBackend();
+  if (!backend) return;
+  const display::Backend::ForeignClipboard foreign = backend->ForeignClipboardText();
+  if (!foreign.foreign) return;
+  std::lock_guard lock(c.mutex);
+  if (c.open && !OpenedByCaller(c)) return;  // opened by another thread meanwhile
+  if (c.imported && c.imported->utf8 == foreign.utf8) return;  // handed out blocks stay valid
+  FreeAll(c);
+  c.owner = nullptr;
+  if (foreign.utf8) c.entries.push_back({CF_UNICODETEXT, MakeText(Utf8ToUtf16(*foreign.utf8)), false});
+  c.imported = foreign;
+}
+
+void FollowDisplayWhenClosed(Clipboard& c) {
+  {
+    std::lock_guard lock(c.mutex);
+    if (c.open) return;
+  }
+  FollowDisplay(c);
+}
+
 BOOL Denied() {
   SetLastError(ERROR_ACCESS_DENIED);
   return FALSE;
@@ -113,18 +149,31 @@ BOOL OpenClipboard(HWND owner) {
   Clipboard& c = Board();
   std::lock_guard lock(c.mutex);
   if (c.open && (c.openThread != GetCurrentThreadId() || c.opener != owner)) return Denied();
+  const bool already = c.open;
   c.open = true;
   c.openThread = GetCurrentThreadId();
   c.opener = owner;
+  if (!already) {
+    c.changed = false;
+    c.mutex.unlock();
+    FollowDisplay(c);
+    c.mutex.lock();
+  }
   return TRUE;
 }
 
 BOOL CloseClipboard() {
   Clipboard& c = Board();
-  std::lock_guard lock(c.mutex);
+  std::unique_lock lock(c.mutex);
   if (!OpenedByCaller(c)) return Denied();
   c.open = false;
   c.opener = nullptr;
+  if (!c.changed) return TRUE;
+  c.changed = false;
+  c.imported.reset();
+  const std::optional<std::string> text = TextOf(c);
+  lock.unlock();
+  if (display::Backend* backend = GetDisplayBackend()) backend->ClipboardChanged(text);
   return TRUE;
 }
 
@@ -140,6 +189,7 @@ BOOL EmptyClipboard() {
   if (previous && IsWindow(previous)) SendMessageW(previous, WM_DESTROYCLIPBOARD, 0, 0);
   std::lock_guard lock(c.mutex);
   FreeAll(c);
+  c.changed = true;
   return TRUE;
 }
 
@@ -164,6 +214,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   } else {
     c.entries.push_back({format, data, false});
   }
+  c.changed = true;
   return data;
 }
 
@@ -180,6 +231,7 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   Clipboard& c = Board();
+  FollowDisplayWhenClosed(c);
   std::lock_guard lock(c.mutex);
   const std::vector<UINT> formats = Formats(c);
   return format && std::ranges::find(formats, format) != formats.end();
@@ -201,6 +253,7 @@ UINT EnumClipboardFormats(UINT format) {
 
 int CountClipboardFormats() {
   Clipboard& c = Board();
+  FollowDisplayWhenClosed(c);
   std::lock_guard lock(c.mutex);
   return int(Formats(c).size());
 }

@@ -229,6 +229,7 @@ void NoteInputMessage(ThreadQueue& queue, const MSG& msg) {
   const UINT m = msg.message;
   if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_KEYUP || m == WM_SYSKEYUP) {
     SetKey(keys, UINT(msg.wParam) & 0xFF, m == WM_KEYDOWN || m == WM_SYSKEYDOWN);
+    KeyMessageRetrieved(queue.threadId, msg);
     return;
   }
   const UINT client = (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) ? m + kNcOffset : m;
@@ -284,6 +285,7 @@ void DeliverInput(const display::InputEvent& event) {
   raw.keys = MouseKeys(user.asyncKeys);
   ThreadQueue* queue = FindQueue(ThreadFor(event));
   if (!queue) return;
+  if (event.kind == Kind::KeyDown && !event.text.empty()) NoteTypedText(queue->threadId, raw.vk, raw.time, event.text);
   auto& pending = queue->raw;
   if (raw.kind == RawInput::MouseMove && !pending.empty() && pending.back().kind == RawInput::MouseMove)
     pending.back() = raw;

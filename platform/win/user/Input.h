@@ -1,6 +1,8 @@
 #pragma once
 // Keyboard and mouse: virtual-key codes, key state, capture, focus and activation,
 // mouse tracking and the keyboard layout (US).
+#include <string>
+
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
 
@@ -129,6 +131,11 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 BOOL MessageBeep(UINT type);  // no sound; counted for tests
 namespace detail {
 UINT MessageBeepCount();
+// System lock held. The characters the display's keyboard layout made of a key press of
+// `vk` at `time` for a window of `thread`; once the key message made of it is retrieved
+// (KeyMessageRetrieved), ToUnicode answers them for that key instead of the US layout's.
+void NoteTypedText(DWORD thread, UINT vk, DWORD time, const std::u16string& text);
+void KeyMessageRetrieved(DWORD thread, const MSG& msg);
 }
 
 }  // namespace win

@@ -1,7 +1,11 @@
 // Key state and the US keyboard layout.
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <map>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/UserState.h"
 
@@ -42,6 +46,25 @@ constexpr Scan kScans[] = {
     {VK_RIGHT, 0x4D}, {VK_ADD, 0x4E}, {VK_END, 0x4F}, {VK_DOWN, 0x50}, {VK_NEXT, 0x51},
     {VK_INSERT, 0x52}, {VK_DELETE, 0x53}, {VK_F12, 0x58},
 };
+
+// What the display's layout typed, per thread: presses whose key messages wait in the
+// queue, and the last key press retrieved.
+struct Typing {
+  struct Press {
+    UINT vk;
+    DWORD time;
+    std::u16string text;
+  };
+  std::deque<Press> pending;
+  UINT lastVk = 0;
+  std::u16string lastText;  // empty: the US layout answers
+};
+constexpr size_t kMostPending = 64;  // presses whose messages a hook dropped are forgotten
+
+std::map<DWORD, Typing>& Typed() {
+  static std::map<DWORD, Typing> typed;
+  return typed;
+}
 
 bool Down(const BYTE* state, UINT vk) { return state[vk] & 0x80; }
 
@@ -100,8 +123,43 @@ BOOL SetKeyboardState(const BYTE* state) {
   return TRUE;
 }
 
+namespace detail {
+
+void NoteTypedText(DWORD thread, UINT vk, DWORD time, const std::u16string& text) {
+  Typing& t = Typed()[thread];
+  if (t.pending.size() == kMostPending) t.pending.pop_front();
+  t.pending.push_back({vk, time, text});
+}
+
+void KeyMessageRetrieved(DWORD thread, const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
+  auto found = Typed().find(thread);
+  if (found == Typed().end()) return;
+  Typing& t = found->second;
+  t.lastVk = UINT(msg.wParam);
+  t.lastText.clear();
+  auto press = std::ranges::find_if(t.pending, [&](const Typing::Press& p) {
+    return p.vk == UINT(msg.wParam) && p.time == msg.time;
+  });
+  if (press == t.pending.end()) return;
+  t.lastText = std::move(press->text);
+  t.pending.erase(press);
+}
+
+}  // namespace detail
+
 int ToUnicode(UINT vk, UINT, const BYTE* keyState, WCHAR* buffer, int bufferSize, UINT) {
   if (!keyState || !buffer || bufferSize <= 0 || vk > 255) return 0;
+  {
+    auto lock = detail::LockSystem();
+    auto found = Typed().find(GetCurrentThreadId());
+    if (found != Typed().end() && found->second.lastVk == vk && !found->second.lastText.empty()) {
+      const std::u16string& text = found->second.lastText;
+      const int n = std::min(int(text.size()), bufferSize);
+      std::copy_n(text.begin(), n, buffer);
+      return n;
+    }
+  }
   const WCHAR c = CharOf(vk, keyState);
   if (!c) return 0;
   buffer[0] = c;
