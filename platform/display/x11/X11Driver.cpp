@@ -1,15 +1,110 @@
 #include "platform/display/x11/X11Driver.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include <poll.h>
 
 #include "platform/display/x11/Xlib.h"
 
 namespace display {
+namespace {
+
+// Another program holding the clipboard, on a connection of its own.
+class ClipboardOwner {
+public:
+  ClipboardOwner(Display* display, std::string text, bool answer)
+      : display_(display), text_(std::move(text)), answer_(answer) {
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    targets_ = XInternAtom(display_, "TARGETS", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+    XSync(display_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~ClipboardOwner() {
+    stop_ = true;
+    thread_.join();
+    XCloseDisplay(display_);
+  }
+
+private:
+  void Serve() {
+    while (!stop_) {
+      while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == SelectionRequest && answer_) Answer(e.xselectionrequest);
+      }
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+  }
+
+  void Answer(const XSelectionRequestEvent& r) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = r.property;
+    if (r.target == utf8_) {
+      XChangeProperty(display_, r.requestor, r.property, utf8_, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+    } else if (r.target == targets_) {
+      const Atom offered[] = {targets_, utf8_};
+      XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 2);
+    } else {
+      reply.property = None;
+    }
+    XSendEvent(display_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(display_);
+  }
+
+  Display* const display_;
+  const std::string text_;
+  const bool answer_;
+  Window window_ = 0;
+  Atom clipboard_ = 0, targets_ = 0, utf8_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A key code without symbols, given `sym` (and its capital); 0 when none is spare.
+KeyCode SpareKeyFor(Display* d, KeySym sym) {
+  int first = 0, last = 0, perCode = 0;
+  XDisplayKeycodes(d, &first, &last);
+  KeySym* map = XGetKeyboardMapping(d, KeyCode(first), last - first + 1, &perCode);
+  if (!map) return 0;
+  KeyCode spare = 0;
+  for (int code = last; code >= first && !spare; --code) {
+    const KeySym* syms = map + size_t(code - first) * size_t(perCode);
+    if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) spare = KeyCode(code);
+  }
+  XFree(map);
+  if (!spare) return 0;
+  KeySym cases[2];
+  XConvertCase(sym, &cases[0], &cases[1]);
+  XChangeKeyboardMapping(d, spare, 2, cases, 1);
+  XSync(d, False);
+  return spare;
+}
+
+}  // namespace
 
 struct X11Driver::Impl {
   Display* display = nullptr;
   Window root = 0;
   Window compositor = 0;
+  std::string name;
+  Window requestor = 0;  // receives the clipboard text it asks for
+  std::unique_ptr<ClipboardOwner> clipboardOwner;
 
   ~Impl() {
     if (display) XCloseDisplay(display);
@@ -29,6 +124,7 @@ std::unique_ptr<X11Driver> X11Driver::Open(const char* name, std::string* error)
     return nullptr;
   }
   impl->root = DefaultRootWindow(impl->display);
+  impl->name = name ? name : "";
   return std::unique_ptr<X11Driver>(new X11Driver(std::move(impl)));
 }
 
@@ -49,7 +145,9 @@ void X11Driver::Click(int x, int y, unsigned button) {
 
 bool X11Driver::Key(const std::string& keysymName, bool down) {
   const KeySym sym = XStringToKeysym(keysymName.c_str());
-  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(impl_->display, sym);
+  if (sym == NoSymbol) return false;
+  KeyCode code = XKeysymToKeycode(impl_->display, sym);
+  if (!code) code = SpareKeyFor(impl_->display, sym);
   if (!code) return false;
   XTestFakeKeyEvent(impl_->display, code, down ? True : False, CurrentTime);
   return true;
@@ -163,6 +261,40 @@ void X11Driver::ClaimCompositor() {
   if (!impl_->compositor) impl_->compositor = XCreateSimpleWindow(d, impl_->root, 0, 0, 1, 1, 0, 0, 0);
   const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
   XSetSelectionOwner(d, XInternAtom(d, name.c_str(), False), impl_->compositor, CurrentTime);
+}
+
+std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs) {
+  Display* d = impl_->display;
+  if (!impl_->requestor) impl_->requestor = XCreateSimpleWindow(d, impl_->root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(d, "DRIVER_CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), utf8, property, impl_->requestor, CurrentTime);
+  XFlush(d);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  XEvent e;
+  while (!XCheckTypedWindowEvent(d, impl_->requestor, SelectionNotify, &e)) {
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, 10);
+  }
+  if (e.xselection.property == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> text;
+  if (XGetWindowProperty(d, impl_->requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
+                         &after, &data) == Success &&
+      data && type == utf8 && format == 8)
+    text.emplace(reinterpret_cast<const char*>(data), items);
+  if (data) XFree(data);
+  return text;
+}
+
+void X11Driver::OwnClipboard(const std::string& utf8, bool answer) {
+  impl_->clipboardOwner.reset();
+  Display* own = XOpenDisplay(impl_->name.empty() ? nullptr : impl_->name.c_str());
+  if (own) impl_->clipboardOwner = std::make_unique<ClipboardOwner>(own, utf8, answer);
 }
 
 void X11Driver::Sync() { XSync(impl_->display, False); }

@@ -4,6 +4,7 @@
 // moves and focus changes as an X window manager makes them, and screenshots. Tests of
 // the X11 display drive real X events with it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/win/Surface.h"
@@ -22,7 +23,9 @@ public:
   void MovePointer(int x, int y);
   void Button(unsigned button, bool down);
   void Click(int x, int y, unsigned button = 1);
-  // Keys by X key symbol name ("a", "Return", "KP_7", "F5"); false when no key makes it.
+  // Keys by X key symbol name ("a", "Return", "KP_7", "F5", "odiaeresis"). A symbol no
+  // key makes is put on a spare key first, as a user's keyboard layout would have it;
+  // false for an unknown name or when no key is spare.
   bool Key(const std::string& keysymName, bool down);
   bool Tap(const std::string& keysymName);
 
@@ -52,6 +55,13 @@ public:
   unsigned long FocusedWindow();  // where the keyboard goes
   // Makes layered windows believe a compositing manager runs (until the driver closes).
   void ClaimCompositor();
+
+  // Another program's clipboard: the CLIPBOARD selection's text as UTF8_STRING (none: no
+  // owner, no text, or no answer within `timeoutMs`).
+  std::optional<std::string> ReadClipboard(int timeoutMs = 3000);
+  // Takes CLIPBOARD with `utf8`, answering requests for it from a connection and thread of
+  // its own until the driver closes; `answer` false: an owner that never answers.
+  void OwnClipboard(const std::string& utf8, bool answer = true);
 
   // Waits until the server has carried out everything asked of it so far.
   void Sync();

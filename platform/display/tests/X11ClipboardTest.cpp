@@ -1,0 +1,98 @@
+// The clipboard's text shared with other X clients through the CLIPBOARD selection; the
+// driver's connection plays the other program.
+#include <cstring>
+
+#include "platform/display/tests/X11TestSupport.h"
+#include "platform/win/kernel/GlobalMemory.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Clipboard.h"
+
+namespace display::testing {
+namespace {
+
+using namespace win;
+
+const char kText[] = "Gr\xC3\xB6\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Größe 日本"
+
+class X11ClipboardTest : public X11Test {
+protected:
+  void TearDown() override {
+    if (!IsSkipped()) Put(0, "");  // the next test starts from an empty clipboard
+    X11Test::TearDown();
+  }
+
+  // Puts `utf8` on the clipboard as `format` (0: empties it).
+  static void Put(UINT format, const std::string& utf8) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (format == CF_TEXT) SetClipboardData(CF_TEXT, Block(utf8.c_str(), utf8.size() + 1));
+    if (format == CF_UNICODETEXT) {
+      const std::u16string text = Utf8ToUtf16(utf8);
+      SetClipboardData(CF_UNICODETEXT, Block(text.c_str(), (text.size() + 1) * sizeof(char16_t)));
+    }
+    CloseClipboard();
+  }
+
+  static HANDLE Block(const void* bytes, size_t size) {
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    return block;
+  }
+
+  // The clipboard's text as the program reads it (none: no such format).
+  static std::optional<std::u16string> Read() {
+    if (!OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::u16string> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const char16_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+};
+
+TEST_F(X11ClipboardTest, OtherClientsReadTheProgramsTextAsUtf8) {
+  for (UINT format : {CF_UNICODETEXT, CF_TEXT}) {
+    SCOPED_TRACE(format);
+    Put(format, kText);
+    EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>(kText));
+  }
+  Put(0, "");  // no text: other clients get none
+  EXPECT_EQ(driver->ReadClipboard(), std::nullopt);
+}
+
+TEST_F(X11ClipboardTest, AnotherOwnersTextBecomesTheClipboardsText) {
+  Put(CF_UNICODETEXT, "mine");
+  driver->OwnClipboard(kText);
+
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_EQ(Read(), Utf8ToUtf16(kText));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE eight = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(eight);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(eight)), kText);
+  GlobalUnlock(eight);
+  CloseClipboard();
+
+  // The program takes it back with its next text.
+  Put(CF_UNICODETEXT, "again mine");
+  EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>("again mine"));
+  EXPECT_EQ(Read(), u"again mine");
+}
+
+TEST_F(X11ClipboardTest, OwnerThatNeverAnswersGivesNoText) {
+  Put(CF_UNICODETEXT, "mine");
+  driver->OwnClipboard(kText, false);
+
+  EXPECT_EQ(Read(), std::nullopt);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  // The program's clipboard still works, and is offered again.
+  Put(CF_UNICODETEXT, "back");
+  EXPECT_EQ(Read(), u"back");
+  EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>("back"));
+}
+
+}  // namespace
+}  // namespace display::testing
