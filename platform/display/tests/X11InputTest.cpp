@@ -91,6 +91,36 @@ TEST_F(X11Test, TypedKeysArriveAsKeyDownAndChar) {
   EXPECT_EQ(Messages(top, WM_KEYUP).size(), 5u);
 }
 
+// Characters come from the X keyboard layout, not from the US layout the virtual key
+// would imply: keys the layout puts on spare key codes type their own characters.
+TEST_F(X11Test, TypedCharactersFollowTheXKeyboardLayout) {
+  struct Case {
+    const char* keysym;
+    bool shift;
+    char16_t typed;
+  };
+  const Case cases[] = {
+      {"odiaeresis", false, u'\u00F6'}, {"odiaeresis", true, u'\u00D6'}, {"eacute", false, u'\u00E9'},
+      {"U20AC", false, u'\u20AC'},     {"a", false, u'a'},
+  };
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {80, 80, 380, 280});
+  SetFocus(top);
+  Settle();
+  ASSERT_EQ(GetFocus(), top);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keysym) + (c.shift ? " with Shift" : ""));
+    win::test::Log().clear();
+    if (c.shift) driver->Key("Shift_L", true);
+    ASSERT_TRUE(driver->Tap(c.keysym));
+    if (c.shift) driver->Key("Shift_L", false);
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return Messages(top, WM_KEYUP).size() == (c.shift ? 2u : 1u); }));
+    std::u16string typed;
+    for (const win::test::Entry& m : Messages(top, WM_CHAR)) typed += char16_t(m.wParam);
+    EXPECT_EQ(typed, std::u16string(1, c.typed));
+  }
+}
+
 TEST_F(X11Test, KeysymsBecomeVirtualKeys) {
   struct Case {
     const char* keysym;

@@ -166,13 +166,13 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
       break;
     case KeyPress:
     case KeyRelease: {
-      const x11::VirtualKey key = x11::TranslateKey(e.xkey);
+      x11::VirtualKey key = x11::TranslateKey(e.xkey);
       if (!key.vk) break;
       Action a{Action::Input};
       a.input.kind = e.type == KeyPress ? InputEvent::KeyDown : InputEvent::KeyUp;
       a.input.vk = key.vk;
       a.input.extended = key.extended;
-      if (e.type == KeyPress) a.input.text = x11::TypedText(e.xkey);
+      if (e.type == KeyPress) a.input.text = std::move(key.text);
       actions.push_back(a);
       if (e.type == KeyPress)
         keysDown.insert(key.vk);

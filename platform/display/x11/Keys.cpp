@@ -8,6 +8,7 @@ namespace {
 using namespace win;
 
 constexpr UINT kVkOem102 = 0xE2;  // the key between left Shift and Z on ISO keyboards
+constexpr UINT kVkPacket = 0xE7;
 
 struct KeyEntry {
   KeySym sym;
@@ -65,10 +66,7 @@ char32_t CharacterOf(KeySym sym) {
   return 0;
 }
 
-}  // namespace
-
 std::u16string TypedText(XKeyEvent& event) {
-  if (event.state & ControlMask) return {};
   KeySym sym = NoSymbol;
   XLookupString(&event, nullptr, 0, &sym, nullptr);
   const char32_t c = CharacterOf(sym);
@@ -76,6 +74,8 @@ std::u16string TypedText(XKeyEvent& event) {
   if (c < 0x10000) return std::u16string(1, char16_t(c));
   return {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
 }
+
+}  // namespace
 
 VirtualKey TranslateKey(XKeyEvent& event) {
   KeySym sym = XLookupKeysym(&event, 0);
@@ -87,6 +87,9 @@ VirtualKey TranslateKey(XKeyEvent& event) {
   constexpr unsigned kEvdevOffset = 8, kLastPlainScan = 0x58;
   if (!key.vk && event.keycode > kEvdevOffset && event.keycode - kEvdevOffset <= kLastPlainScan)
     key.vk = MapVirtualKeyW(event.keycode - kEvdevOffset, MAPVK_VSC_TO_VK);
+  key.text = TypedText(event);
+  if (!key.vk && !key.text.empty()) key.vk = kVkPacket;
+  if (event.state & ControlMask) key.text.clear();  // Ctrl combinations make control characters
   return key;
 }
 

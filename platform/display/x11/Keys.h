@@ -11,13 +11,14 @@ namespace display::x11 {
 struct VirtualKey {
   win::UINT vk = 0;  // 0: a key the window manager has no code for
   bool extended = false;
+  // The character the key types under its modifiers (UTF-16); empty for keys that type
+  // none, control characters and Ctrl combinations, which the window manager derives
+  // from the virtual key.
+  std::u16string text{};
 };
 
-// Lock held (reads the connection's keyboard mapping).
+// Lock held (reads the connection's keyboard mapping). A key known only by the character
+// it types is VK_PACKET, the code of keys that carry a character.
 VirtualKey TranslateKey(XKeyEvent& event);
-// Lock held. The character a key press types under its modifiers (UTF-16); empty for
-// keys that type none, control characters and Ctrl combinations, which the window
-// manager derives from the virtual key.
-std::u16string TypedText(XKeyEvent& event);
 
 }  // namespace display::x11
