@@ -4,7 +4,11 @@
 // picture object lets the newest registration of an extension win.
 #include <array>
 
+#include "graphics/GlyphList.h"
+#include "graphics/Gradients.h"
+#include "graphics/LayeredBinding.h"
 #include "graphics/PNGRegistration.h"
+#include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
 #include "platform/gui/Forms.h"
@@ -19,6 +23,10 @@ std::span<const TModule> ProgramModules() {
       imaging::ImagingComponentsModule,
       JPEGImageModule,
       TModule{"PNGGraphic", graphics::InitializePNGGraphic, graphics::FinalizePNGGraphic},
+      graphics::SystemRoutinesModule,
+      graphics::LayeredBindingModule,
+      TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
+      TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
       FormsModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},

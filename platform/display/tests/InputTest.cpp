@@ -140,6 +140,29 @@ TEST_F(InputTest, CloseBoxClosesTheWindow) {
   EXPECT_EQ(Count(framed, WM_CLOSE), 1);
 }
 
+TEST_F(InputTest, GreyedMaximiseBoxIgnoresClicks) {
+  // System menu and minimise box only: the maximise box is shown greyed and does nothing.
+  HWND framed = MakeWindow(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, {500, 100, 800, 300});
+  session.PumpUntilIdle();
+  RECT r;
+  GetWindowRect(framed, &r);
+  POINT maxBox{r.right - r.left - 1, 8};
+  while (maxBox.x > 0 && SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(r.left + maxBox.x, r.top + maxBox.y)) != HTMAXBUTTON)
+    --maxBox.x;
+  ASSERT_GT(maxBox.x, 0);
+  const POINT at{r.left + maxBox.x, r.top + maxBox.y};
+  session.MoveMouse(at);
+  display::InputEvent e;
+  e.pt = at;
+  e.kind = display::InputEvent::ButtonDown;
+  DeliverInput(e);
+  e.kind = display::InputEvent::ButtonUp;
+  DeliverInput(e);
+  session.PumpUntilIdle();
+  EXPECT_FALSE(IsZoomed(framed));
+  EXPECT_EQ(Count(framed, WM_SYSCOMMAND), 0);
+}
+
 TEST_F(InputTest, CaptureTakesMouseMessagesAnywhere) {
   HWND child = Child({10, 10, 60, 60}, top);
   HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, {600, 600, 700, 700});

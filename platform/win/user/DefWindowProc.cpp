@@ -177,7 +177,9 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   } else if (code == HTMENU) {
     Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
   } else if (code == HTCLOSE || code == HTMINBUTTON || code == HTMAXBUTTON) {
-    if (TrackCaptionButton(hwnd, code)) {
+    const bool greyed = (code == HTMINBUTTON && !(s.style & WS_MINIMIZEBOX)) ||
+                        (code == HTMAXBUTTON && !(s.style & WS_MAXIMIZEBOX));
+    if (!greyed && TrackCaptionButton(hwnd, code)) {
       const WPARAM command = code == HTCLOSE       ? SC_CLOSE
                              : code == HTMINBUTTON ? SC_MINIMIZE
                              : (s.style & WS_MAXIMIZE) ? SC_RESTORE

@@ -69,9 +69,12 @@ void DrawFrame(HDC dc, const FrameState& s) {
       RECT rect;
       UINT kind;
     };
+    // A window with only one of the two boxes shows the other greyed.
+    const UINT noMaximize = (s.style & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE;
+    const UINT noMinimize = (s.style & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE;
     const Button buttons[] = {{caption.close, DFCS_CAPTIONCLOSE},
-                              {caption.maximize, (s.style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX},
-                              {caption.minimize, DFCS_CAPTIONMIN}};
+                              {caption.maximize, ((s.style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) | noMaximize},
+                              {caption.minimize, DFCS_CAPTIONMIN | noMinimize}};
     for (Button b : buttons)
       if (b.rect.right > b.rect.left) DrawFrameControl(dc, &b.rect, DFC_CAPTION, b.kind);
     r.top = caption.caption.bottom + 1;

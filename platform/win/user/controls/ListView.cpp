@@ -341,7 +341,7 @@ void Paint(HWND hwnd, HDC dc) {
       RECT textRect{cell.left + 2 + imageWidth, cell.top, cell.right - 2, cell.bottom};
       if (selected && (fullRow || c == 0)) {
         RECT mark = cell;
-        mark.left += imageWidth;
+        if (!fullRow) mark.left += imageWidth;
         if (!fullRow) {
           SIZE extent{};
           GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
