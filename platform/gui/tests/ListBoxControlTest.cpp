@@ -85,7 +85,7 @@ TEST_F(ListBoxControl, BadIndexesAnswerLbErr) {
       {single, LB_GETTEXT, WPARAM(-1), reinterpret_cast<LPARAM>(buffer)},
       {single, LB_GETTEXTLEN, 99, 0},
       {single, LB_DELETESTRING, WPARAM(-5), 0},
-      {single, LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>("x")},
+      {single, LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>(u"x")},
       {single, LB_SETCURSEL, 3, 0},
       {single, LB_GETSEL, 7, 0},
       {single, LB_GETITEMDATA, WPARAM(1) << 40, 0},
@@ -95,7 +95,7 @@ TEST_F(ListBoxControl, BadIndexesAnswerLbErr) {
       {single, LB_SETCARETINDEX, WPARAM(-2), 0},
       {single, LB_SETSEL, TRUE, 0},  // not a multiple-selection list
       {single, LB_GETSELCOUNT, 0, 0},
-      {single, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("none")},
+      {single, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(u"none")},
       {single, LB_SETITEMHEIGHT, 0, 0},
       {multi, LB_SETCURSEL, 0, 0},
       {multi, LB_SETSEL, TRUE, 3},
