@@ -65,7 +65,7 @@ void TListBox::ItemsChanged(TObject*) {
   SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
   for (int i = 0; i < FItems->Count(); ++i) {
     const std::string item = FItems->Strings(i);
-    SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageA(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
   FItemIndex = -1;
   SetItemIndex(index);

@@ -44,10 +44,10 @@ std::string WindowText(HWND hwnd) {
 }
 
 std::string ListText(HWND list, LRESULT index) {
-  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(index), 0);
   if (length < 0) return {};
   std::string text(size_t(length) + 1, '\0');
-  SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageA(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(size_t(length));
   return text;
 }
@@ -88,9 +88,9 @@ void Fill(HWND dialog) {
   HWND folderList = Item(dialog, kOpenDialogFoldersId), fileList = Item(dialog, kOpenDialogFilesId);
   SendMessageW(folderList, LB_RESETCONTENT, 0, 0);
   SendMessageW(fileList, LB_RESETCONTENT, 0, 0);
-  if (d.folder != "/") SendMessageW(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
-  for (const std::string& f : folders) SendMessageW(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-  for (const std::string& f : files) SendMessageW(fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  if (d.folder != "/") SendMessageA(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
+  for (const std::string& f : folders) SendMessageA(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  for (const std::string& f : files) SendMessageA(fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
   EnableWindow(Item(dialog, kOpenDialogUpId), d.folder != "/");
 }
 
@@ -302,7 +302,7 @@ OpenDialogResult RunOpenDialog(const OpenDialogRequest& request) {
   if (request.ReadOnly) SendMessageW(Item(dialog, kOpenDialogReadOnlyId), BM_SETCHECK, BST_CHECKED, 0);
   HWND types = Item(dialog, kOpenDialogFileTypeId);
   for (const TFileFilter& f : request.Filters)
-    SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.Description.c_str()));
+    SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.Description.c_str()));
   SendMessageW(types, CB_SETCURSEL, WPARAM(d.filterIndex), 0);
   SetWindowTextA(Item(dialog, kOpenDialogFileNameId), request.FileName.c_str());
   SendMessageW(dialog, DM_SETDEFID, IDOK, 0);

@@ -15,13 +15,13 @@ namespace {
 using namespace win;
 using quorvex_test::Record;
 
-LRESULT Add(HWND list, const char* text) { return SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+LRESULT Add(HWND list, const char* text) { return SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
 
 std::string ItemText(HWND list, int index) {
-  const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, WPARAM(index), 0);
   if (n < 0) return "<err>";
   std::string text(size_t(n) + 1, '\0');
-  SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageA(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(size_t(n));
   return text;
 }
@@ -53,15 +53,15 @@ TEST_F(ListBoxControl, SortedInsertsAndItemData) {
   for (const char* s : {"pear", "Apple", "banana"}) Add(list, s);
   EXPECT_EQ(ItemText(list, 0), "Apple");
   EXPECT_EQ(ItemText(list, 2), "pear");
-  EXPECT_EQ(SendMessageW(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("zz")), 1);  // inserting ignores the order
-  EXPECT_EQ(SendMessageW(list, LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("end")), 4);
+  EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("zz")), 1);  // inserting ignores the order
+  EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("end")), 4);
   EXPECT_EQ(SendMessageW(list, LB_SETITEMDATA, 2, 1234), TRUE);
   EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 2, 0), 1234);
-  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("BAN")), 2);
-  EXPECT_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("ban")), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("BAN")), 2);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("ban")), LB_ERR);
   // The search starts after the given item and wraps around.
-  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, 3, reinterpret_cast<LPARAM>("a")), 0);
-  EXPECT_EQ(SendMessageW(list, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("pe")), 3);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, 3, reinterpret_cast<LPARAM>("a")), 0);
+  EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("pe")), 3);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
   EXPECT_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), 4);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);  // the selection stays on "pear"
@@ -85,7 +85,7 @@ TEST_F(ListBoxControl, BadIndexesAnswerLbErr) {
       {single, LB_GETTEXT, WPARAM(-1), reinterpret_cast<LPARAM>(buffer)},
       {single, LB_GETTEXTLEN, 99, 0},
       {single, LB_DELETESTRING, WPARAM(-5), 0},
-      {single, LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>("x")},
+      {single, LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>(u"x")},
       {single, LB_SETCURSEL, 3, 0},
       {single, LB_GETSEL, 7, 0},
       {single, LB_GETITEMDATA, WPARAM(1) << 40, 0},
@@ -95,7 +95,7 @@ TEST_F(ListBoxControl, BadIndexesAnswerLbErr) {
       {single, LB_SETCARETINDEX, WPARAM(-2), 0},
       {single, LB_SETSEL, TRUE, 0},  // not a multiple-selection list
       {single, LB_GETSELCOUNT, 0, 0},
-      {single, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("none")},
+      {single, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(u"none")},
       {single, LB_SETITEMHEIGHT, 0, 0},
       {multi, LB_SETCURSEL, 0, 0},
       {multi, LB_SETSEL, TRUE, 3},
@@ -286,11 +286,11 @@ TEST_F(ListBoxControl, HostileItemsNeitherCrashNorHang) {
   const std::string huge(100000, 'z');
   EXPECT_EQ(Add(list, huge.c_str()), 0);
   EXPECT_EQ(Add(list, "bad \xFF\xC3 utf-8"), 0);
-  EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, 0), 0);  // no string: an empty item
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, 0), 0);  // no string: an empty item
   for (int i = 0; i < 5000; ++i) Add(list, std::to_string(i).c_str());
   EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 5003);
-  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 5002, 0), LRESULT(huge.size()));
-  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, WPARAM(-1), 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 5002, 0), LRESULT(huge.size()));
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, WPARAM(-1), 0), LB_ERR);
   SetFocus(list);
   session.Key(VK_END);
   With(VK_SHIFT, {VK_HOME});

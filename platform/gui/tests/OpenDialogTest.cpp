@@ -107,7 +107,7 @@ protected:
     std::vector<std::string> items;
     for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
       char text[256] = {};
-      SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
       items.emplace_back(text);
     }
     return items;
@@ -120,7 +120,7 @@ protected:
   // Double-clicks an item of one of the dialog's lists.
   void DoubleClick(HWND dialog, int id, const std::string& item) {
     HWND list = GetDlgItem(dialog, id);
-    const LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    const LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
     ASSERT_GE(index, 0) << item;
     RECT r;
     SendMessageW(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));

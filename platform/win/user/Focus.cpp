@@ -133,7 +133,8 @@ bool ActivateWindow(HWND top, WORD how) {
   {
     auto lock = LockSystem();
     User().active = top && Peek(top) ? top : nullptr;
-    if (User().active) User().activeThread = newThread;
+    // With nothing active no thread holds the activation, so the next one is announced.
+    User().activeThread = User().active ? newThread : 0;
   }
   if (top && newThread != oldThread) {
     if (oldThread && FindQueue(oldThread)) SendActivateApp(oldThread, false, newThread);
@@ -169,7 +170,10 @@ void ActivateOtherWindow(HWND leaving) {
     Send(leaving, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
   }
   auto lock = LockSystem();
-  if (User().active == leaving) User().active = nullptr;
+  if (User().active == leaving) {
+    User().active = nullptr;
+    User().activeThread = 0;
+  }
   const Window* w = Peek(leaving);
   if (User().focus && w && (User().focus == leaving || IsDescendant(*w, User().focus))) User().focus = nullptr;
 }

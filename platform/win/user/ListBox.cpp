@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
@@ -308,7 +309,7 @@ void Inserted(HWND hwnd, int at) {
 LRESULT AddItem(HWND hwnd, intptr_t index, LPARAM lParam, bool add) {
   List& l = State(hwnd);
   const bool strings = HasStrings(hwnd);
-  const char* text = strings ? reinterpret_cast<const char*>(lParam) : nullptr;
+  const WCHAR* text = strings ? reinterpret_cast<const WCHAR*>(lParam) : nullptr;
   int at;
   try {
     at = add ? l.texts.Add(text, strings && (Style(hwnd) & LBS_SORT)) : l.texts.Insert(index, text);
@@ -338,8 +339,8 @@ LRESULT DeleteItem(HWND hwnd, WPARAM index) {
   return Count(l);
 }
 
-bool Matches(const std::string& item, const char* wanted, bool exact) {
-  const size_t n = std::strlen(wanted);
+bool Matches(const std::string& item, const std::string& wanted, bool exact) {
+  const size_t n = wanted.size();
   if (exact ? item.size() != n : item.size() < n) return false;
   for (size_t i = 0; i < n; ++i) {
     const auto a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(wanted[i]);
@@ -353,11 +354,13 @@ LRESULT Find(HWND hwnd, WPARAM start, LPARAM lParam, bool exact) {
   const List& l = State(hwnd);
   const int count = Count(l);
   if (count == 0) return LB_ERR;
+  const bool strings = HasStrings(hwnd);
+  if (strings && !lParam) return LB_ERR;
+  const std::string wanted = strings ? Utf16ToUtf8(reinterpret_cast<const WCHAR*>(lParam)) : std::string();
   const int first = Valid(l, start) ? int(start) + 1 : 0;
   for (int step = 0; step < count; ++step) {
     const int i = (first + step) % count;
-    const bool hit = HasStrings(hwnd) ? lParam && Matches(l.texts.At(i), reinterpret_cast<const char*>(lParam), exact)
-                                      : l.extra[size_t(i)].data == lParam;
+    const bool hit = strings ? Matches(l.texts.At(i), wanted, exact) : l.extra[size_t(i)].data == lParam;
     if (hit) return i;
   }
   return LB_ERR;
@@ -520,12 +523,12 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return n;
     }
     case LB_GETTEXT:
-      if (!Valid(l, wParam)) return LB_ERR;
+      if (!Valid(l, wParam) || !lParam) return LB_ERR;
       if (!HasStrings(hwnd)) {
-        if (lParam) std::memcpy(reinterpret_cast<void*>(lParam), &l.extra[wParam].data, sizeof(LPARAM));
+        std::memcpy(reinterpret_cast<void*>(lParam), &l.extra[wParam].data, sizeof(LPARAM));
         return sizeof(LPARAM);
       }
-      return l.texts.CopyText(intptr_t(wParam), reinterpret_cast<char*>(lParam));
+      return l.texts.CopyText(intptr_t(wParam), reinterpret_cast<WCHAR*>(lParam));
     case LB_GETTEXTLEN:
       if (!Valid(l, wParam)) return LB_ERR;
       return HasStrings(hwnd) ? l.texts.CopyText(intptr_t(wParam), nullptr) : LRESULT(sizeof(LPARAM));

@@ -1,7 +1,8 @@
 #pragma once
 // The system's list box ("ListBox"): a column of items, single, multiple or extended
 // selection, keyboard and type-ahead, vertical scrolling, fixed-height owner drawing.
-// Item strings are UTF-8 (the 8-bit code page). Indexes out of range answer LB_ERR.
+// Item strings travel as UTF-16 from W callers and as 8-bit text (UTF-8) from A callers.
+// Indexes out of range answer LB_ERR.
 #include "platform/win/Types.h"
 
 namespace win {

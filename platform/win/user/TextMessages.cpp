@@ -8,6 +8,9 @@
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
+#include "platform/win/user/ListBoxControl.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/CommCtrl.h"
 
 namespace win::detail {
 namespace {
@@ -51,6 +54,78 @@ std::basic_string<ProcChar> FetchText(WNDPROC proc, HWND hwnd) {
   return text;
 }
 
+// The item-text messages of list and combo boxes: those carrying a string in lParam, those
+// fetching an item's text (with the message measuring it) and those measuring one (with
+// the message fetching it).
+enum class ItemText { In, Get, Length };
+struct ItemMessage {
+  UINT message;
+  ItemText kind;
+  UINT partner;
+  DWORD hasStrings;  // the style that keeps texts in an owner-drawn box
+};
+constexpr DWORD kOwnerDrawStyles = 0x30;  // fixed or variable, the same bits in both kinds of box
+constexpr DWORD kComboHasStrings = 0x200;
+constexpr ItemMessage kItemMessages[] = {
+    {LB_ADDSTRING, ItemText::In, 0, LBS_HASSTRINGS},
+    {LB_INSERTSTRING, ItemText::In, 0, LBS_HASSTRINGS},
+    {LB_FINDSTRING, ItemText::In, 0, LBS_HASSTRINGS},
+    {LB_FINDSTRINGEXACT, ItemText::In, 0, LBS_HASSTRINGS},
+    {LB_SELECTSTRING, ItemText::In, 0, LBS_HASSTRINGS},
+    {LB_GETTEXT, ItemText::Get, LB_GETTEXTLEN, LBS_HASSTRINGS},
+    {LB_GETTEXTLEN, ItemText::Length, LB_GETTEXT, LBS_HASSTRINGS},
+    {CB_ADDSTRING, ItemText::In, 0, kComboHasStrings},
+    {CB_INSERTSTRING, ItemText::In, 0, kComboHasStrings},
+    {CB_GETLBTEXT, ItemText::Get, CB_GETLBTEXTLEN, kComboHasStrings},
+    {CB_GETLBTEXTLEN, ItemText::Length, CB_GETLBTEXT, kComboHasStrings},
+};
+
+const ItemMessage* FindItemMessage(UINT message) {
+  for (const ItemMessage& m : kItemMessages)
+    if (m.message == message) return &m;
+  return nullptr;
+}
+
+// An owner-drawn box without its HASSTRINGS style keeps the caller's item data, not text.
+bool KeepsText(HWND hwnd, const ItemMessage& m) {
+  const auto style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  return !(style & kOwnerDrawStyles) || (style & m.hasStrings);
+}
+
+// Reads item `index` in the procedure's form: its length first, then the text. Answers the
+// procedure's error (LB_ERR/CB_ERR) for a bad index, else 0.
+template <class ProcChar>
+LRESULT FetchItem(WNDPROC proc, HWND hwnd, UINT lengthMessage, UINT getMessage, WPARAM index,
+                  std::basic_string<ProcChar>& text) {
+  const LRESULT length = proc(hwnd, lengthMessage, index, 0);
+  if (length < 0) return length;
+  text.assign(size_t(length) + 1, ProcChar(0));
+  const LRESULT got = proc(hwnd, getMessage, index, reinterpret_cast<LPARAM>(text.data()));
+  if (got < 0) return got;
+  text.resize(size_t(std::min(got, length)));
+  return 0;
+}
+
+// The caller's buffer holds the length it was told plus a terminator, in its own units.
+template <class CallerChar, class ProcChar>
+LRESULT TranslateItemText(WNDPROC proc, HWND hwnd, const ItemMessage& m, WPARAM wParam, LPARAM lParam) {
+  if (m.kind == ItemText::In) {
+    auto* text = reinterpret_cast<const CallerChar*>(lParam);
+    if (!text) return proc(hwnd, m.message, wParam, 0);
+    auto converted = Convert(text, Length(text), static_cast<ProcChar*>(nullptr));
+    return proc(hwnd, m.message, wParam, reinterpret_cast<LPARAM>(converted.c_str()));
+  }
+  if (m.kind == ItemText::Get && !lParam) return LB_ERR;
+  std::basic_string<ProcChar> text;
+  const bool get = m.kind == ItemText::Get;
+  if (const LRESULT error = FetchItem(proc, hwnd, get ? m.partner : m.message, get ? m.message : m.partner,
+                                      wParam, text))
+    return error;
+  auto converted = Convert(text.data(), text.size(), static_cast<CallerChar*>(nullptr));
+  if (get) std::copy_n(converted.c_str(), converted.size() + 1, reinterpret_cast<CallerChar*>(lParam));
+  return LRESULT(converted.size());
+}
+
 template <class CallerChar, class ProcChar, class CallerCreate, class ProcCreate>
 LRESULT Translate(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -90,6 +165,8 @@ LRESULT Translate(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return proc(hwnd, message, wParam, reinterpret_cast<LPARAM>(&copy));
     }
   }
+  if (const ItemMessage* item = FindItemMessage(message); item && KeepsText(hwnd, *item))
+    return TranslateItemText<CallerChar, ProcChar>(proc, hwnd, *item, wParam, lParam);
   return proc(hwnd, message, wParam, lParam);
 }
 

@@ -88,7 +88,7 @@ void DropDown(HWND hwnd) {
   SendMessageW(c.list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
   SendMessageW(c.list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
   for (int i = 0; i < c.items.Count(); ++i)
-    SendMessageW(c.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
+    SendMessageA(c.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
   SendMessageW(c.list, LB_SETCURSEL, WPARAM(c.sel), 0);
   ShowWindow(c.list, SW_SHOWNA);
   SetCapture(c.list);
@@ -207,12 +207,12 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (c.list && reinterpret_cast<HWND>(lParam) == c.list) CloseUp(hwnd, HIWORD(wParam) == LBN_SELCHANGE);
       return 0;
     case CB_ADDSTRING: {
-      const int at = c.items.Add(reinterpret_cast<const char*>(lParam), Sorted(hwnd));
+      const int at = c.items.Add(reinterpret_cast<const WCHAR*>(lParam), Sorted(hwnd));
       Inserted(c, at);
       return at;
     }
     case CB_INSERTSTRING: {
-      const int at = c.items.Insert(intptr_t(wParam), reinterpret_cast<const char*>(lParam));
+      const int at = c.items.Insert(intptr_t(wParam), reinterpret_cast<const WCHAR*>(lParam));
       Inserted(c, at);
       return at < 0 ? CB_ERR : at;
     }
@@ -232,7 +232,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETCOUNT: return c.items.Count();
     case CB_GETCURSEL: return c.sel;
     case CB_SETCURSEL: return SetCurSel(hwnd, wParam);
-    case CB_GETLBTEXT: return c.items.CopyText(intptr_t(wParam), reinterpret_cast<char*>(lParam));
+    case CB_GETLBTEXT:
+      if (!lParam) return CB_ERR;
+      return c.items.CopyText(intptr_t(wParam), reinterpret_cast<WCHAR*>(lParam));
     case CB_GETLBTEXTLEN: return c.items.CopyText(intptr_t(wParam), nullptr);
     case CB_GETITEMHEIGHT: return ItemHeight(hwnd);
     case CB_SHOWDROPDOWN:

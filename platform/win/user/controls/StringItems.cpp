@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/kernel/Unicode.h"
 
 namespace win::detail {
 namespace {
@@ -14,10 +15,12 @@ bool LessNoCase(const std::string& a, const std::string& b) {
   });
 }
 
+std::string ToUtf8(const WCHAR* text) { return text ? Utf16ToUtf8(text) : std::string(); }
+
 }  // namespace
 
-int StringItems::Add(const char* text, bool sorted) {
-  std::string s = text ? text : "";
+int StringItems::Add(const WCHAR* text, bool sorted) {
+  std::string s = ToUtf8(text);
   if (!sorted) {
     items_.push_back(std::move(s));
     return Count() - 1;
@@ -28,10 +31,10 @@ int StringItems::Add(const char* text, bool sorted) {
   return int(inserted - items_.begin());
 }
 
-int StringItems::Insert(intptr_t index, const char* text) {
+int StringItems::Insert(intptr_t index, const WCHAR* text) {
   if (index == -1) return Add(text, false);
   if (index < 0 || index > Count()) return -1;
-  items_.insert(items_.begin() + index, text ? text : "");
+  items_.insert(items_.begin() + index, ToUtf8(text));
   return int(index);
 }
 
@@ -41,10 +44,10 @@ int StringItems::Delete(intptr_t index) {
   return Count();
 }
 
-int StringItems::CopyText(intptr_t index, char* buffer) const {
+int StringItems::CopyText(intptr_t index, WCHAR* buffer) const {
   if (!Valid(index)) return -1;
-  const std::string& s = At(int(index));
-  if (buffer) std::memcpy(buffer, s.c_str(), s.size() + 1);
+  const std::u16string s = Utf8ToUtf16(At(int(index)));
+  if (buffer) std::memcpy(buffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
   return int(s.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Internal: the string list behind combo boxes, with the index rules (and error answers)
-// their messages share. Strings are 8-bit text in the system code page (UTF-8).
+// Internal: the string list behind list and combo boxes, with the index rules (and error
+// answers) their messages share. The boxes' messages carry UTF-16; the items are kept as
+// UTF-8, the form they are drawn and compared in.
 #include <string>
 #include <vector>
 
@@ -14,14 +15,15 @@ public:
   bool Valid(intptr_t index) const { return index >= 0 && index < Count(); }
   const std::string& At(int index) const { return items_[size_t(index)]; }
   // Appends (or, sorted, inserts in case-insensitive order); answers the new index.
-  int Add(const char* text, bool sorted);
+  int Add(const WCHAR* text, bool sorted);
   // -1 appends; an index past the end answers -1 and inserts nothing.
-  int Insert(intptr_t index, const char* text);
+  int Insert(intptr_t index, const WCHAR* text);
   // Answers the remaining count, -1 for an index out of range.
   int Delete(intptr_t index);
   void Clear() { items_.clear(); }
-  // Copies the item with its terminator into buffer; answers its length, -1 when out of range.
-  int CopyText(intptr_t index, char* buffer) const;
+  // Copies the item in UTF-16 with its terminator into buffer (null: only measures);
+  // answers its length in UTF-16 units, -1 when out of range.
+  int CopyText(intptr_t index, WCHAR* buffer) const;
 
 private:
   std::vector<std::string> items_;
