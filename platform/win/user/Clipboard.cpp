@@ -147,18 +147,16 @@ BOOL Denied() {
 
 BOOL OpenClipboard(HWND owner) {
   Clipboard& c = Board();
-  std::lock_guard lock(c.mutex);
+  std::unique_lock lock(c.mutex);
   if (c.open && (c.openThread != GetCurrentThreadId() || c.opener != owner)) return Denied();
   const bool already = c.open;
   c.open = true;
   c.openThread = GetCurrentThreadId();
   c.opener = owner;
-  if (!already) {
-    c.changed = false;
-    c.mutex.unlock();
-    FollowDisplay(c);
-    c.mutex.lock();
-  }
+  if (already) return TRUE;
+  c.changed = false;
+  lock.unlock();  // another program may take a moment to hand over its text
+  FollowDisplay(c);
   return TRUE;
 }
 
