@@ -119,6 +119,8 @@ void X11Backend::ClipboardChanged(const std::optional<std::string>& utf8) {
   i.clipboardText = utf8;
   i.unansweredOwner = None;
   XSetSelectionOwner(i.c->display, i.c->atoms.clipboard, i.selectionWindow, CurrentTime);
+  // Done before the program goes on: whoever it tells to paste asks us, not the previous owner.
+  XSync(i.c->display, False);
 }
 
 Backend::ForeignClipboard X11Backend::ForeignClipboardText() {
