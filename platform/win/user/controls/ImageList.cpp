@@ -129,13 +129,15 @@ struct Slot {
   std::unique_ptr<List> list;
 };
 
+// The table lives as long as the process: image lists held by objects that are destroyed
+// at exit must still find it (or find their handle gone), whatever the order of destruction.
 std::mutex& TableMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<Slot>& Table() {
-  static std::vector<Slot> slots;
-  return slots;
+  static auto* slots = new std::vector<Slot>;
+  return *slots;
 }
 
 constexpr unsigned kIndexBits = 20;
