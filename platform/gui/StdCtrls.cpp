@@ -38,9 +38,10 @@ void TComboBox::DestroyWnd() {
   inherited::DestroyWnd();
 }
 
-// The window gets the whole list again; the chosen index stays where it was.
+// The window gets the whole list again; the chosen index stays where it was. While a form
+// is read the items may come after the index: Loaded fills the window then.
 void TComboBox::ItemsChanged(TObject*) {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
   HWND hwnd = WindowHandle();
   const auto index = SendMessageA(hwnd, CB_GETCOUNT, 0, 0) > 0 ? SendMessageA(hwnd, CB_GETCURSEL, 0, 0) : FItemIndex;
   SendMessageA(hwnd, CB_RESETCONTENT, 0, 0);
@@ -62,7 +63,18 @@ int TComboBox::ItemIndex() {
   return FItemIndex;
 }
 
+void TComboBox::Loaded() {
+  inherited::Loaded();
+  const int index = FItemIndex;
+  ItemsChanged(nullptr);
+  SetItemIndex(index);
+}
+
 void TComboBox::SetItemIndex(int Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FItemIndex = Value;  // checked against the items once they are all read
+    return;
+  }
   FItemIndex = Value >= 0 && Value < FItems->Count() ? Value : -1;
   if (HandleAllocated()) SendMessageA(WindowHandle(), CB_SETCURSEL, WPARAM(FItemIndex), 0);
 }

@@ -47,6 +47,7 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
+  void Loaded() override;
 
 private:
   void ItemsChanged(TObject* Sender);

@@ -1,10 +1,12 @@
 // The class library's standard and common controls on a form, driven by injected input.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
@@ -94,6 +96,34 @@ TEST_F(StdControls, ComboBoxItemsFollowTheStrings) {
   combo->Items()->Clear();
   EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+// The index is published before the items, so a stored combo box names its choice before
+// the list it chooses from.
+TEST_F(StdControls, ComboBoxIndexStoredBeforeItsItemsIsKept) {
+  combo->SetName("Levels");
+  combo->SetItemIndex(2);
+  TStringStream written;
+  written.WriteComponent(combo);
+  const std::string text = written.DataString();
+  ASSERT_LT(text.find("ItemIndex = 2"), text.find("Items.Strings"));
+
+  RegisterClass(TComboBox::StaticClass());
+  std::unique_ptr<TComponent> copy(TStringStream(text).ReadComponent(nullptr));
+  auto* read = dynamic_cast<TComboBox*>(copy.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Items()->Count(), 3);
+  EXPECT_EQ(read->ItemIndex(), 2);
+  read->SetParent(form);
+  EXPECT_EQ(SendMessageA(read->Handle(), CB_GETCURSEL, 0, 0), 2);
+
+  // Read into a combo box whose window is already there.
+  auto* shown = new TComboBox(form);
+  shown->SetParent(form);
+  shown->HandleNeeded();
+  TStringStream(text).ReadComponent(shown);
+  EXPECT_EQ(SendMessageA(shown->Handle(), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(shown->ItemIndex(), 2);
 }
 
 TEST_F(StdControls, ListViewKeepsCaptionsSortedAndReportsClicks) {
