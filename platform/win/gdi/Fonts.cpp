@@ -47,11 +47,16 @@ std::string Lower(const std::u16string& s) {
   return out;
 }
 
+constexpr const char* kDialogFamily = "DejaVu Sans Condensed";
+
 // Windows face names onto the families that are installed.
 std::string FamilyFor(const LOGFONTW& log) {
   static const char* const kMono[] = {"courier new", "courier", "lucida console", "consolas", "fixedsys",
                                       "terminal", "dejavu sans mono", "monospace"};
   static const char* const kSerif[] = {"times new roman", "times", "georgia", "serif", "dejavu serif"};
+  // The dialog faces are narrow: forms laid out for them clip their labels in a wider face.
+  static const char* const kDialog[] = {"ms sans serif", "microsoft sans serif", "ms shell dlg", "ms shell dlg 2",
+                                        "tahoma"};
   const std::string name = Lower(log.lfFaceName);
   for (const char* m : kMono)
     if (name == m) return "DejaVu Sans Mono";
@@ -59,6 +64,8 @@ std::string FamilyFor(const LOGFONTW& log) {
     if (name == m) return "DejaVu Serif";
   if (name.empty() && ((log.lfPitchAndFamily & 3) == FIXED_PITCH || (log.lfPitchAndFamily & 0xF0) == FF_MODERN))
     return "DejaVu Sans Mono";
+  for (const char* m : kDialog)
+    if (name == m) return kDialogFamily;
   return "DejaVu Sans";
 }
 
@@ -212,7 +219,8 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
         f->impl->rotation = {FT_Fixed(std::lround(c * 0x10000)), FT_Fixed(std::lround(-s * 0x10000)),
                              FT_Fixed(std::lround(s * 0x10000)), FT_Fixed(std::lround(c * 0x10000))};
       }
-      if (log.lfQuality == NONANTIALIASED_QUALITY) {
+      // The dialog faces were bitmap fonts: never smoothed.
+      if (log.lfQuality == NONANTIALIASED_QUALITY || family == kDialogFamily) {
         f->impl->loadFlags = FT_LOAD_TARGET_MONO;
         f->impl->renderMode = FT_RENDER_MODE_MONO;
       }
