@@ -251,9 +251,11 @@ int main(int argc, char** argv) {
                                  BM_SearchOverDecodeAlone, ext)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1);
+  // One turn over the mixed folder takes seconds, most of them the XPM files: several turns
+  // steady its ratio.
   benchmark::RegisterBenchmark("BM_MixedSearchOverDecodeAlone", BM_MixedSearchOverDecodeAlone)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(1);
+      ->MinTime(8);
   // Blocks come from and go back to a heap that is kept. Otherwise whether a picture's
   // buffers cost fresh pages would depend on the largest block freed before, that is on
   // which benchmarks ran first.
