@@ -1,83 +1,173 @@
-// A search through the finder's real main window over 300 JPEGs of 1600 x 1200, against
-// decoding the same files with libjpeg alone, in the same run. The search adds reading,
-// drawing into the candidate bitmap, scaling to 200 x 200 and comparing to each decode;
-// "ratio" is search / libjpeg (goal: at most 1.25).
+// Searches through the finder's real main window, each against decoding the same files alone,
+// in the same run:
+// - 300 JPEGs of 1600 x 1200 against libjpeg alone ("ratio" goal: at most 1.25);
+// - for every format the search scans, a folder of photo-like pictures of 800 x 600 (icons
+//   256 x 256; metafiles are two rectangles on 200 x 200) against decoding them alone (see
+//   DecodeAlone), and one folder holding files of every format ("ratio" goal: at most 1.25).
+// The search adds reading, drawing into the candidate bitmap, scaling to 200 x 200 and
+// comparing to each decode. Times are this thread's processor time, so that other work on
+// the machine weighs little.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/About.h"
+#include "app/FolderScan.h"
 #include "app/Unit1.h"
+#include "app/tests/FinderFixtures.h"
 #include "bench/LibjpegAlone.h"
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFileFormat.h"
 #include "platform/display/Headless.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/FileNames.h"
+#include "platform/gui/Icon.h"
+#include "platform/gui/Metafile.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/gui/Picture.h"
+#include "platform/gui/StrUtils.h"
+#include "platform/win/user/Input.h"
 
 namespace {
 
-constexpr int kWidth = 1600, kHeight = 1200, kFiles = 300;
+namespace fs = std::filesystem;
+using app::testing::TPixels;
 
-// A photo-like picture (gradients with some texture) that differs from file to file.
-std::vector<uint8_t> MakeJpeg(int seed) {
-  std::vector<uint8_t> row(size_t(kWidth) * 3);
-  gui::jpeg::EncodeSession s;
-  const gui::jpeg::EncodeSettings settings{kWidth, kHeight, 3, JCS_RGB, 90, false, false};
-  if (!gui::jpeg::StartEncoding(&s, &settings)) std::abort();
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-finder";
+
+// Files in each format's folder, and of each format in the mixed one.
+constexpr int kFilesPerFormat = 20, kMixedPerFormat = 4;
+
+// Gradients with some texture, different from picture to picture.
+TPixels PhotoLike(int width, int height, int seed) {
+  TPixels p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const unsigned texture = (unsigned(x * 7 + y * 13 + seed * 31) * 2654435761u) >> 28;
-      row[3 * size_t(x)] = uint8_t(x * 255 / kWidth + texture + seed);
-      row[3 * size_t(x) + 1] = uint8_t(y * 255 / kHeight + seed * 3);
-      row[3 * size_t(x) + 2] = uint8_t((x + y) / 30 + texture * 3);
+      uint8_t* bgr = p.At(x, y);
+      bgr[0] = uint8_t((x + y) * 255 / (width + height) + texture * 3);
+      bgr[1] = uint8_t(y * 255 / height + seed * 3);
+      bgr[2] = uint8_t(x * 255 / width + texture + seed);
     }
-    JSAMPROW p = row.data();
-    if (!gui::jpeg::WriteRows(&s, &p, 1)) std::abort();
-  }
-  if (!gui::jpeg::FinishEncoding(&s)) std::abort();
-  std::vector<uint8_t> bytes(s.buffer, s.buffer + s.size);
-  gui::jpeg::EndEncoding(&s);
-  return bytes;
+  return p;
 }
 
-// The folder of pictures, made once per run.
+// The picture numbered seed, in the format of the path's extension. The picture object has
+// no class for animated PNG, so a PNG named so is what such a folder holds.
+void WritePhoto(const fs::path& path, int width, int height, int seed) {
+  const std::string ext = path.extension().string();
+  if (ext == ".wmf" || ext == ".emf") return app::testing::WriteMetafile(path.string(), uint8_t(seed * 8));
+  const bool icon = ext == ".ico";
+  const TPixels pixels = PhotoLike(icon ? 256 : width, icon ? 256 : height, seed);
+  if (ext != ".apng") return app::testing::WritePicture(path.string(), pixels);
+  const fs::path png = fs::path(path).replace_extension(".png");
+  app::testing::WritePicture(png.string(), pixels);
+  fs::rename(png, path);
+}
+
+// A folder of pictures, made on first use and removed at exit.
 struct Folder {
-  std::string path = (std::filesystem::temp_directory_path() / "quorvex-bench-finder").string();
-  std::vector<std::string> files;
-  Folder() {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    for (int i = 0; i < kFiles; ++i) {
-      const std::vector<uint8_t> bytes = MakeJpeg(i);
-      char name[32];
-      std::snprintf(name, sizeof name, "/photo%03d.jpg", i);
-      files.push_back(path + name);
-      std::ofstream(files.back(), std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
+  fs::path Path;
+  std::vector<std::string> Files;
 };
 
-const Folder& TheFolder() {
-  static const Folder folder;
+// The files the search draws: those whose extension the picture object has a class for.
+int DrawnCount(const Folder& folder) {
+  const std::vector<gui::TFileFormat> formats = gui::GetFileFormats();
+  int count = 0;
+  for (const std::string& file : folder.Files) {
+    const std::string ext = gui::ExtractFileExt(file).substr(1);
+    for (const gui::TFileFormat& f : formats)
+      if (gui::SameText(f.Extension, ext)) {
+        ++count;
+        break;
+      }
+  }
+  return count;
+}
+
+Folder MakeFolder(const std::string& name, const std::string& ext, int count, int width, int height) {
+  Folder folder{kRoot / name, {}};
+  fs::create_directories(folder.Path);
+  for (int i = 0; i < count; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "photo%03d%s", i, ext.c_str());
+    folder.Files.push_back((folder.Path / file).string());
+    WritePhoto(folder.Files.back(), width, height, i);
+  }
   return folder;
 }
 
-// libjpeg alone: each file read whole and decoded (bench/LibjpegAlone.h).
-void DecodeAlone(const std::string& path) {
+const Folder& JpegFolder() {
+  static const Folder folder = MakeFolder("jpeg-1600", ".jpg", 300, 1600, 1200);
+  return folder;
+}
+
+const Folder& FormatFolder(std::string_view ext) {
+  static std::map<std::string_view, Folder> folders;
+  auto found = folders.find(ext);
+  if (found == folders.end())
+    found = folders.emplace(ext, MakeFolder(std::string(ext.substr(1)), std::string(ext), kFilesPerFormat, 800, 600)).first;
+  return found->second;
+}
+
+// The first files of every format's folder, linked into one.
+const Folder& MixedFolder() {
+  static const Folder folder = [] {
+    Folder mixed{kRoot / "mixed", {}};
+    fs::create_directories(mixed.Path);
+    for (std::string_view ext : app::ScannedExtensions) {
+      const Folder& one = FormatFolder(ext);
+      for (int i = 0; i < kMixedPerFormat; ++i) {
+        mixed.Files.push_back((mixed.Path / fs::path(one.Files[size_t(i)]).filename()).string());
+        fs::create_hard_link(one.Files[size_t(i)], mixed.Files.back());
+      }
+    }
+    return mixed;
+  }();
+  return folder;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   std::vector<uint8_t> bytes(size_t(in.tellg()));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  bench::DecodeWithLibjpegAlone(bytes);
+  return bytes;
 }
+
+// The file decoded alone: by the imaging library into image data; icons, which it does
+// not read, loaded by their picture class; metafiles loaded and played into a bitmap of
+// their size, since their pixels come from playing them.
+void DecodeAlone(const std::string& path) {
+  const std::string ext = gui::LowerCase(gui::ExtractFileExt(path));
+  if (ext == ".ico") return gui::TIcon().LoadFromFile(path);
+  if (ext == ".wmf" || ext == ".emf") {
+    gui::TMetafile metafile;
+    metafile.LoadFromFile(path);
+    gui::TBitmap pixels;
+    pixels.SetPixelFormat(gui::pf24bit);
+    pixels.SetSize(metafile.Width(), metafile.Height());
+    return pixels.Canvas()->Draw(0, 0, &metafile);
+  }
+  imaging::TImageData image;
+  if (!imaging::ReadImageFile(path, image)) std::abort();
+  benchmark::DoNotOptimize(image.Bits);
+  imaging::ReleaseImageData(image);
+}
+
+void DecodeWithLibjpeg(const std::string& path) { bench::DecodeWithLibjpegAlone(ReadBytes(path)); }
 
 // The finder started as the program starts it, its folder set as the picker sets it.
 class Finder {
@@ -88,22 +178,30 @@ public:
     gui::Application->CreateForm(app::AboutBox);
     app::SimilarForm->Show();
     session.PumpUntilIdle();
-    app::SimilarForm->Label1->SetCaption(TheFolder().path);
   }
   ~Finder() {
     delete gui::Application;
     gui::Application = new gui::TApplication();
   }
-  void Search() {
+  // Every file the search draws matches the empty reference and is listed. The counter
+  // text is cleared only by a search that ran to its end.
+  void Search(const Folder& folder, int drawn) {
+    app::SimilarForm->Label1->SetCaption(folder.Path.string());
+    app::SimilarForm->Label8->SetCaption("not searched");
+    // The clock is virtual: without a pause this click would make a double click with the last.
+    session.AdvanceTime(win::GetDoubleClickTime() + 1);
     const gui::TPoint p = app::SimilarForm->BitBtn2->ClientToScreen({10, 10});
     session.Click({p.x, p.y});
-    if (app::SimilarForm->Label8->Caption() != "" || app::SimilarForm->Panel2->Caption() != "Find Complete")
+    if (app::SimilarForm->Label8->Caption() != "" ||
+        app::SimilarForm->ListView1->Items()->Count() != drawn)
       std::abort();
   }
 
 private:
   display::HeadlessSession session;
 };
+
+Finder* TheFinder = nullptr;
 
 // Processor time of this thread: what the work costs, whatever else runs on the machine.
 double ThreadSeconds() {
@@ -112,29 +210,66 @@ double ThreadSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void BM_LibjpegAlone(benchmark::State& state) {
-  for (auto _ : state)
-    for (const std::string& file : TheFolder().files) DecodeAlone(file);
-}
-BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Both roads taken in turns, so that both meet the same machine; "ratio" is search / libjpeg.
-void BM_SearchOverLibjpeg(benchmark::State& state) {
-  TheFolder();
-  Finder finder;
+// Both roads taken in turns, so that both meet the same machine; "ratio" is search / alone.
+void SearchOverAlone(benchmark::State& state, const Folder& folder, void (*decodeAlone)(const std::string&)) {
+  const int drawn = DrawnCount(folder);
   double alone = 0, search = 0;
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    for (const std::string& file : TheFolder().files) DecodeAlone(file);
+    for (const std::string& file : folder.Files) decodeAlone(file);
     const double middle = ThreadSeconds();
-    finder.Search();
+    TheFinder->Search(folder, drawn);
     alone += middle - start;
     search += ThreadSeconds() - middle;
   }
+  const double files = double(folder.Files.size() * state.iterations());
+  state.counters["search_files/s"] = files / search;
+  state.counters["alone_files/s"] = files / alone;
   state.counters["ratio"] = search / alone;
 }
+
+void BM_LibjpegAlone(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::string& file : JpegFolder().Files) DecodeWithLibjpeg(file);
+}
+BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SearchOverLibjpeg(benchmark::State& state) { SearchOverAlone(state, JpegFolder(), DecodeWithLibjpeg); }
 BENCHMARK(BM_SearchOverLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchOverDecodeAlone(benchmark::State& state, std::string_view ext) {
+  SearchOverAlone(state, FormatFolder(ext), DecodeAlone);
+}
+
+void BM_MixedSearchOverDecodeAlone(benchmark::State& state) { SearchOverAlone(state, MixedFolder(), DecodeAlone); }
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (std::string_view ext : app::ScannedExtensions)
+    benchmark::RegisterBenchmark(("BM_SearchOverDecodeAlone/" + std::string(ext.substr(1))).c_str(),
+                                 BM_SearchOverDecodeAlone, ext)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1);
+  // One turn over the mixed folder takes seconds, most of them the XPM files: several turns
+  // steady its ratio.
+  benchmark::RegisterBenchmark("BM_MixedSearchOverDecodeAlone", BM_MixedSearchOverDecodeAlone)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(8);
+  // Blocks come from and go back to a heap that is kept. Otherwise whether a picture's
+  // buffers cost fresh pages would depend on the largest block freed before, that is on
+  // which benchmarks ran first.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  benchmark::Initialize(&argc, argv);
+  {
+    fs::remove_all(kRoot);
+    Finder finder;
+    TheFinder = &finder;
+    benchmark::RunSpecifiedBenchmarks();
+    TheFinder = nullptr;
+  }
+  fs::remove_all(kRoot);
+  benchmark::Shutdown();
+  return 0;
+}
