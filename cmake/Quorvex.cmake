@@ -5,8 +5,10 @@
 #   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>])
 function(quorvex_library)
   cmake_parse_arguments(Q "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|bench|tools)/")
+  # Relative names, so that a checkout in a folder called "tests" still finds its sources.
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "^(tests|bench|tools)/")
   add_library(${Q_NAME} STATIC ${sources})
   target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})

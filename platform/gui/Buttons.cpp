@@ -151,6 +151,9 @@ void TBitBtn::Click() {
 }
 
 void TBitBtn::Dispatch(TMessage& Message) {
+  // An owner-drawn button's window reports a double click instead of a press: a quick
+  // second click is a press like any other.
+  if (Message.Msg == WM_LBUTTONDBLCLK) Message.Msg = WM_LBUTTONDOWN;
   if (Message.Msg == CN_DRAWITEM) {
     DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
     Message.Result = TRUE;

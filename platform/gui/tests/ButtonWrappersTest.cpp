@@ -334,6 +334,14 @@ TEST_F(ButtonWrappers, BitBtnDrawsTheGlyphForItsState) {
   EXPECT_EQ(pixel(gx + 1, gy + 1), GetSysColor(COLOR_BTNFACE));
 }
 
+// The button is drawn by its owner, whose window tells double clicks apart; a person clicking
+// twice quickly still means two clicks.
+TEST_F(ButtonWrappers, BitBtnTakesAQuickSecondClickAsAClick) {
+  session.Click(At(form->BitBtn1, 20, 12));
+  session.Click(At(form->BitBtn1, 20, 12));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"bitbtn", "bitbtn"}));
+}
+
 TEST_F(ButtonWrappers, BitBtnLaysOutGlyphAndCaption) {
   TBitBtn* button = form->BitBtn1;
   button->SetBounds(8, 150, 100, 60);
