@@ -327,9 +327,11 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
   TImage decoded(header, opj_image_destroy);
   if (!headerRead || !decoded) return false;
-  // The library holds every sample in 32 bits: refuse sizes no image of ours could take.
-  const uint64_t pixels = uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0);
-  if (pixels > uint64_t(MaxImageDataSize)) return false;
+  // The library holds every sample of every component in 32 bits: refuse what would take
+  // more than the largest image of ours before it allocates that.
+  const uint64_t samples =
+      uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0) * std::max<OPJ_UINT32>(decoded->numcomps, 1);
+  if (samples > uint64_t(MaxImageDataSize) / sizeof(OPJ_INT32)) return false;
   if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get())) return false;
 
   images.resize(1);
