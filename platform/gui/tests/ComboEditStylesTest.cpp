@@ -118,6 +118,17 @@ TEST_P(EitherEditStyle, FocusIsTheBoxsWhileItIsInTheEdit) {
   EXPECT_EQ(Record().commands, (std::vector<WORD>{CBN_SETFOCUS, CBN_KILLFOCUS, EN_SETFOCUS}));
 }
 
+TEST_P(EitherEditStyle, DisablingTheBoxDisablesItsParts) {
+  HWND combo = Combo(GetParam());
+  EnableWindow(combo, FALSE);
+  for (HWND part : {EditOf(combo), ListOf(combo)})
+    if (part) EXPECT_FALSE(IsWindowEnabled(part));
+  session.Click(At(EditOf(combo), 4, 4));
+  EXPECT_NE(GetFocus(), EditOf(combo));
+  EnableWindow(combo, TRUE);
+  EXPECT_TRUE(IsWindowEnabled(EditOf(combo)));
+}
+
 TEST_F(ComboEditStyles, ChoosingFromTheDroppedListFillsTheEdit) {
   HWND combo = Combo(CBS_DROPDOWN);
   RECT box;

@@ -103,13 +103,14 @@ LRESULT ListText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND edit = ComboState(hwnd).edit;
   if (!edit) return CB_ERR;
-  switch (message) {
-    case CB_GETEDITSEL: return SendMessageW(edit, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL:  // 16-bit positions; -1 as the start removes the selection, as the end selects to the end
-      SendMessageW(edit, EM_SETSEL, WPARAM(intptr_t(int16_t(LOWORD(lParam)))), LPARAM(int16_t(HIWORD(lParam))));
-      return TRUE;
-    default: SendMessageW(edit, EM_LIMITTEXT, wParam, 0); return TRUE;
+  if (message == CB_GETEDITSEL) return SendMessageW(edit, EM_GETSEL, wParam, lParam);
+  if (message == CB_LIMITTEXT) {
+    SendMessageW(edit, EM_LIMITTEXT, wParam, 0);
+    return TRUE;
   }
+  // 16-bit positions: -1 as the start removes the selection, as the end selects to the end.
+  SendMessageW(edit, EM_SETSEL, WPARAM(intptr_t(int16_t(LOWORD(lParam)))), LPARAM(int16_t(HIWORD(lParam))));
+  return TRUE;
 }
 
 }  // namespace

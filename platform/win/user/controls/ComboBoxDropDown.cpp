@@ -60,16 +60,19 @@ bool StepOf(WPARAM key, int count, bool edit, int& step) {
 void PaintCombo(HWND hwnd, HDC dc) {
   const Combo& c = ComboState(hwnd);
   const ComboLayout layout = LayOutCombo(hwnd);
-  HBRUSH field = ParentBrush(hwnd, dc, WM_CTLCOLOREDIT);
+  const DWORD kind = ComboKind(hwnd);
+  const bool enabled = IsWindowEnabled(hwnd);
+  // The field takes the colours its edit paints in; a disabled drop-down list is greyed.
+  HBRUSH field = ParentBrush(hwnd, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+  if (!enabled && kind == CBS_DROPDOWNLIST) field = GetSysColorBrush(COLOR_BTNFACE);
   RECT frame = layout.frame;
   DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-  const DWORD kind = ComboKind(hwnd);
   if (kind != CBS_SIMPLE) {
     RECT button = layout.button;
-    const UINT state = DFCS_SCROLLCOMBOBOX | (c.dropped ? DFCS_PUSHED | DFCS_FLAT : 0) | (IsWindowEnabled(hwnd) ? 0 : DFCS_INACTIVE);
+    const UINT state = DFCS_SCROLLCOMBOBOX | (c.dropped ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE);
     DrawFrameControl(dc, &button, DFC_SCROLL, state);
   }
-  FillRect(dc, &layout.field, IsWindowEnabled(hwnd) ? field : GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &layout.field, field);
   if (kind != CBS_DROPDOWNLIST) return;  // the edit shows the text
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   if (c.items.Valid(c.sel)) DrawItemText(hwnd, dc, layout.text, c.sel, c.focused && !c.dropped);
