@@ -102,9 +102,10 @@ bool Describe(const BITMAPINFO* info, UINT usage, const Dc* dc, bool withColors,
 void CopyRows(const Pixmap& from, int fromRow, const Pixmap& to, int toRow, int rows) {
   const int width = std::min(from.width, to.width);
   std::vector<uint32_t> buf(static_cast<size_t>(width));
+  const NativeConverter convert(from, to);
   for (int i = 0; i < rows; ++i) {
     ReadNatives(from, fromRow + i, 0, width, buf.data());
-    ConvertNatives(from, to, buf.data(), width);
+    convert(buf.data(), width);
     WriteNatives(to, toRow + i, 0, width, buf.data());
   }
 }

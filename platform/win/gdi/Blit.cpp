@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "platform/win/gdi/Gdi.h"
@@ -67,8 +68,12 @@ void Box(int d, int srcSize, int dstSize, int& first, int& last) {
 }
 
 struct Converter {
+  Converter(const BlitSource* source, const Pixmap& to) : src(source ? &source->pm : &to), dst(&to) {
+    if (source && !src->mono && !dst->mono) natives.emplace(*src, *dst);
+  }
   const Pixmap* src;
   const Pixmap* dst;
+  std::optional<NativeConverter> natives;  // between two colour pixmaps
   uint32_t monoFg = 0, monoBg = 0;  // destination natives for 0 and 1 of a monochrome source
   uint32_t srcBk = 0;               // BGRA of the source's background colour
   uint32_t fgBgra = 0, bgBgra = 0;  // colours of 0 and 1 of a monochrome source
@@ -89,7 +94,7 @@ struct Converter {
   }
   void Convert(uint32_t* v, int n) const {
     if (src->mono == dst->mono && !src->mono) {
-      ConvertNatives(*src, *dst, v, n);
+      (*natives)(v, n);
     } else if (src->mono && !dst->mono) {
       for (int i = 0; i < n; ++i) v[i] = v[i] ? monoBg : monoFg;
     } else if (!src->mono && dst->mono) {
@@ -126,7 +131,7 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
   const Paint pattern = use_pat ? Paint::Of(canvas, canvas.dc.s.brush.get()) : Paint{};
   if (use_pat && pattern.none) return true;
 
-  Converter conv{source ? &source->pm : &dst, &dst};
+  Converter conv(source, dst);
   if (source) {
     const DcState& st = canvas.dc.s;
     conv.fgBgra = ColorrefToBgra(canvas.Resolve(st.textColor));

@@ -1,6 +1,8 @@
 // DIB layouts, format conversion on copy, DIB transfer and refused sizes.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/GdiTestSupport.h"
 
@@ -28,6 +30,19 @@ std::vector<RGBQUAD> TableFor(int bits) {
   if (bits == 1) return {kTable[0], kTable[1]};
   return bits <= 8 ? kTable : std::vector<RGBQUAD>{};
 }
+
+// Fills the rows of DIBs of one size with the same random bytes.
+void Scramble(unsigned seed, std::initializer_list<const Dib*> dibs) {
+  std::mt19937 rng(seed);
+  const Dib& first = **dibs.begin();
+  for (int y = 0; y < first.height; ++y)
+    for (int i = 0; i < first.stride; ++i) {
+      const uint8_t v = uint8_t(rng());
+      for (const Dib* dib : dibs) dib->Row(y)[i] = v;
+    }
+}
+
+std::vector<uint8_t> RowBytes(const Dib& dib, int y) { return {dib.Row(y), dib.Row(y) + dib.stride}; }
 
 }  // namespace
 
@@ -131,6 +146,49 @@ TEST(GdiBitmap, DrawingIntoAPalettedDibUsesTheNearestEntry) {
   EXPECT_EQ(SetDIBColorTable(dib.dc, 2, 1, &green), 1u);
   EXPECT_EQ(GetPixel(dib.dc, 0, 0), RGB(0, 255, 0));  // the index stays, its colour changed
   DeleteObject(b);
+}
+
+// A solid fill writes whole rows at once; it must leave the bytes that setting its pixels one
+// by one leaves, down to the neighbours sharing a byte and the row padding.
+TEST(GdiBitmap, SolidFillsLeaveTheBytesOfSettingEachPixel) {
+  const COLORREF colors[] = {RGB(255, 255, 255), RGB(0x12, 0x34, 0x56), RGB(0, 0, 255)};
+  const std::pair<int, int> spans[] = {{0, 37}, {1, 2}, {3, 30}, {5, 8}, {8, 16}, {9, 36}, {36, 37}};
+  for (const FormatCase& f : kFormats)
+    for (COLORREF color : colors)
+      for (auto [x0, x1] : spans) {
+        SCOPED_TRACE(::testing::Message() << f.name << " colour " << std::hex << color << std::dec << " [" << x0 << ", "
+                                          << x1 << ")");
+        Dib filled(37, 2, f.bits, TableFor(f.bits), f.masks), set(37, 2, f.bits, TableFor(f.bits), f.masks);
+        Scramble(unsigned(x0 * 100 + x1), {&filled, &set});
+        HBRUSH brush = CreateSolidBrush(color);
+        const RECT r{x0, 0, x1, 1};
+        FillRect(filled.dc, &r, brush);
+        DeleteObject(brush);
+        for (int x = x0; x < x1; ++x) SetPixel(set.dc, x, 0, color);
+        EXPECT_EQ(RowBytes(filled, 0), RowBytes(set, 0));
+        EXPECT_EQ(RowBytes(filled, 1), RowBytes(set, 1));
+      }
+}
+
+// Blits read source rows in bulk and map palette indexes through a table built once; every
+// destination pixel must still be the colour of the source pixel under its centre.
+TEST(GdiBitmap, BlitsFromEveryFormatTakeTheSourcePixelUnderEachCentre) {
+  const SIZE sizes[] = {{13, 3}, {29, 7}, {5, 2}};  // the source's own size, larger, smaller
+  for (const FormatCase& f : kFormats)
+    for (int dstBits : {24, 32})
+      for (SIZE size : sizes) {
+        SCOPED_TRACE(::testing::Message() << f.name << " -> " << dstBits << " at " << size.cx << " x " << size.cy);
+        Dib src(13, 3, f.bits, TableFor(f.bits), f.masks);
+        Scramble(unsigned(f.bits), {&src});  // palette indexes past the table included
+        Dib dst(size.cx, size.cy, dstBits);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        ASSERT_EQ(StretchBlt(dst.dc, 0, 0, size.cx, size.cy, src.dc, 0, 0, 13, 3, SRCCOPY), TRUE);
+        for (int y = 0; y < size.cy; ++y)
+          for (int x = 0; x < size.cx; ++x) {
+            const int sx = (2 * x + 1) * 13 / (2 * size.cx), sy = (2 * y + 1) * 3 / (2 * size.cy);
+            ASSERT_EQ(GetPixel(dst.dc, x, y), GetPixel(src.dc, sx, sy)) << "at " << x << ", " << y;
+          }
+      }
 }
 
 TEST(GdiBitmap, HostileHeadersAndHugeSizesAreRefusedWithoutAllocating) {
