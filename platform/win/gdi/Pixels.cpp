@@ -87,24 +87,59 @@ inline uint32_t NativeAt(const uint8_t* row, int x) {
   }
 }
 
-template <Format F, typename Column>
-void LoadRun(const uint8_t* row, Column column, int n, uint32_t* out) {
-  for (int i = 0; i < n; ++i) out[i] = NativeAt<F>(row, column(i));
+// Stores a native value at column x of a row of format F.
+template <Format F>
+inline void StoreAt(uint8_t* row, int x, uint32_t v) {
+  if constexpr (F == Format::P1) {
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    row[x >> 3] = (v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+  } else if constexpr (F == Format::P4) {
+    uint8_t& byte = row[x >> 1];
+    byte = (x & 1) ? uint8_t((byte & 0xF0) | (v & 0xF)) : uint8_t((byte & 0x0F) | ((v & 0xF) << 4));
+  } else if constexpr (F == Format::P8) {
+    row[x] = uint8_t(v);
+  } else if constexpr (F == Format::R555 || F == Format::R565) {
+    row[2 * x] = uint8_t(v);
+    row[2 * x + 1] = uint8_t(v >> 8);
+  } else if constexpr (F == Format::B24) {
+    row[3 * x] = uint8_t(v);
+    row[3 * x + 1] = uint8_t(v >> 8);
+    row[3 * x + 2] = uint8_t(v >> 16);
+  } else {
+    std::memcpy(row + 4 * size_t(x), &v, 4);
+  }
 }
 
-// Natives of n pixels of row y, the i-th at column(i): one switch per row, none per pixel.
+// Calls run.template operator()<F>() for the pixmap's format F: one switch per row, none per pixel.
+template <typename Run>
+void WithFormat(Format f, Run&& run) {
+  switch (f) {
+    case Format::P1: return run.template operator()<Format::P1>();
+    case Format::P4: return run.template operator()<Format::P4>();
+    case Format::P8: return run.template operator()<Format::P8>();
+    case Format::R555: return run.template operator()<Format::R555>();
+    case Format::R565: return run.template operator()<Format::R565>();
+    case Format::B24: return run.template operator()<Format::B24>();
+    case Format::B32: return run.template operator()<Format::B32>();
+  }
+}
+
+// Natives of n pixels of row y, the i-th at column(i).
 template <typename Column>
 void Load(const Pixmap& p, int y, Column column, int n, uint32_t* out) {
   const uint8_t* row = p.Row(y);
-  switch (p.format) {
-    case Format::P1: return LoadRun<Format::P1>(row, column, n, out);
-    case Format::P4: return LoadRun<Format::P4>(row, column, n, out);
-    case Format::P8: return LoadRun<Format::P8>(row, column, n, out);
-    case Format::R555: return LoadRun<Format::R555>(row, column, n, out);
-    case Format::R565: return LoadRun<Format::R565>(row, column, n, out);
-    case Format::B24: return LoadRun<Format::B24>(row, column, n, out);
-    case Format::B32: return LoadRun<Format::B32>(row, column, n, out);
-  }
+  WithFormat(p.format, [&]<Format F>() {
+    for (int i = 0; i < n; ++i) out[i] = NativeAt<F>(row, column(i));
+  });
+}
+
+// Stores n natives into row y, the i-th at column(i).
+template <typename Column>
+void Store(const Pixmap& p, int y, Column column, int n, const uint32_t* in) {
+  uint8_t* row = p.Row(y);
+  WithFormat(p.format, [&]<Format F>() {
+    for (int i = 0; i < n; ++i) StoreAt<F>(row, column(i), in[i]);
+  });
 }
 
 }  // namespace
@@ -115,33 +150,7 @@ uint32_t Pixmap::Get(int x, int y) const {
   return v;
 }
 
-void Pixmap::Set(int x, int y, uint32_t v) const {
-  uint8_t* row = Row(y);
-  switch (format) {
-    case Format::P1: {
-      const uint8_t bit = uint8_t(0x80 >> (x & 7));
-      row[x >> 3] = (v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
-      break;
-    }
-    case Format::P4: {
-      uint8_t& byte = row[x >> 1];
-      byte = (x & 1) ? uint8_t((byte & 0xF0) | (v & 0xF)) : uint8_t((byte & 0x0F) | ((v & 0xF) << 4));
-      break;
-    }
-    case Format::P8: row[x] = uint8_t(v); break;
-    case Format::R555:
-    case Format::R565:
-      row[2 * x] = uint8_t(v);
-      row[2 * x + 1] = uint8_t(v >> 8);
-      break;
-    case Format::B24:
-      row[3 * x] = uint8_t(v);
-      row[3 * x + 1] = uint8_t(v >> 8);
-      row[3 * x + 2] = uint8_t(v >> 16);
-      break;
-    case Format::B32: std::memcpy(row + 4 * size_t(x), &v, 4); break;
-  }
-}
+void Pixmap::Set(int x, int y, uint32_t v) const { Store(*this, y, [x](int) { return x; }, 1, &v); }
 
 void ReadNatives(const Pixmap& p, int y, int x, int n, uint32_t* out) {
   if (p.format == Format::B32) {
@@ -152,24 +161,11 @@ void ReadNatives(const Pixmap& p, int y, int x, int n, uint32_t* out) {
 }
 
 void WriteNatives(const Pixmap& p, int y, int x, int n, const uint32_t* in) {
-  uint8_t* row = p.Row(y);
-  switch (p.format) {
-    case Format::B32: std::memcpy(row + 4 * size_t(x), in, 4 * size_t(n)); return;
-    case Format::B24: {
-      uint8_t* d = row + 3 * size_t(x);
-      for (int i = 0; i < n; ++i, d += 3) {
-        d[0] = uint8_t(in[i]);
-        d[1] = uint8_t(in[i] >> 8);
-        d[2] = uint8_t(in[i] >> 16);
-      }
-      return;
-    }
-    case Format::P8:
-      for (int i = 0; i < n; ++i) row[x + i] = uint8_t(in[i]);
-      return;
-    default:
-      for (int i = 0; i < n; ++i) p.Set(x + i, y, in[i]);
+  if (p.format == Format::B32) {
+    std::memcpy(p.Row(y) + 4 * size_t(x), in, 4 * size_t(n));
+    return;
   }
+  Store(p, y, [x](int i) { return x + i; }, n, in);
 }
 
 void FillNatives(const Pixmap& p, int y, int x0, int x1, uint32_t v) {
@@ -232,10 +228,14 @@ void BgraToNatives(const Pixmap& p, uint32_t* v, int n) {
 }
 
 NativeConverter::NativeConverter(const Pixmap& from, const Pixmap& to) : from_(from), to_(to) {
+  identity_ = from.format == to.format;
   if (!IsPaletted(from.format)) return;
   tabled_ = true;
   const int count = 1 << BitsOf(from.format);
-  for (int i = 0; i < count; ++i) table_[i] = to.FromBgra(from.ToBgra(uint32_t(i)));
+  for (int i = 0; i < count; ++i) {
+    table_[i] = to.FromBgra(from.ToBgra(uint32_t(i)));
+    identity_ = identity_ && table_[i] == uint32_t(i);
+  }
 }
 
 void NativeConverter::operator()(uint32_t* v, int n) const {

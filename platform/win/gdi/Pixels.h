@@ -63,11 +63,14 @@ class NativeConverter {
  public:
   NativeConverter(const Pixmap& from, const Pixmap& to);
   void operator()(uint32_t* values, int n) const;
+  // Every native stays as it is: rows can be copied byte for byte.
+  bool Identity() const { return identity_; }
 
  private:
   const Pixmap& from_;
   const Pixmap& to_;
   bool tabled_ = false;
+  bool identity_ = false;
   uint32_t table_[256];
 };
 

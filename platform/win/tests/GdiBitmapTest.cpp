@@ -1,6 +1,7 @@
 // DIB layouts, format conversion on copy, DIB transfer and refused sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/win/gdi/Gdi.h"
@@ -245,6 +246,42 @@ TEST(GdiBitmap, GetDibitsAndSetDibitsConvertRowsInBothOrientations) {
     EXPECT_EQ(GetPixel(back.dc, 0, 0), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(back.dc, 2, 1), RGB(4, 5, 6));
   }
+}
+
+// Rows whose values need no conversion are copied as bytes: the pixels' bits must arrive as
+// they were, and the destination's bits past the last pixel of a row must stay. A table that
+// differs from the bitmap's still converts each pixel through the colours.
+TEST(GdiBitmap, SetDibitsCopiesRowsOfTheBitmapsOwnLayoutBitForBit) {
+  auto fullTable = [](int bits) {  // distinct colours in every entry, so that no index maps to another
+    std::vector<RGBQUAD> table;
+    if (bits <= 8)
+      for (int i = 0; i < (1 << bits); ++i) table.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0});
+    return table;
+  };
+  for (const FormatCase& f : kFormats)
+    for (bool sameTable : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << f.name << (sameTable ? " same table" : " other table"));
+      std::vector<RGBQUAD> table = fullTable(f.bits), other = table;
+      std::reverse(other.begin(), other.end());
+      Dib src(13, 3, f.bits, table, f.masks), dst(13, 3, f.bits, sameTable ? table : other, f.masks),
+          before(13, 3, f.bits, sameTable ? table : other, f.masks);
+      Scramble(1, {&src});
+      Scramble(2, {&dst, &before});
+      const auto info = MakeInfo(13, 3, f.bits, table, f.masks);
+      ASSERT_EQ(SetDIBits(dst.dc, dst.bitmap, 0, 3, src.bits_, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                          DIB_RGB_COLORS),
+                3);
+      const int rowBits = 13 * f.bits;
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 13; ++x) ASSERT_EQ(GetPixel(dst.dc, x, y), GetPixel(src.dc, x, y)) << x << ", " << y;
+        if (sameTable) {
+          for (int bit = 0; bit < rowBits; ++bit)  // 16-bit pixels keep their unused top bit too
+            ASSERT_EQ(dst.Row(y)[bit / 8] >> (7 - bit % 8) & 1, src.Row(y)[bit / 8] >> (7 - bit % 8) & 1) << bit;
+        }
+        for (int bit = rowBits; bit < dst.stride * 8; ++bit)
+          ASSERT_EQ(dst.Row(y)[bit / 8] >> (7 - bit % 8) & 1, before.Row(y)[bit / 8] >> (7 - bit % 8) & 1) << bit;
+      }
+    }
 }
 
 TEST(GdiBitmap, StretchDibitsReadsTheCallersBitsWithSourceYFromTheBottom) {
