@@ -38,12 +38,8 @@ SIZE ImageSize(DWORD kind, HANDLE image) {
     GetObjectW(image, sizeof bm, &bm);
     return {bm.bmWidth, bm.bmHeight};
   }
-  ICONINFO info;
-  if (!GetIconInfo(static_cast<HICON>(image), &info)) return {0, 0};
-  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-  const SIZE size{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
+  SIZE size{0, 0};
+  GetIconSize(static_cast<HICON>(image), &size);
   return size;
 }
 
