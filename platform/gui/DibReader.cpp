@@ -1,6 +1,7 @@
 #include "platform/gui/DibReader.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gui/ByteReader.h"
@@ -190,7 +191,7 @@ Header ReadHeader(std::span<const uint8_t> data, const char* message, bool iconI
   h.format = FormatOf(h, convert);
   h.convert = convert;
   const int64_t stride = ((int64_t(h.width) * BitsPerPixel(h.format) + 31) / 32) * 4;
-  if (stride * h.height > MaxImageBytes) in.Fail();
+  if (stride > MaxImageBytes / h.height) in.Fail();  // divided: the product can pass 64 bits
   return h;
 }
 

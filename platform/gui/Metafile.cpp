@@ -1,5 +1,6 @@
 #include "platform/gui/Metafile.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gui/ByteReader.h"
@@ -41,9 +42,13 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   if (IsEnhanced(data)) {
     const EmfInfo info = ReadEmf(data);
     m.FEnhanced = true;
-    m.FMMWidth = RectWidth(info.frame);
-    m.FMMHeight = RectHeight(info.frame);
-    if (m.FMMWidth <= 0 || m.FMMHeight <= 0) throw EInvalidGraphic(kInvalidMetafile);
+    // The frame's corners are any 32-bit values: its sides are measured in 64 bits.
+    const int64_t mmWidth = int64_t(info.frame.right) - info.frame.left;
+    const int64_t mmHeight = int64_t(info.frame.bottom) - info.frame.top;
+    if (mmWidth <= 0 || mmHeight <= 0 || mmWidth > INT32_MAX || mmHeight > INT32_MAX)
+      throw EInvalidGraphic(kInvalidMetafile);
+    m.FMMWidth = int(mmWidth);
+    m.FMMHeight = int(mmHeight);
     m.FWidth = win::MulDiv(m.FMMWidth, 96, 2540);
     m.FHeight = win::MulDiv(m.FMMHeight, 96, 2540);
     // The frame in the reference device's pixels, which the records' device space is.

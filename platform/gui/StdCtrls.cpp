@@ -1,6 +1,9 @@
 #include "platform/gui/StdCtrls.h"
 
+#include <algorithm>
+
 #include "platform/gui/ControlMessages.h"
+#include "platform/gui/Forms.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
@@ -38,11 +41,12 @@ void TComboBox::DestroyWnd() {
   inherited::DestroyWnd();
 }
 
-// The window gets the whole list again; the chosen index stays where it was. While a form
-// is read the items may come after the index: Loaded fills the window then.
+// The window gets the whole list again; the chosen index and the edit's text stay as they
+// were. While a form is read the items may come after the index: Loaded fills the window then.
 void TComboBox::ItemsChanged(TObject*) {
   if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
   HWND hwnd = WindowHandle();
+  const std::string text = Text();
   const auto index = SendMessageA(hwnd, CB_GETCOUNT, 0, 0) > 0 ? SendMessageA(hwnd, CB_GETCURSEL, 0, 0) : FItemIndex;
   SendMessageA(hwnd, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < FItems->Count(); ++i) {
@@ -50,6 +54,7 @@ void TComboBox::ItemsChanged(TObject*) {
     SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
   FItemIndex = int(SendMessageA(hwnd, CB_SETCURSEL, WPARAM(index), 0));
+  if (HasEdit()) SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TComboBox::SetStyle(TComboBoxStyle Value) {
@@ -63,13 +68,18 @@ int TComboBox::ItemIndex() {
   return FItemIndex;
 }
 
+// A stored text of an edit was typed after the stored index chose its item.
 void TComboBox::Loaded() {
   inherited::Loaded();
   const int index = FItemIndex;
+  const std::string text = Text();
   ItemsChanged(nullptr);
   SetItemIndex(index);
+  if (HasEdit() && !text.empty()) SetText(text);
 }
 
+// Choosing an item shows its text, in the window or, before there is one, in the text the
+// window is made with.
 void TComboBox::SetItemIndex(int Value) {
   if (ComponentState().Contains(csLoading)) {
     FItemIndex = Value;  // checked against the items once they are all read
@@ -77,6 +87,7 @@ void TComboBox::SetItemIndex(int Value) {
   }
   FItemIndex = Value >= 0 && Value < FItems->Count() ? Value : -1;
   if (HandleAllocated()) SendMessageA(WindowHandle(), CB_SETCURSEL, WPARAM(FItemIndex), 0);
+  else FText = FItemIndex >= 0 ? FItems->Strings(FItemIndex) : std::string();
 }
 
 bool TComboBox::DroppedDown() {
@@ -85,12 +96,60 @@ bool TComboBox::DroppedDown() {
 
 void TComboBox::SetDroppedDown(bool Value) { SendMessageA(Handle(), CB_SHOWDROPDOWN, Value, 0); }
 
+std::pair<int, int> TComboBox::Selection() {
+  DWORD from = 0, to = 0;
+  SendMessageA(Handle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  return {int(from), int(to)};
+}
+
+// The box takes 16-bit positions.
+void TComboBox::Select(int From, int To) {
+  const auto position = [](int value) { return WORD(std::clamp(value, 0, 0x7FFF)); };
+  SendMessageA(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(position(From), position(To)));
+}
+
+int TComboBox::SelStart() { return Selection().first; }
+
+void TComboBox::SetSelStart(int Value) { Select(Value, Value); }
+
+int TComboBox::SelLength() {
+  const auto [from, to] = Selection();
+  return to - from;
+}
+
+void TComboBox::SetSelLength(int Value) {
+  const int from = Selection().first;
+  Select(from, from + std::max(0, Value));
+}
+
+std::string TComboBox::SelText() {
+  const auto [from, to] = Selection();
+  return Text().substr(size_t(from), size_t(to - from));
+}
+
+// Replaces the selection, the caret after what came in.
+void TComboBox::SetSelText(std::string_view Value) {
+  if (!HasEdit()) return;
+  const auto [from, to] = Selection();
+  std::string text = Text();
+  text.replace(size_t(from), size_t(to - from), Value);
+  SetText(text);
+  SetSelStart(from + int(Value.size()));
+}
+
 void TComboBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {
       case CBN_SELCHANGE:
         FItemIndex = int(SendMessageA(WindowHandle(), CB_GETCURSEL, 0, 0));
         if (OnChange) OnChange(this);
+        return;
+      case CBN_EDITCHANGE:
+        if (OnChange) OnChange(this);
+        return;
+      case CBN_SETFOCUS:
+        // The focus went to the edit, not this window: the form still learns where it is.
+        if (TCustomForm* form = GetParentForm(this); form && HasEdit()) form->SetFocusedControl(this);
         return;
       case CBN_DROPDOWN:
         if (OnDropDown) OnDropDown(this);

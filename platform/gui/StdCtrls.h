@@ -4,6 +4,8 @@
 // "ScrollBar"), and the group box, a container that draws its own frame.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -30,14 +32,24 @@ public:
   void SetItemIndex(int Value);
   bool DroppedDown();
   void SetDroppedDown(bool Value);
+  // Text (Text/SetText) is what the edit of csDropDown and csSimple holds, which the user
+  // may type freely, and the chosen item's of csDropDownList (where setting it chooses the
+  // item that is it). The edit's selection is in bytes of the UTF-8 text.
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  std::string SelText();
+  void SetSelText(std::string_view Value);
 
-  // Told when the user chose another item (not when the program sets ItemIndex).
+  // Told when the user chose another item or typed in the edit (not when the program sets
+  // ItemIndex or Text).
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
   TNotifyEvent OnCloseUp;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Style).Default(csDropDown), QUORVEX_PROPERTY(ItemIndex).Default(-1),
-                    QUORVEX_READONLY(Items), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
+                    QUORVEX_PROPERTY(Text), QUORVEX_READONLY(Items), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
                     QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
                     QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
                     QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnDropDown), QUORVEX_EVENT(OnCloseUp))
@@ -51,6 +63,9 @@ protected:
 
 private:
   void ItemsChanged(TObject* Sender);
+  bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
+  std::pair<int, int> Selection();
+  void Select(int From, int To);
 
   TComboBoxStyle FStyle = csDropDown;
   std::unique_ptr<TStringList> FItems;

@@ -208,6 +208,7 @@ TEST(BmpHostile, HugeSizesAreRefusedBeforeAllocating) {
   ExpectInvalid(Header(60000, 60000, 8, 1, 16));  // RLE could be tiny: the size itself is refused
   ExpectInvalid(Header(0x7FFFFFFF, 1, 32, 0, 16));
   ExpectInvalid(Header(1, int32_t(0x80000000), 24, 0, 16));
+  ExpectInvalid(Header(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 16));  // rows times stride passes 64 bits
   ExpectInvalid(Header(0, 5, 24, 0, 16));
   ExpectInvalid(Header(5, 5, 7, 0, 100));
   ExpectInvalid(Header(5, -5, 8, 1, 100));  // RLE cannot be top-down

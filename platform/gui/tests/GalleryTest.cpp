@@ -4,10 +4,14 @@
 
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/TreeView.h"
 #include "platform/gui/XPMan.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/win/user/DialogManager.h"
 #include "platform/win/user/EditControl.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/StdControls.h"
@@ -62,7 +66,7 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
   form = NewForm<TForm>(Application);
   form->SetBorderStyle(bsDialog);
   form->SetCaption("Controls");
-  form->SetBounds(20, 20, 600, 470);
+  form->SetBounds(20, 20, 600, 520);
   new TXPManifest(form);
 
   // Buttons.
@@ -150,12 +154,20 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
     SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SendMessageW(listBox, LB_SETCURSEL, 1, 0);
 
-  // The other controls.
-  auto* combo = Put<TComboBox>(form, 8, 268, 140, 21);
-  combo->SetStyle(csDropDownList);
-  combo->Items()->Add("Dif.< 5 %");
-  combo->SetItemIndex(0);
-  auto* label = Put<TLabel>(form, 160, 272, 100, 13);
+  // The other controls: combo boxes of the three styles, ...
+  const auto combo = [&](TComboBoxStyle style, int left, int top, int width, int height) {
+    auto* box = Put<TComboBox>(form, left, top, width, height);
+    box->SetStyle(style);
+    for (const char* item : {"Dif.< 5 %", "Dif. <10 %", "Dif. <20 %", "Dif. <30%"}) box->Items()->Add(item);
+    box->SetItemIndex(0);
+    return box;
+  };
+  combo(csDropDownList, 8, 268, 140, 21);
+  auto* dropDown = combo(csDropDown, 156, 268, 132, 21);
+  dropDown->SetText("Typed");
+  auto* simple = combo(csSimple, 196, 372, 148, 110);
+  simple->SetItemIndex(1);
+  auto* label = Put<TLabel>(form, 296, 322, 50, 13);
   label->SetCaption("A label");
   auto* panel = Put<TPanel>(form, 8, 298, 280, 40);
   panel->SetCaption("A panel");
@@ -175,6 +187,20 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
     list->Items()->Add()->SetCaption(s);
   auto* progress = Put<TProgressBar>(form, 8, 346, 336, 17);
   progress->SetPosition(60);
+  // ... a tree with a branch open, and the edit and list box of the class library.
+  auto* tree = Put<TTreeView>(form, 8, 372, 180, 110);
+  TTreeNode* pictures = tree->Items()->Add(nullptr, "Pictures");
+  for (const char* s : {"Holidays", "Cats"}) tree->Items()->AddChild(pictures, s);
+  tree->Items()->AddChild(tree->Items()->Add(nullptr, "Documents"), "Letters");
+  tree->Items()->Add(nullptr, "Music");
+  pictures->Expand(false);
+  tree->SetHideSelection(false);
+  tree->SetSelected(pictures->getFirstChild());
+  auto* edit = Put<TEdit>(form, 352, 372, 232, 21);
+  edit->SetText("An edit box");
+  auto* wrappedList = Put<TListBox>(form, 352, 401, 232, 81);
+  for (const char* item : {"Alpha", "Beta", "Gamma"}) wrappedList->Items()->Add(item);
+  wrappedList->SetItemIndex(2);
   form->Show();
   ok->SetFocus();
   session.PumpUntilIdle();
@@ -188,6 +214,21 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
   EXPECT_EQ(pixel(horizontal, 3, 3), GetSysColor(COLOR_BTNFACE));  // an arrow button
   EXPECT_EQ(session.PixelAt(bars, 0, 0, false), GetSysColor(COLOR_BTNSHADOW));  // the sunken edge
   EXPECT_EQ(pixel(options, 1, 60), GetSysColor(COLOR_BTNHIGHLIGHT));  // the etched frame's light line
+  EXPECT_EQ(pixel(dropDown, dropDown->Width() - 5, 4), GetSysColor(COLOR_BTNFACE));  // the drop button
+  EXPECT_EQ(session.PixelAt(edit->Handle(), 0, 0, false), GetSysColor(COLOR_BTNSHADOW));  // the sunken edit
+  // The chosen rows: of the simple combo box's list, of the list box, and the tree's
+  // node shown chosen while the tree has no focus.
+  const auto rowPixel = [&](HWND list, int index) {
+    RECT r{};
+    SendMessageW(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+    return session.PixelAt(list, r.right - 2, (r.top + r.bottom) / 2);
+  };
+  EXPECT_EQ(rowPixel(GetDlgItem(simple->Handle(), 1000), 1), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(rowPixel(wrappedList->Handle(), 2), GetSysColor(COLOR_HIGHLIGHT));
+  RECT node{};
+  *reinterpret_cast<HTREEITEM*>(&node) = tree->Selected()->ItemId();
+  ASSERT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node)));
+  EXPECT_EQ(pixel(tree, node.left + 1, node.top + 1), GetSysColor(COLOR_BTNFACE));
 }
 
 }  // namespace

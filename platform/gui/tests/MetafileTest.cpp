@@ -374,6 +374,11 @@ TEST(MetafileHostile, HugeCountsAndCoordinatesStayCheap) {
   TBitmap target;
   target.SetSize(50, 50);
   target.Canvas()->StretchDraw(Rect(0, 0, 50, 50), &m);
+  // A frame whose sides pass 32 bits is no frame.
+  auto wideFrame = Emf(40, 40, 1).End();
+  const int32_t frameLeft = INT32_MIN;
+  std::memcpy(&wideFrame[24], &frameLeft, 4);
+  ExpectRaises<EInvalidGraphic>([&] { testing::LoadBytes(m, wideFrame); }, "Metafile is not valid");
   const auto emf = Emf(40, 40, 1)
                        .Record(43, {-2000000000, -2000000000, 2000000000, 2000000000})
                        .Record(3, {0, 0, 0, 0, int32_t(0x7FFFFFFF), 0, 0})

@@ -622,16 +622,7 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Changed(hwnd, true);
       return TRUE;
     case WM_GETTEXTLENGTH: return LRESULT(Utf8ToUtf16(e.buffer.Text()).size());
-    case WM_GETTEXT: {
-      auto* out = reinterpret_cast<char16_t*>(lParam);
-      if (!out || wParam == 0) return 0;
-      const std::u16string text = Utf8ToUtf16(e.buffer.Text());
-      size_t n = std::min<size_t>(text.size(), wParam - 1);
-      if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-      std::copy_n(text.data(), n, out);
-      out[n] = 0;
-      return LRESULT(n);
-    }
+    case WM_GETTEXT: return CopyTextOut(Utf8ToUtf16(e.buffer.Text()), wParam, lParam);
     case WM_SETFOCUS: SetFocused(hwnd, true); return 0;
     case WM_KILLFOCUS: SetFocused(hwnd, false); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;

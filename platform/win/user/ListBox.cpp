@@ -339,31 +339,12 @@ LRESULT DeleteItem(HWND hwnd, WPARAM index) {
   return Count(l);
 }
 
-bool Matches(const std::string& item, const std::string& wanted, bool exact) {
-  const size_t n = wanted.size();
-  if (exact ? item.size() != n : item.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(wanted[i]);
-    if ((a < 0x80 ? std::tolower(a) : a) != (b < 0x80 ? std::tolower(b) : b)) return false;
-  }
-  return true;
-}
-
-// LB_FINDSTRING/LB_FINDSTRINGEXACT: searches after `start` (-1: from the top), wrapping once.
+// LB_FINDSTRING/LB_FINDSTRINGEXACT; a list without strings compares the item data.
 LRESULT Find(HWND hwnd, WPARAM start, LPARAM lParam, bool exact) {
   const List& l = State(hwnd);
-  const int count = Count(l);
-  if (count == 0) return LB_ERR;
-  const bool strings = HasStrings(hwnd);
-  if (strings && !lParam) return LB_ERR;
-  const std::string wanted = strings ? Utf16ToUtf8(reinterpret_cast<const WCHAR*>(lParam)) : std::string();
-  const int first = Valid(l, start) ? int(start) + 1 : 0;
-  for (int step = 0; step < count; ++step) {
-    const int i = (first + step) % count;
-    const bool hit = strings ? Matches(l.texts.At(i), wanted, exact) : l.extra[size_t(i)].data == lParam;
-    if (hit) return i;
-  }
-  return LB_ERR;
+  if (!HasStrings(hwnd)) return l.texts.Search(intptr_t(start), [&](int i) { return l.extra[size_t(i)].data == lParam; });
+  if (!lParam) return LB_ERR;
+  return l.texts.Find(intptr_t(start), Utf16ToUtf8(reinterpret_cast<const WCHAR*>(lParam)), exact);
 }
 
 void MeasureItems(HWND hwnd) {

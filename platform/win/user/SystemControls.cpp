@@ -1,5 +1,7 @@
 #include "platform/win/user/SystemControls.h"
 
+#include <algorithm>
+
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Messaging.h"
@@ -64,6 +66,16 @@ std::u16string ControlText(HWND hwnd) {
   std::u16string text(size_t(GetWindowTextLengthW(hwnd)), u'\0');
   if (!text.empty()) text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()) + 1)));
   return text;
+}
+
+LRESULT CopyTextOut(std::u16string_view text, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<char16_t*>(buffer);
+  if (!out || size == 0) return 0;
+  size_t n = std::min<size_t>(text.size(), size - 1);
+  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  std::copy_n(text.data(), n, out);
+  out[n] = 0;
+  return LRESULT(n);
 }
 
 void NotifyParent(HWND hwnd, WORD code) {

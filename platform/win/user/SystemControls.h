@@ -2,6 +2,7 @@
 // Internal: what the system's control classes share: the font a control draws with, the
 // colours its parent hands out, and its text.
 #include <string>
+#include <string_view>
 
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
@@ -22,6 +23,9 @@ bool HandleFontMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
 // Asks the parent for the background brush (and text colours in dc) with a WM_CTLCOLOR* message.
 HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message);
 std::u16string ControlText(HWND hwnd);
+// Answers WM_GETTEXT (UTF-16) with `text`: as much as fits in the `size` units at `buffer`,
+// whole characters, terminated; the units copied.
+LRESULT CopyTextOut(std::u16string_view text, WPARAM size, LPARAM buffer);
 // WM_PAINT and WM_PRINTCLIENT both end up here, with the DC to draw on.
 template <class Paint>
 LRESULT PaintControl(HWND hwnd, UINT message, WPARAM wParam, Paint paint);

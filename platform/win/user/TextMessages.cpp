@@ -76,6 +76,9 @@ constexpr ItemMessage kItemMessages[] = {
     {LB_GETTEXTLEN, ItemText::Length, LB_GETTEXT, LBS_HASSTRINGS},
     {CB_ADDSTRING, ItemText::In, 0, kComboHasStrings},
     {CB_INSERTSTRING, ItemText::In, 0, kComboHasStrings},
+    {CB_FINDSTRING, ItemText::In, 0, kComboHasStrings},
+    {CB_FINDSTRINGEXACT, ItemText::In, 0, kComboHasStrings},
+    {CB_SELECTSTRING, ItemText::In, 0, kComboHasStrings},
     {CB_GETLBTEXT, ItemText::Get, CB_GETLBTEXTLEN, kComboHasStrings},
     {CB_GETLBTEXTLEN, ItemText::Length, CB_GETLBTEXT, kComboHasStrings},
 };

@@ -1,247 +1,222 @@
-// The combo box ("ComboBox") in its drop-down list form: a sunken field showing the chosen
-// item with a drop button; a click, F4 or Alt+Down opens the list in a pop-up list box
-// ("ComboLBox", ListBox.cpp) that holds the mouse until an item is picked or the list is
-// dismissed. Up/Down on the closed box step through the items. The other styles show the
-// same field.
+// The combo box ("ComboBox") window: its items and chosen index, the CB_ messages, its
+// text, and its mouse and focus. The drop-down list style shows the chosen item in its
+// field; the drop-down and simple styles show it in their edit, where the user may type
+// any text: the chosen index stays until another item is chosen.
 #include <algorithm>
+#include <string>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/EditControl.h"
 #include "platform/win/user/ListBoxControl.h"
-#include "platform/win/user/Windows.h"
 #include "platform/win/user/StdControls.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ComboBox.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ControlState.h"
-#include "platform/win/user/controls/StringItems.h"
 
 namespace win {
+namespace detail {
+
+Combo& ComboState(HWND combo) { return *ControlState<Combo>(combo); }
+DWORD ComboKind(HWND combo) { return DWORD(GetWindowLongPtrW(combo, GWL_STYLE)) & CBS_DROPDOWNLIST; }
+
+int ComboItemHeight(HWND combo) {
+  HDC dc = GetDC(combo);
+  HGDIOBJ old = SelectObject(dc, ControlFont(combo));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  return std::max<int>(tm.tmHeight, 8) + 2;
+}
+
+ComboLayout LayOutCombo(HWND combo) {
+  constexpr int kEdge = 2;  // the sunken frame
+  ComboLayout l;
+  GetClientRect(combo, &l.frame);
+  if (ComboKind(combo) == CBS_SIMPLE) l.frame.bottom = std::min<LONG>(l.frame.bottom, ComboItemHeight(combo) + 3 * kEdge);
+  const RECT inside{l.frame.left + kEdge, l.frame.top + kEdge, l.frame.right - kEdge, l.frame.bottom - kEdge};
+  const int button = ComboKind(combo) == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
+  l.button = {std::max(inside.left, inside.right - button), inside.top, inside.right, inside.bottom};
+  l.field = {inside.left, inside.top, l.button.left, inside.bottom};
+  l.text = {l.field.left + 1, l.field.top + 1, l.field.right - 1, l.field.bottom - 1};
+  return l;
+}
+
+}  // namespace detail
+
 namespace {
 
 using namespace detail;
 
-constexpr int kMaxVisibleItems = 8;
-
-struct Combo {
-  StringItems items;
-  int sel = -1;
-  HWND list = nullptr;  // the pop-up list while dropped
-  bool focused = false;
-};
-
-Combo& State(HWND hwnd) { return *ControlState<Combo>(hwnd); }
 bool Sorted(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE) & CBS_SORT; }
 
-int ItemHeight(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return std::max<int>(tm.tmHeight, 8) + 2;
-}
-
-int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
-
-void DrawItemText(HWND combo, HDC dc, RECT r, int index, bool highlighted) {
-  FillRect(dc, &r, GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if (index < 0) return;
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(!IsWindowEnabled(combo) ? COLOR_GRAYTEXT
-                               : highlighted           ? COLOR_HIGHLIGHTTEXT
-                                                       : COLOR_WINDOWTEXT));
-  r.left += 2;
-  const std::string& text = State(combo).items.At(index);
-  DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-}
-
-void PaintCombo(HWND hwnd, HDC dc) {
-  const Combo& c = State(hwnd);
-  RECT r;
-  GetClientRect(hwnd, &r);
-  ParentBrush(hwnd, dc, WM_CTLCOLOREDIT);
-  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  RECT button{r.right - ButtonWidth(), r.top, r.right, r.bottom};
-  UINT state = DFCS_SCROLLCOMBOBOX | (c.list ? DFCS_PUSHED | DFCS_FLAT : 0) | (IsWindowEnabled(hwnd) ? 0 : DFCS_INACTIVE);
-  DrawFrameControl(dc, &button, DFC_SCROLL, state);
-  RECT field{r.left, r.top, button.left, r.bottom};
-  FillRect(dc, &field, GetSysColorBrush(IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE));
-  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-  RECT item{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
-  if (c.items.Valid(c.sel)) DrawItemText(hwnd, dc, item, c.sel, c.focused && !c.list);
-  if (c.focused && !c.list) DrawFocusRect(dc, &item);
-  SelectObject(dc, old);
-}
-
-
-void DropDown(HWND hwnd) {
-  Combo& c = State(hwnd);
-  if (c.list) return;
-  NotifyParent(hwnd, CBN_DROPDOWN);
-  RECT wr;
-  GetWindowRect(hwnd, &wr);
-  const int rows = std::clamp(c.items.Count(), 1, kMaxVisibleItems);
-  const int height = ItemHeight(hwnd);
-  c.list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
-                           WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT, wr.left, wr.bottom, wr.right - wr.left,
-                           rows * height + 2, hwnd, nullptr, nullptr, hwnd);
-  if (!c.list) return;
-  SendMessageW(c.list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
-  SendMessageW(c.list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
-  for (int i = 0; i < c.items.Count(); ++i)
-    SendMessageA(c.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
-  SendMessageW(c.list, LB_SETCURSEL, WPARAM(c.sel), 0);
-  ShowWindow(c.list, SW_SHOWNA);
-  SetCapture(c.list);
-  InvalidateRect(hwnd, nullptr, FALSE);
-}
-
-// Closes the list; accepting makes the item under the mouse or keyboard the selection.
-void CloseUp(HWND hwnd, bool accept) {
-  Combo& c = State(hwnd);
-  if (!c.list) return;
-  HWND list = c.list;
-  const LRESULT hot = SendMessageW(list, LB_GETCURSEL, 0, 0);
-  c.list = nullptr;
-  if (GetCapture() == list) ReleaseCapture();
-  DestroyWindow(list);
-  InvalidateRect(hwnd, nullptr, FALSE);
-  const bool pick = accept && c.items.Valid(hot);
-  NotifyParent(hwnd, pick ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  NotifyParent(hwnd, CBN_CLOSEUP);
-  if (pick) {
-    c.sel = int(hot);
-    NotifyParent(hwnd, CBN_SELCHANGE);
-  }
-}
-
-void Select(HWND hwnd, int index) {
-  Combo& c = State(hwnd);
-  index = std::clamp(index, 0, c.items.Count() - 1);
-  if (index == c.sel || c.items.Count() == 0) return;
-  c.sel = index;
-  InvalidateRect(hwnd, nullptr, FALSE);
-  NotifyParent(hwnd, CBN_SELCHANGE);
-}
-
-bool KeyDown(HWND hwnd, WPARAM key) {
-  Combo& c = State(hwnd);
-  const bool alt = GetKeyState(VK_MENU) < 0;
-  if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP))) {
-    if (c.list) CloseUp(hwnd, true);
-    else DropDown(hwnd);
-    return true;
-  }
-  const int count = c.items.Count();
-  int step = 0;
-  switch (key) {
-    case VK_UP: case VK_LEFT: step = -1; break;
-    case VK_DOWN: case VK_RIGHT: step = 1; break;
-    case VK_PRIOR: step = -kMaxVisibleItems; break;
-    case VK_NEXT: step = kMaxVisibleItems; break;
-    case VK_HOME: step = -count; break;
-    case VK_END: step = count; break;
-    case VK_RETURN: if (c.list) CloseUp(hwnd, true); return c.list != nullptr;
-    case VK_ESCAPE: if (c.list) CloseUp(hwnd, false); return true;
-    default: return false;
-  }
-  if (count == 0) return true;
-  if (c.list) {
-    const int hot = int(SendMessageW(c.list, LB_GETCURSEL, 0, 0));
-    SendMessageW(c.list, LB_SETCURSEL, WPARAM(std::clamp((hot < 0 ? (step > 0 ? -1 : count) : hot) + step, 0, count - 1)), 0);
-  } else {
-    Select(hwnd, c.sel < 0 ? (step > 0 ? 0 : count - 1) : c.sel + step);
-  }
-  return true;
-}
-
 LRESULT SetCurSel(HWND hwnd, WPARAM index) {
-  Combo& c = State(hwnd);
+  Combo& c = ComboState(hwnd);
   const bool ok = c.items.Valid(intptr_t(index));
   c.sel = ok ? int(index) : -1;
-  InvalidateRect(hwnd, nullptr, FALSE);
+  ShowSelection(hwnd);
   return ok ? c.sel : CB_ERR;
 }
 
-// Keeps the selection on the same item across insertions and deletions.
-void Inserted(Combo& c, int at) {
-  if (at >= 0 && c.sel >= at) ++c.sel;
+// Keeps the selection on the same item across an insertion, which the simple style's
+// list repeats.
+LRESULT Inserted(HWND hwnd, int at, LPARAM text) {
+  Combo& c = ComboState(hwnd);
+  if (at < 0) return CB_ERR;
+  if (c.sel >= at) ++c.sel;
+  if (c.list) SendMessageW(c.list, LB_INSERTSTRING, WPARAM(at), text);
+  return at;
+}
+
+LRESULT Deleted(HWND hwnd, WPARAM index) {
+  Combo& c = ComboState(hwnd);
+  const int left = c.items.Delete(intptr_t(index));
+  if (left < 0) return CB_ERR;
+  if (c.sel == int(index)) c.sel = -1;
+  else if (c.sel > int(index)) --c.sel;
+  if (c.list) SendMessageW(c.list, LB_DELETESTRING, index, 0);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return left;
+}
+
+LRESULT Find(HWND hwnd, WPARAM start, LPARAM text, bool exact) {
+  if (!text) return CB_ERR;
+  return ComboState(hwnd).items.Find(intptr_t(start), Utf16ToUtf8(reinterpret_cast<const WCHAR*>(text)), exact);
+}
+
+// The text of a drop-down list is its chosen item's; setting it chooses the item that is
+// the text, if there is one.
+LRESULT ListText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Combo& c = ComboState(hwnd);
+  if (message == WM_SETTEXT) {
+    const LRESULT found = Find(hwnd, WPARAM(-1), lParam, true);
+    return found == CB_ERR ? CB_ERR : SetCurSel(hwnd, WPARAM(found)) != CB_ERR;
+  }
+  const std::u16string text = c.items.Valid(c.sel) ? Utf8ToUtf16(c.items.At(c.sel)) : std::u16string();
+  return message == WM_GETTEXTLENGTH ? LRESULT(text.size()) : CopyTextOut(text, wParam, lParam);
+}
+
+// CB_GETEDITSEL, CB_SETEDITSEL and CB_LIMITTEXT as the edit's EM_ messages.
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND edit = ComboState(hwnd).edit;
+  if (!edit) return CB_ERR;
+  if (message == CB_GETEDITSEL) return SendMessageW(edit, EM_GETSEL, wParam, lParam);
+  if (message == CB_LIMITTEXT) {
+    SendMessageW(edit, EM_LIMITTEXT, wParam, 0);
+    return TRUE;
+  }
+  // 16-bit positions: -1 as the start removes the selection, as the end selects to the end.
+  SendMessageW(edit, EM_SETSEL, WPARAM(intptr_t(int16_t(LOWORD(lParam)))), LPARAM(int16_t(HIWORD(lParam))));
+  return TRUE;
 }
 
 }  // namespace
 
 LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   TrackControlState<Combo>(hwnd, message);
-  LRESULT result;
-  if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;
   if (!ControlState<Combo>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
-  Combo& c = State(hwnd);
+  LRESULT result;
+  if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) {
+    if (message == WM_SETFONT) ComboFontChanged(hwnd);
+    return result;
+  }
+  Combo& c = ComboState(hwnd);
   switch (message) {
+    case WM_CREATE:
+      if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) CreateComboParts(hwnd, cs->lpszName);
+      return 0;
+    case WM_SIZE: LayoutComboParts(hwnd); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { PaintCombo(hwnd, dc); });
     case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | (c.list ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | (c.edit ? DLGC_WANTCHARS : 0) | (c.dropped ? DLGC_WANTALLKEYS : 0);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (c.list) CloseUp(hwnd, false);
+    case WM_LBUTTONDBLCLK: {
+      const HWND typing = c.edit ? c.edit : hwnd;
+      if (GetFocus() != typing) SetFocus(typing);
+      if (c.dropped) CloseUp(hwnd, false);
       else DropDown(hwnd);
       return 0;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (KeyDown(hwnd, wParam)) return 0;
+      if (ComboKeyDown(hwnd, wParam)) return 0;
       break;
     case WM_SETFOCUS:
+      // The edit takes the focus and tells of it.
+      if (c.edit) {
+        SetFocus(c.edit);
+        return 0;
+      }
       c.focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
       NotifyParent(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (c.edit) return 0;
       c.focused = false;
       CloseUp(hwnd, false);
       InvalidateRect(hwnd, nullptr, FALSE);
       NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_DESTROY: CloseUp(hwnd, false); break;
-    case WM_COMMAND:  // from the open list: picked or dismissed
-      if (c.list && reinterpret_cast<HWND>(lParam) == c.list) CloseUp(hwnd, HIWORD(wParam) == LBN_SELCHANGE);
-      return 0;
-    case CB_ADDSTRING: {
-      const int at = c.items.Add(reinterpret_cast<const WCHAR*>(lParam), Sorted(hwnd));
-      Inserted(c, at);
-      return at;
-    }
-    case CB_INSERTSTRING: {
-      const int at = c.items.Insert(intptr_t(wParam), reinterpret_cast<const WCHAR*>(lParam));
-      Inserted(c, at);
-      return at < 0 ? CB_ERR : at;
-    }
-    case CB_DELETESTRING: {
-      const int left = c.items.Delete(intptr_t(wParam));
-      if (left < 0) return CB_ERR;
-      if (c.sel == int(wParam)) c.sel = -1;
-      else if (c.sel > int(wParam)) --c.sel;
+    case WM_ENABLE:
+      for (HWND part : {c.edit, c.list})
+        if (part) EnableWindow(part, BOOL(wParam));
       InvalidateRect(hwnd, nullptr, FALSE);
-      return left;
-    }
+      return 0;
+    case WM_DESTROY: CloseUp(hwnd, false); break;
+    case WM_COMMAND:
+      // From the open list (picked or dismissed), the edit or the simple style's list.
+      if (c.dropped && reinterpret_cast<HWND>(lParam) == c.dropped) CloseUp(hwnd, HIWORD(wParam) == LBN_SELCHANGE);
+      else PartNotified(hwnd, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      // The parts are painted in the colours the box's parent gives the box.
+      if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, message, wParam, reinterpret_cast<LPARAM>(hwnd));
+      break;
+    case WM_SETTEXT:
+      if (c.edit) return FillEdit(hwnd, reinterpret_cast<const char16_t*>(lParam));
+      return ListText(hwnd, message, wParam, lParam);
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      if (c.edit) return SendMessageW(c.edit, message, wParam, lParam);
+      return ListText(hwnd, message, wParam, lParam);
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL:
+    case CB_LIMITTEXT: return EditMessage(hwnd, message, wParam, lParam);
+    case CB_ADDSTRING: return Inserted(hwnd, c.items.Add(reinterpret_cast<const WCHAR*>(lParam), Sorted(hwnd)), lParam);
+    case CB_INSERTSTRING: return Inserted(hwnd, c.items.Insert(intptr_t(wParam), reinterpret_cast<const WCHAR*>(lParam)), lParam);
+    case CB_DELETESTRING: return Deleted(hwnd, wParam);
     case CB_RESETCONTENT:
       c.items.Clear();
       c.sel = -1;
-      InvalidateRect(hwnd, nullptr, FALSE);
+      if (c.list) SendMessageW(c.list, LB_RESETCONTENT, 0, 0);
+      ShowSelection(hwnd);
       return CB_OKAY;
     case CB_GETCOUNT: return c.items.Count();
     case CB_GETCURSEL: return c.sel;
     case CB_SETCURSEL: return SetCurSel(hwnd, wParam);
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT: return Find(hwnd, wParam, lParam, message == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+      const LRESULT found = Find(hwnd, wParam, lParam, false);
+      return found == CB_ERR ? CB_ERR : SetCurSel(hwnd, WPARAM(found));
+    }
     case CB_GETLBTEXT:
       if (!lParam) return CB_ERR;
       return c.items.CopyText(intptr_t(wParam), reinterpret_cast<WCHAR*>(lParam));
     case CB_GETLBTEXTLEN: return c.items.CopyText(intptr_t(wParam), nullptr);
-    case CB_GETITEMHEIGHT: return ItemHeight(hwnd);
+    case CB_GETITEMHEIGHT: return ComboItemHeight(hwnd);
     case CB_SHOWDROPDOWN:
       if (wParam) DropDown(hwnd);
       else CloseUp(hwnd, false);
       return TRUE;
-    case CB_GETDROPPEDSTATE: return c.list != nullptr;
+    case CB_GETDROPPEDSTATE: return c.dropped != nullptr;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "platform/win/user/controls/StringItems.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/win/kernel/Unicode.h"
@@ -16,6 +17,16 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 }
 
 std::string ToUtf8(const WCHAR* text) { return text ? Utf16ToUtf8(text) : std::string(); }
+
+bool Matches(std::string_view item, std::string_view wanted, bool exact) {
+  const size_t n = wanted.size();
+  if (exact ? item.size() != n : item.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<unsigned char>(item[i]), b = static_cast<unsigned char>(wanted[i]);
+    if ((a < 0x80 ? std::tolower(a) : a) != (b < 0x80 ? std::tolower(b) : b)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,6 +60,10 @@ int StringItems::CopyText(intptr_t index, WCHAR* buffer) const {
   const std::u16string s = Utf8ToUtf16(At(int(index)));
   if (buffer) std::memcpy(buffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
   return int(s.size());
+}
+
+int StringItems::Find(intptr_t start, std::string_view wanted, bool exact) const {
+  return Search(start, [&](int i) { return Matches(At(i), wanted, exact); });
 }
 
 }  // namespace win::detail

@@ -3,6 +3,7 @@
 // answers) their messages share. The boxes' messages carry UTF-16; the items are kept as
 // UTF-8, the form they are drawn and compared in.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/Types.h"
@@ -24,6 +25,17 @@ public:
   // Copies the item in UTF-16 with its terminator into buffer (null: only measures);
   // answers its length in UTF-16 units, -1 when out of range.
   int CopyText(intptr_t index, WCHAR* buffer) const;
+  // The first item after `start` (-1, or any index out of range: from the top), wrapping
+  // round once, that `hit` accepts; -1 for none.
+  template <class Hit>
+  int Search(intptr_t start, Hit hit) const {
+    const int first = Valid(start) ? int(start) + 1 : 0;
+    for (int step = 0; step < Count(); ++step)
+      if (const int i = (first + step) % Count(); hit(i)) return i;
+    return -1;
+  }
+  // Search for the item that begins with `wanted`, or (exact) is it, ignoring ASCII case.
+  int Find(intptr_t start, std::string_view wanted, bool exact) const;
 
 private:
   std::vector<std::string> items_;
