@@ -1,5 +1,6 @@
 #include "imaging/ImagingComponents.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -125,25 +126,35 @@ void UnregisterPictureClasses() {
 
 void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap) {
   if (!IsImageDataValid(image)) RaiseImagingError(SBadFormatDataToBitmap, {DescribeImageData(image)});
-  TScopedImage converted;
-  const TImageData* source = &image;
-  const TFormatPair* pair = PairForData(image.Format);
-  if (!pair) {
-    CloneImageData(image, converted.image);
-    ChangeImageFormat(converted.image, BitmapCompatibleFormat(*FindFormatInfo(image.Format)));
-    source = &converted.image;
-    pair = PairForData(source->Format);
-    if (!pair) RaiseImagingError(SBadFormatDataToBitmap, {DescribeImageData(image)});
+  const TDataFormatInfo& info = *FindFormatInfo(image.Format);
+  if (info.IsBlockCompressed) {
+    TScopedImage plain;
+    CloneImageData(image, plain.image);
+    ChangeImageFormat(plain.image, BitmapCompatibleFormat(info));
+    return ImageDataToBitmap(plain.image, bitmap);
   }
+  // Formats no bitmap holds are converted a row at a time, straight into the bitmap's rows.
+  const TFormatPair* pair = PairForData(image.Format);
+  const bool converted = !pair;
+  if (converted) pair = PairForData(BitmapCompatibleFormat(info));
+  const TDataFormatInfo& target = *FindFormatInfo(pair->Data);
 
+  std::vector<TPixel32> palette(size_t(target.PaletteSize));
+  if (!palette.empty()) {
+    if (converted) ConvertPalette(info, image.Palette, target, palette.data());
+    else std::copy_n(image.Palette, palette.size(), palette.data());
+  }
   std::vector<win::RGBQUAD> colors;
-  if (source->Palette)
-    for (int i = 0; i < 256; ++i) colors.push_back({source->Palette[i].B, source->Palette[i].G, source->Palette[i].R, 0});
-  gui::TDibImage dib(source->Width, source->Height, pair->Pixels, colors);
-  const size_t rowBytes = size_t(source->Width) * size_t(FindFormatInfo(source->Format)->BytesPerPixel);
-  for (int32_t r = 0; r < source->Height; ++r) std::memcpy(dib.ScanLine(r), source->Bits + r * rowBytes, rowBytes);
+  for (const TPixel32& entry : palette) colors.push_back({entry.B, entry.G, entry.R, 0});
+  gui::TDibImage dib(image.Width, image.Height, pair->Pixels, colors);
+  const size_t rowBytes = size_t(image.Width) * size_t(info.BytesPerPixel);
+  for (int32_t r = 0; r < image.Height; ++r) {
+    const uint8_t* row = image.Bits + r * rowBytes;
+    if (converted) ConvertPixels(row, info, image.Palette, dib.ScanLine(r), target, image.Width);
+    else std::memcpy(dib.ScanLine(r), row, rowBytes);
+  }
   bitmap.AdoptImage(std::move(dib));
-  if (source->Palette) bitmap.SetPalette(LogicalPalette(source->Palette, FindFormatInfo(source->Format)->PaletteSize));
+  if (!palette.empty()) bitmap.SetPalette(LogicalPalette(palette.data(), target.PaletteSize));
   else bitmap.SetModified(true);
 }
 

@@ -1,6 +1,8 @@
 // The converters behind ChangeImageFormat, one per pair of format classes (indexed, grey,
 // float, other), with dedicated loops for the common 8-bit pairs.
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
@@ -76,11 +78,41 @@ void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
 
 // ---- other (packed and integer channels) ----
 
+// Pixels to 8-bit B, G, R(, A) targets (3 or 4 bytes) through `channels`, which gives a
+// source pixel's four bytes.
+template <class Channels>
+void ToBytes(const Run& r, Channels channels) {
+  const auto run = [&](auto withAlpha) {
+    EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
+      const std::array<uint8_t, 4> c = channels(s);
+      d[0] = c[0];
+      d[1] = c[1];
+      d[2] = c[2];
+      if constexpr (withAlpha()) d[3] = c[3];
+    });
+  };
+  if (r.dstInfo.BytesPerPixel == 4) run(std::true_type());
+  else run(std::false_type());
+}
+
+// 16-bit channels (6 or 8 bytes) to bytes, as through the generic pixels.
+void WideChannelsToBytes(const Run& r) {
+  const bool withA = r.srcInfo.WithAlpha, swapped = r.srcInfo.IsRedBlueSwapped;
+  ToBytes(r, [=](const uint8_t* s) {
+    const uint16_t b = LoadValue<uint16_t>(s), g = LoadValue<uint16_t>(s + 2), red = LoadValue<uint16_t>(s + 4);
+    const uint16_t a = withA ? LoadValue<uint16_t>(s + 6) : 0xFFFF;
+    return std::array<uint8_t, 4>{NarrowChannel(swapped ? red : b), NarrowChannel(g), NarrowChannel(swapped ? b : red),
+                                  NarrowChannel(a)};
+  });
+}
+
 void ChannelToChannel(const Run& r) {
-  // Packed formats have 1 or 2 bytes, so 3 and 4 bytes mean B, G, R(, A/X) bytes.
+  // Packed formats have 1 or 2 bytes, so 3 and 4 bytes mean B, G, R(, A/X) bytes, 6 and 8
+  // the same in 16-bit words.
   const int32_t sb = r.srcInfo.BytesPerPixel, db = r.dstInfo.BytesPerPixel;
   if (sb == 3 && db == 4) return Expand24To32(r.count, r.src, r.dst, r.dstInfo.WithAlpha ? 255 : 0);
   if (sb == 4 && db == 3) return Shrink32To24(r.count, r.src, r.dst);
+  if ((sb == 6 || sb == 8) && (db == 3 || db == 4)) return WideChannelsToBytes(r);
   if (sb == 4 && db == 4) {  // A8R8G8B8 <-> X8R8G8B8
     if (r.srcInfo.WithAlpha || !r.dstInfo.WithAlpha) return void(std::memcpy(r.dst, r.src, size_t(r.count) * 4));
     EachPixel(r, [](const uint8_t* s, uint8_t* d) { StoreValue(d, LoadValue<uint32_t>(s) | 0xFF000000u); });
@@ -158,9 +190,11 @@ void GrayToFloat(const Run& r) {
 }
 
 void GrayToIndex(const Run& r) {
-  FillGrayPalette(r.dstPalette, r.dstInfo.PaletteSize);
-  if (r.srcInfo.Format == TDataFormat::Gray8 && r.dstInfo.Format == TDataFormat::Index8)
-    return void(std::memcpy(r.dst, r.src, size_t(r.count)));
+  if (r.dstInfo.Format == TDataFormat::Index8) {
+    if (r.srcInfo.Format == TDataFormat::Gray8) return void(std::memcpy(r.dst, r.src, size_t(r.count)));
+    if (r.srcInfo.Format == TDataFormat::Gray16)
+      return EachPixel(r, [](const uint8_t* s, uint8_t* d) { d[0] = uint8_t(LoadValue<uint16_t>(s) >> 8); });
+  }
   const int shift = 16 - ExactLog2(r.dstInfo.PaletteSize);
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
     IndexSetDstPixel(d, r.dstInfo, uint32_t(GrayGetSrcPixel(s, r.srcInfo).Top16() >> shift));
@@ -173,7 +207,43 @@ void FloatToFloat(const Run& r) {
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) { FloatSetDstPixel(d, r.dstInfo, FloatGetSrcPixel(s, r.srcInfo)); });
 }
 
+using Floats4 = float __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+// Float channels made 8 bits as through the generic pixels, four at once: clamped to 0..1
+// (NaN to 0), rounded to 16 bits as ClampToWord rounds, narrowed as NarrowChannel narrows
+// (w * 255 / 65535 is w * 65281 >> 24 for every 16-bit w).
+std::array<uint8_t, 4> FloatsToByte4(Floats4 v) {
+  constexpr Floats4 zero = {}, top = {65535.0f, 65535.0f, 65535.0f, 65535.0f};
+  constexpr Floats4 shift = {8388608.0f, 8388608.0f, 8388608.0f, 8388608.0f};
+  v *= top;
+  v = v > zero ? v : zero;
+  v = v < top ? v : top;
+  const Words4 narrow = __builtin_convertvector((v + shift) - shift, Words4) * 65281u >> 24;
+  return {uint8_t(narrow[0]), uint8_t(narrow[1]), uint8_t(narrow[2]), uint8_t(narrow[3])};
+}
+
+// Floats to bytes; R32F and four 32-bit floats are read here, halves through the generic reader.
+void FloatsToBytes(const Run& r) {
+  const int32_t sb = r.srcInfo.BytesPerPixel;
+  const bool withA = r.srcInfo.WithAlpha, swapped = r.srcInfo.IsRedBlueSwapped;
+  ToBytes(r, [&, sb, withA, swapped](const uint8_t* s) {
+    TPixelFP p;
+    if (sb == 4 || sb == 16) {
+      if (sb == 4) p.R = LoadValue<float>(s);
+      else p = LoadValue<TPixelFP>(s);
+      if (!withA) p.A = 1.0f;
+      if (swapped) std::swap(p.R, p.B);
+    } else {
+      p = FloatGetSrcPixel(s, r.srcInfo);
+    }
+    return FloatsToByte4(Floats4{p.B, p.G, p.R, p.A});
+  });
+}
+
 void FloatToChannel(const Run& r) {
+  const int32_t db = r.dstInfo.BytesPerPixel;
+  if (db == 3 || db == 4) return FloatsToBytes(r);
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) {
     const TPixelFP p = ClampPixelFP(FloatGetSrcPixel(s, r.srcInfo));
     ChannelSetDstPixel(d, r.dstInfo, {ClampToWord(p.B * 65535.0f), ClampToWord(p.G * 65535.0f),
@@ -193,7 +263,6 @@ void FloatToGray(const Run& r) {
 
 void IndexToIndex(const Run& r) {
   EachPixel(r, [&](const uint8_t* s, uint8_t* d) { d[0] = s[0]; });
-  std::memcpy(r.dstPalette, r.srcPalette, size_t(r.srcInfo.PaletteSize) * sizeof(TPixel32));
 }
 
 void IndexToGray(const Run& r) {
@@ -242,6 +311,11 @@ FormatClass ClassOf(const TDataFormatInfo& info) {
   return Other;
 }
 
+// Colour and floats become indexed through a palette made for the whole image (MedianCut).
+bool NeedsWholeImage(const TDataFormatInfo& srcInfo, const TDataFormatInfo& dstInfo) {
+  return dstInfo.IsIndexed && !srcInfo.IsIndexed && !srcInfo.IsGray;
+}
+
 using Converter = void (*)(const Run&);
 // [source class][target class]
 constexpr Converter Converters[4][4] = {
@@ -254,6 +328,19 @@ constexpr Converter Converters[4][4] = {
 
 }  // namespace
 
+void ConvertPalette(const TDataFormatInfo& srcInfo, const TPixel32* srcPalette, const TDataFormatInfo& dstInfo,
+                    TPixel32* dstPalette) {
+  gui::Assert(dstInfo.IsIndexed && !NeedsWholeImage(srcInfo, dstInfo));
+  if (srcInfo.IsIndexed) std::memcpy(dstPalette, srcPalette, size_t(srcInfo.PaletteSize) * sizeof(TPixel32));
+  else FillGrayPalette(dstPalette, dstInfo.PaletteSize);
+}
+
+void ConvertPixels(const uint8_t* src, const TDataFormatInfo& srcInfo, const TPixel32* srcPalette, uint8_t* dst,
+                   const TDataFormatInfo& dstInfo, int64_t count) {
+  gui::Assert(!NeedsWholeImage(srcInfo, dstInfo));
+  Converters[ClassOf(srcInfo)][ClassOf(dstInfo)]({count, src, dst, srcPalette, nullptr, dstInfo, srcInfo});
+}
+
 void ConvertImage(TImageData& image, const TDataFormatInfo& srcInfo, const TDataFormatInfo& dstInfo) {
   const int64_t size = dstInfo.PixelsSizeProc(dstInfo.Format, image.Width, image.Height);
   if (size > MaxImageDataSize) throw EImagingError(SImageTooLarge, {size, MaxImageDataSize});
@@ -263,6 +350,7 @@ void ConvertImage(TImageData& image, const TDataFormatInfo& srcInfo, const TData
     if (dstInfo.PaletteSize > 0)
       palette = reinterpret_cast<TPixel32*>(AllocMem(int64_t(dstInfo.PaletteSize) * 4));
     const Run run{int64_t(image.Width) * image.Height, image.Bits, bits, image.Palette, palette, dstInfo, srcInfo};
+    if (palette && !NeedsWholeImage(srcInfo, dstInfo)) ConvertPalette(srcInfo, image.Palette, dstInfo, palette);
     Converters[ClassOf(srcInfo)][ClassOf(dstInfo)](run);
   } catch (...) {
     FreeMem(bits);

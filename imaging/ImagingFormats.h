@@ -32,14 +32,21 @@ inline constexpr float OneDiv16Bit = 1.0f / 65535.0f;
 inline float GrayLuminance(float r, float g, float b) {
   return r * GrayWeightR + g * GrayWeightG + b * GrayWeightB;
 }
-// Round to nearest (ties to even), then clamp; NaN gives 0.
+// std::nearbyint for 0 <= value < 2^23 without a library call: the sum with 2^23 keeps no
+// bits below the units, so it is rounded as nearbyint rounds, in the current mode.
+inline float RoundSmall(float value) {
+  constexpr float shift = 8388608.0f;
+  return (value + shift) - shift;
+}
+// Round to nearest (ties to even), then clamp; NaN gives 0. Written to compile to min and
+// max rather than branches.
 inline uint8_t ClampToByte(float value) {
-  if (!(value > 0.0f)) return 0;
-  return value >= 255.0f ? 255 : uint8_t(std::nearbyint(value));
+  value = value > 0.0f ? value : 0.0f;
+  return uint8_t(RoundSmall(value < 255.0f ? value : 255.0f));
 }
 inline uint16_t ClampToWord(float value) {
-  if (!(value > 0.0f)) return 0;
-  return value >= 65535.0f ? 65535 : uint16_t(std::nearbyint(value));
+  value = value > 0.0f ? value : 0.0f;
+  return uint16_t(RoundSmall(value < 65535.0f ? value : 65535.0f));
 }
 // The grey byte of an 8-bit colour.
 inline uint8_t GrayByte(uint8_t r, uint8_t g, uint8_t b) {
@@ -70,6 +77,13 @@ void IndexSetDstPixel(uint8_t* dst, const TDataFormatInfo& info, uint32_t index)
 // and palette are filled by the converter for the pair of format classes and replace the
 // old ones. Raises EImagingError when the result would exceed MaxImageDataSize.
 void ConvertImage(TImageData& image, const TDataFormatInfo& srcInfo, const TDataFormatInfo& dstInfo);
+// The same conversion a piece at a time, into memory of the caller's (a bitmap's rows, say),
+// where the target is not indexed or the source is indexed or grey (asserted): the target's
+// palette from the source's, then `count` pixels.
+void ConvertPalette(const TDataFormatInfo& srcInfo, const TPixel32* srcPalette, const TDataFormatInfo& dstInfo,
+                    TPixel32* dstPalette);
+void ConvertPixels(const uint8_t* src, const TDataFormatInfo& srcInfo, const TPixel32* srcPalette, uint8_t* dst,
+                   const TDataFormatInfo& dstInfo, int64_t count);
 
 // Packed words: each channel keeps its top bits; unpacking scales back to 0..255.
 uint32_t PackPixel32(TPixel32 color, const TPackedPixelLayout& layout);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -33,6 +34,51 @@ TContent DetectContent(const TImagingIOTable& io, TImagingHandle handle) {
   if (n == int64_t(sizeof head) && std::memcmp(head, JP2Signature, sizeof JP2Signature) == 0) return TContent::JP2;
   if (n >= 4 && std::memcmp(head, CodeStreamSignature, sizeof CodeStreamSignature) == 0) return TContent::CodeStream;
   return TContent::None;
+}
+
+// ---- Tiles against the size of the code stream -----------------------------------------------
+
+uint64_t BigEndian(std::span<const uint8_t> data, size_t at, size_t bytes) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes; ++i) v = v << 8 | data[at + i];
+  return v;
+}
+
+// The code stream: the whole data, or inside a JP2 file what follows the header of its
+// contiguous code stream box ("jp2c"); empty when no such box is found.
+std::span<const uint8_t> CodeStreamOf(std::span<const uint8_t> data, TContent content) {
+  if (content == TContent::CodeStream) return data;
+  size_t at = 0;
+  while (data.size() - at >= 8) {
+    uint64_t length = BigEndian(data, at, 4);
+    size_t header = 8;
+    if (length == 1) {
+      if (data.size() - at < 16) break;
+      length = BigEndian(data, at + 8, 8);
+      header = 16;
+    } else if (length == 0) {
+      length = data.size() - at;
+    }
+    if (std::memcmp(&data[at + 4], "jp2c", 4) == 0) return data.subspan(at + header);
+    if (length < header || length > data.size() - at) break;
+    at += size_t(length);
+  }
+  return {};
+}
+
+// Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
+// and a start-of-data marker (2 bytes). A stream too short for the tiles its size segment
+// asks for is damaged; left to the library, it would first build every tile's coding
+// parameters from the main header: hundreds of megabytes for a file of a few hundred bytes.
+bool TooShortForItsTiles(std::span<const uint8_t> stream) {
+  constexpr size_t SizeSegmentEnd = 42, SmallestTilePart = 14;
+  if (stream.size() < SizeSegmentEnd || BigEndian(stream, 0, 4) != 0xFF4FFF51) return false;  // the library judges it
+  const uint64_t width = BigEndian(stream, 8, 4), height = BigEndian(stream, 12, 4);
+  const uint64_t tileWidth = BigEndian(stream, 24, 4), tileHeight = BigEndian(stream, 28, 4);
+  const uint64_t tileX = BigEndian(stream, 32, 4), tileY = BigEndian(stream, 36, 4);
+  if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return false;
+  const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
+  return tiles > stream.size() / SmallestTilePart;
 }
 
 // OpenJPEG's objects, destroyed at the end of the scope.
@@ -306,6 +352,7 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   if (size <= 0) return false;
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (FIO.ReadBytes(handle, data.data(), size) != size) return false;
+  if (TooShortForItsTiles(CodeStreamOf(data, content))) return false;
   TSource source{data.data(), OPJ_SIZE_T(size)};
 
   // No message handlers: the library's defaults say nothing. Strict mode makes a code stream

@@ -1,9 +1,10 @@
 #include "imaging/ImagingXpm.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
@@ -46,28 +47,28 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // The text between the first and the last double quote of every line that has one.
 std::vector<std::string_view> QuotedLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     const std::string_view line = text.substr(start, end - start);
     const size_t first = line.find('"'), last = line.rfind('"');
     if (first != std::string_view::npos) lines.push_back(line.substr(first + 1, last > first ? last - first - 1 : 0));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
   }
   return lines;
 }
 
-std::vector<std::string_view> Tokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
+// The first blank-separated word of `text`, which is left after it; empty when none is left.
+std::string_view NextToken(std::string_view& text) {
   size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
-  }
-  return tokens;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  const size_t start = i;
+  while (i < text.size() && !IsBlank(text[i])) ++i;
+  const std::string_view token = text.substr(start, i - start);
+  text.remove_prefix(i);
+  return token;
 }
 
 bool ParseDecimal(std::string_view token, int64_t& value) {
@@ -100,28 +101,72 @@ uint32_t ParseColor(std::string_view token) {
 }
 
 // Colours by code; the first entry of a code counts, unknown codes give transparent black.
+// Codes of up to eight characters (all that writers use) are read as one word and kept in an
+// open-addressing table sized for the file's colour count, so that pictures of many colours
+// cost no allocation per entry; longer codes are looked up as text. Every code is read eight
+// bytes at a time: the text it lies in has eight bytes to spare at its end.
 class TCodeTable {
 public:
-  explicit TCodeTable(size_t charsPerPixel) : FSingle(charsPerPixel == 1) {}
-
-  void Add(std::string_view code, uint32_t color) {
-    if (!FSingle) {
-      FColors.emplace(code, color);
-    } else if (!FDefined[uint8_t(code[0])]) {
-      FDefined[uint8_t(code[0])] = true;
-      FSingleColors[uint8_t(code[0])] = color;
+  // For longer codes the slot table keeps its least size, there only for Prefetch.
+  TCodeTable(size_t charsPerPixel, size_t colors) : FCharsPerPixel(charsPerPixel) {
+    size_t capacity = 16;
+    if (Packed()) {
+      uint8_t mask[sizeof FKeyMask] = {};
+      std::memset(mask, 0xFF, charsPerPixel);
+      std::memcpy(&FKeyMask, mask, sizeof FKeyMask);
+      while (capacity < colors + colors / 2) capacity *= 2;  // at most two thirds full
     }
+    // Zeroed memory is a table of empty slots; large ones get huge pages, as lookups go
+    // all over it.
+    FSlots.reset(reinterpret_cast<TSlot*>(AllocMem(int64_t(capacity * sizeof(TSlot)))));
+    FMask = capacity - 1;
+    FShift = 64 - std::countr_zero(capacity);
   }
-  uint32_t Find(std::string_view code) const {
-    if (FSingle) return FSingleColors[uint8_t(code[0])];
-    const auto it = FColors.find(code);
-    return it == FColors.end() ? 0 : it->second;
+
+  void Add(const char* code, uint32_t color) {
+    if (!Packed()) return void(FColors.emplace(std::string_view(code, FCharsPerPixel), color));
+    const uint64_t key = KeyOf(code);
+    TSlot& slot = FSlots[IndexOf(key)];
+    if (!slot.Used) slot = {key, color, true};
+  }
+  // Fetches the slot of a code to be added or found soon, so that the time it takes to come
+  // from memory overlaps other work. Called without condition, as the compiler drops a
+  // prefetch that is under one.
+  void Prefetch(const char* code) const { __builtin_prefetch(&FSlots[Home(KeyOf(code))]); }
+  uint32_t Find(const char* code) const {
+    if (!Packed()) {
+      const auto it = FColors.find(std::string_view(code, FCharsPerPixel));
+      return it == FColors.end() ? 0 : it->second;
+    }
+    return FSlots[IndexOf(KeyOf(code))].Color;  // an empty slot holds 0
   }
 
 private:
-  bool FSingle;
-  std::array<uint32_t, 256> FSingleColors{};
-  std::array<bool, 256> FDefined{};
+  struct TSlot {
+    uint64_t Key = 0;
+    uint32_t Color = 0;
+    bool Used = false;
+  };
+
+  bool Packed() const { return FCharsPerPixel <= sizeof FKeyMask; }
+  uint64_t KeyOf(const char* code) const {
+    uint64_t word;
+    std::memcpy(&word, code, sizeof word);
+    return word & FKeyMask;
+  }
+  size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15u) >> FShift); }
+  // The key's slot, or the empty one where it would go (a third of them stay empty).
+  size_t IndexOf(uint64_t key) const {
+    size_t i = Home(key);
+    while (FSlots[i].Used && FSlots[i].Key != key) i = (i + 1) & FMask;
+    return i;
+  }
+
+  size_t FCharsPerPixel;
+  uint64_t FKeyMask = 0;  // the code's bytes of a word
+  size_t FMask = 0;
+  int FShift = 0;
+  std::unique_ptr<TSlot[], decltype(&FreeMem)> FSlots{nullptr, FreeMem};
   std::unordered_map<std::string_view, uint32_t> FColors;
 };
 
@@ -207,14 +252,15 @@ bool TXPMFileFormat::MatchesContent(TImagingHandle handle) {
 bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
   GetCurrentIO(FIO);
   TCodecReader reader(FIO, handle, SXPMTruncated);
-  std::string text(size_t(reader.Remaining()), '\0');
-  reader.Read(text.data(), int64_t(text.size()));
+  std::string buffer(size_t(reader.Remaining()) + sizeof(uint64_t), '\0');  // the code table's spare bytes after the text
+  const std::string_view text(buffer.data(), buffer.size() - sizeof(uint64_t));
+  reader.Read(buffer.data(), int64_t(text.size()));
   const std::vector<std::string_view> lines = QuotedLines(text);
   if (lines.empty()) return false;
-  const std::vector<std::string_view> values = Tokens(lines[0]);
+  std::string_view values = lines[0];
   int64_t width, height, colors, charsPerPixel;
-  if (values.size() < 4 || !ParseDecimal(values[0], width) || !ParseDecimal(values[1], height) ||
-      !ParseDecimal(values[2], colors) || !ParseDecimal(values[3], charsPerPixel))
+  if (!ParseDecimal(NextToken(values), width) || !ParseDecimal(NextToken(values), height) ||
+      !ParseDecimal(NextToken(values), colors) || !ParseDecimal(NextToken(values), charsPerPixel))
     return false;
   if (width <= 0 || height <= 0 || colors < 0 || charsPerPixel <= 0 || width > INT32_MAX || height > INT32_MAX ||
       charsPerPixel > INT32_MAX)
@@ -226,19 +272,26 @@ bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   for (size_t y = 0; y < rows.size(); ++y)
     if (int64_t(rows[y].size()) / charsPerPixel < width) RaiseCodecError(SXPMShortRow, {int64_t(y), width});
 
-  TCodeTable table(cpp);
+  TCodeTable table(cpp, size_t(colors));
+  constexpr int64_t ahead = 16;
   for (int64_t i = 0; i < colors; ++i) {
+    table.Prefetch(lines[size_t(1 + std::min(i + ahead, colors - 1))].data());
     const std::string_view entry = lines[size_t(1 + i)];
     if (entry.size() < cpp) RaiseCodecError(SXPMColorEntry, {i});
-    const std::vector<std::string_view> tokens = Tokens(entry.substr(cpp));
-    table.Add(entry.substr(0, cpp), tokens.size() >= 2 ? ParseColor(tokens[1]) : 0);
+    std::string_view rest = entry.substr(cpp);
+    NextToken(rest);  // whichever visual the colour is for
+    table.Add(entry.data(), ParseColor(NextToken(rest)));
   }
   images.resize(1);
   TImageData& image = images[0];
   CreateImageData(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
   auto* pixel = reinterpret_cast<uint32_t*>(image.Bits);
-  for (const std::string_view row : rows)
-    for (int64_t x = 0; x < width; ++x) *pixel++ = table.Find(row.substr(size_t(x) * cpp, cpp));
+  for (const std::string_view row : rows) {
+    for (int64_t x = 0; x < width; ++x) {
+      table.Prefetch(row.data() + size_t(std::min(x + ahead, width - 1)) * cpp);
+      *pixel++ = table.Find(row.data() + size_t(x) * cpp);
+    }
+  }
   return true;
 }
 

@@ -182,6 +182,60 @@ TEST(Conversion, ExactValues) {
   }
 }
 
+// The loops from floats and 16-bit channels to bytes give what the generic pixel access
+// gives, for values of every kind: out of range, NaN, infinite, halfway between two 16-bit
+// steps, and arbitrary bytes.
+TEST(Conversion, LoopsToBytesGiveTheGenericPixels) {
+  const float specials[] = {0.0f, -0.0f, 1.0f, 1.0000001f, 0.99999994f, -1.0f, 2.0f, NAN, -NAN, INFINITY, -INFINITY,
+                            0.5f, 1e-30f, 3.5f / 65535.0f, 32767.5f / 65535.0f, 128.5f / 65535.0f, 1e30f};
+  std::vector<uint8_t> bytes(7 * 16 * 64);  // 64 pixels of the widest format
+  uint32_t seed = 7;
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  std::memcpy(bytes.data(), specials, sizeof specials);
+  const F sources[] = {F::R32F, F::A32R32G32B32F, F::A32B32G32R32F, F::R16F, F::A16B16G16R16F,
+                       F::R16G16B16, F::B16G16R16, F::A16R16G16B16, F::A16B16G16R16, F::Gray16};
+  for (const F from : sources) {
+    const TDataFormatInfo& src = *FindFormatInfo(from);
+    for (const F to : {F::R8G8B8, F::A8R8G8B8, F::X8R8G8B8, F::Index8}) {
+      const TDataFormatInfo& dst = *FindFormatInfo(to);
+      if (src.IsGray != dst.IsIndexed) continue;
+      SCOPED_TRACE(DataFormatName(from) + " -> " + DataFormatName(to));
+      Image image;
+      ASSERT_TRUE(CreateImageData(64, 1, from, image.data));
+      std::memcpy(image.data.Bits, bytes.data(), size_t(image.data.Size));
+      std::vector<uint8_t> expected(64 * size_t(dst.BytesPerPixel));
+      for (int x = 0; x < 64; ++x) {
+        const uint8_t* s = image.data.Bits + x * src.BytesPerPixel;
+        uint8_t* d = expected.data() + x * dst.BytesPerPixel;
+        if (src.IsGray) {
+          IndexSetDstPixel(d, dst, GrayGetSrcPixel(s, src).Top16() >> 8);
+        } else if (src.IsFloat) {
+          const TPixelFP p = ClampPixelFP(FloatGetSrcPixel(s, src));
+          ChannelSetDstPixel(d, dst, {ClampToWord(p.B * 65535.0f), ClampToWord(p.G * 65535.0f),
+                                      ClampToWord(p.R * 65535.0f), ClampToWord(p.A * 65535.0f)});
+        } else {
+          ChannelSetDstPixel(d, dst, ChannelGetSrcPixel(s, src));
+        }
+      }
+      ASSERT_TRUE(ChangeImageFormat(image.data, to));
+      EXPECT_EQ(std::vector<uint8_t>(image.data.Bits, image.data.Bits + image.data.Size), expected);
+    }
+  }
+}
+
+// The rounding helpers round as std::nearbyint does, without calling it.
+TEST(Conversion, ClampingRoundsAsTheLibraryDoes) {
+  const auto word = [](float v) { return v > 0.0f ? v >= 65535.0f ? 65535 : int(std::nearbyint(v)) : 0; };
+  const auto byte = [](float v) { return v > 0.0f ? v >= 255.0f ? 255 : int(std::nearbyint(v)) : 0; };
+  std::vector<float> values = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 0.49999997f, 0.50000006f, 65534.5f,
+                               65535.4f, 254.5f, 255.5f, 8388607.5f, 16777216.0f};
+  for (int k = -16; k <= 4 * 65540; ++k) values.push_back(float(k) / 4.0f);
+  for (const float v : values) {
+    ASSERT_EQ(ClampToWord(v), word(v)) << v;
+    ASSERT_EQ(ClampToByte(v), byte(v)) << v;
+  }
+}
+
 TEST(Conversion, FastLoopsCoverEveryLength) {
   // The 3 <-> 4 byte loops work four pixels at a time; every remainder must be right.
   for (int32_t width = 1; width <= 9; ++width) {

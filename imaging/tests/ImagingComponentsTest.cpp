@@ -164,6 +164,44 @@ TEST_F(PictureBridge, ImageDataBecomesTheMatchingBitmap) {
   }
 }
 
+// A format no bitmap holds is converted straight into the bitmap's rows (block-compressed
+// ones decompressed first): the rows and colour table are those of the image converted whole.
+TEST_F(PictureBridge, ConvertedFormatsGiveTheBytesOfTheWholeConversion) {
+  struct Case {
+    F format, converted;
+  };
+  const Case cases[] = {
+      {F::Gray8, F::Index8},           {F::Gray16, F::Index8},           {F::A8Gray8, F::A8R8G8B8},
+      {F::A16Gray16, F::A8R8G8B8},     {F::X1R5G5B5, F::R5G6B5},         {F::A4R4G4B4, F::A8R8G8B8},
+      {F::R16G16B16, F::R8G8B8},       {F::B16G16R16, F::R8G8B8},        {F::A16R16G16B16, F::A8R8G8B8},
+      {F::A16B16G16R16, F::A8R8G8B8},  {F::R32F, F::A8R8G8B8},           {F::A32B32G32R32F, F::A8R8G8B8},
+      {F::A16B16G16R16F, F::A8R8G8B8}, {F::DXT1, F::A8R8G8B8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DataFormatName(c.format));
+    Image image;
+    FillTestPattern(image.image, 9, 5, c.format);
+    Image whole;
+    ASSERT_TRUE(CloneImageData(image.image, whole.image));
+    ASSERT_TRUE(ChangeImageFormat(whole.image, c.converted));
+    gui::TBitmap bitmap;
+    ImageDataToBitmap(image.image, bitmap);
+    ASSERT_EQ(bitmap.Width(), whole.image.Width);  // blocks round the size up
+    ASSERT_EQ(bitmap.Height(), whole.image.Height);
+    const size_t rowBytes = size_t(whole.image.Width) * size_t(FindFormatInfo(c.converted)->BytesPerPixel);
+    for (int y = 0; y < whole.image.Height; ++y)
+      EXPECT_EQ(Row(bitmap, y, rowBytes), std::vector<uint8_t>(whole.image.Bits + y * rowBytes, whole.image.Bits + (y + 1) * rowBytes));
+    if (!whole.image.Palette) continue;
+    win::PALETTEENTRY entries[256];
+    ASSERT_EQ(win::GetPaletteEntries(bitmap.GetPalette(), 0, 256, entries), 256u);
+    for (int i = 0; i < 256; ++i) {
+      const TPixel32 expected = whole.image.Palette[i];
+      EXPECT_EQ((std::vector<int>{entries[i].peRed, entries[i].peGreen, entries[i].peBlue}),
+                (std::vector<int>{expected.R, expected.G, expected.B})) << "entry " << i;
+    }
+  }
+}
+
 TEST_F(PictureBridge, PalettesReachTheBitmap) {
   Image indexed;
   FillTestPattern(indexed.image, 4, 2, F::Index8);

@@ -63,6 +63,7 @@ TEST_F(Jpeg2000Codec, DecodesLikeOpjDecompress) {
       {"signed12.j2k", F::Gray16, 0},   // signed samples move up by 2048
       {"rgb16.jp2", F::R16G16B16, 0},
       {"sub22.j2k", F::R8G8B8, 0},      // every component 2 x 2: each sample covers four pixels
+      {"tiled.j2k", F::R8G8B8, 0},      // 3 x 3 tiles, the last row and column cut
       // 4:2:0 YCbCr: the reference decoder truncates where the library's conversion rounds.
       {"ycc420.jp2", F::R8G8B8, 2 * 257},
       {"ycc420.j2k", F::R8G8B8, 2 * 257},
@@ -225,6 +226,18 @@ TEST_F(Jpeg2000Codec, BitFlippedFilesFailCleanly) {
     ExpectBitFlipsHandled(Codec(), Fixture(name));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A few hundred bytes whose size segment asks for 47664 tiles: no stream that short holds a
+// tile-part for each, and the library would spend seconds and half a gigabyte on its header.
+TEST_F(Jpeg2000Codec, StreamsTooShortForTheirTilesAreRefused) {
+  for (const char* name : {"many-tiles.j2k", "many-tiles.jp2"}) {
+    SCOPED_TRACE(name);
+    gui::TMemoryStream stream;
+    Fill(stream, Fixture(name));
+    Images images;
+    EXPECT_FALSE(Codec().LoadImagesFromStream(stream, images.list, true));
+  }
 }
 
 TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,51 @@ TEST_F(Xpm, CodesAndRows) {
   Image longer;
   Decode(MakeXpm("2 1 1 1", {"x c #010203"}, {"xxxx"}), longer);  // rows may be longer
   EXPECT_EQ(Pixels(longer.image), (std::vector<uint32_t>{0xFF010203, 0xFF010203}));
+
+  Image cased;  // codes are case-sensitive
+  Decode(MakeXpm("3 1 2 2", {"aB c #000001", "ab c #000002"}, {"abaBAB"}), cased);
+  EXPECT_EQ(Pixels(cased.image), (std::vector<uint32_t>{0xFF000002, 0xFF000001, 0}));
+
+  Image ending;  // the file ends with the last code's closing quote
+  Decode("/* XPM */\n\"1 1 1 3\"\n\"xyz c #0A0B0C\"\n\"xyz\"", ending);
+  EXPECT_EQ(Pixels(ending.image), std::vector<uint32_t>{0xFF0A0B0C});
+}
+
+// Tables of a few hundred codes of every length, of any byte a quoted line can hold (high
+// bytes, blanks, both cases), some given twice, looked up along with codes the table lacks.
+TEST_F(Xpm, CodesOfEveryLength) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != '"' && b != '\r' && b != '\n') bytes += char(b);
+  uint32_t seed = 1;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const size_t cpp : {1, 2, 3, 5, 8, 9, 16}) {
+    SCOPED_TRACE(cpp);
+    const auto code = [&] {
+      std::string c;
+      for (size_t i = 0; i < cpp; ++i) c += bytes[next() % bytes.size()];
+      return c;
+    };
+    std::map<std::string, uint32_t> expected;
+    std::vector<std::string> entries, rows(3);
+    for (uint32_t k = 0; k < 400; ++k) {
+      const std::string c = k % 4 == 3 ? entries[next() % k].substr(0, cpp) : code();  // the first entry counts
+      const uint32_t color = 0xFF000000u | (k * 40503u & 0xFFFFFFu);
+      expected.emplace(c, color);
+      entries.push_back(c + gui::Format(" c #%.6x", {int32_t(color & 0xFFFFFF)}));
+    }
+    std::vector<uint32_t> pixels;
+    for (std::string& row : rows)
+      for (int x = 0; x < 200; ++x) {
+        const std::string c = x % 3 == 0 ? code() : entries[next() % entries.size()].substr(0, cpp);
+        row += c;
+        const auto it = expected.find(c);
+        pixels.push_back(it == expected.end() ? 0 : it->second);
+      }
+    Image image;
+    Decode(MakeXpm(gui::Format("200 3 400 %d", {int32_t(cpp)}), entries, rows), image);
+    EXPECT_EQ(Pixels(image.image), pixels);
+  }
 }
 
 TEST_F(Xpm, MalformedFilesFailWithTheReason) {

@@ -60,9 +60,13 @@ opj_compress -n 4 -i "$tmp/rgb.ppm" -o sub22.j2k -s 2,2 >/dev/null
 # 4:2:0 YCbCr: the JP2 file names its colour space, the code stream does not.
 opj_compress -n 4 -i "$tmp/ycc420.raw" -o ycc420.jp2 -F 22,16,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null 2>&1
 opj_compress -n 4 -i "$tmp/ycc420.raw" -o ycc420.j2k -F 22,16,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null 2>&1
+# Tiles of 8 x 8 (a part row and column at the right and bottom).
+opj_compress -n 2 -i "$tmp/rgb.ppm" -o tiled.j2k -t 8,8 >/dev/null
 
+# many-tiles.j2k and .jp2 are not made here: a fuzzer found the code stream, a few hundred
+# bytes whose size segment asks for 47664 tiles.
 for f in *.j2k *.jp2; do
-  [ "$f" = grey24.j2k ] || opj_decompress -i "$f" -o "$f.pnm" -upsample >/dev/null 2>&1
+  [ "$f" = grey24.j2k ] || [[ "$f" == many-tiles.* ]] || opj_decompress -i "$f" -o "$f.pnm" -upsample >/dev/null 2>&1
 done
 # Netpbm files hold at most 16 bits: the 24-bit samples as PGX (big-endian, 4 bytes each).
 opj_decompress -i grey24.j2k -o "$tmp/grey24.pgx" >/dev/null 2>&1
