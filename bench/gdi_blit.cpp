@@ -1,4 +1,4 @@
-// BitBlt and StretchBlt on 4000 x 3000 DIBs, against memcpy of the same bytes measured
+// FillRect, BitBlt and StretchBlt on 4000 x 3000 DIBs, against memcpy of the same bytes measured
 // in the same run. Counters: "x_memcpy" is the blit's time over memcpy's time.
 #include <benchmark/benchmark.h>
 
@@ -16,11 +16,15 @@ constexpr int kWidth = 4000, kHeight = 3000;
 
 struct Dib {
   Dib(int w, int h, int bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biBitCount = WORD(bits);
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[256];  // a grey ramp, for palette formats
+    } info{};
+    info.header.biWidth = w;
+    info.header.biHeight = h;
+    info.header.biBitCount = WORD(bits);
+    for (int i = 0; i < 256; ++i) info.colors[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels, nullptr, 0);
     dc = CreateCompatibleDC(nullptr);
     old = SelectObject(dc, bitmap);
     bytes = size_t((w * bits + 31) / 32 * 4) * size_t(h);
@@ -84,7 +88,8 @@ void BM_BitBltConvert24To32(benchmark::State& state) {
 // about what a small one does. x_memcpy compares with copying the destination's bytes.
 void BM_StretchBltShrink(benchmark::State& state) {
   const int bits = int(state.range(0)), size = int(state.range(1)), scale = int(state.range(2));
-  Dib src(kWidth / scale, kHeight / scale, bits), dst(size, size, bits);
+  // Palette sources land in 24 bits, as pictures of them do when they are compared.
+  Dib src(kWidth / scale, kHeight / scale, bits), dst(size, size, bits < 16 ? 24 : bits);
   SetStretchBltMode(dst.dc, COLORONCOLOR);
   const double seconds = Timed(state, [&] {
     StretchBlt(dst.dc, 0, 0, size, size, src.dc, 0, 0, kWidth / scale, kHeight / scale, SRCCOPY);
@@ -103,11 +108,26 @@ void BM_StretchBltSameSize(benchmark::State& state) {
   Report(state, dst.bytes, seconds);
 }
 
+// A solid brush over the whole DIB, in a colour whose bytes differ.
+void BM_FillRect(benchmark::State& state) {
+  const int bits = int(state.range(0));
+  Dib dst(kWidth, kHeight, bits);
+  HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  const RECT all{0, 0, kWidth, kHeight};
+  const double seconds = Timed(state, [&] { FillRect(dst.dc, &all, brush); });
+  DeleteObject(brush);
+  Report(state, dst.bytes, seconds);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FillRect)->Arg(1)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitBlt)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitBltConvert24To32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchBltShrink)
+    ->Args({1, 200, 1})
+    ->Args({8, 200, 1})
+    ->Args({8, 200, 10})
     ->Args({24, 200, 1})
     ->Args({24, 200, 10})
     ->Args({32, 200, 1})

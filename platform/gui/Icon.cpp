@@ -141,16 +141,10 @@ void TIcon::Replace(HICON handle, std::vector<uint8_t> data) {
   if (FHandle && FHandle != handle) DestroyIcon(FHandle);
   FHandle = handle;
   FData = std::move(data);
-  FWidth = FHeight = 0;
-  ICONINFO info;
-  if (handle && GetIconInfo(handle, &info)) {
-    BITMAP b;
-    GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
-    FWidth = b.bmWidth;
-    FHeight = info.hbmColor ? b.bmHeight : b.bmHeight / 2;
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-  }
+  SIZE size{0, 0};
+  if (handle) GetIconSize(handle, &size);
+  FWidth = size.cx;
+  FHeight = size.cy;
   Changed(this);
 }
 

@@ -2,12 +2,14 @@
 // and keyboard input on the headless display, notifications recorded at the parent.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/display/Headless.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
@@ -319,6 +321,59 @@ TEST_F(ListViewTest, ScrollsWhenItemsOverflow) {
   session.Click(Row(30 - 2 * page));
   session.Key(VK_END);  // keyboard selection brings the item into view
   EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
+}
+
+// Adding or changing an item repaints only the rows it moves or changes (and the scroll bar
+// whose thumb follows the count), and leaves what painting the whole list leaves.
+TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
+  auto top = [&](int index) {
+    RECT r{};
+    SendMessageW(list, LVM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+    return int(r.top);
+  };
+  auto setText = [&](int index, const char16_t* text) {
+    LVITEMW item{};
+    item.pszText = const_cast<char16_t*>(text);
+    SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(index), reinterpret_cast<LPARAM>(&item));
+  };
+  auto focus = [&](int index) {
+    LVITEMW item{};
+    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(index), reinterpret_cast<LPARAM>(&item));
+  };
+  RECT client;
+  GetClientRect(list, &client);
+  const int page = int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  for (const char16_t* s : {u"b", u"d", u"f"}) Add(s);
+  session.Click(Row(1));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<RECT()> repainted;
+  };
+  const Case cases[] = {
+      {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, client.bottom}; }},
+      {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, client.bottom}; }},
+      {"set text", [&] { setText(0, u"a"); }, [&] { return RECT{0, top(0), client.right, top(1)}; }},
+      {"focus moves to the next", [&] { focus(3); }, [&] { return RECT{0, top(2), client.right, top(4)}; }},
+      {"scroll bar appears", [&] { for (int i = 5; i <= page; ++i) Add(u"h" + std::u16string(i, u'h')); },
+       [&] { return client; }},
+      // The rows from the new one down, and the bar beside all rows.
+      {"insert beside the bar", [&] { Add(u"e"); }, [&] { return RECT{0, top(0), client.right, client.bottom}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session.PumpUntilIdle();
+    c.change();
+    RECT update{};
+    GetUpdateRect(list, &update, FALSE);
+    EXPECT_EQ(update, c.repainted());
+    session.PumpUntilIdle();
+    const std::vector<uint32_t> shown = session.Capture(list).pixels;
+    InvalidateRect(list, nullptr, FALSE);
+    session.PumpUntilIdle();
+    EXPECT_EQ(shown, session.Capture(list).pixels);
+  }
 }
 
 TEST_F(ListViewTest, HeaderClickIsAColumnClick) {

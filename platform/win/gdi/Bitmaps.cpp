@@ -101,10 +101,22 @@ bool Describe(const BITMAPINFO* info, UINT usage, const Dc* dc, bool withColors,
 
 void CopyRows(const Pixmap& from, int fromRow, const Pixmap& to, int toRow, int rows) {
   const int width = std::min(from.width, to.width);
+  const NativeConverter convert(from, to);
+  if (convert.Identity()) {  // whole bytes, then the pixels sharing the last byte with the padding
+    const size_t bits = size_t(width) * size_t(BitsOf(from.format)), whole = bits / 8;
+    const uint8_t padding = uint8_t(0xFF >> (bits % 8));
+    for (int i = 0; i < rows; ++i) {
+      const uint8_t* source = from.Row(fromRow + i);
+      uint8_t* target = to.Row(toRow + i);
+      std::memmove(target, source, whole);
+      if (padding != 0xFF) target[whole] = uint8_t((source[whole] & ~padding) | (target[whole] & padding));
+    }
+    return;
+  }
   std::vector<uint32_t> buf(static_cast<size_t>(width));
   for (int i = 0; i < rows; ++i) {
     ReadNatives(from, fromRow + i, 0, width, buf.data());
-    ConvertNatives(from, to, buf.data(), width);
+    convert(buf.data(), width);
     WriteNatives(to, toRow + i, 0, width, buf.data());
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "platform/win/gdi/Gdi.h"
@@ -9,30 +10,42 @@
 namespace win::gdi {
 namespace {
 
-uint32_t Rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
+template <typename Op>
+void CombineWith(Op op, const uint32_t* p, uint32_t* s, const uint32_t* d, int n, uint32_t mask) {
+  for (int i = 0; i < n; ++i) s[i] = op(p[i], s[i], d[i]) & mask;
+}
+
+// The ternary raster operation `code` of pattern, source and destination natives, into s: the
+// code is looked at once per run, not per pixel. Operands the code does not use may hold anything.
+void Combine(uint32_t code, const uint32_t* p, uint32_t* s, const uint32_t* d, int n, uint32_t mask) {
+  using U = uint32_t;
   switch (code) {
-    case 0x00: return 0;
-    case 0xFF: return ~0u;
-    case 0xCC: return s;
-    case 0xF0: return p;
-    case 0xAA: return d;
-    case 0x55: return ~d;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x5A: return p ^ d;
-    case 0x33: return ~s;
-    case 0x44: return s & ~d;
-    case 0xBB: return ~s | d;
-    case 0xC0: return p & s;
-    case 0xB8: return (p & ~s) | (d & s);  // pattern where the source is 0
-    case 0xE2: return (d & ~s) | (p & s);
+    case 0x00: return CombineWith([](U, U, U) { return 0u; }, p, s, d, n, mask);
+    case 0xFF: return CombineWith([](U, U, U) { return ~0u; }, p, s, d, n, mask);
+    case 0xCC: return CombineWith([](U, U s, U) { return s; }, p, s, d, n, mask);
+    case 0xF0: return CombineWith([](U p, U, U) { return p; }, p, s, d, n, mask);
+    case 0xAA: return CombineWith([](U, U, U d) { return d; }, p, s, d, n, mask);
+    case 0x55: return CombineWith([](U, U, U d) { return ~d; }, p, s, d, n, mask);
+    case 0x88: return CombineWith([](U, U s, U d) { return s & d; }, p, s, d, n, mask);
+    case 0xEE: return CombineWith([](U, U s, U d) { return s | d; }, p, s, d, n, mask);
+    case 0x66: return CombineWith([](U, U s, U d) { return s ^ d; }, p, s, d, n, mask);
+    case 0x5A: return CombineWith([](U p, U, U d) { return p ^ d; }, p, s, d, n, mask);
+    case 0x33: return CombineWith([](U, U s, U) { return ~s; }, p, s, d, n, mask);
+    case 0x44: return CombineWith([](U, U s, U d) { return s & ~d; }, p, s, d, n, mask);
+    case 0xBB: return CombineWith([](U, U s, U d) { return ~s | d; }, p, s, d, n, mask);
+    case 0xC0: return CombineWith([](U p, U s, U) { return p & s; }, p, s, d, n, mask);
+    case 0xB8: return CombineWith([](U p, U s, U d) { return (p & ~s) | (d & s); }, p, s, d, n, mask);  // pattern where the source is 0
+    case 0xE2: return CombineWith([](U p, U s, U d) { return (d & ~s) | (p & s); }, p, s, d, n, mask);
     default: break;
   }
-  uint32_t r = 0;
-  for (int m = 0; m < 8; ++m)
-    if (code & (1u << m)) r |= ((m & 4) ? p : ~p) & ((m & 2) ? s : ~s) & ((m & 1) ? d : ~d);
-  return r;
+  CombineWith(
+      [code](U p, U s, U d) {
+        U r = 0;
+        for (int m = 0; m < 8; ++m)
+          if (code & (1u << m)) r |= ((m & 4) ? p : ~p) & ((m & 2) ? s : ~s) & ((m & 1) ? d : ~d);
+        return r;
+      },
+      p, s, d, n, mask);
 }
 
 bool UsesSource(uint32_t c) { return ((c >> 2) ^ c) & 0x33; }
@@ -67,8 +80,12 @@ void Box(int d, int srcSize, int dstSize, int& first, int& last) {
 }
 
 struct Converter {
+  Converter(const BlitSource* source, const Pixmap& to) : src(source ? &source->pm : &to), dst(&to) {
+    if (source && !src->mono && !dst->mono) natives.emplace(*src, *dst);
+  }
   const Pixmap* src;
   const Pixmap* dst;
+  std::optional<NativeConverter> natives;  // between two colour pixmaps
   uint32_t monoFg = 0, monoBg = 0;  // destination natives for 0 and 1 of a monochrome source
   uint32_t srcBk = 0;               // BGRA of the source's background colour
   uint32_t fgBgra = 0, bgBgra = 0;  // colours of 0 and 1 of a monochrome source
@@ -89,7 +106,7 @@ struct Converter {
   }
   void Convert(uint32_t* v, int n) const {
     if (src->mono == dst->mono && !src->mono) {
-      ConvertNatives(*src, *dst, v, n);
+      (*natives)(v, n);
     } else if (src->mono && !dst->mono) {
       for (int i = 0; i < n; ++i) v[i] = v[i] ? monoBg : monoFg;
     } else if (!src->mono && dst->mono) {
@@ -126,7 +143,7 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
   const Paint pattern = use_pat ? Paint::Of(canvas, canvas.dc.s.brush.get()) : Paint{};
   if (use_pat && pattern.none) return true;
 
-  Converter conv{source ? &source->pm : &dst, &dst};
+  Converter conv(source, dst);
   if (source) {
     const DcState& st = canvas.dc.s;
     conv.fgBgra = ColorrefToBgra(canvas.Resolve(st.textColor));
@@ -155,9 +172,7 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
   const bool reverse = use_src && sp->top == dst.top && d.y > s.y;
   const uint32_t native_mask = NativeMask(dst.format);
   const size_t visible = size_t(x_last - x_first);
-  std::vector<uint32_t> sbuf(visible), pbuf, dbuf, box;
-  if (use_pat) pbuf.resize(visible);
-  if (use_dst) dbuf.resize(visible);
+  std::vector<uint32_t> sbuf(visible), pbuf(visible), dbuf(visible), box;
 
   for (int k = 0; k < y_last - y_first; ++k) {
     const int y = reverse ? y_last - 1 - k : y_first + k;
@@ -230,14 +245,13 @@ bool Blit(const Canvas& canvas, BlitRect d, const BlitSource* source, BlitRect s
         }
       }
       if (use_dst) ReadNatives(dst, y, a, n, dbuf.data());
-      if (!(fore == 0xCC && !mask)) {
-        const int mrow = mask ? maskOrigin.y + (y - d.y) : 0;
-        for (int i = 0; i < n; ++i) {
-          uint32_t code = fore;
-          if (mask) code = mask->Get(maskOrigin.x + off + i, mrow) ? fore : back;
-          sv[i] = Rop3(code, use_pat ? pbuf[size_t(i)] : 0, use_src ? sv[i] : 0, use_dst ? dbuf[size_t(i)] : 0) &
-                  native_mask;
-        }
+      if (mask) {
+        const int mrow = maskOrigin.y + (y - d.y);
+        for (int i = 0; i < n; ++i)
+          Combine(mask->Get(maskOrigin.x + off + i, mrow) ? fore : back, &pbuf[size_t(i)], sv + i, &dbuf[size_t(i)], 1,
+                  native_mask);
+      } else if (fore != 0xCC) {
+        Combine(fore, pbuf.data(), sv, dbuf.data(), n, native_mask);
       }
       WriteNatives(dst, y, a, n, sv);
     });

@@ -121,11 +121,7 @@ static void PaintRun(const Canvas& c, const Paint& p, int rop2, int y, int x0, i
   const Pixmap& pm = c.pm;
   const uint32_t mask = NativeMask(pm.format);
   if (!p.tiled && rop2 == R2_COPYPEN) {
-    if (pm.format == Format::B32) {
-      std::fill_n(reinterpret_cast<uint32_t*>(pm.Row(y)) + x0, x1 - x0, p.solid);
-    } else {
-      for (int x = x0; x < x1; ++x) pm.Set(x, y, p.solid);
-    }
+    FillNatives(pm, y, x0, x1, p.solid);
     return;
   }
   const uint32_t* tile_row = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/win/gdi/Pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace win::gdi {
@@ -64,105 +65,137 @@ uint32_t Pixmap::FromBgra(uint32_t p) const {
   return 0;
 }
 
-uint32_t Pixmap::Get(int x, int y) const {
-  const uint8_t* row = Row(y);
-  switch (format) {
-    case Format::P1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case Format::P4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-    case Format::P8: return row[x];
-    case Format::R555:
-    case Format::R565: return row[2 * x] | (row[2 * x + 1] << 8);
-    case Format::B24: return row[3 * x] | (row[3 * x + 1] << 8) | (uint32_t(row[3 * x + 2]) << 16);
-    case Format::B32: {
-      uint32_t v;
-      std::memcpy(&v, row + 4 * size_t(x), 4);
-      return v;
-    }
+namespace {
+
+// The native value at column x of a row of format F.
+template <Format F>
+inline uint32_t NativeAt(const uint8_t* row, int x) {
+  if constexpr (F == Format::P1) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  } else if constexpr (F == Format::P4) {
+    return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+  } else if constexpr (F == Format::P8) {
+    return row[x];
+  } else if constexpr (F == Format::R555 || F == Format::R565) {
+    return row[2 * x] | (row[2 * x + 1] << 8);
+  } else if constexpr (F == Format::B24) {
+    return row[3 * x] | (row[3 * x + 1] << 8) | (uint32_t(row[3 * x + 2]) << 16);
+  } else {
+    uint32_t v;
+    std::memcpy(&v, row + 4 * size_t(x), 4);
+    return v;
   }
-  return 0;
 }
 
-void Pixmap::Set(int x, int y, uint32_t v) const {
-  uint8_t* row = Row(y);
-  switch (format) {
-    case Format::P1: {
-      const uint8_t bit = uint8_t(0x80 >> (x & 7));
-      row[x >> 3] = (v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
-      break;
-    }
-    case Format::P4: {
-      uint8_t& byte = row[x >> 1];
-      byte = (x & 1) ? uint8_t((byte & 0xF0) | (v & 0xF)) : uint8_t((byte & 0x0F) | ((v & 0xF) << 4));
-      break;
-    }
-    case Format::P8: row[x] = uint8_t(v); break;
-    case Format::R555:
-    case Format::R565:
-      row[2 * x] = uint8_t(v);
-      row[2 * x + 1] = uint8_t(v >> 8);
-      break;
-    case Format::B24:
-      row[3 * x] = uint8_t(v);
-      row[3 * x + 1] = uint8_t(v >> 8);
-      row[3 * x + 2] = uint8_t(v >> 16);
-      break;
-    case Format::B32: std::memcpy(row + 4 * size_t(x), &v, 4); break;
+// Stores a native value at column x of a row of format F.
+template <Format F>
+inline void StoreAt(uint8_t* row, int x, uint32_t v) {
+  if constexpr (F == Format::P1) {
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    row[x >> 3] = (v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+  } else if constexpr (F == Format::P4) {
+    uint8_t& byte = row[x >> 1];
+    byte = (x & 1) ? uint8_t((byte & 0xF0) | (v & 0xF)) : uint8_t((byte & 0x0F) | ((v & 0xF) << 4));
+  } else if constexpr (F == Format::P8) {
+    row[x] = uint8_t(v);
+  } else if constexpr (F == Format::R555 || F == Format::R565) {
+    row[2 * x] = uint8_t(v);
+    row[2 * x + 1] = uint8_t(v >> 8);
+  } else if constexpr (F == Format::B24) {
+    row[3 * x] = uint8_t(v);
+    row[3 * x + 1] = uint8_t(v >> 8);
+    row[3 * x + 2] = uint8_t(v >> 16);
+  } else {
+    std::memcpy(row + 4 * size_t(x), &v, 4);
   }
 }
+
+// Calls run.template operator()<F>() for the pixmap's format F: one switch per row, none per pixel.
+template <typename Run>
+void WithFormat(Format f, Run&& run) {
+  switch (f) {
+    case Format::P1: return run.template operator()<Format::P1>();
+    case Format::P4: return run.template operator()<Format::P4>();
+    case Format::P8: return run.template operator()<Format::P8>();
+    case Format::R555: return run.template operator()<Format::R555>();
+    case Format::R565: return run.template operator()<Format::R565>();
+    case Format::B24: return run.template operator()<Format::B24>();
+    case Format::B32: return run.template operator()<Format::B32>();
+  }
+}
+
+// Natives of n pixels of row y, the i-th at column(i).
+template <typename Column>
+void Load(const Pixmap& p, int y, Column column, int n, uint32_t* out) {
+  const uint8_t* row = p.Row(y);
+  WithFormat(p.format, [&]<Format F>() {
+    for (int i = 0; i < n; ++i) out[i] = NativeAt<F>(row, column(i));
+  });
+}
+
+// Stores n natives into row y, the i-th at column(i).
+template <typename Column>
+void Store(const Pixmap& p, int y, Column column, int n, const uint32_t* in) {
+  uint8_t* row = p.Row(y);
+  WithFormat(p.format, [&]<Format F>() {
+    for (int i = 0; i < n; ++i) StoreAt<F>(row, column(i), in[i]);
+  });
+}
+
+}  // namespace
+
+uint32_t Pixmap::Get(int x, int y) const {
+  uint32_t v = 0;
+  Load(*this, y, [x](int) { return x; }, 1, &v);
+  return v;
+}
+
+void Pixmap::Set(int x, int y, uint32_t v) const { Store(*this, y, [x](int) { return x; }, 1, &v); }
 
 void ReadNatives(const Pixmap& p, int y, int x, int n, uint32_t* out) {
-  const uint8_t* row = p.Row(y);
-  switch (p.format) {
-    case Format::B32: std::memcpy(out, row + 4 * size_t(x), 4 * size_t(n)); return;
-    case Format::B24: {
-      const uint8_t* s = row + 3 * size_t(x);
-      for (int i = 0; i < n; ++i, s += 3) out[i] = s[0] | (s[1] << 8) | (uint32_t(s[2]) << 16);
-      return;
-    }
-    case Format::P8:
-      for (int i = 0; i < n; ++i) out[i] = row[x + i];
-      return;
-    default:
-      for (int i = 0; i < n; ++i) out[i] = p.Get(x + i, y);
+  if (p.format == Format::B32) {
+    std::memcpy(out, p.Row(y) + 4 * size_t(x), 4 * size_t(n));
+    return;
   }
+  Load(p, y, [x](int i) { return x + i; }, n, out);
 }
 
 void WriteNatives(const Pixmap& p, int y, int x, int n, const uint32_t* in) {
-  uint8_t* row = p.Row(y);
-  switch (p.format) {
-    case Format::B32: std::memcpy(row + 4 * size_t(x), in, 4 * size_t(n)); return;
-    case Format::B24: {
-      uint8_t* d = row + 3 * size_t(x);
-      for (int i = 0; i < n; ++i, d += 3) {
-        d[0] = uint8_t(in[i]);
-        d[1] = uint8_t(in[i] >> 8);
-        d[2] = uint8_t(in[i] >> 16);
-      }
-      return;
-    }
-    case Format::P8:
-      for (int i = 0; i < n; ++i) row[x + i] = uint8_t(in[i]);
-      return;
-    default:
-      for (int i = 0; i < n; ++i) p.Set(x + i, y, in[i]);
+  if (p.format == Format::B32) {
+    std::memcpy(p.Row(y) + 4 * size_t(x), in, 4 * size_t(n));
+    return;
   }
+  Store(p, y, [x](int i) { return x + i; }, n, in);
+}
+
+void FillNatives(const Pixmap& p, int y, int x0, int x1, uint32_t v) {
+  if (x0 >= x1) return;
+  uint8_t* row = p.Row(y);
+  const int bits = BitsOf(p.format);
+  if (bits < 8) {  // partial bytes at the ends, whole bytes between
+    const int per_byte = 8 / bits;
+    while (x0 < x1 && x0 % per_byte) p.Set(x0++, y, v);
+    while (x1 > x0 && x1 % per_byte) p.Set(--x1, y, v);
+    const uint8_t byte = bits == 1 ? ((v & 1) ? 0xFF : 0x00) : uint8_t((v & 0xF) * 0x11);
+    std::memset(row + x0 / per_byte, byte, size_t((x1 - x0) / per_byte));
+    return;
+  }
+  const size_t bytes = size_t(bits / 8), count = size_t(x1 - x0);
+  uint8_t* d = row + size_t(x0) * bytes;
+  uint8_t pixel[4];
+  for (size_t i = 0; i < bytes; ++i) pixel[i] = uint8_t(v >> (8 * i));
+  if (std::all_of(pixel + 1, pixel + bytes, [&](uint8_t b) { return b == pixel[0]; })) {
+    std::memset(d, pixel[0], count * bytes);
+    return;
+  }
+  // Doubling copies: the filled prefix is copied after itself until the run is full.
+  std::memcpy(d, pixel, bytes);
+  for (size_t done = bytes, total = count * bytes; done < total; done *= 2)
+    std::memcpy(d + done, d, std::min(done, total - done));
 }
 
 void GatherNatives(const Pixmap& p, int y, const int* xs, int n, uint32_t* out) {
-  const uint8_t* row = p.Row(y);
-  switch (p.format) {
-    case Format::B32:
-      for (int i = 0; i < n; ++i) std::memcpy(out + i, row + 4 * size_t(xs[i]), 4);
-      return;
-    case Format::B24:
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* s = row + 3 * size_t(xs[i]);
-        out[i] = s[0] | (s[1] << 8) | (uint32_t(s[2]) << 16);
-      }
-      return;
-    default:
-      for (int i = 0; i < n; ++i) out[i] = p.Get(xs[i], y);
-  }
+  Load(p, y, [xs](int i) { return xs[i]; }, n, out);
 }
 
 void NativesToBgra(const Pixmap& p, uint32_t* v, int n) {
@@ -194,17 +227,25 @@ void BgraToNatives(const Pixmap& p, uint32_t* v, int n) {
   for (int i = 0; i < n; ++i) v[i] = p.FromBgra(v[i]);
 }
 
-void ConvertNatives(const Pixmap& from, const Pixmap& to, uint32_t* v, int n) {
-  if (from.format == to.format && !IsPaletted(from.format)) return;
-  if (IsPaletted(from.format)) {  // map through a per-index table, built once
-    uint32_t table[256];
-    const int count = 1 << BitsOf(from.format);
-    for (int i = 0; i < count; ++i) table[i] = to.FromBgra(from.ToBgra(uint32_t(i)));
-    for (int i = 0; i < n; ++i) v[i] = table[v[i] & 0xFF];
+NativeConverter::NativeConverter(const Pixmap& from, const Pixmap& to) : from_(from), to_(to) {
+  identity_ = from.format == to.format;
+  if (!IsPaletted(from.format)) return;
+  tabled_ = true;
+  const int count = 1 << BitsOf(from.format);
+  for (int i = 0; i < count; ++i) {
+    table_[i] = to.FromBgra(from.ToBgra(uint32_t(i)));
+    identity_ = identity_ && table_[i] == uint32_t(i);
+  }
+}
+
+void NativeConverter::operator()(uint32_t* v, int n) const {
+  if (tabled_) {
+    for (int i = 0; i < n; ++i) v[i] = table_[v[i] & 0xFF];
     return;
   }
-  NativesToBgra(from, v, n);
-  BgraToNatives(to, v, n);
+  if (from_.format == to_.format) return;
+  NativesToBgra(from_, v, n);
+  BgraToNatives(to_, v, n);
 }
 
 std::vector<RGBQUAD> DefaultColorTable(int bits) {

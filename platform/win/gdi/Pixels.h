@@ -49,14 +49,30 @@ int NearestIndex(const RGBQUAD* colors, int count, uint32_t bgra);
 // Row access: native values of pixels [x, x + n) of row y, and back.
 void ReadNatives(const Pixmap& p, int y, int x, int n, uint32_t* out);
 void WriteNatives(const Pixmap& p, int y, int x, int n, const uint32_t* in);
+// Sets pixels [x0, x1) of row y to one native value.
+void FillNatives(const Pixmap& p, int y, int x0, int x1, uint32_t native);
 // Natives of the pixels at columns xs[0..n) of row y (stretching).
 void GatherNatives(const Pixmap& p, int y, const int* xs, int n, uint32_t* out);
 void NativesToBgra(const Pixmap& p, uint32_t* values, int n);
 void BgraToNatives(const Pixmap& p, uint32_t* values, int n);
 
 // Converts natives of `from` into natives of `to` in place (alpha rules: only a 32-bit
-// source carries alpha; everything else arrives with alpha 0).
-void ConvertNatives(const Pixmap& from, const Pixmap& to, uint32_t* values, int n);
+// source carries alpha; everything else arrives with alpha 0). A palette source maps
+// through a per-index table, built once for all the rows converted.
+class NativeConverter {
+ public:
+  NativeConverter(const Pixmap& from, const Pixmap& to);
+  void operator()(uint32_t* values, int n) const;
+  // Every native stays as it is: rows can be copied byte for byte.
+  bool Identity() const { return identity_; }
+
+ private:
+  const Pixmap& from_;
+  const Pixmap& to_;
+  bool tabled_ = false;
+  bool identity_ = false;
+  uint32_t table_[256];
+};
 
 // Colour tables Windows hands out when a format needs one and none is given.
 std::vector<RGBQUAD> DefaultColorTable(int bits);

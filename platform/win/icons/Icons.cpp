@@ -132,6 +132,13 @@ BOOL GetIconInfo(HICON h, ICONINFO* out) {
   return TRUE;
 }
 
+BOOL GetIconSize(HICON h, SIZE* out) {
+  auto icon = GetIcon(h);
+  if (!icon || !out) return FALSE;
+  *out = {icon->width, icon->height};
+  return TRUE;
+}
+
 BOOL DrawIconEx(HDC dc, int x, int y, HICON h, int cx, int cy, UINT, HBRUSH flicker, UINT flags) {
   auto icon = GetIcon(h);
   if (!icon || !GetDc(dc) || !(flags & DI_NORMAL)) return FALSE;

@@ -19,6 +19,8 @@ inline constexpr UINT DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3, DI_COMPAT = 4, D
 HICON CreateIconIndirect(const ICONINFO* info);
 // Fresh copies of the icon's bitmaps (the colour image as a 32-bit DIB section); the caller frees them.
 BOOL GetIconInfo(HICON icon, ICONINFO* out);
+// The icon's width and height, without copying its bitmaps out; FALSE for a handle that is no icon.
+BOOL GetIconSize(HICON icon, SIZE* out);
 // cx or cy 0: the icon's own size (with DI_DEFAULTSIZE: the system icon size). A 32-bit
 // colour image with any non-zero alpha is blended by its alpha; otherwise the mask is
 // ANDed and the colour image XORed. `flicker` (may be null) fills the rectangle first.

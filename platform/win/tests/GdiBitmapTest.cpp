@@ -1,6 +1,9 @@
 // DIB layouts, format conversion on copy, DIB transfer and refused sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/GdiTestSupport.h"
 
@@ -28,6 +31,19 @@ std::vector<RGBQUAD> TableFor(int bits) {
   if (bits == 1) return {kTable[0], kTable[1]};
   return bits <= 8 ? kTable : std::vector<RGBQUAD>{};
 }
+
+// Fills the rows of DIBs of one size with the same random bytes.
+void Scramble(unsigned seed, std::initializer_list<const Dib*> dibs) {
+  std::mt19937 rng(seed);
+  const Dib& first = **dibs.begin();
+  for (int y = 0; y < first.height; ++y)
+    for (int i = 0; i < first.stride; ++i) {
+      const uint8_t v = uint8_t(rng());
+      for (const Dib* dib : dibs) dib->Row(y)[i] = v;
+    }
+}
+
+std::vector<uint8_t> RowBytes(const Dib& dib, int y) { return {dib.Row(y), dib.Row(y) + dib.stride}; }
 
 }  // namespace
 
@@ -133,6 +149,49 @@ TEST(GdiBitmap, DrawingIntoAPalettedDibUsesTheNearestEntry) {
   DeleteObject(b);
 }
 
+// A solid fill writes whole rows at once; it must leave the bytes that setting its pixels one
+// by one leaves, down to the neighbours sharing a byte and the row padding.
+TEST(GdiBitmap, SolidFillsLeaveTheBytesOfSettingEachPixel) {
+  const COLORREF colors[] = {RGB(255, 255, 255), RGB(0x12, 0x34, 0x56), RGB(0, 0, 255)};
+  const std::pair<int, int> spans[] = {{0, 37}, {1, 2}, {3, 30}, {5, 8}, {8, 16}, {9, 36}, {36, 37}};
+  for (const FormatCase& f : kFormats)
+    for (COLORREF color : colors)
+      for (auto [x0, x1] : spans) {
+        SCOPED_TRACE(::testing::Message() << f.name << " colour " << std::hex << color << std::dec << " [" << x0 << ", "
+                                          << x1 << ")");
+        Dib filled(37, 2, f.bits, TableFor(f.bits), f.masks), set(37, 2, f.bits, TableFor(f.bits), f.masks);
+        Scramble(unsigned(x0 * 100 + x1), {&filled, &set});
+        HBRUSH brush = CreateSolidBrush(color);
+        const RECT r{x0, 0, x1, 1};
+        FillRect(filled.dc, &r, brush);
+        DeleteObject(brush);
+        for (int x = x0; x < x1; ++x) SetPixel(set.dc, x, 0, color);
+        EXPECT_EQ(RowBytes(filled, 0), RowBytes(set, 0));
+        EXPECT_EQ(RowBytes(filled, 1), RowBytes(set, 1));
+      }
+}
+
+// Blits read source rows in bulk and map palette indexes through a table built once; every
+// destination pixel must still be the colour of the source pixel under its centre.
+TEST(GdiBitmap, BlitsFromEveryFormatTakeTheSourcePixelUnderEachCentre) {
+  const SIZE sizes[] = {{13, 3}, {29, 7}, {5, 2}};  // the source's own size, larger, smaller
+  for (const FormatCase& f : kFormats)
+    for (int dstBits : {24, 32})
+      for (SIZE size : sizes) {
+        SCOPED_TRACE(::testing::Message() << f.name << " -> " << dstBits << " at " << size.cx << " x " << size.cy);
+        Dib src(13, 3, f.bits, TableFor(f.bits), f.masks);
+        Scramble(unsigned(f.bits), {&src});  // palette indexes past the table included
+        Dib dst(size.cx, size.cy, dstBits);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        ASSERT_EQ(StretchBlt(dst.dc, 0, 0, size.cx, size.cy, src.dc, 0, 0, 13, 3, SRCCOPY), TRUE);
+        for (int y = 0; y < size.cy; ++y)
+          for (int x = 0; x < size.cx; ++x) {
+            const int sx = (2 * x + 1) * 13 / (2 * size.cx), sy = (2 * y + 1) * 3 / (2 * size.cy);
+            ASSERT_EQ(GetPixel(dst.dc, x, y), GetPixel(src.dc, sx, sy)) << "at " << x << ", " << y;
+          }
+      }
+}
+
 TEST(GdiBitmap, HostileHeadersAndHugeSizesAreRefusedWithoutAllocating) {
   struct Case {
     int w, h, bits;
@@ -187,6 +246,42 @@ TEST(GdiBitmap, GetDibitsAndSetDibitsConvertRowsInBothOrientations) {
     EXPECT_EQ(GetPixel(back.dc, 0, 0), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(back.dc, 2, 1), RGB(4, 5, 6));
   }
+}
+
+// Rows whose values need no conversion are copied as bytes: the pixels' bits must arrive as
+// they were, and the destination's bits past the last pixel of a row must stay. A table that
+// differs from the bitmap's still converts each pixel through the colours.
+TEST(GdiBitmap, SetDibitsCopiesRowsOfTheBitmapsOwnLayoutBitForBit) {
+  auto fullTable = [](int bits) {  // distinct colours in every entry, so that no index maps to another
+    std::vector<RGBQUAD> table;
+    if (bits <= 8)
+      for (int i = 0; i < (1 << bits); ++i) table.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0});
+    return table;
+  };
+  for (const FormatCase& f : kFormats)
+    for (bool sameTable : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << f.name << (sameTable ? " same table" : " other table"));
+      std::vector<RGBQUAD> table = fullTable(f.bits), other = table;
+      std::reverse(other.begin(), other.end());
+      Dib src(13, 3, f.bits, table, f.masks), dst(13, 3, f.bits, sameTable ? table : other, f.masks),
+          before(13, 3, f.bits, sameTable ? table : other, f.masks);
+      Scramble(1, {&src});
+      Scramble(2, {&dst, &before});
+      const auto info = MakeInfo(13, 3, f.bits, table, f.masks);
+      ASSERT_EQ(SetDIBits(dst.dc, dst.bitmap, 0, 3, src.bits_, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                          DIB_RGB_COLORS),
+                3);
+      const int rowBits = 13 * f.bits;
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 13; ++x) ASSERT_EQ(GetPixel(dst.dc, x, y), GetPixel(src.dc, x, y)) << x << ", " << y;
+        if (sameTable) {
+          for (int bit = 0; bit < rowBits; ++bit)  // 16-bit pixels keep their unused top bit too
+            ASSERT_EQ(dst.Row(y)[bit / 8] >> (7 - bit % 8) & 1, src.Row(y)[bit / 8] >> (7 - bit % 8) & 1) << bit;
+        }
+        for (int bit = rowBits; bit < dst.stride * 8; ++bit)
+          ASSERT_EQ(dst.Row(y)[bit / 8] >> (7 - bit % 8) & 1, before.Row(y)[bit / 8] >> (7 - bit % 8) & 1) << bit;
+      }
+    }
 }
 
 TEST(GdiBitmap, StretchDibitsReadsTheCallersBitsWithSourceYFromTheBottom) {

@@ -31,7 +31,7 @@ void Row32(const Dib& dib, std::initializer_list<uint32_t> values) {
 TEST(GdiRaster, EveryRasterOperationFollowsItsTruthTable) {
   const DWORD rops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
                         MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS,
-                        0x00B8074A, 0x001D0000, 0x00E20746, 0x00960000};
+                        0x00AA0029, 0x00B8074A, 0x001D0000, 0x00E20746, 0x00960000};
   const uint32_t s = 0x00F0CC35, d = 0x00AA5A93, p_rgb = 0x000FA5C3;
   for (DWORD rop : rops) {
     SCOPED_TRACE(::testing::Message() << std::hex << rop);

@@ -62,6 +62,9 @@ TEST(Icons, MaskAndXorDraw) {
   ASSERT_NE(icon, nullptr);
   DeleteObject(color);  // the icon keeps its own copies
   DeleteObject(mask);
+  SIZE size;
+  ASSERT_TRUE(GetIconSize(icon, &size));
+  EXPECT_EQ(size, (SIZE{4, 2}));
   Target t(4, 2, 0x00204060);
   ASSERT_TRUE(DrawIconEx(t.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(t.At(0, 0), RGB(255, 0, 0));
@@ -148,6 +151,9 @@ TEST(Icons, MonochromeIconsKeepBothImagesInTheMask) {
   BITMAP b;
   GetObject(back.hbmMask, sizeof b, &b);
   EXPECT_EQ(b.bmHeight, 2);
+  SIZE size;
+  ASSERT_TRUE(GetIconSize(icon, &size));
+  EXPECT_EQ(size, (SIZE{2, 1}));  // the image's size: half the mask's height
   DeleteObject(back.hbmMask);
   DestroyIcon(icon);
   DeleteObject(mask);
@@ -161,6 +167,9 @@ TEST(Icons, RefusesWhatIsNotAnIcon) {
   EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(brush)));
   ICONINFO info;
   EXPECT_FALSE(GetIconInfo(reinterpret_cast<HICON>(brush), &info));
+  SIZE size{7, 7};
+  EXPECT_FALSE(GetIconSize(reinterpret_cast<HICON>(brush), &size));
+  EXPECT_EQ(size, (SIZE{7, 7}));
   DeleteObject(brush);
 }
 

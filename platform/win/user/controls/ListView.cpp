@@ -100,6 +100,23 @@ int MaxTop(HWND hwnd) {
   return std::max(0, int(State(hwnd).items.size()) - l.perPage);
 }
 
+// Marks for repainting the rows from item `first` down to the bottom, and the scroll bar,
+// whose thumb follows the item count. Items above `first` keep their place and pixels.
+void InvalidateFrom(HWND hwnd, const Layout& l, int first) {
+  const ListView& lv = State(hwnd);
+  const RECT rows{l.rows.left, l.rows.top + std::max(0, first - lv.top) * l.rowHeight, l.rows.right, l.rows.bottom};
+  if (rows.top < rows.bottom) InvalidateRect(hwnd, &rows, FALSE);
+  if (l.scrolls) InvalidateRect(hwnd, &l.bar, FALSE);
+}
+
+// Marks one item's row for repainting, if it shows.
+void InvalidateItem(HWND hwnd, int index) {
+  const Layout l = GetLayout(hwnd);
+  const int top = l.rows.top + (index - State(hwnd).top) * l.rowHeight;
+  const RECT row{l.rows.left, std::max<LONG>(top, l.rows.top), l.rows.right, std::min<LONG>(top + l.rowHeight, l.rows.bottom)};
+  if (row.top < row.bottom) InvalidateRect(hwnd, &row, FALSE);
+}
+
 void ScrollTo(HWND hwnd, int top) {
   ListView& lv = State(hwnd);
   top = std::clamp(top, 0, MaxTop(hwnd));
@@ -139,7 +156,7 @@ void ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
   if (Notify(hwnd, &nm, LVN_ITEMCHANGING)) return;
   if (!Valid(lv, index)) return;
   lv.items[size_t(index)].state = next;
-  InvalidateRect(hwnd, nullptr, FALSE);
+  InvalidateItem(hwnd, index);
   Notify(hwnd, &nm, LVN_ITEMCHANGED);
 }
 
@@ -195,8 +212,12 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
                                  }) -
                 lv.items.begin());
   }
+  const bool scrolled = GetLayout(hwnd).scrolls;
   lv.items.insert(lv.items.begin() + ptrdiff_t(at), std::move(item));
-  InvalidateRect(hwnd, nullptr, FALSE);
+  // The rows above the new one stay as they are, unless the scroll bar just appeared and narrowed them all.
+  const Layout l = GetLayout(hwnd);
+  if (l.scrolls != scrolled) InvalidateRect(hwnd, nullptr, FALSE);
+  else InvalidateFrom(hwnd, l, int(at));
   NMLISTVIEW nm{};
   nm.iItem = int(at);
   Notify(hwnd, &nm, LVN_INSERTITEM);
@@ -219,7 +240,7 @@ LRESULT SetItem(HWND hwnd, const LVITEMW* in) {
     if (in->mask & LVIF_PARAM) lv.items[size_t(in->iItem)].param = in->lParam;
     if (in->mask & LVIF_STATE) SetState(hwnd, in->iItem, in->state, in->stateMask);
   }
-  InvalidateRect(hwnd, nullptr, FALSE);
+  InvalidateItem(hwnd, in->iItem);
   return TRUE;
 }
 
@@ -321,9 +342,12 @@ void Paint(HWND hwnd, HDC dc) {
   const bool fullRow = lv.exStyle & LVS_EX_FULLROWSELECT;
   HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
   const int count = int(lv.items.size());
+  RECT box;  // rows outside what is being repainted are passed over
+  GetClipBox(dc, &box);
   for (int i = lv.top; i < count; ++i) {
     const int y = l.rows.top + (i - lv.top) * l.rowHeight;
-    if (y >= l.rows.bottom) break;
+    if (y >= std::min(l.rows.bottom, box.bottom)) break;
+    if (y + l.rowHeight <= box.top) continue;
     const Item& item = lv.items[size_t(i)];
     const bool selected = showSelection && (item.state & LVIS_SELECTED);
     for (int c = 0; c < std::max(columns, 1); ++c) {
@@ -548,7 +572,7 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       std::u16string* text = item ? ItemText(lv, int(wParam), item->iSubItem) : nullptr;
       if (!text) return FALSE;
       *text = item->pszText ? item->pszText : u"";
-      InvalidateRect(hwnd, nullptr, FALSE);
+      InvalidateItem(hwnd, int(wParam));
       return TRUE;
     }
     case LVM_GETITEMTEXTW: {
