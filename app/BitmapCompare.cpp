@@ -1,7 +1,9 @@
 #include "app/BitmapCompare.h"
 
+#include <cstring>
 #include <string>
 
+#include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -17,12 +19,35 @@ namespace {
 
 // Pictures whose drawing is a plain nearest-neighbour copy of their pixels: stretched
 // straight to the comparison size they give the very bytes that drawing them at their own
-// size and stretching that would, without the full-size bitmap in between.
+// size and stretching that would, without the full-size bitmap in between. A PNG picture
+// draws so unless it has alpha, which it blends onto what lies under it.
 bool DrawsPlainPixels(const TGraphic& Picture) {
   if (Picture.Transparent()) return false;
   const TClass type = Picture.ClassType();
+  if (type == graphics::TPNGGraphic::StaticClass())
+    return static_cast<const graphics::TPNGGraphic&>(Picture).PixelFormat() != pf32bit;
   return type == TJPEGImage::StaticClass() || type == TBitmap::StaticClass() ||
          type->InheritsFrom(imaging::TImagingGraphic::StaticClass());
+}
+
+// Bitmap becomes 24-bit of the size: white, or left for a caller that covers every pixel.
+void MakeBitmap24(TBitmap& Bitmap, int Width, int Height, bool White) {
+  Bitmap.AdoptImage(TDibImage(Width, Height, pf24bit));
+  // White is every byte 0xFF at 24 bits.
+  if (White)
+    for (int y = 0; y < Height; ++y) std::memset(Bitmap.ScanLine(y), 0xFF, size_t(Width) * 3);
+}
+
+bool HasNoPixels(const TGraphic& Picture) { return Picture.Width() <= 0 || Picture.Height() <= 0; }
+
+// Target becomes Source stretched to Width x Height at 24 bits; unchanged if that fails.
+// An opaque source covers every pixel, so only a transparent one gets a white ground.
+void StretchInto(TGraphic& Source, TBitmap& Target, int Width, int Height) {
+  TBitmap scaled;
+  const bool blank = HasNoPixels(Source);
+  MakeBitmap24(scaled, Width, Height, blank || Source.Transparent());
+  if (!blank) scaled.Canvas()->StretchDraw(TRect{0, 0, Width, Height}, &Source);
+  Target.Assign(&scaled);
 }
 
 }  // namespace
@@ -32,29 +57,17 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
   if (int64_t(width) * height > MaxComparePixels)
     throw EInvalidGraphic("Picture is too large to compare (" + std::to_string(width) + " x " +
                           std::to_string(height) + ")");
-  if (DrawsPlainPixels(Picture)) {
-    TBitmap scaled;
-    scaled.SetPixelFormat(pf24bit);
-    scaled.SetSize(CompareSize, CompareSize);
-    scaled.Canvas()->StretchDraw(TRect{0, 0, CompareSize, CompareSize}, &Picture);
-    Bitmap.Assign(&scaled);
-    return;
-  }
-  Bitmap.SetSize(width, height);
-  TCanvas* canvas = Bitmap.Canvas();
-  canvas->Brush()->SetColor(clWhite);
-  canvas->FillRect(TRect{0, 0, width, height});
-  canvas->Draw(0, 0, &Picture);
-  ScaleBitmap(Bitmap, CompareSize, CompareSize);
+  if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
+    return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
+  TBitmap full;
+  MakeBitmap24(full, width, height, true);
+  full.Canvas()->Draw(0, 0, &Picture);
+  StretchInto(full, Bitmap, CompareSize, CompareSize);
 }
 
 bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {
   try {
-    TBitmap scaled;
-    scaled.SetPixelFormat(pf24bit);
-    scaled.SetSize(Width, Height);
-    scaled.Canvas()->StretchDraw(TRect{0, 0, Width, Height}, &Bitmap);
-    Bitmap.Assign(&scaled);
+    StretchInto(Bitmap, Bitmap, Width, Height);
     return true;
   } catch (const std::exception&) {
     return false;

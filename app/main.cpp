@@ -3,12 +3,14 @@
 #include <exception>
 
 #include "app/About.h"
+#include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Display.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 
 int main() {
+  app::KeepHeapBlocks();
   // X11 when $DISPLAY names a server that answers; otherwise one line on stderr says why,
   // and the windows live on the in-memory display.
   display::Initialize();

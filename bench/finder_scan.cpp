@@ -9,7 +9,6 @@
 // the machine weighs little.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 
 #include "app/About.h"
 #include "app/FolderScan.h"
+#include "app/Heap.h"
 #include "app/Unit1.h"
 #include "app/tests/FinderFixtures.h"
 #include "bench/LibjpegAlone.h"
@@ -63,13 +63,24 @@ TPixels PhotoLike(int width, int height, int seed) {
   return p;
 }
 
+// Keeps 3 bits of red and green and 2 of blue: at most 256 colours, as an XPM's palette
+// holds, where the photo-like picture has hundreds of thousands.
+void Posterize(TPixels& pixels) {
+  for (size_t i = 0; i + 2 < pixels.Bytes.size(); i += 3) {
+    pixels.Bytes[i] &= 0xC0;      // blue
+    pixels.Bytes[i + 1] &= 0xE0;  // green
+    pixels.Bytes[i + 2] &= 0xE0;  // red
+  }
+}
+
 // The picture numbered seed, in the format of the path's extension. The picture object has
 // no class for animated PNG, so a PNG named so is what such a folder holds.
 void WritePhoto(const fs::path& path, int width, int height, int seed) {
   const std::string ext = path.extension().string();
   if (ext == ".wmf" || ext == ".emf") return app::testing::WriteMetafile(path.string(), uint8_t(seed * 8));
   const bool icon = ext == ".ico";
-  const TPixels pixels = PhotoLike(icon ? 256 : width, icon ? 256 : height, seed);
+  TPixels pixels = PhotoLike(icon ? 256 : width, icon ? 256 : height, seed);
+  if (ext == ".xpm") Posterize(pixels);
   if (ext != ".apng") return app::testing::WritePicture(path.string(), pixels);
   const fs::path png = fs::path(path).replace_extension(".png");
   app::testing::WritePicture(png.string(), pixels);
@@ -82,18 +93,16 @@ struct Folder {
   std::vector<std::string> Files;
 };
 
-// The files the search draws: those whose extension the picture object has a class for.
+// Whether the search draws files of the extension: the picture object has a class for it.
+bool Drawn(std::string_view ext) {
+  for (const gui::TFileFormat& f : gui::GetFileFormats())
+    if (gui::SameText(f.Extension, ext.substr(1))) return true;
+  return false;
+}
+
 int DrawnCount(const Folder& folder) {
-  const std::vector<gui::TFileFormat> formats = gui::GetFileFormats();
   int count = 0;
-  for (const std::string& file : folder.Files) {
-    const std::string ext = gui::ExtractFileExt(file).substr(1);
-    for (const gui::TFileFormat& f : formats)
-      if (gui::SameText(f.Extension, ext)) {
-        ++count;
-        break;
-      }
-  }
+  for (const std::string& file : folder.Files) count += Drawn(gui::ExtractFileExt(file));
   return count;
 }
 
@@ -122,12 +131,14 @@ const Folder& FormatFolder(std::string_view ext) {
   return found->second;
 }
 
-// The first files of every format's folder, linked into one.
+// The first files of every format's folder that the search draws, linked into one: files
+// it skips would cost the decoding alone and not the search, and flatter the ratio.
 const Folder& MixedFolder() {
   static const Folder folder = [] {
     Folder mixed{kRoot / "mixed", {}};
     fs::create_directories(mixed.Path);
     for (std::string_view ext : app::ScannedExtensions) {
+      if (!Drawn(ext)) continue;
       const Folder& one = FormatFolder(ext);
       for (int i = 0; i < kMixedPerFormat; ++i) {
         mixed.Files.push_back((mixed.Path / fs::path(one.Files[size_t(i)]).filename()).string());
@@ -256,11 +267,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_MixedSearchOverDecodeAlone", BM_MixedSearchOverDecodeAlone)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(8);
-  // Blocks come from and go back to a heap that is kept. Otherwise whether a picture's
-  // buffers cost fresh pages would depend on the largest block freed before, that is on
-  // which benchmarks ran first.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // As the program does at start.
+  app::KeepHeapBlocks();
   benchmark::Initialize(&argc, argv);
   {
     fs::remove_all(kRoot);

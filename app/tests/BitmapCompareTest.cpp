@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "graphics/PNGGraphic.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Exceptions.h"
@@ -131,6 +134,20 @@ TEST(RenderForCompare, TransparentPixelsShowWhiteNotThePreviousPicture) {
   EXPECT_EQ(ByteAt(bitmap, 150, 50, 2), 0xFF);
 }
 
+// The picture drawn at its own size onto white, stretched to the comparison size: what
+// RenderForCompare must give, whatever way it takes.
+void ExpectBytesOfDrawingAtFullSizeThenStretching(TGraphic& picture, std::string_view name) {
+  TBitmap expected;
+  expected.SetPixelFormat(pf24bit);
+  expected.SetSize(picture.Width(), picture.Height());
+  expected.Canvas()->Draw(0, 0, &picture);
+  ASSERT_TRUE(ScaleBitmap(expected, CompareSize, CompareSize));
+  TBitmap rendered;
+  Pattern(rendered, 20, 20);
+  RenderForCompare(picture, rendered);
+  EXPECT_EQ(CountDifferentBytes(expected, rendered), 0) << name;
+}
+
 TEST(RenderForCompare, GivesTheBytesOfDrawingAtFullSizeThenStretching) {
   TBitmap palette, deep, odd;
   Pattern(palette, 300, 300);
@@ -140,17 +157,22 @@ TEST(RenderForCompare, GivesTheBytesOfDrawingAtFullSizeThenStretching) {
   TJPEGImage jpeg;
   jpeg.Assign(&odd);
   jpeg.Compress();
-  for (TGraphic* picture : std::initializer_list<TGraphic*>{&palette, &deep, &odd, &jpeg}) {
-    TBitmap expected;
-    expected.SetPixelFormat(pf24bit);
-    expected.SetSize(picture->Width(), picture->Height());
-    expected.Canvas()->Draw(0, 0, picture);
-    ASSERT_TRUE(ScaleBitmap(expected, CompareSize, CompareSize));
-    TBitmap rendered;
-    Pattern(rendered, 20, 20);
-    RenderForCompare(*picture, rendered);
-    EXPECT_EQ(CountDifferentBytes(expected, rendered), 0) << picture->ClassName();
+  for (TGraphic* picture : std::initializer_list<TGraphic*>{&palette, &deep, &odd, &jpeg})
+    ExpectBytesOfDrawingAtFullSizeThenStretching(*picture, picture->ClassName());
+}
+
+// Every colour type and depth, with and without tRNS, plain and interlaced: pictures
+// without alpha are stretched straight, and those with alpha must still be blended onto white.
+TEST(RenderForCompare, PngPicturesGiveTheBytesOfDrawingAtFullSizeThenStretching) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PNG_FIXTURES)) {
+    if (entry.path().extension() != ".png") continue;
+    graphics::TPNGGraphic png;
+    png.LoadFromFile(entry.path().string());
+    ExpectBytesOfDrawingAtFullSizeThenStretching(png, entry.path().filename().string());
+    ++files;
   }
+  EXPECT_GT(files, 0);
 }
 
 // A picture that only claims a size, and notes whether it was drawn.

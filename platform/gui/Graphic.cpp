@@ -6,8 +6,10 @@
 
 namespace gui {
 
+// Decoders read headers, chunks and rows a few bytes at a time: buffered, that costs one
+// system call per buffer.
 void TGraphic::LoadFromFile(const std::string& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TBufferedFileStream stream(FileName);
   LoadFromStream(stream);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/Object.h"
 
@@ -94,6 +95,29 @@ public:
 
 private:
   std::string FFileName;
+};
+
+// A named file opened for reading (fmOpenRead | fmShareDenyWrite, failing as TFileStream
+// does), read through a buffer: decoders that read a few bytes at a time cost one system
+// call per buffer, not one per read. Reads as large as the buffer go straight to the file.
+class TBufferedFileStream : public TFileStream {
+  QUORVEX_CLASS(TBufferedFileStream, TFileStream)
+
+public:
+  static constexpr int64_t DefaultBufferSize = 32768;
+
+  explicit TBufferedFileStream(std::string fileName, int64_t bufferSize = DefaultBufferSize);
+
+  int64_t Read(void* buffer, int64_t count) override;
+  // Moves only the position, except from the end, which asks the file.
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+private:
+  std::vector<uint8_t> FBuffer;
+  int64_t FBufferStart = 0;   // file offset of FBuffer[0]
+  int64_t FBufferLength = 0;  // bytes of FBuffer read from the file
+  int64_t FPosition = 0;      // the stream's position
+  int64_t FFilePosition = 0;  // the descriptor's
 };
 
 // A stream over a block of memory it does not own, read-only: writing raises EStreamError.

@@ -107,6 +107,49 @@ TEST(FileStream, OpeningAFifoWithoutWriterDoesNotHang) {
   EXPECT_EQ(stream.Read(&c, 1), 0);
 }
 
+// Every step seeks, then reads; the buffered stream must answer each as the plain one does.
+TEST(BufferedFileStream, ReadsAndSeeksAsTheUnbufferedStreamDoes) {
+  TempDir dir;
+  const std::vector<uint8_t> bytes = Pattern(1000);
+  const std::string name = dir.Write("data.bin", std::string(bytes.begin(), bytes.end()));
+  struct Step {
+    TSeekOrigin Origin;
+    int64_t Offset, Count;
+  };
+  const Step steps[] = {
+      {soCurrent, 0, 10},         // fills the buffer
+      {soCurrent, 0, 60},         // across its end
+      {soCurrent, -30, 5},        // back into it
+      {soBeginning, 5, 200},      // larger than the buffer: straight from the file
+      {soCurrent, 0, 3},          // after that
+      {soEnd, -10, 20},           // a short read at the end
+      {soEnd, 5, 4},              // beyond the end: nothing
+      {soBeginning, -1, 1},       // refused, the position kept
+      {soCurrent, -2000, 1},      // refused
+      {TSeekOrigin(3), 0, 1},     // no such origin
+      {soBeginning, 990, 63},     // the last buffer holds less than asked
+      {soCurrent, -100, 100},     // inside what was read straight
+      {soBeginning, 0, 1000},     // all of it
+  };
+  TFileStream plain(name, fmOpenRead);
+  TBufferedFileStream buffered(name, 64);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    EXPECT_EQ(buffered.Seek(s.Offset, s.Origin), plain.Seek(s.Offset, s.Origin)) << i;
+    std::string want(size_t(s.Count), '\0'), got(size_t(s.Count), '\0');
+    const int64_t n = plain.Read(want.data(), s.Count);
+    EXPECT_EQ(buffered.Read(got.data(), s.Count), n) << i;
+    EXPECT_EQ(got.substr(0, size_t(n)), want.substr(0, size_t(n))) << i;
+    EXPECT_EQ(buffered.Position(), plain.Position()) << i;
+  }
+  EXPECT_EQ(buffered.Size(), 1000);
+  EXPECT_EQ(buffered.Position(), plain.Position());
+  ExpectRaises<EWriteError>([&] { buffered.WriteBuffer("x", 1); }, "Stream write error");
+  const std::string missing = dir / "missing.png";
+  ExpectRaises<EFOpenError>([&] { TBufferedFileStream{missing}; },
+                            "Cannot open file \"" + missing + "\". No such file or directory");
+}
+
 TEST(Stream, ReadBufferPastTheEndRaises) {
   TempDir dir;
   TFileStream file(dir.Write("f", "abc"), fmOpenRead);
