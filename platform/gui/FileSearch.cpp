@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/kernel/FileMask.h"
+
 namespace gui {
 
 namespace {
@@ -24,73 +26,6 @@ constexpr int ErrorNoMoreFiles = 18;
 constexpr int ErrorBadNetPath = 53;
 
 constexpr int faSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
-
-char Fold(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-// A file mask compiled to the wildcards the file system matches with:
-//   Star     '*' anywhere else: any run of characters
-//   DosStar  '*' before '.': any run that does not swallow the name's last '.'
-//   DosQm    '?': one character, or none at a '.' or at the end of the name
-//   DosDot   '.' before '*', '?' or the end: a '.' or the end of the name
-// so "*.*" matches names without a dot and "*." only those.
-class TFileMask {
-public:
-  explicit TFileMask(std::string_view mask) {
-    for (size_t i = 0; i < mask.size(); ++i) {
-      const char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
-      switch (mask[i]) {
-        case '*': FTokens.push_back({next == '.' ? DosStar : Star, 0}); break;
-        case '?': FTokens.push_back({DosQm, 0}); break;
-        case '.': FTokens.push_back(next == '\0' || next == '*' || next == '?' ? Token{DosDot, 0} : Token{Literal, '.'}); break;
-        default: FTokens.push_back({Literal, Fold(mask[i])});
-      }
-    }
-  }
-
-  bool Matches(std::string_view name) const {
-    const size_t lastDot = name.rfind('.');
-    std::vector<int8_t> memo((FTokens.size() + 1) * (name.size() + 1), -1);
-    return Match(name, lastDot, memo, 0, 0);
-  }
-
-private:
-  enum Kind { Literal, Star, DosStar, DosQm, DosDot };
-  struct Token {
-    Kind kind;
-    char c;
-  };
-
-  bool Match(std::string_view name, size_t lastDot, std::vector<int8_t>& memo, size_t t, size_t i) const {
-    if (t == FTokens.size()) return i == name.size();
-    int8_t& known = memo[t * (name.size() + 1) + i];
-    if (known >= 0) return known;
-    const bool atEnd = i == name.size();
-    bool result = false;
-    switch (FTokens[t].kind) {
-      case Literal: result = !atEnd && Fold(name[i]) == FTokens[t].c && Match(name, lastDot, memo, t + 1, i + 1); break;
-      case Star: result = Match(name, lastDot, memo, t + 1, i) || (!atEnd && Match(name, lastDot, memo, t, i + 1)); break;
-      case DosStar:
-        result = Match(name, lastDot, memo, t + 1, i) || (!atEnd && i != lastDot && Match(name, lastDot, memo, t, i + 1));
-        break;
-      case DosQm:
-        if (atEnd || name[i] == '.') {
-          size_t after = t;
-          while (after < FTokens.size() && FTokens[after].kind == DosQm) ++after;
-          result = Match(name, lastDot, memo, after, i);
-        } else {
-          result = Match(name, lastDot, memo, t + 1, i + 1);
-        }
-        break;
-      case DosDot:
-        result = atEnd ? Match(name, lastDot, memo, t + 1, i) : name[i] == '.' && Match(name, lastDot, memo, t + 1, i + 1);
-        break;
-    }
-    known = result;
-    return result;
-  }
-
-  std::vector<Token> FTokens;
-};
 
 struct TSearchEntry {
   std::string Name;
@@ -125,15 +60,7 @@ bool ReadEntry(int dir, const char* name, TSearchEntry& entry) {
   return true;
 }
 
-// "." and ".." first, then case-insensitive order; names equal but for case by their bytes.
-bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) {
-  auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
-  if (rank(a.Name) != rank(b.Name)) return rank(a.Name) < rank(b.Name);
-  const auto folded = std::lexicographical_compare_three_way(
-      a.Name.begin(), a.Name.end(), b.Name.begin(), b.Name.end(),
-      [](char x, char y) { return uint8_t(Fold(x)) <=> uint8_t(Fold(y)); });
-  return folded != 0 ? folded < 0 : a.Name < b.Name;
-}
+bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) { return win::ListsBeforeInFolder(a.Name, b.Name); }
 
 int OpenError(int error) {
   switch (error) {
@@ -157,7 +84,7 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
   if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/') return ErrorBadNetPath;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const TFileMask mask(slash == std::string::npos ? path : std::string_view(path).substr(slash + 1));
+  const win::FileMask mask(slash == std::string::npos ? path : std::string_view(path).substr(slash + 1));
 
   DIR* dir = opendir(folder.c_str());
   if (!dir) return OpenError(errno);

@@ -1,7 +1,9 @@
 #pragma once
 // The system libraries the platform provides, with the functions that are bound at run time.
-// "dwmapi" is not among them: desktop composition is absent here.
+// "dwmapi" and "mpr" are not among them: desktop composition and network drives are absent
+// here.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,5 +12,8 @@
 namespace win {
 
 std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules();
+// The libraries every program is linked against, in the process from its start; the others
+// load on request.
+inline constexpr std::string_view kLinkedSystemModules[] = {"kernel32", "user32", "gdi32", "shell32", "advapi32"};
 
 }  // namespace win

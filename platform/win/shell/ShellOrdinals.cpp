@@ -1,0 +1,7 @@
+#include "platform/win/shell/ShellOrdinals.h"
+
+namespace win {
+
+BOOL FileIconInit(BOOL) { return TRUE; }
+
+}  // namespace win
