@@ -8,6 +8,7 @@ namespace shell {
 extern const gui::TModule CommonResourcesModule;
 extern const gui::TModule ShellTypesModule;
 extern const gui::TModule CommonUtilitiesModule;
+extern const gui::TModule CommonObjectsModule;
 extern const gui::TModule VirtualResourcesModule;
 
 }  // namespace shell
