@@ -14,6 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
+#include "shell/ShellModules.h"
 
 namespace gui {
 
@@ -27,6 +28,11 @@ std::span<const TModule> ProgramModules() {
       graphics::LayeredBindingModule,
       TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
       TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
+      shell::CommonResourcesModule,
+      shell::ShellTypesModule,
+      shell::CommonUtilitiesModule,
+      shell::CommonObjectsModule,
+      shell::VirtualResourcesModule,
       FormsModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
