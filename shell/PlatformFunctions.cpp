@@ -3,6 +3,7 @@
 #include "platform/gui/SystemVersion.h"
 #include "platform/win/user/Cursor.h"
 #include "shell/CountedLibraries.h"
+#include "shell/PIDLManager.h"
 
 namespace shell {
 using namespace win;
@@ -11,6 +12,8 @@ TPlatformFunctions PlatformFunctions;
 
 namespace {
 
+TCommonPIDLManager* UtilitiesPIDLMgr = nullptr;
+
 template <class P>
 void Bind(HMODULE module, const char* name, P& slot) {
   slot = module ? reinterpret_cast<P>(GetProcAddress(module, name)) : nullptr;
@@ -18,7 +21,10 @@ void Bind(HMODULE module, const char* name, P& slot) {
 
 }  // namespace
 
+TCommonPIDLManager& UtilitiesPIDLManager() { return *UtilitiesPIDLMgr; }
+
 void BindPlatformFunctions() {
+  if (!UtilitiesPIDLMgr) UtilitiesPIDLMgr = new TCommonPIDLManager;
   TPlatformFunctions& f = PlatformFunctions;
   f = {};
   const HMODULE shell32 = GetModuleHandleA("shell32.dll"), kernel32 = GetModuleHandleA("kernel32.dll"),
@@ -57,6 +63,8 @@ void BindPlatformFunctions() {
 }
 
 void FinalizeCommonUtilities() {
+  delete UtilitiesPIDLMgr;
+  UtilitiesPIDLMgr = nullptr;
   PlatformFunctions = {};
   FreeAllLibraries();
 }

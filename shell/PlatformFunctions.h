@@ -49,9 +49,14 @@ struct TPlatformFunctions {
 // Filled by BindPlatformFunctions, the start-up of the common utilities.
 extern TPlatformFunctions PlatformFunctions;
 
+// Creates the unit's PIDL manager, loads the optional libraries and fills the table.
 void BindPlatformFunctions();
 // Empties the table, frees the unit's PIDL manager and every counted library.
 void FinalizeCommonUtilities();
+
+class TCommonPIDLManager;
+// The common utilities' own PIDL manager (made by BindPlatformFunctions).
+TCommonPIDLManager& UtilitiesPIDLManager();
 
 bool IsUnicodePlatform();
 bool IsFirstWin95Release();

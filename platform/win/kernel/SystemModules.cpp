@@ -38,7 +38,7 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("TrackMouseEvent", &TrackMouseEvent)}},
       {"gdi32", {Export("CreateFontIndirectW", &CreateFontIndirectW)}},
       {"advapi32", {Export("OpenProcessToken", &OpenProcessToken)}},
-      {"shell32", {ExportOrdinal(660, &FileIconInit)}},
+      {"shell32", {ExportOrdinal(660, &FileIconInit), ExportOrdinal(727, &SHGetImageList)}},
       {"shlwapi", {}},
       {"userenv",
        {Export("ExpandEnvironmentStringsForUserW", &ExpandEnvironmentStringsForUserW),
