@@ -8,7 +8,10 @@
 #include "platform/gui/Streams.h"
 #include "shell/CheckBounds.h"
 #include "shell/CommonResources.h"
+#include "platform/gui/InterfacedObject.h"
+#include "platform/win/com/TaskMemory.h"
 #include "shell/ControlHelpers.h"
+#include "shell/InterfaceHelpers.h"
 #include "shell/MemoryStreamHelper.h"
 #include "shell/VirtualResources.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -101,6 +104,29 @@ TEST_F(CommonObjectsTest, ControlsWithoutWindowsAreLeftAlone) {
   InvalidateControlRect(nullptr, nullptr, true);
   EXPECT_FALSE(ThemesActive(nullptr));
   EXPECT_FALSE(UseThemedPainting(nullptr));
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+class TCounted : public gui::TInterfacedObject {
+  QUORVEX_CLASS(TCounted, gui::TInterfacedObject)
+};
+
+TEST(InterfaceHelpersTest, QueriesAnswerOnlyWhatIsThere) {
+  auto* object = new TCounted;
+  EXPECT_TRUE(ObjectSupports(object, win::IID_IUnknown));
+  EXPECT_EQ(object->RefCount(), 0);  // still alive, still unheld
+  EXPECT_FALSE(ObjectSupports(object, win::IID_IMalloc));
+  void* intf = nullptr;
+  EXPECT_FALSE(QueryInterfaceOf(nullptr, win::IID_IUnknown, &intf));
+  ASSERT_TRUE(QueryInterfaceOf(static_cast<win::IUnknown*>(object), win::IID_IUnknown, &intf));
+  EXPECT_EQ(object->RefCount(), 1);
+  EXPECT_FALSE(QueryInterfaceOf(static_cast<win::IUnknown*>(object), win::IID_IMalloc, &intf));
+  static_cast<win::IUnknown*>(object)->Release();  // frees it
 }
 
 }  // namespace
