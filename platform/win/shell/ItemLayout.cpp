@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/shell/ShellPaths.h"
+
 namespace win {
 
 namespace {
@@ -17,6 +19,12 @@ bool KnownKind(BYTE type) {
 }
 
 }  // namespace
+
+int CompareItems(const ItemView& a, const ItemView& b) {
+  const auto rank = [](ItemKind kind) { return int(kind); };  // Home < root < folder < file
+  if (a.Kind != b.Kind) return rank(a.Kind) < rank(b.Kind) ? -1 : 1;
+  return CompareItemNames(a.Name, b.Name);
+}
 
 bool IsValidItemName(std::string_view name) {
   return !name.empty() && name.size() <= MaxItemNameLength && name != "." && name != ".." &&

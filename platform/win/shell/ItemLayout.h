@@ -48,6 +48,10 @@ enum class ListBase {
 // root comes anywhere but first of a desktop-based list, or anything follows a file entry.
 std::optional<std::vector<ItemView>> ReadItemList(const BYTE* bytes, ListBase base, size_t limit = SIZE_MAX);
 
+// The order of items in a folder: Home, the root, then folders, then other entries, each
+// kind by name (ShellPaths.h). The link flag plays no part.
+int CompareItems(const ItemView& a, const ItemView& b);
+
 // True for a name an entry item may carry.
 bool IsValidItemName(std::string_view name);
 
