@@ -11,20 +11,20 @@ namespace win {
 namespace {
 
 // Colours are 0xAARRGGBB, as a 32-bit DIB holds them.
-constexpr uint32_t Outline = 0xFF606060, Paper = 0xFFFFFFFF, Fold = 0xFFD0D0D0, Ink = 0xFF909090,
+constexpr uint32_t Outline = 0xFF606060, Paper = 0xFFFFFFFF, Fold = 0xFFD0D0D0,
                    FolderBack = 0xFFD8A830, FolderFront = 0xFFF0C850, FolderLight = 0xFFF8DC80;
 
 enum class Shape { Page, Folder, FolderOpen, Monitor, House, Drive, Window };
 
 struct Art {
   Shape shape;
-  uint32_t accent;  // the band of a page, the screen, the light…
-  bool lines;       // text lines on a page
+  uint32_t accent;  // the band (or lines) of a page, the screen, the light…
+  bool lines;       // lines of text on a page instead of a band
 };
 
 // Indexed by SystemIcon.
 constexpr Art Arts[SystemIconCount] = {
-    {Shape::Page, 0, true},                 // document
+    {Shape::Page, 0, false},                // document
     {Shape::Page, 0xFF808080, true},        // text
     {Shape::Page, 0xFF30A040, false},       // image
     {Shape::Window, 0xFF2050C0, false},     // executable
@@ -130,7 +130,7 @@ void DrawPage(Canvas& c, const Art& art) {
   c.Fill(10, 1, 13, 4, 0);  // the folded corner
   c.Box(10, 1, 13, 4, Fold);
   if (art.lines)
-    for (double y : {5.0, 7.0, 9.0}) c.Fill(5, y, 11, y + 1, art.accent ? art.accent : Ink);
+    for (double y : {5.0, 7.0, 9.0}) c.Fill(5, y, 11, y + 1, art.accent);
   if (art.accent && !art.lines) c.Box(4.5, 9, 11.5, 13.5, art.accent, art.accent);
 }
 
