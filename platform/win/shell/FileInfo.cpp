@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/NamespaceFolder.h"
@@ -12,8 +13,6 @@
 namespace win {
 
 namespace {
-
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 
 struct Described {
   std::u16string name;  // as people read it

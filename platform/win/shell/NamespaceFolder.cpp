@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/SpecialFolders.h"
@@ -13,8 +14,6 @@
 namespace win {
 
 namespace {
-
-constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 
 const BYTE* Bytes(PCUIDLIST_RELATIVE pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 

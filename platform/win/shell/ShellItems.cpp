@@ -18,7 +18,6 @@ namespace win {
 
 namespace {
 
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3;
 // A folder has subfolders when one turns up among this many entries.
 constexpr int SubfolderScanLimit = 4096;
 
