@@ -13,10 +13,12 @@ namespace {
 
 const BYTE* Bytes(LPCITEMIDLIST pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 
+void SetItemSize(LPITEMIDLIST pidl, USHORT size) { std::memcpy(pidl, &size, sizeof size); }
+
 // Bytes before the terminator.
 size_t ItemBytes(LPCITEMIDLIST pidl) {
   size_t size = 0;
-  for (LPCITEMIDLIST at = pidl; at && at->mkid.cb; at = ILGetNext(at)) size += at->mkid.cb;
+  for (LPCITEMIDLIST at = pidl; at && ItemSize(at); at = ILGetNext(at)) size += ItemSize(at);
   return size;
 }
 
@@ -34,12 +36,18 @@ LPITEMIDLIST AllocateItemIdList(std::string_view items) {
   return reinterpret_cast<LPITEMIDLIST>(block);
 }
 
+USHORT ItemSize(LPCITEMIDLIST pidl) {
+  USHORT size;
+  std::memcpy(&size, pidl, sizeof size);
+  return size;
+}
+
 UINT ILGetSize(LPCITEMIDLIST pidl) { return pidl ? UINT(ItemBytes(pidl) + 2) : 0; }
 
 LPITEMIDLIST ILGetNext(LPCITEMIDLIST pidl) {
-  if (!pidl || pidl->mkid.cb == 0) return nullptr;
-  auto* next = reinterpret_cast<LPITEMIDLIST>(const_cast<BYTE*>(Bytes(pidl)) + pidl->mkid.cb);
-  return next->mkid.cb ? next : nullptr;
+  if (ILIsEmpty(pidl)) return nullptr;
+  auto* next = reinterpret_cast<LPITEMIDLIST>(const_cast<BYTE*>(Bytes(pidl)) + ItemSize(pidl));
+  return ItemSize(next) ? next : nullptr;
 }
 
 LPITEMIDLIST ILFindLastID(LPCITEMIDLIST pidl) {
@@ -51,13 +59,13 @@ LPITEMIDLIST ILFindLastID(LPCITEMIDLIST pidl) {
 
 BOOL ILRemoveLastID(LPITEMIDLIST pidl) {
   if (ILIsEmpty(pidl)) return FALSE;
-  ILFindLastID(pidl)->mkid.cb = 0;
+  SetItemSize(ILFindLastID(pidl), 0);
   return TRUE;
 }
 
 LPITEMIDLIST ILClone(LPCITEMIDLIST pidl) { return pidl ? Copy(pidl, ItemBytes(pidl)) : nullptr; }
 
-LPITEMIDLIST ILCloneFirst(LPCITEMIDLIST pidl) { return pidl ? Copy(pidl, pidl->mkid.cb) : nullptr; }
+LPITEMIDLIST ILCloneFirst(LPCITEMIDLIST pidl) { return pidl ? Copy(pidl, ItemSize(pidl)) : nullptr; }
 
 LPITEMIDLIST ILCombine(LPCITEMIDLIST first, LPCITEMIDLIST second) {
   if (!first || !second) return ILClone(first ? first : second);

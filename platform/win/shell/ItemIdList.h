@@ -29,6 +29,9 @@ using PCUITEMID_CHILD = const ITEMIDLIST*;
 using PCUITEMID_CHILD_ARRAY = const PCUITEMID_CHILD*;
 
 // The walking helpers follow cb as the caller's list states it; they read nothing else.
+// Items have any size, so an item (and its cb) may sit at an odd address: read cb with
+// ItemSize, never through mkid.cb.
+USHORT ItemSize(LPCITEMIDLIST pidl);
 // Bytes including the terminator; 0 for null.
 UINT ILGetSize(LPCITEMIDLIST pidl);
 // The item after this one; null at (or past) the terminator and for null.
@@ -36,7 +39,7 @@ LPITEMIDLIST ILGetNext(LPCITEMIDLIST pidl);
 // The last item (the terminator itself for the desktop); null for null.
 LPITEMIDLIST ILFindLastID(LPCITEMIDLIST pidl);
 // Null or the desktop.
-inline bool ILIsEmpty(LPCITEMIDLIST pidl) { return !pidl || pidl->mkid.cb == 0; }
+inline bool ILIsEmpty(LPCITEMIDLIST pidl) { return !pidl || ItemSize(pidl) == 0; }
 // Cuts the last item off in place; FALSE for null or the desktop.
 BOOL ILRemoveLastID(LPITEMIDLIST pidl);
 
