@@ -121,7 +121,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool valida
   }
   const bool folder = facts.Attributes & FILE_ATTRIBUTE_DIRECTORY;
   if (validate && folder != item.IsFolder()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET | SFGAO_CANLINK;
+  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
   if (folder) {
     bits |= FolderBits;
     if (HasSubfolder(place.Path)) bits |= SFGAO_HASSUBFOLDER;
@@ -133,7 +133,8 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool valida
   if (NameOf(item, place.Path).starts_with('.')) bits |= SFGAO_HIDDEN;
   if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
   // Home and the root stay where they are, whoever may write their parent.
-  if (!IsVirtualRoot(item) && Writable(place.ParentPath)) bits |= SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME;
+  if (!IsVirtualRoot(item) && Writable(place.ParentPath))
+    bits |= SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_CANLINK;
   attributes = bits;
   return S_OK;
 }

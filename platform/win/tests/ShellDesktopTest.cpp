@@ -65,8 +65,8 @@ TEST_F(DesktopNamespace, ChildrenAreHomeTheRootAndTheDesktopFolder) {
   ASSERT_EQ(desktop->GetAttributesOf(0, nullptr, &bits), S_OK);
   EXPECT_EQ(bits, SFGAO_FOLDER | SFGAO_HASSUBFOLDER);
 
-  // Home and the root stay where they are.
-  constexpr SFGAOF moves = SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
+  // Home and the root stay where they are; the others may go where their folder lets them.
+  constexpr SFGAOF moves = SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANLINK;
   EXPECT_EQ(Attributes(desktop.Get(), children[0].get(), moves | SFGAO_FILESYSTEM | SFGAO_FOLDER),
             SFGAO_FILESYSTEM | SFGAO_FOLDER);
   EXPECT_EQ(Attributes(desktop.Get(), children[1].get(), moves | SFGAO_FOLDER), SFGAO_FOLDER);

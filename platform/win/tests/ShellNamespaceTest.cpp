@@ -194,6 +194,20 @@ TEST_F(Namespace, UnreadableFolderIsAFolderThatCannotBeListed) {
   }));
 }
 
+TEST_F(Namespace, ItemsInAFolderTheUserMayNotWriteStayPut) {
+  tree.File("t/ro/f");
+  chmod(tree.Folder("t/ro").c_str(), 0555);
+  chmod(tree.Path().c_str(), 0755);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    ComPtr<IShellFolder> folder = BindPath(t + "/ro");
+    Pidl child;
+    if (Parse(folder.Get(), u"f", child) != S_OK) return false;
+    constexpr SFGAOF moves = SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANLINK;
+    return Attributes(folder.Get(), child.get(), moves | SFGAO_CANCOPY | SFGAO_READONLY) ==
+           (SFGAO_CANCOPY | SFGAO_READONLY);
+  }));
+}
+
 TEST_F(Namespace, ValidateFailsOnceAnItemIsGone) {
   ComPtr<IShellFolder> folder = BindPath(t);
   Pidl file, sub;
