@@ -195,8 +195,9 @@ TEST_F(Namespace, UnreadableFolderIsAFolderThatCannotBeListed) {
 }
 
 TEST_F(Namespace, ItemsInAFolderTheUserMayNotWriteStayPut) {
+  const std::string readOnly = tree.Folder("t/ro");
   tree.File("t/ro/f");
-  chmod(tree.Folder("t/ro").c_str(), 0555);
+  chmod(readOnly.c_str(), 0555);
   chmod(tree.Path().c_str(), 0755);
   EXPECT_TRUE(AsUnprivileged([&] {
     ComPtr<IShellFolder> folder = BindPath(t + "/ro");
