@@ -5,6 +5,7 @@
 #include "shell/Glyphs.h"
 #include "shell/MemoryStreamHelper.h"
 #include "shell/PIDLManager.h"
+#include "shell/SysImages.h"
 
 namespace shell {
 
@@ -32,6 +33,7 @@ void FinalizeCommonObjectsUnit() {
   FreeAndNil(MemoryStreamHelper);
   FreeAndNil(CheckBoundManager);
   FreeAndNil(MarlettFont);
+  FreeSystemImageLists();
   FreeAndNil(PIDLMgr);
 }
 

@@ -41,8 +41,8 @@ bool IsWholeList(const BYTE* bytes, int64_t size) {
 
 [[noreturn]] void ReadError() { throw gui::EReadError("Stream read error"); }
 
-using TILIsEqual = BOOL (*)(const ITEMIDLIST*, const ITEMIDLIST*);
-using TILIsParent = BOOL (*)(const ITEMIDLIST*, const ITEMIDLIST*, BOOL);
+using TILIsEqual = BOOL (*)(LPCITEMIDLIST, LPCITEMIDLIST);
+using TILIsParent = BOOL (*)(LPCITEMIDLIST, LPCITEMIDLIST, BOOL);
 TILIsEqual BoundILIsEqual = nullptr;
 TILIsParent BoundILIsParent = nullptr;
 HMODULE LoadedShell32 = nullptr;  // only when the binding had to load it

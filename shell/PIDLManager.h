@@ -8,17 +8,15 @@
 #include "platform/gui/Object.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/shell/ItemIdList.h"
 
 namespace gui {
 class TStream;
 }
-namespace win {
-struct ITEMIDLIST;  // the shell's item identifier list: only its bytes are read here
-}
 
 namespace shell {
 
-using PItemIDList = win::ITEMIDLIST*;
+using PItemIDList = win::LPITEMIDLIST;
 
 // Holds the shell's allocator and nothing else, so one manager serves any number of threads.
 class TCommonPIDLManager : public gui::TObject {

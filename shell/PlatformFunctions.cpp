@@ -39,10 +39,16 @@ void BindPlatformFunctions() {
   if (IsUnicodePlatform()) {
     Bind(kernel32, "GetDriveTypeW", f.GetDriveTypeW);
     Bind(user32, "DrawTextW", f.DrawTextW);
+    Bind(shell32, "SHGetFileInfoW", f.SHGetFileInfoW);
+    Bind(shell32, "SHGetDataFromIDListW", f.SHGetDataFromIDListW);
+    Bind(kernel32, "FindFirstFileW", f.FindFirstFileW);
+    Bind(kernel32, "FindNextFileW", f.FindNextFileW);
     Bind(kernel32, "lstrcmpiW", f.lstrcmpiW);
     Bind(kernel32, "lstrcmpW", f.lstrcmpW);
     Bind(user32, "CharLowerBuffW", f.CharLowerBuffW);
     Bind(user32, "CharUpperBuffW", f.CharUpperBuffW);
+    Bind(kernel32, "CreateDirectoryW", f.CreateDirectoryW);
+    Bind(kernel32, "GetFileAttributesW", f.GetFileAttributesW);
     Bind(kernel32, "GetSystemDirectoryW", f.GetSystemDirectoryW);
     Bind(kernel32, "GetDiskFreeSpaceExW", f.GetDiskFreeSpaceExW);
     Bind(user32, "SetWindowTextW", f.SetWindowTextW);
@@ -56,7 +62,9 @@ void BindPlatformFunctions() {
     Bind(kernel32, "ExpandEnvironmentStringsW", f.ExpandEnvironmentStringsW);
     Bind(userenv, "ExpandEnvironmentStringsForUserW", f.ExpandEnvironmentStringsForUserW);
     Bind(userenv, "ExpandEnvironmentStringsForUserA", f.ExpandEnvironmentStringsForUserA);
+    Bind(kernel32, "FindFirstFileExW", f.FindFirstFileExW);
   }
+  Bind(kernel32, "FindFirstFileExA", f.FindFirstFileExA);
   Bind(shell32, MAKEINTRESOURCEA(716), f.SHMultiFileProperties);
   Bind(shell32, MAKEINTRESOURCEA(701), f.CDefFolderMenu_Create2);
   Bind(shell32, MAKEINTRESOURCEA(700), f.CDefFolderMenu_Create);

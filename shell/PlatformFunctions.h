@@ -5,9 +5,11 @@
 // platform family and version that choose between wide and 8-bit calls.
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Environment.h"
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/FileInfo.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messaging.h"
@@ -22,10 +24,16 @@ struct TPlatformFunctions {
   // Bound on the NT platform only.
   decltype(&win::GetDriveTypeW) GetDriveTypeW = nullptr;
   decltype(&win::DrawTextW) DrawTextW = nullptr;
+  decltype(&win::SHGetFileInfoW) SHGetFileInfoW = nullptr;
+  decltype(&win::SHGetDataFromIDListW) SHGetDataFromIDListW = nullptr;
+  decltype(&win::FindFirstFileW) FindFirstFileW = nullptr;
+  decltype(&win::FindNextFileW) FindNextFileW = nullptr;
   decltype(&win::lstrcmpiW) lstrcmpiW = nullptr;
   decltype(&win::lstrcmpW) lstrcmpW = nullptr;
   decltype(&win::CharLowerBuffW) CharLowerBuffW = nullptr;
   decltype(&win::CharUpperBuffW) CharUpperBuffW = nullptr;
+  decltype(&win::CreateDirectoryW) CreateDirectoryW = nullptr;
+  decltype(&win::GetFileAttributesW) GetFileAttributesW = nullptr;
   decltype(&win::GetSystemDirectoryW) GetSystemDirectoryW = nullptr;
   decltype(&win::GetDiskFreeSpaceExW) GetDiskFreeSpaceExW = nullptr;
   decltype(&win::SetWindowTextW) SetWindowTextW = nullptr;
@@ -39,6 +47,9 @@ struct TPlatformFunctions {
   decltype(&win::ExpandEnvironmentStringsW) ExpandEnvironmentStringsW = nullptr;
   decltype(&win::ExpandEnvironmentStringsForUserW) ExpandEnvironmentStringsForUserW = nullptr;
   decltype(&win::ExpandEnvironmentStringsForUserA) ExpandEnvironmentStringsForUserA = nullptr;
+  decltype(&win::FindFirstFileExW) FindFirstFileExW = nullptr;
+  // Bound on every platform.
+  decltype(&win::FindFirstFileExA) FindFirstFileExA = nullptr;
   // Bound on every platform, by ordinal: 716 multi-file properties, 701 and 700 the
   // default folder context menu.
   win::FARPROC SHMultiFileProperties = nullptr;

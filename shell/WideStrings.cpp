@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gui/StrUtils.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/PlatformFunctions.h"
@@ -12,8 +13,8 @@ using namespace win;
 
 std::string WideToAnsi(std::u16string_view Text) { return Utf16ToUtf8(Text); }
 std::u16string AnsiToWide(std::string_view Text) { return Utf8ToUtf16(Text); }
-std::string WideToPosixPath(std::u16string_view Path) { return Utf16ToUtf8(Path); }
-std::u16string PosixPathToWide(std::string_view Path) { return Utf8ToUtf16(Path); }
+std::string WideToPosixPath(std::u16string_view Path) { return WidePathToPosix(Path); }
+std::u16string PosixPathToWide(std::string_view Path) { return win::PosixPathToWide(Path); }
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Environment.h"
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/FileInfo.h"
+#include "platform/win/shell/ItemIdList.h"
 #include "platform/win/shell/ShellOrdinals.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Menus.h"
@@ -27,7 +30,13 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("GetDiskFreeSpaceExW", &GetDiskFreeSpaceExW), Export("GetDiskFreeSpaceExA", &GetDiskFreeSpaceExA),
         Export("GetDiskFreeSpaceW", &GetDiskFreeSpaceW), Export("GetDiskFreeSpaceA", &GetDiskFreeSpaceA),
         Export("GetDriveTypeW", &GetDriveTypeW), Export("GetDriveTypeA", &GetDriveTypeA),
-        Export("GetLogicalDrives", &GetLogicalDrives), Export("SetErrorMode", &SetErrorMode)}},
+        Export("GetLogicalDrives", &GetLogicalDrives), Export("SetErrorMode", &SetErrorMode),
+        Export("FindFirstFileW", &FindFirstFileW), Export("FindFirstFileA", &FindFirstFileA),
+        Export("FindFirstFileExW", &FindFirstFileExW), Export("FindFirstFileExA", &FindFirstFileExA),
+        Export("FindNextFileW", &FindNextFileW), Export("FindNextFileA", &FindNextFileA),
+        Export("FindClose", &FindClose), Export("GetFileAttributesW", &GetFileAttributesW),
+        Export("GetFileAttributesA", &GetFileAttributesA), Export("CreateDirectoryW", &CreateDirectoryW),
+        Export("CreateDirectoryA", &CreateDirectoryA)}},
       {"user32",
        {Export("UpdateLayeredWindow", &UpdateLayeredWindow),
         Export("SetLayeredWindowAttributes", &SetLayeredWindowAttributes), Export("DrawTextW", &DrawTextW),
@@ -38,7 +47,10 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("TrackMouseEvent", &TrackMouseEvent)}},
       {"gdi32", {Export("CreateFontIndirectW", &CreateFontIndirectW)}},
       {"advapi32", {Export("OpenProcessToken", &OpenProcessToken)}},
-      {"shell32", {ExportOrdinal(660, &FileIconInit), ExportOrdinal(727, &SHGetImageList)}},
+      {"shell32",
+       {ExportOrdinal(21, &ILIsEqual), ExportOrdinal(23, &ILIsParent), ExportOrdinal(660, &FileIconInit),
+        ExportOrdinal(727, &SHGetImageList), Export("SHGetFileInfoW", &SHGetFileInfoW),
+        Export("SHGetDataFromIDListW", &SHGetDataFromIDListW)}},
       {"shlwapi", {}},
       {"userenv",
        {Export("ExpandEnvironmentStringsForUserW", &ExpandEnvironmentStringsForUserW),
