@@ -39,10 +39,11 @@ protected:
   }
 
   UINT private_ = 0;
+  // Outlive what the fixture's clean-up releases.
+  BytesDataObject::Counts counts, second;
 };
 
 TEST_F(OleClipboardTest, FormatsAreRenderedOnDemandFromTheHeldObject) {
-  BytesDataObject::Counts counts;
   {
     ComPtr<IDataObject> object = NewObject(&counts);
     ASSERT_EQ(OleSetClipboard(object.Get()), S_OK);
@@ -65,7 +66,7 @@ TEST_F(OleClipboardTest, FormatsAreRenderedOnDemandFromTheHeldObject) {
 }
 
 TEST_F(OleClipboardTest, ReplacingReleasesTheOldObjectOnceAndAtOnce) {
-  BytesDataObject::Counts first, second;
+  BytesDataObject::Counts& first = counts;
   ComPtr<IDataObject> a = NewObject(&first);
   ASSERT_EQ(OleSetClipboard(a.Get()), S_OK);
   a.Reset();
@@ -87,7 +88,6 @@ TEST_F(OleClipboardTest, ReplacingReleasesTheOldObjectOnceAndAtOnce) {
 }
 
 TEST_F(OleClipboardTest, FlushingKeepsTheDataAndLetsGoOfTheObject) {
-  BytesDataObject::Counts counts;
   ComPtr<IDataObject> object = NewObject(&counts);
   ASSERT_EQ(OleSetClipboard(object.Get()), S_OK);
   ASSERT_EQ(OleFlushClipboard(), S_OK);
@@ -121,7 +121,6 @@ TEST_F(OleClipboardTest, FlushingKeepsTheDataAndLetsGoOfTheObject) {
 TEST_F(OleClipboardTest, AnyEmptyClipboardReleasesTheObject) {
   test::Recording recording;
   const HWND other = test::MakeWindow(WS_OVERLAPPED, {0, 0, 10, 10});
-  BytesDataObject::Counts counts;
   ASSERT_EQ(OleSetClipboard(NewObject(&counts).Get()), S_OK);
   ASSERT_TRUE(OpenClipboard(other));
   EXPECT_EQ(OleSetClipboard(nullptr), CLIPBRD_E_CANT_OPEN);  // open elsewhere
@@ -135,7 +134,6 @@ TEST_F(OleClipboardTest, AnyEmptyClipboardReleasesTheObject) {
 }
 
 TEST_F(OleClipboardTest, TheLastOleUninitializeOfTheSettingThreadFlushes) {
-  BytesDataObject::Counts counts;
   std::atomic<bool> done = false;
   std::thread worker([&] {
     EXPECT_EQ(OleInitialize(nullptr), S_OK);
