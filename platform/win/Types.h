@@ -61,12 +61,6 @@ struct RECT {
   friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-// 100-nanosecond intervals since 1 January 1601 (UTC).
-struct FILETIME {
-  DWORD dwLowDateTime = 0, dwHighDateTime = 0;
-  friend bool operator==(const FILETIME&, const FILETIME&) = default;
-};
-
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }

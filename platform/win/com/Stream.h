@@ -6,6 +6,7 @@
 
 #include "platform/win/com/Unknown.h"
 #include "platform/win/kernel/Clock.h"
+#include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/GlobalMemory.h"
 
 namespace win {
