@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
+#include "platform/gui/tests/DeepFolders.h"
 
 namespace app::testing {
 namespace {
@@ -169,6 +171,42 @@ TEST_F(FinderTest, SubfoldersAreSearchedAfterTheRootFolderByFolder) {
   driver->Find();
   EXPECT_EQ(compared, Paths({"z.bmp", "a/x.bmp", "b/w.bmp", "b/inner/y.bmp"}));
   EXPECT_EQ(driver->Results(), Paths({"a/x.bmp", "b/inner/y.bmp", "z.bmp"}));  // sorted by path
+}
+
+TEST_F(FinderTest, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  std::ifstream in(dir / "ref.bmp", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  gui::testing::DeepFolders deep(dir.Path());
+  deep.Write("bottom.bmp", bytes);
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  driver->Find();
+  EXPECT_EQ(driver->Results(), (std::vector<std::string>{deep.Path() + "/bottom.bmp", dir / "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, AFolderThatCannotBeOpenedIsCountedAsSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  for (const char* sub : {"a", "gone", "open"}) std::filesystem::create_directory(dir / sub);
+  WritePicture(dir / "a/first.bmp", Altered());
+  WritePicture(dir / "open/copy.bmp", Pattern());
+  // "gone" is listed with its siblings, then removed before the search reaches it.
+  std::vector<std::string> shown;
+  WhileSearching([&](const std::string& comparing, const std::string&) {
+    if (comparing == dir / "a/first.bmp") std::filesystem::remove(dir / "gone");
+    if (shown.empty() || shown.back() != comparing) shown.push_back(comparing);
+  });
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  driver->Find();
+  EXPECT_EQ(shown, Paths({"ref.bmp", "a/first.bmp", "gone/", "open/copy.bmp"}));
+  EXPECT_EQ(driver->Results(), Paths({"open/copy.bmp", "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "4 images be compared");
+  ExpectIdle();
 }
 
 TEST_F(FinderTest, ClosingDuringASearchEndsItFirstEvenWhenAskedTwice) {
