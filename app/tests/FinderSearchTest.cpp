@@ -2,6 +2,7 @@
 // folder picked in the folder tree, level and subfolders set and "Find" pressed, all by
 // injected input; results, status and counter read from the window.
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,30 @@ TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
   EXPECT_EQ(driver->Results(), Paths({"f-copy.bmp", "ref.bmp"}));
   EXPECT_EQ(driver->LastCounter(), "7 images be compared");
   for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
+  ExpectIdle();
+}
+
+// Signature, a header of 4 x 4 RGB and the end: no image data at all.
+std::string PngWithoutImageData() {
+  auto chunk = [](std::string type, std::string data) {
+    std::string out;
+    for (int shift : {24, 16, 8, 0}) out += char(data.size() >> shift);
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    out += body;
+    for (int shift : {24, 16, 8, 0}) out += char(crc >> shift);
+    return out;
+  };
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", std::string("\0\0\0\4\0\0\0\4\10\2\0\0\0", 13)) + chunk("IEND", "");
+}
+
+TEST_F(FinderTest, APngWithoutImageDataLoadsEmptyAndIsSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  dir.Write("empty.png", PngWithoutImageData());
+  driver->SelectFolder(dir.Path());
+  driver->Find();  // no reference: every picture that can be drawn matches
+  EXPECT_EQ(driver->Results(), Paths({"ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
   ExpectIdle();
 }
 
