@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -187,28 +189,33 @@ int OpenFolder(int at, const char* name, int flags) {
 }  // namespace
 
 struct TFolder::THandle {
-  explicit THandle(int descriptor) : Descriptor(descriptor) {}
+  THandle(int descriptor, std::string path) : Descriptor(descriptor), Path(std::move(path)) {}
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
   ~THandle() { close(Descriptor); }
   const int Descriptor;
+  const std::string Path;  // as it was reached, with a trailing separator
 };
 
-TFolder::TFolder(int descriptor) : FHandle(std::make_shared<const THandle>(descriptor)) {}
+TFolder::TFolder(int descriptor, std::string path)
+    : FHandle(std::make_shared<const THandle>(descriptor, std::move(path))) {}
 
 TFolder TFolder::Open(const std::string& path) {
   const int descriptor = OpenFolder(AT_FDCWD, path.c_str(), 0);
-  return descriptor < 0 ? TFolder() : TFolder(descriptor);
+  return descriptor < 0 ? TFolder() : TFolder(descriptor, path.ends_with('/') ? path : path + "/");
 }
 
 TFolder TFolder::Child(const std::string& name) const {
   if (!FHandle || name.empty() || name.find('/') != std::string::npos) return {};
   const int descriptor = OpenFolder(FHandle->Descriptor, name.c_str(), O_NOFOLLOW);
-  return descriptor < 0 ? TFolder() : TFolder(descriptor);
+  return descriptor < 0 ? TFolder() : TFolder(descriptor, FHandle->Path + name + "/");
 }
 
 std::string TFolder::EntryPath(const std::string& name) const {
-  return FHandle ? "/proc/self/fd/" + std::to_string(FHandle->Descriptor) + "/" + name : name;
+  if (!FHandle) return name;
+  // Past the limit the path would not open: the folder's descriptor stands in for it.
+  if (FHandle->Path.size() + name.size() < PATH_MAX) return FHandle->Path + name;
+  return "/proc/self/fd/" + std::to_string(FHandle->Descriptor) + "/" + name;
 }
 
 int FindFirst(const std::string& path, int attr, TSearchRec& rec) {

@@ -53,13 +53,14 @@ public:
   // Opens the subfolder of that name; a symbolic link is not followed (the result is not open).
   TFolder Child(const std::string& name) const;
   bool IsOpen() const { return FHandle != nullptr; }
-  // A short name by which every file function of the program reaches the entry while this
-  // folder stays open, whatever the length of the folder's own path.
+  // A name by which every file function of the program reaches the entry while this folder
+  // stays open: its full path, or, when that would pass the system's limit, a short name
+  // through the folder's descriptor.
   std::string EntryPath(const std::string& name) const;
 
 private:
   struct THandle;
-  explicit TFolder(int descriptor);
+  TFolder(int descriptor, std::string path);
   std::shared_ptr<const THandle> FHandle;
   friend int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec);
 };

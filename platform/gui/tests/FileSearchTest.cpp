@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -168,6 +169,7 @@ TEST_F(FileSearch, FoldersOpenedFromTheirParentsAreSearchedBeyondThePathLimit) {
   EXPECT_EQ(rec.Name, "bottom.JPG");
   EXPECT_EQ(rec.Attr, faArchive);
   EXPECT_EQ(FindNext(rec), 18);
+  EXPECT_LT(folder.EntryPath("bottom.JPG").size(), size_t(PATH_MAX));
   std::ifstream in(folder.EntryPath("bottom.JPG"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "deep");
   // By path the lowest folder cannot be reached at all.
@@ -185,6 +187,7 @@ TEST_F(FileSearch, AFolderSearchedTwiceListsAllAgainAndChildrenAreFoldersOnly) {
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"A.jpg", "c.JPG"})) << pass;
   }
   EXPECT_TRUE(folder.Child("x.jpg").IsOpen());
+  EXPECT_EQ(folder.Child("x.jpg").EntryPath("a b"), dir / "x.jpg/a b");
   EXPECT_TRUE(TFolder::Open(dir / "linkdir").IsOpen());  // a path follows links
   for (const char* name : {"linkdir", "b.txt", "missing", "", "x.jpg/../Zeta"}) EXPECT_FALSE(folder.Child(name).IsOpen()) << name;
   TSearchRec rec;
