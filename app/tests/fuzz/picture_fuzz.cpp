@@ -1,8 +1,10 @@
 // libFuzzer target of the finder's road for one file: the input is saved as a file of every
-// registered extension that picks a picture class of its own (one extension per class, as
-// the program's registrations resolve them) and loaded by the picture object, so that each
-// class decodes it: the imaging bridge with ImageDataToBitmap, the PNG picture class and the
-// class library's own. A picture that loads is then drawn and compared as the search does.
+// registered extension that picks a loader of its own, as the program's registrations
+// resolve the extensions, and loaded by the picture object, so that each decodes it: the
+// imaging bridge with ImageDataToBitmap, the PNG picture class and the class library's own.
+// The imaging library's classes count as one loader: each detects the format by content
+// and decodes it the same way (they differ only in how they save). A picture that loads is
+// then drawn and compared as the search does.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "app/BitmapCompare.h"
 #include "app/tests/fuzz/FuzzFinder.h"
+#include "imaging/ImagingComponents.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Picture.h"
@@ -30,17 +33,19 @@ struct TInputFiles {
 TInputFiles* Inputs;
 gui::TBitmap* Reference;
 
-// One extension for each class an extension resolves to; the table lists the newest
+// One extension for each loader an extension resolves to; the table lists the newest
 // registration first, and that one is what an extension picks.
-std::vector<std::string> ExtensionPerClass() {
+std::vector<std::string> ExtensionPerLoader() {
+  const gui::TClass imaging = imaging::TImagingGraphic::StaticClass();
   std::vector<std::string> seen, chosen;
-  std::vector<gui::TGraphicClass> classes;
+  std::vector<gui::TGraphicClass> loaders;
   for (const gui::TFileFormat& format : gui::GetFileFormats()) {
     const std::string extension = gui::LowerCase(format.Extension);
     if (std::ranges::find(seen, extension) != seen.end()) continue;
     seen.push_back(extension);
-    if (std::ranges::find(classes, format.GraphicClass) != classes.end()) continue;
-    classes.push_back(format.GraphicClass);
+    const gui::TGraphicClass loader = format.GraphicClass->InheritsFrom(imaging) ? imaging : format.GraphicClass;
+    if (std::ranges::find(loaders, loader) != loaders.end()) continue;
+    loaders.push_back(loader);
     chosen.push_back(extension);
   }
   return chosen;
@@ -64,7 +69,7 @@ void Compare(const std::string& file) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   app::fuzzing::StartProgram();
   static TInputFiles inputs;
-  for (const std::string& extension : ExtensionPerClass())
+  for (const std::string& extension : ExtensionPerLoader())
     inputs.Names.push_back("/tmp/quorvex-fuzz-" + std::to_string(getpid()) + "." + extension);
   Inputs = &inputs;
   Reference = new gui::TBitmap();
