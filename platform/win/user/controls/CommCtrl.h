@@ -1,6 +1,7 @@
 #pragma once
 // The common and list-type controls: progress bar, combo box, list view with its header,
-// tree view, and the image lists they draw from.
+// tree view, and the image lists they draw from; the bar-type controls (tab control, tool
+// bar, status bar, track bar, up-down, link) have a header each, included at the end.
 // Their classes are registered by RegisterCommonControlClasses (once, idempotent); the
 // class library calls it before it builds on one of them.
 #include <cstdint>
@@ -142,3 +143,10 @@ struct LVHITTESTINFO {
 }  // namespace win
 
 #include "platform/win/user/controls/TreeView.h"
+
+#include "platform/win/user/controls/TabControl.h"
+#include "platform/win/user/controls/UpDown.h"
+#include "platform/win/user/controls/ToolBar.h"
+#include "platform/win/user/controls/StatusBar.h"
+#include "platform/win/user/controls/TrackBar.h"
+#include "platform/win/user/controls/SysLink.h"
