@@ -34,8 +34,9 @@ inline std::string CodeName(UINT code) {
 }
 
 inline std::string ScrollName(WORD code) {
+  // TB_ENDTRACK and SB_ENDSCROLL are one code.
   static const char* const names[] = {"LINEUP", "LINEDOWN",  "PAGEUP",    "PAGEDOWN", "THUMBPOSITION",
-                                      "THUMBTRACK", "TOP", "BOTTOM", "ENDTRACK"};
+                                      "THUMBTRACK", "TOP", "BOTTOM", "END"};
   return code < 9 ? names[code] : std::to_string(code);
 }
 
@@ -87,6 +88,12 @@ inline LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (HostAnswer())
     if (auto answer = HostAnswer()(message, wParam, lParam)) return *answer;
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A captured pixel (B, G, R, A in memory) as a COLORREF.
+inline COLORREF ColorAt(Surface& shot, int x, int y) {
+  const uint32_t p = shot.Row(y)[x];
+  return COLORREF(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
 }
 
 class CommonControls : public ::testing::Test {

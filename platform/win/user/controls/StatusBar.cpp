@@ -235,6 +235,7 @@ LRESULT StatusBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   if (message == WM_PAINT || message == WM_PRINTCLIENT)
     return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
   if (message == WM_ERASEBKGND) return 1;
+  if (TrackGripSizing(hwnd, message)) return 0;
   if (DispatchMessageTables<StatusBar>({kParts, kTexts, kWindow}, hwnd, *sb, message, wParam, lParam, &result))
     return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
