@@ -28,6 +28,7 @@ inline std::string CodeName(UINT code) {
       {NM_CLICK, "NM_CLICK"},           {NM_RETURN, "NM_RETURN"},         {TCN_SELCHANGING, "TCN_SELCHANGING"},
       {TCN_SELCHANGE, "TCN_SELCHANGE"}, {TCN_KEYDOWN, "TCN_KEYDOWN"},     {TBN_DROPDOWN, "TBN_DROPDOWN"},
       {UDN_DELTAPOS, "UDN_DELTAPOS"},   {SBN_SIMPLEMODECHANGE, "SBN_SIMPLEMODECHANGE"},
+      {HDN_BEGINDRAG, "HDN_BEGINDRAG"}, {HDN_ENDDRAG, "HDN_ENDDRAG"},       {HDN_ITEMCLICKW, "HDN_ITEMCLICK"},
   };
   const auto it = names.find(code);
   return it == names.end() ? std::to_string(int(code)) : it->second;
@@ -66,6 +67,7 @@ inline LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
         entry += " " + std::to_string(nm->iPos) + (nm->iDelta >= 0 ? "+" : "") + std::to_string(nm->iDelta);
       }
+      if (hdr->code == HDN_ENDDRAG) entry += " " + std::to_string(reinterpret_cast<const NMHEADERW*>(lParam)->pitem->iOrder);
       if (hdr->code == TBN_DROPDOWN) entry += " " + std::to_string(reinterpret_cast<const NMTOOLBARA*>(lParam)->iItem);
       char cls[32] = {};
       GetClassNameA(hdr->hwndFrom, cls, int(sizeof cls));
