@@ -72,9 +72,11 @@ RECT PartRect(HWND hwnd, const StatusBar& sb, int index) {
   RECT client;
   GetClientRect(hwnd, &client);
   if (sb.isSimple) return {0, kBorderY, client.right, client.bottom};
+  // The grip keeps its corner: parts end left of it.
+  const int end = int(client.right) - (HasGrip(hwnd) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   const int left = index == 0 ? 0 : sb.parts[size_t(index - 1)].right + kBetween;
   int right = sb.parts[size_t(index)].right;
-  if (right < 0 || right > client.right) right = int(client.right);
+  if (right < 0 || right > end) right = end;
   return {std::min(left, right), kBorderY, right, client.bottom};
 }
 
