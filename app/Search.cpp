@@ -10,7 +10,6 @@
 #include "app/Unit1.h"
 #include "platform/gui/Conversions.h"
 #include "platform/gui/FileNames.h"
-#include "platform/gui/Picture.h"
 
 namespace app {
 
@@ -64,12 +63,9 @@ private:
   }
 
   // A file the picture object cannot load or that cannot be drawn is no candidate.
-  static bool Render(const std::string& Path, TBitmap& Candidate) {
+  bool Render(const std::string& Path, TBitmap& Candidate) {
     try {
-      TPicture picture;
-      picture.LoadFromFile(Path);
-      if (!picture.Graphic()) return false;
-      RenderForCompare(*picture.Graphic(), Candidate);
+      RenderFileForCompare(Path, FSampling, Candidate);
       return true;
     } catch (const std::exception&) {
       return false;
@@ -80,6 +76,7 @@ private:
 
   TSimilarForm& F;
   int64_t FCount = 0;
+  TCompareSampling FSampling;
 };
 
 void TSimilarForm::BitBtn2Click(TObject*) {

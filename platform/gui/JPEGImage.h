@@ -32,6 +32,9 @@ public:
   void Assign(const TPersistent* Source) override;
   // Raises EJPEG when the library cannot decode the data; the image is unchanged then.
   void LoadFromStream(TStream& Stream) override;
+  // Decodes only the rows the sampling picks into a bitmap of its size; the JPEG bytes are
+  // kept as by LoadFromStream, so a change of setting decodes the whole picture.
+  bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
   void SaveToStream(TStream& Stream) override;
   // Makes the JPEG bytes from the bitmap with the current quality, grey and progressive settings.
   void Compress();
@@ -66,6 +69,7 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
+  void Load(TStream& Stream, TStretchSampling* Sampling);
   void Decode();
   void DecodingChanged();
 
