@@ -19,6 +19,7 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Input.h"
 
 namespace bench {
@@ -59,7 +60,11 @@ public:
     // The clock is virtual: without a pause this click would make a double click with the last.
     session.AdvanceTime(win::GetDoubleClickTime() + 1);
     const gui::TPoint p = app::SimilarForm->BitBtn2->ClientToScreen({10, 10});
+    // The search itself runs on the real clock, so that its window repaints as often as on
+    // a screen (about 60 times a second), not only at its start and end.
+    win::clock::SetVirtual(false);
     session.Click({p.x, p.y});
+    win::clock::SetVirtual(true);
     if (app::SimilarForm->Label8->Caption() != "" || app::SimilarForm->ListView1->Items()->Count() != drawn)
       std::abort();
   }
