@@ -2,8 +2,9 @@
 // TJPEGImage: JPEG pictures through libjpeg. Loading keeps the file's bytes and decodes them
 // at once with the library's defaults (accurate integer DCT, smooth upsampling) straight into
 // the rows of a bitmap: colour as 24 bits (B, G, R), grey as 8 bits with a grey-ramp palette
-// (which draws exactly as 24-bit grey), CMYK converted to RGB. Saving writes the loaded
-// bytes, or compresses the bitmap at CompressionQuality.
+// (which draws exactly as 24-bit grey), CMYK converted to RGB. A sampled load decodes only
+// the rows a stretch picks (the others are skipped without colour conversion). Saving writes
+// the loaded bytes, or compresses the bitmap at CompressionQuality.
 #include <cstdint>
 #include <memory>
 #include <vector>
