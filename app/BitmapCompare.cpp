@@ -66,11 +66,12 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
   StretchInto(full, Bitmap, CompareSize, CompareSize);
 }
 
-void RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
+bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
   TPicture picture;
   picture.LoadSampledFromFile(Path, Sampling);
-  if (!picture.Graphic()) throw EInvalidGraphic("No picture in " + Path);
+  if (!picture.Graphic() || picture.Graphic()->Empty()) return false;
   RenderForCompare(*picture.Graphic(), Bitmap);
+  return true;
 }
 
 bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {

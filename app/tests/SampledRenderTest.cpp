@@ -52,6 +52,7 @@ std::optional<TRows> WholeCandidate(const std::string& path) {
   try {
     TPicture picture;
     picture.LoadFromFile(path);
+    if (!picture.Graphic() || picture.Graphic()->Empty()) return std::nullopt;
     TBitmap full;
     full.SetPixelFormat(pf24bit);
     full.SetSize(picture.Width(), picture.Height());
@@ -69,7 +70,7 @@ std::optional<TRows> WholeCandidate(const std::string& path) {
 std::optional<TRows> SearchCandidate(const std::string& path, TCompareSampling& sampling) {
   try {
     TBitmap candidate;
-    RenderFileForCompare(path, sampling, candidate);
+    if (!RenderFileForCompare(path, sampling, candidate)) return std::nullopt;
     return RowsOf(candidate);
   } catch (const std::exception&) {
     return std::nullopt;
