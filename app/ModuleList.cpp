@@ -14,6 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
+#include "tree/TreeGlobals.h"
 
 namespace gui {
 
@@ -28,6 +29,7 @@ std::span<const TModule> ProgramModules() {
       TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
       TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
       FormsModule,
+      vt::TreeControlModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
   };
