@@ -228,9 +228,11 @@ void TBaseVirtualTree::RedrawWithFrame() {
 // The header sees every message while it tracks, and the rest once the tree's own drag
 // handling has passed on them; it never sees one message twice.
 void TBaseVirtualTree::WndProc(TMessage& Message) {
-  TVTHeader* header = Header();
+  // Messages during construction come before the header exists (and before a descendant
+  // could name its class).
+  TVTHeader* header = FHeader.get();
   bool headerAsked = false, handled = false;
-  if (!(header->States() * HeaderTrackingStates).Empty()) {
+  if (header && !(header->States() * HeaderTrackingStates).Empty()) {
     headerAsked = true;
     handled = header->HandleHeaderMessage(Message);
   }
@@ -243,7 +245,7 @@ void TBaseVirtualTree::WndProc(TMessage& Message) {
     }
     handled = true;
   }
-  if (!handled && !headerAsked) handled = header->HandleHeaderMessage(Message);
+  if (!handled && header && !headerAsked) handled = header->HandleHeaderMessage(Message);
   if (handled) return;
   if ((Message.Msg == WM_NCLBUTTONDOWN || Message.Msg == WM_NCRBUTTONDOWN || Message.Msg == WM_NCMBUTTONDOWN) &&
       !Focused() && CanFocus())

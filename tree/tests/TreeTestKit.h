@@ -37,6 +37,13 @@ public:
   void Clear() { FLines.clear(); }
 
   static std::string Describe(const TVirtualTreeStates& States);
+  // Other sets as their members' ordinals.
+  template <class E, size_t Bits>
+  static std::string Describe(const gui::TSet<E, Bits>& Set) {
+    std::string text = "[";
+    for (E e : Set) text += (text.size() > 1 ? ", " : "") + std::to_string(int(e));
+    return text + "]";
+  }
   static std::string Describe(PVirtualNode Node) { return Node ? "node" : "nil"; }
   static std::string Describe(TBaseVirtualTree*) { return "tree"; }
   static std::string Describe(gui::TObject*) { return "object"; }
