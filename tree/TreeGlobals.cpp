@@ -2,6 +2,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Resources.h"
+#include "platform/win/com/ComInit.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/Clipboard.h"
@@ -66,6 +67,7 @@ void SetupTreeGlobals() {
   globals.IsWinXP = major == 5 && minor == 1;
   globals.IsWinVistaOrAbove = major >= 6;
 
+  globals.NeedToUnitialize = win::SUCCEEDED(win::OleInitialize(nullptr));
   globals.CF_VTREFERENCE = win::RegisterClipboardFormatA("Virtual Tree Reference");
 
   const TColorDepth depth = globals.IsWinNT ? cd32Bit : cd16Bit;
@@ -77,8 +79,7 @@ void SetupTreeGlobals() {
     CreateSystemCheckImageSet(globals.SystemCheckImages, depth, false);
     CreateSystemCheckImageSet(globals.SystemFlatCheckImages, depth, true);
   } catch (...) {
-    FreeLists();
-    globals.SetUp = false;
+    ReleaseTreeGlobals();
     throw;
   }
 
@@ -102,6 +103,8 @@ void SetupTreeGlobals() {
 void ReleaseTreeGlobals() {
   win::timeEndPeriod(1);
   FreeLists();
+  if (globals.NeedToUnitialize) win::OleUninitialize();
+  globals.NeedToUnitialize = false;
   globals.SetUp = false;
 }
 

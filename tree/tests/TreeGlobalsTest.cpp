@@ -5,6 +5,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Resources.h"
+#include "platform/win/com/ComInit.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/controls/ImageList.h"
@@ -40,6 +41,8 @@ TEST_F(TreeGlobalsTest, TheFirstTreeSetsTheSharedStructuresUpOnce) {
   EXPECT_EQ(CheckImageListFor(ckCustom), nullptr);
 
   EXPECT_EQ(win::ActiveTimerPeriod(), 1u);
+  EXPECT_TRUE(g.NeedToUnitialize);
+  EXPECT_GE(win::OleInitializeCount(), 1u);
   EXPECT_NE(g.CF_VTREFERENCE, 0u);
   EXPECT_EQ(win::RegisterClipboardFormatA("Virtual Tree Reference"), g.CF_VTREFERENCE);
   // The split cursors are the module's own, not the arrow every unknown cursor shows.
