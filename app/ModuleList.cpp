@@ -15,6 +15,7 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/ShellModules.h"
+#include "tree/TreeGlobals.h"
 
 namespace gui {
 
@@ -34,6 +35,7 @@ std::span<const TModule> ProgramModules() {
       shell::CommonObjectsModule,
       shell::VirtualResourcesModule,
       FormsModule,
+      vt::TreeControlModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
   };
