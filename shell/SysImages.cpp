@@ -4,7 +4,7 @@
 
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/shell/FileInfo.h"
-#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/shell/FolderLocations.h"
 #include "platform/win/user/Cursor.h"
 #include "shell/PIDLManager.h"
 #include "shell/PlatformFunctions.h"
