@@ -169,11 +169,11 @@ TEST_F(ShellNamespaceTest, ProbeParsesAndListsStoredPIDLs) {
   } parses[] = {
       {"'" + Hex(file) + "'", 0, dir / "b\xff.txt\n", ""},
       {"04002f000000", 0, "/\n", ""},
-      {"01", 2, "", "shell_probe: invalid item identifier list\n"},
-      {"0400", 2, "", "shell_probe: invalid item identifier list\n"},
-      {"05002f00000000", 2, "", "shell_probe: invalid item identifier list\n"},
-      {"zz", 2, "", "shell_probe: invalid item identifier list\n"},
-      {"0600990000000000", 2, "", "shell_probe: invalid item identifier list\n"},  // a foreign item
+      {"01", 2, "", "invalid item identifier list\n"},
+      {"0400", 2, "", "invalid item identifier list\n"},
+      {"05002f00000000", 2, "", "invalid item identifier list\n"},
+      {"zz", 2, "", "invalid item identifier list\n"},
+      {"0600990000000000", 2, "", "invalid item identifier list\n"},  // a foreign item
   };
   for (const auto& c : parses) {
     const ProbeRun run = RunProbe("parse " + c.hex);

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kInvalid = "invalid item identifier list";
 
 int Fail(std::string_view message) {
-  std::cerr << "shell_probe: " << message << "\n";
+  std::cerr << message << "\n";
   return 2;
 }
 
