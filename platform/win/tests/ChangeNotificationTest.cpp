@@ -238,6 +238,9 @@ void WatchWithoutFileDescriptors() {
 }
 
 TEST(ChangeHandleDeathTest, NoFileDescriptorLeftFailsTheWatchCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, so the inotify instance is not made yet
   EXPECT_EXIT(WatchWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
 }
