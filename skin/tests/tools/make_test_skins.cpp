@@ -6,10 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "skin/tests/kit/BrokenSkins.h"
-#include "skin/tests/kit/EditorRecord.h"
-#include "skin/tests/kit/KitSkins.h"
-#include "skin/tests/kit/Writers.h"
+#include "skin/tests/kit/Kit.h"
 
 namespace {
 
