@@ -15,12 +15,19 @@ std::unordered_map<DWORD, ThreadQueue*>& Registry() {
 
 void (*threadEndHandler)(ThreadQueue&) = nullptr;
 
+
 // Owns the calling thread's queue; its destructor runs when the thread ends.
 struct QueueOwner {
   std::unique_ptr<ThreadQueue> queue;
   ~QueueOwner() {
     if (!queue) return;
     if (threadEndHandler) threadEndHandler(*queue);
+    std::vector<std::function<void()>> releases;
+    {
+      auto lock = LockSystem();
+      releases = TakeReleases(*queue, [](const MSG&) { return true; });
+    }
+    for (const auto& release : releases) release();
     auto lock = LockSystem();
     Registry().erase(queue->threadId);
     // Senders still waiting for this thread get a failed, zero result.
@@ -50,6 +57,16 @@ ThreadQueue* FindQueue(DWORD threadId) {
 
 void ForEachQueue(const std::function<void(ThreadQueue&)>& fn) {
   for (auto& [id, queue] : Registry()) fn(*queue);
+}
+
+std::vector<std::function<void()>> TakeReleases(ThreadQueue& queue, const std::function<bool(const MSG&)>& drop) {
+  std::vector<std::function<void()>> releases;
+  std::erase_if(queue.posted, [&](PostedMessage& m) {
+    if (!m.release || !drop(m)) return false;
+    releases.push_back(std::move(m.release));
+    return true;
+  });
+  return releases;
 }
 
 void SetThreadEndHandler(void (*handler)(ThreadQueue&)) { threadEndHandler = handler; }

@@ -52,11 +52,17 @@ struct Timer {
   std::function<void()> action;  // set for the window manager's own timers (caret, hover)
 };
 
+// A posted message, and what frees what it carries should it be dropped undelivered (its
+// window destroyed, or its thread ended before taking it).
+struct PostedMessage : MSG {
+  std::function<void()> release;
+};
+
 inline constexpr int kHookTypes = 16;  // hook ids -1 .. 14 map to slots 0 .. 15
 
 struct ThreadQueue {
   DWORD threadId = 0;
-  std::deque<MSG> posted;
+  std::deque<PostedMessage> posted;
   std::deque<MSG> input;  // routed input messages, oldest first
   std::deque<RawInput> raw;
   std::deque<std::shared_ptr<SentMessage>> sent;
@@ -87,6 +93,10 @@ ThreadQueue& CurrentQueue();
 ThreadQueue* FindQueue(DWORD threadId);
 // Lock held. Calls fn(queue) for every live queue.
 void ForEachQueue(const std::function<void(ThreadQueue&)>& fn);
+
+// Lock held. Takes the posted messages that carry a release function and that `drop` picks
+// out of `queue`, answering their release functions (to be run once the lock is released).
+std::vector<std::function<void()>> TakeReleases(ThreadQueue& queue, const std::function<bool(const MSG&)>& drop);
 
 // Called (lock not held) when a thread with a queue ends, before the queue goes away:
 // the window manager drops the thread's windows, hooks and timers.

@@ -10,7 +10,6 @@
 #include "platform/win/kernel/HandleTable.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
-#include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/ThreadSafety.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/shell/ItemLayout.h"
@@ -55,7 +54,7 @@ struct Registration {
 };
 
 // What one delivery carries; freed with its last lock, with its registration, or when its
-// message cannot be delivered.
+// message cannot be delivered or is dropped unread.
 struct ChangeBlock {
   ULONG Registration;
   LONG Event;
@@ -152,10 +151,18 @@ private:
     if ((first && !made->Items[0]) || (second && !made->Items[1])) return;  // out of memory: this delivery is lost
     ChangeBlock* block = made.get();
     const uintptr_t handle = blocks_.Insert(std::move(made));
-    const bool posted = (r.Sources & SHCNRF_NewDelivery)
-                            ? PostMessageW(r.Window, r.Message, WPARAM(handle), LPARAM(GetCurrentProcessId()))
-                            : PostMessageW(r.Window, r.Message, reinterpret_cast<WPARAM>(block->Items), LPARAM(event));
-    if (!posted) blocks_.Remove(handle);
+    const bool newDelivery = r.Sources & SHCNRF_NewDelivery;
+    const WPARAM wParam = newDelivery ? WPARAM(handle) : reinterpret_cast<WPARAM>(block->Items);
+    const LPARAM lParam = newDelivery ? LPARAM(GetCurrentProcessId()) : LPARAM(event);
+    if (!PostMessageWithRelease(r.Window, r.Message, wParam, lParam, [this, handle] { Drop(handle); }))
+      blocks_.Remove(handle);
+  }
+
+  // The block's message was dropped unread.
+  void Drop(uintptr_t handle) QV_EXCLUDES(mutex_) {
+    std::unique_ptr<ChangeBlock> freed;
+    MutexLock lock(mutex_);
+    if (ChangeBlock* block = blocks_.Find(handle); block && block->Locks == 0) freed = blocks_.Remove(handle);
   }
 
   Mutex mutex_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -328,6 +329,43 @@ TEST(ShellNotify, UnreadBlocksAreFreedWithTheirRegistration) {
     }
   }
   DestroyWindow(quiet);
+}
+
+TEST(ShellNotify, BlocksOfAWindowGoneBeforeReadingThemAreFreed) {
+  TempTree tree;
+  const std::string file = ListOf(tree.File("file"));
+  const SHChangeNotifyEntry desktop{nullptr, TRUE};
+  // Each way a window goes: destroyed by its thread, or its thread ending with it.
+  const std::function<void(HWND, std::thread&)> goes[] = {
+      [](HWND hwnd, std::thread&) { DestroyWindow(hwnd); },
+      [](HWND, std::thread& owner) { owner.join(); },
+  };
+  for (int delivery : {SHCNRF_NewDelivery, 0}) {
+    for (const auto& go : goes) {
+      const size_t held = ChangeBlocksHeld();
+      std::atomic<bool> posted{false};
+      HWND hwnd = test::MakeWindow(WS_POPUP, {0, 0, 1, 1});
+      std::thread owner;
+      if (&go == &goes[1]) {
+        DestroyWindow(hwnd);
+        std::atomic<HWND> made{nullptr};
+        owner = std::thread([&] {
+          made = test::MakeWindow(WS_POPUP, {0, 0, 1, 1});
+          while (!posted) std::this_thread::yield();
+        });
+        while (!made) std::this_thread::yield();
+        hwnd = made;
+      }
+      const ULONG id =
+          SHChangeNotifyRegister(hwnd, SHCNRF_ShellLevel | delivery, SHCNE_ALLEVENTS, kNewMessage, 1, &desktop);
+      for (int i = 0; i < 3; ++i) SHChangeNotify(SHCNE_CREATE, SHCNF_IDLIST, AsList(file), nullptr);
+      EXPECT_EQ(ChangeBlocksHeld(), held + 3);
+      posted = true;
+      go(hwnd, owner);
+      EXPECT_EQ(ChangeBlocksHeld(), held) << (delivery ? "new" : "old") << " delivery, way " << (&go - goes);
+      EXPECT_TRUE(SHChangeNotifyDeregister(id));
+    }
+  }
 }
 
 TEST(ShellNotify, ALockedBlockOutlivesItsRegistrationUntilUnlocked) {

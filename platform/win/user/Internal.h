@@ -21,6 +21,8 @@ void FreeWindowSilently(HWND hwnd, std::vector<HWND>& freedTopLevels);
 void ForgetTopLevels(const std::vector<HWND>& freedTopLevels);  // lock not held
 void ReleaseWindowResources(Window& w);                          // lock held
 void DestroyThreadWindows(ThreadQueue& queue);                   // lock not held
+// Runs the release functions of the calling thread's posted messages whose windows are gone.
+void DropPostedForGoneWindows();  // lock not held
 
 // Window tree (lock held): z-order insertion honouring the topmost band, and removal.
 void LinkChild(Window& parent, Window& child, HWND insertAfter);

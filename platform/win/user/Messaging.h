@@ -7,6 +7,8 @@
 // propagate to the caller of SendMessage/DispatchMessage on the same thread; a
 // cross-thread sender whose message threw gets 0, and the exception continues on the
 // receiving thread out of the call that served the message.
+#include <functional>
+
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/WindowClass.h"
@@ -44,6 +46,12 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return PostMessageA(hwnd, message, wParam, lParam);
 }
+// Posts to one window a message that carries something to free: `release` runs exactly once,
+// on the thread that drops it with no lock held, when the message is dropped undelivered
+// (the window destroyed, or its thread ended, before the thread took the message from its
+// queue). A message the thread took belongs to whoever took it: `release` never runs then,
+// nor when posting fails (FALSE), which leaves the freeing to the caller.
+BOOL PostMessageWithRelease(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> release);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 inline BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

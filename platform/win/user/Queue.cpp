@@ -51,15 +51,28 @@ MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // Lock held.
-bool Post(ThreadQueue& queue, const MSG& msg) {
+bool Post(ThreadQueue& queue, const MSG& msg, std::function<void()> release = {}) {
   if (queue.posted.size() >= kPostQuota) return SetLastError(ERROR_NOT_ENOUGH_QUOTA), false;
-  queue.posted.push_back(msg);
+  queue.posted.push_back({msg, std::move(release)});
   queue.newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   WakeWaiters();
   return true;
 }
 
-BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+void DropPostedForGoneWindows() {
+  std::vector<std::function<void()>> releases;
+  {
+    auto lock = LockSystem();
+    releases = TakeReleases(CurrentQueue(), [](const MSG& m) { return !Peek(m.hwnd); });
+  }
+  for (const auto& release : releases) release();
+}
+
+namespace {
+
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> release = {}) {
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   auto lock = LockSystem();
   if (hwnd == HWND_BROADCAST) {
@@ -72,7 +85,7 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!w) return FALSE;
   ThreadQueue* queue = w->thread ? FindQueue(w->thread) : nullptr;
   if (!queue) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
-  return Post(*queue, Stamp(hwnd, message, wParam, lParam)) ? TRUE : FALSE;
+  return Post(*queue, Stamp(hwnd, message, wParam, lParam), std::move(release)) ? TRUE : FALSE;
 }
 
 DWORD AvailableBits(const ThreadQueue& queue) {
@@ -109,7 +122,7 @@ enum class Found { Nothing, Message, Again };
 Found Scan(SystemGuard& lock, ThreadQueue& queue, MSG* out, const Filter& filter, bool remove) {
   if (!queue.sent.empty()) return Found::Again;
   queue.newBits = 0;
-  auto take = [&](std::deque<MSG>& from, bool isInput) {
+  auto take = [&](auto& from, bool isInput) {
     auto it = std::find_if(from.begin(), from.end(), [&](const MSG& m) { return filter.Takes(m); });
     if (it == from.end()) return false;
     *out = *it;
@@ -313,6 +326,11 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return detail::PostToWindow(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessageWithRelease(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> release) {
+  if (!hwnd || hwnd == HWND_BROADCAST) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+  return detail::PostToWindow(hwnd, message, wParam, lParam, std::move(release));
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -368,6 +368,7 @@ BOOL DestroyWindow(HWND hwnd) {
   std::vector<HWND> freed;
   SendNcDestroy(hwnd, freed);
   ForgetTopLevels(freed);
+  DropPostedForGoneWindows();
   return TRUE;
 }
 
