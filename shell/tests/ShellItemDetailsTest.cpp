@@ -153,14 +153,15 @@ TEST_F(ShellItemDetailsTest, TheTenDisplayNames) {
   // The desktop names itself, but parses as the folder behind it.
   std::unique_ptr<TNamespace> desktop(TNamespace::CreateFromPIDL(nullptr, nullptr));
   const std::u16string behind = Wide(Tree / "home/Desktop");
-  for (const auto& [get, _] : cases) {
-    const std::u16string text = (desktop.get()->*get)();
-    const bool parsing = get == &TNamespace::DisplayNameForParsing || get == &TNamespace::DisplayNameForParsingInFolder;
-    if (parsing)
-      EXPECT_EQ(text, get == &TNamespace::DisplayNameForParsing ? behind : u"Desktop");
-    else if (get != &TNamespace::DisplayNameForParsingAddress && get != &TNamespace::DisplayNameForParsingAddressInFolder)
-      EXPECT_EQ(text, u"Desktop");
-  }
+  const std::pair<std::u16string (TNamespace::*)(), std::u16string> onTheDesktop[] = {
+      {&TNamespace::DisplayNameForAddressBar, u"Desktop"},
+      {&TNamespace::DisplayNameForEditing, u"Desktop"},
+      {&TNamespace::DisplayNameInFolder, u"Desktop"},
+      {&TNamespace::DisplayNameNormal, u"Desktop"},
+      {&TNamespace::DisplayNameForParsing, behind},
+      {&TNamespace::DisplayNameForParsingInFolder, u"Desktop"},  // the folder behind it is named so too
+  };
+  for (const auto& [get, expected] : onTheDesktop) EXPECT_EQ((desktop.get()->*get)(), expected);
 }
 
 TEST_F(ShellItemDetailsTest, TypeTexts) {
