@@ -132,5 +132,31 @@ TEST(SkinImages, JpegTexturesHaveTheirExactSizesAndColours) {
   }
 }
 
+TEST(SkinImages, DescriptionsNoFileCanHoldAreRefused) {
+  TStrip strip;
+  strip.FrameWidth = strip.FrameHeight = 8;
+  strip.Frames = {FrameColor(0), FrameColor(1)};
+  auto image = [&](int width, int height, int bits, int x) {
+    TImage i;
+    i.Name = "BAD.BMP";
+    i.Width = width;
+    i.Height = height;
+    i.Bits = bits;
+    i.Strips = {strip};
+    i.Strips[0].X = x;
+    return i;
+  };
+  EXPECT_NO_THROW(EncodeImage(image(16, 8, 24, 0)));
+  for (const TImage& bad : {image(0, 8, 24, 0), image(16, 0, 24, 0), image(16, 8, 16, 0), image(16, 8, 24, 1),
+                            image(16, 8, 32, -1), image(16, 7, 32, 0)})
+    EXPECT_THROW(EncodeImage(bad), std::invalid_argument) << bad.Width << "x" << bad.Height << "x" << bad.Bits;
+
+  TSkin skin;
+  skin.Images.push_back(image(12, 0, 24, 0));
+  skin.Images.back().Strips.clear();
+  EXPECT_THROW(skin.Place("BAD.BMP", strip), std::invalid_argument) << "wider than the image";
+  EXPECT_THROW(skin.Place("NONE.BMP", strip), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace skin::kit

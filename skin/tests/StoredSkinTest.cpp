@@ -2,12 +2,57 @@
 // item's "Data" block holds exactly the packed bytes.
 #include <gtest/gtest.h>
 
+#include "platform/gui/Collection.h"
+#include "platform/gui/Filer.h"
 #include "platform/gui/Parser.h"
+#include "platform/gui/Published.h"
 #include "skin/tests/kit/KitSkins.h"
 #include "skin/tests/kit/Writers.h"
 
 namespace skin::kit {
 namespace {
+
+// Stand-ins with only the stored-skin properties, so the class library's own reader and
+// writer can take the description through its published properties.
+class TsStoredSkin : public gui::TCollectionItem {
+  QUORVEX_CLASS(TsStoredSkin, gui::TCollectionItem)
+
+public:
+  using TCollectionItem::TCollectionItem;
+  const std::string& Name() const { return FName; }
+  void SetName(std::string_view value) { FName = value; }
+  std::string Data;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Name))
+
+protected:
+  void DefineProperties(gui::TFiler* filer) override {
+    inherited::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        "Data",
+        [this](gui::TStream& stream) {
+          Data.resize(size_t(stream.Size()));
+          stream.ReadBuffer(Data.data(), stream.Size());
+        },
+        [this](gui::TStream& stream) { stream.WriteBuffer(Data.data(), int64_t(Data.size())); }, true);
+  }
+
+private:
+  std::string FName;
+};
+
+class TsSkinManager : public gui::TComponent {
+  QUORVEX_CLASS(TsSkinManager, gui::TComponent)
+
+public:
+  explicit TsSkinManager(gui::TComponent* owner = nullptr) : TComponent(owner) {}
+  gui::TCollection* InternalSkins() const { return const_cast<gui::TOwnedCollection*>(&FSkins); }
+
+  QUORVEX_PUBLISHED(QUORVEX_READONLY(InternalSkins))
+
+private:
+  gui::TOwnedCollection FSkins{this, TsStoredSkin::StaticClass()};
+};
 
 struct TParsedItem {
   std::string Name;
@@ -71,20 +116,29 @@ TEST(StoredSkin, DataBlocksHoldThePackedBytes) {
   }
 }
 
-TEST(StoredSkin, BinaryBlocksRunThirtyTwoBytesALine) {
-  std::string hexLine;
-  for (int i = 0; i < 32; ++i) hexLine += "5A";
-  EXPECT_EQ(StoredSkinsText({{"A", std::string(33, 'Z')}}),
-            "object SkinManager1: TsSkinManager\n"
-            "  InternalSkins = <\n"
-            "    item\n"
-            "      Name = 'A'\n"
-            "      Data = {\n"
-            "        " + hexLine + "\n"
-            "        5A}\n"
-            "    end>\n"
-            "end\n");
-  EXPECT_EQ(StoredSkinsText({}), "object SkinManager1: TsSkinManager\n  InternalSkins = <>\nend\n");
+TEST(StoredSkin, TheLibrarysReaderLoadsItAndItsWriterWritesItBack) {
+  std::vector<TStoredSkin> stored;
+  for (const TSkin& skin : {FlatSkin(), ExtendedSkin()}) stored.push_back({skin.Name, PackSkin(skin).Bytes});
+  const std::string text = StoredSkinsText(stored);
+  gui::RegisterClass(TsSkinManager::StaticClass());
+  TsSkinManager manager;
+  gui::TStringStream in(text);
+  in.ReadComponent(&manager);
+  EXPECT_EQ(manager.Name(), "SkinManager1");
+  ASSERT_EQ(manager.InternalSkins()->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto* item = static_cast<TsStoredSkin*>(manager.InternalSkins()->Items(i));
+    EXPECT_EQ(item->Name(), stored[size_t(i)].Name);
+    EXPECT_TRUE(item->Data == stored[size_t(i)].Data);
+  }
+  gui::TStringStream out;
+  out.WriteComponent(&manager);
+  EXPECT_EQ(out.DataString(), text);
+}
+
+TEST(StoredSkin, NoSkinsAndUnwritableNames) {
+  std::string component;
+  EXPECT_TRUE(ParseStored(StoredSkinsText({}), component).empty());
   EXPECT_THROW(StoredSkinsText({{"tab\there", ""}}), std::invalid_argument);
 }
 

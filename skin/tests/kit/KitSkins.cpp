@@ -216,7 +216,7 @@ void FullMasks(TSkin& skin) {
 
   // GLOBALINFO images cut from the master bitmap.
   AddCaretMask(skin, "GLOBALINFO", "EXBORDER", master, Frames(skin, 1, 48, 48, 6, {0}), {12, 12, 12, 12}, 4);
-  for (const char* box : {"BOXUNCHECKED", "RADIOCHECKED", "RADIOUNCHECKED", "RADIOGRAYED"})
+  for (const char* box : {"BOXUNCHECKED", "RADIOCHECKED", "RADIOUNCHECKED"})
     AddAtMask(skin, "GLOBALINFO", box, master, Frames(skin, 4, 13, 13, 0, {0}));
   for (const char* box : {"SMALLCHECKED", "SMALLUNCHECKED", "SMALLGRAYED"})
     AddAtMask(skin, "GLOBALINFO", box, master, Frames(skin, 4, 10, 10));
@@ -228,10 +228,12 @@ void FullMasks(TSkin& skin) {
   for (const char* icon : {"SICONCLOSE", "SICONMAX", "SICONMIN", "SICONNORM", "SICONHELP"})
     AddAtMask(skin, "GLOBALINFO", icon, master, Frames(skin, 3, 12, 12));
 
-  // Images with their own files: "!" values naming a PNG and a BMP, and the older form
+  // Images with their own files: "!" values naming 32- and 24-bit PNGs and a BMP, and the older form
   // whose value is only a ".BMP" name (three frames above one transparency layer).
   AddFileMask(skin, "BUTTON", "GLOW0", Canvas("BUTTONGLOW.PNG", TFileKind::Png, 32, 0), Frames(skin, 1, 24, 24, 4),
               BangValue("BUTTONGLOW.PNG", 1, 0, 0, TBorders{6, 6, 6, 6}, 4));
+  AddFileMask(skin, "GLOBALINFO", "RADIOGRAYED", Canvas("RADIOGRAYED.PNG", TFileKind::Png, 24, 0),
+              Frames(skin, 4, 13, 13, 2, {0}), BangValue("RADIOGRAYED.PNG", 4, 1, 0));
   AddFileMask(skin, "GLOBALINFO", "BOXCHECKED", Canvas("BOXCHECKED.BMP", TFileKind::Bmp, 24, 0),
               Frames(skin, 4, 13, 13, 0, {0}), BangValue("BOXCHECKED.BMP", 4, 1, 2));
   AddFileMask(skin, "GLOBALINFO", "BOXGRAYED", Canvas("BOXGRAYED.BMP", TFileKind::Bmp, 24, 0),

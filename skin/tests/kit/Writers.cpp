@@ -78,6 +78,14 @@ TPack PackSkin(const TSkin& skin, const TPackOptions& options) {
   return PackFiles(files, options.Level);
 }
 
+void WriteSkinForms(const TSkin& skin, const std::string& folder, std::string_view name) {
+  const std::string stem(name.empty() ? std::string_view(skin.Name) : name), base = folder + "/" + stem;
+  WriteFolder(skin, base);
+  const TPack pack = PackSkin(skin);
+  WriteFile(base + ".asz", pack.Bytes);
+  WriteFile(base + ".dfm", StoredSkinsText({{stem, pack.Bytes}}));
+}
+
 namespace {
 
 std::string Quoted(std::string_view text) {

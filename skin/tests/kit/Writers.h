@@ -59,6 +59,10 @@ struct TStoredSkin {
   std::string Data;  // packed bytes
 };
 
+// The skin in all three forms in one folder: <folder>/<name>/, <folder>/<name>.asz and the
+// stored skin <folder>/<name>.dfm, all named after the skin unless a name is given.
+void WriteSkinForms(const TSkin& skin, const std::string& folder, std::string_view name = {});
+
 // "object <component>: TsSkinManager" with one InternalSkins item per stored skin, laid out
 // as the class library writes descriptions (binary blocks of 32 bytes a line).
 std::string StoredSkinsText(const std::vector<TStoredSkin>& skins, std::string_view component = "SkinManager1");

@@ -6,30 +6,20 @@
 #include <exception>
 #include <string>
 
-#include "skin/tests/kit/BrokenSkins.h"
-#include "skin/tests/kit/EditorRecord.h"
-#include "skin/tests/kit/KitSkins.h"
-#include "skin/tests/kit/Writers.h"
+#include "skin/tests/kit/Kit.h"
 
 namespace {
 
 using namespace skin::kit;
 
-void WriteForms(const TSkin& skin, const std::string& folder, const std::string& name) {
-  WriteFolder(skin, folder + "/" + name);
-  const TPack pack = PackSkin(skin);
-  WriteFile(folder + "/" + name + ".asz", pack.Bytes);
-  WriteFile(folder + "/" + name + ".dfm", StoredSkinsText({{name, pack.Bytes}}));
-}
-
 void MakeAll(const std::string& out) {
-  for (const TSkin& skin : KitSkins()) WriteForms(skin, out, skin.Name);
+  for (const TSkin& skin : KitSkins()) WriteSkinForms(skin, out);
   const std::string broken = out + "/broken";
   WriteFolder(FlatSkin(), broken + "/Flat");  // creates the folder beside its variants
   for (const TPackVariant& variant : PackVariants(PackSkin(FlatSkin()))) {
     WriteFile(broken + "/" + variant.Name + ".asz", variant.Bytes);
   }
-  for (const TSkinVariant& variant : SkinVariants()) WriteForms(variant.Skin, broken, variant.Name);
+  for (const TSkinVariant& variant : SkinVariants()) WriteSkinForms(variant.Skin, broken, variant.Name);
 
   const std::string editor = out + "/editor";
   const std::string record = EditorRecord("Flat", out, OptionsText(FlatSkin()));
