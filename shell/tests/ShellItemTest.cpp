@@ -78,7 +78,7 @@ TEST_F(ShellItemTest, ConstructorsKeepOrJoinTheirPIDL) {
 }
 
 TEST_F(ShellItemTest, MissingPathRaisesTheLibrarysError) {
-  for (const std::string path : {Tree / "absent", std::string("relative/path"), Tree / "a/../absent/x"}) {
+  for (const std::string& path : {Tree / "absent", std::string("relative/path"), Tree / "a/../absent/x"}) {
     SCOPED_TRACE(path);
     try {
       delete Item(path);
@@ -232,6 +232,38 @@ TEST_F(ShellItemTest, InvalidateKeepsOrForgetsIconIndexes) {
   EXPECT_EQ(ns->ShellCache().CacheValid, 0u);
   EXPECT_EQ(ns->ShellCache().Data.IconIndex, -1);
   EXPECT_TRUE(ns->IsFolder());
+}
+
+TEST_F(ShellItemTest, ViewObjectsTheFoldersDoNotOfferAnswerNothing) {
+  Tree.Write("f.txt", "x");
+  for (const std::string& path : {Tree / "f.txt", Tree.Path()}) {
+    SCOPED_TRACE(path);
+    std::unique_ptr<TNamespace> ns(Item(path));
+    EXPECT_FALSE(ns->DataObjectIntf());
+    EXPECT_FALSE(ns->CategoryProviderIntf());
+    EXPECT_FALSE(ns->BrowserFrameOptionsIntf());
+    EXPECT_FALSE(ns->QueryAssociationsIntf());
+    EXPECT_FALSE(ns->QueryInfoIntf());
+    EXPECT_EQ(ns->InfoTip(), u"");
+    EXPECT_EQ(ns->ItemCLSID(), GUID_NULL);
+    EXPECT_EQ(ns->DescriptionID(), 0);
+    EXPECT_FALSE(ns->IsUnreadyOrRemoteDriveRoot());
+  }
+}
+
+TEST_F(ShellItemTest, IconFlagsAndWhatARefreshClears) {
+  std::unique_ptr<TNamespace> ns(Item(Tree.Path()));
+  ns->SetIconRequestPending(true);
+  ns->SetThreadIconFlag(true);
+  EXPECT_TRUE(ns->IconRequestPending());
+  ns->InvalidateNamespace(false);
+  EXPECT_TRUE(ns->IconRequestPending());
+  ns->InvalidateNamespace(true);
+  EXPECT_FALSE(ns->IconRequestPending());
+  EXPECT_FALSE(ns->ImageIndexesReady());
+  EXPECT_TRUE(ns->ThreadIconFlag());  // only its setter clears it
+  ns->SetThreadIconFlag(false);
+  EXPECT_FALSE(ns->ThreadIconFlag());
 }
 
 TEST_F(ShellItemTest, InvalidateRelativePIDLFindsTheItemAgainAfterAnOutsideChange) {
