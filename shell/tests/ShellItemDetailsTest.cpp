@@ -298,37 +298,18 @@ TEST_F(ShellItemDetailsTest, TheBuiltInColumns) {
 
 // A folder that describes its own columns: titles, alignments and states, and for each item
 // the text of its name in every column (or a failure where the text is missing).
-class DescribingFolder : public ComObject<IShellFolder2> {
+class DescribingFolder : public testing::ForwardingFolder<IShellFolder2> {
 public:
   struct Column {
     std::u16string title;
     int fmt;
     SHCOLSTATEF state;
   };
-  DescribingFolder(ComPtr<IShellFolder> inner, std::vector<Column> columns) : FInner(std::move(inner)), FColumns(std::move(columns)) {}
+  DescribingFolder(ComPtr<IShellFolder> inner, std::vector<Column> columns)
+      : ForwardingFolder(std::move(inner)), FColumns(std::move(columns)) {}
   std::map<std::u16string, std::vector<std::optional<std::u16string>>> texts;
   int detailCalls = 0;
 
-  HRESULT ParseDisplayName(HWND o, IBindCtx* c, const WCHAR* n, ULONG* e, PIDLIST_RELATIVE* p, ULONG* a) override {
-    return FInner->ParseDisplayName(o, c, n, e, p, a);
-  }
-  HRESULT EnumObjects(HWND o, SHCONTF f, IEnumIDList** i) override { return FInner->EnumObjects(o, f, i); }
-  HRESULT BindToObject(PCUIDLIST_RELATIVE p, IBindCtx* c, REFIID r, void** o) override {
-    return FInner->BindToObject(p, c, r, o);
-  }
-  HRESULT BindToStorage(PCUIDLIST_RELATIVE p, IBindCtx* c, REFIID r, void** o) override {
-    return FInner->BindToStorage(p, c, r, o);
-  }
-  HRESULT CompareIDs(LPARAM c, PCUIDLIST_RELATIVE a, PCUIDLIST_RELATIVE b) override { return FInner->CompareIDs(c, a, b); }
-  HRESULT CreateViewObject(HWND o, REFIID r, void** v) override { return FInner->CreateViewObject(o, r, v); }
-  HRESULT GetAttributesOf(UINT n, PCUITEMID_CHILD_ARRAY i, SFGAOF* a) override { return FInner->GetAttributesOf(n, i, a); }
-  HRESULT GetUIObjectOf(HWND o, UINT n, PCUITEMID_CHILD_ARRAY i, REFIID r, UINT* x, void** v) override {
-    return FInner->GetUIObjectOf(o, n, i, r, x, v);
-  }
-  HRESULT GetDisplayNameOf(PCUITEMID_CHILD p, SHGDNF f, STRRET* n) override { return FInner->GetDisplayNameOf(p, f, n); }
-  HRESULT SetNameOf(HWND o, PCUITEMID_CHILD p, const WCHAR* n, SHGDNF f, PITEMID_CHILD* r) override {
-    return FInner->SetNameOf(o, p, n, f, r);
-  }
   HRESULT GetDefaultColumnState(UINT column, SHCOLSTATEF* flags) override {
     if (column >= FColumns.size()) return E_INVALIDARG;
     *flags = FColumns[column].state;
@@ -376,7 +357,6 @@ private:
     copy[text.size()] = 0;
     return copy;
   }
-  ComPtr<IShellFolder> FInner;
   std::vector<Column> FColumns;
 };
 
