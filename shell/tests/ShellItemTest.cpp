@@ -251,6 +251,29 @@ TEST_F(ShellItemTest, ViewObjectsTheFoldersDoNotOfferAnswerNothing) {
   }
 }
 
+TEST_F(ShellItemTest, AnItemWithoutPIDLAnswersNothing) {
+  Tree.Write("f", "x");
+  std::unique_ptr<TNamespace> parent(Item(Tree.Path())), sibling(Item(Tree / "f"));
+  std::unique_ptr<TNamespace> ns(TNamespace::CreateWithoutPIDL(7, parent.get()));
+  for (bool (TNamespace::*test)() : {&TNamespace::IsFolder, &TNamespace::IsFileSystem, &TNamespace::CanDelete,
+                                     &TNamespace::IsDesktop, &TNamespace::IsArchiveFile, &TNamespace::IsLink})
+    EXPECT_FALSE((ns.get()->*test)());
+  for (std::u16string (TNamespace::*text)() :
+       {&TNamespace::DisplayNameInFolder, &TNamespace::DisplayNameForParsing, &TNamespace::SizeText,
+        &TNamespace::LastWriteTimeText, &TNamespace::AttributesText})
+    EXPECT_EQ((ns.get()->*text)(), u"");
+  EXPECT_EQ(ns->FileSize(), 0);
+  EXPECT_EQ(ns->ComparePIDL(sibling->AbsolutePIDL(), true, 0), -1);
+  EXPECT_EQ(ns->ComparePIDL(sibling->RelativePIDL(), false, 0), 0);
+  EXPECT_EQ(ns->ColumnText(1), u"");
+  ns->InvalidateNamespace(true);
+  gui::TList list;
+  list.Add(ns.get());
+  list.Add(sibling.get());
+  StripDuplicateNamespaces(&list);
+  EXPECT_EQ(list.Count(), 2);
+}
+
 TEST_F(ShellItemTest, IconFlagsAndWhatARefreshClears) {
   std::unique_ptr<TNamespace> ns(Item(Tree.Path()));
   ns->SetIconRequestPending(true);
