@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/kernel/FindData.h"
+
 namespace gui {
 
 namespace {
@@ -22,6 +24,10 @@ constexpr int ErrorAccessDenied = 5;
 constexpr int ErrorInvalidHandle = 6;
 constexpr int ErrorNoMoreFiles = 18;
 constexpr int ErrorBadNetPath = 53;
+
+static_assert(faReadOnly == win::FILE_ATTRIBUTE_READONLY && faHidden == win::FILE_ATTRIBUTE_HIDDEN &&
+              faSysFile == win::FILE_ATTRIBUTE_SYSTEM && faDirectory == win::FILE_ATTRIBUTE_DIRECTORY &&
+              faArchive == win::FILE_ATTRIBUTE_ARCHIVE && faSymLink == win::FILE_ATTRIBUTE_REPARSE_POINT);
 
 constexpr int faSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
 
@@ -99,29 +105,12 @@ struct TSearchEntry {
   int64_t Time;
 };
 
-// Reads one entry's attributes; false when it vanished meanwhile.
+// Reads one entry's attributes; false when it vanished meanwhile. The attribute bits are the
+// platform's, which carry the same values as the fa* constants.
 bool ReadEntry(int dir, const char* name, TSearchEntry& entry) {
-  struct stat st;
-  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  int attr = 0;
-  if (S_ISLNK(st.st_mode)) {
-    attr |= faSymLink;
-    struct stat target;
-    if (fstatat(dir, name, &target, 0) == 0) st = target;  // a dangling link keeps its own
-  }
-  if (S_ISDIR(st.st_mode))
-    attr |= faDirectory;
-  else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-    attr |= faArchive;
-  else
-    attr |= faSysFile;
-  const std::string_view n = name;
-  if (n.starts_with('.') && n != "." && n != "..") attr |= faHidden;
-  // Root may write anything, so for root a file is read-only when no write bit is set.
-  if ((st.st_mode & 0222) == 0 ||
-      (faccessat(dir, name, W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)))
-    attr |= faReadOnly;
-  entry = {std::string(n), attr, S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0, int64_t(st.st_mtime)};
+  win::FileEntryFacts facts;
+  if (!win::ReadFileEntry(dir, name, facts)) return false;
+  entry = {name, int(facts.Attributes & ~win::FILE_ATTRIBUTE_NORMAL), facts.Size, int64_t(facts.LastWrite.tv_sec)};
   return true;
 }
 

@@ -1,0 +1,205 @@
+#include "platform/win/shell/ShellItems.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/win/kernel/FindData.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/ShellPaths.h"
+
+namespace win {
+
+namespace {
+
+// A folder has subfolders when one turns up among this many entries.
+constexpr int SubfolderScanLimit = 4096;
+
+constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR;
+
+bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasSubfolder(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
+  bool found = false;
+  int seen = 0;
+  while (const dirent* d = readdir(dir)) {
+    if (++seen > SubfolderScanLimit) break;
+    const std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    if (d->d_type == DT_DIR || ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && IsDirectory(JoinPath(path, name)))) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
+// What the item's own bytes say, for an entry that can no longer be asked.
+SFGAOF AttributesOfBytes(const ItemView& item) {
+  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
+  if (item.IsFolder()) bits |= FolderBits;
+  if (item.Link) bits |= SFGAO_LINK;
+  if (item.Name.starts_with('.')) bits |= SFGAO_HIDDEN;
+  return bits;
+}
+
+HRESULT FromErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  }
+}
+
+std::string NameOf(const ItemView& item, const std::string& path) {
+  if (item.Kind == ItemKind::Root) return "/";
+  if (item.Kind == ItemKind::Home) return path == "/" ? path : path.substr(path.rfind('/') + 1);
+  return std::string(item.Name);
+}
+
+// Adds the entries of the folder at `path` that `flags` ask for.
+HRESULT AddEntries(const std::string& path, SHCONTF flags, std::vector<std::string>& items) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return FromErrno(errno);
+  while (const dirent* d = readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name == "." || name == ".." || (name.starts_with('.') && !(flags & SHCONTF_INCLUDEHIDDEN))) continue;
+    std::optional<std::string> item = ItemForEntry(path, name);
+    if (!item) continue;  // vanished meanwhile
+    const bool folder = ItemKind((*item)[2]) == ItemKind::Folder;
+    if (flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) items.push_back(std::move(*item));
+  }
+  closedir(dir);
+  return S_OK;
+}
+
+}  // namespace
+
+std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
+  if (folder.Path) return JoinPath(*folder.Path, item.Name);
+  switch (item.Kind) {
+    case ItemKind::Home: return HomeDirectory();
+    case ItemKind::Root: return "/";
+    default: return JoinPath(DesktopDirectory(), item.Name);
+  }
+}
+
+ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items) {
+  ItemPlace place{folder.Path.value_or(DesktopDirectory()), {}};
+  FolderPlace at = folder;
+  for (const ItemView& item : items) {
+    place.ParentPath = std::move(place.Path);
+    place.Path = ChildPath(at, item);
+    at.Path = place.Path;
+  }
+  return place;
+}
+
+HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool validate, SFGAOF& attributes) {
+  FileEntryFacts facts;
+  if (!ReadFileEntry(AT_FDCWD, place.Path.c_str(), facts)) {
+    if (validate) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    attributes = AttributesOfBytes(item);
+    return S_OK;
+  }
+  const bool folder = facts.Attributes & FILE_ATTRIBUTE_DIRECTORY;
+  if (validate && folder != item.IsFolder()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
+  if (folder) {
+    bits |= FolderBits;
+    if (HasSubfolder(place.Path)) bits |= SFGAO_HASSUBFOLDER;
+    if (Writable(place.Path)) bits |= SFGAO_DROPTARGET;
+  } else if (!(facts.Attributes & FILE_ATTRIBUTE_SYSTEM)) {
+    bits |= SFGAO_STREAM;
+  }
+  if (facts.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) bits |= SFGAO_LINK;
+  if (NameOf(item, place.Path).starts_with('.')) bits |= SFGAO_HIDDEN;
+  if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
+  // Home and the root stay where they are, whoever may write their parent.
+  if (!IsVirtualRoot(item) && Writable(place.ParentPath))
+    bits |= SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_CANLINK;
+  attributes = bits;
+  return S_OK;
+}
+
+SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
+
+std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
+  const std::string path = JoinPath(folderPath, name);
+  struct stat st;
+  if (!IsValidItemName(name) || lstat(path.c_str(), &st) != 0) return std::nullopt;
+  const bool link = S_ISLNK(st.st_mode);
+  const bool folder = link ? IsDirectory(path) : S_ISDIR(st.st_mode);
+  std::string item;
+  AppendItem(item, folder ? ItemKind::Folder : ItemKind::File, link, name);
+  return item;
+}
+
+HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string>& components, std::string& items) {
+  items.clear();
+  bool inFile = false;
+  for (const std::string& name : components) {
+    if (inFile) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    std::optional<std::string> item = ItemForEntry(folderPath, name);
+    if (!item) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    inFile = ItemKind((*item)[2]) == ItemKind::File;
+    items += *item;
+    folderPath = JoinPath(folderPath, name);
+  }
+  return S_OK;
+}
+
+HRESULT ItemsForPath(std::string_view path, std::string& items) {
+  const std::optional<std::vector<std::string>> components = SplitAbsolutePath(path);
+  if (!components) return E_INVALIDARG;
+  std::string below;
+  if (HRESULT hr = ItemsForComponents("/", *components, below); FAILED(hr)) return hr;
+  items.clear();
+  AppendItem(items, ItemKind::Root, false);
+  items += below;
+  return S_OK;
+}
+
+HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items) {
+  items.clear();
+  if (folder.IsDesktop()) {
+    if (flags & SHCONTF_FOLDERS) {
+      items.emplace_back();
+      AppendItem(items.back(), ItemKind::Home, false);
+      items.emplace_back();
+      AppendItem(items.back(), ItemKind::Root, false);
+    }
+    AddEntries(DesktopDirectory(), flags, items);  // an unreadable desktop folder still shows Home and the root
+  } else if (HRESULT hr = AddEntries(*folder.Path, flags, items); FAILED(hr)) {
+    return hr;
+  }
+  const auto view = [](const std::string& bytes) { return *ReadItem(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()); };
+  std::sort(items.begin(), items.end(),
+            [&](const std::string& a, const std::string& b) { return CompareItems(view(a), view(b)) < 0; });
+  return S_OK;
+}
+
+std::u16string ItemName(const ItemView& item, const std::string& path, SHGDNF flags) {
+  if ((flags & SHGDN_FORPARSING) && !(flags & SHGDN_INFOLDER)) return PosixPathToWide(path);
+  const std::string name = NameOf(item, path);
+  return (flags & SHGDN_FORPARSING) ? PosixPathToWide(name) : Utf8ToUtf16(name);
+}
+
+}  // namespace win

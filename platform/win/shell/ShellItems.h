@@ -1,0 +1,52 @@
+#pragma once
+// The file-system side of the namespace's items: where an item list leads, what the entry
+// there is, and how it is named. Internal to the shell folders.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel/HResult.h"
+#include "platform/win/shell/ItemLayout.h"
+#include "platform/win/shell/ShellFolder.h"
+
+namespace win {
+
+// A folder of the namespace: the desktop (no path) or a file-system folder.
+struct FolderPlace {
+  std::optional<std::string> Path;
+  bool IsDesktop() const { return !Path; }
+  ListBase Base() const { return Path ? ListBase::FileSystem : ListBase::Desktop; }
+};
+
+// The path of the first item below `folder`, and of each item below the one before.
+std::string ChildPath(const FolderPlace& folder, const ItemView& item);
+// The path of the last of `items` below `folder`, and of the folder holding it.
+struct ItemPlace {
+  std::string Path, ParentPath;
+};
+ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items);
+
+// The attributes of the entry at `place` that `item` names. With `validate`, fails when the
+// entry is gone or is no longer the kind of entry the item says; otherwise a vanished item
+// keeps the attributes its bytes imply.
+HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool validate, SFGAOF& attributes);
+// The desktop's own attributes.
+SFGAOF DesktopAttributes();
+
+// The item that names the existing entry `name` of the folder at `folderPath`; nothing when
+// there is no such entry.
+std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name);
+// The items for `components` below the folder at `folderPath` (each must exist, and only the
+// last may be other than a folder), as bytes without terminator.
+HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string>& components, std::string& items);
+
+// The root-based items of an absolute path (reduced on its text first).
+HRESULT ItemsForPath(std::string_view path, std::string& items);
+
+// The items of a folder that `flags` ask for, in CompareItems order.
+HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items);
+
+// Names as GetDisplayNameOf gives them.
+std::u16string ItemName(const ItemView& item, const std::string& path, SHGDNF flags);
+
+}  // namespace win

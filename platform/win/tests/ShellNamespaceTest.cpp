@@ -1,0 +1,379 @@
+// The shell namespace over a temporary tree: parsing and parsing names, enumeration,
+// attributes, the desktop's children, special folders, item list relations and refusal of
+// lists that are not of our layout.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/win/shell/FileInfo.h"
+#include "platform/win/shell/ItemLayout.h"
+#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/tests/ShellTestSupport.h"
+
+using namespace win;
+using namespace win::testing;
+
+namespace {
+
+std::string Item(ItemKind kind, std::string_view name = {}, bool link = false) {
+  std::string bytes;
+  AppendItem(bytes, kind, link, name);
+  return bytes;
+}
+const std::string End(2, '\0');
+
+// A folder of each kind of entry the namespace tells apart.
+class Namespace : public ShellTree {
+protected:
+  Namespace() {
+    t = tree.Folder("t");
+    tree.Folder("t/Alpha/inner");
+    tree.Folder("t/zeta");
+    tree.File("t/beta.txt", "12345");
+    tree.File("t/a.TXT");
+    tree.File("t/A.txt");
+    tree.File("t/.hidden");
+    tree.Folder("t/.config");
+    chmod(tree.File("t/locked").c_str(), 0444);
+    tree.Link("t/link-file", "beta.txt");
+    tree.Link("t/link-dir", "Alpha");
+    tree.File("t/bad\xFFname");
+  }
+  std::string t;
+};
+
+}  // namespace
+
+TEST_F(Namespace, ParsingNamesRoundTripWithExactBytes) {
+  // Each path parses to its root-based list and that list's parsing name is the path
+  // reduced on its text.
+  const struct {
+    std::string path, canonical;
+  } cases[] = {
+      {t, t},
+      {t + "/", t},
+      {t + "/Alpha/./inner/", t + "/Alpha/inner"},
+      {t + "/Alpha/inner/../../beta.txt", t + "/beta.txt"},
+      {"/" + t + "//link-dir", t + "/link-dir"},  // the link is kept, not followed
+      {t + "/link-dir/inner", t + "/link-dir/inner"},
+      {t + "/bad\xFFname", t + "/bad\xFFname"},
+      {"/", "/"},
+  };
+  ComPtr<IShellFolder> desktop = Desktop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Pidl pidl;
+    ULONG eaten = 0;
+    ASSERT_EQ(desktop->ParseDisplayName(nullptr, nullptr, PosixPathToWide(c.path).c_str(), &eaten, &pidl.p, nullptr), S_OK);
+    EXPECT_EQ(eaten, PosixPathToWide(c.path).size());
+    EXPECT_EQ(WidePathToPosix(NameOf(desktop.Get(), pidl.get(), SHGDN_FORPARSING)), c.canonical);
+    EXPECT_EQ(NameOf(desktop.Get(), pidl.get(), SHGDN_FORPARSING | SHGDN_FORADDRESSBAR),
+              PosixPathToWide(c.canonical));
+    EXPECT_TRUE(pidl.Bytes().starts_with(Item(ItemKind::Root)));
+  }
+  const std::string tail = Item(ItemKind::Folder, "t") + Item(ItemKind::Folder, "link-dir", true) +
+                           Item(ItemKind::Folder, "inner") + End;
+  EXPECT_TRUE(ParsePath(t + "/link-dir/inner").Bytes().ends_with(tail));
+  EXPECT_TRUE(ParsePath(t + "/link-file").Bytes().ends_with(Item(ItemKind::File, "link-file", true) + End));
+  EXPECT_EQ(ParsePath("/").Bytes(), Item(ItemKind::Root) + End);
+
+  Pidl none;
+  EXPECT_EQ(Parse(desktop.Get(), u"", none), S_OK);
+  EXPECT_EQ(none.Bytes(), End);
+  EXPECT_EQ(Parse(desktop.Get(), u"t/beta.txt", none), E_INVALIDARG);
+  EXPECT_EQ(none.p, nullptr);
+  EXPECT_EQ(Parse(desktop.Get(), PosixPathToWide(t + "/missing"), none), HRESULT_FROM_WIN32(2));
+  EXPECT_TRUE(FAILED(Parse(desktop.Get(), PosixPathToWide(t + "/beta.txt/x"), none)));
+  EXPECT_TRUE(FAILED(Parse(desktop.Get(), PosixPathToWide(t + "/link-file/x"), none)));
+
+  // A folder parses names below it, to lists relative to it.
+  ComPtr<IShellFolder> folder = BindPath(t);
+  ASSERT_EQ(Parse(folder.Get(), u"Alpha/inner", none), S_OK);
+  EXPECT_EQ(none.Bytes(), Item(ItemKind::Folder, "Alpha") + Item(ItemKind::Folder, "inner") + End);
+  EXPECT_EQ(Parse(folder.Get(), PosixPathToWide(t), none), E_INVALIDARG);
+}
+
+TEST_F(Namespace, ParsingAsksForAttributes) {
+  Pidl pidl;
+  ULONG attributes = SFGAO_FOLDER | SFGAO_LINK | SFGAO_HASSUBFOLDER;
+  ASSERT_EQ(Parse(Desktop().Get(), PosixPathToWide(t + "/link-dir"), pidl, &attributes), S_OK);
+  EXPECT_EQ(attributes, SFGAO_FOLDER | SFGAO_LINK | SFGAO_HASSUBFOLDER);
+}
+
+TEST_F(Namespace, EnumerationFollowsFlagsAndOrder) {
+  ComPtr<IShellFolder> folder = BindPath(t);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Listed(folder.Get(), SHCONTF_FOLDERS), (Names{"Alpha", "link-dir", "zeta"}));
+  EXPECT_EQ(Listed(folder.Get(), SHCONTF_NONFOLDERS),
+            (Names{"A.txt", "a.TXT", "bad\xFFname", "beta.txt", "link-file", "locked"}));
+  EXPECT_EQ(Listed(folder.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN),
+            (Names{".config", "Alpha", "link-dir", "zeta", ".hidden", "A.txt", "a.TXT", "bad\xFFname", "beta.txt",
+                   "link-file", "locked"}));
+  EXPECT_EQ(Listed(folder.Get(), SHCONTF_INCLUDEHIDDEN), Names{});
+
+  // The enumerator: several at once, Skip past the end, Reset and an independent Clone.
+  ComPtr<IEnumIDList> items;
+  ASSERT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()), S_OK);
+  PITEMID_CHILD got[4] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(items->Next(2, got, &fetched), S_OK);
+  EXPECT_EQ(fetched, 2u);
+  ComPtr<IEnumIDList> copy;
+  ASSERT_EQ(items->Clone(copy.GetAddressOf()), S_OK);
+  EXPECT_EQ(items->Next(4, got + 2, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 1u);
+  EXPECT_EQ(NameOf(folder.Get(), got[2], SHGDN_NORMAL), u"zeta");
+  for (int i = 0; i < 3; ++i) ILFree(got[i]);
+  EXPECT_EQ(copy->Skip(1), S_OK);
+  EXPECT_EQ(copy->Skip(1), S_FALSE);
+  EXPECT_EQ(copy->Reset(), S_OK);
+  ASSERT_EQ(copy->Next(1, got, nullptr), S_OK);
+  EXPECT_EQ(NameOf(folder.Get(), got[0], SHGDN_NORMAL), u"Alpha");
+  ILFree(got[0]);
+  EXPECT_EQ(copy->Next(2, got, nullptr), E_INVALIDARG);
+}
+
+TEST_F(Namespace, AttributesOfEachKindOfEntry) {
+  ComPtr<IShellFolder> folder = BindPath(t);
+  constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_LINK | SFGAO_HIDDEN | SFGAO_READONLY | SFGAO_STREAM |
+                           SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_CANDELETE |
+                           SFGAO_CANRENAME | SFGAO_CANCOPY | SFGAO_DROPTARGET | SFGAO_BROWSABLE | SFGAO_REMOVABLE;
+  constexpr SFGAOF file = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_STREAM;
+  constexpr SFGAOF folderBits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_FOLDER |
+                                SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
+  const struct {
+    const char* name;
+    SFGAOF bits;
+  } cases[] = {
+      {"beta.txt", file},
+      {".hidden", file | SFGAO_HIDDEN},
+      {"locked", file | SFGAO_READONLY},
+      {"link-file", file | SFGAO_LINK},
+      {"Alpha", folderBits | SFGAO_HASSUBFOLDER},
+      {"zeta", folderBits},
+      {"link-dir", folderBits | SFGAO_LINK | SFGAO_HASSUBFOLDER},
+      {".config", folderBits | SFGAO_HIDDEN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pidl child;
+    ASSERT_EQ(Parse(folder.Get(), PosixPathToWide(c.name), child), S_OK);
+    EXPECT_EQ(Attributes(folder.Get(), child.get(), asked), c.bits);
+    EXPECT_EQ(Attributes(folder.Get(), child.get(), asked | SFGAO_VALIDATE), c.bits);
+  }
+
+  // Several items: what they share; none: the folder itself.
+  Pidl a, b;
+  ASSERT_EQ(Parse(folder.Get(), u"beta.txt", a), S_OK);
+  ASSERT_EQ(Parse(folder.Get(), u"link-dir", b), S_OK);
+  const PCUITEMID_CHILD both[] = {a.get(), b.get()};
+  SFGAOF bits = asked;
+  ASSERT_EQ(folder->GetAttributesOf(2, both, &bits), S_OK);
+  EXPECT_EQ(bits, SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANDELETE | SFGAO_CANRENAME);
+  bits = asked;
+  ASSERT_EQ(folder->GetAttributesOf(0, nullptr, &bits), S_OK);
+  EXPECT_EQ(bits, folderBits | SFGAO_HASSUBFOLDER);
+}
+
+TEST_F(Namespace, UnreadableFolderIsAFolderThatCannotBeListed) {
+  chmod(tree.Folder("t/shut").c_str(), 0);
+  chmod(tree.Path().c_str(), 0755);  // the way in stays open for anybody
+  const std::string shut = t + "/shut";
+  EXPECT_TRUE(AsUnprivileged([&] {
+    ComPtr<IShellFolder> folder = BindPath(t);
+    Pidl child;
+    if (Parse(folder.Get(), u"shut", child) != S_OK) return false;
+    const SFGAOF bits = Attributes(folder.Get(), child.get(), SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_VALIDATE);
+    ComPtr<IShellFolder> bound = Bind(folder.Get(), child.get());
+    ComPtr<IEnumIDList> items;
+    return bits == SFGAO_FOLDER && bound &&
+           bound->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()) == HRESULT_FROM_WIN32(5) && !items;
+  }));
+}
+
+TEST_F(Namespace, ItemsInAFolderTheUserMayNotWriteStayPut) {
+  const std::string readOnly = tree.Folder("t/ro");
+  tree.File("t/ro/f");
+  chmod(readOnly.c_str(), 0555);
+  chmod(tree.Path().c_str(), 0755);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    ComPtr<IShellFolder> folder = BindPath(t + "/ro");
+    Pidl child;
+    if (Parse(folder.Get(), u"f", child) != S_OK) return false;
+    constexpr SFGAOF moves = SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANLINK;
+    return Attributes(folder.Get(), child.get(), moves | SFGAO_CANCOPY | SFGAO_READONLY) ==
+           (SFGAO_CANCOPY | SFGAO_READONLY);
+  }));
+}
+
+TEST_F(Namespace, ValidateFailsOnceAnItemIsGone) {
+  ComPtr<IShellFolder> folder = BindPath(t);
+  Pidl file, sub;
+  ASSERT_EQ(Parse(folder.Get(), u".hidden", file), S_OK);
+  ASSERT_EQ(Parse(folder.Get(), u"zeta", sub), S_OK);
+  ASSERT_EQ(unlink((t + "/.hidden").c_str()), 0);
+  HRESULT hr = S_OK;
+  Attributes(folder.Get(), file.get(), SFGAO_VALIDATE | SFGAO_HIDDEN, &hr);
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(2));
+  // Without validation the item keeps what its bytes say.
+  EXPECT_EQ(Attributes(folder.Get(), file.get(), SFGAO_HIDDEN | SFGAO_FOLDER, &hr), SFGAO_HIDDEN);
+  EXPECT_EQ(hr, S_OK);
+  // A folder replaced by a file is no longer the item that was parsed.
+  ASSERT_EQ(rmdir((t + "/zeta").c_str()), 0);
+  tree.File("t/zeta");
+  Attributes(folder.Get(), sub.get(), SFGAO_VALIDATE, &hr);
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(2));
+  WIN32_FIND_DATAW data;
+  EXPECT_EQ(SHGetDataFromIDListW(folder.Get(), file.get(), SHGDFIL_FINDDATA, &data, sizeof data), HRESULT_FROM_WIN32(2));
+}
+
+TEST_F(Namespace, DisplayNamesByFlags) {
+  ComPtr<IShellFolder> folder = BindPath(t);
+  Pidl odd;
+  ASSERT_EQ(Parse(folder.Get(), u"bad\xDCFFname", odd), S_OK);
+  EXPECT_EQ(odd.Bytes(), Item(ItemKind::File, "bad\xFFname") + End);
+  const struct {
+    SHGDNF flags;
+    std::u16string name;
+  } cases[] = {
+      {SHGDN_NORMAL, u"bad\uFFFDname"},
+      {SHGDN_INFOLDER, u"bad\uFFFDname"},
+      {SHGDN_FOREDITING, u"bad\uFFFDname"},
+      {SHGDN_FORADDRESSBAR, u"bad\uFFFDname"},
+      {SHGDN_INFOLDER | SHGDN_FORPARSING, u"bad\xDCFFname"},
+      {SHGDN_FORPARSING, PosixPathToWide(t + "/bad\xFFname")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(NameOf(folder.Get(), odd.get(), c.flags), c.name);
+  }
+  // The byte 0xFF survives the trip through a wide parsing name back to the same list.
+  Pidl again;
+  ASSERT_EQ(Parse(Desktop().Get(), NameOf(folder.Get(), odd.get(), SHGDN_FORPARSING), again), S_OK);
+  EXPECT_TRUE(again.Bytes().ends_with(odd.Bytes()));
+  // A folder names itself when given the empty list.
+  EXPECT_EQ(NameOf(folder.Get(), FromBytes(End).get(), SHGDN_NORMAL), u"t");
+  EXPECT_EQ(NameOf(folder.Get(), FromBytes(End).get(), SHGDN_FORPARSING), PosixPathToWide(t));
+}
+
+TEST_F(Namespace, BindingReachesExistingFoldersOnly) {
+  ComPtr<IShellFolder> desktop = Desktop();
+  ComPtr<IShellFolder> inner = Bind(desktop.Get(), ParsePath(t + "/link-dir/inner").get());
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(NameOf(inner.Get(), FromBytes(End).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
+  void* object = &object;
+  ComPtr<IShellFolder> self;
+  EXPECT_EQ(inner->BindToObject(FromBytes(End).get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(self.GetAddressOf())), S_OK);
+  EXPECT_EQ(self.Get(), inner.Get());
+  EXPECT_EQ(desktop->BindToObject(ParsePath(t + "/beta.txt").get(), nullptr, IID_IShellFolder, &object), E_INVALIDARG);
+  EXPECT_EQ(object, nullptr);
+  Pidl gone = ParsePath(t + "/zeta");
+  rmdir((t + "/zeta").c_str());
+  EXPECT_EQ(desktop->BindToObject(gone.get(), nullptr, IID_IShellFolder, &object), HRESULT_FROM_WIN32(3));
+  EXPECT_EQ(desktop->BindToObject(ParsePath(t).get(), nullptr, IID_IEnumIDList, &object), E_NOINTERFACE);
+  EXPECT_EQ(desktop->GetUIObjectOf(nullptr, 0, nullptr, IID_IShellFolder, nullptr, &object), E_NOINTERFACE);
+  EXPECT_EQ(desktop->CreateViewObject(nullptr, IID_IShellFolder, &object), E_NOINTERFACE);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(Namespace, CompareIdsAndListRelations) {
+  ComPtr<IShellFolder> desktop = Desktop();
+  const auto order = [&](const std::string& a, const std::string& b) {
+    return int16_t(HRESULT_CODE(desktop->CompareIDs(0, FromBytes(a + End).get(), FromBytes(b + End).get())));
+  };
+  const std::string home = Item(ItemKind::Home), root = Item(ItemKind::Root);
+  // Home, the root, folders, then other entries; names with letters folded, ties by bytes.
+  const std::string ordered[] = {home,
+                                 root,
+                                 Item(ItemKind::Folder, "B"),
+                                 Item(ItemKind::Folder, "b"),
+                                 Item(ItemKind::Folder, "c"),
+                                 Item(ItemKind::File, "A"),
+                                 Item(ItemKind::File, "a"),
+                                 Item(ItemKind::File, "a2")};
+  for (size_t i = 0; i < std::size(ordered); ++i)
+    for (size_t k = 0; k < std::size(ordered); ++k) EXPECT_EQ(order(ordered[i], ordered[k]), i < k ? -1 : i > k ? 1 : 0);
+  EXPECT_EQ(order(root, root + Item(ItemKind::File, "x")), -1);  // a list before those below it
+  EXPECT_EQ(order(Item(ItemKind::File, "x"), Item(ItemKind::File, "x", true)), 0);
+
+  const Pidl folder = ParsePath(t), child = ParsePath(t + "/Alpha"), grandchild = ParsePath(t + "/Alpha/inner");
+  EXPECT_TRUE(ILIsEqual(folder.get(), ParsePath(t + "/Alpha/..").get()));
+  EXPECT_FALSE(ILIsEqual(folder.get(), child.get()));
+  EXPECT_TRUE(ILIsParent(folder.get(), child.get(), TRUE));
+  EXPECT_TRUE(ILIsParent(folder.get(), grandchild.get(), FALSE));
+  EXPECT_FALSE(ILIsParent(folder.get(), grandchild.get(), TRUE));
+  EXPECT_FALSE(ILIsParent(folder.get(), folder.get(), FALSE));
+  EXPECT_FALSE(ILIsParent(child.get(), folder.get(), FALSE));
+  EXPECT_TRUE(ILIsParent(FromBytes(End).get(), folder.get(), FALSE));
+  EXPECT_FALSE(ILIsParent(ParsePath(t + "/A.txt").get(), ParsePath(t + "/a.TXT").get(), FALSE));
+  EXPECT_FALSE(ILIsEqual(ParsePath(t + "/A.txt").get(), ParsePath(t + "/a.TXT").get()));
+}
+
+TEST_F(Namespace, ItemListHelpers) {
+  const Pidl list = ParsePath(t + "/Alpha/inner");
+  const std::string bytes = list.Bytes();
+  EXPECT_EQ(ILGetSize(list.get()), bytes.size());
+  EXPECT_EQ(ILGetSize(nullptr), 0u);
+  const Pidl last(ILClone(ILFindLastID(list.get())));
+  EXPECT_EQ(last.Bytes(), Item(ItemKind::Folder, "inner") + End);
+  const Pidl first(ILCloneFirst(list.get()));
+  EXPECT_EQ(first.Bytes(), Item(ItemKind::Root) + End);
+  Pidl parent(ILClone(list.get()));
+  EXPECT_TRUE(ILRemoveLastID(parent.p));
+  EXPECT_TRUE(ILIsEqual(parent.get(), ParsePath(t + "/Alpha").get()));
+  const Pidl joined(ILCombine(parent.get(), last.get()));
+  EXPECT_EQ(joined.Bytes(), bytes);
+  EXPECT_EQ(Pidl(ILCombine(nullptr, last.get())).Bytes(), last.Bytes());
+  EXPECT_EQ(ILCombine(nullptr, nullptr), nullptr);
+  const Pidl desktop = FromBytes(End);
+  EXPECT_TRUE(ILIsEmpty(desktop.get()));
+  EXPECT_FALSE(ILRemoveLastID(desktop.p));
+  EXPECT_EQ(ILGetNext(desktop.get()), nullptr);
+  EXPECT_EQ(ILFindLastID(desktop.get()), desktop.get());
+  EXPECT_EQ(ILGetNext(ILFindLastID(list.get())), nullptr);
+}
+
+TEST_F(Namespace, FoldersRefuseHostileLists) {
+  ComPtr<IShellFolder> desktop = Desktop(), folder = BindPath(t);
+  const std::string file = Item(ItemKind::File, "beta.txt");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool fineOnTheDesktop = false;
+  } cases[] = {
+      {"cb 1", std::string("\x01\x00\x00\x00", 4)},
+      {"cb 3", std::string("\x03\x00\x32\x00\x00", 5)},
+      {"cb past the end", std::string("\x40\x00\x32\x00" "beta.txt\0\0\0", 14)},
+      {"unknown type", std::string("\x07\x00\x30\x00" "ab\0\0\0", 9)},
+      {"unknown flag", std::string("\x07\x00\x32\x80" "ab\0\0\0", 9)},
+      {"'/' in a name", Item(ItemKind::File, "../t") + End},
+      {"no NUL", std::string("\x06\x00\x32\x00" "ab\0\0", 8)},
+      {"a file item followed by more", file + file + End},
+      {"the root inside a folder", Item(ItemKind::Root) + End, true},
+      {"Home after the root", Item(ItemKind::Root) + Item(ItemKind::Home) + End},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Pidl bad = FromBytes(c.bytes);
+    const PCUITEMID_CHILD list[] = {bad.get()};
+    const Pidl good = FromBytes(file + End);
+    SFGAOF bits = SFGAO_FOLDER;
+    EXPECT_EQ(folder->GetAttributesOf(1, list, &bits), E_INVALIDARG);
+    EXPECT_EQ(folder->CompareIDs(0, bad.get(), good.get()), E_INVALIDARG);
+    EXPECT_EQ(folder->CompareIDs(0, good.get(), bad.get()), E_INVALIDARG);
+    STRRET name{};
+    EXPECT_EQ(folder->GetDisplayNameOf(bad.get(), SHGDN_FORPARSING, &name), E_INVALIDARG);
+    void* object = nullptr;
+    EXPECT_EQ(folder->BindToObject(bad.get(), nullptr, IID_IShellFolder, &object), E_INVALIDARG);
+    WIN32_FIND_DATAW data;
+    EXPECT_EQ(SHGetDataFromIDListW(folder.Get(), bad.get(), SHGDFIL_FINDDATA, &data, sizeof data), E_INVALIDARG);
+    if (c.fineOnTheDesktop) continue;
+    SHFILEINFOW info{};
+    EXPECT_EQ(SHGetFileInfoW(reinterpret_cast<const WCHAR*>(bad.get()), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX), 0u);
+    EXPECT_FALSE(ILIsEqual(bad.get(), bad.get()));
+    EXPECT_EQ(desktop->CompareIDs(0, bad.get(), good.get()), E_INVALIDARG);
+  }
+}

@@ -1,0 +1,125 @@
+#pragma once
+// A scratch namespace for shell tests: a temporary tree with HOME and the XDG variables
+// pointed into it, and small helpers over the folder interfaces.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/com/ComPtr.h"
+#include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/ShellFolder.h"
+#include "platform/win/tests/TempTree.h"
+
+namespace win::testing {
+
+// Owns an item list.
+struct Pidl {
+  LPITEMIDLIST p = nullptr;
+  Pidl() = default;
+  explicit Pidl(LPITEMIDLIST list) : p(list) {}
+  Pidl(Pidl&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
+  Pidl& operator=(Pidl&& other) noexcept {
+    std::swap(p, other.p);
+    return *this;
+  }
+  ~Pidl() { ILFree(p); }
+  std::string Bytes() const { return p ? std::string(reinterpret_cast<const char*>(p), ILGetSize(p)) : std::string(); }
+  LPCITEMIDLIST get() const { return p; }
+};
+
+inline Pidl FromBytes(const std::string& bytes) {
+  auto* block = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), block);
+  return Pidl(reinterpret_cast<LPITEMIDLIST>(block));
+}
+
+inline ComPtr<IShellFolder> Desktop() {
+  ComPtr<IShellFolder> desktop;
+  EXPECT_EQ(SHGetDesktopFolder(desktop.GetAddressOf()), S_OK);
+  return desktop;
+}
+
+inline HRESULT Parse(IShellFolder* folder, const std::u16string& text, Pidl& out, ULONG* attributes = nullptr) {
+  out = Pidl();
+  return folder->ParseDisplayName(nullptr, nullptr, text.c_str(), nullptr, &out.p, attributes);
+}
+inline Pidl ParsePath(const std::string& path) {
+  Pidl out;
+  EXPECT_EQ(Parse(Desktop().Get(), PosixPathToWide(path), out), S_OK) << path;
+  return out;
+}
+
+// The name a folder gives, or "<failed>".
+inline std::u16string NameOf(IShellFolder* folder, LPCITEMIDLIST pidl, SHGDNF flags) {
+  STRRET name{};
+  if (FAILED(folder->GetDisplayNameOf(pidl, flags, &name)) || name.uType != STRRET_WSTR) return u"<failed>";
+  std::u16string text = name.pOleStr;
+  CoTaskMemFree(name.pOleStr);
+  return text;
+}
+
+inline ComPtr<IShellFolder> Bind(IShellFolder* folder, LPCITEMIDLIST pidl) {
+  ComPtr<IShellFolder> bound;
+  EXPECT_EQ(folder->BindToObject(pidl, nullptr, IID_IShellFolder, reinterpret_cast<void**>(bound.GetAddressOf())), S_OK);
+  return bound;
+}
+inline ComPtr<IShellFolder> BindPath(const std::string& path) {
+  return Bind(Desktop().Get(), ParsePath(path).get());
+}
+
+// The in-folder parsing names of what a folder lists, in order.
+inline std::vector<std::string> Listed(IShellFolder* folder, SHCONTF flags) {
+  ComPtr<IEnumIDList> items;
+  std::vector<std::string> names;
+  if (folder->EnumObjects(nullptr, flags, items.GetAddressOf()) != S_OK) return {"<failed>"};
+  for (PITEMID_CHILD child = nullptr; items->Next(1, &child, nullptr) == S_OK;) {
+    names.push_back(WidePathToPosix(NameOf(folder, child, SHGDN_INFOLDER | SHGDN_FORPARSING)));
+    ILFree(child);
+  }
+  return names;
+}
+
+inline SFGAOF Attributes(IShellFolder* folder, LPCITEMIDLIST child, SFGAOF asked, HRESULT* result = nullptr) {
+  SFGAOF bits = asked;
+  const HRESULT hr = folder->GetAttributesOf(1, &child, &bits);
+  if (result) *result = hr;
+  return SUCCEEDED(hr) ? bits : 0;
+}
+
+// Runs `check` as a user without privileges (in a child process when we are root, who may
+// read anything), answering its result.
+inline bool AsUnprivileged(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// HOME, the desktop folder and the other user folders inside a temporary tree.
+class ShellTree : public ::testing::Test {
+protected:
+  ShellTree() {
+    tree.Folder("home/.config");
+    tree.Folder("desk");
+    env.Set("HOME", tree / "home")
+        .Set("XDG_DESKTOP_DIR", tree / "desk")
+        .Set("XDG_CONFIG_HOME", std::nullopt)
+        .Set("XDG_DOCUMENTS_DIR", std::nullopt)
+        .Set("XDG_TEMPLATES_DIR", std::nullopt);
+  }
+
+  TempTree tree;
+  ScopedEnvironment env;
+};
+
+}  // namespace win::testing
