@@ -9,6 +9,7 @@
 #include "app/FolderScan.h"
 #include "app/Unit1.h"
 #include "platform/gui/Conversions.h"
+#include "platform/gui/FileSearch.h"
 #include "platform/gui/FileNames.h"
 #include "platform/gui/Picture.h"
 
@@ -21,35 +22,44 @@ public:
   explicit TSearch(TSimilarForm& Form) : F(Form) {}
 
   void Run(const std::string& Root) {
-    if (!ScanFolder(Root) || !F.CheckBox1->Checked()) return;
-    TStringList folders;
-    if (!CollectSubFolders(Root, folders, [this] {
-          Application->ProcessMessages();
-          return !Stopped();
-        }))
-      return;
-    for (int i = 0; i < folders.Count(); ++i)
-      if (!ScanFolder(IncludeTrailingPathDelimiter(folders.Strings(i)))) return;
+    const TFolder root = TFolder::Open(Root);
+    if (!ScanFolder(Root, root) || !F.CheckBox1->Checked()) return;
+    TSubFolderWalk walk(root, Root, [this] {
+      Application->ProcessMessages();
+      return !Stopped();
+    });
+    std::string path;
+    TFolder folder;
+    while (walk.Next(path, folder))
+      if (!ScanFolder(IncludeTrailingPathDelimiter(path), folder)) return;
   }
 
 private:
-  // False once the search must end.
-  bool ScanFolder(const std::string& Folder) {
+  // False once the search must end. A folder that cannot be opened counts as one file that
+  // could not be read. Files are loaded by a name relative to their open folder, which
+  // reaches them however long their full path is.
+  bool ScanFolder(const std::string& Path, const TFolder& Folder) {
+    if (!Folder.IsOpen()) {
+      Tally(Path, false);
+      return !Stopped();
+    }
     TStringList& names = F.FState->ScanFileList;
     ListImageFiles(Folder, names);
     for (int i = 0; i < names.Count(); ++i) {
-      CompareFile(Folder + names.Strings(i));
+      const std::string& name = names.Strings(i);
+      Tally(Path + name, Render(Folder.EntryPath(name), F.FState->CandidateBitmap));
       if (Stopped()) return false;
     }
     return true;
   }
 
-  void CompareFile(const std::string& Path) {
+  // One file of the search: counted, shown, compared when it could be drawn, listed when it
+  // matches.
+  void Tally(const std::string& Path, bool Rendered) {
     ++FCount;
     F.Label6->SetCaption(Path);
-    TBitmap& candidate = F.FState->CandidateBitmap;
-    if (Render(Path, candidate)) {
-      F.CompareBitmaps(F.FState->ReferenceBitmap, candidate);
+    if (Rendered) {
+      F.CompareBitmaps(F.FState->ReferenceBitmap, F.FState->CandidateBitmap);
     } else {
       // Skipped, but counted, and the window still gets its turn.
       F.ImageMatched = 0;
@@ -63,12 +73,13 @@ private:
     }
   }
 
-  // A file the picture object cannot load or that cannot be drawn is no candidate.
-  static bool Render(const std::string& Path, TBitmap& Candidate) {
+  // A file the picture object cannot load, that loads empty or that cannot be drawn is no
+  // candidate.
+  static bool Render(const std::string& FileName, TBitmap& Candidate) {
     try {
       TPicture picture;
-      picture.LoadFromFile(Path);
-      if (!picture.Graphic()) return false;
+      picture.LoadFromFile(FileName);
+      if (!picture.Graphic() || picture.Graphic()->Empty()) return false;
       RenderForCompare(*picture.Graphic(), Candidate);
       return true;
     } catch (const std::exception&) {

@@ -147,8 +147,9 @@ void TPNGReader::InflateRow(uint8_t* buffer, size_t count) {
     if (FDecoder->AvailableInput() == 0) {
       FIDATSize = 0;
       while (FIDATSize == 0) {
-        // Rows still missing when the image data end: the data are truncated.
-        if (!IsChunk(ChunkIDAT)) RaiseGraphicErrorFmt(gesCompression, {"PNG"});
+        // The image data end with rows still missing (a partly written file): this row and
+        // the rest are converted from what their buffers hold.
+        if (!IsChunk(ChunkIDAT)) return;
         ReadChunkData();
         FCurrentSource = FRawBuffer.get();
         FIDATSize = FHeader.Length;

@@ -201,7 +201,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
       if (IsChunk(ChunkIEND)) break;
       if (!(FHeader.Type & 0x20)) RaiseGraphicError(gesUnknownCriticalChunk);
     }
-    if (!imageRead) RaiseGraphicErrorFmt(gesInvalidImage, {"PNG"});
+    // Chunks that reach IEND before any image data leave the picture empty.
   } catch (...) {
     try {
       cleanUp();

@@ -60,7 +60,7 @@ bool SetPropContains(const TObject* Instance, std::string_view PropName, std::st
 
 bool ChangeSetProp(TObject* Instance, std::string_view PropName, std::string_view ElementName, bool Include) {
   const TPropInfo* prop = Find(Instance, PropName, {tkSet});
-  if (!prop || !prop->Writable() || ElementName.empty()) return false;
+  if (!prop || !prop->Writable() || GetEnumValue(prop->PropType()->CompType, ElementName) < 0) return false;
   std::vector<std::string> names = SplitNames(GetSetProp(Instance, prop));
   const auto found = std::ranges::find(names, ElementName);
   if (Include == (found != names.end())) return false;
@@ -68,9 +68,8 @@ bool ChangeSetProp(TObject* Instance, std::string_view PropName, std::string_vie
   else names.erase(found);
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
-  const int64_t before = GetOrdProp(Instance, prop);
   SetSetProp(Instance, prop, text);
-  return GetOrdProp(Instance, prop) != before;
+  return false;
 }
 
 }  // namespace graphics

@@ -19,8 +19,9 @@ void SetOrdPropByName(gui::TObject* Instance, std::string_view Name, int64_t Val
 
 // Whether the set property holds the element of exactly that name.
 bool SetPropContains(const gui::TObject* Instance, std::string_view PropName, std::string_view ElementName);
-// Adds (Include) or removes the element of that name, matching whole element names; true when
-// the set changed. An unknown element name raises EPropertyConvertError.
+// Adds (Include) or removes the element of that name, matching whole element names. Callers
+// have always been told False, whatever changed; an element name the set's type does not
+// know changes nothing.
 bool ChangeSetProp(gui::TObject* Instance, std::string_view PropName, std::string_view ElementName, bool Include);
 
 }  // namespace graphics

@@ -9,6 +9,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingGifLzw.h"
+#include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
 
@@ -107,11 +108,16 @@ void ReadSubBlocks(TGifReader& reader, std::vector<uint8_t>* data) {
   }
 }
 
-// `count` entries of red, green, blue; alpha 255. Entries the data do not reach stay black.
-void ReadColorTable(TGifReader& reader, TPixel32* palette, int32_t count) {
-  std::array<uint8_t, 256 * 3> table{};
-  reader.Read(table.data(), size_t(count) * 3);
-  for (int32_t i = 0; i < count; ++i) palette[i] = {table[size_t(i) * 3 + 2], table[size_t(i) * 3 + 1], table[size_t(i) * 3], 255};
+// A colour table's red, green, blue entries as opaque palette entries.
+void SetPaletteEntries(std::span<const uint8_t> table, TPixel32* palette) {
+  for (size_t i = 0; i + 2 < table.size(); i += 3) palette[i / 3] = {table[i + 2], table[i + 1], table[i], 255};
+}
+
+// A table of `count` entries: as many bytes as the data still hold.
+std::vector<uint8_t> ReadColorTable(TGifReader& reader, int32_t count) {
+  std::vector<uint8_t> table(size_t(count) * 3);
+  table.resize(reader.Read(table.data(), table.size()));
+  return table;
 }
 
 int32_t ColorTableSize(uint8_t packed) { return packed & ColorTableFlag ? 2 << (packed & 7) : 0; }
@@ -132,22 +138,35 @@ void ReadExtension(TGifReader& reader, TGraphicControl& control) {
   ReadSubBlocks(reader, nullptr);
 }
 
-// What loading gathers: the screen (grown to cover every frame), the global table and the
-// frames, whose images are in the image array.
+// An image block as the file holds it: where its frame goes, its colour table (when it has
+// its own) and its compressed data. Nothing is decoded yet, so the whole file can be
+// weighed first.
+struct TGifImageBlock {
+  TGIFFrame Frame;
+  bool Interlaced = false;
+  bool HasLocalTable = false;
+  std::vector<uint8_t> LocalTable;  // red, green, blue entries as far as the data hold them
+  std::vector<uint8_t> Data;        // minimum code size, then the codes
+};
+
+// What reading gathers: the screen (grown to cover every placed frame), the global table,
+// the image blocks and the frames decoded from them, whose images are in the image array.
 struct TGifFile {
   int32_t Width = 0, Height = 0;
   uint8_t BackgroundIndex = 0;
   bool HasGlobalTable = false;
   std::array<TPixel32, 256> GlobalPalette;
+  std::vector<TGifImageBlock> Blocks;
   std::vector<TGIFFrame> Frames;
 };
 
-// Reads one image: false when the data end inside its descriptor. A frame that cannot be
-// placed or decoded is dropped and the data go on.
-bool ReadImage(TGifReader& reader, TGifFile& file, const TGraphicControl& control, TDynImageDataArray& images) {
+// Reads one image block: false when the data end inside its descriptor. A frame that cannot
+// be placed is dropped and the data go on.
+bool ReadImageBlock(TGifReader& reader, TGifFile& file, const TGraphicControl& control) {
   std::array<uint8_t, DescriptorSize> d;
   if (reader.Read(d.data(), d.size()) < d.size()) return false;
-  TGIFFrame frame;
+  TGifImageBlock block;
+  TGIFFrame& frame = block.Frame;
   frame.Left = LoadValue<uint16_t>(&d[0]);
   frame.Top = LoadValue<uint16_t>(&d[2]);
   // A frame keeps its own size, whatever the screen says, so that its rows decode in place.
@@ -156,41 +175,59 @@ bool ReadImage(TGifReader& reader, TGifFile& file, const TGraphicControl& contro
   if (frame.Width == 0) frame.Width = file.Width;
   if (frame.Height == 0) frame.Height = file.Height;
   const uint8_t packed = d[8];
+  block.Interlaced = packed & InterlacedFlag;
+  block.HasLocalTable = packed & ColorTableFlag;
+  if (block.HasLocalTable) block.LocalTable = ReadColorTable(reader, ColorTableSize(packed));
+  const int32_t minCodeSize = reader.Byte();
+  if (minCodeSize < 0) return false;
+  block.Data = {uint8_t(minCodeSize)};
+  ReadSubBlocks(reader, &block.Data);
 
+  if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1) return true;
+  file.Width = std::max(file.Width, frame.Left + frame.Width);
+  file.Height = std::max(file.Height, frame.Top + frame.Height);
+  if (control.Present) {
+    frame.Disposal = (control.Packed >> 2) & 7;
+    frame.HasTransparency = control.Packed & 1;
+    frame.TransparentIndex = control.TransparentIndex;
+  }
+  file.Blocks.push_back(std::move(block));
+  return true;
+}
+
+// The frame's palette: its own table, else the global one, else the 3-3-2 colour cube.
+std::array<TPixel32, 256> PaletteOf(const TGifImageBlock& block, const TGifFile& file) {
   std::array<TPixel32, 256> palette;
-  if (packed & ColorTableFlag) {
+  if (block.HasLocalTable) {
     palette.fill({0, 0, 0, 255});
-    ReadColorTable(reader, palette.data(), ColorTableSize(packed));
+    SetPaletteEntries(block.LocalTable, palette.data());
   } else if (file.HasGlobalTable) {
     palette = file.GlobalPalette;
   } else {
     FillBitFieldPalette(palette.data(), 256, 3, 3, 2, 255);
   }
-  const int32_t minCodeSize = reader.Byte();
-  if (minCodeSize < 0) return false;
-  std::vector<uint8_t> data{uint8_t(minCodeSize)};
-  ReadSubBlocks(reader, &data);
+  if (block.Frame.HasTransparency) palette[block.Frame.TransparentIndex].A = 0;
+  return palette;
+}
 
-  if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1) return true;
-  if (control.Present) {
-    frame.Disposal = (control.Packed >> 2) & 7;
-    frame.HasTransparency = control.Packed & 1;
-    frame.TransparentIndex = control.TransparentIndex;
-    if (frame.HasTransparency) palette[frame.TransparentIndex].A = 0;
+// Decodes the blocks in order (up to the first frame that decodes, when only that one is
+// wanted); a frame whose data cannot be decoded is dropped.
+void DecodeFrames(TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
+  for (const TGifImageBlock& block : file.Blocks) {
+    const TGIFFrame& frame = block.Frame;
+    TScopedImage image;
+    try {
+      CreateImageData(frame.Width, frame.Height, TDataFormat::Index8, image.image);
+      const std::array<TPixel32, 256> palette = PaletteOf(block, file);
+      std::copy(palette.begin(), palette.end(), image.image.Palette);
+      DecodeGIFLZW(block.Data, image.image.Bits, block.Interlaced, frame.Width, frame.Height);
+    } catch (const EImagingError&) {
+      continue;
+    }
+    images.push_back(image.Release());
+    file.Frames.push_back(frame);
+    if (onlyFirst) return;
   }
-  TScopedImage image;
-  try {
-    CreateImageData(frame.Width, frame.Height, TDataFormat::Index8, image.image);
-    std::copy(palette.begin(), palette.end(), image.image.Palette);
-    DecodeGIFLZW(data, image.image.Bits, packed & InterlacedFlag, frame.Width, frame.Height);
-  } catch (const EImagingError&) {
-    return true;
-  }
-  file.Width = std::max(file.Width, frame.Left + frame.Width);
-  file.Height = std::max(file.Height, frame.Top + frame.Height);
-  images.push_back(image.Release());
-  file.Frames.push_back(frame);
-  return true;
 }
 
 // The frame's opaque pixels written over the canvas at the frame's place.
@@ -246,11 +283,23 @@ void ComposeFrame(const TGifFile& file, const TDynImageDataArray& raw, size_t i,
   DrawFrame(raw[i], frame, canvas);
 }
 
-// The composed frames replace the raw ones (only the first when that is all that is asked).
-void ComposeFrames(const TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
-  const size_t count = onlyFirst ? 1 : file.Frames.size();
-  if (int64_t(count) * file.Width * file.Height * 4 > MaxComposedBytes)
+// Refuses, before anything is decoded, a file whose frames together, or the pictures
+// composed from them, would take more memory than the library allows: a file of a few
+// kilobytes can describe frames of gigabytes.
+void WeighFrames(const TGifFile& file, bool compose, bool onlyFirst) {
+  int64_t bytes = 0;
+  for (const TGifImageBlock& block : file.Blocks) {
+    bytes += int64_t(block.Frame.Width) * block.Frame.Height + 256 * int64_t(sizeof(TPixel32));
+    if (bytes > MaxImageDataSize) throw EImagingError(SImageTooLarge, {bytes, MaxImageDataSize});
+  }
+  const int64_t count = onlyFirst ? std::min<int64_t>(1, int64_t(file.Blocks.size())) : int64_t(file.Blocks.size());
+  if (compose && count * file.Width * file.Height * 4 > MaxComposedBytes)
     throw EImagingError(gui::Format(SGIFTooLargeToCompose, {int32_t(count), file.Width, file.Height}));
+}
+
+// The composed frames replace the raw ones.
+void ComposeFrames(const TGifFile& file, TDynImageDataArray& images) {
+  const size_t count = file.Frames.size();
   TDynImageDataArray composed;
   try {
     for (size_t i = 0; i < count; ++i) {
@@ -330,7 +379,7 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   file.BackgroundIndex = header[11];
   file.HasGlobalTable = header[10] & ColorTableFlag;
   file.GlobalPalette.fill({0, 0, 0, 255});
-  if (file.HasGlobalTable) ReadColorTable(reader, file.GlobalPalette.data(), ColorTableSize(header[10]));
+  if (file.HasGlobalTable) SetPaletteEntries(ReadColorTable(reader, ColorTableSize(header[10])), file.GlobalPalette.data());
 
   int32_t block;
   do block = reader.Byte();
@@ -339,12 +388,15 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     TGraphicControl control;  // of this run of extensions only
     for (; block == ExtensionIntroducer; block = reader.Byte()) ReadExtension(reader, control);
     if (block != ImageSeparator) break;
-    if (!ReadImage(reader, file, control, images)) break;
+    if (!ReadImageBlock(reader, file, control)) break;
     block = reader.Byte();
   }
   reader.GiveBack();
 
-  if (!file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images, OnlyFirstImage);
+  WeighFrames(file, FLoadAnimated, OnlyFirstImage);
+  DecodeFrames(file, images, OnlyFirstImage);
+  file.Blocks.clear();
+  if (!file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images);
   return true;
 }
 

@@ -196,7 +196,10 @@ TImagingIOTable CurrentIO = BufferedFileIO;
 
 }  // namespace
 
-void SelectFileIO() { CurrentIO = BufferedFileIO; }
+TImagingIOTable FileIO = BufferedFileIO;
+
+void RestoreFileIO() { FileIO = BufferedFileIO; }
+void SelectFileIO() { CurrentIO = FileIO; }
 void SelectStreamIO() { CurrentIO = StreamIO; }
 void SelectMemoryIO() { CurrentIO = MemoryIO; }
 void GetCurrentIO(TImagingIOTable& table) { table = CurrentIO; }

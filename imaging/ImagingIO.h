@@ -42,8 +42,13 @@ struct TMemoryIORec {
   int64_t Size = 0;
 };
 
-// The current table becomes a copy of the buffered-file table, of the stream table or of
-// the memory table. Load, save and detection select one before they open.
+// The table that file operations use: a program may replace it to read and write files its
+// own way; RestoreFileIO (run by the library's start-up) puts the buffered-file table back.
+extern TImagingIOTable FileIO;
+void RestoreFileIO();
+
+// The current table becomes a copy of the file table in use, of the stream table or of the
+// memory table. Load, save and detection select one before they open.
 void SelectFileIO();
 void SelectStreamIO();
 void SelectMemoryIO();

@@ -5,6 +5,7 @@
 #include "imaging/ImagingDds.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingGif.h"
+#include "imaging/ImagingIO.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingMng.h"
@@ -27,6 +28,7 @@ int32_t SaveFormat = 0;
 int32_t FilterIndex = 1;
 
 void InitializeImaging() {
+  RestoreFileIO();
   // Every codec, in the order detection tries them (the last of several with one extension
   // wins that extension): XPM, PCX, PSD, TIFF, JPEG 2000, PBM, PGM, PPM, PAM, PFM, Targa,
   // DDS, GIF, JPEG, PNG, MNG, JNG, BMP. Each codec takes its place here when it exists.

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::string_view SPsdTruncated = "Photoshop image data ends before the image is complete.";
 constexpr std::string_view SPsdWriteFailed = "Photoshop image data could not be written.";
+constexpr std::string_view SPsdTooLarge = "Photoshop images are at most 30000 pixels on a side; this one is %u x %u.";
 
 constexpr int64_t HeaderSize = 26;
 constexpr int64_t PaletteBytes = 768;
@@ -48,12 +49,11 @@ TPsdHeader ParseHeader(const uint8_t* head) {
 }
 
 // The image format for the file's mode, depth and channels; Unknown for what is not read:
-// bitmap and Lab modes, other depths, CMYK without four channels or at 32 bits, and
-// dimensions beyond the library's.
+// bitmap and Lab modes, other depths, CMYK without four channels or at 32 bits, and empty
+// images.
 TDataFormat FormatOf(const TPsdHeader& h) {
   using F = TDataFormat;
-  if (h.Channels == 0 || h.Width == 0 || h.Height == 0 || h.Width > uint32_t(INT32_MAX) || h.Height > uint32_t(INT32_MAX))
-    return F::Unknown;
+  if (h.Channels == 0 || h.Width == 0 || h.Height == 0) return F::Unknown;
   const bool one = h.Channels == 1;
   switch (h.Mode) {
     case ModeGrayscale:
@@ -399,6 +399,9 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   uint8_t head[HeaderSize];
   reader.Read(head, HeaderSize);
   const TPsdHeader h = ParseHeader(head);
+  // What the format allows: a few bytes of run-length data could otherwise ask for gigabytes.
+  if (h.Width > uint32_t(MaxDimension) || h.Height > uint32_t(MaxDimension))
+    throw EImagingError(SPsdTooLarge, {h.Width, h.Height});
   const TDataFormat format = FormatOf(h);
   if (format == TDataFormat::Unknown) return false;
 

@@ -2,12 +2,15 @@
 // folder picked in the folder tree, level and subfolders set and "Find" pressed, all by
 // injected input; results, status and counter read from the window.
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
+#include "platform/gui/tests/DeepFolders.h"
 
 namespace app::testing {
 namespace {
@@ -117,6 +120,30 @@ TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
   ExpectIdle();
 }
 
+// Signature, a header of 4 x 4 RGB and the end: no image data at all.
+std::string PngWithoutImageData() {
+  auto chunk = [](std::string type, std::string data) {
+    std::string out;
+    for (int shift : {24, 16, 8, 0}) out += char(data.size() >> shift);
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    out += body;
+    for (int shift : {24, 16, 8, 0}) out += char(crc >> shift);
+    return out;
+  };
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", std::string("\0\0\0\4\0\0\0\4\10\2\0\0\0", 13)) + chunk("IEND", "");
+}
+
+TEST_F(FinderTest, APngWithoutImageDataLoadsEmptyAndIsSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  dir.Write("empty.png", PngWithoutImageData());
+  driver->SelectFolder(dir.Path());
+  driver->Find();  // no reference: every picture that can be drawn matches
+  EXPECT_EQ(driver->Results(), Paths({"ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
+  ExpectIdle();
+}
+
 TEST_F(FinderTest, BreakEndsTheSearchInTheRootPass) {
   for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}) WritePicture(dir / name, Pattern());
   std::filesystem::create_directory(dir / "sub");
@@ -169,6 +196,42 @@ TEST_F(FinderTest, SubfoldersAreSearchedAfterTheRootFolderByFolder) {
   driver->Find();
   EXPECT_EQ(compared, Paths({"z.bmp", "a/x.bmp", "b/w.bmp", "b/inner/y.bmp"}));
   EXPECT_EQ(driver->Results(), Paths({"a/x.bmp", "b/inner/y.bmp", "z.bmp"}));  // sorted by path
+}
+
+TEST_F(FinderTest, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  std::ifstream in(dir / "ref.bmp", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  gui::testing::DeepFolders deep(dir.Path());
+  deep.Write("bottom.bmp", bytes);
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  driver->Find();
+  EXPECT_EQ(driver->Results(), (std::vector<std::string>{deep.Path() + "/bottom.bmp", dir / "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, AFolderThatCannotBeOpenedIsCountedAsSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  for (const char* sub : {"a", "gone", "open"}) std::filesystem::create_directory(dir / sub);
+  WritePicture(dir / "a/first.bmp", Altered());
+  WritePicture(dir / "open/copy.bmp", Pattern());
+  // "gone" is listed with its siblings, then removed before the search reaches it.
+  std::vector<std::string> shown;
+  WhileSearching([&](const std::string& comparing, const std::string&) {
+    if (comparing == dir / "a/first.bmp") std::filesystem::remove(dir / "gone");
+    if (shown.empty() || shown.back() != comparing) shown.push_back(comparing);
+  });
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  driver->Find();
+  EXPECT_EQ(shown, Paths({"ref.bmp", "a/first.bmp", "gone/", "open/copy.bmp"}));
+  EXPECT_EQ(driver->Results(), Paths({"open/copy.bmp", "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "4 images be compared");
+  ExpectIdle();
 }
 
 TEST_F(FinderTest, ClosingDuringASearchEndsItFirstEvenWhenAskedTwice) {

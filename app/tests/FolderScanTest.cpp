@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/StringList.h"
+#include "platform/gui/tests/DeepFolders.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace app {
@@ -45,43 +48,91 @@ TEST(FolderScan, ListsImageNamesInDirectoryOrderLeavingOutPlainFolders) {
 
   gui::TStringList list;
   list.Add("stale");
-  ListImageFiles(dir.Path(), list);
+  ListImageFiles(gui::TFolder::Open(dir.Path()), list);
   EXPECT_EQ(Strings(list),
             (std::vector<std::string>{".hidden.bmp", "a.png", "b.JPG", "link.tga", "readonly.gif", "x.apng"}));
 
-  ListImageFiles(dir / "missing", list);
+  ListImageFiles(gui::TFolder::Open(dir / "missing"), list);
   EXPECT_EQ(list.Count(), 0);
 }
 
-class CollectSubFoldersTest : public ::testing::Test {
+class SubFolderWalkTest : public ::testing::Test {
 protected:
-  CollectSubFoldersTest() {
+  SubFolderWalkTest() {
     for (const char* sub : {"b/b1", "a/a2/a21", "a/a1", ".hidden/h1"}) std::filesystem::create_directories(dir / sub);
     dir.Write("a/file.jpg", "x");
     // A link back up the tree would make the walk endless if it were followed.
     std::filesystem::create_directory_symlink(dir.Path(), dir / "a/loop");
   }
+
+  // The walk's folders in order: each path, and whether it came opened.
+  std::vector<std::pair<std::string, bool>> Walk(const TWalkStep& Step) {
+    TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), Step);
+    std::vector<std::pair<std::string, bool>> folders;
+    std::string path;
+    gui::TFolder folder;
+    while (walk.Next(path, folder)) folders.emplace_back(path, folder.IsOpen());
+    EXPECT_FALSE(walk.Next(path, folder));
+    return folders;
+  }
+
   TempDir dir;
 };
 
-TEST_F(CollectSubFoldersTest, ChildrenAsABlockThenEachSubtreeWithoutLinksOrHiddenFolders) {
-  gui::TStringList list;
+TEST_F(SubFolderWalkTest, ChildrenAsABlockThenEachSubtreeWithoutLinksOrHiddenFolders) {
   int steps = 0;
-  EXPECT_TRUE(CollectSubFolders(dir.Path(), list, [&] { return ++steps, true; }));
+  const auto folders = Walk([&] { return ++steps, true; });
   const std::string base = dir.Path() + "/";
-  EXPECT_EQ(Strings(list), (std::vector<std::string>{base + "a", base + "b", base + "a/a1", base + "a/a2",
-                                                      base + "a/a2/a21", base + "b/b1"}));
+  std::vector<std::pair<std::string, bool>> expected;
+  for (const char* sub : {"a", "b", "a/a1", "a/a2", "a/a2/a21", "b/b1"}) expected.emplace_back(base + sub, true);
+  EXPECT_EQ(folders, expected);
   // Every entry read counts, files, links and "." and ".." included.
   EXPECT_GT(steps, 6 + 2 * 7);
 }
 
-TEST_F(CollectSubFoldersTest, StepAnsweringFalseEndsTheWalkAtOnce) {
+TEST_F(SubFolderWalkTest, StepAnsweringFalseEndsTheWalkAtOnce) {
   for (int allowed : {0, 3, 9}) {
-    gui::TStringList list;
     int steps = 0;
-    EXPECT_FALSE(CollectSubFolders(dir.Path(), list, [&] { return ++steps <= allowed; })) << allowed;
+    const auto folders = Walk([&] { return ++steps <= allowed; });
     EXPECT_EQ(steps, allowed + 1);
+    EXPECT_LE(folders.size(), allowed == 0 ? 0u : 2u) << allowed;
   }
+}
+
+TEST_F(SubFolderWalkTest, AFolderThatCannotBeOpenedIsHandedOutUnopenedAndNotEntered) {
+  TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+  const std::string base = dir.Path() + "/";
+  std::vector<std::pair<std::string, bool>> folders;
+  std::string path;
+  gui::TFolder folder;
+  while (walk.Next(path, folder)) {
+    folders.emplace_back(path, folder.IsOpen());
+    // "a" has been read: its child a2 goes before the walk opens it.
+    if (path == base + "a/a1") std::filesystem::remove_all(dir / "a/a2");
+  }
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {base + "a", true}, {base + "b", true}, {base + "a/a1", true}, {base + "a/a2", false}, {base + "b/b1", true}};
+  EXPECT_EQ(folders, expected);
+}
+
+TEST(SubFolderWalk, ReachesTheBottomOfATreeDeeperThanThePathLimit) {
+  TempDir dir;
+  gui::testing::DeepFolders deep(dir.Path());
+  deep.Write("bottom.png", "x");
+  TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+  std::string path;
+  gui::TFolder folder;
+  size_t count = 0;
+  while (walk.Next(path, folder)) {
+    ASSERT_TRUE(folder.IsOpen()) << count;
+    ++count;
+  }
+  ASSERT_EQ(count, deep.Names().size());
+  EXPECT_EQ(path, deep.Path());
+  EXPECT_GT(path.size(), size_t(PATH_MAX));
+  gui::TStringList names;
+  ListImageFiles(folder, names);
+  EXPECT_EQ(Strings(names), std::vector<std::string>{"bottom.png"});
 }
 
 }  // namespace

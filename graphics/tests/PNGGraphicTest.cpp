@@ -134,6 +134,16 @@ TEST(PNGGraphic, RowsNotDecodedShowTheBackgroundColour) {
   EXPECT_EQ(g.BackgroundColor(), 0x0000FFu);
 }
 
+TEST(PNGGraphic, AFileWithoutImageDataLeavesAnEmptyPicture) {
+  TPNGGraphic g;
+  Load(g, Fixture("ct2_d08_plain_bare.png"));
+  Load(g, Signature() + Chunk("IHDR", IHDRData(4, 4, 8, 6)) + Chunk("IEND", ""));
+  EXPECT_TRUE(g.Empty());
+  EXPECT_EQ(g.Width(), 0);
+  EXPECT_EQ(g.Height(), 0);
+  EXPECT_EQ(g.ImageProperties().Width, 4);  // what the header says
+}
+
 TEST(PNGGraphic, AFailedLoadRaisesAndTheNextLoadWorks) {
   TPNGGraphic g;
   std::string broken = Fixture("ct2_d08_plain_bare.png");

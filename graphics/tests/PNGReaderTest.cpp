@@ -81,7 +81,6 @@ std::string WithChunk(const std::string& fixture, size_t index, TChunkPart chunk
 
 std::vector<TBadFile> BadFiles() {
   const std::string good = Fixture("ct2_d08_plain_bare.png");
-  const std::string idat = SplitChunks(good)[1].Data;
   std::string badCrc = good;
   badCrc[45] ^= 1;  // inside the IDAT data
   std::string badSignature = good;
@@ -110,11 +109,6 @@ std::vector<TBadFile> BadFiles() {
        Signature() + Chunk("IHDR", IHDRData(2, 2, 8, 3)) + Chunk("IDAT", Deflate(std::string(6, '\0'))) +
            Chunk("IEND", ""),
        PNGMessage(gesInvalidPalette)},
-      {"no image data", Signature() + Chunk("IHDR", tiny) + Chunk("IEND", ""), invalidImage},
-      {"image data end early",
-       Signature() + Chunk("IHDR", SplitChunks(good)[0].Data) + Chunk("IDAT", idat.substr(0, idat.size() / 2)) +
-                                   Chunk("IEND", ""),
-       PNGMessage(gesCompression)},
       {"corrupt deflate data", Signature() + Chunk("IHDR", tiny) + Chunk("IDAT", corrupt) + Chunk("IEND", ""),
        PNGMessage(gesCompression)},
       {"deflate stream ends before the last row",
@@ -158,6 +152,60 @@ TEST(PNGReader, EveryTruncationFailsCleanly) {
       }
     }
   }
+}
+
+// Compressed data that stop without ending the deflate stream, as in a file whose writing
+// was cut off after the rows so far.
+std::string DeflateUnfinished(std::string_view raw) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::string out(deflateBound(&z, uLong(raw.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+  z.avail_in = uInt(raw.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_SYNC_FLUSH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(PNGReader, ImageDataThatRunOutLeaveTheRemainingRowsToTheirBuffers) {
+  // 3 x 5 grey whose data hold two rows; the row buffers alternate, so rows 2 and 4 are
+  // row 0 again and row 3 is row 1 with its Sub filter run a second time.
+  const std::string rows = std::string("\0\1\2\3\1\4\1\1", 8);
+  for (bool split : {false, true}) {
+    const std::string data = DeflateUnfinished(rows);
+    std::vector<TChunkPart> chunks = {{"IHDR", IHDRData(3, 5, 8, 0)}};
+    if (split) chunks.push_back({"IDAT", data.substr(0, 3)});
+    chunks.push_back({"IDAT", split ? data.substr(3) : data});
+    chunks.insert(chunks.end(), {{"tEXt", "k\0v"}, {"IEND", ""}});
+    const TMemoryImage image = DecodePNG(Join(chunks));
+    ASSERT_EQ(image.Height, 5);
+    const std::vector<uint32_t> expected = {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 9, 15, 1, 2, 3};
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(PixelValue(image.Pixels.data() + size_t(y) * image.Stride, 8, x), expected[size_t(y * 3 + x)])
+            << "split " << split << " at " << x << "," << y;
+    EXPECT_EQ(image.Calls.back().Stage, gui::psEnding);
+  }
+  // Interlaced data that run out in the first pass still fill every pass.
+  const std::string interlaced =
+      Signature() + Chunk("IHDR", IHDRData(8, 8, 8, 0, 0, 0, 1)) + Chunk("IDAT", DeflateUnfinished(std::string("\0\7", 2))) +
+      Chunk("IEND", "");
+  const TMemoryImage image = DecodePNG(interlaced);
+  EXPECT_EQ(PixelValue(image.Pixels.data(), 8, 0), 7u);
+}
+
+TEST(PNGReader, ChunksThatReachIENDBeforeImageDataLoadAnEmptyPicture) {
+  const std::string png = Signature() + Chunk("IHDR", IHDRData(2, 2, 8, 2)) + Chunk("gAMA", std::string("\0\1\206\240", 4)) +
+                          Chunk("tEXt", "k\0v") + Chunk("IEND", "");
+  const TMemoryImage image = DecodePNG(png);
+  EXPECT_EQ(image.Width, 0);
+  EXPECT_EQ(image.Height, 0);
+  EXPECT_TRUE(image.Pixels.empty());
+  ASSERT_FALSE(image.Calls.empty());
+  EXPECT_EQ(image.Calls.back().Stage, gui::psEnding);
 }
 
 TEST(PNGReader, UnknownFilterTypesLeaveTheRowAsStoredAndDecodingGoesOn) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -359,6 +360,67 @@ TEST_F(GifCodec, AnimationsTooLargeToComposeAreRefused) {
   Images raw;
   ASSERT_TRUE(LoadAll(GifFormat(), file, raw));
   EXPECT_EQ(raw.list.size(), 70u);
+}
+
+// Eight frames of 23000 x 23000 in a file of a few hundred bytes: decoding them one after
+// another would take over four gigabytes before any limit was looked at.
+std::string HugeFramesGif() {
+  GifBuilder gif;
+  gif.Header(23000, 23000, 1);
+  // Each frame's data: clear, one pixel, end, in one sub-block.
+  for (int k = 0; k < 8; ++k) gif.Descriptor(0, 0, 23000, 23000).Data({2, 2, 0x4C, 0x01, 0});
+  return gif.Done();
+}
+
+std::string LoadFailure(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const EImagingError& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+TEST_F(GifCodec, FramesTooLargeInAllAreRefusedBeforeAnyIsDecoded) {
+  const std::string file = HugeFramesGif();
+  ASSERT_LT(file.size(), 1000u);
+  const std::string limit = " exceeds the limit of " + std::to_string(MaxImageDataSize) + " bytes.";
+  for (bool animated : {true, false})
+    for (bool onlyFirst : {false, true}) {
+      GifFormat().SetLoadAnimated(animated);
+      const std::string message = LoadFailure([&] {
+        Images images;
+        LoadAll(GifFormat(), file, images, onlyFirst);
+      });
+      EXPECT_NE(message.find(limit), std::string::npos) << animated << onlyFirst << ": " << message;
+    }
+  // The picture class, which wants the first frame only, refuses it the same way.
+  GifFormat().SetLoadAnimated(true);
+  TImagingGIF graphic;
+  gui::TMemoryStream stream;
+  Fill(stream, file);
+  EXPECT_NE(LoadFailure([&] { graphic.LoadFromStream(stream); }).find(limit), std::string::npos);
+  EXPECT_TRUE(graphic.Empty());
+}
+
+TEST_F(GifCodec, OnlyTheFirstFrameIsDecodedWhenOnlyTheFirstIsWanted) {
+  const std::string file = GifBuilder()
+                               .Header(4, 4, 2)
+                               .Descriptor(0, 0, 4, 4)
+                               .Data(std::vector<uint8_t>{12, 2, 0xFF, 0xFF, 0})  // cannot be decoded
+                               .Frame(0, 0, 4, 4, 1)
+                               .Frame(0, 0, 2, 2, 3)
+                               .Done();
+  GifFormat().SetLoadAnimated(false);
+  Images raw;
+  ASSERT_TRUE(LoadAll(GifFormat(), file, raw, true));
+  ASSERT_EQ(raw.list.size(), 1u);
+  EXPECT_EQ(raw.list[0].Bits[0], 1);
+  GifFormat().SetLoadAnimated(true);
+  Images composed;
+  ASSERT_TRUE(LoadAll(GifFormat(), file, composed, true));
+  ASSERT_EQ(composed.list.size(), 1u);
+  EXPECT_EQ(PixelAt(composed.list[0], 3, 3), BuilderColor(1));
 }
 
 TEST_F(GifCodec, DisposalToBackgroundWithoutTransparencyFillsWithTheBackgroundColour) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <string>
 
+#include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingIO.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/tests/ExpectRaises.h"
@@ -202,4 +203,41 @@ TEST(MemoryIO, ReadsAndWritesStayInsideTheBlock) {
   EXPECT_EQ(io.SeekTo(handle, 0, 3), -1);
   EXPECT_EQ(SourceSize(io, handle), 6);
   io.ReleaseHandle(handle);
+}
+
+// A file table of a program's own: the buffered-file table's procedures, counting opens.
+namespace {
+TImagingIOTable Buffered;
+int OwnOpens = 0;
+TImagingHandle OwnOpenSource(void* source) {
+  ++OwnOpens;
+  return Buffered.OpenSource(source);
+}
+}  // namespace
+
+TEST(FileIO, AReplacedFileTableServesFileLoadsUntilRestored) {
+  InitializeImaging();
+  const std::string file = DataPath("bmp/rgb24-core.bmp");
+  RestoreFileIO();
+  Buffered = FileIO;
+  TImagingIOTable own = FileIO;
+  own.OpenSource = OwnOpenSource;
+  FileIO = own;
+  Image image;
+  EXPECT_TRUE(ReadImageFile(file, image.image));
+  EXPECT_GT(OwnOpens, 0);
+  // Selecting files copies the table: restoring later does not reach the current one.
+  SelectFileIO();
+  RestoreFileIO();
+  TImagingIOTable current;
+  GetCurrentIO(current);
+  EXPECT_EQ(current.OpenSource, &OwnOpenSource);
+  const int opens = OwnOpens;
+  EXPECT_TRUE(ReadImageFile(file, image.image));
+  EXPECT_EQ(OwnOpens, opens);
+  // The library's start-up restores it too.
+  FileIO = own;
+  gui::FinalizeModules();
+  InitializeImaging();
+  EXPECT_EQ(FileIO.OpenSource, Buffered.OpenSource);
 }

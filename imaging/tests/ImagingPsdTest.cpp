@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/ImagingComponents.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
@@ -194,11 +195,16 @@ TEST_F(PsdCodec, HandMadeFiles) {
       {"ZIP compression", fields([](PsdFields& s) { s.Compression = 2; }), "refused"},
       {"no channels", fields([](PsdFields& s) { s.Channels = 0; }), "refused"},
       {"width 0", fields([](PsdFields& s) { s.Width = 0; }), "refused"},
-      {"width beyond 31 bits", fields([](PsdFields& s) { s.Width = 0x80000000u; }), "refused"},
+      {"width beyond 31 bits", fields([](PsdFields& s) { s.Width = 0x80000000u; }),
+       "Photoshop images are at most 30000 pixels on a side; this one is 2147483648 x 1."},
+      {"wider than the format allows", fields([](PsdFields& s) { s.Width = 30001; }),
+       "Photoshop images are at most 30000 pixels on a side; this one is 30001 x 1."},
+      {"taller than the format allows", fields([](PsdFields& s) { s.Height = 1000000, s.Mode = 9; }),
+       "Photoshop images are at most 30000 pixels on a side; this one is 2 x 1000000."},
       {"raw data a byte short", fields([](PsdFields& s) { s.Data.pop_back(); }), Truncated},
-      {"a huge image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 2000000000; }), Truncated},
+      {"a large image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 30000; }), Truncated},
       {"row counts beyond the file",
-       fields([](PsdFields& s) { s.Compression = 1, s.Height = 100000000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
+       fields([](PsdFields& s) { s.Compression = 1, s.Height = 30000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
       {"RLE rows beyond the file",
        fields([](PsdFields& s) { s.Compression = 1, s.Data = Bytes({0, 2, 0, 2, 0, 9, 1, 1, 2, 1, 3, 4}); }), Truncated},
       {"colour mode data beyond the file", fields([](PsdFields& s) { s.ModeData = "x", s.Data = ""; }), Truncated},
@@ -372,6 +378,30 @@ TEST_F(PsdCodec, ImagesTooLargeForTheFormatAreNotSaved) {
   TDynImageDataArray images{image.image};
   gui::TMemoryStream stream;
   EXPECT_FALSE(Codec().SaveImagesToStream(stream, images, true));
+}
+
+// A few kilobytes of run-length rows that would decode to a gigabyte of grey.
+TEST_F(PsdCodec, AFileWiderThanTheFormatAllowsIsRefusedOnLoad) {
+  PsdFields s;
+  s.Mode = 1, s.Channels = 1, s.Width = 1000000, s.Height = 1000, s.Compression = 1;
+  s.Data.clear();
+  for (uint32_t y = 0; y < s.Height; ++y) s.Data += Be(2, 2);
+  for (uint32_t y = 0; y < s.Height; ++y) s.Data += Bytes({0x81, 0});
+  const std::string file = MakePsd(s);
+  const std::string message = "Photoshop images are at most 30000 pixels on a side; this one is 1000000 x 1000.";
+  Images images;
+  EXPECT_EQ(LoadMessage(file, images), message);
+  // As the picture object meets it.
+  TImagingGraphic graphic;
+  gui::TMemoryStream stream;
+  Fill(stream, file);
+  try {
+    graphic.LoadFromStream(stream);
+    ADD_FAILURE() << "loaded";
+  } catch (const EImagingError& e) {
+    EXPECT_NE(e.Message().find(message), std::string::npos) << e.Message();
+  }
+  EXPECT_TRUE(graphic.Empty());
 }
 
 TEST_F(PsdCodec, EveryTruncationFails) {

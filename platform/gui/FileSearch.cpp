@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win/kernel/FindData.h"
@@ -141,15 +143,18 @@ struct TSearchState {
   size_t Next = 0;
 };
 
-int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
-  FindClose(rec);
-  if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/') return ErrorBadNetPath;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const TFileMask mask(slash == std::string::npos ? path : std::string_view(path).substr(slash + 1));
+namespace {
 
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return OpenError(errno);
+// Lists the folder open at `descriptor` (which stays open) into rec.
+int SearchFolder(int descriptor, const TFileMask& mask, int attr, TSearchRec& rec) {
+  const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = own < 0 ? nullptr : fdopendir(own);
+  if (!dir) {
+    const int error = errno;
+    if (own >= 0) close(own);
+    return OpenError(error);
+  }
+  rewinddir(dir);  // the copy shares the original's reading position
   rec.ExcludeAttr = ~attr & faSpecial;
   auto state = std::make_shared<TSearchState>();
   bool matched = false;
@@ -164,6 +169,58 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
   std::sort(state->Entries.begin(), state->Entries.end(), ListsBefore);
   rec.FindHandle = std::move(state);
   return FindNext(rec);
+}
+
+int OpenFolder(int at, const char* name, int flags) {
+  return openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+}
+
+}  // namespace
+
+struct TFolder::THandle {
+  THandle(int descriptor, std::string path) : Descriptor(descriptor), Path(std::move(path)) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() { close(Descriptor); }
+  const int Descriptor;
+  const std::string Path;  // as it was reached, with a trailing separator
+};
+
+TFolder::TFolder(int descriptor, std::string path)
+    : FHandle(std::make_shared<const THandle>(descriptor, std::move(path))) {}
+
+TFolder TFolder::Open(const std::string& path) {
+  const int descriptor = OpenFolder(AT_FDCWD, path.c_str(), 0);
+  return descriptor < 0 ? TFolder() : TFolder(descriptor, path.ends_with('/') ? path : path + "/");
+}
+
+TFolder TFolder::Child(const std::string& name) const {
+  if (!FHandle || name.empty() || name.find('/') != std::string::npos) return {};
+  const int descriptor = OpenFolder(FHandle->Descriptor, name.c_str(), O_NOFOLLOW);
+  return descriptor < 0 ? TFolder() : TFolder(descriptor, FHandle->Path + name + "/");
+}
+
+std::string TFolder::EntryPath(const std::string& name) const {
+  if (!FHandle) return name;
+  // Past the limit the path would not open: the folder's descriptor stands in for it.
+  if (FHandle->Path.size() + name.size() < PATH_MAX) return FHandle->Path + name;
+  return "/proc/self/fd/" + std::to_string(FHandle->Descriptor) + "/" + name;
+}
+
+int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
+  FindClose(rec);
+  if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/') return ErrorBadNetPath;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const TFolder open = TFolder::Open(folder);
+  if (!open.IsOpen()) return OpenError(errno);
+  return FindFirst(open, slash == std::string::npos ? path : path.substr(slash + 1), attr, rec);
+}
+
+int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec) {
+  FindClose(rec);
+  if (!folder.IsOpen()) return ErrorInvalidHandle;
+  return SearchFolder(folder.FHandle->Descriptor, TFileMask(mask), attr, rec);
 }
 
 int FindNext(TSearchRec& rec) {

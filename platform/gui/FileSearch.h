@@ -42,6 +42,31 @@ struct TSearchRec {
 // matched but none had the attributes asked for, 53 a network path ("//server/...": there
 // is no network here).
 int FindFirst(const std::string& path, int attr, TSearchRec& rec);
+// An open folder. Its entries are searched and opened relative to it, so a folder reached
+// from its parent can be read however deep it lies and however long its path has grown.
+// Copies share the open folder, which closes with the last of them.
+class TFolder {
+public:
+  TFolder() = default;
+  // Opens a folder by path, following symbolic links; not open when it cannot be.
+  static TFolder Open(const std::string& path);
+  // Opens the subfolder of that name; a symbolic link is not followed (the result is not open).
+  TFolder Child(const std::string& name) const;
+  bool IsOpen() const { return FHandle != nullptr; }
+  // A name by which every file function of the program reaches the entry while this folder
+  // stays open: its full path, or, when that would pass the system's limit, a short name
+  // through the folder's descriptor.
+  std::string EntryPath(const std::string& name) const;
+
+private:
+  struct THandle;
+  TFolder(int descriptor, std::string path);
+  std::shared_ptr<const THandle> FHandle;
+  friend int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec);
+};
+
+// FindFirst over the entries of an open folder matching the mask; 6 when it is not open.
+int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec);
 // 0 with the next entry in rec, 18 when there is none left, 6 after FindClose.
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);

@@ -426,8 +426,9 @@ void TCustomImageList::ReadData(TStream& Stream) {
   const auto count = int32_t(Get32(header + 8)), width = int32_t(Get32(header + 12)),
              height = int32_t(Get32(header + 16));
   const auto depth = std::find(std::begin(kDepthFlags), std::end(kDepthFlags), flags & ~ILC_MASK);
+  // The strip's width first: only below 2^31 can its pixel count not overflow.
   if (depth == std::end(kDepthFlags) || count < 0 || width <= 0 || height <= 0 ||
-      int64_t(count) * width * height > kMaxPixels || int64_t(count) * width > INT32_MAX)
+      int64_t(count) * width > INT32_MAX || int64_t(count) * width * height > kMaxPixels)
     throw EReadError(kReadFail);
 
   TBitmap colors, masks;

@@ -1,15 +1,16 @@
 #pragma once
 // The class library's reference-counted objects that implement interfaces, and Supports.
 //
-//   class TVTDataObject : public gui::Implements<gui::TInterfacedObject, win::IDataObject> {
-//     QUORVEX_CLASS(TVTDataObject, gui::TInterfacedObject)
+//   class TTextData : public gui::Implements<gui::TInterfacedObject, win::IDataObject> {
+//     QUORVEX_CLASS(TTextData, gui::TInterfacedObject)
 //     …
 //   };
 //
 // A class derived from such an object adds interfaces with another Implements layer over
-// it. The count starts at 0 (the first interface pointer holds the object) and the object
-// frees itself when the last reference goes; QueryInterface for IUnknown always answers the
-// TInterfacedObject's own IUnknown, the object's identity.
+// it. The count starts at 0: the first interface pointer holds the object, so a constructor
+// must not hand the object out as an interface. The object frees itself when the last
+// reference goes. QueryInterface for IUnknown always answers the TInterfacedObject's own
+// IUnknown, the object's identity.
 #include <atomic>
 #include <concepts>
 

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/gui/tests/DeepFolders.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace gui {
@@ -150,6 +154,45 @@ TEST_F(FileSearch, FindNextEndsAndFindCloseReleases) {
   unlink((dir / "ro.txt").c_str());
   EXPECT_EQ(FindNext(rec), 0);
   EXPECT_EQ(rec.Name, "ro.txt");
+}
+
+TEST_F(FileSearch, FoldersOpenedFromTheirParentsAreSearchedBeyondThePathLimit) {
+  testing::DeepFolders deep(dir.Path());
+  deep.Write("bottom.JPG", "deep");
+  TFolder folder = TFolder::Open(dir.Path());
+  for (const std::string& name : deep.Names()) {
+    folder = folder.Child(name);
+    ASSERT_TRUE(folder.IsOpen()) << name;
+  }
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(folder, "*.jpg", faAnyFile, rec), 0);
+  EXPECT_EQ(rec.Name, "bottom.JPG");
+  EXPECT_EQ(rec.Attr, faArchive);
+  EXPECT_EQ(FindNext(rec), 18);
+  EXPECT_LT(folder.EntryPath("bottom.JPG").size(), size_t(PATH_MAX));
+  std::ifstream in(folder.EntryPath("bottom.JPG"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "deep");
+  // By path the lowest folder cannot be reached at all.
+  EXPECT_FALSE(TFolder::Open(deep.Path()).IsOpen());
+  EXPECT_EQ(FindFirst(deep.Path() + "/*.*", faAnyFile, rec), 3);
+}
+
+TEST_F(FileSearch, AFolderSearchedTwiceListsAllAgainAndChildrenAreFoldersOnly) {
+  const TFolder folder = TFolder::Open(dir.Path());
+  for (int pass = 0; pass < 2; ++pass) {
+    Listing listing;
+    TSearchRec rec;
+    for (int error = FindFirst(folder, "*.jpg", 0, rec); error == 0; error = FindNext(rec))
+      listing.emplace_back(rec.Name, rec.Attr);
+    EXPECT_EQ(Names(listing), (std::vector<std::string>{"A.jpg", "c.JPG"})) << pass;
+  }
+  EXPECT_TRUE(folder.Child("x.jpg").IsOpen());
+  EXPECT_EQ(folder.Child("x.jpg").EntryPath("a b"), dir / "x.jpg/a b");
+  EXPECT_TRUE(TFolder::Open(dir / "linkdir").IsOpen());  // a path follows links
+  for (const char* name : {"linkdir", "b.txt", "missing", "", "x.jpg/../Zeta"}) EXPECT_FALSE(folder.Child(name).IsOpen()) << name;
+  TSearchRec rec;
+  EXPECT_EQ(FindFirst(TFolder(), "*", faAnyFile, rec), 6);
+  EXPECT_EQ(FindFirst(TFolder::Open(dir / "missing"), "*", faAnyFile, rec), 6);
 }
 
 TEST(FileSearchMasks, DotsAndQuestionMarks) {

@@ -233,6 +233,10 @@ TEST_F(StoredImageList, HostileDataRaisesReadError) {
       patched(24, 0xFFFFFFF0),   // BMP longer than the stream
       patched(8, 3),             // count does not fit the bitmap
   };
+  // Count, width and height whose product does not fit 64 bits.
+  std::string huge = patched(8, 0x40404040);
+  for (size_t at : {12u, 16u}) huge.replace(at, 4, "\x40\x40\x40\x40");
+  bad.push_back(huge);
   for (size_t cut : {25u, 40u, 90u}) bad.push_back(good.substr(0, cut));
   std::string broken = good;
   broken[28] = 'X';  // not a BMP

@@ -1,5 +1,7 @@
 #include "platform/win/com/ComInit.h"
 
+#include "platform/win/com/OleInternal.h"
+
 namespace win {
 namespace {
 
@@ -32,7 +34,7 @@ HRESULT OleInitialize(void* reserved) {
 
 void OleUninitialize() {
   if (tls.ole == 0) return;
-  --tls.ole;
+  if (--tls.ole == 0) detail::EndOleOfThread();
   CoUninitialize();
 }
 

@@ -18,6 +18,7 @@ void CoUninitialize();
 
 // CoInitialize plus the OLE services of the thread (clipboard, drag and drop).
 HRESULT OleInitialize(void* reserved);
+// The last call on a thread flushes the OLE clipboard when this thread's object is on it.
 void OleUninitialize();
 
 // The thread's COM and OLE counts, for tests and for checks of the OLE calls.

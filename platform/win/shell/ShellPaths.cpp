@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/win/shell/ItemLayout.h"
 
@@ -55,7 +56,11 @@ std::optional<std::string> UserDirsLine(const std::string& key) {
 std::string HomeDirectory() {
   std::string home = Environment("HOME");
   if (home.empty() || home[0] != '/') {
-    const passwd* account = getpwuid(getuid());
+    // Folders are asked from worker threads too, so the account is read reentrantly.
+    passwd entry;
+    passwd* account = nullptr;
+    std::vector<char> buffer(16384);
+    getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &account);
     home = account && account->pw_dir && account->pw_dir[0] == '/' ? account->pw_dir : "/";
   }
   return WithoutTrailingSlash(home);

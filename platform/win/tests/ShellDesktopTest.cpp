@@ -107,6 +107,9 @@ TEST_F(DesktopNamespace, TheDesktopFolderComesFromTheEnvironment) {
   rmdir((tree / "home/Desktop").c_str());
   std::remove((tree / "home/.config/user-dirs.dirs").c_str());
   EXPECT_EQ(DesktopDirectory(), tree / "home");
+  // Without $HOME the account's home folder counts.
+  env.Set("HOME", std::nullopt);
+  EXPECT_TRUE(HomeDirectory().starts_with('/'));
 }
 
 TEST_F(DesktopNamespace, SpecialFoldersFollowTheEnvironment) {

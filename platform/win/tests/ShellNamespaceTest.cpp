@@ -376,4 +376,11 @@ TEST_F(Namespace, FoldersRefuseHostileLists) {
     EXPECT_FALSE(ILIsEqual(bad.get(), bad.get()));
     EXPECT_EQ(desktop->CompareIDs(0, bad.get(), good.get()), E_INVALIDARG);
   }
+  // cb 0 is the end of a list: where an item must be, the empty list is refused.
+  const Pidl empty = FromBytes(End + "\x32\x00junk");
+  const PCUITEMID_CHILD list[] = {empty.get()};
+  SFGAOF bits = SFGAO_FOLDER;
+  EXPECT_EQ(folder->GetAttributesOf(1, list, &bits), E_INVALIDARG);
+  WIN32_FIND_DATAA data;
+  EXPECT_EQ(SHGetDataFromIDListA(folder.Get(), empty.get(), SHGDFIL_FINDDATA, &data, sizeof data), E_INVALIDARG);
 }

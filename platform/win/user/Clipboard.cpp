@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct Clipboard {
   bool changed = false;            // since it was opened: the display is told on closing
   // The other program's clipboard the entries were taken from (none: the program's own).
   std::optional<display::Backend::ForeignClipboard> imported;
+  DWORD renderingThread = 0;  // the owner's thread while it renders a promised format
 };
 
 Clipboard& Board() {
@@ -75,11 +77,30 @@ UINT TextPartner(UINT format) {
   return format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;
 }
 
+// The data of a format on the clipboard; a promised one is rendered by its owner first.
+// Lock held once by the caller; it is let go while the owner renders (the owner may live
+// on another thread), and only the owner's thread may set data meanwhile.
+HANDLE Rendered(Clipboard& c, UINT format) {
+  const Entry* e = Find(c, format);
+  if (!e || e->data || !c.owner || c.renderingThread) return e ? e->data : nullptr;
+  const HWND owner = c.owner;
+  c.renderingThread = GetWindowThreadProcessId(owner, nullptr);
+  c.mutex.unlock();
+  SendMessageW(owner, WM_RENDERFORMAT, format, 0);
+  c.mutex.lock();
+  c.renderingThread = 0;
+  e = Find(c, format);
+  return e ? e->data : nullptr;
+}
+
 HANDLE Synthesise(Clipboard& c, UINT format) {
-  const Entry* source = Find(c, TextPartner(format));
-  if (!source || !source->data) return nullptr;
-  HANDLE made = format == CF_TEXT ? MakeText(Utf16ToUtf8(ReadText<char16_t>(source->data)))
-                                  : MakeText(Utf8ToUtf16(ReadText<char>(source->data)));
+  const UINT partner = TextPartner(format);
+  if (!partner || !Find(c, partner)) return nullptr;
+  HANDLE source = Rendered(c, partner);
+  if (const Entry* e = Find(c, format)) return e->data;  // set while the partner was rendered
+  if (!source) return nullptr;
+  HANDLE made = format == CF_TEXT ? MakeText(Utf16ToUtf8(ReadText<char16_t>(source)))
+                                  : MakeText(Utf8ToUtf16(ReadText<char>(source)));
   if (made) c.entries.push_back({format, made, true});
   return made;
 }
@@ -109,6 +130,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // The text the program's clipboard holds, as the display offers it to other programs.
 std::optional<std::string> TextOf(Clipboard& c) {
+  // A promised text is not rendered for other programs: only its owner's thread could.
   if (const Entry* e = Find(c, CF_UNICODETEXT); e && e->data) return Utf16ToUtf8(ReadText<char16_t>(e->data));
   if (const Entry* e = Find(c, CF_TEXT); e && e->data) return ReadText<char>(e->data);
   return std::nullopt;
@@ -121,13 +143,18 @@ void FollowDisplay(Clipboard& c) {
   if (!backend) return;
   const display::Backend::ForeignClipboard foreign = backend->ForeignClipboardText();
   if (!foreign.foreign) return;
-  std::lock_guard lock(c.mutex);
-  if (c.open && !OpenedByCaller(c)) return;  // opened by another thread meanwhile
-  if (c.imported && c.imported->utf8 == foreign.utf8) return;  // handed out blocks stay valid
-  FreeAll(c);
-  c.owner = nullptr;
-  if (foreign.utf8) c.entries.push_back({CF_UNICODETEXT, MakeText(Utf8ToUtf16(*foreign.utf8)), false});
-  c.imported = foreign;
+  HWND previous;
+  {
+    std::lock_guard lock(c.mutex);
+    if (c.open && !OpenedByCaller(c)) return;  // opened by another thread meanwhile
+    if (c.imported && c.imported->utf8 == foreign.utf8) return;  // handed out blocks stay valid
+    FreeAll(c);
+    previous = std::exchange(c.owner, nullptr);
+    if (foreign.utf8) c.entries.push_back({CF_UNICODETEXT, MakeText(Utf8ToUtf16(*foreign.utf8)), false});
+    c.imported = foreign;
+  }
+  // The other program emptied the clipboard: its owner here lets go of what it promised.
+  if (previous && IsWindow(previous)) SendMessageW(previous, WM_DESTROYCLIPBOARD, 0, 0);
 }
 
 void FollowDisplayWhenClosed(Clipboard& c) {
@@ -194,7 +221,8 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   Clipboard& c = Board();
   std::lock_guard lock(c.mutex);
-  if (!OpenedByCaller(c) || format == 0) {
+  const bool rendering = c.renderingThread == GetCurrentThreadId() && Find(c, format);
+  if ((!OpenedByCaller(c) && !rendering) || format == 0) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
@@ -223,7 +251,7 @@ HANDLE GetClipboardData(UINT format) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  if (const Entry* e = Find(c, format)) return e->data;
+  if (Find(c, format)) return Rendered(c, format);
   return Synthesise(c, format);
 }
 

@@ -11,8 +11,12 @@ namespace win {
 inline constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_DIB = 8, CF_UNICODETEXT = 13, CF_HDROP = 15;
 // First id handed out by RegisterClipboardFormat.
 inline constexpr UINT kFirstRegisteredClipboardFormat = 0xC000;
-// Sent to the clipboard's owner when EmptyClipboard takes the clipboard from it.
+// Sent to the clipboard's owner when EmptyClipboard takes the clipboard from it (or another
+// program takes the display's clipboard).
 inline constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
+// Sent to the owner when someone asks for a format it set with null data (delayed rendering):
+// the owner answers with SetClipboardData(format, block), allowed to it while it renders.
+inline constexpr UINT WM_RENDERFORMAT = 0x0305;
 
 // FALSE (ERROR_ACCESS_DENIED) while another window or thread has it open.
 BOOL OpenClipboard(HWND owner);
@@ -20,9 +24,11 @@ BOOL CloseClipboard();
 // Frees the data; the opener becomes the owner, and the previous owner is told.
 BOOL EmptyClipboard();
 // Takes ownership of `data` (a global memory block) and answers it; null when the
-// clipboard is not open by the caller (the caller then keeps the block).
+// clipboard is not open by the caller (the caller then keeps the block). Null data promises
+// the format, rendered on demand by the owner.
 HANDLE SetClipboardData(UINT format, HANDLE data);
-// The block for a format, owned by the clipboard; text formats are synthesised.
+// The block for a format, owned by the clipboard; text formats are synthesised, promised
+// formats rendered by their owner.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 // The format after `format` (0 starts), 0 at the end; formats come in the order set, then
