@@ -189,6 +189,16 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
+    case BM_SETIMAGE: {
+      if (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON) return 0;
+      const LRESULT old = GetWindowLongPtrW(hwnd, kControlImageSlot);
+      SetWindowLongPtrW(hwnd, kControlImageSlot, lParam);
+      SetWindowLongPtrW(hwnd, kControlImageTypeSlot, LONG_PTR(wParam));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return old;
+    }
+    case BM_GETIMAGE:
+      return GetWindowLongPtrW(hwnd, kControlImageTypeSlot) == LONG_PTR(wParam) ? GetWindowLongPtrW(hwnd, kControlImageSlot) : 0;
     case BM_CLICK:
       if (IsWindowEnabled(hwnd) && !group) Click(hwnd);
       return 0;

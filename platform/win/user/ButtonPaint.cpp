@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
 #include "platform/win/user/ButtonState.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/OwnerDraw.h"
@@ -65,6 +66,30 @@ RECT DrawLabel(HDC dc, const std::u16string& text, RECT r, UINT format, bool ena
   return {left, place.top, left + width, place.bottom};
 }
 
+// The BM_SETIMAGE image centred in `r`, or at its left when text follows; the room left for the text.
+RECT DrawPushImage(HWND hwnd, HDC dc, RECT r, bool withText) {
+  const auto image = reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd, kControlImageSlot));
+  if (!image) return r;
+  const bool icon = GetWindowLongPtrW(hwnd, kControlImageTypeSlot) == IMAGE_ICON;
+  SIZE size{0, 0};
+  BITMAP bm{};
+  if (icon) GetIconSize(static_cast<HICON>(image), &size);
+  else if (GetObjectW(image, sizeof bm, &bm)) size = {bm.bmWidth, bm.bmHeight};
+  const int x = withText ? r.left + 2 : r.left + (r.right - r.left - size.cx) / 2;
+  const int y = r.top + (r.bottom - r.top - size.cy) / 2;
+  if (icon) {
+    DrawIconEx(dc, x, y, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+  } else {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, image);
+    BitBlt(dc, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  r.left = x + size.cx + 2;
+  return r;
+}
+
 void PaintPush(HWND hwnd, HDC dc, DWORD style, LRESULT state, bool enabled) {
   RECT r;
   GetClientRect(hwnd, &r);
@@ -84,7 +109,9 @@ void PaintPush(HWND hwnd, HDC dc, DWORD style, LRESULT state, bool enabled) {
   const int shift = pushed ? 1 : 0;
   RECT text = Inset(r, 2);
   text = {text.left + shift, text.top + shift, text.right + shift, text.bottom + shift};
-  DrawLabel(dc, ControlText(hwnd), text, TextFormat(style, DT_CENTER), enabled);
+  const bool imageOnly = style & (BS_BITMAP | BS_ICON);
+  text = DrawPushImage(hwnd, dc, text, !imageOnly);
+  if (!imageOnly) DrawLabel(dc, ControlText(hwnd), text, TextFormat(style, DT_CENTER), enabled);
   if (state & BST_FOCUS) {
     const RECT focus = Inset(r, 3);
     DrawFocusRect(dc, &focus);

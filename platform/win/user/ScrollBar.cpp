@@ -8,6 +8,7 @@
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/SizeGrip.h"
 
 namespace win {
 namespace {
@@ -50,6 +51,7 @@ int SetInfo(HWND hwnd, UINT mask, int min, int max, int pos, bool redraw) {
 }  // namespace
 
 LRESULT ScrollBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT grip; SizeBoxMessage(hwnd, message, wParam, lParam, &grip)) return grip;
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_PAINT:

@@ -27,7 +27,8 @@ inline constexpr UINT ESB_ENABLE_BOTH = 0, ESB_DISABLE_LTUP = 1, ESB_DISABLE_LEF
 
 // "ScrollBar" control styles and messages (the class is registered by
 // RegisterSystemControlClasses, StdControls.h).
-inline constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
+// SBS_SIZEGRIP (or SBS_SIZEBOX without the ridges) makes it a size grip instead of a bar.
+inline constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1, SBS_SIZEBOX = 0x8, SBS_SIZEGRIP = 0x10;
 inline constexpr UINT SBM_SETPOS = 0x00E0, SBM_GETPOS = 0x00E1, SBM_SETRANGE = 0x00E2, SBM_GETRANGE = 0x00E3,
                       SBM_ENABLE_ARROWS = 0x00E4, SBM_SETRANGEREDRAW = 0x00E6, SBM_SETSCROLLINFO = 0x00E9,
                       SBM_GETSCROLLINFO = 0x00EA;

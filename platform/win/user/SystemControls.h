@@ -9,10 +9,13 @@
 
 namespace win::detail {
 
-// Window extra bytes of the system controls: the font, then one class-specific value.
+// Window extra bytes of the system controls: the font, one class-specific value, and an
+// image with its IMAGE_* type (a button's BM_SETIMAGE).
 inline constexpr int kControlFontSlot = 0;
 inline constexpr int kControlDataSlot = sizeof(intptr_t);
-inline constexpr int kControlExtraBytes = 2 * sizeof(intptr_t);
+inline constexpr int kControlImageSlot = 2 * sizeof(intptr_t);
+inline constexpr int kControlImageTypeSlot = 3 * sizeof(intptr_t);
+inline constexpr int kControlExtraBytes = 4 * sizeof(intptr_t);
 
 // Registers one system control class (a string name) once.
 void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT style);

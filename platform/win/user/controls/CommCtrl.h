@@ -1,6 +1,7 @@
 #pragma once
 // The common and list-type controls: progress bar, combo box, list view with its header,
-// tree view, and the image lists they draw from.
+// tree view, and the image lists they draw from; the bar-type controls (tab control, tool
+// bar, status bar, track bar, up-down, link) have a header each, included at the end.
 // Their classes are registered by RegisterCommonControlClasses (once, idempotent); the
 // class library calls it before it builds on one of them.
 #include <cstdint>
@@ -54,17 +55,46 @@ struct NMHDR {
 };
 inline constexpr UINT NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3);
 
-// Header control.
+// Header control. With HDS_DRAGDROP a column can be dragged to another place: the parent
+// hears HDN_BEGINDRAG (TRUE refuses) and HDN_ENDDRAG with the new order in pitem->iOrder
+// (TRUE keeps the old order); item indexes stay, display positions change.
+inline constexpr DWORD HDS_BUTTONS = 0x2, HDS_DRAGDROP = 0x80;
 inline constexpr UINT HDM_GETITEMCOUNT = 0x1200, HDM_INSERTITEMW = 0x120A, HDM_DELETEITEM = 0x1202,
-                      HDM_GETITEMW = 0x120B, HDM_SETITEMW = 0x120C, HDM_GETITEMRECT = 0x1207;
-inline constexpr UINT HDI_WIDTH = 0x1, HDI_TEXT = 0x2, HDI_FORMAT = 0x4;
-inline constexpr UINT HDN_ITEMCLICKW = UINT(-322);
+                      HDM_GETITEMA = 0x1203, HDM_GETITEMW = 0x120B, HDM_SETITEMW = 0x120C, HDM_HITTEST = 0x1206,
+                      HDM_GETITEMRECT = 0x1207, HDM_ORDERTOINDEX = 0x120F, HDM_GETORDERARRAY = 0x1211,
+                      HDM_SETORDERARRAY = 0x1212;
+inline constexpr UINT HDI_WIDTH = 0x1, HDI_TEXT = 0x2, HDI_FORMAT = 0x4, HDI_LPARAM = 0x8, HDI_BITMAP = 0x10,
+                      HDI_IMAGE = 0x20, HDI_ORDER = 0x80;
+inline constexpr UINT HHT_NOWHERE = 0x1, HHT_ONHEADER = 0x2, HHT_ONDIVIDER = 0x4, HHT_ONDIVOPEN = 0x8,
+                      HHT_ABOVE = 0x100, HHT_BELOW = 0x200, HHT_TORIGHT = 0x400, HHT_TOLEFT = 0x800;
+inline constexpr UINT HDN_ITEMCLICKW = UINT(-322), HDN_BEGINDRAG = UINT(-310), HDN_ENDDRAG = UINT(-311);
 struct HDITEMW {
   UINT mask;
   int cxy;
   char16_t* pszText;
   int cchTextMax;
   int fmt;
+  HBITMAP hbm;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+};
+// The same with 8-bit (UTF-8) text.
+struct HDITEMA {
+  UINT mask;
+  int cxy;
+  char* pszText;
+  int cchTextMax;
+  int fmt;
+  HBITMAP hbm;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+};
+struct HDHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
 };
 struct NMHEADERW {
   NMHDR hdr;
@@ -77,6 +107,10 @@ struct NMHEADERW {
 inline constexpr DWORD LVS_REPORT = 0x1, LVS_SINGLESEL = 0x4, LVS_SHOWSELALWAYS = 0x8, LVS_SORTASCENDING = 0x10,
                        LVS_SORTDESCENDING = 0x20, LVS_NOSORTHEADER = 0x8000, LVS_TYPEMASK = 0x3;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x1, LVS_EX_FULLROWSELECT = 0x20;
+inline constexpr UINT LVM_GETBKCOLOR = 0x1000, LVM_SETBKCOLOR = 0x1001, LVM_INSERTITEMA = 0x1007,
+                      LVM_ARRANGE = 0x1016, LVM_GETTEXTCOLOR = 0x1023, LVM_SETTEXTCOLOR = 0x1024,
+                      LVM_GETTEXTBKCOLOR = 0x1025, LVM_SETTEXTBKCOLOR = 0x1026, LVM_GETVIEW = 0x108F;
+inline constexpr DWORD LV_VIEW_ICON = 0, LV_VIEW_DETAILS = 1, LV_VIEW_SMALLICON = 2, LV_VIEW_LIST = 3;
 inline constexpr UINT LVM_GETITEMCOUNT = 0x1004, LVM_DELETEITEM = 0x1008, LVM_DELETEALLITEMS = 0x1009,
                       LVM_GETNEXTITEM = 0x100C, LVM_GETITEMRECT = 0x100E, LVM_ENSUREVISIBLE = 0x1013,
                       LVM_SCROLL = 0x1014, LVM_GETCOLUMNWIDTH = 0x101D, LVM_SETCOLUMNWIDTH = 0x101E,
@@ -99,6 +133,18 @@ struct LVITEMW {
   UINT state;
   UINT stateMask;
   char16_t* pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+// LVM_INSERTITEMA's record: 8-bit (UTF-8) text.
+struct LVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  char* pszText;
   int cchTextMax;
   int iImage;
   LPARAM lParam;
@@ -142,3 +188,10 @@ struct LVHITTESTINFO {
 }  // namespace win
 
 #include "platform/win/user/controls/TreeView.h"
+
+#include "platform/win/user/controls/TabControl.h"
+#include "platform/win/user/controls/UpDown.h"
+#include "platform/win/user/controls/ToolBar.h"
+#include "platform/win/user/controls/StatusBar.h"
+#include "platform/win/user/controls/TrackBar.h"
+#include "platform/win/user/controls/SysLink.h"

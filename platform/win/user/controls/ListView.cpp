@@ -34,11 +34,13 @@ struct ListView {
   bool focused = false;
   bool clickPending = false;
   POINT clickAt{};
+  COLORREF background = CLR_DEFAULT, text = CLR_DEFAULT, textBackground = CLR_DEFAULT;  // default: the system's
 };
 
 ListView& State(HWND hwnd) { return *ControlState<ListView>(hwnd); }
 DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool Valid(const ListView& lv, intptr_t index) { return index >= 0 && index < intptr_t(lv.items.size()); }
+COLORREF Colour(COLORREF set, int system) { return set == CLR_DEFAULT ? GetSysColor(system) : set; }
 
 int RowHeight(HWND hwnd) {
   HDC dc = GetDC(hwnd);
@@ -305,8 +307,10 @@ int HitRow(HWND hwnd, POINT p) {
   const int index = lv.top + (p.y - l.rows.top) / l.rowHeight;
   if (!Valid(lv, index)) return -1;
   if (!(lv.exStyle & LVS_EX_FULLROWSELECT)) {
-    // Without whole-row selection only the caption's column takes the click.
-    if (p.x >= ColumnWidth(lv, 0)) return -1;
+    // Without whole-row selection only the caption's column takes the click, wherever it is shown.
+    RECT caption{};
+    if (lv.header) SendMessageW(lv.header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&caption));
+    if (p.x < caption.left || p.x >= caption.right) return -1;
   }
   return index;
 }
@@ -332,12 +336,21 @@ void PaintScrollBar(HDC dc, const Layout& l, const ListView& lv, int count) {
 void Paint(HWND hwnd, HDC dc) {
   const ListView& lv = State(hwnd);
   const Layout l = GetLayout(hwnd);
-  FillRect(dc, &l.rows, GetSysColorBrush(COLOR_WINDOW));
+  if (lv.background != CLR_NONE) {
+    HBRUSH background = CreateSolidBrush(Colour(lv.background, COLOR_WINDOW));
+    FillRect(dc, &l.rows, background);
+    DeleteObject(background);
+  }
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);
   const int columns = ColumnCount(lv);
-  std::vector<int> edges{0};
-  for (int c = 0; c < columns; ++c) edges.push_back(edges.back() + ColumnWidth(lv, c));
+  // Each column where the header shows it (columns may have been dragged to other places).
+  std::vector<RECT> places(static_cast<size_t>(columns));
+  int right = 0;
+  for (int c = 0; c < columns; ++c) {
+    SendMessageW(lv.header, HDM_GETITEMRECT, WPARAM(c), reinterpret_cast<LPARAM>(&places[size_t(c)]));
+    right = std::max<int>(right, places[size_t(c)].right);
+  }
   const bool showSelection = lv.focused || (Style(hwnd) & LVS_SHOWSELALWAYS);
   const bool fullRow = lv.exStyle & LVS_EX_FULLROWSELECT;
   HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
@@ -351,7 +364,7 @@ void Paint(HWND hwnd, HDC dc) {
     const Item& item = lv.items[size_t(i)];
     const bool selected = showSelection && (item.state & LVIS_SELECTED);
     for (int c = 0; c < std::max(columns, 1); ++c) {
-      RECT cell{edges[size_t(c)], y, columns ? edges[size_t(c) + 1] : l.rows.right, y + l.rowHeight};
+      RECT cell{columns ? places[size_t(c)].left : 0, y, columns ? places[size_t(c)].right : l.rows.right, y + l.rowHeight};
       cell.right = std::min<LONG>(cell.right, l.rows.right);
       if (cell.right <= cell.left) continue;
       const std::u16string text = size_t(c) < item.texts.size() ? item.texts[size_t(c)] : std::u16string();
@@ -373,11 +386,16 @@ void Paint(HWND hwnd, HDC dc) {
         }
         FillRect(dc, &mark, GetSysColorBrush(lv.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
       }
-      SetTextColor(dc, GetSysColor(selected && lv.focused && (fullRow || c == 0) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      const bool marked = selected && (fullRow || c == 0);
+      SetTextColor(dc, marked && lv.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Colour(lv.text, COLOR_WINDOWTEXT));
+      const bool textBack = !marked && lv.textBackground != CLR_NONE && lv.textBackground != CLR_DEFAULT;
+      if (textBack) SetBkColor(dc, lv.textBackground);
+      SetBkMode(dc, textBack ? OPAQUE : TRANSPARENT);
       DrawTextW(dc, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     if (lv.focused && (item.state & LVIS_FOCUSED)) {
-      const RECT focus{0, y, fullRow ? std::min<LONG>(edges.back(), l.rows.right) : edges.size() > 1 ? edges[1] : l.rows.right,
+      const RECT focus{fullRow || !columns ? 0 : places[0].left, y,
+                       fullRow ? std::min<LONG>(right, l.rows.right) : columns ? places[0].right : l.rows.right,
                        y + l.rowHeight};
       DrawFocusRect(dc, &focus);
     }
@@ -388,9 +406,9 @@ void Paint(HWND hwnd, HDC dc) {
       MoveToEx(dc, l.rows.left, y, nullptr);
       LineTo(dc, l.rows.right, y);
     }
-    for (size_t c = 1; c < edges.size(); ++c) {
-      MoveToEx(dc, edges[c] - 1, l.rows.top, nullptr);
-      LineTo(dc, edges[c] - 1, l.rows.bottom);
+    for (const RECT& place : places) {
+      MoveToEx(dc, place.right - 1, l.rows.top, nullptr);
+      LineTo(dc, place.right - 1, l.rows.bottom);
     }
     SelectObject(dc, oldPen);
   }
@@ -560,6 +578,25 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
     case WM_NOTIFY: return HeaderNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam));
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(lv.header);
+    case LVM_GETBKCOLOR: return Colour(lv.background, COLOR_WINDOW);
+    case LVM_GETTEXTCOLOR: return Colour(lv.text, COLOR_WINDOWTEXT);
+    case LVM_GETTEXTBKCOLOR: return Colour(lv.textBackground, COLOR_WINDOW);
+    case LVM_SETBKCOLOR:
+    case LVM_SETTEXTCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+      (message == LVM_SETBKCOLOR ? lv.background : message == LVM_SETTEXTCOLOR ? lv.text : lv.textBackground) =
+          COLORREF(lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case LVM_GETVIEW: return Style(hwnd) & LVS_TYPEMASK;  // the view numbers are the type bits
+    case LVM_ARRANGE: return FALSE;                       // only icon views arrange
+    case LVM_INSERTITEMA: {
+      const auto* a = reinterpret_cast<const LVITEMA*>(lParam);
+      if (!a) return -1;
+      std::u16string text = a->pszText ? Utf8ToUtf16(a->pszText) : std::u16string();
+      LVITEMW w{a->mask, a->iItem, a->iSubItem, a->state, a->stateMask, a->pszText ? text.data() : nullptr, 0, a->iImage, a->lParam};
+      return InsertItem(hwnd, &w);
+    }
     case LVM_INSERTCOLUMNW: return InsertColumn(hwnd, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, wParam, int(int16_t(LOWORD(uintptr_t(lParam)))));
     case LVM_GETCOLUMNWIDTH: return ColumnWidth(lv, int(wParam));

@@ -10,6 +10,12 @@ LRESULT ComboListWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT HeaderWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListViewWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TabControlWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolBarWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StatusBarWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackBarWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT SysLinkWndProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterCommonControlClasses() {
   struct Entry {
@@ -24,6 +30,12 @@ void RegisterCommonControlClasses() {
       {u"SysHeader32", HeaderWndProc, CS_DBLCLKS},
       {u"SysListView32", ListViewWndProc, CS_DBLCLKS},
       {u"SysTreeView32", TreeViewWndProc, CS_DBLCLKS},
+      {u"msctls_updown32", UpDownWndProc, CS_HREDRAW | CS_VREDRAW},
+      {u"SysTabControl32", TabControlWndProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {u"ToolbarWindow32", ToolBarWndProc, CS_DBLCLKS},
+      {u"msctls_statusbar32", StatusBarWndProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {u"msctls_trackbar32", TrackBarWndProc, CS_HREDRAW | CS_VREDRAW},
+      {u"SysLink", SysLinkWndProc, CS_HREDRAW | CS_VREDRAW},
   };
   for (const Entry& e : kClasses) detail::RegisterControlClass(e.name, e.proc, e.style);
 }
