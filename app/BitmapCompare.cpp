@@ -10,6 +10,7 @@
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/JPEGImage.h"
+#include "platform/gui/Picture.h"
 
 namespace app {
 
@@ -63,6 +64,14 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
   MakeBitmap24(full, width, height, true);
   full.Canvas()->Draw(0, 0, &Picture);
   StretchInto(full, Bitmap, CompareSize, CompareSize);
+}
+
+bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
+  TPicture picture;
+  picture.LoadSampledFromFile(Path, Sampling);
+  if (!picture.Graphic() || picture.Graphic()->Empty()) return false;
+  RenderForCompare(*picture.Graphic(), Bitmap);
+  return true;
 }
 
 bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {

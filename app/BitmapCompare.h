@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "platform/gui/StretchSampling.h"
 
 namespace gui {
 class TBitmap;
@@ -26,6 +29,19 @@ inline constexpr int64_t MaxComparePixels = int64_t(1) << 28;
 // then stretched to CompareSize x CompareSize. Raises EInvalidGraphic for a picture larger
 // than MaxComparePixels; Bitmap is unchanged then.
 void RenderForCompare(gui::TGraphic& Picture, gui::TBitmap& Bitmap);
+
+// The sampling of a search: pictures loaded straight at the comparison size. Its buffers
+// stay for the next file.
+class TCompareSampling : public gui::TStretchSampling {
+public:
+  TCompareSampling() : TStretchSampling(CompareSize, CompareSize, MaxComparePixels) {}
+};
+
+// Makes Bitmap the picture of the file as compared: loaded by the picture object, sampled
+// when its class can hand out rows, and rendered as RenderForCompare does; the bytes are
+// those of loading the picture whole and rendering that. False, Bitmap unchanged, for a
+// file that loads empty; raises what loading raises.
+bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, gui::TBitmap& Bitmap);
 
 // Stretches Bitmap in place to Width x Height at 24 bits (nearest neighbour, aspect not
 // kept). False when anything inside failed; Bitmap may then hold anything.

@@ -14,6 +14,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
+#include "shell/ShellModules.h"
+#include "tree/TreeGlobals.h"
 
 namespace gui {
 
@@ -27,7 +29,13 @@ std::span<const TModule> ProgramModules() {
       graphics::LayeredBindingModule,
       TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
       TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
+      shell::CommonResourcesModule,
+      shell::ShellTypesModule,
+      shell::CommonUtilitiesModule,
+      shell::CommonObjectsModule,
+      shell::VirtualResourcesModule,
       FormsModule,
+      vt::TreeControlModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
   };

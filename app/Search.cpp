@@ -11,7 +11,6 @@
 #include "platform/gui/Conversions.h"
 #include "platform/gui/FileSearch.h"
 #include "platform/gui/FileNames.h"
-#include "platform/gui/Picture.h"
 
 namespace app {
 
@@ -75,12 +74,9 @@ private:
 
   // A file the picture object cannot load, that loads empty or that cannot be drawn is no
   // candidate.
-  static bool Render(const std::string& FileName, TBitmap& Candidate) {
+  bool Render(const std::string& FileName, TBitmap& Candidate) {
     try {
-      TPicture picture;
-      picture.LoadFromFile(FileName);
-      if (!picture.Graphic() || picture.Graphic()->Empty()) return false;
-      RenderForCompare(*picture.Graphic(), Candidate);
+      return RenderFileForCompare(FileName, FSampling, Candidate);
       return true;
     } catch (const std::exception&) {
       return false;
@@ -91,6 +87,7 @@ private:
 
   TSimilarForm& F;
   int64_t FCount = 0;
+  TCompareSampling FSampling;
 };
 
 void TSimilarForm::BitBtn2Click(TObject*) {

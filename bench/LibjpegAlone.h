@@ -1,6 +1,7 @@
 #pragma once
-// The baseline the JPEG benchmarks compare with: libjpeg alone decoding the same bytes, with
-// the settings the platform's JPEG class uses, into a fresh B, G, R buffer.
+// The baselines the JPEG benchmarks compare with: libjpeg alone decoding the same bytes, with
+// the settings the platform's JPEG class uses, into a fresh B, G, R buffer of the picture's
+// size, or row by row into one buffer that is kept from file to file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,15 +13,27 @@
 
 namespace bench {
 
-inline void DecodeWithLibjpegAlone(const std::vector<uint8_t>& bytes) {
+// libjpeg over the bytes, started with the platform class's output settings.
+struct LibjpegAlone {
+  explicit LibjpegAlone(const std::vector<uint8_t>& bytes) {
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, bytes.data(), bytes.size());
+    jpeg_read_header(&c, true);
+    c.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&c);
+  }
+  ~LibjpegAlone() {
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+  }
   jpeg_decompress_struct c;
   jpeg_error_mgr errors;
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&c);
-  jpeg_mem_src(&c, bytes.data(), bytes.size());
-  jpeg_read_header(&c, true);
-  c.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&c);
+};
+
+inline void DecodeWithLibjpegAlone(const std::vector<uint8_t>& bytes) {
+  LibjpegAlone decoder(bytes);
+  jpeg_decompress_struct& c = decoder.c;
   const size_t stride = size_t(c.output_width) * 3;
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * c.output_height]);
   while (c.output_scanline < c.output_height) {
@@ -29,9 +42,17 @@ inline void DecodeWithLibjpegAlone(const std::vector<uint8_t>& bytes) {
     for (JDIMENSION i = 0; i < n; ++i) rows[i] = pixels.get() + stride * (c.output_scanline + i);
     jpeg_read_scanlines(&c, rows, n);
   }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
   benchmark::DoNotOptimize(pixels.get());
+}
+
+// Row is the buffer kept from file to file; it grows to the widest row so far.
+inline void DecodeRowsWithLibjpegAlone(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& row) {
+  LibjpegAlone decoder(bytes);
+  jpeg_decompress_struct& c = decoder.c;
+  row.resize(std::max(row.size(), size_t(c.output_width) * 3));
+  JSAMPROW rows[1] = {row.data()};
+  while (c.output_scanline < c.output_height) jpeg_read_scanlines(&c, rows, 1);
+  benchmark::DoNotOptimize(row.data());
 }
 
 }  // namespace bench

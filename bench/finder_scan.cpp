@@ -9,35 +9,27 @@
 // the machine weighs little.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/About.h"
 #include "app/FolderScan.h"
-#include "app/Heap.h"
-#include "app/Unit1.h"
 #include "app/tests/FinderFixtures.h"
+#include "bench/FinderBench.h"
 #include "bench/LibjpegAlone.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "platform/display/Headless.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/FileNames.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Metafile.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/StrUtils.h"
-#include "platform/win/user/Input.h"
 
 namespace {
 
@@ -87,11 +79,7 @@ void WritePhoto(const fs::path& path, int width, int height, int seed) {
   fs::rename(png, path);
 }
 
-// A folder of pictures, made on first use and removed at exit.
-struct Folder {
-  fs::path Path;
-  std::vector<std::string> Files;
-};
+using bench::Folder;
 
 // Whether the search draws files of the extension: the picture object has a class for it.
 bool Drawn(std::string_view ext) {
@@ -150,14 +138,6 @@ const Folder& MixedFolder() {
   return folder;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(size_t(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bytes;
-}
-
 // The file decoded alone: by the imaging library into image data; icons, which it does
 // not read, loaded by their picture class; metafiles loaded and played into a bitmap of
 // their size, since their pixels come from playing them.
@@ -178,65 +158,10 @@ void DecodeAlone(const std::string& path) {
   imaging::ReleaseImageData(image);
 }
 
-void DecodeWithLibjpeg(const std::string& path) { bench::DecodeWithLibjpegAlone(ReadBytes(path)); }
+void DecodeWithLibjpeg(const std::string& path) { bench::DecodeWithLibjpegAlone(bench::ReadBytes(path)); }
 
-// The finder started as the program starts it, its folder set as the picker sets it.
-class Finder {
-public:
-  Finder() {
-    gui::InitializeModules();
-    gui::Application->CreateForm(app::SimilarForm);
-    gui::Application->CreateForm(app::AboutBox);
-    app::SimilarForm->Show();
-    session.PumpUntilIdle();
-  }
-  ~Finder() {
-    delete gui::Application;
-    gui::Application = new gui::TApplication();
-  }
-  // Every file the search draws matches the empty reference and is listed. The counter
-  // text is cleared only by a search that ran to its end.
-  void Search(const Folder& folder, int drawn) {
-    app::SimilarForm->Label1->SetCaption(folder.Path.string());
-    app::SimilarForm->Label8->SetCaption("not searched");
-    // The clock is virtual: without a pause this click would make a double click with the last.
-    session.AdvanceTime(win::GetDoubleClickTime() + 1);
-    const gui::TPoint p = app::SimilarForm->BitBtn2->ClientToScreen({10, 10});
-    session.Click({p.x, p.y});
-    if (app::SimilarForm->Label8->Caption() != "" ||
-        app::SimilarForm->ListView1->Items()->Count() != drawn)
-      std::abort();
-  }
-
-private:
-  display::HeadlessSession session;
-};
-
-Finder* TheFinder = nullptr;
-
-// Processor time of this thread: what the work costs, whatever else runs on the machine.
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Both roads taken in turns, so that both meet the same machine; "ratio" is search / alone.
 void SearchOverAlone(benchmark::State& state, const Folder& folder, void (*decodeAlone)(const std::string&)) {
-  const int drawn = DrawnCount(folder);
-  double alone = 0, search = 0;
-  for (auto _ : state) {
-    const double start = ThreadSeconds();
-    for (const std::string& file : folder.Files) decodeAlone(file);
-    const double middle = ThreadSeconds();
-    TheFinder->Search(folder, drawn);
-    alone += middle - start;
-    search += ThreadSeconds() - middle;
-  }
-  const double files = double(folder.Files.size() * state.iterations());
-  state.counters["search_files/s"] = files / search;
-  state.counters["alone_files/s"] = files / alone;
-  state.counters["ratio"] = search / alone;
+  bench::SearchOverAlone(state, folder, DrawnCount(folder), decodeAlone);
 }
 
 void BM_LibjpegAlone(benchmark::State& state) {
@@ -267,17 +192,5 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_MixedSearchOverDecodeAlone", BM_MixedSearchOverDecodeAlone)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(8);
-  // As the program does at start.
-  app::KeepHeapBlocks();
-  benchmark::Initialize(&argc, argv);
-  {
-    fs::remove_all(kRoot);
-    Finder finder;
-    TheFinder = &finder;
-    benchmark::RunSpecifiedBenchmarks();
-    TheFinder = nullptr;
-  }
-  fs::remove_all(kRoot);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunFinderBenchmarks(argc, argv, kRoot);
 }

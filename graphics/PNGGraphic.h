@@ -24,6 +24,8 @@ public:
   // Replaces the picture by the PNG at the stream's position; raises EInvalidGraphic with the
   // reason when the data are not a PNG it can read (the picture keeps what was decoded by then).
   void DecodeStream(gui::TStream& Stream);
+  // Keeps only the picked pixels of an opaque, non-interlaced picture; others load whole.
+  bool LoadSampled(gui::TStream& Stream, gui::TStretchSampling& Sampling) override;
   // Fills the image properties from the header without decoding; false when the data are
   // not a PNG with a valid IHDR first.
   bool ReadHeaderInfo(gui::TStream& Stream);
@@ -46,6 +48,7 @@ protected:
 
 private:
   class TBitmapTarget;
+  bool Decode(gui::TStream& Stream, gui::TStretchSampling* Sampling);
 
   std::unique_ptr<TColorManager> FColorManager;
   TPNGImageProperties FImageProperties;

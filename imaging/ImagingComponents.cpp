@@ -124,14 +124,14 @@ void UnregisterPictureClasses() {
 
 // ---- Image data and bitmaps --------------------------------------------------------------
 
-void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap) {
+void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap, gui::TStretchSampling* sampling) {
   if (!IsImageDataValid(image)) RaiseImagingError(SBadFormatDataToBitmap, {DescribeImageData(image)});
   const TDataFormatInfo& info = *FindFormatInfo(image.Format);
   if (info.IsBlockCompressed) {
     TScopedImage plain;
     CloneImageData(image, plain.image);
     ChangeImageFormat(plain.image, BitmapCompatibleFormat(info));
-    return ImageDataToBitmap(plain.image, bitmap);
+    return ImageDataToBitmap(plain.image, bitmap, sampling);
   }
   // Formats no bitmap holds are converted a row at a time, straight into the bitmap's rows.
   const TFormatPair* pair = PairForData(image.Format);
@@ -146,12 +146,20 @@ void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap) {
   }
   std::vector<win::RGBQUAD> colors;
   for (const TPixel32& entry : palette) colors.push_back({entry.B, entry.G, entry.R, 0});
-  gui::TDibImage dib(image.Width, image.Height, pair->Pixels, colors);
+  if (sampling) sampling->SetSource(image.Width, image.Height);
+  const int width = sampling ? sampling->Width() : image.Width, height = sampling ? sampling->Height() : image.Height;
+  gui::TDibImage dib(width, height, pair->Pixels, colors);
   const size_t rowBytes = size_t(image.Width) * size_t(info.BytesPerPixel);
-  for (int32_t r = 0; r < image.Height; ++r) {
-    const uint8_t* row = image.Bits + r * rowBytes;
-    if (converted) ConvertPixels(row, info, image.Palette, dib.ScanLine(r), target, image.Width);
-    else std::memcpy(dib.ScanLine(r), row, rowBytes);
+  // Sampled, each target row's picked pixels are gathered first and converted as a row.
+  uint8_t* picked = sampling && converted ? sampling->Scratch(size_t(width) * size_t(info.BytesPerPixel)) : nullptr;
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = image.Bits + (sampling ? sampling->Rows()[size_t(r)] : r) * rowBytes;
+    if (sampling) {
+      if (converted) row = (sampling->Gather(row, picked, 8 * info.BytesPerPixel), picked);
+      else sampling->Gather(row, dib.ScanLine(r), 8 * info.BytesPerPixel);
+    }
+    if (converted) ConvertPixels(row, info, image.Palette, dib.ScanLine(r), target, width);
+    else if (!sampling) std::memcpy(dib.ScanLine(r), row, rowBytes);
   }
   bitmap.AdoptImage(std::move(dib));
   if (!palette.empty()) bitmap.SetPalette(LogicalPalette(palette.data(), target.PaletteSize));
@@ -196,12 +204,19 @@ void TImagingGraphic::AssignTo(gui::TPersistent* Dest) const {
   inherited::AssignTo(Dest);
 }
 
-void TImagingGraphic::LoadImageStream(gui::TStream& Stream) {
+void TImagingGraphic::LoadImageStream(gui::TStream& Stream) { LoadImage(Stream, nullptr); }
+
+bool TImagingGraphic::LoadSampled(gui::TStream& Stream, gui::TStretchSampling& Sampling) {
+  LoadImage(Stream, &Sampling);
+  return true;
+}
+
+void TImagingGraphic::LoadImage(gui::TStream& Stream, gui::TStretchSampling* Sampling) {
   TSingleImage image;
   // A format that recognised the data but could not decode them has released the image;
   // when none recognised them, the image is still the default one.
   if (!image.LoadFromStream(Stream)) throw gui::EInvalidGraphic(std::string(image.IsValid() ? SUnsupportedImage : SInvalidImage));
-  ImageDataToBitmap(*image.ImageDataRef(), *this);
+  ImageDataToBitmap(*image.ImageDataRef(), *this, Sampling);
 }
 
 // ---- TImagingGraphicForSave --------------------------------------------------------------

@@ -11,13 +11,15 @@
 #include "imaging/ImagingTypes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/gui/StretchSampling.h"
 
 namespace imaging {
 
 // Replaces the bitmap's content with the image: Index8 as 8 bits with the image's palette,
 // R5G6B5 as 16, R8G8B8 as 24, A8R8G8B8 and X8R8G8B8 as 32; other formats are converted
-// first. Raises "Cannot find compatible bitmap format for image %s" when none fits.
-void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap);
+// first. Raises "Cannot find compatible bitmap format for image %s" when none fits. With a
+// sampling, the bitmap gets only the pixels it picks, converted alike (StretchSampling.h).
+void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap, gui::TStretchSampling* sampling = nullptr);
 // Replaces the image with the bitmap's content (an empty bitmap leaves it released): 8 bits
 // as Index8, 15 as A1R5G5B5, 16 as R5G6B5, 24 as R8G8B8, 32 as A8R8G8B8 (the fourth bytes
 // as alpha), a device bitmap as X8R8G8B8. 1- and 4-bit bitmaps are set to 8 bits first.
@@ -37,10 +39,15 @@ public:
   // Raises gui::EInvalidGraphic when no format recognises the data or the decoder gives up
   // without an error of its own; the graphic keeps its content then.
   virtual void LoadImageStream(gui::TStream& Stream);
+  // Decodes the whole image, then keeps in the bitmap only the pixels the sampling picks.
+  bool LoadSampled(gui::TStream& Stream, gui::TStretchSampling& Sampling) override;
 
 protected:
   // A TSingleImage receives the bitmap; anything else as for any bitmap.
   void AssignTo(gui::TPersistent* Dest) const override;
+
+private:
+  void LoadImage(gui::TStream& Stream, gui::TStretchSampling* Sampling);
 };
 
 // A graphic that also saves, through one codec.

@@ -16,6 +16,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/tests/TempDir.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/user/DialogResponder.h"
 
 namespace app::testing {
@@ -42,9 +43,13 @@ protected:
 
   // Runs Step on every message handled while a search lets the message loop run, with
   // what the window shows at that moment: the path being compared and the counter text.
+  // Each such message moves the clock on by a frame, as comparing a file takes time, so the
+  // window repaints (which makes the next messages) after every file.
   void WhileSearching(std::function<void(const std::string& Comparing, const std::string& Counter)> Step) {
     gui::Application->OnMessage = [this, Step](win::MSG&, bool&) {
-      if (form->Searching()) Step(form->Label6->Caption(), form->Label8->Caption());
+      if (!form->Searching()) return;
+      win::clock::AdvanceTo(win::clock::NowUs() + 20000);
+      Step(form->Label6->Caption(), form->Label8->Caption());
     };
   }
   // Whether the window is back to idle: inputs enabled, "Break" disabled, no progress.

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/Threads.h"
@@ -349,8 +350,13 @@ const TModule FormsModule{"Forms",
                                              TTimer::StaticClass()});
                             Screen = new TScreen();
                             Application = new TApplication();
+                            Mouse = new TMouse();
+                            win::SetModuleCursorLoader(&LoadCursorResource);
                           },
                           [] {
+                            win::SetModuleCursorLoader(nullptr);
+                            delete Mouse;
+                            Mouse = nullptr;
                             delete Application;
                             Application = nullptr;
                             delete Screen;

@@ -96,6 +96,9 @@ public:
   // The RT_BITMAP resource of that name: a BMP file or a bare DIB. EResNotFound "Resource %s
   // not found" when the module has none.
   void LoadFromResourceName(win::HINSTANCE Instance, std::string_view ResName);
+  // The same with the 3-D colours following the desktop's: white becomes clWindow, silver
+  // clBtnFace and grey clBtnShadow. The bitmap is 24-bit afterwards.
+  void LoadMappedResource(win::HINSTANCE Instance, std::string_view ResName);
   // Gives the GDI bitmap to the caller, who frees it; the bitmap is empty afterwards.
   win::HBITMAP ReleaseHandle();
   // Replaces the image by `Image` (no change notification): for decoders that fill every row.

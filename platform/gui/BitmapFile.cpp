@@ -62,6 +62,29 @@ void TBitmap::LoadFromResourceName(win::HINSTANCE Instance, std::string_view Res
   }
 }
 
+void TBitmap::LoadMappedResource(win::HINSTANCE Instance, std::string_view ResName) {
+  LoadFromResourceName(Instance, ResName);
+  SetPixelFormat(pf24bit);
+  struct Mapping {
+    win::COLORREF From;
+    TColor To;
+  };
+  const Mapping map[] = {{RGB(255, 255, 255), clWindow}, {RGB(192, 192, 192), clBtnFace}, {RGB(128, 128, 128), clBtnShadow}};
+  for (int y = 0; y < FHeight; ++y) {
+    auto* p = static_cast<uint8_t*>(ScanLine(y));
+    for (int x = 0; x < FWidth; ++x, p += 3) {
+      const win::COLORREF pixel = RGB(p[2], p[1], p[0]);
+      for (const Mapping& m : map)
+        if (pixel == m.From) {
+          const win::COLORREF to = ColorToRGB(m.To);
+          p[0] = GetBValue(to), p[1] = GetGValue(to), p[2] = GetRValue(to);
+          break;
+        }
+    }
+  }
+  Changed(this);
+}
+
 void TBitmap::SaveToStream(TStream& Stream) {
   if (FDormant) {
     Stream.WriteBuffer(FDormant->Memory(), FDormant->Size());

@@ -76,7 +76,8 @@ TCustomForm* GetParentForm(TControl* Control) {
   return Control && Control->InheritsFrom(TCustomForm::StaticClass()) ? static_cast<TCustomForm*>(Control) : nullptr;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>(this)) {
   WindowProc = Bind(this, &TControl::WndProc);
   FFont->OnChange = Bind(this, &TControl::FontChanged);
 }
@@ -134,6 +135,7 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_PARENTSHOWHINTCHANGED: return CMParentShowHintChanged(Message);
     case CM_HITTEST: return CMHitTest(Message);
     case WM_CONTEXTMENU: return WMContextMenu(Message);
+    case CM_PARENTBIDIMODECHANGED: return CMParentBiDiModeChanged(Message);
   }
   DefaultHandler(Message);
 }
@@ -270,6 +272,8 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent) {
     AParent->InsertControl(this);
     UpdateAnchorRules();
+    Perform(CM_PARENTBIDIMODECHANGED);
+    Perform(CM_PARENTCTL3DCHANGED);
   }
 }
 

@@ -74,11 +74,76 @@ using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
                               mrNo = 7, mrAll = mrNo + 1, mrNoToAll = mrAll + 1, mrYesToAll = mrNoToAll + 1;
 
+QUORVEX_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+QUORVEX_ENUM(TDragMode, dmManual, dmAutomatic)
+QUORVEX_ENUM(TDragKind, dkDrag, dkDock)
+QUORVEX_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+QUORVEX_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom)
+using TBevelEdges = TSet<TBevelEdge, 8>;
+QUORVEX_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
+QUORVEX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+             imSHanguel, imHanguel)
+using TImeName = std::string;
+
+// What a class-library drag carries; a control's OnStartDrag may supply its own.
+class TDragObject : public TObject {
+  QUORVEX_CLASS(TDragObject, TObject)
+};
+
+// Size limits a control keeps for its description (0: no limit); nothing enforces them here.
+class TSizeConstraints : public TPersistent {
+  QUORVEX_CLASS(TSizeConstraints, TPersistent)
+
+public:
+  explicit TSizeConstraints(TControl* Control = nullptr) : FControl(Control) {}
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int Value) { FMaxHeight = Value; }
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value) { FMaxWidth = Value; }
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int Value) { FMinHeight = Value; }
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value) { FMinWidth = Value; }
+  void Assign(const TPersistent* Source) override;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(MaxHeight).Default(0), QUORVEX_PROPERTY(MaxWidth).Default(0),
+                    QUORVEX_PROPERTY(MinHeight).Default(0), QUORVEX_PROPERTY(MinWidth).Default(0))
+
+protected:
+  const TPersistent* GetOwner() const override;
+
+private:
+  TControl* FControl;
+  int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
+};
+
+// The mouse: drag threshold, wheel lines and the pointer's screen position.
+class TMouse {
+public:
+  // Pixels the pointer moves with a button down before a drag starts.
+  int DragThreshold() const { return FDragThreshold; }
+  void SetDragThreshold(int Value) { FDragThreshold = Value; }
+  // Lines one wheel notch scrolls (the system's setting).
+  int WheelScrollLines() const;
+  TPoint CursorPos() const;
+  void SetCursorPos(const TPoint& Value);
+
+private:
+  int FDragThreshold = 5;
+};
+extern TMouse* Mouse;
+
 using TWndMethod = TEvent<void(TMessage& Message)>;
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = TEvent<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = TEvent<void(TObject* Sender, char& Key)>;
+using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TMouseWheelEvent = TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDockEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // The shift state of a key message's key data (Alt from bit 29, the rest from the keyboard)
 // and of a mouse message's key flags.
@@ -175,8 +240,38 @@ public:
   virtual void Click();
   virtual void DblClick();
 
+  // Reading order; a control with ParentBiDiMode follows its parent's (CM_BIDIMODECHANGED).
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  // Whether the control lays itself out from the right.
+  virtual bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(const TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool Value) { FAutoSize = Value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  TDragMode DragMode() const { return FDragMode; }
+  virtual void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  // Scales position, size and (unless inherited) the font by M / D, as a form does when its
+  // description was made at another pixel density.
+  virtual void ChangeScale(int M, int D);
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  TContextPopupEvent OnContextPopup;
+  TMouseWheelEvent OnMouseWheel;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDockEvent OnEndDock;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
@@ -216,6 +311,10 @@ protected:
   void CMParentShowHintChanged(TMessage& Message);
   void CMHitTest(TMessage& Message);
   void WMContextMenu(TMessage& Message);
+  void CMParentBiDiModeChanged(TMessage& Message);
+  // A class-library drag starts (OnStartDrag may give the drag object) or was cancelled.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DragCanceled() {}
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -247,6 +346,14 @@ private:
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;
   TPopupMenu* FPopupMenu = nullptr;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  int FHelpContext = 0;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  bool FAutoSize = false;
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
+  TDragMode FDragMode = dmManual;
 };
 
 // What CreateParams describes for the window a control makes.
@@ -327,6 +434,31 @@ public:
   void DefaultHandler(TMessage& Message) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
+  // The sunken 3-D look; a control with ParentCtl3D follows its parent's (CM_CTL3DCHANGED).
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  bool IsCtl3DStored() const { return !FParentCtl3D; }
+  // Bevels drawn in the non-client area when BevelKind is not bkNone; they take BevelWidth
+  // (doubled with both an inner and an outer cut) on each of BevelEdges.
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
+  // Input-method settings, kept for the description.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(std::string_view Value) { FImeName = Value; }
+  void ChangeScale(int M, int D) override;
+
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
@@ -367,6 +499,8 @@ protected:
   void Loaded() override;
   // Whether a window of these styles would have a menu bar (forms with a menu).
   virtual bool HasMenuBar() const { return false; }
+  // Whether Message is a mouse message for a graphic child's area (then handled by it).
+  bool IsControlMouseMsg(TMessage& Message);
 
   win::WNDPROC FDefWndProc = nullptr;
 
@@ -379,7 +513,6 @@ private:
   bool DoKeyUp(TMessage& Message);
   bool DoKeyPress(TMessage& Message);
   void RemoveFocus(bool Removing);
-  bool IsControlMouseMsg(TMessage& Message);
   void UpdateBounds();
   void FixupTabList();
   void UpdateTabOrder(int Value);
@@ -421,6 +554,23 @@ private:
   bool FDoubleBuffered = false;
   int FAlignLevel = 0;
   int FBorderWidth = 0;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised, FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
+
+  // The bevels' share of the non-client area and their drawing.
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void BevelsChanged();
+  TRect BevelSizes() const;
+  void CMCtl3DChanged(TMessage& Message);
+  void CMParentCtl3DChanged(TMessage& Message);
+  void CMBiDiModeChangedWin(TMessage& Message);
 };
 
 // A canvas on a control: a windowed control's window, or the part of the parent's window a

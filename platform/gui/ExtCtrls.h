@@ -11,7 +11,7 @@ namespace gui {
 
 QUORVEX_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 QUORVEX_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
-QUORVEX_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
+using TPanelBevel = TBevelCut;
 
 class TPanel : public TCustomControl {
   QUORVEX_CLASS(TPanel, TCustomControl)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/kernel/FileMask.h"
 #include "platform/win/kernel/FindData.h"
 
 namespace gui {
@@ -33,73 +34,6 @@ static_assert(faReadOnly == win::FILE_ATTRIBUTE_READONLY && faHidden == win::FIL
 
 constexpr int faSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-// A file mask compiled to the wildcards the file system matches with:
-//   Star     '*' anywhere else: any run of characters
-//   DosStar  '*' before '.': any run that does not swallow the name's last '.'
-//   DosQm    '?': one character, or none at a '.' or at the end of the name
-//   DosDot   '.' before '*', '?' or the end: a '.' or the end of the name
-// so "*.*" matches names without a dot and "*." only those.
-class TFileMask {
-public:
-  explicit TFileMask(std::string_view mask) {
-    for (size_t i = 0; i < mask.size(); ++i) {
-      const char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
-      switch (mask[i]) {
-        case '*': FTokens.push_back({next == '.' ? DosStar : Star, 0}); break;
-        case '?': FTokens.push_back({DosQm, 0}); break;
-        case '.': FTokens.push_back(next == '\0' || next == '*' || next == '?' ? Token{DosDot, 0} : Token{Literal, '.'}); break;
-        default: FTokens.push_back({Literal, Fold(mask[i])});
-      }
-    }
-  }
-
-  bool Matches(std::string_view name) const {
-    const size_t lastDot = name.rfind('.');
-    std::vector<int8_t> memo((FTokens.size() + 1) * (name.size() + 1), -1);
-    return Match(name, lastDot, memo, 0, 0);
-  }
-
-private:
-  enum Kind { Literal, Star, DosStar, DosQm, DosDot };
-  struct Token {
-    Kind kind;
-    char c;
-  };
-
-  bool Match(std::string_view name, size_t lastDot, std::vector<int8_t>& memo, size_t t, size_t i) const {
-    if (t == FTokens.size()) return i == name.size();
-    int8_t& known = memo[t * (name.size() + 1) + i];
-    if (known >= 0) return known;
-    const bool atEnd = i == name.size();
-    bool result = false;
-    switch (FTokens[t].kind) {
-      case Literal: result = !atEnd && Fold(name[i]) == FTokens[t].c && Match(name, lastDot, memo, t + 1, i + 1); break;
-      case Star: result = Match(name, lastDot, memo, t + 1, i) || (!atEnd && Match(name, lastDot, memo, t, i + 1)); break;
-      case DosStar:
-        result = Match(name, lastDot, memo, t + 1, i) || (!atEnd && i != lastDot && Match(name, lastDot, memo, t, i + 1));
-        break;
-      case DosQm:
-        if (atEnd || name[i] == '.') {
-          size_t after = t;
-          while (after < FTokens.size() && FTokens[after].kind == DosQm) ++after;
-          result = Match(name, lastDot, memo, after, i);
-        } else {
-          result = Match(name, lastDot, memo, t + 1, i + 1);
-        }
-        break;
-      case DosDot:
-        result = atEnd ? Match(name, lastDot, memo, t + 1, i) : name[i] == '.' && Match(name, lastDot, memo, t + 1, i + 1);
-        break;
-    }
-    known = result;
-    return result;
-  }
-
-  std::vector<Token> FTokens;
-};
-
 struct TSearchEntry {
   std::string Name;
   int Attr;
@@ -116,15 +50,7 @@ bool ReadEntry(int dir, const char* name, TSearchEntry& entry) {
   return true;
 }
 
-// "." and ".." first, then case-insensitive order; names equal but for case by their bytes.
-bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) {
-  auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
-  if (rank(a.Name) != rank(b.Name)) return rank(a.Name) < rank(b.Name);
-  const auto folded = std::lexicographical_compare_three_way(
-      a.Name.begin(), a.Name.end(), b.Name.begin(), b.Name.end(),
-      [](char x, char y) { return uint8_t(Fold(x)) <=> uint8_t(Fold(y)); });
-  return folded != 0 ? folded < 0 : a.Name < b.Name;
-}
+bool ListsBefore(const TSearchEntry& a, const TSearchEntry& b) { return win::ListsBeforeInFolder(a.Name, b.Name); }
 
 int OpenError(int error) {
   switch (error) {
@@ -146,7 +72,7 @@ struct TSearchState {
 namespace {
 
 // Lists the folder open at `descriptor` (which stays open) into rec.
-int SearchFolder(int descriptor, const TFileMask& mask, int attr, TSearchRec& rec) {
+int SearchFolder(int descriptor, const win::FileMask& mask, int attr, TSearchRec& rec) {
   const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   DIR* dir = own < 0 ? nullptr : fdopendir(own);
   if (!dir) {
@@ -220,7 +146,7 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
 int FindFirst(const TFolder& folder, const std::string& mask, int attr, TSearchRec& rec) {
   FindClose(rec);
   if (!folder.IsOpen()) return ErrorInvalidHandle;
-  return SearchFolder(folder.FHandle->Descriptor, TFileMask(mask), attr, rec);
+  return SearchFolder(folder.FHandle->Descriptor, win::FileMask(mask), attr, rec);
 }
 
 int FindNext(TSearchRec& rec) {

@@ -13,6 +13,11 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
   LoadFromStream(stream);
 }
 
+bool TGraphic::LoadSampled(TStream& Stream, TStretchSampling&) {
+  LoadFromStream(Stream);
+  return false;
+}
+
 void TGraphic::SaveToFile(const std::string& FileName) {
   TFileStream stream(FileName, fmCreate);
   SaveToStream(stream);

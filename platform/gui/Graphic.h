@@ -15,6 +15,7 @@
 namespace gui {
 
 class TCanvas;
+class TStretchSampling;
 
 // A GDI object could not be made (sizes beyond what GDI allows, or no memory).
 
@@ -36,6 +37,11 @@ public:
   virtual void SaveToFile(const std::string& FileName);
   virtual void LoadFromStream(TStream& Stream) = 0;
   virtual void SaveToStream(TStream& Stream) = 0;
+  // Loads the picture as only the pixels a stretch to Sampling's size picks (see
+  // StretchSampling.h) and returns true. A class that cannot hand out its rows, or a picture
+  // that must be drawn whole onto what lies under it (transparency), is loaded as by
+  // LoadFromStream instead, and the result is false.
+  virtual bool LoadSampled(TStream& Stream, TStretchSampling& Sampling);
   // The picture's bytes inside stored form descriptions ("Picture.Data", "Glyph.Data"); by
   // default the graphic's own file format, and no bytes at all for an empty graphic.
   virtual void ReadData(TStream& Stream);

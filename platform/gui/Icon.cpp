@@ -8,6 +8,7 @@
 #include "platform/gui/ByteReader.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/DibReader.h"
+#include "platform/gui/Resources.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 
@@ -24,13 +25,16 @@ int64_t Stride(int64_t width, int bits) { return ((width * bits + 31) / 32) * 4;
 struct Candidate {
   std::span<const uint8_t> bytes;
   dib::Header header;
+  POINT hotSpot{};  // cursors
 };
 
 // The bitmap images of the directory (entries that are PNG or malformed are left out), and
 // the one to show: closest to 32 x 32, then the most bits per pixel, then the first.
-std::optional<Candidate> ChooseImage(std::span<const uint8_t> file) {
+// Cursor files (type 2) hold the same directory with each entry's hot spot where an icon
+// entry has its planes and bit count.
+std::optional<Candidate> ChooseImage(std::span<const uint8_t> file, uint16_t type = 1) {
   const ByteReader in(file, kInvalidIcon);
-  if (in.U16(0) != 0 || in.U16(2) != 1 || in.U16(4) == 0) in.Fail();
+  if (in.U16(0) != 0 || in.U16(2) != type || in.U16(4) == 0) in.Fail();
   const size_t count = in.U16(4);
   in.Need(6, 16 * count);
   std::optional<Candidate> best;
@@ -40,7 +44,7 @@ std::optional<Candidate> ChooseImage(std::span<const uint8_t> file) {
     if (offset > file.size() || size > file.size() - offset || size < sizeof kPngSignature) continue;
     const auto bytes = file.subspan(offset, size);
     if (std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) continue;
-    Candidate c{bytes, {}};
+    Candidate c{bytes, {}, {LONG(in.U16(entry + 4)), LONG(in.U16(entry + 6))}};
     try {
       c.header = dib::ReadHeader(bytes, kInvalidIcon, true);
     } catch (const EInvalidGraphic&) {
@@ -56,7 +60,7 @@ std::optional<Candidate> ChooseImage(std::span<const uint8_t> file) {
 
 // The OS icon for one image: its colour pixels and the AND mask after them. A 32-bit image
 // without a mask takes it from alpha.
-HICON MakeIcon(const Candidate& c) {
+HICON MakeIcon(const Candidate& c, bool cursor = false) {
   const dib::Header& h = c.header;
   const ByteReader in(c.bytes, kInvalidIcon);
   TDibImage color = dib::DecodePixels(h, c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size())), kInvalidIcon);
@@ -72,7 +76,8 @@ HICON MakeIcon(const Candidate& c) {
   } else {
     in.Fail();
   }
-  const ICONINFO info{TRUE, DWORD(h.width / 2), DWORD(h.height / 2), mask.Handle(), color.Handle()};
+  const ICONINFO info = cursor ? ICONINFO{FALSE, DWORD(c.hotSpot.x), DWORD(c.hotSpot.y), mask.Handle(), color.Handle()}
+                               : ICONINFO{TRUE, DWORD(h.width / 2), DWORD(h.height / 2), mask.Handle(), color.Handle()};
   HICON icon = CreateIconIndirect(&info);
   if (!icon) in.Fail();
   return icon;
@@ -146,6 +151,22 @@ void TIcon::Replace(HICON handle, std::vector<uint8_t> data) {
   FWidth = size.cx;
   FHeight = size.cy;
   Changed(this);
+}
+
+HCURSOR CreateCursorFromFile(std::span<const uint8_t> File) {
+  try {
+    const auto image = ChooseImage(File, 2);
+    return image ? MakeIcon(*image, true) : nullptr;
+  } catch (const EInvalidGraphic&) {
+    return nullptr;
+  }
+}
+
+HCURSOR LoadCursorResource(HINSTANCE Instance, const char* Name) {
+  HRSRC resource = FindResource(Instance, Name, RT_CURSOR);
+  if (!resource) return nullptr;
+  const auto* bytes = static_cast<const uint8_t*>(LoadResource(Instance, resource));
+  return bytes ? CreateCursorFromFile({bytes, SizeofResource(Instance, resource)}) : nullptr;
 }
 
 void TIcon::LoadFromStream(TStream& Stream) {

@@ -3,6 +3,7 @@
 // stored as bitmaps, the one closest to 32 x 32 pixels, and of those the deepest. It draws
 // through its mask, or by per-pixel alpha when the image has any.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gui/Graphic.h"
@@ -49,5 +50,12 @@ private:
   int FWidth = 0, FHeight = 0;
   std::vector<uint8_t> FData;
 };
+
+// A cursor from the bytes of a cursor file (its image closest to 32 x 32, with its hot spot);
+// nullptr for bytes that are not one.
+win::HCURSOR CreateCursorFromFile(std::span<const uint8_t> File);
+// The cursor resource (RT_CURSOR) of that name in a resource module; nullptr when none is.
+// The forms module installs it as the system's loader of module cursors.
+win::HCURSOR LoadCursorResource(win::HINSTANCE Instance, const char* Name);
 
 }  // namespace gui

@@ -1,12 +1,14 @@
 #include "platform/gui/JPEGImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/JpegLibrary.h"
 #include "platform/gui/Picture.h"
+#include "platform/gui/StretchSampling.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui {
@@ -86,7 +88,65 @@ struct Decoded {
   bool grey = false;
 };
 
-Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerformance performance, bool grayscale) {
+// Every row, straight into the image's rows.
+void ReadAllRows(Decoder& decoder, TDibImage& image, bool cmyk) {
+  jpeg_decompress_struct& c = decoder.Info();
+  std::vector<uint8_t> cmykRow(cmyk ? size_t(c.output_width) * 4 : 0);
+  constexpr JDIMENSION kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (c.output_scanline < c.output_height) {
+    const JDIMENSION first = c.output_scanline;
+    const JDIMENSION count = cmyk ? 1 : std::min(kBatch, c.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = cmyk ? cmykRow.data() : image.ScanLine(int(first + i));
+    JDIMENSION read = 0;
+    decoder.Check(jpeg::ReadRows(decoder.Session(), rows, count, &read));
+    if (read == 0) break;
+    if (cmyk) CmykToBgr(cmykRow.data(), image.ScanLine(int(first)), c.output_width, c.saw_Adobe_marker);
+  }
+}
+
+// Only the rows the sampling picks are converted to colours, one at a time into a scratch
+// row, and only their picked pixels are kept. The rows after the last picked one are still
+// read, so that damage there fails as it does when every row is read.
+void ReadSampledRows(Decoder& decoder, TStretchSampling& sampling, TDibImage& image, bool cmyk) {
+  jpeg_decompress_struct& c = decoder.Info();
+  const size_t rowBytes = size_t(c.output_width) * size_t(c.output_components);
+  uint8_t* row = sampling.Scratch(rowBytes + (cmyk ? size_t(sampling.Width()) * 4 : 0));
+  uint8_t* picked = row + rowBytes;
+  const auto read = [&] {
+    JSAMPROW rows[1] = {row};
+    JDIMENSION count = 0;
+    decoder.Check(jpeg::ReadRows(decoder.Session(), rows, 1, &count));
+    return count == 1;
+  };
+  const std::vector<int>& picks = sampling.Rows();
+  const size_t keptBytes = size_t(sampling.Width()) * (cmyk ? 3 : size_t(c.output_components));
+  for (size_t r = 0; r < picks.size(); ++r) {
+    uint8_t* target = image.ScanLine(int(r));
+    if (r > 0 && picks[r] == picks[r - 1]) {
+      std::memcpy(target, image.ScanLine(int(r - 1)), keptBytes);
+      continue;
+    }
+    const JDIMENSION wanted = JDIMENSION(picks[r]);
+    if (c.output_scanline < wanted) {
+      JDIMENSION skipped = 0;
+      decoder.Check(jpeg::SkipRows(decoder.Session(), wanted - c.output_scanline, &skipped));
+    }
+    if (c.output_scanline != wanted || !read()) return;
+    if (!cmyk) {
+      sampling.Gather(row, target, 8 * c.output_components);
+    } else {
+      sampling.Gather(row, picked, 32);
+      CmykToBgr(picked, target, JDIMENSION(sampling.Width()), c.saw_Adobe_marker);
+    }
+  }
+  while (c.output_scanline < c.output_height && read()) {
+  }
+}
+
+// Decodes the whole picture, or with a sampling only its picked pixels.
+Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerformance performance, bool grayscale,
+                   TStretchSampling* sampling = nullptr) {
   Decoder decoder(data);
   jpeg_decompress_struct& c = decoder.Info();
   Decoded out;
@@ -104,20 +164,16 @@ Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerform
   c.out_color_space = greyOut ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   decoder.Check(jpeg::CalcOutputDimensions(decoder.Session()));
   // Made before the library's own buffers: a size GDI cannot hold fails here, cheaply.
-  out.image = TDibImage(int(c.output_width), int(c.output_height), greyOut ? pf8bit : pf24bit);
-  decoder.Check(jpeg::StartOutput(decoder.Session()));
-  std::vector<uint8_t> cmykRow(cmyk ? size_t(c.output_width) * 4 : 0);
-  constexpr JDIMENSION kBatch = 16;
-  JSAMPROW rows[kBatch];
-  while (c.output_scanline < c.output_height) {
-    const JDIMENSION first = c.output_scanline;
-    const JDIMENSION count = cmyk ? 1 : std::min(kBatch, c.output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = cmyk ? cmykRow.data() : out.image.ScanLine(int(first + i));
-    JDIMENSION read = 0;
-    decoder.Check(jpeg::ReadRows(decoder.Session(), rows, count, &read));
-    if (read == 0) break;
-    if (cmyk) CmykToBgr(cmykRow.data(), out.image.ScanLine(int(first)), c.output_width, c.saw_Adobe_marker);
+  const TPixelFormat format = greyOut ? pf8bit : pf24bit;
+  if (sampling) {
+    sampling->SetSource(int(c.output_width), int(c.output_height));
+    out.image = TDibImage(sampling->Width(), sampling->Height(), format);
+  } else {
+    out.image = TDibImage(int(c.output_width), int(c.output_height), format);
   }
+  decoder.Check(jpeg::StartOutput(decoder.Session()));
+  if (sampling) ReadSampledRows(decoder, *sampling, out.image, cmyk);
+  else ReadAllRows(decoder, out.image, cmyk);
   decoder.Check(jpeg::FinishDecoding(decoder.Session()));
   return out;
 }
@@ -136,12 +192,19 @@ bool IsGreyRamp(TBitmap& bitmap) {
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::LoadFromStream(TStream& Stream) {
+void TJPEGImage::LoadFromStream(TStream& Stream) { Load(Stream, nullptr); }
+
+bool TJPEGImage::LoadSampled(TStream& Stream, TStretchSampling& Sampling) {
+  Load(Stream, &Sampling);
+  return true;
+}
+
+void TJPEGImage::Load(TStream& Stream, TStretchSampling* Sampling) {
   const int64_t count = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
   std::vector<uint8_t> data(static_cast<size_t>(count));
   Stream.ReadBuffer(data.data(), count);
   Progress(this, psStarting, 0, false, TRect{}, "");
-  Decoded decoded = DecodeJpeg(data, FScale, FPerformance, FGrayscale);
+  Decoded decoded = DecodeJpeg(data, FScale, FPerformance, FGrayscale, Sampling);
   FData = std::move(data);
   FBitmap = std::make_unique<TBitmap>();
   FBitmap->AdoptImage(std::move(decoded.image));

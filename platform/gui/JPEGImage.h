@@ -2,8 +2,9 @@
 // TJPEGImage: JPEG pictures through libjpeg. Loading keeps the file's bytes and decodes them
 // at once with the library's defaults (accurate integer DCT, smooth upsampling) straight into
 // the rows of a bitmap: colour as 24 bits (B, G, R), grey as 8 bits with a grey-ramp palette
-// (which draws exactly as 24-bit grey), CMYK converted to RGB. Saving writes the loaded
-// bytes, or compresses the bitmap at CompressionQuality.
+// (which draws exactly as 24-bit grey), CMYK converted to RGB. A sampled load decodes only
+// the rows a stretch picks (the others are skipped without colour conversion). Saving writes
+// the loaded bytes, or compresses the bitmap at CompressionQuality.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ public:
   void Assign(const TPersistent* Source) override;
   // Raises EJPEG when the library cannot decode the data; the image is unchanged then.
   void LoadFromStream(TStream& Stream) override;
+  // Decodes only the rows the sampling picks into a bitmap of its size; the JPEG bytes are
+  // kept as by LoadFromStream, so a change of setting decodes the whole picture.
+  bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
   void SaveToStream(TStream& Stream) override;
   // Makes the JPEG bytes from the bitmap with the current quality, grey and progressive settings.
   void Compress();
@@ -66,6 +70,7 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
+  void Load(TStream& Stream, TStretchSampling* Sampling);
   void Decode();
   void DecodingChanged();
 

@@ -90,6 +90,12 @@ bool ReadRows(DecodeSession* s, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* r
   return true;
 }
 
+bool SkipRows(DecodeSession* s, JDIMENSION count, JDIMENSION* skipped) {
+  if (setjmp(s->errors.jump)) return false;
+  *skipped = jpeg_skip_scanlines(&s->cinfo, count);
+  return true;
+}
+
 bool FinishDecoding(DecodeSession* s) {
   if (setjmp(s->errors.jump)) return false;
   jpeg_finish_decompress(&s->cinfo);

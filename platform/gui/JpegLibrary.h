@@ -33,6 +33,9 @@ bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long si
 bool CalcOutputDimensions(DecodeSession* s);
 bool StartOutput(DecodeSession* s);
 bool ReadRows(DecodeSession* s, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read);
+// Passes over rows without converting them to the output colours (the library still decodes
+// what the rows after them need).
+bool SkipRows(DecodeSession* s, JDIMENSION count, JDIMENSION* skipped);
 bool FinishDecoding(DecodeSession* s);
 void EndDecoding(DecodeSession* s);
 

@@ -119,16 +119,30 @@ void TPicture::Adopt(std::unique_ptr<TGraphic> graphic) {
   }
 }
 
-void TPicture::LoadFromFile(const std::string& Filename) {
+std::unique_ptr<TGraphic> TPicture::GraphicForFile(const std::string& Filename) {
   std::string extension = ExtractFileExt(Filename);
   if (!extension.empty()) extension.erase(0, 1);
   const TGraphicClass graphicClass = FindExtension(extension);
   if (!graphicClass) throw EInvalidGraphic("Unknown picture file extension (.%s)", {extension});
   auto graphic = graphicClass->Create<TGraphic>();
   graphic->OnProgress = Bind(this, &TPicture::Progress);
+  return graphic;
+}
+
+void TPicture::LoadFromFile(const std::string& Filename) {
+  auto graphic = GraphicForFile(Filename);
   graphic->LoadFromFile(Filename);
   Adopt(std::move(graphic));
   Changed(this);
+}
+
+bool TPicture::LoadSampledFromFile(const std::string& Filename, TStretchSampling& Sampling) {
+  auto graphic = GraphicForFile(Filename);
+  TBufferedFileStream stream(Filename);
+  const bool sampled = graphic->LoadSampled(stream, Sampling);
+  Adopt(std::move(graphic));
+  Changed(this);
+  return sampled;
 }
 
 void TPicture::SaveToFile(const std::string& Filename) {

@@ -29,6 +29,9 @@ public:
   // picture file extension (.%s)" for an extension without class; when loading fails the
   // picture keeps its graphic.
   void LoadFromFile(const std::string& Filename);
+  // As LoadFromFile, through the graphic's LoadSampled: true when the picture now holds only
+  // the pixels that a stretch to Sampling's size picks.
+  bool LoadSampledFromFile(const std::string& Filename, TStretchSampling& Sampling);
   void SaveToFile(const std::string& Filename);
   // The stored-description form ("Picture.Data"): the class name as a length-prefixed
   // string, then the graphic's own ReadData/WriteData bytes. An empty name is no graphic; a
@@ -63,6 +66,8 @@ protected:
                 const std::string& Msg);
 
 private:
+  // A new graphic of the class registered for the file's extension.
+  std::unique_ptr<TGraphic> GraphicForFile(const std::string& Filename);
   void Adopt(std::unique_ptr<TGraphic> graphic);
   template <class T>
   T* ForceType();

@@ -439,6 +439,11 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: return CMFontChangedWin(Message);
     case CM_SHOWHINTCHANGED: return NotifyControls(CM_PARENTSHOWHINTCHANGED);
     case CM_RECREATEWND: return CMRecreateWnd(Message);
+    case WM_NCCALCSIZE: return WMNCCalcSize(Message);
+    case WM_NCPAINT: return WMNCPaint(Message);
+    case CM_CTL3DCHANGED: return CMCtl3DChanged(Message);
+    case CM_PARENTCTL3DCHANGED: return CMParentCtl3DChanged(Message);
+    case CM_BIDIMODECHANGED: return CMBiDiModeChangedWin(Message);
   }
   if (Message.Msg >= CN_CTLCOLORMSGBOX && Message.Msg <= CN_CTLCOLORSTATIC) return CMCtlColor(Message);
   inherited::Dispatch(Message);

@@ -1,17 +1,60 @@
 #include "platform/win/kernel/SystemModules.h"
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Environment.h"
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/SystemInfo.h"
+#include "platform/win/kernel/TextCase.h"
+#include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/FileInfo.h"
+#include "platform/win/shell/ItemIdList.h"
+#include "platform/win/shell/ShellOrdinals.h"
+#include "platform/win/user/Input.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
 
 namespace win {
 
 std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
   return {
-      {"kernel32", {Export("GetVersion", &GetVersion), Export("IsWow64Process", &IsWow64Process)}},
+      {"kernel32",
+       {Export("GetVersion", &GetVersion), Export("IsWow64Process", &IsWow64Process),
+        Export("lstrcmpW", &lstrcmpW), Export("lstrcmpiW", &lstrcmpiW), Export("lstrcmpA", &lstrcmpA),
+        Export("lstrcmpiA", &lstrcmpiA), Export("GetTempPathW", &GetTempPathW),
+        Export("GetTempPathA", &GetTempPathA), Export("GetSystemDirectoryW", &GetSystemDirectoryW),
+        Export("GetSystemDirectoryA", &GetSystemDirectoryA),
+        Export("ExpandEnvironmentStringsW", &ExpandEnvironmentStringsW),
+        Export("ExpandEnvironmentStringsA", &ExpandEnvironmentStringsA),
+        Export("GetDiskFreeSpaceExW", &GetDiskFreeSpaceExW), Export("GetDiskFreeSpaceExA", &GetDiskFreeSpaceExA),
+        Export("GetDiskFreeSpaceW", &GetDiskFreeSpaceW), Export("GetDiskFreeSpaceA", &GetDiskFreeSpaceA),
+        Export("GetDriveTypeW", &GetDriveTypeW), Export("GetDriveTypeA", &GetDriveTypeA),
+        Export("GetLogicalDrives", &GetLogicalDrives), Export("SetErrorMode", &SetErrorMode),
+        Export("FindFirstFileW", &FindFirstFileW), Export("FindFirstFileA", &FindFirstFileA),
+        Export("FindFirstFileExW", &FindFirstFileExW), Export("FindFirstFileExA", &FindFirstFileExA),
+        Export("FindNextFileW", &FindNextFileW), Export("FindNextFileA", &FindNextFileA),
+        Export("FindClose", &FindClose), Export("GetFileAttributesW", &GetFileAttributesW),
+        Export("GetFileAttributesA", &GetFileAttributesA), Export("CreateDirectoryW", &CreateDirectoryW),
+        Export("CreateDirectoryA", &CreateDirectoryA)}},
       {"user32",
        {Export("UpdateLayeredWindow", &UpdateLayeredWindow),
-        Export("SetLayeredWindowAttributes", &SetLayeredWindowAttributes)}},
+        Export("SetLayeredWindowAttributes", &SetLayeredWindowAttributes), Export("DrawTextW", &DrawTextW),
+        Export("CharUpperBuffW", &CharUpperBuffW), Export("CharLowerBuffW", &CharLowerBuffW),
+        Export("CharUpperBuffA", &CharUpperBuffA), Export("CharLowerBuffA", &CharLowerBuffA),
+        Export("InsertMenuItemW", &InsertMenuItemW), Export("SendMessageW", &SendMessageW),
+        Export("SetWindowTextW", &SetWindowTextW), Export("SystemParametersInfoW", &SystemParametersInfoW),
+        Export("TrackMouseEvent", &TrackMouseEvent)}},
+      {"gdi32", {Export("CreateFontIndirectW", &CreateFontIndirectW)}},
+      {"advapi32", {Export("OpenProcessToken", &OpenProcessToken)}},
+      {"shell32",
+       {ExportOrdinal(21, &ILIsEqual), ExportOrdinal(23, &ILIsParent), ExportOrdinal(660, &FileIconInit),
+        ExportOrdinal(727, &SHGetImageList), Export("SHGetFileInfoW", &SHGetFileInfoW),
+        Export("SHGetDataFromIDListW", &SHGetDataFromIDListW)}},
+      {"shlwapi", {}},
+      {"userenv",
+       {Export("ExpandEnvironmentStringsForUserW", &ExpandEnvironmentStringsForUserW),
+        Export("ExpandEnvironmentStringsForUserA", &ExpandEnvironmentStringsForUserA)}},
       {"msimg32", {Export("GradientFill", &GradientFill), Export("AlphaBlend", &AlphaBlend)}},
   };
 }

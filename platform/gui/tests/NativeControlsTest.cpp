@@ -323,8 +323,9 @@ TEST_F(ListViewTest, ScrollsWhenItemsOverflow) {
   EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 30 - page);
 }
 
-// Adding or changing an item repaints only the rows it moves or changes (and the scroll bar
-// whose thumb follows the count), and leaves what painting the whole list leaves.
+// Adding, removing or changing an item repaints only the row it uncovers or changes (the
+// rows below move as they are), and the scroll bar whose thumb follows the count; and
+// leaves what painting the whole list leaves.
 TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
   auto top = [&](int index) {
     RECT r{};
@@ -351,11 +352,15 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
     std::function<void()> change;
     std::function<RECT()> repainted;
   };
+  const int rowHeight = top(1) - top(0);
   const Case cases[] = {
-      {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, client.bottom}; }},
-      {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, client.bottom}; }},
+      {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }},
+      {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, top(4) + rowHeight}; }},
       {"set text", [&] { setText(0, u"a"); }, [&] { return RECT{0, top(0), client.right, top(1)}; }},
       {"focus moves to the next", [&] { focus(3); }, [&] { return RECT{0, top(2), client.right, top(4)}; }},
+      {"delete", [&] { SendMessageW(list, LVM_DELETEITEM, 1, 0); },
+       [&] { return RECT{0, client.bottom - rowHeight, client.right, client.bottom}; }},
+      {"insert again", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }},
       {"scroll bar appears", [&] { for (int i = 5; i <= page; ++i) Add(u"h" + std::u16string(i, u'h')); },
        [&] { return client; }},
       // The rows from the new one down, and the bar beside all rows.

@@ -1,5 +1,7 @@
 #include "platform/win/gdi/Fonts.h"
 
+#include "platform/win/gdi/SymbolFace.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -118,6 +120,7 @@ struct FontFace::Impl {
   bool rotated = false;
   FT_Int32 loadFlags = FT_LOAD_DEFAULT;
   FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+  int symbolSize = 0;  // a symbol face's cell (SymbolFace.h), drawn without FreeType
   mutable std::unordered_map<char32_t, Glyph> glyphs;
 };
 
@@ -133,6 +136,7 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
   auto it = impl->glyphs.find(ch);
   if (it != impl->glyphs.end()) return it->second;
   Glyph& g = impl->glyphs[ch];
+  if (impl->symbolSize) return g = SymbolGlyph(ch, impl->symbolSize);
   FT_Face face = impl->face;
   if (!face) return g;
   const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
@@ -180,6 +184,12 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
   f->underline = log.lfUnderline;
   f->strikeOut = log.lfStrikeOut;
   f->charSet = log.lfCharSet;
+  if (IsSymbolFace(face_name)) {
+    f->impl->symbolSize = std::clamp(log.lfHeight < 0 ? -log.lfHeight : log.lfHeight > 0 ? log.lfHeight : 12, 1, 1000);
+    SetSymbolMetrics(*f, f->impl->symbolSize);
+    cache.emplace(key, f);
+    return f;
+  }
   const FaceFile file = Match(family, bold, italic);
   {
     std::lock_guard lock(FreeTypeMutex());

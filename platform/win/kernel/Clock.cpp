@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/win/kernel/ClockWait.h"
@@ -120,8 +122,30 @@ void Sleep(DWORD milliseconds) {
   detail::WaitUntil(lock, detail::DeadlineAfter(milliseconds), detail::WaitKind::SelfTimed, [] { return false; });
 }
 
-MMRESULT timeBeginPeriod(UINT periodMs) { return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
-MMRESULT timeEndPeriod(UINT periodMs) { return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
+namespace {
+std::mutex periodLock;
+std::multiset<UINT> periods;  // the resolutions asked for and not given back
+}  // namespace
+
+MMRESULT timeBeginPeriod(UINT periodMs) {
+  if (periodMs == 0) return TIMERR_NOCANDO;
+  std::lock_guard lock(periodLock);
+  periods.insert(periodMs);
+  return TIMERR_NOERROR;
+}
+
+MMRESULT timeEndPeriod(UINT periodMs) {
+  std::lock_guard lock(periodLock);
+  const auto it = periods.find(periodMs);
+  if (it == periods.end()) return TIMERR_NOCANDO;
+  periods.erase(it);
+  return TIMERR_NOERROR;
+}
+
+UINT ActiveTimerPeriod() {
+  std::lock_guard lock(periodLock);
+  return periods.empty() ? 0 : *periods.begin();
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (!count) return FALSE;

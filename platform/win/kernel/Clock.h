@@ -21,7 +21,10 @@ using MMRESULT = UINT;
 inline constexpr MMRESULT TIMERR_NOERROR = 0;
 inline constexpr MMRESULT TIMERR_NOCANDO = 97;
 MMRESULT timeBeginPeriod(UINT periodMs);
+// TIMERR_NOCANDO for a period that was not begun.
 MMRESULT timeEndPeriod(UINT periodMs);
+// The finest resolution asked for and not given back; 0 when none is.
+UINT ActiveTimerPeriod();
 
 union LARGE_INTEGER {
   struct {

@@ -19,6 +19,7 @@ struct Loaded {
   std::string key;
   std::shared_ptr<const Exports> exports;
   int count = 0;
+  bool linked = false;  // holds the process's own reference of a linked system library
 };
 
 // "USER32.DLL", "user32" and "User32.dll" name one library.
@@ -41,8 +42,29 @@ State& TheState() {
   return state;
 }
 
+bool IsLinked(const std::string& key) {
+  return std::ranges::find(kLinkedSystemModules, key) != std::end(kLinkedSystemModules);
+}
+
+// Drops the process's reference of a linked library; loads counted by callers keep it.
+void Unlink(State& state, const std::string& key) {
+  uintptr_t linked = 0;
+  state.loaded.ForEach([&](uintptr_t handle, const Loaded& module) {
+    if (module.key == key && module.linked) linked = handle;
+  });
+  if (!linked) return;
+  Loaded* module = state.loaded.Find(linked);
+  module->linked = false;
+  if (--module->count == 0) state.loaded.Remove(linked);
+}
+
 void RegisterLocked(State& state, std::string_view name, Exports exports) {
-  state.registered[KeyOf(name)] = std::make_shared<const Exports>(std::move(exports));
+  const std::string key = KeyOf(name);
+  auto registered = std::make_shared<const Exports>(std::move(exports));
+  state.registered[key] = registered;
+  if (!IsLinked(key)) return;
+  Unlink(state, key);
+  state.loaded.Insert(std::make_unique<Loaded>(Loaded{key, std::move(registered), 1, true}));
 }
 
 // Callers hold the lock.
@@ -75,7 +97,15 @@ void UnregisterModule(std::string_view Name) {
   State& state = TheState();
   std::lock_guard guard(state.lock);
   EnsureSystemModules(state);
-  state.registered.erase(KeyOf(Name));
+  const std::string key = KeyOf(Name);
+  state.registered.erase(key);
+  Unlink(state, key);
+}
+
+void RestoreSystemModule(std::string_view Name) {
+  const std::string key = KeyOf(Name);
+  for (auto& [name, exports] : SystemModules())
+    if (KeyOf(name) == key) RegisterModule(name, std::move(exports));
 }
 
 HMODULE LoadLibraryA(const char* fileName) {
@@ -107,7 +137,12 @@ HMODULE GetModuleHandleA(const char* moduleName) {
   if (!moduleName) return nullptr;
   State& state = TheState();
   std::lock_guard guard(state.lock);
-  const uintptr_t handle = LoadedHandleOf(state, KeyOf(moduleName));
+  EnsureSystemModules(state);
+  // The load of the current registration first: a library registered anew replaces the old.
+  const std::string key = KeyOf(moduleName);
+  const auto current = state.registered.find(key);
+  uintptr_t handle = current != state.registered.end() ? LoadedHandleOf(state, key, current->second.get()) : 0;
+  if (!handle) handle = LoadedHandleOf(state, key);
   if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
   return reinterpret_cast<HMODULE>(handle);
 }
@@ -120,10 +155,13 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  // An ordinal (a number below 65536 in place of a name): this table exports by name only.
-  if (procName && (reinterpret_cast<uintptr_t>(procName) >> 16) != 0) {
+  const uintptr_t ordinal = reinterpret_cast<uintptr_t>(procName);
+  if (ordinal >> 16 == 0) {  // an ordinal: a number below 65536 in place of a name
     for (const ModuleExport& e : *loaded->exports)
-      if (e.Name == procName) return e.Address;
+      if (ordinal != 0 && e.Ordinal == ordinal) return e.Address;
+  } else {
+    for (const ModuleExport& e : *loaded->exports)
+      if (!e.Name.empty() && e.Name == procName) return e.Address;
   }
   SetLastError(ERROR_PROC_NOT_FOUND);
   return nullptr;
@@ -138,6 +176,7 @@ BOOL FreeLibrary(HMODULE module) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (loaded->linked && loaded->count == 1) return TRUE;  // a linked library stays in the process
   if (--loaded->count == 0) state.loaded.Remove(handle);
   return TRUE;
 }

@@ -9,7 +9,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellPaths.h"
-#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/shell/FolderLocations.h"
 
 namespace win {
 

@@ -6,7 +6,7 @@
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/ShellPaths.h"
-#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/shell/FolderLocations.h"
 #include "platform/win/shell/SystemIcons.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -112,7 +112,7 @@ TEST_F(DesktopNamespace, TheDesktopFolderComesFromTheEnvironment) {
   EXPECT_TRUE(HomeDirectory().starts_with('/'));
 }
 
-TEST_F(DesktopNamespace, SpecialFoldersFollowTheEnvironment) {
+TEST_F(DesktopNamespace, NamedFoldersFollowTheEnvironment) {
   tree.Folder("docs");
   tree.Folder("templates");
   tree.Folder("cfg");

@@ -10,7 +10,7 @@
 
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
-#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/shell/FolderLocations.h"
 #include "platform/win/tests/ShellTestSupport.h"
 
 using namespace win;

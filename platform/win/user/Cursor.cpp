@@ -1,8 +1,10 @@
 #include "platform/win/user/Cursor.h"
 
 #include <atomic>
+#include <string>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Messages.h"
@@ -30,6 +32,7 @@ constexpr Standard kStandard[] = {
 
 HCURSOR current = nullptr;
 int showCount = 0;
+std::atomic<ModuleCursorLoader> moduleLoader{nullptr};
 
 HCURSOR Load(HINSTANCE instance, const void* name) {
   if (!instance && IS_INTRESOURCE(name)) {
@@ -37,6 +40,9 @@ HCURSOR Load(HINSTANCE instance, const void* name) {
     for (const Standard& s : kStandard)
       if (s.id == id) return reinterpret_cast<HCURSOR>(kStandardBase + id);
   }
+  if (instance && name && !IS_INTRESOURCE(name))
+    if (ModuleCursorLoader loader = moduleLoader.load())
+      if (HCURSOR cursor = loader(instance, static_cast<const char*>(name))) return cursor;
   SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
   return nullptr;
 }
@@ -62,7 +68,13 @@ void SyncCursor() {
 }  // namespace detail
 
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name) { return detail::Load(instance, name); }
-HCURSOR LoadCursorW(HINSTANCE instance, const WCHAR* name) { return detail::Load(instance, name); }
+HCURSOR LoadCursorW(HINSTANCE instance, const WCHAR* name) {
+  if (IS_INTRESOURCE(name)) return detail::Load(instance, name);
+  const std::string narrow = Utf16ToUtf8(name);
+  return detail::Load(instance, narrow.c_str());
+}
+
+void SetModuleCursorLoader(ModuleCursorLoader loader) { detail::moduleLoader = loader; }
 
 BOOL DestroyCursor(HCURSOR cursor) { return cursor ? TRUE : FALSE; }
 

@@ -22,10 +22,14 @@ inline const char* const IDC_HAND = MAKEINTRESOURCEA(32649);
 inline const char* const IDC_APPSTARTING = MAKEINTRESOURCEA(32650);
 inline const char* const IDC_HELP = MAKEINTRESOURCEA(32651);
 
-// The standard cursors (module 0 and an IDC_* id); other names are not found (0).
+// The standard cursors (module 0 and an IDC_* id), and a module's own cursor resources
+// through the loader the class library installs; other names are not found (0).
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 HCURSOR LoadCursorW(HINSTANCE instance, const WCHAR* name);
 inline HCURSOR LoadCursor(HINSTANCE instance, const char* name) { return LoadCursorA(instance, name); }
+// Where a module's cursor resources come from (the resource tables live above this layer).
+using ModuleCursorLoader = HCURSOR (*)(HINSTANCE instance, const char* name);
+void SetModuleCursorLoader(ModuleCursorLoader loader);
 BOOL DestroyCursor(HCURSOR cursor);  // standard cursors are shared and stay
 HCURSOR SetCursor(HCURSOR cursor);   // returns the previous one
 HCURSOR GetCursor();

@@ -109,7 +109,8 @@ void SetTitle(HWND hwnd);
 void InvertCaretRect(HWND hwnd, const RECT& rect);  // tells the backend a top-level window's text
 
 // Painting (lock held): which window of the thread to paint next, or null.
-HWND NextWindowToPaint(ThreadQueue& queue, HWND filter);
+// Windows painted after heldAfterUs are passed over (noted in queue.paintsHeld); 0 holds none.
+HWND NextWindowToPaint(ThreadQueue& queue, HWND filter, uint64_t heldAfterUs = 0);
 // Lock held: drops all pending painting of a window (its WM_PAINT went unanswered).
 void ValidateWholeWindow(Window& w);
 

@@ -68,6 +68,12 @@ struct ThreadQueue {
   int quitCode = 0;
   DWORD newBits = 0;  // QS_* of what arrived since the queue was last looked at
   int paintPending = 0;  // windows of this thread that need WM_PAINT
+  // A loop peeking from inside a message handler (a long task that lets the queue run) gets
+  // no WM_PAINT for a window painted less than a frame ago: its text may change many times
+  // a frame, and it is painted once a frame. Waiting for messages (the thread idle) releases
+  // what was held until the queue has been emptied once.
+  int dispatchDepth = 0;
+  bool paintsHeld = false, paintsReleased = false;
   DWORD messageTime = 0;
   POINT messagePos;
   std::array<uint8_t, 256> keyState{};  // as of the last input message retrieved

@@ -232,7 +232,7 @@ void UpdatePaintPending(Window& w) {
   if (ThreadQueue* queue = FindQueue(w.thread)) queue->paintPending += needs ? 1 : -1;
 }
 
-HWND NextWindowToPaint(ThreadQueue& queue, HWND filter) {
+HWND NextWindowToPaint(ThreadQueue& queue, HWND filter, uint64_t heldAfterUs) {
   // Parents before children, front to back.
   std::vector<HWND> stack(Peek(User().desktop)->children.rbegin(), Peek(User().desktop)->children.rend());
   while (!stack.empty()) {
@@ -241,7 +241,10 @@ HWND NextWindowToPaint(ThreadQueue& queue, HWND filter) {
     const Window* w = Peek(h);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     const bool wanted = !filter || h == filter || IsDescendant(*Peek(filter), h);
-    if (w->paintCounted && w->thread == queue.threadId && wanted) return h;
+    if (w->paintCounted && w->thread == queue.threadId && wanted) {
+      if (!heldAfterUs || w->paintedUs <= heldAfterUs) return h;
+      queue.paintsHeld = true;
+    }
     stack.insert(stack.end(), w->children.rbegin(), w->children.rend());
   }
   return nullptr;

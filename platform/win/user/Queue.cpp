@@ -19,11 +19,15 @@ namespace {
 
 // A queue holds at most this many posted messages, as on Windows.
 constexpr size_t kPostQuota = 10000;
+// A frame of the screen: a window whose content keeps changing is painted about 60 times a
+// second by a loop that holds recent paints.
+constexpr uint64_t kFrameUs = 1000000 / 60;
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(intptr_t(-1));
 
 struct Filter {
   HWND hwnd;
   UINT min, max;
+  bool holdRecentPaints = false;  // PeekMessage: see ThreadQueue::dispatchDepth
 
   bool TakesMessage(UINT message) const {
     if (min == 0 && max == 0) return true;
@@ -130,13 +134,19 @@ Found Scan(SystemGuard& lock, ThreadQueue& queue, MSG* out, const Filter& filter
     return Found::Message;
   }
   if (queue.paintPending > 0 && filter.TakesMessage(WM_PAINT)) {
-    if (HWND hwnd = NextWindowToPaint(queue, filter.hwnd == kThreadMessagesOnly ? nullptr : filter.hwnd)) {
+    const bool hold = filter.holdRecentPaints && queue.dispatchDepth > 0 && !queue.paintsReleased;
+    const uint64_t now = clock::NowUs();
+    // Painted after this, within the last frame, is held (never painted: 0, never held).
+    const uint64_t heldAfter = hold ? std::max(now, kFrameUs) - kFrameUs + 1 : 0;
+    if (HWND hwnd = NextWindowToPaint(queue, filter.hwnd == kThreadMessagesOnly ? nullptr : filter.hwnd, heldAfter)) {
       if (filter.TakesWindow(hwnd)) {
         *out = Stamp(hwnd, WM_PAINT, 0, 0);
+        if (remove) Peek(hwnd)->paintedUs = now;
         return Found::Message;
       }
     }
   }
+  queue.paintsReleased = false;
   if (Timer* timer = DueTimer(queue, filter)) {
     if (timer->action) {
       timer->dueUs = clock::NowUs() + uint64_t(timer->intervalMs) * 1000;
@@ -185,10 +195,20 @@ bool Woken(ThreadQueue& queue, const Filter& filter, DWORD mask) {
   return (mask & QS_TIMER) && DueTimer(queue, filter) != nullptr;
 }
 
+// Lock held. A thread about to wait is idle: the paints held back are due now. True when
+// there were any, so that the caller looks at the queue again instead of waiting.
+bool ReleaseHeldPaints(ThreadQueue& queue) {
+  if (!queue.paintsHeld) return false;
+  queue.paintsHeld = false;
+  queue.paintsReleased = true;
+  return true;
+}
+
 // Blocks until the queue has something new for `filter` (serving sent messages).
 void WaitForQueue(const Filter& filter) {
   auto lock = LockSystem();
   ThreadQueue& queue = CurrentQueue();
+  if (ReleaseHeldPaints(queue)) return;
   WaitUntil(lock, NextTimerDue(queue, filter.hwnd == kThreadMessagesOnly ? nullptr : filter.hwnd),
             WaitKind::SelfTimed, [&] { return Woken(queue, filter, QS_ALLINPUT); });
 }
@@ -204,7 +224,7 @@ BOOL Get(MSG* msg, HWND hwnd, UINT min, UINT max) {
 BOOL PeekImpl(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   if (!msg) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
   if (!ValidFilterWindow(hwnd)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
-  return Retrieve(msg, Filter{hwnd, min, max}, flags) ? TRUE : FALSE;
+  return Retrieve(msg, Filter{hwnd, min, max, true}, flags) ? TRUE : FALSE;
 }
 
 // A WM_TIMER carrying a procedure calls it only when that procedure belongs to a live
@@ -241,7 +261,18 @@ LRESULT Dispatch(const MSG* msg, bool unicode) {
     procUnicode = w->unicode;
     if (msg->message == WM_PAINT) w->painted = false;
   }
-  const LRESULT result = InvokeProc(proc, procUnicode, msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
+  struct Depth {
+    Depth() { ++Queue().dispatchDepth; }
+    ~Depth() { --Queue().dispatchDepth; }
+    static ThreadQueue& Queue() {
+      auto lock = LockSystem();
+      return CurrentQueue();
+    }
+  };
+  const LRESULT result = [&] {
+    Depth depth;
+    return InvokeProc(proc, procUnicode, msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
+  }();
   if (msg->message == WM_PAINT) {
     // A procedure that ignored WM_PAINT would be asked again forever: validate for it.
     auto lock = LockSystem();
@@ -259,7 +290,7 @@ DWORD MsgWait(DWORD count, const HANDLE* handles, bool waitAll, DWORD millisecon
     auto lock = LockSystem();
     ThreadQueue& queue = CurrentQueue();
     const bool inputAvailable = (flags & MWMO_INPUTAVAILABLE) && (AvailableBits(queue) & mask);
-    if (inputAvailable) return WAIT_OBJECT_0 + count;
+    if (inputAvailable || ((mask & QS_PAINT) && ReleaseHeldPaints(queue))) return WAIT_OBJECT_0 + count;
     uint64_t wakeAt = deadline;
     if (mask & QS_TIMER) wakeAt = std::min(wakeAt, NextTimerDue(queue, nullptr));
     const DWORD result = WaitForObjects(lock, count, handles, waitAll, wakeAt,

@@ -85,6 +85,7 @@ struct Window {
   bool internalPaint = false;
   bool paintCounted = false;  // counted in the thread's paintPending
   bool painted = false;       // BeginPaint or a validation ran during the current WM_PAINT
+  uint64_t paintedUs = 0;     // when WM_PAINT was last taken for it (message clock)
   bool ncActive = false;      // the caption is drawn active
 
   // Scroll bars by SB_HORZ, SB_VERT, SB_CTL; a window's own bars start with the range 0..100.

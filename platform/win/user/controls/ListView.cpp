@@ -102,12 +102,18 @@ int MaxTop(HWND hwnd) {
   return std::max(0, int(State(hwnd).items.size()) - l.perPage);
 }
 
-// Marks for repainting the rows from item `first` down to the bottom, and the scroll bar,
-// whose thumb follows the item count. Items above `first` keep their place and pixels.
-void InvalidateFrom(HWND hwnd, const Layout& l, int first) {
+// An item inserted (Delta 1) or removed (-1) at `first`: the rows from there down move by a
+// row, pixels and pending repaints alike, and only the row that uncovers is repainted (the
+// new item's, or the one freed at the bottom). Above the top row, every shown row changes.
+// The scroll bar's thumb follows the item count.
+void ShiftRows(HWND hwnd, const Layout& l, int first, int delta) {
   const ListView& lv = State(hwnd);
-  const RECT rows{l.rows.left, l.rows.top + std::max(0, first - lv.top) * l.rowHeight, l.rows.right, l.rows.bottom};
-  if (rows.top < rows.bottom) InvalidateRect(hwnd, &rows, FALSE);
+  if (first < lv.top) {
+    InvalidateRect(hwnd, &l.rows, FALSE);
+  } else {
+    const RECT area{l.rows.left, l.rows.top + (first - lv.top) * l.rowHeight, l.rows.right, l.rows.bottom};
+    if (area.top < area.bottom) ScrollWindowEx(hwnd, 0, delta * l.rowHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  }
   if (l.scrolls) InvalidateRect(hwnd, &l.bar, FALSE);
 }
 
@@ -219,7 +225,7 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
   // The rows above the new one stay as they are, unless the scroll bar just appeared and narrowed them all.
   const Layout l = GetLayout(hwnd);
   if (l.scrolls != scrolled) InvalidateRect(hwnd, nullptr, FALSE);
-  else InvalidateFrom(hwnd, l, int(at));
+  else ShiftRows(hwnd, l, int(at), 1);
   NMLISTVIEW nm{};
   nm.iItem = int(at);
   Notify(hwnd, &nm, LVN_INSERTITEM);
@@ -282,9 +288,14 @@ void DeleteItem(HWND hwnd, int index) {
   nm.lParam = lv.items[size_t(index)].param;
   Notify(hwnd, &nm, LVN_DELETEITEM);
   if (!Valid(lv, index)) return;
+  const Layout before = GetLayout(hwnd);
+  const int top = lv.top;
   lv.items.erase(lv.items.begin() + index);
   lv.top = std::min(lv.top, MaxTop(hwnd));
-  InvalidateRect(hwnd, nullptr, FALSE);
+  // As for an insert, unless the list scrolled back or lost its scroll bar.
+  const Layout l = GetLayout(hwnd);
+  if (lv.top != top || l.scrolls != before.scrolls) InvalidateRect(hwnd, nullptr, FALSE);
+  else ShiftRows(hwnd, l, index, -1);
 }
 
 void DeleteAll(HWND hwnd) {

@@ -1,4 +1,4 @@
-#include "platform/win/shell/SpecialFolders.h"
+#include "platform/win/shell/FolderLocations.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Special folders, each as its root-based item list (the desktop: the empty list):
+// Folders named by CSIDL, each as its root-based item list (the desktop: the empty list):
 //   CSIDL_DESKTOP           the namespace's root
 //   CSIDL_DESKTOPDIRECTORY  the folder behind the desktop (ShellPaths.h), always there
 //   CSIDL_PERSONAL          the documents user folder, else $HOME

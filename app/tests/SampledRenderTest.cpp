@@ -1,0 +1,264 @@
+// A candidate loaded straight at the comparison size (only the rows and columns the stretch
+// picks) must be byte for byte the candidate of the long road: the picture loaded whole,
+// drawn at its own size onto a white 24-bit bitmap and stretched to 200 x 200. Shown over
+// every format the search reads, at sizes the stretch treats unevenly, over the pixel
+// formats each class hands out, and over the end-to-end tree that other programs made.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/BitmapCompare.h"
+#include "app/FolderScan.h"
+#include "app/tests/FinderFixtures.h"
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFileFormat.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/gui/Picture.h"
+#include "platform/gui/Streams.h"
+#include "platform/gui/tests/TempDir.h"
+
+namespace app {
+namespace {
+
+using namespace gui;
+namespace fs = std::filesystem;
+
+using TRows = std::vector<uint8_t>;  // the candidate's 200 rows of 600 bytes
+
+TRows RowsOf(TBitmap& bitmap) {
+  EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+  TRows rows;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const auto* row = static_cast<const uint8_t*>(bitmap.ScanLine(y));
+    rows.insert(rows.end(), row, row + size_t(bitmap.Width()) * 3);
+  }
+  return rows;
+}
+
+// The long road; nothing when the file does not load.
+std::optional<TRows> WholeCandidate(const std::string& path) {
+  try {
+    TPicture picture;
+    picture.LoadFromFile(path);
+    if (!picture.Graphic() || picture.Graphic()->Empty()) return std::nullopt;
+    TBitmap full;
+    full.SetPixelFormat(pf24bit);
+    full.SetSize(picture.Width(), picture.Height());
+    full.Canvas()->Brush()->SetColor(clWhite);
+    full.Canvas()->FillRect(TRect{0, 0, full.Width(), full.Height()});
+    full.Canvas()->Draw(0, 0, picture.Graphic());
+    if (!ScaleBitmap(full, CompareSize, CompareSize)) return std::nullopt;
+    return RowsOf(full);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The search's road.
+std::optional<TRows> SearchCandidate(const std::string& path, TCompareSampling& sampling) {
+  try {
+    TBitmap candidate;
+    if (!RenderFileForCompare(path, sampling, candidate)) return std::nullopt;
+    return RowsOf(candidate);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Whether the picture object samples the file (rather than loading it whole).
+bool Sampled(const std::string& path, TCompareSampling& sampling) {
+  try {
+    return TPicture().LoadSampledFromFile(path, sampling);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+class SampledRender : public ::testing::Test {
+protected:
+  SampledRender() { InitializeModules(); }
+
+  // Both roads load the file or both refuse it, and their candidates are the same bytes.
+  void ExpectSameCandidate(const std::string& path, bool mustSample) {
+    SCOPED_TRACE(path);
+    const std::optional<TRows> whole = WholeCandidate(path);
+    const std::optional<TRows> searched = SearchCandidate(path, sampling);
+    ASSERT_EQ(whole.has_value(), searched.has_value());
+    if (whole) {
+      const auto [a, b] = std::mismatch(whole->begin(), whole->end(), searched->begin());
+      EXPECT_TRUE(a == whole->end()) << "first different byte: row " << (a - whole->begin()) / 600 << ", byte "
+                                     << (a - whole->begin()) % 600;
+    }
+    if (mustSample) EXPECT_TRUE(Sampled(path, sampling));
+  }
+
+  gui::testing::TempDir dir;
+  TCompareSampling sampling;  // shared by every file, as in a search
+};
+
+// Sizes that are no multiple of 200, odd, one pixel thin, and larger than it on one side only.
+constexpr std::pair<int, int> kSizes[] = {{333, 251}, {1, 150}, {150, 1}, {199, 201}, {401, 7}, {640, 480}};
+
+// Photo-like pixels: every byte different from its neighbours.
+testing::TPixels Noise(int width, int height) {
+  testing::TPixels p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+  uint32_t state = uint32_t(width * 7919 + height);
+  for (uint8_t& b : p.Bytes) b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  return p;
+}
+
+// Every extension that the search scans, written by the finder tests' writers (icons and
+// metafiles load whole: they must still come out the same).
+TEST_F(SampledRender, EveryScannedFormatAtUnevenSizes) {
+  const std::vector<std::string> sampledClasses = {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".tga", ".dds", ".tif",
+                                                   ".pgm", ".ppm", ".pfm", ".pam", ".pcx", ".pbm", ".psd", ".jp2"};
+  for (std::string_view ext : ScannedExtensions) {
+    if (ext == ".apng") continue;  // no class reads it: both roads refuse it, tested elsewhere
+    for (const auto& [width, height] : kSizes) {
+      const std::string path = dir / ("p" + std::to_string(width) + "x" + std::to_string(height) + std::string(ext));
+      if (ext == ".wmf" || ext == ".emf") testing::WriteMetafile(path, uint8_t(width));
+      else testing::WritePicture(path, Noise(ext == ".ico" ? std::min(width, 256) : width, ext == ".ico" ? std::min(height, 256) : height));
+      ExpectSameCandidate(path, std::find(sampledClasses.begin(), sampledClasses.end(), ext) != sampledClasses.end());
+    }
+  }
+}
+
+// The imaging library's pixel formats: palette, 16 bits per sample, grey, alpha, floats and
+// block-compressed, through the codecs that keep them.
+TEST_F(SampledRender, ImagingPixelFormats) {
+  using F = imaging::TDataFormat;
+  const struct {
+    F format;
+    const char* ext;
+  } cases[] = {{F::Index8, "bmp"},       {F::Index8, "gif"},       {F::Index8, "tga"},
+               {F::R16G16B16, "tif"},    {F::R16G16B16, "psd"},    {F::R16G16B16, "ppm"}, {F::Gray16, "pgm"},
+               {F::Gray8, "tif"},        {F::A8R8G8B8, "tga"},     {F::A8R8G8B8, "dds"},  {F::A16R16G16B16, "pam"},
+               {F::R5G6B5, "dds"},       {F::A32R32G32B32F, "dds"}, {F::DXT1, "dds"},    {F::DXT5, "dds"},
+               {F::R32F, "pfm"}};
+  for (const auto& c : cases)
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{4, 204}, std::pair{604, 4}}) {
+      imaging::TImageData image;
+      ASSERT_TRUE(imaging::CreateImageData(width, height, c.format, image));
+      uint32_t state = uint32_t(c.format) * 31u + uint32_t(width);
+      for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+      if (c.format == F::R32F || c.format == F::A32R32G32B32F)  // floats between 0 and 1
+        for (int64_t i = 0; i + 3 < image.Size; i += 4) {
+          const float v = float(image.Bits[i]) / 255.0f;
+          std::memcpy(image.Bits + i, &v, 4);
+        }
+      if (image.Palette)
+        for (int i = 0; i < 256; ++i) image.Palette[i] = {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3), 255};
+      TMemoryStream stream;
+      const bool written = imaging::WriteImageStream(c.ext, stream, image);
+      imaging::ReleaseImageData(image);
+      ASSERT_TRUE(written) << c.ext << " " << int(c.format);
+      const std::string path = dir / ("f" + std::to_string(int(c.format)) + "_" + std::to_string(width) + "." + c.ext);
+      stream.SaveToFile(path);
+      ExpectSameCandidate(path, true);
+    }
+}
+
+// Every PNG colour type and depth, with and without tRNS, plain and interlaced (interlaced
+// and transparent pictures load whole).
+TEST_F(SampledRender, PngFixtures) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(PNG_FIXTURES)) {
+    if (entry.path().extension() != ".png") continue;
+    ExpectSameCandidate(entry.path().string(), false);
+    ++files;
+  }
+  EXPECT_GT(files, 20);
+}
+
+// A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
+struct TJpegKind {
+  const char* name;
+  J_COLOR_SPACE space;
+  int h, v;  // sampling factors of the first component (the others 1 x 1)
+  bool progressive;
+};
+
+void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
+  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = components;
+  c.in_color_space = kind.space == JCS_YCbCr ? JCS_RGB : kind.space;
+  jpeg_set_defaults(&c);
+  c.comp_info[0].h_samp_factor = kind.h;
+  c.comp_info[0].v_samp_factor = kind.v;
+  if (kind.progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, 1);
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
+  uint32_t state = uint32_t(width * 31 + height);
+  while (c.next_scanline < c.image_height) {
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  const std::string bytes(reinterpret_cast<const char*>(buffer), keepBytes ? std::min<size_t>(keepBytes, size) : size);
+  std::free(buffer);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Chroma sampled every way libjpeg's upsampling treats differently, grey, CMYK (Adobe's
+// inverted form), progressive; at sizes whose rows end inside an iMCU row; and truncated.
+TEST_F(SampledRender, JpegKindsAndDamage) {
+  const TJpegKind kinds[] = {
+      {"420", JCS_YCbCr, 2, 2, false}, {"422", JCS_YCbCr, 2, 1, false}, {"440", JCS_YCbCr, 1, 2, false},
+      {"444", JCS_YCbCr, 1, 1, false}, {"411", JCS_YCbCr, 4, 1, false}, {"420p", JCS_YCbCr, 2, 2, true},
+      {"grey", JCS_GRAYSCALE, 1, 1, false}, {"greyp", JCS_GRAYSCALE, 1, 1, true}, {"cmyk", JCS_CMYK, 1, 1, false},
+  };
+  for (const TJpegKind& kind : kinds)
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{1, 150}, std::pair{150, 1}, std::pair{257, 1031},
+                                        std::pair{3001, 17}, std::pair{200, 200}}) {
+      const std::string name = std::string(kind.name) + "_" + std::to_string(width) + "x" + std::to_string(height);
+      WriteJpeg(dir / (name + ".jpg"), kind, width, height);
+      ExpectSameCandidate(dir / (name + ".jpg"), true);
+    }
+  for (const size_t keep : {size_t(300), size_t(2000), size_t(9000)})
+    for (const TJpegKind& kind : {kinds[0], kinds[5], kinds[8]}) {
+      const std::string path = dir / (std::string(kind.name) + "_cut" + std::to_string(keep) + ".jpg");
+      WriteJpeg(path, kind, 333, 251, keep);
+      ExpectSameCandidate(path, false);
+    }
+}
+
+// The end-to-end tree: every file that other programs wrote.
+TEST_F(SampledRender, EndToEndTree) {
+  const int status = std::system(("bash '" FINDER_E2E_DIR "/make-tree.sh' '" + dir.Path() + "' >/dev/null").c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "make-tree.sh misses a tool";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "tree")) {
+    if (!entry.is_regular_file()) continue;
+    ExpectSameCandidate(entry.path().string(), false);
+    ++files;
+  }
+  EXPECT_GT(files, 40);
+}
+
+}  // namespace
+}  // namespace app

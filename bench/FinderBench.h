@@ -1,0 +1,120 @@
+#pragma once
+// What the finder benchmarks share: the finder started as the program starts it, searching
+// a folder through its real main window, timed in turns with decoding the same files alone.
+// Times are this thread's processor time, so that other work on the machine weighs little.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/About.h"
+#include "app/Heap.h"
+#include "app/Unit1.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/kernel/Clock.h"
+#include "platform/win/user/Input.h"
+
+namespace bench {
+
+// A folder of pictures, made on first use and removed at exit.
+struct Folder {
+  std::filesystem::path Path;
+  std::vector<std::string> Files;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(size_t(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bytes;
+}
+
+// The finder started as the program starts it, its folder set as the picker sets it.
+class Finder {
+public:
+  Finder() {
+    gui::InitializeModules();
+    gui::Application->CreateForm(app::SimilarForm);
+    gui::Application->CreateForm(app::AboutBox);
+    app::SimilarForm->Show();
+    session.PumpUntilIdle();
+  }
+  ~Finder() {
+    delete gui::Application;
+    gui::Application = new gui::TApplication();
+  }
+  // Every file the search draws matches the empty reference and is listed. The counter
+  // text is cleared only by a search that ran to its end.
+  void Search(const Folder& folder, int drawn) {
+    app::SimilarForm->Label1->SetCaption(folder.Path.string());
+    app::SimilarForm->Label8->SetCaption("not searched");
+    // The clock is virtual: without a pause this click would make a double click with the last.
+    session.AdvanceTime(win::GetDoubleClickTime() + 1);
+    const gui::TPoint p = app::SimilarForm->BitBtn2->ClientToScreen({10, 10});
+    // The search itself runs on the real clock, so that its window repaints as often as on
+    // a screen (about 60 times a second), not only at its start and end.
+    win::clock::SetVirtual(false);
+    session.Click({p.x, p.y});
+    win::clock::SetVirtual(true);
+    if (app::SimilarForm->Label8->Caption() != "" || app::SimilarForm->ListView1->Items()->Count() != drawn)
+      std::abort();
+  }
+
+private:
+  display::HeadlessSession session;
+};
+
+inline Finder* TheFinder = nullptr;
+
+// Processor time of this thread: what the work costs, whatever else runs on the machine.
+inline double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Both roads taken in turns, so that both meet the same machine; "ratio" is search / alone.
+inline void SearchOverAlone(benchmark::State& state, const Folder& folder, int drawn,
+                            void (*decodeAlone)(const std::string&)) {
+  double alone = 0, search = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    for (const std::string& file : folder.Files) decodeAlone(file);
+    const double middle = ThreadSeconds();
+    TheFinder->Search(folder, drawn);
+    alone += middle - start;
+    search += ThreadSeconds() - middle;
+  }
+  const double files = double(folder.Files.size() * state.iterations());
+  state.counters["search_files/s"] = files / search;
+  state.counters["alone_files/s"] = files / alone;
+  state.counters["ratio"] = search / alone;
+}
+
+// Runs the benchmarks with the finder started, the heap set as the program sets it and the
+// folder under Root removed before and after.
+inline int RunFinderBenchmarks(int argc, char** argv, const std::filesystem::path& Root) {
+  app::KeepHeapBlocks();
+  benchmark::Initialize(&argc, argv);
+  {
+    std::filesystem::remove_all(Root);
+    Finder finder;
+    TheFinder = &finder;
+    benchmark::RunSpecifiedBenchmarks();
+    TheFinder = nullptr;
+  }
+  std::filesystem::remove_all(Root);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench

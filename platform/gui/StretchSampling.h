@@ -1,0 +1,49 @@
+#pragma once
+// Loading a picture straight at the size it will be stretched to. The plain stretch
+// (COLORONCOLOR) gives every target pixel the source pixel under its centre, and drawing
+// converts each pixel on its own; so a picture loaded as just the picked pixels, in the
+// format and with the palette it would have at its own size, draws at (0, 0) to the very
+// bytes that drawing it whole and stretching that give, without a bitmap of its own size.
+// A picture class that can hand out its rows does this in TGraphic::LoadSampled.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gui {
+
+class TStretchSampling {
+public:
+  // The size pictures are loaded at. Sources of more than MaxSourcePixels pixels are refused,
+  // as a caller that drew them at their own size would refuse them.
+  TStretchSampling(int Width, int Height, int64_t MaxSourcePixels);
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  // Starts a picture of the size: picks its columns and rows. Raises EInvalidGraphic for a
+  // source without pixels or beyond MaxSourcePixels.
+  void SetSource(int SourceWidth, int SourceHeight);
+  int SourceWidth() const { return FSourceWidth; }
+  int SourceHeight() const { return FSourceHeight; }
+  // The source column of every target column, and the source row of every target row
+  // (never decreasing).
+  const std::vector<int>& Columns() const { return FColumns; }
+  const std::vector<int>& Rows() const { return FRows; }
+
+  // Copies the picked pixels of a source row of BitsPerPixel (1, 2, 4 or whole bytes;
+  // sub-byte pixels MSB first) to Dest, Width() pixels.
+  void Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerPixel) const;
+
+  // A buffer of at least Bytes, kept for the pictures after this one so that a search does
+  // not map and fault in a new one per file. One at a time: the next call may move it.
+  uint8_t* Scratch(size_t Bytes);
+
+private:
+  int FWidth, FHeight;
+  int64_t FMaxSourcePixels;
+  int FSourceWidth = 0, FSourceHeight = 0;
+  std::vector<int> FColumns, FRows;
+  std::vector<uint8_t> FScratch;
+};
+
+}  // namespace gui

@@ -1,0 +1,136 @@
+#include "platform/win/kernel/FindFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel/FileMask.h"
+#include "platform/win/kernel/HandleTable.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Sync.h"
+
+namespace win {
+namespace {
+
+struct Search {
+  std::vector<std::string> paths;  // every entry's path, in report order
+  size_t next = 0;
+};
+
+struct Searches {
+  std::mutex lock;
+  detail::HandleTable<Search> table;
+};
+
+Searches& TheSearches() {
+  static Searches searches;
+  return searches;
+}
+
+// The entries `path` names, or the error why there is none.
+DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
+  if (path.empty() || path.back() == '/') return ERROR_FILE_NOT_FOUND;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    paths.push_back(path);
+    return ERROR_SUCCESS;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string mask = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  std::vector<std::string> names;
+  if (FileMask::HasWildcards(mask)) {
+    const FileMask matcher(mask);
+    while (const dirent* d = readdir(dir))
+      if (matcher.Matches(d->d_name)) names.emplace_back(d->d_name);
+  }
+  closedir(dir);
+  if (names.empty()) return ERROR_FILE_NOT_FOUND;
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ListsBeforeInFolder(a, b); });
+  for (const std::string& name : names) paths.push_back(folder + name);
+  return ERROR_SUCCESS;
+}
+
+// Fills `data` from the search's next entry that still exists.
+template <class Data>
+bool Next(Search& search, Data& data) {
+  while (search.next < search.paths.size())
+    if (FindDataFromPath(search.paths[search.next++], data)) return true;
+  return false;
+}
+
+template <class Data>
+HANDLE First(const std::string& path, Data* data) {
+  if (!data) return SetLastError(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+  auto search = std::make_unique<Search>();
+  if (const DWORD error = Collect(path, search->paths)) return SetLastError(error), INVALID_HANDLE_VALUE;
+  if (!Next(*search, *data)) return SetLastError(ERROR_FILE_NOT_FOUND), INVALID_HANDLE_VALUE;
+  Searches& searches = TheSearches();
+  std::lock_guard guard(searches.lock);
+  return reinterpret_cast<HANDLE>(searches.table.Insert(std::move(search)));
+}
+
+template <class Data>
+BOOL NextFile(HANDLE handle, Data* data) {
+  Searches& searches = TheSearches();
+  std::lock_guard guard(searches.lock);
+  Search* search = searches.table.Find(reinterpret_cast<uintptr_t>(handle));
+  if (!search || !data) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
+  if (!Next(*search, *data)) return SetLastError(ERROR_NO_MORE_FILES), FALSE;
+  return TRUE;
+}
+
+std::string PathOf(const WCHAR* path) { return path ? WidePathToPosix(path) : std::string(); }
+std::string PathOf(const char* path) { return path ? std::string(path) : std::string(); }
+
+DWORD Attributes(const std::string& path) {
+  FileEntryFacts facts;
+  return !path.empty() && ReadFileEntry(AT_FDCWD, path.c_str(), facts) ? facts.Attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL MakeDirectory(const std::string& path) {
+  if (!path.empty() && mkdir(path.c_str(), 0777) == 0) return TRUE;
+  SetLastError(path.empty() || errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+               : errno == EEXIST                                    ? ERROR_ALREADY_EXISTS
+                                                                    : ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(const WCHAR* fileName, WIN32_FIND_DATAW* data) { return First(PathOf(fileName), data); }
+HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data) { return First(PathOf(fileName), data); }
+
+HANDLE FindFirstFileExW(const WCHAR* fileName, FINDEX_INFO_LEVELS, void* data, FINDEX_SEARCH_OPS, void*, DWORD) {
+  return First(PathOf(fileName), static_cast<WIN32_FIND_DATAW*>(data));
+}
+HANDLE FindFirstFileExA(const char* fileName, FINDEX_INFO_LEVELS, void* data, FINDEX_SEARCH_OPS, void*, DWORD) {
+  return First(PathOf(fileName), static_cast<WIN32_FIND_DATAA*>(data));
+}
+
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data) { return NextFile(search, data); }
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data) { return NextFile(search, data); }
+
+BOOL FindClose(HANDLE search) {
+  Searches& searches = TheSearches();
+  std::lock_guard guard(searches.lock);
+  if (!searches.table.Remove(reinterpret_cast<uintptr_t>(search))) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
+  return TRUE;
+}
+
+DWORD GetFileAttributesW(const WCHAR* fileName) { return Attributes(PathOf(fileName)); }
+DWORD GetFileAttributesA(const char* fileName) { return Attributes(PathOf(fileName)); }
+BOOL CreateDirectoryW(const WCHAR* path, SECURITY_ATTRIBUTES*) { return MakeDirectory(PathOf(path)); }
+BOOL CreateDirectoryA(const char* path, SECURITY_ATTRIBUTES*) { return MakeDirectory(PathOf(path)); }
+
+}  // namespace win

@@ -1,0 +1,40 @@
+#include "shell/CommonObjects.h"
+
+#include "platform/gui/GraphicsObjects.h"
+#include "shell/CheckBounds.h"
+#include "shell/Glyphs.h"
+#include "shell/MemoryStreamHelper.h"
+#include "shell/PIDLManager.h"
+#include "shell/SysImages.h"
+
+namespace shell {
+
+namespace {
+
+template <class T>
+void FreeAndNil(T*& object) {
+  delete object;
+  object = nullptr;
+}
+
+}  // namespace
+
+void InitCommonObjectsUnit() {
+  BindShellPIDLFunctions();
+  MemoryStreamHelper = new TCommonMemoryStreamHelper;
+  MarlettFont = new gui::TFont;
+  MarlettFont->SetName("marlett");
+  CheckBoundManager = new TCommonCheckBoundManager;
+  PIDLMgr = new TCommonPIDLManager;
+}
+
+void FinalizeCommonObjectsUnit() {
+  UnbindShellPIDLFunctions();
+  FreeAndNil(MemoryStreamHelper);
+  FreeAndNil(CheckBoundManager);
+  FreeAndNil(MarlettFont);
+  FreeSystemImageLists();
+  FreeAndNil(PIDLMgr);
+}
+
+}  // namespace shell

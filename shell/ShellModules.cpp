@@ -1,0 +1,16 @@
+#include "shell/ShellModules.h"
+
+#include "shell/CommonObjects.h"
+#include "shell/CommonResources.h"
+#include "shell/PlatformFunctions.h"
+#include "shell/VirtualResources.h"
+
+namespace shell {
+
+const gui::TModule CommonResourcesModule{"CommonResources", InitCommonResourcesTexts, nullptr};
+const gui::TModule ShellTypesModule{"ShellTypes", nullptr, nullptr};
+const gui::TModule CommonUtilitiesModule{"CommonUtilities", BindPlatformFunctions, FinalizeCommonUtilities};
+const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
+const gui::TModule VirtualResourcesModule{"VirtualResources", InitVirtualResourcesTexts, FinalizeVirtualResourcesTexts};
+
+}  // namespace shell

@@ -1,0 +1,14 @@
+#pragma once
+// The shell library's units that need start-up work, in the order the program starts them:
+// CommonResources, ShellTypes, CommonUtilities, ..., CommonObjects, ..., VirtualResources.
+#include "platform/gui/ModuleInit.h"
+
+namespace shell {
+
+extern const gui::TModule CommonResourcesModule;
+extern const gui::TModule ShellTypesModule;
+extern const gui::TModule CommonUtilitiesModule;
+extern const gui::TModule CommonObjectsModule;
+extern const gui::TModule VirtualResourcesModule;
+
+}  // namespace shell

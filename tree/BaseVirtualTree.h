@@ -1,0 +1,643 @@
+#pragma once
+// TBaseVirtualTree: a windowed tree and grid control whose nodes carry no data of their own
+// beyond the node record; everything else comes on demand through events or virtual
+// operations. This header holds the class: its virtual operations in the order descendants
+// know them, the published properties and events, and the state the areas share.
+//
+// The operations are implemented by area, one source file each: the frame (construction,
+// window, states, loading, copying), properties, nodes, navigation, header and columns,
+// painting, selection and focus, scrolling, mouse and keys, editing, drag and drop,
+// clipboard and streams. Overrides of the class library's operations keep its names
+// (CreateParams, CreateWnd, Paint, Loaded, Notification, Assign, DefineProperties,
+// MouseMove).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Picture.h"
+#include "tree/ClipboardFormats.h"
+#include "tree/Colors.h"
+#include "tree/Header.h"
+#include "tree/Node.h"
+#include "tree/ScrollBarOptions.h"
+#include "tree/TreeEvents.h"
+#include "tree/TreeOptions.h"
+#include "tree/TreeTypes.h"
+
+namespace gui {
+class TFiler;
+class TReader;
+class TWriter;
+}  // namespace gui
+
+namespace vt {
+
+class TVTDragImage;
+struct TNodeHitInfo;
+struct TVTImageInfo;
+class TVirtualTreeColumns;
+
+// WM_APP + 32: the worker thread's request to enter (WParam) and leave (LParam) states, each
+// a mask with bit 0 tsStopValidation, 1 tsUseCache, 2 tsValidating, 3 tsValidationNeeded.
+inline constexpr win::UINT WM_CHANGESTATE = 0x8000 + 32;
+TVirtualTreeStates DecodeWorkerStates(win::WPARAM Mask);
+
+// The tree's window timers.
+inline constexpr uintptr_t ExpandTimer = 1, EditTimer = 2, HeaderTimer = 3, ScrollTimer = 4,
+                               ChangeTimer = 5, StructureChangeTimer = 6, SearchTimer = 7;
+
+class TBaseVirtualTree : public gui::TCustomControl {
+  QUORVEX_CLASS(TBaseVirtualTree, gui::TCustomControl)
+
+public:
+  explicit TBaseVirtualTree(gui::TComponent* AOwner = nullptr);
+  ~TBaseVirtualTree() override;
+
+  // The tree that owns a node: the parent link of the hidden root above it.
+  static TBaseVirtualTree* OwnerTreeOfNode(PVirtualNode Node);
+  [[noreturn]] static void RaiseTreeError(std::string_view Message, int HelpContext);
+
+  TVirtualTreeStates TreeStates() const { return FStates; }
+  // The direct bit changes the areas make where no event is due.
+  TVirtualTreeStates& TreeStatesField() { return FStates; }
+  PVirtualNode RootNode() const { return FRoot; }
+  uint32_t TotalInternalDataSize() const { return FTotalInternalDataSize; }
+  uint32_t VisibleCount() const { return FVisibleCount; }
+  uint32_t& VisibleCountField() { return FVisibleCount; }
+  int UpdateCount() const { return FUpdateCount; }
+  TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+  void SetFocusedColumn(TColumnIndex Value) { FFocusedColumn = Value; }
+  gui::TCustomImageList* CheckImages() const { return FCheckImages; }
+  gui::TBitmap* ButtonBitmap(int Index) const { return FButtons[size_t(Index)].get(); }
+  TVTDragImage* DragImage() const { return FDragImage.get(); }
+  bool CanFocus() override;
+  gui::TAlignment GetControlsAlignment() const { return FAlignment; }
+  // The tree reacts to no action of its own; both defer to the class library.
+  bool ExecuteAction(gui::TObject*) { return false; }
+  bool UpdateAction(gui::TObject*) { return false; }
+
+  // --- Properties the descendants publish ---
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(std::string_view Value) { FAccessibleName = Value; }
+  gui::TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(gui::TAlignment Value);
+  uint32_t AnimationDuration() const { return FAnimationDuration; }
+  void SetAnimationDuration(uint32_t Value);
+  uint32_t AutoExpandDelay() const { return FAutoExpandDelay; }
+  void SetAutoExpandDelay(uint32_t Value) { FAutoExpandDelay = Value; }
+  uint32_t AutoScrollDelay() const { return FAutoScrollDelay; }
+  void SetAutoScrollDelay(uint32_t Value) { FAutoScrollDelay = Value; }
+  TAutoScrollInterval AutoScrollInterval() const { return FAutoScrollInterval; }
+  void SetAutoScrollInterval(TAutoScrollInterval Value) { FAutoScrollInterval = Value; }
+  gui::TPicture* Background() const { return FBackground.get(); }
+  void SetBackground(const gui::TPicture* Value);
+  int BackgroundOffsetX() const { return FBackgroundOffsetX; }
+  void SetBackgroundOffsetX(int Value) { SetBackgroundOffset(0, Value); }
+  int BackgroundOffsetY() const { return FBackgroundOffsetY; }
+  void SetBackgroundOffsetY(int Value) { SetBackgroundOffset(1, Value); }
+  void SetBackgroundOffset(int Index, int Value);
+  gui::TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(gui::TBorderStyle Value);
+  uint32_t BottomSpace() const { return FBottomSpace; }
+  void SetBottomSpace(uint32_t Value);
+  TVTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
+  void SetButtonFillMode(TVTButtonFillMode Value);
+  TVTButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TVTButtonStyle Value);
+  uint32_t ChangeDelay() const { return FChangeDelay; }
+  void SetChangeDelay(uint32_t Value) { FChangeDelay = Value; }
+  TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+  void SetCheckImageKind(TCheckImageKind Value);
+  TClipboardFormats* ClipboardFormats() const { return FClipboardFormats.get(); }
+  void SetClipboardFormats(const TClipboardFormats* Value);
+  TVTColors* Colors() const { return FColors.get(); }
+  void SetColors(const TVTColors* Value);
+  gui::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+  void SetCustomCheckImages(gui::TCustomImageList* Value);
+  uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
+  void SetDefaultNodeHeight(uint32_t Value);
+  TVTNodeAttachMode DefaultPasteMode() const { return FDefaultPasteMode; }
+  void SetDefaultPasteMode(TVTNodeAttachMode Value) { FDefaultPasteMode = Value; }
+  int DragHeight() const { return FDragHeight; }
+  void SetDragHeight(int Value) { FDragHeight = Value; }
+  TVTDragImageKind DragImageKind() const { return FDragImageKind; }
+  void SetDragImageKind(TVTDragImageKind Value) { FDragImageKind = Value; }
+  TDragOperations DragOperations() const { return FDragOperations; }
+  void SetDragOperations(TDragOperations Value) { FDragOperations = Value; }
+  TVTDragType DragType() const { return FDragType; }
+  void SetDragType(TVTDragType Value) { FDragType = Value; }
+  int DragWidth() const { return FDragWidth; }
+  void SetDragWidth(int Value) { FDragWidth = Value; }
+  TVTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
+  void SetDrawSelectionMode(TVTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
+  uint32_t EditDelay() const { return FEditDelay; }
+  void SetEditDelay(uint32_t Value) { FEditDelay = Value; }
+  // Made on first use through GetHeaderClass, so a descendant's class answers.
+  TVTHeader* Header() const;
+  void SetHeader(const TVTHeader* Value);
+  THintAnimationType HintAnimation() const { return FHintAnimation; }
+  void SetHintAnimation(THintAnimationType Value) { FHintAnimation = Value; }
+  TVTHintMode HintMode() const { return FHintMode; }
+  void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+  gui::TCursor HotCursor() const { return FHotCursor; }
+  void SetHotCursor(gui::TCursor Value) { FHotCursor = Value; }
+  gui::TCustomImageList* Images() const { return FImages; }
+  void SetImages(gui::TCustomImageList* Value);
+  TVTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(TVTIncrementalSearch Value);
+  TVTSearchDirection IncrementalSearchDirection() const { return FSearchDirection; }
+  void SetIncrementalSearchDirection(TVTSearchDirection Value) { FSearchDirection = Value; }
+  TVTSearchStart IncrementalSearchStart() const { return FSearchStart; }
+  void SetIncrementalSearchStart(TVTSearchStart Value) { FSearchStart = Value; }
+  uint32_t IncrementalSearchTimeout() const { return FSearchTimeout; }
+  void SetIncrementalSearchTimeout(uint32_t Value) { FSearchTimeout = Value; }
+  uint32_t Indent() const { return FIndent; }
+  void SetIndent(uint32_t Value);
+  TVTLineMode LineMode() const { return FLineMode; }
+  void SetLineMode(TVTLineMode Value);
+  TVTLineStyle LineStyle() const { return FLineStyle; }
+  void SetLineStyle(TVTLineStyle Value);
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  TVTNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+  void SetNodeAlignment(TVTNodeAlignment Value);
+  int NodeDataSize() const { return FNodeDataSize; }
+  void SetNodeDataSize(int Value);
+  bool OperationCanceled() const { return FOperationCanceled; }
+  uint32_t RootNodeCount() const { return FRoot ? FRoot->ChildCount : 0; }
+  void SetRootNodeCount(uint32_t Value);
+  TScrollBarOptions* ScrollBarOptions() const { return FScrollBarOptions.get(); }
+  void SetScrollBarOptions(const TScrollBarOptions* Value);
+  uint8_t SelectionBlendFactor() const { return FSelectionBlendFactor; }
+  void SetSelectionBlendFactor(uint8_t Value) { FSelectionBlendFactor = Value; }
+  uint32_t SelectionCurveRadius() const { return FSelectionCurveRadius; }
+  void SetSelectionCurveRadius(uint32_t Value);
+  gui::TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(gui::TCustomImageList* Value);
+  int TextMargin() const { return FTextMargin; }
+  void SetTextMargin(int Value);
+  // The options object (made on first use through GetOptionsClass), typed by each class's
+  // TreeOptions accessor; the tree never replaces it.
+  TCustomVirtualTreeOptions* TreeOptionsObject() const;
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+
+  // --- Events ---
+  TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+  TVTAfterAutoFitColumnEvent OnAfterAutoFitColumn;
+  TVTAfterAutoFitColumnsEvent OnAfterAutoFitColumns;
+  TVTAfterCellPaintEvent OnAfterCellPaint;
+  TVTHeaderNotifyEvent OnAfterColumnWidthTracking;
+  TVTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
+  TVTHeaderNotifyEventPlain OnAfterHeaderHeightTracking;
+  TVTAfterItemEraseEvent OnAfterItemErase;
+  TVTAfterItemPaintEvent OnAfterItemPaint;
+  TVTPaintEvent OnAfterPaint;
+  TVTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
+  TVTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
+  TVTBeforeCellPaintEvent OnBeforeCellPaint;
+  TVTHeaderNotifyEvent OnBeforeColumnWidthTracking;
+  TVTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+  TVTHeaderNotifyEventPlain OnBeforeHeaderHeightTracking;
+  TVTItemEraseEvent OnBeforeItemErase;
+  TVTBeforeItemPaintEvent OnBeforeItemPaint;
+  TVTPaintEvent OnBeforePaint;
+  TVTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+  TVTChangeEvent OnChange;
+  TVTChangeEvent OnChecked;
+  TVTCheckChangingEvent OnChecking;
+  TVTChangeEvent OnCollapsed;
+  TVTChangingEvent OnCollapsing;
+  TVTColumnClickEvent OnColumnClick;
+  TVTColumnDblClickEvent OnColumnDblClick;
+  TVTHeaderNotifyEvent OnColumnResize;
+  TVTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+  TVTColumnWidthTrackingEvent OnColumnWidthTracking;
+  TVTCompareEvent OnCompareNodes;
+  TVTCreateDataObjectEvent OnCreateDataObject;
+  TVTCreateDragManagerEvent OnCreateDragManager;
+  TVTCreateEditorEvent OnCreateEditor;
+  TVTDragAllowedEvent OnDragAllowed;
+  TVTDragOverEvent OnDragOver;
+  TVTDragDropEvent OnDragDrop;
+  TVTEditCancelEvent OnEditCancelled;
+  TVTEditChangingEvent OnEditing;
+  TVTEditChangeEvent OnEdited;
+  TVTChangeEvent OnExpanded;
+  TVTChangingEvent OnExpanding;
+  TVTFocusChangeEvent OnFocusChanged;
+  TVTFocusChangingEvent OnFocusChanging;
+  TVTFreeNodeEvent OnFreeNode;
+  TVTGetCellIsEmptyEvent OnGetCellIsEmpty;
+  TVTGetCursorEvent OnGetCursor;
+  TVTGetHeaderCursorEvent OnGetHeaderCursor;
+  TVTHelpContextEvent OnGetHelpContext;
+  TVTGetImageEvent OnGetImageIndex;
+  TVTGetImageExEvent OnGetImageIndexEx;
+  TVTGetImageTextEvent OnGetImageText;
+  TVTGetLineStyleEvent OnGetLineStyle;
+  TVTGetNodeDataSizeEvent OnGetNodeDataSize;
+  TVTPopupEvent OnGetPopupMenu;
+  TVTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+  TVTHeaderClickEvent OnHeaderClick;
+  TVTHeaderClickEvent OnHeaderDblClick;
+  TVTHeaderDraggedEvent OnHeaderDragged;
+  TVTHeaderDraggedOutEvent OnHeaderDraggedOut;
+  TVTHeaderDraggingEvent OnHeaderDragging;
+  TVTHeaderPaintEvent OnHeaderDraw;
+  TVTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+  TVTHeaderHeightDblClickResizeEvent OnHeaderHeightDblClickResize;
+  TVTHeaderHeightTrackingEvent OnHeaderHeightTracking;
+  TVTHeaderMouseEvent OnHeaderMouseDown;
+  TVTHeaderMouseMoveEvent OnHeaderMouseMove;
+  TVTHeaderMouseEvent OnHeaderMouseUp;
+  TVTHotNodeChangeEvent OnHotChange;
+  TVTIncrementalSearchEvent OnIncrementalSearch;
+  TVTInitChildrenEvent OnInitChildren;
+  TVTInitNodeEvent OnInitNode;
+  TVTKeyActionEvent OnKeyAction;
+  TVTSaveNodeEvent OnLoadNode;
+  TVTMeasureItemEvent OnMeasureItem;
+  TVTNodeCopiedEvent OnNodeCopied;
+  TVTNodeCopyingEvent OnNodeCopying;
+  TVTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
+  TVTNodeHeightTrackingEvent OnNodeHeightTracking;
+  TVTNodeMovedEvent OnNodeMoved;
+  TVTNodeMovingEvent OnNodeMoving;
+  TVTBackgroundPaintEvent OnPaintBackground;
+  TVTRenderOLEDataEvent OnRenderOLEData;
+  TVTChangeEvent OnResetNode;
+  TVTSaveNodeEvent OnSaveNode;
+  TVTScrollEvent OnScroll;
+  TVTScrollbarShowEvent OnShowScrollbar;
+  TVTStateChangeEvent OnStateChange;
+  TVTStructureChangeEvent OnStructureChange;
+  TVTUpdatingEvent OnUpdating;
+
+  // --- Class-library operations the tree overrides ---
+  void Assign(const gui::TPersistent* Source) override;
+  void WndProc(gui::TMessage& Message) override;
+  void Dispatch(gui::TMessage& Message) override;
+  void ChangeScale(int M, int D) override;
+
+protected:
+  void DefineProperties(gui::TFiler* Filer) override;
+  void Loaded() override;
+  void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override;
+  void CreateParams(gui::TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void MouseMove(gui::TShiftState Shift, int X, int Y) override;
+  void DoStartDrag(gui::TDragObject*& DragObject) override;
+  void DragCanceled() override;
+
+  // --- Operations introduced by TBaseVirtualTree, in slot order ---
+  virtual void AddNodeToSelection(PVirtualNode Node);
+  virtual void AddNodesToSelection(const std::vector<PVirtualNode>& NewItems);
+  virtual void AdjustPaintCellRect(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty);
+  virtual void AdjustPanningCursor(int X, int Y);
+  virtual void DeferChangeEvent(PVirtualNode Node, TChangeReason Reason);
+  // Reserves Size bytes (rounded up to 4) in every node before any node exists; answers the
+  // area's offset from the start of a node record.
+  virtual uint32_t AllocateInternalDataArea(uint32_t Size);
+  virtual void Animate(uint32_t Steps, uint32_t Duration, void* Callback, void* Data);
+  virtual void UpdateDrawSelectionRect(TPoint P);
+  virtual bool CanAutoScroll();
+  virtual bool CanShowDragImage();
+  virtual void ReportChange(PVirtualNode Node);
+  virtual void PropagateCheckToParent(PVirtualNode Node);
+  virtual void ClearTempNodeCache();
+  virtual bool ColumnIsEmpty(PVirtualNode Node, TColumnIndex Column);
+  virtual int ComputeRTLOffset(bool ExcludeScrollBar = false);
+  virtual int CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2);
+  virtual uint32_t CountVisibleChildren(PVirtualNode Node);
+  virtual void DetermineHiddenChildrenFlag(PVirtualNode Node);
+  virtual void DetermineHiddenChildrenFlagAllNodes();
+  virtual void DetermineHitPositionLTR(TNodeHitInfo& HitInfo, int Offset, int Right, gui::TAlignment Alignment);
+  virtual void DetermineHitPositionRTL(TNodeHitInfo& HitInfo, int Offset, int Right, gui::TAlignment Alignment);
+  virtual TCheckState ComputeNextCheckState(TCheckType CheckType, TCheckState CheckState);
+  virtual uint32_t DetermineScrollDirections(int X, int Y);
+  virtual void DoAdvancedHeaderDraw(THeaderPaintInfo& PaintInfo, THeaderPaintElements Elements);
+  virtual void DoAfterCellPaint(gui::TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, TRect CellRect);
+  virtual void DoAfterItemErase(gui::TCanvas* Canvas, PVirtualNode Node, TRect ItemRect);
+  virtual void DoAfterItemPaint(gui::TCanvas* Canvas, PVirtualNode Node, TRect ItemRect);
+  virtual void DoAfterPaint(gui::TCanvas* Canvas);
+  virtual void DoAutoScroll(int X, int Y);
+  virtual bool DoDragAllowed(PVirtualNode Node, TColumnIndex Column);
+  virtual void DoBeforeCellPaint(gui::TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode CellPaintMode, TRect CellRect, TRect& ContentRect);
+  virtual void DoBeforeItemErase(gui::TCanvas* Canvas, PVirtualNode Node, TRect ItemRect, gui::TColor& Color, TItemEraseAction& EraseAction);
+  virtual bool DoBeforeItemPaint(gui::TCanvas* Canvas, PVirtualNode Node, TRect ItemRect);
+  virtual void DoBeforePaint(gui::TCanvas* Canvas);
+  virtual bool DoCancelEdit();
+  virtual void DoEditing(PVirtualNode Node, TColumnIndex Column, bool& Allowed);
+  virtual void DoChangeEvent(PVirtualNode Node);
+  virtual void DoCheckClick(PVirtualNode Node, TCheckState NewCheckState);
+  virtual void DoChecked(PVirtualNode Node);
+  virtual bool DoChecking(PVirtualNode Node, TCheckState& NewCheckState);
+  virtual void DoCollapsed(PVirtualNode Node);
+  virtual bool DoCollapsing(PVirtualNode Node);
+  virtual void DoColumnClick(TColumnIndex Column, gui::TShiftState Shift);
+  virtual void DoColumnDblClick(TColumnIndex Column, gui::TShiftState Shift);
+  virtual void DoColumnResize(TColumnIndex Column);
+  virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
+  virtual win::IDataObject* DoCreateDataObject();
+  virtual TVTDragManager* DoCreateDragManager();
+  virtual IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
+  virtual void BeginOleDrag(bool AllowedEffects);
+  virtual void DoDragExpand();
+  virtual bool DoDragOverEvent(TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect);
+  virtual void DoDragDropEvent(TObject* Source, win::IDataObject* DataObject, const std::vector<win::WORD>& Formats, gui::TShiftState Shift, TPoint Pt, uint32_t& Effect, TDropMode Mode);
+  virtual void DoEdit();
+  virtual bool DoEndEdit();
+  virtual void DoExpanded(PVirtualNode Node);
+  virtual bool DoExpanding(PVirtualNode Node);
+  virtual void DoFocusChange(PVirtualNode Node, TColumnIndex Column);
+  virtual bool DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn);
+  virtual void DoFocusNode(PVirtualNode Node, bool Ask);
+  virtual void DoFreeNode(PVirtualNode Node);
+  virtual THintAnimationType EffectiveHintAnimation();
+  virtual TRect DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode CellPaintMode);
+  virtual void DoGetCursor(gui::TCursor& Cursor);
+  virtual void DoGetHeaderCursor(win::HCURSOR& Cursor);
+  virtual gui::TCustomImageList* DoGetImageIndex(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& Index);
+  virtual void DoGetImageText(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, std::u16string& ImageText);
+  virtual void DoGetLineStyle(void*& Bits);
+  virtual std::u16string DoGetNodeHint(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle);
+  virtual std::u16string DoGetNodeTooltip(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle);
+  virtual int DoGetNodeWidth(PVirtualNode Node, TColumnIndex Column, gui::TCanvas* Canvas = nullptr);
+  virtual gui::TPopupMenu* DoGetPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
+  virtual void DoGetUserClipboardFormats(std::vector<win::FORMATETC>& Formats);
+  virtual void DoHeaderClick(const TVTHeaderHitInfo& HitInfo);
+  virtual void DoHeaderDblClick(const TVTHeaderHitInfo& HitInfo);
+  virtual void DoHeaderDragged(TColumnIndex Column, int OldPosition);
+  virtual void DoHeaderDraggedOut(TColumnIndex Column, TPoint DropPosition);
+  virtual bool DoHeaderDragging(TColumnIndex Column);
+  virtual void DoHeaderDraw(gui::TCanvas* Canvas, TVirtualTreeColumn* Column, TRect R, bool Hover, bool Pressed, TVTDropMarkMode DropMark);
+  virtual void DoHeaderDrawQueryElements(THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements);
+  virtual void DoHeaderMouseDown(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y);
+  virtual void DoHeaderMouseMove(gui::TShiftState Shift, int X, int Y);
+  virtual void DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y);
+  virtual void DoHotChange(PVirtualNode Old, PVirtualNode New);
+  virtual int DoIncrementalSearch(PVirtualNode Node, const std::u16string& Text);
+  virtual bool DoInitChildren(PVirtualNode Node, uint32_t& ChildCount);
+  virtual void DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& InitStates);
+  virtual bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift);
+  virtual void DoLoadNode(PVirtualNode Node, gui::TStream& Stream);
+  virtual void DoMeasureItem(gui::TCanvas* TargetCanvas, PVirtualNode Node, int& NodeHeight);
+  virtual void DoNodeCopied(PVirtualNode Node);
+  virtual bool DoNodeCopying(PVirtualNode Node, PVirtualNode NewParent);
+  virtual bool DoNodeHeightDblClickResize(PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint P);
+  virtual bool DoNodeHeightTracking(PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P);
+  virtual void DoNodeMoved(PVirtualNode Node);
+  virtual bool DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent);
+  virtual bool DoPaintBackground(gui::TCanvas* Canvas, TRect R);
+  virtual void PaintDropMark(gui::TCanvas* Canvas, TRect R);
+  virtual void DoPaintNode(TVTPaintInfo& PaintInfo);
+  virtual void DoPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position);
+  virtual win::HRESULT DoRenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium, bool ForClipboard);
+  virtual void DoResetNode(PVirtualNode Node);
+  virtual void DoSaveNode(PVirtualNode Node, gui::TStream& Stream);
+  virtual void DoScroll(int DeltaX, int DeltaY);
+  virtual bool DoSetOffsetXY(TPoint Value, uint32_t Options, const TRect* ClipRect = nullptr);
+  virtual void DoShowScrollbar(int Bar, bool Show);
+  // The only way to change the state set, apart from the few direct bit changes.
+  virtual void DoStateChange(TVirtualTreeStates Enter, TVirtualTreeStates Leave = {});
+  virtual void DoStructureChange(PVirtualNode Node, TChangeReason Reason);
+  virtual void DoTimerScroll();
+  virtual void DoUpdating(TVTUpdateState State);
+  virtual bool DoValidateCache();
+  virtual win::HRESULT RunOleDragLoop(win::IDataObject* DataObject, uint32_t AllowedEffects, uint32_t& Effect);
+  virtual win::HRESULT HandleOleDrop(win::IDataObject* DataObject, uint32_t KeyState, TPoint Pt, uint32_t& Effect);
+  virtual win::HRESULT HandleOleDragEnter(win::IDataObject* DataObject, uint32_t KeyState, TPoint Pt, uint32_t& Effect);
+  virtual void DragFinished();
+  virtual void HandleOleDragLeave();
+  virtual win::HRESULT HandleOleDragOver(TObject* Source, uint32_t KeyState, TPoint Pt, TDragState State, uint32_t& Effect);
+  virtual void DrawDottedHLine(const TVTPaintInfo& PaintInfo, int Left, int Right, int Top);
+  virtual void DrawDottedVLine(const TVTPaintInfo& PaintInfo, int Top, int Bottom, int Left);
+  virtual bool FindNodeInSelection(PVirtualNode P, int& Index, int LowBound, int HighBound);
+  virtual void CompleteChunkHeader(int64_t StartPos, gui::TStream& Stream);
+  virtual void CanvasFontChanged(TObject* Sender);
+  virtual TPoint GetBorderDimensions();
+  virtual int GetCheckImage(PVirtualNode Node);
+  // The shared image list for a kind of check images; none for ckCustom.
+  virtual gui::TCustomImageList* GetCheckImageListFor(TCheckImageKind Kind);
+  virtual gui::TClass GetColumnClass();
+  virtual gui::TClass GetHeaderClass();
+  virtual gui::TClass GetHintWindowClass();
+  virtual void FillImageInfo(TVTImageInfo& Info, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column);
+  virtual int MaxRightExtent();
+  virtual void CollectNativeClipboardFormats(std::vector<win::FORMATETC>& Formats);
+  virtual gui::TClass GetOptionsClass();
+  virtual TBaseVirtualTree* TreeFromDataObject(win::IDataObject* DataObject);
+  virtual void HandleHotTrack(int X, int Y);
+  virtual void HandleIncrementalSearch(win::WORD CharCode);
+  virtual void HandleMouseDblClick(gui::TMessage& Message, const TNodeHitInfo& HitInfo);
+  virtual void HandleMouseDown(gui::TMessage& Message, TNodeHitInfo& HitInfo);
+  virtual void HandleMouseUp(gui::TMessage& Message, const TNodeHitInfo& HitInfo);
+  virtual bool HasImage(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column);
+  virtual bool HasPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Pos);
+  virtual void InitChildren(PVirtualNode Node);
+  virtual void InitNode(PVirtualNode Node);
+  virtual void InternalAddFromStream(gui::TStream& Stream, int Version, PVirtualNode Node);
+  virtual void InternalCacheNode(PVirtualNode Node);
+  virtual void InternalClearSelection();
+  virtual void InternalConnectNode(PVirtualNode Node, PVirtualNode Destination, TBaseVirtualTree* Target, TVTNodeAttachMode Mode);
+  virtual void InternalDisconnectNode(PVirtualNode Node, bool KeepFocus, bool Reindex = true);
+  virtual void InternalRemoveFromSelection(PVirtualNode Node);
+  virtual void MainColumnChanged();
+  virtual void MarkCutCopyNodes();
+  virtual void PaintTreeBorder(gui::TCanvas* Canvas);
+  virtual void PaintCheckImage(const TVTPaintInfo& PaintInfo);
+  virtual void PaintImage(TVTPaintInfo& PaintInfo, TVTImageKind ImageKind, bool DoOverlay);
+  virtual void PaintNodeButton(gui::TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, const TRect& R, int ButtonX, int ButtonY, gui::TBiDiMode BidiMode);
+  virtual void PaintTreeLines(const TVTPaintInfo& PaintInfo, int VAlignment, int IndentSize, const std::vector<TVTLineType>& LineImage);
+  virtual void PaintSelectionRectangle(gui::TCanvas* Target, int WindowOrgX, const TRect& SelectionRect, TRect TargetRect);
+  virtual win::LRESULT PanningWindowProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+  virtual void PaintCellSelection(TVTPaintInfo& PaintInfo);
+  virtual bool ReadChunk(gui::TStream& Stream, int Version, PVirtualNode Node, int ChunkType, int ChunkSize);
+  virtual void ReadNode(gui::TStream& Stream, int Version, PVirtualNode Node);
+  virtual void HookCanvasFontChange();
+  virtual void RemoveNodeFromSelection(PVirtualNode Node);
+  virtual win::HRESULT RenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium, bool ForClipboard);
+  virtual void ResetRangeAnchor();
+  virtual void UnhookCanvasFontChange();
+  virtual void SelectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode, bool AddOnly = true);
+  virtual void SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex Column);
+  virtual void SkipNode(gui::TStream& Stream);
+  virtual void StartWheelPanning(TPoint Position);
+  virtual void StopWheelPanning();
+  virtual void ReportStructureChange(PVirtualNode Node, TChangeReason Reason);
+  virtual uint32_t ProposeDropEffect(TObject* Source, gui::TShiftState Shift, TPoint Pt, uint32_t AllowedEffects);
+  virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
+  virtual void UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode);
+  // Tells the form designer the form was modified; there is no designer here.
+  virtual void NotifyDesignerModified();
+  virtual void UpdateEditBounds();
+  virtual void UpdateHeaderRect();
+  virtual void RepaintWithDragImage(TRect R, bool Update, bool ReshowDragImage);
+  virtual void ScheduleCacheValidation();
+  virtual void DoGetNodeDataSize(int& Size);
+  virtual void WriteChunks(gui::TStream& Stream, PVirtualNode Node);
+  virtual void WriteNode(gui::TStream& Stream, PVirtualNode Node);
+
+public:
+  virtual PVirtualNode AddChildNode(PVirtualNode Parent, void* UserData = nullptr);
+  // Nested update brackets; the last end applies what waited.
+  virtual void BeginTreeUpdate();
+  virtual bool CanEditNode(PVirtualNode Node, TColumnIndex Column);
+  virtual void RemoveAllNodes();
+  virtual void CopyToClipboard();
+  virtual void CutToClipboard();
+  virtual void DeleteSelectedNodes();
+  virtual bool EditNode(PVirtualNode Node, TColumnIndex Column);
+  virtual void EndTreeUpdate();
+  virtual void FullCollapse(PVirtualNode Node = nullptr);
+  virtual void FullExpand(PVirtualNode Node = nullptr);
+  virtual void GetHitTestInfoAt(int X, int Y, bool Relative, TNodeHitInfo& HitInfo);
+  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const gui::TFont* DefaultFont, TRect& R, std::u16string& Text);
+  virtual TRect InvalidateNode(PVirtualNode Node);
+  virtual void LoadTreeFromFile(const std::string& FileName);
+  virtual void LoadFromStream(gui::TStream& Stream);
+  virtual bool PasteFromClipboard();
+  virtual void ReinitChildren(PVirtualNode Node, bool Recursive);
+  virtual void ReinitNode(PVirtualNode Node, bool Recursive);
+  virtual void ResetNode(PVirtualNode Node);
+  virtual void SaveToStream(gui::TStream& Stream, PVirtualNode Node = nullptr);
+  virtual void SortChildren(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
+  virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
+  virtual void RefreshScrollBars(bool Repaint);
+
+protected:
+  // --- Message handlers the explorer tree calls as inherited ---
+  virtual void WMTimer(gui::TMessage& Message);
+  virtual void WMKeyDown(gui::TMessage& Message);
+  virtual void WMKillFocus(gui::TMessage& Message);
+  virtual void WMLButtonDown(gui::TMessage& Message);
+  virtual void WMLButtonUp(gui::TMessage& Message);
+  virtual void WMLButtonDblClk(gui::TMessage& Message);
+  virtual void WMRButtonDown(gui::TMessage& Message);
+  virtual void WMRButtonUp(gui::TMessage& Message);
+  virtual void WMContextMenu(gui::TMessage& Message);
+  virtual void WMNCDestroy(gui::TMessage& Message);
+  void WMChangeState(gui::TMessage& Message);
+
+  // --- Frame helpers ---
+  bool IsLoading() const { return ComponentState().Contains(gui::csLoading); }
+  bool IsDestroying() const { return ComponentState().Contains(gui::csDestroying); }
+  bool IsDesigning() const { return ComponentState().Contains(gui::csDesigning); }
+  // Not loading and with a window: where option changes take effect at once.
+  bool IsReady() const { return !IsLoading() && HandleAllocated(); }
+  // A fresh node record with the current internal and user data sizes, zero-filled.
+  PVirtualNode MakeNewNode();
+  // The record's size: header, internal areas and (except for the root) user data.
+  size_t NodeRecordSize(bool Root) const;
+  void FreeNodeRecord(PVirtualNode Node);
+  // Creates the hidden root, or makes it again after a new internal area was reserved.
+  void InitRootNode(uint32_t OldSize = 0);
+  // Recounts visible nodes and heights when filtered-out nodes start or stop counting.
+  void AdjustForHiddenNodes(bool Shown);
+  // Button bitmaps and the dotted-line pattern, made again when their looks change.
+  void PrepareBitmaps(bool NeedButtons, bool NeedLines);
+  // The "explorer" window theme on systems with styles, when the options ask for it.
+  void ApplyExplorerTheme();
+  void InterruptValidation();
+  // The window as OLE drop target (toAcceptOLEDrop).
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+  void StopTimer(uintptr_t ID);
+  void InvalidateCache();
+  void ScrollIntoViewFocused();
+  void UnselectAll();
+  void SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCount);
+  // Frees the children of Node (and theirs) without events beyond OnFreeNode.
+  void DeleteChildRecords(PVirtualNode Node);
+  // Redraws the window with its frame (theme changes).
+  void RedrawWithFrame();
+  void OptionsChanged(TVTMiscOptions Old, TVTMiscOptions New);
+  void ReadOldOptions(gui::TReader* Reader);
+  void ReadColumns(gui::TReader* Reader);
+  void WriteColumns(gui::TWriter* Writer);
+  void ImageListChange(TObject* Sender);
+
+private:
+  friend class TCustomVirtualTreeOptions;
+  friend class TCustomStringTreeOptions;
+  friend class TVTColors;
+  friend class TScrollBarOptions;
+
+  TVirtualTreeStates FStates;
+  PVirtualNode FRoot = nullptr;
+  uint32_t FTotalInternalDataSize = 0;
+  int FNodeDataSize = -1;
+  uint32_t FVisibleCount = 0;
+  int FUpdateCount = 0;
+  TColumnIndex FFocusedColumn = NoColumn;
+  TColumnIndex FLastSelectionLevel = -1;
+  bool FOperationCanceled = false;
+
+  mutable std::unique_ptr<TVTHeader> FHeader;
+  mutable std::unique_ptr<TCustomVirtualTreeOptions> FOptions;
+  std::unique_ptr<TVTColors> FColors;
+  std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
+  std::unique_ptr<TClipboardFormats> FClipboardFormats;
+  std::unique_ptr<TVTDragImage> FDragImage;
+  std::unique_ptr<gui::TPicture> FBackground;
+  std::array<std::unique_ptr<gui::TBitmap>, 4> FButtons;  // plus, minus, hot plus, hot minus
+  gui::TChangeLink FImageChangeLink, FStateChangeLink, FCustomCheckChangeLink;
+  std::vector<PVirtualNode> FSingletonNodeArray;
+  win::HBRUSH FDottedBrush = nullptr;
+
+  std::string FAccessibleName;
+  gui::TAlignment FAlignment = gui::taLeftJustify;
+  uint32_t FAnimationDuration = 200;
+  uint32_t FAutoExpandDelay = 1000;
+  uint32_t FAutoScrollDelay = 1000;
+  TAutoScrollInterval FAutoScrollInterval = 1;
+  int FBackgroundOffsetX = 0, FBackgroundOffsetY = 0;
+  gui::TBorderStyle FBorderStyle = gui::bsSingle;
+  uint32_t FBottomSpace = 0;
+  TVTButtonFillMode FButtonFillMode = fmTreeColor;
+  TVTButtonStyle FButtonStyle = bsRectangle;
+  uint32_t FChangeDelay = 0;
+  TCheckImageKind FCheckImageKind = ckSystemDefault;
+  gui::TCustomImageList* FCheckImages = nullptr;  // the list in use
+  gui::TCustomImageList* FCustomCheckImages = nullptr;
+  uint32_t FDefaultNodeHeight = 18;
+  TVTNodeAttachMode FDefaultPasteMode = amAddChildLast;
+  int FDragHeight = 350, FDragWidth = 200;
+  TVTDragImageKind FDragImageKind = diComplete;
+  TDragOperations FDragOperations{doCopy, doMove};
+  TVTDragType FDragType = dtOLE;
+  TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
+  uint32_t FEditDelay = 1000;
+  THintAnimationType FHintAnimation = hatSystemDefault;
+  TVTHintMode FHintMode = hmDefault;
+  gui::TCursor FHotCursor = gui::crDefault;
+  gui::TCustomImageList* FImages = nullptr;
+  gui::TCustomImageList* FStateImages = nullptr;
+  TVTIncrementalSearch FIncrementalSearch = isNone;
+  TVTSearchDirection FSearchDirection = sdForward;
+  TVTSearchStart FSearchStart = ssFocusedNode;
+  uint32_t FSearchTimeout = 1000;
+  std::u16string FSearchBuffer;
+  PVirtualNode FLastSearchNode = nullptr;
+  uint32_t FIndent = 18;
+  TVTLineMode FLineMode = lmNormal;
+  TVTLineStyle FLineStyle = lsDotted;
+  int FMargin = 4;
+  TVTNodeAlignment FNodeAlignment = naProportional;
+  uint8_t FSelectionBlendFactor = 128;
+  uint32_t FSelectionCurveRadius = 0;
+  int FTextMargin = 4;
+  bool FWantTabs = false;
+};
+
+}  // namespace vt

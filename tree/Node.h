@@ -1,0 +1,43 @@
+#pragma once
+// The node record: a fixed header, then the internal areas the tree classes reserve, then the
+// caller's user data, all in one heap block. The links are pointer-sized (a 64-bit build);
+// every byte format that leaves the process keeps its own fixed layout.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gui/Set.h"
+#include "tree/TreeTypes.h"
+
+namespace vt {
+
+QUORVEX_ENUM(TVirtualNodeFlag, nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfDisabled, nfBeingDeleted,
+             nfExpanded, nfHasChildren, nfVisible, nfSelected, nfUserDataPreset, nfChildrenAllHidden,
+             nfChildrenClearing, nfMultiline, nfHeightKnown, nfToggleInProgress, nfFilteredOut)
+using TVirtualNodeFlags = gui::TSet<TVirtualNodeFlag, 16>;
+
+class TBaseVirtualTree;
+
+struct TVirtualNode {
+  uint32_t Index = 0;       // position among its siblings
+  uint32_t ChildCount = 0;  // children that exist
+  uint16_t NodeHeight = 0;
+  TVirtualNodeFlags Flags;
+  uint8_t Align = 50;  // tree lines and button, percent of the height
+  TCheckState CheckState = csUncheckedNormal;
+  TCheckType CheckType = ctNone;
+  uint32_t TotalCount = 1;   // the subtree's nodes, this one included
+  uint32_t TotalHeight = 0;  // own height plus the visible children's when expanded
+  // For the hidden root: Parent holds the tree, the sibling links point to the root itself.
+  PVirtualNode Parent = nullptr;
+  PVirtualNode PrevSibling = nullptr;
+  PVirtualNode NextSibling = nullptr;
+  PVirtualNode FirstChild = nullptr;
+  PVirtualNode LastChild = nullptr;
+
+  // The internal areas and the user data follow the header.
+  uint8_t* Data() { return reinterpret_cast<uint8_t*>(this) + HeaderSize(); }
+  static constexpr size_t HeaderSize() { return (sizeof(TVirtualNode) + 7) & ~size_t(7); }
+  bool IsRoot() const { return NextSibling == this; }
+};
+
+}  // namespace vt

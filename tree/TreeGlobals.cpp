@@ -1,0 +1,123 @@
+#include "tree/TreeGlobals.h"
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
+#include "platform/win/com/ComInit.h"
+#include "platform/win/kernel/Clock.h"
+#include "platform/win/kernel/SystemInfo.h"
+#include "platform/win/user/Clipboard.h"
+#include "platform/win/user/Cursor.h"
+#include "tree/AlphaBlend.h"
+#include "tree/CheckImages.h"
+#include "tree/ClipboardFormats.h"
+#include "tree/StringTree.h"
+
+namespace vt {
+using namespace gui;
+
+namespace {
+
+TTreeGlobals globals;
+TCriticalSection* conversionLock = nullptr;
+
+// The lists filled from resource strips, with the resource and whether its colours follow
+// the desktop's.
+struct StripList {
+  TCustomImageList* TTreeGlobals::*List;
+  const char* Resource;
+  bool MapColors;
+};
+constexpr StripList kStrips[] = {
+    {&TTreeGlobals::LightCheckImages, "VT_CHECK_LIGHT", true}, {&TTreeGlobals::DarkCheckImages, "VT_CHECK_DARK", true},
+    {&TTreeGlobals::LightTickImages, "VT_TICK_LIGHT", true},   {&TTreeGlobals::DarkTickImages, "VT_TICK_DARK", true},
+    {&TTreeGlobals::FlatImages, "VT_FLAT", true},              {&TTreeGlobals::XPImages, "VT_XP", false},
+    {&TTreeGlobals::UtilityImages, "VT_UTILITIES", true}};
+
+constexpr TCustomImageList* TTreeGlobals::*kAllLists[] = {
+    &TTreeGlobals::LightCheckImages, &TTreeGlobals::DarkCheckImages,  &TTreeGlobals::LightTickImages,
+    &TTreeGlobals::DarkTickImages,   &TTreeGlobals::FlatImages,       &TTreeGlobals::XPImages,
+    &TTreeGlobals::UtilityImages,    &TTreeGlobals::SystemCheckImages, &TTreeGlobals::SystemFlatCheckImages};
+
+TCustomImageList* NewStripList(TColorDepth Depth) {
+  auto* list = new TImageList();
+  list->SetColorDepth(Depth);
+  list->SetMasked(true);
+  return list;
+}
+
+void FreeLists() {
+  for (auto member : kAllLists) {
+    delete (globals.*member);
+    globals.*member = nullptr;
+  }
+}
+
+}  // namespace
+
+TTreeGlobals& TreeGlobals() { return globals; }
+TCriticalSection* ImageConversionLock() { return conversionLock; }
+
+void SetupTreeGlobals() {
+  globals.SetUp = true;
+  globals.MMXAvailable = ProcessorHasMMX();
+  const win::DWORD version = win::GetVersion();
+  const int major = int(version & 0xFF), minor = int((version >> 8) & 0xFF);
+  globals.IsWinNT = (version & 0x80000000u) == 0;
+  globals.IsWin2K = major == 5 && minor == 0;
+  globals.IsWinXP = major == 5 && minor == 1;
+  globals.IsWinVistaOrAbove = major >= 6;
+
+  globals.NeedToUnitialize = win::SUCCEEDED(win::OleInitialize(nullptr));
+  globals.CF_VTREFERENCE = win::RegisterClipboardFormatA("Virtual Tree Reference");
+
+  const TColorDepth depth = globals.IsWinNT ? cd32Bit : cd16Bit;
+  try {
+    for (const StripList& strip : kStrips) {
+      globals.*strip.List = NewStripList(depth);
+      LoadImageStrip(globals.*strip.List, strip.Resource, strip.MapColors);
+    }
+    CreateSystemCheckImageSet(globals.SystemCheckImages, depth, false);
+    CreateSystemCheckImageSet(globals.SystemFlatCheckImages, depth, true);
+  } catch (...) {
+    ReleaseTreeGlobals();
+    throw;
+  }
+
+  win::timeBeginPeriod(1);
+
+  if (Screen) {
+    Screen->SetCursors(crHeaderSplit, win::LoadCursorA(HInstance, "VT_HEADERSPLIT"));
+    Screen->SetCursors(crVertSplit, win::LoadCursorA(HInstance, "VT_VERTSPLIT"));
+  }
+
+  const TClass base = TBaseVirtualTree::StaticClass(), strings = TCustomVirtualStringTree::StaticClass();
+  RegisterVTClipboardFormat("Virtual Tree Data", base, 50);
+  RegisterVTClipboardFormat("HTML Format", strings, 80);
+  RegisterVTClipboardFormat("Rich Text Format Without Objects", strings, 84);
+  RegisterVTClipboardFormat("Rich Text Format", strings, 85);
+  RegisterVTClipboardFormat("CSV", strings, 90);
+  RegisterVTClipboardFormat("Plain text", strings, 100, win::CF_TEXT);
+  RegisterVTClipboardFormat("Unicode text", strings, 95, win::CF_UNICODETEXT);
+}
+
+void ReleaseTreeGlobals() {
+  win::timeEndPeriod(1);
+  FreeLists();
+  if (globals.NeedToUnitialize) win::OleUninitialize();
+  globals.NeedToUnitialize = false;
+  globals.SetUp = false;
+}
+
+const TModule TreeControlModule{"TreeControl",
+                                [] {
+                                  conversionLock = new TCriticalSection();
+                                  globals = {};
+                                },
+                                [] {
+                                  if (globals.SetUp) ReleaseTreeGlobals();
+                                  ClearClipboardFormats();
+                                  delete conversionLock;
+                                  conversionLock = nullptr;
+                                }};
+
+}  // namespace vt

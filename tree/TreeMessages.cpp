@@ -1,0 +1,35 @@
+// The tree's window messages: the handlers by message number.
+#include "tree/BaseVirtualTree.h"
+
+namespace vt {
+using namespace gui;
+using namespace win;
+
+void TBaseVirtualTree::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CHANGESTATE: return WMChangeState(Message);
+    case WM_NCDESTROY: return WMNCDestroy(Message);
+    case WM_TIMER: return WMTimer(Message);
+    case WM_KEYDOWN: return WMKeyDown(Message);
+    case WM_KILLFOCUS: return WMKillFocus(Message);
+    case WM_LBUTTONDOWN: return WMLButtonDown(Message);
+    case WM_LBUTTONUP: return WMLButtonUp(Message);
+    case WM_LBUTTONDBLCLK: return WMLButtonDblClk(Message);
+    case WM_RBUTTONDOWN: return WMRButtonDown(Message);
+    case WM_RBUTTONUP: return WMRButtonUp(Message);
+    case WM_CONTEXTMENU: return WMContextMenu(Message);
+  }
+  inherited::Dispatch(Message);
+}
+
+void TBaseVirtualTree::WMTimer(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMKillFocus(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMLButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMLButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMLButtonDblClk(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMRButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMRButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMContextMenu(TMessage& Message) { inherited::Dispatch(Message); }
+
+}  // namespace vt
