@@ -190,6 +190,20 @@ public:
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool Value) { FWantTabs = Value; }
 
+  // --- Header geometry and the horizontal range the columns give ---
+  // The header band in window coordinates (UpdateHeaderRect).
+  TRect HeaderRect() const { return FHeaderRect; }
+  int OffsetX() const { return FOffsetX; }
+  // The horizontal scroll position as the columns see it (mirrored for right-to-left).
+  int EffectiveOffsetX() const { return FEffectiveOffsetX; }
+  int RangeX() const { return FRangeX; }
+  // RangeX from the columns (or the widest node without any), then the horizontal bar and the
+  // offset to match.
+  void RefreshHorizontalScrollBar(bool DoRepaint);
+  // The width the widest visible cell of Column needs; with UseSmartColumnWidth only the nodes
+  // in view are measured.
+  int ComputeMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth);
+
   // --- Events ---
   TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
   TVTAfterAutoFitColumnEvent OnAfterAutoFitColumn;
@@ -204,9 +218,9 @@ public:
   TVTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
   TVTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
   TVTBeforeCellPaintEvent OnBeforeCellPaint;
-  TVTHeaderNotifyEvent OnBeforeColumnWidthTracking;
+  TVTBeforeColumnWidthTrackingEvent OnBeforeColumnWidthTracking;
   TVTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
-  TVTHeaderNotifyEventPlain OnBeforeHeaderHeightTracking;
+  TVTBeforeHeaderHeightTrackingEvent OnBeforeHeaderHeightTracking;
   TVTItemEraseEvent OnBeforeItemErase;
   TVTBeforeItemPaintEvent OnBeforeItemPaint;
   TVTPaintEvent OnBeforePaint;
@@ -572,6 +586,9 @@ private:
   friend class TCustomStringTreeOptions;
   friend class TVTColors;
   friend class TScrollBarOptions;
+  friend class TVTHeader;
+  friend class TVirtualTreeColumns;
+  friend class TVirtualTreeColumn;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -582,6 +599,8 @@ private:
   TColumnIndex FFocusedColumn = NoColumn;
   TColumnIndex FLastSelectionLevel = -1;
   bool FOperationCanceled = false;
+  TRect FHeaderRect{};
+  int FOffsetX = 0, FEffectiveOffsetX = 0, FRangeX = 0;
 
   mutable std::unique_ptr<TVTHeader> FHeader;
   mutable std::unique_ptr<TCustomVirtualTreeOptions> FOptions;

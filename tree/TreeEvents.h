@@ -41,6 +41,8 @@ QUORVEX_ENUM(TVTCellPaintMode, cpmPaint, cpmGetContentMargin)
 QUORVEX_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 QUORVEX_ENUM(TVTExportType, etRTF, etHTML, etText, etExcel, etWord, etCustom)
 QUORVEX_ENUM(TVTHeaderColumnLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
+// Which nodes auto fitting measures: those in view, all visible ones, or as each column's coSmartResize says.
+QUORVEX_ENUM(TSmartAutoFitType, smaAllColumns, smaNoColumn, smaUseColumnOption)
 QUORVEX_ENUM(TVTLineType, ltNone, ltBottomRightCorner, ltTopDown, ltTopDownRight, ltRight, ltTopRight, ltLeft,
              ltLeftBottom)
 QUORVEX_ENUM(THeaderPaintElement, hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText)
@@ -92,14 +94,16 @@ using TVTAdvancedHeaderPaintEvent = gui::TEvent<void(TVTHeader* Sender, THeaderP
 using TVTHeaderHeightTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
 using TVTHeaderHeightDblClickResizeEvent = gui::TEvent<void(TVTHeader* Sender, TPoint& P, gui::TShiftState Shift, bool& Allowed)>;
 using TVTHeaderNotifyEventPlain = gui::TEvent<void(TVTHeader* Sender)>;
+using TVTBeforeColumnWidthTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
+using TVTBeforeHeaderHeightTrackingEvent = gui::TEvent<void(TVTHeader* Sender, gui::TShiftState Shift)>;
 using TVTHeaderMouseEvent = gui::TEvent<void(TVTHeader* Sender, gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y)>;
 using TVTHeaderMouseMoveEvent = gui::TEvent<void(TVTHeader* Sender, gui::TShiftState Shift, int X, int Y)>;
 using TVTColumnClickEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column, gui::TShiftState Shift)>;
 using TVTColumnDblClickEvent = TVTColumnClickEvent;
 using TVTColumnWidthDblClickResizeEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
 using TVTColumnWidthTrackingEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
-using TVTBeforeAutoFitColumnsEvent = gui::TEvent<void(TVTHeader* Sender, int& SmartAutoFitType)>;
-using TVTBeforeAutoFitColumnEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, int& SmartAutoFitType, bool& Allowed)>;
+using TVTBeforeAutoFitColumnsEvent = gui::TEvent<void(TVTHeader* Sender, TSmartAutoFitType& SmartAutoFitType)>;
+using TVTBeforeAutoFitColumnEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, TSmartAutoFitType& SmartAutoFitType, bool& Allowed)>;
 using TVTAfterAutoFitColumnEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column)>;
 using TVTAfterAutoFitColumnsEvent = gui::TEvent<void(TVTHeader* Sender)>;
 using TVTBeforeGetMaxColumnWidthEvent = gui::TEvent<void(TVTHeader* Sender, TColumnIndex Column, bool& UseSmartColumnWidth)>;

@@ -1,6 +1,7 @@
 #include "platform/win/kernel/SystemModules.h"
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/ChangeNotification.h"
 #include "platform/win/kernel/Environment.h"
 #include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/SystemInfo.h"
@@ -8,6 +9,7 @@
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemIdList.h"
+#include "platform/win/shell/ShellNotify.h"
 #include "platform/win/shell/ShellOrdinals.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Menus.h"
@@ -36,7 +38,11 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("FindNextFileW", &FindNextFileW), Export("FindNextFileA", &FindNextFileA),
         Export("FindClose", &FindClose), Export("GetFileAttributesW", &GetFileAttributesW),
         Export("GetFileAttributesA", &GetFileAttributesA), Export("CreateDirectoryW", &CreateDirectoryW),
-        Export("CreateDirectoryA", &CreateDirectoryA)}},
+        Export("CreateDirectoryA", &CreateDirectoryA),
+        Export("FindFirstChangeNotificationW", &FindFirstChangeNotificationW),
+        Export("FindFirstChangeNotificationA", &FindFirstChangeNotificationA),
+        Export("FindNextChangeNotification", &FindNextChangeNotification),
+        Export("FindCloseChangeNotification", &FindCloseChangeNotification)}},
       {"user32",
        {Export("UpdateLayeredWindow", &UpdateLayeredWindow),
         Export("SetLayeredWindowAttributes", &SetLayeredWindowAttributes), Export("DrawTextW", &DrawTextW),
@@ -48,7 +54,10 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
       {"gdi32", {Export("CreateFontIndirectW", &CreateFontIndirectW)}},
       {"advapi32", {Export("OpenProcessToken", &OpenProcessToken)}},
       {"shell32",
-       {ExportOrdinal(21, &ILIsEqual), ExportOrdinal(23, &ILIsParent), ExportOrdinal(660, &FileIconInit),
+       {ExportOrdinal(2, &SHChangeNotifyRegister), ExportOrdinal(4, &SHChangeNotifyDeregister),
+        ExportOrdinal(21, &ILIsEqual), ExportOrdinal(23, &ILIsParent),
+        ExportOrdinal(644, &SHChangeNotification_Lock), ExportOrdinal(645, &SHChangeNotification_Unlock),
+        ExportOrdinal(660, &FileIconInit), Export("SHChangeNotify", &SHChangeNotify),
         ExportOrdinal(727, &SHGetImageList), Export("SHGetFileInfoW", &SHGetFileInfoW),
         Export("SHGetDataFromIDListW", &SHGetDataFromIDListW)}},
       {"shlwapi", {}},

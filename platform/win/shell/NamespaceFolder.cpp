@@ -10,6 +10,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/shell/ShellNotifyRouting.h"
 
 namespace win {
 
@@ -125,6 +126,7 @@ HRESULT NamespaceFolder::EnumObjects(HWND, SHCONTF flags, IEnumIDList** items) {
   *items = nullptr;
   std::vector<std::string> listed;
   if (HRESULT hr = ListFolder(place_, flags, listed); FAILED(hr)) return hr;
+  detail::NoteEnumeratedFolder(place_);  // its changes now reach interrupt-level registrations
   *items = MakeItemEnumerator(std::move(listed)).Detach();
   return S_OK;
 }

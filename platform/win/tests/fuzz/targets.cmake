@@ -1,3 +1,4 @@
 quorvex_fuzz_target(NAME win_item_list_fuzz SOURCES item_list_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.pidl)
 quorvex_fuzz_target(NAME win_link_markup_fuzz SOURCES link_markup_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.txt
                     DICT link.dict)
+quorvex_fuzz_target(NAME win_change_records_fuzz SOURCES change_records_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.inotify)

@@ -1,0 +1,136 @@
+#pragma once
+// TVirtualTreeColumns: the columns of one tree's header. It keeps two orders apart: the
+// collection index of a column (its creation order, the column number everywhere in the
+// tree) and its display position, held in the position array. It computes each column's left
+// edge, answers which column lies at a point or a position, walks the visible columns in
+// display order, keeps the hot, pressed, tracked and clicked column, turns a header click
+// into the hit info of OnHeaderClick, fits the auto-size column and animates width changes.
+//
+// Outside loading the position array is a permutation of 0 .. Count-1, entry p names the
+// column whose Position is p, and every column's Left is the sum of the widths of the visible
+// columns at lower positions. Whatever rebuilds the array keeps it a permutation, also from
+// loaded positions that are not one.
+#include <vector>
+
+#include "platform/gui/Controls.h"
+#include "platform/win/Types.h"
+#include "tree/TreeColumn.h"
+
+namespace vt {
+
+struct TVTHeaderHitInfo;
+
+class TVirtualTreeColumns : public gui::TCollection {
+  QUORVEX_CLASS(TVirtualTreeColumns, gui::TCollection)
+
+public:
+  using TCreateArg = TVTHeader*;
+  explicit TVirtualTreeColumns(TVTHeader* AOwner);
+  ~TVirtualTreeColumns() override;
+
+  TVTHeader* Header() const { return FHeader; }
+  int ColumnCount() const { return Count(); }
+  // EListError for an index outside 0 .. Count-1.
+  TVirtualTreeColumn* ItemAt(TColumnIndex Index) const;
+  virtual TVirtualTreeColumn* AddColumn();
+  // Deletes every column and forgets every column index the header keeps.
+  virtual void ClearColumns();
+  void Assign(const gui::TPersistent* Source) override;
+  bool SameAs(const gui::TObject* Other) const;
+
+  // --- Lookups: collection indexes; InvalidColumn (-2) when none is found ---
+  // P.Y counts from the top of the header band; Relative applies horizontal scrolling to
+  // points right of the fixed area.
+  virtual TColumnIndex ColumnAtPoint(TPoint P, bool Relative = false);
+  TColumnIndex ColumnAndBoundsAt(TPoint P, int& ALeft, int& ARight, bool Relative = true);
+  // NoColumn (-1) past the last position.
+  virtual TColumnIndex ColumnAtPosition(TColumnPosition Position) const;
+  // Client coordinates; the whole client width for a negative column.
+  void ColumnExtent(TColumnIndex Column, int& ALeft, int& ARight);
+  bool ColumnIndexValid(TColumnIndex Column) const { return Column >= 0 && Column < Count(); }
+
+  // --- Walks in display order (ConsiderAllowFocus: only columns with coAllowFocus) ---
+  TColumnIndex FirstVisibleColumn(bool ConsiderAllowFocus = false) const;
+  TColumnIndex LastVisibleColumn(bool ConsiderAllowFocus = false) const;
+  TColumnIndex NextColumn(TColumnIndex Column) const;
+  TColumnIndex PreviousColumn(TColumnIndex Column) const;
+  TColumnIndex NextVisibleColumn(TColumnIndex Column, bool ConsiderAllowFocus = false) const;
+  TColumnIndex PreviousVisibleColumn(TColumnIndex Column, bool ConsiderAllowFocus = false) const;
+  std::vector<TVirtualTreeColumn*> VisibleColumnsArray() const;
+
+  // --- Totals ---
+  int FixedColumnsWidth() const;
+  // The right edge of the last visible column; the tree's horizontal range.
+  int TotalVisibleWidth() const;
+  // The average width of the visible scrolling columns, or the tree's indent without any.
+  int ScrollStepWidth() const;
+
+  // --- Header state ---
+  TColumnIndex HoverIndex() const { return FHoverIndex; }
+  TColumnIndex DownIndex() const { return FDownIndex; }
+  TColumnIndex TrackIndex() const { return FTrackIndex; }
+  TColumnIndex ClickIndex() const { return FClickIndex; }
+  int DefaultColumnWidth() const { return FDefaultColumnWidth; }
+  void SetDefaultColumnWidth(int Value) { FDefaultColumnWidth = Value; }
+  const std::vector<TColumnIndex>& PositionToIndex() const { return FPositionToIndex; }
+
+  // P in client coordinates of the header (negative Y).
+  bool HoverColumnAt(TPoint P) { return RetargetIndex(P, FHoverIndex); }
+  bool RetargetIndex(TPoint P, TColumnIndex& Index);
+  TColumnIndex PressColumnAt(TPoint P);
+  // Fires OnCanSplitterResizeColumn, also for a negative column.
+  bool SplitterResizeAllowed(TPoint P, TColumnIndex Column);
+  virtual void HandleHeaderClick(TPoint P, gui::TMouseButton Button, bool DblClick, bool Force);
+  // With hoAutoResize: the auto-size column takes the width the other visible columns leave.
+  void FitAutoSizeColumn(bool Force);
+  // Scrolls the header and the client right of the column while its width changes, then sets it.
+  void ResizeAnimated(TColumnIndex Column, int NewWidth);
+
+  // --- Column bands for the expand and collapse animation ---
+  // Scroll Band of the tree window by Step pixels; on step 0 only, fill the uncovered Step + 1
+  // rows with the column colours (Brush where a column follows the tree, or without columns).
+  void ScrollBandUp(win::HDC DC, win::HBRUSH Brush, TRect Band, int Step, int StepIndex);
+  void ScrollBandDown(win::HDC DC, win::HBRUSH Brush, TRect Band, int Step, int StepIndex);
+  void FillColumnBands(win::HDC DC, win::HBRUSH Brush, TRect Strip);
+
+  // --- The position array ---
+  void SyncPositionArray();
+  void MoveInPositionArray(TVirtualTreeColumn* Column, TColumnPosition NewPosition);
+  void RemoveFromPositionArray(TColumnIndex Index);
+  // New Left and Position for every column; not while loaded positions await FixPositions,
+  // nor (unless forced) inside BeginUpdate.
+  void RecomputeLefts(bool Force);
+  // After loading: the array from the columns' loaded positions.
+  void FixPositions();
+  // Columns in index order, or reversed for right-to-left reading.
+  void ReorderByDirection(bool RightToLeft);
+  // Loaded positions wait for FixPositions while this is set.
+  bool NeedPositionsFix() const { return FNeedPositionsFix; }
+
+  // Repaints a column's header cell (with ExpandToBorder, up to the header's edge).
+  void RepaintColumn(TColumnIndex Column, bool ExpandToBorder = false) const;
+
+protected:
+  void Update(gui::TCollectionItem* Item) override;
+  void Notify(gui::TCollectionItem* Item, gui::TCollectionNotification Action) override;
+
+private:
+  TBaseVirtualTree* Tree() const;
+  // A removed column: drop it from the position array and from every index the header keeps.
+  void ForgetColumn(TColumnIndex Index);
+  void FillStrip(win::HDC DC, win::HBRUSH Brush, const TRect& Strip);
+  void ScrollBand(win::HDC DC, win::HBRUSH Brush, TRect Band, int Dy, int StepIndex);
+
+  TVTHeader* FHeader;
+  TColumnIndex FHoverIndex = NoColumn, FDownIndex = NoColumn, FTrackIndex = NoColumn, FClickIndex = NoColumn;
+  std::vector<TColumnIndex> FPositionToIndex;
+  int FDefaultColumnWidth = 50;
+  bool FNeedPositionsFix = false;
+  bool FClearing = false;
+};
+
+// The array made a permutation of 0 .. Count-1: the first occurrence of every index in range,
+// in order, then the missing indexes in ascending order.
+void MakePositionPermutation(std::vector<TColumnIndex>& Positions, int Count);
+
+}  // namespace vt
