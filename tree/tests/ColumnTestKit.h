@@ -14,6 +14,7 @@ class THeaderTestTree : public TTestTree {
 
 public:
   using TTestTree::TTestTree;
+  using TBaseVirtualTree::ColumnIsEmpty;
   using TBaseVirtualTree::DoColumnResize;
   using TBaseVirtualTree::UpdateHeaderRect;
 

@@ -1,6 +1,8 @@
 // The header model: its clamps (height, main and sort column, fixed-area width), the auto-size
 // column, header clicks and their hit info, and the header rectangle.
 #include "platform/gui/Streams.h"
+#include "platform/win/user/Input.h"
+#include "platform/win/user/ScrollBars.h"
 #include "tree/tests/ColumnTestKit.h"
 
 namespace vt::testing {
@@ -194,6 +196,25 @@ TEST_F(Header, HeaderClicksReportWhatWasHit) {
   }
 }
 
+// The click reports the modifier keys held down at the time.
+TEST_F(Header, HeaderClicksCarryTheKeysHeldDown) {
+  auto* tree = MakeTreeWithColumns({50});
+  TVTHeaderHitInfo hit;
+  tree->OnHeaderClick = TVTHeaderClickEvent([&](TVTHeader*, TVTHeaderHitInfo& Info) { hit = Info; });
+  const TPoint p{10, -5};
+  session.KeyDown(win::VK_SHIFT);
+  session.KeyDown(win::VK_CONTROL);
+  session.PumpUntilIdle();
+  tree->Header()->Columns()->HandleHeaderClick(p, mbRight, false, true);
+  EXPECT_EQ(TEventRecorder::Describe(hit.Shift), "[0, 2]");
+  EXPECT_EQ(hit.Button, mbRight);
+  session.KeyUp(win::VK_SHIFT);
+  session.KeyUp(win::VK_CONTROL);
+  session.PumpUntilIdle();
+  tree->Header()->Columns()->HandleHeaderClick(p, mbLeft, false, true);
+  EXPECT_EQ(TEventRecorder::Describe(hit.Shift), "[]");
+}
+
 TEST_F(Header, ClickingAHeaderCheckBoxAdvancesItsState) {
   auto* tree = MakeTreeWithColumns({50});
   TVirtualTreeColumn* column = tree->Header()->Columns()->ItemAt(0);
@@ -247,6 +268,61 @@ TEST_F(Header, WidthChangesReportTheColumnAndSetTheRange) {
   tree->Header()->Columns()->ItemAt(1)->SetWidth(170);
   EXPECT_EQ(events.Lines(), (std::vector<std::string>{"OnColumnResize(object, 1)"}));
   EXPECT_EQ(tree->RangeX(), 320);
+}
+
+// Columns wider than the client show the horizontal bar over their whole width; hiding them
+// takes it away.
+TEST_F(Header, TheHorizontalBarSpansTheVisibleColumns) {
+  auto* tree = MakeTreeWithColumns({150, 160});
+  SetClientSize(tree, 200, 80);
+  const auto range = [&] {
+    win::SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::SIF_ALL;
+    win::GetScrollInfo(tree->Handle(), win::SB_HORZ, &info);
+    return std::pair(info.nMax, int(info.nPage));
+  };
+  tree->RefreshHorizontalScrollBar(false);
+  EXPECT_EQ(range(), std::pair(310, tree->ClientWidth() + 1));
+  TVirtualTreeColumn* second = tree->Header()->Columns()->ItemAt(1);
+  second->SetOptions(second->Options() - TVTColumnOptions{coVisible});
+  EXPECT_EQ(tree->RangeX(), 150);
+  EXPECT_EQ(range().first, 0);
+}
+
+TEST_F(Header, AssignCopiesColumnsAndSettings) {
+  auto* source = MakeTreeWithColumns({50, 60, 70});
+  TVTHeader* from = source->Header();
+  from->Columns()->ItemAt(2)->SetPosition(0);
+  from->SetMainColumn(2);
+  from->SetSortColumn(1);
+  from->SetSortDirection(sdDescending);
+  from->SetBackground(clYellow);
+  from->SetOptions(from->Options() + TVTHeaderOptions{hoVisible, hoHotTrack});
+  from->FixedAreaConstraints()->SetMaxWidthPercent(60);
+  from->SetHeight(24);
+  auto* target = MakeTree<THeaderTestTree>();
+  target->Header()->Assign(from);
+  TVTHeader* to = target->Header();
+  EXPECT_TRUE(to->Columns()->SameAs(from->Columns()));
+  EXPECT_EQ(to->MainColumn(), 2);
+  EXPECT_EQ(to->SortColumn(), 1);
+  EXPECT_EQ(to->SortDirection(), sdDescending);
+  EXPECT_EQ(to->Background(), clYellow);
+  EXPECT_EQ(to->Options(), from->Options());
+  EXPECT_EQ(to->FixedAreaConstraints()->MaxWidthPercent(), 60);
+  EXPECT_EQ(to->Height(), 24);
+}
+
+TEST_F(Header, CellsAreEmptyUnlessTheApplicationSaysOtherwise) {
+  auto* tree = MakeTreeWithColumns({50, 50});
+  EXPECT_TRUE(tree->ColumnIsEmpty(nullptr, 0));
+  tree->OnGetCellIsEmpty = TVTGetCellIsEmptyEvent([](TBaseVirtualTree*, PVirtualNode, TColumnIndex Column, bool& IsEmpty) {
+    EXPECT_TRUE(IsEmpty);
+    IsEmpty = Column == 0;
+  });
+  EXPECT_TRUE(tree->ColumnIsEmpty(nullptr, 0));
+  EXPECT_FALSE(tree->ColumnIsEmpty(nullptr, 1));
 }
 
 }  // namespace

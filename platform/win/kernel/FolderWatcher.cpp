@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,15 @@ struct Subscription {
   FolderWatchId Id;
   uint32_t Mask;
   FolderSink Sink;
+  std::string Path;
+  dev_t Device;
+  ino_t Inode;
+
+  // The folder moved: it has gone away from this user unless its path leads there again.
+  bool StillAt() const {
+    struct stat st;
+    return stat(Path.c_str(), &st) == 0 && st.st_dev == Device && st.st_ino == Inode;
+  }
 };
 
 class Watcher {
@@ -47,8 +57,10 @@ public:
     if (DWORD error = StartLocked()) return SetLastError(error), 0;
     const int wd = inotify_add_watch(fd_, path.c_str(), mask | IN_ONLYDIR | IN_MASK_ADD | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0) return SetLastError(ErrorOfWatch(errno)), 0;
+    struct stat st = {};
+    stat(path.c_str(), &st);
     const FolderWatchId id = nextId_++;
-    watches_[wd].push_back({id, mask, std::move(sink)});
+    watches_[wd].push_back({id, mask, std::move(sink), path, st.st_dev, st.st_ino});
     wdOf_[id] = wd;
     return id;
   }
@@ -133,7 +145,8 @@ private:
 
   // What one read says to each subscription, subscriptions in the order their first record came.
   std::vector<Call> Sort(const uint8_t* bytes, size_t size) QV_EXCLUDES(mutex_) {
-    MutexLock lock(mutex_);
+    std::vector<InotifyRecord> records;
+    SplitInotifyRecords(bytes, size, [&](const InotifyRecord& r) { records.push_back(r); });
     std::vector<Call> calls;
     std::unordered_map<FolderWatchId, size_t> callOf;
     auto callFor = [&](const Subscription& s) -> FolderEvents& {
@@ -141,26 +154,35 @@ private:
       if (added) calls.push_back({s.Sink, {}});
       return calls[at->second].What;
     };
-    SplitInotifyRecords(bytes, size, [&](const InotifyRecord& r) {
+    MutexLock lock(mutex_);
+    for (const InotifyRecord& r : records) {
       if (r.Mask & IN_Q_OVERFLOW) {  // records were lost: every folder may have changed
         for (auto& [wd, subs] : watches_)
           for (const Subscription& s : subs) callFor(s).Events.push_back({IN_Q_OVERFLOW, 0, {}});
-        return;
+        continue;
       }
       auto watch = watches_.find(r.Wd);
-      if (watch == watches_.end()) return;
+      if (watch == watches_.end()) continue;
       if (r.Mask & kGoneEvents) {
-        for (const Subscription& s : watch->second) {
-          callFor(s).Gone = true;
-          wdOf_.erase(s.Id);
+        auto& subs = watch->second;
+        const bool moved = (r.Mask & IN_MOVE_SELF) && !(r.Mask & IN_IGNORED);
+        for (auto it = subs.begin(); it != subs.end();) {
+          if (moved && it->StillAt()) {  // watched again where it moved to
+            ++it;
+            continue;
+          }
+          callFor(*it).Gone = true;
+          wdOf_.erase(it->Id);
+          it = subs.erase(it);
         }
+        if (!subs.empty()) continue;
         watches_.erase(watch);
         if (!(r.Mask & IN_IGNORED)) inotify_rm_watch(fd_, r.Wd);
-        return;
+        continue;
       }
       for (const Subscription& s : watch->second)
         if (s.Mask & r.Mask & IN_ALL_EVENTS) callFor(s).Events.push_back({r.Mask, r.Cookie, std::string(r.Name)});
-    });
+    }
     std::erase_if(calls, [](const Call& c) { return c.What.Events.empty() && !c.What.Gone; });
     return calls;
   }

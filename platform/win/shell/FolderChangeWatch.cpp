@@ -17,12 +17,44 @@ namespace {
 
 constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE;
 
+using Lists = std::vector<std::string>;
+
+void AddList(Lists& lists, const std::string& list) {
+  if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+// The item lists (terminated) of `path` below `base`, reached through the first items `head`;
+// nothing when the path does not lie there.
+std::optional<std::string> ListBelow(const std::string& path, const std::string& base, const std::string& head) {
+  if (path != base && !path.starts_with(base == "/" ? base : base + "/")) return std::nullopt;
+  std::string below;
+  if (path != base) {
+    const auto components = SplitAbsolutePath(path.substr(base == "/" ? 0 : base.size()));
+    if (!components || FAILED(ItemsForComponents(base, *components, below))) return std::nullopt;
+  }
+  return head + below + std::string(2, '\0');
+}
+
+// Every name the namespace gives the folder at `path`: below the root, and below Home and the
+// desktop when it lies there, since a browser may have reached it through either.
+Lists ListsOfFolder(const std::string& path) {
+  Lists lists;
+  std::string root, home;
+  AppendItem(root, ItemKind::Root, false);
+  AppendItem(home, ItemKind::Home, false);
+  for (const auto& [base, head] : {std::pair{std::string("/"), root}, std::pair{HomeDirectory(), home},
+                                   std::pair{DesktopDirectory(), std::string()}})
+    if (auto list = ListBelow(path, base, head)) AddList(lists, *list);
+  return lists;
+}
+
 class FolderWatches {
 public:
-  void Note(detail::WatchedFolder folder) QV_EXCLUDES(mutex_) {
+  void Note(const std::string& path) QV_EXCLUDES(mutex_) {
+    Lists names = ListsOfFolder(path);
     MutexLock lock(mutex_);
-    std::erase_if(enumerated_, [&](const detail::WatchedFolder& f) { return f.Path == folder.Path; });
-    enumerated_.push_front(std::move(folder));
+    std::erase_if(enumerated_, [&](const Enumerated& e) { return e.Path == path; });
+    enumerated_.push_front({path, std::move(names)});
     if (enumerated_.size() > MaxWatchedEnumeratedFolders) enumerated_.pop_back();
     Sync();
   }
@@ -41,41 +73,48 @@ public:
   }
 
 private:
+  struct Enumerated {
+    std::string Path;
+    Lists Names;
+  };
   struct Watch {
     detail::FolderWatchId Id;
-    std::string List;
+    Lists Names;
   };
 
-  // Watches exactly the folders the current interest asks for.
+  // Watches exactly the folders the current interest asks for, each under all its names.
   void Sync() QV_REQUIRES(mutex_) {
-    std::map<std::string, const detail::WatchedFolder*> wanted;
+    std::map<std::string, Lists> wanted;
     if (interest_.Any) {
-      for (const detail::WatchedFolder& f : interest_.Roots) wanted.emplace(f.Path, &f);
-      for (const detail::WatchedFolder& f : enumerated_) wanted.emplace(f.Path, &f);
+      for (const detail::WatchedFolder& f : interest_.Roots) AddList(wanted[f.Path], f.List);
+      for (const Enumerated& e : enumerated_)
+        for (const std::string& list : e.Names) AddList(wanted[e.Path], list);
     }
     for (auto it = watches_.begin(); it != watches_.end();) {
       auto want = wanted.find(it->first);
-      if (want != wanted.end() && want->second->List == it->second.List) {
+      if (want != wanted.end() && want->second == it->second.Names) {
         ++it;
         continue;
       }
       detail::UnwatchFolder(it->second.Id);
       it = watches_.erase(it);
     }
-    for (const auto& [path, folder] : wanted) {
-      if (watches_.contains(path)) continue;
+    for (auto& [path, names] : wanted) {
+      if (watches_.contains(path) || names.empty()) continue;
       // The sink learns its watch's id under the mutex, before it can take the mutex itself.
       auto id = std::make_shared<detail::FolderWatchId>(0);
-      *id = detail::WatchFolder(path, kFolderChanges, Sink(*folder, id));
-      if (*id) watches_[path] = {*id, folder->List};  // a folder that cannot be watched is left out
+      *id = detail::WatchFolder(path, kFolderChanges, Sink(path, names, id));
+      if (*id) watches_[path] = {*id, std::move(names)};  // a folder that cannot be watched is left out
     }
   }
 
-  detail::FolderSink Sink(const detail::WatchedFolder& folder, std::shared_ptr<const detail::FolderWatchId> id) {
-    return [this, id, path = folder.Path, list = folder.List](const detail::FolderEvents& what) {
+  detail::FolderSink Sink(const std::string& path, const Lists& names,
+                          std::shared_ptr<const detail::FolderWatchId> id) {
+    return [this, id, path, names](const detail::FolderEvents& what) {
       if (what.Gone) Forget(path, *id);
-      detail::RouteShellChange(SHCNRF_InterruptLevel, SHCNE_UPDATEDIR, reinterpret_cast<LPCITEMIDLIST>(list.data()),
-                               nullptr);
+      for (const std::string& list : names)
+        detail::RouteShellChange(SHCNRF_InterruptLevel, SHCNE_UPDATEDIR, reinterpret_cast<LPCITEMIDLIST>(list.data()),
+                                 nullptr);
     };
   }
 
@@ -87,7 +126,7 @@ private:
   }
 
   Mutex mutex_;
-  std::list<detail::WatchedFolder> enumerated_ QV_GUARDED_BY(mutex_);  // most recent first
+  std::list<Enumerated> enumerated_ QV_GUARDED_BY(mutex_);  // most recent first
   detail::InterruptInterest interest_ QV_GUARDED_BY(mutex_);
   std::map<std::string, Watch> watches_ QV_GUARDED_BY(mutex_);
 };
@@ -105,12 +144,7 @@ std::vector<std::string> WatchedShellFolders() { return TheWatches().Paths(); }
 namespace detail {
 
 void RefreshFolderWatches() { TheWatches().Refresh(); }
-void NoteEnumeratedFolder(const FolderPlace& place) {
-  std::string list;
-  if (place.Path && FAILED(ItemsForPath(*place.Path, list))) return;
-  list.append(2, '\0');
-  TheWatches().Note({place.Path.value_or(DesktopDirectory()), std::move(list)});
-}
+void NoteEnumeratedFolder(const FolderPlace& place) { TheWatches().Note(place.Path.value_or(DesktopDirectory())); }
 
 }  // namespace detail
 }  // namespace win

@@ -175,6 +175,21 @@ TEST(ChangeHandle, AFolderThatGoesAwaySignalsOnceThenStaysQuiet) {
   }
 }
 
+TEST(ChangeHandle, AHandleOpenedWhereAFolderMovedToKeepsWatchingIt) {
+  TempTree tree;
+  tree.Folder("w");
+  HANDLE before = Watch(tree / "w", FILE_NOTIFY_CHANGE_FILE_NAME);
+  fs::rename(tree / "w", tree / "moved");
+  HANDLE after = Watch(tree / "moved", FILE_NOTIFY_CHANGE_FILE_NAME);  // most likely before the move is read
+  ASSERT_NE(after, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(WaitForSingleObject(before, kPatience), WAIT_OBJECT_0);
+  EXPECT_FALSE(IsSignalled(after)) << "the move happened before this handle was opened";
+  tree.File("moved/x");
+  EXPECT_EQ(WaitForSingleObject(after, kPatience), WAIT_OBJECT_0);
+  EXPECT_TRUE(FindCloseChangeNotification(before));
+  EXPECT_TRUE(FindCloseChangeNotification(after));
+}
+
 TEST(ChangeHandle, ClosingAHandleEndsAnotherThreadsWaitWithFailure) {
   TempTree tree;
   HANDLE objects[2] = {CreateEventA(nullptr, TRUE, FALSE, nullptr), Watch(tree.Path(), FILE_NOTIFY_CHANGE_FILE_NAME)};

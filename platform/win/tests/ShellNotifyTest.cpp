@@ -16,6 +16,7 @@
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/shell/FolderChangeWatch.h"
+#include "platform/win/shell/ItemLayout.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Windows.h"
@@ -423,6 +424,28 @@ TEST(FolderChanges, AMoveBetweenEnumeratedFoldersReportsTheOldFolderFirst) {
   std::vector<std::string> folders;
   for (size_t count = 1; folders.size() < 2 && count < 10; ++count) folders = FoldersOf(receiver.WaitFor(count));
   EXPECT_EQ(folders, (std::vector<std::string>{ListOf(from), ListOf(to)}));
+}
+
+class FolderChangesAtHome : public testing::ShellTree {};
+
+TEST_F(FolderChangesAtHome, AFolderInsideHomeIsReportedUnderBothItsNames) {
+  const std::string folder = tree.Folder("home/docs");
+  std::string home;
+  AppendItem(home, ItemKind::Home, false);
+  std::string viaHome = home;
+  AppendItem(viaHome, ItemKind::Folder, false, "docs");
+  home.append(2, '\0');
+  viaHome.append(2, '\0');
+  Receiver receiver;
+  receiver.Register(kInterruptNew, SHCNE_UPDATEDIR, {{AsList(ListOf(tree.Path())), TRUE}, {AsList(home), TRUE}});
+  Enumerate(folder);
+  Shell("touch '" + folder + "/new'");
+  std::vector<std::string> names = FoldersOf(receiver.WaitFor(2));
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());  // one read or several
+  std::vector<std::string> expected = {ListOf(folder), viaHome};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST(FolderChanges, WatchesFollowInterruptLevelRegistrationsAndTheirRoots) {
