@@ -24,6 +24,8 @@ TEST_F(Columns, WithoutColumnsLookupsFindNothingAndTheStepIsTheIndent) {
   EXPECT_EQ(columns->ScrollStepWidth(), 23);
   EXPECT_EQ(columns->ColumnAtPoint({5, 5}), InvalidColumn);
   EXPECT_EQ(tree->Header()->GetMainColumn(), NoColumn);
+  columns->AddColumn();
+  EXPECT_EQ(tree->Header()->GetMainColumn(), 0);
 }
 
 TEST_F(Columns, HiddenColumnsTakeTheLeftOfTheNextAndNoWidth) {
@@ -219,6 +221,28 @@ TEST_F(Columns, IndexesTheHeaderKeepsFollowDeletions) {
   EXPECT_EQ(other->Header()->SortColumn(), NoColumn);
   EXPECT_EQ(other->Header()->GetMainColumn(), NoColumn);
   EXPECT_TRUE(other->Header()->Columns()->PositionToIndex().empty());
+}
+
+// Any array becomes a permutation: first occurrences of indexes in range keep their order, the
+// missing indexes follow in ascending order.
+TEST(PositionPermutation, DuplicatesAndStrayIndexesGiveWayToTheMissingOnes) {
+  struct Case {
+    std::vector<TColumnIndex> In;
+    int Count;
+    std::vector<TColumnIndex> Out;
+  };
+  const Case cases[] = {
+      {{2, 0, 1}, 3, {2, 0, 1}},
+      {{1, 1}, 2, {1, 0}},
+      {{5, -1, 0}, 3, {0, 1, 2}},
+      {{}, 2, {0, 1}},
+      {{3, 2, 1, 0}, 2, {1, 0}},
+      {{0}, 0, {}},
+  };
+  for (Case c : cases) {
+    MakePositionPermutation(c.In, c.Count);
+    EXPECT_EQ(c.In, c.Out);
+  }
 }
 
 // Positions stored while the tree loads need not form a permutation; after loading they do.
