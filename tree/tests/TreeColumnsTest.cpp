@@ -73,6 +73,12 @@ TEST_F(Columns, MovesReorderThePositionArrayAndRecomputeLefts) {
   EXPECT_EQ(columns->NextColumn(0), 1);
   EXPECT_EQ(columns->PreviousColumn(0), InvalidColumn);
   EXPECT_EQ(columns->NextColumn(NoColumn), InvalidColumn);
+  // Right-to-left reading shows the columns in reverse index order.
+  columns->ReorderByDirection(true);
+  EXPECT_EQ(columns->PositionToIndex(), (std::vector<TColumnIndex>{2, 1, 0}));
+  EXPECT_EQ(Lefts(columns), (std::vector<int>{130, 70, 0}));
+  columns->ReorderByDirection(false);
+  EXPECT_EQ(Lefts(columns), (std::vector<int>{0, 50, 110}));
 }
 
 // Deleting through the collection and freeing a column directly renumber alike.
