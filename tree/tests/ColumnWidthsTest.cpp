@@ -208,6 +208,7 @@ TEST_F(ColumnWidths, ScrolledBandsFillTheUncoveredStripOnTheFirstStepOnly) {
     win::ReleaseDC(tree->Handle(), dc);
     const int xs[] = {10, 80, 150, 190};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(PixelAt(tree, xs[i], c.Row), c.Colors[i]) << c.What << " x " << xs[i];
+    if (&c == &cases[0]) SaveScreenshot(tree->Handle(), "ColumnBandsScrolledUp.png");
   }
   win::DeleteObject(treeBrush);
   win::DeleteObject(whiteBrush);
