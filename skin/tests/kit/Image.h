@@ -21,8 +21,8 @@ inline constexpr TRgba KeyColor{255, 0, 255, 255};
 // A transparency layer value v (0 opaque ... 255 transparent) is drawn as the grey v, v, v.
 constexpr TRgba LayerGrey(uint8_t v) { return TRgba{v, v, v, 255}; }
 
-// The colour of state frame `index` of a skin: every index below 1024 gives its own colour,
-// none of them the key colour.
+// The colour of state frame `index` of a skin: no two indexes below 2^24 share a colour, and
+// none below 1024 gives the key colour.
 TRgba FrameColor(int index);
 
 // One mask's picture: its state frames side by side, with one row per transparency layer

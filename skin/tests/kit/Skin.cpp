@@ -47,15 +47,14 @@ const std::string* TSkin::Value(std::string_view section, std::string_view key) 
 }
 
 const TImage* TSkin::FindImage(std::string_view name) const {
-  for (const TImage& image : Images) {
-    if (image.Name == name) return &image;
-  }
-  return nullptr;
+  const auto image = std::find_if(Images.begin(), Images.end(), [&](const TImage& i) { return i.Name == name; });
+  return image == Images.end() ? nullptr : &*image;
 }
 
 TImage& TSkin::Image(std::string_view name) {
-  if (const TImage* image = FindImage(name)) return const_cast<TImage&>(*image);
-  throw std::out_of_range("skin " + Name + " has no image " + std::string(name));
+  const auto image = std::find_if(Images.begin(), Images.end(), [&](const TImage& i) { return i.Name == name; });
+  if (image == Images.end()) throw std::out_of_range("skin " + Name + " has no image " + std::string(name));
+  return *image;
 }
 
 const TMaskArt* TSkin::FindMask(std::string_view section, std::string_view key) const {

@@ -31,7 +31,8 @@ struct TMaskArt {
   TStrip Strip;
 };
 
-struct TSkin {
+class TSkin {
+public:
   std::string Name;
   std::vector<TSection> Sections;
   std::vector<TImage> Images;  // in the order they are written and packed
