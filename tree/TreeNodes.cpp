@@ -694,6 +694,7 @@ void TBaseVirtualTree::AdjustForHiddenNodes(bool) {
   BeginTreeUpdate();
   InterruptValidation();
   RecomputeHeightsAndVisibleCount();
+  DetermineHiddenChildrenFlagAllNodes();
   InvalidateCache();
   EndTreeUpdate();
 }

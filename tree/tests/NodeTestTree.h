@@ -22,6 +22,8 @@ public:
   using TBaseVirtualTree::InvalidateCache;
   using TBaseVirtualTree::InterruptValidation;
   using TBaseVirtualTree::RecomputeHeightsAndVisibleCount;
+  using TBaseVirtualTree::ReportChange;
+  using TBaseVirtualTree::ReportStructureChange;
   using TBaseVirtualTree::ScheduleCacheValidation;
   using TBaseVirtualTree::SetNodeDataSize;
 };
