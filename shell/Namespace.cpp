@@ -3,7 +3,9 @@
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/gui/Forms.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
 #include "shell/FileObjects.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/SpecialFolders.h"
@@ -410,7 +412,7 @@ PItemIDList ParsePathToPIDL(const std::u16string& APath, HWND OwnerWindow, bool 
   ULONG attributes = 0;
   if (!desktop || FAILED(desktop->ParseDisplayName(OwnerWindow, nullptr, APath.c_str(), nullptr, &pidl, &attributes)))
     return nullptr;
-  (void)BringToFront;  // no application window to raise from a library call here
+  if (BringToFront && gui::Application) BringWindowToTop(gui::Application->Handle());
   return pidl;
 }
 

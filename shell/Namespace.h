@@ -324,6 +324,36 @@ public:
   void SetDetailsMarkA(int Index);
   void SetDetailsMarkB(int Index);
 
+  // Icon state kept for the icon thread.
+  bool ImageIndexesReady() const { return State(nsImageIndexesReady); }
+  bool IconRequestPending() const { return State(nsIconRequestPending); }
+  void SetIconRequestPending(bool Value) { SetState(nsIconRequestPending, Value); }
+  bool ThreadIconFlag() const { return State(nsThreadIconFlag); }
+  void SetThreadIconFlag(bool Value) { SetState(nsThreadIconFlag, Value); }
+
+  // Declared with the item; defined with its icons, and with its enumeration, verbs, renaming
+  // and drops, whose units build on this one.
+  int IconIndex(bool Open, uint8_t IconSize, bool Force);
+  void SetImageIndexes(int ImageIndex, int OverlayIndex, bool ClearPending);
+  int OverlayIndex();
+  int OverlayIconIndex();
+  bool HasSubFoldersByEnum();
+  bool HasChildrenByEnum();
+  bool HasSubFoldersByFlags(win::SHCONTF Flags);
+  bool HasChildrenByFlags(win::SHCONTF Flags);
+  bool TestMediaReady(bool AllowPrompt);
+  bool IsDropTarget();
+  win::ComPtr<win::IDropTarget> DropTargetIntf();
+  int DropEffect(int KeyState);
+  bool RenameItem(const std::u16string& NewName);
+  bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
+                   bool ExecuteFolderShortcut, bool ExecuteFolder);
+  bool CanCopyAll(const TNamespaceArray& Namespaces);
+  bool CanCutAll(const TNamespaceArray& Namespaces);
+  bool CanDeleteAll(const TNamespaceArray& Namespaces);
+  bool CanPasteAll(const TNamespaceArray& Namespaces);
+  bool CanShowPropertiesAll(const TNamespaceArray& Namespaces);
+
 private:
   friend struct TNamespaceAccess;  // lets tests put fake folders where the shell's would be
   struct TWithoutPIDL {};
@@ -345,6 +375,7 @@ private:
   void RefreshFileTimes();
   std::u16string TimeText(TCacheValid Bit, std::u16string& Slot, win::FILETIME (TNamespace::*Time)());
   void LoadTypeName();
+  bool Description(win::SHDESCRIPTIONID& Description);
   bool IsColumnValidForParent(int Index);
   // The cache record of a column valid for the parent (the cache sized first); nil otherwise.
   TDetailsOfCacheRec* DetailsRecord(int Index);

@@ -137,9 +137,29 @@ bool TNamespace::IsValid() {
   return SUCCEEDED(folder->GetAttributesOf(1, items, &attributes));
 }
 
-// No folder here describes its items by class id or description kind.
-CLSID TNamespace::ItemCLSID() { return GUID_NULL; }
-uint8_t TNamespace::DescriptionID() { return 0; }
+bool TNamespace::Description(SHDESCRIPTIONID& Description) {
+  Description = {};
+  ComPtr<IShellFolder> folder = ParentShellFolderIntf();
+  return folder && SUCCEEDED(SHGetDataFromIDListA(folder.Get(), FRelativePIDL, SHGDFIL_DESCRIPTIONID, &Description,
+                                                  int(sizeof Description)));
+}
+
+CLSID TNamespace::ItemCLSID() {
+  SHDESCRIPTIONID description;
+  if (Description(description) && description.clsid != GUID_NULL) return description.clsid;
+  CLSID clsid = GUID_NULL;
+  ComPtr<IPersistFolder> persist;
+  if (ComPtr<IShellFolder> own = ShellFolderIntf();
+      own && SUCCEEDED(own->QueryInterface(IPersistFolder::iid, reinterpret_cast<void**>(persist.GetAddressOf()))) &&
+      persist && FAILED(persist->GetClassID(&clsid)))
+    clsid = GUID_NULL;
+  return clsid;
+}
+
+uint8_t TNamespace::DescriptionID() {
+  SHDESCRIPTIONID description;
+  return Description(description) ? uint8_t(description.dwDescriptionId) : 0;
+}
 
 bool TNamespace::HasShellDetails() {
   TNamespace* parent = ParentNamespace();

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
+#include "platform/win/com/TaskMemory.h"
+#include "shell/ShellNames.h"
 #include "shell/WideStrings.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
@@ -291,6 +294,116 @@ TEST_F(ShellItemDetailsTest, TheBuiltInColumns) {
   file->ClearDetailsCache(true);
   EXPECT_FALSE(file->DetailsMarkA(2));
   EXPECT_EQ(file->ColumnText(0), u"notes.xyz");
+}
+
+// A folder that describes its own columns: titles, alignments and states, and for each item
+// the text of its name in every column (or a failure where the text is missing).
+class DescribingFolder : public testing::ForwardingFolder<IShellFolder2> {
+public:
+  struct Column {
+    std::u16string title;
+    int fmt;
+    SHCOLSTATEF state;
+  };
+  DescribingFolder(ComPtr<IShellFolder> inner, std::vector<Column> columns)
+      : ForwardingFolder(std::move(inner)), FColumns(std::move(columns)) {}
+  std::map<std::u16string, std::vector<std::optional<std::u16string>>> texts;
+  int detailCalls = 0;
+
+  HRESULT GetDefaultColumnState(UINT column, SHCOLSTATEF* flags) override {
+    if (column >= FColumns.size()) return E_INVALIDARG;
+    *flags = FColumns[column].state;
+    return S_OK;
+  }
+  HRESULT MapColumnToSCID(UINT column, SHCOLUMNID* scid) override {
+    if (column >= FColumns.size()) return E_INVALIDARG;
+    *scid = {GUID_NULL, column};
+    return S_OK;
+  }
+  HRESULT GetDetailsEx(PCUITEMID_CHILD pidl, const SHCOLUMNID* scid, VARIANT* value) override {
+    const std::optional<std::u16string> text = Text(pidl, int(scid->pid));
+    if (!text) return E_FAIL;
+    if (FColumns[scid->pid].state & SHCOLSTATE_TYPE_STR) {
+      value->vt = VT_BSTR;
+      value->bstrVal = Copy(*text);
+    } else {
+      value->vt = VT_I8;
+      value->llVal = int64_t(text->size());
+    }
+    return S_OK;
+  }
+  HRESULT GetDetailsOf(PCUITEMID_CHILD pidl, UINT column, SHELLDETAILS* details) override {
+    ++detailCalls;
+    if (column >= FColumns.size()) return E_INVALIDARG;
+    const std::optional<std::u16string> text = pidl ? Text(pidl, int(column)) : FColumns[column].title;
+    if (!text) return E_FAIL;
+    details->fmt = FColumns[column].fmt;
+    details->str.uType = STRRET_WSTR;
+    details->str.pOleStr = Copy(*text);
+    return S_OK;
+  }
+
+private:
+  std::optional<std::u16string> Text(PCUITEMID_CHILD pidl, int column) {
+    STRRET name{};
+    if (FAILED(FInner->GetDisplayNameOf(pidl, SHGDN_INFOLDER, &name))) return std::nullopt;
+    const auto found = texts.find(StrRetToWide(name, nullptr));
+    if (found == texts.end() || size_t(column) >= found->second.size()) return std::nullopt;
+    return found->second[size_t(column)];
+  }
+  static WCHAR* Copy(const std::u16string& text) {
+    auto* copy = static_cast<WCHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = 0;
+    return copy;
+  }
+  std::vector<Column> FColumns;
+};
+
+TEST_F(ShellItemDetailsTest, ColumnsAFolderDescribes) {
+  fs::create_directories(Tree / "d");
+  Tree.Write("d/item", "x");
+  std::unique_ptr<TNamespace> item(Item(Tree / "d/item"));
+  TNamespace* folder = item->ParentNamespace();
+  ComPtr<DescribingFolder> described(new DescribingFolder(
+      folder->ShellFolderIntf(), {{u"Name", LVCFMT_LEFT, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
+                                  {u"Length", LVCFMT_RIGHT, SHCOLSTATE_TYPE_INT | SHCOLSTATE_ONBYDEFAULT},
+                                  {u"Hidden", 7, SHCOLSTATE_TYPE_STR | SHCOLSTATE_HIDDEN | SHCOLSTATE_SLOW},
+                                  {u"", LVCFMT_CENTER, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT}}));
+  described->texts[u"item"] = {u"item", u"one", std::nullopt, u"centre"};
+  // A file's own folder is the one that holds it.
+  TNamespaceAccess::SetShellFolder(folder, described.Get());
+  TNamespaceAccess::SetShellFolder(item.get(), described.Get());
+
+  EXPECT_EQ(folder->ColumnCount(), 4);
+  EXPECT_EQ(folder->ColumnTitle(1), u"Length");
+  EXPECT_EQ(item->ColumnAlignment(1), LVCFMT_RIGHT);
+  EXPECT_EQ(item->ColumnAlignment(2), 0);  // an unknown alignment is left
+  EXPECT_EQ(item->ColumnAlignment(3), LVCFMT_CENTER);
+  EXPECT_EQ(item->ColumnState(0), csText | csDate | csOnByDefault);
+  EXPECT_EQ(item->ColumnState(1), csInteger | csDate | csOnByDefault);
+  EXPECT_EQ(item->ColumnState(2), csText | csDate | csSlow | csHidden);
+  // Shown are the columns on by default that have a title.
+  EXPECT_EQ(item->VisibleColumnIndexes(), (TVisibleColumnIndexArray{0, 1}));
+
+  EXPECT_EQ(item->ColumnText(0), u"item");
+  EXPECT_EQ(item->ColumnText(1), u"one");
+  // The folder fails column 2: the built-in text of that column (the type) stands in.
+  EXPECT_EQ(item->ColumnText(2), u" File");
+  const int asked = described->detailCalls;
+  EXPECT_EQ(item->ColumnText(1), u"one");  // cached
+  EXPECT_EQ(described->detailCalls, asked);
+
+  EXPECT_EQ(item->ColumnTextEx(0), u"item");
+  EXPECT_EQ(item->ColumnTextEx(1), u"3");  // an integer column, as decimal text
+  EXPECT_EQ(item->ColumnTextEx(2), u" File");
+
+  // A folder whose interface counts no columns has none, not the built-in five.
+  std::unique_ptr<TNamespace> empty(Item(Tree / "d"));
+  ComPtr<DescribingFolder> none(new DescribingFolder(empty->ShellFolderIntf(), {}));
+  TNamespaceAccess::SetShellFolder(empty.get(), none.Get());
+  EXPECT_EQ(empty->ColumnCount(), 0);
+  EXPECT_EQ(empty->ColumnTitle(0), u"");
 }
 
 }  // namespace

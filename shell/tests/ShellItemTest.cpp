@@ -78,7 +78,7 @@ TEST_F(ShellItemTest, ConstructorsKeepOrJoinTheirPIDL) {
 }
 
 TEST_F(ShellItemTest, MissingPathRaisesTheLibrarysError) {
-  for (const std::string path : {Tree / "absent", std::string("relative/path"), Tree / "a/../absent/x"}) {
+  for (const std::string& path : {Tree / "absent", std::string("relative/path"), Tree / "a/../absent/x"}) {
     SCOPED_TRACE(path);
     try {
       delete Item(path);
@@ -232,6 +232,61 @@ TEST_F(ShellItemTest, InvalidateKeepsOrForgetsIconIndexes) {
   EXPECT_EQ(ns->ShellCache().CacheValid, 0u);
   EXPECT_EQ(ns->ShellCache().Data.IconIndex, -1);
   EXPECT_TRUE(ns->IsFolder());
+}
+
+TEST_F(ShellItemTest, ViewObjectsTheFoldersDoNotOfferAnswerNothing) {
+  Tree.Write("f.txt", "x");
+  for (const std::string& path : {Tree / "f.txt", Tree.Path()}) {
+    SCOPED_TRACE(path);
+    std::unique_ptr<TNamespace> ns(Item(path));
+    EXPECT_FALSE(ns->DataObjectIntf());
+    EXPECT_FALSE(ns->CategoryProviderIntf());
+    EXPECT_FALSE(ns->BrowserFrameOptionsIntf());
+    EXPECT_FALSE(ns->QueryAssociationsIntf());
+    EXPECT_FALSE(ns->QueryInfoIntf());
+    EXPECT_EQ(ns->InfoTip(), u"");
+    EXPECT_EQ(ns->ItemCLSID(), GUID_NULL);
+    EXPECT_EQ(ns->DescriptionID(), 0);
+    EXPECT_FALSE(ns->IsUnreadyOrRemoteDriveRoot());
+  }
+}
+
+TEST_F(ShellItemTest, AnItemWithoutPIDLAnswersNothing) {
+  Tree.Write("f", "x");
+  std::unique_ptr<TNamespace> parent(Item(Tree.Path())), sibling(Item(Tree / "f"));
+  std::unique_ptr<TNamespace> ns(TNamespace::CreateWithoutPIDL(7, parent.get()));
+  for (bool (TNamespace::*test)() : {&TNamespace::IsFolder, &TNamespace::IsFileSystem, &TNamespace::CanDelete,
+                                     &TNamespace::IsDesktop, &TNamespace::IsArchiveFile, &TNamespace::IsLink})
+    EXPECT_FALSE((ns.get()->*test)());
+  for (std::u16string (TNamespace::*text)() :
+       {&TNamespace::DisplayNameInFolder, &TNamespace::DisplayNameForParsing, &TNamespace::SizeText,
+        &TNamespace::LastWriteTimeText, &TNamespace::AttributesText})
+    EXPECT_EQ((ns.get()->*text)(), u"");
+  EXPECT_EQ(ns->FileSize(), 0);
+  EXPECT_EQ(ns->ComparePIDL(sibling->AbsolutePIDL(), true, 0), -1);
+  EXPECT_EQ(ns->ComparePIDL(sibling->RelativePIDL(), false, 0), 0);
+  EXPECT_EQ(ns->ColumnText(1), u"");
+  ns->InvalidateNamespace(true);
+  gui::TList list;
+  list.Add(ns.get());
+  list.Add(sibling.get());
+  StripDuplicateNamespaces(&list);
+  EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(ShellItemTest, IconFlagsAndWhatARefreshClears) {
+  std::unique_ptr<TNamespace> ns(Item(Tree.Path()));
+  ns->SetIconRequestPending(true);
+  ns->SetThreadIconFlag(true);
+  EXPECT_TRUE(ns->IconRequestPending());
+  ns->InvalidateNamespace(false);
+  EXPECT_TRUE(ns->IconRequestPending());
+  ns->InvalidateNamespace(true);
+  EXPECT_FALSE(ns->IconRequestPending());
+  EXPECT_FALSE(ns->ImageIndexesReady());
+  EXPECT_TRUE(ns->ThreadIconFlag());  // only its setter clears it
+  ns->SetThreadIconFlag(false);
+  EXPECT_FALSE(ns->ThreadIconFlag());
 }
 
 TEST_F(ShellItemTest, InvalidateRelativePIDLFindsTheItemAgainAfterAnOutsideChange) {

@@ -84,19 +84,12 @@ protected:
   ScopedEnvironment env;
 };
 
-// Passes every call to the folder it wraps, counting them; with Refuse set, GetAttributesOf
-// fails without touching the word it was given, as a folder that lost its item may.
-class CountingFolder : public win::ComObject<win::IShellFolder> {
+// Passes every call of IShellFolder to the folder it wraps; fakes override what they change.
+template <class I>
+class ForwardingFolder : public win::ComObject<I> {
 public:
-  explicit CountingFolder(win::ComPtr<win::IShellFolder> inner) : FInner(std::move(inner)) {}
+  explicit ForwardingFolder(win::ComPtr<win::IShellFolder> inner) : FInner(std::move(inner)) {}
 
-  int Folder2Queries = 0, Compares = 0, AttributeCalls = 0;
-  bool Refuse = false;
-
-  win::HRESULT QueryInterface(win::REFIID riid, void** object) override {
-    if (riid == win::IShellFolder2::iid) ++Folder2Queries;
-    return ComObject::QueryInterface(riid, object);
-  }
   win::HRESULT ParseDisplayName(win::HWND owner, win::IBindCtx* context, const win::WCHAR* name, win::ULONG* eaten,
                                 win::PIDLIST_RELATIVE* pidl, win::ULONG* attributes) override {
     return FInner->ParseDisplayName(owner, context, name, eaten, pidl, attributes);
@@ -113,15 +106,13 @@ public:
     return FInner->BindToStorage(pidl, context, riid, object);
   }
   win::HRESULT CompareIDs(win::LPARAM column, win::PCUIDLIST_RELATIVE a, win::PCUIDLIST_RELATIVE b) override {
-    ++Compares;
     return FInner->CompareIDs(column, a, b);
   }
   win::HRESULT CreateViewObject(win::HWND owner, win::REFIID riid, void** object) override {
     return FInner->CreateViewObject(owner, riid, object);
   }
   win::HRESULT GetAttributesOf(win::UINT count, win::PCUITEMID_CHILD_ARRAY items, win::SFGAOF* attributes) override {
-    ++AttributeCalls;
-    return Refuse ? win::E_FAIL : FInner->GetAttributesOf(count, items, attributes);
+    return FInner->GetAttributesOf(count, items, attributes);
   }
   win::HRESULT GetUIObjectOf(win::HWND owner, win::UINT count, win::PCUITEMID_CHILD_ARRAY items, win::REFIID riid,
                              win::UINT* reserved, void** object) override {
@@ -135,8 +126,31 @@ public:
     return FInner->SetNameOf(owner, pidl, name, flags, renamed);
   }
 
-private:
+protected:
   win::ComPtr<win::IShellFolder> FInner;
+};
+
+// Counts what it is asked; with Refuse set, GetAttributesOf fails without touching the word
+// it was given, as a folder that lost its item may.
+class CountingFolder : public ForwardingFolder<win::IShellFolder> {
+public:
+  using ForwardingFolder::ForwardingFolder;
+
+  int Folder2Queries = 0, Compares = 0, AttributeCalls = 0;
+  bool Refuse = false;
+
+  win::HRESULT QueryInterface(win::REFIID riid, void** object) override {
+    if (riid == win::IShellFolder2::iid) ++Folder2Queries;
+    return ForwardingFolder::QueryInterface(riid, object);
+  }
+  win::HRESULT CompareIDs(win::LPARAM column, win::PCUIDLIST_RELATIVE a, win::PCUIDLIST_RELATIVE b) override {
+    ++Compares;
+    return ForwardingFolder::CompareIDs(column, a, b);
+  }
+  win::HRESULT GetAttributesOf(win::UINT count, win::PCUITEMID_CHILD_ARRAY items, win::SFGAOF* attributes) override {
+    ++AttributeCalls;
+    return Refuse ? win::E_FAIL : ForwardingFolder::GetAttributesOf(count, items, attributes);
+  }
 };
 
 // Puts a counting folder in place of the folder `ns` keeps for itself.

@@ -73,6 +73,25 @@ struct IQueryInfo : IUnknown {
   virtual HRESULT GetInfoFlags(DWORD* flags) = 0;
 };
 
+// What SHGetDataFromIDList tells with SHGDFIL_DESCRIPTIONID; the namespace's folders give no
+// description (E_INVALIDARG).
+struct SHDESCRIPTIONID {
+  DWORD dwDescriptionId;
+  CLSID clsid;
+};
+static_assert(sizeof(SHDESCRIPTIONID) == 20);
+
+struct IPersist : IUnknown {
+  using Base = IUnknown;
+  static constexpr IID iid = GUIDOf("0000010C-0000-0000-C000-000000000046");
+  virtual HRESULT GetClassID(CLSID* clsid) = 0;
+};
+struct IPersistFolder : IPersist {
+  using Base = IPersist;
+  static constexpr IID iid = GUIDOf("000214EA-0000-0000-C000-000000000046");
+  virtual HRESULT Initialize(PCIDLIST_ABSOLUTE pidl) = 0;
+};
+
 // View objects that only pass through the shell library; nothing here calls into them.
 struct ICategoryProvider : IUnknown {
   using Base = IUnknown;
