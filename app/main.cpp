@@ -6,11 +6,13 @@
 #include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Display.h"
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 
-int main() {
+int main(int argc, char** argv) {
   app::KeepHeapBlocks();
+  gui::SetCommandLine(argc, argv);
   // X11 when $DISPLAY names a server that answers; otherwise one line on stderr says why,
   // and the windows live on the in-memory display.
   display::Initialize();
