@@ -11,6 +11,7 @@
 // (CreateParams, CreateWnd, Paint, Loaded, Notification, Assign, DefineProperties,
 // MouseMove).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -171,7 +172,7 @@ public:
   void SetNodeAlignment(TVTNodeAlignment Value);
   int NodeDataSize() const { return FNodeDataSize; }
   void SetNodeDataSize(int Value);
-  bool OperationCanceled() const { return FOperationCanceled; }
+  bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
   uint32_t RootNodeCount() const { return FRoot ? FRoot->ChildCount : 0; }
   void SetRootNodeCount(uint32_t Value);
   TScrollBarOptions* ScrollBarOptions() const { return FScrollBarOptions.get(); }
@@ -327,7 +328,7 @@ protected:
   virtual bool CanAutoScroll();
   virtual bool CanShowDragImage();
   virtual void ReportChange(PVirtualNode Node);
-  virtual void PropagateCheckToParent(PVirtualNode Node);
+  virtual void PropagateCheckToParent(PVirtualNode Node, TCheckState NewState);
   virtual void ClearTempNodeCache();
   virtual bool ColumnIsEmpty(PVirtualNode Node, TColumnIndex Column);
   virtual int ComputeRTLOffset(bool ExcludeScrollBar = false);
@@ -529,6 +530,87 @@ public:
   virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
   virtual void RefreshScrollBars(bool Repaint);
 
+  // --- Nodes: access, structure, initialisation, check states ---
+  // The caller's data of a node (nil for nil and the root); asserts without a data size.
+  void* GetNodeUserData(PVirtualNode Node) const;
+  uint32_t GetNodeChildCount(PVirtualNode Node) const;
+  bool GetChildrenInitialized(PVirtualNode Node) const;
+  bool GetNodeExpanded(PVirtualNode Node) const;
+  void SetNodeExpanded(PVirtualNode Node, bool Value);
+  TCheckState GetNodeCheckState(PVirtualNode Node) const;
+  void SetNodeCheckState(PVirtualNode Node, TCheckState Value);
+  TCheckType GetNodeCheckType(PVirtualNode Node) const;
+  void SetNodeCheckType(PVirtualNode Node, TCheckType Value);
+  // 0 for nil and the root; measures a variable height first.
+  uint32_t GetNodeHeight(PVirtualNode Node);
+  void SetNodeHeight(PVirtualNode Node, uint32_t Value);
+  void SetNodeHasChildren(PVirtualNode Node, bool Value);
+  bool IsEffectivelyVisible(PVirtualNode Node) const;
+  bool IsFilteredOut(PVirtualNode Node) const;
+  bool IsFullyVisible(PVirtualNode Node) const;
+  bool IsVisiblePath(PVirtualNode Node) const;
+  void RemoveNode(PVirtualNode Node, bool Reindex = true);
+  void RemoveChildren(PVirtualNode Node, bool ResetHasChildren = false);
+  void EnsureNodeInitialized(PVirtualNode Node, bool Recursive = false);
+  void EnsureChildrenInitialized(PVirtualNode Node, bool Recursive = false);
+  void MeasureNodeHeight(gui::TCanvas* Canvas, PVirtualNode Node);
+  void InvalidateToBottom(PVirtualNode Node);
+  // Expands a collapsed node (creating its children) or collapses an expanded one.
+  void ToggleNodeExpansion(PVirtualNode Node);
+  // The update bracket under the names the class library's controls use.
+  void BeginUpdate() { BeginTreeUpdate(); }
+  void EndUpdate() { EndTreeUpdate(); }
+  void BeginOperation();
+  void EndOperation();
+
+  // --- Navigation: plain walks initialise what they return, NoInit walks read links only ---
+  PVirtualNode GetFirstNode(bool ConsiderChildrenAbove = true);
+  PVirtualNode GetFirstNodeNoInit(bool ConsiderChildrenAbove = true) const;
+  PVirtualNode GetFirstChildNode(PVirtualNode Node);
+  PVirtualNode GetLastChildNode(PVirtualNode Node);
+  PVirtualNode GetLastChildNodeNoInit(PVirtualNode Node) const;
+  PVirtualNode GetLastNode(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true);
+  PVirtualNode GetLastNodeNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true) const;
+  PVirtualNode GetNextNode(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+  PVirtualNode GetNextNodeNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false) const;
+  PVirtualNode GetPreviousNode(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+  PVirtualNode GetPreviousNodeNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = false) const;
+  PVirtualNode GetNextSiblingNode(PVirtualNode Node);
+  PVirtualNode GetPreviousSiblingNode(PVirtualNode Node);
+  PVirtualNode GetFirstInitializedNode(bool ConsiderChildrenAbove = false) const;
+  PVirtualNode GetNextInitializedNode(PVirtualNode Node, bool ConsiderChildrenAbove = false) const;
+  PVirtualNode GetFirstSelectedNode(bool ConsiderChildrenAbove = false);
+  PVirtualNode GetNextSelectedNode(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+  PVirtualNode GetFirstCutCopyNode(bool ConsiderChildrenAbove = false);
+  PVirtualNode GetNextCutCopyNode(PVirtualNode Node, bool ConsiderChildrenAbove = false);
+  PVirtualNode GetFirstVisibleNode(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false);
+  PVirtualNode GetFirstVisibleNodeNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false) const;
+  PVirtualNode GetNextVisibleNode(PVirtualNode Node, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false);
+  PVirtualNode GetNextVisibleNodeNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false) const;
+  PVirtualNode GetPreviousVisibleNode(PVirtualNode Node, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false);
+  PVirtualNode GetPreviousVisibleNodeNoInit(PVirtualNode Node, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false) const;
+  PVirtualNode GetFirstVisibleChildNode(PVirtualNode Node, bool IncludeFiltered = false);
+  PVirtualNode GetLastVisibleChildNode(PVirtualNode Node, bool IncludeFiltered = false);
+  PVirtualNode GetLastVisibleChildNodeNoInit(PVirtualNode Node, bool IncludeFiltered = false) const;
+  PVirtualNode GetNextVisibleSiblingNode(PVirtualNode Node, bool IncludeFiltered = false);
+  PVirtualNode GetPreviousVisibleSiblingNode(PVirtualNode Node, bool IncludeFiltered = false);
+  PVirtualNode GetPreviousVisibleSiblingNodeNoInit(PVirtualNode Node, bool IncludeFiltered = false) const;
+  PVirtualNode GetLastVisibleNode(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false);
+  PVirtualNode GetLastVisibleNodeNoInit(PVirtualNode Node = nullptr, bool ConsiderChildrenAbove = true, bool IncludeFiltered = false) const;
+  PVirtualNode GetVisibleParent(PVirtualNode Node, bool IncludeFiltered = false) const;
+  uint32_t GetNodeLevel(PVirtualNode Node) const;
+  bool NodeHasAncestor(PVirtualNode Node, PVirtualNode Ancestor) const;
+  int CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove = false) const;
+  std::vector<PVirtualNode> GetSortedSelection(bool TopLevelOnly);
+  std::vector<PVirtualNode> GetSortedCutCopySet(bool TopLevelOnly);
+
+  // --- Totals and the position cache ---
+  // The last cache entry at or before the node (in tree order) or the position, with its
+  // top; nil and 0 without one, and always while the cache is not usable.
+  PVirtualNode FindInPositionCacheByNode(PVirtualNode Node, uint32_t& Top) const;
+  PVirtualNode FindInPositionCacheByPosition(uint32_t Position, uint32_t& Top) const;
+  size_t PositionCacheSize() const { return FPositionCache.size(); }
+
 protected:
   // --- Message handlers the explorer tree calls as inherited ---
   virtual void WMTimer(gui::TMessage& Message);
@@ -542,6 +624,24 @@ protected:
   virtual void WMContextMenu(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
   void WMChangeState(gui::TMessage& Message);
+
+  // --- Nodes, totals, check states and change reports (internal) ---
+  void AdjustTotalCount(PVirtualNode Node, int64_t Value, bool Relative = false);
+  void AdjustTotalHeight(PVirtualNode Node, int64_t Value, bool Relative = false);
+  void ComputeTotalCounts(PVirtualNode Node);
+  void ComputeTotalHeights(PVirtualNode Node);
+  // Every total height and the visible count from scratch, without initialising.
+  void RecomputeHeightsAndVisibleCount();
+  // Applies a check state with its propagation; false when the node was already updating.
+  bool ApplyCheckState(PVirtualNode Node, TCheckState Value);
+  void SuspendRedraw(bool Suspend);
+  // Records a pending structure change (DeferChangeEvent records a pending change).
+  void DeferStructureChange(PVirtualNode Node, TChangeReason Reason);
+  // The WM_TIMER handling of the change timers; false for any other timer.
+  bool HandleChangeTimer(uintptr_t ID);
+  // Whether the node takes part in the visible walk: effectively visible, below effectively
+  // visible, expanded ancestors (what the visible count counts).
+  bool InVisibleWalk(PVirtualNode Node) const;
 
   // --- Frame helpers ---
   bool IsLoading() const { return ComponentState().Contains(gui::csLoading); }
@@ -601,6 +701,30 @@ private:
   bool FOperationCanceled = false;
   TRect FHeaderRect{};
   int FOffsetX = 0, FEffectiveOffsetX = 0, FRangeX = 0;
+
+  // Nodes, change notifications and the position cache.
+  struct TCacheEntry {
+    PVirtualNode Node;
+    uint32_t AbsoluteTop;
+  };
+  friend class TWorkerThread;
+  friend class TNodeWalk;
+  // Node, initialised when it is not yet.
+  PVirtualNode Initialized(PVirtualNode Node);
+  // Builds the cache on the worker thread from links and known heights only.
+  bool BuildPositionCache(bool ChildrenAbove, bool ShowHidden);
+  void ResolveNodeDataSize();
+  PVirtualNode FLastChangedNode = nullptr;
+  PVirtualNode FLastStructureChangeNode = nullptr;
+  TChangeReason FLastStructureChangeReason = crIgnore;
+  std::vector<PVirtualNode> FTempNodeCache;
+  uint32_t FTempNodeCount = 0;
+  std::vector<TCacheEntry> FPositionCache;
+  uint32_t FStartIndex = 0;  // cache entries still valid
+  std::atomic<bool> FStopValidation{false};
+  bool FMeasuringForCache = false;
+  int FCheckPropagationCount = 0;
+  int FOperationCount = 0;
 
   mutable std::unique_ptr<TVTHeader> FHeader;
   mutable std::unique_ptr<TCustomVirtualTreeOptions> FOptions;

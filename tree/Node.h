@@ -1,6 +1,7 @@
 #pragma once
 // The node record: a fixed header, then the internal areas the tree classes reserve, then the
-// caller's user data, all in one heap block. The links are pointer-sized (a 64-bit build);
+// caller's user data, all in one zero-filled heap block. The links are pointer-sized (a
+// 64-bit build), so the header is TreeNodeSize bytes rather than the 44 of a 32-bit layout;
 // every byte format that leaves the process keeps its own fixed layout.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct TVirtualNode {
   uint8_t Align = 50;  // tree lines and button, percent of the height
   TCheckState CheckState = csUncheckedNormal;
   TCheckType CheckType = ctNone;
+  uint8_t Reserved = 0;
   uint32_t TotalCount = 1;   // the subtree's nodes, this one included
   uint32_t TotalHeight = 0;  // own height plus the visible children's when expanded
   // For the hidden root: Parent holds the tree, the sibling links point to the root itself.
@@ -36,8 +38,14 @@ struct TVirtualNode {
 
   // The internal areas and the user data follow the header.
   uint8_t* Data() { return reinterpret_cast<uint8_t*>(this) + HeaderSize(); }
-  static constexpr size_t HeaderSize() { return (sizeof(TVirtualNode) + 7) & ~size_t(7); }
+  static constexpr size_t HeaderSize();
   bool IsRoot() const { return NextSibling == this; }
 };
+using TVirtualNodeRecord = TVirtualNode;
+
+// The record header's size: the offset of the first internal area.
+inline constexpr uint32_t TreeNodeSize = uint32_t((sizeof(TVirtualNode) + 7) & ~size_t(7));
+constexpr size_t TVirtualNode::HeaderSize() { return TreeNodeSize; }
+static_assert(TreeNodeSize % alignof(TVirtualNode) == 0, "internal areas must keep the record aligned");
 
 }  // namespace vt

@@ -1,8 +1,6 @@
 // The tree's frame: construction and destruction, the owned objects, the state set, the
 // window (creation parameters, creation, window procedure, its end), loading from and
 // copying between descriptions, component notifications and scaling.
-#include <cstring>
-#include <new>
 
 #include "platform/gui/Filer.h"
 #include "platform/gui/Forms.h"
@@ -104,59 +102,6 @@ TBaseVirtualTree* TBaseVirtualTree::OwnerTreeOfNode(PVirtualNode Node) {
 
 void TBaseVirtualTree::RaiseTreeError(std::string_view Message, int HelpContext) {
   vt::RaiseTreeError(Message, HelpContext);
-}
-
-// --- Node records ---
-
-size_t TBaseVirtualTree::NodeRecordSize(bool Root) const {
-  return TVirtualNode::HeaderSize() + FTotalInternalDataSize + (Root || FNodeDataSize <= 0 ? 0 : size_t(FNodeDataSize));
-}
-
-PVirtualNode TBaseVirtualTree::MakeNewNode() {
-  const size_t size = NodeRecordSize(false);
-  void* block = ::operator new(size);
-  std::memset(block, 0, size);
-  auto* node = new (block) TVirtualNode();
-  node->NodeHeight = uint16_t(FDefaultNodeHeight);
-  node->TotalHeight = FDefaultNodeHeight;
-  node->Flags.Include(nfVisible);
-  return node;
-}
-
-void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
-  if (!Node) return;
-  Node->~TVirtualNode();
-  ::operator delete(Node);
-}
-
-// The root's record grows with every internal area; its links and counts move along.
-void TBaseVirtualTree::InitRootNode(uint32_t OldSize) {
-  const size_t size = NodeRecordSize(true);
-  void* block = ::operator new(size);
-  std::memset(block, 0, size);
-  auto* root = new (block) TVirtualNode();
-  if (FRoot) {
-    std::memcpy(static_cast<void*>(root), FRoot, TVirtualNode::HeaderSize() + OldSize);
-    FreeNodeRecord(FRoot);
-  } else {
-    root->Flags = {nfInitialized, nfExpanded, nfHasChildren, nfVisible};
-    root->NodeHeight = uint16_t(FDefaultNodeHeight);
-    root->TotalHeight = FDefaultNodeHeight;
-    root->TotalCount = 1;
-    root->Align = 50;
-  }
-  root->Parent = reinterpret_cast<PVirtualNode>(this);
-  root->PrevSibling = root->NextSibling = root;
-  FRoot = root;
-}
-
-uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
-  TreeAssert(FRoot == nullptr || FRoot->TotalCount <= 1, "Internal data allocation must be done before any node is created.");
-  const uint32_t offset = uint32_t(TVirtualNode::HeaderSize()) + FTotalInternalDataSize;
-  const uint32_t old = FTotalInternalDataSize;
-  FTotalInternalDataSize += (Size + 3) & ~3u;
-  if (FRoot) InitRootNode(old);
-  return offset;
 }
 
 // --- States ---

@@ -22,7 +22,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
-void TBaseVirtualTree::WMTimer(TMessage& Message) { inherited::Dispatch(Message); }
+void TBaseVirtualTree::WMTimer(TMessage& Message) {
+  if (!HandleChangeTimer(uintptr_t(Message.WParam))) inherited::Dispatch(Message);
+}
 void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMKillFocus(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonDown(TMessage& Message) { inherited::Dispatch(Message); }

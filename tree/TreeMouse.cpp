@@ -8,7 +8,6 @@ void TBaseVirtualTree::UpdateDrawSelectionRect(TPoint) {}
 int TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
 void TBaseVirtualTree::DetermineHitPositionLTR(TNodeHitInfo&, int, int, gui::TAlignment) {}
 void TBaseVirtualTree::DetermineHitPositionRTL(TNodeHitInfo&, int, int, gui::TAlignment) {}
-void TBaseVirtualTree::DoCheckClick(PVirtualNode, TCheckState) {}
 void TBaseVirtualTree::DoGetCursor(gui::TCursor& Cursor) { OnGetCursor(this, Cursor); }
 gui::TPopupMenu* TBaseVirtualTree::DoGetPopupMenu(PVirtualNode, TColumnIndex, TPoint) { return nullptr; }
 void TBaseVirtualTree::DoHotChange(PVirtualNode Old, PVirtualNode New) { OnHotChange(this, Old, New); }

@@ -1,119 +1,523 @@
-// Nodes: creation, initialisation, child counts, linking, deletion, checks, heights, expanding, sorting, moving.
+// Nodes: records, access, creation as counts, lazy initialisation, linking and unlinking,
+// deletion, reset and re-initialisation, heights, hidden-children flags and the temporary
+// node cache.
 #include <cstring>
+#include <new>
 
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
 
 namespace vt {
 using namespace gui;
 
-void TBaseVirtualTree::PropagateCheckToParent(PVirtualNode) {}
-void TBaseVirtualTree::ClearTempNodeCache() {}
-int TBaseVirtualTree::CountLevelDifference(PVirtualNode, PVirtualNode) { return 0; }
-uint32_t TBaseVirtualTree::CountVisibleChildren(PVirtualNode) { return 0; }
-void TBaseVirtualTree::DetermineHiddenChildrenFlag(PVirtualNode) {}
-void TBaseVirtualTree::DetermineHiddenChildrenFlagAllNodes() {}
-TCheckState TBaseVirtualTree::ComputeNextCheckState(TCheckType, TCheckState) { return csUncheckedNormal; }
-void TBaseVirtualTree::DoChecked(PVirtualNode Node) { OnChecked(this, Node); }
-bool TBaseVirtualTree::DoChecking(PVirtualNode Node, TCheckState& NewCheckState) { if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return false;
-  bool allowed = true;
-  OnChecking(this, Node, NewCheckState, allowed);
-  return allowed; }
-void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) { OnCollapsed(this, Node); }
-bool TBaseVirtualTree::DoCollapsing(PVirtualNode Node) { bool allowed = true;
-  OnCollapsing(this, Node, allowed);
-  return allowed; }
-int TBaseVirtualTree::DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column) { int result = 0;
-  OnCompareNodes(this, Node1, Node2, Column, result);
-  return result; }
-void TBaseVirtualTree::DoExpanded(PVirtualNode Node) { OnExpanded(this, Node); }
-bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) { bool allowed = true;
-  OnExpanding(this, Node, allowed);
-  return allowed; }
+// --- Records ---
+
+size_t TBaseVirtualTree::NodeRecordSize(bool Root) const {
+  const bool noUserData = Root || IsDesigning() || FNodeDataSize <= 0;
+  return TreeNodeSize + FTotalInternalDataSize + (noUserData ? 0 : size_t(FNodeDataSize));
+}
+
+void TBaseVirtualTree::ResolveNodeDataSize() {
+  if (FNodeDataSize != -1 || IsDesigning()) return;
+  int size = 0;
+  DoGetNodeDataSize(size);
+  FNodeDataSize = size < -1 ? -1 : size;
+}
+
+PVirtualNode TBaseVirtualTree::MakeNewNode() {
+  ResolveNodeDataSize();
+  const size_t size = NodeRecordSize(false);
+  void* block = ::operator new(size);
+  std::memset(block, 0, size);
+  auto* node = new (block) TVirtualNode();
+  node->NodeHeight = uint16_t(FDefaultNodeHeight);
+  node->TotalHeight = FDefaultNodeHeight;
+  node->Flags.Include(nfVisible);
+  return node;
+}
+
+void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
+  if (!Node) return;
+  Node->~TVirtualNode();
+  ::operator delete(Node);
+}
+
+// The root's record grows with every internal area; its links and counts move along.
+void TBaseVirtualTree::InitRootNode(uint32_t OldSize) {
+  const size_t size = NodeRecordSize(true);
+  void* block = ::operator new(size);
+  std::memset(block, 0, size);
+  auto* root = new (block) TVirtualNode();
+  if (FRoot) {
+    std::memcpy(static_cast<void*>(root), FRoot, TreeNodeSize + OldSize);
+    FreeNodeRecord(FRoot);
+  } else {
+    root->Flags = {nfInitialized, nfExpanded, nfHasChildren, nfVisible};
+    root->NodeHeight = uint16_t(FDefaultNodeHeight);
+    root->TotalHeight = FDefaultNodeHeight;
+    root->TotalCount = 1;
+    root->Align = 50;
+  }
+  root->Parent = reinterpret_cast<PVirtualNode>(this);
+  root->PrevSibling = root->NextSibling = root;
+  FRoot = root;
+}
+
+uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
+  TreeAssert(FRoot == nullptr || FRoot->TotalCount <= 1, "Internal data allocation must be done before any node is created.");
+  const uint32_t offset = TreeNodeSize + FTotalInternalDataSize;
+  const uint32_t old = FTotalInternalDataSize;
+  FTotalInternalDataSize += (Size + 3) & ~3u;
+  if (FRoot) InitRootNode(old);
+  return offset;
+}
+
+void TBaseVirtualTree::DoGetNodeDataSize(int& Size) {
+  Size = 0;
+  OnGetNodeDataSize(this, Size);
+}
+
 // Forgets the node everywhere the tree keeps it, tells OnFreeNode and frees the record.
 void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   if (Node == FLastSearchNode) FLastSearchNode = nullptr;
-  if (Node->Flags.Contains(nfInitialized)) OnFreeNode(this, Node);
+  if (Node == FLastChangedNode) FLastChangedNode = nullptr;
+  // A pending structure change must not hand a freed node to its handler.
+  if (Node == FLastStructureChangeNode) FLastStructureChangeNode = nullptr;
+  if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
   FreeNodeRecord(Node);
 }
-bool TBaseVirtualTree::DoInitChildren(PVirtualNode Node, uint32_t& ChildCount) { if (!OnInitChildren) return false;
-  OnInitChildren(this, Node, ChildCount);
-  return true; }
-void TBaseVirtualTree::DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& InitStates) { OnInitNode(this, Parent, Node, InitStates); }
-void TBaseVirtualTree::DoMeasureItem(gui::TCanvas* TargetCanvas, PVirtualNode Node, int& NodeHeight) { OnMeasureItem(this, TargetCanvas, Node, NodeHeight); }
-void TBaseVirtualTree::DoNodeCopied(PVirtualNode Node) { OnNodeCopied(this, Node); }
-bool TBaseVirtualTree::DoNodeCopying(PVirtualNode Node, PVirtualNode NewParent) { bool allowed = true;
-  OnNodeCopying(this, Node, NewParent, allowed);
-  return allowed; }
-void TBaseVirtualTree::DoNodeMoved(PVirtualNode Node) { OnNodeMoved(this, Node); }
-bool TBaseVirtualTree::DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent) { bool allowed = true;
-  OnNodeMoving(this, Node, NewParent, allowed);
-  return allowed; }
-void TBaseVirtualTree::DoResetNode(PVirtualNode Node) { OnResetNode(this, Node); }
-bool TBaseVirtualTree::DoValidateCache() { return false; }
-int TBaseVirtualTree::MaxRightExtent() { return 0; }
-void TBaseVirtualTree::InitChildren(PVirtualNode) {}
-void TBaseVirtualTree::InitNode(PVirtualNode) {}
-void TBaseVirtualTree::InternalCacheNode(PVirtualNode) {}
-void TBaseVirtualTree::InternalConnectNode(PVirtualNode, PVirtualNode, TBaseVirtualTree*, TVTNodeAttachMode) {}
-void TBaseVirtualTree::InternalDisconnectNode(PVirtualNode, bool, bool) {}
-void TBaseVirtualTree::ScheduleCacheValidation() {}
-void TBaseVirtualTree::DoGetNodeDataSize(int& Size) { OnGetNodeDataSize(this, Size); }
+
+// --- Access ---
+
+void* TBaseVirtualTree::GetNodeUserData(PVirtualNode Node) const {
+  TreeAssert(FNodeDataSize > 0, "NodeDataSize not initialized.");
+  if (!Node || Node == FRoot) return nullptr;
+  return Node->Data() + FTotalInternalDataSize;
+}
+
+uint32_t TBaseVirtualTree::GetNodeChildCount(PVirtualNode Node) const { return (Node ? Node : FRoot)->ChildCount; }
+
+bool TBaseVirtualTree::GetChildrenInitialized(PVirtualNode Node) const {
+  return !(Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0);
+}
+
+bool TBaseVirtualTree::GetNodeExpanded(PVirtualNode Node) const { return Node && Node->Flags.Contains(nfExpanded); }
+
+void TBaseVirtualTree::SetNodeExpanded(PVirtualNode Node, bool Value) {
+  if (Node && Node != FRoot && Node->Flags.Contains(nfExpanded) != Value) ToggleNodeExpansion(Node);
+}
+
+TCheckState TBaseVirtualTree::GetNodeCheckState(PVirtualNode Node) const { return Node->CheckState; }
+TCheckType TBaseVirtualTree::GetNodeCheckType(PVirtualNode Node) const { return Node->CheckType; }
+
+uint32_t TBaseVirtualTree::GetNodeHeight(PVirtualNode Node) {
+  if (!Node || Node == FRoot) return 0;
+  if (TreeOptionsObject()->MiscOptions().Contains(toVariableNodeHeight)) {
+    if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+    MeasureNodeHeight(Canvas(), Node);
+  }
+  return Node->NodeHeight;
+}
+
+bool TBaseVirtualTree::IsFilteredOut(PVirtualNode Node) const {
+  return Node->Flags.Contains(nfFilteredOut) && !TreeOptionsObject()->PaintOptions().Contains(toShowHiddenNodes);
+}
+
+bool TBaseVirtualTree::IsEffectivelyVisible(PVirtualNode Node) const {
+  return Node->Flags.Contains(nfVisible) && !IsFilteredOut(Node);
+}
+
+bool TBaseVirtualTree::IsVisiblePath(PVirtualNode Node) const {
+  TreeAssert(Node != nullptr && Node != FRoot, "Invalid parameters.");
+  for (PVirtualNode p = Node->Parent; p != FRoot; p = p->Parent)
+    if (!p->Flags.Contains(nfExpanded) || !p->Flags.Contains(nfVisible)) return false;
+  return true;
+}
+
+bool TBaseVirtualTree::IsFullyVisible(PVirtualNode Node) const {
+  TreeAssert(Node != nullptr, "Invalid parameter.");
+  return Node == FRoot || (Node->Flags.Contains(nfVisible) && IsVisiblePath(Node));
+}
+
+bool TBaseVirtualTree::InVisibleWalk(PVirtualNode Node) const {
+  if (Node == FRoot) return true;
+  if (!IsEffectivelyVisible(Node)) return false;
+  for (PVirtualNode p = Node->Parent; p != FRoot; p = p->Parent)
+    if (!p->Flags.Contains(nfExpanded) || !IsEffectivelyVisible(p)) return false;
+  return true;
+}
+
+uint32_t TBaseVirtualTree::CountVisibleChildren(PVirtualNode Node) {
+  if (!Node->Flags.Contains(nfExpanded)) return 0;
+  uint32_t count = 0;
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
+    if (IsEffectivelyVisible(child)) count += 1 + CountVisibleChildren(child);
+  return count;
+}
+
+int TBaseVirtualTree::CountLevelDifference(PVirtualNode Node1, PVirtualNode Node2) {
+  TreeAssert(Node1 != nullptr && Node2 != nullptr, "Both nodes must be Assigned.");
+  return int(GetNodeLevel(Node2)) - int(GetNodeLevel(Node1));
+}
+
+// Without row rectangles (they come with painting) the node's rows are the whole client area.
+TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
+  if (!Node || FUpdateCount != 0 || !HandleAllocated()) return {};
+  win::InvalidateRect(Handle(), nullptr, win::FALSE);
+  return ClientRect();
+}
+
+void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
+  if (FUpdateCount != 0 || !HandleAllocated()) return;
+  if (Node && Node != FRoot && (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node))) return;
+  win::InvalidateRect(Handle(), nullptr, win::FALSE);
+}
+
+// --- Creation ---
+
+void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCount) {
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  if (!Node) Node = FRoot;
+  if (NewChildCount == 0) return RemoveChildren(Node);
+  if (NewChildCount == Node->ChildCount) return;
+  InterruptValidation();
+  if (NewChildCount > Node->ChildCount) {
+    uint32_t index = Node->LastChild ? Node->LastChild->Index + 1 : 0;
+    if (!Node->LastChild) Node->Flags.Include(nfHasChildren);
+    Node->Flags -= {nfChildrenAllHidden, nfHeightKnown};
+    const uint32_t added = NewChildCount - Node->ChildCount;
+    int64_t heights = 0;
+    for (uint32_t i = 0; i < added; ++i) {
+      PVirtualNode child = MakeNewNode();
+      child->Index = index++;
+      child->Parent = Node;
+      child->PrevSibling = Node->LastChild;
+      if (Node->LastChild) Node->LastChild->NextSibling = child;
+      else Node->FirstChild = child;
+      Node->LastChild = child;
+      heights += child->NodeHeight;
+    }
+    if (Node->Flags.Contains(nfExpanded)) {
+      AdjustTotalHeight(Node, heights, true);
+      if (InVisibleWalk(Node)) FVisibleCount += added;
+    }
+    AdjustTotalCount(Node, added, true);
+    Node->ChildCount = NewChildCount;
+    if (FUpdateCount == 0 && TreeOptionsObject()->AutoOptions().Contains(toAutoSort) && Header()->SortColumn() >= NoColumn)
+      SortChildren(Node, Header()->SortColumn(), Header()->SortDirection(), true);
+    InvalidateCache();
+  } else {
+    while (Node->ChildCount > NewChildCount) RemoveNode(Node->LastChild, true);
+  }
+  if (FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    RefreshScrollBars(true);
+    if (HandleAllocated()) Invalidate();
+  }
+  // Shrinking reports its deletions with their own reason first.
+  ReportStructureChange(Node == FRoot ? nullptr : Node, crChildAdded);
+}
+
+void TBaseVirtualTree::SetRootNodeCount(uint32_t Value) {
+  if (IsLoading()) {
+    FRoot->ChildCount = Value;
+    DoStateChange({tsNeedRootCountUpdate});
+    return;
+  }
+  if (FRoot->ChildCount == Value) return;
+  BeginTreeUpdate();
+  try {
+    InterruptValidation();
+    SetNodeChildCount(FRoot, Value);
+  } catch (...) {
+    EndTreeUpdate();
+    throw;
+  }
+  EndTreeUpdate();
+}
+
+void TBaseVirtualTree::SetNodeDataSize(int Value) {
+  if (Value < -1) Value = -1;
+  if (FNodeDataSize == Value) return;
+  FNodeDataSize = Value;
+  if (IsLoading() || IsDesigning()) return;
+  const uint32_t count = FRoot->ChildCount;
+  RemoveAllNodes();
+  SetRootNodeCount(count);
+}
+
 PVirtualNode TBaseVirtualTree::AddChildNode(PVirtualNode Parent, void* UserData) {
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return nullptr;
+  // The data must fit before anything is added: a refused call leaves the tree unchanged.
+  ResolveNodeDataSize();
+  if (UserData && FNodeDataSize < int(sizeof(void*))) vt::RaiseTreeError(hcTFCannotSetUserData);
+  DoCancelEdit();
   if (!Parent) Parent = FRoot;
-  if (UserData && FNodeDataSize < int(sizeof(void*))) RaiseTreeError(TreeErrorMessage(hcTFCannotSetUserData), hcTFCannotSetUserData);
-  SetNodeChildCount(Parent, Parent->ChildCount + 1);
+  if (!Parent->Flags.Contains(nfInitialized)) InitNode(Parent);
+  ++FUpdateCount;
+  try {
+    SetNodeChildCount(Parent, Parent->ChildCount + 1);
+  } catch (...) {
+    --FUpdateCount;
+    throw;
+  }
+  --FUpdateCount;
+  Parent->Flags.Exclude(nfChildrenAllHidden);
   PVirtualNode node = Parent->LastChild;
   if (UserData) {
     std::memcpy(node->Data() + FTotalInternalDataSize, &UserData, sizeof UserData);
     node->Flags.Include(nfUserDataPreset);
   }
+  InvalidateCache();
+  if (FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    if (FStates.Contains(tsStructureChangePending)) ReportStructureChange(Parent == FRoot ? nullptr : Parent, crChildAdded);
+    if (TreeOptionsObject()->AutoOptions().Contains(toAutoSort) && Header()->SortColumn() >= NoColumn)
+      SortChildren(Parent, Header()->SortColumn(), Header()->SortDirection(), true);
+    InvalidateToBottom(Parent);
+    RefreshScrollBars(true);
+  }
   return node;
 }
+
+void TBaseVirtualTree::SetNodeHasChildren(PVirtualNode Node, bool Value) {
+  if (!Node || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  if (Value) {
+    Node->Flags.Include(nfHasChildren);
+  } else {
+    Node->Flags.Exclude(nfHasChildren);
+    RemoveChildren(Node);
+  }
+  InvalidateNode(Node);
+}
+
+// --- Linking ---
+
+void TBaseVirtualTree::InternalConnectNode(PVirtualNode Node, PVirtualNode Destination, TBaseVirtualTree* Target,
+                                           TVTNodeAttachMode Mode) {
+  PVirtualNode parent = nullptr;
+  switch (Mode) {
+    case amInsertBefore:
+      parent = Destination->Parent;
+      Node->PrevSibling = Destination->PrevSibling;
+      Node->NextSibling = Destination;
+      if (Node->PrevSibling) Node->PrevSibling->NextSibling = Node;
+      else parent->FirstChild = Node;
+      Destination->PrevSibling = Node;
+      Node->Index = Destination->Index;
+      for (PVirtualNode run = Destination; run; run = run->NextSibling) ++run->Index;
+      break;
+    case amInsertAfter:
+      parent = Destination->Parent;
+      Node->PrevSibling = Destination;
+      Node->NextSibling = Destination->NextSibling;
+      if (Node->NextSibling) Node->NextSibling->PrevSibling = Node;
+      else parent->LastChild = Node;
+      Destination->NextSibling = Node;
+      Node->Index = Destination->Index;
+      for (PVirtualNode run = Node; run; run = run->NextSibling) ++run->Index;
+      break;
+    case amAddChildFirst: {
+      parent = Destination;
+      Node->PrevSibling = nullptr;
+      Node->NextSibling = parent->FirstChild;
+      if (parent->FirstChild) parent->FirstChild->PrevSibling = Node;
+      else parent->LastChild = Node;
+      parent->FirstChild = Node;
+      uint32_t index = 0;
+      for (PVirtualNode run = Node; run; run = run->NextSibling) run->Index = index++;
+      break;
+    }
+    case amAddChildLast:
+      parent = Destination;
+      Node->NextSibling = nullptr;
+      Node->PrevSibling = parent->LastChild;
+      if (parent->LastChild) parent->LastChild->NextSibling = Node;
+      else parent->FirstChild = Node;
+      parent->LastChild = Node;
+      Node->Index = Node->PrevSibling ? Node->PrevSibling->Index + 1 : 0;
+      break;
+    case amNoWhere:
+      break;
+  }
+  if (parent) {
+    Node->Parent = parent;
+    ++parent->ChildCount;
+    parent->Flags.Include(nfHasChildren);
+    Target->AdjustTotalCount(parent, Node->TotalCount, true);
+    if (parent->Flags.Contains(nfExpanded) && Target->IsEffectivelyVisible(Node))
+      Target->AdjustTotalHeight(parent, Node->TotalHeight, true);
+    if (Target->InVisibleWalk(Node)) Target->FVisibleCount += 1 + Target->CountVisibleChildren(Node);
+  }
+  Node->Flags -= {nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfChildrenClearing};
+  if (parent && parent != Target->FRoot) {
+    if (Target->IsEffectivelyVisible(Node)) parent->Flags.Exclude(nfChildrenAllHidden);
+    else if (parent->ChildCount == 1) parent->Flags.Include(nfChildrenAllHidden);
+  }
+}
+
+void TBaseVirtualTree::InternalDisconnectNode(PVirtualNode Node, bool KeepFocus, bool Reindex) {
+  (void)KeepFocus;  // the focused node and range anchor belong to the selection code
+  TreeAssert(Node != nullptr && Node != FRoot, "Node must neither be nil nor the root node.");
+  PVirtualNode parent = Node->Parent;
+  if (Node->Flags.Contains(nfBeingDeleted)) return;
+  Node->Flags.Exclude(nfCheckUpdating);
+  --parent->ChildCount;
+  const bool countedHeight = parent->Flags.Contains(nfExpanded) && IsEffectivelyVisible(Node);
+  const bool countedVisible = InVisibleWalk(Node);
+  const uint32_t visible = countedVisible ? 1 + CountVisibleChildren(Node) : 0;
+  if (parent->ChildCount == 0) {
+    parent->Flags -= {nfChildrenAllHidden, nfHasChildren};
+    if (parent != FRoot) parent->Flags.Exclude(nfExpanded);
+  }
+  AdjustTotalCount(parent, -int64_t(Node->TotalCount), true);
+  if (countedHeight) AdjustTotalHeight(parent, -int64_t(Node->TotalHeight), true);
+  FVisibleCount -= visible;
+  if (Node->PrevSibling) Node->PrevSibling->NextSibling = Node->NextSibling;
+  else parent->FirstChild = Node->NextSibling;
+  if (Node->NextSibling) {
+    Node->NextSibling->PrevSibling = Node->PrevSibling;
+    if (Reindex) {
+      uint32_t index = Node->Index;
+      for (PVirtualNode run = Node->NextSibling; run; run = run->NextSibling) run->Index = index++;
+    }
+  } else {
+    parent->LastChild = Node->PrevSibling;
+  }
+  // Decided without the node: it may have been the only visible child.
+  if (parent != FRoot && parent->ChildCount > 0 && !parent->Flags.Contains(nfChildrenClearing)) {
+    if (FUpdateCount > 0) FStates.Include(tsUpdateHiddenChildrenNeeded);
+    else DetermineHiddenChildrenFlag(parent);
+  }
+}
+
+// Moving and copying build on the linking above.
+void TBaseVirtualTree::DoNodeCopied(PVirtualNode Node) { OnNodeCopied(this, Node); }
+bool TBaseVirtualTree::DoNodeCopying(PVirtualNode Node, PVirtualNode NewParent) {
+  bool allowed = true;
+  OnNodeCopying(this, Node, NewParent, allowed);
+  return allowed;
+}
+void TBaseVirtualTree::DoNodeMoved(PVirtualNode Node) { OnNodeMoved(this, Node); }
+bool TBaseVirtualTree::DoNodeMoving(PVirtualNode Node, PVirtualNode NewParent) {
+  bool allowed = true;
+  OnNodeMoving(this, Node, NewParent, allowed);
+  return allowed;
+}
+
+// --- Deletion ---
+
+void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
+  if (!Node || Node == FRoot || TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  PVirtualNode parent = Node->Parent;
+  const bool clearing = parent->Flags.Contains(nfChildrenClearing);
+  if (!clearing) ReportStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
+  if (Node->Flags.Contains(nfSelected)) {
+    if (FUpdateCount > 0) {
+      InternalRemoveFromSelection(Node);
+    } else {
+      const bool synch = FStates.Contains(tsSynchMode);
+      FStates.Include(tsSynchMode);
+      try {
+        RemoveNodeFromSelection(Node);
+      } catch (...) {
+        if (!synch) FStates.Exclude(tsSynchMode);
+        throw;
+      }
+      if (!synch) FStates.Exclude(tsSynchMode);
+    }
+  }
+  InvalidateToBottom(parent);
+  if (FStates.Contains(tsHint)) {
+    Application->CancelHint();
+    DoStateChange({}, {tsHint});
+  }
+  InterruptValidation();
+  RemoveChildren(Node);
+  InternalDisconnectNode(Node, false, Reindex);
+  DoFreeNode(Node);
+  if (clearing) return;
+  DetermineHiddenChildrenFlag(parent);
+  InvalidateCache();
+  if (FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    RefreshScrollBars(true);
+  }
+}
+
+void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) {
+  if (!Node) Node = FRoot;
+  if (Node->ChildCount == 0 && !Node->FirstChild) return;
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly) && !IsDestroying()) return;
+  TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+  ++FUpdateCount;
+  InterruptValidation();
+  const bool onScreen = Node->Flags.Contains(nfExpanded) && InVisibleWalk(Node);
+  Node->Flags.Include(nfChildrenClearing);
+  for (PVirtualNode child = Node->LastChild; child;) {
+    PVirtualNode previous = child->PrevSibling;
+    if (onScreen && IsEffectivelyVisible(child)) --FVisibleCount;
+    child->Flags.Include(nfBeingDeleted);
+    if (previous) previous->NextSibling = nullptr;
+    RemoveNode(child, true);
+    child = previous;
+  }
+  Node->Flags.Exclude(nfChildrenClearing);
+  if (ResetHasChildren) Node->Flags.Exclude(nfHasChildren);
+  if (Node != FRoot) Node->Flags.Exclude(nfExpanded);
+  Node->ChildCount = 0;
+  Node->FirstChild = Node->LastChild = nullptr;
+  if (Node == FRoot || Node->Flags.Contains(nfBeingDeleted)) {
+    Node->TotalHeight = Node->NodeHeight;
+    Node->TotalCount = 1;
+  } else {
+    AdjustTotalHeight(Node, Node->NodeHeight);
+    AdjustTotalCount(Node, 1);
+  }
+  --FUpdateCount;
+  InvalidateCache();
+  if (FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    RefreshScrollBars(true);
+    InvalidateToBottom(Node);
+  }
+  ReportStructureChange(Node, crChildDeleted);
+}
+
 void TBaseVirtualTree::RemoveAllNodes() {
   if (!FRoot) return;
-  if (FRoot->ChildCount > 0 || FRoot->FirstChild) {
-    TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes is not allowed while iterating.");
+  // A tree being destroyed frees its nodes without further events than OnFreeNode.
+  if (IsDestroying()) {
     DeleteChildRecords(FRoot);
+    FRoot->ChildCount = 0;
+    FRoot->TotalCount = 1;
+    FRoot->TotalHeight = FRoot->NodeHeight;
+    FVisibleCount = 0;
+    return;
   }
-  FRoot->ChildCount = 0;
-  FRoot->TotalCount = 1;
-  FRoot->TotalHeight = FRoot->NodeHeight;
-  FVisibleCount = 0;
-  FStates -= {tsCopyPending, tsCutPending};
-}
-void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
-void TBaseVirtualTree::FullExpand(PVirtualNode) {}
-TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
-  if (Node && FUpdateCount == 0 && HandleAllocated()) Invalidate();
-  return {};
-}
-void TBaseVirtualTree::ReinitChildren(PVirtualNode, bool) {}
-void TBaseVirtualTree::ReinitNode(PVirtualNode, bool) {}
-void TBaseVirtualTree::ResetNode(PVirtualNode) {}
-void TBaseVirtualTree::SortChildren(PVirtualNode, TColumnIndex, TSortDirection, bool) {}
-void TBaseVirtualTree::SortTree(TColumnIndex, TSortDirection, bool) {}
-
-
-// Whether the node and every ancestor below the root are visible and expanded.
-static bool ShownInTree(PVirtualNode Node) {
-  for (PVirtualNode p = Node->Parent; p && !p->IsRoot(); p = p->Parent)
-    if (!p->Flags.Contains(nfExpanded) || !p->Flags.Contains(nfVisible)) return false;
-  return Node->Flags.Contains(nfVisible);
-}
-
-// Adds Delta to the total heights from Node's parent up to the root.
-static void AdjustTotalHeights(PVirtualNode Node, int64_t Delta) {
-  for (PVirtualNode p = Node->Parent; p; p = p->IsRoot() ? nullptr : p->Parent) {
-    p->TotalHeight = uint32_t(int64_t(p->TotalHeight) + Delta);
-    if (p->IsRoot() || !p->Flags.Contains(nfExpanded)) break;
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  BeginTreeUpdate();
+  try {
+    InterruptValidation();
+    DoCancelEdit();
+    if (FStates.Contains(tsCopyPending) || FStates.Contains(tsCutPending)) {
+      win::OleSetClipboard(nullptr);
+      DoStateChange({}, {tsCopyPending, tsCutPending});
+    }
+    UnselectAll();
+    FLastChangedNode = FLastStructureChangeNode = FLastSearchNode = nullptr;
+    RemoveChildren(FRoot, true);
+  } catch (...) {
+    EndTreeUpdate();
+    throw;
   }
+  EndTreeUpdate();
 }
 
-static void AdjustTotalCounts(PVirtualNode Node, int64_t Delta) {
-  for (PVirtualNode p = Node; p; p = p->IsRoot() ? nullptr : p->Parent) p->TotalCount = uint32_t(int64_t(p->TotalCount) + Delta);
-}
-
+// Frees the children of Node (and theirs) without events beyond OnFreeNode.
 void TBaseVirtualTree::DeleteChildRecords(PVirtualNode Node) {
   PVirtualNode child = Node->FirstChild;
   while (child) {
@@ -125,76 +529,187 @@ void TBaseVirtualTree::DeleteChildRecords(PVirtualNode Node) {
   Node->FirstChild = Node->LastChild = nullptr;
 }
 
-// Creates uninitialised children at the end, or deletes them from the end.
-void TBaseVirtualTree::SetNodeChildCount(PVirtualNode Node, uint32_t NewChildCount) {
+// --- Initialisation ---
+
+void TBaseVirtualTree::InitNode(PVirtualNode Node) {
+  Node->Flags.Include(nfInitialized);
+  TVirtualNodeInitStates states;
+  DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, states);
+  if (states.Contains(ivsDisabled)) Node->Flags.Include(nfDisabled);
+  if (states.Contains(ivsHasChildren)) Node->Flags.Include(nfHasChildren);
+  if (states.Contains(ivsSelected)) {
+    FSingletonNodeArray[0] = Node;
+    AddNodesToSelection(FSingletonNodeArray);
+  }
+  if (states.Contains(ivsMultiline)) Node->Flags.Include(nfMultiline);
+  if (Node->Flags.Contains(nfExpanded) != states.Contains(ivsExpanded)) {
+    if (states.Contains(ivsExpanded)) ToggleNodeExpansion(Node);
+    else if (Node->Flags.Contains(nfHasChildren)) InitChildren(Node);
+  }
+}
+
+bool TBaseVirtualTree::DoInitChildren(PVirtualNode Node, uint32_t& ChildCount) {
+  if (!OnInitChildren) return false;
+  OnInitChildren(this, Node, ChildCount);
+  return true;
+}
+
+void TBaseVirtualTree::DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& InitStates) {
+  OnInitNode(this, Parent, Node, InitStates);
+}
+
+void TBaseVirtualTree::InitChildren(PVirtualNode Node) {
+  if (!Node || Node == FRoot || !Node->Flags.Contains(nfHasChildren)) return;
+  uint32_t count = Node->ChildCount;
+  DoInitChildren(Node, count);
+  if (count > 0) {
+    SetNodeChildCount(Node, count);
+  } else {
+    RemoveChildren(Node);
+    Node->Flags.Exclude(nfHasChildren);
+  }
+}
+
+void TBaseVirtualTree::DoResetNode(PVirtualNode Node) { OnResetNode(this, Node); }
+
+void TBaseVirtualTree::ResetNode(PVirtualNode Node) {
+  DoCancelEdit();
+  if (!Node || Node == FRoot) return RemoveAllNodes();
+  DoResetNode(Node);
+  RemoveChildren(Node);
+  Node->Flags -= {nfInitialized, nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfExpanded, nfHasChildren, nfHeightKnown};
+  InvalidateNode(Node);
+}
+
+void TBaseVirtualTree::ReinitNode(PVirtualNode Node, bool Recursive) {
+  if (!Node || Node == FRoot) return;
+  Node->Flags -= {nfCheckUpdating, nfCutCopyMarked, nfBeingDeleted, nfHeightKnown};
+  InitNode(Node);
+  if (Recursive) ReinitChildren(Node, true);
+}
+
+void TBaseVirtualTree::ReinitChildren(PVirtualNode Node, bool Recursive) {
   if (!Node) Node = FRoot;
-  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
-  const bool shown = Node->IsRoot() || (ShownInTree(Node) && Node->Flags.Contains(nfExpanded));
-  while (Node->ChildCount < NewChildCount) {
-    PVirtualNode child = MakeNewNode();
-    child->Index = Node->ChildCount;
-    child->Parent = Node;
-    child->PrevSibling = Node->LastChild;
-    if (Node->LastChild) Node->LastChild->NextSibling = child;
-    else Node->FirstChild = child;
-    Node->LastChild = child;
-    ++Node->ChildCount;
-    AdjustTotalCounts(Node, 1);
-    if (Node->IsRoot() || Node->Flags.Contains(nfExpanded)) AdjustTotalHeights(child, child->NodeHeight);
-    if (shown) ++FVisibleCount;
-  }
-  while (Node->ChildCount > NewChildCount && Node->LastChild) {
-    PVirtualNode child = Node->LastChild;
-    Node->LastChild = child->PrevSibling;
-    if (Node->LastChild) Node->LastChild->NextSibling = nullptr;
-    else Node->FirstChild = nullptr;
-    --Node->ChildCount;
-    AdjustTotalCounts(Node, -int64_t(child->TotalCount));
-    if (Node->IsRoot() || Node->Flags.Contains(nfExpanded)) AdjustTotalHeights(child, -int64_t(child->TotalHeight));
-    if (shown && FVisibleCount > 0) FVisibleCount -= 1 + CountVisibleChildren(child);
-    DeleteChildRecords(child);
-    DoFreeNode(child);
-  }
-  if (Node->ChildCount > 0) Node->Flags.Include(nfHasChildren);
+  InitChildren(Node);
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) ReinitNode(child, Recursive);
 }
 
-void TBaseVirtualTree::SetRootNodeCount(uint32_t Value) {
-  if (IsLoading()) {
-    FRoot->ChildCount = Value;
-    DoStateChange({tsNeedRootCountUpdate});
-    return;
-  }
-  if (FRoot->ChildCount != Value) SetNodeChildCount(FRoot, Value);
+void TBaseVirtualTree::EnsureNodeInitialized(PVirtualNode Node, bool Recursive) {
+  if (!Node) Node = FRoot;
+  if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+  if (!Recursive) return;
+  if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) EnsureNodeInitialized(child, true);
 }
 
-// Filtered-out nodes count as visible exactly while toShowHiddenNodes is set.
-void TBaseVirtualTree::AdjustForHiddenNodes(bool Shown) {
+void TBaseVirtualTree::EnsureChildrenInitialized(PVirtualNode Node, bool Recursive) {
+  if (!Node) Node = FRoot;
+  if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) EnsureNodeInitialized(child, Recursive);
+}
+
+// --- Expansion ---
+
+void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) { OnCollapsed(this, Node); }
+bool TBaseVirtualTree::DoCollapsing(PVirtualNode Node) {
+  bool allowed = true;
+  OnCollapsing(this, Node, allowed);
+  return allowed;
+}
+void TBaseVirtualTree::DoExpanded(PVirtualNode Node) { OnExpanded(this, Node); }
+bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
+  bool allowed = true;
+  OnExpanding(this, Node, allowed);
+  return allowed;
+}
+void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
+void TBaseVirtualTree::FullExpand(PVirtualNode) {}
+
+void TBaseVirtualTree::ToggleNodeExpansion(PVirtualNode Node) {
+  TreeAssert(Node != nullptr && Node != FRoot, "Invalid parameter.");
+  if (Node->Flags.Contains(nfExpanded)) {
+    if (!DoCollapsing(Node)) return;
+    InterruptValidation();
+    const uint32_t shown = InVisibleWalk(Node) ? CountVisibleChildren(Node) : 0;
+    Node->Flags.Exclude(nfExpanded);
+    AdjustTotalHeight(Node, Node->NodeHeight);
+    FVisibleCount -= shown;
+    DoCollapsed(Node);
+  } else {
+    if (!DoExpanding(Node)) return;
+    InterruptValidation();
+    if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
+    Node->Flags.Include(nfExpanded);
+    int64_t height = Node->NodeHeight;
+    for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
+      if (IsEffectivelyVisible(child)) height += child->TotalHeight;
+    AdjustTotalHeight(Node, height);
+    if (InVisibleWalk(Node)) FVisibleCount += CountVisibleChildren(Node);
+    DoExpanded(Node);
+  }
+  InvalidateCache();
+  if (FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    RefreshScrollBars(true);
+    InvalidateToBottom(Node);
+  }
+}
+
+// --- Heights and hidden children ---
+
+void TBaseVirtualTree::MeasureNodeHeight(TCanvas* Canvas, PVirtualNode Node) {
+  if (Node->Flags.Contains(nfHeightKnown)) return;
+  Node->Flags.Include(nfHeightKnown);
+  int height = Node->NodeHeight;
+  DoMeasureItem(Canvas, Node, height);
+  if (height != Node->NodeHeight) SetNodeHeight(Node, uint32_t(std::max(height, 0)));
+}
+
+void TBaseVirtualTree::DoMeasureItem(TCanvas* TargetCanvas, PVirtualNode Node, int& NodeHeight) {
+  OnMeasureItem(this, TargetCanvas, Node, NodeHeight);
+}
+
+void TBaseVirtualTree::DetermineHiddenChildrenFlag(PVirtualNode Node) {
+  if (Node->FirstChild) {
+    bool anyVisible = false;
+    for (PVirtualNode child = Node->FirstChild; child && !anyVisible; child = child->NextSibling)
+      anyVisible = IsEffectivelyVisible(child);
+    if (anyVisible) Node->Flags.Exclude(nfChildrenAllHidden);
+    else Node->Flags.Include(nfChildrenAllHidden);
+  } else if (Node->Flags.Contains(nfHasChildren)) {
+    Node->Flags.Exclude(nfChildrenAllHidden);
+  } else {
+    Node->Flags.Include(nfChildrenAllHidden);
+  }
+}
+
+void TBaseVirtualTree::DetermineHiddenChildrenFlagAllNodes() {
+  for (PVirtualNode node = GetFirstNodeNoInit(false); node; node = GetNextNodeNoInit(node)) DetermineHiddenChildrenFlag(node);
+}
+
+// Filtered-out nodes count as visible exactly while toShowHiddenNodes is set. Nested
+// filtered nodes make a per-node adjustment unsound, so the totals are recomputed.
+void TBaseVirtualTree::AdjustForHiddenNodes(bool) {
   if (!FRoot->FirstChild) return;
   BeginTreeUpdate();
   InterruptValidation();
-  for (PVirtualNode node = FRoot->FirstChild; node;) {
-    if (node->Flags.Contains(nfFilteredOut)) {
-      if (Shown) ++FVisibleCount;
-      else if (FVisibleCount > 0) --FVisibleCount;
-      node->Parent->TotalHeight = uint32_t(int64_t(node->Parent->TotalHeight) + (Shown ? 1 : -1) * int64_t(node->NodeHeight));
-    }
-    // Tree order: first child, else next sibling, else the next sibling of an ancestor.
-    if (node->FirstChild) node = node->FirstChild;
-    else {
-      while (node && !node->IsRoot() && !node->NextSibling) node = node->Parent;
-      node = node && !node->IsRoot() ? node->NextSibling : nullptr;
-    }
-  }
+  RecomputeHeightsAndVisibleCount();
+  DetermineHiddenChildrenFlagAllNodes();
+  InvalidateCache();
   EndTreeUpdate();
 }
 
-void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
+// --- The temporary node cache ---
 
-void TBaseVirtualTree::InterruptValidation() {}
+void TBaseVirtualTree::InternalCacheNode(PVirtualNode Node) {
+  if (FTempNodeCount == FTempNodeCache.size())
+    FTempNodeCache.resize(FTempNodeCache.size() < 100 ? 100 : FTempNodeCache.size() + FTempNodeCache.size() / 10);
+  FTempNodeCache[FTempNodeCount++] = Node;
+}
 
-void TBaseVirtualTree::SetNodeDataSize(int Value) {
-  if (Value < -1) Value = -1;
-  FNodeDataSize = Value;
+void TBaseVirtualTree::ClearTempNodeCache() {
+  FTempNodeCache.clear();
+  FTempNodeCount = 0;
 }
 
 }  // namespace vt

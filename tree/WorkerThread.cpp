@@ -1,16 +1,206 @@
 #include "tree/WorkerThread.h"
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "platform/gui/Threads.h"
+#include "platform/gui/Files.h"
+#include "platform/win/kernel/Sync.h"
+#include "platform/win/user/Messaging.h"
+#include "tree/BaseVirtualTree.h"
+#include "tree/TreeErrors.h"
+
+// Locking rules the compiler checks where it can (clang); elsewhere they read as documentation.
+#if defined(__clang__)
+#define VT_CAPABILITY(x) __attribute__((capability(x)))
+#define VT_SCOPED_CAPABILITY __attribute__((scoped_lockable))
+#define VT_GUARDED_BY(x) __attribute__((guarded_by(x)))
+#define VT_ACQUIRE(...) __attribute__((acquire_capability(__VA_ARGS__)))
+#define VT_RELEASE(...) __attribute__((release_capability(__VA_ARGS__)))
+#else
+#define VT_CAPABILITY(x)
+#define VT_SCOPED_CAPABILITY
+#define VT_GUARDED_BY(x)
+#define VT_ACQUIRE(...)
+#define VT_RELEASE(...)
+#endif
+
 namespace vt {
 namespace {
-int references = 0;
+
+class VT_CAPABILITY("mutex") TListLock {
+public:
+  void Lock() VT_ACQUIRE() { FMutex.lock(); }
+  void Unlock() VT_RELEASE() { FMutex.unlock(); }
+
+private:
+  std::mutex FMutex;
+};
+
+class VT_SCOPED_CAPABILITY TListGuard {
+public:
+  explicit TListGuard(TListLock& Lock) VT_ACQUIRE(Lock) : FLock(Lock) { FLock.Lock(); }
+  ~TListGuard() VT_RELEASE() { FLock.Unlock(); }
+
+private:
+  TListLock& FLock;
+};
+
+// The WM_CHANGESTATE mask: bit 0 tsStopValidation, 1 tsUseCache, 2 tsValidating,
+// 3 tsValidationNeeded.
+win::WPARAM EncodeWorkerStates(TVirtualTreeStates States) {
+  constexpr TVirtualTreeState kBits[] = {tsStopValidation, tsUseCache, tsValidating, tsValidationNeeded};
+  win::WPARAM mask = 0;
+  for (size_t bit = 0; bit < std::size(kBits); ++bit)
+    if (States.Contains(kBits[bit])) mask |= win::WPARAM(1) << bit;
+  return mask;
+}
+
+win::HANDLE MakeEvent() {
+  win::HANDLE event = win::CreateEvent(nullptr, win::FALSE, win::FALSE, nullptr);
+  if (!event) gui::RaiseLastOSError();
+  return event;
+}
+
 }  // namespace
 
-void AcquireWorkerThread() { ++references; }
+class TWorkerThread : public gui::TThread {
+public:
+  TWorkerThread() : TThread(false), FWork(MakeEvent()), FLeft(MakeEvent()) { AfterConstruction(); }
+  ~TWorkerThread() override {
+    Terminate();
+    win::SetEvent(FWork);
+    WaitFor();
+    win::CloseHandle(FWork);
+    win::CloseHandle(FLeft);
+  }
 
-void ReleaseWorkerThread(TBaseVirtualTree*) {
-  if (references > 0) --references;
+  void AddTree(const TValidationRequest& Request) {
+    TreeAssert(Request.Tree != nullptr, "Tree must not be nil.");
+    {
+      TListGuard guard(FLock);
+      if (std::none_of(FWaiters.begin(), FWaiters.end(), [&](auto& r) { return r.Tree == Request.Tree; }))
+        FWaiters.push_back(Request);
+    }
+    win::SetEvent(FWork);
+  }
+
+  void RemoveTree(TBaseVirtualTree* Tree) {
+    TreeAssert(Tree != nullptr, "Tree must not be nil.");
+    TListGuard guard(FLock);
+    std::erase_if(FWaiters, [&](auto& r) { return r.Tree == Tree; });
+  }
+
+  bool Holds(TBaseVirtualTree* Tree) {
+    TListGuard guard(FLock);
+    return FCurrent == Tree;
+  }
+
+  bool Knows(TBaseVirtualTree* Tree) {
+    TListGuard guard(FLock);
+    return FCurrent == Tree || std::any_of(FWaiters.begin(), FWaiters.end(), [&](auto& r) { return r.Tree == Tree; });
+  }
+
+  // Waits for the worker to let go of a tree, serving sent messages only.
+  void AwaitLeave() { win::MsgWaitForMultipleObjects(1, &FLeft, win::FALSE, win::INFINITE, 0); }
+
+protected:
+  void Execute() override {
+    while (!Terminated()) {
+      win::WaitForSingleObject(FWork, win::INFINITE);
+      if (Terminated()) break;
+      TValidationRequest request;
+      {
+        TListGuard guard(FLock);
+        if (!FWaiters.empty()) {
+          request = FWaiters.front();
+          FWaiters.pop_front();
+          FCurrent = request.Tree;
+          if (!FWaiters.empty()) win::SetEvent(FWork);
+        }
+      }
+      if (request.Tree) Validate(request);
+    }
+  }
+
+private:
+  void Validate(const TValidationRequest& Request) {
+    TBaseVirtualTree* tree = Request.Tree;
+    TVirtualTreeStates result;
+    ChangeTreeStates(Request, {tsValidating}, {tsUseCache});
+    if (!tree->FStopValidation && tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered) &&
+        !tree->FStopValidation)
+      result = {tsUseCache};
+    TVirtualTreeStates leave{tsStopValidation, tsValidating};
+    if (result.Contains(tsUseCache)) leave.Include(tsValidationNeeded);
+    ChangeTreeStates(Request, result, leave);
+    {
+      TListGuard guard(FLock);
+      FCurrent = nullptr;
+    }
+    win::SetEvent(FLeft);
+  }
+
+  // States change on the GUI thread: the message waits until that thread serves it.
+  static void ChangeTreeStates(const TValidationRequest& Request, TVirtualTreeStates Enter, TVirtualTreeStates Leave) {
+    if (Request.Window)
+      win::SendMessage(Request.Window, WM_CHANGESTATE, EncodeWorkerStates(Enter), win::LPARAM(EncodeWorkerStates(Leave)));
+  }
+
+  win::HANDLE FWork;  // auto-reset: set for every tree added
+  win::HANDLE FLeft;  // auto-reset: set whenever the worker lets go of a tree
+  TListLock FLock;
+  std::deque<TValidationRequest> FWaiters VT_GUARDED_BY(FLock);
+  TBaseVirtualTree* FCurrent VT_GUARDED_BY(FLock) = nullptr;
+};
+
+namespace {
+
+// Both live on the GUI thread: trees are made and destroyed there.
+TWorkerThread* worker = nullptr;
+int references = 0;
+
+}  // namespace
+
+void AcquireWorkerThread() {
+  if (!worker) worker = new TWorkerThread();
+  ++references;
+}
+
+void ReleaseWorkerThread(TBaseVirtualTree* Tree) {
+  if (!worker) return;
+  --references;
+  StopWorkerOn(Tree);
+  if (references == 0) {
+    delete worker;
+    worker = nullptr;
+  }
 }
 
 int WorkerThreadReferences() { return references; }
+bool WorkerThreadRunning() { return worker != nullptr; }
+
+void AddTreeToWorker(const TValidationRequest& Request) {
+  if (worker) worker->AddTree(Request);
+}
+
+bool StopWorkerOn(TBaseVirtualTree* Tree) {
+  if (!worker) return false;
+  worker->RemoveTree(Tree);
+  if (!worker->Holds(Tree)) return false;
+  // Called from the handler of the worker's own state change: let the worker go on first.
+  if (win::InSendMessage()) win::ReplyMessage(0);
+  while (worker->Holds(Tree)) worker->AwaitLeave();
+  return true;
+}
+
+bool WorkerHolds(TBaseVirtualTree* Tree) { return worker && worker->Holds(Tree); }
+
+void WaitForValidation(TBaseVirtualTree* Tree) {
+  if (!worker) return;
+  if (win::InSendMessage()) win::ReplyMessage(0);
+  while (worker->Knows(Tree)) worker->AwaitLeave();
+}
 
 }  // namespace vt

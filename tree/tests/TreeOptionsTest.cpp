@@ -13,19 +13,20 @@ using TreeOptionSetters = TreeTest;
 // whenever nodes exist, window or not.
 TEST_F(TreeOptionSetters, ShowingHiddenNodesRecountsAlsoWithoutAWindowAndWithOtherChanges) {
   auto* tree = new TTestTree(Form());  // no window
-  tree->SetRootNodeCount(4);
-  PVirtualNode second = tree->RootNode()->FirstChild->NextSibling;
-  second->Flags.Include(nfFilteredOut);
-  ASSERT_EQ(tree->VisibleCount(), 4u);
-  const uint32_t height = tree->RootNode()->TotalHeight;
   TStringTreeOptions* options = tree->TreeOptions();
   options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toShowHiddenNodes});
-  EXPECT_EQ(tree->VisibleCount(), 5u);
-  EXPECT_EQ(tree->RootNode()->TotalHeight, height + second->NodeHeight);
+  tree->SetRootNodeCount(4);
+  PVirtualNode second = tree->RootNode()->FirstChild->NextSibling;
+  second->Flags.Include(nfFilteredOut);  // shown as long as hidden nodes are
+  ASSERT_EQ(tree->VisibleCount(), 4u);
+  const uint32_t height = tree->RootNode()->TotalHeight;
+  options->SetPaintOptions(options->PaintOptions() - TVTPaintOptions{toShowHiddenNodes});
+  EXPECT_EQ(tree->VisibleCount(), 3u);
+  EXPECT_EQ(tree->RootNode()->TotalHeight, height - second->NodeHeight);
   // With a window, a theme change in the same assignment does not hide the recount.
   tree->SetParent(Form());
   tree->HandleNeeded();
-  options->SetPaintOptions(options->PaintOptions() - TVTPaintOptions{toShowHiddenNodes, toThemeAware});
+  options->SetPaintOptions((options->PaintOptions() + TVTPaintOptions{toShowHiddenNodes}) - TVTPaintOptions{toThemeAware});
   EXPECT_EQ(tree->VisibleCount(), 4u);
   EXPECT_EQ(tree->RootNode()->TotalHeight, height);
   EXPECT_FALSE(tree->TreeStates().Contains(tsUseThemes));

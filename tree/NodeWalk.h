@@ -1,0 +1,54 @@
+#pragma once
+// The walks behind the navigation family, with the options resolved up front. A walk made
+// with a tree initialises what it returns and creates the children it descends into; a walk
+// over links only reads the records, which is all the worker thread may do.
+#include "tree/Node.h"
+
+namespace vt {
+
+class TBaseVirtualTree;
+
+class TNodeWalk {
+public:
+  // ChildrenAbove: the post-order of toChildrenAbove. ShowFiltered: filtered-out nodes count
+  // as visible (IncludeFiltered, or toShowHiddenNodes).
+  TNodeWalk(TBaseVirtualTree* Tree, bool Init, bool ChildrenAbove, bool ShowFiltered);
+  static TNodeWalk Links(PVirtualNode Root, bool ChildrenAbove, bool ShowFiltered);
+
+  PVirtualNode First();
+  PVirtualNode Next(PVirtualNode Node);
+  PVirtualNode Previous(PVirtualNode Node);
+  // The deepest last descendant of Node (only its last child in post-order); nil without one.
+  PVirtualNode Last(PVirtualNode Node);
+
+  // Visible order: nodes with nfVisible (and not filtered out) below visible, expanded
+  // ancestors. A node off that order steps from the first node before or after it.
+  PVirtualNode FirstVisible(PVirtualNode Node);
+  PVirtualNode NextVisible(PVirtualNode Node);
+  PVirtualNode PreviousVisible(PVirtualNode Node);
+  PVirtualNode LastVisible(PVirtualNode Node);
+  PVirtualNode FirstShownChild(PVirtualNode Node);
+  PVirtualNode LastShownChild(PVirtualNode Node);
+  PVirtualNode NextShownSibling(PVirtualNode Node) const;
+  PVirtualNode PreviousShownSibling(PVirtualNode Node) const;
+  bool Shown(PVirtualNode Node) const;
+
+private:
+  TNodeWalk(TBaseVirtualTree* Tree, PVirtualNode Root, bool Init, bool ChildrenAbove, bool ShowFiltered)
+      : FTree(Tree), FRoot(Root), FInit(Init), FChildrenAbove(ChildrenAbove), FShowFiltered(ShowFiltered) {}
+  PVirtualNode Prepared(PVirtualNode Node);
+  void CreateChildren(PVirtualNode Node, bool OnlyExpanded = false);
+  // The topmost node on Node's path whose subtree leaves the visible order; nil when Node
+  // itself is in it.
+  PVirtualNode BreakOnPath(PVirtualNode Node) const;
+  PVirtualNode DeepestFirstVisible(PVirtualNode Node);
+  PVirtualNode DeepestLastVisible(PVirtualNode Node);
+  PVirtualNode ClimbToNextSibling(PVirtualNode Node) const;
+  PVirtualNode ClimbToPreviousSibling(PVirtualNode Node) const;
+
+  TBaseVirtualTree* FTree;
+  PVirtualNode FRoot;
+  bool FInit, FChildrenAbove, FShowFiltered;
+};
+
+}  // namespace vt

@@ -1,0 +1,171 @@
+// The position cache and the worker thread that builds it.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tree/WorkerThread.h"
+#include "tree/tests/NodeTestTree.h"
+
+namespace vt::testing {
+namespace {
+using namespace gui;
+
+// The node covering a vertical position, found by a walk from a cache entry or from the top.
+PVirtualNode NodeAtPosition(TBaseVirtualTree* Tree, uint32_t Position, bool UseCache) {
+  uint32_t top = 0;
+  PVirtualNode node = UseCache ? Tree->FindInPositionCacheByPosition(Position, top) : nullptr;
+  if (!node) {
+    node = Tree->GetFirstVisibleNodeNoInit();
+    top = 0;
+  }
+  while (node && top + node->NodeHeight <= Position) {
+    top += node->NodeHeight;
+    node = Tree->GetNextVisibleNodeNoInit(node);
+  }
+  return node;
+}
+
+// A tree that makes a structural change from inside the worker's "validating" report.
+class TInterruptingTree : public TNodeTree {
+  QUORVEX_CLASS(TInterruptingTree, TNodeTree)
+
+public:
+  using TNodeTree::TNodeTree;
+  bool Armed = false;
+  bool WaitedForTheWorker = false;
+  TVirtualTreeStates StatesAfterChange;
+
+protected:
+  void DoStateChange(TVirtualTreeStates Enter, TVirtualTreeStates Leave) override {
+    inherited::DoStateChange(Enter, Leave);
+    if (!Armed || !Enter.Contains(tsValidating)) return;
+    Armed = false;
+    BeginTreeUpdate();
+    AddChildNode(nullptr);
+    WaitedForTheWorker = !WorkerHolds(this);
+    StatesAfterChange = TreeStates();
+    EndTreeUpdate();
+  }
+};
+
+class PositionCache : public TreeTest {
+protected:
+  static constexpr TVirtualTreeStates kCacheStates{tsUseCache, tsValidating, tsValidationNeeded, tsStopValidation};
+};
+
+TEST_F(PositionCache, MoreThanTwoThousandVisibleNodesMakeACache) {
+  struct Case {
+    uint32_t Nodes;
+    size_t Entries;
+    bool Usable;
+  };
+  const Case cases[] = {{2000, 0, false}, {2001, 2, true}, {4001, 3, true}};
+  for (const Case& c : cases) {
+    auto* tree = MakeTree<TNodeTree>();
+    tree->SetRootNodeCount(c.Nodes);
+    WaitForValidation(tree);
+    EXPECT_EQ(tree->PositionCacheSize(), c.Entries) << c.Nodes;
+    EXPECT_EQ(tree->TreeStates() * kCacheStates,
+              c.Usable ? TVirtualTreeStates{tsUseCache} : TVirtualTreeStates{tsValidationNeeded})
+        << c.Nodes;
+    uint32_t top = 1;
+    EXPECT_EQ(tree->FindInPositionCacheByPosition(0, top), c.Usable ? NodeAt(tree, {0}) : nullptr);
+    EXPECT_EQ(top, 0u);
+    if (c.Usable) {
+      EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top), NodeAt(tree, {2000}));
+      EXPECT_EQ(top, 2000 * tree->DefaultNodeHeight());
+    }
+    delete tree;
+  }
+}
+
+TEST_F(PositionCache, LookupsWithAndWithoutTheCacheAgree) {
+  auto* tree = MakeTree<TNodeTree>();
+  std::mt19937 random(7);
+  tree->BeginUpdate();
+  tree->SetRootNodeCount(3000);
+  for (int i = 0; i < 300; ++i) {
+    PVirtualNode node = NodeAt(tree, {uint32_t(random() % 3000)});
+    tree->SetNodeChildCount(node, 1 + random() % 30);
+    if (random() % 2) tree->SetNodeExpanded(node, true);
+    tree->SetNodeHeight(node, 5 + random() % 50);
+  }
+  tree->EndUpdate();
+  WaitForValidation(tree);
+  ASSERT_TRUE(tree->TreeStates().Contains(tsUseCache));
+  ASSERT_GT(tree->PositionCacheSize(), 2u);
+  const uint32_t height = tree->RootNode()->TotalHeight - tree->RootNode()->NodeHeight;
+  for (int i = 0; i < 300; ++i) {
+    const uint32_t position = random() % height;
+    PVirtualNode expected = NodeAtPosition(tree, position, false);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(NodeAtPosition(tree, position, true), expected) << position;
+    // The entry found for that node lies at or before it, and the next one after it.
+    uint32_t top = 0;
+    PVirtualNode entry = tree->FindInPositionCacheByNode(expected, top);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_LE(tree->CompareNodePositions(entry, expected), 0);
+    EXPECT_LE(top, position);
+    EXPECT_GT(top + 2000 * 56, position);  // within one spacing of the tallest nodes
+  }
+}
+
+TEST_F(PositionCache, AChangeDuringValidationWaitsForTheWorker) {
+  auto* tree = MakeTree<TInterruptingTree>();
+  tree->Armed = true;
+  tree->SetRootNodeCount(5000);
+  WaitForValidation(tree);
+  EXPECT_FALSE(tree->Armed);
+  EXPECT_TRUE(tree->WaitedForTheWorker);
+  EXPECT_EQ(tree->StatesAfterChange * kCacheStates, TVirtualTreeStates{tsValidationNeeded});
+  // The next validation covers the new node.
+  EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});
+  EXPECT_EQ(tree->RootNodeCount(), 5001u);
+  uint32_t top = 0;
+  EXPECT_EQ(tree->FindInPositionCacheByPosition(5000 * tree->DefaultNodeHeight(), top), NodeAt(tree, {4000}));
+}
+
+TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {
+  const int before = WorkerThreadReferences();
+  auto* first = MakeTree<TNodeTree>();
+  EXPECT_TRUE(WorkerThreadRunning());
+  EXPECT_EQ(WorkerThreadReferences(), before + 1);
+  first->SetRootNodeCount(3000);  // the worker may be busy with it while it goes
+  delete first;
+  EXPECT_EQ(WorkerThreadReferences(), before);
+  EXPECT_EQ(WorkerThreadRunning(), before > 0);
+  auto* second = MakeTree<TNodeTree>();
+  EXPECT_TRUE(WorkerThreadRunning());
+  second->SetRootNodeCount(2500);
+  WaitForValidation(second);
+  EXPECT_TRUE(second->TreeStates().Contains(tsUseCache));
+}
+
+// Changes of every kind while the worker validates two trees; run under the sanitizers.
+TEST_F(PositionCache, ChangesWhileTheWorkerValidatesStayConsistent) {
+  TNodeTree* trees[] = {MakeTree<TNodeTree>(), MakeTree<TNodeTree>()};
+  std::mt19937 random(99);
+  for (TNodeTree* tree : trees) tree->SetRootNodeCount(2500 + random() % 2000);
+  for (int step = 0; step < 400; ++step) {
+    TNodeTree* tree = trees[random() % 2];
+    PVirtualNode node = NodeAt(tree, {uint32_t(random() % tree->RootNodeCount())});
+    switch (random() % 6) {
+      case 0: tree->SetNodeChildCount(node, random() % 20); break;
+      case 1: tree->SetNodeExpanded(node, !tree->GetNodeExpanded(node)); break;
+      case 2: tree->SetNodeHeight(node, 4 + random() % 30); break;
+      case 3: tree->AddChildNode(random() % 2 ? node : nullptr); break;
+      case 4: tree->RemoveNode(node); break;
+      case 5: Application->ProcessMessages(); break;  // let the worker report
+    }
+  }
+  for (TNodeTree* tree : trees) {
+    WaitForValidation(tree);
+    ASSERT_EQ(CheckTreeBookkeeping(tree), "");
+    ASSERT_TRUE(tree->TreeStates().Contains(tsUseCache));
+    for (uint32_t position = 0; position < tree->RootNode()->TotalHeight - tree->RootNode()->NodeHeight; position += 997)
+      ASSERT_EQ(NodeAtPosition(tree, position, true), NodeAtPosition(tree, position, false)) << position;
+  }
+}
+
+}  // namespace
+}  // namespace vt::testing
