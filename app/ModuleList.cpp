@@ -32,6 +32,7 @@ std::span<const TModule> ProgramModules() {
       shell::CommonResourcesModule,
       shell::ShellTypesModule,
       shell::CommonUtilitiesModule,
+      shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
       shell::VirtualResourcesModule,
       FormsModule,

@@ -3,6 +3,7 @@
 #include "shell/CommonObjects.h"
 #include "shell/CommonResources.h"
 #include "shell/PlatformFunctions.h"
+#include "shell/SpecialFolders.h"
 #include "shell/VirtualResources.h"
 
 namespace shell {
@@ -10,6 +11,7 @@ namespace shell {
 const gui::TModule CommonResourcesModule{"CommonResources", InitCommonResourcesTexts, nullptr};
 const gui::TModule ShellTypesModule{"ShellTypes", nullptr, nullptr};
 const gui::TModule CommonUtilitiesModule{"CommonUtilities", BindPlatformFunctions, FinalizeCommonUtilities};
+const gui::TModule ShellUtilitiesModule{"ShellUtilities", InitializeShellUtilities, FinalizeShellUtilities};
 const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
 const gui::TModule VirtualResourcesModule{"VirtualResources", InitVirtualResourcesTexts, FinalizeVirtualResourcesTexts};
 

@@ -55,10 +55,13 @@ private:
 
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args);
 
-// Separators used by %n, %m and the float conversions.
+// Separators used by %n, %m and the float conversions; the date and time patterns of
+// DateTimeToStr (DateTime.h).
 struct TFormatSettings {
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
+  std::string ShortDateFormat = "yyyy-mm-dd";
+  std::string LongTimeFormat = "hh:nn:ss";
 };
 extern TFormatSettings FormatSettings;
 

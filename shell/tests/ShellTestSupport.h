@@ -11,7 +11,7 @@ namespace shell::testing {
 
 inline void StartShellLibrary() {
   static const std::array modules = {CommonResourcesModule, ShellTypesModule, CommonUtilitiesModule,
-                                     CommonObjectsModule, VirtualResourcesModule};
+                                     ShellUtilitiesModule, CommonObjectsModule, VirtualResourcesModule};
   gui::InitializeModules(modules);
 }
 

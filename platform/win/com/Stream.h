@@ -8,16 +8,9 @@
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/GlobalMemory.h"
+#include "platform/win/kernel/LargeInteger.h"
 
 namespace win {
-
-union ULARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    DWORD HighPart;
-  } u;
-  uint64_t QuadPart;
-};
 
 inline constexpr DWORD STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2;
 inline constexpr DWORD STGTY_STORAGE = 1, STGTY_STREAM = 2;

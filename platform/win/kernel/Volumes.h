@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/win/Types.h"
+#include "platform/win/kernel/LargeInteger.h"
 
 namespace win {
 
@@ -12,14 +13,6 @@ inline constexpr UINT DRIVE_UNKNOWN = 0, DRIVE_NO_ROOT_DIR = 1, DRIVE_REMOVABLE 
                       DRIVE_REMOTE = 4, DRIVE_CDROM = 5, DRIVE_RAMDISK = 6;
 inline constexpr UINT SEM_FAILCRITICALERRORS = 0x1, SEM_NOGPFAULTERRORBOX = 0x2,
                       SEM_NOALIGNMENTFAULTEXCEPT = 0x4, SEM_NOOPENFILEERRORBOX = 0x8000;
-
-union ULARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    DWORD HighPart;
-  };
-  uint64_t QuadPart;
-};
 
 // The file system holding `directory` (null: the current folder). Any result pointer may be
 // null. The old form reports 512-byte sectors and counts clusters up to 0xFFFFFFFF.

@@ -4,6 +4,11 @@
 //                               record and named: prints its parsing path
 //   shell_probe pidllist FILE   a stored list of lists: "ok N" or "fail N" (entries read),
 //                               then each entry's parsing path, "(nil)" or "(invalid)"
+//   shell_probe pidl PATH       the list PATH parses to: each item's bytes (cb included) in
+//                               lower-case hex, one item a line, then "0000"
+//   shell_probe tokens TEXT     TEXT with its path tokens expanded, 1 or 0 for whether that
+//                               changed it, and the parsing path of the item TEXT names
+//                               (empty when none), tab-separated on one line
 // Paths print as their file-system bytes. Errors: one line on stderr, exit 2.
 #include <cctype>
 #include <cstdio>
@@ -16,14 +21,18 @@
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Streams.h"
+#include "shell/Namespace.h"
 #include "shell/PIDLList.h"
 #include "shell/ShellModules.h"
 #include "shell/ShellNames.h"
+#include "shell/SpecialFolders.h"
 #include "shell/WideStrings.h"
 
 namespace {
 
 constexpr const char* kInvalid = "invalid item identifier list";
+// The library's own words for a path that names no item.
+constexpr const char* kNoSuchItem = "Trying to create a TNamespace on a non existant File object";
 
 int Fail(std::string_view message) {
   std::cerr << message << "\n";
@@ -93,17 +102,63 @@ int PIDLList(const std::string& file) {
   return ok ? 0 : 2;
 }
 
+int PrintPIDL(const std::string& path) {
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::PosixPathToWide(path), nullptr, false);
+  if (!pidl) return Fail(kNoSuchItem);
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pidl);
+  for (size_t at = 0;;) {
+    const size_t cb = bytes[at] | size_t(bytes[at + 1]) << 8;
+    if (cb == 0) break;
+    std::string line;
+    for (size_t i = 0; i < cb; ++i) line += {kHex[bytes[at + i] >> 4], kHex[bytes[at + i] & 15]};
+    std::cout << line << "\n";
+    at += cb;
+  }
+  std::cout << "0000\n";
+  shell::GlobalPIDLManager->FreePIDL(pidl);
+  return 0;
+}
+
+int Tokens(const std::string& text) {
+  const std::u16string wide = shell::PosixPathToWide(text);
+  std::u16string expanded = wide;
+  const bool changed = shell::ExpandPathTokens(expanded);
+  shell::TNamespace* ns = nullptr;
+  std::u16string named;
+  if (shell::PathToNamespace(wide, ns)) named = ns->DisplayNameForParsing();
+  delete ns;
+  std::cout << shell::WideToPosixPath(expanded) << "\t" << (changed ? 1 : 0) << "\t" << shell::WideToPosixPath(named)
+            << "\n";
+  return 0;
+}
+
+using TCommand = int (*)(const std::string&);
+struct TCommandEntry {
+  std::string_view Name;
+  TCommand Run;
+};
+const TCommandEntry kCommands[] = {
+    {"parse", [](const std::string& a) { return Parse(a); }},
+    {"pidllist", PIDLList},
+    {"pidl", PrintPIDL},
+    {"tokens", Tokens},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: shell_probe parse HEX | shell_probe pidllist FILE");
-  const std::string_view command = argv[1];
-  if (command != "parse" && command != "pidllist") return Fail("unknown command " + std::string(command));
+  if (argc != 3) return Fail("usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT");
+  const std::string_view name = argv[1];
+  const TCommandEntry* command = nullptr;
+  for (const TCommandEntry& entry : kCommands)
+    if (entry.Name == name) command = &entry;
+  if (!command) return Fail("unknown command " + std::string(name));
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
-                              shell::CommonObjectsModule, shell::VirtualResourcesModule};
+                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::VirtualResourcesModule};
   gui::InitializeModules(modules);
-  const int status = command == "parse" ? Parse(argv[2]) : PIDLList(argv[2]);
+  const int status = command->Run(argv[2]);
   std::cout.flush();
   gui::FinalizeModules();
   return status;

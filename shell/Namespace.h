@@ -1,0 +1,438 @@
+#pragma once
+// TNamespace: one item of the shell namespace, named by its absolute item identifier list
+// (PIDL) from the desktop. Everything it tells (folder interfaces, attributes, names, details,
+// sizes, times) is asked of the shell on first use and kept until FlushCache or
+// InvalidateNamespace. The item is always asked through the folder that holds it
+// (ParentShellFolderIntf, with RelativePIDL); its own folder (ShellFolderIntf) serves what
+// lies inside it. The desktop is its own container.
+//
+// Ownership: the object frees AbsolutePIDL while FreePIDLOnDestroy is set (the default for a
+// PIDL given to it); it owns a parent it created on demand, never one it was given.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/DateTime.h"
+#include "platform/gui/Exceptions.h"
+#include "platform/gui/Lists.h"
+#include "platform/win/com/ComPtr.h"
+#include "platform/win/com/DragDrop.h"
+#include "platform/win/kernel/FindData.h"
+#include "platform/win/shell/ShellDetails.h"
+#include "shell/FileObjects.h"
+#include "shell/PIDLManager.h"
+
+namespace shell {
+
+class EVSTInvalidFileName : public gui::Exception {
+public:
+  using Exception::Exception;
+};
+
+class TNamespace;
+using TNamespaceArray = std::vector<TNamespace*>;  // borrowed references
+using TPIDLArray = std::vector<PItemIDList>;
+using TVisibleColumnIndexArray = std::vector<int>;
+
+// Bits of NamespaceStates.
+enum TNamespaceState : int {
+  nsFreePIDLOnDestroy = 0,
+  nsIsRecycleBin = 1,
+  nsRecycleBinTested = 2,
+  nsOwnsParent = 3,
+  nsShellDetailsPossible = 4,
+  nsShellFolder2Possible = 5,
+  nsIconOverlayPossible = 6,
+  nsImageIndexesReady = 7,
+  nsIconRequestPending = 8,
+  nsHasUserObject = 9,
+  nsUserObjectFlag = 10,
+  nsThreadIconFlag = 14,
+};
+
+// Bits of TShellCacheRec::CacheValid: each marks one cached value as computed.
+enum TCacheValid : int {
+  cvInFolderName = 0,
+  cvNormalName = 1,
+  cvParsingAddressName = 2,
+  cvIconIndex = 3,
+  cvOpenIconIndex = 4,
+  cvOverlayIndex = 5,
+  cvCreationTime = 6,
+  cvLastAccessTime = 7,
+  cvLastWriteTime = 8,
+  cvSizeText = 9,
+  cvSizeKBText = 10,
+  cvFileSize = 11,
+  cvTypeText = 12,
+  cvFindDataFallback = 13,  // the file system has been asked for the find data
+  cvFileSystem = 14,
+  cvFolder = 15,
+  cvCanDelete = 16,
+  cvCanRename = 17,
+  cvHidden = 18,
+  cvCanCopy = 19,
+  cvCanMove = 20,
+  cvCanLink = 21,
+  cvLink = 22,
+  cvFileSysAncestor = 23,
+  cvCompressed = 24,
+  cvFileTimesRead = 25,
+  cvColumnCount = 26,
+  cvFolderSize = 27,
+  cvDetailsCacheSized = 33,
+  cvBrowsable = 34,
+};
+
+// Bits of TCacheData::Attributes, each valid while its TCacheValid bit is set.
+enum TCachedAttribute : int {
+  caFileSystem = 0,
+  caFolder = 1,
+  caCanDelete = 2,
+  caCanRename = 3,
+  caHidden = 4,
+  caCanCopy = 5,
+  caCanMove = 6,
+  caCanLink = 7,
+  caLink = 8,
+  caFileSysAncestor = 9,
+  caCompressed = 10,
+  caBrowsable = 16,
+};
+
+// One detail column of the parent folder's view, as cached for one item.
+struct TDetailsOfCacheRec {
+  static constexpr uint8_t TextCached = 0x1, StateCached = 0x2, MarkA = 0x4, MarkB = 0x8;
+  uint8_t Flags = 0;
+  std::u16string Text;
+  uint8_t State = 0;
+};
+
+struct TCacheData {
+  uint32_t Attributes = 0;
+  int IconIndex = -1, OpenIconIndex = -1;
+  std::u16string InFolderName, NormalName, ParsingAddressName, CreationTime, LastAccessTime, LastWriteTime, SizeText,
+      SizeKBText, TypeText;
+  int64_t FileSize = 0;
+  int ColumnCount = 0;
+  int64_t FolderSize = 0;
+  int OverlayIndex = -1, OverlayIconIndex = -1;
+  std::vector<TDetailsOfCacheRec> DetailsOfCache;
+};
+
+struct TShellCacheRec {
+  uint64_t CacheValid = 0;  // 40 bits used
+  TCacheData Data;
+};
+
+// The built-in columns, used where a folder describes none: Name, Size, Type, Modified and
+// Attributes are counted; the titles up to Custom (9) serve callers that show more.
+inline constexpr int BuiltInColumnCountValue = 5;
+
+// Column state bits: the library's own coding of what a folder reports for a column.
+inline constexpr uint8_t csText = 0x01, csInteger = 0x02, csDate = 0x04, csOnByDefault = 0x08, csSlow = 0x10,
+                         csExtended = 0x20, csSecondaryUI = 0x40, csHidden = 0x80;
+
+class TNamespace : public gui::TObject {
+  QUORVEX_CLASS(TNamespace, gui::TObject)
+
+public:
+  // Takes over PIDL. Without a parent, nil (or the desktop's empty list) is the desktop and
+  // any other list is absolute; with the desktop as parent PIDL is a desktop child kept as
+  // it is; with another parent PIDL is relative to it, joined to its absolute list and freed.
+  // The parent stays the caller's.
+  TNamespace(PItemIDList PIDL, TNamespace* AParent);
+  static TNamespace* CreateFromPIDL(PItemIDList PIDL, TNamespace* AParent) { return new TNamespace(PIDL, AParent); }
+  // No PIDL at all; ATag is the caller's.
+  static TNamespace* CreateWithoutPIDL(int ATag, TNamespace* AParent);
+  // Raises EVSTInvalidFileName when the path does not parse.
+  static TNamespace* CreateFromFileName(const std::u16string& APath);
+  ~TNamespace() override;
+
+  // A new object on a copy of AbsolutePIDL, without parent; the caller owns it.
+  TNamespace* CloneNamespace(bool FreePIDLOnDestroy);
+
+  // Identity.
+  PItemIDList AbsolutePIDL() const { return FAbsolutePIDL; }
+  PItemIDList RelativePIDL() const { return FRelativePIDL; }
+  int ItemTag() const { return FItemTag; }
+  uint16_t NamespaceStates() const { return FNamespaceStates; }
+  const TShellCacheRec& ShellCache() const { return FShellCache; }
+  int DeliveredIconIndex() const { return FDeliveredIconIndex; }
+  bool FreePIDLOnDestroy() const { return State(nsFreePIDLOnDestroy); }
+  void SetFreePIDLOnDestroy(bool Value) { SetState(nsFreePIDLOnDestroy, Value); }
+  // The parent namespace: the one given, else one made once from AbsolutePIDL and owned.
+  TNamespace* ParentNamespace();
+
+  // Folder interfaces; nil when they cannot be had.
+  win::ComPtr<win::IShellFolder> ShellFolderIntf();
+  win::ComPtr<win::IShellFolder2> ShellFolder2Intf();
+  win::ComPtr<win::IShellFolder> ParentShellFolderIntf();
+  win::ComPtr<win::IShellFolder2> ParentShellFolder2Intf();
+  win::ComPtr<win::IShellDetails> ShellDetailsIntf();
+  win::ComPtr<win::IShellDetails> ParentShellDetailsIntf();
+  win::ComPtr<win::IDataObject> DataObjectIntf();
+  win::ComPtr<win::ICategoryProvider> CategoryProviderIntf();
+  win::ComPtr<win::IBrowserFrameOptions> BrowserFrameOptionsIntf();
+  win::ComPtr<win::IQueryAssociations> QueryAssociationsIntf();
+  win::ComPtr<win::IQueryInfo> QueryInfoIntf();
+
+  // Relations, by absolute PIDL; a comparison with an absent special folder is false.
+  bool IsDesktop();
+  bool IsMyComputer();
+  bool IsNetworkNeighborhood();
+  bool IsInNetworkNeighborhood();
+  bool IsControlPanel();
+  bool IsInControlPanel();
+  bool IsRecycleBin();
+  bool IsParentOfNamespace(TNamespace* NS, bool Immediate);
+  bool IsParentOfPIDL(PItemIDList PIDL, bool Immediate);
+  bool IsChildOfNamespace(TNamespace* NS, bool Immediate);
+  bool IsChildOfPIDL(PItemIDList PIDL, bool Immediate);
+
+  // Parsing and comparison. The caller frees what the parsers answer.
+  PItemIDList ParseDisplayName(const std::u16string& Path);
+  PItemIDList ReparsePIDL();
+  // How PIDL sorts against this item in the folder that holds it (the signed 16-bit order);
+  // -1 for nil and for an absolute PIDL of another depth or parent, 0 when nothing can tell.
+  int ComparePIDL(PItemIDList PIDL, bool IsAbsolute, int Column);
+
+  // Cache control.
+  void FlushCache();
+  // The full refresh after a change: caches, owned parent, find data and most interfaces go.
+  void InvalidateNamespace(bool RefreshIcon);
+  // Finds the item again among its parent's children after its identifier changed (a rename).
+  void InvalidateRelativePIDL(TFileObjects FileObjects);
+
+  // The caller's object, owned once attached.
+  gui::TObject* UserObject() const { return FUserObject; }
+  bool HasUserObject() const { return State(nsHasUserObject); }
+  bool UserObjectFlag() const { return State(nsUserObjectFlag); }
+  void SetUserObjectFlag(bool Value) { SetState(nsUserObjectFlag, Value); }
+  // Frees an object attached earlier unless it is the same one.
+  void SetUserObject(gui::TObject* AObject, bool ClearFlag);
+  void FreeUserObject();
+
+  // Shell attributes, asked of the folder that holds the item. False whenever the folder
+  // cannot answer.
+  bool TestAttributes(uint32_t Mask, bool FolderItself, bool Validate);
+  bool IsFileSystem();
+  bool IsFolder();
+  bool CanDelete();
+  bool CanRename();
+  bool IsHidden();
+  bool CanCopy();
+  bool CanMove();
+  bool CanLink();
+  bool IsLink();
+  bool IsFileSysAncestor();
+  bool IsBrowsable();
+  bool CanMoniker();
+  bool HasStorage();
+  bool IsStream();
+  bool IsEncrypted();
+  bool HasPropSheet();
+  bool HasSubFolder();
+  bool IsSlow();
+  bool HasNewContent();
+  bool IsNonEnumerated();
+  bool IsReadOnly();
+  bool IsRemovable();
+  bool IsShared();
+  bool IsStorage();
+  bool IsStorageAncestor();
+
+  // File attributes of the find data; false for items that are not file-system items.
+  bool IsReadOnlyFile();
+  bool IsHiddenFile();
+  bool IsSystemFile();
+  bool IsDirectoryFile();
+  bool IsArchiveFile();
+  bool IsNormalFile();
+  bool IsTemporaryFile();
+  bool IsSparseFile();
+  bool IsReparsePointFile();
+  bool IsOfflineFile();
+  bool IsCompressedFile();
+  // The item's find data (read once); nil when there is none.
+  const win::WIN32_FIND_DATAW* FindData();
+  void LoadFindData();
+
+  bool IsValid();
+  win::CLSID ItemCLSID();
+  uint8_t DescriptionID();
+  bool HasShellDetails();
+  bool OnRemovableMedia();
+  bool IsUnreadyOrRemoteDriveRoot();
+
+  // Names.
+  std::u16string DisplayNameOf(win::SHGDNF Flags);
+  std::u16string DisplayNameForAddressBar();
+  std::u16string DisplayNameForAddressBarInFolder();
+  std::u16string DisplayNameForEditing();
+  std::u16string DisplayNameForEditingInFolder();
+  std::u16string DisplayNameForParsing();
+  std::u16string DisplayNameForParsingInFolder();
+  std::u16string DisplayNameInFolder();
+  std::u16string DisplayNameNormal();
+  std::u16string DisplayNameForParsingAddress();
+  std::u16string DisplayNameForParsingAddressInFolder();
+  std::u16string FileExtension();
+  std::u16string FindDataFileName();
+  std::u16string ShortFileName();
+  std::u16string FileTypeText();
+  std::u16string AttributeLetters(bool UpperCase);
+  std::u16string AttributesText();
+  std::u16string InfoTip();
+
+  // Times (the find data's, read again from the file system once).
+  win::FILETIME CreationFileTime();
+  win::FILETIME LastAccessFileTime();
+  win::FILETIME LastWriteFileTime();
+  gui::TDateTime CreationDateTime();
+  gui::TDateTime LastAccessDateTime();
+  gui::TDateTime LastWriteDateTime();
+  std::u16string CreationTimeText();
+  std::u16string LastAccessTimeText();
+  std::u16string LastWriteTimeText();
+
+  // Sizes.
+  int64_t FileSize();
+  std::u16string SizeText();
+  std::u16string SizeKBText();
+  std::u16string SizeOnDiskText();
+  int64_t FolderSize(bool Force, bool Recurse);
+
+  // Detail columns of the parent folder's view.
+  int ColumnCount();
+  bool IsValidColumn(int Index);
+  std::u16string ColumnTitle(int Index);
+  uint8_t ColumnAlignment(int Index);
+  uint8_t ColumnState(int Index);
+  std::u16string ColumnText(int Index);
+  std::u16string ColumnTextEx(int Index);
+  TVisibleColumnIndexArray VisibleColumnIndexes();
+  std::u16string BuiltInColumnTitle(int Index);
+  std::u16string BuiltInColumnText(int Index);
+  int BuiltInColumnCount() const { return BuiltInColumnCountValue; }
+  void EnsureDetailsCache();
+  void ClearDetailsCache(bool ClearTexts);
+  bool DetailsMarkA(int Index);
+  bool DetailsMarkB(int Index);
+  void SetDetailsMarkA(int Index);
+  void SetDetailsMarkB(int Index);
+
+  // Icon state kept for the icon thread.
+  bool ImageIndexesReady() const { return State(nsImageIndexesReady); }
+  bool IconRequestPending() const { return State(nsIconRequestPending); }
+  void SetIconRequestPending(bool Value) { SetState(nsIconRequestPending, Value); }
+  bool ThreadIconFlag() const { return State(nsThreadIconFlag); }
+  void SetThreadIconFlag(bool Value) { SetState(nsThreadIconFlag, Value); }
+
+  // Declared with the item; defined with its icons, and with its enumeration, verbs, renaming
+  // and drops, whose units build on this one.
+  int IconIndex(bool Open, uint8_t IconSize, bool Force);
+  void SetImageIndexes(int ImageIndex, int OverlayIndex, bool ClearPending);
+  int OverlayIndex();
+  int OverlayIconIndex();
+  bool HasSubFoldersByEnum();
+  bool HasChildrenByEnum();
+  bool HasSubFoldersByFlags(win::SHCONTF Flags);
+  bool HasChildrenByFlags(win::SHCONTF Flags);
+  bool TestMediaReady(bool AllowPrompt);
+  bool IsDropTarget();
+  win::ComPtr<win::IDropTarget> DropTargetIntf();
+  int DropEffect(int KeyState);
+  bool RenameItem(const std::u16string& NewName);
+  bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
+                   bool ExecuteFolderShortcut, bool ExecuteFolder);
+  bool CanCopyAll(const TNamespaceArray& Namespaces);
+  bool CanCutAll(const TNamespaceArray& Namespaces);
+  bool CanDeleteAll(const TNamespaceArray& Namespaces);
+  bool CanPasteAll(const TNamespaceArray& Namespaces);
+  bool CanShowPropertiesAll(const TNamespaceArray& Namespaces);
+
+private:
+  friend struct TNamespaceAccess;  // lets tests put fake folders where the shell's would be
+  struct TWithoutPIDL {};
+  TNamespace(TWithoutPIDL, int ATag, TNamespace* AParent);
+  // lets tests put fake folders where the shell's would be
+
+  bool State(TNamespaceState Bit) const { return FNamespaceStates & (1u << Bit); }
+  void SetState(TNamespaceState Bit, bool Value) {
+    FNamespaceStates = Value ? uint16_t(FNamespaceStates | (1u << Bit)) : uint16_t(FNamespaceStates & ~(1u << Bit));
+  }
+  bool Valid(TCacheValid Bit) const { return FShellCache.CacheValid & (uint64_t(1) << Bit); }
+  void SetValid(TCacheValid Bit, bool Value = true);
+  // A cached shell attribute: asked once, the answer kept with its valid bit.
+  bool CachedAttribute(TCacheValid Bit, TCachedAttribute Attribute, uint32_t Flag);
+  bool FileAttribute(uint32_t Flag);
+  // A cached name (the desktop answering with its own name where Redirect is false).
+  std::u16string CachedName(TCacheValid Bit, std::u16string& Slot, win::SHGDNF Flags);
+  std::u16string DesktopDirectoryName(win::SHGDNF Flags);
+  void RefreshFileTimes();
+  std::u16string TimeText(TCacheValid Bit, std::u16string& Slot, win::FILETIME (TNamespace::*Time)());
+  void LoadTypeName();
+  bool Description(win::SHDESCRIPTIONID& Description);
+  bool IsColumnValidForParent(int Index);
+  // The cache record of a column valid for the parent (the cache sized first); nil otherwise.
+  TDetailsOfCacheRec* DetailsRecord(int Index);
+  // The folder-interface search of the view objects: the parent's UI object for the item,
+  // then (for folders) the own folder's view object, then the own folder itself.
+  template <class I>
+  win::ComPtr<I> ViewObject(win::ComPtr<I>& Cache);
+  void ReleaseInterfaces();
+
+  PItemIDList FAbsolutePIDL = nullptr;
+  PItemIDList FRelativePIDL = nullptr;  // inside FAbsolutePIDL
+  TNamespace* FParent = nullptr;
+  int FDeliveredIconIndex = -1;
+  int FItemTag = -1;
+  uint16_t FNamespaceStates = 0;
+  gui::TObject* FUserObject = nullptr;
+  std::unique_ptr<win::WIN32_FIND_DATAW> FFindData;
+  std::optional<std::u16string> FTypeNameRec;
+  TShellCacheRec FShellCache;
+  bool FInvalidating = false;  // guards the desktop directory's refresh against re-entry
+
+  win::ComPtr<win::IShellFolder> FShellFolder;
+  win::ComPtr<win::IShellFolder2> FShellFolder2;
+  win::ComPtr<win::IShellDetails> FShellDetails;
+  win::ComPtr<win::IDropTarget> FDropTarget;
+  win::ComPtr<win::IQueryInfo> FQueryInfo;
+  win::ComPtr<win::ICategoryProvider> FCategoryProvider;
+  win::ComPtr<win::IBrowserFrameOptions> FBrowserFrameOptions;
+  win::ComPtr<win::IQueryAssociations> FQueryAssociations;
+};
+
+// Unit routines.
+// True for the desktop; otherwise what the folder holding the last item says of SFGAO_FOLDER.
+bool IsFolderPIDL(PItemIDList PIDL);
+// The desktop's parse of a path; nil when it does not parse. The caller frees the result.
+PItemIDList ParsePathToPIDL(const std::u16string& APath, win::HWND OwnerWindow, bool BringToFront);
+// The relative PIDLs of the namespaces, not copied.
+void NamespaceArrayToPIDLArray(const TNamespaceArray& Namespaces, TPIDLArray& PIDLs);
+// A new list of the same references; the caller frees the list only.
+gui::TList* NamespaceArrayToList(const TNamespaceArray& Namespaces);
+// Deepest first, without the desktop and without a second entry of an item; the entries
+// dropped are not freed.
+void StripDuplicateNamespaces(gui::TList* List);
+
+// The owner window for shell calls: ShellOwnerWindowHandle when ShellOwnerWindowEnabled and
+// it belongs to the calling thread, else none.
+win::HWND ShellOwnerWindow();
+extern win::HWND ShellOwnerWindowHandle;
+extern bool ShellOwnerWindowEnabled;
+
+bool FileTimeIsSet(const win::FILETIME& FileTime);
+// Local time as DateTimeToStr writes it; empty for a zero time or when it cannot convert.
+std::u16string FileTimeToLocalText(const win::FILETIME& FileTime);
+// 0 when it cannot convert.
+gui::TDateTime FileTimeToLocalDateTime(const win::FILETIME& FileTime);
+// The geometry of the file system that holds Root.
+bool DiskFreeSpaceW(const std::u16string& Root, uint32_t& SectorsPerCluster, uint32_t& BytesPerSector,
+                    uint32_t& FreeClusters, uint32_t& TotalClusters);
+
+}  // namespace shell
