@@ -1,8 +1,10 @@
 // Nodes: records, access, creation as counts, lazy initialisation, linking and unlinking,
 // deletion, reset and re-initialisation, heights, hidden-children flags and the temporary
 // node cache.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/Paint.h"
@@ -697,6 +699,40 @@ void TBaseVirtualTree::AdjustForHiddenNodes(bool) {
   DetermineHiddenChildrenFlagAllNodes();
   InvalidateCache();
   EndTreeUpdate();
+}
+
+// --- Unselecting (the selection array belongs to the selection code) ---
+
+void TBaseVirtualTree::UnselectAll() {
+  if (IsDestroying()) return;
+  const std::vector<PVirtualNode> selected = GetSortedSelection(false);
+  if (selected.empty()) return;
+  if (FUpdateCount == 0 && HandleAllocated() && FVisibleCount > 0) {
+    size_t met = 0;
+    int top = 0;
+    for (PVirtualNode node = GetFirstVisibleNodeNoInit(); node && top < ClientHeight() && met < selected.size();
+         node = GetNextVisibleNodeNoInit(node)) {
+      if (node->Flags.Contains(nfSelected)) {
+        InvalidateNode(node);
+        ++met;
+      }
+      top += node->NodeHeight;
+    }
+  }
+  InternalClearSelection();
+  ReportChange(nullptr);
+}
+
+void TBaseVirtualTree::UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode) {
+  TreeAssert(EndNode != nullptr, "EndNode must not be nil!");
+  if (!StartNode || !IsFullyVisible(StartNode)) {
+    PVirtualNode next = StartNode ? GetNextVisibleNode(StartNode) : nullptr;
+    StartNode = next ? next : GetFirstNode();
+  }
+  if (!StartNode) return;
+  if (CompareNodePositions(StartNode, EndNode) > 0) std::swap(StartNode, EndNode);
+  for (PVirtualNode node = StartNode; node; node = node == EndNode ? nullptr : GetNextVisibleNodeNoInit(node))
+    if (node->Flags.Contains(nfSelected)) InternalRemoveFromSelection(node);
 }
 
 // --- The temporary node cache ---

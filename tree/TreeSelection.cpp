@@ -23,9 +23,7 @@ void TBaseVirtualTree::ResetRangeAnchor() {}
 void TBaseVirtualTree::SelectNodeRange(PVirtualNode, PVirtualNode, bool) {}
 void TBaseVirtualTree::SetFocusedNodeAndColumn(PVirtualNode, TColumnIndex) {}
 void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode, PVirtualNode) {}
-void TBaseVirtualTree::UnselectNodeRange(PVirtualNode, PVirtualNode) {}
 void TBaseVirtualTree::DeleteSelectedNodes() {}
 
-void TBaseVirtualTree::UnselectAll() {}
 
 }  // namespace vt

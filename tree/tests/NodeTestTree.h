@@ -26,6 +26,8 @@ public:
   using TBaseVirtualTree::ReportStructureChange;
   using TBaseVirtualTree::ScheduleCacheValidation;
   using TBaseVirtualTree::SetNodeDataSize;
+  using TBaseVirtualTree::UnselectAll;
+  using TBaseVirtualTree::UnselectNodeRange;
 };
 
 // The node at a path of child positions from the root: {1, 0} is the first child of the

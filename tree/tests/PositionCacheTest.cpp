@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "platform/win/user/Messaging.h"
 #include "tree/WorkerThread.h"
 #include "tree/tests/NodeTestTree.h"
 
@@ -33,6 +34,7 @@ public:
   using TNodeTree::TNodeTree;
   bool Armed = false;
   bool WaitedForTheWorker = false;
+  bool PostedMessagesWaited = false;
   TVirtualTreeStates StatesAfterChange;
 
 protected:
@@ -40,11 +42,18 @@ protected:
     inherited::DoStateChange(Enter, Leave);
     if (!Armed || !Enter.Contains(tsValidating)) return;
     Armed = false;
+    // Input, timers and quitting wait in the queue while the tree waits for the worker.
+    win::PostMessage(Handle(), win::WM_USER + 5, 0, 0);
+    win::PostQuitMessage(3);
     BeginTreeUpdate();
     AddChildNode(nullptr);
     WaitedForTheWorker = !WorkerHolds(this);
     StatesAfterChange = TreeStates();
     EndTreeUpdate();
+    win::MSG msg;
+    PostedMessagesWaited = win::PeekMessage(&msg, Handle(), win::WM_USER + 5, win::WM_USER + 5, win::PM_REMOVE) &&
+                           win::PeekMessage(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE) &&
+                           msg.wParam == 3;
   }
 };
 
@@ -117,6 +126,7 @@ TEST_F(PositionCache, AChangeDuringValidationWaitsForTheWorker) {
   WaitForValidation(tree);
   EXPECT_FALSE(tree->Armed);
   EXPECT_TRUE(tree->WaitedForTheWorker);
+  EXPECT_TRUE(tree->PostedMessagesWaited);
   EXPECT_EQ(tree->StatesAfterChange * kCacheStates, TVirtualTreeStates{tsValidationNeeded});
   // The next validation covers the new node.
   EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});

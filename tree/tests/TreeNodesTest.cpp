@@ -274,5 +274,18 @@ TEST_F(TreeNodes, ReadOnlyTreesRefuseStructureChanges) {
   EXPECT_EQ(Tree()->RootNodeCount(), 2u);
 }
 
+TEST_F(TreeNodes, UnselectingAllReportsAChangeOnlyWhenSomethingWasSelected) {
+  Tree()->SetRootNodeCount(3);
+  std::vector<std::string> changes;
+  Tree()->OnChange = [&](TBaseVirtualTree*, PVirtualNode Node) { changes.push_back(Node ? PathOf(Node) : "nil"); };
+  Tree()->UnselectAll();
+  EXPECT_TRUE(changes.empty());
+  NodeAt(Tree(), {1})->Flags.Include(nfSelected);
+  Tree()->UnselectAll();
+  EXPECT_EQ(changes, std::vector<std::string>{"nil"});
+  EXPECT_THROW(Tree()->UnselectNodeRange(nullptr, nullptr), EAssertionFailed);
+  Tree()->OnChange = {};
+}
+
 }  // namespace
 }  // namespace vt::testing
