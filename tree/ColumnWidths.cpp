@@ -1,5 +1,6 @@
 // The header operations that change several column widths at once, each with its own
 // rounding and tie-break rules, and the tree's measure of a column's widest cell.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -8,6 +9,35 @@
 
 namespace vt {
 using namespace gui;
+
+namespace {
+
+// Begin and end of an operation the application may cancel, the end also on an exception.
+class TOperationScope {
+public:
+  explicit TOperationScope(TBaseVirtualTree* Tree) : FTree(Tree) { FTree->BeginOperation(); }
+  ~TOperationScope() { FTree->EndOperation(); }
+  TOperationScope(const TOperationScope&) = delete;
+  TOperationScope& operator=(const TOperationScope&) = delete;
+
+private:
+  TBaseVirtualTree* FTree;
+};
+
+// The visible node shown at client row Y. Rows count from the first visible node: the view
+// has no vertical offset of its own yet.
+PVirtualNode VisibleNodeAtRow(TBaseVirtualTree* Tree, int Y) {
+  int bottom = 0;
+  for (PVirtualNode node = Tree->GetFirstVisibleNode(); node; node = Tree->GetNextVisibleNode(node)) {
+    bottom += node->NodeHeight;
+    if (Y < bottom) return node;
+  }
+  return nullptr;
+}
+
+int ImageSpace(const TCustomImageList* Images) { return Images ? Images->Width() + 2 : 0; }
+
+}  // namespace
 
 void TVTHeader::ApplyFixedAreaConstraints() {
   const TComponentState state = FOwner->ComponentState();
@@ -156,6 +186,7 @@ void TVTHeader::FitColumnsToContent(bool Animated, TSmartAutoFitType SmartAutoFi
   const int startPos = std::max(0, RangeStartPos);
   const int endPos = RangeEndPos < 0 ? columns->Count() - 1 : std::min(RangeEndPos, columns->Count() - 1);
   if (endPos < startPos) return;
+  TOperationScope operation(FOwner);
   FOwner->OnBeforeAutoFitColumns(this, SmartAutoFitType);
   for (int position = startPos; position <= endPos; ++position) {
     const TColumnIndex index = columns->ColumnAtPosition(TColumnPosition(position));
@@ -183,8 +214,43 @@ void TVTHeader::RevertColumnWidths() {
   }
 }
 
-int TBaseVirtualTree::ComputeMaxColumnWidth(TColumnIndex, bool) {
-  return TreeOptionsObject()->PaintOptions().Contains(toShowVertGridLines) ? 1 : 0;
+int TBaseVirtualTree::ComputeMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth) {
+  if (FOperationCanceled) return Header()->Columns()->ItemAt(Column)->Width();
+  int result = 0;
+  TOperationScope operation(this);
+  OnBeforeGetMaxColumnWidth(Header(), Column, UseSmartColumnWidth);
+  const int imagesWidth = ImageSpace(FImages), stateWidth = ImageSpace(FStateImages),
+            checkWidth = ImageSpace(FCheckImages);
+  const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();
+  PVirtualNode node = UseSmartColumnWidth ? VisibleNodeAtRow(this, 0) : GetFirstVisibleNode();
+  const bool mainColumn = Column == Header()->GetMainColumn();
+  const bool fixedIndent = paint.Contains(toFixedIndent);
+  const int indent = int(FIndent);
+  int textLeft = 0;
+  bool withCheck = false;
+  if (mainColumn && node) {
+    textLeft = fixedIndent ? indent : int(GetNodeLevel(node) + (paint.Contains(toShowRoot) ? 1 : 0)) * indent;
+    withCheck = TreeOptionsObject()->MiscOptions().Contains(toCheckSupport) && FCheckImages;
+  }
+  textLeft += FMargin;
+  PVirtualNode stop = nullptr;
+  if (UseSmartColumnWidth)
+    if (PVirtualNode bottom = VisibleNodeAtRow(this, ClientHeight() - 1)) stop = GetNextVisibleNode(bottom);
+  while (node && !FOperationCanceled) {
+    int left = textLeft;
+    if (withCheck && node->CheckType != ctNone) left += checkWidth;
+    if (FImages && HasImage(node, ikNormal, Column)) left += imagesWidth;
+    if (FStateImages && HasImage(node, ikState, Column)) left += stateWidth;
+    const TRect margin = DoGetCellContentMargin(node, Column, cpmGetContentMargin);
+    result = std::max(result, left + DoGetNodeWidth(node, Column, nullptr) + margin.left + margin.right);
+    PVirtualNode next = GetNextVisibleNode(node);
+    if (next == stop) break;
+    if (mainColumn && !fixedIndent && next) textLeft += CountLevelDifference(node, next) * indent;
+    node = next;
+  }
+  if (paint.Contains(toShowVertGridLines)) ++result;
+  OnAfterGetMaxColumnWidth(Header(), Column, result);
+  return result;
 }
 
 }  // namespace vt

@@ -26,7 +26,9 @@ void MakePositionPermutation(std::vector<TColumnIndex>& Positions, int Count) {
 }
 
 TVirtualTreeColumns::TVirtualTreeColumns(TVTHeader* AOwner)
-    : TCollection(AOwner, AOwner->Treeview()->GetColumnClass()), FHeader(AOwner) {}
+    : TCollection(AOwner, AOwner->Treeview()->GetColumnClass()), FHeader(AOwner) {
+  if (!ItemClass()->InheritsFrom(TVirtualTreeColumn::StaticClass())) throw EInvalidCast("Invalid class typecast");
+}
 
 // The columns go while this part of the collection still exists, without index bookkeeping.
 TVirtualTreeColumns::~TVirtualTreeColumns() {

@@ -118,7 +118,6 @@ private:
   TBaseVirtualTree* Tree() const;
   // A removed column: drop it from the position array and from every index the header keeps.
   void ForgetColumn(TColumnIndex Index);
-  void FillStrip(win::HDC DC, win::HBRUSH Brush, const TRect& Strip);
   void ScrollBand(win::HDC DC, win::HBRUSH Brush, TRect Band, int Dy, int StepIndex);
 
   TVTHeader* FHeader;

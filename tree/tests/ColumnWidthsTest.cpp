@@ -119,11 +119,88 @@ TEST_F(ColumnWidths, FittingFiresItsEventsAroundTheColumnsItFits) {
   }
 }
 
+// Answers node widths until the string tree measures texts: in column 0 40 + 5 per index for
+// top-level nodes and 45 for their children, in column 1 60 for first children and 10 else.
+class TMeasuredTree : public THeaderTestTree {
+  QUORVEX_CLASS(TMeasuredTree, THeaderTestTree)
+
+public:
+  using THeaderTestTree::THeaderTestTree;
+
+protected:
+  int DoGetNodeWidth(PVirtualNode Node, TColumnIndex Column, TCanvas*) override {
+    if (Column == 1) return Node->Index == 0 ? 60 : 10;
+    return GetNodeLevel(Node) == 0 ? 40 + 5 * int(Node->Index) : 45;
+  }
+};
+
 TEST_F(ColumnWidths, TheWidestCellOfAnEmptyTree) {
   auto* tree = MakeTreeWithColumns({50});
   EXPECT_EQ(tree->ComputeMaxColumnWidth(0, false), 0);
   tree->TreeOptions()->SetPaintOptions(tree->TreeOptions()->PaintOptions() + TVTPaintOptions{toShowVertGridLines});
   EXPECT_EQ(tree->ComputeMaxColumnWidth(0, false), 1);
+}
+
+// Three top-level nodes, the second expanded with two children; indent 18, margin 4, and the
+// main column indented by level (plus one for the root lines).
+TEST_F(ColumnWidths, TheWidestCellCountsIndentMarginAndNodeWidth) {
+  struct Case {
+    const char* What;
+    TColumnIndex Column;
+    bool Smart;
+    TVTPaintOptions Add;
+    int Expected;
+  };
+  const Case cases[] = {
+      {"main column", 0, false, {}, 2 * 18 + 4 + 45},
+      {"main column, fixed indent", 0, false, {toFixedIndent}, 18 + 4 + 50},
+      {"main column with grid lines", 0, false, {toShowVertGridLines}, 2 * 18 + 4 + 45 + 1},
+      {"other column", 1, false, {}, 4 + 60},
+      {"main column, the two rows in view", 0, true, {}, 18 + 4 + 45},
+  };
+  for (const Case& c : cases) {
+    auto* tree = MakeTree<TMeasuredTree>();
+    tree->Header()->Columns()->AddColumn();
+    tree->Header()->Columns()->AddColumn();
+    SetClientSize(tree, 200, 30);
+    tree->SetRootNodeCount(3);
+    PVirtualNode second = tree->GetNextVisibleNode(tree->GetFirstVisibleNode());
+    tree->SetNodeChildCount(second, 2);
+    tree->ToggleNodeExpansion(second);
+    tree->TreeOptions()->SetPaintOptions(tree->TreeOptions()->PaintOptions() + c.Add);
+    EXPECT_EQ(tree->ComputeMaxColumnWidth(c.Column, c.Smart), c.Expected) << c.What;
+  }
+}
+
+TEST_F(ColumnWidths, TheApplicationMayChangeHowAndWhatIsMeasured) {
+  auto* tree = MakeTree<TMeasuredTree>();
+  tree->Header()->Columns()->AddColumn();
+  SetClientSize(tree, 200, 30);
+  tree->SetRootNodeCount(5);
+  tree->OnBeforeGetMaxColumnWidth = TVTBeforeGetMaxColumnWidthEvent([](TVTHeader*, TColumnIndex, bool& Smart) { Smart = true; });
+  EXPECT_EQ(tree->ComputeMaxColumnWidth(0, false), 18 + 4 + 45);  // rows 0 and 1 only
+  tree->OnAfterGetMaxColumnWidth = TVTAfterGetMaxColumnWidthEvent([](TVTHeader*, TColumnIndex, int& Width) { Width += 100; });
+  EXPECT_EQ(tree->ComputeMaxColumnWidth(0, false), 18 + 4 + 45 + 100);
+}
+
+// Fitting sets each column of the range to its widest cell; animated, on the virtual clock.
+TEST_F(ColumnWidths, FittingSetsTheColumnsToTheirContent) {
+  auto* tree = MakeTree<TMeasuredTree>();
+  TVirtualTreeColumns* columns = tree->Header()->Columns();
+  columns->AddColumn()->SetWidth(200);
+  columns->AddColumn()->SetWidth(20);
+  columns->AddColumn()->SetWidth(30);
+  tree->SetRootNodeCount(3);
+  const uint64_t start = win::clock::NowUs();
+  tree->Header()->FitColumnsToContent(true, smaNoColumn, 0, 1);
+  EXPECT_EQ(win::clock::NowUs() - start, 2 * 32 * 1000u);
+  EXPECT_EQ(Widths(columns), (std::vector<int>{18 + 4 + 50, 4 + 60, 30}));
+  EXPECT_EQ(columns->ItemAt(2)->Left(), 72 + 64);
+  // A column the application refuses keeps its width.
+  tree->OnBeforeAutoFitColumn = TVTBeforeAutoFitColumnEvent(
+      [](TVTHeader*, TColumnIndex Column, TSmartAutoFitType&, bool& Allowed) { Allowed = Column != 2; });
+  tree->Header()->FitColumnsToContent(false, smaNoColumn, 0, -1);
+  EXPECT_EQ(columns->ItemAt(2)->Width(), 30);
 }
 
 // Revert goes animated, on the virtual clock: 32 steps of a millisecond each.
@@ -208,6 +285,7 @@ TEST_F(ColumnWidths, ScrolledBandsFillTheUncoveredStripOnTheFirstStepOnly) {
     win::ReleaseDC(tree->Handle(), dc);
     const int xs[] = {10, 80, 150, 190};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(PixelAt(tree, xs[i], c.Row), c.Colors[i]) << c.What << " x " << xs[i];
+    if (&c == &cases[0]) SaveScreenshot(tree->Handle(), "ColumnBandsScrolledUp.png");
   }
   win::DeleteObject(treeBrush);
   win::DeleteObject(whiteBrush);

@@ -24,6 +24,8 @@ TEST_F(Columns, WithoutColumnsLookupsFindNothingAndTheStepIsTheIndent) {
   EXPECT_EQ(columns->ScrollStepWidth(), 23);
   EXPECT_EQ(columns->ColumnAtPoint({5, 5}), InvalidColumn);
   EXPECT_EQ(tree->Header()->GetMainColumn(), NoColumn);
+  columns->AddColumn();
+  EXPECT_EQ(tree->Header()->GetMainColumn(), 0);
 }
 
 TEST_F(Columns, HiddenColumnsTakeTheLeftOfTheNextAndNoWidth) {
@@ -71,6 +73,12 @@ TEST_F(Columns, MovesReorderThePositionArrayAndRecomputeLefts) {
   EXPECT_EQ(columns->NextColumn(0), 1);
   EXPECT_EQ(columns->PreviousColumn(0), InvalidColumn);
   EXPECT_EQ(columns->NextColumn(NoColumn), InvalidColumn);
+  // Right-to-left reading shows the columns in reverse index order.
+  columns->ReorderByDirection(true);
+  EXPECT_EQ(columns->PositionToIndex(), (std::vector<TColumnIndex>{2, 1, 0}));
+  EXPECT_EQ(Lefts(columns), (std::vector<int>{130, 70, 0}));
+  columns->ReorderByDirection(false);
+  EXPECT_EQ(Lefts(columns), (std::vector<int>{0, 50, 110}));
 }
 
 // Deleting through the collection and freeing a column directly renumber alike.
@@ -219,6 +227,28 @@ TEST_F(Columns, IndexesTheHeaderKeepsFollowDeletions) {
   EXPECT_EQ(other->Header()->SortColumn(), NoColumn);
   EXPECT_EQ(other->Header()->GetMainColumn(), NoColumn);
   EXPECT_TRUE(other->Header()->Columns()->PositionToIndex().empty());
+}
+
+// Any array becomes a permutation: first occurrences of indexes in range keep their order, the
+// missing indexes follow in ascending order.
+TEST(PositionPermutation, DuplicatesAndStrayIndexesGiveWayToTheMissingOnes) {
+  struct Case {
+    std::vector<TColumnIndex> In;
+    int Count;
+    std::vector<TColumnIndex> Out;
+  };
+  const Case cases[] = {
+      {{2, 0, 1}, 3, {2, 0, 1}},
+      {{1, 1}, 2, {1, 0}},
+      {{5, -1, 0}, 3, {0, 1, 2}},
+      {{}, 2, {0, 1}},
+      {{3, 2, 1, 0}, 2, {1, 0}},
+      {{0}, 0, {}},
+  };
+  for (Case c : cases) {
+    MakePositionPermutation(c.In, c.Count);
+    EXPECT_EQ(c.In, c.Out);
+  }
 }
 
 // Positions stored while the tree loads need not form a permutation; after loading they do.

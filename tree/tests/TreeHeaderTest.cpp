@@ -230,6 +230,25 @@ TEST_F(Header, ClickingAHeaderCheckBoxAdvancesItsState) {
   EXPECT_EQ(hit.HitPosition, (TVTHeaderHitPositions{hhpOnColumn}));
 }
 
+TEST_F(Header, TheHotAndThePressedColumnFollowThePoint) {
+  auto* tree = MakeTreeWithColumns({50, 60});
+  TVirtualTreeColumns* columns = tree->Header()->Columns();
+  const int y = -5;
+  EXPECT_TRUE(columns->HoverColumnAt({10, y}));
+  EXPECT_FALSE(columns->HoverColumnAt({20, y}));
+  EXPECT_EQ(columns->HoverIndex(), 0);
+  EXPECT_TRUE(columns->HoverColumnAt({70, y}));
+  EXPECT_EQ(columns->HoverIndex(), 1);
+  EXPECT_TRUE(columns->HoverColumnAt({500, y}));
+  EXPECT_EQ(columns->HoverIndex(), InvalidColumn);
+  // Only enabled columns that take clicks are pressed.
+  columns->ItemAt(1)->SetOptions(columns->ItemAt(1)->Options() - TVTColumnOptions{coEnabled});
+  EXPECT_EQ(columns->PressColumnAt({70, y}), 1);
+  EXPECT_EQ(columns->DownIndex(), NoColumn);
+  EXPECT_EQ(columns->PressColumnAt({10, y}), 0);
+  EXPECT_EQ(columns->DownIndex(), 0);
+}
+
 TEST_F(Header, SplitterResizeAsksTheApplicationForEveryColumn) {
   auto* tree = MakeTreeWithColumns({50, 50});
   TVirtualTreeColumns* columns = tree->Header()->Columns();
