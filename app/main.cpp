@@ -13,9 +13,10 @@
 int main(int argc, char** argv) {
   app::KeepHeapBlocks();
   gui::SetCommandLine(argc, argv);
-  // X11 when $DISPLAY names a server that answers; otherwise one line on stderr says why,
-  // and the windows live on the in-memory display.
-  display::Initialize();
+  // X11 when $DISPLAY names a server that answers, the in-memory display when
+  // QUORVEX_DISPLAY=headless asks for it; otherwise one line on stderr says why, and the
+  // program ends instead of running where nothing can be seen or closed.
+  if (!display::Initialize()) return 1;
   int status = 0;
   try {
     gui::InitializeModules();

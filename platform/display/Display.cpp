@@ -18,26 +18,27 @@ std::unique_ptr<Backend> current;
 std::unique_ptr<Backend> OpenX11() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
-    std::fprintf(stderr, "quorvex: no X display (DISPLAY is not set); running on the headless display\n");
+    std::fprintf(stderr, "quorvex: no X display (DISPLAY is not set)\n");
     return nullptr;
   }
   std::string error;
   std::unique_ptr<Backend> x11 = X11Backend::Open(name, &error);
-  if (!x11)
-    std::fprintf(stderr, "quorvex: cannot use the X display \"%s\" (%s); running on the headless display\n", name,
-                 error.c_str());
+  if (!x11) std::fprintf(stderr, "quorvex: cannot use the X display \"%s\" (%s)\n", name, error.c_str());
   return x11;
 }
 
 }  // namespace
 
-void Initialize() {
-  if (current) return;
-  const char* forced = std::getenv("QUORVEX_DISPLAY");
-  const bool headless = forced && std::strcmp(forced, "headless") == 0;
-  if (!headless) current = OpenX11();
-  if (!current) current = std::make_unique<Headless>();
+bool Initialize() {
+  if (current) return true;
+  const char* asked = std::getenv(kDisplayVariable);
+  if (asked && std::strcmp(asked, kHeadlessValue) == 0)
+    current = std::make_unique<Headless>();
+  else
+    current = OpenX11();
+  if (!current) return false;
   win::SetDisplayBackend(current.get());
+  return true;
 }
 
 void Finalize() {

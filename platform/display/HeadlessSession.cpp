@@ -61,7 +61,7 @@ bool HeadlessSession::PumpUntilIdle() {
 void HeadlessSession::AdvanceTime(win::DWORD milliseconds) {
   const uint64_t target = win::clock::NowUs() + uint64_t(milliseconds) * 1000;
   PumpUntilIdle();
-  for (uint64_t next = win::detail::NextDueTimerUs(); next <= target; next = win::detail::NextDueTimerUs()) {
+  for (uint64_t next = win::NextDueTimerUs(); next <= target; next = win::NextDueTimerUs()) {
     win::clock::AdvanceTo(next);
     PumpUntilIdle();
   }

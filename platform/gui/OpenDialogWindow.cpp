@@ -221,8 +221,9 @@ void Command(HWND dialog, int id, WORD code) {
 
 intptr_t DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_SETFOCUS) {
-    // Typing goes to the name at once, as in every open dialog.
-    SetFocus(Item(dialog, kOpenDialogFileNameId));
+    // Typing goes to the name at once, as in every open dialog, and replaces a name the
+    // box still holds from the last time.
+    SetDialogFocus(Item(dialog, kOpenDialogFileNameId));
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;

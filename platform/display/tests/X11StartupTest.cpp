@@ -1,6 +1,6 @@
 // Choosing the display at start-up: X11 when DISPLAY names a server that answers, the
-// in-memory display when told so or when there is no X server, with one line on stderr
-// saying why a program that asked for X runs without it.
+// in-memory display only when asked for, and otherwise no display at all, with one line
+// on stderr saying why.
 #include <cstdlib>
 #include <optional>
 
@@ -36,17 +36,19 @@ private:
 using X11StartupTest = XvfbSuite<kDefaultServer>;
 
 struct Started {
-  bool x11;
+  bool started, x11, headless;
   std::string said;
 };
 
 Started Start() {
   ::testing::internal::CaptureStderr();
-  Initialize();
-  Started s{dynamic_cast<X11Backend*>(Current()) != nullptr, ::testing::internal::GetCapturedStderr()};
-  EXPECT_NE(Current(), nullptr);
+  const bool started = Initialize();
+  Started s{started, dynamic_cast<X11Backend*>(Current()) != nullptr, dynamic_cast<Headless*>(Current()) != nullptr,
+            ::testing::internal::GetCapturedStderr()};
+  EXPECT_EQ(started, Current() != nullptr);
   EXPECT_EQ(win::GetDisplayBackend(), Current());
   Finalize();
+  EXPECT_EQ(win::GetDisplayBackend(), nullptr);
   return s;
 }
 
@@ -54,6 +56,7 @@ TEST_F(X11StartupTest, AnsweringServerInDisplayIsUsed) {
   ScopedEnv forced("QUORVEX_DISPLAY", nullptr);
   ScopedEnv display("DISPLAY", DisplayName().c_str());
   const Started s = Start();
+  EXPECT_TRUE(s.started);
   EXPECT_TRUE(s.x11);
   EXPECT_EQ(s.said, "");
 }
@@ -62,26 +65,35 @@ TEST_F(X11StartupTest, HeadlessWhenAskedForEvenWithAServer) {
   ScopedEnv forced("QUORVEX_DISPLAY", "headless");
   ScopedEnv display("DISPLAY", DisplayName().c_str());
   const Started s = Start();
-  EXPECT_FALSE(s.x11);
+  EXPECT_TRUE(s.headless);
   EXPECT_EQ(s.said, "");
 }
 
-TEST(DisplayStartupTest, HeadlessWithAMessageWhenThereIsNoDisplay) {
-  ScopedEnv forced("QUORVEX_DISPLAY", nullptr);
-  ScopedEnv display("DISPLAY", nullptr);
-  const Started s = Start();
-  EXPECT_FALSE(s.x11);
-  EXPECT_EQ(s.said, "quorvex: no X display (DISPLAY is not set); running on the headless display\n");
-}
-
-TEST(DisplayStartupTest, HeadlessWithAMessageWhenTheServerDoesNotAnswer) {
-  ScopedEnv forced("QUORVEX_DISPLAY", nullptr);
-  ScopedEnv display("DISPLAY", ":4093");
-  const Started s = Start();
-  EXPECT_FALSE(s.x11);
-  EXPECT_EQ(s.said,
-            "quorvex: cannot use the X display \":4093\" (the X server does not answer); running on the headless "
-            "display\n");
+// Without an X server nothing could be seen or closed: no display, and the reason.
+TEST(DisplayStartupTest, NoDisplayWithoutAServerUnlessAskedFor) {
+  struct Case {
+    const char* display;  // null: unset
+    const char* forced;
+    bool headless;
+    const char* said;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, "quorvex: no X display (DISPLAY is not set)\n"},
+      {"", nullptr, false, "quorvex: no X display (DISPLAY is not set)\n"},
+      {":4093", nullptr, false, "quorvex: cannot use the X display \":4093\" (the X server does not answer)\n"},
+      {":4093", "x11", false, "quorvex: cannot use the X display \":4093\" (the X server does not answer)\n"},
+      {nullptr, "headless", true, ""},
+      {":4093", "headless", true, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv forced("QUORVEX_DISPLAY", c.forced);
+    ScopedEnv display("DISPLAY", c.display);
+    const Started s = Start();
+    EXPECT_EQ(s.started, c.headless) << (c.display ? c.display : "(unset)");
+    EXPECT_EQ(s.headless, c.headless);
+    EXPECT_FALSE(s.x11);
+    EXPECT_EQ(s.said, c.said);
+  }
 }
 
 }  // namespace

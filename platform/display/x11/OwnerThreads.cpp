@@ -4,9 +4,9 @@
 
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Atoms.h"
+#include "platform/win/user/Backend.h"
 #include "platform/win/user/Hooks.h"
 #include "platform/win/user/Input.h"
-#include "platform/win/user/Internal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -29,8 +29,7 @@ void ActivateFromServer(HWND hwnd) {
 // focused, and the next activation starts afresh.
 void DeactivateFromServer(HWND hwnd) {
   if (GetForegroundWindow() != hwnd) return;  // one of ours took over meanwhile
-  detail::ActivateWindow(nullptr, WA_INACTIVE);
-  SetFocus(nullptr);
+  ForegroundLost();
 }
 
 }  // namespace

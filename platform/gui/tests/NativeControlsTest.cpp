@@ -351,16 +351,23 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
     const char* what;
     std::function<void()> change;
     std::function<RECT()> repainted;
+    bool movesFocus = false;
   };
   const int rowHeight = top(1) - top(0);
+  // The focus frame's dots keep to the window's checkerboard: the focused row, moved by an
+  // odd row height, is drawn again.
+  auto focusedRow = [&] {
+    const int index = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+    return rowHeight % 2 ? RECT{0, top(index), client.right, top(index) + rowHeight} : RECT{};
+  };
   const Case cases[] = {
-      {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }},
+      {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }, true},
       {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, top(4) + rowHeight}; }},
       {"set text", [&] { setText(0, u"a"); }, [&] { return RECT{0, top(0), client.right, top(1)}; }},
       {"focus moves to the next", [&] { focus(3); }, [&] { return RECT{0, top(2), client.right, top(4)}; }},
       {"delete", [&] { SendMessageW(list, LVM_DELETEITEM, 1, 0); },
-       [&] { return RECT{0, client.bottom - rowHeight, client.right, client.bottom}; }},
-      {"insert again", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }},
+       [&] { return RECT{0, client.bottom - rowHeight, client.right, client.bottom}; }, true},
+      {"insert again", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }, true},
       {"scroll bar appears", [&] { for (int i = 5; i <= page; ++i) Add(u"h" + std::u16string(i, u'h')); },
        [&] { return client; }},
       // The rows from the new one down, and the bar beside all rows.
@@ -372,7 +379,10 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
     c.change();
     RECT update{};
     GetUpdateRect(list, &update, FALSE);
-    EXPECT_EQ(update, c.repainted());
+    RECT expected = c.repainted();
+    if (const RECT frame = c.movesFocus ? focusedRow() : RECT{}; frame.bottom > frame.top)
+      expected = {0, std::min(expected.top, frame.top), client.right, std::max(expected.bottom, frame.bottom)};
+    EXPECT_EQ(update, expected);
     session.PumpUntilIdle();
     const std::vector<uint32_t> shown = session.Capture(list).pixels;
     InvalidateRect(list, nullptr, FALSE);

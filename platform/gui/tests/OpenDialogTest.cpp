@@ -12,6 +12,7 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/gui/tests/TempDir.h"
 #include "platform/win/user/DialogManager.h"
+#include "platform/win/user/EditControl.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
@@ -209,6 +210,38 @@ TEST_F(OpenDialogUse, TypedRelativeNameWithDefaultExtension) {
   });
   EXPECT_TRUE(chosen);
   EXPECT_EQ(dialog.FileName(), dir / "sub/d.bmp");
+}
+
+// The second time, the box still holds the last name; it is selected as the box takes the
+// focus, so a typed name replaces it instead of being put in front of it. Tabbing back
+// into the box selects it again.
+TEST_F(OpenDialogUse, SecondUseTypedNameReplacesTheLastOne) {
+  const auto selection = [](HWND edit) {
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return std::pair<DWORD, DWORD>{from, to};
+  };
+  ASSERT_TRUE(Run([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+    TypeName(window, u"a.bmp");
+    return std::nullopt;
+  }));
+  ASSERT_EQ(dialog.FileName(), dir / "a.bmp");
+  const bool chosen = Run([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+    HWND edit = GetDlgItem(window, kOpenDialogFileNameId);
+    EXPECT_EQ(GetFocus(), edit);
+    const int shown = GetWindowTextLengthW(edit);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(selection(edit), (std::pair<DWORD, DWORD>{0, DWORD(shown)}));
+    DialogKey(window, VK_TAB);
+    EXPECT_NE(GetFocus(), edit);
+    SendMessageW(edit, EM_SETSEL, 3, 3);
+    for (int stops = 0; stops < 20 && GetFocus() != edit; ++stops) DialogKey(window, VK_TAB);
+    EXPECT_EQ(selection(edit), (std::pair<DWORD, DWORD>{0, DWORD(shown)}));
+    TypeName(window, u"B.BMP");
+    return std::nullopt;
+  });
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(dialog.FileName(), dir / "B.BMP");
 }
 
 TEST_F(OpenDialogUse, CancelEscapeAndCloseAnswerFalse) {

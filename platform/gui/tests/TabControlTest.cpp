@@ -116,13 +116,13 @@ TEST_F(TabControlTest, ItemRectanglesForEachSideAndStyle) {
     int rows;
   };
   const Case cases[] = {
-      {"top", 0, 240, 100, {2, 2, 53, 21}, {53, 2, 89, 21}, 1},
-      {"bottom", TCS_BOTTOM, 240, 100, {2, 79, 53, 98}, {53, 79, 89, 98}, 1},
-      {"left", TCS_VERTICAL | TCS_MULTILINE, 240, 120, {21, 2, 40, 67}, {21, 67, 40, 118}, 2},
-      {"right", TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE, 240, 120, {200, 2, 219, 67}, {200, 67, 219, 118}, 2},
-      {"buttons", TCS_BUTTONS, 240, 50, {0, 0, 51, 19}, {54, 0, 90, 19}, 1},
-      {"flat buttons", TCS_BUTTONS | TCS_FLATBUTTONS, 240, 50, {0, 0, 51, 19}, {54, 0, 90, 19}, 1},
-      {"two rows", TCS_MULTILINE, 140, 120, {2, 21, 77, 40}, {77, 21, 138, 40}, 2},
+      {"top", 0, 240, 100, {2, 2, 46, 20}, {46, 2, 78, 20}, 1},
+      {"bottom", TCS_BOTTOM, 240, 100, {2, 80, 46, 98}, {46, 80, 78, 98}, 1},
+      {"left", TCS_VERTICAL | TCS_MULTILINE, 240, 120, {20, 2, 38, 66}, {20, 66, 38, 118}, 2},
+      {"right", TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE, 240, 120, {202, 2, 220, 66}, {202, 66, 220, 118}, 2},
+      {"buttons", TCS_BUTTONS, 240, 50, {0, 0, 44, 18}, {47, 0, 79, 18}, 1},
+      {"flat buttons", TCS_BUTTONS | TCS_FLATBUTTONS, 240, 50, {0, 0, 44, 18}, {47, 0, 79, 18}, 1},
+      {"two rows", TCS_MULTILINE, 140, 120, {2, 20, 48, 38}, {48, 20, 82, 38}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,10 +136,10 @@ TEST_F(TabControlTest, ItemRectanglesForEachSideAndStyle) {
 
 TEST_F(TabControlTest, SelectingATabOfAnotherRowBringsThatRowToThePage) {
   HWND tabs = MakeTabs(TCS_MULTILINE, {10, 10, 150, 130}, {"General", "View", "Advanced", "Help"});
-  EXPECT_EQ(TabRect(tabs, 2).top, 2) << "the second row is farther from the page";
-  ClickAt(tabs, Centre(TabRect(tabs, 2)));
-  EXPECT_EQ(Sel(tabs), 2);
-  EXPECT_EQ(TabRect(tabs, 2).top, 21);
+  EXPECT_EQ(TabRect(tabs, 3).top, 2) << "the second row is farther from the page";
+  ClickAt(tabs, Centre(TabRect(tabs, 3)));
+  EXPECT_EQ(Sel(tabs), 3);
+  EXPECT_EQ(TabRect(tabs, 3).top, 20);
   EXPECT_EQ(TabRect(tabs, 0).top, 2);
 }
 
@@ -147,7 +147,7 @@ TEST_F(TabControlTest, AdjustRectGoesBothWays) {
   HWND tabs = MakeTabs(0, {10, 10, 250, 110}, {"General", "View"});
   RECT r{0, 0, 240, 100};
   SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-  EXPECT_EQ(r, (RECT{4, 25, 236, 96}));
+  EXPECT_EQ(r, (RECT{4, 24, 236, 96}));
   SendMessageW(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&r));
   EXPECT_EQ(r, (RECT{0, 0, 240, 100}));
 }

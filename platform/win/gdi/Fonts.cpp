@@ -49,14 +49,17 @@ std::string Lower(const std::u16string& s) {
   return out;
 }
 
-constexpr const char* kDialogFamily = "DejaVu Sans Condensed";
+// The dialog faces ("MS Sans Serif" 8 pt and its kin) set lower-case text 5 pixels wide on
+// average at 11 pixels; forms are laid out for that. The stand-in is chosen by that metric:
+// Liberation Sans Narrow (fonts-liberation) averages 4.6 there, where DejaVu Sans
+// Condensed, at 5.5, cuts captions such as "with Compare" in a 64-pixel label.
+constexpr const char* kDialogFamily = "Liberation Sans Narrow";
 
 // Windows face names onto the families that are installed.
 std::string FamilyFor(const LOGFONTW& log) {
   static const char* const kMono[] = {"courier new", "courier", "lucida console", "consolas", "fixedsys",
                                       "terminal", "dejavu sans mono", "monospace"};
   static const char* const kSerif[] = {"times new roman", "times", "georgia", "serif", "dejavu serif"};
-  // The dialog faces are narrow: forms laid out for them clip their labels in a wider face.
   static const char* const kDialog[] = {"ms sans serif", "microsoft sans serif", "ms shell dlg", "ms shell dlg 2",
                                         "tahoma"};
   const std::string name = Lower(log.lfFaceName);

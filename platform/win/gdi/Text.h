@@ -1,8 +1,8 @@
 #pragma once
 // Fonts and text through FreeType: A forms take UTF-8 (the 8-bit system code page),
 // W forms UTF-16; a negative count is refused except by DrawText, where -1 means a
-// zero-terminated string. The dialog faces ("MS Sans Serif", "Tahoma") map to DejaVu Sans
-// Condensed drawn unsmoothed, as those bitmap faces were; other faces such as "Arial" to
+// zero-terminated string. The dialog faces ("MS Sans Serif", "Tahoma") map to Liberation
+// Sans Narrow drawn unsmoothed, as those bitmap faces were; other faces such as "Arial" to
 // DejaVu Sans, "Courier New" to DejaVu Sans Mono; 96 DPI.
 #include "platform/win/Types.h"
 #include "platform/win/gdi/GdiTypes.h"

@@ -93,4 +93,12 @@ void DeliverInput(const display::InputEvent& event);
 // The screen's pixels (the virtual desktop the backend composes windows onto).
 Surface& DesktopSurface();
 
+// The display gave the keyboard to another program: on the calling thread no window stays
+// active or focused, and the next activation starts afresh.
+void ForegroundLost();
+
+// When the calling thread's next timer falls due, in clock microseconds (UINT64_MAX: it
+// has none). Lets a display that drives the virtual clock step from timer to timer.
+uint64_t NextDueTimerUs();
+
 }  // namespace win

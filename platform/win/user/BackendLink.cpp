@@ -4,6 +4,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Backend.h"
+#include "platform/win/user/Input.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Styles.h"
 
@@ -103,6 +104,11 @@ display::Backend* GetDisplayBackend() {
 Surface& DesktopSurface() {
   static Surface desktop;
   return desktop;
+}
+
+void ForegroundLost() {
+  detail::ActivateWindow(nullptr, WA_INACTIVE);
+  SetFocus(nullptr);
 }
 
 }  // namespace win

@@ -12,6 +12,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/ScrollBarState.h"
+#include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -142,6 +143,14 @@ void WindowPosChanging(HWND hwnd, WINDOWPOS& pos) {
   pos.cy = std::clamp<int>(pos.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
 }
 
+// SC_KEYMENU: Alt+Space opens the system menu; a lone Alt or F10 (key 0) selects the menu
+// bar, and Alt with a letter opens the bar's item with that mnemonic.
+void KeyMenu(HWND hwnd, WCHAR key) {
+  if (key == u' ') return TrackSystemMenu(hwnd, SystemMenuOrigin(hwnd), 0);
+  if (GetMenu(hwnd)) TrackMenuBarByKey(hwnd, key);
+  else if (key) MessageBeep(0);
+}
+
 LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (CallHooks(WH_CBT, HCBT_SYSCOMMAND, wParam, lParam)) return 0;
   const WPARAM command = wParam & 0xFFF0;
@@ -156,7 +165,11 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_VSCROLL:
       TrackScrollBar(hwnd, command == SC_HSCROLL ? SB_HORZ : SB_VERT, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       break;
-    case SC_MOUSEMENU: TrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case SC_MOUSEMENU:
+      if ((wParam & 0x000F) == HTSYSMENU) TrackSystemMenu(hwnd, SystemMenuOrigin(hwnd), 0);
+      else TrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+    case SC_KEYMENU: KeyMenu(hwnd, WCHAR(lParam)); break;
   }
   return 0;
 }
@@ -174,8 +187,8 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       Send(hwnd, WM_SYSCOMMAND, SC_SIZE | WPARAM(code - HTLEFT + 1), lParam);
   } else if (code == HTHSCROLL || code == HTVSCROLL) {
     Send(hwnd, WM_SYSCOMMAND, (code == HTHSCROLL ? SC_HSCROLL : SC_VSCROLL) | WPARAM(code), lParam);
-  } else if (code == HTMENU) {
-    Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+  } else if (code == HTMENU || code == HTSYSMENU) {
+    Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | WPARAM(code), lParam);
   } else if (code == HTCLOSE || code == HTMINBUTTON || code == HTMAXBUTTON) {
     const bool greyed = (code == HTMINBUTTON && !(s.style & WS_MINIMIZEBOX)) ||
                         (code == HTMAXBUTTON && !(s.style & WS_MAXIMIZEBOX));
@@ -190,6 +203,22 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   return 0;
 }
 
+bool IsAlt(WPARAM vk) { return vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU; }
+
+// The keys that reach the menu: Alt or F10 released with nothing pressed since (and F10
+// without Shift, which asks for a context menu), Alt+Space and Alt with a letter.
+LRESULT MenuKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (message == WM_SYSKEYUP) {
+    const bool lone = IsAlt(wParam) ? IsAlt(LastKeyDown()) : wParam == VK_F10 && LastKeyDown() == VK_F10;
+    if (lone && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000))
+      Send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  } else if (message == WM_SYSCHAR && (lParam & (1 << 29)) && wParam != u'\r' && wParam != u'\t' && wParam != 0x1B) {
+    Send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+  }
+  return 0;
+}
+
 LRESULT KeyDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & (1 << 29))) {
     Send(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -197,6 +226,19 @@ LRESULT KeyDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
              (message == WM_SYSKEYDOWN && wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) {
     Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
   }
+  return 0;
+}
+
+// Children pass a context menu request up until someone handles it; a top-level window
+// answers one on its caption with the system menu.
+LRESULT ContextMenu(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  Snapshot s;
+  if (!Snap(hwnd, &s)) return 0;
+  if (s.style & WS_CHILD) return Send(s.parent, WM_CONTEXTMENU, wParam, lParam);
+  const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (pt.x == -1 && pt.y == -1) return 0;
+  const LRESULT hit = Send(hwnd, WM_NCHITTEST, 0, lParam);
+  if (hit == HTCAPTION || hit == HTSYSMENU) TrackSystemMenu(hwnd, pt, TPM_RIGHTBUTTON);
   return 0;
 }
 
@@ -240,6 +282,7 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
     case WM_MOUSEACTIVATE: return MouseActivate(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN: return NcButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+      if (LRESULT(wParam) == HTSYSMENU) return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       if (LRESULT(wParam) == HTHSCROLL || LRESULT(wParam) == HTVSCROLL) return NcButtonDown(hwnd, wParam, lParam);
       if (LRESULT(wParam) == HTCAPTION && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         Send(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
@@ -263,13 +306,18 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return KeyDefault(hwnd, message, wParam, lParam);
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: return MenuKey(hwnd, message, wParam, lParam);
+    case WM_NCRBUTTONUP:
+      Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
+      return 0;
     case WM_RBUTTONUP: {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(hwnd, &pt);
       Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(pt.x, pt.y));
       return 0;
     }
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: return ContextMenu(hwnd, wParam, lParam);
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: {
       // Children pass these up until someone handles them.

@@ -5,6 +5,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
+#include "platform/win/user/EditControl.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/StdControls.h"
@@ -77,7 +78,7 @@ bool HandleKey(HWND dialog, const MSG& msg) {
   switch (msg.wParam) {
     case VK_TAB:
       if (code & DLGC_WANTTAB) return false;
-      if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0)) SetFocus(next);
+      if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0)) SetDialogFocus(next);
       return true;
     case VK_RETURN: {
       HWND focus = GetFocus();
@@ -128,7 +129,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       // Focus goes on to the default button, else to the first control that takes Tab.
       HWND target = GetDlgItem(dialog, StateOf(dialog).defaultId);
       if (!target || !TakesTab(target)) target = GetNextDlgTabItem(dialog, nullptr, FALSE);
-      if (target) SetFocus(target);
+      if (target) SetDialogFocus(target);
       return 0;
     }
     case WM_NCDESTROY: dialogs.erase(dialog); break;
@@ -163,6 +164,12 @@ HWND GetDlgItem(HWND dialog, int id) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (GetWindowLongPtrW(child, GWLP_ID) == id) return child;
   return nullptr;
+}
+
+void SetDialogFocus(HWND control) {
+  if (!control) return;
+  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+  SetFocus(control);
 }
 
 int GetDlgCtrlID(HWND control) { return int(GetWindowLongPtrW(control, GWLP_ID)); }

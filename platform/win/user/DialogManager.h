@@ -49,6 +49,10 @@ BOOL EndDialog(HWND dialog, intptr_t result);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// Moves the focus to a dialog's control as the dialog manager does when it hands the focus
+// on (Tab, the dialog taking the focus): a control that keeps a text selection
+// (DLGC_HASSETSEL, as an edit box) gets its whole text selected, so typing replaces it.
+void SetDialogFocus(HWND control);
 
 // Shows a dialog window modally: disables its owner, runs the loop until EndDialog (or
 // WM_QUIT, which it leaves in the queue and answers 0), tells the dialog responder about

@@ -20,7 +20,7 @@ struct DialogChoice {
 };
 
 struct DialogInfo {
-  std::string Kind;     // "MessageBox", "Form", "Menu", ...
+  std::string Kind;     // "MessageBox", "Form", "Menu", "MenuBar" (worked from the keyboard), ...
   std::string Name;     // the window's class name (a form's class)
   std::string Caption;  // the title bar's text
   std::string Text;     // the message

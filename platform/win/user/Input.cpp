@@ -186,7 +186,6 @@ void RouteMouse(const RawInput& raw) {
 void RouteKey(const RawInput& raw) {
   HWND target;
   bool hasFocus;
-  WPARAM alt;
   {
     auto lock = LockSystem();
     UserState& user = User();
@@ -195,10 +194,9 @@ void RouteKey(const RawInput& raw) {
     target = hasFocus ? user.focus : user.active;
     const Window* w = Peek(target);
     if (!w || w->thread != GetCurrentThreadId()) return;
-    alt = user.asyncKeys[VK_MENU] & 0x80;
   }
   const bool down = raw.kind == RawInput::KeyDown;
-  const bool ctrl = GetAsyncKeyState(VK_CONTROL) & 0x8000;
+  const bool alt = raw.alt, ctrl = raw.ctrl;
   // Alt (without Ctrl), F10, and every key while no window has the focus make system keys.
   const bool system = !hasFocus || (alt && !ctrl) || raw.vk == VK_F10 || (!down && GenericKey(raw.vk) == VK_MENU);
   const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -229,14 +227,23 @@ void NoteInputMessage(ThreadQueue& queue, const MSG& msg) {
   const UINT m = msg.message;
   if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_KEYUP || m == WM_SYSKEYUP) {
     SetKey(keys, UINT(msg.wParam) & 0xFF, m == WM_KEYDOWN || m == WM_SYSKEYDOWN);
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) queue.lastKeyDown = UINT(msg.wParam);
     KeyMessageRetrieved(queue.threadId, msg);
     return;
   }
   const UINT client = (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) ? m + kNcOffset : m;
   for (int b = 0; b < 3; ++b) {
-    if (client == kDownMessage[b] || client == kDownMessage[b] + 2) SetKey(keys, kButtonVk[b], true);
+    if (client == kDownMessage[b] || client == kDownMessage[b] + 2) {
+      SetKey(keys, kButtonVk[b], true);
+      queue.lastKeyDown = 0;
+    }
     if (client == kDownMessage[b] + 1) SetKey(keys, kButtonVk[b], false);
   }
+}
+
+UINT LastKeyDown() {
+  auto lock = LockSystem();
+  return CurrentQueue().lastKeyDown;
 }
 
 }  // namespace detail
@@ -278,6 +285,9 @@ void DeliverInput(const display::InputEvent& event) {
       raw.repeat = user.asyncKeys[event.vk] & 0x80;
       raw.pt = user.cursorPos;
       SetKey(user.asyncKeys, event.vk, event.kind == Kind::KeyDown);
+      // Modifiers belong to the event: a burst of input is routed after all of it arrived.
+      raw.alt = user.asyncKeys[VK_MENU] & 0x80;
+      raw.ctrl = user.asyncKeys[VK_CONTROL] & 0x80;
       break;
     case Kind::Close: break;
   }

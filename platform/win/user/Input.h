@@ -136,6 +136,9 @@ UINT MessageBeepCount();
 // (KeyMessageRetrieved), ToUnicode answers them for that key instead of the US layout's.
 void NoteTypedText(DWORD thread, UINT vk, DWORD time, const std::u16string& text);
 void KeyMessageRetrieved(DWORD thread, const MSG& msg);
+// The calling thread's last key press retrieved since its last mouse button press (0: none),
+// so a key's release can tell whether it was pressed alone (Alt, F10 entering the menu).
+UINT LastKeyDown();
 }
 
 }  // namespace win

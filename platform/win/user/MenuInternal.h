@@ -49,8 +49,19 @@ int MenuItemAt(HMENU menu, POINT point);
 // Whether an item can be chosen: enabled, not a separator.
 bool Selectable(const MenuItem& item);
 
+// Lock held. DestroyMenu for the window manager's own menus (a window's system menu).
+void DestroyMenuLocked(HMENU menu);
+
 // A press on a window's menu bar (the non-client code's HTMENU): runs the menu loop.
 void TrackMenuBar(HWND hwnd, POINT screen);
+// The menu bar worked from the keyboard (SC_KEYMENU): with key 0 its first item is
+// selected and the loop waits for arrows, Enter and Escape; with a character, the item
+// whose mnemonic it is opens (a beep when none has it).
+void TrackMenuBarByKey(HWND hwnd, WCHAR key);
+
+// A TrackPopupMenu flag of the window manager's own: the menu is a window's system menu
+// (WM_INITMENUPOPUP says so in the high word of lParam).
+inline constexpr UINT kTrackSystemMenu = 0x10000;
 
 }  // namespace win::detail
 

@@ -267,6 +267,8 @@ void SetHighlight(HMENU menu, int index) {
 
 bool Selectable(const MenuItem& item) { return !(item.type & MFT_SEPARATOR) && !(item.state & MFS_GRAYED); }
 
+void DestroyMenuLocked(HMENU menu) { Free(menu); }
+
 }  // namespace detail
 
 using namespace detail;

@@ -53,9 +53,23 @@ bool IsMouseMessage(UINT message) {
 
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+UINT GenericKey(UINT vk) { return vk == VK_LMENU || vk == VK_RMENU ? UINT(VK_MENU) : vk; }
+
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The item whose caption marks `key` with '&' (letters in either case); -1 when none does.
+int MnemonicItem(HMENU menu, WCHAR key) {
+  const auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - 32) : c; };
+  const auto items = MenuItems(menu);
+  for (size_t i = 0; items && i < items->size(); ++i) {
+    const std::u16string& text = (*items)[i].text;
+    for (size_t at = text.find(u'&'); at != std::u16string::npos && at + 1 < text.size(); at = text.find(u'&', at + 2))
+      if (text[at + 1] != u'&' && upper(text[at + 1]) == upper(key)) return int(i);
+  }
+  return -1;
+}
 
 void RegisterPopupClass() {
   WNDCLASSW wc{};
@@ -88,6 +102,13 @@ public:
   bool Chosen() const { return chosen_; }
 
   void OpenPopup(HMENU menu, int indexInParent, POINT at, UINT align);
+  // Starts on the bar from the keyboard: `item` selected; with `open` its menu opens, or,
+  // for an item without one, the item is chosen.
+  void StartOnBar(int item, bool open) {
+    keyboard_ = true;
+    SelectBar(item, open);
+    if (const auto it = ItemOf(bar_, item); open && it && !it->sub) Choose(bar_, item);
+  }
 
 private:
   bool Notify() const { return !(flags_ & TPM_NONOTIFY); }
@@ -115,6 +136,8 @@ private:
   UINT command_ = 0;
   HWND capture_ = nullptr;
   HWND asked_ = nullptr;
+  bool keyboard_ = false;  // the bar was entered from the keyboard: no button to wait for
+  UINT leaveOnRelease_ = 0;  // Alt or F10 pressed in the loop: it ends with the release
 };
 
 thread_local Tracker* current = nullptr;
@@ -157,7 +180,7 @@ void Tracker::Loop() {
       // The responder may act meanwhile; then there is more to look at before waiting.
       if (AskResponder()) continue;
       // A press on a bar item without a menu ends with the button's release.
-      if (bar_ && levels_.empty() && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return Cancel();
+      if (bar_ && levels_.empty() && !keyboard_ && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return Cancel();
       WaitMessage();
       continue;
     }
@@ -171,6 +194,8 @@ void Tracker::Loop() {
       OnMouse(kind, right, msg.pt);
     } else if (IsKeyMessage(msg.message)) {
       if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) OnKey(UINT(msg.wParam));
+      // Left on the release, which is the loop's too: it must not enter the menu again.
+      else if (leaveOnRelease_ && GenericKey(UINT(msg.wParam)) == leaveOnRelease_) Cancel();
     } else {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -179,23 +204,31 @@ void Tracker::Loop() {
 }
 
 bool Tracker::AskResponder() {
-  if (levels_.empty() || levels_.back().window == asked_) return false;
-  asked_ = levels_.back().window;
+  // The open level, or the bar itself while it is worked from the keyboard.
+  const bool onBar = levels_.empty() && keyboard_;
+  if (levels_.empty() && !onBar) return false;
+  const HWND window = onBar ? owner_ : levels_.back().window;
+  if (window == asked_) return false;
+  asked_ = window;
   DialogInfo info;
-  info.Kind = "Menu";
-  info.Name = "#32768";
-  if (const auto items = MenuItems(levels_.back().menu))
+  info.Kind = onBar ? "MenuBar" : "Menu";
+  info.Name = onBar ? "" : "#32768";
+  const HMENU shown = onBar ? bar_ : levels_.back().menu;
+  if (const auto items = MenuItems(shown))
     for (const MenuItem& item : *items)
       if (!(item.type & MFT_SEPARATOR)) info.Choices.push_back({intptr_t(item.id), Utf16ToUtf8(item.text)});
   const auto answer = AskDialogResponder(asked_, info);
   if (!answer || done_) return true;
-  // The answer is a command of an open level; anything else closes the menu.
-  for (const Level& level : levels_) {
-    const auto items = MenuItems(level.menu);
+  // The answer is a command of the bar or an open level; anything else closes the menu.
+  std::vector<HMENU> menus;
+  if (bar_) menus.push_back(bar_);
+  for (const Level& level : levels_) menus.push_back(level.menu);
+  for (HMENU menu : menus) {
+    const auto items = MenuItems(menu);
     for (size_t i = 0; items && i < items->size(); ++i) {
       const MenuItem& item = (*items)[i];
       if (!item.sub && Selectable(item) && intptr_t(item.id) == *answer) {
-        Choose(level.menu, int(i));
+        Choose(menu, int(i));
         return true;
       }
     }
@@ -249,6 +282,8 @@ void Tracker::OnMouse(Mouse kind, bool right, POINT screen) {
 
 void Tracker::OnKey(UINT vk) {
   switch (vk) {
+    case VK_MENU:
+    case VK_F10: leaveOnRelease_ = vk; break;  // the keys that enter the menu also leave it
     case VK_ESCAPE:
       if (levels_.size() > 1 || (bar_ && levels_.size() == 1)) CloseFrom(levels_.size() - 1);
       else Cancel();
@@ -359,7 +394,10 @@ void Tracker::OpenSubMenu(size_t level, int item) {
 }
 
 void Tracker::OpenPopup(HMENU menu, int indexInParent, POINT at, UINT align) {
-  if (Notify()) SendMessageW(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(indexInParent, FALSE));
+  if (Notify()) {
+    const BOOL system = (flags_ & kTrackSystemMenu) && levels_.empty();
+    SendMessageW(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(indexInParent, system));
+  }
   if (done_ || !IsMenu(menu)) return;
   const SIZE size = LayoutPopup(menu, owner_);
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -437,6 +475,26 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
   const UINT command = tracker.Run([&] {
     SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     tracker.OnMouse(Mouse::Down, false, screen);
+  });
+  if (tracker.Chosen()) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+void TrackMenuBarByKey(HWND hwnd, WCHAR key) {
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || current) return;
+  LayoutMenuBar(hwnd);
+  int item = 0;
+  if (key) {
+    item = MnemonicItem(bar, key);
+    if (item < 0) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  Tracker tracker(hwnd, 0, bar);
+  const UINT command = tracker.Run([&] {
+    SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    tracker.StartOnBar(item, key != 0);
   });
   if (tracker.Chosen()) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

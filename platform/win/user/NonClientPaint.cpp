@@ -8,6 +8,7 @@
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/ScrollBarState.h"
+#include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -62,6 +63,7 @@ void DrawFrame(HDC dc, const FrameState& s) {
     RECT text = caption.caption;
     text.left = (caption.icon.right > caption.icon.left ? caption.icon.right : text.left) + 2;
     text.right = (caption.minimize.left ? caption.minimize.left : caption.close.left ? caption.close.left : text.right) - 2;
+    if (caption.icon.right > caption.icon.left) DrawCaptionIcon(s.hwnd, dc, caption.icon);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(s.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     DrawTextW(dc, s.title.c_str(), int(s.title.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);

@@ -55,12 +55,12 @@ void KillSystemTimer(HWND hwnd, uintptr_t id) {
   if (it != queue.timers.end()) queue.timers.erase(it);
 }
 
-uint64_t NextDueTimerUs() {
-  auto lock = LockSystem();
-  return NextTimerDue(CurrentQueue(), nullptr);
-}
-
 }  // namespace detail
+
+uint64_t NextDueTimerUs() {
+  auto lock = detail::LockSystem();
+  return detail::NextTimerDue(detail::CurrentQueue(), nullptr);
+}
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
   using namespace detail;

@@ -17,10 +17,4 @@ inline constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, uintptr_t id);
 
-namespace detail {
-// When the calling thread's next timer falls due, in clock microseconds (UINT64_MAX:
-// it has none). Lets a test display step virtual time from timer to timer.
-uint64_t NextDueTimerUs();
-}  // namespace detail
-
 }  // namespace win

@@ -15,7 +15,7 @@
 #include "platform/win/Surface.h"
 #include "platform/win/Types.h"
 #include "platform/win/kernel/HandleTable.h"
-#include "platform/win/kernel/MessageQueue.h"
+#include "platform/win/user/MessageQueue.h"
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/ScrollBarState.h"
@@ -64,6 +64,7 @@ struct Window {
   RECT normalRect;             // restored placement while minimised or maximised
   std::u16string text;
   HMENU menu = nullptr;
+  HMENU systemMenu = nullptr;  // the window's own copy, made by GetSystemMenu; freed with it
   intptr_t id = 0;
   intptr_t userData = 0;
   HINSTANCE instance = nullptr;

@@ -1,6 +1,7 @@
 // Creating and destroying windows, with Windows' message sequences.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Thread.h"
@@ -10,6 +11,7 @@
 #include "platform/win/user/Hooks.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -288,6 +290,7 @@ void FreeWindowSilently(HWND hwnd, std::vector<HWND>& freedTopLevels) {
   if (Window* parent = Peek(w->parent)) UnlinkChild(*parent, hwnd);
   if (IsTopLevel(*w)) freedTopLevels.push_back(hwnd);
   if (w->cls) --w->cls->windows;
+  if (w->systemMenu) DestroyMenuLocked(std::exchange(w->systemMenu, nullptr));
   ReleaseWindowResources(*w);
   user.windows.Remove(HandleValue(hwnd));
 }

@@ -97,6 +97,9 @@ Layout GetLayout(HWND hwnd) {
   return l;
 }
 
+LRESULT NextItem(const ListView& lv, intptr_t start, UINT flags);
+void InvalidateItem(HWND hwnd, int index);
+
 int MaxTop(HWND hwnd) {
   const Layout l = GetLayout(hwnd);
   return std::max(0, int(State(hwnd).items.size()) - l.perPage);
@@ -113,6 +116,10 @@ void ShiftRows(HWND hwnd, const Layout& l, int first, int delta) {
   } else {
     const RECT area{l.rows.left, l.rows.top + (first - lv.top) * l.rowHeight, l.rows.right, l.rows.bottom};
     if (area.top < area.bottom) ScrollWindowEx(hwnd, 0, delta * l.rowHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+    // The focus frame's dots keep to the window's checkerboard: moved by an odd number of
+    // pixels they fall out of step, so the focused row, if it moved, is drawn again.
+    const int focus = int(NextItem(lv, -1, LVNI_FOCUSED));
+    if (lv.focused && (l.rowHeight & 1) && focus >= first) InvalidateItem(hwnd, focus);
   }
   if (l.scrolls) InvalidateRect(hwnd, &l.bar, FALSE);
 }

@@ -37,6 +37,7 @@ struct RawInput {
   UINT scan = 0;
   bool extended = false;
   bool repeat = false;  // the key was already down
+  bool alt = false, ctrl = false;  // modifiers as they were when the key event happened
   WPARAM keys = 0;      // MK_* state when the event happened
   DWORD time = 0;
 };
@@ -76,6 +77,7 @@ struct ThreadQueue {
   DWORD messageTime = 0;
   POINT messagePos;
   std::array<uint8_t, 256> keyState{};  // as of the last input message retrieved
+  UINT lastKeyDown = 0;  // the last key pressed (retrieved); 0 after a mouse button press
   int sendDepth = 0;
 };
 

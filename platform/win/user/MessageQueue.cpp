@@ -1,4 +1,4 @@
-#include "platform/win/kernel/MessageQueue.h"
+#include "platform/win/user/MessageQueue.h"
 
 #include <unordered_map>
 
