@@ -6,11 +6,13 @@
 #include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Display.h"
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 
-int main() {
+int main(int argc, char** argv) {
   app::KeepHeapBlocks();
+  gui::SetCommandLine(argc, argv);
   // X11 when $DISPLAY names a server that answers, the in-memory display when
   // QUORVEX_DISPLAY=headless asks for it; otherwise one line on stderr says why, and the
   // program ends instead of running where nothing can be seen or closed.

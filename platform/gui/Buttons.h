@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/ButtonFace.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/win/user/OwnerDraw.h"
 
 namespace gui {
 
-QUORVEX_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 QUORVEX_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
 
 class TBitBtn : public TButton {

@@ -43,6 +43,9 @@ TSyncState& Sync() {
 
 TThreadID CurrentThreadID() { return TThreadID(syscall(SYS_gettid)); }
 
+// The TThread whose Execute runs on this thread, for the wait points that park it.
+thread_local TThread* tCurrentThread = nullptr;
+
 void Post(std::shared_ptr<TSyncRequest> request) {
   TSyncState& sync = Sync();
   std::function<void()> wake;
@@ -110,7 +113,9 @@ TThread::~TThread() {
     if (FThreadID == CurrentThreadID()) {
       FThread.detach();  // deleted from its own Execute
     } else {
+      // A parked thread is let go so that it can see Terminated and end.
       Terminate();
+      Resume();
       WaitUntilDone();
       FThread.join();
     }
@@ -137,7 +142,28 @@ void TThread::Start() {
 }
 
 void TThread::Resume() {
-  if (!FStarted) Start();
+  if (!FStarted) {
+    Start();
+    return;
+  }
+  std::lock_guard lock(FSuspendMutex);
+  FSuspendRequested = false;
+  FResumed.notify_all();
+}
+
+void TThread::Suspend() {
+  if (!FStarted || FFinished) return;
+  FSuspendRequested = true;
+  if (tCurrentThread == this) ParkWhileSuspended();
+}
+
+void TThread::ParkWhileSuspended() {
+  std::unique_lock lock(FSuspendMutex);
+  FResumed.wait(lock, [this] { return !FSuspendRequested; });
+}
+
+void TThread::CheckSuspended() {
+  if (tCurrentThread && tCurrentThread->FSuspendRequested) tCurrentThread->ParkWhileSuspended();
 }
 
 void TThread::Run() {
@@ -146,6 +172,7 @@ void TThread::Run() {
     FThreadID = CurrentThreadID();
     FStarting.notify_all();
   }
+  tCurrentThread = this;
   if (!FTerminated) {
     try {
       Execute();
@@ -198,6 +225,7 @@ void TThread::WaitUntilDone() {
 int TThread::WaitFor() {
   if (FFreeOnTerminate) throw EThread("Cannot call WaitFor on a thread that frees itself");
   if (!FStarted) throw EThread("Cannot call WaitFor on a thread that was not started");
+  if (FSuspendRequested) throw EThread("Cannot call WaitFor on a suspended thread");
   if (FThreadID == CurrentThreadID()) throw EThread("A thread cannot wait for itself");
   WaitUntilDone();
   std::lock_guard lock(FMutex);
@@ -214,6 +242,9 @@ void TThread::Synchronize(TThread* thread, TThreadMethod method) {
   Post(request);
   std::unique_lock lock(Sync().Mutex);
   Sync().Condition.wait(lock, [&] { return request->Done; });
+  lock.unlock();
+  // A Suspend asked for while the method ran takes effect now, before the caller goes on.
+  CheckSuspended();
   if (request->Error) std::rethrow_exception(request->Error);
 }
 
@@ -236,6 +267,14 @@ void TSimpleEvent::ResetEvent() {
 }
 
 TWaitResult TSimpleEvent::WaitFor(uint32_t timeout) {
+  // Waits are where a suspended thread parks: before waiting and once the wait is over.
+  TThread::CheckSuspended();
+  const TWaitResult result = WaitForSignal(timeout);
+  TThread::CheckSuspended();
+  return result;
+}
+
+TWaitResult TSimpleEvent::WaitForSignal(uint32_t timeout) {
   std::unique_lock lock(FMutex);
   const auto signaled = [this] { return FSignaled; };
   if (timeout == 0xFFFFFFFF)

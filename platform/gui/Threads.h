@@ -26,6 +26,9 @@ bool CheckSynchronize(uint32_t timeout = 0);
 // message loop can wake up and call CheckSynchronize.
 void SetWakeMainThread(std::function<void()> wake);
 
+// Stored for callers that set it; threads here all run at the system's normal priority.
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
 class TThread {
 public:
   // The thread runs Execute once started. A base constructor cannot start a thread that
@@ -42,15 +45,22 @@ public:
   void AfterConstruction();
   // EThread "Cannot call Start on a running or suspended thread" when already started.
   void Start();
-  // Starts a thread that was not started yet; nothing otherwise.
+  // Starts a thread that was not started yet, or lets a suspended one go on.
   void Resume();
+  // Suspension is cooperative: a running thread parks at its next wait (TSimpleEvent::WaitFor)
+  // or right after the Synchronize call it is in, and stays there until Resume; called on the
+  // thread itself it parks at once. A thread that was not started stays so.
+  void Suspend();
   void Terminate() { FTerminated = true; }
   // Waits until the thread has ended (on the main thread, serving Synchronize and Queue
-  // meanwhile) and answers ReturnValue.
+  // meanwhile) and answers ReturnValue. EThread for a suspended thread, which would never end.
   int WaitFor();
 
   bool Terminated() const { return FTerminated; }
-  bool Suspended() const { return !FStarted; }
+  // Not started, or suspended and not resumed since.
+  bool Suspended() const { return !FStarted || FSuspendRequested; }
+  TThreadPriority Priority() const { return FPriority; }
+  void SetPriority(TThreadPriority Value) { FPriority = Value; }
   bool Finished() const { return FFinished; }
   bool FreeOnTerminate() const { return FFreeOnTerminate; }
   // The object deletes itself once the thread has ended; it cannot be waited for then.
@@ -70,6 +80,8 @@ public:
   // Hands method to the main thread without waiting; on the main thread it runs at once.
   // Methods queued for a thread that is destroyed before they ran are dropped.
   static void Queue(TThread* thread, TThreadMethod method);
+  // Parks the calling thread while it is a TThread asked to suspend: the wait points call it.
+  static void CheckSuspended();
 
 protected:
   virtual void Execute() = 0;
@@ -82,12 +94,17 @@ protected:
 private:
   void Run();
   void WaitUntilDone();
+  void ParkWhileSuspended();
 
   const bool FCreateSuspended;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};
   std::atomic<bool> FFinished{false};
   std::atomic<bool> FFreeOnTerminate{false};
+  std::atomic<bool> FSuspendRequested{false};
+  std::atomic<TThreadPriority> FPriority{tpNormal};
+  std::mutex FSuspendMutex;
+  std::condition_variable FResumed;
   std::atomic<TThreadID> FThreadID{0};
   bool FDone = false;  // the thread procedure has ended; guarded by the synchronisation lock
   int FReturnValue = 0;
@@ -129,6 +146,8 @@ public:
   TWaitResult WaitFor(uint32_t timeout = 0xFFFFFFFF);
 
 private:
+  TWaitResult WaitForSignal(uint32_t timeout);
+
   const bool FManualReset;
   bool FSignaled;
   std::mutex FMutex;

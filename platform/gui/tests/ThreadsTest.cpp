@@ -22,8 +22,9 @@ public:
   TTestThread(bool createSuspended, std::function<void(TTestThread&)> body)
       : TThread(createSuspended), FBody(std::move(body)) {}
   ~TTestThread() override {
-    if (Suspended()) return;
+    if (ThreadID() == 0) return;  // never started
     Terminate();  // Execute uses FBody: stop it before FBody goes
+    Resume();
     WaitFor();
   }
 
@@ -265,6 +266,118 @@ TEST(Thread, DestroyingARunningThreadTerminatesAndWaits) {
     while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(ended);
+}
+
+// A worker looping on a timed wait, counting its rounds; Round is set after each.
+struct SuspendFixture {
+  std::atomic<int> rounds{0};
+  TSimpleEvent round{false, false};  // auto reset
+  TSimpleEvent never;
+  TTestThread thread{true, [this](TTestThread& self) {
+                       while (!self.Terminated()) {
+                         never.WaitFor(1);
+                         ++rounds;
+                         round.SetEvent();
+                       }
+                     }};
+  // No round goes by within a wait well past the worker's own (timed-out waits are its pace).
+  bool Parked() {
+    round.ResetEvent();
+    const int before = rounds;
+    return round.WaitFor(100) == wrTimeout && rounds == before;
+  }
+};
+
+TEST(ThreadSuspension, ASuspendedWorkerMakesNoProgressUntilResumed) {
+  SuspendFixture f;
+  f.thread.Start();
+  ASSERT_EQ(f.round.WaitFor(Infinite), wrSignaled);
+  EXPECT_FALSE(f.thread.Suspended());
+  f.thread.Suspend();
+  EXPECT_TRUE(f.thread.Suspended());
+  f.round.WaitFor(100);  // at most the round it was in finishes
+  EXPECT_TRUE(f.Parked());
+  EXPECT_THROW(f.thread.WaitFor(), EThread);  // it would never end
+  f.thread.Resume();
+  EXPECT_FALSE(f.thread.Suspended());
+  EXPECT_EQ(f.round.WaitFor(Infinite), wrSignaled);
+  f.thread.Suspend();
+  f.thread.Suspend();  // twice is once: one Resume lets it go
+  f.round.WaitFor(100);
+  EXPECT_TRUE(f.Parked());
+  f.thread.Resume();
+  EXPECT_EQ(f.round.WaitFor(Infinite), wrSignaled);
+  f.thread.SetPriority(tpLower);
+  EXPECT_EQ(f.thread.Priority(), tpLower);
+}
+
+TEST(ThreadSuspension, SuspendAskedForInsideSynchronizeTakesEffectAfterTheCall) {
+  std::atomic<bool> synchronized{false}, after{false};
+  TSimpleEvent afterSet;
+  TTestThread thread(true, [&](TTestThread& self) {
+    self.Synchronize([&] {
+      self.Suspend();  // on the main thread, while the worker waits in Synchronize
+      synchronized = true;
+    });
+    after = true;
+    afterSet.SetEvent();
+  });
+  thread.Start();
+  ServeUntil([&] { return synchronized.load(); });
+  EXPECT_TRUE(thread.Suspended());
+  EXPECT_EQ(afterSet.WaitFor(100), wrTimeout);
+  EXPECT_FALSE(after);
+  thread.Resume();
+  EXPECT_EQ(afterSet.WaitFor(Infinite), wrSignaled);
+  thread.WaitFor();
+  EXPECT_TRUE(after);
+}
+
+TEST(ThreadSuspension, AThreadSuspendingItselfParksAtOnce) {
+  std::atomic<int> step{0};
+  TTestThread thread(true, [&](TTestThread& self) {
+    step = 1;
+    self.Suspend();
+    step = 2;
+  });
+  thread.Start();
+  while (!thread.Suspended() || step != 1) std::this_thread::yield();
+  TSimpleEvent never;
+  never.WaitFor(50);
+  EXPECT_EQ(step, 1);
+  thread.Resume();
+  thread.WaitFor();
+  EXPECT_EQ(step, 2);
+}
+
+TEST(ThreadSuspension, DestroyingASuspendedThreadEndsItCleanly) {
+  // Execute touches no member of the derived object, so the base destructor may stop it.
+  static std::atomic<int> rounds;
+  static std::atomic<bool> ended;
+  static TSimpleEvent round(false, false);
+  rounds = 0;
+  ended = false;
+  struct TWorker : TThread {
+    TWorker() : TThread(true) {}
+    void Execute() override {
+      TSimpleEvent never;
+      while (!Terminated()) {
+        never.WaitFor(1);
+        ++rounds;
+        round.SetEvent();
+      }
+      ended = true;
+    }
+  };
+  {
+    TWorker thread;
+    thread.Start();
+    ASSERT_EQ(round.WaitFor(Infinite), wrSignaled);
+    thread.Suspend();
+  }
+  EXPECT_TRUE(ended);
+  // A thread created suspended and never started goes just as quietly.
+  { TWorker unstarted; }
 }
 
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
