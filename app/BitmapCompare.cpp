@@ -9,6 +9,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/Picture.h"
 
@@ -39,14 +40,21 @@ void MakeBitmap24(TBitmap& Bitmap, int Width, int Height, bool White) {
     for (int y = 0; y < Height; ++y) std::memset(Bitmap.ScanLine(y), 0xFF, size_t(Width) * 3);
 }
 
+// An icon draws each pixel from its mask and colour (or its alpha-blended colour) at one
+// source pixel, picked by the same centre sampling as the stretch, and the ground under it
+// alone: drawn straight at the comparison size on white it gives the very bytes that
+// drawing it on white at its own size and stretching that would.
+bool DrawsSampledOnWhite(const TGraphic& Picture) { return Picture.ClassType() == TIcon::StaticClass(); }
+
 bool HasNoPixels(const TGraphic& Picture) { return Picture.Width() <= 0 || Picture.Height() <= 0; }
 
 // Target becomes Source stretched to Width x Height at 24 bits; unchanged if that fails.
-// An opaque source covers every pixel, so only a transparent one gets a white ground.
-void StretchInto(TGraphic& Source, TBitmap& Target, int Width, int Height) {
+// An opaque source covers every pixel, so only a transparent one (or one that asks for it)
+// gets a white ground.
+void StretchInto(TGraphic& Source, TBitmap& Target, int Width, int Height, bool White = false) {
   TBitmap scaled;
   const bool blank = HasNoPixels(Source);
-  MakeBitmap24(scaled, Width, Height, blank || Source.Transparent());
+  MakeBitmap24(scaled, Width, Height, White || blank || Source.Transparent());
   if (!blank) scaled.Canvas()->StretchDraw(TRect{0, 0, Width, Height}, &Source);
   Target.Assign(&scaled);
 }
@@ -60,6 +68,7 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
                           std::to_string(height) + ")");
   if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
     return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
+  if (DrawsSampledOnWhite(Picture)) return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
   TBitmap full;
   MakeBitmap24(full, width, height, true);
   full.Canvas()->Draw(0, 0, &Picture);
