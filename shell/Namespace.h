@@ -331,34 +331,10 @@ public:
   bool ThreadIconFlag() const { return State(nsThreadIconFlag); }
   void SetThreadIconFlag(bool Value) { SetState(nsThreadIconFlag, Value); }
 
-  // Declared with the item; defined with its icons, and with its enumeration, verbs, renaming
-  // and drops, whose units build on this one.
-  int IconIndex(bool Open, uint8_t IconSize, bool Force);
-  void SetImageIndexes(int ImageIndex, int OverlayIndex, bool ClearPending);
-  int OverlayIndex();
-  int OverlayIconIndex();
-  bool HasSubFoldersByEnum();
-  bool HasChildrenByEnum();
-  bool HasSubFoldersByFlags(win::SHCONTF Flags);
-  bool HasChildrenByFlags(win::SHCONTF Flags);
-  bool TestMediaReady(bool AllowPrompt);
-  bool IsDropTarget();
-  win::ComPtr<win::IDropTarget> DropTargetIntf();
-  int DropEffect(int KeyState);
-  bool RenameItem(const std::u16string& NewName);
-  bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
-                   bool ExecuteFolderShortcut, bool ExecuteFolder);
-  bool CanCopyAll(const TNamespaceArray& Namespaces);
-  bool CanCutAll(const TNamespaceArray& Namespaces);
-  bool CanDeleteAll(const TNamespaceArray& Namespaces);
-  bool CanPasteAll(const TNamespaceArray& Namespaces);
-  bool CanShowPropertiesAll(const TNamespaceArray& Namespaces);
-
 private:
   friend struct TNamespaceAccess;  // lets tests put fake folders where the shell's would be
   struct TWithoutPIDL {};
   TNamespace(TWithoutPIDL, int ATag, TNamespace* AParent);
-  // lets tests put fake folders where the shell's would be
 
   bool State(TNamespaceState Bit) const { return FNamespaceStates & (1u << Bit); }
   void SetState(TNamespaceState Bit, bool Value) {
