@@ -86,15 +86,19 @@ TEST_F(X11DragDropTest, RealPointerAndKeysDragBetweenWindows) {
     Settle();
     PumpUntilLogged("right drop");
   }, &effect);
+  // Stop the timer before anything pumps again: on a slow run it would log past the drop.
+  KillTimer(left, 7);
   driver->Key("Control_L", false);
   Settle();
-  KillTimer(left, 7);
 
   EXPECT_EQ(hr, DRAGDROP_S_DROP);
   EXPECT_EQ(effect, DROPEFFECT_COPY);
   EXPECT_TRUE(Logged("left leave"));
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "right drop 450,150 keys=8 effect=1");
+  // The timer keeps ticking through the loop; the drop is the last thing the drag itself did.
+  const auto lastDragEntry = std::find_if(log.rbegin(), log.rend(), [](const std::string& e) { return e != "timer"; });
+  ASSERT_NE(lastDragEntry, log.rend());
+  EXPECT_EQ(*lastDragEntry, "right drop 450,150 keys=8 effect=1");
   EXPECT_EQ(log.front(), "query esc=0 keys=1");
 }
 
