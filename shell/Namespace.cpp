@@ -8,7 +8,7 @@
 #include "platform/win/user/WindowPos.h"
 #include "shell/FileObjects.h"
 #include "shell/PlatformFunctions.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 
 namespace shell {
 using namespace win;

@@ -3,7 +3,7 @@
 #include "shell/Namespace.h"
 #include "shell/PathRoutines.h"
 #include "shell/PlatformFunctions.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 #include "shell/WideStrings.h"
 
 namespace shell {

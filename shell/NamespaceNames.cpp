@@ -8,7 +8,7 @@
 #include "shell/PathRoutines.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/ShellNames.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 #include "shell/WideStrings.h"
 
 namespace shell {

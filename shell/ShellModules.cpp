@@ -3,7 +3,7 @@
 #include "shell/CommonObjects.h"
 #include "shell/CommonResources.h"
 #include "shell/PlatformFunctions.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 #include "shell/VirtualResources.h"
 
 namespace shell {

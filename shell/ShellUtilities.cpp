@@ -7,7 +7,7 @@
 #include "platform/win/user/Cursor.h"
 #include "shell/CountedLibraries.h"
 #include "shell/PlatformFunctions.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 
 namespace shell {
 using namespace win;

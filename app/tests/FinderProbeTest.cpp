@@ -6,17 +6,10 @@
 #include <sstream>
 
 #include "app/tests/FinderTestSupport.h"
+#include "app/tests/ProcessOutput.h"
 
 namespace app::testing {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
 
 TEST_F(FinderTest, ProbePrintsWhatTheWindowShows) {
   std::filesystem::create_directories(dir / "pics/sub");

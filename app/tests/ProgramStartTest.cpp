@@ -2,20 +2,12 @@
 // ends with status 1 instead of running on a display nobody can see or close.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "app/tests/ProcessOutput.h"
 
 namespace app::testing {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  char buffer[4096];
-  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
 
 TEST(ProgramStart, WithoutAnXDisplayItSaysWhyAndEnds) {
   struct Case {

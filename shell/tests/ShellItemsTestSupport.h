@@ -14,7 +14,7 @@
 #include "platform/win/com/ComObject.h"
 #include "platform/win/kernel/PathText.h"
 #include "shell/Namespace.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 #include "shell/tests/ShellTestSupport.h"
 
 namespace shell {

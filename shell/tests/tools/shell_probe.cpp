@@ -25,7 +25,7 @@
 #include "shell/PIDLList.h"
 #include "shell/ShellModules.h"
 #include "shell/ShellNames.h"
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 #include "shell/WideStrings.h"
 
 namespace {

@@ -116,13 +116,13 @@ std::string Gradient(int mode, TRgba a, TRgba b, TRgba c) {
 
 void FullSections(TSkin& skin) {
   int style = 0;
-  for (const TFullSection& spec : kFullSections) {
-    TSection& section = skin.Section(spec.Name);
-    if (spec.Parent) section.Set("PARENTCLASS", spec.Parent);
-    if (spec.OwnColor) section.Set("COLOR", IntegerText(ColorValue(skin.NextColor()), style++));
+  for (const TFullSection& wanted : kFullSections) {
+    TSection& section = skin.Section(wanted.Name);
+    if (wanted.Parent) section.Set("PARENTCLASS", wanted.Parent);
+    if (wanted.OwnColor) section.Set("COLOR", IntegerText(ColorValue(skin.NextColor()), style++));
     section.Set("FONTCOLOR", IntegerText(ColorValue(skin.NextColor()), style++));
-    section.Set("STATES", spec.States);
-    if (spec.States >= 2) {
+    section.Set("STATES", wanted.States);
+    if (wanted.States >= 2) {
       section.Set("HOTCOLOR", IntegerText(ColorValue(skin.NextColor()), style++));
       section.Set("HOTFONTCOLOR", IntegerText(ColorValue(skin.NextColor()), style++));
     }

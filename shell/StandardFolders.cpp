@@ -1,4 +1,4 @@
-#include "shell/SpecialFolders.h"
+#include "shell/StandardFolders.h"
 
 #include "platform/win/shell/FolderLocations.h"
 #include "shell/PathRoutines.h"

@@ -21,11 +21,11 @@ namespace {
 using namespace win;
 namespace fs = std::filesystem;
 
-using SpecialFoldersTest = testing::ShellUserTest;
+using StandardFoldersTest = testing::ShellUserTest;
 
 std::string ParsingName(TNamespace* ns) { return ns ? WidePathToPosix(ns->DisplayNameForParsing()) : "(nil)"; }
 
-TEST_F(SpecialFoldersTest, FoldersFollowTheEnvironment) {
+TEST_F(StandardFoldersTest, FoldersFollowTheEnvironment) {
   EXPECT_TRUE(SpecialFolderDesktop->IsDesktop());
   EXPECT_EQ(ParsingName(SpecialFolderDesktopDirectory), Tree / "home/Desktop");
   EXPECT_EQ(ParsingName(SpecialFolderPersonal), Tree / "docs");
@@ -49,7 +49,7 @@ TEST_F(SpecialFoldersTest, FoldersFollowTheEnvironment) {
   EXPECT_EQ(SpecialFolderAppData, nullptr);
 }
 
-TEST_F(SpecialFoldersTest, NamespacesFromFolderIds) {
+TEST_F(StandardFoldersTest, NamespacesFromFolderIds) {
   std::unique_ptr<TNamespace> personal(NamespaceFromCSIDL(CSIDL_PERSONAL));
   ASSERT_NE(personal, nullptr);
   EXPECT_NE(personal.get(), SpecialFolderPersonal);
@@ -58,7 +58,7 @@ TEST_F(SpecialFoldersTest, NamespacesFromFolderIds) {
   EXPECT_EQ(NamespaceFromKnownFolder(GUIDOf("CAC52C1A-B53D-4EDC-92D7-6B2E8AC19434")), nullptr);
 }
 
-TEST_F(SpecialFoldersTest, ExpandPathTokens) {
+TEST_F(StandardFoldersTest, ExpandPathTokens) {
   fs::create_directories(Tree / "docs/Sub Dir");
   env.Set("QUORVEX_PROBE_VAR", "Value");
   struct Case {
@@ -87,7 +87,7 @@ TEST_F(SpecialFoldersTest, ExpandPathTokens) {
   EXPECT_EQ(ReplaceTokenW(u"a%X%b%x%", u"%x%", u"Q"), u"aQbQ");
 }
 
-TEST_F(SpecialFoldersTest, PathToNamespace) {
+TEST_F(StandardFoldersTest, PathToNamespace) {
   fs::create_directories(Tree / "docs/folder");
   Tree.Write("docs/file", "");
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(SpecialFoldersTest, PathToNamespace) {
   delete b;
 }
 
-TEST_F(SpecialFoldersTest, ShutDownLeavesEveryGlobalNil) {
+TEST_F(StandardFoldersTest, ShutDownLeavesEveryGlobalNil) {
   FinalizeShellUtilities();
   for (TNamespace* folder :
        {SpecialFolderGames, SpecialFolderDesktop, SpecialFolderRecycleBin, SpecialFolderDesktopDirectory,
@@ -139,7 +139,7 @@ TEST_F(SpecialFoldersTest, ShutDownLeavesEveryGlobalNil) {
   EXPECT_NE(GlobalPIDLManager, nullptr);
 }
 
-TEST_F(SpecialFoldersTest, StartUpStopsWithAMessageWithoutTheComparisonFunctions) {
+TEST_F(StandardFoldersTest, StartUpStopsWithAMessageWithoutTheComparisonFunctions) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -155,7 +155,7 @@ TEST_F(SpecialFoldersTest, StartUpStopsWithAMessageWithoutTheComparisonFunctions
       ::testing::ExitedWithCode(1), "ILIsEqual");
 }
 
-TEST_F(SpecialFoldersTest, ColumnWidthsAndTheExplorerThreadReference) {
+TEST_F(StandardFoldersTest, ColumnWidthsAndTheExplorerThreadReference) {
   const int widths[ShellColumnCount] = {180, 96,  120, 120, 60,  180, 120, 120, 120, 120, 120, 120, 120,
                                         60,  120, 120, 120, 120, 120, 120, 72,  90,  102, 30,  30,  108,
                                         60,  48,  180, 180, 180, 180, 180, 180, 180, 180, 180};
@@ -192,7 +192,7 @@ std::string Probe(const gui::testing::TempDir& tree, const std::string& argument
   return out;
 }
 
-TEST_F(SpecialFoldersTest, ProbePrintsItemLists) {
+TEST_F(StandardFoldersTest, ProbePrintsItemLists) {
   fs::create_directories(Tree / "a b/é");
   fs::create_symlink("a b", Tree / "ln");
   const auto hex = [](std::string_view bytes) {
@@ -230,7 +230,7 @@ TEST_F(SpecialFoldersTest, ProbePrintsItemLists) {
   EXPECT_EQ(text.str(), "Trying to create a TNamespace on a non existant File object\n");
 }
 
-TEST_F(SpecialFoldersTest, ProbeExpandsEveryToken) {
+TEST_F(StandardFoldersTest, ProbeExpandsEveryToken) {
   fs::create_directories(Tree / "docs/a b");
   const std::string sys = WidePathToPosix(SystemDirectoryW());
   struct Case {
