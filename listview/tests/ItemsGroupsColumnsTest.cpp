@@ -253,12 +253,6 @@ TEST_F(ListviewTest, ColumnWidthIsNeverNegativeAndAnUnchangedWidthDoesNothing) {
   EXPECT_EQ(lv->Header()->TotalWidth(), 80);
 }
 
-std::vector<std::string> Names(TBriskCollection* Collection) {
-  std::vector<std::string> names;
-  for (TBriskCollectionItem* object : Collection->List()) names.push_back(NameOf(object));
-  return names;
-}
-
 TEST_F(ListviewTest, SortDirectionFocusesTheColumnAndSortsWhenAutomatic) {
   TTestGroup* second = lv->AddGroup(u"m");
   TTestGroup* first = lv->AddGroup(u"k");
@@ -271,17 +265,17 @@ TEST_F(ListviewTest, SortDirectionFocusesTheColumnAndSortsWhenAutomatic) {
   column->SetSortDirection(esdAscending);
   EXPECT_EQ(lv->Selection()->FocusedColumnRef(), column);
   EXPECT_TRUE(column->Focused());
-  EXPECT_EQ(Names(lv->Groups()), (std::vector<std::string>{"m", "k"}));
+  EXPECT_EQ(NamesOf(lv->Groups()), (std::vector<std::string>{"m", "k"}));
   column->SetSortDirection(esdNone);  // repaints only
   EXPECT_EQ(lv->Selection()->FocusedColumnRef(), column);
   column->SetAutoSortOnClick(true);
   column->SetSortDirection(esdAscending);
-  EXPECT_EQ(Names(lv->Groups()), (std::vector<std::string>{"k", "m"}));
-  EXPECT_EQ(Names(second->Items()), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(NamesOf(lv->Groups()), (std::vector<std::string>{"k", "m"}));
+  EXPECT_EQ(NamesOf(second->Items()), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(second->Index(), 1);
   column->SetSortDirection(esdDescending);
-  EXPECT_EQ(Names(lv->Groups()), (std::vector<std::string>{"m", "k"}));
-  EXPECT_EQ(Names(second->Items()), (std::vector<std::string>{"y", "x"}));
+  EXPECT_EQ(NamesOf(lv->Groups()), (std::vector<std::string>{"m", "k"}));
+  EXPECT_EQ(NamesOf(second->Items()), (std::vector<std::string>{"y", "x"}));
 }
 
 TEST_F(ListviewTest, GridPositionsOfHiddenItemsAndEmptyGridsAreMinusOne) {

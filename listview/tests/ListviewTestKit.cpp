@@ -10,6 +10,12 @@ std::string NameOf(const TBriskCollectionItem* Object) {
   return std::string(name.begin(), name.end());
 }
 
+std::vector<std::string> NamesOf(const TBriskCollection* Collection) {
+  std::vector<std::string> names;
+  for (TBriskCollectionItem* object : Collection->List()) names.push_back(NameOf(object));
+  return names;
+}
+
 TRecordingListview::TRecordingListview(gui::TComponent* AOwner) : TCustomBriskListview(AOwner) {
   Groups()->SetItemClass(TTestGroup::StaticClass());
   Header()->Columns()->SetItemClass(TTestColumn::StaticClass());
@@ -76,8 +82,8 @@ void TRecordingListview::Tell(const char* Event, TBriskCollectionItem* Object) {
   Log.push_back(std::string(Event) + " " + NameOf(Object));
 }
 
-void TRecordingListview::HotTrack(const char* Event, TBriskCollectionItem* Object, TBriskHotTrackState State,
-                                  gui::TPoint P) {
+void TRecordingListview::LogHotTrack(const char* Event, TBriskCollectionItem* Object, TBriskHotTrackState State,
+                                     gui::TPoint P) {
   Log.push_back(std::string(Event) + " " + NameOf(Object) + " " + std::to_string(int(State)) + " (" +
                 std::to_string(P.x) + "," + std::to_string(P.y) + ")");
 }

@@ -88,6 +88,8 @@ public:
 
 // "a" for an object captioned "a", its class name without a caption.
 std::string NameOf(const TBriskCollectionItem* Object);
+// The names of a collection's objects in collection order.
+std::vector<std::string> NamesOf(const TBriskCollection* Collection);
 
 class TRecordingListview : public TCustomBriskListview {
   QUORVEX_CLASS(TRecordingListview, TCustomBriskListview)
@@ -131,7 +133,7 @@ public:
   void DoItemInitialize(TBriskItem* O) override { Tell("ItemInitialize", O); }
   void DoItemFreeing(TBriskItem* O) override;
   void DoItemHotTrack(TBriskItem* O, TBriskHotTrackState State, gui::TPoint P) override {
-    HotTrack("ItemHotTrack", O, State, P);
+    LogHotTrack("ItemHotTrack", O, State, P);
   }
   void DoItemPaintText(TBriskItem* O, int Column, gui::TCanvas*) override;
   void DoItemCustomView(TBriskItem*, TBriskViewStyle, gui::TClass& ViewClass) override { ViewClass = ItemView; }
@@ -143,7 +145,7 @@ public:
   void DoGroupInitialize(TBriskGroup* O) override { Tell("GroupInitialize", O); }
   void DoGroupFreeing(TBriskGroup* O) override { Tell("GroupFreeing", O); }
   void DoGroupHotTrack(TBriskGroup* O, TBriskHotTrackState State, gui::TPoint P) override {
-    HotTrack("GroupHotTrack", O, State, P);
+    LogHotTrack("GroupHotTrack", O, State, P);
   }
   void DoGroupExpand(TBriskGroup* O) override;
   void DoGroupCollapse(TBriskGroup* O) override { Tell("GroupCollapse", O); }
@@ -167,7 +169,7 @@ public:
 private:
   void Ask(const char* Event, TBriskCollectionItem* Object, bool& Allow);
   void Tell(const char* Event, TBriskCollectionItem* Object);
-  void HotTrack(const char* Event, TBriskCollectionItem* Object, TBriskHotTrackState State, gui::TPoint P);
+  void LogHotTrack(const char* Event, TBriskCollectionItem* Object, TBriskHotTrackState State, gui::TPoint P);
 };
 
 // A grid that logs its rebuilds and has a settable number of cells.
