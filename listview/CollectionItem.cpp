@@ -57,6 +57,9 @@ void TBriskCollectionItem::SetBold(bool Value) {
 }
 
 void TBriskCollectionItem::SetChecked(bool Value) {
+  // While destroying every request clears; an unchecked object has nothing to clear, and
+  // telling the control of a cleared check would count it off the checked total again.
+  if (Destroying() && !(FState & esosChecked)) return;
   if (!MayChange(esosChecked, Value, &TBriskCollectionItem::CanChangeCheck)) return;
   TCustomBriskListview* owner = OwnerListview();
   if (owner && owner->WindowHandle())
@@ -164,6 +167,9 @@ TBriskPaintInfoBasic* TBriskCollectionItem::PaintInfo() const {
   return &defaults;
 }
 
+gui::TAlignment TBriskCollectionItem::Alignment() const { return PaintInfo()->Alignment; }
+gui::TColor TBriskCollectionItem::FrameColor() const { return PaintInfo()->FrameColor; }
+TCommonVAlignment TBriskCollectionItem::VAlignment() const { return PaintInfo()->VAlignment; }
 int TBriskCollectionItem::CaptionIndent() const { return PaintInfo()->CaptionIndent; }
 int TBriskCollectionItem::CheckExtent() const { return PaintInfo()->CheckExtent; }
 uint8_t TBriskCollectionItem::CheckKind() const { return PaintInfo()->CheckKind; }

@@ -134,6 +134,20 @@ void TBriskColumn::AutoSizeToFit() {
   groups->EndUpdate(true);
 }
 
+namespace {
+
+const TBriskPaintInfoColumn& ColumnPaintInfo(const TBriskColumn& Column) {
+  static const TBriskPaintInfoColumn defaults;
+  return Column.OwnerListview() ? *Column.OwnerListview()->PaintInfoColumn() : defaults;
+}
+
+}  // namespace
+
+uint8_t TBriskColumn::ImagePosition() const { return ColumnPaintInfo(*this).ImagePosition; }
+uint8_t TBriskColumn::SortGlyphAlign() const { return ColumnPaintInfo(*this).SortGlyphAlign; }
+int TBriskColumn::SortGlyphIndent() const { return ColumnPaintInfo(*this).SortGlyphIndent; }
+uint8_t TBriskColumn::HeaderStyle() const { return ColumnPaintInfo(*this).HeaderStyle; }
+
 gui::TCustomImageList* TBriskColumn::GetDefaultImageList(int) const { return Header() ? Header()->Images() : nullptr; }
 
 bool TBriskColumn::CaptionHitTest(gui::TPoint Point) { return View()->CaptionHitTest(this, Point); }

@@ -104,7 +104,6 @@ TBriskMargin* TBriskGroup::MarginTop() const { return GroupPaintInfo()->HeaderMa
 TBriskMargin* TBriskGroup::MarginBottom() const { return GroupPaintInfo()->FooterMargin(); }
 TBriskMargin* TBriskGroup::MarginLeft() const { return GroupPaintInfo()->LeftMargin(); }
 TBriskMargin* TBriskGroup::MarginRight() const { return GroupPaintInfo()->RightMargin(); }
-bool TBriskGroup::CanExpand() const { return GroupPaintInfo()->CanExpand; }
 
 namespace {
 

@@ -40,6 +40,10 @@ TBriskGroup* TBriskItem::OwnerGroup() const {
   return items ? items->OwnerGroup() : nullptr;
 }
 
+gui::TCustomImageList* TBriskItem::GetDefaultStateImageList() const {
+  return OwnerListview() ? OwnerListview()->ImagesState() : nullptr;
+}
+
 gui::TClass TBriskItem::GetDefaultViewClass() const {
   TCustomBriskListview* owner = OwnerListview();
   if (!owner || owner->View() >= BriskViewStyleCount) return TBriskViewItem::StaticClass();

@@ -32,6 +32,16 @@ TEST_F(ListviewTest, NewObjectsAreVisibleAndEnabledWithoutIndexOrData) {
   }
 }
 
+TEST_F(ListviewTest, CollectionsOfAbstractOrForeignClassesRefuseToAdd) {
+  TTestGroup* group = lv->AddGroup(u"g");
+  group->Items()->SetItemClass(TBriskItem::StaticClass());
+  EXPECT_THROW(group->Items()->Add(), gui::EInvalidOperation);
+  group->Items()->SetItemClass(TBriskMargin::StaticClass());
+  EXPECT_THROW(group->Items()->Add(), gui::EInvalidCast);
+  EXPECT_EQ(group->ItemCount(), 0);
+  EXPECT_THROW(group->Items()->Delete(0), gui::EListError);
+}
+
 TEST_F(ListviewTest, DisplayNameFallsBackToTheClassName) {
   TTestItem* item = lv->AddItem(lv->AddGroup(u"g"), u"");
   EXPECT_EQ(item->GetDisplayName(), u"TTestItem");
@@ -203,6 +213,7 @@ TEST_F(ListviewTest, SettersDuringDestructionOnlyClear) {
     i->SetHot(true, {7, 7});   // clears instead, telling the cleared state
     i->SetEnabled(false);      // clears without asking
     i->SetGhosted(true);       // clears instead
+    i->SetChecked(true);       // nothing left to clear: the checked count stays
     stateAfter = i->State();
   };
   lv->Vetoes = {"ItemVisibilityChanging a", "ItemCheckChanging a", "ItemEnableChanging a"};  // never asked
