@@ -1,5 +1,6 @@
 #include "listview/CollectionItem.h"
 
+#include "listview/AccessibleManagers.h"
 #include "listview/ControlObjects.h"
 #include "listview/PaintInfo.h"
 #include "listview/RectHelpers.h"
@@ -12,7 +13,17 @@ TBriskCollectionItem::TBriskCollectionItem(TBriskCollection* ACollection)
     : FCollection(ACollection), FState(esosVisible | esosEnabled) {}
 
 TBriskCollectionItem::~TBriskCollectionItem() {
+  // A client may hold the accessibility object longer; it must not reach this object then.
+  win::ComPtr<IBriskAccessibleLink> link;
+  if (FAccessible && FAccessible->QueryInterface(link.ReleaseAndGetAddressOf()) == win::S_OK) link->DetachOwner();
   if (FOwnsPaintInfo) delete FOwnPaintInfo;
+}
+
+void TBriskCollectionItem::CreateAccessible(gui::TClass Class) {
+  TCustomBriskListview* owner = OwnerListview();
+  if (!owner || !owner->WantsAccessible()) return;
+  gui::TInterfacedObject* manager = Class->CreateWith<TBriskAccessibleManager>(this);
+  FAccessible = static_cast<win::IUnknown*>(manager);
 }
 
 void TBriskCollectionItem::Free() {

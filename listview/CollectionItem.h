@@ -227,6 +227,8 @@ protected:
   void Include(uint16_t Flag) { FState |= Flag; }
   void Exclude(uint16_t Flag) { FState = uint16_t(FState & ~Flag); }
   const gui::TPersistent* GetOwner() const override { return FCollection; }
+  // Makes the object's accessibility object of Class when the control wants them.
+  void CreateAccessible(gui::TClass Class);
   int CachedIndex() const { return FIndex; }
 
 private:

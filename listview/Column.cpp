@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/ControlObjects.h"
 #include "listview/Group.h"
 #include "listview/Groups.h"
@@ -20,7 +21,9 @@ TBriskColumn::TBriskColumn(TBriskCollection* ACollection)
     : TBriskCollectionItem(ACollection),
       FBkGndColor(gui::clNone),
       FDropDownButton(std::make_unique<TBriskColumnDropDownButton>(this)),
-      FPosition(ACollection ? ACollection->Count() : 0) {}
+      FPosition(ACollection ? ACollection->Count() : 0) {
+  CreateAccessible(TBriskColumnAccessibleManager::StaticClass());
+}
 
 TBriskColumn::~TBriskColumn() = default;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/Column.h"
 #include "listview/ControlObjects.h"
 #include "listview/Group.h"
@@ -15,7 +16,9 @@
 
 namespace lv {
 
-TBriskItem::TBriskItem(TBriskCollection* ACollection) : TBriskCollectionItem(ACollection) {}
+TBriskItem::TBriskItem(TBriskCollection* ACollection) : TBriskCollectionItem(ACollection) {
+  CreateAccessible(TBriskItemAccessibleManager::StaticClass());
+}
 
 TBriskItem::~TBriskItem() { ReleaseSelectionGroup(); }
 
