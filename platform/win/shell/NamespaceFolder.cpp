@@ -2,19 +2,25 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <memory>
 
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
-#include "platform/win/shell/ShellPaths.h"
+#include "platform/win/shell/EntryTransfer.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/ShellNotifyRouting.h"
 
 namespace win {
 
 namespace {
+
+constexpr DWORD kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 const BYTE* Bytes(PCUIDLIST_RELATIVE pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 
@@ -207,9 +213,28 @@ HRESULT NamespaceFolder::GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, ST
   return ReturnText(ItemName(SelfItem(*place_.Path), *place_.Path, flags), name);
 }
 
-HRESULT NamespaceFolder::SetNameOf(HWND, PCUITEMID_CHILD, const WCHAR*, SHGDNF, PITEMID_CHILD* renamed) {
+HRESULT NamespaceFolder::SetNameOf(HWND, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF, PITEMID_CHILD* renamed) {
   if (renamed) *renamed = nullptr;
-  return E_NOTIMPL;
+  const auto items = Items(pidl);
+  if (!items || items->size() != 1 || !name) return E_INVALIDARG;
+  const ItemView& item = items->front();
+  if (item.Kind != ItemKind::Folder && item.Kind != ItemKind::File) return E_ACCESSDENIED;  // Home and the root
+  const std::string newName = WidePathToPosix(name);
+  if (!IsValidItemName(newName)) return HRESULT_FROM_WIN32(kErrorInvalidName);
+  const ItemPlace place = PlaceOf(place_, *items);
+  if (IsProtectedPath(place.Path)) return E_ACCESSDENIED;
+  const std::string target = JoinPath(place.ParentPath, newName);
+  if (target == place.Path) return E_INVALIDARG;
+  if (const int error = MoveWithoutReplacing(place.Path, target)) {
+    if (error == EEXIST) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+    if (error == ENOENT) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    return error == EACCES || error == EPERM ? E_ACCESSDENIED : E_FAIL;
+  }
+  ReportChange(Change::Renamed, item.IsFolder(), place.Path, target);
+  if (!renamed) return S_OK;
+  const std::optional<std::string> fresh = ItemForEntry(place.ParentPath, newName);
+  *renamed = fresh ? AllocateItemIdList(*fresh) : nullptr;
+  return *renamed ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT SHGetDesktopFolder(IShellFolder** folder) {
