@@ -13,6 +13,8 @@
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MessageBox.h"
 
 namespace win {
 namespace {
@@ -153,10 +155,50 @@ TEST_F(ShellMenuVerbsTest, InvokingTakesOffsetsAndVerbsAndRefusesTheRest) {
   EXPECT_EQ(std::u16string(text ? text : u""), PosixPathToWide(work + "/a.txt"));
   GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
+  // "properties" shows what the item is.
+  std::string shown;
+  SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+    shown = info.Caption + "|" + info.Text;
+    return IDOK;
+  });
+  EXPECT_EQ(Invoke(menu.Get(), "properties"), S_OK);
+  SetDialogResponder(nullptr);
+  EXPECT_TRUE(shown.starts_with("Properties|Name: a.txt\nPath: " + work + "/a.txt\nType: File\nSize: 1 bytes\nModified: 20"))
+      << shown;
   // "delete" with Shift held deletes for good; without the trash it never falls back.
   EXPECT_EQ(Invoke(menu.Get(), "delete", CMIC_MASK_FLAG_NO_UI | CMIC_MASK_SHIFT_DOWN), S_OK);
   EXPECT_FALSE(fs::exists(work + "/a.txt"));
   EXPECT_FALSE(fs::exists(tree / "data/Trash"));
+}
+
+// A callback that claims more ids than the menu offered.
+HRESULT GreedyCallback(IShellFolder*, HWND, IDataObject*, UINT message, WPARAM, LPARAM lParam) {
+  if (message == DFM_MERGECONTEXTMENU) reinterpret_cast<QCMINFO*>(lParam)->idCmdFirst += 5000;
+  return message == DFM_INVOKECOMMANDEX ? S_OK : E_NOTIMPL;
+}
+
+TEST_F(ShellMenuVerbsTest, TheDefaultFolderMenuKeepsMergedIdsInsideItsRange) {
+  ComPtr<IShellFolder> folder = testing::BindPath(work);
+  testing::Pidl item, list = testing::ParsePath(work);
+  ASSERT_EQ(testing::Parse(folder.Get(), u"a.txt", item), S_OK);
+  const uint32_t keys[] = {1, 2};
+  ComPtr<IContextMenu> menu;
+  EXPECT_EQ(CDefFolderMenu_Create2(list.get(), nullptr, 1, &item.p, nullptr, GreedyCallback, 2, keys, menu.GetAddressOf()),
+            E_INVALIDARG);
+  EXPECT_EQ(CDefFolderMenu_Create2(nullptr, nullptr, 0, nullptr, folder.Get(), GreedyCallback, 0, nullptr,
+                                   menu.GetAddressOf()),
+            E_INVALIDARG);
+  ASSERT_EQ(CDefFolderMenu_Create2(list.get(), nullptr, 1, &item.p, folder.Get(), GreedyCallback, 2, keys,
+                                   menu.GetAddressOf()),
+            S_OK);
+  HMENU popup = CreatePopupMenu();
+  EXPECT_EQ(menu->QueryContextMenu(popup, 0, 100, 130, CMF_NORMAL), MAKE_HRESULT(0, 0, 31));
+  DestroyMenu(popup);
+  CMINVOKECOMMANDINFO info;
+  info.lpVerb = MAKEINTRESOURCEA(40);
+  EXPECT_EQ(menu->InvokeCommand(&info), E_INVALIDARG);
+  info.lpVerb = MAKEINTRESOURCEA(20);  // inside what the callback took
+  EXPECT_EQ(menu->InvokeCommand(&info), S_OK);
 }
 
 TEST(ShellActionExports, ProgramsFindTheDefaultFolderMenuByOrdinal) {
