@@ -138,7 +138,7 @@ HRESULT FolderMenu::QueryContextMenu(HMENU menu, UINT indexMenu, UINT idCmdFirst
     used = std::max(used, next);
   }
   idCount_ = used;
-  return MAKE_HRESULT(0, 0, WORD(used));
+  return MAKE_HRESULT(0, 0, WORD(std::min<UINT>(used, 0xFFFF)));
 }
 
 void FolderMenu::Merge(UINT message, HMENU menu, UINT index, UINT& next, UINT idCmdFirst, UINT idCmdLast, UINT flags) {
@@ -146,10 +146,10 @@ void FolderMenu::Merge(UINT message, HMENU menu, UINT index, UINT& next, UINT id
   QCMINFO info{menu, index, idCmdFirst + next, idCmdLast, nullptr};
   Callback(message, flags, reinterpret_cast<LPARAM>(&info));
   // Only ids inside the range count, whatever the callback claims.
-  const UINT end = std::min(info.idCmdFirst, idCmdLast + 1);
-  if (end > idCmdFirst + next) {
-    merged_.push_back({next, end - idCmdFirst});
-    next = end - idCmdFirst;
+  const uint64_t end = std::min<uint64_t>(info.idCmdFirst, uint64_t(idCmdLast) + 1);
+  if (end > uint64_t(idCmdFirst) + next) {
+    merged_.push_back({next, UINT(end - idCmdFirst)});
+    next = UINT(end - idCmdFirst);
   }
 }
 
