@@ -96,7 +96,7 @@ void BM_ShellList(benchmark::State& state) {
   Folder folder;
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
-                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::VirtualResourcesModule};
+                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::ThreadManagerModule, shell::VirtualResourcesModule};
   gui::InitializeModules(modules);
   double seconds = 0;
   for (auto _ : state) {

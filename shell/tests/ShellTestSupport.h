@@ -20,7 +20,7 @@ namespace shell::testing {
 
 inline void StartShellLibrary() {
   static const std::array modules = {CommonResourcesModule, ShellTypesModule, CommonUtilitiesModule,
-                                     ShellUtilitiesModule, CommonObjectsModule, VirtualResourcesModule};
+                                     ShellUtilitiesModule, CommonObjectsModule, ThreadManagerModule, VirtualResourcesModule};
   gui::InitializeModules(modules);
 }
 

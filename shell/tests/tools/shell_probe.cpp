@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   if (!command) return Fail("unknown command " + std::string(name));
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
-                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::VirtualResourcesModule};
+                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::ThreadManagerModule, shell::VirtualResourcesModule};
   gui::InitializeModules(modules);
   const int status = command->Run(argv[2]);
   std::cout.flush();
