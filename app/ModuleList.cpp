@@ -11,6 +11,7 @@
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
+#include "listview/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
@@ -34,6 +35,7 @@ std::span<const TModule> ProgramModules() {
       shell::CommonUtilitiesModule,
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
+      lv::BriskListviewModule,
       shell::VirtualResourcesModule,
       FormsModule,
       vt::TreeControlModule,
