@@ -37,10 +37,12 @@ TEST_F(ListviewTest, ADeletedItemIsNeverMetInTheVisibleLists) {
   for (TBriskItem* item : group->VisibleItems()) EXPECT_NE(item, b);
   for (TBriskCollectionItem* item : group->Items()->VisibleList()) EXPECT_NE(item, b);
   EXPECT_EQ(group->Items()->Items(1)->Index(), 1);
-  group->Items()->Clear(false);
+  const std::vector<TBriskCollectionItem*> kept = group->Items()->List();
+  group->Items()->Clear(false);  // the caller keeps the items
   EXPECT_EQ(group->VisibleCount(), 0);
   EXPECT_EQ(group->Items()->VisibleCount(), 0);
   lv->EndUpdate();
+  for (TBriskCollectionItem* item : kept) item->Free();
 }
 
 TEST_F(ListviewTest, ClearUnselectsEveryItemOnceAndAnEmptyClearDoesNothing) {
