@@ -30,7 +30,10 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   LockRebuild();
   ApplyDefaultOptions();
   UnlockRebuild();
-  FInternalDataOffset = AllocateInternalDataArea(sizeof(TNodeData));
+  // Areas come in steps of 4 bytes; the two pointers want their own alignment.
+  constexpr uint32_t align = alignof(TNodeData);
+  const uint32_t area = AllocateInternalDataArea(sizeof(TNodeData) + align - 4);
+  FInternalDataOffset = (area + align - 1) & ~(align - 1);
   SetControlState(ControlState() - TControlState{csCreating});
 }
 

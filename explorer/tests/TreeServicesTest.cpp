@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/gui/Exceptions.h"
@@ -205,7 +206,9 @@ TEST_F(TreeServices, AddedChildrenCarryTheirUserValue) {
   EXPECT_EQ(child->Parent, node);
   EXPECT_EQ(tree->RootNodeCount(), 1u);
   ASSERT_NE(tree->GetNodeUserData(node), nullptr);
-  EXPECT_EQ(*static_cast<intptr_t*>(tree->GetNodeUserData(node)), 42);
+  intptr_t stored = 0;
+  std::memcpy(&stored, tree->GetNodeUserData(node), sizeof stored);  // user data keeps no alignment
+  EXPECT_EQ(stored, 42);
 }
 
 TEST_F(TreeServices, ChildrenSortByTheComparison) {
