@@ -12,7 +12,10 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/shell/FolderMenu.h"
+#include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/ShellNotifyRouting.h"
 
@@ -166,9 +169,21 @@ HRESULT NamespaceFolder::CompareIDs(LPARAM, PCUIDLIST_RELATIVE first, PCUIDLIST_
   return MAKE_HRESULT(0, 0, WORD(int16_t(order)));
 }
 
-HRESULT NamespaceFolder::CreateViewObject(HWND, REFIID, void** object) {
-  if (object) *object = nullptr;
-  return E_NOINTERFACE;
+std::optional<std::string> NamespaceFolder::OwnList() const {
+  std::string items;
+  if (!place_.IsDesktop() && FAILED(ItemsForPath(*place_.Path, items))) return std::nullopt;
+  return items.append(2, '\0');
+}
+
+HRESULT NamespaceFolder::CreateViewObject(HWND owner, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (riid == IID_IDropTarget)  // the desktop's drops go to its folder
+    return Make<FolderDropTarget>(place_.Path.value_or(DesktopDirectory()))->QueryInterface(riid, object);
+  if (riid != IID_IContextMenu && riid != IID_IContextMenu2 && riid != IID_IContextMenu3) return E_NOINTERFACE;
+  std::optional<std::string> own = OwnList();
+  if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), {}, nullptr, owner}, nullptr, riid, object);
 }
 
 HRESULT NamespaceFolder::OwnAttributes(SFGAOF& attributes) const {
@@ -198,9 +213,33 @@ HRESULT NamespaceFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items
   return S_OK;
 }
 
-HRESULT NamespaceFolder::GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** object) {
-  if (object) *object = nullptr;
-  return E_NOINTERFACE;
+HRESULT NamespaceFolder::GetUIObjectOf(HWND owner, UINT count, PCUITEMID_CHILD_ARRAY items, REFIID riid, UINT*,
+                                       void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  const bool menu = riid == IID_IContextMenu || riid == IID_IContextMenu2 || riid == IID_IContextMenu3;
+  if (riid != IID_IDataObject && riid != IID_IDropTarget && !menu) return E_NOINTERFACE;
+  if (count == 0 || !items) return E_INVALIDARG;
+  std::vector<std::string> children, paths;
+  bool allFolders = true;
+  for (UINT i = 0; i < count; ++i) {
+    const auto list = Items(items[i]);
+    if (!list || list->empty()) return E_INVALIDARG;
+    children.emplace_back(reinterpret_cast<const char*>(items[i]), ILGetSize(items[i]));
+    paths.push_back(PlaceOf(place_, *list).Path);
+    allFolders = allFolders && list->back().IsFolder();
+  }
+  if (riid == IID_IDropTarget) {
+    struct stat st;
+    if (count != 1 || !allFolders || stat(paths[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_NOINTERFACE;
+    return Make<FolderDropTarget>(paths[0])->QueryInterface(riid, object);
+  }
+  std::optional<std::string> own = OwnList();
+  if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  ComPtr<IDataObject> data(new ShellDataObject(*own, children, std::move(paths)));
+  if (!menu) return data->QueryInterface(riid, object);
+  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), std::move(children), data, owner}, nullptr, riid,
+                        object);
 }
 
 HRESULT NamespaceFolder::GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, STRRET* name) {

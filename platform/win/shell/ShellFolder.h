@@ -7,9 +7,13 @@
 // path always parses to its root-based list (never to a desktop child).
 //
 // Folders answer: ParseDisplayName, EnumObjects (IEnumIDList), BindToObject (folders that
-// exist), CompareIDs, GetAttributesOf, GetDisplayNameOf and SetNameOf. They offer no view
-// or UI objects (E_NOINTERFACE) and no storage (E_NOTIMPL). A folder refuses any item list
-// not of this platform's layout with E_INVALIDARG.
+// exist), CompareIDs, GetAttributesOf, GetDisplayNameOf and SetNameOf. GetUIObjectOf gives
+// the items' data object (ShellDataObject.h's formats), context menu (IContextMenu, 2 or 3;
+// ContextMenu.h) and, for one folder item, its drop target (FolderDropTarget.h);
+// CreateViewObject gives the folder's background menu and its own drop target (the
+// desktop's drops go to its folder). They offer no other view or UI object (E_NOINTERFACE)
+// and no storage (E_NOTIMPL). A folder refuses any item list not of this platform's layout
+// with E_INVALIDARG.
 #include "platform/win/com/Unknown.h"
 #include "platform/win/shell/ItemIdList.h"
 
