@@ -38,6 +38,26 @@ TEST_F(Sorting, SortsGroupsThenItemsInsideOneUpdateAndRebuildsOnce) {
   EXPECT_FALSE(lv->Sort()->Sorting());
 }
 
+// A layout that sorts while it lays out.
+class TSortingGrid : public TRecordingGrid {
+  QUORVEX_CLASS(TSortingGrid, TRecordingGrid)
+
+public:
+  using TRecordingGrid::TRecordingGrid;
+  void RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) override {
+    OwnerListview()->Sort()->SortAll(true);
+    TRecordingGrid::RebuildGrid(PrevGroup, VisibleCount);
+  }
+};
+
+TEST_F(Sorting, SortingDuringALayoutDoesNotStartAnother) {
+  lv->GroupGrid = TSortingGrid::StaticClass();
+  lv->Sort()->SortAll();
+  EXPECT_EQ(lv->TakeLog(), (Names{"RebuildGrid m", "RebuildGrid n"}));
+  EXPECT_EQ(NamesOf(first->Items()), (Names{"w"}));
+  EXPECT_EQ(NamesOf(second->Items()), (Names{"x", "y", "z"}));
+}
+
 TEST_F(Sorting, WaitsForTheUpdateUnlessForced) {
   lv->BeginUpdate();
   lv->Sort()->SortAll();
