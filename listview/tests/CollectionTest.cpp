@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "listview/tests/ListviewTestKit.h"
+#include "platform/gui/Forms.h"
 
 namespace lv::testing {
 namespace {
@@ -69,6 +70,34 @@ TEST_F(ListviewTest, ReIndexWaitsForTheGroupLockUnlessForced) {
   group->Items()->ReIndexItems(true);
   EXPECT_EQ(group->Items()->Items(0)->Index(), 0);
   lv->Groups()->Unlock();
+}
+
+struct ExceptionCatcher : gui::TObject {
+  std::vector<std::string> Messages;
+  void Caught(gui::TObject*, gui::Exception& E) { Messages.push_back(E.Message()); }
+};
+
+TEST_F(ListviewTest, ResettingTheSearchStopsTheTimerAndAFailedKillIsReportedNotRaised) {
+  TTestGroup* group = lv->AddGroup(u"g");
+  TBriskIncrementalSearch* search = lv->IncrementalSearch();
+  search->SearchText = u"ab";
+  search->Flags = TBriskIncrementalSearch::Searching;
+  search->ResetSearch();
+  EXPECT_EQ(search->SearchText, u"");
+  EXPECT_EQ(search->Flags, 0);
+
+  ExceptionCatcher catcher;
+  gui::Application->OnException = gui::Bind(&catcher, &ExceptionCatcher::Caught);
+  search->Flags = TBriskIncrementalSearch::TimerRunning;
+  search->TimerId = 0x7FFF1234;  // no such timer: the kill fails
+  EXPECT_NO_THROW(lv->AddItem(group, u"a"));
+  EXPECT_EQ(catcher.Messages, (std::vector<std::string>{"Can not Destroy Incremental Search Timer"}));
+  EXPECT_EQ(search->Flags, 0);
+  EXPECT_EQ(search->TimerId, 0u);
+  EXPECT_EQ(NamesOf(group->Items()), (std::vector<std::string>{"a"}));
+  group->Items()->Delete(0);  // the timer is stopped now: nothing more to report
+  EXPECT_EQ(catcher.Messages.size(), 1u);
+  gui::Application->OnException = {};
 }
 
 }  // namespace
