@@ -1,4 +1,5 @@
 // TApplication: the message loop and its hidden window, exceptions, hints, the main form.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -77,8 +78,19 @@ HWND TApplication::Handle() {
   return FHandle;
 }
 
+void TApplication::HookMainWindow(TWindowHook Hook) { FWindowHooks.push_back(std::move(Hook)); }
+
+void TApplication::UnhookMainWindow(TWindowHook Hook) {
+  if (auto it = std::find(FWindowHooks.begin(), FWindowHooks.end(), Hook); it != FWindowHooks.end())
+    FWindowHooks.erase(it);
+}
+
 void TApplication::AppWndProc(TMessage& Message) {
   try {
+    // A copy: a hook may hook or unhook while it runs.
+    const std::vector<TWindowHook> hooks = FWindowHooks;
+    for (const TWindowHook& hook : hooks)
+      if (hook(Message)) return;
     switch (Message.Msg) {
       case WM_TIMER:
         if (Message.WParam == kHintShowTimer) {

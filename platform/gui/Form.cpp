@@ -153,6 +153,30 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
   if (FMenu && FBorderStyle != bsDialog) FMenu->SetWindowHandle(FHandle);
+  UpdateLayered();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+  FAlphaBlend = Value;
+  UpdateLayered();
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
+  FAlphaBlendValue = Value;
+  UpdateLayered();
+}
+
+void TCustomForm::UpdateLayered() {
+  if (!HandleAllocated()) return;
+  const LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  if (FAlphaBlend) {
+    if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+  } else if (exStyle & WS_EX_LAYERED) {
+    // Without the style the window is painted as any other again.
+    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

@@ -88,6 +88,11 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   TFormState FormState() const { return FFormState; }
   TCanvas* Canvas() const { return FCanvas.get(); }
+  // The whole window drawn AlphaBlendValue/255 opaque, through the window's layered attributes.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(uint8_t Value);
   void SetClientWidth(int Value) override;
   void SetClientHeight(int Value) override;
   void SetVisible(bool Value) override;
@@ -153,6 +158,7 @@ private:
   void WMClose(TMessage& Message);
   void WMCommand(TMessage& Message);
   void WMMenuMessage(TMessage& Message);
+  void UpdateLayered();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -170,6 +176,8 @@ private:
   bool FDestroyTold = false;
   int FClientWidth = 0;  // as described, applied once the menu is known
   int FClientHeight = 0;
+  bool FAlphaBlend = false;
+  uint8_t FAlphaBlendValue = 255;
 };
 
 class TForm : public TCustomForm {
@@ -184,6 +192,7 @@ public:
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Width).Stored(QUORVEX_STORED(IsFormSizeStored)),
                     QUORVEX_PROPERTY(Height).Stored(QUORVEX_STORED(IsFormSizeStored)), QUORVEX_PROPERTY(ActiveControl), QUORVEX_PROPERTY(Align).Default(alNone),
+                    QUORVEX_PROPERTY(AlphaBlend).Default(false), QUORVEX_PROPERTY(AlphaBlendValue).Default(255),
                     QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoScroll).Default(true),
                     QUORVEX_PROPERTY(BorderIcons).Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
                     QUORVEX_PROPERTY(BorderStyle).Default(bsSizeable), QUORVEX_PROPERTY(BorderWidth).Default(0),
@@ -301,6 +310,8 @@ using TExceptionEvent = TEvent<void(TObject* Sender, Exception& E)>;
 using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = TEvent<void(win::MSG& Msg, bool& Handled)>;
 using TShowHintEvent = TEvent<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+// Sees the application window's messages first; true: handled, nobody else sees it.
+using TWindowHook = TEvent<bool(TMessage& Message)>;
 
 class TApplication : public TComponent {
   QUORVEX_CLASS(TApplication, TComponent)
@@ -364,6 +375,11 @@ public:
   void MouseLeftWindow(TWinControl* Window);
   void ControlDestroyed(TControl* Control);
 
+  // Hooks on the application window, asked in the order they were added. Unhooking removes
+  // one hook equal to Hook (same code, same object); one that is not there changes nothing.
+  void HookMainWindow(TWindowHook Hook);
+  void UnhookMainWindow(TWindowHook Hook);
+
   // Around modal dialogs (forms and boxes).
   void ModalStarted();
   void ModalFinished();
@@ -399,6 +415,7 @@ private:
   TControl* FMouseControl = nullptr;
   TRect FHintCursorRect{};
   bool FHintActive = false;
+  std::vector<TWindowHook> FWindowHooks;
 };
 
 template <class T>
