@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Frames.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Resources.h"
@@ -357,7 +358,7 @@ void TApplication::ControlDestroyed(TControl* Control) {
 
 const TModule FormsModule{"Forms",
                           [] {
-                            RegisterClasses({TForm::StaticClass(), TMainMenu::StaticClass(),
+                            RegisterClasses({TForm::StaticClass(), TFrame::StaticClass(), TMainMenu::StaticClass(),
                                              TPopupMenu::StaticClass(), TMenuItem::StaticClass(),
                                              TTimer::StaticClass()});
                             Screen = new TScreen();
