@@ -55,7 +55,8 @@ void EnableTaskWindows(const TTaskWindowList& List) {
     if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
+  FIcon->OnChange = Bind(this, &TApplication::IconChanged);
   FTitle = std::filesystem::path(ExeName()).stem().string();
   const DWORD mainThread = MainThreadID();
   SetWakeMainThread([mainThread] { PostThreadMessageA(mainThread, WM_NULL, 0, 0); });
@@ -75,8 +76,16 @@ HWND TApplication::Handle() {
     FHandle = AllocateHWnd(Bind(this, &TApplication::AppWndProc), "TApplication",
                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     SetWindowTextA(FHandle, FTitle.c_str());
+    if (!FIcon->GetEmpty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
   }
   return FHandle;
+}
+
+void TApplication::IconChanged(TObject*) {
+  if (FHandle) SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
+  if (!Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->Icon()->GetEmpty()) form->UpdateIcon();
 }
 
 void TApplication::HookMainWindow(TWindowHook Hook) { FWindowHooks.push_back(std::move(Hook)); }
