@@ -1,8 +1,10 @@
 // TApplication: the message loop and its hidden window, exceptions, hints, the main form.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Frames.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Resources.h"
@@ -53,7 +55,8 @@ void EnableTaskWindows(const TTaskWindowList& List) {
     if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
+  FIcon->OnChange = Bind(this, &TApplication::IconChanged);
   FTitle = std::filesystem::path(ExeName()).stem().string();
   const DWORD mainThread = MainThreadID();
   SetWakeMainThread([mainThread] { PostThreadMessageA(mainThread, WM_NULL, 0, 0); });
@@ -73,12 +76,31 @@ HWND TApplication::Handle() {
     FHandle = AllocateHWnd(Bind(this, &TApplication::AppWndProc), "TApplication",
                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     SetWindowTextA(FHandle, FTitle.c_str());
+    if (!FIcon->GetEmpty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
   }
   return FHandle;
 }
 
+void TApplication::IconChanged(TObject*) {
+  if (FHandle) SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
+  if (!Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->Icon()->GetEmpty()) form->UpdateIcon();
+}
+
+void TApplication::HookMainWindow(TWindowHook Hook) { FWindowHooks.push_back(std::move(Hook)); }
+
+void TApplication::UnhookMainWindow(TWindowHook Hook) {
+  if (auto it = std::find(FWindowHooks.begin(), FWindowHooks.end(), Hook); it != FWindowHooks.end())
+    FWindowHooks.erase(it);
+}
+
 void TApplication::AppWndProc(TMessage& Message) {
   try {
+    // A copy: a hook may hook or unhook while it runs.
+    const std::vector<TWindowHook> hooks = FWindowHooks;
+    for (const TWindowHook& hook : hooks)
+      if (hook(Message)) return;
     switch (Message.Msg) {
       case WM_TIMER:
         if (Message.WParam == kHintShowTimer) {
@@ -345,7 +367,7 @@ void TApplication::ControlDestroyed(TControl* Control) {
 
 const TModule FormsModule{"Forms",
                           [] {
-                            RegisterClasses({TForm::StaticClass(), TMainMenu::StaticClass(),
+                            RegisterClasses({TForm::StaticClass(), TFrame::StaticClass(), TMainMenu::StaticClass(),
                                              TPopupMenu::StaticClass(), TMenuItem::StaticClass(),
                                              TTimer::StaticClass()});
                             Screen = new TScreen();

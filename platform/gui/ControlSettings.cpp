@@ -1,5 +1,7 @@
 // The settings controls keep beside their bounds: reading order, the 3-D look and bevels,
 // size constraints, drag settings and scaling; and the mouse object.
+#include <algorithm>
+
 #include "platform/gui/Controls.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
@@ -34,9 +36,34 @@ void TSizeConstraints::Assign(const TPersistent* Source) {
     FMaxWidth = source->FMaxWidth;
     FMinHeight = source->FMinHeight;
     FMinWidth = source->FMinWidth;
-    return;
+    return Changed();
   }
   inherited::Assign(Source);
+}
+
+void TSizeConstraints::SetLimit(int& Min, int& Max, int Value, bool IsMax) {
+  Value = std::max(Value, 0);
+  if (IsMax) {
+    if (Max == Value) return;
+    Max = Value;
+    if (Max > 0 && Min > Max) Min = Max;
+  } else {
+    if (Min == Value) return;
+    Min = Value;
+    if (Max > 0 && Max < Min) Max = Min;
+  }
+  Changed();
+}
+
+void TSizeConstraints::Constrain(int& Width, int& Height) const {
+  if (FMaxWidth > 0) Width = std::min(Width, FMaxWidth);
+  if (FMaxHeight > 0) Height = std::min(Height, FMaxHeight);
+  Width = std::max(Width, FMinWidth);
+  Height = std::max(Height, FMinHeight);
+}
+
+void TSizeConstraints::Changed() {
+  if (FControl) FControl->ConstraintsChanged();
 }
 
 const TPersistent* TSizeConstraints::GetOwner() const { return FControl; }

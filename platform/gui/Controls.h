@@ -90,20 +90,24 @@ class TDragObject : public TObject {
   QUORVEX_CLASS(TDragObject, TObject)
 };
 
-// Size limits a control keeps for its description (0: no limit); nothing enforces them here.
+// Size limits of a control (0: no limit), kept whenever it is sized. A maximum set below the
+// minimum lowers the minimum to it; a minimum set above the maximum raises the maximum.
+// Negative values mean no limit.
 class TSizeConstraints : public TPersistent {
   QUORVEX_CLASS(TSizeConstraints, TPersistent)
 
 public:
   explicit TSizeConstraints(TControl* Control = nullptr) : FControl(Control) {}
   int MaxHeight() const { return FMaxHeight; }
-  void SetMaxHeight(int Value) { FMaxHeight = Value; }
+  void SetMaxHeight(int Value) { SetLimit(FMinHeight, FMaxHeight, Value, true); }
   int MaxWidth() const { return FMaxWidth; }
-  void SetMaxWidth(int Value) { FMaxWidth = Value; }
+  void SetMaxWidth(int Value) { SetLimit(FMinWidth, FMaxWidth, Value, true); }
   int MinHeight() const { return FMinHeight; }
-  void SetMinHeight(int Value) { FMinHeight = Value; }
+  void SetMinHeight(int Value) { SetLimit(FMinHeight, FMaxHeight, Value, false); }
   int MinWidth() const { return FMinWidth; }
-  void SetMinWidth(int Value) { FMinWidth = Value; }
+  void SetMinWidth(int Value) { SetLimit(FMinWidth, FMaxWidth, Value, false); }
+  // Width and height brought within the limits.
+  void Constrain(int& Width, int& Height) const;
   void Assign(const TPersistent* Source) override;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(MaxHeight).Default(0), QUORVEX_PROPERTY(MaxWidth).Default(0),
@@ -113,6 +117,9 @@ protected:
   const TPersistent* GetOwner() const override;
 
 private:
+  void SetLimit(int& Min, int& Max, int Value, bool IsMax);
+  void Changed();
+
   TControl* FControl;
   int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
 };
@@ -252,6 +259,8 @@ public:
   void SetHelpContext(int Value) { FHelpContext = Value; }
   TSizeConstraints* Constraints() const { return FConstraints.get(); }
   void SetConstraints(const TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // The constraints changed: the control is sized within them.
+  virtual void ConstraintsChanged() { SetBounds(FLeft, FTop, FWidth, FHeight); }
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value) { FAutoSize = Value; }
   TCursor DragCursor() const { return FDragCursor; }

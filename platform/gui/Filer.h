@@ -134,6 +134,7 @@ public:
 private:
   struct THeader {
     bool Inherited = false;
+    bool Inline = false;  // a frame placed here, which reads its own description first
     std::string Name;
     std::string ClassName;
   };
@@ -196,6 +197,9 @@ public:
   void WriteComponent(TComponent* Component);
   // Instance's properties and children (TComponent::WriteState).
   void WriteData(TComponent* Instance);
+  // WriteData for a component placed inline (a frame on a form): what differs from Ancestor,
+  // a fresh instance of its class, with its own components as "inherited" ones.
+  void WriteInlineData(TComponent* Instance, TComponent* Ancestor);
   void FlushBuffer();
 
   // The prefix written before property names ("Font." while a sub-object is written).

@@ -35,8 +35,10 @@ void Guarded(TObject* Sender, Handler handler) {
 
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()), FIcon(std::make_unique<TIcon>()) {
   FCanvas->SetControl(this);
+  FIcon->OnChange = [this](TObject*) { UpdateIcon(); };
   FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FWidth = 320;
   FHeight = 240;
@@ -153,6 +155,51 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
   if (FMenu && FBorderStyle != bsDialog) FMenu->SetWindowHandle(FHandle);
+  UpdateLayered();
+  UpdateIcon();
+}
+
+void TCustomForm::UpdateIcon() {
+  if (!HandleAllocated()) return;
+  const TIcon* icon = !FIcon->GetEmpty() || !Application ? FIcon.get() : Application->Icon();
+  SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon->Handle()));
+  RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
+TMonitor* TCustomForm::Monitor() const { return Screen ? Screen->MonitorFromWindow(FHandle) : nullptr; }
+
+// User sizing (and maximising) keeps within the constraints too.
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+  inherited::Dispatch(Message);
+  auto& info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  const TSizeConstraints* limits = Constraints();
+  if (limits->MinWidth() > 0) info.ptMinTrackSize.x = limits->MinWidth();
+  if (limits->MinHeight() > 0) info.ptMinTrackSize.y = limits->MinHeight();
+  if (limits->MaxWidth() > 0) info.ptMaxTrackSize.x = info.ptMaxSize.x = limits->MaxWidth();
+  if (limits->MaxHeight() > 0) info.ptMaxTrackSize.y = info.ptMaxSize.y = limits->MaxHeight();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+  FAlphaBlend = Value;
+  UpdateLayered();
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value) {
+  FAlphaBlendValue = Value;
+  UpdateLayered();
+}
+
+void TCustomForm::UpdateLayered() {
+  if (!HandleAllocated()) return;
+  const LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  if (FAlphaBlend) {
+    if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+  } else if (exStyle & WS_EX_LAYERED) {
+    // Without the style the window is painted as any other again.
+    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, exStyle & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
@@ -507,6 +554,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATE: return SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
     case WM_CLOSE: return WMClose(Message);
+    case WM_GETMINMAXINFO: return WMGetMinMaxInfo(Message);
     case WM_COMMAND: return WMCommand(Message);
     case WM_INITMENUPOPUP:
     case WM_MEASUREITEM:

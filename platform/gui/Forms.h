@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/gui/Monitors.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/MessageBox.h"
 
@@ -88,6 +90,16 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   TFormState FormState() const { return FFormState; }
   TCanvas* Canvas() const { return FCanvas.get(); }
+  // The whole window drawn AlphaBlendValue/255 opaque, through the window's layered attributes.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(uint8_t Value);
+  // The icon of the caption and the task bar; while empty, the application's.
+  TIcon* Icon() const { return FIcon.get(); }
+  void SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
+  // The monitor that shows the form.
+  TMonitor* Monitor() const;
   void SetClientWidth(int Value) override;
   void SetClientHeight(int Value) override;
   void SetVisible(bool Value) override;
@@ -153,6 +165,9 @@ private:
   void WMClose(TMessage& Message);
   void WMCommand(TMessage& Message);
   void WMMenuMessage(TMessage& Message);
+  void WMGetMinMaxInfo(TMessage& Message);
+  void UpdateLayered();
+  void UpdateIcon();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -165,11 +180,14 @@ private:
   TMainMenu* FMenu = nullptr;
   TModalResult FModalResult = mrNone;
   std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TIcon> FIcon;
   bool FActive = false;
   bool FKeyPreview = false;
   bool FDestroyTold = false;
   int FClientWidth = 0;  // as described, applied once the menu is known
   int FClientHeight = 0;
+  bool FAlphaBlend = false;
+  uint8_t FAlphaBlendValue = 255;
 };
 
 class TForm : public TCustomForm {
@@ -184,14 +202,16 @@ public:
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Width).Stored(QUORVEX_STORED(IsFormSizeStored)),
                     QUORVEX_PROPERTY(Height).Stored(QUORVEX_STORED(IsFormSizeStored)), QUORVEX_PROPERTY(ActiveControl), QUORVEX_PROPERTY(Align).Default(alNone),
+                    QUORVEX_PROPERTY(AlphaBlend).Default(false), QUORVEX_PROPERTY(AlphaBlendValue).Default(255),
                     QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoScroll).Default(true),
                     QUORVEX_PROPERTY(BorderIcons).Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
                     QUORVEX_PROPERTY(BorderStyle).Default(bsSizeable), QUORVEX_PROPERTY(BorderWidth).Default(0),
                     QUORVEX_PROPERTY(Caption),
                     QUORVEX_PROPERTY(ClientHeight).Stored(QUORVEX_STORED(IsClientSizeStored)),
                     QUORVEX_PROPERTY(ClientWidth).Stored(QUORVEX_STORED(IsClientSizeStored)),
-                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBtnFace), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal),
+                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBtnFace), QUORVEX_PROPERTY(Constraints),
+                    QUORVEX_PROPERTY(DragKind).Default(dkDrag), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal), QUORVEX_PROPERTY(Icon),
                     QUORVEX_PROPERTY(KeyPreview).Default(false), QUORVEX_PROPERTY(Menu),
                     QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
                     QUORVEX_PROPERTY(Position).Default(poDesigned), QUORVEX_PROPERTY(ShowHint).Default(false),
@@ -272,6 +292,12 @@ public:
   int DesktopWidth() const { return Width(); }
   int DesktopHeight() const { return Height(); }
   TRect WorkAreaRect() const;
+  int MonitorCount() const { return 1; }
+  // EListError "List index out of bounds (%d)" for a bad index.
+  TMonitor* Monitors(int Index) const;
+  TMonitor* PrimaryMonitor() const { return FMonitor.get(); }
+  // The monitor showing most of the window (the nearest one when none does).
+  TMonitor* MonitorFromWindow(win::HWND Window) const;
   int PixelsPerInch() const { return 96; }
   TFont* HintFont() const { return FHintFont.get(); }
   TFont* MenuFont() const { return FMenuFont.get(); }
@@ -295,12 +321,15 @@ private:
   int FCursorCount = 0;
   std::unique_ptr<TFont> FHintFont;
   std::unique_ptr<TFont> FMenuFont;
+  std::unique_ptr<TMonitor> FMonitor;
 };
 
 using TExceptionEvent = TEvent<void(TObject* Sender, Exception& E)>;
 using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = TEvent<void(win::MSG& Msg, bool& Handled)>;
 using TShowHintEvent = TEvent<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+// Sees the application window's messages first; true: handled, nobody else sees it.
+using TWindowHook = TEvent<bool(TMessage& Message)>;
 
 class TApplication : public TComponent {
   QUORVEX_CLASS(TApplication, TComponent)
@@ -317,6 +346,9 @@ public:
   // The running program's file.
   std::string ExeName() const;
   TCustomForm* MainForm() const { return FMainForm; }
+  // The application window's icon, and the one of every form without an icon of its own.
+  TIcon* Icon() const { return FIcon.get(); }
+  void SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
 
   // Makes a form of InstanceClass owned by the application; the first form made becomes
   // the main form. Reference is set before the form reads its description, as handlers
@@ -364,6 +396,11 @@ public:
   void MouseLeftWindow(TWinControl* Window);
   void ControlDestroyed(TControl* Control);
 
+  // Hooks on the application window, asked in the order they were added. Unhooking removes
+  // one hook equal to Hook (same code, same object); one that is not there changes nothing.
+  void HookMainWindow(TWindowHook Hook);
+  void UnhookMainWindow(TWindowHook Hook);
+
   // Around modal dialogs (forms and boxes).
   void ModalStarted();
   void ModalFinished();
@@ -383,8 +420,10 @@ private:
   bool IsHintMsg(const win::MSG& Msg);
   void ActivateHint();
   void AppWndProc(TMessage& Message);
+  void IconChanged(TObject* Sender);
 
   win::HWND FHandle = nullptr;
+  std::unique_ptr<TIcon> FIcon;
   std::string FTitle;
   TCustomForm* FMainForm = nullptr;
   bool FTerminate = false;
@@ -399,6 +438,7 @@ private:
   TControl* FMouseControl = nullptr;
   TRect FHintCursorRect{};
   bool FHintActive = false;
+  std::vector<TWindowHook> FWindowHooks;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StrUtils.h"
 #include "platform/win/gdi/Gdi.h"
@@ -39,11 +40,39 @@ std::string StripAmpersands(std::string_view text) {
   return out;
 }
 
+// Room left of an item's caption for its check mark or image.
+constexpr int kGutter = 18;
+
+// Points Field at Value, moving the change link and the free notification along.
+void RelinkImages(TComponent* Self, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link) {
+  if (Field) {
+    Field->UnRegisterChanges(Link);
+    Field->RemoveFreeNotification(Self);
+  }
+  Field = Value;
+  if (Value) {
+    Value->RegisterChanges(Link);
+    Value->FreeNotification(Self);
+  }
+}
+
 }  // namespace
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(UniqueCommand()) {}
+TMenuItem::TMenuItem(TComponent* AOwner)
+    : TComponent(AOwner),
+      FBitmap(std::make_unique<TBitmap>()),
+      FImageChangeLink(std::make_unique<TChangeLink>()),
+      FCommand(UniqueCommand()) {
+  FBitmap->OnChange = [this](TObject*) { Changed(); };
+  // The sub-items draw from the list; their menu is made again so that sizes are asked anew.
+  FImageChangeLink->OnChange = [this](TObject*) {
+    if (FHandle) RebuildHandle();
+    Changed();
+  };
+}
 
 TMenuItem::~TMenuItem() {
+  if (FSubMenuImages) FSubMenuImages->UnRegisterChanges(FImageChangeLink.get());
   if (FParent) FParent->Remove(this);
   while (!FItems.empty()) delete FItems.back();
   if (FHandle) DestroyMenu(FHandle);
@@ -177,6 +206,47 @@ void TMenuItem::SetShortCut(TShortCut Value) {
   Changed();
 }
 
+void TMenuItem::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  Changed();
+}
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
+  if (FSubMenuImages == Value) return;
+  RelinkImages(this, FSubMenuImages, Value, FImageChangeLink.get());
+  FImageChangeLink->OnChange(this);
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSubMenuImages) SetSubMenuImages(nullptr);
+}
+
+TCustomImageList* TMenuItem::ImageList() const {
+  for (const TMenuItem* parent = FParent; parent; parent = parent->FParent)
+    if (parent->FSubMenuImages) return parent->FSubMenuImages;
+  const TMenu* menu = GetParentMenu();
+  return menu ? menu->Images() : nullptr;
+}
+
+bool TMenuItem::HasImage() const {
+  if (!FBitmap->Empty()) return true;
+  const TCustomImageList* list = FImageIndex >= 0 ? ImageList() : nullptr;
+  return list && FImageIndex < list->Count();
+}
+
+TSize TMenuItem::ImageSize() const {
+  if (!FBitmap->Empty()) return {FBitmap->Width(), FBitmap->Height()};
+  const TCustomImageList* list = ImageList();
+  return list ? TSize{list->Width(), list->Height()} : TSize{16, 16};
+}
+
+bool TMenuItem::RightToLeft() const {
+  const TMenu* menu = GetParentMenu();
+  return SysLocale.MiddleEast && menu && menu->BiDiMode() == bdRightToLeft;
+}
+
 void TMenuItem::SetBreak(TMenuBreak Value) {
   if (FBreak == Value) return;
   FBreak = Value;
@@ -210,7 +280,7 @@ void TMenuItem::RebuildHandle() {
 
 bool TMenuItem::IsOwnerDrawn() const {
   const TMenu* menu = GetParentMenu();
-  return (menu && menu->OwnerDraw()) || OnDrawItem || OnAdvancedDrawItem;
+  return (menu && menu->OwnerDraw()) || OnDrawItem || OnAdvancedDrawItem || HasImage();
 }
 
 void TMenuItem::AppendTo(HMENU Menu) {
@@ -222,6 +292,7 @@ void TMenuItem::AppendTo(HMENU Menu) {
   if (FRadioItem) info.fType |= MFT_RADIOCHECK;
   if (FBreak == mbBreak) info.fType |= MFT_MENUBREAK;
   if (FBreak == mbBarBreak) info.fType |= MFT_MENUBARBREAK;
+  if (RightToLeft()) info.fType |= MFT_RIGHTORDER;
   info.fState = (FChecked ? MFS_CHECKED : 0) | (FEnabled ? 0 : MFS_GRAYED) | (FDefault ? MFS_DEFAULT : 0);
   info.wID = FCommand;
   info.hSubMenu = FItems.empty() ? nullptr : Handle();
@@ -253,8 +324,10 @@ void TMenuItem::MeasureItem(MEASUREITEMSTRUCT* Item) {
     TForeignCanvas canvas(dc);
     if (Screen) canvas.SetFont(Screen->MenuFont());
     const TSize text = canvas.TextExtent(StripAmpersands(FCaption.empty() ? " " : FCaption));
-    int width = IsLine() ? 0 : text.cx + 32;
-    int height = IsLine() ? 8 : std::max<int>(text.cy + 4, 18);
+    const TSize image = HasImage() ? ImageSize() : TSize{0, 0};
+    const int gutter = std::max(kGutter, image.cx + 4);
+    int width = IsLine() ? 0 : text.cx + gutter + 14;
+    int height = IsLine() ? 8 : std::max<int>({text.cy + 4, 18, image.cy + 4});
     OnMeasureItem(this, &canvas, width, height);
     Item->itemWidth = UINT(std::max(width, 0));
     Item->itemHeight = UINT(std::max(height, 0));
@@ -288,16 +361,34 @@ void TMenuItem::DrawItem(const DRAWITEMSTRUCT* Item) {
     DrawEdge(canvas.Handle(), &line, EDGE_ETCHED, BF_TOP);
     return;
   }
+  // The image in the gutter at the reading start, the caption after it.
+  const bool rtl = RightToLeft();
+  int gutter = kGutter;
+  if (HasImage()) {
+    const TSize size = ImageSize();
+    gutter = std::max(kGutter, size.cx + 4);
+    const int x = rtl ? rect.right - 2 - size.cx : rect.left + 2;
+    const int y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
+    if (!FBitmap->Empty()) canvas.Draw(x, y, FBitmap.get());
+    else ImageList()->Draw(&canvas, x, y, FImageIndex, FEnabled);
+  }
   canvas.Font()->SetColor(!FEnabled ? clGrayText : selected ? clHighlightText : clMenuText);
   canvas.Brush()->SetStyle(bsClear);
-  RECT text{rect.left + 18, rect.top, rect.right - 4, rect.bottom};
-  DrawTextA(canvas.Handle(), FCaption.c_str(), int(FCaption.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  RECT text = rtl ? RECT{rect.left + 4, rect.top, rect.right - gutter, rect.bottom}
+                  : RECT{rect.left + gutter, rect.top, rect.right - 4, rect.bottom};
+  const UINT align = rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT;
+  DrawTextA(canvas.Handle(), FCaption.c_str(), int(FCaption.size()), &text, align | DT_VCENTER | DT_SINGLELINE);
 }
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>()) { FItems->FMenu = this; }
+TMenu::TMenu(TComponent* AOwner)
+    : TComponent(AOwner), FItems(std::make_unique<TMenuItem>()), FImageChangeLink(std::make_unique<TChangeLink>()) {
+  FItems->FMenu = this;
+  FImageChangeLink->OnChange = [this](TObject*) { RebuildAll(); };
+}
 
 TMenu::~TMenu() {
   Destroying();
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
   FItems->FMenu = nullptr;  // the items going now are not changes to tell of
   FItems.reset();
 }
@@ -305,7 +396,27 @@ TMenu::~TMenu() {
 void TMenu::SetOwnerDraw(bool Value) {
   if (FOwnerDraw == Value) return;
   FOwnerDraw = Value;
-  // Every level's items change their type.
+  RebuildAll();
+}
+
+void TMenu::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  RelinkImages(this, FImages, Value, FImageChangeLink.get());
+  RebuildAll();
+}
+
+void TMenu::SetBiDiMode(TBiDiMode Value) {
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  RebuildAll();
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+}
+
+void TMenu::RebuildAll() {
   std::vector<TMenuItem*> pending{FItems.get()};
   while (!pending.empty()) {
     TMenuItem* item = pending.back();

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/OwnerDraw.h"
 
@@ -25,6 +27,8 @@ TShortCut TextToShortCut(std::string_view Text);
 
 QUORVEX_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak)
 QUORVEX_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
+QUORVEX_ENUM(TMenuAnimations, maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone)
+using TMenuAnimation = TSet<TMenuAnimations, 8>;
 enum TOwnerDrawStateFlag : uint8_t {
   odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
   odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
@@ -87,6 +91,17 @@ public:
   void SetAutoCheck(bool Value) { FAutoCheck = Value; }
   const std::string& Hint() const { return FHint; }
   void SetHint(std::string_view Value) { FHint = Value; }
+  // The image beside the caption: Bitmap when it is not empty, else image ImageIndex of
+  // ImageList(). An item with an image is drawn by the item itself.
+  TBitmap* Bitmap() const { return FBitmap.get(); }
+  void SetBitmap(const TBitmap* Value) { FBitmap->Assign(Value); }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  // The images of the sub-items (over the menu's Images).
+  TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(TCustomImageList* Value);
+  // The nearest parent's SubMenuImages, else the menu's Images; null when there are none.
+  TCustomImageList* ImageList() const;
 
   // The system menu of the sub-items, made when first asked for.
   win::HMENU Handle();
@@ -108,12 +123,16 @@ public:
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoCheck).Default(false), QUORVEX_PROPERTY(Break).Default(mbNone),
-                    QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
+                    QUORVEX_PROPERTY(Bitmap), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
                     QUORVEX_PROPERTY(Default).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
                     QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Hint),
-                    QUORVEX_PROPERTY(RadioItem).Default(false), QUORVEX_PROPERTY(ShortCut).Default(0),
+                    QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(RadioItem).Default(false),
+                    QUORVEX_PROPERTY(ShortCut).Default(0), QUORVEX_PROPERTY(SubMenuImages),
                     QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDrawItem),
                     QUORVEX_EVENT(OnAdvancedDrawItem), QUORVEX_EVENT(OnMeasureItem))
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   friend class TMenu;
@@ -123,10 +142,18 @@ private:
   void RebuildHandle();
   void AppendTo(win::HMENU Menu);
   bool IsOwnerDrawn() const;
+  bool HasImage() const;
+  TSize ImageSize() const;
+  // The parent menu reads right to left (only where the system's locale does).
+  bool RightToLeft() const;
 
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item
+  std::unique_ptr<TBitmap> FBitmap;
+  TCustomImageList* FSubMenuImages = nullptr;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  int FImageIndex = -1;
   win::HMENU FHandle = nullptr;
   win::UINT FCommand = 0;
   std::string FCaption;
@@ -158,6 +185,12 @@ public:
   virtual void SetWindowHandle(win::HWND Value) { FWindowHandle = Value; }
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
+  // The images of the items (ImageIndex); a parent item's SubMenuImages go first.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  // Reading order; right to left takes effect only where SysLocale.MiddleEast.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
   // An item by its command, by the HMENU of its sub-items, or by its shortcut; null when none.
   TMenuItem* FindItem(uintptr_t Value, TFindItemKind Kind) const;
   // Clicks the item of a command (WM_COMMAND); false when it is none of this menu's.
@@ -173,12 +206,20 @@ public:
 protected:
   friend class TMenuItem;
   virtual void MenuChanged(TMenuItem* Source);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(OwnerDraw).Default(false), QUORVEX_EVENT(OnChange))
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(BiDiMode).Default(bdLeftToRight), QUORVEX_PROPERTY(Images),
+                    QUORVEX_PROPERTY(OwnerDraw).Default(false), QUORVEX_EVENT(OnChange))
 
 private:
+  // Every level's items are made again (their type, images or order changed).
+  void RebuildAll();
+
   std::unique_ptr<TMenuItem> FItems;
   win::HWND FWindowHandle = nullptr;
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   bool FOwnerDraw = false;
 };
 
@@ -220,13 +261,19 @@ public:
   // The control whose context menu it was.
   TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  // How the menu unfolds when it opens (maNone: at once); asked of the system with Popup.
+  TMenuAnimation MenuAnimation() const { return FMenuAnimation; }
+  void SetMenuAnimation(TMenuAnimation Value) { FMenuAnimation = Value; }
+  // The TrackPopupMenu flags Popup uses.
+  win::UINT TrackFlags() const;
 
   TNotifyEvent OnPopup;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(paLeft), QUORVEX_PROPERTY(AutoPopup).Default(true),
-                    QUORVEX_EVENT(OnPopup))
+                    QUORVEX_PROPERTY(MenuAnimation).Default(TMenuAnimation{}), QUORVEX_EVENT(OnPopup))
 
 private:
+  TMenuAnimation FMenuAnimation;
   bool FAutoPopup = true;
   TPopupAlignment FAlignment = paLeft;
   TComponent* FPopupComponent = nullptr;

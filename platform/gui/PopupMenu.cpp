@@ -2,6 +2,7 @@
 // opening, owner drawing) to the pop-up menu they belong to.
 #include <algorithm>
 
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/UtilWindow.h"
@@ -70,11 +71,20 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { TPopupList::Instanc
 
 TPopupMenu::~TPopupMenu() { TPopupList::Instance().Remove(this); }
 
+UINT TPopupMenu::TrackFlags() const {
+  static constexpr UINT kAlign[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
+  static constexpr UINT kAnimation[] = {TPM_HORPOSANIMATION, TPM_HORNEGANIMATION, TPM_VERPOSANIMATION,
+                                        TPM_VERNEGANIMATION, TPM_NOANIMATION};
+  UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | kAlign[FAlignment];
+  for (int i = maLeftToRight; i <= maNone; ++i)
+    if (FMenuAnimation.Contains(TMenuAnimations(i))) flags |= kAnimation[i];
+  if (SysLocale.MiddleEast && BiDiMode() == bdRightToLeft) flags |= TPM_LAYOUTRTL;
+  return flags;
+}
+
 void TPopupMenu::Popup(int X, int Y) {
   OnPopup(this);
-  static constexpr UINT kAlign[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
-  const UINT command = UINT(TrackPopupMenu(Handle(), TPM_RIGHTBUTTON | TPM_RETURNCMD | kAlign[FAlignment], X, Y, 0,
-                                           TPopupList::Instance().Window(), nullptr));
+  const UINT command = UINT(TrackPopupMenu(Handle(), TrackFlags(), X, Y, 0, TPopupList::Instance().Window(), nullptr));
   if (command) DispatchCommand(WORD(command));
 }
 

@@ -12,6 +12,9 @@ namespace {
 
 // Deeper nesting than any real description means hostile input; it must not exhaust the stack.
 constexpr int kMaxDepth = 200;
+// The same for descriptions read inside the reading of another (frames placed in frames).
+constexpr int kMaxRootDepth = 16;
+thread_local int gRootDepth = 0;
 
 // While InitInheritedComponent reads a form's descriptions level by level, the components
 // read collect here and are told Loaded once, after the last level.
@@ -67,6 +70,11 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   FLoaded.clear();
   FFixups.clear();
   const THeader header = ReadHeader();
+  if (gRootDepth >= kMaxRootDepth) Parser().Error("Nesting too deep");
+  struct TRootDepth {
+    TRootDepth() { ++gRootDepth; }
+    ~TRootDepth() { --gRootDepth; }
+  } depth;
   if (!Root) {
     TClass cls = GetClass(header.ClassName);
     if (!cls) throw EClassNotFound("Class %s not found", {header.ClassName});
@@ -74,34 +82,50 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     FCreated.push_back(Root);
   }
   FRoot = FLookupRoot = Root;
+  // The outermost read collects what reads nested in it (a frame's own description) loaded,
+  // so that each component is told Loaded once, when everything is in.
+  std::vector<TComponent*> collected;
+  const bool outermost = !gGlobalLoaded;
+  if (outermost) gGlobalLoaded = &collected;
   try {
     Root->FComponentState += {csLoading, csReading};
     FLoaded.push_back(Root);
-    Root->SetName(FindUniqueName(Root, header.Name));
+    // A frame placed on a form keeps the name the form gave it.
+    if (!Root->ComponentState().Contains(csInline)) Root->SetName(FindUniqueName(Root, header.Name));
     Root->ReadState(this);
     Root->FComponentState.Exclude(csReading);
     ResolveFixups();
   } catch (...) {
     Unwind();
+    if (outermost) {
+      gGlobalLoaded = nullptr;
+      for (TComponent* c : collected) EndLoading(c);
+    }
     throw;
   }
   FStream.SetPosition(FStart + int64_t(Parser().TokenStart()));
-  std::vector<TComponent*> loaded = std::move(FLoaded);
+  for (TComponent* c : FLoaded)
+    if (std::find(gGlobalLoaded->begin(), gGlobalLoaded->end(), c) == gGlobalLoaded->end()) gGlobalLoaded->push_back(c);
   FCreated.clear();
   FLoaded.clear();
-  if (gGlobalLoaded) {
-    for (TComponent* c : loaded)
-      if (std::find(gGlobalLoaded->begin(), gGlobalLoaded->end(), c) == gGlobalLoaded->end()) gGlobalLoaded->push_back(c);
-  } else {
-    for (TComponent* c : loaded) c->Loaded();
+  if (outermost) {
+    gGlobalLoaded = nullptr;
+    for (TComponent* c : collected) c->Loaded();
   }
   return Root;
 }
 
 // Frees what this read created, newest first (an owner outlives what it owns), and takes the
-// loading state from the components that stay.
+// loading state from the components that stay. What nested reads collected inside a
+// component freed here is forgotten with it.
 void TReader::Unwind() {
   FFixups.clear();
+  if (gGlobalLoaded)
+    std::erase_if(*gGlobalLoaded, [this](const TComponent* c) {
+      for (; c; c = c->Owner())
+        if (std::find(FCreated.begin(), FCreated.end(), c) != FCreated.end()) return true;
+      return false;
+    });
   for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) delete *it;
   for (TComponent* c : FLoaded)
     if (std::find(FCreated.begin(), FCreated.end(), c) == FCreated.end()) EndLoading(c);
@@ -114,6 +138,7 @@ TReader::THeader TReader::ReadHeader() {
   THeader header;
   if (!IsObjectKeyword(parser)) parser.CheckTokenSymbol("object");
   header.Inherited = parser.TokenSymbolIs("inherited");
+  header.Inline = parser.TokenSymbolIs("inline");
   Next();
   parser.CheckToken(toSymbol);
   header.ClassName = parser.TokenString();
@@ -147,6 +172,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     result = FindComponentClass(header.ClassName)->CreateWith<TComponent>(FOwner);
     FCreated.push_back(result);
     result->FComponentState.Include(csLoading);
+    if (header.Inline) result->FComponentState.Include(csInline);
     result->SetName(header.Name);
     result->SetParentComponent(FParent);
   }

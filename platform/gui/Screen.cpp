@@ -28,7 +28,10 @@ const StandardCursor kStandardCursors[] = {
 }  // namespace
 
 TScreen::TScreen(TComponent* AOwner)
-    : TComponent(AOwner), FHintFont(std::make_unique<TFont>()), FMenuFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner),
+      FHintFont(std::make_unique<TFont>()),
+      FMenuFont(std::make_unique<TFont>()),
+      FMonitor(std::make_unique<TMonitor>(0)) {
   NONCLIENTMETRICSA metrics;
   SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   FHintFont->SetHandle(CreateFontIndirectA(&metrics.lfStatusFont));
@@ -99,6 +102,14 @@ TRect TScreen::WorkAreaRect() const {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
   return r;
 }
+
+TMonitor* TScreen::Monitors(int Index) const {
+  if (Index < 0 || Index >= MonitorCount()) throw EListError("List index out of bounds (%d)", {Index});
+  return FMonitor.get();
+}
+
+// One display: every window, wherever it stands, is nearest to it.
+TMonitor* TScreen::MonitorFromWindow(HWND) const { return FMonitor.get(); }
 
 void TScreen::AddForm(TCustomForm* Form) { FCustomForms.push_back(Form); }
 

@@ -143,7 +143,7 @@ void TWriter::WriteComponent(TComponent* Component) {
 // "object" (or "inherited" when there is an ancestor), the state, "end".
 void TWriter::WriteObject(TComponent* Component) {
   NewLine(FIndent);
-  FBuffer += FAncestor ? "inherited " : "object ";
+  FBuffer += Component->ComponentState().Contains(csInline) ? "inline " : FAncestor ? "inherited " : "object ";
   if (!Component->Name().empty()) FBuffer += Component->Name() + ": ";
   FBuffer += Component->ClassName();
   Component->FComponentState.Include(csWriting);
@@ -163,6 +163,24 @@ void TWriter::WriteObject(TComponent* Component) {
 void TWriter::WriteData(TComponent* Instance) {
   WriteProperties(Instance);
   Instance->GetChildren(Bind(this, &TWriter::WriteComponent), FRoot);
+}
+
+void TWriter::WriteInlineData(TComponent* Instance, TComponent* Ancestor) {
+  struct TSaved {
+    TWriter& W;
+    TComponent *Root = W.FRoot, *LookupRoot = W.FLookupRoot, *RootAncestor = W.FRootAncestor;
+    TPersistent* Ancestor = W.FAncestor;
+    ~TSaved() {
+      W.FRoot = Root;
+      W.FLookupRoot = LookupRoot;
+      W.FRootAncestor = RootAncestor;
+      W.FAncestor = Ancestor;
+    }
+  } saved{*this};
+  FRoot = FLookupRoot = Instance;
+  FRootAncestor = Ancestor;
+  FAncestor = Ancestor;
+  WriteData(Instance);
 }
 
 void TWriter::WriteProperties(TPersistent* Instance) {

@@ -1,6 +1,8 @@
 // The classic look: the standard scheme's colours, classic metrics, user parameters.
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
@@ -21,6 +23,26 @@ constexpr COLORREF kSysColors[COLOR_MENUBAR + 1] = {
 
 std::atomic<int> desktop_width{1280}, desktop_height{1024};
 std::atomic<int> min_animate{1};
+// The part of the desktop outside task bars (SPI_SETWORKAREA); the whole desktop until set.
+std::mutex work_area_lock;
+std::optional<RECT> work_area;
+
+RECT WorkArea() {
+  std::lock_guard lock(work_area_lock);
+  return work_area.value_or(RECT{0, 0, desktop_width.load(), desktop_height.load()});
+}
+
+BOOL SetWorkArea(const void* data) {
+  RECT r;
+  if (!data) return FALSE;
+  std::memcpy(&r, data, sizeof r);
+  if (r.left < 0 || r.top < 0 || r.right > desktop_width || r.bottom > desktop_height || r.left >= r.right ||
+      r.top >= r.bottom)
+    return FALSE;
+  std::lock_guard lock(work_area_lock);
+  work_area = r;
+  return TRUE;
+}
 
 struct Metric {
   int index, value;
@@ -84,9 +106,9 @@ BOOL Put(void* data, T value) {
 
 template <typename Char>
 BOOL Parameters(UINT action, UINT param, void* data) {
-  const RECT work{0, 0, desktop_width.load(), desktop_height.load()};
   switch (action) {
-    case SPI_GETWORKAREA: return Put(data, work);
+    case SPI_GETWORKAREA: return Put(data, WorkArea());
+    case SPI_SETWORKAREA: return SetWorkArea(data);
     case SPI_GETNONCLIENTMETRICS: return NonClientMetrics<Char>(param, data);
     case SPI_GETFONTSMOOTHING:
     case SPI_GETDRAGFULLWINDOWS: return Put<BOOL>(data, TRUE);
@@ -153,6 +175,8 @@ void SetDesktopSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   desktop_width = width;
   desktop_height = height;
+  std::lock_guard lock(work_area_lock);
+  work_area.reset();
 }
 
 }  // namespace win

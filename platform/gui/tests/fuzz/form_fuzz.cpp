@@ -1,15 +1,17 @@
 // libFuzzer target of form descriptions: the input is read as the text of a component tree
 // into components of the streaming tests' classes, which publish a property of every kind
 // (numbers, text, enumerations, sets, events, references, sub-objects, collections, string
-// lists, binary and custom values).
+// lists, binary and custom values), and frames placed inline.
 #include <memory>
 #include <string_view>
 
+#include "platform/gui/Frames.h"
 #include "platform/gui/tests/TestComponents.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gui::testing::RegisterTestClasses();
+  gui::RegisterClasses({gui::TFrame::StaticClass()});
   return 0;
 }
 

@@ -1,0 +1,47 @@
+// TCustomFrame: a container read from its own description, placed on forms.
+#include <memory>
+
+#include "platform/gui/Filer.h"
+#include "platform/gui/Frames.h"
+
+namespace gui {
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FWidth = 320;
+  FHeight = 240;
+}
+
+TCustomFrame::~TCustomFrame() {
+  // The frame's components reach back into it (their parent) while they go.
+  Destroying();
+  DestroyComponents();
+}
+
+void TCustomFrame::AfterConstruction() {
+  if (std::exchange(FDescribed, true)) return;
+  InitInheritedComponent(this, TFrame::StaticClass());
+}
+
+void TCustomFrame::ReadState(TReader* Reader) {
+  // Placed on a form: first what the frame's class describes, then what the form changes.
+  if (ComponentState().Contains(csInline)) AfterConstruction();
+  inherited::ReadState(Reader);
+}
+
+void TCustomFrame::WriteState(TWriter* Writer) {
+  if (!ComponentState().Contains(csInline) || Writer->Root() == this) return inherited::WriteState(Writer);
+  // Placed on a form: only what differs from a frame of the class as described.
+  std::unique_ptr<TCustomFrame> ancestor(ClassType()->CreateWith<TCustomFrame>(nullptr));
+  ancestor->AfterConstruction();
+  Writer->WriteInlineData(this, ancestor.get());
+}
+
+void TCustomFrame::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  inherited::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (!Components(i)->HasParent()) Proc(Components(i));
+}
+
+}  // namespace gui

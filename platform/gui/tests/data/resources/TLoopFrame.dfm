@@ -1,0 +1,5 @@
+object LoopFrame: TLoopFrame
+  inline Inner: TLoopFrame
+    Left = 4
+  end
+end
