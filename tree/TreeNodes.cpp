@@ -164,11 +164,17 @@ int TBaseVirtualTree::CountLevelDifference(PVirtualNode Node1, PVirtualNode Node
   return int(GetNodeLevel(Node2)) - int(GetNodeLevel(Node1));
 }
 
-// Without row rectangles (they come with painting) the node's rows are the whole client area.
+// The node's row, as far as it is in view order; the whole client area for a node that is
+// not initialised (measuring would initialise it).
 TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
-  if (!Node || FUpdateCount != 0 || !HandleAllocated()) return {};
-  win::InvalidateRect(Handle(), nullptr, win::FALSE);
-  return ClientRect();
+  if (!Node || Node == FRoot || FUpdateCount != 0 || !HandleAllocated()) return {};
+  if (!Node->Flags.Contains(nfInitialized)) {
+    win::InvalidateRect(Handle(), nullptr, win::FALSE);
+    return ClientRect();
+  }
+  const TRect row = GetNodeDisplayRect(Node, NoColumn, false);
+  if (!RectIsEmpty(row)) win::InvalidateRect(Handle(), &row, win::FALSE);
+  return row;
 }
 
 void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
