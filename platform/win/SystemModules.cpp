@@ -7,8 +7,11 @@
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/ContextMenu.h"
 #include "platform/win/shell/FileInfo.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ItemIdList.h"
+#include "platform/win/shell/ShellApi.h"
 #include "platform/win/shell/ShellNotify.h"
 #include "platform/win/shell/ShellOrdinals.h"
 #include "platform/win/user/Input.h"
@@ -59,7 +62,10 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         ExportOrdinal(644, &SHChangeNotification_Lock), ExportOrdinal(645, &SHChangeNotification_Unlock),
         ExportOrdinal(660, &FileIconInit), Export("SHChangeNotify", &SHChangeNotify),
         ExportOrdinal(727, &SHGetImageList), Export("SHGetFileInfoW", &SHGetFileInfoW),
-        Export("SHGetDataFromIDListW", &SHGetDataFromIDListW)}},
+        Export("SHGetDataFromIDListW", &SHGetDataFromIDListW),
+        ExportOrdinal(700, &CDefFolderMenu_Create), ExportOrdinal(701, &CDefFolderMenu_Create2),
+        Export("SHFileOperationW", &SHFileOperationW), Export("SHFileOperationA", &SHFileOperationA),
+        Export("ShellExecuteExW", &ShellExecuteExW), Export("ShellExecuteExA", &ShellExecuteExA)}},
       {"shlwapi", {}},
       {"userenv",
        {Export("ExpandEnvironmentStringsForUserW", &ExpandEnvironmentStringsForUserW),

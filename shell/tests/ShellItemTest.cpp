@@ -239,7 +239,7 @@ TEST_F(ShellItemTest, ViewObjectsTheFoldersDoNotOfferAnswerNothing) {
   for (const std::string& path : {Tree / "f.txt", Tree.Path()}) {
     SCOPED_TRACE(path);
     std::unique_ptr<TNamespace> ns(Item(path));
-    EXPECT_FALSE(ns->DataObjectIntf());
+    EXPECT_TRUE(ns->DataObjectIntf());  // the one view object folders do offer
     EXPECT_FALSE(ns->CategoryProviderIntf());
     EXPECT_FALSE(ns->BrowserFrameOptionsIntf());
     EXPECT_FALSE(ns->QueryAssociationsIntf());

@@ -2,19 +2,28 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <memory>
 
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
-#include "platform/win/shell/ShellPaths.h"
+#include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/shell/FolderMenu.h"
+#include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/ShellNotifyRouting.h"
 
 namespace win {
 
 namespace {
+
+constexpr DWORD kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 const BYTE* Bytes(PCUIDLIST_RELATIVE pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 
@@ -160,9 +169,21 @@ HRESULT NamespaceFolder::CompareIDs(LPARAM, PCUIDLIST_RELATIVE first, PCUIDLIST_
   return MAKE_HRESULT(0, 0, WORD(int16_t(order)));
 }
 
-HRESULT NamespaceFolder::CreateViewObject(HWND, REFIID, void** object) {
-  if (object) *object = nullptr;
-  return E_NOINTERFACE;
+std::optional<std::string> NamespaceFolder::OwnList() const {
+  std::string items;
+  if (!place_.IsDesktop() && FAILED(ItemsForPath(*place_.Path, items))) return std::nullopt;
+  return items.append(2, '\0');
+}
+
+HRESULT NamespaceFolder::CreateViewObject(HWND owner, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (riid == IID_IDropTarget)  // the desktop's drops go to its folder
+    return Make<FolderDropTarget>(place_.Path.value_or(DesktopDirectory()))->QueryInterface(riid, object);
+  if (riid != IID_IContextMenu && riid != IID_IContextMenu2 && riid != IID_IContextMenu3) return E_NOINTERFACE;
+  std::optional<std::string> own = OwnList();
+  if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), {}, nullptr, owner}, nullptr, riid, object);
 }
 
 HRESULT NamespaceFolder::OwnAttributes(SFGAOF& attributes) const {
@@ -192,9 +213,33 @@ HRESULT NamespaceFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items
   return S_OK;
 }
 
-HRESULT NamespaceFolder::GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** object) {
-  if (object) *object = nullptr;
-  return E_NOINTERFACE;
+HRESULT NamespaceFolder::GetUIObjectOf(HWND owner, UINT count, PCUITEMID_CHILD_ARRAY items, REFIID riid, UINT*,
+                                       void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  const bool menu = riid == IID_IContextMenu || riid == IID_IContextMenu2 || riid == IID_IContextMenu3;
+  if (riid != IID_IDataObject && riid != IID_IDropTarget && !menu) return E_NOINTERFACE;
+  if (count == 0 || !items) return E_INVALIDARG;
+  std::vector<std::string> children, paths;
+  bool allFolders = true;
+  for (UINT i = 0; i < count; ++i) {
+    const auto list = Items(items[i]);
+    if (!list || list->empty()) return E_INVALIDARG;
+    children.emplace_back(reinterpret_cast<const char*>(items[i]), ILGetSize(items[i]));
+    paths.push_back(PlaceOf(place_, *list).Path);
+    allFolders = allFolders && list->back().IsFolder();
+  }
+  if (riid == IID_IDropTarget) {
+    struct stat st;
+    if (count != 1 || !allFolders || stat(paths[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_NOINTERFACE;
+    return Make<FolderDropTarget>(paths[0])->QueryInterface(riid, object);
+  }
+  std::optional<std::string> own = OwnList();
+  if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  ComPtr<IDataObject> data(new ShellDataObject(*own, children, std::move(paths)));
+  if (!menu) return data->QueryInterface(riid, object);
+  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), std::move(children), data, owner}, nullptr, riid,
+                        object);
 }
 
 HRESULT NamespaceFolder::GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, STRRET* name) {
@@ -207,9 +252,28 @@ HRESULT NamespaceFolder::GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, ST
   return ReturnText(ItemName(SelfItem(*place_.Path), *place_.Path, flags), name);
 }
 
-HRESULT NamespaceFolder::SetNameOf(HWND, PCUITEMID_CHILD, const WCHAR*, SHGDNF, PITEMID_CHILD* renamed) {
+HRESULT NamespaceFolder::SetNameOf(HWND, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF, PITEMID_CHILD* renamed) {
   if (renamed) *renamed = nullptr;
-  return E_NOTIMPL;
+  const auto items = Items(pidl);
+  if (!items || items->size() != 1 || !name) return E_INVALIDARG;
+  const ItemView& item = items->front();
+  if (item.Kind != ItemKind::Folder && item.Kind != ItemKind::File) return E_ACCESSDENIED;  // Home and the root
+  const std::string newName = WidePathToPosix(name);
+  if (!IsValidItemName(newName)) return HRESULT_FROM_WIN32(kErrorInvalidName);
+  const ItemPlace place = PlaceOf(place_, *items);
+  if (IsProtectedPath(place.Path)) return E_ACCESSDENIED;
+  const std::string target = JoinPath(place.ParentPath, newName);
+  if (target == place.Path) return E_INVALIDARG;
+  if (const int error = MoveWithoutReplacing(place.Path, target)) {
+    if (error == EEXIST) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+    if (error == ENOENT) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    return error == EACCES || error == EPERM ? E_ACCESSDENIED : E_FAIL;
+  }
+  ReportChange(Change::Renamed, item.IsFolder(), place.Path, target);
+  if (!renamed) return S_OK;
+  const std::optional<std::string> fresh = ItemForEntry(place.ParentPath, newName);
+  *renamed = fresh ? AllocateItemIdList(*fresh) : nullptr;
+  return *renamed ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT SHGetDesktopFolder(IShellFolder** folder) {

@@ -35,6 +35,8 @@ public:
 private:
   // The items `text` names below this folder, as bytes without terminator.
   HRESULT Parse(const std::u16string& text, std::string& items) const;
+  // The folder's own absolute list, terminator included; nothing when its folder is gone.
+  std::optional<std::string> OwnList() const;
   // The attributes of the folder itself, as its own parent reports them.
   HRESULT OwnAttributes(SFGAOF& attributes) const;
 

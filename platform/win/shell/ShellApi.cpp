@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/ShellItems.h"
+
 namespace win {
 namespace {
 
@@ -106,20 +110,48 @@ intptr_t Open(const std::string& operation, const std::string& file, const std::
   return Launch(program, target, directory) ? kStarted : SE_ERR_OOM;
 }
 
+intptr_t Record(ShellExecuteCall call) {
+  call.Result = Open(call.Operation, call.File, call.Directory);
+  Shell& s = State();
+  std::lock_guard lock(s.mutex);
+  s.log.push_back(call);
+  return call.Result;
+}
+
+std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
+std::string Text(const WCHAR* text) { return text ? WidePathToPosix(text) : std::string(); }
+
+template <typename Char>
+BOOL OpenEx(SHELLEXECUTEINFOT<Char>* info) {
+  if (!info || info->cbSize != sizeof(*info)) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+  info->hProcess = nullptr;
+  std::string file = Text(info->lpFile);
+  if ((info->fMask & SEE_MASK_IDLIST) && info->lpIDList) {
+    const std::optional<std::string> path = PathOfList(static_cast<PCIDLIST_ABSOLUTE>(info->lpIDList));
+    if (!path) {
+      info->hInstApp = reinterpret_cast<HINSTANCE>(SE_ERR_FNF);
+      return SetLastError(ERROR_FILE_NOT_FOUND), FALSE;
+    }
+    file = *path;
+  }
+  const intptr_t result = Record({info->hwnd, Text(info->lpVerb), file, Text(info->lpParameters),
+                                  Text(info->lpDirectory), info->nShow, 0});
+  info->hInstApp = reinterpret_cast<HINSTANCE>(result);
+  if (result > 32) return TRUE;
+  SetLastError(DWORD(result));
+  return FALSE;
+}
+
 }  // namespace
 
 HINSTANCE ShellExecuteA(HWND hwnd, const char* operation, const char* file, const char* parameters,
                         const char* directory, int showCmd) {
-  const auto text = [](const char* s) { return s ? std::string(s) : std::string(); };
-  ShellExecuteCall call{hwnd, text(operation), text(file), text(parameters), text(directory), showCmd, 0};
-  call.Result = Open(call.Operation, call.File, call.Directory);
-  Shell& s = State();
-  {
-    std::lock_guard lock(s.mutex);
-    s.log.push_back(call);
-  }
-  return reinterpret_cast<HINSTANCE>(call.Result);
+  return reinterpret_cast<HINSTANCE>(
+      Record({hwnd, Text(operation), Text(file), Text(parameters), Text(directory), showCmd, 0}));
 }
+
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) { return OpenEx(info); }
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) { return OpenEx(info); }
 
 std::vector<ShellExecuteCall> ShellExecuteLog() {
   std::lock_guard lock(State().mutex);

@@ -26,6 +26,41 @@ inline HINSTANCE ShellExecute(HWND hwnd, const char* operation, const char* file
   return ShellExecuteA(hwnd, operation, file, parameters, directory, showCmd);
 }
 
+// ShellExecuteEx's masks; the others are accepted and change nothing. With SEE_MASK_IDLIST
+// (and so SEE_MASK_INVOKEIDLIST) lpIDList, an absolute item list, names what to open in
+// place of lpFile.
+inline constexpr ULONG SEE_MASK_CLASSNAME = 0x1, SEE_MASK_CLASSKEY = 0x3, SEE_MASK_IDLIST = 0x4,
+                       SEE_MASK_INVOKEIDLIST = 0xC, SEE_MASK_NOCLOSEPROCESS = 0x40, SEE_MASK_FLAG_DDEWAIT = 0x100,
+                       SEE_MASK_FLAG_NO_UI = 0x400;
+
+template <typename Char>
+struct SHELLEXECUTEINFOT {
+  DWORD cbSize = sizeof(SHELLEXECUTEINFOT);
+  ULONG fMask = 0;
+  HWND hwnd = nullptr;
+  const Char* lpVerb = nullptr;
+  const Char* lpFile = nullptr;
+  const Char* lpParameters = nullptr;
+  const Char* lpDirectory = nullptr;
+  int nShow = 0;
+  HINSTANCE hInstApp = nullptr;  // out: ShellExecute's answer
+  void* lpIDList = nullptr;
+  const Char* lpClass = nullptr;
+  HANDLE hkeyClass = nullptr;
+  DWORD dwHotKey = 0;
+  HANDLE hIcon = nullptr;
+  HANDLE hProcess = nullptr;  // out: always null, the opener runs detached
+};
+using SHELLEXECUTEINFOA = SHELLEXECUTEINFOT<char>;
+using SHELLEXECUTEINFOW = SHELLEXECUTEINFOT<WCHAR>;
+
+// Opens as ShellExecuteA does, recorded in the same log (the parameters are recorded and not
+// handed to the opener). TRUE when the opener was started; otherwise FALSE with the last
+// error set to hInstApp's code. A wrong cbSize or an item list that names no file-system
+// entry fails with ERROR_INVALID_PARAMETER / SE_ERR_FNF.
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+
 struct ShellExecuteCall {
   HWND Window;
   std::string Operation, File, Parameters, Directory;

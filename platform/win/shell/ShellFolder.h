@@ -7,9 +7,13 @@
 // path always parses to its root-based list (never to a desktop child).
 //
 // Folders answer: ParseDisplayName, EnumObjects (IEnumIDList), BindToObject (folders that
-// exist), CompareIDs, GetAttributesOf, GetDisplayNameOf. They offer no other interface: no
-// view or UI objects (E_NOINTERFACE), no storage and no renaming (E_NOTIMPL). A folder
-// refuses any item list not of this platform's layout with E_INVALIDARG.
+// exist), CompareIDs, GetAttributesOf, GetDisplayNameOf and SetNameOf. GetUIObjectOf gives
+// the items' data object (ShellDataObject.h's formats), context menu (IContextMenu, 2 or 3;
+// ContextMenu.h) and, for one folder item, its drop target (FolderDropTarget.h);
+// CreateViewObject gives the folder's background menu and its own drop target (the
+// desktop's drops go to its folder). They offer no other view or UI object (E_NOINTERFACE)
+// and no storage (E_NOTIMPL). A folder refuses any item list not of this platform's layout
+// with E_INVALIDARG.
 #include "platform/win/com/Unknown.h"
 #include "platform/win/shell/ItemIdList.h"
 
@@ -92,6 +96,8 @@ struct IShellFolder : IUnknown {
   virtual HRESULT GetUIObjectOf(HWND owner, UINT count, PCUITEMID_CHILD_ARRAY items, REFIID riid, UINT* reserved,
                                 void** object) = 0;
   virtual HRESULT GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, STRRET* name) = 0;
+  // Renames an entry of this folder (rename(2) in place, never onto an existing name; Home,
+  // the root, the home and desktop folders keep theirs) and answers its new item.
   virtual HRESULT SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF flags,
                             PITEMID_CHILD* renamed) = 0;
 };

@@ -177,6 +177,13 @@ HRESULT ItemsForPath(std::string_view path, std::string& items) {
   return S_OK;
 }
 
+std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl) {
+  if (!pidl) return std::nullopt;
+  const auto items = ReadItemList(reinterpret_cast<const BYTE*>(pidl), ListBase::Desktop);
+  if (!items) return std::nullopt;
+  return PlaceOf(FolderPlace{}, *items).Path;
+}
+
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items) {
   items.clear();
   if (folder.IsDesktop()) {

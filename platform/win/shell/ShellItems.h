@@ -43,6 +43,10 @@ HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string
 // The root-based items of an absolute path (reduced on its text first).
 HRESULT ItemsForPath(std::string_view path, std::string& items);
 
+// The path an absolute list leads to (the desktop: its folder); nothing for a list not of
+// this layout.
+std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl);
+
 // The items of a folder that `flags` ask for, in CompareItems order.
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items);
 

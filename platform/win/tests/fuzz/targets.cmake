@@ -2,3 +2,5 @@ quorvex_fuzz_target(NAME win_item_list_fuzz SOURCES item_list_fuzz.cpp LIBS quor
 quorvex_fuzz_target(NAME win_link_markup_fuzz SOURCES link_markup_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.txt
                     DICT link.dict)
 quorvex_fuzz_target(NAME win_change_records_fuzz SOURCES change_records_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.inotify)
+quorvex_fuzz_target(NAME win_transfer_blocks_fuzz SOURCES transfer_blocks_fuzz.cpp LIBS quorvex_win
+                    SEEDS seeds/*.cida seeds/*.hdrop)

@@ -1,0 +1,116 @@
+#pragma once
+// TBriskColumn: a column of the control's header. Its state changes go to the control's
+// column events; its Width, Position and SortDirection re-lay-out the header and the view.
+#include <cstdint>
+#include <memory>
+
+#include "listview/CollectionItem.h"
+#include "platform/gui/Colors.h"
+#include "platform/gui/ExtCtrls.h"
+
+namespace lv {
+
+class TBriskHeader;
+class TBriskViewColumn;
+class TBriskColumnDropDownButton;
+
+enum TBriskSortDirection : uint8_t { esdNone, esdAscending, esdDescending };
+
+class TBriskColumn : public TBriskCollectionItem {
+  QUORVEX_CLASS(TBriskColumn, TBriskCollectionItem)
+
+public:
+  // 50 wide, placed after the columns already in the collection.
+  explicit TBriskColumn(TBriskCollection* ACollection);
+  ~TBriskColumn() override;
+
+  TBriskHeader* Header() const;
+  TBriskViewColumn* View();
+  virtual gui::TClass GetDefaultViewClass() const;
+
+  gui::TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(gui::TAlignment Value) { FAlignment = Value; }
+  bool AutoSizeOnDblClk() const { return FAutoSizeOnDblClk; }
+  void SetAutoSizeOnDblClk(bool Value) { FAutoSizeOnDblClk = Value; }
+  bool AutoSortOnClick() const { return FAutoSortOnClick; }
+  void SetAutoSortOnClick(bool Value) { FAutoSortOnClick = Value; }
+  bool AutoSpring() const { return FAutoSpring; }
+  void SetAutoSpring(bool Value) { FAutoSpring = Value; }
+  bool AutoToggleSortGlyph() const { return FAutoToggleSortGlyph; }
+  void SetAutoToggleSortGlyph(bool Value) { FAutoToggleSortGlyph = Value; }
+  gui::TColor BkGndColor() const { return FBkGndColor; }
+  void SetBkGndColor(gui::TColor Value) { FBkGndColor = Value; }
+  bool Clickable() const { return FClickable; }
+  void SetClickable(bool Value) { FClickable = Value; }
+  TBriskColumnDropDownButton* DropDownButton() const { return FDropDownButton.get(); }
+  // The byte the column keeps and streams without reading it.
+  uint8_t StoredByte() const { return FStoredByte; }
+  void SetStoredByte(uint8_t Value) { FStoredByte = Value; }
+
+  int Position() const { return FPosition; }
+  // Clamped to the column collection; the columns in between shift by one place.
+  void SetPosition(int Value);
+  TBriskSortDirection SortDirection() const { return FSortDirection; }
+  void SetSortDirection(TBriskSortDirection Value);
+  int Width() const { return FWidth; }
+  // A negative width is stored as 0.
+  void SetWidth(int Value);
+  // The width of the widest caption of this column over every item of every group.
+  virtual void AutoSizeToFit();
+
+  gui::TCustomImageList* GetDefaultImageList(int ImageSize) const override;
+  bool CaptionHitTest(gui::TPoint Point) override;
+  bool SelectionHitRect(const gui::TRect& Rect, bool ImageOnly) override;
+  bool SelectionHitPoint(gui::TPoint Point, bool ImageOnly) override;
+  // Repaints the whole header strip.
+  void InvalidateItem(bool ImmediateUpdate) override;
+  void MakeVisible(int Position) override;
+
+protected:
+  void BeforeDestruction() override;
+  bool CanChangeBold(bool) override { return true; }
+  bool CanChangeCheck(bool NewValue) override;
+  bool CanChangeEnable(bool NewValue) override;
+  bool CanChangeFocus(bool NewValue) override;
+  bool CanChangeHot(bool) override { return true; }
+  bool CanChangeSelection(bool NewValue) override;
+  bool CanChangeVisibility(bool NewValue) override;
+  TBriskPaintInfoBasic* GetDefaultPaintInfo() const override;
+  void Freeing() override;
+  void BoldSet() override { InvalidateItem(false); }
+  void BoldCleared() override { InvalidateItem(false); }
+  void CheckSet() override;
+  void CheckCleared() override { CheckSet(); }
+  void EnableSet() override;
+  void EnableCleared() override { EnableSet(); }
+  void FocusSet() override;
+  void FocusCleared() override { FocusSet(); }
+  void GhostedSet() override { InvalidateItem(false); }
+  void GhostedCleared() override { InvalidateItem(false); }
+  void HighlightSet() override {}
+  void HighlightCleared() override {}
+  void HotSet(gui::TPoint) override {}
+  void HotCleared() override {}
+  void SelectionSet() override;
+  void SelectionCleared() override { SelectionSet(); }
+  void VisibilitySet() override;
+  void VisibilityCleared() override { VisibilitySet(); }
+  void Initialize() override;
+
+private:
+  gui::TAlignment FAlignment = gui::taLeftJustify;
+  bool FAutoSizeOnDblClk = true;
+  bool FAutoSortOnClick = true;
+  bool FAutoSpring = false;
+  bool FAutoToggleSortGlyph = true;
+  gui::TColor FBkGndColor;
+  bool FClickable = true;
+  std::unique_ptr<TBriskColumnDropDownButton> FDropDownButton;
+  int FPosition = 0;
+  TBriskSortDirection FSortDirection = esdNone;
+  uint8_t FStoredByte = 0;
+  std::unique_ptr<TBriskViewColumn> FView;
+  int FWidth = 50;
+};
+
+}  // namespace lv

@@ -1,0 +1,192 @@
+#include "listview/ControlObjects.h"
+
+#include <algorithm>
+
+#include "listview/Column.h"
+#include "listview/Group.h"
+#include "listview/Groups.h"
+#include "listview/Header.h"
+#include "listview/Item.h"
+#include "shell/ControlHelpers.h"
+
+namespace lv {
+
+void TBriskHotTrackManager::SetHotItem(TBriskCollectionItem* Item) {
+  if (Item == FHotItem) return;
+  if (FHotItem) FHotItem->SetCheckHot(false);
+  FHotItem = Item;
+  if (FHotItem) FHotItem->SetCheckHot(true);
+}
+
+void TBriskIncrementalSearch::ResetSearch() {
+  SearchText.clear();
+  FSearchItem = nullptr;
+}
+
+namespace {
+
+// Captions of the column in the column's sort direction; equal without a direction.
+int CompareCaptions(TCustomBriskListview*, TBriskColumn* Column, TBriskCollectionItem* A, TBriskCollectionItem* B) {
+  if (!Column || Column->SortDirection() == esdNone) return 0;
+  const int index = Column->Index();
+  const int order = A->GetCaptions(index).compare(B->GetCaptions(index));
+  const int sign = order < 0 ? -1 : order > 0;
+  return Column->SortDirection() == esdAscending ? sign : -sign;
+}
+
+int CompareByInterface(TCustomBriskListview*, TBriskColumn* Column, TBriskCollectionItem* A,
+                       TBriskCollectionItem* B) {
+  win::ComPtr<IBriskItemCompare> compare;
+  A->QueryInterface(compare.ReleaseAndGetAddressOf());
+  return compare->Compare(Column, B);
+}
+
+}  // namespace
+
+void TBriskSorter::Sort(std::vector<TBriskCollectionItem*>& List, int Min, int Max, TCustomBriskListview* Owner,
+                        TBriskColumn* Column, TCompare Compare, bool UseInterfaces) {
+  if (Min < 0 || Max >= int(List.size()) || Min >= Max) return;
+  const TCompare compare = UseInterfaces ? CompareByInterface : Compare;
+  std::stable_sort(List.begin() + Min, List.begin() + Max + 1, [&](TBriskCollectionItem* a, TBriskCollectionItem* b) {
+    return compare(Owner, Column, a, b) < 0;
+  });
+}
+
+TBriskSortManager::TBriskSortManager(TCustomBriskListview* AOwner)
+    : TBriskOwnedPersistent(AOwner), FAlgorithm(std::make_unique<TBriskSorter>()) {}
+
+TBriskSortManager::~TBriskSortManager() = default;
+
+void TBriskSortManager::SortCollection(TBriskCollection* Collection, TBriskColumn* Column,
+                                       TBriskSorter::TCompare Compare) {
+  const auto& list = Collection->List();
+  const bool useInterfaces = std::all_of(list.begin(), list.end(), [](TBriskCollectionItem* item) {
+    win::ComPtr<IBriskItemCompare> compare;
+    return item->QueryInterface(compare.ReleaseAndGetAddressOf()) == win::S_OK;
+  });
+  FAlgorithm->Sort(Collection->SortableList(), 0, Collection->Count() - 1, OwnerListview(), Column, Compare,
+                   useInterfaces);
+  Collection->ReIndexItems(true);
+}
+
+void TBriskSortManager::SortAll(bool Force) {
+  TCustomBriskListview* owner = OwnerListview();
+  if (!FAlgorithm || !owner) return;
+  if (!Force && (owner->UpdateCount() > 0 || FSorting)) return;
+  FSorting = true;
+  owner->BeginUpdate();
+  try {
+    TBriskColumn* column = owner->Selection()->FocusedColumnRef();
+    TBriskGroups* groups = owner->Groups();
+    SortCollection(groups, column, CompareCaptions);
+    for (int i = 0; i < groups->Count(); ++i) SortCollection(groups->Groups(i)->Items(), column, CompareCaptions);
+    if (!groups->Rebuilding()) groups->Rebuild(true);
+  } catch (...) {
+    // A failing comparison leaves the order as far as it got.
+  }
+  owner->EndUpdate(true);
+  FSorting = false;
+}
+
+void TBriskSelectionGroup::Release() {
+  if (--FRefCount <= 0) delete this;
+}
+
+void TBriskSelectionManager::SetAnchorItem(TBriskItem* Value) {
+  if (!Value)
+    FAnchorItem = nullptr;
+  else if (Value->Visible() && Value->Enabled())
+    FAnchorItem = Value;
+}
+
+void TBriskSelectionManager::SetFocusedColumn(TBriskColumn* Value) {
+  if (Value == FFocusedColumn) return;
+  TBriskColumn* previous = FFocusedColumn;
+  FFocusedColumn = Value;
+  if (Value) {
+    Value->SetFocused(true);
+    Value->InvalidateItem(true);
+  }
+  if (previous) {
+    previous->SetFocused(false);
+    previous->InvalidateItem(true);
+  }
+}
+
+void TBriskSelectionManager::BeginUpdate() {
+  if (FUpdateLock == 0) FChangeCount = 0;
+  ++FUpdateLock;
+}
+
+void TBriskSelectionManager::EndUpdate() {
+  if (--FUpdateLock > 0) return;
+  FUpdateLock = 0;
+  if (FChangeCount > 0 && OwnerListview()) OwnerListview()->DoItemSelectionsChanged();
+}
+
+void TBriskSelectionManager::EndGroupUpdate() {
+  if (--FGroupLock > 0) return;
+  FGroupLock = 0;
+  BuildSelectionGroups(false);
+}
+
+void TBriskSelectionManager::NotifyChanges() {
+  if (FUpdateLock != 0 || FChangeCount <= 0) return;
+  if (OwnerListview()) OwnerListview()->DoItemSelectionsChanged();
+  FChangeCount = 0;
+}
+
+void TBriskSelectionManager::ItemSelected(TBriskItem*) {
+  ++FSelectedCount;
+  ++FChangeCount;
+  NotifyChanges();
+}
+
+void TBriskSelectionManager::ItemUnselected(TBriskItem* Item) {
+  --FSelectedCount;
+  Item->ReleaseSelectionGroup();
+  ++FChangeCount;
+  NotifyChanges();
+}
+
+int TBriskScrollManager::HeaderHeight(bool IncludeHeader) const {
+  return IncludeHeader && OwnerListview() ? OwnerListview()->Header()->RuntimeHeight() : 0;
+}
+
+void TBriskScrollManager::ScrollBy(int DeltaX, int DeltaY) {
+  const int oldX = FOffsetX, oldY = FOffsetY;
+  FOffsetX = std::max(0, FOffsetX + DeltaX);
+  FOffsetY = std::max(0, FOffsetY + DeltaY);
+  if (FOffsetX == oldX && FOffsetY == oldY) return;
+  if (TCustomBriskListview* owner = OwnerListview()) {
+    owner->DoScroll(oldX - FOffsetX, oldY - FOffsetY);
+    shell::InvalidateControlRect(owner, nullptr, false);
+  }
+}
+
+void TBriskScrollManager::SetViewRect(const gui::TRect& Value, bool Force) {
+  FViewRect = Value;
+  if (Force && OwnerListview()) shell::InvalidateControlRect(OwnerListview(), nullptr, false);
+}
+
+gui::TPoint TBriskScrollManager::MapContentToWindow(gui::TPoint P, bool IncludeHeader) const {
+  return {P.x - FOffsetX, P.y - FOffsetY + HeaderHeight(IncludeHeader)};
+}
+
+gui::TPoint TBriskScrollManager::MapWindowToContent(gui::TPoint P, bool IncludeHeader) const {
+  return {P.x + FOffsetX, P.y + FOffsetY - HeaderHeight(IncludeHeader)};
+}
+
+gui::TRect TBriskScrollManager::MapContentToWindow(const gui::TRect& R, bool IncludeHeader) const {
+  const gui::TPoint a = MapContentToWindow(gui::TPoint{R.left, R.top}, IncludeHeader);
+  const gui::TPoint b = MapContentToWindow(gui::TPoint{R.right, R.bottom}, IncludeHeader);
+  return {a.x, a.y, b.x, b.y};
+}
+
+gui::TRect TBriskScrollManager::MapWindowToContent(const gui::TRect& R, bool IncludeHeader) const {
+  const gui::TPoint a = MapWindowToContent(gui::TPoint{R.left, R.top}, IncludeHeader);
+  const gui::TPoint b = MapWindowToContent(gui::TPoint{R.right, R.bottom}, IncludeHeader);
+  return {a.x, a.y, b.x, b.y};
+}
+
+}  // namespace lv

@@ -1,0 +1,226 @@
+#pragma once
+// The control's auxiliary objects, as far as the model reads and calls them: check count,
+// hot tracking, drag-select, drag, in-place edit, incremental search, sorting, selection,
+// scrolling, and the shared selection groups.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listview/Persistent.h"
+#include "platform/gui/Rect.h"
+#include "platform/win/com/Unknown.h"
+
+namespace lv {
+
+class TBriskCollection;
+class TBriskCollectionItem;
+class TBriskItem;
+class TBriskColumn;
+
+class TBriskCheckManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskCheckManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+  int CheckedCount = 0;
+};
+
+class TBriskHotTrackManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskHotTrackManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+
+  // The object whose check box is under the mouse: moving it moves CheckHot.
+  TBriskCollectionItem* HotItem() const { return FHotItem; }
+  void SetHotItem(TBriskCollectionItem* Item);
+  // The object under the mouse, and the one about to become it; plain references.
+  TBriskCollectionItem* HotObject = nullptr;
+  TBriskCollectionItem* PendingObject = nullptr;
+
+private:
+  TBriskCollectionItem* FHotItem = nullptr;
+};
+
+class TBriskDragSelectManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskDragSelectManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+  TBriskItem* MarkerItem = nullptr;  // where a range selection by keyboard starts
+  uint8_t State = 0;                 // bit 0: a drag-select is in progress
+};
+
+class TBriskDragManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskDragManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+  uint8_t State = 0;  // bit 0: a drag is in progress
+};
+
+class TBriskEditManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskEditManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+  bool Active() const { return FActive || Item; }
+  void SetActive(bool Value) { FActive = Value; }
+  TBriskItem* Item = nullptr;
+  TBriskColumn* Column = nullptr;
+  bool Enabled = false;  // whether captions may be edited in place
+
+private:
+  bool FActive = false;
+};
+
+class TBriskIncrementalSearch : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskIncrementalSearch, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+
+  TBriskItem* SearchItem() const { return FSearchItem; }
+  void SetSearchItem(TBriskItem* Value) { FSearchItem = Value; }
+  // Forgets the typed text and the current match.
+  void ResetSearch();
+  TBriskItem* LastSearchItem = nullptr;
+  std::u16string SearchText;
+
+private:
+  TBriskItem* FSearchItem = nullptr;
+};
+
+// Supported by objects that compare themselves with another of their collection.
+struct IBriskItemCompare : win::IUnknown {
+  using Base = win::IUnknown;
+  static constexpr win::IID iid = win::GUIDOf("0761D4F5-D451-4A6D-BFDC-B3000FFD0299");
+  virtual int Compare(TBriskColumn* Column, TBriskCollectionItem* Other) = 0;
+};
+
+// Orders the entries Min .. Max of a collection's list.
+class TBriskSorter : public gui::TObject {
+  QUORVEX_CLASS(TBriskSorter, gui::TObject)
+
+public:
+  using TCompare = int (*)(TCustomBriskListview* Owner, TBriskColumn* Column, TBriskCollectionItem* A,
+                           TBriskCollectionItem* B);
+  // With UseInterfaces every entry supports IBriskItemCompare, which then decides.
+  virtual void Sort(std::vector<TBriskCollectionItem*>& List, int Min, int Max, TCustomBriskListview* Owner,
+                    TBriskColumn* Column, TCompare Compare, bool UseInterfaces);
+};
+
+class TBriskSortManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskSortManager, TBriskOwnedPersistent)
+
+public:
+  explicit TBriskSortManager(TCustomBriskListview* AOwner);
+  ~TBriskSortManager() override;
+
+  // Sorts the groups and then each group's items by the focused column, inside one update,
+  // and rebuilds the layout. Without Force nothing happens during an update or a sort.
+  void SortAll(bool Force = false);
+  TBriskSorter* Algorithm() const { return FAlgorithm.get(); }
+  // Takes ownership; nil leaves nothing to sort with.
+  void SetAlgorithm(TBriskSorter* Value) { FAlgorithm.reset(Value); }
+  bool AutoSort = false;
+  bool Sorting() const { return FSorting; }
+
+private:
+  // Sorts one collection, asking its entries for IBriskItemCompare first.
+  void SortCollection(TBriskCollection* Collection, TBriskColumn* Column, TBriskSorter::TCompare Compare);
+
+  std::unique_ptr<TBriskSorter> FAlgorithm;
+  bool FSorting = false;
+};
+
+// The rectangle of a run of selected report rows, shared by the items of the run.
+class TBriskSelectionGroup : public gui::TObject {
+  QUORVEX_CLASS(TBriskSelectionGroup, gui::TObject)
+
+public:
+  void AddRef() { ++FRefCount; }
+  // Drops one reference; the last frees the group.
+  void Release();
+  int RefCount() const { return FRefCount; }
+  gui::TRect DisplayRect{};
+
+private:
+  int FRefCount = 0;
+};
+
+class TBriskSelectionManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskSelectionManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+
+  int SelectedCount() const { return FSelectedCount; }
+  TBriskItem* FocusedItem() const { return FFocusedItem; }
+  void SetFocusedItem(TBriskItem* Value) { FFocusedItem = Value; }
+  TBriskItem* AnchorItem() const { return FAnchorItem; }
+  // nil clears; only a visible, enabled item becomes the anchor.
+  void SetAnchorItem(TBriskItem* Value);
+  TBriskColumn* FocusedColumnRef() const { return FFocusedColumn; }
+  // The new column gains focus before the old one loses it.
+  void SetFocusedColumn(TBriskColumn* Value);
+
+  bool MergeSelections = false;
+  bool ReportRowSelect = false;
+
+  // Notification bracket: one DoItemSelectionsChanged per burst of changes.
+  void BeginUpdate();
+  void EndUpdate();
+  void BeginGroupUpdate() { ++FGroupLock; }
+  void EndGroupUpdate();
+  // The counting steps of an item's selection and unselection.
+  void ItemSelected(TBriskItem* Item);
+  void ItemUnselected(TBriskItem* Item);
+  // Rebuilds the shared selection groups of merged selections.
+  virtual void BuildSelectionGroups(bool /*Force*/) {}
+
+private:
+  void NotifyChanges();
+
+  int FSelectedCount = 0;
+  TBriskColumn* FFocusedColumn = nullptr;
+  TBriskItem* FFocusedItem = nullptr;
+  TBriskItem* FAnchorItem = nullptr;
+  int FGroupLock = 0;
+  int FChangeCount = 0;
+  int FUpdateLock = 0;
+};
+
+// Content coordinates start at (0, 0); the window shows them shifted by the offsets and,
+// in the views with a header, below the header strip.
+class TBriskScrollManager : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskScrollManager, TBriskOwnedPersistent)
+
+public:
+  using TBriskOwnedPersistent::TBriskOwnedPersistent;
+
+  int OffsetX() const { return FOffsetX; }
+  int OffsetY() const { return FOffsetY; }
+  // A change scrolls: the control hears DoScroll(old - new) and repaints.
+  void SetOffsetX(int Value) { ScrollBy(Value - FOffsetX, 0); }
+  void SetOffsetY(int Value) { ScrollBy(0, Value - FOffsetY); }
+  void ScrollBy(int DeltaX, int DeltaY);
+  const gui::TRect& ViewRect() const { return FViewRect; }
+  // Stores the content's extent and repaints when forced.
+  void SetViewRect(const gui::TRect& Value, bool Force);
+
+  gui::TPoint MapContentToWindow(gui::TPoint P, bool IncludeHeader) const;
+  gui::TPoint MapWindowToContent(gui::TPoint P, bool IncludeHeader) const;
+  gui::TRect MapContentToWindow(const gui::TRect& R, bool IncludeHeader) const;
+  gui::TRect MapWindowToContent(const gui::TRect& R, bool IncludeHeader) const;
+
+private:
+  int HeaderHeight(bool IncludeHeader) const;
+
+  int FOffsetX = 0;
+  int FOffsetY = 0;
+  gui::TRect FViewRect{};
+};
+
+}  // namespace lv

@@ -1,0 +1,217 @@
+#pragma once
+// TCustomBriskListview: the control that owns the list view model. It holds what the model
+// reads (view style, image lists, options, update count, state bits, the auxiliary objects)
+// and offers every event the model raises as a virtual Do… operation.
+//
+// Implements: the settings with defaults and public setters, BeginUpdate/EndUpdate, the
+// layout rebuild (each group grid's RebuildGrid in order, then the scroll manager's view
+// rectangle), permission events that allow and notification events that do nothing.
+// Does not implement: a painting loop, input handling or a scrolling policy of its own. It
+// works without a window; with one, invalidation and scrolling reach the window.
+#include <cstdint>
+#include <memory>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Rect.h"
+
+namespace gui {
+class TCanvas;
+class TCustomImageList;
+}  // namespace gui
+
+namespace lv {
+
+class TBriskCollectionItem;
+class TBriskItem;
+class TBriskGroup;
+class TBriskColumn;
+class TBriskGroups;
+class TBriskHeader;
+class TBriskPaintInfoBasic;
+class TBriskPaintInfoBaseGroup;
+class TBriskPaintInfoColumn;
+class TBriskCheckManager;
+class TBriskHotTrackManager;
+class TBriskDragSelectManager;
+class TBriskDragManager;
+class TBriskEditManager;
+class TBriskIncrementalSearch;
+class TBriskSortManager;
+class TBriskSelectionManager;
+class TBriskScrollManager;
+
+// The view styles, in the order the model's class tables use.
+enum TBriskViewStyle : uint8_t {
+  elsIcon, elsSmallIcon, elsList, elsReport, elsThumbnail, elsTile, elsReportThumb, elsFilmStrip, elsGrid
+};
+inline constexpr int BriskViewStyleCount = 9;
+
+// Image sizes of the item image lists.
+enum TBriskImageSize : uint8_t { isSmall, isLarge, isExtraLarge };
+
+// Bits of the control's state word the model reads.
+inline constexpr uint32_t ebcsItemStructureChangedInUpdate = 0x40000;
+inline constexpr uint32_t ebcsHeaderCapture = 0x1000;
+// Bit of the control's state byte: a group check box is pressed.
+inline constexpr uint8_t ebcsGroupCheckPressed = 0x04;
+
+// Hot-track states passed to the hot-track events.
+enum TBriskHotTrackState : uint8_t { ehsEnable, ehsDisable };
+
+class TCustomBriskListview : public gui::TCustomControl {
+  QUORVEX_CLASS(TCustomBriskListview, gui::TCustomControl)
+
+public:
+  explicit TCustomBriskListview(gui::TComponent* AOwner = nullptr);
+  ~TCustomBriskListview() override;
+
+  // Update bracket. EndUpdate(Invalidate) at the last level rebuilds the layout when the item
+  // structure changed inside the bracket, and repaints when asked.
+  void BeginUpdate();
+  void EndUpdate(bool Invalidate = true);
+  int UpdateCount() const { return FUpdateCount; }
+
+  uint32_t States() const { return FStates; }
+  void SetStates(uint32_t Value) { FStates = Value; }
+  uint8_t StateByte() const { return FStateByte; }
+  void SetStateByte(uint8_t Value) { FStateByte = Value; }
+
+  TBriskViewStyle View() const { return FView; }
+  void SetView(TBriskViewStyle Value);
+
+  gui::TCustomImageList* ImagesSmall() const { return FImages[isSmall]; }
+  gui::TCustomImageList* ImagesLarge() const { return FImages[isLarge]; }
+  gui::TCustomImageList* ImagesExLarge() const { return FImages[isExtraLarge]; }
+  void SetImages(TBriskImageSize Size, gui::TCustomImageList* Value) { FImages[Size] = Value; }
+  gui::TCustomImageList* ImagesGroup() const { return FImagesGroup; }
+  void SetImagesGroup(gui::TCustomImageList* Value) { FImagesGroup = Value; }
+  gui::TCustomImageList* ImagesState() const { return FImagesState; }
+  void SetImagesState(gui::TCustomImageList* Value) { FImagesState = Value; }
+
+  bool ShowGroupMargins() const { return FShowGroupMargins; }
+  void SetShowGroupMargins(bool Value);
+  bool PreserveChecksOnHide() const { return FPreserveChecksOnHide; }
+  void SetPreserveChecksOnHide(bool Value) { FPreserveChecksOnHide = Value; }
+  bool ShowImages() const { return FShowImages; }
+  void SetShowImages(bool Value) { FShowImages = Value; }
+  bool PaintAsDisabled() const { return FPaintAsDisabled; }
+  void SetPaintAsDisabled(bool Value) { FPaintAsDisabled = Value; }
+  gui::TColor GhostColor() const { return FGhostColor; }
+  void SetGhostColor(gui::TColor Value) { FGhostColor = Value; }
+  int DisabledBlendLevel() const { return FDisabledBlendLevel; }
+  void SetDisabledBlendLevel(int Value) { FDisabledBlendLevel = Value; }
+
+  TBriskGroups* Groups() const { return FGroups.get(); }
+  TBriskHeader* Header() const { return FHeader.get(); }
+  TBriskPaintInfoBasic* PaintInfoItem() const { return FPaintInfoItem.get(); }
+  TBriskPaintInfoBaseGroup* PaintInfoGroup() const { return FPaintInfoGroup.get(); }
+  TBriskPaintInfoColumn* PaintInfoColumn() const { return FPaintInfoColumn.get(); }
+  TBriskCheckManager* CheckManager() const { return FCheckManager.get(); }
+  TBriskHotTrackManager* HotTrack() const { return FHotTrack.get(); }
+  TBriskDragSelectManager* DragSelect() const { return FDragSelect.get(); }
+  TBriskDragManager* DragManager() const { return FDragManager.get(); }
+  TBriskEditManager* EditManager() const { return FEditManager.get(); }
+  TBriskIncrementalSearch* IncrementalSearch() const { return FIncrementalSearch.get(); }
+  TBriskSortManager* Sort() const { return FSort.get(); }
+  TBriskSelectionManager* Selection() const { return FSelection.get(); }
+  TBriskScrollManager* Scrollbars() const { return FScrollbars.get(); }
+
+  // The canvas while the window exists, else nil.
+  gui::TCanvas* ViewCanvas() const;
+  // The visible part of the content: the client rectangle below the header, in content
+  // coordinates.
+  gui::TRect ViewportRect();
+  // Whether the view style shows the header.
+  bool HeaderInView() const;
+  bool Designing() const;
+
+  // The layout rebuild the model asks for: every group's grid in order, with the previous
+  // group and a running visible counter, then the groups' extent to the scroll manager.
+  // Held back (and done at the last EndUpdate) inside an update unless forced.
+  void RebuildGroups(bool Force);
+  bool Rebuilding() const { return FRebuilding; }
+
+  // Events the model raises. Permission events come with Allow set; they leave it.
+  virtual void DoScroll(int /*DeltaX*/, int /*DeltaY*/) {}
+  virtual void DoItemStructureChange() {}
+  virtual void DoItemSelectionsChanged() {}
+  virtual void DoItemNavigationFilter(TBriskItem*, int& /*Reserved*/, bool& /*Allow*/) {}
+
+  virtual void DoItemCheckChanging(TBriskItem*, bool& /*Allow*/) {}
+  virtual void DoItemEnableChanging(TBriskItem*, bool& /*Allow*/) {}
+  virtual void DoItemFocusChanging(TBriskItem*, bool& /*Allow*/) {}
+  virtual void DoItemSelectionChanging(TBriskItem*, bool& /*Allow*/) {}
+  virtual void DoItemVisibilityChanging(TBriskItem*, bool& /*Allow*/) {}
+  virtual void DoItemCheckChanged(TBriskItem*) {}
+  virtual void DoItemEnableChanged(TBriskItem*) {}
+  virtual void DoItemFocusChanged(TBriskItem*) {}
+  virtual void DoItemSelectionChanged(TBriskItem*) {}
+  virtual void DoItemVisibilityChanged(TBriskItem*) {}
+  virtual void DoItemInitialize(TBriskItem*) {}
+  virtual void DoItemFreeing(TBriskItem*) {}
+  virtual void DoItemHotTrack(TBriskItem*, TBriskHotTrackState, gui::TPoint /*MousePos*/) {}
+  virtual void DoItemPaintText(TBriskItem*, int /*Column*/, gui::TCanvas*) {}
+  // The painter class of an item for a view style; nil keeps the default.
+  virtual void DoItemCustomView(TBriskItem*, TBriskViewStyle, gui::TClass& /*ViewClass*/) {}
+
+  virtual void DoGroupSelectionChanging(TBriskGroup*, bool& /*Allow*/) {}
+  virtual void DoGroupVisibilityChanging(TBriskGroup*, bool& /*Allow*/) {}
+  virtual void DoGroupSelectionChanged(TBriskGroup*) {}
+  virtual void DoGroupVisibilityChanged(TBriskGroup*) {}
+  virtual void DoGroupInitialize(TBriskGroup*) {}
+  virtual void DoGroupFreeing(TBriskGroup*) {}
+  virtual void DoGroupHotTrack(TBriskGroup*, TBriskHotTrackState, gui::TPoint /*MousePos*/) {}
+  virtual void DoGroupExpand(TBriskGroup*) {}
+  virtual void DoGroupCollapse(TBriskGroup*) {}
+  virtual void DoGroupCustomView(TBriskGroup*, TBriskViewStyle, gui::TClass& /*ViewClass*/) {}
+  virtual void DoGroupCustomGrid(TBriskGroup*, TBriskViewStyle, gui::TClass& /*GridClass*/) {}
+
+  virtual void DoColumnCheckChanging(TBriskColumn*, bool& /*Allow*/) {}
+  virtual void DoColumnEnableChanging(TBriskColumn*, bool& /*Allow*/) {}
+  virtual void DoColumnFocusChanging(TBriskColumn*, bool& /*Allow*/) {}
+  virtual void DoColumnSelectionChanging(TBriskColumn*, bool& /*Allow*/) {}
+  virtual void DoColumnVisibilityChanging(TBriskColumn*, bool& /*Allow*/) {}
+  virtual void DoColumnCheckChanged(TBriskColumn*) {}
+  virtual void DoColumnEnableChanged(TBriskColumn*) {}
+  virtual void DoColumnFocusChanged(TBriskColumn*) {}
+  virtual void DoColumnSelectionChanged(TBriskColumn*) {}
+  virtual void DoColumnVisibilityChanged(TBriskColumn*) {}
+  virtual void DoColumnInitialize(TBriskColumn*) {}
+  virtual void DoColumnFreeing(TBriskColumn*) {}
+  virtual void DoColumnCustomView(TBriskColumn*, gui::TClass& /*ViewClass*/) {}
+
+private:
+  int FUpdateCount = 0;
+  uint32_t FStates = 0;
+  uint8_t FStateByte = 0;
+  TBriskViewStyle FView = elsIcon;
+  gui::TCustomImageList* FImages[3] = {};
+  gui::TCustomImageList* FImagesGroup = nullptr;
+  gui::TCustomImageList* FImagesState = nullptr;
+  bool FShowGroupMargins = false;
+  bool FPreserveChecksOnHide = false;
+  bool FShowImages = true;
+  bool FPaintAsDisabled = false;
+  bool FRebuilding = false;
+  bool FRebuildPending = false;
+  gui::TColor FGhostColor;
+  int FDisabledBlendLevel = 128;
+
+  // Made first and freed last: the groups and columns read them while they are freed.
+  std::unique_ptr<TBriskPaintInfoBasic> FPaintInfoItem;
+  std::unique_ptr<TBriskPaintInfoBaseGroup> FPaintInfoGroup;
+  std::unique_ptr<TBriskPaintInfoColumn> FPaintInfoColumn;
+  std::unique_ptr<TBriskCheckManager> FCheckManager;
+  std::unique_ptr<TBriskHotTrackManager> FHotTrack;
+  std::unique_ptr<TBriskDragSelectManager> FDragSelect;
+  std::unique_ptr<TBriskDragManager> FDragManager;
+  std::unique_ptr<TBriskEditManager> FEditManager;
+  std::unique_ptr<TBriskIncrementalSearch> FIncrementalSearch;
+  std::unique_ptr<TBriskSortManager> FSort;
+  std::unique_ptr<TBriskSelectionManager> FSelection;
+  std::unique_ptr<TBriskScrollManager> FScrollbars;
+  std::unique_ptr<TBriskHeader> FHeader;
+  std::unique_ptr<TBriskGroups> FGroups;
+};
+
+}  // namespace lv

@@ -1,0 +1,44 @@
+#include "listview/ViewClasses.h"
+
+#include "listview/Column.h"
+#include "listview/Group.h"
+#include "listview/Item.h"
+
+namespace lv {
+
+const gui::TClass ItemViewClasses[BriskViewStyleCount] = {
+    TBriskViewIconItem::StaticClass(),      TBriskViewSmallIconItem::StaticClass(),
+    TBriskViewListItem::StaticClass(),      TBriskViewReportItem::StaticClass(),
+    TBriskViewThumbnailItem::StaticClass(), TBriskViewTileItem::StaticClass(),
+    TBriskViewReportThumbItem::StaticClass(), TBriskViewFilmStripItem::StaticClass(),
+    TBriskViewGridItem::StaticClass()};
+
+const gui::TClass GroupGridClasses[BriskViewStyleCount] = {
+    TBriskGridIconGroup::StaticClass(),      TBriskGridSmallIconGroup::StaticClass(),
+    TBriskGridListGroup::StaticClass(),      TBriskGridReportGroup::StaticClass(),
+    TBriskGridThumbnailGroup::StaticClass(), TBriskGridTileGroup::StaticClass(),
+    TBriskGridReportThumbGroup::StaticClass(), TBriskGridFilmStripGroup::StaticClass(),
+    TBriskGridGridGroup::StaticClass()};
+
+TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup)
+    : TBriskOwnedPersistentView(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
+
+void TBriskViewItem::Layout(TBriskItem* Item, TBriskColumn*, TBriskRectArrayObject& Rects, gui::TCanvas*) {
+  if (!Item->Initialized()) Item->SetInitialized(true);
+  Rects = {};
+  const gui::TRect& r = Item->DisplayRect();
+  const int frame = Item->FrameWidth();
+  Rects.CellBounds = {r.left + frame, r.top + frame, r.right - frame, r.bottom - frame};
+  Rects.ImageArea = Rects.LabelArea = Rects.ClickArea = Rects.DragSelectArea = Rects.CaptionArea =
+      Rects.SelectionArea = Rects.InvalidateArea = Rects.CellBounds;
+}
+
+void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects) {
+  Rects = {};
+  Rects.CellBounds = Column->DisplayRect();
+}
+
+TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
+    : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
+
+}  // namespace lv

@@ -1,0 +1,181 @@
+#pragma once
+// The painters, grid layouts and helper objects items, groups and columns pick by view
+// style. This file holds their classes and the operations the model calls on them, with
+// the base behaviour only: the rectangle record and the default layout, no painting.
+#include <cstdint>
+#include <vector>
+
+#include "listview/Group.h"
+#include "listview/Persistent.h"
+#include "platform/gui/Rect.h"
+
+namespace gui {
+class TCanvas;
+}
+
+namespace lv {
+
+class TBriskItem;
+class TBriskColumn;
+
+// The rectangles a painter computes for one object (items, groups and columns each fill
+// theirs and leave the others empty).
+struct TBriskRectArrayObject {
+  gui::TRect LabelArea{};
+  gui::TRect ImageArea{};
+  gui::TRect CaptionArea{};
+  gui::TRect CheckArea{};
+  gui::TRect CellBounds{};
+  gui::TRect ClickArea{};
+  gui::TRect DragSelectArea{};
+  gui::TRect FullCaptionArea{};
+  gui::TRect SelectionArea{};
+  gui::TRect FullSelectionArea{};
+  gui::TRect InvalidateArea{};
+  gui::TRect FullCaptionCopy{};
+  gui::TRect SortGlyphArea{};
+  gui::TRect StateImageArea{};
+  std::vector<gui::TRect> CaptionLineAreas;
+  gui::TRect ExpandGlyphArea{};
+  gui::TRect BarArea{};
+  gui::TRect GroupInnerArea{};
+  gui::TRect MarginArea{};
+  gui::TRect DropDownArea{};
+};
+
+// Blends selection colours and images; one per process.
+class TBriskAlphaBlender : public gui::TObject {
+  QUORVEX_CLASS(TBriskAlphaBlender, gui::TObject)
+};
+
+// A painter that belongs to one group (item painters).
+class TBriskOwnedPersistentGroupItem : public TBriskOwnedPersistentView {
+  QUORVEX_CLASS(TBriskOwnedPersistentGroupItem, TBriskOwnedPersistentView)
+
+public:
+  using TCreateArg = TBriskGroup*;
+  // The owning control comes from the group's collection.
+  explicit TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup);
+  TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
+
+private:
+  TBriskGroup* FOwnerGroup;
+};
+
+class TBriskViewItem : public TBriskOwnedPersistentGroupItem {
+  QUORVEX_CLASS(TBriskViewItem, TBriskOwnedPersistentGroupItem)
+
+public:
+  using TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem;
+
+  virtual bool AllowDrag(TBriskItem*, gui::TPoint) { return true; }
+  virtual bool CaptionHitTest(TBriskItem*, gui::TPoint) { return false; }
+  virtual bool SelectionHitRect(TBriskItem*, const gui::TRect&, bool) { return false; }
+  virtual bool SelectionHitPoint(TBriskItem*, gui::TPoint, bool) { return false; }
+  // The default layout: every area the item's cell (DisplayRect less the frame width).
+  virtual void Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRectArrayObject& Rects, gui::TCanvas* Canvas);
+  // Sets the canvas font for the item's caption in ColumnIndex.
+  virtual void PrepareFont(TBriskItem*, int /*ColumnIndex*/, gui::TCanvas*, bool /*Selected*/) {}
+  // The size of the image of Kind (0 the item's image, 1 its state image) in Column.
+  virtual void ImageExtent(TBriskItem*, TBriskColumn*, int /*Kind*/, int& Height, int& Width) { Height = Width = 0; }
+};
+
+#define QUORVEX_LV_VIEW(Class, Base)        \
+  class Class : public Base {               \
+    QUORVEX_CLASS(Class, Base)              \
+                                            \
+  public:                                   \
+    using Base::Base;                       \
+  };
+QUORVEX_LV_VIEW(TBriskViewIconItem, TBriskViewItem)
+QUORVEX_LV_VIEW(TBriskViewSmallIconItem, TBriskViewItem)
+QUORVEX_LV_VIEW(TBriskViewListItem, TBriskViewSmallIconItem)
+QUORVEX_LV_VIEW(TBriskViewReportItem, TBriskViewSmallIconItem)
+QUORVEX_LV_VIEW(TBriskViewThumbnailItem, TBriskViewItem)
+QUORVEX_LV_VIEW(TBriskViewTileItem, TBriskViewItem)
+QUORVEX_LV_VIEW(TBriskViewReportThumbItem, TBriskViewReportItem)
+QUORVEX_LV_VIEW(TBriskViewFilmStripItem, TBriskViewThumbnailItem)
+QUORVEX_LV_VIEW(TBriskViewGridItem, TBriskViewSmallIconItem)
+
+class TBriskViewGroup : public TBriskOwnedPersistentView {
+  QUORVEX_CLASS(TBriskViewGroup, TBriskOwnedPersistentView)
+
+public:
+  using TBriskOwnedPersistentView::TBriskOwnedPersistentView;
+
+  virtual bool CaptionHitTest(TBriskGroup*, gui::TPoint) { return false; }
+  virtual bool SelectionHitRect(TBriskGroup*, const gui::TRect&, bool) { return false; }
+  virtual bool SelectionHitPoint(TBriskGroup*, gui::TPoint, bool) { return false; }
+};
+
+class TBriskViewColumn : public TBriskOwnedPersistentView {
+  QUORVEX_CLASS(TBriskViewColumn, TBriskOwnedPersistentView)
+
+public:
+  using TBriskOwnedPersistentView::TBriskOwnedPersistentView;
+
+  virtual bool CaptionHitTest(TBriskColumn*, gui::TPoint) { return false; }
+  virtual bool SelectionHitRect(TBriskColumn*, const gui::TRect&, bool) { return false; }
+  virtual bool SelectionHitPoint(TBriskColumn*, gui::TPoint, bool) { return false; }
+  // The column's rectangles in content coordinates; the cell is the column's DisplayRect.
+  virtual void Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects);
+};
+
+// The layout of one group's items for one view style.
+class TBriskGridGroup : public TBriskOwnedPersistent {
+  QUORVEX_CLASS(TBriskGridGroup, TBriskOwnedPersistent)
+
+public:
+  using TCreateArg = TBriskGroup*;
+  explicit TBriskGridGroup(TBriskGroup* AGroup);
+  TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
+
+  // Cells per row and number of rows; 0 while the group shows no item.
+  int CellColumns() const { return FCellColumns; }
+  int CellRows() const { return FCellRows; }
+  // Lays out the group after PrevGroup (nil for the first), numbering its visible items
+  // from VisibleCount on.
+  virtual void RebuildGrid(TBriskGroup* /*PrevGroup*/, int& /*VisibleCount*/) {}
+
+protected:
+  int FCellColumns = 0;
+  int FCellRows = 0;
+
+private:
+  TBriskGroup* FOwnerGroup;
+};
+
+QUORVEX_LV_VIEW(TBriskGridIconGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridSmallIconGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridListGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridReportGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridThumbnailGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridTileGroup, TBriskGridGroup)
+QUORVEX_LV_VIEW(TBriskGridReportThumbGroup, TBriskGridReportGroup)
+QUORVEX_LV_VIEW(TBriskGridFilmStripGroup, TBriskGridListGroup)
+QUORVEX_LV_VIEW(TBriskGridGridGroup, TBriskGridGroup)
+#undef QUORVEX_LV_VIEW
+
+// The drop-down button of a column header.
+class TBriskColumnDropDownButton : public TBriskPersistent {
+  QUORVEX_CLASS(TBriskColumnDropDownButton, TBriskPersistent)
+
+public:
+  explicit TBriskColumnDropDownButton(TBriskColumn* AColumn) : FColumn(AColumn) {}
+  TBriskColumn* Column() const { return FColumn; }
+  uint8_t State() const { return FState; }
+  void SetState(uint8_t Value) { FState = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+
+private:
+  TBriskColumn* FColumn;
+  uint8_t FState = 0;
+  bool FVisible = false;
+};
+
+// The class of each view style, in TBriskViewStyle order.
+extern const gui::TClass ItemViewClasses[BriskViewStyleCount];
+extern const gui::TClass GroupGridClasses[BriskViewStyleCount];
+
+}  // namespace lv

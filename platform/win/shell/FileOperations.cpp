@@ -1,0 +1,158 @@
+#include "platform/win/shell/FileOperations.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel/FindFile.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/Trash.h"
+#include "platform/win/user/MessageBox.h"
+
+namespace win {
+namespace {
+
+constexpr int kErrorCancelled = 1223;  // ERROR_CANCELLED
+constexpr int kErrorNotSupported = 50;
+constexpr int kErrorDirNotEmpty = 145;
+constexpr int kErrorNotSameDevice = 17;
+
+int Win32Error(int error) {
+  switch (error) {
+    case 0: return 0;
+    case ENOENT: return int(ERROR_FILE_NOT_FOUND);
+    case ENOTDIR: return int(ERROR_PATH_NOT_FOUND);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY: return int(ERROR_ACCESS_DENIED);
+    case EEXIST: return int(ERROR_ALREADY_EXISTS);
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    case EXDEV: return kErrorNotSameDevice;
+    case ENOTSUP: return kErrorNotSupported;
+    case ENOMEM: return int(ERROR_NOT_ENOUGH_MEMORY);
+    default: return int(ERROR_INVALID_PARAMETER);
+  }
+}
+
+std::string Utf8(const char* text) { return text; }
+std::string Utf8(const WCHAR* text) { return WidePathToPosix(text); }
+
+// The paths of a double-NUL list; null gives none.
+template <typename Char>
+std::vector<std::string> Paths(const Char* list) {
+  std::vector<std::string> paths;
+  for (const Char* at = list; at && *at;) {
+    const Char* end = at;
+    while (*end) ++end;
+    paths.push_back(Utf8(at));
+    at = end + 1;
+  }
+  return paths;
+}
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Confirmed(HWND owner, size_t count, bool toTrash) {
+  const std::u16string what = count == 1 ? u"this item" : u"these " + Utf8ToUtf16(std::to_string(count)) + u" items";
+  const std::u16string text = toTrash ? u"Move " + what + u" to the trash?" : u"Delete " + what + u" for good?";
+  const std::u16string caption = toTrash ? u"Move to Trash" : u"Delete";
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int DeleteOne(const std::string& path, bool toTrash) {
+  if (IsProtectedPath(path)) return EPERM;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno;
+  const int error = toTrash ? MoveToTrash(path) : DeleteEntry(path);
+  if (!error) ReportChange(Change::Deleted, S_ISDIR(st.st_mode), path);
+  return error;
+}
+
+// Where each source goes: a folder to keep its name in, or a full new path.
+struct Target {
+  std::string Folder, Name;
+};
+
+std::vector<Target> TargetsOf(const std::vector<std::string>& sources, const std::vector<std::string>& to,
+                              bool multiple) {
+  std::vector<Target> targets;
+  if (multiple) {
+    if (to.size() != sources.size()) return {};
+    for (const std::string& path : to)
+      targets.push_back(IsFolder(path) ? Target{path, {}} : Target{FolderOf(path), path.substr(path.rfind('/') + 1)});
+    return targets;
+  }
+  if (to.size() != 1) return {};
+  const std::string& path = to[0];
+  if (IsFolder(path)) return std::vector<Target>(sources.size(), Target{path, {}});
+  if (sources.size() != 1) return {};
+  return {Target{FolderOf(path), path.substr(path.rfind('/') + 1)}};
+}
+
+template <typename Char>
+int Run(SHFILEOPSTRUCTT<Char>* op) {
+  if (!op) return int(ERROR_INVALID_PARAMETER);
+  op->fAnyOperationsAborted = FALSE;
+  op->hNameMappings = nullptr;
+  const std::vector<std::string> sources = Paths(op->pFrom);
+  const auto refuse = [&](int error) {
+    op->fAnyOperationsAborted = TRUE;
+    return error;
+  };
+  if (sources.empty()) return refuse(int(ERROR_INVALID_PARAMETER));
+  for (const std::string& source : sources)
+    if (!IsAbsolute(source)) return refuse(int(ERROR_INVALID_PARAMETER));
+
+  int first = 0;
+  const auto note = [&](int error) {
+    if (error && !first) first = Win32Error(error);
+    if (error) op->fAnyOperationsAborted = TRUE;
+  };
+  switch (op->wFunc) {
+    case FO_DELETE: {
+      const bool toTrash = op->fFlags & FOF_ALLOWUNDO;
+      if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources.size(), toTrash))
+        return refuse(kErrorCancelled);
+      for (const std::string& source : sources) note(DeleteOne(source, toTrash));
+      return first;
+    }
+    case FO_COPY:
+    case FO_MOVE: {
+      std::vector<std::string> to = Paths(op->pTo);
+      for (const std::string& path : to)
+        if (!IsAbsolute(path)) return refuse(int(ERROR_INVALID_PARAMETER));
+      const std::vector<Target> targets = TargetsOf(sources, to, op->fFlags & FOF_MULTIDESTFILES);
+      if (targets.empty()) return refuse(int(ERROR_PATH_NOT_FOUND));
+      const Transfer how = op->wFunc == FO_COPY ? Transfer::Copy : Transfer::Move;
+      for (size_t i = 0; i < sources.size(); ++i) {
+        std::string made;
+        note(TransferEntry(how, sources[i], targets[i].Folder, made, targets[i].Name));
+      }
+      return first;
+    }
+    default: return refuse(int(ERROR_INVALID_PARAMETER));
+  }
+}
+
+}  // namespace
+
+int SHFileOperationW(SHFILEOPSTRUCTW* operation) { return Run(operation); }
+int SHFileOperationA(SHFILEOPSTRUCTA* operation) { return Run(operation); }
+
+}  // namespace win

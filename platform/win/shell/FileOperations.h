@@ -1,0 +1,48 @@
+#pragma once
+// File operations on lists of paths: deleting (into the trash with FOF_ALLOWUNDO), copying
+// and moving. Lists are double-NUL lists: each path ends with a NUL, and an empty one ends
+// the list. Paths must be absolute.
+//
+// What it never does: delete, move or rename "/", the home folder or the desktop folder (or
+// a folder holding one), overwrite anything (a taken name gets a free variant, "a (2).txt"),
+// or delete for good what the trash could not take. Copies of folders copy links inside
+// them as links. Every change is reported with SHChangeNotify.
+#include "platform/win/Types.h"
+
+namespace win {
+
+inline constexpr UINT FO_MOVE = 0x1, FO_COPY = 0x2, FO_DELETE = 0x3, FO_RENAME = 0x4;
+
+using FILEOP_FLAGS = WORD;
+// FOF_MULTIDESTFILES: pTo holds one full target path per source. FOF_NOCONFIRMATION: no
+// question before deleting. FOF_ALLOWUNDO: deletions go to the trash. The other flags
+// change nothing here (no progress or error windows are shown; collisions always get a free
+// name).
+inline constexpr FILEOP_FLAGS FOF_MULTIDESTFILES = 0x1, FOF_CONFIRMMOUSE = 0x2, FOF_SILENT = 0x4,
+                              FOF_RENAMEONCOLLISION = 0x8, FOF_NOCONFIRMATION = 0x10,
+                              FOF_WANTMAPPINGHANDLE = 0x20, FOF_ALLOWUNDO = 0x40, FOF_FILESONLY = 0x80,
+                              FOF_SIMPLEPROGRESS = 0x100, FOF_NOCONFIRMMKDIR = 0x200, FOF_NOERRORUI = 0x400;
+
+template <typename Char>
+struct SHFILEOPSTRUCTT {
+  HWND hwnd = nullptr;  // owns the confirmation box
+  UINT wFunc = 0;
+  const Char* pFrom = nullptr;
+  const Char* pTo = nullptr;  // a folder, or with one source (or FOF_MULTIDESTFILES) the new paths
+  FILEOP_FLAGS fFlags = 0;
+  BOOL fAnyOperationsAborted = FALSE;  // out: some item was not done (or the user said no)
+  void* hNameMappings = nullptr;       // out: always null
+  const Char* lpszProgressTitle = nullptr;
+};
+using SHFILEOPSTRUCTA = SHFILEOPSTRUCTT<char>;
+using SHFILEOPSTRUCTW = SHFILEOPSTRUCTT<WCHAR>;
+
+// FO_DELETE, FO_COPY or FO_MOVE of every source; without FOF_NOCONFIRMATION one message box
+// asks before deleting. Answers 0 only when every item was done; otherwise the Win32 error of
+// the first failure (ERROR_CANCELLED when the user said no, ERROR_INVALID_PARAMETER for a bad
+// request), having done what it could of the rest. FO_RENAME is refused.
+int SHFileOperationW(SHFILEOPSTRUCTW* operation);
+// The same with UTF-8 paths.
+int SHFileOperationA(SHFILEOPSTRUCTA* operation);
+
+}  // namespace win

@@ -1,0 +1,40 @@
+#pragma once
+// The drop target of a file-system folder (GetUIObjectOf with IID_IDropTarget; the desktop's
+// drops go to its folder). It takes data that carries paths ("Shell IDList Array", else
+// CF_HDROP, ShellDataObject.h's PathsOf) and copies, moves or links them into the folder:
+//   no key: move when every item is on the folder's file system, else copy;
+//   Ctrl: copy; Ctrl+Shift: link; Shift: move;
+// within what the source allows (with no key the first allowed of copy, move, link when the
+// preferred one is not). The target does the whole transfer itself, moves included, and
+// answers the effect it carried out; data it cannot read is refused with DROPEFFECT_NONE.
+// Internal to the shell.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/com/ComObject.h"
+#include "platform/win/com/DragDrop.h"
+
+namespace win {
+
+class FolderDropTarget : public ComObject<IDropTarget> {
+public:
+  explicit FolderDropTarget(std::string folder) : folder_(std::move(folder)) {}
+
+  HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
+  HRESULT DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
+
+private:
+  DWORD EffectFor(const std::vector<std::string>& paths, DWORD keyState, DWORD allowed) const;
+
+  std::string folder_;
+  std::optional<std::vector<std::string>> entered_;  // the paths of the data over the folder
+};
+
+// Carries out a drop of `paths` into `folder` with `effect` (one of copy, move or link);
+// S_OK when every item was done.
+HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect);
+
+}  // namespace win

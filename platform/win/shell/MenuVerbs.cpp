@@ -1,0 +1,238 @@
+#include "platform/win/shell/MenuVerbs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/win/com/DragDrop.h"
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/NamePrompt.h"
+#include "platform/win/shell/ShellApi.h"
+#include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/shell/ShellItems.h"
+#include "platform/win/shell/ShellPaths.h"
+#include "platform/win/shell/Trash.h"
+#include "platform/win/user/Clipboard.h"
+#include "platform/win/user/MessageBox.h"
+
+namespace win {
+namespace {
+
+constexpr int kNameAttempts = 10000;
+constexpr HRESULT kCancelled = HRESULT(0x800704C7u);  // HRESULT_FROM_WIN32(ERROR_CANCELLED)
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The paths a verb acts on: the items', or the background's folder.
+std::optional<std::vector<std::string>> Paths(const MenuItems& items) {
+  if (!items.IsBackground()) return PathsOf(items.Data.Get());
+  std::optional<std::string> path = PathOfList(reinterpret_cast<PCIDLIST_ABSOLUTE>(items.FolderList.data()));
+  if (!path) return std::nullopt;
+  return std::vector<std::string>{*path};
+}
+
+std::string Narrow(const CMINVOKECOMMANDINFOEX& info, const char* narrow, const WCHAR* wide) {
+  if ((info.fMask & CMIC_MASK_UNICODE) && info.cbSize >= sizeof(CMINVOKECOMMANDINFOEX)) return wide ? WidePathToPosix(wide) : "";
+  return narrow ? narrow : "";
+}
+
+HRESULT Open(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
+  const auto paths = Paths(items);
+  if (!paths || paths->empty()) return E_FAIL;
+  const std::string parameters = Narrow(info, info.lpParameters, info.lpParametersW);
+  const std::string directory = Narrow(info, info.lpDirectory, info.lpDirectoryW);
+  HRESULT hr = S_OK;
+  for (const std::string& path : *paths) {
+    const auto result = reinterpret_cast<intptr_t>(ShellExecuteA(info.hwnd, "open", path.c_str(), parameters.c_str(),
+                                                                  directory.c_str(), info.nShow));
+    if (result <= 32) hr = HRESULT_FROM_WIN32(DWORD(result));
+  }
+  return hr;
+}
+
+HRESULT ToClipboard(const MenuItems& items, DWORD effect) {
+  if (!items.Data) return E_FAIL;
+  std::string value(4, '\0');
+  std::memcpy(value.data(), &effect, 4);
+  // Without the mark a cut would paste as a copy: refuse it rather than do that silently.
+  if (HRESULT hr = WriteGlobalFormat(items.Data.Get(), PreferredDropEffectFormat(), value);
+      FAILED(hr) && effect == DROPEFFECT_MOVE)
+    return hr;
+  return OleSetClipboard(items.Data.Get());
+}
+
+HRESULT Paste(const MenuItems& items, bool asLinks) {
+  ComPtr<IDropTarget> target = PasteTarget(items);
+  ComPtr<IDataObject> data;
+  if (!target || FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
+  DWORD preferred = DROPEFFECT_COPY;
+  if (std::optional<std::string> mark = ReadGlobalFormat(data.Get(), PreferredDropEffectFormat()); mark && mark->size() >= 4)
+    std::memcpy(&preferred, mark->data(), 4);
+  const DWORD wanted = asLinks ? DROPEFFECT_LINK : (preferred & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+  const DWORD keys = wanted == DROPEFFECT_LINK ? MK_CONTROL | MK_SHIFT : wanted == DROPEFFECT_MOVE ? MK_SHIFT : MK_CONTROL;
+  DWORD effect = wanted;
+  if (FAILED(target->DragEnter(data.Get(), DWORD(keys), {}, &effect)) || effect == DROPEFFECT_NONE) {
+    target->DragLeave();
+    return E_FAIL;
+  }
+  effect = wanted;
+  if (HRESULT hr = target->Drop(data.Get(), DWORD(keys), {}, &effect); FAILED(hr)) return hr;
+  if (effect == DROPEFFECT_NONE) return E_FAIL;
+  // Cut items have moved: what the clipboard names is gone.
+  if (effect == DROPEFFECT_MOVE) OleSetClipboard(nullptr);
+  return S_OK;
+}
+
+HRESULT Delete(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
+  const auto paths = Paths(items);
+  if (!paths || paths->empty() || items.IsBackground()) return E_FAIL;
+  std::u16string list;
+  for (const std::string& path : *paths) list += PosixPathToWide(path) + u'\0';
+  list += u'\0';
+  SHFILEOPSTRUCTW op;
+  op.hwnd = info.hwnd;
+  op.wFunc = FO_DELETE;
+  op.pFrom = list.c_str();
+  op.fFlags = FILEOP_FLAGS(((info.fMask & CMIC_MASK_SHIFT_DOWN) ? 0 : FOF_ALLOWUNDO) |
+                           ((info.fMask & CMIC_MASK_FLAG_NO_UI) ? FOF_NOCONFIRMATION : 0));
+  const int result = SHFileOperationW(&op);
+  return result == 0 ? S_OK : HRESULT_FROM_WIN32(DWORD(result));
+}
+
+std::u16string NameOf(IShellFolder* folder, PCUITEMID_CHILD item) {
+  STRRET name{};
+  if (FAILED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FOREDITING, &name)) || name.uType != STRRET_WSTR)
+    return {};
+  std::u16string text = name.pOleStr;
+  CoTaskMemFree(name.pOleStr);
+  return text;
+}
+
+HRESULT Rename(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
+  if (items.Children.size() != 1) return E_FAIL;
+  const PCUITEMID_CHILD item = items.ChildPointers()[0];
+  const std::optional<std::u16string> name = AskForName(info.hwnd, u"Rename", NameOf(items.Folder.Get(), item));
+  if (!name) return kCancelled;
+  return items.Folder->SetNameOf(info.hwnd, item, name->c_str(), SHGDN_INFOLDER, nullptr);
+}
+
+HRESULT Link(const MenuItems& items) {
+  const auto paths = Paths(items);
+  if (!paths || paths->empty()) return E_FAIL;
+  HRESULT hr = S_OK;
+  for (const std::string& path : *paths) {
+    std::string made;
+    if (TransferEntry(Transfer::Link, path, FolderOf(path), made, "Link to " + BaseName(path))) hr = E_FAIL;
+  }
+  return hr;
+}
+
+HRESULT CopyAsPath(const MenuItems& items, HWND owner) {
+  const auto paths = Paths(items);
+  if (!paths || paths->empty()) return E_FAIL;
+  std::u16string text;
+  for (const std::string& path : *paths) text += (text.empty() ? u"" : u"\r\n") + PosixPathToWide(path);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  if (!block) return E_OUTOFMEMORY;
+  std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) return GlobalFree(block), E_FAIL;
+  EmptyClipboard();
+  const bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  CloseClipboard();
+  if (!set) GlobalFree(block);
+  return set ? S_OK : E_FAIL;
+}
+
+std::string Describe(const std::string& path) {
+  struct stat st;
+  std::string text = "Name: " + BaseName(path) + "\nPath: " + path + "\n";
+  if (lstat(path.c_str(), &st) != 0) return text + "Type: (gone)\n";
+  const char* type = S_ISLNK(st.st_mode) ? "Link" : S_ISDIR(st.st_mode) ? "Folder" : S_ISREG(st.st_mode) ? "File" : "Special file";
+  text += std::string("Type: ") + type + "\n";
+  if (S_ISREG(st.st_mode)) text += "Size: " + std::to_string(st.st_size) + " bytes\n";
+  std::tm local{};
+  char when[32] = "";
+  if (localtime_r(&st.st_mtime, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  return text + "Modified: " + when + "\n";
+}
+
+HRESULT Properties(const MenuItems& items, HWND owner) {
+  const auto paths = Paths(items);
+  if (!paths || paths->empty()) return E_FAIL;
+  std::string text;
+  for (const std::string& path : *paths) text += (text.empty() ? "" : "\n") + Describe(path);
+  MessageBoxW(owner, Utf8ToUtf16(text).c_str(), u"Properties", MB_OK | MB_ICONINFORMATION);
+  return S_OK;
+}
+
+HRESULT NewFolder(const MenuItems& items) {
+  const auto paths = Paths(items);
+  if (!items.IsBackground() || !paths) return E_FAIL;
+  for (int number = 1; number <= kNameAttempts; ++number) {
+    const std::string name = number == 1 ? "New Folder" : NumberedName("New Folder", number);
+    const std::string path = JoinPath(paths->front(), name);
+    if (mkdir(path.c_str(), 0777) == 0) {
+      ReportChange(Change::Created, true, path);
+      return S_OK;
+    }
+    if (errno != EEXIST) return E_FAIL;  // any entry of that name, file or folder, takes it
+  }
+  return E_FAIL;
+}
+
+}  // namespace
+
+std::vector<PCUITEMID_CHILD> MenuItems::ChildPointers() const {
+  std::vector<PCUITEMID_CHILD> pointers;
+  for (const std::string& child : Children) pointers.push_back(reinterpret_cast<PCUITEMID_CHILD>(child.data()));
+  return pointers;
+}
+
+ComPtr<IDropTarget> PasteTarget(const MenuItems& items) {
+  ComPtr<IDropTarget> target;
+  if (items.IsBackground()) {
+    items.Folder->CreateViewObject(items.Owner, IID_IDropTarget, reinterpret_cast<void**>(target.GetAddressOf()));
+  } else if (items.Children.size() == 1) {
+    const std::vector<PCUITEMID_CHILD> child = items.ChildPointers();
+    items.Folder->GetUIObjectOf(items.Owner, 1, child.data(), IID_IDropTarget, nullptr,
+                                reinterpret_cast<void**>(target.GetAddressOf()));
+  }
+  return target;
+}
+
+bool ClipboardHasItems() {
+  return IsClipboardFormatAvailable(IdListArrayFormat()) || IsClipboardFormatAvailable(CF_HDROP);
+}
+
+HRESULT RunVerb(MenuVerb verb, const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
+  switch (verb) {
+    case MenuVerb::Open:
+    case MenuVerb::Explore: return Open(items, info);
+    case MenuVerb::Cut: return ToClipboard(items, DROPEFFECT_MOVE);
+    case MenuVerb::Copy: return ToClipboard(items, DROPEFFECT_COPY);
+    case MenuVerb::Paste: return Paste(items, false);
+    case MenuVerb::PasteLink: return Paste(items, true);
+    case MenuVerb::Link: return Link(items);
+    case MenuVerb::Delete: return Delete(items, info);
+    case MenuVerb::Rename: return Rename(items, info);
+    case MenuVerb::CopyAsPath: return CopyAsPath(items, info.hwnd);
+    case MenuVerb::Properties: return Properties(items, info.hwnd);
+    case MenuVerb::NewFolder: return NewFolder(items);
+    case MenuVerb::Count: break;
+  }
+  return E_INVALIDARG;
+}
+
+}  // namespace win

@@ -1,0 +1,307 @@
+// File operations on a scratch tree: deleting into a trash inside it, copying and moving
+// without overwriting, renaming through the folders, opening through ShellExecuteEx, and the
+// change notices each one sends.
+#include "platform/win/shell/FileOperations.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/win/kernel/FindFile.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/ShellApi.h"
+#include "platform/win/tests/ShellChangeRecorder.h"
+#include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MessageBox.h"
+
+namespace win {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ShellChange;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A double-NUL list of paths.
+std::u16string List(const std::vector<std::string>& paths) {
+  std::u16string list;
+  for (const std::string& path : paths) list += PosixPathToWide(path) + u'\0';
+  return list + u'\0';
+}
+
+class FileOperationsTest : public testing::ShellTree {
+protected:
+  FileOperationsTest() {
+    env.Set("XDG_DATA_HOME", tree / "data");
+    work = tree.Folder("home/work");
+    recorder.Changes();
+  }
+  ~FileOperationsTest() override { SetDialogResponder(nullptr); }
+
+  int Run(UINT func, const std::vector<std::string>& from, const std::vector<std::string>& to, FILEOP_FLAGS flags,
+          BOOL* aborted = nullptr) {
+    const std::u16string source = List(from), target = List(to);
+    SHFILEOPSTRUCTW op;
+    op.wFunc = func;
+    op.pFrom = source.c_str();
+    op.pTo = to.empty() ? nullptr : target.c_str();
+    op.fFlags = flags;
+    op.fAnyOperationsAborted = 7;
+    const int result = SHFileOperationW(&op);
+    if (aborted) *aborted = op.fAnyOperationsAborted;
+    return result;
+  }
+  int Trash(const std::vector<std::string>& paths, BOOL* aborted = nullptr) {
+    return Run(FO_DELETE, paths, {}, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, aborted);
+  }
+
+  std::string work;
+  testing::ShellChangeRecorder recorder;
+};
+
+TEST_F(FileOperationsTest, DeletingToTheTrashKeepsTheEntryAndARecordOfWhereItWas) {
+  const std::string first = tree.File("home/work/a b%.txt", "one");
+  tree.Folder("home/work/sub/inner");
+  const std::string folder = work + "/sub";
+  BOOL aborted = 7;
+  ASSERT_EQ(Trash({first, folder}, &aborted), 0);
+  EXPECT_FALSE(aborted);
+  EXPECT_FALSE(Exists(first));
+  EXPECT_FALSE(Exists(folder));
+  const std::string trash = tree / "data/Trash";
+  EXPECT_EQ(Read(trash + "/files/a b%.txt"), "one");
+  EXPECT_TRUE(fs::is_directory(trash + "/files/sub/inner"));
+  const std::string record = Read(trash + "/info/a b%.txt.trashinfo");
+  EXPECT_TRUE(record.starts_with("[Trash Info]\nPath=" + tree.Path() + "/home/work/a%20b%25.txt\nDeletionDate=20"))
+      << record;
+  EXPECT_EQ((recorder.Changes()), (std::vector<ShellChange>{{SHCNE_DELETE, first, ""}, {SHCNE_RMDIR, folder, ""}}));
+
+  // A second entry of the same name takes a free one in the trash.
+  tree.File("home/work/a b%.txt", "two");
+  ASSERT_EQ(Trash({first}), 0);
+  EXPECT_EQ(Read(trash + "/files/a b% (2).txt"), "two");
+  EXPECT_NE(Read(trash + "/info/a b% (2).txt.trashinfo").find("Path=" + tree.Path() + "/home/work/a%20b%25.txt"),
+            std::string::npos);
+}
+
+TEST_F(FileOperationsTest, WhatCannotBeDeletedIsReportedAndKept) {
+  const std::string kept = tree.File("home/work/kept.txt", "k");
+  const std::string done = tree.File("home/work/done.txt", "d");
+  struct Case {
+    const char* what;
+    std::vector<std::string> paths;
+    FILEOP_FLAGS flags;
+    int result;
+  };
+  const Case cases[] = {
+      {"the home folder", {tree / "home"}, FOF_NOCONFIRMATION, int(ERROR_ACCESS_DENIED)},
+      {"a folder holding home", {tree.Path()}, FOF_NOCONFIRMATION | FOF_ALLOWUNDO, int(ERROR_ACCESS_DENIED)},
+      {"the desktop folder", {tree / "desk/"}, FOF_NOCONFIRMATION, int(ERROR_ACCESS_DENIED)},
+      {"the root", {"/"}, FOF_NOCONFIRMATION, int(ERROR_ACCESS_DENIED)},
+      {"a relative path", {"kept.txt"}, FOF_NOCONFIRMATION, int(ERROR_INVALID_PARAMETER)},
+      {"nothing", {}, FOF_NOCONFIRMATION, int(ERROR_INVALID_PARAMETER)},
+  };
+  for (const Case& c : cases) {
+    BOOL aborted = FALSE;
+    EXPECT_EQ(Run(FO_DELETE, c.paths, {}, c.flags, &aborted), c.result) << c.what;
+    EXPECT_TRUE(aborted) << c.what;
+  }
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_TRUE(fs::is_directory(tree / "desk"));
+
+  // No trash can take it (the trash folder is a file): it is refused, never deleted instead;
+  // the item that could not be done does not stop the others, and none is lost.
+  std::ofstream(tree / "data") << "not a folder";
+  BOOL aborted = FALSE;
+  EXPECT_NE(Trash({kept, tree / "home/work/missing"}, &aborted), 0);
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(Read(kept), "k");
+  fs::remove(tree / "data");
+  EXPECT_EQ(Trash({tree / "home/work/missing", done}, &aborted), int(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(Exists(done));
+  EXPECT_EQ(Read(tree / "data/Trash/files/done.txt"), "d");
+}
+
+TEST_F(FileOperationsTest, DeletingAsksFirstUnlessToldNotTo) {
+  const std::string file = tree.File("home/work/ask.txt", "x");
+  for (const int answer : {IDNO, IDYES}) {
+    SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+      EXPECT_EQ(info.Kind, "MessageBox");
+      EXPECT_EQ(info.Text, "Delete this item for good?");
+      return answer;
+    });
+    BOOL aborted = FALSE;
+    const int result = Run(FO_DELETE, {file}, {}, 0, &aborted);
+    EXPECT_EQ(result, answer == IDYES ? 0 : 1223);
+    EXPECT_EQ(aborted, answer != IDYES);
+    EXPECT_EQ(Exists(file), answer != IDYES);
+    EXPECT_EQ(ShownDialogs().size(), 1u);
+  }
+}
+
+TEST_F(FileOperationsTest, CopiesAndMovesNeverOverwrite) {
+  const std::string from = tree.Folder("home/from");
+  tree.File("home/from/a.txt", "new");
+  tree.File("home/work/a.txt", "old");
+  tree.Folder("home/from/dir/deep");
+  tree.File("home/from/dir/deep/f", "f");
+  tree.Link("home/from/dir/link", "/nowhere/at/all");
+  tree.Link("home/from/dir/up", "..");
+
+  ASSERT_EQ(Run(FO_COPY, {from + "/a.txt"}, {work}, 0), 0);
+  ASSERT_EQ(Run(FO_COPY, {from + "/a.txt", from + "/dir"}, {work}, 0), 0);
+  EXPECT_EQ(Read(work + "/a.txt"), "old");
+  EXPECT_EQ(Read(work + "/a (2).txt"), "new");
+  EXPECT_EQ(Read(work + "/a (3).txt"), "new");
+  // Links inside a copied folder are copied as links, never followed.
+  EXPECT_EQ(fs::read_symlink(work + "/dir/link"), "/nowhere/at/all");
+  EXPECT_EQ(fs::read_symlink(work + "/dir/up"), "..");
+  EXPECT_EQ(Read(work + "/dir/deep/f"), "f");
+  EXPECT_EQ((recorder.Changes()), (std::vector<ShellChange>{{SHCNE_CREATE, work + "/a (2).txt", ""},
+                                                             {SHCNE_CREATE, work + "/a (3).txt", ""},
+                                                             {SHCNE_MKDIR, work + "/dir", ""}}));
+
+  // A move onto a taken name takes a free one; a given new name is honoured the same way.
+  ASSERT_EQ(Run(FO_MOVE, {from + "/a.txt"}, {work}, 0), 0);
+  EXPECT_EQ(Read(work + "/a (4).txt"), "new");
+  EXPECT_FALSE(Exists(from + "/a.txt"));
+  ASSERT_EQ(Run(FO_MOVE, {from + "/dir"}, {work + "/dir"}, 0), 0);  // an existing folder: into it
+  EXPECT_EQ(Read(work + "/dir/dir/deep/f"), "f");
+  ASSERT_EQ(Run(FO_COPY, {work + "/a.txt"}, {work + "/b.txt"}, 0), 0);
+  ASSERT_EQ(Run(FO_COPY, {work + "/a.txt"}, {work + "/b.txt"}, 0), 0);
+  EXPECT_EQ(Read(work + "/b (2).txt"), "old");
+  EXPECT_EQ((recorder.Changes()).front(), (ShellChange{SHCNE_RENAMEITEM, from + "/a.txt", work + "/a (4).txt"}));
+
+  // A folder never goes into itself; the home folder never moves.
+  BOOL aborted = FALSE;
+  EXPECT_NE(Run(FO_COPY, {work + "/dir"}, {work + "/dir/deep"}, 0, &aborted), 0);
+  EXPECT_TRUE(aborted);
+  EXPECT_NE(Run(FO_MOVE, {tree / "home"}, {work}, 0), 0);
+  EXPECT_TRUE(fs::is_directory(tree / "home/work"));
+  // Several sources need a folder to go into, or one target each.
+  EXPECT_EQ(Run(FO_COPY, {work + "/a.txt", work + "/b.txt"}, {work + "/nofolder"}, 0), int(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(Run(FO_COPY, {work + "/a.txt", work + "/b.txt"}, {work + "/c.txt", work + "/d.txt"}, FOF_MULTIDESTFILES),
+            0);
+  EXPECT_EQ(Read(work + "/d.txt"), "old");
+  EXPECT_EQ(Run(FO_RENAME, {work + "/a.txt"}, {work + "/e.txt"}, 0), int(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(FileOperationsTest, MovesAcrossFileSystemsCopyThenRemove) {
+  struct stat here, there;
+  if (stat(tree.Path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev ||
+      access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second writable file system at hand";
+  std::string other = "/dev/shm/quorvex-move-XXXXXX";
+  ASSERT_TRUE(mkdtemp(other.data()));
+  tree.File("home/work/f.txt", "moved");
+  tree.Folder("home/work/d/e");
+  tree.Link("home/work/d/l", "e");
+  EXPECT_EQ(Run(FO_MOVE, {work + "/f.txt", work + "/d"}, {other}, 0), 0);
+  EXPECT_EQ(Read(other + "/f.txt"), "moved");
+  EXPECT_EQ(fs::read_symlink(other + "/d/l"), "e");
+  EXPECT_TRUE(fs::is_directory(other + "/d/e"));
+  EXPECT_FALSE(Exists(work + "/f.txt"));
+  EXPECT_FALSE(Exists(work + "/d"));
+  fs::remove_all(other);
+}
+
+TEST_F(FileOperationsTest, FoldersRenameTheirItemsButNeverOntoAnotherOne) {
+  tree.File("home/work/a.txt", "a");
+  tree.File("home/work/b.txt", "b");
+  tree.Folder("home/work/f");
+  ComPtr<IShellFolder> folder = testing::BindPath(work);
+  struct Case {
+    const char* from;
+    std::u16string to;
+    HRESULT result;
+    LONG event;
+  };
+  const Case cases[] = {
+      {"a.txt", u"b.txt", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), 0},
+      {"a.txt", u"sub/c.txt", HRESULT_FROM_WIN32(123), 0},
+      {"a.txt", u"..", HRESULT_FROM_WIN32(123), 0},
+      {"a.txt", u"", HRESULT_FROM_WIN32(123), 0},
+      {"a.txt", u"c.txt", S_OK, SHCNE_RENAMEITEM},
+      {"f", u"g", S_OK, SHCNE_RENAMEFOLDER},
+  };
+  for (const Case& c : cases) {
+    testing::Pidl item;
+    ASSERT_EQ(testing::Parse(folder.Get(), PosixPathToWide(c.from), item), S_OK) << c.from;
+    testing::Pidl renamed;
+    EXPECT_EQ(folder->SetNameOf(nullptr, item.get(), c.to.c_str(), SHGDN_INFOLDER, &renamed.p), c.result) << c.from;
+    const std::vector<ShellChange> changes = recorder.Changes();
+    if (c.result != S_OK) {
+      EXPECT_EQ(renamed.p, nullptr);
+      EXPECT_TRUE(changes.empty());
+      continue;
+    }
+    const std::string to = WidePathToPosix(c.to);
+    EXPECT_EQ(testing::NameOf(folder.Get(), renamed.get(), SHGDN_INFOLDER | SHGDN_FORPARSING), c.to);
+    EXPECT_EQ(changes, (std::vector<ShellChange>{{c.event, work + "/" + c.from, work + "/" + to}}));
+  }
+  EXPECT_EQ(Read(work + "/b.txt"), "b");
+  EXPECT_EQ(Read(work + "/c.txt"), "a");
+  // Home and the root keep their names.
+  testing::Pidl home;
+  ASSERT_EQ(testing::Parse(testing::Desktop().Get(), PosixPathToWide(tree / "home"), home), S_OK);
+  ComPtr<IShellFolder> desktop = testing::Desktop();
+  testing::Pidl first(ILCloneFirst(home.get()));
+  EXPECT_EQ(desktop->SetNameOf(nullptr, first.get(), u"x", 0, nullptr), E_ACCESSDENIED);
+}
+
+TEST_F(FileOperationsTest, ShellExecuteExOpensWhatAnItemListNames) {
+  SetShellLaunching(false);
+  ClearShellExecuteLog();
+  const std::string file = tree.File("home/work/doc.txt", "x");
+  testing::Pidl list = testing::ParsePath(file);
+  SHELLEXECUTEINFOW info;
+  info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_NOCLOSEPROCESS;
+  info.lpIDList = list.p;
+  info.lpParameters = u"--flag";
+  info.lpDirectory = u"/tmp";
+  info.nShow = 1;
+  info.hProcess = reinterpret_cast<HANDLE>(1);
+  EXPECT_TRUE(ShellExecuteExW(&info));
+  EXPECT_EQ(info.hProcess, nullptr);
+  EXPECT_GT(reinterpret_cast<intptr_t>(info.hInstApp), 32);
+  std::vector<ShellExecuteCall> log = ShellExecuteLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].File, file);
+  EXPECT_EQ(log[0].Parameters, "--flag");
+  EXPECT_EQ(log[0].Directory, "/tmp");
+
+  SHELLEXECUTEINFOA plain;
+  plain.lpFile = "missing.txt";
+  plain.lpDirectory = work.c_str();
+  EXPECT_FALSE(ShellExecuteExA(&plain));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(plain.hInstApp), SE_ERR_FNF);
+  EXPECT_EQ(GetLastError(), DWORD(SE_ERR_FNF));
+  plain.cbSize = 12;
+  EXPECT_FALSE(ShellExecuteExA(&plain));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  const std::string foreign = std::string("\x05\0\x77\x01\x02\0\0", 7);
+  info.lpIDList = const_cast<char*>(foreign.data());
+  EXPECT_FALSE(ShellExecuteExW(&info));
+  EXPECT_EQ(ShellExecuteLog().size(), 2u);
+  SetShellLaunching(true);
+}
+
+}  // namespace
+}  // namespace win
