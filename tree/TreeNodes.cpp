@@ -630,8 +630,27 @@ bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
   OnExpanding(this, Node, allowed);
   return allowed;
 }
-void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
-void TBaseVirtualTree::FullExpand(PVirtualNode) {}
+// Every node of Node's subtree (of the whole tree for nil) that has children, opened or
+// closed inside one update bracket.
+namespace {
+void SetSubtreeExpanded(TBaseVirtualTree* Tree, PVirtualNode Node, bool Expanded) {
+  Tree->BeginUpdate();
+  try {
+    for (PVirtualNode run = Node ? Node : Tree->GetFirstNode(); run; run = Tree->GetNextNode(run)) {
+      if (Node && run != Node && !Tree->NodeHasAncestor(run, Node)) break;
+      if (run->Flags.Contains(nfHasChildren) && run->Flags.Contains(nfExpanded) != Expanded)
+        Tree->SetNodeExpanded(run, Expanded);
+    }
+  } catch (...) {
+    Tree->EndUpdate();
+    throw;
+  }
+  Tree->EndUpdate();
+}
+}  // namespace
+
+void TBaseVirtualTree::FullCollapse(PVirtualNode Node) { SetSubtreeExpanded(this, Node, false); }
+void TBaseVirtualTree::FullExpand(PVirtualNode Node) { SetSubtreeExpanded(this, Node, true); }
 
 void TBaseVirtualTree::ToggleNodeExpansion(PVirtualNode Node) {
   TreeAssert(Node != nullptr && Node != FRoot, "Invalid parameter.");
