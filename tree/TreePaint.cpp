@@ -77,7 +77,6 @@ void DrawFocusFrame(TCanvas* Canvas, const TRect& R) {
 
 // Leaves tsPainting however the pass ends.
 struct TPaintingGuard {
-  TBaseVirtualTree* Tree;
   std::function<void()> Leave;
   ~TPaintingGuard() { Leave(); }
 };
@@ -221,21 +220,21 @@ void TBaseVirtualTree::ComputeVerticalAlignment(PVirtualNode Node, bool HasImage
 void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint Target,
                                      TVTCellPaintOptions PaintOptions, TPixelFormat PixelFormat) {
   if (FStates.Contains(tsPainting)) return;
-  DoStateChange({tsPainting});
-  TBitmap rowBitmap;
-  TCanvas* row = rowBitmap.Canvas();
-  TPaintingGuard guard{this, [&] {
-                         row->Unlock();
-                         DoStateChange({}, {tsPainting});
-                       }};
-  DoBeforePaint(TargetCanvas);
-
   TCustomVirtualTreeOptions* options = TreeOptionsObject();
   const TVTPaintOptions paint = options->PaintOptions();
   const bool blending = ProcessorHasMMX() && (FDrawSelectionMode == smBlendedRectangle ||
                                               FStates.Contains(tsUseThemes) || paint.Contains(toUseBlendedSelection));
+  TBitmap rowBitmap;
   rowBitmap.SetPixelFormat(blending ? pf32bit : PixelFormat);
+  TCanvas* row = rowBitmap.Canvas();
   row->Lock();
+  TPaintingGuard guard{[&] {
+    row->Unlock();
+    if (FStates.Contains(tsPainting)) DoStateChange({}, {tsPainting});
+  }};
+  DoStateChange({tsPainting});
+  DoBeforePaint(TargetCanvas);
+
   const int windowWidth = RectWidth(Window);
   rowBitmap.SetSize(windowWidth, 0);
   SetMapMode(row->Handle(), GetMapMode(TargetCanvas->Handle()));
@@ -432,12 +431,17 @@ void TBaseVirtualTree::PaintCell(TVTPaintInfo& PaintInfo, const TLineImage& Line
   PaintCellSelection(PaintInfo, Window.left, RowBitmapWidth);
 
   if (isMain) {
+    // The line brush's background must not become the text's.
+    const TColor brushColor = canvas->Brush()->Color();
+    const TBrushStyle brushStyle = canvas->Brush()->Style();
     if (paint.Contains(toShowTreeLines) && !(paint.Contains(toHideTreeLinesIfThemed) && FStates.Contains(tsUseThemes)))
       PaintTreeLines(PaintInfo, VAlign, indentLevels, LineImage);
     if (paint.Contains(toShowButtons) && node->Flags.Contains(nfHasChildren) &&
         (!node->Flags.Contains(nfChildrenAllHidden) || !options->AutoOptions().Contains(toAutoHideButtons)))
       PaintNodeButton(canvas, node, PaintInfo.Column, cell, ButtonLeft, ButtonTop, PaintInfo.BiDi);
     if (PaintInfo.ImageSlots[CheckImageSlot].Index >= 0) PaintCheckImage(PaintInfo);
+    canvas->Brush()->SetColor(brushColor);
+    canvas->Brush()->SetStyle(brushStyle);
   }
   if (PaintInfo.ImageSlots[StateImageSlot].Index >= 0) PaintImage(PaintInfo, StateImageSlot, false);
   if (PaintInfo.ImageSlots[ImageSlot].Index >= 0) PaintImage(PaintInfo, ImageSlot, true);
@@ -457,7 +461,6 @@ void TBaseVirtualTree::PaintFreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   area.SetPixelFormat(pf32bit);
   area.SetSize(r.right, r.bottom);
   TCanvas* canvas = area.Canvas();
-  canvas->Lock();
   HDC dc = canvas->Handle();
   SetWindowOrgEx(dc, Target.x, 0, nullptr);
   if (!DoPaintBackground(canvas, r)) {
@@ -513,7 +516,6 @@ void TBaseVirtualTree::PaintFreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
     if (!RectIsEmpty(FDrawSelectionRect)) PaintSelectionRectangle(canvas, 0, selection, r);
   }
   BitBlt(TargetCanvas->Handle(), Target.x, TargetTop, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-  canvas->Unlock();
 }
 
 void TBaseVirtualTree::EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseBackground, TRect R, bool Relative) {

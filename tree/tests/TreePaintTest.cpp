@@ -4,6 +4,8 @@
 // platform's system colours.
 #include <gtest/gtest.h>
 
+#include "platform/gui/Conversions.h"
+#include "platform/gui/Unicode.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/user/Messages.h"
 #include "tree/TreeColumns.h"
@@ -282,6 +284,67 @@ TEST_F(TreePaintTest, LineTypesOfTopLevelNodes) {
   single->TreeOptionsObject()->SetPaintOptions(DefaultPaintOptions - TVTPaintOptions{toShowRoot});
   single->BuildLineImage(single->GetFirstNode(), image);
   EXPECT_TRUE(image.empty());
+}
+
+}  // namespace
+}  // namespace vt::testing
+
+namespace vt::testing {
+namespace {
+
+// A look at the whole: columns, check boxes, images, a selection and the focus, saved as
+// tree_paint.png in the build folder.
+TEST_F(TreePaintTest, ScreenshotOfATreeWithColumnsChecksImagesAndASelection) {
+  auto* tree = MakeTree();
+  tree->SetBounds(10, 10, 380, 220);
+  auto* columns = tree->Header()->Columns();
+  const char16_t* captions[] = {u"Name", u"Size", u"Kind"};
+  for (int i = 0; i < 3; ++i) {
+    TVirtualTreeColumn* column = columns->AddColumn();
+    column->SetText(captions[i]);
+    column->SetWidth(i == 0 ? 170 : 90);
+  }
+  columns->ItemAt(1)->SetColor(TColor(0xF0F8FF));
+  tree->Header()->SetOptions(tree->Header()->Options() + TVTHeaderOptions{hoVisible});
+  TImageList images;
+  for (TColor color : {clRed, clGreen, clBlue}) {
+    TBitmap square;
+    square.SetSize(16, 16);
+    square.Canvas()->Brush()->SetColor(clFuchsia);
+    square.Canvas()->FillRect({0, 0, 16, 16});
+    square.Canvas()->Brush()->SetColor(color);
+    square.Canvas()->Ellipse(2, 2, 14, 14);
+    images.AddMasked(&square, clFuchsia);
+  }
+  tree->SetImages(&images);
+  auto* options = tree->TreeOptions();
+  options->SetMiscOptions(options->MiscOptions() + TVTMiscOptions{toCheckSupport});
+  options->SetSelectionOptions({toFullRowSelect});
+  options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toShowHorzGridLines, toShowVertGridLines});
+  tree->OnInitNode = [](TBaseVirtualTree*, PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& States) {
+    Node->CheckType = ctCheckBox;
+    Node->CheckState = Node->Index % 2 ? csCheckedNormal : csUncheckedNormal;
+    if (!Parent && Node->Index == 0) States.Include(ivsHasChildren);
+  };
+  tree->OnInitChildren = [](TBaseVirtualTree*, PVirtualNode, uint32_t& Count) { Count = 3; };
+  tree->OnGetImageIndex = [](TBaseVirtualTree*, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool&,
+                             int& Index) {
+    if (Column == 0 && (Kind == ikNormal || Kind == ikSelected)) Index = int(Node->Index % 3);
+  };
+  tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex Column, TVSTTextType, std::u16string& Text) {
+    const std::u16string index = Utf8ToWide(IntToStr(Node->Index));
+    Text = Column == 0 ? u"Item " + index : Column == 1 ? index + u"0 KB" : u"A rather long description " + index;
+  };
+  tree->SetRootNodeCount(6);
+  tree->SetNodeExpanded(tree->GetFirstNode(), true);
+  tree->GetFirstNode()->NextSibling->Flags.Include(nfSelected);
+  tree->SetFocusedNode(tree->GetFirstNode()->NextSibling);
+  tree->SetFocus();
+  tree->Invalidate();
+  session.PumpUntilIdle();
+  SaveScreenshot(tree->Handle(), "tree_paint.png");
+  // The selected row (the first root, its three children, then this one) is highlighted.
+  EXPECT_EQ(PixelAt(tree, 150, 4 * 18 + 9), Sys(COLOR_HIGHLIGHT));
 }
 
 }  // namespace

@@ -91,16 +91,16 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   auto* tree = new TVirtualStringTree(form);
   tree->SetParent(form);
   tree->SetBounds(10, 10, Options.width, Options.height);
-  tree->SetNodeDataSize(int(sizeof(size_t)));
+  tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
   tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
                              std::u16string& Text) {
-    if (Type == ttNormal) Text = Nodes[*static_cast<size_t*>(Sender->GetNodeUserData(Node))].Caption;
+    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
   };
   std::vector<PVirtualNode> parents{nullptr};
   for (size_t i = 0; i < Nodes.size(); ++i) {
     parents.resize(size_t(Nodes[i].Level) + 1);
     PVirtualNode node = tree->AddChildNode(parents.back());
-    *static_cast<size_t*>(tree->GetNodeUserData(node)) = i;
+    *static_cast<uint32_t*>(tree->GetNodeUserData(node)) = uint32_t(i);
     parents.push_back(node);
   }
   tree->FullExpand();
