@@ -77,7 +77,6 @@ private:
   bool Render(const std::string& FileName, TBitmap& Candidate) {
     try {
       return RenderFileForCompare(FileName, FSampling, Candidate);
-      return true;
     } catch (const std::exception&) {
       return false;
     }

@@ -1,5 +1,6 @@
 #include "listview/CollectionItem.h"
 
+#include "listview/AccessibleManagers.h"
 #include "listview/ControlObjects.h"
 #include "listview/PaintInfo.h"
 #include "listview/RectHelpers.h"
@@ -12,7 +13,17 @@ TBriskCollectionItem::TBriskCollectionItem(TBriskCollection* ACollection)
     : FCollection(ACollection), FState(esosVisible | esosEnabled) {}
 
 TBriskCollectionItem::~TBriskCollectionItem() {
+  // A client may hold the accessibility object longer; it must not reach this object then.
+  win::ComPtr<IBriskAccessibleLink> link;
+  if (FAccessible && FAccessible->QueryInterface(link.ReleaseAndGetAddressOf()) == win::S_OK) link->DetachOwner();
   if (FOwnsPaintInfo) delete FOwnPaintInfo;
+}
+
+void TBriskCollectionItem::CreateAccessible(gui::TClass Class) {
+  TCustomBriskListview* owner = OwnerListview();
+  if (!owner || !owner->WantsAccessible()) return;
+  gui::TInterfacedObject* manager = Class->CreateWith<TBriskAccessibleManager>(this);
+  FAccessible = static_cast<win::IUnknown*>(manager);
 }
 
 void TBriskCollectionItem::Free() {
@@ -57,6 +68,9 @@ void TBriskCollectionItem::SetBold(bool Value) {
 }
 
 void TBriskCollectionItem::SetChecked(bool Value) {
+  // While destroying every request clears; an unchecked object has nothing to clear, and
+  // telling the control of a cleared check would count it off the checked total again.
+  if (Destroying() && !(FState & esosChecked)) return;
   if (!MayChange(esosChecked, Value, &TBriskCollectionItem::CanChangeCheck)) return;
   TCustomBriskListview* owner = OwnerListview();
   if (owner && owner->WindowHandle())
@@ -164,6 +178,9 @@ TBriskPaintInfoBasic* TBriskCollectionItem::PaintInfo() const {
   return &defaults;
 }
 
+gui::TAlignment TBriskCollectionItem::Alignment() const { return PaintInfo()->Alignment; }
+gui::TColor TBriskCollectionItem::FrameColor() const { return PaintInfo()->FrameColor; }
+TCommonVAlignment TBriskCollectionItem::VAlignment() const { return PaintInfo()->VAlignment; }
 int TBriskCollectionItem::CaptionIndent() const { return PaintInfo()->CaptionIndent; }
 int TBriskCollectionItem::CheckExtent() const { return PaintInfo()->CheckExtent; }
 uint8_t TBriskCollectionItem::CheckKind() const { return PaintInfo()->CheckKind; }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "listview/Collection.h"
+#include "listview/PaintInfo.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/com/ComPtr.h"
 
@@ -22,7 +23,6 @@ class TCustomImageList;
 
 namespace lv {
 
-class TBriskPaintInfoBasic;
 class TBriskAlphaBlender;
 struct TBriskRectArrayObject;
 
@@ -132,13 +132,16 @@ public:
   void SetOwnPaintInfo(TBriskPaintInfoBasic* Value, bool Owned);
   // The own paint info when set, else the control's default for this kind of object.
   TBriskPaintInfoBasic* PaintInfo() const;
+  gui::TAlignment Alignment() const;
   int CaptionIndent() const;
   int CheckExtent() const;
   uint8_t CheckKind() const;
   int CheckSpacing() const;
   bool FlatCheck() const;
+  gui::TColor FrameColor() const;
   int FrameWidth() const;
   int ImageIndent() const;
+  TCommonVAlignment VAlignment() const;
 
   std::u16string Caption() const { return GetCaption(); }
   void SetCaption(const std::u16string& Value) { SetCaptions(0, Value); }
@@ -224,6 +227,8 @@ protected:
   void Include(uint16_t Flag) { FState |= Flag; }
   void Exclude(uint16_t Flag) { FState = uint16_t(FState & ~Flag); }
   const gui::TPersistent* GetOwner() const override { return FCollection; }
+  // Makes the object's accessibility object of Class when the control wants them.
+  void CreateAccessible(gui::TClass Class);
   int CachedIndex() const { return FIndex; }
 
 private:

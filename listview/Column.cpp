@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/ControlObjects.h"
 #include "listview/Group.h"
 #include "listview/Groups.h"
@@ -20,7 +21,9 @@ TBriskColumn::TBriskColumn(TBriskCollection* ACollection)
     : TBriskCollectionItem(ACollection),
       FBkGndColor(gui::clNone),
       FDropDownButton(std::make_unique<TBriskColumnDropDownButton>(this)),
-      FPosition(ACollection ? ACollection->Count() : 0) {}
+      FPosition(ACollection ? ACollection->Count() : 0) {
+  CreateAccessible(TBriskColumnAccessibleManager::StaticClass());
+}
 
 TBriskColumn::~TBriskColumn() = default;
 
@@ -133,6 +136,20 @@ void TBriskColumn::AutoSizeToFit() {
   }
   groups->EndUpdate(true);
 }
+
+namespace {
+
+const TBriskPaintInfoColumn& ColumnPaintInfo(const TBriskColumn& Column) {
+  static const TBriskPaintInfoColumn defaults;
+  return Column.OwnerListview() ? *Column.OwnerListview()->PaintInfoColumn() : defaults;
+}
+
+}  // namespace
+
+uint8_t TBriskColumn::ImagePosition() const { return ColumnPaintInfo(*this).ImagePosition; }
+uint8_t TBriskColumn::SortGlyphAlign() const { return ColumnPaintInfo(*this).SortGlyphAlign; }
+int TBriskColumn::SortGlyphIndent() const { return ColumnPaintInfo(*this).SortGlyphIndent; }
+uint8_t TBriskColumn::HeaderStyle() const { return ColumnPaintInfo(*this).HeaderStyle; }
 
 gui::TCustomImageList* TBriskColumn::GetDefaultImageList(int) const { return Header() ? Header()->Images() : nullptr; }
 

@@ -58,6 +58,12 @@ public:
   // The width of the widest caption of this column over every item of every group.
   virtual void AutoSizeToFit();
 
+  // The control's column paint settings.
+  uint8_t ImagePosition() const;
+  uint8_t SortGlyphAlign() const;
+  int SortGlyphIndent() const;
+  uint8_t HeaderStyle() const;
+
   gui::TCustomImageList* GetDefaultImageList(int ImageSize) const override;
   bool CaptionHitTest(gui::TPoint Point) override;
   bool SelectionHitRect(const gui::TRect& Rect, bool ImageOnly) override;

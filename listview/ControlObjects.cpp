@@ -1,6 +1,7 @@
 #include "listview/ControlObjects.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "listview/Column.h"
 #include "listview/Group.h"
@@ -99,6 +100,54 @@ void TBriskSelectionManager::SetAnchorItem(TBriskItem* Value) {
     FAnchorItem = Value;
 }
 
+void TBriskSelectionManager::SetFocusedItem(TBriskItem* Value) {
+  if (!Value) {
+    if (TBriskItem* previous = std::exchange(FFocusedItem, nullptr)) previous->SetFocused(false);
+    return;
+  }
+  if (Value == FFocusedItem || !Value->Visible() || !Value->Enabled()) return;
+  if (FFocusedItem) {
+    FFocusedItem->SetFocused(false);
+    if (FFocusedItem && FFocusedItem->Focused()) return;  // it kept the focus
+  }
+  FFocusedItem = Value;
+  Value->SetFocused(true);
+}
+
+TBriskColumn* TBriskSelectionManager::FocusedColumn() {
+  if (!FFocusedColumn && OwnerListview()) SetFocusedColumn(OwnerListview()->Header()->FirstColumn());
+  return FFocusedColumn;
+}
+
+void TBriskSelectionManager::MassSelect(TMassSelect Mode, TBriskItem* Except) {
+  TCustomBriskListview* owner = OwnerListview();
+  if (!Enabled || !owner) return;
+  BeginUpdate();
+  BeginGroupUpdate();
+  try {
+    TBriskGroups* groups = owner->Groups();
+    for (int g = 0; g < groups->Count(); ++g) {
+      TBriskItems* items = groups->Groups(g)->Items();
+      for (int i = 0; i < items->Count() && (Mode != msClear || FSelectedCount > 0); ++i) {
+        TBriskItem* item = items->Items(i);
+        if (item != Except) item->SetSelected(Mode == msSelectAll || (Mode == msInvert && !item->Selected()));
+      }
+    }
+    owner->DragSelect()->MarkerItem = nullptr;
+  } catch (...) {
+    EndGroupUpdate();
+    EndUpdate();
+    throw;
+  }
+  EndGroupUpdate();
+  EndUpdate();
+}
+
+void TBriskSelectionManager::ClearAllExcept(TBriskItem* Item) {
+  MassSelect(msClear, Item);
+  if (OwnerListview()) OwnerListview()->DragSelect()->MarkerItem = nullptr;
+}
+
 void TBriskSelectionManager::SetFocusedColumn(TBriskColumn* Value) {
   if (Value == FFocusedColumn) return;
   TBriskColumn* previous = FFocusedColumn;
@@ -136,8 +185,10 @@ void TBriskSelectionManager::NotifyChanges() {
   FChangeCount = 0;
 }
 
-void TBriskSelectionManager::ItemSelected(TBriskItem*) {
+void TBriskSelectionManager::ItemSelected(TBriskItem* Item) {
+  if (!MultiSelect) ClearAllExcept(Item);
   ++FSelectedCount;
+  if (!MultiSelect) SetFocusedItem(Item);
   ++FChangeCount;
   NotifyChanges();
 }

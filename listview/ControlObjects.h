@@ -158,23 +158,35 @@ public:
 
   int SelectedCount() const { return FSelectedCount; }
   TBriskItem* FocusedItem() const { return FFocusedItem; }
-  void SetFocusedItem(TBriskItem* Value) { FFocusedItem = Value; }
+  // One focused item at a time: the previous one loses the focus first (and keeps it when
+  // it refuses). nil forgets the focused item; an invisible or disabled item changes nothing.
+  void SetFocusedItem(TBriskItem* Value);
   TBriskItem* AnchorItem() const { return FAnchorItem; }
   // nil clears; only a visible, enabled item becomes the anchor.
   void SetAnchorItem(TBriskItem* Value);
+  // The focused column, the header's first one when none is focused yet.
+  TBriskColumn* FocusedColumn();
   TBriskColumn* FocusedColumnRef() const { return FFocusedColumn; }
   // The new column gains focus before the old one loses it.
   void SetFocusedColumn(TBriskColumn* Value);
 
+  bool Enabled = true;  // the mass operations run only while on
+  bool MultiSelect = false;
   bool MergeSelections = false;
   bool ReportRowSelect = false;
+
+  enum TMassSelect { msSelectAll, msClear, msInvert };
+  // Every item of every group but Except, inside one notification and grouping bracket.
+  void MassSelect(TMassSelect Mode, TBriskItem* Except = nullptr);
+  void ClearAllExcept(TBriskItem* Item);
 
   // Notification bracket: one DoItemSelectionsChanged per burst of changes.
   void BeginUpdate();
   void EndUpdate();
   void BeginGroupUpdate() { ++FGroupLock; }
   void EndGroupUpdate();
-  // The counting steps of an item's selection and unselection.
+  // The counting steps of an item's selection and unselection; without multi-select a
+  // selected item is the only one and takes the focus.
   void ItemSelected(TBriskItem* Item);
   void ItemUnselected(TBriskItem* Item);
   // Rebuilds the shared selection groups of merged selections.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/Item.h"
 #include "listview/OwnerEvents.h"
 #include "listview/PaintInfo.h"
@@ -14,6 +15,7 @@ namespace lv {
 TBriskGroup::TBriskGroup(TBriskCollection* ACollection)
     : TBriskCollectionItem(ACollection),
       FItems(std::make_unique<TBriskItems>(ACollection ? ACollection->OwnerListview() : nullptr, this)) {
+  CreateAccessible(TBriskGroupAccessibleManager::StaticClass());
   SetChecked(true);
 }
 
@@ -104,7 +106,6 @@ TBriskMargin* TBriskGroup::MarginTop() const { return GroupPaintInfo()->HeaderMa
 TBriskMargin* TBriskGroup::MarginBottom() const { return GroupPaintInfo()->FooterMargin(); }
 TBriskMargin* TBriskGroup::MarginLeft() const { return GroupPaintInfo()->LeftMargin(); }
 TBriskMargin* TBriskGroup::MarginRight() const { return GroupPaintInfo()->RightMargin(); }
-bool TBriskGroup::CanExpand() const { return GroupPaintInfo()->CanExpand; }
 
 namespace {
 

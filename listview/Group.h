@@ -11,7 +11,6 @@ namespace lv {
 class TBriskItem;
 class TBriskItems;
 class TBriskMargin;
-class TBriskPaintInfoBaseGroup;
 class TBriskViewGroup;
 class TBriskGridGroup;
 
@@ -50,7 +49,18 @@ public:
   TBriskMargin* MarginBottom() const;
   TBriskMargin* MarginLeft() const;
   TBriskMargin* MarginRight() const;
-  bool CanExpand() const;
+  bool CanExpand() const { return GroupPaintInfo()->CanExpand; }
+  int ExpandGlyphIndent() const { return GroupPaintInfo()->ExpandGlyphIndent; }
+  bool BarBlended() const { return GroupPaintInfo()->BarBlended; }
+  gui::TColor BarColor() const { return GroupPaintInfo()->BarColor; }
+  gui::TColor BarFadeColor() const { return GroupPaintInfo()->BarFadeColor; }
+  bool BarEnabled() const { return GroupPaintInfo()->BarEnabled; }
+  bool BarFullWidth() const { return GroupPaintInfo()->BarFullWidth; }
+  int BarIndent() const { return GroupPaintInfo()->BarIndent; }
+  int BarLength() const { return GroupPaintInfo()->BarLength; }
+  int BarMargin() const { return GroupPaintInfo()->BarMargin; }
+  uint8_t BarRadius() const { return GroupPaintInfo()->BarRadius; }
+  int BarThickness() const { return GroupPaintInfo()->BarThickness; }
   // The margins' strips of DisplayRect; empty while the margin does not show.
   gui::TRect BoundsRectTopMargin() const;
   gui::TRect BoundsRectBottomMargin() const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/Column.h"
 #include "listview/ControlObjects.h"
 #include "listview/Group.h"
@@ -15,7 +16,9 @@
 
 namespace lv {
 
-TBriskItem::TBriskItem(TBriskCollection* ACollection) : TBriskCollectionItem(ACollection) {}
+TBriskItem::TBriskItem(TBriskCollection* ACollection) : TBriskCollectionItem(ACollection) {
+  CreateAccessible(TBriskItemAccessibleManager::StaticClass());
+}
 
 TBriskItem::~TBriskItem() { ReleaseSelectionGroup(); }
 
@@ -38,6 +41,10 @@ void TBriskItem::BeforeDestruction() {
 TBriskGroup* TBriskItem::OwnerGroup() const {
   const auto* items = dynamic_cast<const TBriskItems*>(Collection());
   return items ? items->OwnerGroup() : nullptr;
+}
+
+gui::TCustomImageList* TBriskItem::GetDefaultStateImageList() const {
+  return OwnerListview() ? OwnerListview()->ImagesState() : nullptr;
 }
 
 gui::TClass TBriskItem::GetDefaultViewClass() const {

@@ -42,6 +42,8 @@ public:
   int StateImageIndex() const { return GetStateImageIndexes(0); }
   void SetStateImageIndex(int Value) { SetStateImageIndexes(0, Value); }
 
+  // The control's state image list.
+  gui::TCustomImageList* GetDefaultStateImageList() const;
   virtual gui::TClass GetDefaultViewClass() const;
   virtual int GetColumnKey(int) const { return 0; }
   virtual int GetStateImageIndexes(int Column) const = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Rect.h"
+#include "platform/win/com/ComPtr.h"
 
 namespace gui {
 class TCanvas;
@@ -124,6 +125,11 @@ public:
   // Whether the view style shows the header.
   bool HeaderInView() const;
   bool Designing() const;
+  // The control's accessibility object; while there is one (and the control is not being
+  // designed) groups, items and columns make theirs.
+  win::IUnknown* Accessible() const { return FAccessible.Get(); }
+  void SetAccessible(win::IUnknown* Value) { FAccessible = Value; }
+  bool WantsAccessible() const { return FAccessible && !Designing(); }
 
   // The layout rebuild the model asks for: every group's grid in order, with the previous
   // group and a running visible counter, then the groups' extent to the scroll manager.
@@ -195,6 +201,7 @@ private:
   bool FRebuilding = false;
   bool FRebuildPending = false;
   gui::TColor FGhostColor;
+  win::ComPtr<win::IUnknown> FAccessible;
   int FDisabledBlendLevel = 128;
 
   // Made first and freed last: the groups and columns read them while they are freed.

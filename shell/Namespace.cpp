@@ -282,6 +282,7 @@ void TNamespace::FlushCache() {
   d.Attributes = 0;
   d.DetailsOfCache.clear();
   FShellCache.CacheValid = 0;
+  FExtractImage.reset();
   FreeUserObject();
 }
 
@@ -373,6 +374,8 @@ void TNamespace::ReleaseInterfaces() {
   FShellFolder2 = nullptr;
   FShellDetails = nullptr;
   FDropTarget = nullptr;
+  FShellIcon = nullptr;
+  FShellIconOverlay = nullptr;
   FQueryInfo = nullptr;
   FCategoryProvider = nullptr;
   FBrowserFrameOptions = nullptr;

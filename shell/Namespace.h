@@ -9,6 +9,7 @@
 // Ownership: the object frees AbsolutePIDL while FreePIDLOnDestroy is set (the default for a
 // PIDL given to it); it owns a parent it created on demand, never one it was given.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/kernel/FindData.h"
+#include "platform/win/shell/IconInterfaces.h"
 #include "platform/win/shell/ShellDetails.h"
 #include "shell/FileObjects.h"
 #include "shell/PIDLManager.h"
+#include "shell/ShellIcons.h"
 
 namespace shell {
 
@@ -32,6 +35,15 @@ public:
 };
 
 class TNamespace;
+// Called for each child an enumeration finds. APIDL is relative to AParent and belongs to the
+// callback from then on (it keeps it or frees it); the answer says whether the child counts.
+// Setting Terminate ends the enumeration.
+using TEnumFolderCallback =
+    std::function<bool(win::HWND MessageWnd, PItemIDList APIDL, TNamespace* AParent, void* Data, bool& Terminate)>;
+// Called once, before the first child.
+using TEnumStartCallback = std::function<void(TNamespace* Sender)>;
+// The default per-child callback: frees the child and counts it.
+bool FreeChildPIDLCallback(win::HWND MessageWnd, PItemIDList APIDL, TNamespace* AParent, void* Data, bool& Terminate);
 using TNamespaceArray = std::vector<TNamespace*>;  // borrowed references
 using TPIDLArray = std::vector<PItemIDList>;
 using TVisibleColumnIndexArray = std::vector<int>;
@@ -324,6 +336,42 @@ public:
   void SetDetailsMarkA(int Index);
   void SetDetailsMarkB(int Index);
 
+  // Enumeration of the item's own folder (of the folder holding it, for a non-folder): the
+  // number of children the callback accepted; 0 without a folder or for an item gone.
+  int EnumerateChildren(win::HWND MessageWnd, bool Folders, bool NonFolders, bool IncludeHidden,
+                        const TEnumFolderCallback& Callback, void* Data);
+  // Without a callback every child is freed and counted. MessageWnd is dropped while
+  // ShellOwnerWindowEnabled is off.
+  int EnumerateChildrenEx(win::HWND MessageWnd, TFileObjects FileObjects, const TEnumFolderCallback& Callback,
+                          void* Data, const TEnumStartCallback& StartCallback = nullptr);
+  // Whether a folder yields at least one child for these enumeration flags; the recycle bin
+  // always has children.
+  bool HasEnumeratedChild(uint32_t Flags);
+  bool HasSubFoldersByEnum() { return HasEnumeratedChild(win::SHCONTF_FOLDERS | win::SHCONTF_INCLUDEHIDDEN); }
+  bool HasChildrenByEnum() {
+    return HasEnumeratedChild(win::SHCONTF_FOLDERS | win::SHCONTF_NONFOLDERS | win::SHCONTF_INCLUDEHIDDEN);
+  }
+  bool HasSubFoldersByFlags(uint32_t Flags) { return HasEnumeratedChild(Flags); }
+  bool HasChildrenByFlags(uint32_t Flags) { return HasEnumeratedChild(Flags); }
+  // False for a drive root whose media is missing (enumerated once, so the shell may ask for
+  // it when AllowPrompt); true for every other item.
+  bool TestMediaReady(bool AllowPrompt);
+
+  // Icons. IconIndex gives the system image list index of the closed or open item (IconSize
+  // 1 the large list, else the small), cached unless Force; 0 when nothing can tell.
+  int IconIndex(bool Open, uint8_t IconSize, bool Force);
+  // The indexes the icon thread computed, stored on the GUI thread.
+  void SetImageIndexes(int ImageIndex, int OverlayIndex, bool ClearPending);
+  // -1 when the folder has no overlay for the item.
+  int OverlayIndex();
+  int OverlayIconIndex();
+  win::ComPtr<win::IShellIcon> ShellIconIntf();
+  win::ComPtr<win::IShellIconOverlay> ShellIconOverlayIntf();
+  win::ComPtr<win::IExtractIconA> ExtractIconAIntf();
+  win::ComPtr<win::IExtractIconW> ExtractIconWIntf();
+  // Made on first call and kept until the cache is flushed.
+  TExtractImage* ExtractImageHelper();
+
   // Icon state kept for the icon thread.
   bool ImageIndexesReady() const { return State(nsImageIndexesReady); }
   bool IconRequestPending() const { return State(nsIconRequestPending); }
@@ -360,6 +408,12 @@ private:
   template <class I>
   win::ComPtr<I> ViewObject(win::ComPtr<I>& Cache);
   void ReleaseInterfaces();
+  int Enumerate(win::HWND MessageWnd, win::SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
+                const TEnumStartCallback& StartCallback);
+  // The index of one state, asked afresh.
+  int AskIconIndex(bool Open, uint8_t IconSize);
+  template <class I>
+  win::ComPtr<I> ExtractIconIntf();
 
   PItemIDList FAbsolutePIDL = nullptr;
   PItemIDList FRelativePIDL = nullptr;  // inside FAbsolutePIDL
@@ -370,6 +424,7 @@ private:
   gui::TObject* FUserObject = nullptr;
   std::unique_ptr<win::WIN32_FIND_DATAW> FFindData;
   std::optional<std::u16string> FTypeNameRec;
+  std::unique_ptr<TExtractImage> FExtractImage;
   TShellCacheRec FShellCache;
   bool FInvalidating = false;  // guards the desktop directory's refresh against re-entry
 
@@ -377,6 +432,8 @@ private:
   win::ComPtr<win::IShellFolder2> FShellFolder2;
   win::ComPtr<win::IShellDetails> FShellDetails;
   win::ComPtr<win::IDropTarget> FDropTarget;
+  win::ComPtr<win::IShellIcon> FShellIcon;
+  win::ComPtr<win::IShellIconOverlay> FShellIconOverlay;
   win::ComPtr<win::IQueryInfo> FQueryInfo;
   win::ComPtr<win::ICategoryProvider> FCategoryProvider;
   win::ComPtr<win::IBrowserFrameOptions> FBrowserFrameOptions;

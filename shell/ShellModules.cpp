@@ -4,6 +4,7 @@
 #include "shell/CommonResources.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/StandardFolders.h"
+#include "shell/ThreadManager.h"
 #include "shell/VirtualResources.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ const gui::TModule ShellTypesModule{"ShellTypes", nullptr, nullptr};
 const gui::TModule CommonUtilitiesModule{"CommonUtilities", BindPlatformFunctions, FinalizeCommonUtilities};
 const gui::TModule ShellUtilitiesModule{"ShellUtilities", InitializeShellUtilities, FinalizeShellUtilities};
 const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
+const gui::TModule ThreadManagerModule{"ThreadManager", nullptr, FinalizeThreadManagerUnit};
 const gui::TModule VirtualResourcesModule{"VirtualResources", InitVirtualResourcesTexts, FinalizeVirtualResourcesTexts};
 
 }  // namespace shell

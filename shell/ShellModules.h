@@ -1,6 +1,6 @@
 #pragma once
 // The shell library's units that need start-up work, in the order the program starts them:
-// CommonResources, ShellTypes, CommonUtilities, ..., ShellUtilities, CommonObjects, ...,
+// CommonResources, ShellTypes, CommonUtilities, ..., ShellUtilities, CommonObjects, ThreadManager, ...,
 // VirtualResources.
 #include "platform/gui/ModuleInit.h"
 
@@ -11,6 +11,7 @@ extern const gui::TModule ShellTypesModule;
 extern const gui::TModule CommonUtilitiesModule;
 extern const gui::TModule ShellUtilitiesModule;
 extern const gui::TModule CommonObjectsModule;
+extern const gui::TModule ThreadManagerModule;
 extern const gui::TModule VirtualResourcesModule;
 
 }  // namespace shell

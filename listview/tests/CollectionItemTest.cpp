@@ -1,6 +1,7 @@
 // The persistent bases and the collection item's state protocol.
 #include <gtest/gtest.h>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/com/ComObject.h"
@@ -30,6 +31,16 @@ TEST_F(ListviewTest, NewObjectsAreVisibleAndEnabledWithoutIndexOrData) {
     EXPECT_EQ(column->Position(), i);
     EXPECT_EQ(column->State(), 0x0880);
   }
+}
+
+TEST_F(ListviewTest, CollectionsOfAbstractOrForeignClassesRefuseToAdd) {
+  TTestGroup* group = lv->AddGroup(u"g");
+  group->Items()->SetItemClass(TBriskItem::StaticClass());
+  EXPECT_THROW(group->Items()->Add(), gui::EInvalidOperation);
+  group->Items()->SetItemClass(TBriskMargin::StaticClass());
+  EXPECT_THROW(group->Items()->Add(), gui::EInvalidCast);
+  EXPECT_EQ(group->ItemCount(), 0);
+  EXPECT_THROW(group->Items()->Delete(0), gui::EListError);
 }
 
 TEST_F(ListviewTest, DisplayNameFallsBackToTheClassName) {
@@ -203,6 +214,7 @@ TEST_F(ListviewTest, SettersDuringDestructionOnlyClear) {
     i->SetHot(true, {7, 7});   // clears instead, telling the cleared state
     i->SetEnabled(false);      // clears without asking
     i->SetGhosted(true);       // clears instead
+    i->SetChecked(true);       // nothing left to clear: the checked count stays
     stateAfter = i->State();
   };
   lv->Vetoes = {"ItemVisibilityChanging a", "ItemCheckChanging a", "ItemEnableChanging a"};  // never asked
@@ -265,6 +277,37 @@ TEST_F(ListviewTest, ItemNotifyLetsTheDataSourceDropItsLink) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(notify->AddRef(), win::ULONG(-1));
   EXPECT_EQ(notify->Release(), win::ULONG(-1));
+}
+
+// The manager class and owner of an object's accessibility object, or nil.
+std::pair<gui::TClass, gui::TObject*> AccessibleOf(TBriskCollectionItem* Object) {
+  win::ComPtr<IBriskAccessibleLink> link;
+  if (!Object->Accessible() || Object->Accessible()->QueryInterface(link.ReleaseAndGetAddressOf()) != win::S_OK)
+    return {nullptr, nullptr};
+  auto* manager = static_cast<TBriskAccessibleManager*>(link.Get());
+  return {manager->ClassType(), manager->Owner()};
+}
+
+TEST_F(ListviewTest, ObjectsMakeAccessibilityObjectsWhenTheControlHasOne) {
+  TTestGroup* plain = lv->AddGroup(u"plain");
+  EXPECT_EQ(plain->Accessible(), nullptr);
+  lv->SetAccessible(static_cast<gui::TInterfacedObject*>(new TBriskAccessibleManager(lv)));
+  TTestGroup* group = lv->AddGroup(u"g");
+  TTestItem* item = lv->AddItem(group, u"a");
+  TTestColumn* column = lv->AddColumn(u"c");
+  using Described = std::pair<gui::TClass, gui::TObject*>;
+  EXPECT_EQ(AccessibleOf(group), (Described{TBriskGroupAccessibleManager::StaticClass(), group}));
+  EXPECT_EQ(AccessibleOf(item), (Described{TBriskItemAccessibleManager::StaticClass(), item}));
+  EXPECT_EQ(AccessibleOf(column), (Described{TBriskColumnAccessibleManager::StaticClass(), column}));
+  // A client that keeps an object's accessibility object past the object finds it detached.
+  win::ComPtr<win::IUnknown> kept(item->Accessible());
+  group->Items()->Delete(0);
+  win::ComPtr<IBriskAccessibleLink> link;
+  ASSERT_EQ(kept->QueryInterface(link.ReleaseAndGetAddressOf()), win::S_OK);
+  EXPECT_EQ(static_cast<TBriskAccessibleManager*>(link.Get())->Owner(), nullptr);
+  // A control being designed makes none.
+  lv->SetDesigning(true);
+  EXPECT_EQ(lv->AddItem(group, u"b")->Accessible(), nullptr);
 }
 
 }  // namespace

@@ -38,6 +38,26 @@ TEST_F(Sorting, SortsGroupsThenItemsInsideOneUpdateAndRebuildsOnce) {
   EXPECT_FALSE(lv->Sort()->Sorting());
 }
 
+// A layout that sorts while it lays out.
+class TSortingGrid : public TRecordingGrid {
+  QUORVEX_CLASS(TSortingGrid, TRecordingGrid)
+
+public:
+  using TRecordingGrid::TRecordingGrid;
+  void RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) override {
+    OwnerListview()->Sort()->SortAll(true);
+    TRecordingGrid::RebuildGrid(PrevGroup, VisibleCount);
+  }
+};
+
+TEST_F(Sorting, SortingDuringALayoutDoesNotStartAnother) {
+  lv->GroupGrid = TSortingGrid::StaticClass();
+  lv->Sort()->SortAll();
+  EXPECT_EQ(lv->TakeLog(), (Names{"RebuildGrid m", "RebuildGrid n"}));
+  EXPECT_EQ(NamesOf(first->Items()), (Names{"w"}));
+  EXPECT_EQ(NamesOf(second->Items()), (Names{"x", "y", "z"}));
+}
+
 TEST_F(Sorting, WaitsForTheUpdateUnlessForced) {
   lv->BeginUpdate();
   lv->Sort()->SortAll();
@@ -200,6 +220,50 @@ TEST_F(ListviewTest, StructureChangesWaitForTheEndOfAnUpdate) {
   const Names log = lv->TakeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "ItemSelectionsChanged"), 1);
   EXPECT_EQ(group->ItemCount(), 0);
+}
+
+TEST_F(ListviewTest, TheLayoutWalksTheGroupsInOrderAndHandsOnTheirExtent) {
+  lv->GroupGrid = TRecordingGrid::StaticClass();
+  TTestGroup* g = lv->AddGroup(u"g");
+  TTestGroup* h = lv->AddGroup(u"h");
+  TTestGroup* hidden = lv->AddGroup(u"hidden");
+  lv->AddItem(g, u"a");
+  lv->AddItem(g, u"b")->SetVisible(false);
+  lv->AddItem(g, u"c");
+  lv->AddItem(h, u"d");
+  g->SetDisplayRect({0, 0, 300, 100});
+  h->SetDisplayRect({0, 100, 280, 180});
+  hidden->SetDisplayRect({0, 180, 500, 900});
+  hidden->SetVisible(false);
+  lv->TakeLog();
+  lv->RebuildGroups(true);
+  EXPECT_EQ(lv->TakeLog(), (Names{"RebuildGrid g", "RebuildGrid h", "RebuildGrid hidden"}));
+  auto* gridH = static_cast<TRecordingGrid*>(h->Grid());
+  EXPECT_EQ(gridH->Previous, g);
+  EXPECT_EQ(gridH->FirstVisibleIndex, 2);
+  EXPECT_EQ(static_cast<TRecordingGrid*>(hidden->Grid())->FirstVisibleIndex, 3);
+  EXPECT_EQ(static_cast<TRecordingGrid*>(g->Grid())->Previous, nullptr);
+  // The extent ends with the last visible group.
+  EXPECT_EQ(lv->Scrollbars()->ViewRect(), (gui::TRect{0, 0, 280, 180}));
+  // Inside an update the rebuild waits for the end, unless forced.
+  lv->BeginUpdate();
+  lv->RebuildGroups(false);
+  EXPECT_TRUE(lv->TakeLog().empty());
+  lv->EndUpdate();
+  EXPECT_EQ(lv->TakeLog().size(), 3u);
+}
+
+TEST_F(ListviewTest, AGroupFreesItsItemsLastFirstBeforeItGoes) {
+  TTestGroup* group = lv->AddGroup(u"g");
+  lv->AddItem(group, u"a");
+  lv->AddItem(group, u"b");
+  lv->AddGroup(u"h");
+  lv->TakeLog();
+  lv->Groups()->Delete(0);
+  EXPECT_EQ(lv->TakeLog(), (Names{"ItemVisibilityChanged b", "ItemFreeing b", "ItemVisibilityChanged a",
+                                  "ItemFreeing a", "GroupFreeing g"}));
+  EXPECT_EQ(lv->Groups()->Count(), 1);
+  EXPECT_EQ(lv->Groups()->Groups(0)->Index(), 0);
 }
 
 TEST_F(ListviewTest, AnAnchorMustBeVisibleAndEnabled) {

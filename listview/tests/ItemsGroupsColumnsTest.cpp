@@ -52,8 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TableCase{"ItemFocus", kItem, {}, Focus, {"ItemFocusChanging a", "ItemFocusChanged a"}, 0x0980},
         TableCase{"ItemFocusRefused", kItem, {"ItemFocusChanging a"}, Focus, {"ItemFocusChanging a"}, 0x0880},
-        TableCase{"ItemSelection", kItem, {}, Select,
-                  {"ItemSelectionChanging a", "ItemSelectionsChanged", "ItemSelectionChanged a"}, 0x0C80},
+        TableCase{"ItemSelectionTakesTheFocus", kItem, {}, Select,
+                  {"ItemSelectionChanging a", "ItemFocusChanging a", "ItemFocusChanged a", "ItemSelectionsChanged",
+                   "ItemSelectionChanged a"},
+                  0x0D80},
         TableCase{"ItemSelectionRefused", kItem, {"ItemSelectionChanging a"}, Select, {"ItemSelectionChanging a"},
                   0x0880},
         TableCase{"ItemHide", kItem, {}, Hide, {"ItemVisibilityChanging a", "ItemVisibilityChanged a"}, 0x0080},

@@ -88,8 +88,12 @@ void TRecordingListview::LogHotTrack(const char* Event, TBriskCollectionItem* Ob
                 std::to_string(P.x) + "," + std::to_string(P.y) + ")");
 }
 
-void TRecordingGrid::RebuildGrid(TBriskGroup*, int&) {
+void TRecordingGrid::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
   static_cast<TRecordingListview*>(OwnerListview())->Log.push_back("RebuildGrid " + NameOf(OwnerGroup()));
+  Previous = PrevGroup;
+  FirstVisibleIndex = VisibleCount;
+  for (int i = 0; i < OwnerGroup()->ItemCount(); ++i)
+    if (OwnerGroup()->Items()->Items(i)->Visible()) ++VisibleCount;
 }
 
 ListviewTest::ListviewTest()

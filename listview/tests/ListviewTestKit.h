@@ -178,11 +178,14 @@ class TRecordingGrid : public TBriskGridGroup {
 
 public:
   using TBriskGridGroup::TBriskGridGroup;
+  // Logs, keeps what it was given and counts the group's visible items on.
   void RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) override;
   void SetCells(int Columns, int Rows) {
     FCellColumns = Columns;
     FCellRows = Rows;
   }
+  TBriskGroup* Previous = nullptr;
+  int FirstVisibleIndex = -1;
 };
 
 class ListviewTest : public gui::testing::HeadlessAppTest {

@@ -97,6 +97,7 @@ void TPanel::Dispatch(TMessage& Message) {
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(csOpaque).Exclude(csCaptureMouse);
+  TGraphicControl::SetAutoSize(true);
   SetBounds(0, 0, 65, 17);
 }
 
@@ -112,7 +113,7 @@ void TLabel::SetWordWrap(bool Value) {
 }
 
 void TLabel::SetAutoSize(bool Value) {
-  FAutoSize = Value;
+  TGraphicControl::SetAutoSize(Value);
   AdjustBounds();
 }
 
@@ -147,7 +148,7 @@ void TLabel::Paint() {
 }
 
 void TLabel::AdjustBounds() {
-  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  if (!AutoSize() || ComponentState().Contains(csLoading)) return;
   HDC dc = CreateCompatibleDC(nullptr);
   Canvas()->Font()->Assign(Font());
   HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
@@ -189,7 +190,7 @@ void TImage::SetOption(bool& option, bool value) {
 }
 
 void TImage::SetAutoSize(bool Value) {
-  FAutoSize = Value;
+  TGraphicControl::SetAutoSize(Value);
   if (Value) PictureChanged(this);
 }
 
@@ -234,7 +235,7 @@ void TImage::Paint() {
 }
 
 void TImage::PictureChanged(TObject*) {
-  if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
+  if (AutoSize() && FPicture->Width() > 0 && FPicture->Height() > 0)
     SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   if (TGraphic* graphic = FPicture->Graphic()) {
     if (!graphic->InheritsFrom(TMetafile::StaticClass()) && !graphic->InheritsFrom(TIcon::StaticClass()))

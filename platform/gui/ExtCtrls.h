@@ -61,8 +61,7 @@ public:
   void SetWordWrap(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value, Invalidate(); }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taLeftJustify),
                     QUORVEX_PROPERTY(AutoSize).Default(true), QUORVEX_PROPERTY(Caption),
@@ -84,7 +83,7 @@ private:
   void AdjustBounds();
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FLayout = tlTop;
-  bool FWordWrap = false, FTransparent = false, FAutoSize = true;
+  bool FWordWrap = false, FTransparent = false;
 };
 
 // Shows a picture: at its own size from the top-left corner, centred, stretched to the client
@@ -110,8 +109,7 @@ public:
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { SetOption(FTransparent, Value); }
   // The control takes the picture's size whenever the picture changes.
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
   // Accepted for stored descriptions; pictures are always shown once loaded.
   bool IncrementalDisplay() const { return FIncrementalDisplay; }
   void SetIncrementalDisplay(bool Value) { FIncrementalDisplay = Value; }
@@ -133,7 +131,7 @@ private:
   void PictureChanged(TObject* Sender);
 
   std::unique_ptr<TPicture> FPicture;
-  bool FCenter = false, FProportional = false, FStretch = false, FTransparent = false, FAutoSize = false;
+  bool FCenter = false, FProportional = false, FStretch = false, FTransparent = false;
   bool FIncrementalDisplay = false;
   bool FDrawing = false;
 };

@@ -459,9 +459,12 @@ void TCustomImageList::ReadData(TStream& Stream) {
   FMasked = flags & ILC_MASK;
   FColorDepth = TColorDepth(depth - std::begin(kDepthFlags));
   FBkColor = ComponentColor(Get32(header + 20));
-  HandleNeeded();
-  if (count > 0 && ImageList_Add(FHandle, colors.Handle(), FMasked ? masks.Handle() : nullptr) < 0)
-    throw EReadError(kReadFail);
+  // An empty list is made when first used: a few stored bytes must not reserve room for
+  // images of whatever size they name.
+  if (count > 0) {
+    HandleNeeded();
+    if (ImageList_Add(FHandle, colors.Handle(), FMasked ? masks.Handle() : nullptr) < 0) throw EReadError(kReadFail);
+  }
   Change();
 }
 

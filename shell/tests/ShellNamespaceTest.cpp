@@ -28,6 +28,8 @@ namespace {
 
 using namespace win;
 using gui::testing::TempDir;
+using testing::ProbeRun;
+using testing::RunProbe;
 namespace fs = std::filesystem;
 
 PItemIDList Parse(const std::string& path) {
@@ -136,24 +138,6 @@ TEST_F(ShellNamespaceTest, SystemImageSingletonsAgreeWithFileInformation) {
   void* list = reinterpret_cast<void*>(1);
   EXPECT_EQ(ShellGetImageList(2, IID_NULL, &list), E_NOTIMPL);
   EXPECT_EQ(list, nullptr);
-}
-
-struct ProbeRun {
-  int status;
-  std::string out, err;
-};
-
-ProbeRun RunProbe(const std::string& arguments) {
-  TempDir dir;
-  const std::string command = std::string(SHELL_PROBE) + " " + arguments + " 2>" + (dir / "err");
-  ProbeRun run{};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  run.status = WEXITSTATUS(pclose(pipe));
-  std::ifstream err(dir / "err");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
 }
 
 TEST_F(ShellNamespaceTest, ProbeParsesAndListsStoredPIDLs) {

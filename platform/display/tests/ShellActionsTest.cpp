@@ -54,6 +54,7 @@ protected:
     SetDialogResponder([&](HWND window, const DialogInfo& info) -> std::optional<intptr_t> {
       if (info.Kind == "Menu") {  // each level as it opens: the verb's item, else the submenu's
         const auto shown = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+        if (!menuShot.empty()) Shot(window, std::exchange(menuShot, ""));
         int position = testing::PositionOf(menu, shown, verb);
         for (int i = 0; position < 0 && i < GetMenuItemCount(shown); ++i)
           if (GetSubMenu(shown, i)) position = i;
@@ -78,6 +79,14 @@ protected:
     return menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info));
   }
 
+  // The window as shown, saved as an opaque PNG in the working directory (the build folder).
+  void Shot(HWND window, const std::string& name) {
+    Surface shot = session.Capture(window, false);
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
+    EXPECT_TRUE(display::SavePng(shot, name));
+  }
+
   static bool ClipboardHoldsItems() {
     return IsClipboardFormatAvailable(IdListArrayFormat()) || IsClipboardFormatAvailable(CF_HDROP);
   }
@@ -88,6 +97,8 @@ protected:
   std::string other;
   // Answers the boxes that open once the command runs.
   DialogResponder answer;
+  // Where the next menu's picture goes, when set.
+  std::string menuShot;
 };
 
 TEST_F(ShellActionsTest, CopyThenPasteInAnotherFolderCopies) {
@@ -117,6 +128,7 @@ TEST_F(ShellActionsTest, DeleteAsksAndMovesToTheTrash) {
     asked.push_back(info.Kind + ": " + info.Text);
     return IDYES;
   };
+  menuShot = "shell-item-menu.png";
   ASSERT_EQ(Choose(MenuOf(work, {"a.txt"}).Get(), "delete"), S_OK);
   EXPECT_EQ(asked, (std::vector<std::string>{"MessageBox: Move this item to the trash?"}));
   EXPECT_FALSE(fs::exists(work + "/a.txt"));
@@ -129,9 +141,10 @@ TEST_F(ShellActionsTest, DeleteAsksAndMovesToTheTrash) {
 
 TEST_F(ShellActionsTest, RenameAsksForTheNameInABox) {
   std::vector<std::string> asked;
-  answer = [&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+  answer = [&](HWND window, const DialogInfo& info) -> std::optional<intptr_t> {
     asked.push_back(info.Kind + " " + info.Caption + ": " + info.Text);
     session.Type(u"b.txt");  // the current name is selected: typing replaces it
+    Shot(window, "shell-rename-prompt.png");
     return IDOK;
   };
   ASSERT_EQ(Choose(MenuOf(work, {"a.txt"}).Get(), "rename", CMF_CANRENAME), S_OK);

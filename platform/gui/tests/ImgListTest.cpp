@@ -250,6 +250,20 @@ TEST_F(StoredImageList, HostileDataRaisesReadError) {
   }
 }
 
+// A stored empty list of huge images reserves nothing until the program uses it.
+TEST_F(StoredImageList, EmptyListOfHugeImagesReservesNothingWhenRead) {
+  const uint32_t header[] = {win::ILC_COLORDDB, 0, 54, 786472, win::CLR_NONE};
+  std::string data = "QIL1";
+  data.append(reinterpret_cast<const char*>(header), sizeof header);
+  TImageList target;
+  TStringStream s(data);
+  Access(target).ReadData(s);
+  EXPECT_EQ(target.Width(), 54);
+  EXPECT_EQ(target.Height(), 786472);
+  EXPECT_EQ(target.Count(), 0);
+  EXPECT_FALSE(target.HandleAllocated());
+}
+
 class ImageListHook : public testing::GuiTest {};
 
 TEST_F(ImageListHook, ListViewDrawsFromItsSmallImages) {

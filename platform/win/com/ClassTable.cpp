@@ -26,10 +26,12 @@ ClassTable& Table() {
 }
 
 ComPtr<IClassFactory> FactoryOf(REFCLSID clsid) {
-  std::lock_guard lock(Table().mutex);
-  for (const Registration& entry : Table().entries)
-    if (entry.clsid == clsid) return entry.factory;
-  return nullptr;
+  {
+    std::lock_guard lock(Table().mutex);
+    for (const Registration& entry : Table().entries)
+      if (entry.clsid == clsid) return entry.factory;
+  }
+  return detail::SystemClassFactory(clsid);
 }
 
 class FunctionFactory final : public ComObject<IClassFactory> {

@@ -1,6 +1,7 @@
 #pragma once
 // The in-process class table: CoCreateInstance makes objects of the classes registered
-// with CoRegisterClassObject, and of no others (REGDB_E_CLASSNOTREG). The table is
+// with CoRegisterClassObject and of the system's own classes, and of no others
+// (REGDB_E_CLASSNOTREG). The table is
 // process-wide; a registration holds its factory until it is revoked.
 #include <functional>
 
@@ -36,5 +37,11 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 // A factory that makes objects through `create` (which answers like CreateInstance) and
 // refuses aggregation.
 ComPtr<IClassFactory> MakeClassFactory(std::function<HRESULT(REFIID riid, void** object)> create);
+
+namespace detail {
+// The factory of a class the system provides without registration (defined beside the
+// class); nil for other classes. A registration of the same class takes precedence.
+ComPtr<IClassFactory> SystemClassFactory(REFCLSID clsid);
+}  // namespace detail
 
 }  // namespace win

@@ -144,7 +144,7 @@ std::vector<std::string> WatchedShellFolders() { return TheWatches().Paths(); }
 namespace detail {
 
 void RefreshFolderWatches() { TheWatches().Refresh(); }
-void NoteEnumeratedFolder(const FolderPlace& place) { TheWatches().Note(place.Path.value_or(DesktopDirectory())); }
+void NoteEnumeratedFolder(const FolderPlace& place) { TheWatches().Note(place.Path ? *place.Path : DesktopDirectory()); }
 
 }  // namespace detail
 }  // namespace win

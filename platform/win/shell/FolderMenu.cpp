@@ -83,14 +83,17 @@ std::vector<FolderMenu::Line> FolderMenu::Layout(UINT flags) const {
   if (FAILED(items_.Folder->GetAttributesOf(UINT(children.size()), children.data(), &a))) a = 0;
   const bool one = children.size() == 1;
   std::vector<Line> lines;
+  const auto add = [&](std::initializer_list<Line> more) {
+    for (const Line& line : more) lines.push_back(line);
+  };
   if ((flags & CMF_EXPLORE) && (a & SFGAO_FOLDER)) lines.push_back(verb(MenuVerb::Explore));
-  lines.insert(lines.end(), {verb(MenuVerb::Open), separator, verb(MenuVerb::Cut, a & SFGAO_CANMOVE),
+  add({verb(MenuVerb::Open), separator, verb(MenuVerb::Cut, a & SFGAO_CANMOVE),
                              verb(MenuVerb::Copy, a & SFGAO_CANCOPY)});
-  if (one && (a & SFGAO_FOLDER) && canPaste) lines.insert(lines.end(), {verb(MenuVerb::Paste), verb(MenuVerb::PasteLink)});
-  lines.insert(lines.end(), {separator, verb(MenuVerb::Link, a & SFGAO_CANLINK), verb(MenuVerb::Delete, a & SFGAO_CANDELETE)});
+  if (one && (a & SFGAO_FOLDER) && canPaste) add({verb(MenuVerb::Paste), verb(MenuVerb::PasteLink)});
+  add({separator, verb(MenuVerb::Link, a & SFGAO_CANLINK), verb(MenuVerb::Delete, a & SFGAO_CANDELETE)});
   if (flags & CMF_CANRENAME) lines.push_back(verb(MenuVerb::Rename, one && (a & SFGAO_CANRENAME)));
   if (flags & CMF_EXTENDEDVERBS) lines.push_back(verb(MenuVerb::CopyAsPath));
-  lines.insert(lines.end(), {separator, verb(MenuVerb::Properties, a & SFGAO_HASPROPSHEET)});
+  add({separator, verb(MenuVerb::Properties, a & SFGAO_HASPROPSHEET)});
   return lines;
 }
 
@@ -138,7 +141,7 @@ HRESULT FolderMenu::QueryContextMenu(HMENU menu, UINT indexMenu, UINT idCmdFirst
     used = std::max(used, next);
   }
   idCount_ = used;
-  return MAKE_HRESULT(0, 0, WORD(used));
+  return MAKE_HRESULT(0, 0, WORD(std::min<UINT>(used, 0xFFFF)));
 }
 
 void FolderMenu::Merge(UINT message, HMENU menu, UINT index, UINT& next, UINT idCmdFirst, UINT idCmdLast, UINT flags) {
@@ -146,10 +149,10 @@ void FolderMenu::Merge(UINT message, HMENU menu, UINT index, UINT& next, UINT id
   QCMINFO info{menu, index, idCmdFirst + next, idCmdLast, nullptr};
   Callback(message, flags, reinterpret_cast<LPARAM>(&info));
   // Only ids inside the range count, whatever the callback claims.
-  const UINT end = std::min(info.idCmdFirst, idCmdLast + 1);
-  if (end > idCmdFirst + next) {
-    merged_.push_back({next, end - idCmdFirst});
-    next = end - idCmdFirst;
+  const uint64_t end = std::min<uint64_t>(info.idCmdFirst, uint64_t(idCmdLast) + 1);
+  if (end > uint64_t(idCmdFirst) + next) {
+    merged_.push_back({next, UINT(end - idCmdFirst)});
+    next = UINT(end - idCmdFirst);
   }
 }
 
@@ -161,7 +164,7 @@ HRESULT FolderMenu::Callback(UINT message, WPARAM wParam, LPARAM lParam) const {
 HRESULT FolderMenu::InvokeCommand(CMINVOKECOMMANDINFO* info) {
   if (!info || info->cbSize < sizeof(CMINVOKECOMMANDINFO)) return E_INVALIDARG;
   CMINVOKECOMMANDINFOEX ex;
-  std::memcpy(&ex, info, std::min<size_t>(info->cbSize, sizeof ex));
+  std::memcpy(static_cast<void*>(&ex), info, std::min<size_t>(info->cbSize, sizeof ex));
   const bool wide = info->cbSize >= sizeof(CMINVOKECOMMANDINFOEX) && (ex.fMask & CMIC_MASK_UNICODE);
   if (!wide) {
     ex.fMask &= ~CMIC_MASK_UNICODE;

@@ -102,7 +102,8 @@ std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
 }
 
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items) {
-  ItemPlace place{folder.Path.value_or(DesktopDirectory()), {}};
+  // The desktop folder is looked up only for the desktop itself: it costs a file read.
+  ItemPlace place{folder.Path ? *folder.Path : DesktopDirectory(), {}};
   FolderPlace at = folder;
   for (const ItemView& item : items) {
     place.ParentPath = std::move(place.Path);

@@ -151,7 +151,7 @@ int MoveToTrash(const std::string& path) {
   if (lstat(path.c_str(), &entry) != 0) return errno;
   const std::string home = HomeTrashDirectory();
   // A home trash that cannot be looked at fails the move; it is never a reason to use another.
-  dev_t homeDevice;
+  dev_t homeDevice = 0;
   if (int error = DeviceOf(home, homeDevice)) return error;
   if (homeDevice == entry.st_dev) {
     if (int error = MakeFolders(home)) return error;

@@ -264,6 +264,14 @@ TEST_F(FileOperationsTest, FoldersRenameTheirItemsButNeverOntoAnotherOne) {
   ComPtr<IShellFolder> desktop = testing::Desktop();
   testing::Pidl first(ILCloneFirst(home.get()));
   EXPECT_EQ(desktop->SetNameOf(nullptr, first.get(), u"x", 0, nullptr), E_ACCESSDENIED);
+  // Nor do the home and desktop folders, asked through the folder that holds them.
+  ComPtr<IShellFolder> top = testing::BindPath(tree.Path());
+  for (const char16_t* kept : {u"home", u"desk"}) {
+    testing::Pidl item;
+    ASSERT_EQ(testing::Parse(top.Get(), kept, item), S_OK);
+    EXPECT_EQ(top->SetNameOf(nullptr, item.get(), u"elsewhere", 0, nullptr), E_ACCESSDENIED);
+  }
+  EXPECT_TRUE(fs::is_directory(tree / "home") && fs::is_directory(tree / "desk"));
 }
 
 TEST_F(FileOperationsTest, ShellExecuteExOpensWhatAnItemListNames) {

@@ -10,6 +10,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/tests/ShellActionSupport.h"
+#include "platform/win/tests/ShellChangeRecorder.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
@@ -147,8 +148,12 @@ TEST_F(ShellMenuVerbsTest, InvokingTakesOffsetsAndVerbsAndRefusesTheRest) {
   EXPECT_EQ(log[0].Parameters, "-x");
 
   // "link" makes a link beside the item; "copyaspath" puts the path on the clipboard.
+  testing::ShellChangeRecorder recorder;
   EXPECT_EQ(Invoke(menu.Get(), "link"), S_OK);
   EXPECT_EQ(fs::read_symlink(work + "/Link to a.txt"), work + "/a.txt");
+  EXPECT_EQ(Invoke(MenuOf({}).Get(), "newfolder"), S_OK);
+  EXPECT_EQ(recorder.Changes(), (std::vector<testing::ShellChange>{{SHCNE_CREATE, work + "/Link to a.txt", ""},
+                                                                   {SHCNE_MKDIR, work + "/New Folder", ""}}));
   EXPECT_EQ(Invoke(menu.Get(), "copyaspath"), S_OK);
   ASSERT_TRUE(OpenClipboard(nullptr));
   const auto* text = static_cast<const WCHAR*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));

@@ -9,6 +9,11 @@
 //   shell_probe tokens TEXT     TEXT with its path tokens expanded, 1 or 0 for whether that
 //                               changed it, and the parsing path of the item TEXT names
 //                               (empty when none), tab-separated on one line
+//   shell_probe list PATH       the children of PATH's folder ("" the desktop), folders,
+//                               others and hidden ones, in the folder's order, one a line:
+//                               normal name, in-folder name, parsing name, attributes text,
+//                               size text, type text, 1 or 0 for a folder, size in KB,
+//                               tab-separated; "not a folder" on stderr (exit 2) for a file
 // Paths print as their file-system bytes. Errors: one line on stderr, exit 2.
 #include <cctype>
 #include <cstdio>
@@ -133,6 +138,38 @@ int Tokens(const std::string& text) {
   return 0;
 }
 
+int List(const std::string& path) {
+  std::unique_ptr<shell::TNamespace> folder;
+  try {
+    folder.reset(path.empty() ? new shell::TNamespace(nullptr, nullptr)
+                              : shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
+  } catch (const gui::Exception& e) {
+    return Fail(e.Message());
+  }
+  if (!folder->IsFolder()) return Fail("not a folder");
+  std::string out;
+  auto field = [&out](const std::u16string& text, char end) {
+    out += shell::WideToPosixPath(text);
+    out += end;
+  };
+  folder->EnumerateChildrenEx(nullptr, {shell::foFolders, shell::foNonFolders, shell::foHidden},
+                              [&](win::HWND, shell::PItemIDList child, shell::TNamespace* parent, void*, bool&) {
+                                shell::TNamespace item(child, parent);
+                                field(item.DisplayNameNormal(), '\t');
+                                field(item.DisplayNameInFolder(), '\t');
+                                field(item.DisplayNameForParsing(), '\t');
+                                field(item.AttributesText(), '\t');
+                                field(item.SizeText(), '\t');
+                                field(item.FileTypeText(), '\t');
+                                out += item.IsFolder() ? "1\t" : "0\t";
+                                field(item.SizeKBText(), '\n');
+                                return true;
+                              },
+                              nullptr);
+  std::cout << out;
+  return 0;
+}
+
 using TCommand = int (*)(const std::string&);
 struct TCommandEntry {
   std::string_view Name;
@@ -143,12 +180,13 @@ const TCommandEntry kCommands[] = {
     {"pidllist", PIDLList},
     {"pidl", PrintPIDL},
     {"tokens", Tokens},
+    {"list", List},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT");
+  if (argc != 3) return Fail("usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT | list PATH");
   const std::string_view name = argv[1];
   const TCommandEntry* command = nullptr;
   for (const TCommandEntry& entry : kCommands)
@@ -156,7 +194,7 @@ int main(int argc, char** argv) {
   if (!command) return Fail("unknown command " + std::string(name));
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
-                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::VirtualResourcesModule};
+                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::ThreadManagerModule, shell::VirtualResourcesModule};
   gui::InitializeModules(modules);
   const int status = command->Run(argv[2]);
   std::cout.flush();

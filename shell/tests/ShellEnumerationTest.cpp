@@ -1,0 +1,285 @@
+// Enumerating a shell item's children: what each set of file objects returns, callbacks and
+// their ownership of the children, stopping early, and the probe's listing of a folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "shell/WideStrings.h"
+#include "shell/tests/ShellItemsTestSupport.h"
+
+namespace shell {
+namespace {
+
+using namespace win;
+namespace fs = std::filesystem;
+
+using ShellEnumerationTest = testing::ShellUserTest;
+
+// An enumerator that counts the children handed out.
+class CountingEnum : public ComObject<IEnumIDList> {
+public:
+  explicit CountingEnum(ComPtr<IEnumIDList> inner) : FInner(std::move(inner)) {}
+  int Fetched = 0;
+  HRESULT Next(ULONG count, PITEMID_CHILD* items, ULONG* fetched) override {
+    const HRESULT hr = FInner->Next(count, items, fetched);
+    if (hr == S_OK) Fetched += int(count);
+    return hr;
+  }
+  HRESULT Skip(ULONG count) override { return FInner->Skip(count); }
+  HRESULT Reset() override { return FInner->Reset(); }
+  HRESULT Clone(IEnumIDList** copy) override { return FInner->Clone(copy); }
+
+private:
+  ComPtr<IEnumIDList> FInner;
+};
+
+// A folder whose enumerations count what they hand out; the last one made is kept.
+class EnumCountingFolder : public testing::CountingFolder {
+public:
+  using CountingFolder::CountingFolder;
+  ComPtr<CountingEnum> Last;
+  HWND Owner = nullptr;
+  HRESULT EnumObjects(HWND owner, SHCONTF flags, IEnumIDList** items) override {
+    Owner = owner;
+    ComPtr<IEnumIDList> inner;
+    const HRESULT hr = CountingFolder::EnumObjects(owner, flags, inner.GetAddressOf());
+    if (FAILED(hr)) return hr;
+    Last = new CountingEnum(inner);
+    *items = Last.Get();
+    Last->AddRef();
+    return S_OK;
+  }
+};
+
+std::vector<std::string> Names(TNamespace* folder, TFileObjects objects) {
+  std::vector<std::string> names;
+  folder->EnumerateChildrenEx(nullptr, objects,
+                              [&](HWND, PItemIDList child, TNamespace* parent, void*, bool&) {
+                                TNamespace item(child, parent);
+                                names.push_back(WideToPosixPath(item.DisplayNameInFolder()));
+                                return true;
+                              },
+                              nullptr);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ShellEnumerationTreeTest : public ShellEnumerationTest {
+protected:
+  void SetUp() override {
+    ShellEnumerationTest::SetUp();
+    fs::create_directories(Tree / "d/sub");
+    fs::create_directories(Tree / "d/.hsub");
+    Tree.Write("d/f.txt", "x");
+    Tree.Write("d/.hf", "x");
+    fs::create_symlink("sub", Tree / "d/linkdir");
+    fs::create_directories(Tree / "empty");
+    fs::create_directories(Tree / "onlyfile");
+    Tree.Write("onlyfile/x", "");
+  }
+};
+
+TEST_F(ShellEnumerationTreeTest, FileObjectsChooseTheChildren) {
+  std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+  using V = std::vector<std::string>;
+  const struct {
+    TFileObjects objects;
+    V names;
+  } cases[] = {
+      {{foFolders}, V{"linkdir", "sub"}},
+      {{foNonFolders}, V{"f.txt"}},
+      {{foFolders, foHidden}, V{".hsub", "linkdir", "sub"}},
+      {{foFolders, foNonFolders}, V{"f.txt", "linkdir", "sub"}},
+      {{foFolders, foNonFolders, foHidden}, V{".hf", ".hsub", "f.txt", "linkdir", "sub"}},
+      {{foFolders, foNonFolders, foShareable, foNetworkPrinters}, V{"f.txt", "linkdir", "sub"}},
+      {{}, V{}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names(d.get(), c.objects), c.names);
+    // Without a callback the children are freed and counted.
+    EXPECT_EQ(d->EnumerateChildrenEx(nullptr, c.objects, nullptr, nullptr), int(c.names.size()));
+  }
+  // The older form takes three switches and needs a callback.
+  EXPECT_EQ(d->EnumerateChildren(nullptr, true, false, true, FreeChildPIDLCallback, nullptr), 3);
+  EXPECT_EQ(d->EnumerateChildren(nullptr, true, true, true, nullptr, nullptr), 0);
+  // A file enumerates the folder that holds it.
+  std::unique_ptr<TNamespace> f(Item(Tree / "d/f.txt"));
+  EXPECT_EQ(Names(f.get(), {foFolders, foNonFolders}), Names(d.get(), {foFolders, foNonFolders}));
+}
+
+TEST_F(ShellEnumerationTreeTest, CallbacksCountWhatTheyAcceptAndCanStop) {
+  std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+  ComPtr<EnumCountingFolder> folder(new EnumCountingFolder(d->ShellFolderIntf()));
+  TNamespaceAccess::SetShellFolder(d.get(), folder.Get());
+  int started = 0, seen = 0;
+  int data = 0;
+  const int accepted = d->EnumerateChildrenEx(
+      nullptr, {foFolders, foNonFolders, foHidden},
+      [&](HWND, PItemIDList child, TNamespace* parent, void* Data, bool&) {
+        EXPECT_EQ(parent, d.get());
+        EXPECT_EQ(Data, &data);
+        EXPECT_EQ(started, 1);  // the start comes first
+        GlobalPIDLManager->FreePIDL(child);
+        return ++seen % 2 == 1;
+      },
+      &data, [&](TNamespace* sender) {
+        EXPECT_EQ(sender, d.get());
+        ++started;
+      });
+  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(accepted, 3);
+  EXPECT_EQ(started, 1);
+
+  // Terminate on the first child: no further child is fetched (nor left unowned).
+  const int count = d->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders, foHidden},
+                                           [](HWND, PItemIDList child, TNamespace*, void*, bool& terminate) {
+                                             GlobalPIDLManager->FreePIDL(child);
+                                             terminate = true;
+                                             return true;
+                                           },
+                                           nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(folder->Last->Fetched, 1);
+}
+
+TEST_F(ShellEnumerationTreeTest, TheOwnerWindowReachesTheShellOnlyWhenEnabled) {
+  std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+  ComPtr<EnumCountingFolder> folder(new EnumCountingFolder(d->ShellFolderIntf()));
+  TNamespaceAccess::SetShellFolder(d.get(), folder.Get());
+  const HWND owner = reinterpret_cast<HWND>(0x1234);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    ShellOwnerWindowEnabled = enabled;
+    HWND given = reinterpret_cast<HWND>(1);
+    d->EnumerateChildrenEx(owner, {foFolders},
+                           [&](HWND wnd, PItemIDList child, TNamespace*, void*, bool&) {
+                             given = wnd;
+                             GlobalPIDLManager->FreePIDL(child);
+                             return true;
+                           },
+                           nullptr);
+    EXPECT_EQ(given, enabled ? owner : nullptr);
+    EXPECT_EQ(folder->Owner, enabled ? owner : nullptr);
+  }
+  ShellOwnerWindowEnabled = true;
+}
+
+TEST_F(ShellEnumerationTreeTest, ChildTestsAndMediaReadiness) {
+  const struct {
+    const char* path;
+    bool subFolders, children;
+  } cases[] = {{"d", true, true}, {"onlyfile", false, true}, {"empty", false, false}, {"d/f.txt", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::unique_ptr<TNamespace> ns(Item(Tree / c.path));
+    EXPECT_EQ(ns->HasSubFoldersByEnum(), c.subFolders);
+    EXPECT_EQ(ns->HasChildrenByEnum(), c.children);
+    EXPECT_EQ(ns->HasChildrenByFlags(SHCONTF_NONFOLDERS), c.children);
+    EXPECT_TRUE(ns->TestMediaReady(true));  // no drive letters here
+  }
+  // A hidden folder counts only when hidden ones are asked for.
+  std::unique_ptr<TNamespace> hidden(Item(Tree / "d/sub"));
+  fs::create_directories(Tree / "d/sub/.only");
+  EXPECT_FALSE(hidden->HasSubFoldersByFlags(SHCONTF_FOLDERS));
+  EXPECT_TRUE(hidden->HasSubFoldersByFlags(SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN));
+
+  // The recycle bin has children without being asked.
+  std::unique_ptr<TNamespace> bin(Item(Tree / "empty"));
+  TNamespace* recycleBin = SpecialFolderRecycleBin;
+  SpecialFolderRecycleBin = bin.get();
+  ComPtr<EnumCountingFolder> folder(new EnumCountingFolder(bin->ShellFolderIntf()));
+  TNamespaceAccess::SetShellFolder(bin.get(), folder.Get());
+  EXPECT_TRUE(bin->HasChildrenByEnum());
+  EXPECT_FALSE(folder->Last);
+  SpecialFolderRecycleBin = recycleBin;
+}
+
+TEST_F(ShellEnumerationTreeTest, AnItemGoneEnumeratesNothing) {
+  std::unique_ptr<TNamespace> d(Item(Tree / "empty"));
+  d->ShellFolderIntf();
+  fs::remove(Tree / "empty");
+  EXPECT_EQ(d->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr), 0);
+  EXPECT_FALSE(d->HasChildrenByEnum());
+}
+
+// The probe's listing, run as a user without privileges so a folder can be unreadable.
+testing::ProbeRun RunList(const std::string& path, const std::string& home) {
+  const std::string drop = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  return testing::RunProbe("list '" + path + "'", "HOME='" + home + "' XDG_DESKTOP_DIR= " + drop);
+}
+
+TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
+  const std::string t = Tree / "t";
+  fs::create_directories(t + "/dir");
+  fs::create_directories(t + "/shut");
+  for (const auto& [name, size] : std::initializer_list<std::pair<const char*, size_t>>{
+           {"s0", 0}, {"s1023", 1023}, {"s1024", 1024}, {"s1025", 1025}})
+    Tree.Write(std::string("t/") + name, std::string(size, 'x'));
+  fs::resize_file(Tree.Write("t/big", ""), 5ull << 30);  // sparse
+  Tree.Write("t/tab\tand space.txt", "");
+  Tree.Write("t/bad\xff", "");
+  Tree.Write("t/.hidden", "");
+  fs::create_symlink("dir", t + "/linkdir");
+  fs::create_symlink("s1024", t + "/linkfile");
+  fs::create_symlink("loop", t + "/loop");
+  // The probe runs as a user without privileges (so a folder can be shut to it), who owns
+  // the tree as its user would.
+  fs::create_directories(Tree / "home/Desktop");
+  Tree.Write("home/Desktop/note", "");
+  chmod(Tree.Path().c_str(), 0755);
+  if (geteuid() == 0) {
+    ASSERT_EQ(system(("chown -hR 65534:65534 '" + t + "' '" + (Tree / "home") + "'").c_str()), 0);
+  }
+  chmod((t + "/shut").c_str(), 0);
+
+  const testing::ProbeRun run = RunList(t, Tree / "home");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string expected =
+      "dir\tdir\t" + t + "/dir\t\t\tFile Folder\t1\t\n" +
+      "linkdir\tlinkdir\t" + t + "/linkdir\t\t\tFile Folder\t1\t\n" +
+      "shut\tshut\t" + t + "/shut\tR\t\tFile Folder\t1\t\n" +
+      ".hidden\t.hidden\t" + t + "/.hidden\tAH\t0\t.HIDDEN File\t0\t1 KB\n" +
+      "bad\xef\xbf\xbd\tbad\xef\xbf\xbd\t" + t + "/bad\xff\tA\t0\t File\t0\t1 KB\n" +
+      "big\tbig\t" + t + "/big\tA\t5,368,709,120\t File\t0\t5,242,880 KB\n" +
+      "linkfile\tlinkfile\t" + t + "/linkfile\tA\t1,024\t File\t0\t1 KB\n" +
+      "loop\tloop\t" + t + "/loop\tA\t0\t File\t0\t1 KB\n" +
+      "s0\ts0\t" + t + "/s0\tA\t0\t File\t0\t1 KB\n" +
+      "s1023\ts1023\t" + t + "/s1023\tA\t1,023\t File\t0\t1 KB\n" +
+      "s1024\ts1024\t" + t + "/s1024\tA\t1,024\t File\t0\t1 KB\n" +
+      "s1025\ts1025\t" + t + "/s1025\tA\t1,025\t File\t0\t1 KB\n" +
+      "tab\tand space.txt\ttab\tand space.txt\t" + t + "/tab\tand space.txt\tA\t0\t.TXT File\t0\t1 KB\n";
+  EXPECT_EQ(run.out, expected);
+
+  const struct {
+    std::string path;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {t + "/shut", 0, "", ""},
+      {t + "/s0", 2, "", "not a folder\n"},
+      {t + "/absent", 2, "", "Trying to create a TNamespace on a non existant File object\n"},
+      {t + "/loop", 2, "", "not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const testing::ProbeRun r = RunList(c.path, Tree / "home");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // "" is the desktop: Home, the root, then the desktop folder's entries.
+  const testing::ProbeRun desktop = RunList("", Tree / "home");
+  EXPECT_EQ(desktop.status, 0);
+  EXPECT_EQ(desktop.out.substr(0, desktop.out.find('\n') + 1), "home\thome\t" + (Tree / "home") + "\t\t\tFile Folder\t1\t\n");
+  EXPECT_NE(desktop.out.find("\n/\t/\t/\t"), std::string::npos);
+  EXPECT_NE(desktop.out.find("note\tnote\t" + (Tree / "home/Desktop/note")), std::string::npos);
+  fs::remove(t + "/loop");  // the tree's removal would stop at it
+}
+
+}  // namespace
+}  // namespace shell
