@@ -8,9 +8,11 @@
 #include "graphics/Gradients.h"
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGRegistration.h"
+#include "explorer/ExplorerTree.h"
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
+#include "listview/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
@@ -34,7 +36,9 @@ std::span<const TModule> ProgramModules() {
       shell::CommonUtilitiesModule,
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
+      lv::BriskListviewModule,
       shell::VirtualResourcesModule,
+      vet::ExplorerTreeModule,
       FormsModule,
       vt::TreeControlModule,
       TModule{"Unit1", nullptr, nullptr},
