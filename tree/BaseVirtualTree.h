@@ -24,6 +24,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Picture.h"
+#include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
 #include "tree/Header.h"
@@ -42,8 +43,6 @@ class TWriter;
 namespace vt {
 
 class TVTDragImage;
-struct TNodeHitInfo;
-struct TVTImageInfo;
 class TVirtualTreeColumns;
 
 // WM_APP + 32: the worker thread's request to enter (WParam) and leave (LParam) states, each
@@ -204,6 +203,34 @@ public:
   // The width the widest visible cell of Column needs; with UseSmartColumnWidth only the nodes
   // in view are measured.
   int ComputeMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth);
+
+  // --- Painting, geometry and hit testing ---
+  // Paints the part Window of the virtual area (x in virtual-area pixels, y from the top of
+  // the first node) so that its top-left lands at Target, row by row through one row bitmap.
+  void PaintTreeArea(gui::TCanvas* TargetCanvas, TRect Window, TPoint Target, TVTCellPaintOptions PaintOptions,
+                     gui::TPixelFormat PixelFormat = gui::pfDevice);
+  // Paints the update rectangle of the current WM_PAINT (fixed columns never scroll).
+  void PaintClientArea(gui::TCanvas* Canvas);
+  // The node row at a height (Relative: client coordinates) with its top; nil below the last.
+  PVirtualNode NodeAtPointWithTop(int X, int Y, bool Relative, int& NodeTop);
+  PVirtualNode NodeAtPoint(int X, int Y);
+  PVirtualNode GetTopNode();
+  // The node's cell (or its text) in client coordinates; empty for a node not in view order.
+  TRect GetNodeDisplayRect(PVirtualNode Node, TColumnIndex Column, bool TextOnly, bool Unclipped = false,
+                           bool ApplyCellContentMargin = false);
+  TRect GetTreeArea();
+  // The vertical scroll position (0 or negative) and the height of everything scrollable.
+  int OffsetY() const { return FOffsetY; }
+  int RangeY() const;
+  // The nodes painting marks; the focus, hot-tracking and drag areas move them.
+  PVirtualNode FocusedNode() const { return FFocusedNode; }
+  void SetFocusedNode(PVirtualNode Node);
+  PVirtualNode HotNode() const { return FHotNode; }
+  PVirtualNode DropTargetNode() const { return FDropTargetNode; }
+  // The line type of each indentation level of Node; answers how many ancestors are selected.
+  int BuildLineImage(PVirtualNode Node, TLineImage& LineImage);
+  void PaintStaticBackground(gui::TPicture* Picture, gui::TCanvas* Canvas, TRect R, TPoint Origin);
+  void TileBackground(gui::TPicture* Picture, gui::TCanvas* Canvas, TRect R, TPoint Origin);
 
   // --- Events ---
   TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
@@ -379,7 +406,7 @@ protected:
   virtual void DoFocusNode(PVirtualNode Node, bool Ask);
   virtual void DoFreeNode(PVirtualNode Node);
   virtual THintAnimationType EffectiveHintAnimation();
-  virtual TRect DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode CellPaintMode);
+  virtual TPoint DoGetCellContentMargin(PVirtualNode Node, TColumnIndex Column, TCellMarginSide Side = cmsAll, gui::TCanvas* Canvas = nullptr);
   virtual void DoGetCursor(gui::TCursor& Cursor);
   virtual void DoGetHeaderCursor(win::HCURSOR& Cursor);
   virtual gui::TCustomImageList* DoGetImageIndex(PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column, bool& Ghosted, int& Index);
@@ -441,13 +468,15 @@ protected:
   virtual void CompleteChunkHeader(int64_t StartPos, gui::TStream& Stream);
   virtual void CanvasFontChanged(TObject* Sender);
   virtual TPoint GetBorderDimensions();
-  virtual int GetCheckImage(PVirtualNode Node);
+  // With a node, its own check image; without, the table entry of the type and state given.
+  virtual int GetCheckImage(PVirtualNode Node, TCheckType ImgCheckType = ctCheckBox,
+                            TCheckState ImgCheckState = csUncheckedNormal, bool ImgEnabled = true);
   // The shared image list for a kind of check images; none for ckCustom.
   virtual gui::TCustomImageList* GetCheckImageListFor(TCheckImageKind Kind);
   virtual gui::TClass GetColumnClass();
   virtual gui::TClass GetHeaderClass();
   virtual gui::TClass GetHintWindowClass();
-  virtual void FillImageInfo(TVTImageInfo& Info, PVirtualNode Node, TVTImageKind Kind, TColumnIndex Column);
+  virtual void FillImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, gui::TCustomImageList* DefaultImages, int SlotIndex);
   virtual int MaxRightExtent();
   virtual void CollectNativeClipboardFormats(std::vector<win::FORMATETC>& Formats);
   virtual gui::TClass GetOptionsClass();
@@ -469,21 +498,21 @@ protected:
   virtual void InternalRemoveFromSelection(PVirtualNode Node);
   virtual void MainColumnChanged();
   virtual void MarkCutCopyNodes();
-  virtual void PaintTreeBorder(gui::TCanvas* Canvas);
+  virtual void PaintTreeBorder(win::HDC DC);
   virtual void PaintCheckImage(const TVTPaintInfo& PaintInfo);
-  virtual void PaintImage(TVTPaintInfo& PaintInfo, TVTImageKind ImageKind, bool DoOverlay);
+  virtual void PaintImage(TVTPaintInfo& PaintInfo, int SlotIndex, bool DoOverlay);
   virtual void PaintNodeButton(gui::TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, const TRect& R, int ButtonX, int ButtonY, gui::TBiDiMode BidiMode);
   virtual void PaintTreeLines(const TVTPaintInfo& PaintInfo, int VAlignment, int IndentSize, const std::vector<TVTLineType>& LineImage);
   virtual void PaintSelectionRectangle(gui::TCanvas* Target, int WindowOrgX, const TRect& SelectionRect, TRect TargetRect);
   virtual win::LRESULT PanningWindowProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
-  virtual void PaintCellSelection(TVTPaintInfo& PaintInfo);
+  virtual void PaintCellSelection(TVTPaintInfo& PaintInfo, int WindowOrgX, int MaxWidth);
   virtual bool ReadChunk(gui::TStream& Stream, int Version, PVirtualNode Node, int ChunkType, int ChunkSize);
   virtual void ReadNode(gui::TStream& Stream, int Version, PVirtualNode Node);
-  virtual void HookCanvasFontChange();
+  virtual void HookCanvasFontChange(gui::TCanvas* Canvas);
   virtual void RemoveNodeFromSelection(PVirtualNode Node);
   virtual win::HRESULT RenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium, bool ForClipboard);
   virtual void ResetRangeAnchor();
-  virtual void UnhookCanvasFontChange();
+  virtual void UnhookCanvasFontChange(gui::TCanvas* Canvas);
   virtual void SelectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode, bool AddOnly = true);
   virtual void SetFocusedNodeAndColumn(PVirtualNode Node, TColumnIndex Column);
   virtual void SkipNode(gui::TStream& Stream);
@@ -681,6 +710,36 @@ protected:
   void WriteColumns(gui::TWriter* Writer);
   void ImageListChange(TObject* Sender);
 
+  // --- Painting steps and their messages ---
+  // Erases one row; Relative: R is in target coordinates and becomes row-relative.
+  void EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseBackground, TRect R, bool Relative);
+  // The node's vertical alignment (tree lines, images) and its button's top.
+  void ComputeVerticalAlignment(PVirtualNode Node, bool HasImages, bool HasStateImages, int& VAlign, int& ButtonTop);
+  void PaintCell(TVTPaintInfo& PaintInfo, const TLineImage& LineImage, int Level, int VAlign, int ButtonTop,
+                 int ButtonLeft, TRect Window, int RowBitmapWidth);
+  void PaintFreeArea(gui::TCanvas* TargetCanvas, TRect Window, TPoint Target, int TargetTop, int TargetBottom,
+                     TVTCellPaintOptions PaintOptions, bool UseBackground, TColumnIndex FirstPaintedColumn);
+  // One line shape of one indentation level.
+  void DrawLineSegment(const TVTPaintInfo& PaintInfo, int X, bool Reverse, TVTLineType LineType, int VAlign,
+                       int Height, int Top);
+  void WMPaint(gui::TMessage& Message);
+  void WMPrint(gui::TMessage& Message);
+  void WMPrintClient(gui::TMessage& Message);
+  void WMNCPaint(gui::TMessage& Message);
+  void CMColorChanged(gui::TMessage& Message);
+  void CMFontChanged(gui::TMessage& Message);
+  void CMSysColorChange(gui::TMessage& Message);
+  void WMThemeChanged(gui::TMessage& Message);
+  // Whether the system's tree-view look of newer systems applies (never without visual styles).
+  bool ExplorerThemeActive() const;
+  bool FontChangedFlag() const { return FFontChanged; }
+  void SetFontChangedFlag(bool Value) { FFontChanged = Value; }
+  // What the focus, hot-tracking, drag and editing areas set and painting shows.
+  PVirtualNode FFocusedNode = nullptr, FHotNode = nullptr, FDropTargetNode = nullptr;
+  TDropMode FLastDropMode = dmNowhere;
+  bool FHotNodeButtonHit = false;
+  TColumnIndex FEditColumn = NoColumn;
+
 private:
   friend class TCustomVirtualTreeOptions;
   friend class TCustomStringTreeOptions;
@@ -737,6 +796,14 @@ private:
   gui::TChangeLink FImageChangeLink, FStateChangeLink, FCustomCheckChangeLink;
   std::vector<PVirtualNode> FSingletonNodeArray;
   win::HBRUSH FDottedBrush = nullptr;
+  // Painting and geometry state.
+  TRect FUpdateRect{};
+  // The draw selection (absolute coordinates, normalised) while one is pending or running.
+  TRect FDrawSelectionRect{};
+  int FOffsetY = 0;
+  bool FFontChanged = false;
+  gui::TNotifyEvent FOldFontChange;
+  bool FFontHooked = false;
 
   std::string FAccessibleName;
   gui::TAlignment FAlignment = gui::taLeftJustify;

@@ -241,8 +241,8 @@ int TBaseVirtualTree::ComputeMaxColumnWidth(TColumnIndex Column, bool UseSmartCo
     if (withCheck && node->CheckType != ctNone) left += checkWidth;
     if (FImages && HasImage(node, ikNormal, Column)) left += imagesWidth;
     if (FStateImages && HasImage(node, ikState, Column)) left += stateWidth;
-    const TRect margin = DoGetCellContentMargin(node, Column, cpmGetContentMargin);
-    result = std::max(result, left + DoGetNodeWidth(node, Column, nullptr) + margin.left + margin.right);
+    const TPoint margin = DoGetCellContentMargin(node, Column, cmsAll);
+    result = std::max(result, left + DoGetNodeWidth(node, Column, nullptr) + margin.x);
     PVirtualNode next = GetNextVisibleNode(node);
     if (next == stop) break;
     if (mainColumn && !fixedIndent && next) textLeft += CountLevelDifference(node, next) * indent;

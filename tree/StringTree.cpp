@@ -1,10 +1,18 @@
 #include "tree/StringTree.h"
 
+#include <algorithm>
+
 #include "platform/gui/Filer.h"
+#include "platform/gui/Unicode.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Messages.h"
+#include "tree/TextDrawing.h"
+#include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"
 
 namespace vt {
 using namespace gui;
+using namespace win;
 
 TCustomVirtualStringTree::TCustomVirtualStringTree(TComponent* AOwner) : TBaseVirtualTree(AOwner) {
   FInternalDataOffset = AllocateInternalDataArea(sizeof(uint32_t));
@@ -52,7 +60,7 @@ void TCustomVirtualStringTree::SetCellText(PVirtualNode Node, TColumnIndex Colum
 void TCustomVirtualStringTree::DefineProperties(TFiler* Filer) {
   inherited::DefineProperties(Filer);
   Filer->DefineProperty("WideDefaultText", Bind(this, &TCustomVirtualStringTree::ReadWideDefaultText),
-                        Bind(this, &TCustomVirtualStringTree::WriteWideDefaultText), false);
+                        Bind(this, &TCustomVirtualStringTree::WriteWideDefaultText), FDefaultText != u"Node");
   // Older descriptions stored the string options beside the others; read, never written.
   Filer->DefineProperty("StringOptions", Bind(this, &TCustomVirtualStringTree::ReadOldStringOptions), nullptr, false);
 }
@@ -72,7 +80,14 @@ void TCustomVirtualStringTree::ReadOldStringOptions(TReader* Reader) {
 
 // --- The string tree's own operations ---
 
-int TCustomVirtualStringTree::ComputeTextWidth(TCanvas*, PVirtualNode, const std::u16string&, TColumnIndex) { return 0; }
+int TCustomVirtualStringTree::ComputeTextWidth(TCanvas* Canvas, PVirtualNode Node, const std::u16string& Text,
+                                               TColumnIndex Column) {
+  int width = 2 * TextMargin();
+  if (Text.empty()) return width;
+  Canvas->Font()->Assign(Font());
+  DoPaintText(Node, Canvas, Column, ttNormal);
+  return width + DoMeasureTextWidth(Canvas, Node, Column, Text);
+}
 
 void TCustomVirtualStringTree::DoGetText(PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType, std::u16string& Text) {
   OnGetText(this, Node, Column, TextType, Text);
@@ -80,30 +95,226 @@ void TCustomVirtualStringTree::DoGetText(PVirtualNode Node, TColumnIndex Column,
 
 void TCustomVirtualStringTree::DoNewText(PVirtualNode Node, TColumnIndex Column, const std::u16string& Text) {
   OnNewText(this, Node, Column, Text);
+  if (UpdateCount() == 0) RefreshHorizontalScrollBar(false);
 }
 
 void TCustomVirtualStringTree::DoPaintText(PVirtualNode Node, TCanvas* Canvas, TColumnIndex Column, TVSTTextType TextType) {
   OnPaintText(this, Canvas, Node, Column, TextType);
 }
 
-std::u16string TCustomVirtualStringTree::DoShortenString(TCanvas*, PVirtualNode, TColumnIndex, const std::u16string& S, int, int) {
-  return S;
+std::u16string TCustomVirtualStringTree::DoShortenString(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
+                                                         const std::u16string& S, int Width, int EllipsisWidth) {
+  std::u16string result;
+  bool done = false;
+  OnShortenString(this, Canvas, Node, Column, S, Width, result, done);
+  return done ? result : ShortenString(Canvas->Handle(), S, Width, EllipsisWidth);
 }
 
-void TCustomVirtualStringTree::DoDrawTextEvent(const TVTPaintInfo&, const std::u16string&, TRect, win::UINT) {}
+void TCustomVirtualStringTree::DoDrawTextEvent(const TVTPaintInfo& PaintInfo, const std::u16string& Text, TRect CellRect,
+                                               win::UINT DrawFormat) {
+  bool defaultDraw = true;
+  OnDrawText(this, PaintInfo.TargetCanvas, PaintInfo.Node, PaintInfo.Column, Text, CellRect, defaultDraw);
+  if (defaultDraw) DrawTextW(PaintInfo.TargetCanvas->Handle(), Text.data(), int(Text.size()), &CellRect, DrawFormat);
+}
 
-int TCustomVirtualStringTree::DoMeasureTextWidth(TCanvas*, PVirtualNode, TColumnIndex, const std::u16string&) { return 0; }
+int TCustomVirtualStringTree::DoMeasureTextWidth(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
+                                                 const std::u16string& Text) {
+  HDC dc = Canvas->Handle();
+  SIZE size{};
+  GetTextExtentPoint32W(dc, Text.data(), int(Text.size()), &size);
+  int width = size.cx;
+  if (Node && Node->Flags.Contains(nfMultiline)) {
+    TRect r{0, 0, width, 0x3FFFFFFF};
+    UINT format = AlignmentFlag(Alignment()) | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS;
+    if (BiDiMode() != bdLeftToRight) format |= DT_RTLREADING;
+    DrawTextW(dc, Text.data(), int(Text.size()), &r, format);
+    width = RectWidth(r);
+  }
+  OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);
+  return width;
+}
 
-int TCustomVirtualStringTree::ComputeMultiLineHeight(TCanvas*, PVirtualNode, const std::u16string&, TColumnIndex) { return 0; }
+int TCustomVirtualStringTree::ComputeMultiLineHeight(TCanvas* Canvas, PVirtualNode Node, const std::u16string& Text,
+                                                     TColumnIndex Column) {
+  const std::u16string text = Text.empty() ? GetCellText(Node, Column) : Text;
+  UINT format = DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX;
+  TVirtualTreeColumns* columns = Header()->Columns();
+  TRect r{0, 0, ClientWidth(), 0};
+  if (Column >= 0 && columns->ColumnIndexValid(Column)) {
+    TVirtualTreeColumn* column = columns->ItemAt(Column);
+    r = {TextMargin() + Margin(), 0, column->Width() - TextMargin(), 0};
+    if (Column == Header()->GetMainColumn()) {
+      const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();
+      const int levels = paint.Contains(toFixedIndent) ? 1 : int(GetNodeLevel(Node)) + (paint.Contains(toShowRoot) ? 1 : 0);
+      r = OffsetRectBy(r, levels * int(Indent()), 0);
+    }
+    // Empty neighbours join the cell as they do when painting.
+    TVTPaintInfo info;
+    info.Node = Node;
+    info.Column = Column;
+    info.BiDi = column->BiDiMode();
+    info.CellRect = r;
+    TColumnIndex next = InvalidColumn;
+    AdjustPaintCellRect(info, next);
+    r = info.CellRect;
+    if (column->BiDiMode() != bdLeftToRight) format |= DT_RTLREADING | DT_RIGHT;
+  }
+  HDC dc = Canvas->Handle();
+  DrawTextW(dc, text.data(), int(text.size()), &r, format);
+  return RectHeight(r);
+}
+
+// --- Text painting ---
+
+int TCustomVirtualStringTree::AlignmentFlag(TAlignment Alignment) const {
+  return Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
+}
+
+void TCustomVirtualStringTree::InitializeTextProperties(const TVTPaintInfo& PaintInfo) {
+  TCanvas* canvas = PaintInfo.TargetCanvas;
+  PVirtualNode node = PaintInfo.Node;
+  const TCustomVirtualTreeOptions* options = TreeOptionsObject();
+  const TVTPaintOptions paint = options->PaintOptions();
+  const bool explorer = ExplorerThemeActive();
+  canvas->Font()->Assign(Font());
+  if (paint.Contains(toHotTrack) && node == FHotNode) {
+    if (!explorer) canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsUnderline});
+    canvas->Font()->SetColor(Colors()->HotColor());
+  }
+  const bool drawnSelected = PaintInfo.Options.Contains(cpoSelection) &&
+                             (PaintInfo.Column == FocusedColumn() ||
+                              options->SelectionOptions().Contains(toFullRowSelect));
+  if (drawnSelected && !explorer) {
+    const bool selected = node->Flags.Contains(nfSelected);
+    if ((node == FDropTargetNode && (FLastDropMode == dmOnNode || selected)) ||
+        (selected && (Focused() || paint.Contains(toPopupMode))))
+      canvas->Font()->SetColor(clHighlightText);
+  }
+}
+
+void TCustomVirtualStringTree::PaintNormalText(TVTPaintInfo& PaintInfo, std::u16string Text) {
+  TCanvas* canvas = PaintInfo.TargetCanvas;
+  PVirtualNode node = PaintInfo.Node;
+  InitializeTextProperties(PaintInfo);
+  TRect r = PaintInfo.ContentRect;
+  r.left += TextMargin();
+  r.right -= TextMargin();
+  const bool rightToLeft = PaintInfo.BiDi != bdLeftToRight;
+  const bool disabled = node->Flags.Contains(nfDisabled) || !Enabled();
+  UINT format;
+  if (node->Flags.Contains(nfMultiline)) {
+    DoPaintText(node, canvas, PaintInfo.Column, ttNormal);
+    if (disabled) canvas->Font()->SetColor(Colors()->DisabledColor());
+    format = AlignmentFlag(PaintInfo.TextAlignment) | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS;
+  } else {
+    SetFontChangedFlag(false);
+    int ellipsis = FEllipsisWidth, nodeWidth = PaintInfo.ContentWidth;
+    DoPaintText(node, canvas, PaintInfo.Column, ttNormal);
+    if (FontChangedFlag()) {
+      ellipsis = 0;
+      nodeWidth = 2 * TextMargin() + canvas->TextWidth(WideToUtf8(Text));
+    }
+    if (disabled) canvas->Font()->SetColor(Colors()->DisabledColor());
+    format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    if (PaintInfo.Column < 0) {
+      format |= AlignmentFlag(PaintInfo.TextAlignment);
+    } else if (RectWidth(r) < nodeWidth - 2 * TextMargin()) {
+      Text = DoShortenString(canvas, node, PaintInfo.Column, Text, RectWidth(r), ellipsis);
+      if (PaintInfo.TextAlignment == taRightJustify) format |= DT_RIGHT;
+    } else {
+      format |= AlignmentFlag(PaintInfo.TextAlignment);
+    }
+  }
+  if (rightToLeft) format |= DT_RTLREADING;
+  HDC dc = canvas->Handle();
+  SetBkMode(dc, canvas->Brush()->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+  DoDrawTextEvent(PaintInfo, Text, r, format);
+}
+
+void TCustomVirtualStringTree::PaintStaticText(const TVTPaintInfo& PaintInfo, const std::u16string& Text) {
+  TCanvas* canvas = PaintInfo.TargetCanvas;
+  PVirtualNode node = PaintInfo.Node;
+  const TCustomVirtualTreeOptions* options = TreeOptionsObject();
+  canvas->Font()->Assign(Font());
+  if (options->SelectionOptions().Contains(toFullRowSelect)) {
+    const bool selected = node->Flags.Contains(nfSelected);
+    if ((node == FDropTargetNode && (FLastDropMode == dmOnNode || selected)) ||
+        (selected && (Focused() || options->PaintOptions().Contains(toPopupMode))))
+      canvas->Font()->SetColor(clHighlightText);
+  }
+  DoPaintText(node, canvas, PaintInfo.Column, ttStatic);
+  if (node->Flags.Contains(nfDisabled) || !Enabled()) canvas->Font()->SetColor(Colors()->DisabledColor());
+  TRect r = PaintInfo.ContentRect;
+  if (PaintInfo.TextAlignment == taRightJustify) r.right -= PaintInfo.ContentWidth + TextMargin();
+  else r.left += PaintInfo.ContentWidth + TextMargin();
+  HDC dc = canvas->Handle();
+  SetBkMode(dc, canvas->Brush()->Style() == bsSolid ? OPAQUE : TRANSPARENT);
+  DrawTextW(dc, Text.data(), int(Text.size()), &r, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TCustomVirtualStringTree::DoPaintNode(TVTPaintInfo& PaintInfo) {
+  TCanvas* canvas = PaintInfo.TargetCanvas;
+  HookCanvasFontChange(canvas);
+  try {
+    const std::u16string text = GetCellText(PaintInfo.Node, PaintInfo.Column);
+    if (!text.empty()) PaintNormalText(PaintInfo, text);
+    if (Alignment() != taCenter && !PaintInfo.Node->Flags.Contains(nfMultiline) &&
+        TreeOptions()->StringOptions().Contains(toShowStaticText)) {
+      std::u16string staticText;
+      DoGetText(PaintInfo.Node, PaintInfo.Column, ttStatic, staticText);
+      if (!staticText.empty()) PaintStaticText(PaintInfo, staticText);
+    }
+  } catch (...) {
+    UnhookCanvasFontChange(canvas);
+    throw;
+  }
+  UnhookCanvasFontChange(canvas);
+}
+
+// --- The width cache and the font ---
+
+uint32_t& TCustomVirtualStringTree::CachedTextWidth(PVirtualNode Node) const {
+  return *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(Node) + FInternalDataOffset);
+}
+
+void TCustomVirtualStringTree::ResetCachedWidths() {
+  for (PVirtualNode node = GetFirstNodeNoInit(); node; node = GetNextNodeNoInit(node)) CachedTextWidth(node) = 0;
+}
+
+void TCustomVirtualStringTree::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_SETFONT) return inherited::Dispatch(Message);
+  inherited::Dispatch(Message);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = Message.WParam ? reinterpret_cast<HFONT>(Message.WParam) : Font()->Handle();
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  FTextHeight = metrics.tmHeight;
+  SIZE ellipsis{};
+  GetTextExtentPoint32W(dc, u"...", 3, &ellipsis);
+  FEllipsisWidth = ellipsis.cx;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ResetCachedWidths();
+}
 
 // --- Overrides of the base tree's operations ---
 
 void TCustomVirtualStringTree::AdjustPaintCellRect(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty) {
-  inherited::AdjustPaintCellRect(PaintInfo, NextNonEmpty);
+  TVirtualTreeColumns* columns = Header()->Columns();
+  if (!TreeOptionsObject()->AutoOptions().Contains(toAutoSpanColumns) || columns->Count() == 0 ||
+      !Header()->Options().Contains(hoVisible) || PaintInfo.BiDi != bdLeftToRight || PaintInfo.Column < 0)
+    return inherited::AdjustPaintCellRect(PaintInfo, NextNonEmpty);
+  NextNonEmpty = columns->NextVisibleColumn(PaintInfo.Column);
+  while (NextNonEmpty >= 0 && columns->ItemAt(NextNonEmpty)->BiDiMode() == bdLeftToRight &&
+         ColumnIsEmpty(PaintInfo.Node, NextNonEmpty)) {
+    PaintInfo.CellRect.right += columns->ItemAt(NextNonEmpty)->Width();
+    NextNonEmpty = columns->NextVisibleColumn(NextNonEmpty);
+  }
 }
 
 bool TCustomVirtualStringTree::ColumnIsEmpty(PVirtualNode Node, TColumnIndex Column) {
-  return inherited::ColumnIsEmpty(Node, Column);
+  return (!Node || GetCellText(Node, Column).empty()) && inherited::ColumnIsEmpty(Node, Column);
 }
 
 IVTEditLink* TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
@@ -112,27 +323,39 @@ IVTEditLink* TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumn
 
 std::u16string TCustomVirtualStringTree::DoGetNodeHint(PVirtualNode Node, TColumnIndex Column,
                                                        TVTTooltipLineBreakStyle& LineBreakStyle) {
-  std::u16string hint;
+  std::u16string hint = inherited::DoGetNodeHint(Node, Column, LineBreakStyle);
   OnGetHint(this, Node, Column, LineBreakStyle, hint);
   return hint;
 }
 
 std::u16string TCustomVirtualStringTree::DoGetNodeTooltip(PVirtualNode Node, TColumnIndex Column,
                                                           TVTTooltipLineBreakStyle& LineBreakStyle) {
-  return DoGetNodeHint(Node, Column, LineBreakStyle);
+  std::u16string tip = inherited::DoGetNodeTooltip(Node, Column, LineBreakStyle);
+  if (OnGetHint) OnGetHint(this, Node, Column, LineBreakStyle, tip);
+  else tip = GetCellText(Node, Column);
+  return tip;
 }
 
 int TCustomVirtualStringTree::DoGetNodeWidth(PVirtualNode Node, TColumnIndex Column, TCanvas* Canvas) {
-  return inherited::DoGetNodeWidth(Node, Column, Canvas);
+  if (!Node || Node == RootNode()) return 0;
+  TVirtualTreeColumns* columns = Header()->Columns();
+  if (Node->Flags.Contains(nfMultiline) && columns->ColumnIndexValid(Column)) return columns->ItemAt(Column)->Width();
+  if (!Canvas) Canvas = this->Canvas();
+  if (Column != Header()->GetMainColumn()) return ComputeTextWidth(Canvas, Node, GetCellText(Node, Column), Column);
+  uint32_t& cached = CachedTextWidth(Node);
+  if (cached == 0) cached = uint32_t(std::max(0, ComputeTextWidth(Canvas, Node, GetCellText(Node, Column), Column)));
+  return int(cached);
 }
 
 int TCustomVirtualStringTree::DoIncrementalSearch(PVirtualNode Node, const std::u16string& Text) {
-  return inherited::DoIncrementalSearch(Node, Text);
+  if (OnIncrementalSearch) return inherited::DoIncrementalSearch(Node, Text);
+  return GetCellText(Node, FocusedColumn()).starts_with(Text) ? 0 : 1;
 }
 
-void TCustomVirtualStringTree::DoPaintNode(TVTPaintInfo& PaintInfo) { inherited::DoPaintNode(PaintInfo); }
-
-void TCustomVirtualStringTree::MainColumnChanged() { inherited::MainColumnChanged(); }
+void TCustomVirtualStringTree::MainColumnChanged() {
+  ResetCachedWidths();
+  inherited::MainColumnChanged();
+}
 
 bool TCustomVirtualStringTree::ReadChunk(TStream& Stream, int Version, PVirtualNode Node, int ChunkType, int ChunkSize) {
   return inherited::ReadChunk(Stream, Version, Node, ChunkType, ChunkSize);
@@ -148,11 +371,36 @@ void TCustomVirtualStringTree::WriteChunks(TStream& Stream, PVirtualNode Node) {
 void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const TFont* DefaultFont, TRect& R,
                                              std::u16string& Text) {
   inherited::QueryTextInfo(Node, Column, DefaultFont, R, Text);
-  if (Node) Text = GetCellText(Node, Column);
+  if (!Node) return;
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(Font());
+  SetFontChangedFlag(false);
+  HookCanvasFontChange(canvas);
+  try {
+    DoPaintText(Node, canvas, Column, ttNormal);
+  } catch (...) {
+    UnhookCanvasFontChange(canvas);
+    throw;
+  }
+  UnhookCanvasFontChange(canvas);
+  int textHeight = FTextHeight;
+  if (FontChangedFlag() || textHeight == 0) textHeight = canvas->TextHeight("Wg");
+  Text = GetCellText(Node, Column);
+  R = GetNodeDisplayRect(Node, Column, true, !Node->Flags.Contains(nfMultiline));
+  if (TreeOptionsObject()->PaintOptions().Contains(toShowHorzGridLines)) --R.bottom;
+  const int grow = (R.top + textHeight - R.bottom) / 2;
+  R.top -= grow;
+  R.bottom += grow;
 }
 
-TRect TCustomVirtualStringTree::InvalidateNode(PVirtualNode Node) { return inherited::InvalidateNode(Node); }
+TRect TCustomVirtualStringTree::InvalidateNode(PVirtualNode Node) {
+  if (Node && Node != RootNode()) CachedTextWidth(Node) = 0;
+  return inherited::InvalidateNode(Node);
+}
 
-void TCustomVirtualStringTree::ReinitNode(PVirtualNode Node, bool Recursive) { inherited::ReinitNode(Node, Recursive); }
+void TCustomVirtualStringTree::ReinitNode(PVirtualNode Node, bool Recursive) {
+  if (Node && Node != RootNode()) CachedTextWidth(Node) = 0;
+  inherited::ReinitNode(Node, Recursive);
+}
 
 }  // namespace vt

@@ -68,6 +68,17 @@ protected:
   virtual int DoMeasureTextWidth(gui::TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, const std::u16string& Text);
   virtual int ComputeMultiLineHeight(gui::TCanvas* Canvas, PVirtualNode Node, const std::u16string& Text, TColumnIndex Column);
 
+  // WM_SETFONT: the text height and ellipsis width of the new font, every width measured anew.
+  void Dispatch(gui::TMessage& Message) override;
+  // The cached text width of a node's main-column cell (0: not measured yet).
+  uint32_t& CachedTextWidth(PVirtualNode Node) const;
+  void ResetCachedWidths();
+  void PaintNormalText(TVTPaintInfo& PaintInfo, std::u16string Text);
+  void PaintStaticText(const TVTPaintInfo& PaintInfo, const std::u16string& Text);
+  // The font, hot and selection colours of a cell's text.
+  void InitializeTextProperties(const TVTPaintInfo& PaintInfo);
+  int AlignmentFlag(gui::TAlignment Alignment) const;
+
   void ReadWideDefaultText(gui::TReader* Reader);
   void WriteWideDefaultText(gui::TWriter* Writer);
   void ReadOldStringOptions(gui::TReader* Reader);
@@ -75,6 +86,7 @@ protected:
 private:
   std::u16string FDefaultText = u"Node";
   uint32_t FInternalDataOffset = 0;
+  int FTextHeight = 0, FEllipsisWidth = 0;  // of the font the window has
 };
 
 class TVirtualStringTree : public TCustomVirtualStringTree {

@@ -43,7 +43,7 @@ QUORVEX_ENUM(TVTExportType, etRTF, etHTML, etText, etExcel, etWord, etCustom)
 QUORVEX_ENUM(TVTHeaderColumnLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 // Which nodes auto fitting measures: those in view, all visible ones, or as each column's coSmartResize says.
 QUORVEX_ENUM(TSmartAutoFitType, smaAllColumns, smaNoColumn, smaUseColumnOption)
-QUORVEX_ENUM(TVTLineType, ltNone, ltBottomRightCorner, ltTopDown, ltTopDownRight, ltRight, ltTopRight, ltLeft,
+QUORVEX_ENUM(TVTLineType, ltNone, ltBottomRight, ltTopDown, ltTopDownRight, ltRight, ltTopRight, ltLeft,
              ltLeftBottom)
 QUORVEX_ENUM(THeaderPaintElement, hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText)
 using THeaderPaintElements = gui::TSet<THeaderPaintElement, 8>;
@@ -153,6 +153,8 @@ using TVTNodeExportEvent = gui::TEvent<bool(TBaseVirtualTree* Sender, TVTExportT
 using TVTGetHintSizeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TRect& R)>;
 using TVTDrawNodeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, const TVTPaintInfo& PaintInfo)>;
 using TVTGetNodeWidthEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int& NodeWidth)>;
+using TVTGetCellContentMarginEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TColumnIndex Column, int CellContentMarginType, TPoint& CellContentMargin)>;
+using TVTDrawHintEvent = gui::TEvent<void(TBaseVirtualTree* Sender, gui::TCanvas* HintCanvas, PVirtualNode Node, TRect R, TColumnIndex Column)>;
 
 // Inherited control events kept published.
 using TContextPopupEvent = gui::TContextPopupEvent;

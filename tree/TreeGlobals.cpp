@@ -100,6 +100,12 @@ void SetupTreeGlobals() {
   RegisterVTClipboardFormat("Unicode text", strings, 95, win::CF_UNICODETEXT);
 }
 
+void ReloadMappedImageStrips() {
+  if (!globals.SetUp) return;
+  for (const StripList& strip : kStrips)
+    if (strip.MapColors && globals.*strip.List) LoadImageStrip(globals.*strip.List, strip.Resource, true);
+}
+
 void ReleaseTreeGlobals() {
   win::timeEndPeriod(1);
   FreeLists();

@@ -48,6 +48,8 @@ TCriticalSection* ImageConversionLock();
 
 // Run by the first tree's constructor.
 void SetupTreeGlobals();
+// The strips whose colours follow the desktop's, loaded again after the system colours changed.
+void ReloadMappedImageStrips();
 // Run when the module ends, if the structures were set up.
 void ReleaseTreeGlobals();
 

@@ -1,4 +1,5 @@
 // The tree's window messages: the handlers by message number.
+#include "platform/gui/ControlMessages.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {
@@ -18,6 +19,15 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_RBUTTONDOWN: return WMRButtonDown(Message);
     case WM_RBUTTONUP: return WMRButtonUp(Message);
     case WM_CONTEXTMENU: return WMContextMenu(Message);
+    case WM_PAINT: return WMPaint(Message);
+    case WM_PRINT: return WMPrint(Message);
+    case WM_PRINTCLIENT: return WMPrintClient(Message);
+    case WM_NCPAINT: return WMNCPaint(Message);
+    case WM_ERASEBKGND: Message.Result = 1; return;  // every pixel comes from PaintTreeArea
+    case CM_COLORCHANGED: return CMColorChanged(Message);
+    case CM_FONTCHANGED: return CMFontChanged(Message);
+    case CM_SYSCOLORCHANGE: return CMSysColorChange(Message);
+    case WM_THEMECHANGED: return WMThemeChanged(Message);
   }
   inherited::Dispatch(Message);
 }

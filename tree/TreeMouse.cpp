@@ -1,13 +1,10 @@
-// Mouse and keys: hit testing, clicks, check clicks, hot tracking, popup menus, node-height tracking.
+// Mouse and keys: clicks, check clicks, hot tracking, popup menus, node-height tracking.
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {
 using namespace gui;
 
 void TBaseVirtualTree::UpdateDrawSelectionRect(TPoint) {}
-int TBaseVirtualTree::ComputeRTLOffset(bool) { return 0; }
-void TBaseVirtualTree::DetermineHitPositionLTR(TNodeHitInfo&, int, int, gui::TAlignment) {}
-void TBaseVirtualTree::DetermineHitPositionRTL(TNodeHitInfo&, int, int, gui::TAlignment) {}
 void TBaseVirtualTree::DoGetCursor(gui::TCursor& Cursor) { OnGetCursor(this, Cursor); }
 gui::TPopupMenu* TBaseVirtualTree::DoGetPopupMenu(PVirtualNode, TColumnIndex, TPoint) { return nullptr; }
 void TBaseVirtualTree::DoHotChange(PVirtualNode Old, PVirtualNode New) { OnHotChange(this, Old, New); }
@@ -26,7 +23,6 @@ void TBaseVirtualTree::HandleMouseDblClick(gui::TMessage&, const TNodeHitInfo&) 
 void TBaseVirtualTree::HandleMouseDown(gui::TMessage&, TNodeHitInfo&) {}
 void TBaseVirtualTree::HandleMouseUp(gui::TMessage&, const TNodeHitInfo&) {}
 bool TBaseVirtualTree::HasPopupMenu(PVirtualNode, TColumnIndex, TPoint) { return false; }
-void TBaseVirtualTree::GetHitTestInfoAt(int, int, bool, TNodeHitInfo&) {}
 
 void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) { inherited::MouseMove(Shift, X, Y); }
 

@@ -164,11 +164,17 @@ int TBaseVirtualTree::CountLevelDifference(PVirtualNode Node1, PVirtualNode Node
   return int(GetNodeLevel(Node2)) - int(GetNodeLevel(Node1));
 }
 
-// Without row rectangles (they come with painting) the node's rows are the whole client area.
+// The node's row, as far as it is in view order; the whole client area for a node that is
+// not initialised (measuring would initialise it).
 TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
-  if (!Node || FUpdateCount != 0 || !HandleAllocated()) return {};
-  win::InvalidateRect(Handle(), nullptr, win::FALSE);
-  return ClientRect();
+  if (!Node || Node == FRoot || FUpdateCount != 0 || !HandleAllocated()) return {};
+  if (!Node->Flags.Contains(nfInitialized)) {
+    win::InvalidateRect(Handle(), nullptr, win::FALSE);
+    return ClientRect();
+  }
+  const TRect row = GetNodeDisplayRect(Node, NoColumn, false);
+  if (!RectIsEmpty(row)) win::InvalidateRect(Handle(), &row, win::FALSE);
+  return row;
 }
 
 void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
@@ -624,8 +630,27 @@ bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
   OnExpanding(this, Node, allowed);
   return allowed;
 }
-void TBaseVirtualTree::FullCollapse(PVirtualNode) {}
-void TBaseVirtualTree::FullExpand(PVirtualNode) {}
+// Every node of Node's subtree (of the whole tree for nil) that has children, opened or
+// closed inside one update bracket.
+namespace {
+void SetSubtreeExpanded(TBaseVirtualTree* Tree, PVirtualNode Node, bool Expanded) {
+  Tree->BeginUpdate();
+  try {
+    for (PVirtualNode run = Node ? Node : Tree->GetFirstNode(); run; run = Tree->GetNextNode(run)) {
+      if (Node && run != Node && !Tree->NodeHasAncestor(run, Node)) break;
+      if (run->Flags.Contains(nfHasChildren) && run->Flags.Contains(nfExpanded) != Expanded)
+        Tree->SetNodeExpanded(run, Expanded);
+    }
+  } catch (...) {
+    Tree->EndUpdate();
+    throw;
+  }
+  Tree->EndUpdate();
+}
+}  // namespace
+
+void TBaseVirtualTree::FullCollapse(PVirtualNode Node) { SetSubtreeExpanded(this, Node, false); }
+void TBaseVirtualTree::FullExpand(PVirtualNode Node) { SetSubtreeExpanded(this, Node, true); }
 
 void TBaseVirtualTree::ToggleNodeExpansion(PVirtualNode Node) {
   TreeAssert(Node != nullptr && Node != FRoot, "Invalid parameter.");

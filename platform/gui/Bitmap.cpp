@@ -159,8 +159,27 @@ ptrdiff_t TDibImage::Stride() const { return ((ptrdiff_t(FWidth) * BitsPerPixel(
 TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() {
+  if (FMaskHandle) DeleteObject(FMaskHandle);
   FCanvas.reset();
   DropPalette();
+}
+
+HBITMAP TBitmap::MaskHandle() {
+  if (FMaskHandle) DeleteObject(FMaskHandle);
+  FMaskHandle = nullptr;
+  if (Empty()) return nullptr;
+  const COLORREF transparent = ColorToRGB(TransparentColor());
+  FMaskHandle = CreateBitmap(FWidth, FHeight, 1, 1, nullptr);
+  HDC source = Canvas()->Handle();
+  HDC mask = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mask, FMaskHandle);
+  // A copy to monochrome turns the source's background colour into 1 and the rest into 0.
+  const COLORREF back = SetBkColor(source, transparent);
+  BitBlt(mask, 0, 0, FWidth, FHeight, source, 0, 0, SRCCOPY);
+  SetBkColor(source, back);
+  SelectObject(mask, old);
+  DeleteDC(mask);
+  return FMaskHandle;
 }
 
 TCanvas* TBitmap::Canvas() {

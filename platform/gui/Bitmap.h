@@ -123,6 +123,9 @@ public:
   void SetTransparentColor(TColor Value);
   TTransparentMode TransparentMode() const { return FTransparentMode; }
   void SetTransparentMode(TTransparentMode Value);
+  // The mask of the image as a monochrome bitmap: 1 where a pixel has the transparent colour,
+  // 0 elsewhere. The bitmap owns it; it is made anew by every call (nullptr when empty).
+  win::HBITMAP MaskHandle();
 
   bool GetEmpty() const override { return FWidth == 0 || FHeight == 0; }
   int GetWidth() const override { return FWidth; }
@@ -158,6 +161,7 @@ private:
   std::unique_ptr<TBitmapCanvas> FCanvas;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = tmAuto;
+  win::HBITMAP FMaskHandle = nullptr;
 };
 
 }  // namespace gui

@@ -301,6 +301,20 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabl
   DoDraw(Index, Canvas, X, Y, kStyles[FDrawingStyle] | (FImageType == itMask ? ILD_MASK : 0), Enabled);
 }
 
+void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, unsigned Style, bool Enabled,
+                            TColor BlendColor) {
+  if (!Canvas || !HandleAllocated()) return;
+  const TColor own = FBlendColor;
+  FBlendColor = BlendColor;
+  try {
+    DoDraw(Index, Canvas, X, Y, Style, Enabled);
+  } catch (...) {
+    FBlendColor = own;
+    throw;
+  }
+  FBlendColor = own;
+}
+
 void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, unsigned Style, bool Enabled) {
   HDC dc = Canvas->Handle();
   if (Enabled) {

@@ -94,6 +94,9 @@ public:
 
   // Draws with DrawingStyle, ImageType, BkColor and BlendColor; disabled images are greyed.
   void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true);
+  // Draws with the style given (ILD_* flags) and, for this call only, BlendColor in place of
+  // the list's own, without telling the change links.
+  void Draw(TCanvas* Canvas, int X, int Y, int Index, unsigned Style, bool Enabled, TColor BlendColor);
   // Image becomes a Width x Height bitmap holding the image drawn over the list's background.
   void GetBitmap(int Index, TBitmap* Image);
   void GetIcon(int Index, TIcon* Image);

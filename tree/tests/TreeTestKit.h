@@ -68,6 +68,7 @@ public:
   using TBaseVirtualTree::DoStartDrag;
   using TBaseVirtualTree::DoStateChange;
   using TBaseVirtualTree::DragCanceled;
+  using TBaseVirtualTree::ComputeRTLOffset;
   using TBaseVirtualTree::GetCheckImageListFor;
   using TBaseVirtualTree::SetNodeChildCount;
 };

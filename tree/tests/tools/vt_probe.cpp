@@ -1,0 +1,136 @@
+// Drives a string tree from the outside on the headless display and reports what it shows.
+//
+//   vt_probe shot TREE.txt OUT.png [--width W --height H]
+//
+// shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
+// form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
+// pixels of the tree window, border included. Captions reach the tree only through OnGetText.
+//
+// Exit status: 0 success; 1 bad arguments or a listing that cannot be read or parsed;
+// 2 the control refused the input (its message alone on stderr, nothing on stdout).
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "tree/StringTree.h"
+#include "tree/TreeGlobals.h"
+#include "tree/tests/tools/TreeListing.h"
+
+namespace {
+
+using namespace vt;
+
+constexpr const char* UsageText = "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]";
+
+[[noreturn]] void Fail(const std::string& Why) {
+  std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
+  std::exit(1);
+}
+
+struct ShotOptions {
+  std::string listing, output;
+  int width = 200, height = 100;
+};
+
+int ParseSize(std::string_view Name, const char* Text) {
+  char* end = nullptr;
+  const long value = std::strtol(Text, &end, 10);
+  if (!*Text || *end || value < 1 || value > 4096) Fail(std::string(Name) + " takes a number from 1 to 4096");
+  return int(value);
+}
+
+ShotOptions ParseShot(int argc, char** argv) {
+  ShotOptions o;
+  std::vector<std::string_view> positional;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--width" || arg == "--height") {
+      if (i + 1 >= argc) Fail(std::string(arg) + " needs a value");
+      (arg == "--width" ? o.width : o.height) = ParseSize(arg, argv[++i]);
+    } else if (arg.starts_with("--")) {
+      Fail("unknown option " + std::string(arg));
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) Fail("shot takes TREE.txt and OUT.png");
+  o.listing = positional[0];
+  o.output = positional[1];
+  return o;
+}
+
+std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
+  std::ifstream file(Path, std::ios::binary);
+  if (!file) Fail("cannot read " + Path);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (file.bad()) Fail("cannot read " + Path);
+  try {
+    return probe::ParseTreeListing(bytes.str());
+  } catch (const probe::ETreeListingError& e) {
+    Fail(Path + ": " + e.what());
+  }
+}
+
+// The tree alone on a form, its nodes from the listing; the caption index rides in the
+// node's user data.
+int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Nodes) {
+  display::HeadlessSession session;
+  const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
+  gui::InitializeModules(modules);
+  auto* form = new gui::TForm(nullptr);
+  form->SetBounds(0, 0, Options.width + 40, Options.height + 60);
+  auto* tree = new TVirtualStringTree(form);
+  tree->SetParent(form);
+  tree->SetBounds(10, 10, Options.width, Options.height);
+  tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
+  tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
+                             std::u16string& Text) {
+    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
+  };
+  std::vector<PVirtualNode> parents{nullptr};
+  for (size_t i = 0; i < Nodes.size(); ++i) {
+    parents.resize(size_t(Nodes[i].Level) + 1);
+    PVirtualNode node = tree->AddChildNode(parents.back());
+    *static_cast<uint32_t*>(tree->GetNodeUserData(node)) = uint32_t(i);
+    parents.push_back(node);
+  }
+  tree->FullExpand();
+  form->Show();
+  session.PumpUntilIdle();
+  // Nothing focused: the form keeps the focus itself.
+  win::SetFocus(form->Handle());
+  session.PumpUntilIdle();
+  win::Surface shot = session.Capture(tree->Handle(), false);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
+  if (!display::SavePng(shot, Options.output)) {
+    std::cerr << "vt_probe: cannot write " << Options.output << "\n";
+    return 1;
+  }
+  form->BeforeDestruction();
+  delete form;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]) != "shot") Fail(argc < 2 ? "no command" : "unknown command " + std::string(argv[1]));
+  const ShotOptions options = ParseShot(argc, argv);
+  const auto nodes = ReadListing(options.listing);
+  try {
+    return Shot(options, nodes);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+}
