@@ -27,6 +27,7 @@ class HookTest : public ::testing::Test {
 protected:
   Recording recording;
   void SetUp() override {
+    Pump();  // what earlier tests in this process left queued
     CbtLog::classes.clear();
     CbtLog::codes.clear();
     CbtLog::cancelCreate = false;

@@ -13,6 +13,8 @@ class MessageTest : public ::testing::Test {
 protected:
   Recording recording;
   HWND w = MakeWindow(WS_POPUP, {0, 0, 10, 10});
+  // Earlier tests in this process may have left posted messages behind (a dialog's wake-up).
+  void SetUp() override { Pump(); }
   void TearDown() override {
     if (IsWindow(w)) DestroyWindow(w);
     Pump();

@@ -266,7 +266,9 @@ TEST_F(WindowTest, ClassesByNameAndAtom) {
   EXPECT_EQ(FindWindowA("QAtomic", nullptr), byAtom);
   DestroyWindow(byAtom);
 
-  // The platform's own classes may claim integer atoms (the dialog class is 0x8002).
+  // The platform's own classes may claim integer atoms (the dialog class is 0x8002). A
+  // message box earlier in this process may have registered it already.
+  UnregisterClassA(MAKEINTATOM(0x8002), nullptr);
   wc.lpszClassName = MAKEINTATOM(0x8002);
   EXPECT_EQ(RegisterClassExA(&wc), 0x8002);
   HWND dialog = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
