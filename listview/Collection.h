@@ -7,6 +7,11 @@
 
 #include "listview/Persistent.h"
 
+namespace gui {
+class TFiler;
+class TStream;
+}  // namespace gui
+
 namespace lv {
 
 class TBriskCollectionItem;
@@ -48,6 +53,19 @@ public:
   // Told after the list changed.
   virtual void DoStructureChange() {}
 
+  // The "Items" data: a version, a count and the records, each after its class name. A
+  // reader refuses a short or inconsistent stream, and a class outside the collection's
+  // family, with EReadError and leaves the collection as it was; a class that is not
+  // registered raises EAssertionFailed, also without a change.
+  virtual void ReadItemsData(gui::TStream& Stream);
+  virtual void WriteItemsData(gui::TStream& Stream);
+  // Declares "Items" when there are items and the collection is not hidden from the form.
+  void DefineProperties(gui::TFiler* Filer) override;
+  bool HideFromStoredForm() const { return FHideFromStoredForm; }
+  void SetHideFromStoredForm(bool Value) { FHideFromStoredForm = Value; }
+  // The class every streamed object of this collection must descend from.
+  virtual gui::TClass FamilyClass() const;
+
 protected:
   virtual void DoItemAdd(TBriskCollectionItem*, int) {}
   void ClearItems(bool FreeItems);
@@ -78,6 +96,7 @@ public:
   // Inside the selection manager's notification and grouping brackets, so that the control
   // hears of the selection changes once.
   void Clear(bool FreeItems = true) override;
+  gui::TClass FamilyClass() const override;
   // Resets the incremental search, rebuilds the layout, re-sorts when sorting is automatic
   // and reports the change (at once, or at the end of the control's update).
   void DoStructureChange() override;

@@ -4,6 +4,7 @@
 #include "listview/ControlObjects.h"
 #include "listview/PaintInfo.h"
 #include "listview/RectHelpers.h"
+#include "listview/StreamFormat.h"
 #include "platform/win/user/WinEvents.h"
 #include "shell/ControlHelpers.h"
 
@@ -30,6 +31,18 @@ void TBriskCollectionItem::Free() {
   BeforeDestruction();
   delete this;
 }
+
+void TBriskCollectionItem::ReadFromStream(gui::TStream& Stream, int& Version) {
+  const streaming::TRecordHead head = streaming::ReadRecordHead(Stream);
+  Version = FStreamVersion = head.Version;
+  SetSelected(head.State & esosSelected);
+  SetEnabled(head.State & esosEnabled);
+  SetVisible(head.State & esosVisible);
+  SetChecked(head.State & esosChecked);
+  SetBold(head.State & esosBold);
+}
+
+void TBriskCollectionItem::WriteToStream(gui::TStream& Stream, int) { streaming::WriteRecordHead(Stream, FState); }
 
 void TBriskCollectionItem::BeforeDestruction() {
   Include(esosDestroying);

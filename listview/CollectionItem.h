@@ -17,6 +17,7 @@
 #include "platform/win/com/ComPtr.h"
 
 namespace gui {
+class TStream;
 class TCanvas;
 class TCustomImageList;
 }  // namespace gui
@@ -180,6 +181,13 @@ public:
   // Repaints the object's part of the window; nothing inside an update or without a window.
   void InvalidateItem(bool ImmediateUpdate) override;
   virtual void MakeVisible(int /*Position*/) {}
+  // The record: its head, then what descendants add. Reading applies the stored flags
+  // through their setters (Selected, Enabled, Visible, Checked, Bold), so permission events
+  // and notifications run, and sets Version to the record's own.
+  virtual void ReadFromStream(gui::TStream& Stream, int& Version);
+  virtual void WriteToStream(gui::TStream& Stream, int Version);
+  // The version of the record the object was read from; 0 for an object not read.
+  int StreamVersion() const { return FStreamVersion; }
 
   // The object is not reference counted.
   win::HRESULT QueryInterface(win::REFIID, void** Object) override;
@@ -249,6 +257,7 @@ private:
   bool FOwnsPaintInfo = false;
   TBriskPaintInfoBasic* FOwnPaintInfo = nullptr;
   uint16_t FState = 0;
+  int FStreamVersion = 0;
   int FTag = 0;
   int FVisibleIndex = -1;
 };

@@ -16,6 +16,19 @@ class TBriskColumnDropDownButton;
 
 enum TBriskSortDirection : uint8_t { esdNone, esdAscending, esdDescending };
 
+// The column's streamed fields, taken and given as they stand: no repaint, no re-layout,
+// no clamping.
+struct TBriskColumnFields {
+  gui::TAlignment Alignment;
+  bool AutoSizeOnDblClk, AutoSortOnClick, AutoSpring, AutoToggleSortGlyph;
+  int Position;
+  TBriskSortDirection SortDirection;
+  uint8_t StoredByte;
+  bool Clickable;
+  int Width;
+  gui::TColor BkGndColor;
+};
+
 class TBriskColumn : public TBriskCollectionItem {
   QUORVEX_CLASS(TBriskColumn, TBriskCollectionItem)
 
@@ -55,6 +68,9 @@ public:
   int Width() const { return FWidth; }
   // A negative width is stored as 0.
   void SetWidth(int Value);
+  TBriskColumnFields StoredFields() const;
+  void SetStoredFields(const TBriskColumnFields& Fields);
+
   // The width of the widest caption of this column over every item of every group.
   virtual void AutoSizeToFit();
 
@@ -71,6 +87,9 @@ public:
   // Repaints the whole header strip.
   void InvalidateItem(bool ImmediateUpdate) override;
   void MakeVisible(int Position) override;
+  // Then the column's fields (by the record's version) and the application's part.
+  void ReadFromStream(gui::TStream& Stream, int& Version) override;
+  void WriteToStream(gui::TStream& Stream, int Version) override;
 
 protected:
   void BeforeDestruction() override;

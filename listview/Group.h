@@ -72,6 +72,9 @@ public:
   bool CaptionHitTest(gui::TPoint Point) override;
   bool SelectionHitRect(const gui::TRect& Rect, bool ImageOnly) override;
   bool SelectionHitPoint(gui::TPoint Point, bool ImageOnly) override;
+  // Then the group's "Items" data and the application's part.
+  void ReadFromStream(gui::TStream& Stream, int& Version) override;
+  void WriteToStream(gui::TStream& Stream, int Version) override;
 
 protected:
   void BeforeDestruction() override;

@@ -13,6 +13,7 @@ public:
   explicit TBriskGroups(TCustomBriskListview* AOwner);
 
   TBriskGroup* Groups(int Index) const;
+  gui::TClass FamilyClass() const override;
   // While above 0, re-indexing waits unless forced.
   int LockCount() const { return FLockCount; }
   void Lock() { ++FLockCount; }

@@ -20,6 +20,7 @@ class TBriskColumns : public TBriskCollection {
 public:
   TBriskColumns(TCustomBriskListview* AOwner, TBriskHeader* AHeader);
   TBriskColumn* Columns(int Index) const;
+  gui::TClass FamilyClass() const override;
   TBriskHeader* Header() const { return FHeader; }
   // Brings the header's display order up to the columns' positions.
   void DoStructureChange() override;

@@ -60,6 +60,9 @@ public:
   void InvalidateItem(bool ImmediateUpdate) override;
   // Scrolls the item into view: 0 to the top, 1 centred, 2 to the bottom, 3 just enough.
   void MakeVisible(int Position) override;
+  // Then the application's part.
+  void ReadFromStream(gui::TStream& Stream, int& Version) override;
+  void WriteToStream(gui::TStream& Stream, int Version) override;
 
 protected:
   void BeforeDestruction() override;

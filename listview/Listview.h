@@ -18,6 +18,7 @@
 namespace gui {
 class TCanvas;
 class TCustomImageList;
+class TStream;
 }  // namespace gui
 
 namespace lv {
@@ -185,6 +186,14 @@ public:
   virtual void DoColumnInitialize(TBriskColumn*) {}
   virtual void DoColumnFreeing(TBriskColumn*) {}
   virtual void DoColumnCustomView(TBriskColumn*, gui::TClass& /*ViewClass*/) {}
+
+  // What the application adds to an object's stream record after the model's own fields.
+  virtual void DoItemLoadFromStream(TBriskItem*, gui::TStream&, int /*Version*/) {}
+  virtual void DoItemSaveToStream(TBriskItem*, gui::TStream&, int /*Version*/) {}
+  virtual void DoGroupLoadFromStream(TBriskGroup*, gui::TStream&, int /*Version*/) {}
+  virtual void DoGroupSaveToStream(TBriskGroup*, gui::TStream&, int /*Version*/) {}
+  virtual void DoColumnLoadFromStream(TBriskColumn*, gui::TStream&, int /*Version*/) {}
+  virtual void DoColumnSaveToStream(TBriskColumn*, gui::TStream&, int /*Version*/) {}
 
 private:
   int FUpdateCount = 0;

@@ -42,3 +42,13 @@ TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
     : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
 
 }  // namespace lv
+
+namespace lv {
+
+void TBriskColumnDropDownButton::Change(bool& Field, bool Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (FColumn) FColumn->InvalidateItem(false);
+}
+
+}  // namespace lv

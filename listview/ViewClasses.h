@@ -11,6 +11,7 @@
 
 namespace gui {
 class TCanvas;
+class TStream;
 }
 
 namespace lv {
@@ -163,12 +164,25 @@ class TBriskColumnDropDownButton : public TBriskPersistent {
 public:
   explicit TBriskColumnDropDownButton(TBriskColumn* AColumn) : FColumn(AColumn) {}
   TBriskColumn* Column() const { return FColumn; }
+  // A change of these three repaints the column.
+  bool AlwaysShow() const { return FAlwaysShow; }
+  void SetAlwaysShow(bool Value) { Change(FAlwaysShow, Value); }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { Change(FEnabled, Value); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { Change(FVisible, Value); }
+  // Hot and pressed bits, kept by the header.
   uint8_t State() const { return FState; }
   void SetState(uint8_t Value) { FState = Value; }
-  bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  // Five bytes: AlwaysShow, Enabled, AlwaysShow again (read back last), State, Visible.
+  void ReadFromStream(gui::TStream& Stream);
+  void WriteToStream(gui::TStream& Stream) const;
 
 private:
+  void Change(bool& Field, bool Value);
+
+  bool FAlwaysShow = false;
+  bool FEnabled = true;
   TBriskColumn* FColumn;
   uint8_t FState = 0;
   bool FVisible = false;

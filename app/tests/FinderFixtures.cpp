@@ -44,24 +44,35 @@ void ToBitmap(const TPixels& pixels, TBitmap& bitmap) {
     std::memcpy(bitmap.ScanLine(y), &pixels.Bytes[size_t(y) * size_t(pixels.Width) * 3], size_t(pixels.Width) * 3);
 }
 
-// One 24-bit image, opaque (its mask all zero).
-std::vector<uint8_t> IconFile(const TPixels& p) {
-  const uint32_t rowBytes = (uint32_t(p.Width) * 3 + 3) & ~3u, maskBytes = ((uint32_t(p.Width) + 31) / 32) * 4;
-  const uint32_t imageBytes = 40 + (rowBytes + maskBytes) * uint32_t(p.Height);
+// An icon file of one image of Bits per pixel. Rows run from the top, each packed without
+// padding: Pixels of (Width * Bits + 7) / 8 bytes, Mask of (Width + 7) / 8 bytes.
+std::vector<uint8_t> IconFile(int Width, int Height, int Bits, const std::vector<uint32_t>& Palette,
+                              const uint8_t* Pixels, const uint8_t* Mask) {
+  const size_t pixelBytes = (size_t(Width) * size_t(Bits) + 7) / 8, maskBytes = (size_t(Width) + 7) / 8;
+  const size_t pixelStride = (pixelBytes + 3) & ~size_t(3), maskStride = (maskBytes + 3) & ~size_t(3);
+  const size_t imageBytes = 40 + Palette.size() * 4 + (pixelStride + maskStride) * size_t(Height);
   TBytes b;
   b.U16(0), b.U16(1), b.U16(1);
-  b.U8(uint32_t(p.Width)), b.U8(uint32_t(p.Height)), b.U8(0), b.U8(0), b.U16(1), b.U16(24);
-  b.U32(imageBytes), b.U32(22);
-  b.U32(40), b.U32(uint32_t(p.Width)), b.U32(uint32_t(p.Height) * 2), b.U16(1), b.U16(24);
-  for (int i = 0; i < 6; ++i) b.U32(0);
+  b.U8(uint32_t(Width)), b.U8(uint32_t(Height)), b.U8(uint32_t(Palette.size())), b.U8(0), b.U16(1), b.U16(uint32_t(Bits));
+  b.U32(uint32_t(imageBytes)), b.U32(22);
+  b.U32(40), b.U32(uint32_t(Width)), b.U32(uint32_t(Height) * 2), b.U16(1), b.U16(uint32_t(Bits));
+  b.U32(0), b.U32(0), b.U32(0), b.U32(0), b.U32(uint32_t(Palette.size())), b.U32(0);
+  for (uint32_t c : Palette) b.U32(c);
   const uint8_t pad[4] = {};
-  for (int y = p.Height - 1; y >= 0; --y) {
-    b.Raw(&p.Bytes[size_t(y) * size_t(p.Width) * 3], size_t(p.Width) * 3);
-    b.Raw(pad, rowBytes - uint32_t(p.Width) * 3);
+  for (int y = Height - 1; y >= 0; --y) {
+    b.Raw(Pixels + size_t(y) * pixelBytes, pixelBytes);
+    b.Raw(pad, pixelStride - pixelBytes);
   }
-  for (uint32_t i = 0; i < maskBytes * uint32_t(p.Height); ++i) b.U8(0);
+  for (int y = Height - 1; y >= 0; --y) {
+    if (Mask) b.Raw(Mask + size_t(y) * maskBytes, maskBytes);
+    else b.Raw(std::vector<uint8_t>(maskBytes).data(), maskBytes);
+    b.Raw(pad, maskStride - maskBytes);
+  }
   return b.Data();
 }
+
+// One 24-bit image, opaque (its mask all zero).
+std::vector<uint8_t> IconFile(const TPixels& p) { return IconFile(p.Width, p.Height, 24, {}, p.Bytes.data(), nullptr); }
 
 // Black where the blue byte is dark, white elsewhere.
 std::vector<uint8_t> PortableBitMap(const TPixels& p) {
@@ -205,6 +216,26 @@ void WriteMetafile(const std::string& Path, uint8_t Shade) {
   record(0x0000, {});
   b.SetU32(header + 6, uint32_t((b.Size() - header) / 2));
   return Save(Path, b.Data());
+}
+
+void WriteNoiseIcon(const std::string& Path, int Width, int Height, int Bits) {
+  uint32_t state = uint32_t(Width * 131 + Height * 7 + Bits);
+  const auto noise = [&state](size_t count) {
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& v : bytes) v = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    return bytes;
+  };
+  std::vector<uint8_t> pixels = noise((size_t(Width) * size_t(Bits) + 7) / 8 * size_t(Height));
+  if (Bits == 32)  // alpha: a third clear, a third opaque, the rest in between
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = pixels[i] < 85 ? 0 : pixels[i] < 170 ? 255 : pixels[i];
+  std::vector<uint32_t> palette;
+  if (Bits <= 8) {
+    const std::vector<uint8_t> colours = noise(size_t(4) << Bits);
+    for (size_t i = 0; i < colours.size(); i += 4) palette.push_back((uint32_t(colours[i]) | colours[i + 1] << 8 | colours[i + 2] << 16));
+    if (Bits == 1) palette = {0x000000, 0xFFFFFF};  // a monochrome icon
+  }
+  const std::vector<uint8_t> mask = noise((size_t(Width) + 7) / 8 * size_t(Height));
+  Save(Path, IconFile(Width, Height, Bits, palette, pixels.data(), mask.data()));
 }
 
 }  // namespace app::testing

@@ -28,5 +28,9 @@ TPixels ChangedBytes(int Count);
 // every format the imaging library writes. Metafiles (wmf, emf) draw two rectangles whose inner colour is Shade.
 void WritePicture(const std::string& Path, const TPixels& Pixels);
 void WriteMetafile(const std::string& Path, uint8_t Shade);
+// An icon of one image of Bits (1, 4, 8, 24 or 32) per pixel whose pixels, palette, mask and
+// (at 32 bits) alpha are noise: opaque, transparent, inverted and partly transparent pixels.
+// At 1 bit its palette is black and white, as a monochrome icon's.
+void WriteNoiseIcon(const std::string& Path, int Width, int Height, int Bits);
 
 }  // namespace app::testing

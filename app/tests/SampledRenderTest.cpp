@@ -135,6 +135,20 @@ TEST_F(SampledRender, EveryScannedFormatAtUnevenSizes) {
   }
 }
 
+// Icons of every depth with masks that let the white ground show through and invert it,
+// and with alpha; every pixel drawn from one source pixel, whatever the size.
+TEST_F(SampledRender, IconDepthsMasksAndAlpha) {
+  for (const int bits : {1, 4, 8, 24, 32})
+    for (const auto& [width, height] : {std::pair{37, 251}, std::pair{1, 150}, std::pair{150, 1}, std::pair{256, 256},
+                                        std::pair{199, 201}}) {
+      const std::string path = dir / ("i" + std::to_string(bits) + "_" + std::to_string(width) + "x" +
+                                      std::to_string(height) + ".ico");
+      testing::WriteNoiseIcon(path, width, height, bits);
+      EXPECT_TRUE(WholeCandidate(path)) << path;
+      ExpectSameCandidate(path, false);
+    }
+}
+
 // The imaging library's pixel formats: palette, 16 bits per sample, grey, alpha, floats and
 // block-compressed, through the codecs that keep them.
 TEST_F(SampledRender, ImagingPixelFormats) {

@@ -300,6 +300,89 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc
   return Blit(c, DestOf(c, x, y, w, h), UsesSource(code) ? &source : nullptr, s, rop & 0x00FFFFFF) ? TRUE : FALSE;
 }
 
+namespace {
+
+// One destination row of StretchMaskThenImage: pixel i becomes (d & mask) ^ image, both
+// sources sampled at column xs[i]. A monochrome bit picks mono[0] or mono[1]; a 32-bit
+// image pixel is taken as it is, cut to the destination's bytes.
+template <int Bytes, bool MonoImage>
+void MaskThenImageRow(uint8_t* d, const uint8_t* mask, const uint8_t* image, const int* xs, int n,
+                      const uint32_t mono[2]) {
+  const auto bit = [](const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+  for (int i = 0; i < n; ++i, d += Bytes) {
+    const int x = xs[i];
+    const uint32_t mk = mono[bit(mask, x)];
+    uint32_t ik;
+    if constexpr (MonoImage) {
+      ik = mono[bit(image, x)];
+    } else {
+      std::memcpy(&ik, image + 4 * size_t(x), 4);
+    }
+    if constexpr (Bytes == 4) {
+      uint32_t v;
+      std::memcpy(&v, d, 4);
+      v = (v & mk) ^ ik;
+      std::memcpy(d, &v, 4);
+    } else {
+      d[0] = uint8_t((d[0] & mk) ^ ik);
+      d[1] = uint8_t((d[1] & (mk >> 8)) ^ (ik >> 8));
+      d[2] = uint8_t((d[2] & (mk >> 16)) ^ (ik >> 16));
+    }
+  }
+}
+
+}  // namespace
+
+bool gdi::StretchMaskThenImage(HDC hdst, int x, int y, int w, int h, HBITMAP hmask, int maskY, HBITMAP himage,
+                               int imageY, int wSrc, int hSrc) {
+  auto dc = GetDc(hdst);
+  auto m = GetBitmap(hmask), im = GetBitmap(himage);
+  if (!dc || !m || !im || dc->s.stretchMode != COLORONCOLOR) return false;
+  // A monochrome bitmap's bits stand for the DC's colours; a 32-bit image converts into
+  // 24 or 32 bits by dropping bytes.
+  if (!m->mono || !(im->mono || (im->format == Format::B32 && im->compression == BI_RGB))) return false;
+  Canvas c(*dc);
+  const Pixmap& dst = c.pm;
+  if (dst.mono || (dst.format != Format::B24 && dst.format != Format::B32)) return false;
+  const BlitRect d = DestOf(c, x, y, w, h);
+  if (d.w <= 0 || d.h <= 0 || wSrc <= 0 || hSrc <= 0) return false;
+  if (!c.Drawable()) return true;
+  const RECT bounds = c.clip.Bounds();
+  const int x_first = std::max(d.x, bounds.left), x_last = std::min(d.x + d.w, bounds.right);
+  const int y_first = std::max(d.y, bounds.top), y_last = std::min(d.y + d.h, bounds.bottom);
+  if (x_first >= x_last || y_first >= y_last) return true;
+  const Pixmap mask = m->View(), image = im->View();
+  const auto inside = [](const std::vector<int>& v) { return std::find(v.begin(), v.end(), -1) == v.end(); };
+  const std::vector<int> xs =
+      Indexes(d.w, 0, wSrc, false, std::min(mask.width, image.width), x_first - d.x, x_last - d.x);
+  const std::vector<int> mys = Indexes(d.h, maskY, hSrc, false, mask.height, y_first - d.y, y_last - d.y);
+  const std::vector<int> iys = Indexes(d.h, imageY, hSrc, false, image.height, y_first - d.y, y_last - d.y);
+  if (!inside(xs) || !inside(mys) || !inside(iys)) return false;
+
+  const DcState& st = c.dc.s;
+  const uint32_t mono[2] = {dst.FromBgra(ColorrefToBgra(c.Resolve(st.textColor))),
+                            dst.FromBgra(ColorrefToBgra(c.Resolve(st.bkColor)))};
+  const auto row = [&]<int Bytes, bool MonoImage>() {
+    for (int ry = y_first; ry < y_last; ++ry) {
+      const uint8_t* maskRow = mask.Row(mys[size_t(ry - y_first)]);
+      const uint8_t* imageRow = image.Row(iys[size_t(ry - y_first)]);
+      c.clip.ClipSpan(ry, d.x, d.x + d.w, [&](int a, int b) {
+        if (a < b)
+          MaskThenImageRow<Bytes, MonoImage>(dst.Row(ry) + size_t(a) * Bytes, maskRow, imageRow,
+                                             xs.data() + (a - x_first), b - a, mono);
+      });
+    }
+  };
+  if (dst.format == Format::B32) {
+    if (im->mono) row.template operator()<4, true>();
+    else row.template operator()<4, false>();
+  } else {
+    if (im->mono) row.template operator()<3, true>();
+    else row.template operator()<3, false>();
+  }
+  return true;
+}
+
 BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
   auto dc = GetDc(h);
   if (!dc || UsesSource((rop >> 16) & 0xFF)) return FALSE;

@@ -21,6 +21,14 @@ struct BlitRect {
 bool Blit(const Canvas& canvas, BlitRect dst, const BlitSource* source, BlitRect src, DWORD rop4,
           const Pixmap* mask = nullptr, POINT maskOrigin = {});
 
+// What StretchBlt of `mask` with SRCAND and then of `image` with SRCINVERT draws (an icon
+// without alpha: the mask clears, the image inverts), byte for byte, in one pass over each
+// destination row. The sources are wSrc x hSrc at (0, maskY) and (0, imageY) of the
+// bitmaps. Only where that pass applies: COLORONCOLOR into 24- or 32-bit pixels, nothing
+// mirrored, every picked source pixel inside its bitmap; false, drawing nothing, elsewhere.
+bool StretchMaskThenImage(HDC dst, int x, int y, int w, int h, HBITMAP mask, int maskY, HBITMAP image, int imageY,
+                          int wSrc, int hSrc);
+
 // Sampling index of destination column d of `dstSize` from `srcSize` source columns
 // (COLORONCOLOR): the source pixel under the destination pixel's centre.
 inline int SampleIndex(int d, int srcSize, int dstSize) {

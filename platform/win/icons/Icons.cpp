@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
 
@@ -158,7 +159,8 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON h, int cx, int cy, UINT, HBRUSH flic
   if (both && icon->blend) {
     SelectObject(mem, icon->blend);
     AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, w, hgt, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
-  } else {
+  } else if (!both || !StretchMaskThenImage(dc, x, y, cx, cy, icon->mask, 0, icon->color ? icon->color : icon->mask,
+                                            icon->color ? 0 : hgt, w, hgt)) {
     if (flags & DI_MASK) StretchBlt(dc, x, y, cx, cy, mem, 0, 0, w, hgt, both ? SRCAND : SRCCOPY);
     if (flags & DI_IMAGE) {
       if (icon->color) SelectObject(mem, icon->color);

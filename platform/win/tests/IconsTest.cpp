@@ -159,6 +159,73 @@ TEST(Icons, MonochromeIconsKeepBothImagesInTheMask) {
   DeleteObject(mask);
 }
 
+// A w x h DIB section of `bits` per pixel filled with noise; `pixels` receives its bytes.
+HBITMAP NoiseDib(int w, int h, int bits, uint32_t seed, uint8_t** pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biBitCount = WORD(bits);
+  void* p = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+  *pixels = static_cast<uint8_t*>(p);
+  const size_t bytes = size_t(((w * bits + 31) / 32) * 4) * size_t(h);
+  for (size_t i = 0; i < bytes; ++i) (*pixels)[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  return b;
+}
+
+// An icon without alpha draws its mask (AND) and then its image (XOR) in one pass where the
+// target allows: every byte must be what the two stretches one after the other give, over
+// colour and monochrome icons, 24- and 32-bit targets, shrinking, growing, mirroring, the
+// target's edges and a clip that is no rectangle.
+TEST(Icons, MaskAndImageInOnePassMatchTwoStretches) {
+  constexpr int kW = 23, kH = 17;
+  HBITMAP color = Bitmap32(kW, kH, [](int x, int y) { return (uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u)) & 0xFFFFFF; });
+  HBITMAP mask = Mask(kW, kH, [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; });
+  HBITMAP monoMask = Mask(kW, 2 * kH, [](int x, int y) { return (x * 5 + y * 11) % 7 < 3; });
+  const ICONINFO colorInfo{TRUE, 0, 0, mask, color}, monoInfo{TRUE, 0, 0, monoMask, nullptr};
+  const struct {
+    int x, y, cx, cy;
+    bool clipped;
+  } draws[] = {{0, 0, kW, kH, false},     {5, 4, 15, 9, false},  {1, 2, 50, 41, false},  {-6, -3, 31, 19, false},
+               {40, 30, 20, 20, false},   {2, 1, 47, 37, true},  {30, 2, -17, 20, false}};
+  for (const ICONINFO* info : {&colorInfo, &monoInfo})
+    for (const int bits : {24, 32})
+      for (const auto& d : draws) {
+        SCOPED_TRACE(testing::Message() << (info->hbmColor ? "colour" : "mono") << " " << bits << " bits at " << d.x << ","
+                                        << d.y << " " << d.cx << "x" << d.cy << (d.clipped ? " clipped" : ""));
+        HICON icon = CreateIconIndirect(info);
+        ASSERT_NE(icon, nullptr);
+        uint8_t* drawn = nullptr;
+        uint8_t* stretched = nullptr;
+        HBITMAP a = NoiseDib(50, 45, bits, 7, &drawn), b = NoiseDib(50, 45, bits, 7, &stretched);
+        HDC da = CreateCompatibleDC(nullptr), db = CreateCompatibleDC(nullptr), mem = CreateCompatibleDC(nullptr);
+        SelectObject(da, a);
+        SelectObject(db, b);
+        if (d.clipped) {
+          HRGN ellipse = CreateEllipticRgn(3, 2, 44, 40);
+          SelectClipRgn(da, ellipse);
+          SelectClipRgn(db, ellipse);
+          DeleteObject(ellipse);
+        }
+        ASSERT_TRUE(DrawIconEx(da, d.x, d.y, icon, d.cx, d.cy, 0, nullptr, DI_NORMAL));
+        SetTextColor(db, 0);
+        SetBkColor(db, 0xFFFFFF);
+        SetStretchBltMode(db, COLORONCOLOR);
+        HGDIOBJ old = SelectObject(mem, info->hbmMask);
+        StretchBlt(db, d.x, d.y, d.cx, d.cy, mem, 0, 0, kW, kH, SRCAND);
+        if (info->hbmColor) SelectObject(mem, info->hbmColor);
+        StretchBlt(db, d.x, d.y, d.cx, d.cy, mem, 0, info->hbmColor ? 0 : kH, kW, kH, SRCINVERT);
+        SelectObject(mem, old);
+        const size_t bytes = size_t(((50 * bits + 31) / 32) * 4) * 45;
+        EXPECT_EQ(std::memcmp(drawn, stretched, bytes), 0);
+        for (HDC dc : {da, db, mem}) DeleteDC(dc);
+        DeleteObject(a);
+        DeleteObject(b);
+        DestroyIcon(icon);
+      }
+  for (HBITMAP h : {color, mask, monoMask}) DeleteObject(h);
+}
+
 TEST(Icons, RefusesWhatIsNotAnIcon) {
   ICONINFO empty{};
   EXPECT_EQ(CreateIconIndirect(&empty), nullptr);

@@ -1,0 +1,97 @@
+// lv_probe from the outside: what write makes, dump prints back line for line, and bad
+// input is refused with one line on stderr and exit 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gui/tests/TempDir.h"
+
+namespace {
+
+struct ProbeRun {
+  int status;
+  std::string out, err;
+};
+
+ProbeRun RunProbe(const gui::testing::TempDir& dir, const std::string& arguments) {
+  const std::string command = std::string(LV_PROBE) + " " + arguments + " 2>" + (dir / "err");
+  ProbeRun run{};
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  run.status = WEXITSTATUS(pclose(pipe));
+  std::ifstream err(dir / "err");
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  return run;
+}
+
+TEST(LvProbe, WriteThenDumpRepeatsTheLines) {
+  gui::testing::TempDir dir;
+  const std::string lines =
+      "group 0 TBriskGroupStored v=6 state=0x0881 captions=[\"g \\\"q\\\" \\\\ \xC3\xA9 \\u0007 \\uD800\"] details=[] "
+      "images=[2] overlays=[]\n"
+      "  item 0 TBriskItemStored v=6 state=0x2C81 captions=[\"a\",\"x\"] details=[] images=[] overlays=[] keys=[3] "
+      "stateimages=[1,2]\n"
+      "  item 1 TBriskItemStored v=6 state=0x0880 captions=[\"b\"] details=[1] images=[4] overlays=[-1,5] keys=[] "
+      "stateimages=[]\n"
+      "group 1 TBriskGroupTaskPanel v=6 state=0x0881 captions=[] details=[] images=[] overlays=[] height=100\n"
+      "column 0 TBriskColumnStored v=6 state=0x0880 align=2 autosizeondblclk=1 autosortonclick=0 autospring=1 "
+      "autotogglesortglyph=1 position=0 sortdirection=2 reserved=7 clickable=0 width=80 bkgndcolor=0x00123456 "
+      "dropdown=1,0,3,1 captions=[\"c\"] details=[] images=[] overlays=[]\n";
+  dir.Write("in.txt", lines);
+  ProbeRun written = RunProbe(dir, "write " + (dir / "in.txt") + " " + (dir / "out.lvs"));
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  ProbeRun dumped = RunProbe(dir, "dump " + (dir / "out.lvs"));
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_EQ(dumped.out, lines);
+
+  // Short forms: no index, no version, no indentation, missing keys at a new object's values.
+  dir.Write("short.txt", "group TBriskGroupStored\nitem TBriskItemStored captions=[\"z\"]\n");
+  ASSERT_EQ(RunProbe(dir, "write " + (dir / "short.txt") + " " + (dir / "short.lvs")).status, 0);
+  EXPECT_EQ(RunProbe(dir, "dump " + (dir / "short.lvs")).out,
+            "group 0 TBriskGroupStored v=6 state=0x0881 captions=[] details=[] images=[] overlays=[]\n"
+            "  item 0 TBriskItemStored v=6 state=0x0880 captions=[\"z\"] details=[] images=[] overlays=[] keys=[] "
+            "stateimages=[]\n");
+}
+
+TEST(LvProbe, MalformedInputExitsTwo) {
+  gui::testing::TempDir dir;
+  dir.Write("ok.txt", "group TBriskGroupStored\n");
+  ASSERT_EQ(RunProbe(dir, "write " + (dir / "ok.txt") + " " + (dir / "ok.lvs")).status, 0);
+  std::ifstream ok(dir / "ok.lvs", std::ios::binary);
+  const std::string good(std::istreambuf_iterator<char>(ok), {});
+  dir.Write("trailing.lvs", good + "x");
+  dir.Write("short.lvs", good.substr(0, good.size() - 1));
+  const char* texts[] = {
+      "item TBriskItemStored\n",                          // an item before any group
+      "group TBriskItemStored\n",                         // wrong family
+      "group TBriskGroupStored captions=[\"a]\n",         // unterminated
+      "group TBriskGroupStored images=[1,x]\n",           // not a number
+      "group TBriskGroupStored colour=1\n",               // unknown key
+      "group TBriskGroupStored height=3\n",               // not a task panel
+      "column TBriskColumnStored align=3\n",              // out of range
+      "column TBriskColumnStored dropdown=1,0,3\n",       // three of four
+      "row TBriskGroupStored\n",                          // unknown object
+  };
+  std::vector<std::string> runs;
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const std::string name = "bad" + std::to_string(i) + ".txt";
+    dir.Write(name, texts[i]);
+    runs.push_back("write " + (dir / name) + " " + (dir / "bad.lvs"));
+  }
+  for (const char* file : {"trailing.lvs", "short.lvs", "missing.lvs"}) runs.push_back("dump " + (dir / file));
+  runs.insert(runs.end(), {"", "dump", "write " + (dir / "ok.txt"), "list " + (dir / "ok.lvs")});
+  for (const std::string& arguments : runs) {
+    const ProbeRun run = RunProbe(dir, arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_FALSE(run.err.empty()) << arguments;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+  }
+}
+
+}  // namespace
