@@ -8,6 +8,7 @@
 #include "graphics/Gradients.h"
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGRegistration.h"
+#include "explorer/ExplorerTree.h"
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
@@ -35,6 +36,7 @@ std::span<const TModule> ProgramModules() {
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
       shell::VirtualResourcesModule,
+      vet::ExplorerTreeModule,
       FormsModule,
       vt::TreeControlModule,
       TModule{"Unit1", nullptr, nullptr},

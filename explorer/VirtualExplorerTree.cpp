@@ -105,10 +105,10 @@ struct TVirtualExplorerTree::Folder {
 
 TVTHeader::TVTHeader() : FFont(std::make_unique<TFont>()) {}
 
-void TVirtualTreeOptions::SetPaintOptions(TVTPaintOptions Value) {
+void TVirtualTreeOptions::SetPaintOptions(vt::TVTPaintOptions Value) {
   FPaintOptions = Value;
-  FOwner->SetShowButtons(Value.Contains(toShowButtons));
-  FOwner->SetShowLines(Value.Contains(toShowTreeLines));
+  FOwner->SetShowButtons(Value.Contains(vt::toShowButtons));
+  FOwner->SetShowLines(Value.Contains(vt::toShowTreeLines));
 }
 
 // ---- the tree -------------------------------------------------------------------------

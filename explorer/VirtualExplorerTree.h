@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "explorer/ExplorerTypes.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/Persistent.h"
 #include "platform/gui/Published.h"
@@ -28,23 +29,6 @@ namespace vet {
 struct TVirtualNode;
 using PVirtualNode = TVirtualNode*;
 using TVTChangeEvent = gui::TEvent<void(gui::TObject* Sender, PVirtualNode Node)>;
-
-QUORVEX_ENUM(TRootFolder, rfDesktop)
-QUORVEX_ENUM(TColumnDetails, cdUser)
-QUORVEX_ENUM(TFileSizeFormat, fsfExplorer)
-QUORVEX_ENUM(TFileSort, fsFileType)
-QUORVEX_ENUM(THintMode, hmHint)
-QUORVEX_ENUM(TVTPaintOption, toShowButtons, toShowTreeLines, toUseBlendedImages, toGhostedIfUnfocused)
-using TVTPaintOptions = gui::TSet<TVTPaintOption, 8>;
-QUORVEX_ENUM(TVETShellOption, toRightAlignSizeColumn)
-using TVETShellOptions = gui::TSet<TVETShellOption, 8>;
-QUORVEX_ENUM(TVETSyncOption, toCollapseTargetFirst, toExpandTarget, toSelectTarget)
-using TVETSyncOptions = gui::TSet<TVETSyncOption, 8>;
-QUORVEX_ENUM(TVETMiscOption, toBrowseExecuteFolder, toBrowseExecuteFolderShortcut, toBrowseExecuteZipFolder,
-             toExecuteOnDblClk)
-using TVETMiscOptions = gui::TSet<TVETMiscOption, 8>;
-QUORVEX_ENUM(TVETImageOption, toImages, toMarkCutAndCopy)
-using TVETImageOptions = gui::TSet<TVETImageOption, 8>;
 
 class TVirtualExplorerTree;
 
@@ -75,9 +59,9 @@ class TVirtualTreeOptions : public gui::TPersistent {
 
 public:
   explicit TVirtualTreeOptions(TVirtualExplorerTree* Owner) : FOwner(Owner) {}
-  TVTPaintOptions PaintOptions() const { return FPaintOptions; }
+  vt::TVTPaintOptions PaintOptions() const { return FPaintOptions; }
   // Buttons and lines follow toShowButtons and toShowTreeLines.
-  void SetPaintOptions(TVTPaintOptions Value);
+  void SetPaintOptions(vt::TVTPaintOptions Value);
   TVETShellOptions VETShellOptions() const { return FShellOptions; }
   void SetVETShellOptions(TVETShellOptions Value) { FShellOptions = Value; }
   TVETSyncOptions VETSyncOptions() const { return FSyncOptions; }
@@ -93,7 +77,7 @@ public:
 
 private:
   TVirtualExplorerTree* FOwner;
-  TVTPaintOptions FPaintOptions{toShowButtons, toShowTreeLines};
+  vt::TVTPaintOptions FPaintOptions{vt::toShowButtons, vt::toShowTreeLines};
   TVETShellOptions FShellOptions;
   TVETSyncOptions FSyncOptions;
   TVETMiscOptions FMiscOptions;
@@ -129,8 +113,8 @@ public:
   PVirtualNode FindNearest(std::u16string_view Path) const;
   bool GetNodeRect(PVirtualNode Node, win::RECT& Rect) const;
 
-  TColumnDetails ColumnDetails() const { return FColumnDetails; }
-  void SetColumnDetails(TColumnDetails Value) { FColumnDetails = Value; }
+  TColumnDetailType ColumnDetails() const { return FColumnDetails; }
+  void SetColumnDetails(TColumnDetailType Value) { FColumnDetails = Value; }
   int ColumnMenuItemCount() const { return FColumnMenuItemCount; }
   void SetColumnMenuItemCount(int Value) { FColumnMenuItemCount = Value; }
   int DefaultNodeHeight() const { return FDefaultNodeHeight; }
@@ -144,8 +128,8 @@ public:
   TFileSort FileSort() const { return FFileSort; }
   void SetFileSort(TFileSort Value) { FFileSort = Value; }
   TVTHeader* Header() const { return FHeader.get(); }
-  THintMode HintMode() const { return FHintMode; }
-  void SetHintMode(THintMode Value) { FHintMode = Value; }
+  vt::TVTHintMode HintMode() const { return FHintMode; }
+  void SetHintMode(vt::TVTHintMode Value) { FHintMode = Value; }
   TVirtualTreeOptions* TreeOptions() const { return FTreeOptions.get(); }
 
   // Fires whenever the selection changes (mouse, keyboard or program), on the GUI thread.
@@ -174,11 +158,11 @@ private:
 
   bool FActive = false;
   TRootFolder FRootFolder = rfDesktop;
-  TColumnDetails FColumnDetails = cdUser;
+  TColumnDetailType FColumnDetails = cdUser;
   int FColumnMenuItemCount = 8, FDefaultNodeHeight = 18, FDragHeight = 350, FDragWidth = 200;
   TFileSizeFormat FFileSizeFormat = fsfExplorer;
   TFileSort FFileSort = fsFileType;
-  THintMode FHintMode = hmHint;
+  vt::TVTHintMode FHintMode = vt::hmHint;
   std::unique_ptr<TVTHeader> FHeader;
   std::unique_ptr<TVirtualTreeOptions> FTreeOptions;
   std::vector<std::unique_ptr<Folder>> FFolders;

@@ -1,11 +1,12 @@
 #pragma once
 // What an enumeration of a folder returns, and the shell's enumeration flags for it.
 #include "platform/gui/Set.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/win/shell/ShellFolder.h"
 
 namespace shell {
 
-enum TFileObject { foFolders, foNonFolders, foHidden, foShareable, foNetworkPrinters };
+QUORVEX_ENUM(TFileObject, foFolders, foNonFolders, foHidden, foShareable, foNetworkPrinters)
 using TFileObjects = gui::TSet<TFileObject, 8>;
 
 // Shareable items and network printers are asked for only on systems newer than NT 4.

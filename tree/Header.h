@@ -209,6 +209,7 @@ public:
   bool IsFontStored() const { return !FParentFont; }
   // The main column means something only with columns; without any it reads -1.
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoSizeIndex), QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clBtnFace),
+                    QUORVEX_PROPERTY(Columns).Stored(QUORVEX_STORED(ShouldStoreColumns)),
                     QUORVEX_PROPERTY(DefaultHeight), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
                     QUORVEX_READONLY(FixedAreaConstraints),
                     QUORVEX_PROPERTY(Height).Default(17), QUORVEX_PROPERTY(Images),

@@ -1,0 +1,277 @@
+// The explorer tree's frame: construction and destruction, the window, loading, the Active
+// switch, the rebuild from the root, the root setters, node data and the unit's start-up.
+#include "explorer/ExplorerTree.h"
+
+#include "explorer/ExplorerAssert.h"
+#include "shell/PathRoutines.h"
+#include "shell/StandardFolders.h"
+
+namespace vet {
+using namespace gui;
+using vt::PVirtualNode;
+
+TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCustomVirtualStringTree(AOwner) {
+  SetControlState(ControlState() + TControlState{csCreating});
+  FBrowseStates.Include(bsDeferredCreate);
+  LockSelectionDispatch();
+  SetActiveState(false);
+  FColumnMenuItemCount = 8;
+  SetRootFolder(rfDesktop);
+  OnDragOver = Bind(this, &TCustomVirtualExplorerTree::DefaultDragOver);
+  FFileObjects = DefaultFileObjects;
+  SetDefaultNodeHeight(17);
+  Header()->SetHeight(17);
+  SetDragHeight(250);
+  SetDragWidth(150);
+  SetHintMode(vt::hmHint);
+  ClipboardFormats()->Clear();
+  ClipboardFormats()->Add("Virtual Tree Data");
+  ClipboardFormats()->Add("Virtual Tree Reference");
+  LockRebuild();
+  ApplyDefaultOptions();
+  UnlockRebuild();
+  // Areas come in steps of 4 bytes; the two pointers want their own alignment.
+  constexpr uint32_t align = alignof(TNodeData);
+  const uint32_t area = AllocateInternalDataArea(sizeof(TNodeData) + align - 4);
+  FInternalDataOffset = (area + align - 1) & ~(align - 1);
+  SetControlState(ControlState() - TControlState{csCreating});
+}
+
+TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
+  Destroying();
+  SetThreadedImages(false);
+  UpdateChangeNotifier(false);
+  SetThreadedExpandMark(false);
+  RemoveAllNodes();
+  FreeCustomPIDL();
+  delete FRootNamespace;
+  FRootNamespace = nullptr;
+  FreeHiddenRootNamespace();
+  if (GlobalChangeDispatch) GlobalChangeDispatch->RemoveLinks(this, this, clmEither);
+}
+
+void TCustomVirtualExplorerTree::ApplyDefaultOptions() {
+  TVirtualExplorerTreeOptions* options = TreeOptions();
+  options->SetPaintOptions(InitialPaintOptions);
+  options->SetVETFolderOptions(InitialVETFolderOptions);
+  options->SetVETShellOptions(InitialVETShellOptions);
+  options->SetVETMiscOptions(InitialVETMiscOptions);
+  options->SetVETImageOptions(InitialVETImageOptions);
+  options->SetVETSyncOptions(InitialVETSyncOptions);
+}
+
+void TCustomVirtualExplorerTree::CreateWnd() {
+  inherited::CreateWnd();
+  const TVETFolderOptions folder = TreeOptions()->VETFolderOptions();
+  const TVETImageOptions image = TreeOptions()->VETImageOptions();
+  SetThreadedImages(image.Contains(toThreadedImages));
+  UpdateChangeNotifier(TreeOptions()->VETMiscOptions().Contains(toChangeNotifierThread));
+  SetThreadedExpandMark(folder.Contains(toThreadedExpandMark));
+  RebuildHeader(FRootNamespace);
+  // A new window reads every item's shell data again.
+  for (PVirtualNode node = GetFirstNodeNoInit(); node; node = GetNextNodeNoInit(node))
+    if (shell::TNamespace* ns = NodeNamespace(node)) ns->InvalidateNamespace(true);
+  if (FBrowseStates.Contains(bsDeferredCreate)) {
+    FBrowseStates.Exclude(bsDeferredCreate);
+    UnlockSelectionDispatch();
+  }
+}
+
+void TCustomVirtualExplorerTree::Loaded() {
+  inherited::Loaded();
+  if (FActive) ApplyActiveState(true);
+}
+
+void TCustomVirtualExplorerTree::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FShellContextSubMenu) FShellContextSubMenu = nullptr;
+}
+
+// --- Active ---
+
+void TCustomVirtualExplorerTree::SetActiveState(bool Value) {
+  if (Value == FActive) return;
+  FActive = Value;
+  ApplyActiveState(Value);
+}
+
+void TCustomVirtualExplorerTree::ApplyActiveState(bool Value) {
+  if (IsLoading()) return;
+  if (Value && !FActivated) {
+    if (FRootNamespace) RebuildFromRoot();
+    FActivated = true;
+  } else if (!Value && FActivated) {
+    FActivated = false;
+    RemoveAllNodes();
+  }
+}
+
+void TCustomVirtualExplorerTree::UnlockRebuild() {
+  if (FRebuildLock > 0 && --FRebuildLock == 0) RebuildFromRoot();
+}
+
+void TCustomVirtualExplorerTree::RebuildFromRoot() {
+  if (FRebuildLock > 0 || !AllControlsReady() || IsLoading() || !FRootNamespace || !FActive) return;
+  BeginTreeUpdate();
+  // Also when a step raises: the bracket closes, the first node takes its item and the
+  // selection and the rebuild are reported.
+  const auto finish = [this] {
+    EndTreeUpdate();
+    GetFirstNode();
+    DispatchSelectionChange();
+    DoRootRebuild();
+  };
+  try {
+    RemoveAllNodes();
+    FreeHiddenRootNamespace();
+    if (TreeOptions()->VETFolderOptions().Contains(toHideRootFolder)) {
+      InternalData(RootNode())->Namespace = FRootNamespace->CloneNamespace(true);
+      EnumerateFolderChildren(RootNode());
+    } else {
+      SetRootNodeCount(1);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+// --- The root ---
+
+shell::TNamespace* TCustomVirtualExplorerTree::RootFolderNamespace(TRootFolder Value) {
+  switch (Value) {
+    case rfCustom: {
+      shell::PItemIDList pidl = shell::ParsePathToPIDL(FRootFolderCustomPath, nullptr, false);
+      return pidl ? new shell::TNamespace(pidl, nullptr) : nullptr;
+    }
+    case rfCustomPIDL:
+      return FRootFolderCustomPIDL
+                 ? new shell::TNamespace(shell::GlobalPIDLManager->DuplicatePIDL(FRootFolderCustomPIDL), nullptr)
+                 : nullptr;
+    default:
+      return shell::NamespaceFromCSIDL(RootFolderCSIDL(Value));
+  }
+}
+
+void TCustomVirtualExplorerTree::DropPendingRoot() {
+  delete FPendingRootNamespace;
+  FPendingRootNamespace = nullptr;
+}
+
+void TCustomVirtualExplorerTree::SetRootFolder(TRootFolder Value) {
+  const TPendingRootScope pending{this};
+  bool allow = true;
+  if (Value != rfCustom && Value != rfCustomPIDL) {
+    DropPendingRoot();
+    FPendingRootNamespace = RootFolderNamespace(Value);
+    DoRootChanging(Value, FPendingRootNamespace, allow);
+  }
+  if (!allow) return;
+  BeginTreeUpdate();
+  StopBackgroundEnum();
+  RemoveAllNodes();
+  FRootFolder = Value;
+  if (Value != rfCustom) FRootFolderCustomPath.clear();
+  if (Value != rfCustomPIDL) FreeCustomPIDL();
+  try {
+    delete FRootNamespace;
+  } catch (...) {
+    // The new root goes in whatever the old one did while it went.
+  }
+  FRootNamespace = nullptr;
+  if (TreeOptions()->VETFolderOptions().Contains(toHideRootFolder)) FreeHiddenRootNamespace();
+  FRootNamespace = std::exchange(FPendingRootNamespace, nullptr);
+  EndTreeUpdate();
+  if (FRootNamespace) RebuildFromRoot();
+  DoRootChange();
+}
+
+void TCustomVirtualExplorerTree::SetRootFolderCustomPath(std::u16string_view Value) {
+  const std::u16string path = Value.empty() ? std::u16string() : shell::AddTrailingBackslashW(Value);
+  const TPendingRootScope pending{this};
+  DropPendingRoot();
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(path, nullptr, false);
+  FPendingRootNamespace = new shell::TNamespace(pidl, nullptr);  // the desktop when it does not parse
+  bool allow = true;
+  DoRootChanging(rfCustom, FPendingRootNamespace, allow);
+  if (!allow) return;
+  StopBackgroundEnum();
+  if (!shell::DirExistsW(path)) return;
+  FRootFolderCustomPath = path;
+  SetRootFolder(rfCustom);
+}
+
+void TCustomVirtualExplorerTree::SetRootFolderCustomPIDL(shell::PItemIDList Value) {
+  if (!Value) return;
+  const TPendingRootScope pending{this};
+  DropPendingRoot();
+  FPendingRootNamespace = new shell::TNamespace(shell::GlobalPIDLManager->DuplicatePIDL(Value), nullptr);
+  bool allow = true;
+  DoRootChanging(rfCustomPIDL, FPendingRootNamespace, allow);
+  if (!allow) return;
+  StopBackgroundEnum();
+  if (Value == FRootFolderCustomPIDL) return;
+  FreeCustomPIDL();
+  FRootFolderCustomPIDL = shell::GlobalPIDLManager->DuplicatePIDL(Value);
+  SetRootFolder(rfCustomPIDL);
+}
+
+void TCustomVirtualExplorerTree::FreeCustomPIDL() {
+  if (FRootFolderCustomPIDL && shell::GlobalPIDLManager) shell::GlobalPIDLManager->FreePIDL(FRootFolderCustomPIDL);
+  FRootFolderCustomPIDL = nullptr;
+}
+
+// --- Node data ---
+
+TNodeData* TCustomVirtualExplorerTree::InternalData(PVirtualNode Node) const {
+  if (!Node || FInternalDataOffset == 0) return nullptr;
+  return reinterpret_cast<TNodeData*>(reinterpret_cast<uint8_t*>(Node) + FInternalDataOffset);
+}
+
+shell::TNamespace* TCustomVirtualExplorerTree::NodeNamespace(PVirtualNode Node) const {
+  const TNodeData* data = InternalData(Node);
+  return data ? data->Namespace : nullptr;
+}
+
+void TCustomVirtualExplorerTree::FreeHiddenRootNamespace() {
+  if (TNodeData* data = InternalData(RootNode())) {
+    delete data->Namespace;
+    data->Namespace = nullptr;
+  }
+}
+
+// Without a hidden root folder the single top node shows the root folder itself, opened.
+void TCustomVirtualExplorerTree::DoInitNode(PVirtualNode Parent, PVirtualNode Node, vt::TVirtualNodeInitStates& InitStates) {
+  if (!Parent && FRootNamespace && !TreeOptions()->VETFolderOptions().Contains(toHideRootFolder))
+    if (TNodeData* data = InternalData(Node); data && !data->Namespace) {
+      data->Namespace = FRootNamespace->CloneNamespace(true);
+      InitStates += vt::TVirtualNodeInitStates{vt::ivsExpanded, vt::ivsHasChildren};
+    }
+  inherited::DoInitNode(Parent, Node, InitStates);
+}
+
+void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
+  if (TNodeData* data = InternalData(Node)) {
+    delete data->Namespace;
+    data->Namespace = nullptr;
+    delete data->ColumnManager;
+    data->ColumnManager = nullptr;
+  }
+  inherited::DoFreeNode(Node);
+}
+
+// --- The unit ---
+
+void ExplorerTreeUnitInit() {
+  if (!GlobalChangeDispatch) GlobalChangeDispatch = new TVETChangeDispatch;
+}
+
+void ExplorerTreeUnitFinal() {
+  delete GlobalChangeDispatch;
+  GlobalChangeDispatch = nullptr;
+}
+
+const TModule ExplorerTreeModule{"VirtualExplorerTree", ExplorerTreeUnitInit, ExplorerTreeUnitFinal};
+
+}  // namespace vet

@@ -1,0 +1,264 @@
+#pragma once
+// TCustomVirtualExplorerTree: a string tree whose nodes are items of the shell namespace.
+// Each node keeps one shell item (TNamespace) in an internal area; the tree has one root
+// folder, a special folder, a custom path or a custom PIDL, shown as a single top node (or,
+// with toHideRootFolder, through its children at the top level).
+//
+// This header holds the class: its properties and events, the virtual operations
+// descendants know it by (in their fixed order), construction, the Active switch, the
+// rebuild from the root, the root setters and the process-wide busy cursor. Node data,
+// enumeration, selection and browsing, change notification, threads, mouse and clipboard,
+// header modes, keyboard actions and persistence build on it.
+#include <mutex>
+#include <string>
+
+#include "explorer/ChangeLinks.h"
+#include "explorer/ExplorerColumns.h"
+#include "explorer/ExplorerEvents.h"
+#include "explorer/ExplorerOptions.h"
+#include "explorer/ExplorerTypes.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/ModuleInit.h"
+#include "shell/Namespace.h"
+#include "tree/StringTree.h"
+
+namespace vet {
+
+QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
+using TBrowseStates = gui::TSet<TBrowseState, 8>;
+
+// What the tree keeps in every node (the hidden root included).
+struct TNodeData {
+  shell::TNamespace* Namespace = nullptr;  // owned
+  gui::TObject* ColumnManager = nullptr;   // owned
+};
+
+class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree {
+  QUORVEX_CLASS(TCustomVirtualExplorerTree, vt::TCustomVirtualStringTree)
+
+public:
+  // An inactive tree rooted at the desktop, with the explorer's option defaults.
+  explicit TCustomVirtualExplorerTree(gui::TComponent* AOwner = nullptr);
+  ~TCustomVirtualExplorerTree() override;
+
+  // Copies the explorer settings from another explorer tree (after the string tree's):
+  // column mode, column-menu size, file objects, size format and sort, the root, options,
+  // and Active last.
+  void Assign(const gui::TPersistent* Source) override;
+
+  // --- Properties ---
+  bool Active() const { return FActive; }
+  void SetActive(bool Value) { SetActiveState(Value); }
+  TColumnDetailType ColumnDetails() const { return FColumnDetails; }
+  void SetColumnDetails(TColumnDetailType Value);
+  int ColumnMenuItemCount() const { return FColumnMenuItemCount; }
+  void SetColumnMenuItemCount(int Value) { FColumnMenuItemCount = Value; }
+  shell::TFileObjects FileObjects() const { return FFileObjects; }
+  void SetFileObjects(shell::TFileObjects Value);
+  TFileSizeFormat FileSizeFormat() const { return FFileSizeFormat; }
+  void SetFileSizeFormat(TFileSizeFormat Value);
+  TFileSort FileSort() const { return FFileSort; }
+  void SetFileSort(TFileSort Value);
+  // Changing the data size re-activates the tree as it was.
+  int NodeDataSize() const { return inherited::NodeDataSize(); }
+  void SetNodeDataSize(int Value);
+  TRootFolder RootFolder() const { return FRootFolder; }
+  void SetRootFolder(TRootFolder Value);
+  const std::u16string& RootFolderCustomPath() const { return FRootFolderCustomPath; }
+  // An existing folder becomes the root (rfCustom), its path ending in the delimiter; any
+  // other path changes nothing.
+  void SetRootFolderCustomPath(std::u16string_view Value);
+  // The tree's own copy; rfCustomPIDL roots at it.
+  shell::PItemIDList RootFolderCustomPIDL() const { return FRootFolderCustomPIDL; }
+  void SetRootFolderCustomPIDL(shell::PItemIDList Value);
+  gui::TPopupMenu* ShellContextSubMenu() const { return FShellContextSubMenu; }
+  void SetShellContextSubMenu(gui::TPopupMenu* Value);
+  const std::u16string& ShellContextSubMenuCaption() const { return FShellContextSubMenuCaption; }
+  void SetShellContextSubMenuCaption(std::u16string_view Value) { FShellContextSubMenuCaption = Value; }
+  TVirtualExplorerTreeOptions* TreeOptions() const;
+  // Options holding the string tree's toReadOnly are refused with an assertion: the explorer
+  // has its own toVETReadOnly.
+  void SetTreeOptions(const TCustomVirtualExplorerTreeOptions* Value);
+  // The tree this one follows: its selection is browsed to through a change link.
+  TCustomVirtualExplorerTree* VirtualExplorerTree() const { return FVirtualExplorerTree; }
+  void SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value);
+
+  // --- State ---
+  TBrowseStates BrowseStates() const { return FBrowseStates; }
+  int RebuildLock() const { return FRebuildLock; }
+  // The root folder's item (owned by the tree); nil when the folder is not on this system.
+  shell::TNamespace* RootNamespace() const { return FRootNamespace; }
+  // The item of a node (the hidden root included); nil for nil or a node without one.
+  shell::TNamespace* NodeNamespace(vt::PVirtualNode Node) const;
+  uint32_t ExplorerDataOffset() const { return FInternalDataOffset; }
+
+  // --- Operations ---
+  void ApplyActiveState(bool Value);
+  // Nested lock of RebuildFromRoot; the unlock that ends it rebuilds.
+  void LockRebuild() { ++FRebuildLock; }
+  void UnlockRebuild();
+  // A new item for a root value (the caller owns it); nil when the system lacks the folder.
+  shell::TNamespace* RootFolderNamespace(TRootFolder Value);
+  // Nested lock of the selection dispatch; the unlock that ends it dispatches.
+  void LockSelectionDispatch();
+  void UnlockSelectionDispatch();
+  // The counted busy cursor: the screen shows the hourglass from the first tree that turns
+  // busy until a tree's count drops back to 0.
+  void SetBusyCursor(bool Busy);
+  bool SuppressBusyCursor() const { return FSuppressBusyCursor; }
+  void SetSuppressBusyCursor(bool Value);
+  int BusyCount() const { return FBusyCount; }
+
+  // The base tree's node streams do not apply: tree state travels through the view manager.
+  void LoadFromStream(gui::TStream& Stream) override;
+  void SaveToStream(gui::TStream& Stream, vt::PVirtualNode Node = nullptr) override;
+
+  // --- Events ---
+  TVETOnClipboardCopy OnClipboardCopy;
+  TVETOnClipboardCut OnClipboardCut;
+  TVETOnClipboardPaste OnClipboardPaste;
+  gui::TNotifyEvent OnColumnUserChangedVisiblility;
+  TVETOnContextMenuAfterCmd OnContextMenuAfterCmd;
+  TVETOnContextMenuCmd OnContextMenuCmd;
+  TVETContextMenuItemChange OnContextMenuItemChange;
+  TVETOnContextMenuShow OnContextMenuShow;
+  TVETOnCustomColumnCompare OnCustomColumnCompare;
+  TVETOnCustomNamespace OnCustomNamespace;
+  TVETOnEnumFolder OnEnumFolder;
+  TVETOnDrawNodeText OnGetVETText;
+  TVETOnHeaderRebuild OnHeaderRebuild;
+  gui::TNotifyEvent OnInvalidRootNamespace;
+  TNamespaceStructureChangeEvent OnNamespaceStructureChange;
+  TVETOnRootChange OnRootChange;
+  TVETOnRootChanging OnRootChanging;
+  TVETOnRootRebuild OnRootRebuild;
+  TVETOnShellExecute OnShellExecute;
+  TVETOnShellNotify OnShellNotify, OnAfterShellNotify;
+  TVETOnTreeDblClick OnTreeDblClick;
+
+  // --- Virtual operations introduced by the explorer tree, in slot order ---
+  virtual int ShowBackgroundMenu(gui::TPoint Point);
+  virtual void DoClipboardCopy(bool& Handled);
+  virtual void DoClipboardCut(bool& MarkSelectedCut, bool& Handled);
+  virtual void DoClipboardPaste(bool& Handled);
+  virtual void DoColumnUserChangedVisiblility();
+  virtual void DoCustomColumnCompare(vt::TColumnIndex Column, vt::PVirtualNode Node1, vt::PVirtualNode Node2,
+                                     int& Result);
+  virtual void DoCustomNamespace(vt::PVirtualNode AParentNode);
+  virtual void DoEnumFolder(shell::TNamespace* Namespace, bool& AllowAsChild);
+  virtual void DoInvalidRootNamespace();
+  virtual void DoHeaderRebuild();
+  virtual void DoNamespaceStructureChange(vt::PVirtualNode Node, shell::TNamespace* NS,
+                                          TNamespaceStructureChange ChangeType);
+  virtual void DoRootChange();
+  virtual void DoRootChanging(TRootFolder NewRoot, shell::TNamespace* Namespace, bool& Allow);
+  virtual void DoRootRebuild();
+  virtual void DoShellExecute(vt::PVirtualNode Node);
+  virtual void DoAfterShellNotify(shell::TVirtualShellEvent* ShellEvent);
+  virtual void DoShellNotify(shell::TVirtualShellEvent* ShellEvent);
+  virtual void DoTreeDblClick(gui::TMouseButton Button, gui::TPoint Position);
+  virtual void DoEnumFinished();
+  virtual void DoEnumStarted();
+  virtual void BrowseExecute(shell::TNamespace* Namespace, std::u16string& WorkingDir, std::u16string& CmdLineArgument);
+  // The number of children made.
+  virtual int EnumerateFolderChildren(vt::PVirtualNode Node);
+  virtual gui::TWinControl* AnimationParent();
+  virtual bool CreateNewFolder(shell::PItemIDList ParentPIDL, const std::u16string& SuggestedName,
+                               std::u16string& NewName);
+  virtual bool IsEditingNode();
+  // The option sets of a new tree.
+  virtual void ApplyDefaultOptions();
+  virtual bool CanBrowseToPath(shell::PItemIDList PIDL);
+  // Rebuilds the nodes from the root, unless locked, loading, inactive, without a root, or
+  // while a control that takes change notifications is not ready for them.
+  virtual void RebuildFromRoot();
+  virtual void RefreshNode(vt::PVirtualNode Node, bool Sort);
+  virtual void RestorePersistentColumns();
+  virtual void ShowBusyAnimation(bool Show);
+  virtual void StorePersistentColumns();
+  // The Active setter: a change activates (rebuilds) or deactivates (removes every node).
+  virtual void SetActiveState(bool Value);
+  virtual void BrowseToLinkTarget(shell::TNamespace* Namespace);
+  virtual bool BrowseToPath(shell::PItemIDList PIDL, bool ExpandTarget, bool SelectTarget, bool SetFocus,
+                            bool CollapseFirst, bool ExpandPath);
+  virtual void DispatchSelectionChange();
+  virtual bool DeleteSelectedItems(int ShiftMode);
+  virtual bool PasteSelected(bool AllSelected);
+  virtual void PropertiesOfSelected();
+  virtual bool SelectionDataObject(win::ComPtr<win::IDataObject>& DataObject);
+  virtual void SelectedNamespaces(shell::TNamespaceArray& Items);
+  virtual void SelectedPIDLs(shell::TPIDLArray& PIDLs);
+
+  // --- Operations the option setters and the construction switch through; the areas that
+  // run threads, notifications, header modes and refreshes give them their work ---
+  virtual void SetThreadedImages(bool Value);
+  virtual void SetThreadedExpandMark(bool Value);
+  virtual void UpdateChangeNotifier(bool Value);
+  virtual void StopBackgroundEnum();
+  virtual bool RefreshTree(bool RestoreTopNode);
+  virtual void RebuildHeader(shell::TNamespace* Namespace);
+  virtual void SetContextMenusEnabled(bool Value);
+  // Whether every control that takes change notifications is ready for them.
+  virtual bool AllControlsReady();
+  // The change-link procedures of a client tree.
+  virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
+  virtual void ChangeLinkFreeing(IVETChangeLink* Link);
+
+protected:
+  void AssignTo(gui::TPersistent* Dest) const override;
+  void Loaded() override;
+  void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override;
+  void CreateWnd() override;
+  gui::TClass GetColumnClass() override;
+  gui::TClass GetHeaderClass() override;
+  gui::TClass GetOptionsClass() override;
+  void DoInitNode(vt::PVirtualNode Parent, vt::PVirtualNode Node, vt::TVirtualNodeInitStates& InitStates) override;
+  void DoFreeNode(vt::PVirtualNode Node) override;
+
+  TNodeData* InternalData(vt::PVirtualNode Node) const;
+  // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
+  void DefaultDragOver(vt::TBaseVirtualTree* Sender, gui::TObject* Source, gui::TShiftState Shift, vt::TDragState State,
+                       gui::TPoint Pt, vt::TDropMode Mode, uint32_t& Effect, bool& Accept);
+
+private:
+  // Copies the explorer settings from From into To in their fixed order.
+  static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
+  void FreeHiddenRootNamespace();
+  void FreeCustomPIDL();
+  // Frees the proposed root when no setter took it over.
+  void DropPendingRoot();
+  struct TPendingRootScope {
+    TCustomVirtualExplorerTree* Tree;
+    ~TPendingRootScope() { Tree->DropPendingRoot(); }
+  };
+
+  bool FActive = false;
+  bool FActivated = false;
+  std::mutex FEnumLock;  // shared with the background enumeration
+  shell::TFileObjects FFileObjects = DefaultFileObjects;
+  int FRebuildLock = 0;
+  TRootFolder FRootFolder = rfDesktop;
+  std::u16string FRootFolderCustomPath;
+  shell::PItemIDList FRootFolderCustomPIDL = nullptr;
+  shell::TNamespace* FRootNamespace = nullptr;
+  shell::TNamespace* FPendingRootNamespace = nullptr;
+  TFileSizeFormat FFileSizeFormat = fsfExplorer;
+  TFileSort FFileSort = fsFileType;
+  TColumnDetailType FColumnDetails = cdUser;
+  int FBusyCount = 0;
+  uint32_t FInternalDataOffset = 0;
+  int FColumnMenuItemCount = 0;
+  TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
+  TBrowseStates FBrowseStates;
+  bool FSuppressBusyCursor = false;
+  gui::TPopupMenu* FShellContextSubMenu = nullptr;
+  std::u16string FShellContextSubMenuCaption;
+  int FDispatchLockCount = 0;
+};
+
+// The unit's start-up and shut-down: the global change dispatcher.
+void ExplorerTreeUnitInit();
+void ExplorerTreeUnitFinal();
+extern const gui::TModule ExplorerTreeModule;
+
+}  // namespace vet

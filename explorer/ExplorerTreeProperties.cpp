@@ -1,0 +1,270 @@
+// The explorer tree's properties and settings: setters, copying between trees, the busy
+// cursor, the change-link property, the selection-dispatch lock, the class factories, and
+// the virtual operations whose work other areas supply (the Do operations fire their events).
+#include <array>
+
+#include "explorer/ExplorerAssert.h"
+#include "explorer/ExplorerTree.h"
+#include "platform/gui/Forms.h"
+
+namespace vet {
+using namespace gui;
+using vt::PVirtualNode;
+
+void ExplorerAssertFailed(std::string_view Message, std::source_location Where) {
+  throw EAssertionFailed("%s (VirtualExplorerTree, line %d)", {Message, int(Where.line())});
+}
+
+int RootFolderCSIDL(TRootFolder Value) {
+  static constexpr std::array<int, RootFolderCount> kCSIDL = {
+      48, 29, 26, 10, 47, 30, 35, 25, 46, 31, 23, 22, 24, 45, 3,  33, -1, -1, 0,  16, 17, 6,
+      20, 34, 1,  32, 28, 39, 19, 18, 5,  4,  27, 40, 38, 43, 2,  8,  9,  11, 7,  37, 21, 36};
+  return Value >= 0 && Value < RootFolderCount ? kCSIDL[size_t(Value)] : -1;
+}
+
+// --- Class factories ---
+
+TClass TCustomVirtualExplorerTree::GetColumnClass() { return TVETColumn::StaticClass(); }
+TClass TCustomVirtualExplorerTree::GetHeaderClass() { return TVETHeader::StaticClass(); }
+TClass TCustomVirtualExplorerTree::GetOptionsClass() { return TVirtualExplorerTreeOptions::StaticClass(); }
+
+TVirtualExplorerTreeOptions* TCustomVirtualExplorerTree::TreeOptions() const {
+  auto* options = dynamic_cast<TVirtualExplorerTreeOptions*>(TreeOptionsObject());
+  if (!options) throw EInvalidCast("Invalid class typecast");
+  return options;
+}
+
+void TCustomVirtualExplorerTree::SetTreeOptions(const TCustomVirtualExplorerTreeOptions* Value) {
+  ExplorerAssert(!Value || !Value->MiscOptions().Contains(vt::toReadOnly),
+                 "Please use the TreeOptions.VETMiscOptions ReadOnly property and not the TreeOptions.MiscOptions "
+                 "ReadOnly property");
+  TreeOptions()->Assign(Value);
+}
+
+void TCustomVirtualExplorerTree::LoadFromStream(TStream&) {
+  ExplorerAssert(false, "LoadFromStream is not supported in VET. Use the ViewManager Property");
+}
+
+void TCustomVirtualExplorerTree::SaveToStream(TStream&, PVirtualNode) {
+  ExplorerAssert(false, "SaveToStream is not supported in VET. Use the ViewManager Property");
+}
+
+// --- Setters ---
+
+void TCustomVirtualExplorerTree::SetColumnDetails(TColumnDetailType Value) {
+  if (FColumnDetails == Value) return;
+  FColumnDetails = Value;
+  RebuildHeader(FRootNamespace);
+}
+
+void TCustomVirtualExplorerTree::SetFileObjects(shell::TFileObjects Value) {
+  if (FFileObjects == Value) return;
+  FFileObjects = Value;
+  RefreshTree(false);
+}
+
+void TCustomVirtualExplorerTree::SetFileSizeFormat(TFileSizeFormat Value) {
+  if (FFileSizeFormat == Value) return;
+  FFileSizeFormat = Value;
+  Invalidate();
+}
+
+void TCustomVirtualExplorerTree::SetFileSort(TFileSort Value) {
+  if (FFileSort == Value) return;
+  FFileSort = Value;
+  if (Header()->SortColumn() == 2) SortTree(2, Header()->SortDirection());
+}
+
+void TCustomVirtualExplorerTree::SetNodeDataSize(int Value) {
+  const bool wasActive = FActive;
+  SetActiveState(false);
+  inherited::SetNodeDataSize(Value);
+  SetActiveState(wasActive);
+}
+
+void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) {
+  if (FShellContextSubMenu == Value) return;
+  if (FShellContextSubMenu) FShellContextSubMenu->RemoveFreeNotification(this);
+  FShellContextSubMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+// --- Copying between trees ---
+
+void TCustomVirtualExplorerTree::CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To) {
+  To.SetColumnDetails(From.FColumnDetails);
+  To.FColumnMenuItemCount = From.FColumnMenuItemCount;
+  To.SetFileObjects(From.FFileObjects);
+  To.SetFileSizeFormat(From.FFileSizeFormat);
+  To.SetFileSort(From.FFileSort);
+  if (!From.FRootFolderCustomPath.empty())
+    To.SetRootFolderCustomPath(From.FRootFolderCustomPath);
+  else if (From.FRootFolderCustomPIDL)
+    To.SetRootFolderCustomPIDL(From.FRootFolderCustomPIDL);
+  else
+    To.SetRootFolder(From.FRootFolder);
+  To.TreeOptions()->Assign(From.TreeOptions());
+  To.SetActiveState(From.FActive);
+}
+
+void TCustomVirtualExplorerTree::Assign(const TPersistent* Source) {
+  inherited::Assign(Source);
+  if (const auto* source = dynamic_cast<const TCustomVirtualExplorerTree*>(Source)) CopySettings(*source, *this);
+}
+
+void TCustomVirtualExplorerTree::AssignTo(TPersistent* Dest) const {
+  if (auto* dest = dynamic_cast<TCustomVirtualExplorerTree*>(Dest)) return CopySettings(*this, *dest);
+  inherited::AssignTo(Dest);
+}
+
+// --- The busy cursor ---
+
+namespace {
+bool BusyCursorShown = false;  // some explorer tree shows the hourglass
+}
+
+void TCustomVirtualExplorerTree::SetBusyCursor(bool Busy) {
+  if (FSuppressBusyCursor) return;
+  if (Busy) {
+    if (FBusyCount++ == 0 && !BusyCursorShown) {
+      Screen->SetCursor(crHourGlass);
+      BusyCursorShown = true;
+    }
+  } else if (FBusyCount > 0 && --FBusyCount == 0 && BusyCursorShown) {
+    Screen->SetCursor(crDefault);
+    BusyCursorShown = false;
+  }
+}
+
+void TCustomVirtualExplorerTree::SetSuppressBusyCursor(bool Value) {
+  if (Value != FSuppressBusyCursor && FBusyCount > 0) {
+    FBusyCount = 0;
+    Screen->SetCursor(crDefault);
+    BusyCursorShown = false;
+  }
+  FSuppressBusyCursor = Value;
+}
+
+// --- Change links and the selection dispatch ---
+
+void TCustomVirtualExplorerTree::SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value) {
+  if (Value == FVirtualExplorerTree || Value == this) return;
+  if (GlobalChangeDispatch && FVirtualExplorerTree) GlobalChangeDispatch->RemoveLinks(FVirtualExplorerTree, this, clmBoth);
+  FVirtualExplorerTree = Value;
+  if (GlobalChangeDispatch && Value)
+    GlobalChangeDispatch->AddLink(Value, this, Bind(this, &TCustomVirtualExplorerTree::ChangeLinkChanged),
+                                  Bind(this, &TCustomVirtualExplorerTree::ChangeLinkFreeing));
+}
+
+// The link is already out of the list: the property is cleared directly, never through its
+// setter, which would look for the link again.
+void TCustomVirtualExplorerTree::ChangeLinkFreeing(IVETChangeLink* Link) {
+  if (Link->GetClient() == this && Link->GetServer() == FVirtualExplorerTree) FVirtualExplorerTree = nullptr;
+}
+
+void TCustomVirtualExplorerTree::ChangeLinkChanged(TObject*, shell::PItemIDList) {}
+
+void TCustomVirtualExplorerTree::LockSelectionDispatch() {
+  ++FDispatchLockCount;
+  FBrowseStates.Include(bsDispatchLocked);
+}
+
+void TCustomVirtualExplorerTree::UnlockSelectionDispatch() {
+  if (FDispatchLockCount == 0 || --FDispatchLockCount > 0) return;
+  FBrowseStates.Exclude(bsDispatchLocked);
+  DispatchSelectionChange();
+}
+
+void TCustomVirtualExplorerTree::DefaultDragOver(vt::TBaseVirtualTree*, TObject*, TShiftState, vt::TDragState, TPoint,
+                                                 vt::TDropMode, uint32_t&, bool& Accept) {
+  Accept = !TreeOptions()->VETMiscOptions().Contains(toVETReadOnly);
+}
+
+// --- Operations that fire their events ---
+
+void TCustomVirtualExplorerTree::DoClipboardCopy(bool& Handled) {
+  if (OnClipboardCopy) OnClipboardCopy(this, Handled);
+}
+void TCustomVirtualExplorerTree::DoClipboardCut(bool& MarkSelectedCut, bool& Handled) {
+  if (OnClipboardCut) OnClipboardCut(this, MarkSelectedCut, Handled);
+}
+void TCustomVirtualExplorerTree::DoClipboardPaste(bool& Handled) {
+  if (OnClipboardPaste) OnClipboardPaste(this, Handled);
+}
+void TCustomVirtualExplorerTree::DoColumnUserChangedVisiblility() {
+  if (OnColumnUserChangedVisiblility) OnColumnUserChangedVisiblility(this);
+}
+void TCustomVirtualExplorerTree::DoCustomColumnCompare(vt::TColumnIndex Column, PVirtualNode Node1, PVirtualNode Node2,
+                                                       int& Result) {
+  if (OnCustomColumnCompare) OnCustomColumnCompare(this, Column, Node1, Node2, Result);
+}
+void TCustomVirtualExplorerTree::DoCustomNamespace(PVirtualNode AParentNode) {
+  if (OnCustomNamespace) OnCustomNamespace(this, AParentNode);
+}
+void TCustomVirtualExplorerTree::DoEnumFolder(shell::TNamespace* Namespace, bool& AllowAsChild) {
+  if (OnEnumFolder) OnEnumFolder(this, Namespace, AllowAsChild);
+}
+void TCustomVirtualExplorerTree::DoInvalidRootNamespace() {
+  if (OnInvalidRootNamespace) OnInvalidRootNamespace(this);
+}
+void TCustomVirtualExplorerTree::DoHeaderRebuild() {
+  if (OnHeaderRebuild) OnHeaderRebuild(this, Header());
+}
+void TCustomVirtualExplorerTree::DoNamespaceStructureChange(PVirtualNode Node, shell::TNamespace* NS,
+                                                            TNamespaceStructureChange ChangeType) {
+  if (OnNamespaceStructureChange) OnNamespaceStructureChange(this, Node, NS, ChangeType);
+}
+void TCustomVirtualExplorerTree::DoRootChange() {
+  if (OnRootChange) OnRootChange(this);
+}
+void TCustomVirtualExplorerTree::DoRootChanging(TRootFolder NewRoot, shell::TNamespace* Namespace, bool& Allow) {
+  if (OnRootChanging) OnRootChanging(this, NewRoot, FRootNamespace, Namespace, Allow);
+}
+void TCustomVirtualExplorerTree::DoRootRebuild() {
+  if (OnRootRebuild) OnRootRebuild(this);
+}
+void TCustomVirtualExplorerTree::DoShellExecute(PVirtualNode) {}
+void TCustomVirtualExplorerTree::DoAfterShellNotify(shell::TVirtualShellEvent* ShellEvent) {
+  if (OnAfterShellNotify) OnAfterShellNotify(this, ShellEvent);
+}
+void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellEvent) {
+  if (OnShellNotify) OnShellNotify(this, ShellEvent);
+}
+void TCustomVirtualExplorerTree::DoTreeDblClick(TMouseButton, TPoint) {}
+
+// --- Operations other areas give their work ---
+
+int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
+void TCustomVirtualExplorerTree::DoEnumFinished() {}
+void TCustomVirtualExplorerTree::DoEnumStarted() {}
+void TCustomVirtualExplorerTree::BrowseExecute(shell::TNamespace*, std::u16string&, std::u16string&) {}
+int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode) { return 0; }
+TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
+bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
+  return false;
+}
+bool TCustomVirtualExplorerTree::IsEditingNode() { return TreeStates().Contains(vt::tsEditing); }
+bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
+void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
+void TCustomVirtualExplorerTree::RestorePersistentColumns() {}
+void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
+void TCustomVirtualExplorerTree::StorePersistentColumns() {}
+void TCustomVirtualExplorerTree::BrowseToLinkTarget(shell::TNamespace*) {}
+bool TCustomVirtualExplorerTree::BrowseToPath(shell::PItemIDList, bool, bool, bool, bool, bool) { return false; }
+void TCustomVirtualExplorerTree::DispatchSelectionChange() {}
+bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
+bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
+void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
+bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
+void TCustomVirtualExplorerTree::SelectedNamespaces(shell::TNamespaceArray& Items) { Items.clear(); }
+void TCustomVirtualExplorerTree::SelectedPIDLs(shell::TPIDLArray& PIDLs) { PIDLs.clear(); }
+void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
+void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
+void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
+void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
+bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
+void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
+void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
+bool TCustomVirtualExplorerTree::AllControlsReady() { return true; }
+
+}  // namespace vet

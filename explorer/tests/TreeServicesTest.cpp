@@ -1,0 +1,268 @@
+// What the explorer relies on in the tree control, shown through a small string-tree
+// descendant that keeps its own area in every node and records the operations it overrides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "explorer/tests/ExplorerTestKit.h"
+#include "platform/gui/Exceptions.h"
+#include "platform/win/kernel/Unicode.h"
+#include "tree/TreeColumns.h"
+
+namespace vet::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+using namespace vt;
+
+class TServiceTree : public TCustomVirtualStringTree {
+  QUORVEX_CLASS(TServiceTree, TCustomVirtualStringTree)
+
+public:
+  explicit TServiceTree(gui::TComponent* AOwner) : TCustomVirtualStringTree(AOwner) {
+    Offset = AllocateInternalDataArea(6);
+  }
+  using TBaseVirtualTree::AllocateInternalDataArea;
+
+  uint32_t Offset = 0;
+  Calls Log;
+  uint32_t ChildrenOfFirst = 2;
+
+  uint32_t& Area(PVirtualNode Node) { return *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(Node) + Offset); }
+
+protected:
+  void DoInitNode(PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates& InitStates) override {
+    Log.push_back(std::string("InitNode ") + (Parent ? "child" : "top") + " " + std::to_string(Node->Index));
+    Area(Node) = 100 + Node->Index;
+    if (!Parent && Node->Index == 0) InitStates += TVirtualNodeInitStates{ivsHasChildren};
+    inherited::DoInitNode(Parent, Node, InitStates);
+  }
+  bool DoInitChildren(PVirtualNode Node, uint32_t& ChildCount) override {
+    Log.push_back("InitChildren " + std::to_string(Area(Node)));
+    ChildCount = ChildrenOfFirst;
+    inherited::DoInitChildren(Node, ChildCount);
+    return true;
+  }
+  void DoFreeNode(PVirtualNode Node) override {
+    Log.push_back("FreeNode " + std::to_string(Area(Node)));
+    inherited::DoFreeNode(Node);
+  }
+  void DoGetText(PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType, std::u16string& Text) override {
+    Log.push_back("GetText " + win::Utf16ToUtf8(Text));
+    inherited::DoGetText(Node, Column, TextType, Text);
+  }
+  bool DoExpanding(PVirtualNode Node) override {
+    Log.push_back("Expanding " + std::to_string(Area(Node)));
+    return inherited::DoExpanding(Node);
+  }
+  void DoExpanded(PVirtualNode Node) override {
+    Log.push_back("Expanded " + std::to_string(Area(Node)));
+    inherited::DoExpanded(Node);
+  }
+  bool DoCollapsing(PVirtualNode Node) override {
+    Log.push_back("Collapsing " + std::to_string(Area(Node)));
+    return inherited::DoCollapsing(Node);
+  }
+  void DoCollapsed(PVirtualNode Node) override {
+    Log.push_back("Collapsed " + std::to_string(Area(Node)));
+    inherited::DoCollapsed(Node);
+  }
+  void DoUpdating(TVTUpdateState State) override {
+    Log.push_back("Updating " + std::to_string(int(State)));
+    inherited::DoUpdating(State);
+  }
+  int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex) override {
+    return int(Area(Node1)) - int(Area(Node2));
+  }
+  void DoChecked(PVirtualNode Node) override {
+    Log.push_back("Checked " + std::to_string(Area(Node)));
+    inherited::DoChecked(Node);
+  }
+};
+
+class TreeServices : public ExplorerTest {
+protected:
+  TServiceTree* MakeServiceTree() {
+    auto* tree = new TServiceTree(Form());
+    tree->SetParent(Form());
+    tree->SetBounds(10, 10, 200, 150);
+    tree->HandleNeeded();
+    session.PumpUntilIdle();
+    return tree;
+  }
+};
+
+TEST_F(TreeServices, EveryNodeHasTheReservedAreaAndTheHiddenRootToo) {
+  TServiceTree* tree = MakeServiceTree();
+  EXPECT_EQ(tree->Offset % 4, 0u);
+  EXPECT_GE(tree->Offset, vt::TreeNodeSize);
+  tree->Area(tree->RootNode()) = 7;
+  tree->SetRootNodeCount(3);
+  EXPECT_EQ(tree->Area(tree->RootNode()), 7u);
+  EXPECT_THROW(tree->AllocateInternalDataArea(4), gui::EAssertionFailed);  // nodes exist now
+}
+
+TEST_F(TreeServices, NodesAreInitialisedOnDemandWithParentNilAtTheTop) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  tree->Log.clear();
+  PVirtualNode first = tree->GetFirstNode();
+  EXPECT_EQ(tree->Log, Calls({"InitNode top 0"}));
+  EXPECT_TRUE(first->Flags.Contains(nfInitialized));
+  EXPECT_TRUE(first->Flags.Contains(nfHasChildren));
+  EXPECT_EQ(tree->GetNodeChildCount(first), 0u);
+  EXPECT_FALSE(tree->GetChildrenInitialized(first));
+  tree->Log.clear();
+  PVirtualNode child = tree->GetFirstChildNode(first);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(tree->Log, Calls({"InitChildren 100", "InitNode child 0"}));
+  EXPECT_TRUE(tree->GetChildrenInitialized(first));
+  EXPECT_TRUE(tree->NodeHasAncestor(child, first));
+  EXPECT_FALSE(tree->NodeHasAncestor(first, child));
+  EXPECT_EQ(tree->GetNextSiblingNode(child), child->NextSibling);
+  EXPECT_EQ(tree->GetNextNodeNoInit(first), child);
+  EXPECT_EQ(child->Parent, first);
+  EXPECT_EQ(first->FirstChild, child);
+  EXPECT_EQ(first->LastChild, child->NextSibling);
+  EXPECT_EQ(child->NextSibling->PrevSibling, child);
+}
+
+TEST_F(TreeServices, TheCellTextArrivesPresetWithTheDefaultText) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(1);
+  tree->SetDefaultText(u"Item");
+  PVirtualNode node = tree->GetFirstNode();
+  tree->Log.clear();
+  EXPECT_EQ(tree->GetCellText(node, NoColumn), u"Item");
+  EXPECT_EQ(tree->Log, Calls({"GetText Item"}));
+}
+
+TEST_F(TreeServices, ExpandingAndCollapsingAskAndReport) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(2);
+  PVirtualNode first = tree->GetFirstNode();
+  tree->Log.clear();
+  tree->SetNodeExpanded(first, true);
+  EXPECT_TRUE(tree->GetNodeExpanded(first));
+  EXPECT_FALSE(tree->GetNodeExpanded(nullptr));
+  tree->SetNodeExpanded(first, true);  // unchanged: nothing is asked
+  tree->ToggleNodeExpansion(first);
+  EXPECT_FALSE(tree->GetNodeExpanded(first));
+  // The children are made on expansion and initialised only when first reached.
+  EXPECT_EQ(tree->Log, Calls({"Expanding 100", "InitChildren 100", "Expanded 100", "Collapsing 100", "Collapsed 100"}));
+  EXPECT_EQ(tree->GetNodeChildCount(first), 2u);
+}
+
+TEST_F(TreeServices, StructureChangesFreeWhatTheyRemove) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  PVirtualNode first = tree->GetFirstNode();
+  tree->GetFirstChildNode(first);
+  for (PVirtualNode n = tree->GetFirstNode(); n; n = tree->GetNextNode(n)) (void)n;
+  tree->Log.clear();
+  tree->RemoveChildren(first);
+  EXPECT_EQ(tree->Log, Calls({"FreeNode 101", "FreeNode 100"}));  // the children, last first
+  EXPECT_EQ(tree->GetNodeChildCount(first), 0u);
+  tree->Log.clear();
+  tree->ResetNode(first);
+  EXPECT_FALSE(first->Flags.Contains(nfInitialized));
+  tree->SetNodeHasChildren(first, false);
+  EXPECT_FALSE(first->Flags.Contains(nfHasChildren));
+  tree->Log.clear();
+  tree->RemoveNode(first->NextSibling);
+  EXPECT_EQ(tree->Log, Calls({"FreeNode 101"}));
+  EXPECT_EQ(tree->RootNodeCount(), 2u);
+  tree->Log.clear();
+  tree->RemoveAllNodes();
+  EXPECT_EQ(tree->RootNodeCount(), 0u);
+  EXPECT_EQ(std::count_if(tree->Log.begin(), tree->Log.end(), [](const std::string& l) { return l.rfind("FreeNode", 0) == 0; }),
+            2);
+}
+
+TEST_F(TreeServices, TheUpdateBracketReportsOnlyItsOuterEnds) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->Log.clear();
+  tree->BeginTreeUpdate();
+  tree->BeginUpdate();
+  tree->AddChildNode(nullptr);
+  tree->EndUpdate();
+  tree->EndTreeUpdate();
+  EXPECT_EQ(tree->UpdateCount(), 0);
+  const std::string begin = "Updating " + std::to_string(int(usBegin)), end = "Updating " + std::to_string(int(usEnd));
+  ASSERT_GE(tree->Log.size(), 2u);
+  EXPECT_EQ(tree->Log.front(), begin);
+  EXPECT_EQ(tree->Log.back(), end);
+  EXPECT_EQ(std::count(tree->Log.begin(), tree->Log.end(), begin), 1);
+  EXPECT_EQ(std::count(tree->Log.begin(), tree->Log.end(), end), 1);
+}
+
+TEST_F(TreeServices, AddedChildrenCarryTheirUserValue) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetNodeDataSize(int(sizeof(void*)));
+  int value = 42;
+  PVirtualNode node = tree->AddChildNode(nullptr, reinterpret_cast<void*>(intptr_t(value)));
+  PVirtualNode child = tree->AddChildNode(node);
+  EXPECT_EQ(child->Parent, node);
+  EXPECT_EQ(tree->RootNodeCount(), 1u);
+  ASSERT_NE(tree->GetNodeUserData(node), nullptr);
+  intptr_t stored = 0;
+  std::memcpy(&stored, tree->GetNodeUserData(node), sizeof stored);  // user data keeps no alignment
+  EXPECT_EQ(stored, 42);
+}
+
+TEST_F(TreeServices, ChildrenSortByTheComparison) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  std::vector<PVirtualNode> nodes;
+  for (PVirtualNode n = tree->GetFirstNode(); n; n = tree->GetNextSiblingNode(n)) nodes.push_back(n);
+  tree->Area(nodes[0]) = 30;
+  tree->Area(nodes[1]) = 10;
+  tree->Area(nodes[2]) = 20;
+  tree->SortChildren(tree->RootNode(), NoColumn, sdAscending);
+  EXPECT_EQ(tree->GetFirstNode(), nodes[1]);
+  tree->SortTree(NoColumn, sdDescending);
+  EXPECT_EQ(tree->GetFirstNode(), nodes[0]);
+}
+
+TEST_F(TreeServices, CheckStatesAndTypesAreKept) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(1);
+  PVirtualNode node = tree->GetFirstNode();
+  tree->SetNodeCheckType(node, ctCheckBox);
+  tree->SetNodeCheckState(node, csCheckedNormal);
+  EXPECT_EQ(tree->GetNodeCheckState(node), csCheckedNormal);
+  EXPECT_EQ(node->CheckType, ctCheckBox);
+  EXPECT_EQ(int(csMixedPressed), 5);
+  EXPECT_EQ(int(ctButton), 4);
+}
+
+TEST_F(TreeServices, TheHeaderHoldsColumnsMadeByTheTreesClasses) {
+  TServiceTree* tree = MakeServiceTree();
+  TVirtualTreeColumns* columns = tree->Header()->Columns();
+  EXPECT_EQ(tree->Header()->MainColumn(), NoColumn);
+  TVirtualTreeColumn* column = columns->AddColumn();
+  column->SetText(u"First");
+  column->SetWidth(80);
+  columns->AddColumn();
+  EXPECT_EQ(columns->Count(), 2);
+  EXPECT_EQ(columns->ItemAt(0), column);
+  EXPECT_EQ(column->Position(), 0u);
+  EXPECT_TRUE(column->Options().Contains(coVisible));
+  EXPECT_TRUE(tree->Header()->ShouldStoreColumns());
+  EXPECT_EQ(tree->Header()->Treeview(), tree);
+  columns->Clear();
+  EXPECT_EQ(columns->Count(), 0);
+}
+
+TEST_F(TreeServices, TheOptionsObjectIsTheStringTreesWithTheOwnerTree) {
+  TServiceTree* tree = MakeServiceTree();
+  TCustomStringTreeOptions* options = tree->TreeOptions();
+  EXPECT_EQ(options->Owner(), tree);
+  options->SetSelectionOptions({toMultiSelect});
+  options->SetAutoOptions({toAutoSort});
+  EXPECT_EQ(options->SelectionOptions(), TVTSelectionOptions{toMultiSelect});
+}
+
+}  // namespace
+}  // namespace vet::testing
