@@ -12,6 +12,7 @@
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
+#include "listview/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
@@ -35,6 +36,7 @@ std::span<const TModule> ProgramModules() {
       shell::CommonUtilitiesModule,
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
+      lv::BriskListviewModule,
       shell::VirtualResourcesModule,
       vet::ExplorerTreeModule,
       FormsModule,

@@ -7,6 +7,8 @@
 #include "listview/Group.h"
 #include "listview/Groups.h"
 #include "listview/Header.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/user/Timers.h"
 #include "listview/Item.h"
 #include "shell/ControlHelpers.h"
 
@@ -22,6 +24,21 @@ void TBriskHotTrackManager::SetHotItem(TBriskCollectionItem* Item) {
 void TBriskIncrementalSearch::ResetSearch() {
   SearchText.clear();
   FSearchItem = nullptr;
+  Flags &= uint8_t(~Searching);
+  StopTimer();
+}
+
+void TBriskIncrementalSearch::StopTimer() {
+  if (!(Flags & TimerRunning)) return;
+  const bool killed = win::KillTimer(nullptr, TimerId);
+  TimerId = 0;
+  Flags &= uint8_t(~TimerRunning);
+  if (killed) return;
+  try {
+    throw gui::Exception("Can not Destroy Incremental Search Timer");
+  } catch (const gui::Exception&) {
+    if (gui::Application) gui::Application->HandleException(this);
+  }
 }
 
 namespace {

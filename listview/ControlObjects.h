@@ -83,10 +83,17 @@ public:
 
   TBriskItem* SearchItem() const { return FSearchItem; }
   void SetSearchItem(TBriskItem* Value) { FSearchItem = Value; }
-  // Forgets the typed text and the current match.
+  // Forgets the typed text and the current match, ends the search and stops its timer.
   void ResetSearch();
+  // Kills the timer when it runs. A failure is reported through the application's exception
+  // handler rather than raised, since it comes from inside list changes; the timer counts as
+  // stopped either way.
+  void StopTimer();
   TBriskItem* LastSearchItem = nullptr;
   std::u16string SearchText;
+  enum : uint8_t { TimerRunning = 0x01, Searching = 0x02 };
+  uint8_t Flags = 0;
+  uintptr_t TimerId = 0;
 
 private:
   TBriskItem* FSearchItem = nullptr;

@@ -97,7 +97,8 @@ void Read(TBriskCollection* c, const std::string& bytes) {
 class StreamTest : public ListviewTest {
 protected:
   StreamTest() {
-    InitializeBriskListview();
+    const gui::TModule modules[] = {BriskListviewModule};
+    gui::InitializeModules(modules);
     lv->Groups()->SetItemClass(TBriskGroupStored::StaticClass());
     lv->Header()->Columns()->SetItemClass(TBriskColumnStored::StaticClass());
   }
@@ -268,7 +269,6 @@ TEST_F(StreamTest, DropDownButtonBytes) {
 }
 
 TEST_F(StreamTest, TaskPanelHeightRoundTripsAndDefaultsTo200) {
-  gui::RegisterClass(TBriskGroupTaskPanel::StaticClass());
   lv->Groups()->SetItemClass(TBriskGroupTaskPanel::StaticClass());
   auto* panel = static_cast<TBriskGroupTaskPanel*>(lv->Groups()->Add());
   EXPECT_EQ(panel->Height(), 200);

@@ -365,9 +365,25 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
       {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, top(4) + rowHeight}; }},
       {"set text", [&] { setText(0, u"a"); }, [&] { return RECT{0, top(0), client.right, top(1)}; }},
       {"focus moves to the next", [&] { focus(3); }, [&] { return RECT{0, top(2), client.right, top(4)}; }},
-      {"delete", [&] { SendMessageW(list, LVM_DELETEITEM, 1, 0); },
-       [&] { return RECT{0, client.bottom - rowHeight, client.right, client.bottom}; }, true},
+      {"delete", [&] { SendMessageW(list, LVM_DELETEITEM, 1, 0); },  // and the row the last item leaves
+       [&] { return RECT{0, top(3) + rowHeight, client.right, top(3) + 2 * rowHeight}; }, true},
       {"insert again", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }, true},
+      // As a sorted list places an item added blank, given its image and then captioned: no
+      // row moves; only the row the item held for a moment is drawn again, with (at an odd row
+      // height) the row the focused item held meanwhile.
+      {"insert at the top and delete it again",
+       [&] {
+         Add(u"");
+         LVITEMW image{};
+         image.mask = LVIF_IMAGE;
+         image.iImage = -1;
+         SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+         SendMessageW(list, LVM_DELETEITEM, 0, 0);
+       },
+       [&] {
+         const RECT frame = focusedRow();
+         return RECT{0, top(0), client.right, frame.bottom > frame.top ? frame.bottom + rowHeight : top(1)};
+       }},
       {"scroll bar appears", [&] { for (int i = 5; i <= page; ++i) Add(u"h" + std::u16string(i, u'h')); },
        [&] { return client; }},
       // The rows from the new one down, and the bar beside all rows.

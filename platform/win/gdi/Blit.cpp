@@ -304,17 +304,19 @@ namespace {
 
 // One destination row of StretchMaskThenImage: pixel i becomes (d & mask) ^ image, both
 // sources sampled at column xs[i]. A monochrome bit picks mono[0] or mono[1]; a 32-bit
-// image pixel is taken as it is, cut to the destination's bytes.
+// image pixel is taken as it is, cut to the destination's bytes. (24-bit pixels go byte by
+// byte: four-byte stores that overlap the next pixel's load stall it.)
 template <int Bytes, bool MonoImage>
 void MaskThenImageRow(uint8_t* d, const uint8_t* mask, const uint8_t* image, const int* xs, int n,
                       const uint32_t mono[2]) {
-  const auto bit = [](const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+  const uint32_t m0 = mono[0], m1 = mono[1];
+  const auto pick = [m0, m1](const uint8_t* row, int x) { return (row[x >> 3] >> (~x & 7)) & 1 ? m1 : m0; };
   for (int i = 0; i < n; ++i, d += Bytes) {
     const int x = xs[i];
-    const uint32_t mk = mono[bit(mask, x)];
+    const uint32_t mk = pick(mask, x);
     uint32_t ik;
     if constexpr (MonoImage) {
-      ik = mono[bit(image, x)];
+      ik = pick(image, x);
     } else {
       std::memcpy(&ik, image + 4 * size_t(x), 4);
     }

@@ -4,6 +4,7 @@
 // When rows overflow, a vertical scroll bar inside the right edge scrolls them (arrows,
 // page areas, wheel, WM_VSCROLL).
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
@@ -31,6 +32,10 @@ struct ListView {
   DWORD exStyle = 0;
   HANDLE smallImages = nullptr;
   int top = 0;
+  // An item inserted at this index whose rows below have not moved yet (-1: none). The next
+  // message moves them, unless it deletes that very item (as a sorted list does with an item
+  // added and then captioned), which leaves every row where it was.
+  int unmovedInsert = -1;
   bool focused = false;
   bool clickPending = false;
   POINT clickAt{};
@@ -81,47 +86,76 @@ struct Layout {
   int perPage;
 };
 
-Layout GetLayout(HWND hwnd) {
-  const ListView& lv = State(hwnd);
-  RECT client;
-  GetClientRect(hwnd, &client);
-  Layout l{};
-  l.rowHeight = RowHeight(hwnd);
-  l.rows = {client.left, client.top + HeaderHeight(hwnd), client.right, client.bottom};
-  l.perPage = std::max(1, int(l.rows.bottom - l.rows.top) / l.rowHeight);
-  l.scrolls = int(lv.items.size()) > l.perPage;
+// The layout of `count` items: the same rows, with or without the scroll bar.
+Layout ForCount(Layout l, size_t count) {
+  l.rows.right = std::max(l.rows.right, l.bar.right);  // the bar, if any, ends at the client's edge
+  l.scrolls = count > size_t(l.perPage);
+  l.bar = {};
   if (l.scrolls) {
-    l.bar = {client.right - GetSystemMetrics(SM_CXVSCROLL), l.rows.top, client.right, client.bottom};
+    l.bar = {l.rows.right - GetSystemMetrics(SM_CXVSCROLL), l.rows.top, l.rows.right, l.rows.bottom};
     l.rows.right = l.bar.left;
   }
   return l;
 }
 
+Layout GetLayout(HWND hwnd) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  Layout l{};
+  l.rowHeight = RowHeight(hwnd);
+  l.rows = {client.left, client.top + l.rowHeight + 3 /* the header's height */, client.right, client.bottom};
+  l.perPage = std::max(1, int(l.rows.bottom - l.rows.top) / l.rowHeight);
+  return ForCount(l, State(hwnd).items.size());
+}
+
 LRESULT NextItem(const ListView& lv, intptr_t start, UINT flags);
 void InvalidateItem(HWND hwnd, int index);
 
-int MaxTop(HWND hwnd) {
-  const Layout l = GetLayout(hwnd);
-  return std::max(0, int(State(hwnd).items.size()) - l.perPage);
-}
+int MaxTop(HWND hwnd, const Layout& l) { return std::max(0, int(State(hwnd).items.size()) - l.perPage); }
+int MaxTop(HWND hwnd) { return MaxTop(hwnd, GetLayout(hwnd)); }
 
 // An item inserted (Delta 1) or removed (-1) at `first`: the rows from there down move by a
 // row, pixels and pending repaints alike, and only the row that uncovers is repainted (the
 // new item's, or the one freed at the bottom). Above the top row, every shown row changes.
-// The scroll bar's thumb follows the item count.
-void ShiftRows(HWND hwnd, const Layout& l, int first, int delta) {
+// The scroll bar's thumb follows the item count. Rows below the last item are blank, alike
+// at every height: they are not moved. `Move` false repaints what moving would, leaving the
+// pixels for a later move (or none).
+void ShiftRows(HWND hwnd, const Layout& l, int first, int delta, bool move = true) {
   const ListView& lv = State(hwnd);
   if (first < lv.top) {
     InvalidateRect(hwnd, &l.rows, FALSE);
   } else {
-    const RECT area{l.rows.left, l.rows.top + (first - lv.top) * l.rowHeight, l.rows.right, l.rows.bottom};
-    if (area.top < area.bottom) ScrollWindowEx(hwnd, 0, delta * l.rowHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+    const int filled = int(lv.items.size()) + (delta < 0 ? 1 : 0) - lv.top;  // rows that hold or held an item
+    const RECT area{l.rows.left, l.rows.top + (first - lv.top) * l.rowHeight, l.rows.right,
+                    std::min<LONG>(l.rows.bottom, l.rows.top + LONG(filled) * l.rowHeight)};
+    if (area.top < area.bottom && move) {
+      ScrollWindowEx(hwnd, 0, delta * l.rowHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+    } else if (area.top < area.bottom) {  // an insert uncovers its own row
+      const RECT row{area.left, area.top, area.right, std::min<LONG>(area.top + l.rowHeight, area.bottom)};
+      InvalidateRect(hwnd, &row, FALSE);
+    }
     // The focus frame's dots keep to the window's checkerboard: moved by an odd number of
     // pixels they fall out of step, so the focused row, if it moved, is drawn again.
     const int focus = int(NextItem(lv, -1, LVNI_FOCUSED));
     if (lv.focused && (l.rowHeight & 1) && focus >= first) InvalidateItem(hwnd, focus);
   }
   if (l.scrolls) InvalidateRect(hwnd, &l.bar, FALSE);
+}
+
+// Moves the rows below an insert whose move was put off.
+void MoveUnmovedRows(HWND hwnd) {
+  ListView& lv = State(hwnd);
+  if (lv.unmovedInsert < 0) return;
+  ShiftRows(hwnd, GetLayout(hwnd), std::exchange(lv.unmovedInsert, -1), 1);
+}
+
+// Whether a message may come between an insert and the move of the rows below it: deleting
+// an item (the new one's delete leaves them unmoved), or setting the new item's image, text or
+// data, which repaints only its own row: the one the insert uncovered.
+bool LeavesRowsUnmoved(const ListView& lv, UINT message, LPARAM lParam) {
+  if (message == LVM_DELETEITEM) return true;
+  const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+  return message == LVM_SETITEMW && item && item->iItem == lv.unmovedInsert && !(item->mask & LVIF_STATE);
 }
 
 // Marks one item's row for repainting, if it shows.
@@ -227,12 +261,17 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
                                  }) -
                 lv.items.begin());
   }
-  const bool scrolled = GetLayout(hwnd).scrolls;
+  const Layout before = GetLayout(hwnd);
   lv.items.insert(lv.items.begin() + ptrdiff_t(at), std::move(item));
-  // The rows above the new one stay as they are, unless the scroll bar just appeared and narrowed them all.
-  const Layout l = GetLayout(hwnd);
-  if (l.scrolls != scrolled) InvalidateRect(hwnd, nullptr, FALSE);
-  else ShiftRows(hwnd, l, int(at), 1);
+  // The rows above the new one stay as they are, unless the scroll bar just appeared and
+  // narrowed them all. The rows below move when the next message comes.
+  const Layout l = ForCount(before, lv.items.size());
+  if (l.scrolls != before.scrolls) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+  } else {
+    ShiftRows(hwnd, l, int(at), 1, false);
+    lv.unmovedInsert = int(at);
+  }
   NMLISTVIEW nm{};
   nm.iItem = int(at);
   Notify(hwnd, &nm, LVN_INSERTITEM);
@@ -295,14 +334,18 @@ void DeleteItem(HWND hwnd, int index) {
   nm.lParam = lv.items[size_t(index)].param;
   Notify(hwnd, &nm, LVN_DELETEITEM);
   if (!Valid(lv, index)) return;
+  // An item deleted where it was just inserted: the rows below it never moved.
+  const bool unmoved = lv.unmovedInsert == index;
+  if (unmoved) lv.unmovedInsert = -1;
+  MoveUnmovedRows(hwnd);
   const Layout before = GetLayout(hwnd);
   const int top = lv.top;
   lv.items.erase(lv.items.begin() + index);
-  lv.top = std::min(lv.top, MaxTop(hwnd));
+  const Layout l = ForCount(before, lv.items.size());
+  lv.top = std::min(lv.top, MaxTop(hwnd, l));
   // As for an insert, unless the list scrolled back or lost its scroll bar.
-  const Layout l = GetLayout(hwnd);
   if (lv.top != top || l.scrolls != before.scrolls) InvalidateRect(hwnd, nullptr, FALSE);
-  else ShiftRows(hwnd, l, index, -1);
+  else if (!unmoved) ShiftRows(hwnd, l, index, -1);
 }
 
 void DeleteAll(HWND hwnd) {
@@ -570,6 +613,7 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (!ControlState<ListView>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   ListView& lv = State(hwnd);
+  if (!LeavesRowsUnmoved(lv, message, lParam)) MoveUnmovedRows(hwnd);
   switch (message) {
     case WM_CREATE: Create(hwnd); return 0;
     case WM_SIZE:

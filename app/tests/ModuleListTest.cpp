@@ -1,0 +1,24 @@
+// The finder starts the list view library after the shell's objects and before the
+// virtual resources, and stops it through the same module.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "listview/Startup.h"
+#include "platform/gui/ModuleInit.h"
+
+namespace {
+
+TEST(ModuleList, StartsTheListviewAfterTheShellObjects) {
+  const auto modules = gui::ProgramModules();
+  const auto at = [&](std::string_view name) {
+    return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
+  };
+  ASSERT_NE(at("BriskListview"), modules.end());
+  EXPECT_LT(at("CommonObjects"), at("BriskListview"));
+  EXPECT_LT(at("BriskListview"), at("VirtualResources"));
+  EXPECT_EQ(at("BriskListview")->Initialize, &lv::InitializeBriskListview);
+  EXPECT_EQ(at("BriskListview")->Finalize, &lv::FinalizeBriskListview);
+}
+
+}  // namespace
