@@ -374,6 +374,8 @@ void TNamespace::ReleaseInterfaces() {
   FShellFolder2 = nullptr;
   FShellDetails = nullptr;
   FDropTarget = nullptr;
+  FCurrentContextMenu = nullptr;
+  FCurrentContextMenu2 = nullptr;
   FShellIcon = nullptr;
   FShellIconOverlay = nullptr;
   FQueryInfo = nullptr;

@@ -21,11 +21,16 @@
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/kernel/FindData.h"
+#include "platform/win/shell/ContextMenu.h"
 #include "platform/win/shell/IconInterfaces.h"
 #include "platform/win/shell/ShellDetails.h"
 #include "shell/FileObjects.h"
 #include "shell/PIDLManager.h"
 #include "shell/ShellIcons.h"
+
+namespace gui {
+class TWinControl;
+}
 
 namespace shell {
 
@@ -357,6 +362,57 @@ public:
   // it when AllowPrompt); true for every other item.
   bool TestMediaReady(bool AllowPrompt);
 
+  // Menus of the item: its own, or of sibling items given by their relative PIDLs (one
+  // folder's menu for all); nil when the folder has none.
+  win::ComPtr<win::IContextMenu> ContextMenuIntf();
+  win::ComPtr<win::IContextMenu> ContextMenuForPIDLs(const TPIDLArray& PIDLs);
+
+  // Verbs, run through the item's (or the siblings') menu. ShiftMode: 0 reads the Shift key,
+  // 1 Shift up, other values Shift down. False when there is no menu or the verb failed.
+  bool InvokeVerb(gui::TWinControl* Owner, const std::u16string& Verb, uint8_t ShiftMode, const TPIDLArray& PIDLs);
+  // Whether every namespace has this one's parent (an empty array does).
+  bool AllSiblingsOf(const TNamespaceArray& Namespaces);
+  // Items of several folders answer false: they need the menu of several parents.
+  bool MultiParentVerb(gui::TWinControl* Owner, const std::u16string& Verb, uint8_t ShiftMode,
+                       const TNamespaceArray& Namespaces);
+  bool CopyItems(gui::TWinControl* Owner, const TNamespaceArray& Namespaces);
+  bool CutItems(gui::TWinControl* Owner, const TNamespaceArray& Namespaces);
+  bool DeleteItems(gui::TWinControl* Owner, const TNamespaceArray& Namespaces, uint8_t ShiftMode);
+  bool PasteItems(gui::TWinControl* Owner, const TNamespaceArray& Namespaces, bool AsShortcut);
+  void ShowPropertySheet(gui::TWinControl* Owner);
+  void ShowPropertiesMulti(gui::TWinControl* Owner, const TNamespaceArray& Namespaces, bool UseMultiFileProperties,
+                           bool ForceVerb);
+  // False for an empty array.
+  bool CanCopyAll(const TNamespaceArray& Namespaces);
+  bool CanCutAll(const TNamespaceArray& Namespaces) { return CanDeleteAll(Namespaces); }
+  bool CanDeleteAll(const TNamespaceArray& Namespaces);
+  bool CanPasteAll(const TNamespaceArray& Namespaces) { return !Namespaces.empty(); }
+  bool CanShowPropertiesAll(const TNamespaceArray& Namespaces);
+  // Nil PIDLs: this item alone.
+  win::ComPtr<win::IDataObject> DataObjectForPIDLs(const TPIDLArray& PIDLs);
+  // For siblings; items of several folders get none here.
+  win::ComPtr<win::IDataObject> DataObjectForItems(const TNamespaceArray& Namespaces);
+
+  // Opens the item with the shell. A folder only with ExecuteFolder; a link to a folder only
+  // with ExecuteFolderShortcut. WorkingDir when it exists, else the item's folder. In a thread
+  // the answer is true once the thread is started.
+  bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
+                   bool ExecuteFolderShortcut, bool ExecuteFolder);
+  // True when the shell renamed the item to a new identity, which the object then takes.
+  bool RenameItem(const std::u16string& NewName);
+
+  // Drag and drop onto the item, through its folder's drop target; an item that takes no
+  // drop answers S_OK with DROPEFFECT_NONE.
+  bool IsDropTarget();
+  win::ComPtr<win::IDropTarget> DropTargetIntf();
+  win::HRESULT ForwardDragEnter(win::IDataObject* DataObject, int KeyState, win::POINT Pt, int& Effect);
+  win::HRESULT ForwardDragOver(int KeyState, win::POINT Pt, int& Effect);
+  win::HRESULT ForwardDragLeave();
+  win::HRESULT ForwardDrop(win::IDataObject* DataObject, int KeyState, win::POINT Pt, int& Effect);
+  // The effect the keys ask for when the item allows it, else the first it allows (move,
+  // copy, link); DROPEFFECT_NONE when it allows none.
+  int DropEffect(int KeyState);
+
   // Icons. IconIndex gives the system image list index of the closed or open item (IconSize
   // 1 the large list, else the small), cached unless Force; 0 when nothing can tell.
   int IconIndex(bool Open, uint8_t IconSize, bool Force);
@@ -408,12 +464,17 @@ private:
   template <class I>
   win::ComPtr<I> ViewObject(win::ComPtr<I>& Cache);
   void ReleaseInterfaces();
+  // The verb of an array operation: nothing unless Allowed; siblings through InvokeVerb.
+  bool VerbOnItems(gui::TWinControl* Owner, const char16_t* Verb, uint8_t ShiftMode,
+                   const TNamespaceArray& Namespaces, bool Allowed);
   int Enumerate(win::HWND MessageWnd, win::SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
                 const TEnumStartCallback& StartCallback);
   // The index of one state, asked afresh.
   int AskIconIndex(bool Open, uint8_t IconSize);
+  // The parent folder's UI object of Items, else (for one item) the own folder's view
+  // object; nil when neither answers.
   template <class I>
-  win::ComPtr<I> ExtractIconIntf();
+  win::ComPtr<I> UIObjectOf(const TPIDLArray& Items);
 
   PItemIDList FAbsolutePIDL = nullptr;
   PItemIDList FRelativePIDL = nullptr;  // inside FAbsolutePIDL
@@ -432,6 +493,8 @@ private:
   win::ComPtr<win::IShellFolder2> FShellFolder2;
   win::ComPtr<win::IShellDetails> FShellDetails;
   win::ComPtr<win::IDropTarget> FDropTarget;
+  win::ComPtr<win::IContextMenu> FCurrentContextMenu;    // while a menu is built or run
+  win::ComPtr<win::IContextMenu2> FCurrentContextMenu2;
   win::ComPtr<win::IShellIcon> FShellIcon;
   win::ComPtr<win::IShellIconOverlay> FShellIconOverlay;
   win::ComPtr<win::IQueryInfo> FQueryInfo;
@@ -452,6 +515,16 @@ gui::TList* NamespaceArrayToList(const TNamespaceArray& Namespaces);
 // Deepest first, without the desktop and without a second entry of an item; the entries
 // dropped are not freed.
 void StripDuplicateNamespaces(gui::TList* List);
+
+// Finds the command of Verb ("VIRTUAL_DEFAULT": the default item) in a menu the context menu
+// filled: AnsiVerb and WideVerb then hold its offset as MAKEINTRESOURCE. Otherwise they
+// point at the verb's text, kept in the buffers given (128 characters each; a longer verb is
+// cut to fit, so it matches no command). Nothing for an empty verb.
+void VerbToMenuCommand(win::IContextMenu* ContextMenu, win::HMENU Menu, const std::u16string& Verb,
+                       const char*& AnsiVerb, const char16_t*& WideVerb, char (&AnsiBuffer)[128],
+                       char16_t (&WideBuffer)[128]);
+// Whether the clipboard offers shell items or files to paste.
+bool ClipboardHasPasteableData();
 
 // The owner window for shell calls: ShellOwnerWindowHandle when ShellOwnerWindowEnabled and
 // it belongs to the calling thread, else none.

@@ -138,22 +138,8 @@ ComPtr<IShellIconOverlay> TNamespace::ShellIconOverlayIntf() {
   return nullptr;
 }
 
-template <class I>
-ComPtr<I> TNamespace::ExtractIconIntf() {
-  ComPtr<I> icon;
-  void** out = reinterpret_cast<void**>(icon.ReleaseAndGetAddressOf());
-  PCUITEMID_CHILD items[] = {FRelativePIDL};
-  if (ComPtr<IShellFolder> parent = ParentShellFolderIntf();
-      parent && SUCCEEDED(parent->GetUIObjectOf(ShellOwnerWindow(), 1, items, I::iid, nullptr, out)) && icon)
-    return icon;
-  if (ComPtr<IShellFolder> own = ShellFolderIntf();
-      own && SUCCEEDED(own->CreateViewObject(ShellOwnerWindow(), I::iid, out)) && icon)
-    return icon;
-  return nullptr;
-}
-
-ComPtr<IExtractIconA> TNamespace::ExtractIconAIntf() { return ExtractIconIntf<IExtractIconA>(); }
-ComPtr<IExtractIconW> TNamespace::ExtractIconWIntf() { return ExtractIconIntf<IExtractIconW>(); }
+ComPtr<IExtractIconA> TNamespace::ExtractIconAIntf() { return UIObjectOf<IExtractIconA>({FRelativePIDL}); }
+ComPtr<IExtractIconW> TNamespace::ExtractIconWIntf() { return UIObjectOf<IExtractIconW>({FRelativePIDL}); }
 
 TExtractImage* TNamespace::ExtractImageHelper() {
   if (!FExtractImage) FExtractImage = std::make_unique<TExtractImage>(this);

@@ -297,6 +297,33 @@ bool TCommonEventThread::PostResult(TCommonThreadRequest* Clone) {
   return false;
 }
 
+// --- TCommonShellExecuteThread ---
+
+TCommonShellExecuteThread::TCommonShellExecuteThread(const SHELLEXECUTEINFOW& Info, PItemIDList PIDL)
+    : FInfo(Info), FPIDL(UnitPIDLs().DuplicatePIDL(PIDL)) {
+  FreeOnTerminate = true;
+  auto keep = [](std::u16string& Copy, const WCHAR* Text) { Copy = Text ? Text : u""; };
+  keep(FClass, Info.lpClass);
+  keep(FDirectory, Info.lpDirectory);
+  keep(FFile, Info.lpFile);
+  keep(FParameters, Info.lpParameters);
+  keep(FVerb, Info.lpVerb);
+}
+
+TCommonShellExecuteThread::~TCommonShellExecuteThread() { UnitPIDLs().FreePIDL(FPIDL); }
+
+void TCommonShellExecuteThread::ExecuteThread() {
+  auto text = [](const std::u16string& Copy) { return Copy.empty() ? nullptr : Copy.c_str(); };
+  FInfo.lpClass = text(FClass);
+  FInfo.lpDirectory = text(FDirectory);
+  FInfo.lpFile = text(FFile);
+  FInfo.lpParameters = text(FParameters);
+  FInfo.lpVerb = text(FVerb);
+  FInfo.lpIDList = FPIDL;
+  ShellExecuteExW(&FInfo);
+  if (FInfo.hProcess) CloseHandle(FInfo.hProcess);
+}
+
 // --- TCommonThreadManager ---
 
 TCommonThreadManager::TCommonThreadManager(gui::TComponent* AOwner)

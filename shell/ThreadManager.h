@@ -23,6 +23,7 @@
 #include "platform/gui/Persistent.h"
 #include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/shell/ShellApi.h"
 #include "shell/PIDLManager.h"
 
 namespace gui {
@@ -187,6 +188,24 @@ private:
   // One pass of the loop.
   void ServeOne(int Pass);
   bool PostResult(TCommonThreadRequest* Clone);
+};
+
+// Runs ShellExecuteEx away from the GUI thread, on copies of the record's texts and item
+// list, and frees itself when done.
+class TCommonShellExecuteThread : public TCommonThread {
+  QUORVEX_CLASS(TCommonShellExecuteThread, TCommonThread)
+
+public:
+  TCommonShellExecuteThread(const win::SHELLEXECUTEINFOW& Info, PItemIDList PIDL);
+  ~TCommonShellExecuteThread() override;
+
+protected:
+  void ExecuteThread() override;
+
+private:
+  win::SHELLEXECUTEINFOW FInfo;
+  std::u16string FClass, FDirectory, FFile, FParameters, FVerb;
+  PItemIDList FPIDL;
 };
 
 class TCommonThreadManager : public gui::TComponent {

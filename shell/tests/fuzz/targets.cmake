@@ -1,1 +1,2 @@
 quorvex_fuzz_target(NAME pidl_fuzz SOURCES pidl_fuzz.cpp LIBS quorvex_shell SEEDS ../data/*.pidls)
+quorvex_fuzz_target(NAME streamable_fuzz SOURCES streamable_fuzz.cpp LIBS quorvex_shell)
