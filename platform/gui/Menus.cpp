@@ -43,19 +43,6 @@ std::string StripAmpersands(std::string_view text) {
 // Room left of an item's caption for its check mark or image.
 constexpr int kGutter = 18;
 
-// Points Field at Value, moving the change link and the free notification along.
-void RelinkImages(TComponent* Self, TCustomImageList*& Field, TCustomImageList* Value, TChangeLink* Link) {
-  if (Field) {
-    Field->UnRegisterChanges(Link);
-    Field->RemoveFreeNotification(Self);
-  }
-  Field = Value;
-  if (Value) {
-    Value->RegisterChanges(Link);
-    Value->FreeNotification(Self);
-  }
-}
-
 }  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner)
@@ -214,13 +201,17 @@ void TMenuItem::SetImageIndex(int Value) {
 
 void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
   if (FSubMenuImages == Value) return;
-  RelinkImages(this, FSubMenuImages, Value, FImageChangeLink.get());
+  LinkImageList(this, FSubMenuImages, Value, *FImageChangeLink);
   FImageChangeLink->OnChange(this);
 }
 
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSubMenuImages) SetSubMenuImages(nullptr);
+  // A list being freed has already let go of its links; only forget it.
+  if (Operation == opRemove && AComponent == FSubMenuImages) {
+    FSubMenuImages = nullptr;
+    FImageChangeLink->OnChange(this);
+  }
 }
 
 TCustomImageList* TMenuItem::ImageList() const {
@@ -401,7 +392,7 @@ void TMenu::SetOwnerDraw(bool Value) {
 
 void TMenu::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
-  RelinkImages(this, FImages, Value, FImageChangeLink.get());
+  LinkImageList(this, FImages, Value, *FImageChangeLink);
   RebuildAll();
 }
 
@@ -413,7 +404,10 @@ void TMenu::SetBiDiMode(TBiDiMode Value) {
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    RebuildAll();
+  }
 }
 
 void TMenu::RebuildAll() {
