@@ -14,6 +14,9 @@
 #include "shell/ClipboardFormats.h"
 #include "shell/DataObject.h"
 #include "shell/PIDLList.h"
+#include "platform/display/Headless.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MessageBox.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
 namespace shell {
@@ -258,10 +261,35 @@ class ItemDataObjectTest : public testing::ShellUserTest {
 protected:
   void SetUp() override {
     ShellUserTest::SetUp();
+    env.Set("XDG_DATA_HOME", Tree / "data");  // the trash lies in the tree
     std::filesystem::create_directories(Tree / "d/sub");
     Tree.Write("d/f.txt", "text");
     Tree.Write("d/sub/g.txt", "more");
+    SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return IDYES; });
   }
+  void TearDown() override {
+    SetDialogResponder(nullptr);
+    ShellUserTest::TearDown();
+  }
+  // A data object holding exactly these bytes as its item list.
+  ComPtr<IDataObject> ItemListObject(const Bytes& cida) {
+    ComPtr<TCommonDataObject> data(new TCommonDataObject(true));
+    data->SetFormatData(CF_SHELLIDLIST, cida.data(), cida.size());
+    return data;
+  }
+  // The CIDA of the desktop and these absolute lists.
+  static Bytes DesktopCIDA(const std::vector<PItemIDList>& children) {
+    TCommonPIDLList list;
+    list.SetBorrowedPIDLs(true);
+    list.Add(SpecialFolderDesktop->AbsolutePIDL());
+    for (PItemIDList child : children) list.Add(child);
+    TCommonShellIDList ids;
+    ids.AssignPIDLs(&list);
+    return ids.CIDA();
+  }
+  bool Exists(const std::string& path) { return std::filesystem::exists(Tree / path); }
+
+  display::HeadlessSession session;
 };
 
 TEST_F(ItemDataObjectTest, ItemsGiveTheirListFromTheDesktopAndTheirPathsOnce) {
@@ -328,6 +356,43 @@ TEST_F(ItemDataObjectTest, ItemListGoesToTheClipboardAndComesBack) {
   EXPECT_EQ(dropRead.DropFiles(), drop.DropFiles());
   OleSetClipboard(nullptr);
   OleUninitialize();
+}
+
+TEST_F(ItemDataObjectTest, DeletingTheItemsOfADataObjectDeletesOnlyFileSystemItemsOfAWholeList) {
+  std::unique_ptr<TNamespace> f(Item(Tree / "d/f.txt")), g(Item(Tree / "d/sub/g.txt"));
+  // A list that does not hold together deletes nothing, not even what it names validly.
+  Bytes broken = DesktopCIDA({f->AbsolutePIDL(), g->AbsolutePIDL()});
+  broken[12] = 0xF0;  // the second child's offset now points past the end
+  EXPECT_FALSE(DeleteDataObjectItems(ItemListObject(broken).Get(), nullptr, true, false));
+  EXPECT_TRUE(Exists("d/f.txt"));
+  EXPECT_TRUE(Exists("d/sub/g.txt"));
+
+  // The desktop alone is nothing to delete, from the library's object or anyone's.
+  gui::TList desktop;
+  desktop.Add(SpecialFolderDesktop);
+  ComPtr<IDataObject> filled;
+  FillDataObject(&desktop, false, filled);
+  EXPECT_FALSE(DeleteDataObjectItems(filled.Get(), nullptr, true, true));
+  EXPECT_FALSE(DeleteDataObjectItems(ItemListObject(DesktopCIDA({SpecialFolderDesktop->AbsolutePIDL()})).Get(),
+                                     nullptr, true, false));
+
+  // Beside an item outside the file system, the file is deleted, and only it.
+  ASSERT_TRUE(DeleteDataObjectItems(
+      ItemListObject(DesktopCIDA({SpecialFolderDesktop->AbsolutePIDL(), f->AbsolutePIDL()})).Get(), nullptr, true,
+      false));
+  EXPECT_FALSE(Exists("d/f.txt"));
+  EXPECT_TRUE(Exists("data/Trash/files/f.txt"));
+
+  // A file named twice is deleted once when duplicates go (for good, without undo); named
+  // twice to the deletion, the second fails and so does the whole.
+  Tree.Write("d/h.txt", "h");
+  std::unique_ptr<TNamespace> h(Item(Tree / "d/h.txt"));
+  EXPECT_TRUE(DeleteDataObjectItems(ItemListObject(DesktopCIDA({h->AbsolutePIDL(), h->AbsolutePIDL()})).Get(),
+                                    nullptr, false, true));
+  EXPECT_FALSE(Exists("d/h.txt"));
+  EXPECT_FALSE(Exists("data/Trash/files/h.txt"));
+  EXPECT_FALSE(DeleteDataObjectItems(ItemListObject(DesktopCIDA({g->AbsolutePIDL(), g->AbsolutePIDL()})).Get(),
+                                     nullptr, false, false));
 }
 
 }  // namespace
