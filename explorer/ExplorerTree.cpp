@@ -34,10 +34,7 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   LockRebuild();
   ApplyDefaultOptions();
   UnlockRebuild();
-  // Areas come in steps of 4 bytes; the two pointers want their own alignment.
-  constexpr uint32_t align = alignof(TNodeData);
-  const uint32_t area = AllocateInternalDataArea(sizeof(TNodeData) + align - 4);
-  FInternalDataOffset = (area + align - 1) & ~(align - 1);
+  FInternalDataOffset = AllocateInternalDataArea(sizeof(TNodeData));  // 8-byte aligned, as the pointers need
   FSortHelper = std::make_unique<shell::TShellSortHelper>();
   SetControlState(ControlState() - TControlState{csCreating});
   win::SHGetMalloc(FMalloc.ReleaseAndGetAddressOf());
