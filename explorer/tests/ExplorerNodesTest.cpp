@@ -22,12 +22,9 @@ protected:
     int Index = -1;
     bool Ghosted = false;
   };
-  static TImage ImageOf(TCustomVirtualExplorerTree* Tree, vt::PVirtualNode Node, vt::TVTImageKind Kind) {
-    struct TAccess : TCustomVirtualExplorerTree {
-      using TCustomVirtualExplorerTree::DoGetImageIndex;
-    };
+  static TImage ImageOf(TTestExplorerTree* Tree, vt::PVirtualNode Node, vt::TVTImageKind Kind) {
     TImage image;
-    static_cast<TAccess*>(Tree)->DoGetImageIndex(Node, Kind, Tree->Header()->MainColumn(), image.Ghosted, image.Index);
+    Tree->DoGetImageIndex(Node, Kind, Tree->Header()->MainColumn(), image.Ghosted, image.Index);
     return image;
   }
   vt::PVirtualNode Top(TTestExplorerTree* T) { return T->GetFirstNode(); }
