@@ -4,21 +4,20 @@
 // task-panel group adds a height.
 #include <memory>
 
-#include "listview/Column.h"
+#include "listview/DataVariants.h"
 #include "listview/DynamicData.h"
-#include "listview/Group.h"
-#include "listview/Item.h"
 #include "listview/PaintInfo.h"
 
 namespace lv {
 
 // The per-column operations over a dynamic data object of class Data. The detail count is
 // a setting of the control's paint info for this kind of object, so it is shared by all.
+// Custom image drawing goes to the control's events.
 template <class Base, class Data>
-class TBriskStoredData : public Base {
+class TBriskStoredData : public TBriskEventDrawn<Base> {
 public:
   explicit TBriskStoredData(TBriskCollection* ACollection)
-      : Base(ACollection), FData(std::make_unique<Data>(ACollection ? ACollection->OwnerListview() : nullptr)) {}
+      : TBriskEventDrawn<Base>(ACollection), FData(std::make_unique<Data>(ACollection ? ACollection->OwnerListview() : nullptr)) {}
 
   Data* DynamicData() const { return FData.get(); }
 
@@ -50,10 +49,6 @@ public:
     return info ? info->CaptionLines : 0;
   }
   void SetDetailCount(int Value) override;
-  void ImageDraw(int, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) override {}
-  void ImageDrawGetSize(int, int&, int&) override {}
-  void ImageDrawIsCustom(int, bool& IsCustom) override { IsCustom = false; }
-  void ThumbnailDraw(gui::TCanvas*, const gui::TRect&, TBriskAlphaBlender*, bool&) override {}
 
   // The record, then the arrays (by the record's own version).
   void ReadFromStream(gui::TStream& Stream, int& Version) override {
