@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "listview/AlphaBlender.h"
 #include "listview/StoredObjects.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/Forms.h"
