@@ -259,6 +259,8 @@ private:
 // The process-wide manager for icon requests: made on first call, enabled; freed by the
 // unit's finalisation.
 TCommonThreadManager* GlobalThreadManager();
+// The process-wide manager when it exists (never makes one).
+TCommonThreadManager* ExistingGlobalThreadManager();
 void FinalizeThreadManagerUnit();
 
 }  // namespace shell
