@@ -3,6 +3,7 @@
 #include "shell/CommonObjects.h"
 #include "shell/CommonResources.h"
 #include "shell/PlatformFunctions.h"
+#include "shell/ShellChangeEvents.h"
 #include "shell/StandardFolders.h"
 #include "shell/ThreadManager.h"
 #include "shell/VirtualResources.h"
@@ -16,5 +17,7 @@ const gui::TModule ShellUtilitiesModule{"ShellUtilities", InitializeShellUtiliti
 const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
 const gui::TModule ThreadManagerModule{"ThreadManager", nullptr, FinalizeThreadManagerUnit};
 const gui::TModule VirtualResourcesModule{"VirtualResources", InitVirtualResourcesTexts, FinalizeVirtualResourcesTexts};
+const gui::TModule VirtualShellNotifierModule{"VirtualShellNotifier", InitializeShellNotifierUnit,
+                                              FinalizeShellNotifierUnit};
 
 }  // namespace shell
