@@ -6,6 +6,7 @@
 #include "platform/win/kernel/Interlocked.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/user/Cursor.h"
+#include "shell/ChangeNotifier.h"
 #include "shell/ShellNotifyManager.h"
 
 namespace shell {
@@ -119,10 +120,19 @@ void InitializeShellNotifierUnit() {
 void FinalizeShellNotifierUnit() {
   if (!UnitStarted) return;
   UnitStarted = false;
-  FreeGlobalShellNotifyManager();
-  BoundILIsEqual = nullptr;
-  BoundILIsParent = nullptr;
-  Entries = {};
+  auto unbind = [] {
+    FreeGlobalShellNotifyManager();
+    BoundILIsEqual = nullptr;
+    BoundILIsParent = nullptr;
+    Entries = {};
+  };
+  try {
+    ReleaseGlobalChangeNotifier();
+  } catch (...) {
+    unbind();
+    throw;
+  }
+  unbind();
 }
 
 }  // namespace shell

@@ -11,9 +11,13 @@
 #include "platform/gui/Lists.h"
 #include "platform/win/shell/ItemIdList.h"
 #include "platform/win/shell/ShellNotify.h"
+#include "platform/win/user/Messages.h"
 #include "shell/PIDLManager.h"
 
 namespace shell {
+
+// A change list for a control: wParam the TVirtualShellEventList, lParam 0.
+inline constexpr win::UINT WM_SHELLNOTIFY = win::WM_APP + 51;
 
 // Stored in one byte; receivers switch on the numbers, so the order is fixed (the
 // alphabetical order of the shell's event names).

@@ -24,9 +24,6 @@ class TWinControl;
 
 namespace shell {
 
-// A change list for a control: wParam the TVirtualShellEventList, lParam 0.
-inline constexpr win::UINT WM_SHELLNOTIFY = win::WM_APP + 51;
-
 // What a receiving control implements (found on the control as one of its bases).
 struct IShellNotifyClient : win::IUnknown {
   using Base = win::IUnknown;

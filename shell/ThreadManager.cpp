@@ -478,15 +478,22 @@ void TCommonThreadManager::SetEnabled(bool Value) {
 }
 
 void TCommonThreadManager::FreeWorkerThread() {
-  TCommonEventThread* worker = std::exchange(FWorker, nullptr);
-  if (!worker) return;
-  if (!worker->Terminated()) worker->RequestTerminate();
-  bool finished = false;
-  for (int i = 0; i < 12 && !finished; ++i) finished = WaitForSingleObject(worker->Handle(), 200) == WAIT_OBJECT_0;
   // A worker stuck in a request is left to free itself when it gets out.
-  if (!finished && worker->ForceTerminate()) return;
-  WaitForSingleObject(worker->Handle(), INFINITE);
-  delete worker;
+  if (TCommonEventThread* worker = std::exchange(FWorker, nullptr)) StopAndFreeThread(worker);
+}
+
+bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake) {
+  if (!Thread) return true;
+  if (!Thread->Terminated()) Thread->RequestTerminate();
+  bool finished = false;
+  for (int i = 0; i < 12 && !finished; ++i) {
+    if (Wake) Wake();
+    finished = WaitForSingleObject(Thread->Handle(), 200) == WAIT_OBJECT_0;
+  }
+  if (!finished && Thread->ForceTerminate()) return false;
+  WaitForSingleObject(Thread->Handle(), INFINITE);
+  delete Thread;
+  return true;
 }
 
 TCommonThreadManager* GlobalThreadManager() {
