@@ -71,7 +71,8 @@ uint32_t TBaseVirtualTree::AllocateInternalDataArea(uint32_t Size) {
   TreeAssert(FRoot == nullptr || FRoot->TotalCount <= 1, "Internal data allocation must be done before any node is created.");
   const uint32_t offset = TreeNodeSize + FTotalInternalDataSize;
   const uint32_t old = FTotalInternalDataSize;
-  FTotalInternalDataSize += (Size + 3) & ~3u;
+  // Areas and the user data after them hold pointers: keep each 8-byte aligned.
+  FTotalInternalDataSize += (Size + 7) & ~7u;
   if (FRoot) InitRootNode(old);
   return offset;
 }

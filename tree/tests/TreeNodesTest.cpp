@@ -63,7 +63,13 @@ TEST_F(TreeNodes, TheRecordKeepsItsFieldsInOrderAndAreasFollowTheHeader) {
   EXPECT_EQ(bare->AllocateInternalDataArea(4), TreeNodeSize + 8);  // the first was rounded up to 8
   bare->SetRootNodeCount(1);
   EXPECT_THROW(bare->AllocateInternalDataArea(4), EAssertionFailed);
-  EXPECT_EQ(bare->TotalInternalDataSize(), 12u);
+  EXPECT_EQ(bare->TotalInternalDataSize(), 16u);
+  // A string tree reserves 4 bytes for itself; user data behind them still holds a pointer.
+  auto* strings = MakeTree();
+  strings->SetNodeDataSize(int(sizeof(void*)));
+  strings->SetRootNodeCount(2);
+  for (PVirtualNode node = strings->GetFirstNode(); node; node = node->NextSibling)
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(strings->GetNodeUserData(node)) % alignof(void*), 0u);
 }
 
 TEST_F(TreeNodes, CountedNodesExistUninitialisedUntilFirstNeeded) {

@@ -211,8 +211,8 @@ TEST_F(TreeWindow, TheTreeWithAnAutomaticDragTakesTheLeftButtonItself) {
 TEST_F(TreeWindow, InternalAreasAreReservedFromAConstructorAndRefusedOnceNodesExist) {
   auto* tree = MakeTree();
   EXPECT_EQ(tree->InternalDataOffset(), TVirtualNode::HeaderSize());
-  EXPECT_EQ(tree->AllocateInternalDataArea(6), TVirtualNode::HeaderSize() + 4);
-  EXPECT_EQ(tree->TotalInternalDataSize(), 12u);
+  EXPECT_EQ(tree->AllocateInternalDataArea(6), TVirtualNode::HeaderSize() + 8);
+  EXPECT_EQ(tree->TotalInternalDataSize(), 16u);
   EXPECT_EQ(TBaseVirtualTree::OwnerTreeOfNode(tree->RootNode()), tree);
   tree->SetRootNodeCount(1);
   EXPECT_THROW(tree->AllocateInternalDataArea(4), EAssertionFailed);
