@@ -34,6 +34,7 @@ std::span<const TModule> ProgramModules() {
       shell::CommonResourcesModule,
       shell::ShellTypesModule,
       shell::CommonUtilitiesModule,
+      shell::CommonDataObjectModule,
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
       lv::BriskListviewModule,

@@ -390,7 +390,7 @@ public:
   bool CanShowPropertiesAll(const TNamespaceArray& Namespaces);
   // Nil PIDLs: this item alone.
   win::ComPtr<win::IDataObject> DataObjectForPIDLs(const TPIDLArray& PIDLs);
-  // For siblings; items of several folders get none here.
+  // For siblings, their folder's; for items of several folders, the library's own object.
   win::ComPtr<win::IDataObject> DataObjectForItems(const TNamespaceArray& Namespaces);
 
   // Opens the item with the shell. A folder only with ExecuteFolder; a link to a folder only
@@ -523,6 +523,11 @@ void StripDuplicateNamespaces(gui::TList* List);
 void VerbToMenuCommand(win::IContextMenu* ContextMenu, win::HMENU Menu, const std::u16string& Verb,
                        const char*& AnsiVerb, const char16_t*& WideVerb, char (&AnsiBuffer)[128],
                        char16_t (&WideBuffer)[128]);
+// Deletes the file-system items of the data object's item list (to the trash with
+// AllowUndo); false when its list does not hold together, when none of its items is in the
+// file system, or when the deletion failed.
+bool DeleteDataObjectItems(win::IDataObject* DataObject, win::HWND OwnerWindow, bool AllowUndo,
+                           bool RemoveDuplicates);
 // Whether the clipboard offers shell items or files to paste.
 bool ClipboardHasPasteableData();
 

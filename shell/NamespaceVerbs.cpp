@@ -9,6 +9,9 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/shell/TransferBlocks.h"
+#include "platform/win/shell/FileOperations.h"
+#include "shell/ClipboardFormats.h"
+#include "shell/DataObject.h"
 #include "shell/Namespace.h"
 #include "shell/StandardFolders.h"
 #include "shell/WideStrings.h"
@@ -209,10 +212,50 @@ ComPtr<IDataObject> TNamespace::DataObjectForPIDLs(const TPIDLArray& PIDLs) {
 }
 
 ComPtr<IDataObject> TNamespace::DataObjectForItems(const TNamespaceArray& Namespaces) {
-  if (!AllSiblingsOf(Namespaces)) return nullptr;
+  if (!AllSiblingsOf(Namespaces)) {
+    // Items of several folders: the library's own object, rooted at the desktop.
+    std::unique_ptr<gui::TList> list(NamespaceArrayToList(Namespaces));
+    ComPtr<IDataObject> data;
+    FillDataObject(list.get(), false, data);
+    return data;
+  }
   TPIDLArray pidls;
   NamespaceArrayToPIDLArray(Namespaces, pidls);
   return DataObjectForPIDLs(pidls);
+}
+
+bool DeleteDataObjectItems(IDataObject* DataObject, HWND OwnerWindow, bool AllowUndo, bool RemoveDuplicates) {
+  try {
+    // A list that does not hold together names nothing to delete.
+    TCommonShellIDList ids;
+    if (!ids.LoadFromDataObject(DataObject)) return false;
+    std::vector<std::unique_ptr<TNamespace>> items;
+    gui::TList list;
+    for (int i = 0; i < ids.ChildCount(); ++i)
+      if (PItemIDList pidl = ids.AbsolutePIDL(i)) {
+        items.push_back(std::make_unique<TNamespace>(pidl, nullptr));
+        list.Add(items.back().get());
+      }
+    bool strip = RemoveDuplicates;
+    if (ComPtr<ICommonDataObject> own; SUCCEEDED(DataObject->QueryInterface(own.GetAddressOf())) && own)
+      strip = (RemoveDuplicates || own->GetCheckDuplicates()) && !own->GetDuplicatesChecked();
+    if (strip) StripDuplicateNamespaces(&list);
+    std::u16string from;
+    for (int i = 0; i < list.Count(); ++i)
+      if (auto* ns = static_cast<TNamespace*>(list.Items(i)); ns->IsFileSystem()) from += ns->DisplayNameForParsing() + u'\0';
+    // Items outside the file system cannot be deleted here: with none left, nothing was.
+    if (from.empty()) return false;
+    from += u'\0';
+    SHFILEOPSTRUCTW operation;
+    operation.hwnd = OwnerWindow;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.pTo = u"";
+    operation.fFlags = AllowUndo ? FOF_ALLOWUNDO : 0;
+    return SHFileOperationW(&operation) == 0;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "shell/CommonObjects.h"
 #include "shell/CommonResources.h"
+#include "shell/DataObject.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/ShellChangeEvents.h"
 #include "shell/StandardFolders.h"
@@ -13,6 +14,8 @@ namespace shell {
 const gui::TModule CommonResourcesModule{"CommonResources", InitCommonResourcesTexts, nullptr};
 const gui::TModule ShellTypesModule{"ShellTypes", nullptr, nullptr};
 const gui::TModule CommonUtilitiesModule{"CommonUtilities", BindPlatformFunctions, FinalizeCommonUtilities};
+const gui::TModule CommonDataObjectModule{"CommonDataObject", InitCommonDataObjectUnit,
+                                            FinalizeCommonDataObjectUnit};
 const gui::TModule ShellUtilitiesModule{"ShellUtilities", InitializeShellUtilities, FinalizeShellUtilities};
 const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
 const gui::TModule ThreadManagerModule{"ThreadManager", nullptr, FinalizeThreadManagerUnit};

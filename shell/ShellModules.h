@@ -1,7 +1,7 @@
 #pragma once
 // The shell library's units that need start-up work, in the order the program starts them:
-// CommonResources, ShellTypes, CommonUtilities, ..., ShellUtilities, CommonObjects, ThreadManager, ...,
-// VirtualResources, ..., VirtualShellNotifier.
+// CommonResources, ShellTypes, CommonUtilities, CommonDataObject, ..., ShellUtilities, CommonObjects,
+// ThreadManager, ..., VirtualResources, ..., VirtualShellNotifier.
 #include "platform/gui/ModuleInit.h"
 
 namespace shell {
@@ -9,6 +9,7 @@ namespace shell {
 extern const gui::TModule CommonResourcesModule;
 extern const gui::TModule ShellTypesModule;
 extern const gui::TModule CommonUtilitiesModule;
+extern const gui::TModule CommonDataObjectModule;
 extern const gui::TModule ShellUtilitiesModule;
 extern const gui::TModule CommonObjectsModule;
 extern const gui::TModule ThreadManagerModule;

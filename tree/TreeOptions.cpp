@@ -9,20 +9,22 @@ TCustomVirtualTreeOptions::TCustomVirtualTreeOptions(TBaseVirtualTree* AOwner) :
 
 const gui::TPersistent* TCustomVirtualTreeOptions::GetOwner() const { return FOwner; }
 
+// Options made without a tree (a copy to assign from, say) only store what they are given.
+
 void TCustomVirtualTreeOptions::SetAnimationOptions(TVTAnimationOptions Value) { FAnimationOptions = Value; }
 
 void TCustomVirtualTreeOptions::SetAutoOptions(TVTAutoOptions Value) {
   if (FAutoOptions == Value) return;
   const TVTAutoOptions changed = (FAutoOptions - Value) + (Value - FAutoOptions);
   FAutoOptions = Value;
-  if (changed.Contains(toAutoSpanColumns) && FOwner->IsReady()) FOwner->Invalidate();
+  if (changed.Contains(toAutoSpanColumns) && FOwner && FOwner->IsReady()) FOwner->Invalidate();
 }
 
 void TCustomVirtualTreeOptions::SetMiscOptions(TVTMiscOptions Value) {
   if (FMiscOptions == Value) return;
   const TVTMiscOptions old = FMiscOptions;
   FMiscOptions = Value;
-  FOwner->OptionsChanged(old, Value);
+  if (FOwner) FOwner->OptionsChanged(old, Value);
 }
 
 // Every changed option takes effect: the theme switch, the count of filtered-out nodes
@@ -32,6 +34,7 @@ void TCustomVirtualTreeOptions::SetPaintOptions(TVTPaintOptions Value) {
   const TVTPaintOptions old = FPaintOptions;
   const TVTPaintOptions changed = (old - Value) + (Value - old);
   FPaintOptions = Value;
+  if (!FOwner) return;
   TBaseVirtualTree& tree = *FOwner;
   if (changed.Contains(toShowHiddenNodes)) tree.AdjustForHiddenNodes(Value.Contains(toShowHiddenNodes));
   if (!tree.IsReady()) return;
@@ -52,6 +55,7 @@ void TCustomVirtualTreeOptions::SetSelectionOptions(TVTSelectionOptions Value) {
   if (FSelectionOptions == Value) return;
   const TVTSelectionOptions old = FSelectionOptions;
   FSelectionOptions = Value;
+  if (!FOwner) return;
   TBaseVirtualTree& tree = *FOwner;
   const auto switchedOn = [&](TVTSelectionOption o) { return Value.Contains(o) && !old.Contains(o); };
   if (Value.Contains(toMultiSelect) != old.Contains(toMultiSelect) || switchedOn(toLevelSelectConstraint) ||
@@ -82,7 +86,7 @@ void TCustomStringTreeOptions::SetStringOptions(TVTStringOptions Value) {
   if (FStringOptions == Value) return;
   const bool staticChanged = FStringOptions.Contains(toShowStaticText) != Value.Contains(toShowStaticText);
   FStringOptions = Value;
-  if (staticChanged && Owner()->IsReady()) Owner()->Invalidate();
+  if (staticChanged && Owner() && Owner()->IsReady()) Owner()->Invalidate();
 }
 
 void TCustomStringTreeOptions::AssignTo(gui::TPersistent* Dest) const {

@@ -142,7 +142,7 @@ TEST_F(ShellItemVerbsTest, CopyPutsDataOnTheClipboardAndPasteCopiesIt) {
   EXPECT_FALSE(f->AllSiblingsOf({f.get(), copied.get()}));
   EXPECT_TRUE(f->AllSiblingsOf({}));
   EXPECT_TRUE(f->DataObjectForItems({f.get(), g.get()}));
-  EXPECT_FALSE(f->DataObjectForItems({f.get(), copied.get()}));
+  EXPECT_TRUE(f->DataObjectForItems({f.get(), copied.get()}));  // the library's own, from the desktop
   EXPECT_TRUE(f->DataObjectForPIDLs({}));
 }
 

@@ -19,7 +19,7 @@
 namespace shell::testing {
 
 inline void StartShellLibrary() {
-  static const std::array modules = {CommonResourcesModule, ShellTypesModule, CommonUtilitiesModule,
+  static const std::array modules = {CommonResourcesModule, ShellTypesModule, CommonUtilitiesModule, CommonDataObjectModule,
                                      ShellUtilitiesModule, CommonObjectsModule, ThreadManagerModule, VirtualResourcesModule};
   gui::InitializeModules(modules);
 }

@@ -50,5 +50,21 @@ TEST_F(TreeOptionSetters, ChangingFullRepaintOnResizeMakesTheWindowAgain) {
   EXPECT_NE(tree->Handle(), before);
 }
 
+// Options made without a tree hold values to assign from; every setter only stores.
+TEST_F(TreeOptionSetters, OptionsWithoutATreeStoreAndAssignToOne) {
+  TStringTreeOptions loose(nullptr);
+  loose.SetPaintOptions(DefaultPaintOptions + TVTPaintOptions{toShowHiddenNodes, toThemeAware});
+  loose.SetAutoOptions(DefaultAutoOptions + TVTAutoOptions{toAutoSpanColumns});
+  loose.SetSelectionOptions({toMultiSelect, toExtendedFocus});
+  loose.SetMiscOptions(DefaultMiscOptions + TVTMiscOptions{toCheckSupport});
+  loose.SetStringOptions({toShowStaticText});
+  auto* tree = MakeTree();
+  tree->TreeOptions()->Assign(&loose);
+  EXPECT_EQ(tree->TreeOptions()->PaintOptions(), loose.PaintOptions());
+  EXPECT_EQ(tree->TreeOptions()->SelectionOptions(), loose.SelectionOptions());
+  EXPECT_EQ(tree->TreeOptions()->MiscOptions(), loose.MiscOptions());
+  EXPECT_EQ(tree->TreeOptions()->StringOptions(), loose.StringOptions());
+}
+
 }  // namespace
 }  // namespace vt::testing

@@ -192,6 +192,30 @@ TEST_F(ListViewMessagesTest, RowsFollowTheHeadersColumnOrder) {
   EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
 }
 
+// Rows are as high as the font and the small images need, and follow both when they change.
+TEST_F(ListViewMessagesTest, RowsFollowTheFontAndTheSmallImages) {
+  HWND list = MakeList();
+  const auto rowHeight = [list] {
+    RECT row{};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    return int(row.bottom - row.top);
+  };
+  const int plain = rowHeight();
+  HFONT big = CreateFontW(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Sans");
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  EXPECT_GT(rowHeight(), plain + 20);
+  SendMessageW(list, WM_SETFONT, 0, TRUE);
+  EXPECT_EQ(rowHeight(), plain);
+  HIMAGELIST images = ImageList_Create(48, 48, ILC_COLOR24, 1, 1);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  EXPECT_EQ(rowHeight(), 49);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  EXPECT_EQ(rowHeight(), plain);
+  DestroyWindow(list);
+  ImageList_Destroy(images);
+  DeleteObject(big);
+}
+
 TEST_F(CommonControls, ButtonImagesReplaceOrLeadTheText) {
   HDC screen = GetDC(nullptr);
   HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);

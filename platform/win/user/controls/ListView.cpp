@@ -31,6 +31,7 @@ struct ListView {
   HWND header = nullptr;
   DWORD exStyle = 0;
   HANDLE smallImages = nullptr;
+  int rowHeight = 0;  // measured once per font and image list (0: not yet)
   int top = 0;
   // An item inserted at this index whose rows below have not moved yet (-1: none). The next
   // message moves them, unless it deletes that very item (as a sorted list does with an item
@@ -47,7 +48,11 @@ DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool Valid(const ListView& lv, intptr_t index) { return index >= 0 && index < intptr_t(lv.items.size()); }
 COLORREF Colour(COLORREF set, int system) { return set == CLR_DEFAULT ? GetSysColor(system) : set; }
 
+// Every layout needs it, several times per message: measured through a device context only
+// when the font or the image list changed.
 int RowHeight(HWND hwnd) {
+  ListView& lv = State(hwnd);
+  if (lv.rowHeight > 0) return lv.rowHeight;
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   TEXTMETRICW tm{};
@@ -55,9 +60,9 @@ int RowHeight(HWND hwnd) {
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   int iconHeight = 0, iconWidth = 0;
-  if (HANDLE images = State(hwnd).smallImages)
+  if (HANDLE images = lv.smallImages)
     ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(images), &iconWidth, &iconHeight);
-  return std::max({int(tm.tmHeight) + 3, 11, iconHeight + 1});
+  return lv.rowHeight = std::max({int(tm.tmHeight) + 3, 11, iconHeight + 1});
 }
 
 // The width that the first column keeps for its small image (none without an image list).
@@ -605,9 +610,12 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   TrackControlState<ListView>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) {
-    if (message == WM_SETFONT && ControlState<ListView>(hwnd) && State(hwnd).header) {
-      SendMessageW(State(hwnd).header, WM_SETFONT, wParam, lParam);
-      LayoutHeader(hwnd);
+    if (message == WM_SETFONT && ControlState<ListView>(hwnd)) {
+      State(hwnd).rowHeight = 0;
+      if (State(hwnd).header) {
+        SendMessageW(State(hwnd).header, WM_SETFONT, wParam, lParam);
+        LayoutHeader(hwnd);
+      }
     }
     return result;
   }
@@ -703,6 +711,7 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam != LVSIL_SMALL) return 0;
       HANDLE old = lv.smallImages;
       lv.smallImages = reinterpret_cast<HANDLE>(lParam);
+      lv.rowHeight = 0;
       InvalidateRect(hwnd, nullptr, FALSE);
       return reinterpret_cast<LRESULT>(old);
     }
