@@ -5,6 +5,7 @@
 #include "explorer/ExplorerAssert.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
+#include "shell/ThreadManager.h"
 
 namespace vet {
 using namespace gui;
@@ -24,17 +25,20 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   SetDragHeight(250);
   SetDragWidth(150);
   SetHintMode(vt::hmHint);
+  FVETColors = std::make_unique<TVETColors>(this);
   ClipboardFormats()->Clear();
   ClipboardFormats()->Add("Virtual Tree Data");
   ClipboardFormats()->Add("Virtual Tree Reference");
+  FDefaultFolderIcon = shell::DefaultSysImageIndex(0);
+  FDefaultFileIcon = shell::DefaultSysImageIndex(2);
   LockRebuild();
   ApplyDefaultOptions();
   UnlockRebuild();
-  // Areas come in steps of 4 bytes; the two pointers want their own alignment.
-  constexpr uint32_t align = alignof(TNodeData);
-  const uint32_t area = AllocateInternalDataArea(sizeof(TNodeData) + align - 4);
-  FInternalDataOffset = (area + align - 1) & ~(align - 1);
+  FInternalDataOffset = AllocateInternalDataArea(sizeof(TNodeData));  // 8-byte aligned, as the pointers need
+  FSortHelper = std::make_unique<shell::TShellSortHelper>();
   SetControlState(ControlState() - TControlState{csCreating});
+  win::SHGetMalloc(FMalloc.ReleaseAndGetAddressOf());
+  shell::GlobalThreadManager()->RegisterControl(this);
 }
 
 TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
@@ -47,7 +51,11 @@ TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   delete FRootNamespace;
   FRootNamespace = nullptr;
   FreeHiddenRootNamespace();
+  FVETColors.reset();
   if (GlobalChangeDispatch) GlobalChangeDispatch->RemoveLinks(this, this, clmEither);
+  FSortHelper.reset();
+  FMalloc.Reset();
+  if (shell::TCommonThreadManager* manager = shell::ExistingGlobalThreadManager()) manager->UnregisterControl(this);
 }
 
 void TCustomVirtualExplorerTree::ApplyDefaultOptions() {
@@ -220,45 +228,6 @@ void TCustomVirtualExplorerTree::SetRootFolderCustomPIDL(shell::PItemIDList Valu
 void TCustomVirtualExplorerTree::FreeCustomPIDL() {
   if (FRootFolderCustomPIDL && shell::GlobalPIDLManager) shell::GlobalPIDLManager->FreePIDL(FRootFolderCustomPIDL);
   FRootFolderCustomPIDL = nullptr;
-}
-
-// --- Node data ---
-
-TNodeData* TCustomVirtualExplorerTree::InternalData(PVirtualNode Node) const {
-  if (!Node || FInternalDataOffset == 0) return nullptr;
-  return reinterpret_cast<TNodeData*>(reinterpret_cast<uint8_t*>(Node) + FInternalDataOffset);
-}
-
-shell::TNamespace* TCustomVirtualExplorerTree::NodeNamespace(PVirtualNode Node) const {
-  const TNodeData* data = InternalData(Node);
-  return data ? data->Namespace : nullptr;
-}
-
-void TCustomVirtualExplorerTree::FreeHiddenRootNamespace() {
-  if (TNodeData* data = InternalData(RootNode())) {
-    delete data->Namespace;
-    data->Namespace = nullptr;
-  }
-}
-
-// Without a hidden root folder the single top node shows the root folder itself, opened.
-void TCustomVirtualExplorerTree::DoInitNode(PVirtualNode Parent, PVirtualNode Node, vt::TVirtualNodeInitStates& InitStates) {
-  if (!Parent && FRootNamespace && !TreeOptions()->VETFolderOptions().Contains(toHideRootFolder))
-    if (TNodeData* data = InternalData(Node); data && !data->Namespace) {
-      data->Namespace = FRootNamespace->CloneNamespace(true);
-      InitStates += vt::TVirtualNodeInitStates{vt::ivsExpanded, vt::ivsHasChildren};
-    }
-  inherited::DoInitNode(Parent, Node, InitStates);
-}
-
-void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
-  if (TNodeData* data = InternalData(Node)) {
-    delete data->Namespace;
-    data->Namespace = nullptr;
-    delete data->ColumnManager;
-    data->ColumnManager = nullptr;
-  }
-  inherited::DoFreeNode(Node);
 }
 
 // --- The unit ---

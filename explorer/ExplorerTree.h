@@ -9,17 +9,22 @@
 // rebuild from the root, the root setters and the process-wide busy cursor. Node data,
 // enumeration, selection and browsing, change notification, threads, mouse and clipboard,
 // header modes, keyboard actions and persistence build on it.
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "explorer/ChangeLinks.h"
+#include "explorer/ColumnManager.h"
 #include "explorer/ExplorerColumns.h"
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
+#include "explorer/VETColors.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/Namespace.h"
+#include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
 namespace vet {
@@ -30,8 +35,15 @@ using TBrowseStates = gui::TSet<TBrowseState, 8>;
 // What the tree keeps in every node (the hidden root included).
 struct TNodeData {
   shell::TNamespace* Namespace = nullptr;  // owned
-  gui::TObject* ColumnManager = nullptr;   // owned
+  TColumnManager* ColumnManager = nullptr;  // owned
 };
+
+// The children of one node with their items, for searches in the folder's order.
+struct TNodeSearchRec {
+  vt::PVirtualNode Node;
+  shell::TNamespace* Namespace;
+};
+using TNodeSearchArray = std::vector<TNodeSearchRec>;
 
 class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree {
   QUORVEX_CLASS(TCustomVirtualExplorerTree, vt::TCustomVirtualStringTree)
@@ -90,7 +102,46 @@ public:
   shell::TNamespace* RootNamespace() const { return FRootNamespace; }
   // The item of a node (the hidden root included); nil for nil or a node without one.
   shell::TNamespace* NodeNamespace(vt::PVirtualNode Node) const;
+  bool NodeNamespace(vt::PVirtualNode Node, shell::TNamespace*& Namespace) const;
+  TColumnManager* NodeColumnManager(vt::PVirtualNode Node) const;
+  bool NodeColumnManager(vt::PVirtualNode Node, TColumnManager*& ColumnManager) const;
+  TVETColors* VETColors() const { return FVETColors.get(); }
+  void SetVETColors(const TVETColors* Value) { FVETColors->Assign(Value); }
+  shell::TShellSortHelper* SortHelper() const { return FSortHelper.get(); }
+  int DefaultFolderIcon() const { return FDefaultFolderIcon; }
+  int DefaultFileIcon() const { return FDefaultFileIcon; }
+  // The shell's columns the header shows with cdShellColumns; columns after them are the
+  // application's.
+  int ShellColumnCount() const { return FShellColumnCount; }
+  void SetShellColumnCount(int Value) { FShellColumnCount = Value; }
+  // The shell's enumeration flags for FileObjects.
+  uint32_t FileObjectsToFlags() const;
   uint32_t ExplorerDataOffset() const { return FInternalDataOffset; }
+
+  // --- Nodes and enumeration ---
+  // Whether an item may have children worth an expand button (a nil item may).
+  bool NodeMayHaveChildren(shell::TNamespace* Namespace, vt::PVirtualNode Parent);
+  // Whether a node may be enumerated now; a node that may not loses its expand button.
+  bool NodeReadyForEnum(vt::PVirtualNode Node);
+  // A new last child of Parent for an item the caller gives up (no column manager).
+  vt::PVirtualNode AddNamespaceNode(vt::PVirtualNode Parent, shell::TNamespace* Namespace, vt::TCheckType CheckType,
+                                    bool SetCheck);
+  // Adds the user's documents folder below Node (only when it is the desktop, with
+  // DesktopOnly) unless a child already stands for it.
+  void AddMyDocumentsNode(vt::PVirtualNode Node, bool DesktopOnly);
+  // Node's children and their items in sibling order, or (Sort) in the folder's order.
+  void BuildNodeSearchArray(vt::PVirtualNode Node, TNodeSearchArray& Items, bool Sort);
+  // Entries Low..High in the order of Folder's CompareIDs on the items' relative PIDLs.
+  static void SortNodeSearchArray(TNodeSearchArray& Items, win::IShellFolder* Folder, int Low, int High);
+  // The children of Folder for Flags (the caller owns them), in the folder's order with Sort.
+  static void EnumerateFolderPIDLs(win::IShellFolder* Folder, uint32_t Flags, shell::TPIDLArray& PIDLs, int& Count,
+                                   bool Sort);
+  // Initialises every created node of the subtree (children first) or of the tree that is
+  // not initialised yet; nothing is enumerated.
+  void InitializeSubtree(vt::PVirtualNode Node);
+  void InitializeAllNodes();
+  // True when the root item exists and is still valid; otherwise OnInvalidRootNamespace.
+  bool ValidateRootNamespace();
 
   // --- Operations ---
   void ApplyActiveState(bool Value);
@@ -203,6 +254,8 @@ public:
   // The change-link procedures of a client tree.
   virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
   virtual void ChangeLinkFreeing(IVETChangeLink* Link);
+  // Starts the background enumeration of Node (FThreadedEnum).
+  virtual void StartBackgroundEnum(vt::PVirtualNode Node);
 
 protected:
   void AssignTo(gui::TPersistent* Dest) const override;
@@ -214,6 +267,28 @@ protected:
   gui::TClass GetOptionsClass() override;
   void DoInitNode(vt::PVirtualNode Parent, vt::PVirtualNode Node, vt::TVirtualNodeInitStates& InitStates) override;
   void DoFreeNode(vt::PVirtualNode Node) override;
+  void DoGetText(vt::PVirtualNode Node, vt::TColumnIndex Column, vt::TVSTTextType TextType,
+                 std::u16string& Text) override;
+  gui::TCustomImageList* DoGetImageIndex(vt::PVirtualNode Node, vt::TVTImageKind Kind, vt::TColumnIndex Column,
+                                         bool& Ghosted, int& Index) override;
+  std::u16string DoGetNodeHint(vt::PVirtualNode Node, vt::TColumnIndex Column,
+                               vt::TVTTooltipLineBreakStyle& LineBreakStyle) override;
+  void DoPaintText(vt::PVirtualNode Node, gui::TCanvas* Canvas, vt::TColumnIndex Column,
+                   vt::TVSTTextType TextType) override;
+  void DoChecked(vt::PVirtualNode Node) override;
+  bool DoInitChildren(vt::PVirtualNode Node, uint32_t& ChildCount) override;
+  int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
+  void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
+  virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
+                            shell::TNamespace* Namespace);
+
+public:
+  // Clearing the tree keeps what an earlier cut or copy put on the clipboard.
+  void RemoveAllNodes() override;
+
+protected:
+  // Enumerations run in the background (set by descendants; the explorer never sets it).
+  bool FThreadedEnum = false;
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
   // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
@@ -221,6 +296,16 @@ protected:
                        gui::TPoint Pt, vt::TDropMode Mode, uint32_t& Effect, bool& Accept);
 
 private:
+  // The per-child step of an enumeration: a node for the item unless it is refused.
+  bool AddEnumeratedChild(shell::PItemIDList PIDL, vt::PVirtualNode Node, shell::TNamespace* ParentNamespace);
+  // The text of a column kind for an item.
+  std::u16string ColumnKindText(TColumnDetails Kind, shell::TNamespace* NS);
+  int CompareByColumnKind(TColumnDetails Kind, vt::TColumnIndex Column, vt::PVirtualNode Node1,
+                          vt::PVirtualNode Node2, shell::TNamespace* NS1, shell::TNamespace* NS2);
+  // The explorer column at Column, nil when the header has none there.
+  TVETColumn* ExplorerColumn(vt::TColumnIndex Column) const;
+  // Applies the stored check state of a node being initialised.
+  void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
@@ -254,6 +339,12 @@ private:
   gui::TPopupMenu* FShellContextSubMenu = nullptr;
   std::u16string FShellContextSubMenuCaption;
   int FDispatchLockCount = 0;
+  int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;
+  int FShellColumnCount = 0;
+  int FUpdateCountSave = 0;
+  std::unique_ptr<TVETColors> FVETColors;
+  std::unique_ptr<shell::TShellSortHelper> FSortHelper;
+  win::ComPtr<win::IMalloc> FMalloc;
 };
 
 // The unit's start-up and shut-down: the global change dispatcher.

@@ -198,9 +198,6 @@ void TCustomVirtualExplorerTree::DoCustomColumnCompare(vt::TColumnIndex Column, 
                                                        int& Result) {
   if (OnCustomColumnCompare) OnCustomColumnCompare(this, Column, Node1, Node2, Result);
 }
-void TCustomVirtualExplorerTree::DoCustomNamespace(PVirtualNode AParentNode) {
-  if (OnCustomNamespace) OnCustomNamespace(this, AParentNode);
-}
 void TCustomVirtualExplorerTree::DoEnumFolder(shell::TNamespace* Namespace, bool& AllowAsChild) {
   if (OnEnumFolder) OnEnumFolder(this, Namespace, AllowAsChild);
 }
@@ -235,15 +232,17 @@ void TCustomVirtualExplorerTree::DoTreeDblClick(TMouseButton, TPoint) {}
 // --- Operations other areas give their work ---
 
 int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
-void TCustomVirtualExplorerTree::DoEnumFinished() {}
-void TCustomVirtualExplorerTree::DoEnumStarted() {}
 void TCustomVirtualExplorerTree::BrowseExecute(shell::TNamespace*, std::u16string&, std::u16string&) {}
-int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode) { return 0; }
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
 bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
   return false;
 }
 bool TCustomVirtualExplorerTree::IsEditingNode() { return TreeStates().Contains(vt::tsEditing); }
+bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
+  if (FRootNamespace && FRootNamespace->IsValid()) return true;
+  DoInvalidRootNamespace();
+  return false;
+}
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
 void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
 void TCustomVirtualExplorerTree::RestorePersistentColumns() {}
@@ -262,6 +261,7 @@ void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
 void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
 void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
+void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
 void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}

@@ -504,6 +504,8 @@ TCommonThreadManager* GlobalThreadManager() {
   return TheGlobalThreadManager;
 }
 
+TCommonThreadManager* ExistingGlobalThreadManager() { return TheGlobalThreadManager; }
+
 void FinalizeThreadManagerUnit() { delete std::exchange(TheGlobalThreadManager, nullptr); }
 
 }  // namespace shell

@@ -265,6 +265,8 @@ bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake 
 // The process-wide manager for icon requests: made on first call, enabled; freed by the
 // unit's finalisation.
 TCommonThreadManager* GlobalThreadManager();
+// The process-wide manager when it exists (never makes one).
+TCommonThreadManager* ExistingGlobalThreadManager();
 void FinalizeThreadManagerUnit();
 
 }  // namespace shell

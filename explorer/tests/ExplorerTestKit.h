@@ -27,6 +27,7 @@ class TTestExplorerTree : public TCustomVirtualExplorerTree {
 public:
   using TCustomVirtualExplorerTree::TCustomVirtualExplorerTree;
   using TCustomVirtualExplorerTree::AssignTo;
+  using TCustomVirtualExplorerTree::DoGetImageIndex;
 
   std::vector<std::string> Calls;
   int Rebuilds = 0;     // rebuilds that ran (OnRootRebuild would say the same)

@@ -1,0 +1,39 @@
+#include "explorer/ColumnManager.h"
+
+#include "explorer/ExplorerTree.h"
+#include "tree/TreeColumns.h"
+
+namespace vet {
+
+TColumnManager::TColumnWidth* TColumnManager::Entry(vt::TColumnIndex Column) {
+  vt::TVirtualTreeColumns* columns = FOwner->Header()->Columns();
+  if (FColumnWidths.size() < size_t(columns->Count())) FColumnWidths.resize(size_t(columns->Count()));
+  return columns->ColumnIndexValid(Column) ? &FColumnWidths[size_t(Column)] : nullptr;
+}
+
+void TColumnManager::StoreWidth(vt::TColumnIndex Column) {
+  if (TColumnWidth* entry = Entry(Column)) entry->Width = FOwner->Header()->Columns()->ItemAt(Column)->Width();
+}
+
+void TColumnManager::Toggle(vt::TColumnIndex Column, TColumnState State, int NewWidth) {
+  TColumnWidth* entry = Entry(Column);
+  if (!entry) return;
+  vt::TVirtualTreeColumn* column = FOwner->Header()->Columns()->ItemAt(Column);
+  if (entry->State == State) {
+    entry->State = cmsNormal;
+    column->SetWidth(entry->Width);
+  } else {
+    entry->Width = column->Width();
+    entry->State = State;
+    column->SetWidth(NewWidth);
+  }
+}
+
+void TColumnManager::ToggleFitColumn(vt::TColumnIndex Column) {
+  const bool fitted = Entry(Column) && Entry(Column)->State == cmsFitted;
+  Toggle(Column, cmsFitted, fitted ? 0 : FOwner->ComputeMaxColumnWidth(Column, false));
+}
+
+void TColumnManager::ToggleCollapseColumn(vt::TColumnIndex Column) { Toggle(Column, cmsCollapsed, 0); }
+
+}  // namespace vet

@@ -1,0 +1,27 @@
+#include "explorer/VETColors.h"
+
+#include "explorer/ExplorerTree.h"
+
+namespace vet {
+
+void TVETColors::SetColorByIndex(int Index, gui::TColor Value) {
+  if (Index < 0 || Index >= Count) return;
+  FColors[size_t(Index)] = Value;
+  if (FOwner) FOwner->Invalidate();
+}
+
+void TVETColors::Assign(const gui::TPersistent* Source) {
+  if (const auto* source = dynamic_cast<const TVETColors*>(Source)) {
+    FColors = source->FColors;
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TVETColors::AssignTo(gui::TPersistent* Dest) const {
+  if (auto* dest = dynamic_cast<TVETColors*>(Dest)) dest->FColors = FColors;
+}
+
+const gui::TPersistent* TVETColors::GetOwner() const { return FOwner; }
+
+}  // namespace vet
