@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listview/Persistent.h"
+#include "platform/gui/Colors.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/com/Unknown.h"
 
@@ -181,6 +182,11 @@ public:
   bool MultiSelect = false;
   bool MergeSelections = false;
   bool ReportRowSelect = false;
+  // What selected images are tinted toward, with and without the focus, and how strongly
+  // with it (apart from the level of the selection's own colour wash).
+  gui::TColor FocusedFillColor = gui::clHighlight;
+  gui::TColor UnfocusedFillColor = gui::clBtnFace;
+  uint8_t ImageBlendLevel = 128;
 
   enum TMassSelect { msSelectAll, msClear, msInvert };
   // Every item of every group but Except, inside one notification and grouping bracket.
