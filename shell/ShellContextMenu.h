@@ -199,14 +199,11 @@ private:
   win::HRESULT InvokeCommandEx(win::IShellFolder* Folder, win::IDataObject* DataObject, int Command,
                                win::DFMICS* DFMICS);
   void MenuWindowProc(gui::TMessage& Message);
-  // The real folder the proxy answers for; nil outside a menu.
-  win::ComPtr<win::IShellFolder> Real() const { return FShellFolder; }
 
   std::atomic<int32_t> FRefCount{0};
   bool FRefCounted = false;
   bool FProxyMode = false;
-  win::ComPtr<win::IShellFolder> FShellFolder;
-  TCommonPIDLList FItemPIDLs;
+  win::ComPtr<win::IShellFolder> FShellFolder;  // the real folder, while a menu lives
   win::ComPtr<win::IContextMenu> FContextMenu;
   win::ComPtr<win::IContextMenu2> FContextMenu2;
   TMenuItemMap FMenuItemMap;
