@@ -334,7 +334,7 @@ void TCommonShellContextMenu::PrepareItems(const TNamespaceArray& Items, TPIDLAr
 bool TCommonShellContextMenu::ShowShellMenu(gui::TWinControl* Owner, PItemIDList ParentPIDL, uint8_t ExtendedMode,
                                             const POINT* Point, const std::u16string& Verb,
                                             const TPIDLArray& ChildPIDLs) {
-  gui::Assert(Owner != nullptr, "To show a Context Menu using TNamespace you must pass a valid Owner TWinControl");
+  gui::Assert(Owner != nullptr, kContextMenuOwnerRequired);
   const UINT savedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   bool extended = ExtendedMode == 0 ? GetKeyState(VK_SHIFT) < 0 : ExtendedMode != 1;
   bool control = GetKeyState(VK_CONTROL) < 0;
