@@ -50,6 +50,10 @@ enum TBriskViewStyle : uint8_t {
   elsIcon, elsSmallIcon, elsList, elsReport, elsThumbnail, elsTile, elsReportThumb, elsFilmStrip, elsGrid
 };
 inline constexpr int BriskViewStyleCount = 9;
+inline constexpr const char* BriskViewStyleNames[BriskViewStyleCount] = {
+    "Icon", "Small Icon", "List", "Details", "Thumbnail", "Tile", "DetailThumbs", "FilmStrip", "Grid"};
+// The sorting algorithms a control can be given, by name.
+inline constexpr const char* BriskSortAlgorithmNames[] = {"QuickSort", "BubbleSort", "MergeSort"};
 
 // Image sizes of the item image lists.
 enum TBriskImageSize : uint8_t { isSmall, isLarge, isExtraLarge };

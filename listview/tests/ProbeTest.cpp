@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "listview/DataVariants.h"
+#include "listview/tests/ListviewTestKit.h"
+#include "listview/tests/tools/StoredListview.h"
 #include "platform/gui/tests/ProbeRunner.h"
 
 namespace {
@@ -42,6 +45,31 @@ TEST(LvProbe, WriteThenDumpRepeatsTheLines) {
             "group 0 TBriskGroupStored v=6 state=0x0881 captions=[] details=[] images=[] overlays=[]\n"
             "  item 0 TBriskItemStored v=6 state=0x0880 captions=[\"z\"] details=[] images=[] overlays=[] keys=[] "
             "stateimages=[]\n");
+}
+
+// A stream may name any class of the right family: objects that keep no arrays show none.
+using LvProbeVariants = lv::testing::ListviewTest;
+TEST_F(LvProbeVariants, DumpShowsNoArraysForObjectsThatKeepNone) {
+  auto control = lv::probe::MakeStoredListview();
+  auto* group = static_cast<lv::TBriskGroup*>(control->Groups()->Add());
+  group->Items()->SetItemClass(lv::TBriskItemVirtual::StaticClass());
+  group->Items()->Add();
+  control->Header()->Columns()->SetItemClass(lv::TBriskColumnInterfaced::StaticClass());
+  control->Header()->Columns()->Add();
+  gui::TMemoryStream stream;
+  lv::probe::SaveStreamFile(*control, stream);
+  lv::probe::ClearStoredListview(*control);
+  gui::testing::TempDir dir;
+  dir.Write("variants.lvs", std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  const ProbeRun run = RunProbe("dump " + (dir / "variants.lvs"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "group 0 TBriskGroupStored v=6 state=0x0881 captions=[] details=[] images=[] overlays=[]\n"
+            "  item 0 TBriskItemVirtual v=6 state=0x0880 captions=[] details=[] images=[] overlays=[] keys=[] "
+            "stateimages=[]\n"
+            "column 0 TBriskColumnInterfaced v=6 state=0x0880 align=0 autosizeondblclk=1 autosortonclick=1 autospring=0 "
+            "autotogglesortglyph=1 position=0 sortdirection=0 reserved=0 clickable=1 width=50 bkgndcolor=0x1FFFFFFF "
+            "dropdown=0,1,0,0 captions=[] details=[] images=[] overlays=[]\n");
 }
 
 TEST(LvProbe, MalformedInputExitsTwo) {
