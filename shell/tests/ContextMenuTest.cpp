@@ -350,6 +350,11 @@ TEST_F(ContextMenuTest, TheOwnersWindowProcedureComesBackWhenACallbackRaises) {
                gui::Exception);
   EXPECT_TRUE(form->WindowProc == original);
   EXPECT_EQ(f->VerbName(1), u"");  // no menu is current any more
+  // Raised while the menu is up.
+  Choose({}, [](HMENU) { throw gui::Exception("while tracking"); });
+  EXPECT_THROW(f->ShowContextMenu(form, &at, nullptr, nullptr, nullptr, nullptr, u""), gui::Exception);
+  EXPECT_TRUE(form->WindowProc == original);
+  EXPECT_EQ(f->VerbName(1), u"");
   Choose({u"Copy"});
   EXPECT_TRUE(f->ShowContextMenu(form, &at, nullptr, nullptr, nullptr, nullptr, u""));
   EXPECT_TRUE(form->WindowProc == original);
