@@ -447,6 +447,13 @@ TEST_F(ContextMenuTest, BackgroundPasteFollowsTheClipboardAndNewFolderIsReported
   EXPECT_TRUE(menu.ShowBackgroundMenu(form, d.get(), &at));
   EXPECT_TRUE(fs::is_directory(Tree / "d/New Folder"));
   EXPECT_EQ(created, (std::vector<std::string>{"New Folder"}));
+
+  // The library's own Paste (the first item of that caption) pastes into the folder shown.
+  auto e = At("e");
+  Choose({u"Paste"});
+  EXPECT_TRUE(menu.ShowBackgroundMenu(form, e.get(), &at));
+  EXPECT_TRUE(fs::exists(Tree / "e/f.txt"));
+  EXPECT_EQ(created, (std::vector<std::string>{"New Folder", "f.txt"}));  // a pasted item is new too
 }
 
 TEST_F(ContextMenuTest, MergedItemsKeepTheirOrderAndStopAtTheLastId) {
