@@ -28,6 +28,7 @@ public:
   using TCustomVirtualExplorerTree::TCustomVirtualExplorerTree;
   using TCustomVirtualExplorerTree::AssignTo;
   using TCustomVirtualExplorerTree::DoGetImageIndex;
+  using TCustomVirtualExplorerTree::DoHeaderClick;
 
   std::vector<std::string> Calls;
   int Rebuilds = 0;     // rebuilds that ran (OnRootRebuild would say the same)
