@@ -58,6 +58,28 @@ TBriskViewColumn* TBriskColumn::View() {
   return FView.get();
 }
 
+void TBriskColumn::SetAlignment(gui::TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  InvalidateItem(false);
+}
+
+void TBriskColumn::SetBkGndColor(gui::TColor Value) {
+  if (Value == FBkGndColor) return;
+  FBkGndColor = Value;
+  TCustomBriskListview* owner = OwnerListview();
+  if (owner && owner->WindowHandle() && owner->UpdateCount() == 0) shell::InvalidateControlRect(owner, nullptr, false);
+}
+
+gui::TColor TBriskColumn::Color() const {
+  const auto* info = dynamic_cast<const TBriskPaintInfoColumn*>(PaintInfo());
+  return info ? info->Color() : gui::clBtnFace;
+}
+
+void TBriskColumn::SetColor(gui::TColor Value) {
+  if (auto* info = dynamic_cast<TBriskPaintInfoColumn*>(PaintInfo())) info->SetColor(Value);
+}
+
 void TBriskColumn::SetPosition(int Value) {
   TBriskCollection* columns = Collection();
   if (!columns) return;

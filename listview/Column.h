@@ -7,6 +7,7 @@
 #include "listview/CollectionItem.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/TypInfo.h"
 
 namespace lv {
 
@@ -15,6 +16,7 @@ class TBriskViewColumn;
 class TBriskColumnDropDownButton;
 
 enum TBriskSortDirection : uint8_t { esdNone, esdAscending, esdDescending };
+QUORVEX_ENUM_NAMES(TBriskSortDirection, esdNone, esdAscending, esdDescending)
 
 // The column's streamed fields, taken and given as they stand: no repaint, no re-layout,
 // no clamping.
@@ -42,7 +44,8 @@ public:
   virtual gui::TClass GetDefaultViewClass() const;
 
   gui::TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(gui::TAlignment Value) { FAlignment = Value; }
+  // A change repaints the column.
+  void SetAlignment(gui::TAlignment Value);
   bool AutoSizeOnDblClk() const { return FAutoSizeOnDblClk; }
   void SetAutoSizeOnDblClk(bool Value) { FAutoSizeOnDblClk = Value; }
   bool AutoSortOnClick() const { return FAutoSortOnClick; }
@@ -52,7 +55,12 @@ public:
   bool AutoToggleSortGlyph() const { return FAutoToggleSortGlyph; }
   void SetAutoToggleSortGlyph(bool Value) { FAutoToggleSortGlyph = Value; }
   gui::TColor BkGndColor() const { return FBkGndColor; }
-  void SetBkGndColor(gui::TColor Value) { FBkGndColor = Value; }
+  // A change repaints the whole control.
+  void SetBkGndColor(gui::TColor Value);
+  // The header colour of the column's paint settings: its own, else the control's shared
+  // ones (which every column without its own then shows).
+  gui::TColor Color() const;
+  void SetColor(gui::TColor Value);
   bool Clickable() const { return FClickable; }
   void SetClickable(bool Value) { FClickable = Value; }
   TBriskColumnDropDownButton* DropDownButton() const { return FDropDownButton.get(); }

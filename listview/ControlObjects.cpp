@@ -21,9 +21,15 @@ void TBriskHotTrackManager::SetHotItem(TBriskCollectionItem* Item) {
   if (FHotItem) FHotItem->SetCheckHot(true);
 }
 
+void TBriskIncrementalSearch::SetSearchItem(TBriskItem* Value) {
+  if (Value == FSearchItem) return;
+  Notify();
+  FSearchItem = Value;
+}
+
 void TBriskIncrementalSearch::ResetSearch() {
   SearchText.clear();
-  FSearchItem = nullptr;
+  if (Mode != 1) Notify();
   Flags &= uint8_t(~Searching);
   StopTimer();
 }

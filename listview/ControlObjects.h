@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listview/Persistent.h"
+#include "platform/gui/Colors.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/com/Unknown.h"
 
@@ -82,8 +83,10 @@ public:
   using TBriskOwnedPersistent::TBriskOwnedPersistent;
 
   TBriskItem* SearchItem() const { return FSearchItem; }
-  void SetSearchItem(TBriskItem* Value) { FSearchItem = Value; }
-  // Forgets the typed text and the current match, ends the search and stops its timer.
+  // Tells Notify first when the item changes.
+  void SetSearchItem(TBriskItem* Value);
+  // Forgets the typed text, tells Notify (unless Mode is 1), ends the search and stops its
+  // timer.
   void ResetSearch();
   // Kills the timer when it runs. A failure is reported through the application's exception
   // handler rather than raised, since it comes from inside list changes; the timer counts as
@@ -93,7 +96,12 @@ public:
   std::u16string SearchText;
   enum : uint8_t { TimerRunning = 0x01, Searching = 0x02 };
   uint8_t Flags = 0;
+  uint8_t Mode = 0;
   uintptr_t TimerId = 0;
+
+protected:
+  // The control's reaction to a new search item or a reset.
+  virtual void Notify() {}
 
 private:
   TBriskItem* FSearchItem = nullptr;
@@ -181,6 +189,11 @@ public:
   bool MultiSelect = false;
   bool MergeSelections = false;
   bool ReportRowSelect = false;
+  // What selected images are tinted toward, with and without the focus, and how strongly
+  // with it (apart from the level of the selection's own colour wash).
+  gui::TColor FocusedFillColor = gui::clHighlight;
+  gui::TColor UnfocusedFillColor = gui::clBtnFace;
+  uint8_t ImageBlendLevel = 128;
 
   enum TMassSelect { msSelectAll, msClear, msInvert };
   // Every item of every group but Except, inside one notification and grouping bracket.

@@ -10,6 +10,7 @@
 // works without a window; with one, invalidation and scrolling reach the window.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Rect.h"
@@ -41,12 +42,18 @@ class TBriskIncrementalSearch;
 class TBriskSortManager;
 class TBriskSelectionManager;
 class TBriskScrollManager;
+class TBriskAlphaBlender;
+struct TBriskRectArrayObject;
 
 // The view styles, in the order the model's class tables use.
 enum TBriskViewStyle : uint8_t {
   elsIcon, elsSmallIcon, elsList, elsReport, elsThumbnail, elsTile, elsReportThumb, elsFilmStrip, elsGrid
 };
 inline constexpr int BriskViewStyleCount = 9;
+inline constexpr const char* BriskViewStyleNames[BriskViewStyleCount] = {
+    "Icon", "Small Icon", "List", "Details", "Thumbnail", "Tile", "DetailThumbs", "FilmStrip", "Grid"};
+// The sorting algorithms a control can be given, by name.
+inline constexpr const char* BriskSortAlgorithmNames[] = {"QuickSort", "BubbleSort", "MergeSort"};
 
 // Image sizes of the item image lists.
 enum TBriskImageSize : uint8_t { isSmall, isLarge, isExtraLarge };
@@ -186,6 +193,55 @@ public:
   virtual void DoColumnInitialize(TBriskColumn*) {}
   virtual void DoColumnFreeing(TBriskColumn*) {}
   virtual void DoColumnCustomView(TBriskColumn*, gui::TClass& /*ViewClass*/) {}
+
+  // The data of virtual items (and the custom image drawing of stored ones). Kind: 0 image,
+  // 1 overlay, 2 state image. Getters come with the variant's default in the var argument.
+  virtual void DoItemGetCaption(TBriskItem*, int /*Column*/, std::u16string& /*Caption*/) {}
+  virtual void DoItemSetCaption(TBriskItem*, int /*Column*/, const std::u16string& /*Caption*/) {}
+  virtual void DoItemGetImageIndex(TBriskItem*, int /*Column*/, int /*Kind*/, int& /*Index*/) {}
+  virtual void DoItemSetImageIndex(TBriskItem*, int /*Column*/, int /*Kind*/, int /*Index*/) {}
+  virtual void DoItemGetImageList(TBriskItem*, int /*Column*/, gui::TCustomImageList*& /*List*/) {}
+  virtual void DoItemGetStateImageList(TBriskItem*, int /*Column*/, gui::TCustomImageList*& /*List*/) {}
+  virtual void DoItemGetTileDetailCount(TBriskItem*, int& /*Count*/) {}
+  virtual void DoItemSetTileDetailCount(TBriskItem*, int /*Count*/) {}
+  virtual void DoItemGetTileDetail(TBriskItem*, int /*Line*/, int& /*Column*/) {}
+  virtual void DoItemSetTileDetail(TBriskItem*, int /*Line*/, int /*Column*/) {}
+  virtual void DoItemGetColumnKey(TBriskItem*, int /*Column*/, int& /*Key*/) {}
+  virtual void DoItemSetColumnKey(TBriskItem*, int /*Column*/, int /*Key*/) {}
+  // The only event that takes the column before the item.
+  virtual void DoItemImageIsCustom(int /*Column*/, TBriskItem*, bool& /*IsCustom*/) {}
+  virtual void DoItemImageDraw(TBriskItem*, int /*Column*/, gui::TCanvas*, const TBriskRectArrayObject&,
+                               TBriskAlphaBlender*) {}
+  virtual void DoItemImageGetSize(TBriskItem*, int /*Column*/, int& /*Width*/, int& /*Height*/) {}
+  virtual void DoItemThumbnailDraw(TBriskItem*, gui::TCanvas*, const gui::TRect&, TBriskAlphaBlender*,
+                                   bool& /*DoDefault*/) {}
+
+  // The data of virtual groups and columns (and the custom image drawing of stored ones).
+  // Only the caption event of a column is told the column index. Kind: 0 image, 1 overlay.
+  virtual void DoGroupGetCaption(TBriskGroup*, std::u16string& /*Caption*/) {}
+  virtual void DoGroupSetCaption(TBriskGroup*, const std::u16string& /*Caption*/) {}
+  virtual void DoGroupGetImageIndex(TBriskGroup*, int /*Kind*/, int& /*Index*/) {}
+  virtual void DoGroupSetImageIndex(TBriskGroup*, int /*Kind*/, int /*Index*/) {}
+  virtual void DoGroupGetImageList(TBriskGroup*, gui::TCustomImageList*& /*List*/) {}
+  virtual void DoGroupGetDetailCount(TBriskGroup*, int& /*Count*/) {}
+  virtual void DoGroupSetDetailCount(TBriskGroup*, int /*Count*/) {}
+  virtual void DoGroupGetDetail(TBriskGroup*, int /*Line*/, int& /*Detail*/) {}
+  virtual void DoGroupSetDetail(TBriskGroup*, int /*Line*/, int /*Detail*/) {}
+  virtual void DoGroupImageIsCustom(TBriskGroup*, bool& /*IsCustom*/) {}
+  virtual void DoGroupImageDraw(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) {}
+  virtual void DoGroupImageGetSize(TBriskGroup*, int& /*Width*/, int& /*Height*/) {}
+  virtual void DoColumnGetCaption(TBriskColumn*, int /*Column*/, std::u16string& /*Caption*/) {}
+  virtual void DoColumnSetCaption(TBriskColumn*, const std::u16string& /*Caption*/) {}
+  virtual void DoColumnGetImageIndex(TBriskColumn*, int /*Kind*/, int& /*Index*/) {}
+  virtual void DoColumnSetImageIndex(TBriskColumn*, int /*Kind*/, int /*Index*/) {}
+  virtual void DoColumnGetImageList(TBriskColumn*, gui::TCustomImageList*& /*List*/) {}
+  virtual void DoColumnGetDetailCount(TBriskColumn*, int& /*Count*/) {}
+  virtual void DoColumnSetDetailCount(TBriskColumn*, int /*Count*/) {}
+  virtual void DoColumnGetDetail(TBriskColumn*, int /*Line*/, int& /*Detail*/) {}
+  virtual void DoColumnSetDetail(TBriskColumn*, int /*Line*/, int /*Detail*/) {}
+  virtual void DoColumnImageIsCustom(TBriskColumn*, bool& /*IsCustom*/) {}
+  virtual void DoColumnImageDraw(TBriskColumn*, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) {}
+  virtual void DoColumnImageGetSize(TBriskColumn*, int& /*Width*/, int& /*Height*/) {}
 
   // What the application adds to an object's stream record after the model's own fields.
   virtual void DoItemLoadFromStream(TBriskItem*, gui::TStream&, int /*Version*/) {}

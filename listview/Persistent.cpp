@@ -2,8 +2,29 @@
 
 #include "listview/Groups.h"
 #include "listview/ViewClasses.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
 
 namespace lv {
+
+TBriskCanvasStore::TBriskCanvasStore() = default;
+TBriskCanvasStore::~TBriskCanvasStore() = default;
+
+void TBriskCanvasStore::SaveCanvas(gui::TCanvas* Canvas) {
+  if (!FPen) FPen = std::make_unique<gui::TPen>();
+  if (!FBrush) FBrush = std::make_unique<gui::TBrush>();
+  if (!FFont) FFont = std::make_unique<gui::TFont>();
+  FPen->Assign(Canvas->Pen());
+  FBrush->Assign(Canvas->Brush());
+  FFont->Assign(Canvas->Font());
+}
+
+void TBriskCanvasStore::RestoreCanvas(gui::TCanvas* Canvas) {
+  if (!FPen) return;
+  Canvas->SetPen(FPen.get());
+  Canvas->SetBrush(FBrush.get());
+  Canvas->SetFont(FFont.get());
+}
 
 TBriskCanvasStore* TBriskOwnedPersistentView::CanvasStore() {
   if (!FCanvasStore) FCanvasStore = std::make_unique<TBriskCanvasStore>();

@@ -7,11 +7,32 @@
 #include "listview/Listview.h"
 #include "platform/gui/Persistent.h"
 
+namespace gui {
+class TBrush;
+class TCanvas;
+class TFont;
+class TPen;
+}  // namespace gui
+
 namespace lv {
 
 // Saves and restores a canvas's pen, brush and font around painting.
 class TBriskCanvasStore : public gui::TObject {
   QUORVEX_CLASS(TBriskCanvasStore, gui::TObject)
+
+public:
+  TBriskCanvasStore();
+  ~TBriskCanvasStore() override;
+
+  // Copies the canvas's pen, brush and font.
+  void SaveCanvas(gui::TCanvas* Canvas);
+  // Gives the canvas the pen, brush and font saved last; nothing before the first save.
+  void RestoreCanvas(gui::TCanvas* Canvas);
+
+private:
+  std::unique_ptr<gui::TBrush> FBrush;
+  std::unique_ptr<gui::TFont> FFont;
+  std::unique_ptr<gui::TPen> FPen;
 };
 
 class TBriskPersistent : public gui::TPersistent {

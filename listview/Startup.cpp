@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "listview/AlphaBlender.h"
 #include "listview/StoredObjects.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/Forms.h"
@@ -41,9 +42,12 @@ void InitializeBriskListview() {
   if (gui::Screen) gui::Screen->SetCursors(crVHeaderSplit, win::LoadCursorA(gui::HInstance, "VBRISKHEADERSPLIT"));
   HeaderClipboardFormat = uint16_t(win::RegisterClipboardFormatA("BriskListview.Header"));
   AlphaBlender = new TBriskAlphaBlender();
-  gui::RegisterClasses({TBriskGroup::StaticClass(), TBriskGroupStored::StaticClass(),
+  gui::RegisterClasses({TBriskGroup::StaticClass(), TBriskGroupVirtual::StaticClass(),
+                        TBriskGroupInterfaced::StaticClass(), TBriskGroupStored::StaticClass(),
                         TBriskGroupTaskPanel::StaticClass(), TBriskItem::StaticClass(),
+                        TBriskItemVirtual::StaticClass(), TBriskItemInterfaced::StaticClass(),
                         TBriskItemStored::StaticClass(), TBriskColumn::StaticClass(),
+                        TBriskColumnVirtual::StaticClass(), TBriskColumnInterfaced::StaticClass(),
                         TBriskColumnStored::StaticClass()});
 }
 

@@ -3,6 +3,7 @@
 #include "listview/Collection.h"
 #include "listview/Groups.h"
 #include "listview/StreamFormat.h"
+#include "platform/gui/Controls.h"
 #include "shell/ControlHelpers.h"
 
 namespace lv {
@@ -45,6 +46,15 @@ TBriskBaseGroupStored::TBriskBaseGroupStored(TBriskCollection* ACollection) : TB
 }
 
 TBriskBaseGroupStored::~TBriskBaseGroupStored() = default;
+
+TBriskGroupTaskPanel::~TBriskGroupTaskPanel() { FTaskWindow.reset(); }
+
+void TBriskGroupTaskPanel::SetTaskWindow(gui::TControl* Value) { FTaskWindow.reset(Value); }
+
+void TBriskGroupTaskPanel::SetExpanded(bool Value) {
+  TBriskBaseGroupStored::SetExpanded(Value);
+  if (FTaskWindow) FTaskWindow->SetHeight(Expanded() ? FHeight : 0);
+}
 
 void TBriskGroupTaskPanel::SetHeight(int Value) {
   if (FHeight == Value) return;

@@ -4,21 +4,27 @@
 // task-panel group adds a height.
 #include <memory>
 
-#include "listview/Column.h"
+#include "listview/DataVariants.h"
 #include "listview/DynamicData.h"
-#include "listview/Group.h"
-#include "listview/Item.h"
 #include "listview/PaintInfo.h"
+#include "listview/ViewClasses.h"
+#include "platform/gui/Colors.h"
+#include "platform/gui/Published.h"
+
+namespace gui {
+class TControl;
+}
 
 namespace lv {
 
 // The per-column operations over a dynamic data object of class Data. The detail count is
 // a setting of the control's paint info for this kind of object, so it is shared by all.
+// Custom image drawing goes to the control's events.
 template <class Base, class Data>
-class TBriskStoredData : public Base {
+class TBriskStoredData : public TBriskEventDrawn<Base> {
 public:
   explicit TBriskStoredData(TBriskCollection* ACollection)
-      : Base(ACollection), FData(std::make_unique<Data>(ACollection ? ACollection->OwnerListview() : nullptr)) {}
+      : TBriskEventDrawn<Base>(ACollection), FData(std::make_unique<Data>(ACollection ? ACollection->OwnerListview() : nullptr)) {}
 
   Data* DynamicData() const { return FData.get(); }
 
@@ -50,10 +56,6 @@ public:
     return info ? info->CaptionLines : 0;
   }
   void SetDetailCount(int Value) override;
-  void ImageDraw(int, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) override {}
-  void ImageDrawGetSize(int, int&, int&) override {}
-  void ImageDrawIsCustom(int, bool& IsCustom) override { IsCustom = false; }
-  void ThumbnailDraw(gui::TCanvas*, const gui::TRect&, TBriskAlphaBlender*, bool&) override {}
 
   // The record, then the arrays (by the record's own version).
   void ReadFromStream(gui::TStream& Stream, int& Version) override {
@@ -89,6 +91,13 @@ public:
   int GetStateImageIndexes(int Column) const override { return DynamicData()->GetStateImageIndexAt(Column); }
   void SetStateImageIndexes(int Column, int Value) override;
   gui::TCustomImageList* GetStateImageList(int) const override { return GetDefaultStateImageList(); }
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Ghosted).Default(false), QUORVEX_PROPERTY(ImageIndex).Default(-1),
+                    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Selected).Default(false),
+                    QUORVEX_PROPERTY(StateImageIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),
+                    QUORVEX_PROPERTY(Visible).Default(true))
 };
 
 class TBriskBaseGroupStored : public TBriskStoredData<TBriskGroup, TBriskDynamicDataHelper> {
@@ -100,11 +109,21 @@ public:
   ~TBriskBaseGroupStored() override;
 };
 
+// The published properties every stored group has.
+#define QUORVEX_LV_GROUP_PROPERTIES                                                                            \
+  QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Checked).Default(false),  \
+      QUORVEX_PROPERTY(Cut).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),                           \
+      QUORVEX_PROPERTY(Expanded).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),                      \
+      QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),                       \
+      QUORVEX_PROPERTY(Visible).Default(true)
+
 class TBriskGroupStored : public TBriskBaseGroupStored {
   QUORVEX_CLASS(TBriskGroupStored, TBriskBaseGroupStored)
 
 public:
   using TBriskBaseGroupStored::TBriskBaseGroupStored;
+
+  QUORVEX_PUBLISHED(QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_READONLY(Items))
 };
 
 // A group that hosts a task window of Height pixels (200 after construction, and the
@@ -115,17 +134,30 @@ class TBriskGroupTaskPanel : public TBriskBaseGroupStored {
 public:
   static constexpr int DefaultHeight = 200;
   using TBriskBaseGroupStored::TBriskBaseGroupStored;
+  // The task window goes before the group.
+  ~TBriskGroupTaskPanel() override;
 
   int Height() const { return FHeight; }
   // A change re-lays-out the groups at once.
   void SetHeight(int Value);
+  // The window the control made for the panel, owned by the panel; nil before.
+  gui::TControl* TaskWindow() const { return FTaskWindow.get(); }
+  void SetTaskWindow(gui::TControl* Value);
+  bool TaskWindowCreated() const { return FTaskWindow != nullptr; }
+  // Then the task window is Height tall while the panel is expanded, else 0.
+  void SetExpanded(bool Value) override;
   // The stored group's record, then the height.
   void ReadFromStream(gui::TStream& Stream, int& Version) override;
   void WriteToStream(gui::TStream& Stream, int Version) override;
 
+  QUORVEX_PUBLISHED(QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_PROPERTY(Height).Default(DefaultHeight),
+                    QUORVEX_READONLY(TaskWindowCreated))
+
 private:
   int FHeight = DefaultHeight;
+  std::unique_ptr<gui::TControl> FTaskWindow;
 };
+#undef QUORVEX_LV_GROUP_PROPERTIES
 
 class TBriskColumnStored : public TBriskStoredData<TBriskColumn, TBriskDynamicDataHelper> {
   QUORVEX_CLASS(TBriskColumnStored, TBriskColumn)
@@ -133,6 +165,18 @@ class TBriskColumnStored : public TBriskStoredData<TBriskColumn, TBriskDynamicDa
 public:
   using TBriskStoredData::TBriskStoredData;
   ~TBriskColumnStored() override;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
+                    QUORVEX_PROPERTY(AutoSizeOnDblClk).Default(true), QUORVEX_PROPERTY(AutoSortOnClick).Default(true),
+                    QUORVEX_PROPERTY(AutoSpring).Default(false), QUORVEX_PROPERTY(AutoToggleSortGlyph).Default(true),
+                    QUORVEX_PROPERTY(BkGndColor).Type(gui::ColorTypeInfo()).Default(gui::clNone),
+                    QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Clickable).Default(true),
+                    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()), QUORVEX_READONLY(DropDownButton),
+                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),
+                    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Position),
+                    QUORVEX_PROPERTY(Selected).Default(false), QUORVEX_PROPERTY(SortDirection).Default(esdNone),
+                    QUORVEX_PROPERTY(Width).Default(50), QUORVEX_PROPERTY(Visible).Default(true))
 };
 
 }  // namespace lv

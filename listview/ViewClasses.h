@@ -7,10 +7,13 @@
 
 #include "listview/Group.h"
 #include "listview/Persistent.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Published.h"
 #include "platform/gui/Rect.h"
 
 namespace gui {
 class TCanvas;
+class TPopupMenu;
 class TStream;
 }
 
@@ -42,11 +45,6 @@ struct TBriskRectArrayObject {
   gui::TRect GroupInnerArea{};
   gui::TRect MarginArea{};
   gui::TRect DropDownArea{};
-};
-
-// Blends selection colours and images; one per process.
-class TBriskAlphaBlender : public gui::TObject {
-  QUORVEX_CLASS(TBriskAlphaBlender, gui::TObject)
 };
 
 // A painter that belongs to one group (item painters).
@@ -171,6 +169,9 @@ public:
   void SetEnabled(bool Value) { Change(FEnabled, Value); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { Change(FVisible, Value); }
+  // The menu the button drops down; not owned.
+  gui::TPopupMenu* Menu() const { return FMenu; }
+  void SetMenu(gui::TPopupMenu* Value) { FMenu = Value; }
   // Hot and pressed bits, kept by the header.
   uint8_t State() const { return FState; }
   void SetState(uint8_t Value) { FState = Value; }
@@ -178,11 +179,15 @@ public:
   void ReadFromStream(gui::TStream& Stream);
   void WriteToStream(gui::TStream& Stream) const;
 
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AlwaysShow).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Menu), QUORVEX_PROPERTY(Visible).Default(false))
+
 private:
   void Change(bool& Field, bool Value);
 
   bool FAlwaysShow = false;
   bool FEnabled = true;
+  gui::TPopupMenu* FMenu = nullptr;
   TBriskColumn* FColumn;
   uint8_t FState = 0;
   bool FVisible = false;

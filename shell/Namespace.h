@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gui/DateTime.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Lists.h"
 #include "platform/win/com/ComPtr.h"
@@ -30,6 +31,8 @@
 
 namespace gui {
 class TWinControl;
+class TPopupMenu;
+struct TMessage;
 }
 
 namespace shell {
@@ -50,6 +53,16 @@ using TEnumStartCallback = std::function<void(TNamespace* Sender)>;
 // The default per-child callback: frees the child and counts it.
 bool FreeChildPIDLCallback(win::HWND MessageWnd, PItemIDList APIDL, TNamespace* AParent, void* Data, bool& Terminate);
 using TNamespaceArray = std::vector<TNamespace*>;  // borrowed references
+// Before a context menu is tracked: Allow (true on entry) false cancels it.
+using TContextMenuShowCallback = gui::TEvent<void(TNamespace* Namespace, win::HMENU Menu, bool& Allow)>;
+// After a shell command was chosen, before it runs: Handled true means the caller ran it.
+using TContextMenuCmdCallback =
+    gui::TEvent<void(TNamespace* Namespace, const std::u16string& Verb, int MenuItemID, bool& Handled)>;
+// Once the menu has closed, also when it was cancelled or vetoed (id 0, empty verb).
+using TContextMenuAfterCmdCallback =
+    gui::TEvent<void(TNamespace* Namespace, const std::u16string& Verb, int MenuItemID, bool Successful)>;
+// The command ids given to a custom menu's items, one per item in item order.
+using TMenuItemIDArray = std::vector<uint32_t>;
 using TPIDLArray = std::vector<PItemIDList>;
 using TVisibleColumnIndexArray = std::vector<int>;
 
@@ -366,13 +379,49 @@ public:
   // folder's menu for all); nil when the folder has none.
   win::ComPtr<win::IContextMenu> ContextMenuIntf();
   win::ComPtr<win::IContextMenu> ContextMenuForPIDLs(const TPIDLArray& PIDLs);
+  // The item's menu as IContextMenu2 or 3; it becomes the current menu 2 (also when nil).
+  win::ComPtr<win::IContextMenu2> ContextMenu2Intf();
+  win::ComPtr<win::IContextMenu3> ContextMenu3Intf();
+
+  // The item's context menu (of several sibling items: one menu for all; of items of
+  // several folders: the menu of them all, answering false) at Position (nil: the mouse),
+  // with the caller's items merged under CustomMenuCaption. True when the shell ran the
+  // chosen command. Owner nil fails an assertion.
+  bool ShowContextMenu(gui::TWinControl* Owner, const win::POINT* Position, const TContextMenuCmdCallback& CmdCallback,
+                       const TContextMenuShowCallback& ShowCallback,
+                       const TContextMenuAfterCmdCallback& AfterCmdCallback, gui::TPopupMenu* CustomMenu,
+                       const std::u16string& CustomMenuCaption);
+  bool ShowContextMenuMulti(gui::TWinControl* Owner, const TNamespaceArray& Namespaces,
+                            const TContextMenuCmdCallback& CmdCallback, const TContextMenuShowCallback& ShowCallback,
+                            const TContextMenuAfterCmdCallback& AfterCmdCallback, const win::POINT* Position,
+                            gui::TPopupMenu* CustomMenu, const std::u16string& CustomMenuCaption,
+                            TNamespace* MenuNamespace, bool ShowPasteItem, bool ShowRenameItem,
+                            bool ShowShortcutItem);
+  // The menu of PIDLs (siblings relative to the parent; empty: this item).
+  bool ShowShellContextMenu(gui::TWinControl* Owner, const TPIDLArray& PIDLs, const std::u16string& CustomMenuCaption,
+                            gui::TPopupMenu* CustomMenu, const win::POINT* Position,
+                            const TContextMenuCmdCallback& CmdCallback, const TContextMenuShowCallback& ShowCallback,
+                            const TContextMenuAfterCmdCallback& AfterCmdCallback);
+  void ShowMultiParentContextMenu(gui::TWinControl* Owner, TNamespace* MenuNamespace, const TNamespaceArray& Namespaces,
+                                  bool ShowPasteItem, bool ShowRenameItem, bool ShowShortcutItem,
+                                  const win::POINT* Position);
+  // Appends a separator and a submenu captioned Caption holding PopupMenu's items; their
+  // command ids (in IDs, by item) are used nowhere in Menu, at any depth.
+  void MergeCustomMenu(win::HMENU Menu, const std::string& Caption, TMenuItemIDArray& IDs, win::HMENU& SubMenu,
+                       gui::TPopupMenu* PopupMenu);
+  // Lets the current menu draw and fill its owner-drawn submenus.
+  void HandleMenuMessage(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam, win::LRESULT& Result);
+  // The verb and help text of a command of the current menu; empty outside a menu.
+  std::u16string VerbName(int MenuItemID);
+  std::u16string VerbHelpText(int MenuItemID);
 
   // Verbs, run through the item's (or the siblings') menu. ShiftMode: 0 reads the Shift key,
   // 1 Shift up, other values Shift down. False when there is no menu or the verb failed.
   bool InvokeVerb(gui::TWinControl* Owner, const std::u16string& Verb, uint8_t ShiftMode, const TPIDLArray& PIDLs);
   // Whether every namespace has this one's parent (an empty array does).
   bool AllSiblingsOf(const TNamespaceArray& Namespaces);
-  // Items of several folders answer false: they need the menu of several parents.
+  // Runs Verb on items of several folders through the menu of them all, unseen; answers
+  // false whatever ran (and does nothing without an Owner).
   bool MultiParentVerb(gui::TWinControl* Owner, const std::u16string& Verb, uint8_t ShiftMode,
                        const TNamespaceArray& Namespaces);
   bool CopyItems(gui::TWinControl* Owner, const TNamespaceArray& Namespaces);
@@ -467,6 +516,9 @@ private:
   // The verb of an array operation: nothing unless Allowed; siblings through InvokeVerb.
   bool VerbOnItems(gui::TWinControl* Owner, const char16_t* Verb, uint8_t ShiftMode,
                    const TNamespaceArray& Namespaces, bool Allowed);
+  // The owner's window procedure while a menu is tracked.
+  void ContextMenuWindowProc(gui::TMessage& Message);
+  std::u16string CommandString(int MenuItemID, bool HelpText);
   int Enumerate(win::HWND MessageWnd, win::SHCONTF Flags, const TEnumFolderCallback& Callback, void* Data,
                 const TEnumStartCallback& StartCallback);
   // The index of one state, asked afresh.
@@ -495,6 +547,7 @@ private:
   win::ComPtr<win::IDropTarget> FDropTarget;
   win::ComPtr<win::IContextMenu> FCurrentContextMenu;    // while a menu is built or run
   win::ComPtr<win::IContextMenu2> FCurrentContextMenu2;
+  gui::TEvent<void(gui::TMessage&)> FSavedWindowProc;  // the owner's, while a menu is tracked
   win::ComPtr<win::IShellIcon> FShellIcon;
   win::ComPtr<win::IShellIconOverlay> FShellIconOverlay;
   win::ComPtr<win::IQueryInfo> FQueryInfo;

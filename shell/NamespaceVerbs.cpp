@@ -137,10 +137,6 @@ bool TNamespace::AllSiblingsOf(const TNamespaceArray& Namespaces) {
   });
 }
 
-bool TNamespace::MultiParentVerb(gui::TWinControl*, const std::u16string&, uint8_t, const TNamespaceArray&) {
-  return false;
-}
-
 bool TNamespace::VerbOnItems(gui::TWinControl* Owner, const char16_t* Verb, uint8_t ShiftMode,
                              const TNamespaceArray& Namespaces, bool Allowed) {
   if (!Allowed) return false;

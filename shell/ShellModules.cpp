@@ -4,6 +4,7 @@
 #include "shell/CommonResources.h"
 #include "shell/DataObject.h"
 #include "shell/PlatformFunctions.h"
+#include "shell/ShellChangeEvents.h"
 #include "shell/StandardFolders.h"
 #include "shell/ThreadManager.h"
 #include "shell/VirtualResources.h"
@@ -19,5 +20,7 @@ const gui::TModule ShellUtilitiesModule{"ShellUtilities", InitializeShellUtiliti
 const gui::TModule CommonObjectsModule{"CommonObjects", InitCommonObjectsUnit, FinalizeCommonObjectsUnit};
 const gui::TModule ThreadManagerModule{"ThreadManager", nullptr, FinalizeThreadManagerUnit};
 const gui::TModule VirtualResourcesModule{"VirtualResources", InitVirtualResourcesTexts, FinalizeVirtualResourcesTexts};
+const gui::TModule VirtualShellNotifierModule{"VirtualShellNotifier", InitializeShellNotifierUnit,
+                                              FinalizeShellNotifierUnit};
 
 }  // namespace shell

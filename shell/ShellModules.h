@@ -1,7 +1,7 @@
 #pragma once
 // The shell library's units that need start-up work, in the order the program starts them:
-// CommonResources, ShellTypes, CommonUtilities, CommonDataObject, ..., ShellUtilities, CommonObjects, ThreadManager, ...,
-// VirtualResources.
+// CommonResources, ShellTypes, CommonUtilities, CommonDataObject, ..., ShellUtilities, CommonObjects,
+// ThreadManager, ..., VirtualResources, ..., VirtualShellNotifier.
 #include "platform/gui/ModuleInit.h"
 
 namespace shell {
@@ -14,5 +14,6 @@ extern const gui::TModule ShellUtilitiesModule;
 extern const gui::TModule CommonObjectsModule;
 extern const gui::TModule ThreadManagerModule;
 extern const gui::TModule VirtualResourcesModule;
+extern const gui::TModule VirtualShellNotifierModule;
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/CallbackStubs.h"
+#include "shell/LockedList.h"
 #include "shell/Namespace.h"
 
 namespace shell {
@@ -28,21 +29,7 @@ TCommonPIDLManager& UnitPIDLs() {
 TCommonThreadManager* TheGlobalThreadManager = nullptr;
 std::atomic<int> Abandoned{0};
 
-// Holds a thread list's lock for a scope.
-class TListLock {
-public:
-  explicit TListLock(gui::TThreadList& Threads) : FThreads(Threads), FList(Threads.LockList()) {}
-  ~TListLock() { FThreads.UnlockList(); }
-  TListLock(const TListLock&) = delete;
-  TListLock& operator=(const TListLock&) = delete;
-  gui::TList* operator->() const { return FList; }
-  gui::TList* List() const { return FList; }
-  TCommonThreadRequest* At(int Index) const { return static_cast<TCommonThreadRequest*>(FList->Items(Index)); }
-
-private:
-  gui::TThreadList& FThreads;
-  gui::TList* FList;
-};
+using TListLock = TLockedList<TCommonThreadRequest>;
 
 int CompareRequestPriority(void* A, void* B) {
   return int(static_cast<TCommonThreadRequest*>(A)->Priority) - int(static_cast<TCommonThreadRequest*>(B)->Priority);
@@ -491,15 +478,22 @@ void TCommonThreadManager::SetEnabled(bool Value) {
 }
 
 void TCommonThreadManager::FreeWorkerThread() {
-  TCommonEventThread* worker = std::exchange(FWorker, nullptr);
-  if (!worker) return;
-  if (!worker->Terminated()) worker->RequestTerminate();
-  bool finished = false;
-  for (int i = 0; i < 12 && !finished; ++i) finished = WaitForSingleObject(worker->Handle(), 200) == WAIT_OBJECT_0;
   // A worker stuck in a request is left to free itself when it gets out.
-  if (!finished && worker->ForceTerminate()) return;
-  WaitForSingleObject(worker->Handle(), INFINITE);
-  delete worker;
+  if (TCommonEventThread* worker = std::exchange(FWorker, nullptr)) StopAndFreeThread(worker);
+}
+
+bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake) {
+  if (!Thread) return true;
+  if (!Thread->Terminated()) Thread->RequestTerminate();
+  bool finished = false;
+  for (int i = 0; i < 12 && !finished; ++i) {
+    if (Wake) Wake();
+    finished = WaitForSingleObject(Thread->Handle(), 200) == WAIT_OBJECT_0;
+  }
+  if (!finished && Thread->ForceTerminate()) return false;
+  WaitForSingleObject(Thread->Handle(), INFINITE);
+  delete Thread;
+  return true;
 }
 
 TCommonThreadManager* GlobalThreadManager() {

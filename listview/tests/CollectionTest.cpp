@@ -100,5 +100,29 @@ TEST_F(ListviewTest, ResettingTheSearchStopsTheTimerAndAFailedKillIsReportedNotR
   gui::Application->OnException = {};
 }
 
+TEST_F(ListviewTest, TheSearchIsToldOfANewItemAndOfAResetUnlessItsModeIsOne) {
+  struct TCounted : TBriskIncrementalSearch {
+    using TBriskIncrementalSearch::TBriskIncrementalSearch;
+    void Notify() override { ++Notified; }
+    int Notified = 0;
+  } search(lv);
+  TTestItem* item = lv->AddItem(lv->AddGroup(u"g"), u"a");
+  search.SetSearchItem(item);
+  search.SetSearchItem(item);
+  EXPECT_EQ(search.Notified, 1);
+  search.SearchText = u"a";
+  search.Flags = TBriskIncrementalSearch::Searching;
+  search.ResetSearch();
+  EXPECT_EQ(search.Notified, 2);
+  EXPECT_EQ(search.SearchItem(), item);  // the reset keeps the item
+  EXPECT_EQ(search.SearchText, u"");
+  EXPECT_EQ(search.Flags, 0);
+  search.Mode = 1;
+  search.ResetSearch();
+  EXPECT_EQ(search.Notified, 2);
+  search.SetSearchItem(nullptr);
+  EXPECT_EQ(search.Notified, 3);
+}
+
 }  // namespace
 }  // namespace lv::testing

@@ -4,10 +4,30 @@
 
 namespace lv::testing {
 
+namespace {
+int naming = 0;
+}
+
 std::string NameOf(const TBriskCollectionItem* Object) {
   if (!Object) return "nil";
+  ++naming;
   const std::u16string name = Object->GetDisplayName();
+  --naming;
   return std::string(name.begin(), name.end());
+}
+
+bool TRecordingListview::Naming() { return naming > 0; }
+
+void TRecordingListview::GetSize(const char* Event, TBriskCollectionItem* Object, int& Width, int& Height,
+                                 int Column) {
+  if (Column >= 0)
+    Data(Event, Object, Column);
+  else
+    Data(Event, Object);
+  if (auto it = Answers.find(Event); it != Answers.end()) {
+    Width = it->second;
+    Height = it->second + 1;
+  }
 }
 
 std::vector<std::string> NamesOf(const TBriskCollection* Collection) {

@@ -106,6 +106,11 @@ public:
   // Classes the custom view and grid events hand out (nil: the default).
   gui::TClass ItemView = nullptr;
   gui::TClass GroupGrid = nullptr;
+  // What the data events answer, by event name ("ItemGetImageIndex"); an event without an
+  // answer leaves its argument alone. Image sizes answer (value, value + 1).
+  std::map<std::string, int> Answers;
+  std::map<std::string, std::u16string> CaptionAnswers;
+  std::map<std::string, gui::TCustomImageList*> ListAnswers;
   // Run inside the events of the same name, after the line is logged.
   std::function<void(TBriskItem*)> OnItemFreeing;
   std::function<void(TBriskGroup*)> OnGroupExpand;
@@ -166,8 +171,87 @@ public:
   void DoColumnInitialize(TBriskColumn* O) override { Tell("ColumnInitialize", O); }
   void DoColumnFreeing(TBriskColumn* O) override { Tell("ColumnFreeing", O); }
 
+  // The data events log "ItemGetImageIndex a 2 0" (name, then the arguments before the answer).
+  void DoItemGetCaption(TBriskItem* O, int C, std::u16string& S) override { Get("ItemGetCaption", O, S, C); }
+  void DoItemSetCaption(TBriskItem* O, int C, const std::u16string& S) override { Data("ItemSetCaption", O, C, S); }
+  void DoItemGetImageIndex(TBriskItem* O, int C, int K, int& I) override { Get("ItemGetImageIndex", O, I, C, K); }
+  void DoItemSetImageIndex(TBriskItem* O, int C, int K, int I) override { Data("ItemSetImageIndex", O, C, K, I); }
+  void DoItemGetImageList(TBriskItem* O, int C, gui::TCustomImageList*& L) override { Get("ItemGetImageList", O, L, C); }
+  void DoItemGetStateImageList(TBriskItem* O, int C, gui::TCustomImageList*& L) override {
+    Get("ItemGetStateImageList", O, L, C);
+  }
+  void DoItemGetTileDetailCount(TBriskItem* O, int& N) override { Get("ItemGetTileDetailCount", O, N); }
+  void DoItemSetTileDetailCount(TBriskItem* O, int N) override { Data("ItemSetTileDetailCount", O, N); }
+  void DoItemGetTileDetail(TBriskItem* O, int L, int& C) override { Get("ItemGetTileDetail", O, C, L); }
+  void DoItemSetTileDetail(TBriskItem* O, int L, int C) override { Data("ItemSetTileDetail", O, L, C); }
+  void DoItemGetColumnKey(TBriskItem* O, int C, int& K) override { Get("ItemGetColumnKey", O, K, C); }
+  void DoItemSetColumnKey(TBriskItem* O, int C, int K) override { Data("ItemSetColumnKey", O, C, K); }
+  // Logged with the column after the item, like the others.
+  void DoItemImageIsCustom(int C, TBriskItem* O, bool& B) override { Get("ItemImageIsCustom", O, B, C); }
+  void DoItemImageDraw(TBriskItem* O, int C, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) override {
+    Data("ItemImageDraw", O, C);
+  }
+  void DoItemImageGetSize(TBriskItem* O, int C, int& W, int& H) override { GetSize("ItemImageGetSize", O, W, H, C); }
+  void DoItemThumbnailDraw(TBriskItem* O, gui::TCanvas*, const gui::TRect&, TBriskAlphaBlender*, bool& D) override {
+    Get("ItemThumbnailDraw", O, D);
+  }
+  void DoGroupGetCaption(TBriskGroup* O, std::u16string& S) override { Get("GroupGetCaption", O, S); }
+  void DoGroupSetCaption(TBriskGroup* O, const std::u16string& S) override { Data("GroupSetCaption", O, S); }
+  void DoGroupGetImageIndex(TBriskGroup* O, int K, int& I) override { Get("GroupGetImageIndex", O, I, K); }
+  void DoGroupSetImageIndex(TBriskGroup* O, int K, int I) override { Data("GroupSetImageIndex", O, K, I); }
+  void DoGroupGetImageList(TBriskGroup* O, gui::TCustomImageList*& L) override { Get("GroupGetImageList", O, L); }
+  void DoGroupGetDetailCount(TBriskGroup* O, int& N) override { Get("GroupGetDetailCount", O, N); }
+  void DoGroupSetDetailCount(TBriskGroup* O, int N) override { Data("GroupSetDetailCount", O, N); }
+  void DoGroupGetDetail(TBriskGroup* O, int L, int& D) override { Get("GroupGetDetail", O, D, L); }
+  void DoGroupSetDetail(TBriskGroup* O, int L, int D) override { Data("GroupSetDetail", O, L, D); }
+  void DoGroupImageIsCustom(TBriskGroup* O, bool& B) override { Get("GroupImageIsCustom", O, B); }
+  void DoGroupImageDraw(TBriskGroup* O, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) override {
+    Data("GroupImageDraw", O);
+  }
+  void DoGroupImageGetSize(TBriskGroup* O, int& W, int& H) override { GetSize("GroupImageGetSize", O, W, H); }
+  void DoColumnGetCaption(TBriskColumn* O, int C, std::u16string& S) override { Get("ColumnGetCaption", O, S, C); }
+  void DoColumnSetCaption(TBriskColumn* O, const std::u16string& S) override { Data("ColumnSetCaption", O, S); }
+  void DoColumnGetImageIndex(TBriskColumn* O, int K, int& I) override { Get("ColumnGetImageIndex", O, I, K); }
+  void DoColumnSetImageIndex(TBriskColumn* O, int K, int I) override { Data("ColumnSetImageIndex", O, K, I); }
+  void DoColumnGetImageList(TBriskColumn* O, gui::TCustomImageList*& L) override { Get("ColumnGetImageList", O, L); }
+  void DoColumnGetDetailCount(TBriskColumn* O, int& N) override { Get("ColumnGetDetailCount", O, N); }
+  void DoColumnSetDetailCount(TBriskColumn* O, int N) override { Data("ColumnSetDetailCount", O, N); }
+  void DoColumnGetDetail(TBriskColumn* O, int L, int& D) override { Get("ColumnGetDetail", O, D, L); }
+  void DoColumnSetDetail(TBriskColumn* O, int L, int D) override { Data("ColumnSetDetail", O, L, D); }
+  void DoColumnImageIsCustom(TBriskColumn* O, bool& B) override { Get("ColumnImageIsCustom", O, B); }
+  void DoColumnImageDraw(TBriskColumn* O, gui::TCanvas*, const TBriskRectArrayObject&, TBriskAlphaBlender*) override {
+    Data("ColumnImageDraw", O);
+  }
+  void DoColumnImageGetSize(TBriskColumn* O, int& W, int& H) override { GetSize("ColumnImageGetSize", O, W, H); }
+
 private:
   void Ask(const char* Event, TBriskCollectionItem* Object, bool& Allow);
+  // Logs a data event with its arguments, unless the line would come from naming an object.
+  template <class... A>
+  void Data(const char* Event, TBriskCollectionItem* Object, const A&... Args) {
+    if (Naming()) return;
+    std::string line = std::string(Event) + " " + NameOf(Object);
+    ((line += " " + Text(Args)), ...);
+    Log.push_back(std::move(line));
+  }
+  // Then gives the event's answer, when there is one.
+  template <class V, class... A>
+  void Get(const char* Event, TBriskCollectionItem* Object, V& Value, const A&... Args) {
+    Data(Event, Object, Args...);
+    if constexpr (std::is_same_v<V, std::u16string>) {
+      if (auto it = CaptionAnswers.find(Event); it != CaptionAnswers.end()) Value = it->second;
+    } else if constexpr (std::is_pointer_v<V>) {
+      if (auto it = ListAnswers.find(Event); it != ListAnswers.end()) Value = it->second;
+    } else if (auto it = Answers.find(Event); it != Answers.end()) {
+      Value = V(it->second);
+    }
+  }
+  void GetSize(const char* Event, TBriskCollectionItem* Object, int& Width, int& Height, int Column = -1);
+  static std::string Text(int Value) { return std::to_string(Value); }
+  static std::string Text(const std::u16string& Value) { return "\"" + std::string(Value.begin(), Value.end()) + "\""; }
+  // Whether NameOf is asking a virtual object for its caption.
+  static bool Naming();
+
   void Tell(const char* Event, TBriskCollectionItem* Object);
   void LogHotTrack(const char* Event, TBriskCollectionItem* Object, TBriskHotTrackState State, gui::TPoint P);
 };

@@ -1,32 +1,21 @@
 // lv_probe from the outside: what write makes, dump prints back line for line, and bad
 // input is refused with one line on stderr and exit 2.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
-#include "platform/gui/tests/TempDir.h"
+#include "listview/DataVariants.h"
+#include "listview/tests/ListviewTestKit.h"
+#include "listview/tests/tools/StoredListview.h"
+#include "platform/gui/tests/ProbeRunner.h"
 
 namespace {
 
-struct ProbeRun {
-  int status;
-  std::string out, err;
-};
+using gui::testing::ProbeRun;
 
-ProbeRun RunProbe(const gui::testing::TempDir& dir, const std::string& arguments) {
-  const std::string command = std::string(LV_PROBE) + " " + arguments + " 2>" + (dir / "err");
-  ProbeRun run{};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  run.status = WEXITSTATUS(pclose(pipe));
-  std::ifstream err(dir / "err");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
-}
+ProbeRun RunProbe(const std::string& arguments) { return gui::testing::RunCommand(std::string(LV_PROBE) + " " + arguments); }
 
 TEST(LvProbe, WriteThenDumpRepeatsTheLines) {
   gui::testing::TempDir dir;
@@ -42,26 +31,51 @@ TEST(LvProbe, WriteThenDumpRepeatsTheLines) {
       "autotogglesortglyph=1 position=0 sortdirection=2 reserved=7 clickable=0 width=80 bkgndcolor=0x00123456 "
       "dropdown=1,0,3,1 captions=[\"c\"] details=[] images=[] overlays=[]\n";
   dir.Write("in.txt", lines);
-  ProbeRun written = RunProbe(dir, "write " + (dir / "in.txt") + " " + (dir / "out.lvs"));
+  ProbeRun written = RunProbe("write " + (dir / "in.txt") + " " + (dir / "out.lvs"));
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(written.out, "");
-  ProbeRun dumped = RunProbe(dir, "dump " + (dir / "out.lvs"));
+  ProbeRun dumped = RunProbe("dump " + (dir / "out.lvs"));
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   EXPECT_EQ(dumped.out, lines);
 
   // Short forms: no index, no version, no indentation, missing keys at a new object's values.
   dir.Write("short.txt", "group TBriskGroupStored\nitem TBriskItemStored captions=[\"z\"]\n");
-  ASSERT_EQ(RunProbe(dir, "write " + (dir / "short.txt") + " " + (dir / "short.lvs")).status, 0);
-  EXPECT_EQ(RunProbe(dir, "dump " + (dir / "short.lvs")).out,
+  ASSERT_EQ(RunProbe("write " + (dir / "short.txt") + " " + (dir / "short.lvs")).status, 0);
+  EXPECT_EQ(RunProbe("dump " + (dir / "short.lvs")).out,
             "group 0 TBriskGroupStored v=6 state=0x0881 captions=[] details=[] images=[] overlays=[]\n"
             "  item 0 TBriskItemStored v=6 state=0x0880 captions=[\"z\"] details=[] images=[] overlays=[] keys=[] "
             "stateimages=[]\n");
 }
 
+// A stream may name any class of the right family: objects that keep no arrays show none.
+using LvProbeVariants = lv::testing::ListviewTest;
+TEST_F(LvProbeVariants, DumpShowsNoArraysForObjectsThatKeepNone) {
+  auto control = lv::probe::MakeStoredListview();
+  auto* group = static_cast<lv::TBriskGroup*>(control->Groups()->Add());
+  group->Items()->SetItemClass(lv::TBriskItemVirtual::StaticClass());
+  group->Items()->Add();
+  control->Header()->Columns()->SetItemClass(lv::TBriskColumnInterfaced::StaticClass());
+  control->Header()->Columns()->Add();
+  gui::TMemoryStream stream;
+  lv::probe::SaveStreamFile(*control, stream);
+  lv::probe::ClearStoredListview(*control);
+  gui::testing::TempDir dir;
+  dir.Write("variants.lvs", std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+  const ProbeRun run = RunProbe("dump " + (dir / "variants.lvs"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "group 0 TBriskGroupStored v=6 state=0x0881 captions=[] details=[] images=[] overlays=[]\n"
+            "  item 0 TBriskItemVirtual v=6 state=0x0880 captions=[] details=[] images=[] overlays=[] keys=[] "
+            "stateimages=[]\n"
+            "column 0 TBriskColumnInterfaced v=6 state=0x0880 align=0 autosizeondblclk=1 autosortonclick=1 autospring=0 "
+            "autotogglesortglyph=1 position=0 sortdirection=0 reserved=0 clickable=1 width=50 bkgndcolor=0x1FFFFFFF "
+            "dropdown=0,1,0,0 captions=[] details=[] images=[] overlays=[]\n");
+}
+
 TEST(LvProbe, MalformedInputExitsTwo) {
   gui::testing::TempDir dir;
   dir.Write("ok.txt", "group TBriskGroupStored\n");
-  ASSERT_EQ(RunProbe(dir, "write " + (dir / "ok.txt") + " " + (dir / "ok.lvs")).status, 0);
+  ASSERT_EQ(RunProbe("write " + (dir / "ok.txt") + " " + (dir / "ok.lvs")).status, 0);
   std::ifstream ok(dir / "ok.lvs", std::ios::binary);
   const std::string good(std::istreambuf_iterator<char>(ok), {});
   dir.Write("trailing.lvs", good + "x");
@@ -86,7 +100,7 @@ TEST(LvProbe, MalformedInputExitsTwo) {
   for (const char* file : {"trailing.lvs", "short.lvs", "missing.lvs"}) runs.push_back("dump " + (dir / file));
   runs.insert(runs.end(), {"", "dump", "write " + (dir / "ok.txt"), "list " + (dir / "ok.lvs")});
   for (const std::string& arguments : runs) {
-    const ProbeRun run = RunProbe(dir, arguments);
+    const ProbeRun run = RunProbe(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
     EXPECT_FALSE(run.err.empty()) << arguments;

@@ -20,11 +20,23 @@ protected:
 };
 
 TEST_F(StartupTest, RegistersTheClassesTheFormatTheCursorAndReadsTheVersion) {
-  for (const char* name : {"TBriskGroup", "TBriskGroupStored", "TBriskGroupTaskPanel", "TBriskItem", "TBriskItemStored",
-                           "TBriskColumn", "TBriskColumnStored"}) {
-    gui::TClass found = gui::GetClass(name);
-    ASSERT_NE(found, nullptr) << name;
-    EXPECT_EQ(found->ClassName(), name);
+  const struct {
+    const char* name;
+    gui::TClass family;
+  } classes[] = {
+      {"TBriskGroup", TBriskGroup::StaticClass()},       {"TBriskGroupVirtual", TBriskGroup::StaticClass()},
+      {"TBriskGroupInterfaced", TBriskGroup::StaticClass()}, {"TBriskGroupStored", TBriskGroup::StaticClass()},
+      {"TBriskGroupTaskPanel", TBriskGroup::StaticClass()}, {"TBriskItem", TBriskItem::StaticClass()},
+      {"TBriskItemVirtual", TBriskItem::StaticClass()},   {"TBriskItemInterfaced", TBriskItem::StaticClass()},
+      {"TBriskItemStored", TBriskItem::StaticClass()},    {"TBriskColumn", TBriskColumn::StaticClass()},
+      {"TBriskColumnVirtual", TBriskColumn::StaticClass()}, {"TBriskColumnInterfaced", TBriskColumn::StaticClass()},
+      {"TBriskColumnStored", TBriskColumn::StaticClass()},
+  };
+  for (const auto& c : classes) {
+    gui::TClass found = gui::GetClass(c.name);
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(found->ClassName(), c.name);
+    EXPECT_TRUE(found->InheritsFrom(c.family)) << c.name;
   }
   char name[64] = {};
   ASSERT_NE(HeaderClipboardFormat, 0);

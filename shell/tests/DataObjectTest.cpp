@@ -130,7 +130,9 @@ TEST_F(DataObjectTest, AnswersTellWhatIsWrongWithARequest) {
     const HRESULT hr = object->GetData(&c.asked, &got);
     // GetData agrees, except that a request matching on some medium bits but not all five
     // fields has no stored entry to share.
-    if (c.answer != S_OK) EXPECT_EQ(hr, c.answer) << c.what;
+    if (c.answer != S_OK) {
+      EXPECT_EQ(hr, c.answer) << c.what;
+    }
     ReleaseStgMedium(&got);
   }
   EXPECT_EQ(object->GetDataHere(&format, &medium), E_NOTIMPL);

@@ -97,22 +97,31 @@ std::string Arrays(const lv::TBriskDynamicDataHelper& d) {
          " overlays=" + List(d.OverlayIndexes);
 }
 
+// The arrays a stored object keeps; none (empty ones) for the other variants a stream may name.
+template <class Data, class Stored>
+const Data& DataOf(const TBriskCollectionItem* o) {
+  static const Data none;
+  const auto* stored = dynamic_cast<const Stored*>(o);
+  return stored ? *stored->DynamicData() : none;
+}
+
 void Dump(lv::TCustomBriskListview& control) {
   for (int g = 0; g < control.Groups()->Count(); ++g) {
-    auto* group = static_cast<lv::TBriskBaseGroupStored*>(control.Groups()->Groups(g));
-    std::string line = Head("group", g, group) + Arrays(*group->DynamicData());
+    lv::TBriskGroup* group = control.Groups()->Groups(g);
+    std::string line =
+        Head("group", g, group) + Arrays(DataOf<lv::TBriskDynamicDataHelper, lv::TBriskBaseGroupStored>(group));
     if (auto* panel = dynamic_cast<lv::TBriskGroupTaskPanel*>(group)) line += " height=" + std::to_string(panel->Height());
     std::cout << line << "\n";
     for (int i = 0; i < group->Items()->Count(); ++i) {
-      auto* item = static_cast<lv::TBriskItemStored*>(group->Items()->Items(i));
-      const lv::TBriskItemDynamicDataHelper& d = *item->DynamicData();
+      lv::TBriskItem* item = group->Items()->Items(i);
+      const auto& d = DataOf<lv::TBriskItemDynamicDataHelper, lv::TBriskItemStored>(item);
       std::cout << "  " << Head("item", i, item) << Arrays(d) << " keys=" << List(d.ColumnKeys)
                 << " stateimages=" << List(d.StateImageIndexes) << "\n";
     }
   }
   lv::TBriskColumns* columns = control.Header()->Columns();
   for (int c = 0; c < columns->Count(); ++c) {
-    auto* column = static_cast<lv::TBriskColumnStored*>(columns->Columns(c));
+    lv::TBriskColumn* column = columns->Columns(c);
     const lv::TBriskColumnFields f = column->StoredFields();
     const lv::TBriskColumnDropDownButton* b = column->DropDownButton();
     char color[12];
@@ -123,7 +132,8 @@ void Dump(lv::TCustomBriskListview& control) {
               << " position=" << f.Position << " sortdirection=" << int(f.SortDirection)
               << " reserved=" << int(f.StoredByte) << " clickable=" << f.Clickable << " width=" << f.Width
               << " bkgndcolor=0x" << color << " dropdown=" << b->AlwaysShow() << "," << b->Enabled() << ","
-              << int(b->State()) << "," << b->Visible() << Arrays(*column->DynamicData()) << "\n";
+              << int(b->State()) << "," << b->Visible()
+              << Arrays(DataOf<lv::TBriskDynamicDataHelper, lv::TBriskColumnStored>(column)) << "\n";
   }
 }
 

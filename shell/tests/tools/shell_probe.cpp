@@ -14,9 +14,20 @@
 //                               normal name, in-folder name, parsing name, attributes text,
 //                               size text, type text, 1 or 0 for a folder, size in KB,
 //                               tab-separated; "not a folder" on stderr (exit 2) for a file
+//   shell_probe watch [--kernel] PATH SECONDS
+//                               the change notifier's lists for a hidden control: registered
+//                               for shell notifications with PATH and each folder directly in
+//                               it listed, or with --kernel for kernel watches (every filter)
+//                               of PATH; "ready" once the watches are in place, then for
+//                               SECONDS of real time one line per event of each list: the
+//                               list's number from 1, milliseconds since "ready", the kind's
+//                               text, the paths of both items (the two values for free space
+//                               and image updates), tab-separated
 // Paths print as their file-system bytes. Errors: one line on stderr, exit 2.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -25,7 +36,15 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Streams.h"
+#include "platform/win/kernel/Clock.h"
+#include "platform/win/shell/FolderChangeWatch.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Window.h"
+#include "shell/ChangeNotifier.h"
+#include "shell/ChangeNotifierThreads.h"
+#include "shell/LockedList.h"
 #include "shell/Namespace.h"
 #include "shell/PIDLList.h"
 #include "shell/ShellModules.h"
@@ -170,33 +189,155 @@ int List(const std::string& path) {
   return 0;
 }
 
-using TCommand = int (*)(const std::string&);
+// Prints each list it receives, one line per event, and releases it.
+class TWatchReceiver : public gui::TWinControl {
+  QUORVEX_CLASS(TWatchReceiver, gui::TWinControl)
+
+public:
+  explicit TWatchReceiver(win::HWND Host) : TWinControl(nullptr) {
+    SetParentWindow(Host);
+    HandleNeeded();
+  }
+  uint64_t ReadyUs = 0;
+  int Lists = 0;
+
+  void Dispatch(gui::TMessage& Message) override {
+    if (Message.Msg != shell::WM_SHELLNOTIFY) return inherited::Dispatch(Message);
+    auto* list = reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam);
+    const uint64_t ms = (win::clock::NowUs() - ReadyUs) / 1000;
+    ++Lists;
+    {
+      shell::TLockedList<shell::TVirtualShellEvent> events(*list);
+      for (int i = 0; i < events->Count(); ++i) {
+        const shell::TVirtualShellEvent* e = events.At(i);
+        std::cout << Lists << "\t" << ms << "\t" << shell::WideToPosixPath(std::u16string(shell::ShellChangeKindNames[e->Kind]));
+        if (shell::CarriesValues(e->Kind))
+          std::cout << "\t" << e->Param1 << "\t" << e->Param2 << "\n";
+        else
+          std::cout << "\t" << PathOf(e->PIDL1) << "\t" << PathOf(e->PIDL2) << "\n";
+      }
+    }
+    std::cout.flush();
+    shell::ReleaseEventList(list);
+  }
+
+private:
+  static std::string PathOf(shell::PItemIDList PIDL) {
+    return PIDL ? shell::WideToPosixPath(shell::PIDLToParsingPath(PIDL)) : std::string();
+  }
+};
+
+// Serves the thread's messages until `done` holds or `ms` of the clock passed.
+template <class Done>
+bool PumpFor(uint64_t ms, Done done) {
+  const uint64_t until = win::clock::NowUs() + ms * 1000;
+  win::MSG msg;
+  for (;;) {
+    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessageW(&msg);
+    }
+    const uint64_t now = win::clock::NowUs();
+    if (done() || now >= until) return done();
+    win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, win::DWORD(std::min<uint64_t>(20, (until - now) / 1000 + 1)),
+                                   win::QS_ALLINPUT);
+  }
+}
+
+int Watch(const std::vector<std::string>& args) {
+  const bool kernel = args[0] == "--kernel";
+  if (args.size() != (kernel ? 3u : 2u)) return Fail("usage: shell_probe watch [--kernel] PATH SECONDS");
+  const std::string& path = args[kernel ? 1 : 0];
+  char* end = nullptr;
+  const long seconds = std::strtol(args.back().c_str(), &end, 10);
+  if (*end || seconds < 0 || seconds > 3600) return Fail("SECONDS: a whole number from 0 to 3600");
+  std::unique_ptr<shell::TNamespace> folder;
+  try {
+    folder.reset(shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
+  } catch (const gui::Exception& e) {
+    return Fail(e.Message());
+  }
+  if (!folder->IsFolder()) return Fail("not a folder");
+  win::clock::SetVirtual(false);  // the probe watches the real world for real seconds
+
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = win::DefWindowProcA;
+  wc.lpszClassName = "ShellProbeHost";
+  win::RegisterClassA(&wc);
+  win::HWND host = win::CreateWindowExA(0, "ShellProbeHost", "", win::WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  auto receiver = std::make_unique<TWatchReceiver>(host);
+  shell::IVirtualChangeNotifier* notifier = shell::GlobalChangeNotifier();
+  bool ready = false;
+  if (kernel) {
+    notifier->RegisterKernelChangeNotify(receiver.get(), shell::AllKernelChangeFilters);
+    notifier->ChangeWatchFolder(receiver.get(), folder->DisplayNameForParsing());
+    shell::TVirtualKernelChangeThread* watcher = static_cast<shell::TVirtualChangeNotifier*>(notifier)->KernelThread();
+    ready = PumpFor(10000, [&] { return watcher->HandleCount() >= 2; });
+  } else {
+    notifier->RegisterShellChangeNotify(receiver.get());
+    // The platform watches the folders the process has listed.
+    std::vector<std::string> listed = {shell::WideToPosixPath(folder->DisplayNameForParsing())};
+    folder->EnumerateChildrenEx(nullptr, {shell::foFolders}, [&](win::HWND, shell::PItemIDList child, shell::TNamespace* parent, void*, bool&) {
+      shell::TNamespace item(child, parent);
+      item.EnumerateChildrenEx(nullptr, {shell::foFolders, shell::foNonFolders, shell::foHidden}, nullptr, nullptr);
+      listed.push_back(shell::WideToPosixPath(item.DisplayNameForParsing()));
+      return true;
+    }, nullptr);
+    ready = PumpFor(10000, [&] {
+      const std::vector<std::string> watched = win::WatchedShellFolders();
+      return std::all_of(listed.begin(), listed.end(), [&](const std::string& p) {
+        return std::find(watched.begin(), watched.end(), p) != watched.end();
+      });
+    });
+  }
+  int status = 0;
+  if (!ready) {
+    status = Fail("the watches could not be set up");
+  } else {
+    std::cout << "ready" << std::endl;
+    receiver->ReadyUs = win::clock::NowUs();
+    PumpFor(uint64_t(seconds) * 1000, [] { return false; });
+  }
+  notifier->UnregisterChangeNotify(receiver.get());
+  receiver.reset();  // lists still on their way to it are released with its window
+  win::DestroyWindow(host);
+  return status;
+}
+
+using TCommand = int (*)(const std::vector<std::string>&);
 struct TCommandEntry {
   std::string_view Name;
+  size_t MinArgs, MaxArgs;
   TCommand Run;
 };
 const TCommandEntry kCommands[] = {
-    {"parse", [](const std::string& a) { return Parse(a); }},
-    {"pidllist", PIDLList},
-    {"pidl", PrintPIDL},
-    {"tokens", Tokens},
-    {"list", List},
+    {"parse", 1, 1, [](const std::vector<std::string>& a) { return Parse(a[0]); }},
+    {"pidllist", 1, 1, [](const std::vector<std::string>& a) { return PIDLList(a[0]); }},
+    {"pidl", 1, 1, [](const std::vector<std::string>& a) { return PrintPIDL(a[0]); }},
+    {"tokens", 1, 1, [](const std::vector<std::string>& a) { return Tokens(a[0]); }},
+    {"list", 1, 1, [](const std::vector<std::string>& a) { return List(a[0]); }},
+    {"watch", 2, 3, Watch},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT | list PATH");
+  constexpr const char* kUsage =
+      "usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT | list PATH | watch [--kernel] PATH SECONDS";
+  if (argc < 3) return Fail(kUsage);
   const std::string_view name = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
   const TCommandEntry* command = nullptr;
   for (const TCommandEntry& entry : kCommands)
     if (entry.Name == name) command = &entry;
   if (!command) return Fail("unknown command " + std::string(name));
+  if (args.size() < command->MinArgs || args.size() > command->MaxArgs) return Fail(kUsage);
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
-                              shell::ShellUtilitiesModule, shell::CommonObjectsModule, shell::ThreadManagerModule, shell::VirtualResourcesModule};
+                              shell::ShellUtilitiesModule,  shell::CommonObjectsModule, shell::ThreadManagerModule,
+                              shell::VirtualResourcesModule, shell::VirtualShellNotifierModule};
   gui::InitializeModules(modules);
-  const int status = command->Run(argv[2]);
+  const int status = command->Run(args);
   std::cout.flush();
   gui::FinalizeModules();
   return status;

@@ -1,0 +1,128 @@
+// shell_probe watch in both modes on real file changes made while it watches: what the
+// lists it prints hold, and its refusals.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gui/tests/TempDir.h"
+#include "shell/tests/ShellTestSupport.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PrintedEvent {
+  int List;
+  std::string Kind, First, Second;
+};
+
+struct WatchRun {
+  bool Ready = false;
+  std::vector<PrintedEvent> Events;
+  std::vector<int> Milliseconds;
+  int Status = -1;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+// Runs the probe, makes the changes once it is ready, and reads what it printed until it ended.
+WatchRun Watch(const std::string& arguments, const std::function<void()>& changes) {
+  WatchRun run;
+  FILE* pipe = popen((std::string(SHELL_PROBE) + " watch " + arguments).c_str(), "r");
+  char buffer[4096];
+  if (fgets(buffer, sizeof buffer, pipe) && std::string(buffer) == "ready\n") {
+    run.Ready = true;
+    changes();
+  }
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() != 5) {
+      ADD_FAILURE() << "not an event line: " << line;
+      continue;
+    }
+    run.Events.push_back({std::stoi(f[0]), f[2], f[3], f[4]});
+    run.Milliseconds.push_back(std::stoi(f[1]));
+  }
+  run.Status = WEXITSTATUS(pclose(pipe));
+  return run;
+}
+
+class ShellProbeWatchTest : public testing::ShellTest {
+protected:
+  void SetUp() override {
+    for (const char* folder : {"a", "b"}) fs::create_directories(dir / folder);
+    std::ofstream(dir / "a/item") << "x";
+  }
+  gui::testing::TempDir dir;
+};
+
+TEST_F(ShellProbeWatchTest, PrintsTheListsOfRealChangesInBothModes) {
+  const std::string root = dir.Path(), a = dir / "a", b = dir / "b";
+  auto tenFiles = [&] {
+    for (int i = 0; i < 10; ++i) std::ofstream(dir / ("new" + std::to_string(i)));
+  };
+  struct Case {
+    const char* what;
+    std::string mode;
+    std::function<void()> change;
+    std::vector<std::vector<std::string>> events;  // kind, first path, second path
+    bool oneList;
+  } cases[] = {
+      {"ten files", "", tenFiles, {{"Update Directory", root, ""}}, true},
+      {"a rename", "", [&] { fs::rename(a + "/item", a + "/renamed"); }, {{"Update Directory", a, ""}}, false},
+      {"a move", "", [&] { fs::rename(a + "/renamed", b + "/moved"); },
+       {{"Update Directory", a, ""}, {"Update Directory", b, ""}}, false},
+      {"ten files, kernel", "--kernel", tenFiles, {{"Update Directory", root, root}}, true},
+      {"a rename, kernel", "--kernel", [&] { fs::rename(root + "/new0", root + "/old0"); },
+       {{"Update Directory", root, root}}, false},
+  };
+  for (const Case& c : cases) {
+    const WatchRun run = Watch(c.mode + " " + root + " 2", c.change);
+    EXPECT_TRUE(run.Ready) << c.what;
+    EXPECT_EQ(run.Status, 0) << c.what;
+    std::vector<std::vector<std::string>> seen;
+    for (const PrintedEvent& e : run.Events) seen.push_back({e.Kind, e.First, e.Second});
+    EXPECT_EQ(seen, c.events) << c.what;
+    if (c.oneList && !run.Events.empty()) {
+      EXPECT_EQ(run.Events.back().List, 1) << c.what;
+      EXPECT_GE(run.Milliseconds.front(), 250) << c.what << ": after the quiet period";
+    }
+  }
+}
+
+TEST_F(ShellProbeWatchTest, RefusesWhatItCannotWatch) {
+  struct Case {
+    std::string arguments, message;
+  } cases[] = {
+      {dir / "missing" + " 1", "Trying to create a TNamespace on a non existant File object"},
+      {"--kernel " + dir / "a/item" + " 1", "not a folder"},
+      {dir.Path() + " soon", "SECONDS: a whole number from 0 to 3600"},
+      {"one two three", "usage: shell_probe watch [--kernel] PATH SECONDS"},
+  };
+  for (const Case& c : cases) {
+    const testing::ProbeRun run = testing::RunProbe("watch " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+}  // namespace
+}  // namespace shell
