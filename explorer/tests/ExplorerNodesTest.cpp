@@ -294,10 +294,11 @@ TEST_F(ExplorerNodes, HintsInitialisingAndTheRootsValidity) {
     initialised.push_back(Node);
   };
   tree->InitializeAllNodes();
-  EXPECT_EQ(initialised, std::vector<vt::PVirtualNode>{b});
+  // b below a first; then c, which nothing had shown yet.
+  EXPECT_EQ(initialised, (std::vector<vt::PVirtualNode>{b, Top(tree)->LastChild}));
   EXPECT_EQ(b->ChildCount, 0u);
   tree->InitializeAllNodes();
-  EXPECT_EQ(initialised.size(), 1u);
+  EXPECT_EQ(initialised.size(), 2u);
   // The root folder going away makes the root invalid.
   EXPECT_TRUE(tree->ValidateRootNamespace());
   int invalid = 0;
