@@ -18,18 +18,6 @@ std::string NameOf(const TBriskCollectionItem* Object) {
 
 bool TRecordingListview::Naming() { return naming > 0; }
 
-void TRecordingListview::GetSize(const char* Event, TBriskCollectionItem* Object, int& Width, int& Height,
-                                 int Column) {
-  if (Column >= 0)
-    Data(Event, Object, Column);
-  else
-    Data(Event, Object);
-  if (auto it = Answers.find(Event); it != Answers.end()) {
-    Width = it->second;
-    Height = it->second + 1;
-  }
-}
-
 std::vector<std::string> NamesOf(const TBriskCollection* Collection) {
   std::vector<std::string> names;
   for (TBriskCollectionItem* object : Collection->List()) names.push_back(NameOf(object));

@@ -246,7 +246,14 @@ private:
       Value = V(it->second);
     }
   }
-  void GetSize(const char* Event, TBriskCollectionItem* Object, int& Width, int& Height, int Column = -1);
+  template <class... A>
+  void GetSize(const char* Event, TBriskCollectionItem* Object, int& Width, int& Height, const A&... Args) {
+    Data(Event, Object, Args...);
+    if (auto it = Answers.find(Event); it != Answers.end()) {
+      Width = it->second;
+      Height = it->second + 1;
+    }
+  }
   static std::string Text(int Value) { return std::to_string(Value); }
   static std::string Text(const std::u16string& Value) { return "\"" + std::string(Value.begin(), Value.end()) + "\""; }
   // Whether NameOf is asking a virtual object for its caption.

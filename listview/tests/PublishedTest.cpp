@@ -2,6 +2,8 @@
 // description of a new object holds; the setters behind them; the task panel's window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "listview/StoredObjects.h"
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/gui/Controls.h"
@@ -98,18 +100,25 @@ TEST_F(ListviewTest, ColumnPropertiesReachTheirSettings) {
   EXPECT_TRUE(a->DropDownButton()->AlwaysShow());
 }
 
-TEST_F(ListviewTest, ABackgroundColourChangeRepaintsTheWholeControl) {
+TEST_F(ListviewTest, AnAlignmentChangeRepaintsTheHeaderAndABackgroundColourChangeTheControl) {
   TRecordingListview* control = MakeWindowedListview();
+  control->SetView(elsReport);
+  control->Header()->SetVisible(true);
   control->Header()->Columns()->SetItemClass(TBriskColumnStored::StaticClass());
   auto* column = static_cast<TBriskColumnStored*>(control->Header()->Columns()->Add());
-  session.PumpUntilIdle();
-  win::RECT dirty{};
-  ASSERT_FALSE(win::GetUpdateRect(control->WindowHandle(), &dirty, false));
-  column->SetBkGndColor(column->BkGndColor());
-  EXPECT_FALSE(win::GetUpdateRect(control->WindowHandle(), &dirty, false));
-  column->SetBkGndColor(gui::clYellow);
-  ASSERT_TRUE(win::GetUpdateRect(control->WindowHandle(), &dirty, false));
-  EXPECT_EQ(dirty, control->ClientRect());
+  const win::HWND window = control->WindowHandle();
+  // The area a change leaves to repaint; nothing for an unchanged value.
+  auto dirtied = [&](const std::function<void()>& change) {
+    session.PumpUntilIdle();
+    change();
+    win::RECT dirty{};
+    return win::GetUpdateRect(window, &dirty, false) ? dirty : win::RECT{};
+  };
+  EXPECT_EQ(dirtied([&] { column->SetAlignment(gui::taLeftJustify); }), win::RECT{});
+  EXPECT_EQ(dirtied([&] { column->SetAlignment(gui::taCenter); }),
+            (win::RECT{0, 0, control->ClientWidth(), control->Header()->Height()}));
+  EXPECT_EQ(dirtied([&] { column->SetBkGndColor(column->BkGndColor()); }), win::RECT{});
+  EXPECT_EQ(dirtied([&] { column->SetBkGndColor(gui::clYellow); }), control->ClientRect());
 }
 
 TEST_F(ListviewTest, TheTaskWindowFollowsExpansionAndGoesFirst) {
