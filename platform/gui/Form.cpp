@@ -6,6 +6,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
@@ -154,7 +155,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
-  if (FMenu && FBorderStyle != bsDialog) FMenu->SetWindowHandle(FHandle);
+  // An MDI child's menu shows in its MDI form's bar instead (merged while it is active).
+  if (FMenu && FBorderStyle != bsDialog && FFormStyle != fsMDIChild) FMenu->SetWindowHandle(FHandle);
+  if (FFormStyle == fsMDIForm) CreateMDIClient();
   UpdateLayered();
   UpdateIcon();
 }
@@ -216,7 +219,10 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
 
 void TCustomForm::SetFormStyle(TFormStyle Value) {
   if (FFormStyle == Value) return;
+  const bool mdi = [](TFormStyle s) { return s == fsMDIForm || s == fsMDIChild; }(FFormStyle) || Value == fsMDIForm ||
+                   Value == fsMDIChild;
   FFormStyle = Value;
+  if (FHandle && mdi) return RecreateWnd();
   if (FHandle) SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -234,10 +240,11 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
   FMenu = Value;
   if (Value) {
     Value->FreeNotification(this);
-    if (FHandle && FBorderStyle != bsDialog) Value->SetWindowHandle(FHandle);
-  } else if (FHandle) {
+    if (FHandle && FBorderStyle != bsDialog && FFormStyle != fsMDIChild) Value->SetWindowHandle(FHandle);
+  } else if (FHandle && FFormStyle != fsMDIChild) {
     win::SetMenu(FHandle, nullptr);
   }
+  SendToClient(WM_MDIREFRESHMENU);
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -247,6 +254,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     FMenu = nullptr;
     if (FHandle) win::SetMenu(FHandle, nullptr);
   }
+  if (AComponent == FWindowMenu) FWindowMenu = nullptr;
   if (AComponent == FActiveControl) FActiveControl = nullptr;
   if (AComponent == FFocusedControl) FFocusedControl = nullptr;
 }
@@ -315,7 +323,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     Guarded(this, [this] { DoShow(); });
     PlaceOnShow();
     static constexpr int kCommands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
-    ShowWindow(FHandle, kCommands[FWindowState]);
+    // An MDI child keeps the state its client gave it (maximised like the others) and comes
+    // forward as the active one.
+    const bool mdiChild = FFormStyle == fsMDIChild && FWindowState == wsNormal;
+    ShowWindow(FHandle, mdiChild ? SW_SHOW : kCommands[FWindowState]);
+    if (mdiChild) SendMessageW(GetParent(FHandle), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
   } else {
     Guarded(this, [this] { DoHide(); });
     ShowWindow(FHandle, SW_HIDE);
@@ -334,7 +346,8 @@ void TCustomForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  TCloseAction action = caHide;
+  // An MDI child cannot hide: by default it is minimised (or stays).
+  TCloseAction action = FFormStyle != fsMDIChild ? caHide : FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
   DoClose(action);
   if (action == caNone) return;
   if (Application && Application->MainForm() == this) Application->Terminate();
@@ -568,6 +581,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return inherited::Dispatch(Message);
     }
     case CM_SHOWINGCHANGED: return CMShowingChanged(Message);
+    case WM_MDIACTIVATE: return WMMDIActivate(Message);
+    case CM_MENUCHANGED:
+      SendToClient(WM_MDIREFRESHMENU);  // the window list and a maximised child's items back
+      break;
     case CM_ACTIVATE: return Activate();
     case CM_DEACTIVATE: return Deactivate();
     case CM_RELEASE:

@@ -33,6 +33,10 @@ QUORVEX_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOn
              poMainFormCenter, poOwnerFormCenter)
 QUORVEX_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
 QUORVEX_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+QUORVEX_ENUM(TTileMode, tbHorizontal, tbVertical)
+
+class TForm;
+
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 enum TFormStateFlag : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = TSet<TFormStateFlag, 8>;
@@ -88,6 +92,26 @@ public:
   void SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
   // The monitor that shows the form.
   TMonitor* Monitor() const;
+
+  // Multiple documents. An fsMDIForm holds its fsMDIChild forms in an "MDIClient" window
+  // (ClientHandle) filling what its aligned controls leave of its client area; its
+  // WindowMenu (an item of its Menu) lists them; the active child's Menu is merged into
+  // its own by GroupIndex. A child form is made in the main form's client: EInvalidOperation
+  // "Cannot create form. No MDI forms are currently active" without one.
+  win::HWND ClientHandle() const { return FClientHandle; }
+  int MDIChildCount() const;
+  // In the client's creation order; EListError for a bad index.
+  TForm* MDIChildren(int Index) const;
+  TForm* ActiveMDIChild() const;
+  TMenuItem* WindowMenu() const { return FWindowMenu; }
+  void SetWindowMenu(TMenuItem* Value);
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+  void Tile();
+  void Cascade();
+  void ArrangeIcons();
+  void Next();
+  void Previous();
   void SetClientWidth(int Value) override;
   void SetClientHeight(int Value) override;
   void SetVisible(bool Value) override;
@@ -128,6 +152,10 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void DestroyWindowHandle() override;
+  void DefaultHandler(TMessage& Message) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   void Loaded() override;
   void ReadState(TReader* Reader) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -156,6 +184,11 @@ private:
   void WMGetMinMaxInfo(TMessage& Message);
   void UpdateLayered();
   void UpdateIcon();
+  // Multiple documents (MdiForm.cpp).
+  void CreateMDIClient();
+  win::LRESULT SendToClient(win::UINT Msg, win::WPARAM WParam = 0, win::LPARAM LParam = 0) const;
+  void WMMDIActivate(TMessage& Message);
+  void MergeMenu(bool MergeState);
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -176,6 +209,9 @@ private:
   int FClientHeight = 0;
   bool FAlphaBlend = false;
   uint8_t FAlphaBlendValue = 255;
+  win::HWND FClientHandle = nullptr;
+  TMenuItem* FWindowMenu = nullptr;
+  TTileMode FTileMode = tbHorizontal;
 };
 
 class TForm : public TCustomForm {
@@ -204,8 +240,8 @@ public:
                     QUORVEX_PROPERTY(KeyPreview).Default(false), QUORVEX_PROPERTY(Menu),
                     QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
                     QUORVEX_PROPERTY(Position).Default(poDesigned), QUORVEX_PROPERTY(ShowHint).Default(false),
-                    QUORVEX_PROPERTY(VertScrollBar), QUORVEX_PROPERTY(Visible).Default(false),
-                    QUORVEX_PROPERTY(WindowState).Default(wsNormal),
+                    QUORVEX_PROPERTY(TileMode).Default(tbHorizontal), QUORVEX_PROPERTY(VertScrollBar), QUORVEX_PROPERTY(Visible).Default(false),
+                    QUORVEX_PROPERTY(WindowMenu), QUORVEX_PROPERTY(WindowState).Default(wsNormal),
                     QUORVEX_EVENT(OnActivate), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnClose),
                     QUORVEX_EVENT(OnCloseQuery), QUORVEX_EVENT(OnCreate), QUORVEX_EVENT(OnDblClick),
                     QUORVEX_EVENT(OnDeactivate), QUORVEX_EVENT(OnDestroy), QUORVEX_EVENT(OnHide),

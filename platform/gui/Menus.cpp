@@ -265,8 +265,28 @@ HMENU TMenuItem::Handle() {
 
 void TMenuItem::RebuildHandle() {
   while (GetMenuItemCount(FHandle) > 0) RemoveMenu(FHandle, 0, MF_BYPOSITION);
-  for (TMenuItem* item : FItems)
-    if (item->FVisible) item->AppendTo(FHandle);
+  for (TMenuItem* item : ShownItems()) item->AppendTo(FHandle);
+}
+
+std::vector<TMenuItem*> TMenuItem::ShownItems() const {
+  std::vector<TMenuItem*> shown;
+  const auto visible = [](const std::vector<TMenuItem*>& items) {
+    std::vector<TMenuItem*> out;
+    for (TMenuItem* item : items)
+      if (item->FVisible) out.push_back(item);
+    return out;
+  };
+  if (!FMerged) return visible(FItems);
+  const std::vector<TMenuItem*> merged = visible(FMerged->FItems);
+  for (TMenuItem* item : visible(FItems))
+    if (std::none_of(merged.begin(), merged.end(), [&](TMenuItem* m) { return m->FGroupIndex == item->FGroupIndex; }))
+      shown.push_back(item);
+  // Each merged item goes before the first of a higher group (after its own group's).
+  for (TMenuItem* item : merged) {
+    const auto at = std::find_if(shown.begin(), shown.end(), [&](TMenuItem* s) { return s->FGroupIndex > item->FGroupIndex; });
+    shown.insert(at, item);
+  }
+  return shown;
 }
 
 bool TMenuItem::IsOwnerDrawn() const {
@@ -424,7 +444,10 @@ void TMenu::RebuildAll() {
 void TMenu::MenuChanged(TMenuItem*) { OnChange(this); }
 
 TMenuItem* TMenu::FindItem(uintptr_t Value, TFindItemKind Kind) const {
-  std::vector<TMenuItem*> pending(FItems->FItems.rbegin(), FItems->FItems.rend());
+  // The items of a menu merged into this one are found through it too.
+  std::vector<TMenuItem*> pending;
+  if (FItems->FMerged) pending.assign(FItems->FMerged->FItems.rbegin(), FItems->FMerged->FItems.rend());
+  pending.insert(pending.end(), FItems->FItems.rbegin(), FItems->FItems.rend());
   while (!pending.empty()) {
     TMenuItem* item = pending.back();
     pending.pop_back();
@@ -476,7 +499,29 @@ void TMainMenu::SetWindowHandle(HWND Value) {
 
 void TMainMenu::MenuChanged(TMenuItem* Source) {
   TMenu::MenuChanged(Source);
-  if (WindowHandle() && IsWindow(WindowHandle())) DrawMenuBar(WindowHandle());
+  if (!WindowHandle() || !IsWindow(WindowHandle())) return;
+  DrawMenuBar(WindowHandle());
+  // The window may add items of its own to the bar (an MDI form's maximised child).
+  SendMessageA(WindowHandle(), CM_MENUCHANGED, 0, 0);
+}
+
+void TMainMenu::Merge(TMainMenu* Menu) {
+  if (Menu == this || Menu == FMergedMenu) return;
+  if (FMergedMenu) FMergedMenu->RemoveFreeNotification(this);
+  FMergedMenu = Menu;
+  if (Menu) Menu->FreeNotification(this);
+  Items()->FMerged = Menu ? Menu->Items() : nullptr;
+  if (Items()->FHandle) Items()->RebuildHandle();
+  MenuChanged(nullptr);
+}
+
+void TMainMenu::Unmerge(TMainMenu* Menu) {
+  if (Menu && Menu == FMergedMenu) Merge(nullptr);
+}
+
+void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMergedMenu) Unmerge(FMergedMenu);
 }
 
 }  // namespace gui

@@ -140,6 +140,9 @@ private:
   // Shows a change: the menu the item is in is rebuilt, and the menu told.
   void Changed();
   void RebuildHandle();
+  // The visible items as the menu shows them: on a root with a menu merged into it, the
+  // merged menu's items replace those of their GroupIndex and go in GroupIndex order.
+  std::vector<TMenuItem*> ShownItems() const;
   void AppendTo(win::HMENU Menu);
   bool IsOwnerDrawn() const;
   bool HasImage() const;
@@ -150,6 +153,7 @@ private:
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item
+  TMenuItem* FMerged = nullptr;  // a root: the root of the menu merged into this one
   std::unique_ptr<TBitmap> FBitmap;
   TCustomImageList* FSubMenuImages = nullptr;
   std::unique_ptr<TChangeLink> FImageChangeLink;
@@ -234,14 +238,21 @@ public:
   void SetWindowHandle(win::HWND Value) override;
   bool AutoMerge() const { return FAutoMerge; }
   void SetAutoMerge(bool Value) { FAutoMerge = Value; }
+  // Shows Menu's top items in this bar (see TMenuItem's GroupIndex); its items are found and
+  // clicked through this menu until Unmerge (or until it is freed). One menu at a time.
+  void Merge(TMainMenu* Menu);
+  void Unmerge(TMainMenu* Menu);
+  TMainMenu* Merged() const { return FMergedMenu; }
 
 protected:
   void MenuChanged(TMenuItem* Source) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoMerge).Default(false))
 
 private:
   bool FAutoMerge = false;
+  TMainMenu* FMergedMenu = nullptr;
 };
 
 // A menu shown where asked (Popup), or by a control's context menu (its PopupMenu).

@@ -137,15 +137,16 @@ LRESULT FrameProc(HWND hwnd, HWND client, UINT message, WPARAM wParam, LPARAM lP
   switch (message) {
     case WM_COMMAND: {
       const UINT id = LOWORD(wParam);
-      // The maximised child's system menu and buttons on the frame's bar act on it.
-      if (id >= 0xF000 && state->active) {
-        SendMessageW(state->active, WM_SYSCOMMAND, id, lParam);
-        return 0;
-      }
+      // The window list first: its ids may lie among the system commands' (0xFF00 up).
       if (id >= state->firstId && id < state->firstId + state->children.size()) {
         HWND child = state->children[id - state->firstId];
         if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
         SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+        return 0;
+      }
+      // The maximised child's system menu and buttons on the frame's bar act on it.
+      if (id >= 0xF000 && state->active) {
+        SendMessageW(state->active, WM_SYSCOMMAND, id, lParam);
         return 0;
       }
       break;
