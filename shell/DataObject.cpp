@@ -174,10 +174,11 @@ HRESULT TCommonDataObject::SetData(FORMATETC* FormatEtc, STGMEDIUM* Medium, BOOL
     FFormats.push_back({*FormatEtc, STGMEDIUM(), false});
     info = &FFormats.back();
   } else {
-    // A medium handed back that is the stored one itself must survive the replacement.
-    const bool same = info->StgMedium.tymed == Medium->tymed && info->StgMedium.hGlobal == Medium->hGlobal &&
-                      Medium->tymed == TYMED_HGLOBAL;
-    if (same) info->StgMedium.pUnkForRelease = nullptr, info->StgMedium.hGlobal = nullptr;
+    // A block handed back that is the stored one itself (shared out by GetData) must survive
+    // the replacement: the stored entry lets go of it without freeing it.
+    if (Medium->tymed == TYMED_HGLOBAL && info->StgMedium.tymed == TYMED_HGLOBAL &&
+        info->StgMedium.hGlobal == Medium->hGlobal)
+      info->StgMedium = STGMEDIUM();
     ReleaseStgMedium(&info->StgMedium);
   }
   info->OwnedData = true;

@@ -59,8 +59,6 @@ private:
   gui::TWndMethod& FSaved;
 };
 
-constexpr const char* kOwnerRequired = "To show a Context Menu using TNamespace you must pass a valid Owner TWinControl";
-
 // A hidden child of Owner for the multi-parent menu, shown while it is used.
 gui::TWinControl* MenuOwnerControl(gui::TWinControl* Owner) {
   auto* control = new gui::TWinControl(nullptr);
@@ -181,7 +179,7 @@ bool TNamespace::ShowShellContextMenu(gui::TWinControl* Owner, const TPIDLArray&
                                       const TContextMenuShowCallback& ShowCallback,
                                       const TContextMenuAfterCmdCallback& AfterCmdCallback) {
   TErrorModeScope errorMode(SEM_FAILCRITICALERRORS);
-  gui::Assert(Owner != nullptr, kOwnerRequired);
+  gui::Assert(Owner != nullptr, kContextMenuOwnerRequired);
   bool shift = KeyDown(VK_SHIFT), control = KeyDown(VK_CONTROL);
   POINT point{};
   if (Position)
@@ -291,7 +289,7 @@ bool TNamespace::ShowContextMenuMulti(gui::TWinControl* Owner, const TNamespaceA
 void TNamespace::ShowMultiParentContextMenu(gui::TWinControl* Owner, TNamespace* MenuNamespace,
                                             const TNamespaceArray& Namespaces, bool ShowPasteItem,
                                             bool ShowRenameItem, bool ShowShortcutItem, const POINT* Position) {
-  gui::Assert(Owner != nullptr, kOwnerRequired);
+  gui::Assert(Owner != nullptr, kContextMenuOwnerRequired);
   auto* component = new TCommonShellMultiParentContextMenu(nullptr);
   component->SetRefCounted(true);
   ComPtr<IUnknown> holder(static_cast<IShellFolder*>(component));

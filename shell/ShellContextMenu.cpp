@@ -118,9 +118,7 @@ bool TCommonShellContextMenu::TCaseLess::operator()(const std::string& A, const 
   return lstrcmpiA(A.c_str(), B.c_str()) < 0;
 }
 
-TCommonShellContextMenu::TCommonShellContextMenu(gui::TComponent* AOwner) : gui::TComponent(AOwner) {
-  FItemPIDLs.SetBorrowedPIDLs(true);
-}
+TCommonShellContextMenu::TCommonShellContextMenu(gui::TComponent* AOwner) : gui::TComponent(AOwner) {}
 
 TCommonShellContextMenu::~TCommonShellContextMenu() { delete FOwnerControl; }
 
@@ -336,16 +334,15 @@ void TCommonShellContextMenu::PrepareItems(const TNamespaceArray& Items, TPIDLAr
 bool TCommonShellContextMenu::ShowShellMenu(gui::TWinControl* Owner, PItemIDList ParentPIDL, uint8_t ExtendedMode,
                                             const POINT* Point, const std::u16string& Verb,
                                             const TPIDLArray& ChildPIDLs) {
+  gui::Assert(Owner != nullptr, kContextMenuOwnerRequired);
   const UINT savedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   bool extended = ExtendedMode == 0 ? GetKeyState(VK_SHIFT) < 0 : ExtendedMode != 1;
   bool control = GetKeyState(VK_CONTROL) < 0;
-  gui::Assert(Owner != nullptr, "To show a Context Menu using TNamespace you must pass a valid Owner TWinControl");
   const auto create = reinterpret_cast<TCreateDefaultMenu>(PlatformFunctions.CDefFolderMenu_Create2);
   if (!create || (!ParentPIDL && ChildPIDLs.empty())) {
     SetErrorMode(savedErrorMode);
     return false;
   }
-  for (PItemIDList pidl : ChildPIDLs) FItemPIDLs.Add(pidl);
   POINT point{};
   if (Point)
     point = *Point;
@@ -426,7 +423,6 @@ bool TCommonShellContextMenu::ShowShellMenu(gui::TWinControl* Owner, PItemIDList
   FreeObjectCallbackStub(stub);
   DestroyMenu(popup);
   for (HKEY key : keys) RegCloseKey(key);
-  FItemPIDLs.Clear();
   SetErrorMode(savedErrorMode);
   return done;
 }

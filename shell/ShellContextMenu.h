@@ -32,6 +32,10 @@ using TShellContextMenuFlags = gui::TSet<TShellContextMenuFlag, 16>;
 // The QueryContextMenu flags the components hand to their merge events.
 TShellContextMenuFlags CMFlagsToShellContextMenuFlags(uint32_t Flags);
 
+// What a menu shown without an owner control fails its assertion with.
+inline constexpr char kContextMenuOwnerRequired[] =
+    "To show a Context Menu using TNamespace you must pass a valid Owner TWinControl";
+
 // The registry class keys a menu reads: each name's class (its default value names it),
 // that class's current version when it has a "CurVer" key, else the name's own key;
 // "Unknown" once for any names that are not there. Each answered key is a new handle the
@@ -199,14 +203,11 @@ private:
   win::HRESULT InvokeCommandEx(win::IShellFolder* Folder, win::IDataObject* DataObject, int Command,
                                win::DFMICS* DFMICS);
   void MenuWindowProc(gui::TMessage& Message);
-  // The real folder the proxy answers for; nil outside a menu.
-  win::ComPtr<win::IShellFolder> Real() const { return FShellFolder; }
 
   std::atomic<int32_t> FRefCount{0};
   bool FRefCounted = false;
   bool FProxyMode = false;
-  win::ComPtr<win::IShellFolder> FShellFolder;
-  TCommonPIDLList FItemPIDLs;
+  win::ComPtr<win::IShellFolder> FShellFolder;  // the real folder, while a menu lives
   win::ComPtr<win::IContextMenu> FContextMenu;
   win::ComPtr<win::IContextMenu2> FContextMenu2;
   TMenuItemMap FMenuItemMap;

@@ -154,7 +154,13 @@ void TCommonThread::AddRequest(TCommonThreadRequest* Request, bool Wake) {
 
 void TCommonThread::SetSuspended(bool Value) {
   if (Value == FSuspended || !FHandle || FRunning || FFinished) return;
-  if (Value ? SuspendThread(FHandle) != DWORD(-1) : ResumeThread(FHandle) != DWORD(-1)) FSuspended = Value;
+  if (Value) {
+    if (SuspendThread(FHandle) != DWORD(-1)) FSuspended = true;
+    return;
+  }
+  // Marked before it runs: a thread that frees itself may be gone the moment it is resumed.
+  FSuspended = false;
+  if (ResumeThread(FHandle) == DWORD(-1)) FSuspended = true;
 }
 
 void TCommonThread::RequestTerminate() {

@@ -1,5 +1,6 @@
 // The finder starts the list view library after the shell's objects and before the
-// virtual resources, and stops it through the same module.
+// virtual resources, and stops it through the same module; the shell's thread manager and
+// change notifier start in their places among the shell's units.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,17 @@ TEST(ModuleList, StartsTheListviewAfterTheShellObjects) {
   EXPECT_LT(at("BriskListview"), at("VirtualResources"));
   EXPECT_EQ(at("BriskListview")->Initialize, &lv::InitializeBriskListview);
   EXPECT_EQ(at("BriskListview")->Finalize, &lv::FinalizeBriskListview);
+}
+
+TEST(ModuleList, StartsTheShellsThreadsAndNotifierInTheirPlaces) {
+  const auto modules = gui::ProgramModules();
+  const auto at = [&](std::string_view name) {
+    return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
+  };
+  const char* order[] = {"CommonUtilities", "CommonDataObject", "ThreadManager",       "ShellUtilities",
+                         "VirtualResources", "VirtualShellNotifier", "VirtualExplorerTree"};
+  for (const char* name : order) ASSERT_NE(at(name), modules.end()) << name;
+  for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }
 
 }  // namespace

@@ -350,6 +350,11 @@ TEST_F(ContextMenuTest, TheOwnersWindowProcedureComesBackWhenACallbackRaises) {
                gui::Exception);
   EXPECT_TRUE(form->WindowProc == original);
   EXPECT_EQ(f->VerbName(1), u"");  // no menu is current any more
+  // Raised while the menu is up.
+  Choose({}, [](HMENU) { throw gui::Exception("while tracking"); });
+  EXPECT_THROW(f->ShowContextMenu(form, &at, nullptr, nullptr, nullptr, nullptr, u""), gui::Exception);
+  EXPECT_TRUE(form->WindowProc == original);
+  EXPECT_EQ(f->VerbName(1), u"");
   Choose({u"Copy"});
   EXPECT_TRUE(f->ShowContextMenu(form, &at, nullptr, nullptr, nullptr, nullptr, u""));
   EXPECT_TRUE(form->WindowProc == original);
@@ -442,6 +447,13 @@ TEST_F(ContextMenuTest, BackgroundPasteFollowsTheClipboardAndNewFolderIsReported
   EXPECT_TRUE(menu.ShowBackgroundMenu(form, d.get(), &at));
   EXPECT_TRUE(fs::is_directory(Tree / "d/New Folder"));
   EXPECT_EQ(created, (std::vector<std::string>{"New Folder"}));
+
+  // The library's own Paste (the first item of that caption) pastes into the folder shown.
+  auto e = At("e");
+  Choose({u"Paste"});
+  EXPECT_TRUE(menu.ShowBackgroundMenu(form, e.get(), &at));
+  EXPECT_TRUE(fs::exists(Tree / "e/f.txt"));
+  EXPECT_EQ(created, (std::vector<std::string>{"New Folder", "f.txt"}));  // a pasted item is new too
 }
 
 TEST_F(ContextMenuTest, MergedItemsKeepTheirOrderAndStopAtTheLastId) {

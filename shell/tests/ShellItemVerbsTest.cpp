@@ -136,7 +136,7 @@ TEST_F(ShellItemVerbsTest, CopyPutsDataOnTheClipboardAndPasteCopiesIt) {
   EXPECT_EQ(Read("dest/f.txt"), "text");
   EXPECT_EQ(Read("dest/g.txt"), "more");
   EXPECT_TRUE(fs::exists(Tree / "d/f.txt"));  // copied, not moved
-  // Items of two folders would need the menu of several parents: not here.
+  // Items of two folders go to the menu of several parents, which needs an owner window.
   auto copied = At("dest/f.txt");
   EXPECT_FALSE(f->CopyItems(nullptr, {f.get(), copied.get()}));
   EXPECT_FALSE(f->AllSiblingsOf({f.get(), copied.get()}));

@@ -26,7 +26,9 @@ std::string_view LastComponent(std::string_view path) {
   return slash == std::string_view::npos || path == "/" ? path : path.substr(slash + 1);
 }
 
-std::optional<Described> DescribeList(LPCITEMIDLIST pidl, DWORD given, bool useGiven) {
+// The item's bytes tell a folder from the rest: the entry is read only when its other
+// attributes count (`readEntry`, for its icon).
+std::optional<Described> DescribeList(LPCITEMIDLIST pidl, DWORD given, bool useGiven, bool readEntry) {
   const auto items = ReadItemList(reinterpret_cast<const BYTE*>(pidl), ListBase::Desktop);
   if (!items) return std::nullopt;
   if (items->empty()) return Described{u"Desktop", FILE_ATTRIBUTE_DIRECTORY, IconDesktop};
@@ -35,9 +37,9 @@ std::optional<Described> DescribeList(LPCITEMIDLIST pidl, DWORD given, bool useG
   Described d{ItemName(item, path, SHGDN_NORMAL), given};
   if (!useGiven) {
     WIN32_FIND_DATAA data;
-    d.attributes = FindDataFromPath(path, data) ? data.dwFileAttributes
-                   : item.IsFolder()             ? FILE_ATTRIBUTE_DIRECTORY
-                                                 : FILE_ATTRIBUTE_NORMAL;
+    d.attributes = readEntry && FindDataFromPath(path, data) ? data.dwFileAttributes
+                   : item.IsFolder()                         ? FILE_ATTRIBUTE_DIRECTORY
+                                                             : FILE_ATTRIBUTE_NORMAL;
   }
   if (item.Kind == ItemKind::Home) d.icon = IconHome;
   if (item.Kind == ItemKind::Root) d.icon = IconRoot;
@@ -75,7 +77,8 @@ DWORD_PTR GetFileInfo(const void* path, const std::string& posixPath, DWORD give
   if (!path) return 0;
   const bool useGiven = flags & SHGFI_USEFILEATTRIBUTES;
   const std::optional<Described> d = (flags & SHGFI_PIDL)
-                                         ? DescribeList(static_cast<LPCITEMIDLIST>(path), given, useGiven)
+                                         ? DescribeList(static_cast<LPCITEMIDLIST>(path), given, useGiven,
+                                                        flags & SHGFI_SYSICONINDEX)
                                          : DescribePath(posixPath, given, useGiven);
   if (!d) return 0;
   const bool filled = info && size >= sizeof *info;

@@ -186,27 +186,27 @@ HRESULT NamespaceFolder::CreateViewObject(HWND owner, REFIID riid, void** object
   return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), {}, nullptr, owner}, nullptr, riid, object);
 }
 
-HRESULT NamespaceFolder::OwnAttributes(SFGAOF& attributes) const {
+HRESULT NamespaceFolder::OwnAttributes(SFGAOF asked, SFGAOF& attributes) const {
   if (place_.IsDesktop()) {
     attributes = DesktopAttributes();
     return S_OK;
   }
   const std::string& path = *place_.Path;
   const size_t slash = path.rfind('/');
-  return ItemAttributes({path, slash == 0 ? "/" : path.substr(0, slash)}, SelfItem(path), false, attributes);
+  return ItemAttributes({path, slash == 0 ? "/" : path.substr(0, slash)}, SelfItem(path), asked & ~SFGAO_VALIDATE,
+                        attributes);
 }
 
 HRESULT NamespaceFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items, SFGAOF* attributes) {
   if (!attributes || (count && !items)) return E_INVALIDARG;
   const SFGAOF asked = *attributes;
-  const bool validate = asked & SFGAO_VALIDATE;
   SFGAOF common = ~SFGAOF(0);
-  if (count == 0 && FAILED(OwnAttributes(common))) return E_FAIL;
+  if (count == 0 && FAILED(OwnAttributes(asked, common))) return E_FAIL;
   for (UINT i = 0; i < count; ++i) {
     const auto list = Items(items[i]);
     if (!list || list->empty()) return E_INVALIDARG;
     SFGAOF one = 0;
-    if (HRESULT hr = ItemAttributes(PlaceOf(place_, *list), list->back(), validate, one); FAILED(hr)) return hr;
+    if (HRESULT hr = ItemAttributes(PlaceOf(place_, *list), list->back(), asked, one); FAILED(hr)) return hr;
     common &= one;
   }
   *attributes = asked & common & ~SFGAO_VALIDATE;

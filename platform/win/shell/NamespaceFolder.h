@@ -38,7 +38,7 @@ private:
   // The folder's own absolute list, terminator included; nothing when its folder is gone.
   std::optional<std::string> OwnList() const;
   // The attributes of the folder itself, as its own parent reports them.
-  HRESULT OwnAttributes(SFGAOF& attributes) const;
+  HRESULT OwnAttributes(SFGAOF asked, SFGAOF& attributes) const;
 
   FolderPlace place_;
 };

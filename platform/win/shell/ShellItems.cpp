@@ -50,12 +50,24 @@ bool HasSubfolder(const std::string& path) {
 
 bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 
-// What the item's own bytes say, for an entry that can no longer be asked.
-SFGAOF AttributesOfBytes(const ItemView& item) {
+std::string NameOf(const ItemView& item, const std::string& path) {
+  if (item.Kind == ItemKind::Root) return "/";
+  if (item.Kind == ItemKind::Home) return path == "/" ? path : path.substr(path.rfind('/') + 1);
+  return std::string(item.Name);
+}
+
+// Bits only the entry itself answers; the item's bytes answer every other one (they were made
+// from the entry when its folder was listed), or it is never set.
+constexpr SFGAOF ParentWritableBits = SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_CANLINK;
+constexpr SFGAOF EntryBits = SFGAO_STREAM | SFGAO_READONLY | SFGAO_HASSUBFOLDER | SFGAO_DROPTARGET | ParentWritableBits;
+
+// What the item's own bytes say: for bits that need no look at the entry, and for an entry
+// that can no longer be asked.
+SFGAOF AttributesOfBytes(const ItemView& item, const std::string& path) {
   SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
   if (item.IsFolder()) bits |= FolderBits;
   if (item.Link) bits |= SFGAO_LINK;
-  if (item.Name.starts_with('.')) bits |= SFGAO_HIDDEN;
+  if (NameOf(item, path).starts_with('.')) bits |= SFGAO_HIDDEN;
   return bits;
 }
 
@@ -68,11 +80,6 @@ HRESULT FromErrno(int error) {
   }
 }
 
-std::string NameOf(const ItemView& item, const std::string& path) {
-  if (item.Kind == ItemKind::Root) return "/";
-  if (item.Kind == ItemKind::Home) return path == "/" ? path : path.substr(path.rfind('/') + 1);
-  return std::string(item.Name);
-}
 
 // Adds the entries of the folder at `path` that `flags` ask for.
 HRESULT AddEntries(const std::string& path, SHCONTF flags, std::vector<std::string>& items) {
@@ -102,9 +109,12 @@ std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
 }
 
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items) {
-  // The desktop folder is looked up only for the desktop itself: it costs a file read.
-  ItemPlace place{folder.Path ? *folder.Path : DesktopDirectory(), {}};
+  // The desktop folder costs a file read: it is looked up only when it is the place named or
+  // holds the first item (Home and the root lie elsewhere).
+  if (items.empty()) return {folder.Path ? *folder.Path : DesktopDirectory(), {}};
   FolderPlace at = folder;
+  if (!at.Path && !IsVirtualRoot(items.front())) at.Path = DesktopDirectory();
+  ItemPlace place{at.Path.value_or(std::string()), {}};
   for (const ItemView& item : items) {
     place.ParentPath = std::move(place.Path);
     place.Path = ChildPath(at, item);
@@ -113,11 +123,16 @@ ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items)
   return place;
 }
 
-HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool validate, SFGAOF& attributes) {
+HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
+  const bool validate = asked & SFGAO_VALIDATE;
+  if (!validate && !(asked & EntryBits)) {
+    attributes = AttributesOfBytes(item, place.Path);
+    return S_OK;
+  }
   FileEntryFacts facts;
   if (!ReadFileEntry(AT_FDCWD, place.Path.c_str(), facts)) {
     if (validate) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    attributes = AttributesOfBytes(item);
+    attributes = AttributesOfBytes(item, place.Path);
     return S_OK;
   }
   const bool folder = facts.Attributes & FILE_ATTRIBUTE_DIRECTORY;
@@ -125,8 +140,8 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool valida
   SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
   if (folder) {
     bits |= FolderBits;
-    if (HasSubfolder(place.Path)) bits |= SFGAO_HASSUBFOLDER;
-    if (Writable(place.Path)) bits |= SFGAO_DROPTARGET;
+    if ((asked & SFGAO_HASSUBFOLDER) && HasSubfolder(place.Path)) bits |= SFGAO_HASSUBFOLDER;
+    if ((asked & SFGAO_DROPTARGET) && Writable(place.Path)) bits |= SFGAO_DROPTARGET;
   } else if (!(facts.Attributes & FILE_ATTRIBUTE_SYSTEM)) {
     bits |= SFGAO_STREAM;
   }
@@ -134,8 +149,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool valida
   if (NameOf(item, place.Path).starts_with('.')) bits |= SFGAO_HIDDEN;
   if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
   // Home and the root stay where they are, whoever may write their parent.
-  if (!IsVirtualRoot(item) && Writable(place.ParentPath))
-    bits |= SFGAO_CANMOVE | SFGAO_CANDELETE | SFGAO_CANRENAME | SFGAO_CANLINK;
+  if ((asked & ParentWritableBits) && !IsVirtualRoot(item) && Writable(place.ParentPath)) bits |= ParentWritableBits;
   attributes = bits;
   return S_OK;
 }

@@ -26,10 +26,11 @@ struct ItemPlace {
 };
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items);
 
-// The attributes of the entry at `place` that `item` names. With `validate`, fails when the
-// entry is gone or is no longer the kind of entry the item says; otherwise a vanished item
-// keeps the attributes its bytes imply.
-HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, bool validate, SFGAOF& attributes);
+// The attributes of the entry at `place` that `item` names, as far as `asked` needs them: bits
+// the item's bytes answer cost no look at the entry, the others are read from the file system.
+// With SFGAO_VALIDATE asked, fails when the entry is gone or is no longer the kind of entry the
+// item says; otherwise a vanished item keeps the attributes its bytes imply.
+HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes);
 // The desktop's own attributes.
 SFGAOF DesktopAttributes();
 
