@@ -76,7 +76,8 @@ int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
   }
   restore();
   DoCustomNamespace(Node);
-  if (Node->ChildCount > 0) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection());
+  // The children are initialised as they are shown, not for the sort.
+  if (Node->ChildCount > 0) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection(), false);
   return int(Node->ChildCount);
 }
 

@@ -218,8 +218,37 @@ void TCustomVirtualExplorerTree::DoPaintText(PVirtualNode Node, TCanvas* Canvas,
 
 // --- Check states ---
 
-void TCustomVirtualExplorerTree::InitNodeCheckState(PVirtualNode, PVirtualNode) {}
+// A child of a checked folder is checked (and stored so); otherwise the stored state returns,
+// and a stored check below an unchecked ancestor marks the ancestors mixed.
+void TCustomVirtualExplorerTree::InitNodeCheckState(PVirtualNode Parent, PVirtualNode Node) {
+  if (!TreeOptions()->MiscOptions().Contains(vt::toCheckSupport)) return;
+  const bool tracking = TreeOptions()->AutoOptions().Contains(vt::toAutoTristateTracking);
+  shell::TNamespace* ns = NodeNamespace(Node);
+  if (tracking && Parent && Parent != RootNode() && Parent->CheckState == vt::csCheckedNormal) {
+    Node->CheckState = vt::csCheckedNormal;
+    if (ns)
+      if (TNodeStorage* storage = FRootNodeStorage->Store(ns->AbsolutePIDL(), stCheckState))
+        storage->Storage.CheckState = uint8_t(vt::csCheckedNormal);
+    return;
+  }
+  TNodeStorage* storage = ns ? FRootNodeStorage->Find(ns->AbsolutePIDL(), stCheckState) : nullptr;
+  if (!storage) return;
+  Node->CheckState = vt::TCheckState(storage->Storage.CheckState);
+  Node->CheckType = vt::TCheckType(storage->Storage.CheckType);
+  if (Parent && tracking && Parent->CheckState == vt::csUncheckedNormal)
+    for (PVirtualNode up = Parent; up && up != RootNode(); up = up->Parent) up->CheckState = vt::csMixedNormal;
+}
 
-void TCustomVirtualExplorerTree::DoChecked(PVirtualNode Node) { inherited::DoChecked(Node); }
+void TCustomVirtualExplorerTree::DoChecked(PVirtualNode Node) {
+  if (shell::TNamespace* ns = NodeNamespace(Node)) {
+    if (Node->CheckState == vt::csUncheckedNormal) {
+      FRootNodeStorage->Delete(ns->AbsolutePIDL(), stCheckState, false, false);
+    } else if (TNodeStorage* storage = FRootNodeStorage->Store(ns->AbsolutePIDL(), stCheckState)) {
+      storage->Storage.CheckState = uint8_t(Node->CheckState);
+      storage->Storage.CheckType = uint8_t(Node->CheckType);
+    }
+  }
+  inherited::DoChecked(Node);
+}
 
 }  // namespace vet

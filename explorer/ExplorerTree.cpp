@@ -26,6 +26,7 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   SetDragWidth(150);
   SetHintMode(vt::hmHint);
   FVETColors = std::make_unique<TVETColors>(this);
+  FRootNodeStorage = std::make_unique<TRootNodeStorage>();
   ClipboardFormats()->Clear();
   ClipboardFormats()->Add("Virtual Tree Data");
   ClipboardFormats()->Add("Virtual Tree Reference");
@@ -52,6 +53,7 @@ TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   FRootNamespace = nullptr;
   FreeHiddenRootNamespace();
   FVETColors.reset();
+  FRootNodeStorage.reset();
   if (GlobalChangeDispatch) GlobalChangeDispatch->RemoveLinks(this, this, clmEither);
   FSortHelper.reset();
   FMalloc.Reset();

@@ -20,6 +20,7 @@
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
+#include "explorer/NodeStorage.h"
 #include "explorer/VETColors.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
@@ -106,6 +107,8 @@ public:
   TColumnManager* NodeColumnManager(vt::PVirtualNode Node) const;
   bool NodeColumnManager(vt::PVirtualNode Node, TColumnManager*& ColumnManager) const;
   TVETColors* VETColors() const { return FVETColors.get(); }
+  // The check states and other per-folder data that outlive the nodes.
+  TRootNodeStorage* RootNodeStorage() const { return FRootNodeStorage.get(); }
   void SetVETColors(const TVETColors* Value) { FVETColors->Assign(Value); }
   shell::TShellSortHelper* SortHelper() const { return FSortHelper.get(); }
   int DefaultFolderIcon() const { return FDefaultFolderIcon; }
@@ -344,6 +347,7 @@ private:
   int FUpdateCountSave = 0;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
+  std::unique_ptr<TRootNodeStorage> FRootNodeStorage;
   win::ComPtr<win::IMalloc> FMalloc;
 };
 

@@ -3,6 +3,7 @@
 // bracket and vetoes, the documents node, and header-click sorting and column toggles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
@@ -166,7 +167,11 @@ TEST_F(ExplorerNodes, TheDocumentsFolderIsAddedOnceBelowTheDesktop) {
     return count;
   };
   EXPECT_EQ(documentsNodes(), 1);
+  int added = 0;
+  tree->OnNamespaceStructureChange = [&](TExplorer*, vt::PVirtualNode, shell::TNamespace*,
+                                         TNamespaceStructureChange change) { added += change == nscAdd; };
   tree->AddMyDocumentsNode(desktop, true);
+  EXPECT_EQ(added, 0);
   EXPECT_EQ(documentsNodes(), 1);
   // Only the desktop gets it with DesktopOnly.
   vt::PVirtualNode other = tree->GetFirstChildNode(desktop);
@@ -229,6 +234,89 @@ TEST_F(ExplorerNodes, AFolderOfTenThousandSubFoldersEnumeratesCompletely) {
   for (vt::PVirtualNode child = big->FirstChild; child; child = child->NextSibling)
     names.insert(tree->NodeNamespace(child)->DisplayNameInFolder());
   EXPECT_EQ(names.size(), 10000u);
+  // The folder's own listing grows past its first block of entries as well, and the node
+  // search array sorted by the folder lines up with it.
+  win::IShellFolder* folder = tree->NodeNamespace(big)->ShellFolderIntf().Get();
+  shell::TPIDLArray pidls;
+  int count = -1;
+  TCustomVirtualExplorerTree::EnumerateFolderPIDLs(folder, win::SHCONTF_FOLDERS, pidls, count, true);
+  ASSERT_EQ(count, 10000);
+  ASSERT_EQ(pidls.size(), 10000u);
+  TNodeSearchArray items;
+  tree->BuildNodeSearchArray(big, items, true);
+  ASSERT_EQ(items.size(), 10000u);
+  for (size_t i = 0; i < items.size(); ++i) {
+    ASSERT_TRUE(win::ILIsEqual(items[i].Namespace->RelativePIDL(), pidls[i])) << i;
+    shell::GlobalPIDLManager->FreePIDL(pidls[i]);
+  }
+}
+
+TEST_F(ExplorerNodes, SearchArraysFollowTheFoldersOrder) {
+  Make({"root/b/", "root/C/", "root/a/", "root/D/"});
+  TTestExplorerTree* tree = TreeAt("root", [](TTestExplorerTree* t) { t->SetFileObjects({shell::foFolders}); });
+  vt::PVirtualNode top = Top(tree);
+  // Sibling order first: sorting the tree by a column kind may leave the folder's order.
+  TNodeSearchArray items;
+  tree->BuildNodeSearchArray(top, items, false);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].Node, top->FirstChild);
+  std::reverse(items.begin(), items.end());
+  TCustomVirtualExplorerTree::SortNodeSearchArray(items, tree->NodeNamespace(top)->ShellFolderIntf().Get(), 0, 3);
+  Names names;
+  for (const TNodeSearchRec& item : items) names.push_back(win::Utf16ToUtf8(item.Namespace->DisplayNameInFolder()));
+  EXPECT_EQ(names, (Names{"a", "b", "C", "D"}));
+  // Nothing for a nil node or folder.
+  tree->BuildNodeSearchArray(nullptr, items, true);
+  EXPECT_TRUE(items.empty());
+  shell::TPIDLArray pidls;
+  int count = -1;
+  TCustomVirtualExplorerTree::EnumerateFolderPIDLs(nullptr, win::SHCONTF_FOLDERS, pidls, count, true);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ExplorerNodes, HintsInitialisingAndTheRootsValidity) {
+  Make({"root/a/b/", "root/c/"});
+  TTestExplorerTree* tree = TreeAt("root");
+  vt::PVirtualNode a = Child(tree, Top(tree), "a");
+  // Shell hints are the items' info tips; otherwise the string tree's hint.
+  vt::TVTTooltipLineBreakStyle style = vt::hlbDefault;
+  tree->OnGetHint = [](vt::TBaseVirtualTree*, vt::PVirtualNode, vt::TColumnIndex, vt::TVTTooltipLineBreakStyle&,
+                       std::u16string& hint) { hint = u"own"; };
+  EXPECT_EQ(tree->DoGetNodeHint(a, vt::NoColumn, style), u"own");
+  tree->TreeOptions()->SetVETShellOptions(tree->TreeOptions()->VETShellOptions() + TVETShellOptions{toShellHints});
+  a = Child(tree, Top(tree), "a");
+  EXPECT_EQ(tree->DoGetNodeHint(a, vt::NoColumn, style), tree->NodeNamespace(a)->InfoTip());
+  // Every created node that is not initialised yet gets initialised; nothing is listed.
+  vt::PVirtualNode b = tree->AddNamespaceNode(
+      a, shell::TNamespace::CreateFromFileName(win::PosixPathToWide(Tree / "root/a/b")), vt::ctNone, false);
+  std::vector<vt::PVirtualNode> initialised;
+  tree->OnInitNode = [&](vt::TBaseVirtualTree*, vt::PVirtualNode, vt::PVirtualNode Node, vt::TVirtualNodeInitStates&) {
+    initialised.push_back(Node);
+  };
+  tree->InitializeAllNodes();
+  // b below a first; then c, which nothing had shown yet.
+  EXPECT_EQ(initialised, (std::vector<vt::PVirtualNode>{b, Top(tree)->LastChild}));
+  EXPECT_EQ(b->ChildCount, 0u);
+  tree->InitializeAllNodes();
+  EXPECT_EQ(initialised.size(), 2u);
+  // The root folder going away makes the root invalid.
+  EXPECT_TRUE(tree->ValidateRootNamespace());
+  int invalid = 0;
+  tree->OnInvalidRootNamespace = [&](gui::TObject*) { ++invalid; };
+  std::filesystem::remove_all(Tree / "root");
+  tree->RootNamespace()->InvalidateNamespace(true);
+  EXPECT_FALSE(tree->ValidateRootNamespace());
+  EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(ExplorerNodes, TheTreeStartsWithTheStockIconsAndClearingKeepsTheClipboardMarks) {
+  TTestExplorerTree* tree = MakeTree();
+  EXPECT_EQ(tree->DefaultFolderIcon(), shell::DefaultSysImageIndex(0));
+  EXPECT_EQ(tree->DefaultFileIcon(), shell::DefaultSysImageIndex(2));
+  ASSERT_NE(tree->SortHelper(), nullptr);
+  tree->DoStateChange({vt::tsCutPending}, {});
+  tree->RemoveAllNodes();
+  EXPECT_FALSE(tree->TreeStates().Contains(vt::tsCutPending));
 }
 
 }  // namespace

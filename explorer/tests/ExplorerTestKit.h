@@ -28,6 +28,9 @@ public:
   using TCustomVirtualExplorerTree::TCustomVirtualExplorerTree;
   using TCustomVirtualExplorerTree::AssignTo;
   using TCustomVirtualExplorerTree::DoGetImageIndex;
+  using TCustomVirtualExplorerTree::DoGetNodeHint;
+  using TCustomVirtualExplorerTree::DoHeaderClick;
+  using TCustomVirtualExplorerTree::DoStateChange;
 
   std::vector<std::string> Calls;
   int Rebuilds = 0;     // rebuilds that ran (OnRootRebuild would say the same)
