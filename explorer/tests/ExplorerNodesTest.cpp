@@ -43,6 +43,19 @@ TEST_F(ExplorerNodes, TheRootFolderStartsExpandedWithItsSubFoldersInTheShellsOrd
   EXPECT_EQ(Children(tree, top), (Names{"Alpha+", "beta", "Delta", "gamma"}));
 }
 
+TEST_F(ExplorerNodes, AHiddenRootFolderShowsItsChildrenAtTheTopNoneOfThemOpened) {
+  Make({"root/b/inner/", "root/a/"});
+  TTestExplorerTree* tree = TreeAt("root", [](TTestExplorerTree* t) {
+    t->TreeOptions()->SetVETFolderOptions(t->TreeOptions()->VETFolderOptions() + TVETFolderOptions{toHideRootFolder});
+  });
+  EXPECT_EQ(Children(tree, tree->RootNode()), (Names{"a", "b+"}));
+  for (vt::PVirtualNode node = tree->GetFirstNode(); node; node = tree->GetNextSiblingNode(node))
+    EXPECT_FALSE(node->Flags.Contains(vt::nfExpanded));
+  tree->Invalidate();
+  session.PumpUntilIdle();
+  SaveScreenshot(tree->Handle(), "explorer_hidden_root.png");
+}
+
 TEST_F(ExplorerNodes, FileObjectsDecideWhatIsListedAndWhichFoldersGetAButton) {
   Make({"root/files/a.txt", "root/empty/", "root/sub/inner/", "root/.hidden/", "root/top.txt"});
   struct Case {

@@ -46,6 +46,20 @@ void TWinControl::AlignControl(TControl* AControl) {
   EnableAlign();
 }
 
+void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
+  if (!DeltaX && !DeltaY) return;
+  DisableAlign();
+  const auto move = [&](TControl* control) {
+    control->FAnchorMove = true;
+    control->SetBounds(control->Left() + DeltaX, control->Top() + DeltaY, control->Width(), control->Height());
+    control->FAnchorMove = false;
+  };
+  for (TControl* control : std::vector<TControl*>(FControls)) move(control);
+  for (TWinControl* control : std::vector<TWinControl*>(FWinControls)) move(control);
+  EnableAlign();
+  Invalidate();
+}
+
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   const bool work = std::ranges::any_of(FControls, [](TControl* c) { return c->Align() != alNone || c->Anchors() != TAnchors{akLeft, akTop}; }) ||
                     std::ranges::any_of(FWinControls, [](TControl* c) { return c->Align() != alNone || c->Anchors() != TAnchors{akLeft, akTop}; });

@@ -81,6 +81,7 @@ QUORVEX_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 QUORVEX_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom)
 using TBevelEdges = TSet<TBevelEdge, 8>;
 QUORVEX_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
+QUORVEX_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 QUORVEX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
              imSHanguel, imHanguel)
 using TImeName = std::string;
@@ -431,6 +432,8 @@ public:
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
   void Realign() { AlignControl(nullptr); }
+  // Moves every child by the deltas (the content scrolls; anchors keep their rules).
+  void ScrollBy(int DeltaX, int DeltaY);
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TPoint ClientOrigin() override;

@@ -19,6 +19,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Monitors.h"
+#include "platform/gui/ScrollingControls.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/MessageBox.h"
 
@@ -38,19 +39,6 @@ using TFormState = TSet<TFormStateFlag, 8>;
 
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
-
-class TScrollingWinControl : public TWinControl {
-  QUORVEX_CLASS(TScrollingWinControl, TWinControl)
-
-public:
-  using TWinControl::TWinControl;
-  // Stored with the form; the client area does not scroll.
-  bool AutoScroll() const { return FAutoScroll; }
-  void SetAutoScroll(bool Value) { FAutoScroll = Value; }
-
-private:
-  bool FAutoScroll = true;
-};
 
 class TCustomForm : public TScrollingWinControl {
   QUORVEX_CLASS(TCustomForm, TScrollingWinControl)
@@ -211,11 +199,13 @@ public:
                     QUORVEX_PROPERTY(ClientWidth).Stored(QUORVEX_STORED(IsClientSizeStored)),
                     QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBtnFace), QUORVEX_PROPERTY(Constraints),
                     QUORVEX_PROPERTY(DragKind).Default(dkDrag), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal), QUORVEX_PROPERTY(Icon),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal), QUORVEX_PROPERTY(HorzScrollBar),
+                    QUORVEX_PROPERTY(Icon),
                     QUORVEX_PROPERTY(KeyPreview).Default(false), QUORVEX_PROPERTY(Menu),
                     QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
                     QUORVEX_PROPERTY(Position).Default(poDesigned), QUORVEX_PROPERTY(ShowHint).Default(false),
-                    QUORVEX_PROPERTY(Visible).Default(false), QUORVEX_PROPERTY(WindowState).Default(wsNormal),
+                    QUORVEX_PROPERTY(VertScrollBar), QUORVEX_PROPERTY(Visible).Default(false),
+                    QUORVEX_PROPERTY(WindowState).Default(wsNormal),
                     QUORVEX_EVENT(OnActivate), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnClose),
                     QUORVEX_EVENT(OnCloseQuery), QUORVEX_EVENT(OnCreate), QUORVEX_EVENT(OnDblClick),
                     QUORVEX_EVENT(OnDeactivate), QUORVEX_EVENT(OnDestroy), QUORVEX_EVENT(OnHide),

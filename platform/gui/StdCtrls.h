@@ -73,7 +73,6 @@ private:
 };
 
 QUORVEX_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
-QUORVEX_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 QUORVEX_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
              scEndScroll)
 using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;

@@ -18,6 +18,9 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/RecordedCalls.h"
+#include "platform/win/user/ScrollBarInfo.h"
+#include "platform/win/user/Theme.h"
 #include "platform/win/user/Window.h"
 
 namespace win {
@@ -53,7 +56,9 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("CharUpperBuffA", &CharUpperBuffA), Export("CharLowerBuffA", &CharLowerBuffA),
         Export("InsertMenuItemW", &InsertMenuItemW), Export("SendMessageW", &SendMessageW),
         Export("SetWindowTextW", &SetWindowTextW), Export("SystemParametersInfoW", &SystemParametersInfoW),
-        Export("TrackMouseEvent", &TrackMouseEvent)}},
+        Export("TrackMouseEvent", &TrackMouseEvent), Export("GetScrollBarInfo", &GetScrollBarInfo)}},
+      {"comctl32", {Export("InitializeFlatSB", &InitializeFlatSB), Export("UninitializeFlatSB", &UninitializeFlatSB)}},
+      {"uxtheme", {Export("SetWindowTheme", &SetWindowTheme)}},
       {"gdi32", {Export("CreateFontIndirectW", &CreateFontIndirectW)}},
       {"advapi32", {Export("OpenProcessToken", &OpenProcessToken)}},
       {"shell32",

@@ -145,6 +145,9 @@ TEST_F(SystemMenuTest, OpensFromTheIconTheCaptionAndAltSpace) {
       return SC_MAXIMIZE;
     });
     Play(c.input);
+    int opened = 0;  // WM_INITMENUPOPUP marked as the system menu's
+    for (const Entry& e : Log()) opened += e.hwnd == hwnd && e.message == WM_INITMENUPOPUP && HIWORD(e.lParam);
+    EXPECT_EQ(opened, 1) << c.what;
     std::vector<WPARAM> expected{c.command, SC_MAXIMIZE};
     if (!c.command) expected.erase(expected.begin());
     EXPECT_EQ(Commands(hwnd, WM_SYSCOMMAND), expected) << c.what;
@@ -160,6 +163,43 @@ TEST_F(SystemMenuTest, OpensFromTheIconTheCaptionAndAltSpace) {
   session.PumpUntilIdle();
   Play(Join({{Down(VK_MENU)}, Key(VK_F4), {Up(VK_MENU)}}));
   EXPECT_FALSE(IsWindow(second));
+}
+
+// What the user chooses comes back as WM_SYSCOMMAND: an item the program added with its
+// own id, and Close, which closes the window. A window without WS_SYSMENU has no menu.
+TEST_F(SystemMenuTest, ChoicesIncludingAddedItemsComeBackAsSysCommands) {
+  HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
+  session.PumpUntilIdle();
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  ASSERT_TRUE(AppendMenuW(menu, MF_STRING, 0x0120, u"&Always on top"));
+  struct Case {
+    intptr_t choice;
+    WPARAM command;
+  } const cases[] = {{0x0120, 0x0120}, {SC_CLOSE, SC_CLOSE}};
+  for (const Case& c : cases) {
+    Log().clear();
+    std::vector<intptr_t> offered;
+    SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+      for (const DialogChoice& choice : info.Choices) offered.push_back(choice.Result);
+      return c.choice;
+    });
+    Play(Join({{Down(VK_MENU)}, Key(VK_SPACE), {Up(VK_MENU)}}));
+    EXPECT_EQ(offered.back(), 0x0120);
+    EXPECT_EQ(Commands(hwnd, WM_SYSCOMMAND), (std::vector<WPARAM>{SC_KEYMENU, c.command}));
+  }
+  EXPECT_FALSE(IsWindow(hwnd));
+
+  HWND plain = Make(WS_CAPTION);
+  EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr);
+  EXPECT_EQ(GetSystemMenu(plain, TRUE), nullptr);
+  bool shown = false;
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    shown = true;
+    return -1;
+  });
+  SendMessageW(plain, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  EXPECT_FALSE(shown);
+  DestroyWindow(plain);
 }
 
 // A window's own copy can be changed and reverted; it goes with the window.

@@ -1,6 +1,7 @@
 // Frames: read from their own description, placed on a form (twice) from the form's, each
 // copy owning its controls; written back as what differs; and one form showing speed
-// buttons, a frame and a page control together.
+// buttons, a frame and a page control together; a frame whose controls lie outside it
+// scrolls.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gui/TabControls.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/win/user/ScrollBars.h"
 
 namespace gui::testing {
 namespace {
@@ -281,6 +283,97 @@ TEST_F(Frames, FormWithSpeedButtonsAFrameAndPagesScreenshot) {
   EXPECT_EQ(session.PixelAt(window, box.x, box.y), ColorToRGB(clYellow));
   EXPECT_TRUE(form->Bold->Down());
   SaveScreenshot(window, "SpeedButtonsFrameAndPages.png");
+}
+
+// A frame on a form with a box beyond its bottom: the vertical bar shows (the horizontal
+// one does not), the user's and the program's scroll requests move the box, and the box
+// moved back inside takes the bar away.
+TEST_F(Frames, ControlsBeyondTheFrameScrollItsContent) {
+  auto* form = new TForm(Application);
+  form->SetBounds(20, 20, 400, 300);
+  auto* frame = NewFrame<TFrame>(form);
+  frame->SetParent(form);
+  frame->SetBounds(10, 10, 200, 150);
+  auto* box = new TTestBox(frame);
+  box->SetParent(frame);
+  box->SetBounds(20, 300, 100, 50);
+  box->SetColor(clYellow);
+  form->Show();
+  session.PumpUntilIdle();
+  TControlScrollBar* bar = frame->VertScrollBar();
+  ASSERT_TRUE(bar->IsScrollBarVisible());
+  EXPECT_FALSE(frame->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(bar->Range(), 350);
+  const int page = frame->ClientHeight();
+  EXPECT_EQ(page, 150);
+  const HWND window = frame->Handle();
+  EXPECT_NE(session.PixelAt(window, 50, 120), ColorToRGB(clYellow));
+
+  // A click in the trough below the thumb pages down; twice reaches the end.
+  RECT bounds;
+  GetWindowRect(window, &bounds);
+  const POINT trough{bounds.right - GetSystemMetrics(SM_CXVSCROLL) / 2, bounds.bottom - 30};
+  const auto clickTrough = [&] {
+    QueueClick(trough);
+    session.PumpUntilIdle();
+  };
+  clickTrough();
+  EXPECT_EQ(bar->Position(), page);
+  EXPECT_EQ(box->Top(), 300 - page);
+  clickTrough();
+  EXPECT_EQ(bar->Position(), 350 - page);
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 350 - page);
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(window, 50, 120), ColorToRGB(clYellow));
+  EXPECT_NE(session.PixelAt(window, 50, 60), ColorToRGB(clYellow));
+
+  struct Case {
+    WORD code;
+    int thumb;
+    int position;
+  } const cases[] = {
+      {SB_TOP, 0, 0},           {SB_LINEDOWN, 0, 8},       {SB_LINEDOWN, 0, 16}, {SB_LINEUP, 0, 8},
+      {SB_PAGEDOWN, 0, 158},    {SB_PAGEDOWN, 0, 200},     {SB_PAGEUP, 0, 50},   {SB_THUMBPOSITION, 120, 120},
+      {SB_THUMBPOSITION, 999, 200}, {SB_BOTTOM, 0, 200},  {SB_ENDSCROLL, 0, 200}, {SB_LINEUP, 0, 192},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    EXPECT_EQ(bar->Position(), c.position) << c.code << " " << c.thumb;
+    EXPECT_EQ(box->Top(), 300 - c.position) << c.code << " " << c.thumb;
+  }
+
+  // The range counts what is scrolled out above; moved inside at the top, the box needs no
+  // scrolling and the bar goes.
+  box->SetTop(box->Top() - 150);
+  EXPECT_EQ(bar->Range(), 200);
+  EXPECT_TRUE(bar->IsScrollBarVisible());
+  SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(box->Top(), 150);
+  box->SetTop(50);
+  session.PumpUntilIdle();
+  EXPECT_FALSE(bar->IsScrollBarVisible());
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_EQ(session.PixelAt(window, 50, 70), ColorToRGB(clYellow));
+}
+
+// Without AutoScroll the range is the program's, and stored with the frame.
+TEST_F(Frames, SetRangeScrollsWithoutAutoScrollAndIsStored) {
+  auto* form = new TForm(Application);
+  auto* frame = NewFrame<TFrame>(form);
+  frame->SetParent(form);
+  frame->SetBounds(0, 0, 200, 150);
+  frame->SetAutoScroll(false);
+  frame->HorzScrollBar()->SetRange(500);
+  form->Show();
+  session.PumpUntilIdle();
+  EXPECT_TRUE(frame->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_FALSE(frame->VertScrollBar()->IsScrollBarVisible());
+  frame->HorzScrollBar()->SetPosition(1000);
+  EXPECT_EQ(frame->HorzScrollBar()->Position(), 500 - frame->ClientWidth());
+  TStringStream out("");
+  out.WriteComponent(frame);
+  EXPECT_NE(out.DataString().find("HorzScrollBar.Range = 500"), std::string::npos) << out.DataString();
+  EXPECT_EQ(out.DataString().find("VertScrollBar"), std::string::npos) << out.DataString();
 }
 
 }  // namespace

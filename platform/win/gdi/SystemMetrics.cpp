@@ -6,6 +6,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Objects.h"
+#include "platform/win/gdi/SettingSwitches.h"
 
 namespace win {
 using namespace gdi;
@@ -23,6 +24,7 @@ constexpr COLORREF kSysColors[COLOR_MENUBAR + 1] = {
 
 std::atomic<int> desktop_width{1280}, desktop_height{1024};
 std::atomic<int> min_animate{1};
+std::atomic<bool> drag_full_windows{true};  // windows move and size with their contents shown
 // The part of the desktop outside task bars (SPI_SETWORKAREA); the whole desktop until set.
 std::mutex work_area_lock;
 std::optional<RECT> work_area;
@@ -110,8 +112,9 @@ BOOL Parameters(UINT action, UINT param, void* data) {
     case SPI_GETWORKAREA: return Put(data, WorkArea());
     case SPI_SETWORKAREA: return SetWorkArea(data);
     case SPI_GETNONCLIENTMETRICS: return NonClientMetrics<Char>(param, data);
-    case SPI_GETFONTSMOOTHING:
-    case SPI_GETDRAGFULLWINDOWS: return Put<BOOL>(data, TRUE);
+    case SPI_GETFONTSMOOTHING: return Put<BOOL>(data, TRUE);
+    case SPI_GETDRAGFULLWINDOWS: return Put<BOOL>(data, drag_full_windows);
+    case SPI_SETDRAGFULLWINDOWS: return drag_full_windows = param != 0, TRUE;
     case SPI_GETKEYBOARDDELAY: return Put<int>(data, 1);
     case SPI_GETKEYBOARDSPEED: return Put<int>(data, 31);
     case SPI_GETWHEELSCROLLLINES: return Put<UINT>(data, 3);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/SettingSwitches.h"
 
 using namespace win;
 
@@ -55,4 +56,25 @@ TEST(GdiSystemMetrics, ParametersFillTheRecordsAskedFor) {
   EXPECT_EQ(anim.iMinAnimate, 0);
   EXPECT_EQ(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0), FALSE);
   EXPECT_EQ(SystemParametersInfoA(0xFFFF, 0, &lines, 0), FALSE);
+}
+
+// The settings a program may switch (and tests switch to take both branches) read back as
+// set, and go back to their defaults.
+TEST(GdiSystemMetrics, SwitchableSettingsReadBackAsSet) {
+  for (const BOOL full : {FALSE, TRUE}) {
+    EXPECT_EQ(SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, UINT(full), nullptr, 0), TRUE);
+    BOOL read = 7;
+    EXPECT_EQ(SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &read, 0), TRUE);
+    EXPECT_EQ(read, full);
+  }
+  for (const int animate : {0, 1}) {
+    ANIMATIONINFO info{sizeof info, animate};
+    EXPECT_EQ(SystemParametersInfoA(SPI_SETANIMATION, sizeof info, &info, 0), TRUE);
+    ANIMATIONINFO read{sizeof read, 9};
+    EXPECT_EQ(SystemParametersInfoA(SPI_GETANIMATION, sizeof read, &read, 0), TRUE);
+    EXPECT_EQ(read.iMinAnimate, animate);
+  }
+  ANIMATIONINFO wrong{4, 0};  // a record of the wrong size is refused, not half written
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETANIMATION, 4, &wrong, 0), FALSE);
+  EXPECT_EQ(SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, nullptr, 0), FALSE);
 }

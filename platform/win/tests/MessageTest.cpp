@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/win/tests/WindowTestSupport.h"
+#include "platform/win/user/CopyData.h"
 
 namespace win::test {
 namespace {
@@ -187,6 +191,90 @@ TEST_F(MessageTest, CrossThreadSendIsServedWhileReceiverPumpsOrWaits) {
     EXPECT_FALSE(InSendMessage());
     CurrentHandler() = nullptr;
   }
+}
+
+// WM_COPYDATA: the receiver reads the block during the send, its own thread's block as
+// given, another thread's as a copy that outlives the sender's; blocks that cannot be
+// read are refused, and posting the message fails.
+TEST_F(MessageTest, CopyDataReachesWindowsOfThisAndOtherThreads) {
+  struct Received {
+    HWND from;
+    uintptr_t tag;
+    std::string bytes;
+    const void* block;
+  };
+  std::mutex lock;
+  std::vector<Received> received;
+  CurrentHandler() = [&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    if (m != WM_COPYDATA) return std::nullopt;
+    const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    std::lock_guard guard(lock);
+    received.push_back({reinterpret_cast<HWND>(wp), block->dwData,
+                        std::string(static_cast<const char*>(block->lpData), block->cbData), block});
+    return TRUE;
+  };
+  const auto take = [&] {
+    std::lock_guard guard(lock);
+    return std::exchange(received, {});
+  };
+
+  std::string text = "hello, other window";
+  COPYDATASTRUCT block{7, DWORD(text.size()), text.data()};
+  HWND same = MakeWindow(WS_POPUP, {0, 0, 10, 10});
+  EXPECT_EQ(SendMessageW(same, WM_COPYDATA, reinterpret_cast<WPARAM>(w), reinterpret_cast<LPARAM>(&block)), TRUE);
+  auto got = take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].from, w);
+  EXPECT_EQ(got[0].tag, 7u);
+  EXPECT_EQ(got[0].bytes, text);
+  EXPECT_EQ(got[0].block, &block);  // the same thread reads the sender's own block
+
+  Server server(Wait::Get);
+  EXPECT_EQ(SendMessageW(server.hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(w), reinterpret_cast<LPARAM>(&block)),
+            TRUE);
+  got = take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, text);
+  EXPECT_NE(got[0].block, &block);  // a copy
+
+  // Not waited for: the sender frees its block at once; the receiver still reads it whole.
+  auto* freed = new std::string("sent and forgotten");
+  COPYDATASTRUCT notify{9, DWORD(freed->size()), freed->data()};
+  EXPECT_TRUE(SendNotifyMessageW(server.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&notify)));
+  freed->assign(freed->size(), 'x');
+  delete freed;
+  notify = {};
+  SendMessageW(server.hwnd, WM_USER + 5, 0, 0);  // served after the notification
+  got = take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].tag, 9u);
+  EXPECT_EQ(got[0].bytes, "sent and forgotten");
+
+  // An empty block goes as it is.
+  COPYDATASTRUCT empty{1, 0, nullptr};
+  for (HWND target : {same, server.hwnd.load()})
+    EXPECT_EQ(SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), TRUE);
+  got = take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].bytes, "");
+
+  // No block, or bytes claimed without data: refused before any window sees it.
+  COPYDATASTRUCT hollow{1, 64, nullptr};
+  for (HWND target : {same, server.hwnd.load()}) {
+    for (LPARAM bad : {LPARAM(0), reinterpret_cast<LPARAM>(&hollow)}) {
+      SetLastError(0);
+      EXPECT_EQ(SendMessageW(target, WM_COPYDATA, 0, bad), 0);
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+      EXPECT_FALSE(SendNotifyMessageW(target, WM_COPYDATA, 0, bad));
+    }
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block)));
+    EXPECT_EQ(GetLastError(), ERROR_MESSAGE_SYNC_ONLY);
+  }
+  EXPECT_FALSE(PostThreadMessageW(GetCurrentThreadId(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block)));
+  EXPECT_TRUE(take().empty());
+  DestroyWindow(same);
+  CurrentHandler() = nullptr;
 }
 
 TEST_F(MessageTest, CrossThreadSendsServeEachOtherWithoutDeadlock) {

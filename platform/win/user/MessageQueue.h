@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/Types.h"
+#include "platform/win/user/CopyData.h"
 #include "platform/win/user/Messages.h"
 
 namespace win::detail {
@@ -24,6 +25,10 @@ struct SentMessage {
   LRESULT result = 0;
   bool replied = false;  // result is final (also when the receiver could not serve it)
   bool served = false;   // the receiver served it (false: failed)
+  // WM_COPYDATA: the sender's block, copied, which lParam then points at. The receiver
+  // reads its own copy, also after a sender that stopped waiting has freed the original.
+  COPYDATASTRUCT copyData{};
+  std::vector<uint8_t> copyBytes;
 };
 
 // A device event not yet turned into a window message. Mouse points are in screen

@@ -3,6 +3,7 @@
 
 #include "platform/win/kernel/ClockWait.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/user/CopyData.h"
 #include "platform/win/kernel/SyncWait.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Dispatch.h"
@@ -73,6 +74,8 @@ void DropPostedForGoneWindows() {
 namespace {
 
 BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> release = {}) {
+  // Its block would be read after the sender went on: it can only be sent.
+  if (message == WM_COPYDATA) return SetLastError(ERROR_MESSAGE_SYNC_ONLY), FALSE;
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   auto lock = LockSystem();
   if (hwnd == HWND_BROADCAST) {
@@ -334,6 +337,7 @@ BOOL PostMessageWithRelease(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) return SetLastError(ERROR_MESSAGE_SYNC_ONLY), FALSE;
   auto lock = detail::LockSystem();
   detail::ThreadQueue* queue =
       threadId == GetCurrentThreadId() ? &detail::CurrentQueue() : detail::FindQueue(threadId);

@@ -73,11 +73,34 @@ bool ServeOne() {
   return true;
 }
 
+// A message for another thread's queue; it owns a copy of a WM_COPYDATA block.
+std::shared_ptr<SentMessage> MakeSent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode,
+                                      bool awaited) {
+  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, unicode, awaited});
+  if (message == WM_COPYDATA) {
+    const auto& block = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    const auto* bytes = static_cast<const uint8_t*>(block.lpData);
+    if (block.cbData) sent->copyBytes.assign(bytes, bytes + block.cbData);
+    sent->copyData = {block.dwData, block.cbData, sent->copyBytes.empty() ? nullptr : sent->copyBytes.data()};
+    sent->lParam = reinterpret_cast<LPARAM>(&sent->copyData);
+  }
+  return sent;
+}
+
+// A WM_COPYDATA needs a block, with data wherever it says it has some.
+bool ValidSend(UINT message, LPARAM lParam) {
+  if (message != WM_COPYDATA) return true;
+  const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (block && (block->cbData == 0 || block->lpData)) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
 // Sends to a window of another thread and waits for the reply, serving messages sent
 // to this thread meanwhile (unless SMTO_BLOCK). False on failure or timeout.
 bool SendToThread(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode, UINT flags,
                   DWORD timeoutMs, LRESULT* result) {
-  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, unicode, true});
+  auto sent = MakeSent(hwnd, message, wParam, lParam, unicode, true);
   auto lock = LockSystem();
   ThreadQueue* target = FindQueue(thread);
   if (!target) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), false;
@@ -123,7 +146,7 @@ bool OwnerOf(HWND hwnd, DWORD* thread) {
 bool SendTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode, UINT flags, DWORD timeoutMs,
                  LRESULT* result) {
   DWORD thread;
-  if (!OwnerOf(hwnd, &thread)) return false;
+  if (!ValidSend(message, lParam) || !OwnerOf(hwnd, &thread)) return false;
   if (thread == 0 || thread == GetCurrentThreadId()) {
     const LRESULT r = Deliver(hwnd, message, wParam, lParam, unicode, false);
     if (result) *result = r;
@@ -134,7 +157,7 @@ bool SendTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool uni
 
 bool SendNotify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode) {
   DWORD thread;
-  if (!OwnerOf(hwnd, &thread)) return false;
+  if (!ValidSend(message, lParam) || !OwnerOf(hwnd, &thread)) return false;
   if (thread == 0 || thread == GetCurrentThreadId()) {
     Deliver(hwnd, message, wParam, lParam, unicode, false);
     return true;
@@ -142,7 +165,7 @@ bool SendNotify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unic
   auto lock = LockSystem();
   ThreadQueue* target = FindQueue(thread);
   if (!target) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), false;
-  target->sent.push_back(std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, unicode, false}));
+  target->sent.push_back(MakeSent(hwnd, message, wParam, lParam, unicode, false));
   target->newBits |= QS_SENDMESSAGE;
   WakeWaiters();
   return true;

@@ -93,7 +93,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   {
     auto lock = detail::LockSystem();
     detail::Window* w = detail::Peek(hwnd);
-    if (!w) return nullptr;
+    // A window without the style has no system menu to hand out (nor to revert).
+    if (!w || !(w->style & WS_SYSMENU)) return nullptr;
     if (revert) dropped = std::exchange(w->systemMenu, nullptr);
     existing = w->systemMenu;
   }
@@ -106,7 +107,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   {
     auto lock = detail::LockSystem();
     detail::Window* w = detail::Peek(hwnd);
-    if (w && !w->systemMenu) return w->systemMenu = made;
+    if (w && (w->style & WS_SYSMENU) && !w->systemMenu) return w->systemMenu = made;
     existing = w ? w->systemMenu : nullptr;
   }
   DestroyMenu(made);  // the window went, or another thread was first

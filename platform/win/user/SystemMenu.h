@@ -12,7 +12,8 @@
 
 namespace win {
 
-// The window's system menu, made on first use (null for a bad handle). With `revert`, a
+// The window's system menu, made on first use (null for a bad handle and for a window
+// without WS_SYSMENU). With `revert`, a
 // copy changed by the caller is dropped so the next call makes it afresh, and null is
 // answered.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);

@@ -7,7 +7,8 @@
 namespace win {
 
 BOOL IsThemeActive();
-// Answers S_OK for a window: there is no theme to apply.
+// Answers S_OK for a window: there is no theme to apply. The call is recorded
+// (RecordedCalls.h).
 HRESULT SetWindowTheme(HWND hwnd, const WCHAR* subAppName, const WCHAR* subIdList);
 
 }  // namespace win
