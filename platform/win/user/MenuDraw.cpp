@@ -4,11 +4,13 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -184,6 +186,25 @@ SIZE LayoutPopup(HMENU menu, HWND owner) {
   return {x + kPopupBorder, bottom + kPopupBorder};
 }
 
+// A maximised MDI child's items on its frame's bar: its icon (the item's data is the
+// child), and its minimise, restore and close buttons.
+int BarBitmapWidth(HBITMAP bitmap) {
+  return bitmap == HBMMENU_SYSTEM ? GetSystemMetrics(SM_CXSMICON) + 6 : GetSystemMetrics(SM_CXMENUSIZE);
+}
+
+void DrawBarBitmap(HDC dc, const MenuItem& item) {
+  RECT r = item.rect;
+  if (item.bitmap == HBMMENU_SYSTEM) {
+    if (IsWindow(reinterpret_cast<HWND>(item.data))) DrawCaptionIcon(reinterpret_cast<HWND>(item.data), dc, r);
+    return;
+  }
+  const UINT glyph = item.bitmap == HBMMENU_MBAR_CLOSE     ? DFCS_CAPTIONCLOSE
+                     : item.bitmap == HBMMENU_MBAR_RESTORE ? DFCS_CAPTIONRESTORE
+                                                           : DFCS_CAPTIONMIN;
+  r = {r.left + 1, r.top + 2, r.right - 1, r.bottom - 2};
+  DrawFrameControl(dc, &r, DFC_CAPTION, glyph | ((item.state & MFS_HILITE) ? DFCS_PUSHED : 0));
+}
+
 void PaintPopup(HMENU menu, HWND owner, HDC dc, const RECT& client) {
   Fill(dc, client, COLOR_MENU);
   RECT frame = client;
@@ -209,6 +230,7 @@ RECT LayoutMenuBar(HWND hwnd) {
   for (const MenuItem& item : *items) {
     if (item.type & MFT_SEPARATOR) widths.push_back(0);
     else if (item.type & MFT_OWNERDRAW) widths.push_back(MeasureOwnerDrawn(hwnd, item).cx);
+    else if (item.type & MFT_BITMAP) widths.push_back(BarBitmapWidth(item.bitmap));
     else widths.push_back(TextSize(dc, item.text, false).cx + 2 * kBarItemPadding);
   }
   DeleteDC(dc);
@@ -238,6 +260,10 @@ void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
     if (item.type & MFT_SEPARATOR) continue;
     if (item.type & MFT_OWNERDRAW) {
       DrawOwnerDrawn(hwnd, menu, item, dc);
+      continue;
+    }
+    if (item.type & MFT_BITMAP) {
+      DrawBarBitmap(dc, item);
       continue;
     }
     RECT r = item.rect;

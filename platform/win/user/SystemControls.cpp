@@ -4,6 +4,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Cursor.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
@@ -23,6 +24,7 @@ void RegisterSystemControlClasses() {
   detail::RegisterControlClass(u"ScrollBar", ScrollBarWndProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
   detail::RegisterControlClass(u"Edit", EditWndProc, CS_DBLCLKS | CS_PARENTDC);
   detail::RegisterControlClass(u"ListBox", ListBoxWndProc, CS_DBLCLKS | CS_PARENTDC);
+  RegisterMdiClientClass();
 }
 
 namespace detail {
