@@ -32,8 +32,8 @@ void TBriskColumn::BeforeDestruction() {
   if (TCustomBriskListview* owner = OwnerListview()) {
     if (owner->Selection()->FocusedColumnRef() == this) owner->Selection()->SetFocusedColumn(nullptr);
     TBriskHeader* header = owner->Header();
-    if (header->HotTrackedColumn() == this) header->SetHotTrackedColumn(nullptr);
-    if (header->DropDownHoverColumn() == this) header->SetDropDownHoverColumn(nullptr);
+    if (header->HotColumn() == this) header->SetHotColumn(nullptr);
+    if (header->DropDownHotColumn() == this) header->SetDropDownHotColumn(nullptr);
     if (owner->EditManager()->Column == this) owner->EditManager()->Column = nullptr;
     if (header->PressedColumn() == this) header->SetPressedColumn(nullptr);
     // The collection has already let go of the column.

@@ -171,6 +171,26 @@ void TBriskSelectionManager::ClearAllExcept(TBriskItem* Item) {
   if (OwnerListview()) OwnerListview()->DragSelect()->MarkerItem = nullptr;
 }
 
+TBriskItem* TBriskSelectionManager::FirstSelected() const {
+  if (!OwnerListview()) return nullptr;
+  TBriskItem* item = OwnerListview()->Groups()->FirstVisibleItem();
+  return item && item->Selected() ? item : NextSelected(item);
+}
+
+TBriskItem* TBriskSelectionManager::NextSelected(TBriskItem* Item) const {
+  if (!OwnerListview()) return nullptr;
+  TBriskGroups* groups = OwnerListview()->Groups();
+  do Item = groups->NextVisibleItem(Item);
+  while (Item && !Item->Selected());
+  return Item;
+}
+
+void TBriskSelectionManager::SelectedToArray(std::vector<TBriskItem*>& Items) const {
+  Items.clear();
+  Items.reserve(size_t(std::max(FSelectedCount, 0)));
+  for (TBriskItem* item = FirstSelected(); item; item = NextSelected(item)) Items.push_back(item);
+}
+
 void TBriskSelectionManager::SetFocusedColumn(TBriskColumn* Value) {
   if (Value == FFocusedColumn) return;
   TBriskColumn* previous = FFocusedColumn;
@@ -200,6 +220,10 @@ void TBriskSelectionManager::EndGroupUpdate() {
   if (--FGroupLock > 0) return;
   FGroupLock = 0;
   BuildSelectionGroups(false);
+}
+
+void TBriskSelectionManager::BuildSelectionGroups(bool Force) {
+  if (OwnerListview()) OwnerListview()->BuildSelectionGroups(Force);
 }
 
 void TBriskSelectionManager::NotifyChanges() {

@@ -199,6 +199,13 @@ public:
   // Every item of every group but Except, inside one notification and grouping bracket.
   void MassSelect(TMassSelect Mode, TBriskItem* Except = nullptr);
   void ClearAllExcept(TBriskItem* Item);
+  // The selected items in display order, as far as the expanded, enabled groups show them;
+  // nil when there is none further.
+  TBriskItem* FirstSelected() const;
+  TBriskItem* NextSelected(TBriskItem* Item) const;
+  // Every selected item FirstSelected and NextSelected reach, and no empty entries: items of
+  // collapsed groups are not counted.
+  void SelectedToArray(std::vector<TBriskItem*>& Items) const;
 
   // Notification bracket: one DoItemSelectionsChanged per burst of changes.
   void BeginUpdate();
@@ -209,8 +216,8 @@ public:
   // selected item is the only one and takes the focus.
   void ItemSelected(TBriskItem* Item);
   void ItemUnselected(TBriskItem* Item);
-  // Rebuilds the shared selection groups of merged selections.
-  virtual void BuildSelectionGroups(bool /*Force*/) {}
+  // Rebuilds the shared selection groups of merged selections; the control does it.
+  virtual void BuildSelectionGroups(bool Force);
 
 private:
   void NotifyChanges();

@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "listview/Column.h"
+#include "listview/RectHelpers.h"
+#include "listview/ViewClasses.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Text.h"
+#include "platform/win/user/Paint.h"
+#include "shell/ControlHelpers.h"
 
 namespace lv {
 
@@ -15,8 +23,16 @@ TBriskColumn* TBriskColumns::Columns(int Index) const { return static_cast<TBris
 
 void TBriskColumns::DoStructureChange() { FHeader->Rebuild(false); }
 
+TBriskColumn* TBriskColumns::ColumnByPoint(gui::TPoint Point) const {
+  for (int i = 0; i < Count(); ++i)
+    if (PointInRect(Items(i)->DisplayRect(), Point)) return Columns(i);
+  return nullptr;
+}
+
 TBriskHeader::TBriskHeader(TCustomBriskListview* AOwner)
-    : TBriskOwnedPersistent(AOwner), FColumns(std::make_unique<TBriskColumns>(AOwner, this)) {}
+    : TBriskOwnedPersistent(AOwner),
+      FColumns(std::make_unique<TBriskColumns>(AOwner, this)),
+      FFont(std::make_unique<gui::TFont>()) {}
 
 TBriskHeader::~TBriskHeader() {
   FPositions.clear();
@@ -56,15 +72,48 @@ void TBriskHeader::SetVisible(bool Value) {
   if (OwnerListview()) OwnerListview()->RebuildGroups(false);
 }
 
-int TBriskHeader::RuntimeHeight() const {
-  return FVisible && OwnerListview() && OwnerListview()->HeaderInView() ? FHeight : 0;
+int TBriskHeader::CalcHeight() const {
+  if (!FAutoSize) return FHeight;
+  TCustomBriskListview* owner = OwnerListview();
+  gui::TCanvas* canvas = owner && owner->HandleAllocated() ? shell::PrepareControlCanvas(owner) : nullptr;
+  const win::HDC dc = canvas ? canvas->Handle() : win::GetDC(nullptr);
+  int height = FHeight;
+  const win::HGDIOBJ previous = win::SelectObject(dc, FFont->Handle());
+  win::TEXTMETRICW metrics{};
+  if (win::GetTextMetricsW(dc, &metrics) && FAutoSizeMargin + metrics.tmHeight > FHeight)
+    height = FAutoSizeMargin + metrics.tmHeight;
+  win::SelectObject(dc, previous);
+  if (!canvas) win::ReleaseDC(nullptr, dc);
+  return height;
 }
 
-void TBriskHeader::SetHotTrackedColumn(TBriskColumn* Value) {
-  if (Value == FHotTrackedColumn) return;
-  if (FHotTrackedColumn) FHotTrackedColumn->SetHot(false, {0, 0});
+int TBriskHeader::RuntimeHeight() const {
+  return FVisible && OwnerListview() && OwnerListview()->HeaderInView() ? CalcHeight() : 0;
+}
+
+gui::TRect TBriskHeader::HeaderRect() const {
+  return {0, 0, OwnerListview() ? OwnerListview()->ClientWidth() : 0, RuntimeHeight()};
+}
+
+void TBriskHeader::SetHotColumn(TBriskColumn* Value) {
+  if (Value == FHotColumn) return;
+  if (FHotColumn) FHotColumn->SetHot(false, {0, 0});
   if (Value) Value->SetHot(true, {0, 0});
-  FHotTrackedColumn = Value;
+  FHotColumn = Value;
+}
+
+void TBriskHeader::SetDropDownHotColumn(TBriskColumn* Value) {
+  if (Value == FDropDownHotColumn) return;
+  if (FDropDownHotColumn) {
+    TBriskColumnDropDownButton* button = FDropDownHotColumn->DropDownButton();
+    button->SetState(uint8_t(button->State() & ~0x07));
+    FDropDownHotColumn->InvalidateItem(true);
+  }
+  FDropDownHotColumn = Value;
+  if (Value) {
+    Value->DropDownButton()->SetState(uint8_t(Value->DropDownButton()->State() | 0x01));
+    Value->InvalidateItem(true);
+  }
 }
 
 void TBriskHeader::SetPressedColumn(TBriskColumn* Value) {

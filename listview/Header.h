@@ -8,6 +8,7 @@
 
 namespace gui {
 class TCustomImageList;
+class TFont;
 }
 
 namespace lv {
@@ -20,6 +21,8 @@ class TBriskColumns : public TBriskCollection {
 public:
   TBriskColumns(TCustomBriskListview* AOwner, TBriskHeader* AHeader);
   TBriskColumn* Columns(int Index) const;
+  // The first column, visible or not, whose DisplayRect holds Point.
+  TBriskColumn* ColumnByPoint(gui::TPoint Point) const;
   gui::TClass FamilyClass() const override;
   TBriskHeader* Header() const { return FHeader; }
   // Brings the header's display order up to the columns' positions.
@@ -43,30 +46,44 @@ public:
   TBriskColumn* FirstVisibleColumn() const;
   // The columns by Position.
   const std::vector<TBriskColumn*>& Positions() const { return FPositions; }
+  // The last column in display order; nil when there is none.
+  TBriskColumn* LastPositionedColumn() const { return FPositions.empty() ? nullptr : FPositions.back(); }
   void RebuildPositions();
   // Sum of the visible columns' widths.
   int TotalWidth() const;
 
   int Height() const { return FHeight; }
   void SetHeight(int Value) { FHeight = Value; }
+  // With AutoSize the header grows to the font's text height plus AutoSizeMargin.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value) { FAutoSize = Value; }
+  int AutoSizeMargin() const { return FAutoSizeMargin; }
+  void SetAutoSizeMargin(int Value) { FAutoSizeMargin = Value; }
+  gui::TFont* Font() const { return FFont.get(); }
+  // Height, or with AutoSize the font's text height plus the margin when that is more.
+  int CalcHeight() const;
+  // (0, 0, client width, RuntimeHeight).
+  gui::TRect HeaderRect() const;
   bool Visible() const { return FVisible; }
   // A change rebuilds the layout.
   void SetVisible(bool Value);
-  // Height while the view shows a visible header, else 0.
+  // CalcHeight while the view shows a visible header, else 0.
   int RuntimeHeight() const;
   bool ShowInAllViews() const { return FShowInAllViews; }
   void SetShowInAllViews(bool Value) { FShowInAllViews = Value; }
   gui::TCustomImageList* Images() const { return FImages; }
   void SetImages(gui::TCustomImageList* Value) { FImages = Value; }
 
-  TBriskColumn* HotTrackedColumn() const { return FHotTrackedColumn; }
+  TBriskColumn* HotColumn() const { return FHotColumn; }
   // The old hot column loses Hot, the new one gains it.
-  void SetHotTrackedColumn(TBriskColumn* Value);
+  void SetHotColumn(TBriskColumn* Value);
   TBriskColumn* PressedColumn() const { return FPressedColumn; }
   // Repaints the header.
   void SetPressedColumn(TBriskColumn* Value);
-  TBriskColumn* DropDownHoverColumn() const { return FDropDownHoverColumn; }
-  void SetDropDownHoverColumn(TBriskColumn* Value) { FDropDownHoverColumn = Value; }
+  // The column whose drop-down button is under the mouse: the old button loses its hot and
+  // pressed bits, the new one gets the hot bit; both repaint.
+  TBriskColumn* DropDownHotColumn() const { return FDropDownHotColumn; }
+  void SetDropDownHotColumn(TBriskColumn* Value);
   // The header's own layout rebuild (column rectangles) after a column change.
   void Rebuild(bool Force);
 
@@ -77,9 +94,12 @@ private:
   bool FVisible = true;
   bool FShowInAllViews = false;
   gui::TCustomImageList* FImages = nullptr;
-  TBriskColumn* FHotTrackedColumn = nullptr;
+  bool FAutoSize = false;
+  int FAutoSizeMargin = 8;
+  std::unique_ptr<gui::TFont> FFont;
+  TBriskColumn* FHotColumn = nullptr;
   TBriskColumn* FPressedColumn = nullptr;
-  TBriskColumn* FDropDownHoverColumn = nullptr;
+  TBriskColumn* FDropDownHotColumn = nullptr;
 };
 
 }  // namespace lv

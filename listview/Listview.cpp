@@ -4,6 +4,8 @@
 #include "listview/Group.h"
 #include "listview/Groups.h"
 #include "listview/Header.h"
+#include "listview/Item.h"
+#include "listview/RectHelpers.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/Canvas.h"
@@ -105,6 +107,27 @@ void TCustomBriskListview::RebuildGroups(bool Force) {
     throw;
   }
   FRebuilding = false;
+}
+
+// Rebuilt whole each time: the runs are short-lived and Force has nothing to skip.
+void TCustomBriskListview::BuildSelectionGroups(bool /*Force*/) {
+  const bool merge = FSelection->MergeSelections && (FView == elsReport || FView == elsReportThumb);
+  for (int g = 0; g < FGroups->Count(); ++g) {
+    TBriskSelectionGroup* run = nullptr;
+    for (TBriskItem* item : FGroups->Groups(g)->VisibleItems()) {
+      if (!merge || !item->Selected()) {
+        item->ReleaseSelectionGroup();
+        run = nullptr;
+        continue;
+      }
+      if (!run) {
+        run = new TBriskSelectionGroup;
+        run->DisplayRect = item->DisplayRect();
+      }
+      run->DisplayRect = UnionRects(run->DisplayRect, item->DisplayRect());
+      item->SetSelectionGroup(run);
+    }
+  }
 }
 
 }  // namespace lv

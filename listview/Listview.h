@@ -144,6 +144,9 @@ public:
   // Held back (and done at the last EndUpdate) inside an update unless forced.
   void RebuildGroups(bool Force);
   bool Rebuilding() const { return FRebuilding; }
+  // With merged selections in the report views, each run of consecutive selected rows of a
+  // group shares one selection group spanning the run; otherwise no item keeps one.
+  virtual void BuildSelectionGroups(bool Force);
 
   // Events the model raises. Permission events come with Allow set; they leave it.
   virtual void DoScroll(int /*DeltaX*/, int /*DeltaY*/) {}

@@ -101,12 +101,4 @@ public:
   explicit TBriskHeaderMargin(TCustomBriskListview* AOwner = nullptr) : TBriskMargin(AOwner) { FVisible = true; }
 };
 
-// The margin below a group's items.
-class TBriskFooterMargin : public TBriskMargin {
-  QUORVEX_CLASS(TBriskFooterMargin, TBriskMargin)
-
-public:
-  using TBriskMargin::TBriskMargin;
-};
-
 }  // namespace lv

@@ -493,6 +493,8 @@ bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake)
   if (!Thread->Terminated()) Thread->RequestTerminate();
   bool finished = false;
   for (int i = 0; i < 12 && !finished; ++i) {
+    // Again at every round: a thread may have reset its event just before it saw the stop.
+    Thread->TriggerEvent();
     if (Wake) Wake();
     finished = WaitForSingleObject(Thread->Handle(), 200) == WAIT_OBJECT_0;
   }

@@ -256,8 +256,8 @@ private:
   TCommonEventThread* FWorker = nullptr;
 };
 
-// Stops a thread of the library and frees it: sets Terminated, wakes it (Wake, when given,
-// is called as well, at every round), and waits up to 12 rounds of 200 ms on the platform
+// Stops a thread of the library and frees it: sets Terminated, wakes it through its event (and
+// Wake, when given) at every round, and waits up to 12 rounds of 200 ms on the platform
 // clock. A thread that still runs then is left to end and free itself (ForceTerminate),
 // never freed under itself. True when it ended in time.
 bool StopAndFreeThread(TCommonThread* Thread, const std::function<void()>& Wake = {});

@@ -322,7 +322,7 @@ TEST_F(NodeStorage, HostileRecordsAreRefusedAndLeaveTheStorageAsItWas) {
   const std::string before = Write(root, 6);
   for (const Case& c : cases) {
     EXPECT_ANY_THROW(Read(root, Unhex(c.Record))) << c.What;
-    EXPECT_EQ(Write(root, 6), before) << c.What;
+    EXPECT_TRUE(Write(root, 6) == before) << c.What;
   }
   EXPECT_EQ(TNotStreamable::Made, 0);
   // An unknown class is the class library's "not found".

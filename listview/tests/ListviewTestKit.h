@@ -124,6 +124,13 @@ public:
   void DoScroll(int DeltaX, int DeltaY) override;
   void DoItemStructureChange() override { Log.push_back("ItemStructureChange"); }
   void DoItemSelectionsChanged() override { Log.push_back("ItemSelectionsChanged"); }
+  void DoItemNavigationFilter(TBriskItem* O, int&, bool& Allow) override { Ask("ItemNavigationFilter", O, Allow); }
+  // Counted rather than logged: every selection burst rebuilds them.
+  int SelectionGroupBuilds = 0;
+  void BuildSelectionGroups(bool Force) override {
+    ++SelectionGroupBuilds;
+    TCustomBriskListview::BuildSelectionGroups(Force);
+  }
 
   void DoItemCheckChanging(TBriskItem* O, bool& Allow) override { Ask("ItemCheckChanging", O, Allow); }
   void DoItemEnableChanging(TBriskItem* O, bool& Allow) override { Ask("ItemEnableChanging", O, Allow); }

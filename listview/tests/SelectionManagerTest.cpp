@@ -105,6 +105,69 @@ TEST_F(Selection, MassSelectionRunsInsideOneBracket) {
   EXPECT_EQ(lv->DragSelect()->MarkerItem, items[0]);
 }
 
+TEST_F(Selection, MassSelectionRebuildsTheSelectionGroupsOnce) {
+  selection->MultiSelect = true;
+  for (auto mode : {TBriskSelectionManager::msSelectAll, TBriskSelectionManager::msInvert,
+                    TBriskSelectionManager::msSelectAll, TBriskSelectionManager::msClear}) {
+    lv->SelectionGroupBuilds = 0;
+    selection->MassSelect(mode);
+    EXPECT_EQ(lv->SelectionGroupBuilds, 1) << mode;
+    EXPECT_EQ(Notifications(), 1) << mode;
+  }
+}
+
+// The walks follow the display: only items of expanded, enabled groups are reached.
+TEST_F(Selection, SelectedItemsInDisplayOrder) {
+  selection->MultiSelect = true;
+  TTestGroup* collapsed = lv->AddGroup(u"h");
+  TTestItem* hidden = lv->AddItem(collapsed, u"d");
+  TTestGroup* last = lv->AddGroup(u"k");
+  TTestItem* e = lv->AddItem(last, u"e");
+  for (TBriskItem* item : {static_cast<TBriskItem*>(items[0]), static_cast<TBriskItem*>(items[2]),
+                           static_cast<TBriskItem*>(hidden), static_cast<TBriskItem*>(e)})
+    item->SetSelected(true);
+  collapsed->SetExpanded(false);
+  ASSERT_EQ(selection->SelectedCount(), 4);
+  EXPECT_EQ(selection->FirstSelected(), items[0]);
+  EXPECT_EQ(selection->NextSelected(items[0]), items[2]);
+  EXPECT_EQ(selection->NextSelected(items[2]), e);
+  EXPECT_EQ(selection->NextSelected(e), nullptr);
+  // Four are counted, three are reached: the array holds the three and no empty entry.
+  std::vector<TBriskItem*> array{items[1]};
+  selection->SelectedToArray(array);
+  EXPECT_EQ(array, (std::vector<TBriskItem*>{items[0], items[2], e}));
+  selection->MassSelect(TBriskSelectionManager::msClear);
+  selection->SelectedToArray(array);
+  EXPECT_TRUE(array.empty());
+  EXPECT_EQ(selection->FirstSelected(), nullptr);
+}
+
+// Runs of consecutive selected report rows share one selection group spanning the run.
+TEST_F(Selection, MergedSelectionsShareOneGroupPerRun) {
+  TTestItem* d = lv->AddItem(group, u"d");
+  items.push_back(d);
+  selection->MultiSelect = true;
+  selection->MergeSelections = true;
+  lv->SetView(elsReport);
+  group->VisibleItems().assign(items.begin(), items.end());
+  for (int i = 0; i < 4; ++i) items[size_t(i)]->SetDisplayRect({0, 20 * i, 100, 20 * i + 20});
+  selection->BeginGroupUpdate();
+  for (int i : {0, 1, 3}) items[size_t(i)]->SetSelected(true);
+  selection->EndGroupUpdate();
+  ASSERT_NE(items[0]->SelectionGroup(), nullptr);
+  EXPECT_EQ(items[0]->SelectionGroup(), items[1]->SelectionGroup());
+  EXPECT_EQ(items[0]->SelectionGroup()->DisplayRect, (gui::TRect{0, 0, 100, 40}));
+  EXPECT_EQ(items[2]->SelectionGroup(), nullptr);
+  ASSERT_NE(items[3]->SelectionGroup(), nullptr);
+  EXPECT_NE(items[3]->SelectionGroup(), items[0]->SelectionGroup());
+  EXPECT_EQ(items[3]->SelectionGroup()->DisplayRect, (gui::TRect{0, 60, 100, 80}));
+  // Outside the report views no item keeps one.
+  lv->SetView(elsIcon);
+  selection->BeginGroupUpdate();
+  selection->EndGroupUpdate();
+  for (TTestItem* item : items) EXPECT_EQ(item->SelectionGroup(), nullptr);
+}
+
 TEST_F(ListviewTest, TheFocusedColumnDefaultsToTheFirst) {
   EXPECT_EQ(lv->Selection()->FocusedColumn(), nullptr);  // no columns: nothing changes
   TTestColumn* first = lv->AddColumn(u"c");

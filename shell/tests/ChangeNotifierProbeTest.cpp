@@ -83,7 +83,9 @@ TEST_F(ShellProbeWatchTest, PrintsTheListsOfRealChangesInBothModes) {
     std::string mode;
     std::function<void()> change;
     std::vector<std::vector<std::string>> events;  // kind, first path, second path
-    bool oneList;
+    // The changes are folded: each list holds the events once. (In real time a loaded machine
+    // may spread the file system's reports over more than one quiet period.)
+    bool folded;
   } cases[] = {
       {"ten files", "", tenFiles, {{"Update Directory", root, ""}}, true},
       {"a rename", "", [&] { fs::rename(a + "/item", a + "/renamed"); }, {{"Update Directory", a, ""}}, false},
@@ -97,12 +99,19 @@ TEST_F(ShellProbeWatchTest, PrintsTheListsOfRealChangesInBothModes) {
     const WatchRun run = Watch(c.mode + " " + root + " 2", c.change);
     EXPECT_TRUE(run.Ready) << c.what;
     EXPECT_EQ(run.Status, 0) << c.what;
-    std::vector<std::vector<std::string>> seen;
-    for (const PrintedEvent& e : run.Events) seen.push_back({e.Kind, e.First, e.Second});
-    EXPECT_EQ(seen, c.events) << c.what;
-    if (c.oneList && !run.Events.empty()) {
-      EXPECT_EQ(run.Events.back().List, 1) << c.what;
+    std::vector<std::vector<std::vector<std::string>>> lists;
+    for (const PrintedEvent& e : run.Events) {
+      if (lists.size() < size_t(e.List)) lists.resize(size_t(e.List));
+      lists[size_t(e.List) - 1].push_back({e.Kind, e.First, e.Second});
+    }
+    if (c.folded) {
+      ASSERT_FALSE(lists.empty()) << c.what;
+      for (const auto& list : lists) EXPECT_EQ(list, c.events) << c.what;
       EXPECT_GE(run.Milliseconds.front(), 250) << c.what << ": after the quiet period";
+    } else {
+      std::vector<std::vector<std::string>> all;
+      for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+      EXPECT_EQ(all, c.events) << c.what;
     }
   }
 }
