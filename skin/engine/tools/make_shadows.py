@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Draws the built-in form shadows acSHDA (active) and acSHDI (inactive) into resources/.
+
+Each is a 48 x 48 RGBA PNG: a black rectangle whose alpha fades to nothing over the margins
+the extended borders cut it by (11 left, 7 top, 11 right, 11 bottom); the inactive shadow is
+lighter. Run from anywhere:
+    python3 skin/engine/tools/make_shadows.py
+"""
+import math
+import os
+import struct
+import zlib
+
+SIZE = 48
+MARGINS = (11, 7, 11, 11)  # left, top, right, bottom
+SHADOWS = {"acSHDA": 120, "acSHDI": 56}  # name: alpha at the rectangle's core
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def coverage(x, y):
+    """1 inside the core rectangle, falling smoothly to 0 at the image's edge."""
+    left, top, right, bottom = MARGINS
+    dx = max((left - x) / left, (x - (SIZE - right)) / right, 0.0)
+    dy = max((top - y) / top, (y - (SIZE - bottom)) / bottom, 0.0)
+    d = min(1.0, math.hypot(dx, dy))
+    return (1.0 - d) ** 2 * (1.0 + 2.0 * d)  # smoothstep from the edge in
+
+
+def shadow(peak):
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            alpha = round(peak * coverage(x + 0.5, y + 0.5))
+            row += [0, 0, 0, alpha]
+        rows.append(row)
+    return png(SIZE, SIZE, rows)
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources")
+    for name, peak in SHADOWS.items():
+        with open(os.path.join(out, name + ".png"), "wb") as f:
+            f.write(shadow(peak))
+
+
+if __name__ == "__main__":
+    main()
