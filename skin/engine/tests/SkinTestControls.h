@@ -23,6 +23,7 @@ public:
   gui::TColor PaintColor = -1;    // when set, WM_PAINT with a DC fills the control with it
   int Paints = 0;
   std::function<void()> OnPaint;  // runs while the control paints
+  std::vector<bool> Redraws;      // WM_SETREDRAW, in order
 
   // Windowed controls only: lets the window go, as when it is being recreated.
   void DropWindow() { this->DestroyHandle(); }
@@ -38,6 +39,7 @@ public:
       Message.Result = Reply;
       return;
     }
+    if (Message.Msg == win::WM_SETREDRAW) Redraws.push_back(Message.WParam != 0);
     if (Message.Msg == win::WM_PAINT && Message.WParam && PaintColor != -1) {
       ++Paints;
       graphics::FillDCRect(reinterpret_cast<win::HDC>(Message.WParam), gui::Rect(0, 0, this->Width(), this->Height()),
