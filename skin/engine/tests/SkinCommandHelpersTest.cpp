@@ -10,6 +10,7 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/ControlHelpers.h"
+#include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/PaintChildren.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
@@ -140,6 +141,26 @@ TEST_F(SkinCommandHelpers, BroadcastToChildWindowsReachesOnlyDirectChildren) {
   EXPECT_EQ(second->Received, std::vector<int>{SMC_REFRESH});
   EXPECT_TRUE(grandchild->Received.empty());
   EXPECT_TRUE(form->Received.empty());
+}
+
+TEST_F(SkinCommandHelpers, AMessageForTheProviderGoesToTheFirstLiveOne) {
+  static std::vector<gui::TComponent*> handed;
+  handed.clear();
+  gui::TMessage message = Command(SMC_REFRESH);
+  PassToFormProvider(form, message);  // nobody has filled the slots: nothing happens
+  auto* other = new gui::TComponent(form);
+  auto* dying = new gui::TComponent(form);
+  auto* live = new gui::TComponent(form);
+  auto* second = new gui::TComponent(form);
+  dying->Destroying();
+  static gui::TComponent* notProvider;
+  notProvider = other;
+  FormSkinning.IsSkinProvider = [](gui::TComponent* c) { return c != notProvider; };
+  FormSkinning.HandleDirectMessage = [](gui::TComponent* c, gui::TMessage&) { handed.push_back(c); };
+  PassToFormProvider(form, message);
+  FormSkinning = TFormSkinningSlots();
+  EXPECT_EQ(handed, std::vector<gui::TComponent*>{live});
+  (void)second;
 }
 
 TEST_F(SkinCommandHelpers, ChildUpdatesEndWhereTheyCanBeTold) {

@@ -8,22 +8,16 @@ lighter. Run from anywhere:
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "graphics", "tools"))
+from make_glyphs import png  # noqa: E402  (one PNG writer for the drawn resources)
 
 SIZE = 48
 MARGINS = (11, 7, 11, 11)  # left, top, right, bottom
 SHADOWS = {"acSHDA": 120, "acSHDI": 56}  # name: alpha at the rectangle's core
-
-
-def png(width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def coverage(x, y):
@@ -47,7 +41,7 @@ def shadow(peak):
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources")
+    out = os.path.join(HERE, "..", "..", "..", "resources")
     for name, peak in SHADOWS.items():
         with open(os.path.join(out, name + ".png"), "wb") as f:
             f.write(shadow(peak))
