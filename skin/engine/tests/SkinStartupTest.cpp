@@ -50,7 +50,13 @@ struct Probe {
 
 class SkinStartup : public gui::testing::HeadlessAppTest {
 protected:
-  ~SkinStartup() override { gui::FinalizeModules(); }
+  ~SkinStartup() override { StopModules(); }
+  // Stops every started module, then starts the forms again, which the fixture stands on.
+  static void StopModules() {
+    gui::FinalizeModules();
+    const gui::TModule forms[] = {gui::FormsModule};
+    gui::InitializeModules(forms);
+  }
 };
 
 TEST_F(SkinStartup, ModulesStartInOrderOnceAndStopInReverse) {
@@ -63,7 +69,7 @@ TEST_F(SkinStartup, ModulesStartInOrderOnceAndStopInReverse) {
   graphics::TPNGGraphic* shadow = BuiltInShadowActive();
   gui::InitializeModules(modules);  // already started: nothing happens again
   EXPECT_EQ(BuiltInShadowActive(), shadow);
-  gui::FinalizeModules();
+  StopModules();
   const std::vector<std::string> expected = {
       "start T",     "start TH",     "start THI",   "start THIS", "start THISC",
       // the command number stays what it is; every other step takes back what it made
@@ -138,7 +144,7 @@ TEST_F(SkinStartup, TextsByIdentifierUntilShutDown) {
   EXPECT_EQ(graphics::EmptyCacheInfo.X, -99);
   EXPECT_EQ(graphics::EmptyCacheInfo.FillColor, 0);
   EXPECT_FALSE(graphics::EmptyCacheInfo.Ready);
-  gui::FinalizeModules();
+  StopModules();
   EXPECT_EQ(SkinText(acs_Close), "");
   EXPECT_EQ(RootText, "");
 }
@@ -154,7 +160,7 @@ TEST_F(SkinStartup, FourDigitYearFollowsTheShortDateFormat) {
     gui::FormatSettings.ShortDateFormat = c.format;
     gui::InitializeModules(modules);
     EXPECT_EQ(FourDigitYear, c.fourDigits) << c.format;
-    gui::FinalizeModules();
+    StopModules();
   }
   gui::FormatSettings.ShortDateFormat = saved;
   // The system's libraries here carry no string tables: their texts stay empty.
@@ -190,7 +196,7 @@ TEST_F(SkinStartup, BuiltInShadowsAreSoftEdgedAndTheInactiveOneLighter) {
   }
   EXPECT_GT(middle[0], middle[1]);
   EXPECT_TRUE(IsNTPlatform);
-  gui::FinalizeModules();
+  StopModules();
   EXPECT_EQ(BuiltInShadowActive(), nullptr);
   EXPECT_EQ(BuiltInShadowInactive(), nullptr);
 }
