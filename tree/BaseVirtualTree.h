@@ -45,6 +45,7 @@ namespace vt {
 
 class TVTDragImage;
 class TVirtualTreeColumns;
+struct TToggleAnimation;
 
 // WM_APP + 32: the worker thread's request to enter (WParam) and leave (LParam) states, each
 // a mask with bit 0 tsStopValidation, 1 tsUseCache, 2 tsValidating, 3 tsValidationNeeded.
@@ -227,6 +228,9 @@ public:
   // The vertical scroll position (0 or negative) and the height of everything scrollable.
   int OffsetY() const { return FOffsetY; }
   int RangeY() const;
+  void SetOffsetY(int Value);
+  bool ScrollNodeIntoView(PVirtualNode Node, bool Center, bool Horizontally = false);
+  void SetTopNode(PVirtualNode Node);
   // The nodes painting marks; the focus, hot-tracking and drag areas move them.
   PVirtualNode FocusedNode() const { return FFocusedNode; }
   void SetFocusedNode(PVirtualNode Node);
@@ -593,6 +597,8 @@ public:
   void InvalidateToBottom(PVirtualNode Node);
   // Expands a collapsed node (creating its children) or collapses an expanded one.
   void ToggleNodeExpansion(PVirtualNode Node);
+  // Expands the node's ancestors and scrolls so that its row ends at the bottom of the view.
+  void ScrollNodeToBottom(PVirtualNode Node);
   // The update bracket under the names the class library's controls use.
   void BeginUpdate() { BeginTreeUpdate(); }
   void EndUpdate() { EndTreeUpdate(); }
@@ -777,6 +783,9 @@ private:
   friend class TNodeWalk;
   // Node, initialised when it is not yet.
   PVirtualNode Initialized(PVirtualNode Node);
+  // The toggle once it is under way, and its band animation.
+  void ToggleNode(PVirtualNode Node);
+  void RunToggleAnimation(TToggleAnimation& Animation);
   // Builds the cache on the worker thread from links and known heights only.
   bool BuildPositionCache(bool ChildrenAbove, bool ShowHidden);
   void ResolveNodeDataSize();

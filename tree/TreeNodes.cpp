@@ -108,9 +108,6 @@ bool TBaseVirtualTree::GetChildrenInitialized(PVirtualNode Node) const {
 
 bool TBaseVirtualTree::GetNodeExpanded(PVirtualNode Node) const { return Node && Node->Flags.Contains(nfExpanded); }
 
-void TBaseVirtualTree::SetNodeExpanded(PVirtualNode Node, bool Value) {
-  if (Node && Node != FRoot && Node->Flags.Contains(nfExpanded) != Value) ToggleNodeExpansion(Node);
-}
 
 TCheckState TBaseVirtualTree::GetNodeCheckState(PVirtualNode Node) const { return Node->CheckState; }
 TCheckType TBaseVirtualTree::GetNodeCheckType(PVirtualNode Node) const { return Node->CheckType; }
@@ -615,72 +612,6 @@ void TBaseVirtualTree::EnsureChildrenInitialized(PVirtualNode Node, bool Recursi
   if (!Node) Node = FRoot;
   if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
   for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) EnsureNodeInitialized(child, Recursive);
-}
-
-// --- Expansion ---
-
-void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) { OnCollapsed(this, Node); }
-bool TBaseVirtualTree::DoCollapsing(PVirtualNode Node) {
-  bool allowed = true;
-  OnCollapsing(this, Node, allowed);
-  return allowed;
-}
-void TBaseVirtualTree::DoExpanded(PVirtualNode Node) { OnExpanded(this, Node); }
-bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
-  bool allowed = true;
-  OnExpanding(this, Node, allowed);
-  return allowed;
-}
-// Every node of Node's subtree (of the whole tree for nil) that has children, opened or
-// closed inside one update bracket.
-namespace {
-void SetSubtreeExpanded(TBaseVirtualTree* Tree, PVirtualNode Node, bool Expanded) {
-  Tree->BeginUpdate();
-  try {
-    for (PVirtualNode run = Node ? Node : Tree->GetFirstNode(); run; run = Tree->GetNextNode(run)) {
-      if (Node && run != Node && !Tree->NodeHasAncestor(run, Node)) break;
-      if (run->Flags.Contains(nfHasChildren) && run->Flags.Contains(nfExpanded) != Expanded)
-        Tree->SetNodeExpanded(run, Expanded);
-    }
-  } catch (...) {
-    Tree->EndUpdate();
-    throw;
-  }
-  Tree->EndUpdate();
-}
-}  // namespace
-
-void TBaseVirtualTree::FullCollapse(PVirtualNode Node) { SetSubtreeExpanded(this, Node, false); }
-void TBaseVirtualTree::FullExpand(PVirtualNode Node) { SetSubtreeExpanded(this, Node, true); }
-
-void TBaseVirtualTree::ToggleNodeExpansion(PVirtualNode Node) {
-  TreeAssert(Node != nullptr && Node != FRoot, "Invalid parameter.");
-  if (Node->Flags.Contains(nfExpanded)) {
-    if (!DoCollapsing(Node)) return;
-    InterruptValidation();
-    const uint32_t shown = InVisibleWalk(Node) ? CountVisibleChildren(Node) : 0;
-    Node->Flags.Exclude(nfExpanded);
-    AdjustTotalHeight(Node, Node->NodeHeight);
-    FVisibleCount -= shown;
-    DoCollapsed(Node);
-  } else {
-    if (!DoExpanding(Node)) return;
-    InterruptValidation();
-    if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
-    Node->Flags.Include(nfExpanded);
-    int64_t height = Node->NodeHeight;
-    for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
-      if (IsEffectivelyVisible(child)) height += child->TotalHeight;
-    AdjustTotalHeight(Node, height);
-    if (InVisibleWalk(Node)) FVisibleCount += CountVisibleChildren(Node);
-    DoExpanded(Node);
-  }
-  InvalidateCache();
-  if (FUpdateCount == 0) {
-    ScheduleCacheValidation();
-    RefreshScrollBars(true);
-    InvalidateToBottom(Node);
-  }
 }
 
 // --- Heights and hidden children ---

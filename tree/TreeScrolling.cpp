@@ -18,5 +18,8 @@ void TBaseVirtualTree::StopWheelPanning() {}
 void TBaseVirtualTree::RefreshScrollBars(bool) {}
 
 void TBaseVirtualTree::ScrollIntoViewFocused() {}
+void TBaseVirtualTree::SetOffsetY(int Value) { DoSetOffsetXY({FOffsetX, Value}, 15); }
+bool TBaseVirtualTree::ScrollNodeIntoView(PVirtualNode, bool, bool) { return false; }
+void TBaseVirtualTree::SetTopNode(PVirtualNode) {}
 
 }  // namespace vt

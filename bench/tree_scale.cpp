@@ -1,0 +1,233 @@
+// How the tree's costs grow with its size: a two-level string tree of 1,000,000 nodes (1,000
+// top nodes with 999 children each) against one of 1,024 (32 with 31) in the same run.
+// Building (through RootNodeCount with OnInitChildren, and through AddChildNode), FullExpand
+// and validating the position cache (the large tree then has tsUseCache; counter "cached")
+// should cost the same per node at both sizes; painting one 400 x 600 screen at the end of
+// the tree (WM_PRINTCLIENT) and finding the node at a y position in it should not grow at
+// all. Each benchmark's counter "ratio" is the large tree's per-node cost (painting, hit
+// testing: its time) over the small one's; goal: at most 3 (a cost tied to the tree's size
+// would show about 1,000 for painting and hit testing).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "bench/TimesReporter.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Windows.h"
+#include "tree/StringTree.h"
+#include "tree/TreeGlobals.h"
+#include "tree/WorkerThread.h"
+
+namespace {
+
+using namespace vt;
+
+struct TShape {
+  uint32_t Top, Children;
+  double Nodes() const { return double(Top) + double(Top) * double(Children); }
+};
+constexpr TShape kSmall{32, 31}, kLarge{1000, 999};
+
+// What the summary prints: per operation, the ratio and what it compares.
+std::map<std::string, std::pair<double, std::string>> ratios;
+
+double Seconds(const std::function<void()>& Work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  Work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Session {
+  Session() {
+    const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
+    gui::InitializeModules(modules);
+  }
+  display::HeadlessSession session;
+};
+
+// A string tree of one client screen (400 x 600) in a shown form.
+struct ScaledTree {
+  ScaledTree(display::HeadlessSession& Session, TShape Shape) : session(Session), shape(Shape) {
+    form = new gui::TForm(nullptr);
+    form->SetBounds(0, 0, 500, 700);
+    tree = new TVirtualStringTree(form);
+    tree->SetParent(form);
+    tree->SetBorderStyle(gui::bsNone);
+    tree->ScrollBarOptions()->SetScrollBars(ssNone);
+    tree->SetBounds(0, 0, 400, 600);
+    tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType, std::u16string& Text) {
+      Text = Node->Index % 2 ? u"An odd node" : u"An even node";
+    };
+    const uint32_t children = Shape.Children;
+    tree->OnInitNode = [](TBaseVirtualTree* Tree, PVirtualNode, PVirtualNode Node, TVirtualNodeInitStates& States) {
+      if (Tree->GetNodeLevel(Node) == 0) States.Include(ivsHasChildren);
+    };
+    tree->OnInitChildren = [children](TBaseVirtualTree*, PVirtualNode, uint32_t& Count) { Count = children; };
+    form->Show();
+    session.PumpUntilIdle();
+  }
+  ~ScaledTree() {
+    form->BeforeDestruction();
+    delete form;
+  }
+  void BuildByCount() {
+    tree->BeginUpdate();
+    tree->SetRootNodeCount(shape.Top);
+    tree->EnsureChildrenInitialized(nullptr, true);
+    tree->EndUpdate();
+  }
+  void BuildByAdding() {
+    tree->OnInitNode = nullptr;
+    tree->BeginUpdate();
+    for (uint32_t i = 0; i < shape.Top; ++i) {
+      const PVirtualNode parent = tree->AddChildNode(nullptr);
+      for (uint32_t j = 0; j < shape.Children; ++j) tree->AddChildNode(parent);
+    }
+    tree->EndUpdate();
+  }
+  // Ends an update bracket and waits until the worker has validated the position cache and
+  // the tree has taken the news (a tree of fewer than 2,000 rows keeps no cache).
+  void ValidateCache() {
+    tree->EndUpdate();
+    WaitForValidation(tree);
+    gui::Application->ProcessMessages();
+  }
+  // Built, fully expanded, the cache valid and the view at the end of the tree.
+  void PrepareLastScreen() {
+    BuildByCount();
+    tree->BeginUpdate();
+    tree->FullExpand();
+    ValidateCache();
+    tree->SetOffsetY(-tree->RangeY());
+    session.PumpUntilIdle();
+  }
+
+  display::HeadlessSession& session;
+  TShape shape;
+  gui::TForm* form;
+  TVirtualStringTree* tree;
+};
+
+// The best of a few runs of an operation on a fresh tree; Prepare is not timed.
+double BestFresh(display::HeadlessSession& Session, TShape Shape, const std::function<void(ScaledTree&)>& Prepare,
+                 const std::function<void(ScaledTree&)>& Work, int Runs) {
+  double best = 1e9;
+  for (int i = 0; i < Runs; ++i) {
+    ScaledTree t(Session, Shape);
+    Prepare(t);
+    best = std::min(best, Seconds([&] { Work(t); }));
+  }
+  return best;
+}
+
+// An operation that grows with the tree: the large tree's seconds per node over the small
+// one's.
+void GrowingBenchmark(benchmark::State& State, const char* What, const std::function<void(ScaledTree&)>& Prepare,
+                      const std::function<void(ScaledTree&)>& Work) {
+  Session s;
+  double best = 1e9;
+  for (auto _ : State) {
+    const double seconds = BestFresh(s.session, kLarge, Prepare, Work, 1);
+    State.SetIterationTime(seconds);
+    best = std::min(best, seconds);
+  }
+  const double small = BestFresh(s.session, kSmall, Prepare, Work, 5);
+  const double ratio = (best / kLarge.Nodes()) / (small / kSmall.Nodes());
+  State.counters["ratio"] = ratio;
+  ratios[What] = {ratio, "per-node cost at 1,000,000 nodes over that at 1,024"};
+}
+
+
+void BM_BuildByCount(benchmark::State& State) {
+  GrowingBenchmark(State, "building through RootNodeCount and OnInitChildren", [](ScaledTree&) {},
+                   [](ScaledTree& T) { T.BuildByCount(); });
+}
+void BM_BuildByAdding(benchmark::State& State) {
+  GrowingBenchmark(State, "building through AddChildNode", [](ScaledTree&) {}, [](ScaledTree& T) { T.BuildByAdding(); });
+}
+void BM_FullExpand(benchmark::State& State) {
+  GrowingBenchmark(State, "FullExpand", [](ScaledTree& T) { T.BuildByCount(); },
+                   [](ScaledTree& T) { T.tree->FullExpand(); });
+}
+void BM_PositionCache(benchmark::State& State) {
+  GrowingBenchmark(
+      State, "the position cache until tsUseCache",
+      [](ScaledTree& T) {
+        T.BuildByCount();
+        T.tree->BeginUpdate();
+        T.tree->FullExpand();
+      },
+      [](ScaledTree& T) { T.ValidateCache(); });
+}
+
+// An operation on the last screen that should not grow: the large tree's time over the small
+// one's, each the best of many runs.
+void ScreenBenchmark(benchmark::State& State, const char* What, const std::function<void(ScaledTree&)>& Work) {
+  Session s;
+  ScaledTree small(s.session, kSmall), large(s.session, kLarge);
+  small.PrepareLastScreen();
+  large.PrepareLastScreen();
+  const auto best = [&](ScaledTree& T) {
+    double seconds = 1e9;
+    for (int i = 0; i < 20; ++i) seconds = std::min(seconds, Seconds([&] { Work(T); }));
+    return seconds;
+  };
+  double largeBest = 1e9;
+  for (auto _ : State) {
+    const double seconds = Seconds([&] { Work(large); });
+    State.SetIterationTime(seconds);
+    largeBest = std::min(largeBest, seconds);
+  }
+  const double ratio = std::min(largeBest, best(large)) / best(small);
+  State.counters["ratio"] = ratio;
+  // The large tree finds its first row through the position cache.
+  State.counters["cached"] = large.tree->TreeStates().Contains(tsUseCache) ? 1 : 0;
+  ratios[What] = {ratio, "time at 1,000,000 nodes over that at 1,024"};
+}
+
+// One client screen into a 32-bit DIB of its size.
+struct ScreenTarget {
+  ScreenTarget() {
+    bitmap.SetPixelFormat(gui::pf32bit);
+    bitmap.SetSize(400, 600);
+  }
+  gui::TBitmap bitmap;
+};
+
+void BM_PaintLastScreen(benchmark::State& State) {
+  ScreenTarget target;
+  ScreenBenchmark(State, "painting the last 400 x 600 screen through WM_PRINTCLIENT", [&](ScaledTree& T) {
+    win::SendMessageW(T.tree->Handle(), win::WM_PRINTCLIENT, win::WPARAM(target.bitmap.Canvas()->Handle()),
+                      win::PRF_CLIENT);
+  });
+}
+void BM_NodeAtY(benchmark::State& State) {
+  ScreenBenchmark(State, "the node at a y position of the last screen", [](ScaledTree& T) {
+    for (int y = 0; y < 600; y += 6) benchmark::DoNotOptimize(T.tree->NodeAtPoint(10, y));
+  });
+}
+
+BENCHMARK(BM_BuildByCount)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildByAdding)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullExpand)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionCache)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLastScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeAtY)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv, [](const TBenchTimes&) {
+    for (const auto& [name, entry] : ratios)
+      std::printf("%s: %s: %.2f (goal: at most 3)\n", name.c_str(), entry.second.c_str(), entry.first);
+  });
+}
