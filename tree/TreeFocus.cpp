@@ -51,6 +51,7 @@ void TBaseVirtualTree::DoFocusNode(PVirtualNode Node, bool Ask) {
 }
 
 void TBaseVirtualTree::SetFocusedNode(PVirtualNode Node) {
+  if (Node == FRoot) Node = nullptr;  // as DoFocusNode takes it, so that the change is reported
   const bool differs = Node != FFocusedNode;
   DoFocusNode(Node, true);
   if (differs && FFocusedNode == Node) DoFocusChange(FFocusedNode, FFocusedColumn);
