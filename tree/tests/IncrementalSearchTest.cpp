@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "tree/tests/NodeTestTree.h"
 
@@ -44,7 +45,7 @@ protected:
   static int Index(PVirtualNode Node) { return Node ? int(Node->Index) : -1; }
 };
 
-const std::vector<std::u16string> Fruit = {u"alpha", u"beta", u"ab", u"bob", u"aa", u"éclair", u"жук"};
+const std::vector<std::u16string> Fruit = {u"alpha", u"beta", u"ab", u"bob", u"aa", u"éclair", u"жук", u"\U0001F600 grin"};
 
 TEST_F(IncrementalSearch, StartModesDirectionsRepeatsAndBackspace) {
   struct Case {
@@ -73,6 +74,7 @@ TEST_F(IncrementalSearch, StartModesDirectionsRepeatsAndBackspace) {
       {"always over from the top", ssAlwaysStartOver, sdForward, 4, u"a", 0, u"a", 0},
       {"é", ssFocusedNode, sdForward, 0, u"é", 5, u"é", 0},
       {"ж", ssFocusedNode, sdForward, 0, u"ж", 6, u"ж", 0},
+      {"a character in two units", ssFocusedNode, sdForward, 0, u"\U0001F600", 7, u"\U0001F600", 0},
       // A miss beeps once, having tested the start node once at the end; from the top a
       // miss runs to the end without wrapping, silently.
       {"miss", ssFocusedNode, sdForward, 2, u"x", 2, u"", 1},
@@ -104,6 +106,25 @@ TEST_F(IncrementalSearch, AHitIsTheOnlySelectedAndTheFocusedNode) {
   EXPECT_EQ(tree->IncrementalSearchHit(), NodeAt(tree, {3}));
   EXPECT_EQ(tree->SelectionCount(), 1);
   EXPECT_EQ(tree->GetFirstSelectedNode(), NodeAt(tree, {3}));
+}
+
+TEST_F(IncrementalSearch, TheHitShowsSelectedInTheFocusedTree) {
+  TTestTree* tree = MakeSearchTree(Fruit);
+  tree->SetColor(clWhite);
+  tree->TreeOptions()->SetSelectionOptions({toFullRowSelect});
+  tree->SetFocus();
+  session.PumpUntilIdle();
+  const int rowHeight = int(tree->DefaultNodeHeight());
+  const auto rowColour = [&](int Row) { return PixelAt(tree, 150, Row * rowHeight + rowHeight / 2); };
+  Type(tree, u"bo");
+  session.PumpUntilIdle();
+  SaveScreenshot(tree->Handle(), "incremental_search_hit.png");
+  EXPECT_EQ(rowColour(3), win::GetSysColor(win::COLOR_HIGHLIGHT));
+  for (int row : {0, 1, 2}) EXPECT_EQ(rowColour(row), win::RGB(0xFF, 0xFF, 0xFF)) << row;
+  Type(tree, std::u16string{Back});
+  session.PumpUntilIdle();
+  EXPECT_EQ(rowColour(1), win::GetSysColor(win::COLOR_HIGHLIGHT));
+  EXPECT_EQ(rowColour(3), win::RGB(0xFF, 0xFF, 0xFF));
 }
 
 TEST_F(IncrementalSearch, TheSearchEndsWhenTimer7RunsOut) {
