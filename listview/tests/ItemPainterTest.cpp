@@ -10,6 +10,8 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/ImgList.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
 
 namespace lv::testing {
@@ -545,6 +547,76 @@ TEST_F(ItemPainter, ImageExtentsFollowTheLists) {
   lv->SetShowImages(false);
   view->ImageExtent(item, nullptr, 0, height, width);
   EXPECT_EQ(width, 0);
+}
+
+}  // namespace
+}  // namespace lv::testing
+
+namespace lv::testing {
+namespace {
+
+// A report of ten rows painted by the control's window as a control would: the header strip
+// kept clear, the content shifted by the scroll offsets.
+class PaintedWindow : public ListviewTest {
+protected:
+  PaintedWindow() : control(MakeWindowedListview()) {
+    control->SetView(elsReport);
+    control->AddColumn(u"Name")->SetWidth(200);
+    control->Selection()->FocusedFillColor = kRed;
+    control->Selection()->MultiSelect = true;
+    control->PaintInfoItem()->FrameWidth = 0;
+    TTestGroup* group = control->AddGroup(u"g");
+    group->SetDisplayRect({0, 0, 200, 400});
+    for (int i = 0; i < 10; ++i) {
+      TTestItem* item = control->AddItem(group, u"Row " + std::u16string(1, char16_t(u'0' + i)));
+      item->SetDisplayRect({0, 40 * i, 200, 40 * i + 40});
+      items.push_back(item);
+    }
+    control->RebuildGroups(true);
+    control->OnPaint = [this](gui::TCanvas* Canvas) {
+      Canvas->Brush()->SetColor(kWhite);
+      Canvas->FillRect(control->ClientRect());
+      control->ClipHeader(Canvas, true);
+      TBriskScrollManager* scroll = control->Scrollbars();
+      win::SetWindowOrgEx(Canvas->Handle(), scroll->OffsetX(), scroll->OffsetY() - control->Header()->RuntimeHeight(),
+                          nullptr);
+      for (TTestItem* item : items) item->Paint(nullptr, false, control->ViewportRect(), Canvas);
+      win::SetWindowOrgEx(Canvas->Handle(), 0, 0, nullptr);
+    };
+    control->SetFocus();
+    items[1]->SetSelected(true);
+  }
+  // The window's pixel at (X, Y) of its client area, as 0x00BBGGRR.
+  gui::TColor At(int X, int Y) {
+    win::Surface shot = session.Capture(control->WindowHandle(), false);
+    const uint32_t p = shot.Row(Y)[X];
+    return gui::TColor(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+  }
+  void Show() {
+    win::InvalidateRect(control->WindowHandle(), nullptr, win::TRUE);
+    session.PumpUntilIdle();
+  }
+
+  TRecordingListview* control;
+  std::vector<TTestItem*> items;
+};
+
+TEST_F(PaintedWindow, TheSelectionFollowsTheScrollingBelowTheHeader) {
+  ASSERT_TRUE(control->Focused());
+  Show();
+  SaveScreenshot(control->WindowHandle(), "listview_items_top.png");
+  // Row 1 is content 40..80, below the 20-pixel header strip (its caption is far to the left).
+  EXPECT_EQ(At(190, 59), kWhite);
+  EXPECT_EQ(At(190, 61), kRed);
+  EXPECT_EQ(At(190, 98), kRed);
+  EXPECT_EQ(At(190, 101), kWhite);
+  control->Scrollbars()->SetOffsetY(50);
+  Show();
+  SaveScreenshot(control->WindowHandle(), "listview_items_scrolled.png");
+  // Now at 10..50 in the window: the part under the header stays unpainted.
+  EXPECT_EQ(At(190, 15), kWhite);
+  EXPECT_EQ(At(190, 25), kRed);
+  EXPECT_EQ(At(190, 51), kWhite);
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ public:
   std::map<std::string, int> Answers;
   std::map<std::string, std::u16string> CaptionAnswers;
   std::map<std::string, gui::TCustomImageList*> ListAnswers;
+  // Paints the window (the control itself paints nothing).
+  std::function<void(gui::TCanvas*)> OnPaint;
   // Run inside the events of the same name, after the line is logged.
   std::function<void(TBriskItem*)> OnItemFreeing;
   std::function<void(TBriskGroup*)> OnGroupExpand;
@@ -121,6 +123,9 @@ public:
   // The log since the last call.
   std::vector<std::string> TakeLog();
 
+  void Paint() override {
+    if (OnPaint) OnPaint(Canvas());
+  }
   void DoScroll(int DeltaX, int DeltaY) override;
   void DoItemStructureChange() override { Log.push_back("ItemStructureChange"); }
   void DoItemSelectionsChanged() override { Log.push_back("ItemSelectionsChanged"); }
