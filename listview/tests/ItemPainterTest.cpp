@@ -21,12 +21,7 @@ constexpr gui::TColor kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kBl
 constexpr gui::TColor kNavy = 0x800000, kOlive = 0x008080, kBlack = 0;
 
 std::unique_ptr<gui::TBitmap> Canvas32(int Width, int Height, gui::TColor Fill = kWhite) {
-  auto bitmap = std::make_unique<gui::TBitmap>();
-  bitmap->SetPixelFormat(gui::pf32bit);
-  bitmap->SetSize(Width, Height);
-  bitmap->Canvas()->Brush()->SetColor(Fill);
-  bitmap->Canvas()->FillRect({0, 0, Width, Height});
-  return bitmap;
+  return Filled(Width, Height, Fill);
 }
 
 // Pixels of Colour inside R.

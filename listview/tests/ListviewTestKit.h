@@ -5,6 +5,7 @@
 // display.
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "listview/Listview.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/HeadlessApp.h"
 
 namespace lv::testing {
@@ -85,6 +87,9 @@ class TTestColumn : public TTestData<TBriskColumn> {
 public:
   using TTestData::TTestData;
 };
+
+// A 32-bit bitmap of Width × Height in Color.
+std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color);
 
 // "a" for an object captioned "a", its class name without a caption.
 std::string NameOf(const TBriskCollectionItem* Object);
