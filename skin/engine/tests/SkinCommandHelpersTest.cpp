@@ -72,6 +72,7 @@ TEST_F(SkinCommandHelpers, SendingToAControlNeverMakesItsWindow) {
   windowless->Destroying();
   EXPECT_EQ(SendSkinCmdToControl(windowless, SMC_GETBGCOLOR, 0), 0);
   EXPECT_EQ(windowless->Received, std::vector<int>{SMC_GETBGCOLOR});
+  EXPECT_EQ(SendSkinCmdToControl(nullptr, SMC_ISSKINNED, 0), 0);
 }
 
 TEST_F(SkinCommandHelpers, BackgroundColoursOfControlsAndWindows) {
