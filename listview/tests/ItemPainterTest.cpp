@@ -13,6 +13,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
+#include "shell/TextDrawing.h"
 
 namespace lv::testing {
 namespace {
@@ -612,6 +613,211 @@ TEST_F(PaintedWindow, TheSelectionFollowsTheScrollingBelowTheHeader) {
   EXPECT_EQ(At(190, 15), kWhite);
   EXPECT_EQ(At(190, 25), kRed);
   EXPECT_EQ(At(190, 51), kWhite);
+}
+
+}  // namespace
+}  // namespace lv::testing
+
+namespace lv::testing {
+namespace {
+
+// An item that draws its own image (a red fill of the whole cell) and records the
+// thumbnail it is asked for, leaving the default drawing on or off.
+class TDrawnItem : public TTestItem {
+  QUORVEX_CLASS(TDrawnItem, TTestItem)
+
+public:
+  using TTestItem::TTestItem;
+  void ImageDrawIsCustom(int, bool& IsCustom) override { IsCustom = Custom; }
+  void ImageDraw(int, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects, TBriskAlphaBlender*) override {
+    Canvas->Brush()->SetColor(kRed);
+    Canvas->FillRect(Rects.CellBounds);
+  }
+  void ThumbnailDraw(gui::TCanvas*, const gui::TRect& Rect, TBriskAlphaBlender* Blender, bool& DoDefault) override {
+    Thumbnail = Rect;
+    HadBlender = Blender != nullptr;
+    DoDefault = ThumbnailDefault;
+  }
+  bool Custom = true;
+  bool ThumbnailDefault = true;
+  gui::TRect Thumbnail{-1, -1, -1, -1};
+  bool HadBlender = false;
+};
+
+class DrawnItems : public ItemPainter {
+protected:
+  DrawnItems() {
+    group->Items()->SetItemClass(TDrawnItem::StaticClass());
+    drawn = static_cast<TDrawnItem*>(lv->AddItem(group, u""));
+    drawn->SetDisplayRect({20, 20, 100, 100});
+    drawn->SetImageIndex(0);
+    item->SetVisible(false);
+  }
+  TDrawnItem* drawn;
+};
+
+TEST_F(DrawnItems, ImagesPaintOnlyInsideTheirAreaAndTheClipComesBack) {
+  lv->ItemView = TPartsView::StaticClass();
+  lv->PaintInfoItem()->CheckKind = ectCheckBox;
+  auto bitmap = Painted(drawn);
+  // The fill of the whole cell shows only in the image area (44, 24, 96, 76)...
+  EXPECT_EQ(bitmap->Canvas()->Pixels(50, 30), kRed);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(40, 30), kWhite);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(50, 80), kWhite);
+  // ...and the check box painted after it, outside that area, still shows.
+  EXPECT_LT(Count(bitmap.get(), {25, 25, 36, 36}, kWhite), 11 * 11);
+  // A clip the canvas had before stays in place afterwards.
+  bitmap = Canvas32(200, 150);
+  win::HDC dc = bitmap->Canvas()->Handle();
+  win::IntersectClipRect(dc, 0, 0, 150, 150);
+  drawn->Paint(nullptr, false, {}, bitmap->Canvas());
+  bitmap->Canvas()->Brush()->SetColor(kBlue);
+  bitmap->Canvas()->FillRect({0, 0, 200, 150});
+  win::SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(149, 5), kBlue);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(150, 5), kWhite);
+}
+
+TEST_F(DrawnItems, ThumbnailViewsAskTheItemFirst) {
+  lv->SetView(elsThumbnail);
+  lv->SetShowImages(false);
+  auto bitmap = Painted(drawn);
+  // The image area less the frame of 4 on every side; with images hidden nothing more.
+  EXPECT_EQ(drawn->Thumbnail, (gui::TRect{28, 28, 92, 92}));
+  EXPECT_TRUE(drawn->HadBlender);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(60, 60), kWhite);
+  lv->SetShowImages(true);
+  EXPECT_EQ(Painted(drawn)->Canvas()->Pixels(60, 60), kRed);
+  drawn->ThumbnailDefault = false;  // the item drew the thumbnail itself
+  EXPECT_EQ(Painted(drawn)->Canvas()->Pixels(60, 60), kWhite);
+  // Other views do not ask.
+  lv->SetView(elsIcon);
+  drawn->Thumbnail = {};
+  Painted(drawn);
+  EXPECT_EQ(drawn->Thumbnail, gui::TRect{});
+}
+
+struct SelectionRectCase {
+  const char* name;
+  bool wholeCell, includesImage, focused;
+  gui::TPoint inside, outside;
+};
+
+class SelectionRects : public ItemPainter, public ::testing::WithParamInterface<SelectionRectCase> {};
+
+// With the parts view: selection (22, 74, 98, 98), image (44, 24, 96, 76), display (20, 20, 100, 100).
+TEST_P(SelectionRects, CoverWhatTheOptionsSay) {
+  const SelectionRectCase& c = GetParam();
+  TRecordingListview* control = lv;
+  if (c.focused) {
+    control = MakeWindowedListview();
+    control->SetFocus();
+    session.PumpUntilIdle();
+    control->Selection()->UnfocusedFillColor = kGreen;
+    control->Selection()->FocusedFillColor = kGreen;
+  }
+  control->ItemView = TPartsView::StaticClass();
+  TBriskSelectionManager* s = control->Selection();
+  s->MultiSelect = !c.focused;
+  s->WholeCellSelection = c.wholeCell;
+  s->SelectionIncludesImage = c.includesImage;
+  s->ShowFocusRect = false;
+  TTestItem* a = control == lv ? item : control->AddItem(control->AddGroup(u"g"), u"");
+  a->SetDisplayRect({20, 20, 100, 100});
+  a->SetSelected(true);
+  ASSERT_EQ(a->Focused(), c.focused);
+  auto bitmap = Painted(a);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(c.inside.x, c.inside.y), kGreen);
+  EXPECT_NE(bitmap->Canvas()->Pixels(c.outside.x, c.outside.y), kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SelectionRects,
+    ::testing::Values(SelectionRectCase{"Caption", false, false, false, {60, 90}, {60, 70}},
+                      SelectionRectCase{"WithImage", false, true, false, {60, 30}, {21, 30}},
+                      SelectionRectCase{"WholeCell", true, false, false, {21, 50}, {60, 19}},
+                      SelectionRectCase{"FocusedFullCaption", false, false, true, {60, 90}, {60, 70}},
+                      SelectionRectCase{"FocusedWholeCell", true, false, true, {21, 50}, {60, 19}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemPainter, TheFocusedItemOfAFocusedControlGetsAFocusRectangle) {
+  TRecordingListview* control = MakeWindowedListview();
+  control->ItemView = TPartsView::StaticClass();
+  TTestItem* a = control->AddItem(control->AddGroup(u"g"), u"");
+  a->SetDisplayRect({20, 20, 100, 100});
+  control->PaintInfoItem()->FrameWidth = 0;  // no frame where the focus rectangle goes
+  a->SetFocused(true);
+  const gui::TRect edge{18, 78, 102, 79};  // top edge of the full selection (18, 78, 102, 102)
+  EXPECT_EQ(Count(Painted(a).get(), edge, kWhite), 84);  // no input focus yet
+  control->SetFocus();
+  session.PumpUntilIdle();
+  EXPECT_LT(Count(Painted(a).get(), edge, kWhite), 84);
+  control->Selection()->ShowFocusRect = false;
+  EXPECT_EQ(Count(Painted(a).get(), edge, kWhite), 84);
+}
+
+TEST_F(ItemPainter, TheFocusedItemsOutlineIsSilverWhileTheFocusRectangleShows) {
+  TRecordingListview* control = MakeWindowedListview();
+  control->SetFocus();
+  session.PumpUntilIdle();
+  control->Selection()->FocusedFrameColor = kNavy;
+  control->Selection()->WholeCellSelection = true;  // the cell, not the (empty) full caption
+  TTestItem* a = control->AddItem(control->AddGroup(u"g"), u"");
+  a->SetDisplayRect({20, 20, 100, 100});
+  a->SetSelected(true);  // and focused: one selection at a time
+  ASSERT_TRUE(a->Focused());
+  // The focus rectangle inverts every other pixel of the same edge.
+  const gui::TRect edge{20, 20, 21, 100};
+  EXPECT_GE(Count(Painted(a).get(), edge, gui::TColor(0xC0C0C0)), 39);
+  control->Selection()->ShowFocusRect = false;
+  EXPECT_EQ(Count(Painted(a).get(), edge, kNavy), 80);
+}
+
+// A parts view whose caption alignment and line limit come from the test.
+int gAlignment = 2, gLines = 2;
+class TAlignedView : public TPartsView {
+  QUORVEX_CLASS(TAlignedView, TPartsView)
+
+public:
+  using TPartsView::TPartsView;
+  int CaptionAlignment(TBriskItem*, TBriskColumn*) override { return gAlignment; }
+  int CaptionLineLimit(TBriskItem*, TBriskColumn*) override { return gLines; }
+};
+
+TEST_F(ItemPainter, CaptionsFollowTheAlignmentAndLineLimit) {
+  lv->ItemView = TAlignedView::StaticClass();
+  lv->PaintInfoItem()->FrameWidth = 0;
+  item->SetCaption(u"ab");
+  // The band is (20, 80, 100, 100): where does ink start and end?
+  const auto inkSpan = [&](gui::TBitmap* Bitmap) {
+    int first = -1, last = -1;
+    for (int x = 20; x < 100; ++x) {
+      if (Count(Bitmap, {x, 80, x + 1, 100}, kWhite) == 20) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return std::pair{first, last};
+  };
+  gAlignment = 0;
+  auto [leftFirst, leftLast] = inkSpan(Painted().get());
+  gAlignment = 1;
+  auto [rightFirst, rightLast] = inkSpan(Painted().get());
+  gAlignment = 2;
+  auto [centreFirst, centreLast] = inkSpan(Painted().get());
+  EXPECT_LT(leftFirst, 25);
+  EXPECT_GT(rightLast, 94);
+  EXPECT_NEAR((centreFirst - 20) - (99 - centreLast), 0, 2);
+  // A caption too long for one line ends in an ellipsis with a limit of one line, and wraps
+  // onto a second line otherwise.
+  item->SetCaption(u"aaaa bbbb cccc dddd eeee ffff");
+  gLines = 1;
+  auto one = Painted();
+  gLines = 2;
+  auto two = Painted();
+  const int lineHeight = shell::TextExtentForFont(u"a", lv->Font()).cy;
+  ASSERT_LT(lineHeight, 20);
+  EXPECT_EQ(Count(one.get(), {20, 80 + lineHeight, 100, 100}, kWhite), 80 * (20 - lineHeight));
+  EXPECT_LT(Count(two.get(), {20, 80 + lineHeight, 100, 100}, kWhite), 80 * (20 - lineHeight));
 }
 
 }  // namespace
