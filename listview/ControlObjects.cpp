@@ -10,6 +10,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/win/user/Timers.h"
 #include "listview/Item.h"
+#include "listview/ViewItem.h"
 #include "shell/ControlHelpers.h"
 
 namespace lv {
@@ -135,6 +136,13 @@ void TBriskSelectionManager::SetFocusedItem(TBriskItem* Value) {
   }
   FFocusedItem = Value;
   Value->SetFocused(true);
+  TCustomBriskListview* owner = OwnerListview();
+  TBriskGroup* group = Value->OwnerGroup();
+  if (Value->Destroying() || !owner || !group) return;
+  // The group grows when the focused item's full caption reaches below it.
+  TBriskRectArrayObject rects;
+  Value->View()->Layout(Value, nullptr, rects, Value->Caption(), owner->ViewCanvas());
+  if (rects.FullCaptionArea.bottom > group->ClientRect().bottom) owner->Groups()->Rebuild(true);
 }
 
 TBriskColumn* TBriskSelectionManager::FocusedColumn() {
@@ -156,7 +164,7 @@ void TBriskSelectionManager::MassSelect(TMassSelect Mode, TBriskItem* Except) {
         if (item != Except) item->SetSelected(Mode == msSelectAll || (Mode == msInvert && !item->Selected()));
       }
     }
-    owner->DragSelect()->MarkerItem = nullptr;
+    owner->ResetDragSelectMarker();
   } catch (...) {
     EndGroupUpdate();
     EndUpdate();
@@ -168,7 +176,7 @@ void TBriskSelectionManager::MassSelect(TMassSelect Mode, TBriskItem* Except) {
 
 void TBriskSelectionManager::ClearAllExcept(TBriskItem* Item) {
   MassSelect(msClear, Item);
-  if (OwnerListview()) OwnerListview()->DragSelect()->MarkerItem = nullptr;
+  if (OwnerListview()) OwnerListview()->ResetDragSelectMarker();
 }
 
 TBriskItem* TBriskSelectionManager::FirstSelected() const {
@@ -245,46 +253,6 @@ void TBriskSelectionManager::ItemUnselected(TBriskItem* Item) {
   Item->ReleaseSelectionGroup();
   ++FChangeCount;
   NotifyChanges();
-}
-
-int TBriskScrollManager::HeaderHeight(bool IncludeHeader) const {
-  return IncludeHeader && OwnerListview() ? OwnerListview()->Header()->RuntimeHeight() : 0;
-}
-
-void TBriskScrollManager::ScrollBy(int DeltaX, int DeltaY) {
-  const int oldX = FOffsetX, oldY = FOffsetY;
-  FOffsetX = std::max(0, FOffsetX + DeltaX);
-  FOffsetY = std::max(0, FOffsetY + DeltaY);
-  if (FOffsetX == oldX && FOffsetY == oldY) return;
-  if (TCustomBriskListview* owner = OwnerListview()) {
-    owner->DoScroll(oldX - FOffsetX, oldY - FOffsetY);
-    shell::InvalidateControlRect(owner, nullptr, false);
-  }
-}
-
-void TBriskScrollManager::SetViewRect(const gui::TRect& Value, bool Force) {
-  FViewRect = Value;
-  if (Force && OwnerListview()) shell::InvalidateControlRect(OwnerListview(), nullptr, false);
-}
-
-gui::TPoint TBriskScrollManager::MapContentToWindow(gui::TPoint P, bool IncludeHeader) const {
-  return {P.x - FOffsetX, P.y - FOffsetY + HeaderHeight(IncludeHeader)};
-}
-
-gui::TPoint TBriskScrollManager::MapWindowToContent(gui::TPoint P, bool IncludeHeader) const {
-  return {P.x + FOffsetX, P.y + FOffsetY - HeaderHeight(IncludeHeader)};
-}
-
-gui::TRect TBriskScrollManager::MapContentToWindow(const gui::TRect& R, bool IncludeHeader) const {
-  const gui::TPoint a = MapContentToWindow(gui::TPoint{R.left, R.top}, IncludeHeader);
-  const gui::TPoint b = MapContentToWindow(gui::TPoint{R.right, R.bottom}, IncludeHeader);
-  return {a.x, a.y, b.x, b.y};
-}
-
-gui::TRect TBriskScrollManager::MapWindowToContent(const gui::TRect& R, bool IncludeHeader) const {
-  const gui::TPoint a = MapWindowToContent(gui::TPoint{R.left, R.top}, IncludeHeader);
-  const gui::TPoint b = MapWindowToContent(gui::TPoint{R.right, R.bottom}, IncludeHeader);
-  return {a.x, a.y, b.x, b.y};
 }
 
 }  // namespace lv

@@ -1,5 +1,6 @@
 #include "listview/ViewClasses.h"
 
+#include "listview/CellSize.h"
 #include "listview/Column.h"
 #include "listview/Group.h"
 #include "listview/Item.h"
@@ -20,19 +21,6 @@ const gui::TClass GroupGridClasses[BriskViewStyleCount] = {
     TBriskGridReportThumbGroup::StaticClass(), TBriskGridFilmStripGroup::StaticClass(),
     TBriskGridGridGroup::StaticClass()};
 
-TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup)
-    : TBriskOwnedPersistentView(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
-
-void TBriskViewItem::Layout(TBriskItem* Item, TBriskColumn*, TBriskRectArrayObject& Rects, gui::TCanvas*) {
-  if (!Item->Initialized()) Item->SetInitialized(true);
-  Rects = {};
-  const gui::TRect& r = Item->DisplayRect();
-  const int frame = Item->FrameWidth();
-  Rects.CellBounds = {r.left + frame, r.top + frame, r.right - frame, r.bottom - frame};
-  Rects.ImageArea = Rects.LabelArea = Rects.ClickArea = Rects.DragSelectArea = Rects.CaptionArea =
-      Rects.SelectionArea = Rects.InvalidateArea = Rects.CellBounds;
-}
-
 void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects) {
   Rects = {};
   Rects.CellBounds = Column->DisplayRect();
@@ -40,6 +28,14 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
 
 TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
     : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
+
+TBriskCellSize* TBriskGridGroup::CellSizeOf(TBriskViewStyle Style) const {
+  return OwnerListview() ? OwnerListview()->CellSize(Style) : nullptr;
+}
+
+TBriskCellSize* TBriskGridGroup::CellSize() const {
+  return OwnerListview() ? CellSizeOf(OwnerListview()->View()) : nullptr;
+}
 
 }  // namespace lv
 
