@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tree/TreeEvents.h"
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
+#include "tree/VirtualTreeHintWindow.h"
 
 namespace gui {
 class TFiler;
@@ -53,6 +55,10 @@ TVirtualTreeStates DecodeWorkerStates(win::WPARAM Mask);
 // The tree's window timers.
 inline constexpr uintptr_t ExpandTimer = 1, EditTimer = 2, HeaderTimer = 3, ScrollTimer = 4,
                                ChangeTimer = 5, StructureChangeTimer = 6, SearchTimer = 7;
+
+// One step of Animate: Step is the progress so far (0 on the first call), StepSize how far
+// this step goes; false ends the animation. The final frame comes as (0, 0).
+using TVTAnimationCallback = std::function<bool(int Step, int StepSize, void* Data)>;
 
 class TBaseVirtualTree : public gui::TCustomControl {
   QUORVEX_CLASS(TBaseVirtualTree, gui::TCustomControl)
@@ -147,6 +153,10 @@ public:
   void SetHintAnimation(THintAnimationType Value) { FHintAnimation = Value; }
   TVTHintMode HintMode() const { return FHintMode; }
   void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+  // Where the mouse may move (client coordinates) without a new hint; leaving the control
+  // empties it.
+  TRect LastHintRect() const { return FLastHintRect; }
+  void ResetLastHintRect() { FLastHintRect = {}; }
   gui::TCursor HotCursor() const { return FHotCursor; }
   void SetHotCursor(gui::TCursor Value) { FHotCursor = Value; }
   gui::TCustomImageList* Images() const { return FImages; }
@@ -350,7 +360,9 @@ protected:
   // Reserves Size bytes (rounded up to 4) in every node before any node exists; answers the
   // area's offset from the start of a node record.
   virtual uint32_t AllocateInternalDataArea(uint32_t Size);
-  virtual void Animate(uint32_t Steps, uint32_t Duration, void* Callback, void* Data);
+  // Runs Callback over Duration milliseconds in steps that cover Steps units; nothing while
+  // an animation runs or for Duration 0. A step may free the tree: the loop then just ends.
+  virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
   virtual void UpdateDrawSelectionRect(TPoint P);
   virtual bool CanAutoScroll();
   virtual bool CanShowDragImage();
@@ -546,7 +558,8 @@ public:
   virtual void FullCollapse(PVirtualNode Node = nullptr);
   virtual void FullExpand(PVirtualNode Node = nullptr);
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, TNodeHitInfo& HitInfo);
-  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const gui::TFont* DefaultFont, TRect& R, std::u16string& Text);
+  // The cell's font goes into CellFont (when given), its text rectangle into R.
+  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, gui::TFont* CellFont, TRect& R, std::u16string& Text);
   virtual TRect InvalidateNode(PVirtualNode Node);
   virtual void LoadTreeFromFile(const std::string& FileName);
   virtual void LoadFromStream(gui::TStream& Stream);
@@ -730,6 +743,11 @@ protected:
   void CMFontChanged(gui::TMessage& Message);
   void CMSysColorChange(gui::TMessage& Message);
   void WMThemeChanged(gui::TMessage& Message);
+  // Hints: what to show where the mouse rests, and whether to show it at once.
+  void CMHintShow(gui::TMessage& Message);
+  void CMHintShowPause(gui::TMessage& Message);
+  // CM_HINTSHOW's decision: true shows. Show: in the tree's hint window, with Hit's cell.
+  bool DecideHint(gui::THintInfo& Info, TNodeHitInfo& Hit, bool& Show);
   // Whether the system's tree-view look of newer systems applies (never without visual styles).
   bool ExplorerThemeActive() const;
   bool FontChangedFlag() const { return FFontChanged; }
@@ -748,6 +766,7 @@ private:
   friend class TVTHeader;
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
+  friend class TVirtualTreeHintWindow;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -830,6 +849,8 @@ private:
   uint32_t FEditDelay = 1000;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
+  TVTHintData FHintData;
+  TRect FLastHintRect{};
   gui::TCursor FHotCursor = gui::crDefault;
   gui::TCustomImageList* FImages = nullptr;
   gui::TCustomImageList* FStateImages = nullptr;
