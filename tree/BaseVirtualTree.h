@@ -803,6 +803,8 @@ private:
   bool FMeasuringForCache = false;
   int FCheckPropagationCount = 0;
   int FOperationCount = 0;
+  // Dies with the tree; loops that pump messages hold a weak reference to notice that.
+  std::shared_ptr<int> FLifeToken = std::make_shared<int>();
 
   mutable std::unique_ptr<TVTHeader> FHeader;
   mutable std::unique_ptr<TCustomVirtualTreeOptions> FOptions;

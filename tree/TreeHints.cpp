@@ -23,8 +23,6 @@ bool Contains(const TRect& R, TPoint P) { return P.x >= R.left && P.x < R.right 
 
 }  // namespace
 
-void TBaseVirtualTree::Animate(uint32_t, uint32_t, const TVTAnimationCallback&, void*) {}
-
 THintAnimationType TBaseVirtualTree::EffectiveHintAnimation() {
   THintAnimationType result = FHintAnimation;
   if (result == hatSystemDefault) {
