@@ -74,8 +74,10 @@ protected:
     return answer;
   }
 
-  // The mouse rests at a client point until the hint manager has shown what it shows.
+  // The mouse comes from the desktop's corner (it stays where an earlier test left it) and rests
+  // at a client point until the hint manager has shown what it shows.
   void RestAt(TControl* Control, int X, int Y) {
+    session.MoveMouse({1279, 1023});
     session.MoveMouse(ScreenPoint(Control, X, Y));
     session.AdvanceTime(Application->HintPause() + 20);
   }
