@@ -182,6 +182,7 @@ public:
   TBriskItem* FocusedItem() const { return FFocusedItem; }
   // One focused item at a time: the previous one loses the focus first (and keeps it when
   // it refuses). nil forgets the focused item; an invisible or disabled item changes nothing.
+  // The layout is rebuilt when the new item's full caption reaches below its group.
   void SetFocusedItem(TBriskItem* Value);
   TBriskItem* AnchorItem() const { return FAnchorItem; }
   // nil clears; only a visible, enabled item becomes the anchor.

@@ -2,6 +2,7 @@
 // backgrounds, images, check boxes, captions and the hit tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "listview/CheckGlyph.h"
@@ -818,6 +819,33 @@ TEST_F(ItemPainter, CaptionsFollowTheAlignmentAndLineLimit) {
   ASSERT_LT(lineHeight, 20);
   EXPECT_EQ(Count(one.get(), {20, 80 + lineHeight, 100, 100}, kWhite), 80 * (20 - lineHeight));
   EXPECT_LT(Count(two.get(), {20, 80 + lineHeight, 100, 100}, kWhite), 80 * (20 - lineHeight));
+}
+
+}  // namespace
+}  // namespace lv::testing
+
+namespace lv::testing {
+namespace {
+
+TEST_F(ItemPainter, AGroupGrowsWhenTheFocusedItemsFullCaptionReachesBelowIt) {
+  lv->ItemView = TPartsView::StaticClass();
+  lv->GroupGrid = TRecordingGrid::StaticClass();
+  TTestItem* b = lv->AddItem(group, u"b");
+  b->SetDisplayRect({20, 20, 100, 100});  // the full caption ends at 96
+  group->SetDisplayRect({0, 0, 200, 200});
+  item->SetFocused(true);
+  const auto rebuilt = [&] {
+    const std::vector<std::string> log = lv->TakeLog();
+    return std::find(log.begin(), log.end(), "RebuildGrid g") != log.end();
+  };
+  rebuilt();
+  b->SetFocused(true);
+  EXPECT_FALSE(rebuilt());
+  item->SetFocused(true);
+  group->SetDisplayRect({0, 0, 200, 90});
+  rebuilt();
+  b->SetFocused(true);
+  EXPECT_TRUE(rebuilt());
 }
 
 }  // namespace
