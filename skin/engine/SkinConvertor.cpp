@@ -1,7 +1,6 @@
 #include "skin/engine/SkinConvertor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -11,16 +10,11 @@
 
 #include "graphics/InflateStream.h"
 #include "platform/gui/Exceptions.h"
+#include "platform/gui/StrUtils.h"
 
 namespace skin {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 class TPackCursor {
 public:
@@ -94,13 +88,13 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
     total += size;
     if (size > MaxPackedEntrySize || total > MaxPackedTotalSize) throw gui::Exception(sPackedEntryTooLarge);
     std::string data = in.Inflate(size);
-    if (Upper(name) == "OPTIONS.DAT") {
+    if (gui::UpperCase(name) == "OPTIONS.DAT") {
       OptionsStream = std::move(data);
       haveOptions = true;
       continue;
     }
     size_t dot = name.rfind('.');
-    bool isBitmap = dot != std::string::npos && Upper(std::string_view(name).substr(dot)) == ".BMP";
+    bool isBitmap = dot != std::string::npos && gui::UpperCase(std::string_view(name).substr(dot)) == ".BMP";
     Images.push_back({std::move(name), isBitmap, std::move(data)});
   }
   if (!haveOptions) throw gui::Exception(sPackedNoOptions);
@@ -123,9 +117,9 @@ void TacSkinConvertor::ReleaseItems() {
 }
 
 bool TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst, std::string& Bytes) const {
-  std::string wanted = UpperFirst ? Upper(Name) : std::string(Name);
+  std::string wanted = UpperFirst ? gui::UpperCase(Name) : std::string(Name);
   for (const TacImageItem& item : Images)
-    if (Upper(item.Name) == wanted) {
+    if (gui::UpperCase(item.Name) == wanted) {
       Bytes = item.Data;
       return true;
     }
