@@ -1,6 +1,10 @@
 #include "skin/engine/SkinManager.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "graphics/MessageBoxes.h"
+#include "platform/gui/Dialogs.h"
 #include "graphics/StringRoutines.h"
 #include "platform/gui/Files.h"
 #include "skin/engine/OptionsReader.h"
@@ -115,8 +119,54 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
     return;
   }
   FSkinName = name;
+  CheckSkinVersion(staging.Data, name);
   staging.Data.Active = true;
   FSkin = std::move(staging);
+}
+
+void TsSkinManager::ListSkinNames(gui::TStrings* List, int Mode, std::string& FirstName) const {
+  FirstName.clear();
+  List->Clear();
+  gui::TStringList names;
+  for (const TsStoredSkinData& stored : FInternalSkins) {
+    if (FirstName.empty()) FirstName = stored.Name;
+    names.Add(stored.Name);
+  }
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = ResolveSkinDirectory();
+  if (fs::is_directory(folder, error)) {
+    std::vector<fs::directory_entry> entries;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) entries.push_back(e);
+    std::sort(entries.begin(), entries.end());  // the order found does not depend on the file system
+    for (const fs::directory_entry& e : entries) {
+      const std::string file = e.path().filename().string();
+      if (file.empty() || file[0] == '.') continue;
+      std::string name;
+      if (e.is_directory(error)) {
+        if (Mode != 1 && fs::is_regular_file(e.path() / "Options.dat", error)) name = file;
+      } else if (Mode != 0 && e.path().extension() == ".asz") {
+        name = e.path().stem().string();
+      }
+      if (name.empty()) continue;
+      if (FirstName.empty()) FirstName = name;
+      names.Add(name);
+    }
+  }
+  names.Sort();
+  List->AddStrings(&names);
+}
+
+void TsSkinManager::CheckSkinVersion(const TsSkinData& Data, std::string_view Name) const {
+  if (ComponentState().Contains(gui::csDesigning) && Data.Version < 6) {
+    gui::ShowMessage("You are using an old version of the \"" + std::string(Name) +
+                     "\" skin. Please, update a skins to latest or link with the SheenControls support for "
+                     "upgrading of existing skin.\r\n\r\nThis notification occurs in design-time only for your "
+                     "information and will not occur in real-time.");
+  } else if (Data.Version > 7.99) {
+    gui::ShowMessage("This version of the skin have not complete support by used SheenControls package "
+                     "release.\r\nComponents must be updated up to latest version for using this skin.");
+  }
 }
 
 void TsSkinManager::RemoveSkin() {

@@ -14,6 +14,7 @@
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/StringList.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
 
@@ -52,6 +53,13 @@ public:
   // The skin folder made absolute: "../" below the program folder's parent, "./" and names
   // without a folder below the program folder; "/...", "\\..." and drive paths as they stand.
   std::string ResolveSkinDirectory() const;
+
+  // The names of the stored skins, then (mode 0 or 2) the sub-folders of the skin folder that
+  // hold "Options.dat" and (mode 1 or 2) its ".asz" files without that extension; names
+  // starting with "." are left out. The list is sorted; FirstName is the first name found.
+  void ListSkinNames(gui::TStrings* List, int Mode, std::string& FirstName) const;
+  // A skin above version 7.99 gets a notice; at design time one below 6 gets another instead.
+  void CheckSkinVersion(const TsSkinData& Data, std::string_view Name) const;
 
   std::vector<TsStoredSkinData>& InternalSkins() { return FInternalSkins; }
   int IndexOfStoredSkin(std::string_view Name) const;

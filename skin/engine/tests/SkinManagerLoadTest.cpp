@@ -181,3 +181,69 @@ TEST_F(SkinManagerLoad, ResolvesTheSkinDirectory) {
 
 }  // namespace
 }  // namespace skin
+
+namespace skin {
+namespace {
+
+TEST_F(SkinManagerLoad, ListsSkinNamesByMode) {
+  kit::TSkin flat = kit::FlatSkin();
+  Folder(flat, "Zeta");                              // a folder skin
+  Folder(flat, ".Hidden");                          // skipped
+  fs::create_directories(dir / "NoOptions");         // a folder without options
+  Packed(kit::PackSkin(flat).Bytes, "Alpha");        // a packed skin
+  Packed(kit::PackSkin(flat).Bytes, "My.Skin");      // listed as "My.Skin", which loads
+  kit::WriteFile((dir / "Upper.ASZ").string(), "x");  // the extension compares exactly
+  manager.InternalSkins().push_back({"Stored", kit::PackSkin(flat).Bytes});
+  struct TCase {
+    int Mode;
+    std::vector<std::string> Names;
+  } cases[] = {
+      {0, {"Stored", "Zeta"}},
+      {1, {"Alpha", "My.Skin", "Stored"}},
+      {2, {"Alpha", "My.Skin", "Stored", "Zeta"}},
+  };
+  for (const TCase& c : cases) {
+    gui::TStringList list;
+    std::string first;
+    manager.ListSkinNames(&list, c.Mode, first);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
+    EXPECT_EQ(names, c.Names) << c.Mode;
+    EXPECT_EQ(first, "Stored");  // the first found, not the first after sorting
+    for (const std::string& name : names) {
+      manager.SetSkinName(name);
+      EXPECT_EQ(manager.SkinName(), name);
+      EXPECT_EQ(manager.Skin().Sections.size(), flat.Sections.size()) << name;
+    }
+  }
+  manager.InternalSkins().clear();
+  gui::TStringList list;
+  std::string first;
+  manager.ListSkinNames(&list, 2, first);
+  EXPECT_EQ(first, "Alpha");
+  EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(SkinManagerLoad, NewerSkinVersionsGetANotice) {
+  struct TCase {
+    const char* Version;
+    bool Notice;
+  } cases[] = {{"5", false}, {"7.99", false}, {"8", true}};
+  for (const TCase& c : cases) {
+    kit::TSkin skin = kit::FlatSkin();
+    skin.Section("GLOBALINFO").Set("VERSION", c.Version);
+    std::string name = std::string("V") + c.Version;
+    Folder(skin, name);
+    win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });
+    manager.SetSkinName(name);
+    std::vector<std::string> boxes = ErrorBoxes();
+    EXPECT_EQ(boxes.size(), c.Notice ? 1u : 0u) << c.Version;
+    if (c.Notice && !boxes.empty()) {
+      EXPECT_EQ(boxes[0].rfind("This version of the skin have not complete", 0), 0u);
+    }
+    EXPECT_EQ(manager.SkinName(), name);  // loading goes on
+  }
+}
+
+}  // namespace
+}  // namespace skin
