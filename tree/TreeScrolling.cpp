@@ -18,5 +18,6 @@ void TBaseVirtualTree::StopWheelPanning() {}
 void TBaseVirtualTree::RefreshScrollBars(bool) {}
 
 void TBaseVirtualTree::ScrollIntoViewFocused() {}
+bool TBaseVirtualTree::ScrollNodeIntoView(PVirtualNode, bool, bool) { return false; }
 
 }  // namespace vt

@@ -3,8 +3,6 @@
 #include <exception>
 #include <vector>
 
-#include "graphics/SystemRoutines.h"
-#include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SystemVersion.h"
 #include "platform/win/user/Messages.h"

@@ -22,7 +22,8 @@ void TacTimerThread::Execute() {
     gui::TThread::CheckSuspended();
     const win::DWORD result = win::WaitForSingleObject(FEvent, FInterval);
     gui::TThread::CheckSuspended();
-    if (result != win::WAIT_TIMEOUT) break;
+    // A timer that is going away may have resumed it only to end it: no tick then.
+    if (result != win::WAIT_TIMEOUT || Terminated()) break;
     Synchronize([this] { FireTick(); });
     if (Terminated() || FApplicationTerminating) break;
   }
@@ -90,6 +91,7 @@ void TacThreadedTimer::StartThread() {
 
 void TacThreadedTimer::StopThread() {
   if (!FThread) return;
+  FThread->Terminate();
   FThread->Signal();
   if (FThread->Suspended()) FThread->Resume();
   // Keeps serving the GUI thread's side, so a tick waiting for it completes.

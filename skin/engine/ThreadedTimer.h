@@ -6,7 +6,8 @@
 // and waits again. Any change of Enabled, Interval, OnTimer or ThreadPriority suspends the
 // thread and resumes it only while Interval is not 0, Enabled is set and OnTimer assigned.
 // Suspension is cooperative: the thread parks at its next wait. A timer made while the
-// application terminates has no thread and never ticks.
+// application terminates has no thread and never ticks, and a timer being destroyed ticks no
+// more, not even for a wait its parked worker had finished.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/Forms.h"
@@ -94,13 +95,13 @@ TEST_F(ThreadedTimer, StoppingChangesSuspendTheWorkerAndANewValueResumesIt) {
 TEST_F(ThreadedTimer, ASuspendedTimerIsDestroyedCleanly) {
   auto timer = std::make_unique<TacThreadedTimer>(nullptr);
   timer->SetOnTimer(Recorder());
-  timer->SetInterval(30);
-  ASSERT_TRUE(PumpUntil([&] { return !ticks.empty(); }));
+  // Suspended while its first wait is under way: the worker parks once that wait is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   timer->SetEnabled(false);
-  IdleASecond();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(timer->Thread()->Suspended());
   timer.reset();  // would hang here if the parked worker were not woken
-  SUCCEED();
+  EXPECT_TRUE(ticks.empty());  // and the wait it parked after brings no tick
 }
 
 TEST_F(ThreadedTimer, OneMadeWhileTheApplicationTerminatesNeverTicks) {
