@@ -12,6 +12,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/kit/Kit.h"
+#include "skin/tests/tools/SkinInfo.h"
 
 namespace skin {
 namespace {
@@ -22,21 +23,11 @@ namespace fs = std::filesystem;
 std::string Dump(const TsSkinManager& m) {
   const TsSkinArrays& s = m.Skin();
   std::ostringstream out;
-  out << "active " << s.Data.Active << " version " << s.Data.Version << " author " << s.Data.Author << "\n";
+  const std::string info = probe::SkinInfoText(m, "-");
+  out << info.substr(info.find('\n') + 1) << "active " << s.Data.Active << "\n";  // without the name
   for (const TsGeneralData& g : s.Sections)
-    out << "section " << g.SectionName << " parent=" << g.ParentClass << " states=" << g.StateCount
-        << " color=" << g.Color << " hot=" << g.Props[1].Color << " text=" << g.TextColor
-        << " grad=" << g.Gradient.size() << " border=" << g.BordersMaskIndex << " corner=" << g.ImgTopLeft << "\n";
-  for (const TsMaskData& k : s.Masks) {
-    out << "mask " << k.SectionName << " " << k.PropertyName << (k.Bitmap ? " own" : " master") << " rect="
-        << k.SourceRect.left << "," << k.SourceRect.top << "," << k.SourceRect.right << "," << k.SourceRect.bottom
-        << " states=" << k.StateCount << " mode=" << k.MaskMode << " borders=" << k.BorderLeft << ","
-        << k.BorderTop << "," << k.BorderRight << "," << k.BorderBottom << " options=" << k.Options
-        << " paint=" << int(k.PaintMode) << "\n";
-  }
-  for (const TsPattern& p : s.Patterns)
-    out << "pattern " << p.SectionName << " " << p.PropertyName << " " << p.Image->Width() << "x"
-        << p.Image->Height() << "\n";
+    out << g.SectionName << " hot=" << g.Props[1].Color << " text=" << g.TextColor << " grad=" << g.Gradient.size()
+        << " border=" << g.BordersMaskIndex << " corner=" << g.ImgTopLeft << "\n";
   const TacCommonIndexes& c = s.CommonIndexes;
   out << "common " << c.GlobalInfoSection << " " << c.CheckBoxChecked << " " << c.RadioGrayed << " "
       << c.TabTopMask << " " << c.ScrollTopTexture << " " << c.ScrollTopGlyph << " " << c.SliderHHotTexture << " "
