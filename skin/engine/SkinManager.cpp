@@ -119,7 +119,9 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     options = MakeOptionsIni(pack->OptionsStream);
     images = pack.get();
   }
-  LoadSkinArrays({options.get(), images, this}, Staging);
+  std::unique_ptr<gui::TMemIniFile> common;
+  if (FCommonSections.Count() > 0) common = MakeOptionsIni(FCommonSections.Text());
+  LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   return true;
 }
 
@@ -145,6 +147,16 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   CheckSkinVersion(staging.Data, name);
   staging.Data.Active = true;
   FSkin = std::move(staging);
+}
+
+void TsSkinManager::SetCommonSections(const gui::TStrings* Lines) {
+  FCommonSections.Clear();
+  for (int i = 0; i < Lines->Count(); ++i) {
+    std::string line = Lines->Strings(i);
+    if (line.empty() || line[0] != ';') std::erase(line, ' ');
+    FCommonSections.Add(line);
+  }
+  SetSkinName(std::string(FSkinName));
 }
 
 win::LRESULT TsSkinManager::ApplyEditorData(const win::COPYDATASTRUCT* Data) {

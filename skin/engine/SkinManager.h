@@ -69,6 +69,11 @@ public:
   // on a skin folder wins over a packed file of the same name.
   win::LRESULT ApplyEditorData(const win::COPYDATASTRUCT* Data);
 
+  // INI lines of sections the application adds to every skin that lacks them. Spaces are
+  // removed from every line but comments; the skin is then loaded again.
+  void SetCommonSections(const gui::TStrings* Lines);
+  const gui::TStringList& CommonSections() const { return FCommonSections; }
+
   std::vector<TsStoredSkinData>& InternalSkins() { return FInternalSkins; }
   int IndexOfStoredSkin(std::string_view Name) const;
 
@@ -83,6 +88,7 @@ private:
   std::vector<TsStoredSkinData> FInternalSkins;
   std::string FSkinName;
   std::string FSkinDirectory = "c:\\Skins";
+  gui::TStringList FCommonSections;
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
 };

@@ -243,6 +243,26 @@ TEST_F(SkinManagerLoad, NewerSkinVersionsGetANotice) {
 namespace skin {
 namespace {
 
+TEST_F(SkinManagerLoad, CommonSectionsReloadTheSkin) {
+  Folder(kit::FlatSkin(), "Flat");
+  manager.SetSkinName("Flat");
+  const size_t before = manager.Skin().Sections.size();
+  gui::TStringList lines;
+  lines.SetText("[ NEW ONE ]\n; keep this comment\nCOLOR = 5\n");
+  manager.SetCommonSections(&lines);
+  EXPECT_EQ(manager.CommonSections().Strings(0), "[NEWONE]");
+  EXPECT_EQ(manager.CommonSections().Strings(1), "; keep this comment");
+  ASSERT_EQ(manager.Skin().Sections.size(), before + 1);
+  EXPECT_EQ(manager.Skin().Sections.back().SectionName, "NEWONE");
+  EXPECT_EQ(manager.Skin().Sections.back().Color, 5);
+}
+
+}  // namespace
+}  // namespace skin
+
+namespace skin {
+namespace {
+
 // Runs after the other manager tests: editor data changes the source order for the rest of
 // the process.
 TEST_F(SkinManagerLoad, EditorDataLoadsFromItsTextAndThenFoldersWin) {
