@@ -21,9 +21,9 @@ int SectionCount(const gui::TMemIniFile& Ini) {
 
 // Calls Read(section) on the section and then its parents until it answers a value.
 template <class T, class TRead>
-T Inherited(const gui::TMemIniFile& Ini, std::string_view Section, T Default, TRead Read) {
+T Inherited(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, T Default, TRead Read) {
   std::string section(Section);
-  for (int steps = SectionCount(Ini); steps >= 0; --steps) {
+  for (int steps = MaxSteps; steps >= 0; --steps) {
     std::optional<T> v = Read(section);
     if (v) return *v;
     std::string parent = Ini.ReadString(section, "PARENTCLASS", "?");
@@ -43,6 +43,25 @@ bool IsTrue(std::string_view s) {
 
 int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
 
+int32_t InheritedInt(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
+                     int32_t Default) {
+  return Inherited<int32_t>(Ini, MaxSteps, Section, Default, [&](const std::string& s) -> std::optional<int32_t> {
+    int32_t v = Ini.ReadInteger(s, Key, -1);
+    if (v == -1) return std::nullopt;
+    return v;
+  });
+}
+
+std::string InheritedText(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
+                          std::string_view Default) {
+  return Inherited<std::string>(Ini, MaxSteps, Section, std::string(Default),
+                                [&](const std::string& s) -> std::optional<std::string> {
+                                  std::string v = Ini.ReadString(s, Key, "?");
+                                  if (v == "?") return std::nullopt;
+                                  return v;
+                                });
+}
+
 }  // namespace
 
 std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName) {
@@ -56,21 +75,12 @@ std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::str
 
 int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default) {
-  return Inherited<int32_t>(Ini, Section, Default, [&](const std::string& s) -> std::optional<int32_t> {
-    int32_t v = Ini.ReadInteger(s, Key, -1);
-    if (v == -1) return std::nullopt;
-    return v;
-  });
+  return InheritedInt(Ini, SectionCount(Ini), Section, Key, Default);
 }
 
 std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default) {
-  return Inherited<std::string>(Ini, Section, std::string(Default),
-                                [&](const std::string& s) -> std::optional<std::string> {
-                                  std::string v = Ini.ReadString(s, Key, "?");
-                                  if (v == "?") return std::nullopt;
-                                  return v;
-                                });
+  return InheritedText(Ini, SectionCount(Ini), Section, Key, Default);
 }
 
 void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
@@ -118,8 +128,9 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
   Ini.ReadSections(&names);
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
-    auto num = [&](std::string_view key, int32_t def) { return ReadIniInheritedInt(Ini, name, key, def); };
-    auto text = [&](std::string_view key, std::string_view def) { return ReadIniInheritedText(Ini, name, key, def); };
+    const int steps = names.Count();
+    auto num = [&](std::string_view key, int32_t def) { return InheritedInt(Ini, steps, name, key, def); };
+    auto text = [&](std::string_view key, std::string_view def) { return InheritedText(Ini, steps, name, key, def); };
     auto flag = [&](std::string_view key) { return IsTrue(text(key, "0")); };
 
     TsGeneralData& s = Sections.emplace_back();
