@@ -1,6 +1,7 @@
 #include "skin/engine/SkinManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "graphics/MessageBoxes.h"
@@ -15,6 +16,22 @@
 namespace skin {
 
 TsSkinManager* DefaultManager = nullptr;
+
+namespace {
+
+// Set for the rest of the process once the skin editor has sent a skin.
+bool EditorDataReceived = false;
+
+constexpr size_t EditorRecordSize = 30646;
+constexpr uint32_t EditorMarker = 0xA400;
+
+// The text of a fixed field: up to its first zero, or the whole field.
+std::string FieldText(const char* Record, size_t At, size_t Size) {
+  const char* field = Record + At;
+  return std::string(field, strnlen(field, Size));
+}
+
+}  // namespace
 
 TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
     : gui::TComponent(AOwner),
@@ -71,7 +88,13 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   std::unique_ptr<TsFolderImages> files;
   const TsSkinImageSource* images = nullptr;
 
-  if (gui::FileExists(folder + Name + ".asz")) {
+  const bool folderFirst = EditorDataReceived && gui::DirectoryExists(folder + Name);
+  if (FEditorOptions) {
+    Staging.Data.SkinFolder = folder + Name + "/";
+    options = MakeOptionsIni(*FEditorOptions, Staging.Data.SkinFolder + "Options.dat_");
+    files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
+    images = files.get();
+  } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
     pack = TacSkinConvertor::ReadPackFile(folder + Name + ".asz");
     Staging.Data.SkinFolder = folder;
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
@@ -96,7 +119,9 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     options = MakeOptionsIni(pack->OptionsStream);
     images = pack.get();
   }
-  LoadSkinArrays({options.get(), images, this}, Staging);
+  std::unique_ptr<gui::TMemIniFile> common;
+  if (FCommonSections.Count() > 0) common = MakeOptionsIni(FCommonSections.Text());
+  LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   return true;
 }
 
@@ -122,6 +147,34 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   CheckSkinVersion(staging.Data, name);
   staging.Data.Active = true;
   FSkin = std::move(staging);
+}
+
+void TsSkinManager::SetCommonSections(const gui::TStrings* Lines) {
+  FCommonSections.Clear();
+  for (int i = 0; i < Lines->Count(); ++i) {
+    std::string line = Lines->Strings(i);
+    if (line.empty() || line[0] != ';') std::erase(line, ' ');
+    FCommonSections.Add(line);
+  }
+  SetSkinName(std::string(FSkinName));
+}
+
+win::LRESULT TsSkinManager::ApplyEditorData(const win::COPYDATASTRUCT* Data) {
+  if (!Data || Data->cbData != EditorRecordSize || !Data->lpData) return 0;
+  const char* record = static_cast<const char*>(Data->lpData);
+  uint32_t marker;
+  std::memcpy(&marker, record, sizeof marker);
+  if (marker != EditorMarker) return 0;
+  const std::string options = FieldText(record, 645, 30001);
+  EditorDataReceived = true;
+  FEditorOptions = &options;
+  struct TRestore {
+    const std::string*& Options;
+    ~TRestore() { Options = nullptr; }
+  } restore{FEditorOptions};
+  SetSkinDirectory(FieldText(record, 132, 513));
+  SetSkinName(FieldText(record, 4, 128));
+  return 1;
 }
 
 void TsSkinManager::ListSkinNames(gui::TStrings* List, int Mode, std::string& FirstName) const {
