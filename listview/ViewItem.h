@@ -18,7 +18,6 @@ class TCustomImageList;
 
 namespace lv {
 
-class TBriskGroup;
 class TBriskItem;
 class TBriskColumn;
 

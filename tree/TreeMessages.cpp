@@ -30,6 +30,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: return CMFontChanged(Message);
     case CM_SYSCOLORCHANGE: return CMSysColorChange(Message);
     case WM_THEMECHANGED: return WMThemeChanged(Message);
+    case CM_HINTSHOW: return CMHintShow(Message);
+    case CM_HINTSHOWPAUSE: return CMHintShowPause(Message);
   }
   inherited::Dispatch(Message);
 }

@@ -850,3 +850,58 @@ TEST_F(ItemPainter, AGroupGrowsWhenTheFocusedItemsFullCaptionReachesBelowIt) {
 
 }  // namespace
 }  // namespace lv::testing
+
+namespace lv::testing {
+namespace {
+
+// An item with state image 1 of a list the test gives it.
+class TStatefulItem : public TTestItem {
+  QUORVEX_CLASS(TStatefulItem, TTestItem)
+
+public:
+  using TTestItem::TTestItem;
+  int GetStateImageIndexes(int) const override { return 1; }
+  gui::TCustomImageList* GetStateImageList(int) const override { return States; }
+  gui::TCustomImageList* States = nullptr;
+};
+
+// A parts view that shows state images at the cell's bottom-left corner.
+class TStateView : public TPartsView {
+  QUORVEX_CLASS(TStateView, TPartsView)
+
+public:
+  using TPartsView::TPartsView;
+  bool ShowsStateImage() override { return Shows; }
+  void Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRectArrayObject& Rects, const std::u16string& Caption,
+              gui::TCanvas* Canvas) override {
+    TPartsView::Layout(Item, Column, Rects, Caption, Canvas);
+    Rects.StateImageArea = {Rects.CellBounds.left, Rects.CellBounds.top + 20, Rects.CellBounds.left + 16,
+                            Rects.CellBounds.top + 36};
+  }
+  static inline bool Shows = true;
+};
+
+TEST_F(ItemPainter, StateImagesShowWhereTheViewShowsThem) {
+  auto states = Images(16);
+  group->Items()->SetItemClass(TStatefulItem::StaticClass());
+  auto* stateful = static_cast<TStatefulItem*>(lv->AddItem(group, u""));
+  stateful->States = states.get();
+  stateful->SetDisplayRect({20, 20, 100, 100});
+  item->SetVisible(false);
+  lv->ItemView = TStateView::StaticClass();
+  // The state area is (24, 44, 40, 60): image 1 is a blue square on a transparent frame of 2.
+  auto bitmap = Painted(stateful);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(30, 50), kBlue);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(25, 45), kWhite);
+  TStateView::Shows = false;
+  EXPECT_EQ(Painted(stateful)->Canvas()->Pixels(30, 50), kWhite);
+  TStateView::Shows = true;
+  // The state list's size is the extent of kind 1.
+  int height = 0, width = 0;
+  stateful->View()->ImageExtent(stateful, nullptr, 1, height, width);
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(stateful->View()->StateImageListFor(stateful, nullptr), states.get());
+}
+
+}  // namespace
+}  // namespace lv::testing

@@ -1,10 +1,10 @@
 #include "skin/engine/MaskValues.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "graphics/StringRoutines.h"
 #include "platform/gui/Conversions.h"
+#include "platform/gui/StrUtils.h"
 
 namespace skin {
 
@@ -18,12 +18,6 @@ int Field(std::string_view Value, size_t From, size_t To) {
 
 void ReadRect(std::string_view Value, gui::TRect& R) {
   R = {Field(Value, 2, 5), Field(Value, 7, 10), Field(Value, 12, 15), Field(Value, 17, 20)};
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return r;
 }
 
 std::string Word(int N, std::string_view Text, const graphics::TCharSet& Separators) {
@@ -115,7 +109,7 @@ TsMaskValue ParseMaskValue(std::string_view Value) {
   }
   if (Value.find('#') != std::string_view::npos && Value != "#") {
     ParseHash(Value, r);
-  } else if (Upper(Value).find(".BMP") != std::string::npos) {
+  } else if (gui::UpperCase(Value).find(".BMP") != std::string::npos) {
     r.Form = TsMaskForm::OldBitmap;
     r.FileName = std::string(Value);
     m.StateCount = 3;

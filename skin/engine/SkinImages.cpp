@@ -1,11 +1,11 @@
 #include "skin/engine/SkinImages.h"
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/StrUtils.h"
 #include "platform/gui/StringList.h"
 #include "platform/gui/Streams.h"
 #include "skin/engine/MaskValues.h"
@@ -14,14 +14,8 @@ namespace skin {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
 bool IsJpegName(std::string_view Value) {
-  std::string u = Upper(Value);
+  std::string u = gui::UpperCase(Value);
   return u.find(".JPG") != std::string::npos || u.find(".JPEG") != std::string::npos;
 }
 
@@ -103,8 +97,8 @@ void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
     }
     bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
-    v.Mask.SectionName = asWritten ? section : Upper(section);
-    v.Mask.PropertyName = asWritten ? key : Upper(key);
+    v.Mask.SectionName = asWritten ? section : gui::UpperCase(section);
+    v.Mask.PropertyName = asWritten ? key : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
     Skin.Masks.push_back(std::move(v.Mask));
     Skin.Masks.back().Bitmap = own.release();
@@ -124,15 +118,15 @@ void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
     int64_t w = jpeg->Width(), h = jpeg->Height();
     if (w == 0 || h == 0) return;
     if (w * h > 899'999) {
-      Skin.Patterns.push_back({std::move(jpeg), Upper(section), Upper(key)});
+      Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
       return;
     }
     auto bmp = std::make_unique<gui::TBitmap>();
     bmp->Assign(jpeg.get());
     MakeOpaque32(*bmp);
     graphics::TsMaskData m;
-    m.SectionName = Upper(section);
-    m.PropertyName = Upper(key);
+    m.SectionName = gui::UpperCase(section);
+    m.PropertyName = gui::UpperCase(key);
     m.SourceRect = {0, 0, bmp->Width(), bmp->Height()};
     m.PaintMode = 1;
     m.StateCount = 1;
