@@ -28,11 +28,17 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: return CMFontChanged(Message);
     case CM_SYSCOLORCHANGE: return CMSysColorChange(Message);
     case WM_THEMECHANGED: return WMThemeChanged(Message);
+    case WM_VSCROLL: return WMVScroll(Message);
+    case WM_HSCROLL: return WMHScroll(Message);
+    case WM_SIZE: return WMSize(Message);
+    case CM_MOUSEWHEEL: return CMMouseWheel(Message);
+    case CM_BIDIMODECHANGED: return CMBiDiModeChanged(Message);
   }
   inherited::Dispatch(Message);
 }
 
 void TBaseVirtualTree::WMTimer(TMessage& Message) {
+  if (Message.WParam == ScrollTimer) return ScrollTimerTick();
   if (!HandleChangeTimer(uintptr_t(Message.WParam))) inherited::Dispatch(Message);
 }
 void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
