@@ -23,6 +23,15 @@ namespace {
 
 bool HasBar(TScrollStyle Bars, TScrollStyle Bar) { return Bars == Bar || Bars == ssBoth; }
 
+// Where the user drags the thumb of a bar to.
+int TrackPosition(HWND Window, int Bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_TRACKPOS;
+  GetScrollInfo(Window, Bar, &info);
+  return info.nTrackPos;
+}
+
 // Expands the collapsed ancestors of Node, the outermost first.
 void ExpandAncestors(TBaseVirtualTree* Tree, PVirtualNode Node) {
   std::vector<PVirtualNode> collapsed;
@@ -222,15 +231,10 @@ void TBaseVirtualTree::WMVScroll(TMessage& Message) {
     case SB_TOP: value = 0; break;
     case SB_BOTTOM: value = -int(FRoot->TotalHeight); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
+    case SB_THUMBTRACK:
       DoStateChange({tsThumbTracking});
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(Handle(), SB_VERT, &info);
-      value = -info.nTrackPos;
+      value = -TrackPosition(Handle(), SB_VERT);
       break;
-    }
     case SB_ENDSCROLL:
       DoStateChange({}, {tsThumbTracking});
       RefreshScrollBars(true);
@@ -258,11 +262,8 @@ void TBaseVirtualTree::WMHScroll(TMessage& Message) {
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
       DoStateChange({tsThumbTracking});
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(Handle(), SB_HORZ, &info);
-      value = rightToLeft ? ClientWidth() + info.nTrackPos - FRangeX : -info.nTrackPos;
+      const int track = TrackPosition(Handle(), SB_HORZ);
+      value = rightToLeft ? ClientWidth() + track - FRangeX : -track;
       break;
     }
     case SB_ENDSCROLL:

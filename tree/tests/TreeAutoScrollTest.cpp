@@ -107,6 +107,17 @@ TEST_F(AutoScrollTest, TheBandBelowTheWindowScrollsFasterTheFartherTheMouseIs) {
   }
 }
 
+TEST_F(AutoScrollTest, BesideTheWindowLevelWithAnEdgeZoneTheBandScrollsTowardsThatEdge) {
+  auto* tree = MakeBandTree();
+  tree->SetOffsetY(-100);
+  MoveTo(tree, -30, 5);  // left of the window, level with the top zone
+  tree->DoAutoScroll(-30, 5);
+  scrolls->clear();
+  session.AdvanceTime(tree->AutoScrollDelay());
+  ASSERT_FALSE(scrolls->empty());
+  EXPECT_EQ((*scrolls)[0], (TPoint{0, 20}));
+}
+
 TEST_F(AutoScrollTest, TheScrollStopsItselfAtTheEndOfTheTree) {
   auto* tree = MakeBandTree();
   const int height = tree->ClientHeight(), bottom = height - 500 * 18;
