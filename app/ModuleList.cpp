@@ -17,6 +17,11 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/ShellModules.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/SkinTexts.h"
+#include "skin/engine/SkinnedForms.h"
+#include "skin/engine/ThemeBinding.h"
 #include "tree/TreeGlobals.h"
 
 namespace gui {
@@ -44,6 +49,14 @@ std::span<const TModule> ProgramModules() {
       vet::ExplorerTreeModule,
       FormsModule,
       vt::TreeControlModule,
+      // The skinning library, in the order its units depend on one another.
+      skin::SkinTextsModule,
+      skin::SkinUserTextsModule,
+      skin::SkinComCtlTextModule,
+      skin::ThemeBindingModule,
+      skin::SkinnedFormsModule,
+      skin::SkinManagerModule,
+      skin::SkinCommandModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
   };

@@ -3,13 +3,16 @@
 #include <cstddef>
 
 #include "graphics/DwmBinding.h"
+#include "platform/gui/Files.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Icon.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/SystemInfo.h"
+#include "platform/win/shell/FileInfo.h"
 
 namespace graphics {
 namespace {
@@ -83,6 +86,16 @@ void WaitProcessing(uint32_t Milliseconds) {
     // Rather than spin: gives the time to others, and lets a virtual clock move on.
     Sleep(1);
   }
+}
+
+std::unique_ptr<gui::TIcon> GetShellFileIcon(const std::string& FileName, UINT Flags) {
+  if (!gui::FileExists(FileName)) return nullptr;
+  SHFILEINFOA info{};
+  SHGetFileInfoA(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | Flags);
+  if (!info.hIcon) return nullptr;
+  auto icon = std::make_unique<gui::TIcon>();
+  icon->SetHandle(info.hIcon);
+  return icon;
 }
 
 int SearchFirst(const std::string& Path, int Attributes, gui::TSearchRec& Rec) {

@@ -3,12 +3,17 @@
 // start-up binds IsWow64Process and keeps glow effects off for a 32-bit process on a 64-bit
 // system without desktop composition.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/FileSearch.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/win/Types.h"
+
+namespace gui {
+class TIcon;
+}
 
 namespace graphics {
 
@@ -33,6 +38,10 @@ void WaitProcessing(uint32_t Milliseconds);
 int SearchFirst(const std::string& Path, int Attributes, gui::TSearchRec& Rec);
 int SearchNext(gui::TSearchRec& Rec);
 void SearchClose(gui::TSearchRec& Rec);
+
+// The shell's icon of an existing file (Flags: SHGFI_SMALLICON for the small one); nil when
+// the file is missing or the shell gives no icon.
+std::unique_ptr<gui::TIcon> GetShellFileIcon(const std::string& FileName, win::UINT Flags);
 
 // A ready background record over Bmp at (X, Y), fill colour the key colour.
 TCacheInfo MakeCacheInfo(gui::TBitmap* Bmp, int32_t X = 0, int32_t Y = 0);

@@ -156,7 +156,7 @@ void TBriskSelectionManager::MassSelect(TMassSelect Mode, TBriskItem* Except) {
         if (item != Except) item->SetSelected(Mode == msSelectAll || (Mode == msInvert && !item->Selected()));
       }
     }
-    owner->DragSelect()->MarkerItem = nullptr;
+    owner->ResetDragSelectMarker();
   } catch (...) {
     EndGroupUpdate();
     EndUpdate();
@@ -168,7 +168,7 @@ void TBriskSelectionManager::MassSelect(TMassSelect Mode, TBriskItem* Except) {
 
 void TBriskSelectionManager::ClearAllExcept(TBriskItem* Item) {
   MassSelect(msClear, Item);
-  if (OwnerListview()) OwnerListview()->DragSelect()->MarkerItem = nullptr;
+  if (OwnerListview()) OwnerListview()->ResetDragSelectMarker();
 }
 
 TBriskItem* TBriskSelectionManager::FirstSelected() const {
@@ -245,46 +245,6 @@ void TBriskSelectionManager::ItemUnselected(TBriskItem* Item) {
   Item->ReleaseSelectionGroup();
   ++FChangeCount;
   NotifyChanges();
-}
-
-int TBriskScrollManager::HeaderHeight(bool IncludeHeader) const {
-  return IncludeHeader && OwnerListview() ? OwnerListview()->Header()->RuntimeHeight() : 0;
-}
-
-void TBriskScrollManager::ScrollBy(int DeltaX, int DeltaY) {
-  const int oldX = FOffsetX, oldY = FOffsetY;
-  FOffsetX = std::max(0, FOffsetX + DeltaX);
-  FOffsetY = std::max(0, FOffsetY + DeltaY);
-  if (FOffsetX == oldX && FOffsetY == oldY) return;
-  if (TCustomBriskListview* owner = OwnerListview()) {
-    owner->DoScroll(oldX - FOffsetX, oldY - FOffsetY);
-    shell::InvalidateControlRect(owner, nullptr, false);
-  }
-}
-
-void TBriskScrollManager::SetViewRect(const gui::TRect& Value, bool Force) {
-  FViewRect = Value;
-  if (Force && OwnerListview()) shell::InvalidateControlRect(OwnerListview(), nullptr, false);
-}
-
-gui::TPoint TBriskScrollManager::MapContentToWindow(gui::TPoint P, bool IncludeHeader) const {
-  return {P.x - FOffsetX, P.y - FOffsetY + HeaderHeight(IncludeHeader)};
-}
-
-gui::TPoint TBriskScrollManager::MapWindowToContent(gui::TPoint P, bool IncludeHeader) const {
-  return {P.x + FOffsetX, P.y + FOffsetY - HeaderHeight(IncludeHeader)};
-}
-
-gui::TRect TBriskScrollManager::MapContentToWindow(const gui::TRect& R, bool IncludeHeader) const {
-  const gui::TPoint a = MapContentToWindow(gui::TPoint{R.left, R.top}, IncludeHeader);
-  const gui::TPoint b = MapContentToWindow(gui::TPoint{R.right, R.bottom}, IncludeHeader);
-  return {a.x, a.y, b.x, b.y};
-}
-
-gui::TRect TBriskScrollManager::MapWindowToContent(const gui::TRect& R, bool IncludeHeader) const {
-  const gui::TPoint a = MapWindowToContent(gui::TPoint{R.left, R.top}, IncludeHeader);
-  const gui::TPoint b = MapWindowToContent(gui::TPoint{R.right, R.bottom}, IncludeHeader);
-  return {a.x, a.y, b.x, b.y};
 }
 
 }  // namespace lv

@@ -1,13 +1,14 @@
 #pragma once
 // The control's auxiliary objects, as far as the model reads and calls them: check count,
 // hot tracking, drag-select, drag, in-place edit, incremental search, sorting, selection,
-// scrolling, and the shared selection groups.
+// the shared selection groups; and the scroll manager.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "listview/Persistent.h"
+#include "listview/ScrollManager.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/com/Unknown.h"
@@ -229,37 +230,6 @@ private:
   int FGroupLock = 0;
   int FChangeCount = 0;
   int FUpdateLock = 0;
-};
-
-// Content coordinates start at (0, 0); the window shows them shifted by the offsets and,
-// in the views with a header, below the header strip.
-class TBriskScrollManager : public TBriskOwnedPersistent {
-  QUORVEX_CLASS(TBriskScrollManager, TBriskOwnedPersistent)
-
-public:
-  using TBriskOwnedPersistent::TBriskOwnedPersistent;
-
-  int OffsetX() const { return FOffsetX; }
-  int OffsetY() const { return FOffsetY; }
-  // A change scrolls: the control hears DoScroll(old - new) and repaints.
-  void SetOffsetX(int Value) { ScrollBy(Value - FOffsetX, 0); }
-  void SetOffsetY(int Value) { ScrollBy(0, Value - FOffsetY); }
-  void ScrollBy(int DeltaX, int DeltaY);
-  const gui::TRect& ViewRect() const { return FViewRect; }
-  // Stores the content's extent and repaints when forced.
-  void SetViewRect(const gui::TRect& Value, bool Force);
-
-  gui::TPoint MapContentToWindow(gui::TPoint P, bool IncludeHeader) const;
-  gui::TPoint MapWindowToContent(gui::TPoint P, bool IncludeHeader) const;
-  gui::TRect MapContentToWindow(const gui::TRect& R, bool IncludeHeader) const;
-  gui::TRect MapWindowToContent(const gui::TRect& R, bool IncludeHeader) const;
-
-private:
-  int HeaderHeight(bool IncludeHeader) const;
-
-  int FOffsetX = 0;
-  int FOffsetY = 0;
-  gui::TRect FViewRect{};
 };
 
 }  // namespace lv

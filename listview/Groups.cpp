@@ -1,7 +1,9 @@
 #include "listview/Groups.h"
 
+#include "listview/CellSize.h"
 #include "listview/Group.h"
 #include "listview/Item.h"
+#include "listview/ViewClasses.h"
 #include "listview/RectHelpers.h"
 
 namespace lv {
@@ -112,6 +114,13 @@ gui::TRect TBriskGroups::ViewRect() const {
   for (int i = Count() - 1; i >= 0; --i)
     if (Items(i)->Visible()) return {0, 0, Items(i)->DisplayRect().right, Items(i)->DisplayRect().bottom};
   return {};
+}
+
+int TBriskGroups::CellHeight() const {
+  if (Count() == 0) return 0;
+  TBriskGridGroup* grid = Groups(0)->Grid();
+  TBriskCellSize* size = grid ? grid->CellSize() : nullptr;
+  return size ? size->Height() : 0;
 }
 
 }  // namespace lv

@@ -53,6 +53,8 @@ public:
   // The control's layout rebuild.
   void Rebuild(bool Force);
   bool Rebuilding() const;
+  // The cell height of the first group's grid; 0 without groups.
+  int CellHeight() const;
   // (0, 0, right, bottom) of the last visible group; empty when none is visible.
   gui::TRect ViewRect() const;
 

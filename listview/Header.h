@@ -84,6 +84,8 @@ public:
   // pressed bits, the new one gets the hot bit; both repaint.
   TBriskColumn* DropDownHotColumn() const { return FDropDownHotColumn; }
   void SetDropDownHotColumn(TBriskColumn* Value);
+  // Bit 0: a column is being dragged.
+  uint8_t DragState = 0;
   // The header's own layout rebuild (column rectangles) after a column change.
   void Rebuild(bool Force);
 

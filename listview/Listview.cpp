@@ -1,6 +1,8 @@
 #include "listview/Listview.h"
 
+#include "listview/CellSize.h"
 #include "listview/ControlObjects.h"
+#include "listview/Glyphs.h"
 #include "listview/Group.h"
 #include "listview/Groups.h"
 #include "listview/Header.h"
@@ -8,7 +10,9 @@
 #include "listview/RectHelpers.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Gdi.h"
 #include "shell/ControlHelpers.h"
 
 namespace lv {
@@ -29,7 +33,24 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
       FSelection(std::make_unique<TBriskSelectionManager>(this)),
       FScrollbars(std::make_unique<TBriskScrollManager>(this)),
       FHeader(std::make_unique<TBriskHeader>(this)),
-      FGroups(std::make_unique<TBriskGroups>(this)) {}
+      FGroups(std::make_unique<TBriskGroups>(this)) {
+  for (int style = 0; style < BriskViewStyleCount; ++style) {
+    switch (style) {
+      case elsReport:
+      case elsReportThumb:
+        FCellSizes[style] = std::make_unique<TBriskCellSizeReport>(this);
+        break;
+      case elsGrid:
+        FCellSizes[style] = std::make_unique<TBriskCellGrid>(this);
+        break;
+      default:
+        FCellSizes[style] = std::make_unique<TBriskCellSize>(this);
+    }
+  }
+  FGroupExpandedBitmap = std::make_unique<gui::TBitmap>();
+  FGroupCollapsedBitmap = std::make_unique<gui::TBitmap>();
+  FGlyphs = std::make_unique<TBriskGlyphs>();
+}
 
 TCustomBriskListview::~TCustomBriskListview() {
   // Groups and columns tell the auxiliary objects they go while those still exist.
@@ -82,6 +103,28 @@ bool TCustomBriskListview::HeaderInView() const {
       return true;
   }
 }
+
+bool TCustomBriskListview::IsHeaderPoint(uint32_t Pos, bool Force) {
+  if (!Force && ((FDragManager->State & 1) || (FDragSelect->State & 1) || (FHeader->DragState & 1))) return false;
+  const gui::TPoint point{int16_t(Pos & 0xFFFF), int16_t(Pos >> 16)};
+  if (HeaderInView() && PointInRect(FHeader->HeaderRect(), point)) return true;
+  return (FStates & ebcsHeaderCapture) || FHeader->HotColumn();
+}
+
+void TCustomBriskListview::ClipHeader(gui::TCanvas* Canvas, bool ResetClip) {
+  win::HDC dc = Canvas->Handle();
+  if (ResetClip) win::SelectClipRgn(dc, nullptr);
+  const int height = FHeader->RuntimeHeight();
+  if (height < 1) return;
+  win::POINT origin{};
+  win::SetWindowOrgEx(dc, 0, 0, &origin);
+  if (HeaderInView() && FHeader->Visible()) win::ExcludeClipRect(dc, 0, 0, ClientWidth(), height);
+  win::SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+bool TCustomBriskListview::EditActive() const { return FEditManager->Active(); }
+
+void TCustomBriskListview::ResetDragSelectMarker() { FDragSelect->MarkerItem = nullptr; }
 
 bool TCustomBriskListview::Designing() const { return ComponentState().Contains(gui::csDesigning); }
 

@@ -17,6 +17,7 @@
 #include "platform/win/com/ComPtr.h"
 
 namespace gui {
+class TBitmap;
 class TCanvas;
 class TCustomImageList;
 class TStream;
@@ -43,6 +44,8 @@ class TBriskSortManager;
 class TBriskSelectionManager;
 class TBriskScrollManager;
 class TBriskAlphaBlender;
+class TBriskCellSize;
+class TBriskGlyphs;
 struct TBriskRectArrayObject;
 
 // The view styles, in the order the model's class tables use.
@@ -130,8 +133,30 @@ public:
   // The visible part of the content: the client rectangle below the header, in content
   // coordinates.
   gui::TRect ViewportRect();
-  // Whether the view style shows the header.
+  // Whether the view style shows the header; in the other styles the header's
+  // show-in-all-views flag, which then also makes the header visible.
   bool HeaderInView() const;
+  // Every style but the list and the film strip lays its items out row by row.
+  bool VerticalFlowView() const { return FView != elsList && FView != elsFilmStrip; }
+  // The styles that show thumbnails: thumbnail, report with thumbnails, film strip.
+  bool ThumbnailView() const { return FView == elsThumbnail || FView == elsReportThumb || FView == elsFilmStrip; }
+  // Whether the packed client point Pos (low word X, high word Y, both signed) is the
+  // header's: inside a shown header, or while the header holds the mouse or has a hot
+  // column. Unless Force, never while a drag, drag-select or column drag is under way.
+  bool IsHeaderPoint(uint32_t Pos, bool Force);
+  // Keeps painting off the header strip: excludes it from Canvas's clipping (after removing
+  // any clipping first when ResetClip).
+  void ClipHeader(gui::TCanvas* Canvas, bool ResetClip);
+  // Whether a caption is being edited in place.
+  bool EditActive() const;
+  // Forgets where a keyboard range selection starts.
+  void ResetDragSelectMarker();
+  // The cell size of a view style.
+  TBriskCellSize* CellSize(TBriskViewStyle Style) const { return FCellSizes[Style].get(); }
+  // The application's expand buttons of groups (empty: the built-in ones).
+  gui::TBitmap* GroupExpandedBitmap() const { return FGroupExpandedBitmap.get(); }
+  gui::TBitmap* GroupCollapsedBitmap() const { return FGroupCollapsedBitmap.get(); }
+  TBriskGlyphs* Glyphs() const { return FGlyphs.get(); }
   bool Designing() const;
   // The control's accessibility object; while there is one (and the control is not being
   // designed) groups, items and columns make theirs.
@@ -271,6 +296,10 @@ private:
   gui::TColor FGhostColor;
   win::ComPtr<win::IUnknown> FAccessible;
   int FDisabledBlendLevel = 128;
+  std::unique_ptr<TBriskCellSize> FCellSizes[BriskViewStyleCount];
+  std::unique_ptr<gui::TBitmap> FGroupExpandedBitmap;
+  std::unique_ptr<gui::TBitmap> FGroupCollapsedBitmap;
+  std::unique_ptr<TBriskGlyphs> FGlyphs;
 
   // Made first and freed last: the groups and columns read them while they are freed.
   std::unique_ptr<TBriskPaintInfoBasic> FPaintInfoItem;

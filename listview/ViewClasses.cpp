@@ -1,5 +1,6 @@
 #include "listview/ViewClasses.h"
 
+#include "listview/CellSize.h"
 #include "listview/Column.h"
 #include "listview/Group.h"
 #include "listview/Item.h"
@@ -40,6 +41,14 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
 
 TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
     : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
+
+TBriskCellSize* TBriskGridGroup::CellSizeOf(TBriskViewStyle Style) const {
+  return OwnerListview() ? OwnerListview()->CellSize(Style) : nullptr;
+}
+
+TBriskCellSize* TBriskGridGroup::CellSize() const {
+  return OwnerListview() ? CellSizeOf(OwnerListview()->View()) : nullptr;
+}
 
 }  // namespace lv
 

@@ -21,6 +21,7 @@ namespace lv {
 
 class TBriskItem;
 class TBriskColumn;
+class TBriskCellSize;
 
 // The rectangles a painter computes for one object (items, groups and columns each fill
 // theirs and leave the others empty).
@@ -129,6 +130,8 @@ public:
   explicit TBriskGridGroup(TBriskGroup* AGroup);
   TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
 
+  // The cell size of the grid's view; for a grid of no particular view, the current one's.
+  virtual TBriskCellSize* CellSize() const;
   // Cells per row and number of rows; 0 while the group shows no item.
   int CellColumns() const { return FCellColumns; }
   int CellRows() const { return FCellRows; }
@@ -137,6 +140,9 @@ public:
   virtual void RebuildGrid(TBriskGroup* /*PrevGroup*/, int& /*VisibleCount*/) {}
 
 protected:
+  // The control's cell size of Style; nil without a control.
+  TBriskCellSize* CellSizeOf(TBriskViewStyle Style) const;
+
   int FCellColumns = 0;
   int FCellRows = 0;
 
@@ -144,15 +150,24 @@ private:
   TBriskGroup* FOwnerGroup;
 };
 
-QUORVEX_LV_VIEW(TBriskGridIconGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridSmallIconGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridListGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridReportGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridThumbnailGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridTileGroup, TBriskGridGroup)
-QUORVEX_LV_VIEW(TBriskGridReportThumbGroup, TBriskGridReportGroup)
-QUORVEX_LV_VIEW(TBriskGridFilmStripGroup, TBriskGridListGroup)
-QUORVEX_LV_VIEW(TBriskGridGridGroup, TBriskGridGroup)
+#define QUORVEX_LV_GRID(Class, Base, Style)                                       \
+  class Class : public Base {                                                     \
+    QUORVEX_CLASS(Class, Base)                                                    \
+                                                                                  \
+  public:                                                                         \
+    using Base::Base;                                                             \
+    TBriskCellSize* CellSize() const override { return CellSizeOf(Style); }      \
+  };
+QUORVEX_LV_GRID(TBriskGridIconGroup, TBriskGridGroup, elsIcon)
+QUORVEX_LV_GRID(TBriskGridSmallIconGroup, TBriskGridGroup, elsSmallIcon)
+QUORVEX_LV_GRID(TBriskGridListGroup, TBriskGridGroup, elsList)
+QUORVEX_LV_GRID(TBriskGridReportGroup, TBriskGridGroup, elsReport)
+QUORVEX_LV_GRID(TBriskGridThumbnailGroup, TBriskGridGroup, elsThumbnail)
+QUORVEX_LV_GRID(TBriskGridTileGroup, TBriskGridGroup, elsTile)
+QUORVEX_LV_GRID(TBriskGridReportThumbGroup, TBriskGridReportGroup, elsReportThumb)
+QUORVEX_LV_GRID(TBriskGridFilmStripGroup, TBriskGridListGroup, elsFilmStrip)
+QUORVEX_LV_GRID(TBriskGridGridGroup, TBriskGridGroup, elsGrid)
+#undef QUORVEX_LV_GRID
 #undef QUORVEX_LV_VIEW
 
 // The drop-down button of a column header.

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ TVirtualTreeStates DecodeWorkerStates(win::WPARAM Mask);
 // The tree's window timers.
 inline constexpr uintptr_t ExpandTimer = 1, EditTimer = 2, HeaderTimer = 3, ScrollTimer = 4,
                                ChangeTimer = 5, StructureChangeTimer = 6, SearchTimer = 7;
+
+// One step of Animate: Step is the progress so far (0 on the first call), StepSize how far
+// this step goes; false ends the animation. The final frame comes as (0, 0).
+using TVTAnimationCallback = std::function<bool(int Step, int StepSize, void* Data)>;
 
 class TBaseVirtualTree : public gui::TCustomControl {
   QUORVEX_CLASS(TBaseVirtualTree, gui::TCustomControl)
@@ -363,7 +368,9 @@ protected:
   // Reserves Size bytes (rounded up to 4) in every node before any node exists; answers the
   // area's offset from the start of a node record.
   virtual uint32_t AllocateInternalDataArea(uint32_t Size);
-  virtual void Animate(uint32_t Steps, uint32_t Duration, void* Callback, void* Data);
+  // Runs Callback over Duration milliseconds in steps that cover Steps units; nothing while
+  // an animation runs or for Duration 0. A step may free the tree: the loop then just ends.
+  virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
   virtual void UpdateDrawSelectionRect(TPoint P);
   virtual bool CanAutoScroll();
   virtual bool CanShowDragImage();
@@ -806,6 +813,8 @@ private:
   bool FMeasuringForCache = false;
   int FCheckPropagationCount = 0;
   int FOperationCount = 0;
+  // Dies with the tree; loops that pump messages hold a weak reference to notice that.
+  std::shared_ptr<int> FLifeToken = std::make_shared<int>();
 
   mutable std::unique_ptr<TVTHeader> FHeader;
   mutable std::unique_ptr<TCustomVirtualTreeOptions> FOptions;

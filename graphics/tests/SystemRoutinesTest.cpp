@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "graphics/DwmBinding.h"
+#include "platform/gui/Icon.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/shell/FileInfo.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/gdi/Text.h"
@@ -139,6 +142,28 @@ TEST_F(SystemRoutines, FileSearchAndCacheInfo) {
   EXPECT_EQ(info.Y, -2);
   EXPECT_EQ(info.FillColor, gui::TColor(0xFF00FF));
   EXPECT_TRUE(info.Ready);
+}
+
+TEST_F(SystemRoutines, ShellIconsOfAFile) {
+  const auto folder = std::filesystem::temp_directory_path() / ("g3a_icon_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "tool.exe").string();
+  std::ofstream(file) << "x";
+  const struct {
+    UINT flags;
+    int size;
+  } cases[] = {{SHGFI_SMALLICON, 16}, {SHGFI_LARGEICON, 32}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<gui::TIcon> icon = GetShellFileIcon(file, c.flags);
+    ASSERT_NE(icon, nullptr) << c.size;
+    EXPECT_TRUE(icon->HandleAllocated());
+    SIZE extent{};
+    ASSERT_TRUE(GetIconSize(icon->Handle(), &extent));
+    EXPECT_EQ(extent.cx, c.size);
+  }
+  EXPECT_EQ(GetShellFileIcon((folder / "missing.exe").string(), SHGFI_SMALLICON), nullptr);
+  EXPECT_EQ(GetShellFileIcon("", SHGFI_SMALLICON), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ TEST_F(ListviewTest, AColourWashMixesEveryByteInsideTheVisibleArea) {
   EXPECT_EQ(canvas->Canvas()->Pixels(29, 20), grey);
   EXPECT_EQ(canvas->Canvas()->Pixels(19, 10), grey);
   // In content coordinates it follows the scroll offset and stops at the canvas.
+  lv->AddGroup(u"g")->SetDisplayRect({0, 0, 30, 100});
+  lv->RebuildGroups(true);
   lv->Scrollbars()->SetOffsetY(5);
   canvas = Filled(40, 40, grey);
   blender.BlendColorRect(lv, canvas->Canvas(), {0, 10, 50, 80}, gui::clRed, 96, true);

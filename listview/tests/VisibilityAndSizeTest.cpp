@@ -16,6 +16,10 @@ protected:
   Windowed() : control(MakeWindowedListview()) {
     control->SetView(elsReport);
     group = control->AddGroup(u"g");
+    // Content far larger than the window to scroll over, without bars taking client room.
+    control->Scrollbars()->HorzEnabled = control->Scrollbars()->VertEnabled = false;
+    group->SetDisplayRect({0, 0, 5000, 5000});
+    control->RebuildGroups(true);
   }
   void ScrollTo(int X, int Y) {
     control->Scrollbars()->SetOffsetX(X);

@@ -4,6 +4,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/RecordedCalls.h"
 
 namespace win::test {
 namespace {
@@ -162,6 +163,35 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesTheGap) {
   DeleteDC(dc);
   EXPECT_EQ(copy.Row(5)[5] & 0xFFFFFF, 0xC80000u);
   EXPECT_EQ(copy.Row(35)[30] & 0xFFFFFF, 0x009600u);
+}
+
+// ScrollDC moves pixels within its rectangle, reports what it uncovered, and tells the call
+// recorders each move (animations are followed that way).
+TEST_F(PaintTest, ScrollDCMovesPixelsInsideItsRectangleAndIsRecorded) {
+  const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+  HWND top = Filled(red, WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  session.PumpUntilIdle();
+  HDC dc = GetDC(top);
+  const RECT stripe{0, 40, 100, 50}, band{0, 20, 100, 80};
+  HBRUSH brush = CreateSolidBrush(blue);
+  FillRect(dc, &stripe, brush);
+  CallRecorder recorder;
+  RECT gap;
+  EXPECT_TRUE(ScrollDC(dc, 0, -15, &band, &band, nullptr, &gap));
+  EXPECT_EQ(gap, (RECT{0, 65, 100, 80}));
+  EXPECT_EQ(GetPixel(dc, 50, 30), blue);
+  EXPECT_EQ(GetPixel(dc, 50, 40), red);
+  // Nothing leaves the rectangle: the rows above it keep their colour.
+  EXPECT_TRUE(ScrollDC(dc, 0, -15, &band, &band, nullptr, nullptr));
+  EXPECT_EQ(GetPixel(dc, 50, 19), red);
+  EXPECT_FALSE(ScrollDC(nullptr, 0, 5, &band, &band, nullptr, nullptr));
+  const std::vector<RecordedCall> expected{
+      {"ScrollDC", top, std::nullopt, std::nullopt, {0, -15, 0, 20, 100, 80}},
+      {"ScrollDC", top, std::nullopt, std::nullopt, {0, -15, 0, 20, 100, 80}},
+  };
+  EXPECT_EQ(recorder.Calls(), expected);
+  ReleaseDC(top, dc);
+  DeleteObject(brush);
 }
 
 }  // namespace

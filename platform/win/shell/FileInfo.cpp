@@ -9,6 +9,7 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/NamespaceFolder.h"
 #include "platform/win/shell/SystemIcons.h"
+#include "platform/win/user/controls/ImageList.h"
 
 namespace win {
 
@@ -78,18 +79,20 @@ DWORD_PTR GetFileInfo(const void* path, const std::string& posixPath, DWORD give
   const bool useGiven = flags & SHGFI_USEFILEATTRIBUTES;
   const std::optional<Described> d = (flags & SHGFI_PIDL)
                                          ? DescribeList(static_cast<LPCITEMIDLIST>(path), given, useGiven,
-                                                        flags & SHGFI_SYSICONINDEX)
+                                                        flags & (SHGFI_SYSICONINDEX | SHGFI_ICON))
                                          : DescribePath(posixPath, given, useGiven);
   if (!d) return 0;
   const bool filled = info && size >= sizeof *info;
   const bool folder = d->attributes & FILE_ATTRIBUTE_DIRECTORY;
   if (filled && (flags & SHGFI_DISPLAYNAME)) CopyText(d->name, info->szDisplayName);
   if (filled && (flags & SHGFI_TYPENAME)) CopyText(folder ? u"File Folder" : u"", info->szTypeName);
-  if (!(flags & SHGFI_SYSICONINDEX)) return 1;
-  if (filled)
-    info->iIcon = d->icon >= 0 ? d->icon
-                               : SystemIconIndex(Utf16ToUtf8(d->name), d->attributes, (flags & SHGFI_OPENICON) != 0);
-  return reinterpret_cast<DWORD_PTR>(SystemImageList(flags & SHGFI_SMALLICON));
+  if (!(flags & (SHGFI_SYSICONINDEX | SHGFI_ICON))) return 1;
+  const int index =
+      d->icon >= 0 ? d->icon : SystemIconIndex(Utf16ToUtf8(d->name), d->attributes, (flags & SHGFI_OPENICON) != 0);
+  const HIMAGELIST list = SystemImageList(flags & SHGFI_SMALLICON);
+  if (filled) info->iIcon = index;
+  if (filled && (flags & SHGFI_ICON)) info->hIcon = ImageList_GetIcon(list, index, ILD_NORMAL);
+  return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(list) : 1;
 }
 
 template <class Data>

@@ -74,6 +74,7 @@ std::vector<FolderMenu::Line> FolderMenu::Layout(UINT flags) const {
   const auto verb = [](MenuVerb v, bool enabled = true) { return Line{LineKind::Verb, v, enabled}; };
   const Line separator{LineKind::Separator};
   const bool canPaste = ClipboardHasItems() && PasteTarget(items_);
+  if (items_.IsBackground() && !items_.ViewBackground) return {Line{LineKind::NewSubmenu}};
   if (items_.IsBackground())
     return {Line{LineKind::NewSubmenu}, separator, verb(MenuVerb::Paste, canPaste), verb(MenuVerb::PasteLink, canPaste),
             separator, verb(MenuVerb::Properties)};

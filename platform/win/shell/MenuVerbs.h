@@ -21,6 +21,9 @@ struct MenuItems {
   std::vector<std::string> Children;  // the items' lists below it, terminators included
   ComPtr<IDataObject> Data;           // the items' data object; null for a background
   HWND Owner = nullptr;
+  // A folder view's own background menu offers paste and properties; the default folder menu of a
+  // background has only "New", and its caller merges its own paste and properties items.
+  bool ViewBackground = false;
 
   bool IsBackground() const { return Children.empty(); }
   std::vector<PCUITEMID_CHILD> ChildPointers() const;

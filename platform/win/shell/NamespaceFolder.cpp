@@ -183,7 +183,7 @@ HRESULT NamespaceFolder::CreateViewObject(HWND owner, REFIID riid, void** object
   if (riid != IID_IContextMenu && riid != IID_IContextMenu2 && riid != IID_IContextMenu3) return E_NOINTERFACE;
   std::optional<std::string> own = OwnList();
   if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), {}, nullptr, owner}, nullptr, riid, object);
+  return MakeFolderMenu({ComPtr<IShellFolder>(this), std::move(*own), {}, nullptr, owner, true}, nullptr, riid, object);
 }
 
 HRESULT NamespaceFolder::OwnAttributes(SFGAOF asked, SFGAOF& attributes) const {

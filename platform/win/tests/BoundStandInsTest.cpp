@@ -177,10 +177,10 @@ TEST_F(BoundStandIns, ThemeAndFlatScrollBarCallsAreRecorded) {
   EXPECT_FALSE(flat(reinterpret_cast<HWND>(0x7777)));
   EXPECT_EQ(unflat(nullptr), E_INVALIDARG);
   const std::vector<RecordedCall> expected{
-      {"SetWindowTheme", hwnd, u" ", u" "},
-      {"UninitializeFlatSB", hwnd, std::nullopt, std::nullopt},
-      {"SetWindowTheme", hwnd, std::nullopt, std::nullopt},
-      {"InitializeFlatSB", hwnd, std::nullopt, std::nullopt},
+      {"SetWindowTheme", hwnd, u" ", u" ", {}},
+      {"UninitializeFlatSB", hwnd, std::nullopt, std::nullopt, {}},
+      {"SetWindowTheme", hwnd, std::nullopt, std::nullopt, {}},
+      {"InitializeFlatSB", hwnd, std::nullopt, std::nullopt, {}},
   };
   EXPECT_EQ(recorder.Calls(), expected);
   DestroyWindow(hwnd);

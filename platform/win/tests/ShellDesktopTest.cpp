@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/ShellPaths.h"
@@ -234,6 +236,49 @@ TEST_F(DesktopNamespace, IconIndexesAreTheSameByListAndByAttributes) {
     EXPECT_EQ(info.iIcon, f.icon);
   }
   EXPECT_EQ(SHGetFileInfoW(PosixPathToWide(tree / "home/missing").c_str(), 0, nullptr, 0, SHGFI_SYSICONINDEX), 0u);
+}
+
+TEST_F(DesktopNamespace, IconsMadeFromTheSystemImageList) {
+  const std::string photo = tree.File("home/photo.png");
+  const std::string folder = tree.Folder("home/sub");
+  const struct {
+    const std::string& path;
+    int icon;
+  } cases[] = {{photo, IconImage}, {folder, IconFolder}};
+  for (const auto& c : cases)
+    for (UINT size : {SHGFI_SMALLICON, SHGFI_LARGEICON}) {
+      SCOPED_TRACE(c.path + (size ? " small" : " large"));
+      SHFILEINFOA info{};
+      ASSERT_EQ(SHGetFileInfoA(c.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | size), 1u);
+      ASSERT_NE(info.hIcon, nullptr);
+      EXPECT_EQ(info.iIcon, c.icon);
+      SIZE extent{};
+      ASSERT_TRUE(GetIconSize(info.hIcon, &extent));
+      EXPECT_EQ(extent.cx, size ? 16 : 32);
+      EXPECT_EQ(extent.cy, extent.cx);
+      // The icon shows what the list's entry shows.
+      const HIMAGELIST list = SystemImageList(size == SHGFI_SMALLICON);
+      uint32_t* bits[2] = {};
+      BITMAPINFO bmi{};
+      bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), extent.cx, -extent.cy, 1, 32, BI_RGB};
+      HDC dc = CreateCompatibleDC(nullptr);
+      for (int i = 0; i < 2; ++i) {
+        HBITMAP target = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits[i]), nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, target);
+        PatBlt(dc, 0, 0, extent.cx, extent.cy, WHITENESS);
+        if (i == 0)
+          DrawIconEx(dc, 0, 0, info.hIcon, 0, 0, 0, nullptr, DI_NORMAL);
+        else
+          ImageList_Draw(list, c.icon, dc, 0, 0, ILD_NORMAL);
+        SelectObject(dc, old);
+      }
+      EXPECT_TRUE(std::equal(bits[0], bits[0] + extent.cx * extent.cy, bits[1]));
+      DeleteDC(dc);
+      EXPECT_TRUE(DestroyIcon(info.hIcon));
+    }
+  SHFILEINFOA info{};
+  EXPECT_EQ(SHGetFileInfoA((tree / "home/missing.png").c_str(), 0, &info, sizeof info, SHGFI_ICON), 0u);
+  EXPECT_EQ(info.hIcon, nullptr);
 }
 
 TEST_F(DesktopNamespace, TypeAndDisplayNames) {

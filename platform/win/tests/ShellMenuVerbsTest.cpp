@@ -80,6 +80,12 @@ TEST_F(ShellMenuVerbsTest, TheFlagsChooseTheVerbs) {
   Invoke(MenuOf({"a.txt"}).Get(), "copy");
   EXPECT_EQ(Lines(MenuOf({"sub"}).Get(), 0), "open* - cut copy paste pastelink - link delete - properties");
   EXPECT_EQ(Lines(MenuOf({}).Get(), 0), "New>[newfolder] - paste pastelink - properties");
+  // The default folder menu of a background leaves paste and properties to the caller's own items.
+  ComPtr<IContextMenu> plain;
+  ASSERT_EQ(CDefFolderMenu_Create2(testing::ParsePath(work).get(), nullptr, 0, nullptr, testing::BindPath(work).Get(),
+                                   nullptr, 0, nullptr, plain.GetAddressOf()),
+            S_OK);
+  EXPECT_EQ(Lines(plain.Get(), 0), "New>[newfolder]");
   // Grayed where the folder may not be written.
   for (const std::string& open : {tree.Path(), tree / "home"}) fs::permissions(open, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
   fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |

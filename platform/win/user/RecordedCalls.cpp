@@ -40,19 +40,19 @@ std::vector<RecordedCall> CallRecorder::Calls() const {
 
 BOOL InitializeFlatSB(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
-  RecordCall({"InitializeFlatSB", hwnd, std::nullopt, std::nullopt});
+  RecordCall({"InitializeFlatSB", hwnd, std::nullopt, std::nullopt, {}});
   return TRUE;
 }
 
 HRESULT UninitializeFlatSB(HWND hwnd) {
   if (!IsWindow(hwnd)) return E_INVALIDARG;
-  RecordCall({"UninitializeFlatSB", hwnd, std::nullopt, std::nullopt});
+  RecordCall({"UninitializeFlatSB", hwnd, std::nullopt, std::nullopt, {}});
   return S_OK;
 }
 
 HRESULT SetWindowTheme(HWND hwnd, const WCHAR* subAppName, const WCHAR* subIdList) {
   if (!IsWindow(hwnd)) return E_INVALIDARG;
-  RecordCall({"SetWindowTheme", hwnd, Text(subAppName), Text(subIdList)});
+  RecordCall({"SetWindowTheme", hwnd, Text(subAppName), Text(subIdList), {}});
   return S_OK;
 }
 

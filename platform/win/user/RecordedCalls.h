@@ -2,7 +2,8 @@
 // Libraries that are absent here but bound by programs at run time: the visual-styles
 // entry SetWindowTheme ("uxtheme") and the flat scroll bars InitializeFlatSB and
 // UninitializeFlatSB ("comctl32"). They change nothing on screen; a CallRecorder, while it
-// lives, keeps each call with its arguments for tests to read.
+// lives, keeps each call with its arguments for tests to read. ScrollDC reports its moves
+// there too, so tests can follow animations that scroll pixels.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct RecordedCall {
   HWND hwnd = nullptr;
   // Text arguments, when the function has them; nullopt for a null pointer.
   std::optional<std::u16string> first, second;
+  // Number arguments: ScrollDC's dx, dy and scrolled rectangle (left, top, right, bottom).
+  std::vector<int> numbers;
   bool operator==(const RecordedCall&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -48,6 +49,7 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
   RECT bounds;
   if (!dc || GetClipBox(dc, &bounds) == ERROR) return FALSE;
   const RECT area = scroll ? *scroll : bounds;
+  RecordCall({"ScrollDC", WindowFromDC(dc), std::nullopt, std::nullopt, {dx, dy, area.left, area.top, area.right, area.bottom}});
   HRGN uncovered = MovePixels(dc, dx, dy, area, clip ? *clip : area);
   Report(uncovered, update, updateRect);
   DeleteObject(uncovered);

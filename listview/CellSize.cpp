@@ -1,0 +1,72 @@
+#include "listview/CellSize.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "listview/Listview.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+
+namespace lv {
+
+namespace {
+
+// Pixels at 96 dots per inch scaled to the desktop's resolution along Axis, rounded to the
+// nearest (ties to even).
+int DesktopScaled(int Pixels96, int Axis) {
+  win::HWND desktop = win::GetDesktopWindow();
+  win::HDC dc = win::GetDC(desktop);
+  const int dpi = dc ? win::GetDeviceCaps(dc, Axis) : 96;
+  if (dc) win::ReleaseDC(desktop, dc);
+  return int(std::nearbyint(double(dpi) * Pixels96 / 96.0));
+}
+
+}  // namespace
+
+TBriskCellSize::TBriskCellSize(TCustomBriskListview* AOwner) : TBriskOwnedPersistent(AOwner) { InitSize(); }
+
+int TBriskCellSize::DefaultWidth() const { return DesktopScaled(75, win::LOGPIXELSX); }
+int TBriskCellSize::DefaultHeight() const { return DesktopScaled(DefaultHeight96(), win::LOGPIXELSY); }
+
+void TBriskCellSize::InitSize() {
+  FAutoWidth = FWidth = DefaultWidth();
+  FAutoHeight = FHeight = DefaultHeight();
+}
+
+int TBriskCellSize::Width() const { return std::max(FAutoSizeCaption ? FAutoWidth : FWidth, 1); }
+int TBriskCellSize::Height() const { return std::max(FAutoSizeCaption ? FAutoHeight : FHeight, 1); }
+
+void TBriskCellSize::SetSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (FAutoSizeCaption) {
+    if (AWidth != FWidth) FAutoWidth = AWidth;
+    if (AHeight != FHeight) FAutoHeight = AHeight;
+  } else if (AWidth != FWidth || AHeight != FHeight) {
+    FWidth = AWidth;
+    FHeight = AHeight;
+  }
+  if (OwnerListview()) OwnerListview()->RebuildGroups(false);
+}
+
+void TBriskCellSize::SetAutoSizeCaption(bool Value) {
+  if (Value == FAutoSizeCaption) return;
+  FAutoSizeCaption = Value;
+  if (!Value) {
+    FAutoWidth = FWidth;
+    FAutoHeight = FHeight;
+  }
+  if (OwnerListview()) OwnerListview()->RebuildGroups(false);
+}
+
+void TBriskCellSize::Assign(const gui::TPersistent* Source) {
+  if (const auto* source = dynamic_cast<const TBriskCellSize*>(Source)) {
+    FHeight = source->Height();
+    FWidth = source->Width();
+  }
+}
+
+void TBriskCellSize::RestoreDefaults() { SetSize(DefaultWidth(), DefaultHeight()); }
+
+}  // namespace lv

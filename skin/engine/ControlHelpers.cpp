@@ -1,0 +1,72 @@
+#include "skin/engine/ControlHelpers.h"
+
+#include "platform/gui/CommandLine.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/GdiTypes.h"
+#include "platform/win/user/Input.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+
+namespace skin {
+
+bool ControlCanPaint(gui::TControl* Control) {
+  if (!Control) return false;
+  if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control); windowed && !windowed->HandleAllocated()) return false;
+  const gui::TControlState state = Control->ControlState();
+  if (state.Contains(gui::csCreating) || state.Contains(gui::csReadingState)) return false;
+  const gui::TComponentState component = Control->ComponentState();
+  if (component.Contains(gui::csLoading) || component.Contains(gui::csDestroying)) return false;
+  return Control->Parent() != nullptr;
+}
+
+gui::TCustomForm* OwnerFormOf(gui::TComponent* Component) {
+  for (; Component; Component = Component->Owner())
+    if (auto* form = dynamic_cast<gui::TCustomForm*>(Component)) return form;
+  return nullptr;
+}
+
+win::UINT DrawTextFlagsFor(gui::TControl* Control, gui::TAlignment Alignment) {
+  static constexpr win::UINT kAlignments[] = {win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
+  win::UINT flags = kAlignments[int(Alignment)] | win::DT_VCENTER | win::DT_EXPANDTABS;
+  // A right-to-left control mirrors left and right and reads from the right.
+  if (Control->UseRightToLeftAlignment()) {
+    if (flags & win::DT_RIGHT)
+      flags &= ~win::DT_RIGHT;
+    else if (!(flags & win::DT_CENTER))
+      flags |= win::DT_RIGHT;
+  }
+  if (gui::SysLocale.MiddleEast && Control->BiDiMode() != gui::bdLeftToRight) flags |= win::DT_RTLREADING;
+  return flags;
+}
+
+int AlignedChildrenExtent(gui::TWinControl* Control, gui::TAlign Alignment, bool IncludeGraphic) {
+  const bool vertical = Alignment == gui::alTop || Alignment == gui::alBottom;
+  if (!vertical && Alignment != gui::alLeft && Alignment != gui::alRight) return 0;
+  int extent = 0;
+  for (int i = 0; i < Control->ControlCount(); ++i) {
+    gui::TControl* child = Control->Controls(i);
+    if (!child->Visible() || child->Align() != Alignment) continue;
+    if (!IncludeGraphic && !dynamic_cast<gui::TWinControl*>(child)) continue;
+    extent += vertical ? child->Height() : child->Width();
+  }
+  return extent;
+}
+
+void ClientRectInWindow(win::HWND Wnd, win::RECT& Rect) {
+  win::GetClientRect(Wnd, &Rect);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(Wnd, &origin);
+  win::RECT window{};
+  win::GetWindowRect(Wnd, &window);
+  const int dx = origin.x - window.left, dy = origin.y - window.top;
+  Rect = {Rect.left + dx, Rect.top + dy, Rect.right + dx, Rect.bottom + dy};
+}
+
+win::HWND TopParentWindow(win::HWND Wnd) {
+  for (win::HWND parent = win::GetParent(Wnd); parent; parent = win::GetParent(Wnd)) Wnd = parent;
+  return Wnd;
+}
+
+void QueryCursorPos(win::POINT& Point) { win::GetCursorPos(&Point); }
+
+}  // namespace skin

@@ -1,0 +1,26 @@
+#pragma once
+// Small questions about controls and windows that the painters and adapters ask.
+#include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/win/Types.h"
+
+namespace skin {
+
+// False for nil, for a windowed control without a window, for one being created, read,
+// loaded or destroyed, and for one without a parent.
+bool ControlCanPaint(gui::TControl* Control);
+// The first form among the component, its owner, the owner's owner and so on; nil for none.
+gui::TCustomForm* OwnerFormOf(gui::TComponent* Component);
+// DrawText flags for the alignment, vertically centred with tabs expanded, turned for a
+// control that reads from right to left.
+win::UINT DrawTextFlagsFor(gui::TControl* Control, gui::TAlignment Alignment);
+// The summed heights (top and bottom) or widths (left and right) of the visible children with
+// that alignment; 0 for any other alignment. Graphic children count only when asked.
+int AlignedChildrenExtent(gui::TWinControl* Control, gui::TAlign Alignment, bool IncludeGraphic);
+// The client rectangle in the window's own coordinates.
+void ClientRectInWindow(win::HWND Wnd, win::RECT& Rect);
+// The window at the top of Wnd's chain of parents.
+win::HWND TopParentWindow(win::HWND Wnd);
+void QueryCursorPos(win::POINT& Point);
+
+}  // namespace skin

@@ -1,0 +1,73 @@
+#pragma once
+// What the skin engine asks of the form and dialog skinning above it. The form skinning fills
+// these slots at its start-up; until then (or in a program without it) each call answers the
+// neutral value: 0, nil, false, nothing done. A skin provider is passed as the component that
+// SMC_GETPROVIDER answered.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/ControlMessages.h"
+#include "platform/win/Types.h"
+
+namespace gui {
+class TBitmap;
+class TComponent;
+class TCustomForm;
+}  // namespace gui
+
+namespace skin {
+
+class TsSkinManager;
+
+struct TFormSkinningSlots {
+  // The component is a skin provider.
+  bool (*IsSkinProvider)(gui::TComponent* Component) = nullptr;
+  void (*HandleDirectMessage)(gui::TComponent* Provider, gui::TMessage& Message) = nullptr;
+  // The windows of the dialogs the dialog hook has taken over and still adapts.
+  std::vector<win::HWND> (*HookedDialogWindows)() = nullptr;
+
+  gui::TCustomForm* (*ProviderForm)(gui::TComponent* Provider) = nullptr;
+  TsSkinManager* (*ProviderManager)(gui::TComponent* Provider) = nullptr;
+  // The provider paints its form's non-client area.
+  bool (*PaintsNonClient)(gui::TComponent* Provider) = nullptr;
+  // The provider has an extended-border window with its window form.
+  bool (*HasBorderForm)(gui::TComponent* Provider) = nullptr;
+  void (*SetInAnimation)(gui::TComponent* Provider, bool Value) = nullptr;
+  // The form-state bit that says the form is covered for a skin change.
+  void (*SetCoveredForSkinChange)(gui::TComponent* Provider, bool Value) = nullptr;
+  // The provider's cover bitmap, made with the size of its cache image when missing.
+  gui::TBitmap* (*CoverBitmap)(gui::TComponent* Provider) = nullptr;
+  void (*PaintFormWithControls)(gui::TComponent* Provider, gui::TBitmap* Target) = nullptr;
+  // Shows the cover in the border window (position unchanged) and gives that window the
+  // border region, without redrawing.
+  void (*ShowCoverInBorderForm)(gui::TComponent* Provider, gui::TBitmap* Cover, uint8_t Alpha) = nullptr;
+  // The fade from the cover to the newly skinned form.
+  void (*AnimateSkinChange)(gui::TComponent* Provider, int Time, uint8_t Alpha, int Mode) = nullptr;
+  // Shows a maximised form with a border window maximised again, its visible style off
+  // around the call, and re-activates the window that was active.
+  void (*ShowMaximizedAgain)(gui::TComponent* Provider) = nullptr;
+  // Rebuilds the outer rectangles and the form's region and refreshes the border window.
+  void (*RebuildFormRegion)(gui::TComponent* Provider) = nullptr;
+};
+
+// Filled by the form skinning's start-up, cleared by its shut-down.
+extern TFormSkinningSlots FormSkinning;
+
+// The calls through the slots, answering the neutral value while a slot is empty.
+bool IsSkinProvider(gui::TComponent* Component);
+void HandleDirectMessage(gui::TComponent* Provider, gui::TMessage& Message);
+std::vector<win::HWND> HookedDialogWindows();
+gui::TCustomForm* ProviderForm(gui::TComponent* Provider);
+TsSkinManager* ProviderManager(gui::TComponent* Provider);
+bool PaintsNonClient(gui::TComponent* Provider);
+bool HasBorderForm(gui::TComponent* Provider);
+void SetInAnimation(gui::TComponent* Provider, bool Value);
+void SetCoveredForSkinChange(gui::TComponent* Provider, bool Value);
+gui::TBitmap* CoverBitmap(gui::TComponent* Provider);
+void PaintFormWithControls(gui::TComponent* Provider, gui::TBitmap* Target);
+void ShowCoverInBorderForm(gui::TComponent* Provider, gui::TBitmap* Cover, uint8_t Alpha);
+void AnimateSkinChange(gui::TComponent* Provider, int Time, uint8_t Alpha, int Mode);
+void ShowMaximizedAgain(gui::TComponent* Provider);
+void RebuildFormRegion(gui::TComponent* Provider);
+
+}  // namespace skin
