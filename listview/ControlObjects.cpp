@@ -10,6 +10,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/win/user/Timers.h"
 #include "listview/Item.h"
+#include "listview/ViewItem.h"
 #include "shell/ControlHelpers.h"
 
 namespace lv {
@@ -135,6 +136,13 @@ void TBriskSelectionManager::SetFocusedItem(TBriskItem* Value) {
   }
   FFocusedItem = Value;
   Value->SetFocused(true);
+  TCustomBriskListview* owner = OwnerListview();
+  TBriskGroup* group = Value->OwnerGroup();
+  if (Value->Destroying() || !owner || !group) return;
+  // The group grows when the focused item's full caption reaches below it.
+  TBriskRectArrayObject rects;
+  Value->View()->Layout(Value, nullptr, rects, Value->Caption(), owner->ViewCanvas());
+  if (rects.FullCaptionArea.bottom > group->ClientRect().bottom) owner->Groups()->Rebuild(true);
 }
 
 TBriskColumn* TBriskSelectionManager::FocusedColumn() {

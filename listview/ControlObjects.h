@@ -40,6 +40,10 @@ public:
   // The object under the mouse, and the one about to become it; plain references.
   TBriskCollectionItem* HotObject = nullptr;
   TBriskCollectionItem* PendingObject = nullptr;
+  // Whether the caption under the mouse is painted in Color (and underlined).
+  bool Enabled = false;
+  gui::TColor Color = gui::clHighlight;
+  bool Underline = true;
 
 private:
   TBriskCollectionItem* FHotItem = nullptr;
@@ -161,6 +165,8 @@ public:
   void Release();
   int RefCount() const { return FRefCount; }
   gui::TRect DisplayRect{};
+  // The first item of the run, the one that paints the shared rectangle.
+  TBriskItem* Anchor = nullptr;
 
 private:
   int FRefCount = 0;
@@ -176,6 +182,7 @@ public:
   TBriskItem* FocusedItem() const { return FFocusedItem; }
   // One focused item at a time: the previous one loses the focus first (and keeps it when
   // it refuses). nil forgets the focused item; an invisible or disabled item changes nothing.
+  // The layout is rebuilt when the new item's full caption reaches below its group.
   void SetFocusedItem(TBriskItem* Value);
   TBriskItem* AnchorItem() const { return FAnchorItem; }
   // nil clears; only a visible, enabled item becomes the anchor.
@@ -188,13 +195,38 @@ public:
 
   bool Enabled = true;  // the mass operations run only while on
   bool MultiSelect = false;
+  // Runs of selected report rows share one selection rectangle.
   bool MergeSelections = false;
+  // Report rows select as a whole.
   bool ReportRowSelect = false;
   // What selected images are tinted toward, with and without the focus, and how strongly
   // with it (apart from the level of the selection's own colour wash).
   gui::TColor FocusedFillColor = gui::clHighlight;
   gui::TColor UnfocusedFillColor = gui::clBtnFace;
   uint8_t ImageBlendLevel = 128;
+
+  // How the painters draw selections. Blended styles wash or mix into what lies below.
+  bool BlendSelection = false;
+  uint8_t BlendLevel = 128;  // of the colour wash
+  bool BlendImages = true;   // selected images are drawn half blended
+  bool SmoothGradient = false;
+  bool ImageBlendDefault = true;  // images blend toward the highlight, not FocusedFillColor
+  bool WholeCellSelection = false;
+  bool SelectionIncludesImage = false;
+  bool GradientSelection = false;
+  gui::TColor GradientTopColor = gui::TColor(0xFDEBD9);
+  gui::TColor GradientBottomColor = gui::TColor(0xF5C994);
+  gui::TColor FocusedFrameColor = gui::clHighlight;
+  gui::TColor FocusedTextColor = gui::clHighlightText;
+  gui::TColor UnfocusedFrameColor = gui::clBtnFace;
+  gui::TColor UnfocusedTextColor = gui::clWindowText;
+  // The focused colours apply also without the input focus.
+  bool ShowWhenUnfocused = false;
+  bool GrowAllGroupsForFocus = false;
+  bool RoundedSelection = false;
+  uint8_t CornerRadius = 4;
+  // The focus rectangle is drawn, and the focused item's outline is silver.
+  bool ShowFocusRect = true;
 
   enum TMassSelect { msSelectAll, msClear, msInvert };
   // Every item of every group but Except, inside one notification and grouping bracket.

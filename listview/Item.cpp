@@ -88,9 +88,15 @@ int TBriskItem::RowPos() const {
 
 void TBriskItem::ItemRectArray(TBriskColumn* Column, gui::TCanvas* Canvas, TBriskRectArrayObject& RectArray) {
   if (TBriskViewItem* view = View())
-    view->Layout(this, Column, RectArray, Canvas);
+    view->Layout(this, Column, RectArray, Column ? GetCaptions(Column->Index()) : Caption(), Canvas);
   else
     RectArray = {};
+}
+
+gui::TRect TBriskItem::ItemRect(TBriskColumn* Column, int Kind) { return View()->ItemRect(this, Column, Kind); }
+
+void TBriskItem::Paint(TBriskColumn* Column, bool Force, const gui::TRect& Rect, gui::TCanvas* Canvas) {
+  View()->Paint(this, Column, Force, Rect, Canvas);
 }
 
 void TBriskItem::SetSelectionGroup(TBriskSelectionGroup* Value) {

@@ -33,6 +33,10 @@ public:
   // The painter's rectangles for the item and Column (nil: the item's own); zeros without a
   // painter.
   void ItemRectArray(TBriskColumn* Column, gui::TCanvas* Canvas, TBriskRectArrayObject& RectArray);
+  // The painter's rectangle of Kind (TBriskRectKind) in Column.
+  gui::TRect ItemRect(TBriskColumn* Column, int Kind);
+  // Paints the item's cell of Column on Canvas through the painter.
+  void Paint(TBriskColumn* Column, bool Force, const gui::TRect& Rect, gui::TCanvas* Canvas);
 
   TBriskSelectionGroup* SelectionGroup() const { return FSelectionGroup; }
   // Takes one reference of Value (nil drops the current one).

@@ -166,6 +166,7 @@ void TCustomBriskListview::BuildSelectionGroups(bool /*Force*/) {
       if (!run) {
         run = new TBriskSelectionGroup;
         run->DisplayRect = item->DisplayRect();
+        run->Anchor = item;
       }
       run->DisplayRect = UnionRects(run->DisplayRect, item->DisplayRect());
       item->SetSelectionGroup(run);

@@ -21,19 +21,6 @@ const gui::TClass GroupGridClasses[BriskViewStyleCount] = {
     TBriskGridReportThumbGroup::StaticClass(), TBriskGridFilmStripGroup::StaticClass(),
     TBriskGridGridGroup::StaticClass()};
 
-TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup)
-    : TBriskOwnedPersistentView(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
-
-void TBriskViewItem::Layout(TBriskItem* Item, TBriskColumn*, TBriskRectArrayObject& Rects, gui::TCanvas*) {
-  if (!Item->Initialized()) Item->SetInitialized(true);
-  Rects = {};
-  const gui::TRect& r = Item->DisplayRect();
-  const int frame = Item->FrameWidth();
-  Rects.CellBounds = {r.left + frame, r.top + frame, r.right - frame, r.bottom - frame};
-  Rects.ImageArea = Rects.LabelArea = Rects.ClickArea = Rects.DragSelectArea = Rects.CaptionArea =
-      Rects.SelectionArea = Rects.InvalidateArea = Rects.CellBounds;
-}
-
 void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects) {
   Rects = {};
   Rects.CellBounds = Column->DisplayRect();

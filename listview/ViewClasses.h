@@ -1,12 +1,13 @@
 #pragma once
 // The painters, grid layouts and helper objects items, groups and columns pick by view
-// style. This file holds their classes and the operations the model calls on them, with
-// the base behaviour only: the rectangle record and the default layout, no painting.
+// style: the per-view item painters (on the base painter of ViewItem.h), and the group and
+// column painters and grid layouts with the operations the model calls on them.
 #include <cstdint>
 #include <vector>
 
 #include "listview/Group.h"
 #include "listview/Persistent.h"
+#include "listview/ViewItem.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Published.h"
 #include "platform/gui/Rect.h"
@@ -22,63 +23,6 @@ namespace lv {
 class TBriskItem;
 class TBriskColumn;
 class TBriskCellSize;
-
-// The rectangles a painter computes for one object (items, groups and columns each fill
-// theirs and leave the others empty).
-struct TBriskRectArrayObject {
-  gui::TRect LabelArea{};
-  gui::TRect ImageArea{};
-  gui::TRect CaptionArea{};
-  gui::TRect CheckArea{};
-  gui::TRect CellBounds{};
-  gui::TRect ClickArea{};
-  gui::TRect DragSelectArea{};
-  gui::TRect FullCaptionArea{};
-  gui::TRect SelectionArea{};
-  gui::TRect FullSelectionArea{};
-  gui::TRect InvalidateArea{};
-  gui::TRect FullCaptionCopy{};
-  gui::TRect SortGlyphArea{};
-  gui::TRect StateImageArea{};
-  std::vector<gui::TRect> CaptionLineAreas;
-  gui::TRect ExpandGlyphArea{};
-  gui::TRect BarArea{};
-  gui::TRect GroupInnerArea{};
-  gui::TRect MarginArea{};
-  gui::TRect DropDownArea{};
-};
-
-// A painter that belongs to one group (item painters).
-class TBriskOwnedPersistentGroupItem : public TBriskOwnedPersistentView {
-  QUORVEX_CLASS(TBriskOwnedPersistentGroupItem, TBriskOwnedPersistentView)
-
-public:
-  using TCreateArg = TBriskGroup*;
-  // The owning control comes from the group's collection.
-  explicit TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup);
-  TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
-
-private:
-  TBriskGroup* FOwnerGroup;
-};
-
-class TBriskViewItem : public TBriskOwnedPersistentGroupItem {
-  QUORVEX_CLASS(TBriskViewItem, TBriskOwnedPersistentGroupItem)
-
-public:
-  using TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem;
-
-  virtual bool AllowDrag(TBriskItem*, gui::TPoint) { return true; }
-  virtual bool CaptionHitTest(TBriskItem*, gui::TPoint) { return false; }
-  virtual bool SelectionHitRect(TBriskItem*, const gui::TRect&, bool) { return false; }
-  virtual bool SelectionHitPoint(TBriskItem*, gui::TPoint, bool) { return false; }
-  // The default layout: every area the item's cell (DisplayRect less the frame width).
-  virtual void Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRectArrayObject& Rects, gui::TCanvas* Canvas);
-  // Sets the canvas font for the item's caption in ColumnIndex.
-  virtual void PrepareFont(TBriskItem*, int /*ColumnIndex*/, gui::TCanvas*, bool /*Selected*/) {}
-  // The size of the image of Kind (0 the item's image, 1 its state image) in Column.
-  virtual void ImageExtent(TBriskItem*, TBriskColumn*, int /*Kind*/, int& Height, int& Width) { Height = Width = 0; }
-};
 
 #define QUORVEX_LV_VIEW(Class, Base)        \
   class Class : public Base {               \

@@ -80,7 +80,8 @@ public:
   uint32_t& VisibleCountField() { return FVisibleCount; }
   int UpdateCount() const { return FUpdateCount; }
   TColumnIndex FocusedColumn() const { return FFocusedColumn; }
-  void SetFocusedColumn(TColumnIndex Value) { FFocusedColumn = Value; }
+  // Asks OnFocusChanging, repaints both column strips and reports the change.
+  void SetFocusedColumn(TColumnIndex Column);
   gui::TCustomImageList* CheckImages() const { return FCheckImages; }
   gui::TBitmap* ButtonBitmap(int Index) const { return FButtons[size_t(Index)].get(); }
   TVTDragImage* DragImage() const { return FDragImage.get(); }
@@ -242,8 +243,26 @@ public:
   win::HWND PanAnchorWindow() const { return FPanAnchorWindow; }
   // The nodes painting marks; the focus, hot-tracking and drag areas move them.
   PVirtualNode FocusedNode() const { return FFocusedNode; }
+  // Asks OnFocusChanging, moves the focus (scrolling it into view) and reports the change.
   void SetFocusedNode(PVirtualNode Node);
+  // Repaints the client strip of a column (nothing while updating or for no column).
+  void InvalidateColumn(TColumnIndex Column);
   PVirtualNode HotNode() const { return FHotNode; }
+
+  // --- Selection: the nfSelected flags and an array of the same nodes sorted by address ---
+  int SelectionCount() const { return FSelectionCount; }
+  // While set, the public selection operations do nothing.
+  bool SelectionLocked() const { return FSelectionLocked; }
+  void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
+  // The fixed end of Shift ranges.
+  PVirtualNode RangeAnchor() const { return FRangeAnchor; }
+  bool GetNodeSelected(PVirtualNode Node) const;
+  void SetNodeSelected(PVirtualNode Node, bool Value);
+  void SelectAllNodes(bool VisibleOnly);
+  void InvertSelection(bool VisibleOnly);
+  // The text typed so far and the node it found.
+  const std::u16string& IncrementalSearchText() const { return FSearchBuffer; }
+  PVirtualNode IncrementalSearchHit() const { return FLastSearchNode; }
   PVirtualNode DropTargetNode() const { return FDropTargetNode; }
   // The line type of each indentation level of Node; answers how many ancestors are selected.
   int BuildLineImage(PVirtualNode Node, TLineImage& LineImage);
@@ -361,7 +380,8 @@ protected:
 
   // --- Operations introduced by TBaseVirtualTree, in slot order ---
   virtual void AddNodeToSelection(PVirtualNode Node);
-  virtual void AddNodesToSelection(const std::vector<PVirtualNode>& NewItems);
+  // Merges the first NewLength nodes of NewItems, which it reorders and packs.
+  virtual void AddNodesToSelection(std::vector<PVirtualNode>& NewItems, int NewLength, bool ForceInsert = false);
   virtual void AdjustPaintCellRect(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty);
   virtual void AdjustPanningCursor(int X, int Y);
   virtual void DeferChangeEvent(PVirtualNode Node, TChangeReason Reason);
@@ -664,7 +684,9 @@ protected:
   // --- Message handlers the explorer tree calls as inherited ---
   virtual void WMTimer(gui::TMessage& Message);
   virtual void WMKeyDown(gui::TMessage& Message);
+  virtual void WMSetFocus(gui::TMessage& Message);
   virtual void WMKillFocus(gui::TMessage& Message);
+  void WMChar(gui::TMessage& Message);
   virtual void WMLButtonDown(gui::TMessage& Message);
   virtual void WMLButtonUp(gui::TMessage& Message);
   virtual void WMLButtonDblClk(gui::TMessage& Message);
@@ -680,6 +702,16 @@ protected:
   // Timer 4: automatic scrolling and panning.
   void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
+
+  // --- Selection array (no notification) ---
+  bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
+  bool InternalAddNodesToSelection(std::vector<PVirtualNode>& NewItems, int NewLength, bool ForceInsert);
+  // Moves the entries without a removal mark to the front; their number, -1 for no entries.
+  static int PackNodeArray(std::vector<PVirtualNode>& Nodes, int Count);
+  // Packs the selection array and shrinks it to what is left.
+  void PackSelection();
+  // Timer 7 ran out: the search text and hit are forgotten.
+  void EndIncrementalSearch();
 
   // --- Nodes, totals, check states and change reports (internal) ---
   void AdjustTotalCount(PVirtualNode Node, int64_t Value, bool Relative = false);
@@ -786,6 +818,10 @@ private:
   int FUpdateCount = 0;
   TColumnIndex FFocusedColumn = NoColumn;
   TColumnIndex FLastSelectionLevel = -1;
+  std::vector<PVirtualNode> FSelection;
+  int FSelectionCount = 0;
+  bool FSelectionLocked = false;
+  PVirtualNode FRangeAnchor = nullptr;
   bool FOperationCanceled = false;
   TRect FHeaderRect{};
   int FOffsetX = 0, FEffectiveOffsetX = 0, FRangeX = 0;

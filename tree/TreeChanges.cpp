@@ -37,6 +37,7 @@ void TBaseVirtualTree::EndTreeUpdate() {
       FStates.Exclude(tsUpdateHiddenChildrenNeeded);
     }
     DoStateChange({}, {tsUpdating});
+    PackSelection();
     InvalidateCache();
     ScheduleCacheValidation();
     if (HandleAllocated()) RefreshScrollBars(false);

@@ -12,7 +12,9 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: return WMNCDestroy(Message);
     case WM_TIMER: return WMTimer(Message);
     case WM_KEYDOWN: return WMKeyDown(Message);
+    case WM_SETFOCUS: return WMSetFocus(Message);
     case WM_KILLFOCUS: return WMKillFocus(Message);
+    case WM_CHAR: return WMChar(Message);
     case WM_LBUTTONDOWN: return WMLButtonDown(Message);
     case WM_LBUTTONUP: return WMLButtonUp(Message);
     case WM_LBUTTONDBLCLK: return WMLButtonDblClk(Message);
@@ -38,11 +40,12 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
 }
 
 void TBaseVirtualTree::WMTimer(TMessage& Message) {
-  if (Message.WParam == ScrollTimer) return ScrollTimerTick();
-  if (!HandleChangeTimer(uintptr_t(Message.WParam))) inherited::Dispatch(Message);
+  const uintptr_t id = uintptr_t(Message.WParam);
+  if (id == ScrollTimer) return ScrollTimerTick();
+  if (id == SearchTimer) return EndIncrementalSearch();
+  if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }
 void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMKillFocus(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonDblClk(TMessage& Message) { inherited::Dispatch(Message); }

@@ -85,6 +85,9 @@ void TBaseVirtualTree::DoGetNodeDataSize(int& Size) {
 // Forgets the node everywhere the tree keeps it, tells OnFreeNode and frees the record.
 void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   if (Node == FLastSearchNode) FLastSearchNode = nullptr;
+  // Records freed without unlinking (a tree being destroyed) must not stay focused.
+  if (Node == FFocusedNode) FFocusedNode = nullptr;
+  if (Node == FRangeAnchor) FRangeAnchor = nullptr;
   if (Node == FLastChangedNode) FLastChangedNode = nullptr;
   // A pending structure change must not hand a freed node to its handler.
   if (Node == FLastStructureChangeNode) FLastStructureChangeNode = nullptr;
@@ -368,8 +371,13 @@ void TBaseVirtualTree::InternalConnectNode(PVirtualNode Node, PVirtualNode Desti
 }
 
 void TBaseVirtualTree::InternalDisconnectNode(PVirtualNode Node, bool KeepFocus, bool Reindex) {
-  (void)KeepFocus;  // the focused node and range anchor belong to the selection code
   TreeAssert(Node != nullptr && Node != FRoot, "Node must neither be nil nor the root node.");
+  if (Node == FFocusedNode && !KeepFocus) {
+    const TColumnIndex column = FFocusedColumn;
+    DoFocusNode(nullptr, false);
+    DoFocusChange(Node, column);
+  }
+  if (Node == FRangeAnchor) ResetRangeAnchor();
   PVirtualNode parent = Node->Parent;
   if (Node->Flags.Contains(nfBeingDeleted)) return;
   Node->Flags.Exclude(nfCheckUpdating);
@@ -489,6 +497,7 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   --FUpdateCount;
   InvalidateCache();
   if (FUpdateCount == 0) {
+    PackSelection();
     ScheduleCacheValidation();
     RefreshScrollBars(true);
     InvalidateToBottom(Node);
@@ -517,6 +526,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
       DoStateChange({}, {tsCopyPending, tsCutPending});
     }
     UnselectAll();
+    FFocusedNode = FRangeAnchor = nullptr;
     FLastChangedNode = FLastStructureChangeNode = FLastSearchNode = nullptr;
     RemoveChildren(FRoot, true);
   } catch (...) {
@@ -548,7 +558,7 @@ void TBaseVirtualTree::InitNode(PVirtualNode Node) {
   if (states.Contains(ivsHasChildren)) Node->Flags.Include(nfHasChildren);
   if (states.Contains(ivsSelected)) {
     FSingletonNodeArray[0] = Node;
-    AddNodesToSelection(FSingletonNodeArray);
+    AddNodesToSelection(FSingletonNodeArray, 1);
   }
   if (states.Contains(ivsMultiline)) Node->Flags.Include(nfMultiline);
   if (Node->Flags.Contains(nfExpanded) != states.Contains(ivsExpanded)) {
@@ -725,40 +735,6 @@ void TBaseVirtualTree::AdjustForHiddenNodes(bool) {
   DetermineHiddenChildrenFlagAllNodes();
   InvalidateCache();
   EndTreeUpdate();
-}
-
-// --- Unselecting (the selection array belongs to the selection code) ---
-
-void TBaseVirtualTree::UnselectAll() {
-  if (IsDestroying()) return;
-  const std::vector<PVirtualNode> selected = GetSortedSelection(false);
-  if (selected.empty()) return;
-  if (FUpdateCount == 0 && HandleAllocated() && FVisibleCount > 0) {
-    size_t met = 0;
-    int top = 0;
-    for (PVirtualNode node = GetFirstVisibleNodeNoInit(); node && top < ClientHeight() && met < selected.size();
-         node = GetNextVisibleNodeNoInit(node)) {
-      if (node->Flags.Contains(nfSelected)) {
-        InvalidateNode(node);
-        ++met;
-      }
-      top += node->NodeHeight;
-    }
-  }
-  InternalClearSelection();
-  ReportChange(nullptr);
-}
-
-void TBaseVirtualTree::UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode) {
-  TreeAssert(EndNode != nullptr, "EndNode must not be nil!");
-  if (!StartNode || !IsFullyVisible(StartNode)) {
-    PVirtualNode next = StartNode ? GetNextVisibleNode(StartNode) : nullptr;
-    StartNode = next ? next : GetFirstNode();
-  }
-  if (!StartNode) return;
-  if (CompareNodePositions(StartNode, EndNode) > 0) std::swap(StartNode, EndNode);
-  for (PVirtualNode node = StartNode; node; node = node == EndNode ? nullptr : GetNextVisibleNodeNoInit(node))
-    if (node->Flags.Contains(nfSelected)) InternalRemoveFromSelection(node);
 }
 
 // --- The temporary node cache ---

@@ -187,15 +187,6 @@ int TBaseVirtualTree::RangeY() const {
   return int(FRoot->TotalHeight) - int(FRoot->NodeHeight) + int(FBottomSpace);
 }
 
-void TBaseVirtualTree::SetFocusedNode(PVirtualNode Node) {
-  if (FFocusedNode == Node) return;
-  const PVirtualNode old = FFocusedNode;
-  FFocusedNode = Node;
-  if (!HandleAllocated()) return;
-  for (PVirtualNode node : {old, Node})
-    if (node) InvalidateNode(node);
-}
-
 void TBaseVirtualTree::ComputeVerticalAlignment(PVirtualNode Node, bool HasImages, bool HasStateImages, int& VAlign,
                                                 int& ButtonTop) {
   const int height = int(GetNodeHeight(Node));

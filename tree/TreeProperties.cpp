@@ -122,11 +122,7 @@ void TBaseVirtualTree::SetStateImages(TCustomImageList* Value) {
 void TBaseVirtualTree::SetIncrementalSearch(TVTIncrementalSearch Value) {
   if (FIncrementalSearch == Value) return;
   FIncrementalSearch = Value;
-  if (Value == isNone) {
-    StopTimer(SearchTimer);
-    FSearchBuffer.clear();
-    FLastSearchNode = nullptr;
-  }
+  if (Value == isNone) EndIncrementalSearch();
 }
 
 void TBaseVirtualTree::SetIndent(uint32_t Value) {

@@ -12,16 +12,6 @@
 namespace lv::testing {
 namespace {
 
-// A 32-bit bitmap of Width × Height in Color.
-std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color) {
-  auto bitmap = std::make_unique<gui::TBitmap>();
-  bitmap->SetPixelFormat(gui::pf32bit);
-  bitmap->SetSize(Width, Height);
-  bitmap->Canvas()->Brush()->SetColor(Color);
-  bitmap->Canvas()->FillRect({0, 0, Width, Height});
-  return bitmap;
-}
-
 // Each byte of D washed toward C by Alpha.
 gui::TColor Washed(gui::TColor D, gui::TColor C, int Alpha) {
   const uint32_t d = gui::ColorToRGB(D), c = gui::ColorToRGB(C);

@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [](TBriskItem* i) { i->SetEnabled(false); },
                      {"ItemEnableChanging a", "ItemFocusChanging a", "ItemFocusChanged a", "ItemSelectionChanging a",
                       "ItemSelectionsChanged", "ItemSelectionChanged a", "ItemEnableChanged a"},
-                     0x0800},
+                     0x0A00},  // initialised when it took the focus
         ProtocolCase{"RefusedDisableKeepsFocusAndSelection", FocusAndSelect, {"ItemEnableChanging a"},
-                     [](TBriskItem* i) { i->SetEnabled(false); }, {"ItemEnableChanging a"}, 0x0D80},
+                     [](TBriskItem* i) { i->SetEnabled(false); }, {"ItemEnableChanging a"}, 0x0F80},
         ProtocolCase{"HidingUnchecks",
                      [](TBriskItem* i) {
                        i->SetChecked(true);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ItemVisibilityChanging a", "ItemFocusChanging a", "ItemFocusChanged a",
                       "ItemSelectionChanging a", "ItemSelectionsChanged", "ItemSelectionChanged a",
                       "ItemCheckChanging a", "ItemCheckChanged a", "ItemVisibilityChanged a"},
-                     0x0080},
+                     0x0280},
         ProtocolCase{"HidingKeepsChecksWhenAsked",
                      [](TBriskItem* i) {
                        i->SetChecked(true);

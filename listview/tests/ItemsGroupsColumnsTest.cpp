@@ -50,12 +50,14 @@ auto HotAndCold = [](TBriskCollectionItem* o) {
 INSTANTIATE_TEST_SUITE_P(
     Objects, PermissionTable,
     ::testing::Values(
-        TableCase{"ItemFocus", kItem, {}, Focus, {"ItemFocusChanging a", "ItemFocusChanged a"}, 0x0980},
+        // Taking the focus lays the item out, which initialises it.
+        TableCase{"ItemFocus", kItem, {}, Focus, {"ItemFocusChanging a", "ItemFocusChanged a", "ItemInitialize a"},
+                  0x0B80},
         TableCase{"ItemFocusRefused", kItem, {"ItemFocusChanging a"}, Focus, {"ItemFocusChanging a"}, 0x0880},
         TableCase{"ItemSelectionTakesTheFocus", kItem, {}, Select,
-                  {"ItemSelectionChanging a", "ItemFocusChanging a", "ItemFocusChanged a", "ItemSelectionsChanged",
-                   "ItemSelectionChanged a"},
-                  0x0D80},
+                  {"ItemSelectionChanging a", "ItemFocusChanging a", "ItemFocusChanged a", "ItemInitialize a",
+                   "ItemSelectionsChanged", "ItemSelectionChanged a"},
+                  0x0F80},
         TableCase{"ItemSelectionRefused", kItem, {"ItemSelectionChanging a"}, Select, {"ItemSelectionChanging a"},
                   0x0880},
         TableCase{"ItemHide", kItem, {}, Hide, {"ItemVisibilityChanging a", "ItemVisibilityChanged a"}, 0x0080},

@@ -1,11 +1,22 @@
 #include "listview/tests/ListviewTestKit.h"
 
+#include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
 #include "shell/ShellModules.h"
 
 namespace lv::testing {
 
 namespace {
 int naming = 0;
+}
+
+std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color) {
+  auto bitmap = std::make_unique<gui::TBitmap>();
+  bitmap->SetPixelFormat(gui::pf32bit);
+  bitmap->SetSize(Width, Height);
+  bitmap->Canvas()->Brush()->SetColor(Color);
+  bitmap->Canvas()->FillRect({0, 0, Width, Height});
+  return bitmap;
 }
 
 std::string NameOf(const TBriskCollectionItem* Object) {

@@ -5,6 +5,7 @@
 // display.
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "listview/Listview.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/tests/HeadlessApp.h"
 
 namespace lv::testing {
@@ -86,6 +88,9 @@ public:
   using TTestData::TTestData;
 };
 
+// A 32-bit bitmap of Width × Height in Color.
+std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color);
+
 // "a" for an object captioned "a", its class name without a caption.
 std::string NameOf(const TBriskCollectionItem* Object);
 // The names of a collection's objects in collection order.
@@ -111,6 +116,8 @@ public:
   std::map<std::string, int> Answers;
   std::map<std::string, std::u16string> CaptionAnswers;
   std::map<std::string, gui::TCustomImageList*> ListAnswers;
+  // Paints the window (the control itself paints nothing).
+  std::function<void(gui::TCanvas*)> OnPaint;
   // Run inside the events of the same name, after the line is logged.
   std::function<void(TBriskItem*)> OnItemFreeing;
   std::function<void(TBriskGroup*)> OnGroupExpand;
@@ -121,6 +128,9 @@ public:
   // The log since the last call.
   std::vector<std::string> TakeLog();
 
+  void Paint() override {
+    if (OnPaint) OnPaint(Canvas());
+  }
   void DoScroll(int DeltaX, int DeltaY) override;
   void DoItemStructureChange() override { Log.push_back("ItemStructureChange"); }
   void DoItemSelectionsChanged() override { Log.push_back("ItemSelectionsChanged"); }

@@ -32,8 +32,9 @@ TEST_F(Selection, OneFocusedItemAtATime) {
   items[0]->SetFocused(true);
   lv->TakeLog();
   items[1]->SetFocused(true);
+  // Laying b out to see whether its group must grow initialises it.
   EXPECT_EQ(lv->TakeLog(), (Log{"ItemFocusChanging b", "ItemFocusChanged b", "ItemFocusChanging a",
-                                "ItemFocusChanged a"}));
+                                "ItemFocusChanged a", "ItemInitialize b"}));
   EXPECT_FALSE(items[0]->Focused());
   EXPECT_EQ(selection->FocusedItem(), items[1]);
   // A focused item that refuses to let go keeps the focus, and the manager keeps it.
@@ -61,7 +62,7 @@ TEST_F(Selection, WithoutMultiSelectASelectedItemIsTheOnlyOneAndFocused) {
   EXPECT_EQ(selection->SelectedCount(), 1);
   EXPECT_EQ(lv->TakeLog(), (Log{"ItemSelectionChanging b", "ItemSelectionChanging a", "ItemSelectionChanged a",
                                 "ItemSelectionsChanged", "ItemFocusChanging a", "ItemFocusChanged a",
-                                "ItemFocusChanging b", "ItemFocusChanged b", "ItemSelectionsChanged",
+                                "ItemFocusChanging b", "ItemFocusChanged b", "ItemInitialize b", "ItemSelectionsChanged",
                                 "ItemSelectionChanged b"}));
 }
 

@@ -204,8 +204,9 @@ TEST_F(AutoSize, TakesTheWidestCaptionOfEveryItemOfEveryGroup) {
   ASSERT_EQ(shell::TextExtentForFont(u"abcdef", control->Font()).cx, 6 * cell);  // fixed metric
   column->AutoSizeToFit();
   EXPECT_EQ(column->Width(), 6 * cell + 8);
-  EXPECT_EQ(control->TakeLog(), (std::vector<std::string>{"ItemPaintText a 1", "ItemPaintText b 1",
-                                                          "ItemPaintText c 1"}));
+  // Once as the painter prepares the font, once more before measuring.
+  EXPECT_EQ(control->TakeLog(), (std::vector<std::string>{"ItemPaintText a 1", "ItemPaintText a 1", "ItemPaintText b 1",
+                                                          "ItemPaintText b 1", "ItemPaintText c 1", "ItemPaintText c 1"}));
 }
 
 TEST_F(AutoSize, AddsTheImageAndTheCheckBox) {
@@ -226,15 +227,15 @@ TEST_F(AutoSize, AddsTheImageAndTheCheckBox) {
 TEST_F(AutoSize, RebuildsTheGroupsWhenRowsSelectAsAWhole) {
   control->GroupGrid = TRecordingGrid::StaticClass();
   column->AutoSizeToFit();
-  EXPECT_EQ(control->TakeLog().size(), 3u);  // the paint-text events only
+  EXPECT_EQ(control->TakeLog().size(), 6u);  // the paint-text events only
   control->Selection()->ReportRowSelect = true;
   column->SetWidth(10);
   control->TakeLog();
   column->AutoSizeToFit();
   const std::vector<std::string> log = control->TakeLog();
-  ASSERT_EQ(log.size(), 5u);
-  EXPECT_EQ(log[3], "RebuildGrid g");
-  EXPECT_EQ(log[4], "RebuildGrid h");
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_EQ(log[6], "RebuildGrid g");
+  EXPECT_EQ(log[7], "RebuildGrid h");
   EXPECT_EQ(control->UpdateCount(), 0);
 }
 

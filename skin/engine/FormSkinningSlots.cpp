@@ -23,7 +23,6 @@ void HandleDirectMessage(gui::TComponent* Provider, gui::TMessage& Message) {
   Call(FormSkinning.HandleDirectMessage, Provider, Message);
 }
 std::vector<win::HWND> HookedDialogWindows() { return Call(FormSkinning.HookedDialogWindows); }
-gui::TCustomForm* ProviderForm(gui::TComponent* Provider) { return Call(FormSkinning.ProviderForm, Provider); }
 TsSkinManager* ProviderManager(gui::TComponent* Provider) { return Call(FormSkinning.ProviderManager, Provider); }
 bool PaintsNonClient(gui::TComponent* Provider) { return Call(FormSkinning.PaintsNonClient, Provider); }
 bool HasBorderForm(gui::TComponent* Provider) { return Call(FormSkinning.HasBorderForm, Provider); }

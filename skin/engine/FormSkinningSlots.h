@@ -12,7 +12,6 @@
 namespace gui {
 class TBitmap;
 class TComponent;
-class TCustomForm;
 }  // namespace gui
 
 namespace skin {
@@ -26,7 +25,6 @@ struct TFormSkinningSlots {
   // The windows of the dialogs the dialog hook has taken over and still adapts.
   std::vector<win::HWND> (*HookedDialogWindows)() = nullptr;
 
-  gui::TCustomForm* (*ProviderForm)(gui::TComponent* Provider) = nullptr;
   TsSkinManager* (*ProviderManager)(gui::TComponent* Provider) = nullptr;
   // The provider paints its form's non-client area.
   bool (*PaintsNonClient)(gui::TComponent* Provider) = nullptr;
@@ -57,7 +55,6 @@ extern TFormSkinningSlots FormSkinning;
 bool IsSkinProvider(gui::TComponent* Component);
 void HandleDirectMessage(gui::TComponent* Provider, gui::TMessage& Message);
 std::vector<win::HWND> HookedDialogWindows();
-gui::TCustomForm* ProviderForm(gui::TComponent* Provider);
 TsSkinManager* ProviderManager(gui::TComponent* Provider);
 bool PaintsNonClient(gui::TComponent* Provider);
 bool HasBorderForm(gui::TComponent* Provider);

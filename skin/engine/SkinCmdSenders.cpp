@@ -16,6 +16,7 @@ win::LRESULT SendSkinCmd(win::HWND Wnd, int SubCommand, win::LPARAM LParam) {
 }
 
 win::LRESULT SendSkinCmdToControl(gui::TControl* Control, int SubCommand, win::LPARAM LParam) {
+  if (!Control) return 0;
   if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control)) {
     if (windowed->ComponentState().Contains(gui::csDestroying) || !windowed->HandleAllocated()) return 0;
     return SendSkinCmd(windowed->WindowHandle(), SubCommand, LParam);

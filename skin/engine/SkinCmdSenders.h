@@ -18,6 +18,7 @@ extern bool AnimationRunning;
 win::LRESULT SendSkinCmd(win::HWND Wnd, int SubCommand, win::LPARAM LParam);
 // A windowed control is sent the command only when it has a window and is not being
 // destroyed (0 otherwise; no window is made for it); other controls get it through Perform.
+// Nil answers 0.
 win::LRESULT SendSkinCmdToControl(gui::TControl* Control, int SubCommand, win::LPARAM LParam);
 win::LRESULT QueryControlCmd(gui::TControl* Control, int SubCommand);
 // True only for the answer 1.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/SystemRoutines.h"
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Icon.h"
 #include "platform/win/shell/FileInfo.h"
@@ -50,7 +51,7 @@ std::span<gui::TCustomForm* const> SkinnedForms() { return Registry; }
 
 void BroadcastToForms(gui::TMessage& Message) {
   gui::TApplication* application = gui::Application;
-  for (int i = application->ComponentCount() - 1; i >= 0; --i) {
+  for (int i = application ? application->ComponentCount() - 1 : -1; i >= 0; --i) {
     if (i >= application->ComponentCount()) continue;  // a handler freed forms meanwhile
     auto* form = dynamic_cast<gui::TCustomForm*>(application->Components(i));
     if (!form || form->FormStyle() == gui::fsMDIChild) continue;
@@ -76,7 +77,7 @@ gui::TIcon* AppIconLarge() { return IconLarge.get(); }
 namespace {
 
 void InitializeSkinnedForms() {
-  const std::string program = gui::Application->ExeName();
+  const std::string program = gui::ParamStr(0);
   IconSmall = graphics::GetShellFileIcon(program, win::SHGFI_SMALLICON);
   IconLarge = graphics::GetShellFileIcon(program, win::SHGFI_LARGEICON);
 }

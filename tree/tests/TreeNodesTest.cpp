@@ -286,7 +286,8 @@ TEST_F(TreeNodes, UnselectingAllReportsAChangeOnlyWhenSomethingWasSelected) {
   Tree()->OnChange = [&](TBaseVirtualTree*, PVirtualNode Node) { changes.push_back(Node ? PathOf(Node) : "nil"); };
   Tree()->UnselectAll();
   EXPECT_TRUE(changes.empty());
-  NodeAt(Tree(), {1})->Flags.Include(nfSelected);
+  Tree()->SetNodeSelected(NodeAt(Tree(), {1}), true);
+  changes.clear();
   Tree()->UnselectAll();
   EXPECT_EQ(changes, std::vector<std::string>{"nil"});
   EXPECT_THROW(Tree()->UnselectNodeRange(nullptr, nullptr), EAssertionFailed);

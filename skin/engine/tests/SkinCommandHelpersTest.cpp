@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/gui/tests/HeadlessApp.h"
+#include "platform/display/Headless.h"
+#include "platform/win/Surface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -72,6 +74,7 @@ TEST_F(SkinCommandHelpers, SendingToAControlNeverMakesItsWindow) {
   windowless->Destroying();
   EXPECT_EQ(SendSkinCmdToControl(windowless, SMC_GETBGCOLOR, 0), 0);
   EXPECT_EQ(windowless->Received, std::vector<int>{SMC_GETBGCOLOR});
+  EXPECT_EQ(SendSkinCmdToControl(nullptr, SMC_ISSKINNED, 0), 0);
 }
 
 TEST_F(SkinCommandHelpers, BackgroundColoursOfControlsAndWindows) {
@@ -233,28 +236,24 @@ TEST_F(SkinCommandHelpers, ControlHelpers) {
 // A 32-bit surface to paint into, white at first.
 class TSurface {
 public:
-  TSurface(int Width, int Height) : FWidth(Width) {
-    win::BITMAPINFO bmi{};
-    bmi.bmiHeader = {sizeof(win::BITMAPINFOHEADER), Width, -Height, 1, 32, win::BI_RGB};
-    FDC = win::CreateCompatibleDC(nullptr);
-    FBitmap = win::CreateDIBSection(FDC, &bmi, win::DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-    FOld = win::SelectObject(FDC, FBitmap);
+  TSurface(int Width, int Height) {
+    FSurface.Resize(Width, Height);
+    FDC = win::CreateSurfaceDC(&FSurface, {0, 0}, nullptr);
     win::PatBlt(FDC, 0, 0, Width, Height, win::WHITENESS);
   }
-  ~TSurface() {
-    win::SelectObject(FDC, FOld);
-    win::DeleteDC(FDC);
-    win::DeleteObject(FBitmap);
-  }
+  ~TSurface() { win::DeleteDC(FDC); }
   win::HDC DC() const { return FDC; }
-  uint32_t Pixel(int X, int Y) const { return FBits[Y * FWidth + X] & 0xFFFFFF; }  // 0xRRGGBB
+  uint32_t Pixel(int X, int Y) { return FSurface.Row(Y)[X] & 0xFFFFFF; }  // 0xRRGGBB
+  // Saved as an opaque PNG in the working directory (the build directory under ctest).
+  bool Save(const std::string& Name) {
+    win::Surface shot = FSurface;
+    for (uint32_t& p : shot.pixels) p |= 0xFF000000u;
+    return display::SavePng(shot, Name);
+  }
 
 private:
-  int FWidth;
+  win::Surface FSurface;
   win::HDC FDC;
-  win::HBITMAP FBitmap;
-  win::HGDIOBJ FOld;
-  uint32_t* FBits = nullptr;
 };
 
 TEST_F(SkinCommandHelpers, GraphicChildrenArePaintedOverTheFormsBackgroundAtTheOffset) {
@@ -263,6 +262,10 @@ TEST_F(SkinCommandHelpers, GraphicChildrenArePaintedOverTheFormsBackgroundAtTheO
   red->PaintColor = gui::TColor(0x0000FF);
   auto* windowed = Child<TRecControl>(form, 50, 10, 20, 10);  // windowed children are not painted here
   windowed->PaintColor = gui::TColor(0x00FF00);
+  Child<TRecGraphic>(form, 60, 40, 20, 10);  // paints nothing of its own: the form's colour shows
+  const win::COLORREF back = gui::ColorToRGB(form->Color());
+  const uint32_t backPixel = ((back & 0xFF) << 16) | (back & 0xFF00) | ((back >> 16) & 0xFF);
+  ASSERT_NE(backPixel, 0xFFFFFFu);
   TSurface surface(120, 80);
   PaintChildrenToDC(surface.DC(), form, true, gui::Point(5, 3));
   EXPECT_EQ(red->Paints, 1);
@@ -271,6 +274,10 @@ TEST_F(SkinCommandHelpers, GraphicChildrenArePaintedOverTheFormsBackgroundAtTheO
   EXPECT_EQ(surface.Pixel(34, 22), 0xFF0000u);
   EXPECT_EQ(surface.Pixel(35, 13), 0xFFFFFFu);
   EXPECT_EQ(surface.Pixel(60, 15), 0xFFFFFFu);
+  EXPECT_EQ(surface.Pixel(65, 43), backPixel);
+  EXPECT_EQ(surface.Pixel(84, 52), backPixel);
+  EXPECT_EQ(surface.Pixel(85, 52), 0xFFFFFFu);
+  EXPECT_TRUE(surface.Save("PaintChildrenToDC.png"));
   // The form was asked for its background, then for its colour.
   EXPECT_EQ(form->Received, (std::vector<int>{SMC_GETBGINFO, SMC_GETBGCOLOR}));
 }

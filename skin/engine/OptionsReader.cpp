@@ -1,0 +1,220 @@
+#include "skin/engine/OptionsReader.h"
+
+#include <charconv>
+#include <cctype>
+#include <optional>
+
+#include "graphics/Gradients.h"
+#include "platform/gui/Colors.h"
+#include "platform/gui/Conversions.h"
+#include "platform/gui/StringList.h"
+
+namespace skin {
+
+namespace {
+
+int SectionCount(const gui::TMemIniFile& Ini) {
+  gui::TStringList names;
+  Ini.ReadSections(&names);
+  return names.Count();
+}
+
+// Calls Read(section) on the section and then its parents until it answers a value.
+template <class T, class TRead>
+T Inherited(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, T Default, TRead Read) {
+  std::string section(Section);
+  for (int steps = MaxSteps; steps >= 0; --steps) {
+    std::optional<T> v = Read(section);
+    if (v) return *v;
+    std::string parent = Ini.ReadString(section, "PARENTCLASS", "?");
+    if (parent == "?" || parent == section) break;
+    section = std::move(parent);
+  }
+  return Default;
+}
+
+bool IsTrue(std::string_view s) {
+  if (s == "1") return true;
+  if (s.size() != 4) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (std::toupper(static_cast<unsigned char>(s[i])) != "TRUE"[i]) return false;
+  return true;
+}
+
+int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
+
+int32_t InheritedInt(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
+                     int32_t Default) {
+  return Inherited<int32_t>(Ini, MaxSteps, Section, Default, [&](const std::string& s) -> std::optional<int32_t> {
+    int32_t v = Ini.ReadInteger(s, Key, -1);
+    if (v == -1) return std::nullopt;
+    return v;
+  });
+}
+
+std::string InheritedText(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
+                          std::string_view Default) {
+  return Inherited<std::string>(Ini, MaxSteps, Section, std::string(Default),
+                                [&](const std::string& s) -> std::optional<std::string> {
+                                  std::string v = Ini.ReadString(s, Key, "?");
+                                  if (v == "?") return std::nullopt;
+                                  return v;
+                                });
+}
+
+}  // namespace
+
+std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName) {
+  gui::TStringList lines;
+  lines.SetText(Text);
+  auto ini = std::make_unique<gui::TMemIniFile>(std::move(FileName));
+  ini->SetCaseSensitive(true);
+  ini->SetStrings(&lines);
+  return ini;
+}
+
+int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+                            int32_t Default) {
+  return InheritedInt(Ini, SectionCount(Ini), Section, Key, Default);
+}
+
+std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+                                 std::string_view Default) {
+  return InheritedText(Ini, SectionCount(Ini), Section, Key, Default);
+}
+
+void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
+  constexpr std::string_view G = "GLOBALINFO";
+  auto i16 = [&](std::string_view key, int def) { return int16_t(Ini.ReadInteger(G, key, def)); };
+  auto strict = [&](std::string_view key, std::string_view def) {
+    return int16_t(gui::StrToInt(Ini.ReadString(G, key, def)));
+  };
+  std::string version = Ini.ReadString(G, "VERSION", "");
+  D.Version = 0;
+  const char* end = version.data() + version.size();
+  std::from_chars(version.data(), end, D.Version);  // "." as separator whatever the locale
+  D.Author = Ini.ReadString(G, "AUTHOR", "");
+  D.Description = Ini.ReadString(G, "DESCRIPTION", "");
+  D.Shadow1Color = Ini.ReadInteger(G, "SHADOW1COLOR", 0);
+  D.Shadow1Offset = strict("SHADOW1OFFSET", "0");
+  D.Shadow1Blur = strict("SHADOW1BLUR", "-1");
+  D.Shadow1Transparency = strict("SHADOW1TRANSPARENCY", "0");
+  D.ExtBorderWidth = i16("BORDERWIDTH", 4);
+  D.ExtTitleHeight = i16("TITLEHEIGHT", 30);
+  D.ExtMaxTitleHeight = i16("MAXHEIGHT", 0);
+  if (D.ExtMaxTitleHeight == 0) D.ExtMaxTitleHeight = D.ExtTitleHeight;
+  D.ExtFormOffset = i16("FORMOFFSET", 8);
+  D.ExtAlignOffset = i16("ALIGNOFFSET", 0);
+  D.ExtCenterOffset = i16("CENTEROFFSET", 0);
+  D.ExtBorderMode = i16("BORDERMODE", 0);
+  D.BorderColor = Ini.ReadInteger(G, "BORDERCOLOR", 0);
+  D.TitleButtonSpacing = i16("BISPACE", 0);
+  D.TitleButtonVAlign = i16("BIVALIGN", 0);
+  D.TitleButtonRightMargin = i16("BIRIGHT", 0);
+  D.TitleButtonLeftMargin = i16("BILEFT", 0);
+  D.TitleButtonTopMargin = i16("BITOP", 0);
+  D.TitleButtonKeepHue = i16("BIKEEPHUE", 0);
+  D.CloseButtonGlowSize = strict("BICONCLOSEGLOW", "0");
+  D.CloseButtonGlowGap = strict("BICONCLOSEGLOWMARGIN", "0");
+  D.MaxButtonGlowSize = strict("BICONMAXGLOW", "0");
+  D.MaxButtonGlowGap = strict("BICONMAXGLOWMARGIN", "0");
+  D.MinButtonGlowSize = strict("BICONMINGLOW", "0");
+  D.MinButtonGlowGap = strict("BICONMINGLOWMARGIN", "0");
+}
+
+void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections) {
+  Sections.clear();
+  gui::TStringList names;
+  Ini.ReadSections(&names);
+  for (int n = 0; n < names.Count(); ++n) {
+    const std::string name = names.Strings(n);
+    const int steps = names.Count();
+    auto num = [&](std::string_view key, int32_t def) { return InheritedInt(Ini, steps, name, key, def); };
+    auto text = [&](std::string_view key, std::string_view def) { return InheritedText(Ini, steps, name, key, def); };
+    auto flag = [&](std::string_view key) { return IsTrue(text(key, "0")); };
+
+    TsGeneralData& s = Sections.emplace_back();
+    s.SectionName = name;
+    s.ParentClass = Ini.ReadString(name, "PARENTCLASS", "");
+    s.Color = Rgb(num("COLOR", 0xFFFFFF));
+    s.ReservedBoolean = flag("RESERVEDBOOLEAN");
+    s.GiveOwnFont = flag("GIVEOWNFONT");
+    s.GlowSize = num("GLOW", 0);
+    s.GlowIndent = num("GLOWMARGIN", 0);
+    s.TextColor = num("FONTCOLOR", 0);
+    s.ContourLeft = num("TCLEFT", -1);
+    s.ContourTop = num("TCTOP", -1);
+    s.ContourRight = num("TCRIGHT", -1);
+    s.ContourBottom = num("TCBOTTOM", -1);
+    s.Transparency = num("TRANSPARENCY", 0);
+    s.GradientPercent = num("GRADIENTPERCENT", 0);
+    s.ImagePercent = num("IMAGEPERCENT", 0);
+    s.GradientData = text("GRADIENTDATA", " ");
+    s.ShowFocus = flag("SHOWFOCUS");
+    s.FadingEnabled = flag("FADINGENABLED");
+    s.FadingIterations = num("FADINGITERATIONS", 5);
+    s.TextGlowColor = Rgb(num("GCOL", 0xFFFFFF));
+    s.TextGlowSize = uint8_t(num("GSIZE", 0));
+    s.StateCount = num("STATES", 4);
+    if (s.StateCount >= 2) {
+      s.HotTextColor = num("HOTFONTCOLOR", 0);
+      s.HotContourLeft = num("HOTTCLEFT", -1);
+      s.HotContourTop = num("HOTTCTOP", -1);
+      s.HotContourRight = num("HOTTCRIGHT", -1);
+      s.HotContourBottom = num("HOTTCBOTTOM", -1);
+      s.HotTextGlowColor = Rgb(num("HGCOL", 0xFFFFFF));
+      s.HotTextGlowSize = uint8_t(num("HGSIZE", 0));
+      s.HotColor = num("HOTCOLOR", 0xFFFFFF);
+      s.HotTransparency = num("HOTTRANSPARENCY", 0);
+      s.HotGradientPercent = num("HOTGRADIENTPERCENT", 0);
+      s.HotGradientData = text("HOTGRADIENTDATA", "");
+      s.HotImagePercent = num("HOTIMAGEPERCENT", 0);
+    }
+    if (s.GradientData.size() >= 2)
+      graphics::ParseGradientData(s.GradientData, s.Gradient);
+    else
+      s.GradientPercent = 0;
+    if (s.HotGradientData.size() >= 2)
+      graphics::ParseGradientData(s.HotGradientData, s.HotGradient);
+    else
+      s.HotGradientPercent = 0;
+    FillStates(s);
+  }
+}
+
+void FillStates(TsGeneralData& s) {
+  TsGenState& n = s.Props[0];
+  n.Color = s.Color;
+  n.TextColor = s.TextColor;
+  n.ContourLeft = s.ContourLeft;
+  n.ContourTop = s.ContourTop;
+  n.ContourRight = s.ContourRight;
+  n.ContourBottom = s.ContourBottom;
+  n.GradientPercent = s.GradientPercent;
+  n.GradientData = s.GradientData;
+  n.Gradient = s.Gradient;
+  n.ImagePercent = s.ImagePercent;
+  n.TextGlowColor = s.TextGlowColor;
+  n.TextGlowSize = s.TextGlowSize;
+  n.Transparency = s.Transparency;
+  if (s.StateCount < 2) {
+    s.Props[1] = n;
+    return;
+  }
+  TsGenState& h = s.Props[1];
+  h.Color = s.HotColor;
+  h.TextColor = s.HotTextColor;
+  h.ContourLeft = s.HotContourLeft;
+  h.ContourTop = s.HotContourTop;
+  h.ContourRight = s.HotContourRight;
+  h.ContourBottom = s.HotContourBottom;
+  h.GradientPercent = s.HotGradientPercent;
+  h.GradientData = s.HotGradientData;
+  h.Gradient = s.HotGradient;
+  h.ImagePercent = s.HotImagePercent;
+  h.TextGlowColor = s.HotTextGlowColor;
+  h.TextGlowSize = s.HotTextGlowSize;
+  h.Transparency = s.HotTransparency;
+}
+
+}  // namespace skin

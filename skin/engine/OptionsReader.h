@@ -1,0 +1,34 @@
+#pragma once
+// Reading the sections and global values of a skin's options text (a case-sensitive INI
+// text). A section inherits every key it lacks from the section its PARENTCLASS names; an
+// integer of -1 and a text of "?" count as missing. Parent chains stop after as many steps as
+// the text has sections, so a cycle of parents gives the default.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/IniFiles.h"
+#include "skin/engine/SkinData.h"
+
+namespace skin {
+
+// A case-sensitive INI object holding the text (CR LF and LF lines alike).
+std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName = {});
+
+int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+                            int32_t Default);
+std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+                                 std::string_view Default);
+
+// The global values of "GLOBALINFO". Raises gui::EConvertError for a value that must be an
+// integer and is not (the shadow and title-button glow keys).
+void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& Data);
+
+// Every section of the text, in text order, with its keys read with inheritance and its
+// states filled in.
+void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections);
+// Props[0] from the normal values; Props[1] from the hot ones, or a copy of Props[0] when the
+// section has fewer than two states.
+void FillStates(TsGeneralData& Section);
+
+}  // namespace skin

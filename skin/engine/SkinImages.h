@@ -1,0 +1,48 @@
+#pragma once
+// Filling a skin's masks and patterns from its options text: the master bitmap, every value
+// that describes an image (MaskValues.h), and the JPEG backgrounds. Pictures of 900,000
+// pixels or more stay patterns; smaller ones become texture masks.
+#include <string>
+#include <string_view>
+
+#include "platform/gui/IniFiles.h"
+#include "skin/engine/SkinData.h"
+
+namespace skin {
+
+// Where a skin's image files are found.
+class TsSkinImageSource {
+public:
+  virtual ~TsSkinImageSource() = default;
+  // The bytes of the file named in the options text; false when there is none. UpperFirst:
+  // the name is compared in capitals (the older bitmap form and JPEG files).
+  virtual bool ReadImage(std::string_view Name, bool UpperFirst, std::string& Bytes) const = 0;
+};
+
+// Files below a folder (names with ":" or a leading "/" as they stand), compared as files.
+class TsFolderImages : public TsSkinImageSource {
+public:
+  explicit TsFolderImages(std::string Folder) : FFolder(std::move(Folder)) {}
+  bool ReadImage(std::string_view Name, bool UpperFirst, std::string& Bytes) const override;
+
+private:
+  std::string FFolder;  // with a trailing delimiter
+};
+
+struct TsImageLoad {
+  const gui::TMemIniFile* Options = nullptr;  // nil: the skin has no options text
+  const TsSkinImageSource* Images = nullptr;
+  graphics::TsMasterBitmapOwner* Manager = nullptr;
+};
+
+// The picture in the bytes (PNG or BMP) as a 32-bit bitmap: PNG pictures with white fully
+// transparent pixels zeroed, others opaque except the key colour. A picture class error
+// passes on.
+std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(const std::string& Bytes);
+
+// Rebuilds the masks and the master bitmap.
+void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin);
+// Rebuilds the patterns, adding texture masks for the small pictures.
+void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin);
+
+}  // namespace skin

@@ -1,0 +1,20 @@
+#include "skin/engine/SkinLoad.h"
+
+#include "skin/engine/OptionsReader.h"
+#include "skin/engine/SkinLookups.h"
+
+namespace skin {
+
+void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  LoadMasks(Load, Skin);
+  LoadPatterns(Load, Skin);
+  Skin.Sections.clear();
+  if (Load.Options) {
+    ReadGlobalInfo(*Load.Options, Skin.Data);
+    ReadSections(*Load.Options, Skin.Sections);
+  }
+  UpdateBorderIndexes(Skin);
+  ResolveCommonIndexes(Skin);
+}
+
+}  // namespace skin

@@ -1,0 +1,213 @@
+// Kit skins read from their folders into skin arrays: every section with its inherited
+// values, every mask where the kit drew it, patterns against textures, and the broken
+// variants failing with their messages or loading soundly.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Colors.h"
+#include "platform/gui/Conversions.h"
+#include "platform/gui/Exceptions.h"
+#include "skin/engine/OptionsReader.h"
+#include "skin/engine/SkinLoad.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace skin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WriteSkin(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLineEnd::CrLf) {
+  fs::path dir = fs::path(::testing::TempDir()) / "skinload" / (skin.Name + std::to_string(int(lineEnd)));
+  fs::remove_all(dir);
+  kit::WriteFolder(skin, dir.string(), lineEnd);
+  return dir.string() + "/";
+}
+
+TsSkinArrays LoadFolder(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLineEnd::CrLf) {
+  std::string folder = WriteSkin(skin, lineEnd);
+  auto ini = MakeOptionsIni(kit::OptionsText(skin, lineEnd));
+  TsFolderImages images(folder);
+  TsSkinArrays arrays;
+  LoadSkinArrays({ini.get(), &images, nullptr}, arrays);
+  return arrays;
+}
+
+uint32_t PixelAt(gui::TBitmap& bmp, int x, int y) {
+  auto* p = static_cast<uint8_t*>(bmp.ScanLine(y)) + x * 4;
+  return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;  // as a colour value
+}
+
+TEST(SkinLoad, FullSkinSectionsFollowTheText) {
+  kit::TSkin kitSkin = kit::FullSkin();
+  TsSkinArrays s = LoadFolder(kitSkin);
+  ASSERT_EQ(s.Sections.size(), kitSkin.Sections.size());
+  for (size_t i = 0; i < s.Sections.size(); ++i) {
+    const TsGeneralData& got = s.Sections[i];
+    const kit::TSection& want = kitSkin.Sections[i];
+    SCOPED_TRACE(want.Name);
+    EXPECT_EQ(got.SectionName, want.Name);
+    const std::string* parent = want.Find("PARENTCLASS");
+    EXPECT_EQ(got.ParentClass, parent ? *parent : "");
+    // A section without its own colour (or with -1) shows its nearest ancestor's.
+    const kit::TSection* from = &want;
+    while (from && (!from->Find("COLOR") || *from->Find("COLOR") == "-1"))
+      from = from->Find("PARENTCLASS") ? kitSkin.FindSection(*from->Find("PARENTCLASS")) : nullptr;
+    int32_t color = from ? gui::StrToInt(*from->Find("COLOR")) : 0xFFFFFF;
+    if (want.Name != "DIALOG") {
+      EXPECT_EQ(got.Color, color);
+    }
+    EXPECT_EQ(got.StateCount, want.Find("STATES") ? gui::StrToInt(*want.Find("STATES")) : 4);
+    EXPECT_EQ(got.Props[0].Color, got.Color);
+    if (got.StateCount >= 2) {
+      EXPECT_EQ(got.Props[1].Color, got.HotColor);
+      EXPECT_EQ(got.Props[1].TextColor, got.HotTextColor);
+    } else {
+      EXPECT_EQ(got.Props[1].Color, got.Color);
+    }
+  }
+  const TsGeneralData& dialog = s.Sections[size_t(SectionIndexOf(&s, "DIALOG"))];
+  EXPECT_EQ(dialog.Color, int32_t(gui::ColorToRGB(gui::TColor(0xFF00000F))));
+  EXPECT_TRUE(s.Sections[size_t(SectionIndexOf(&s, "PANEL"))].GiveOwnFont);
+  EXPECT_EQ(s.Sections[size_t(SectionIndexOf(&s, "BAR"))].Transparency, 40);
+  EXPECT_EQ(s.Data.Version, 7.3);  // "." as the separator
+  EXPECT_EQ(s.Data.Author, "Quorvex tests");
+}
+
+TEST(SkinLoad, FullSkinMasksLieWhereTheKitDrewThem) {
+  kit::TSkin kitSkin = kit::FullSkin();
+  TsSkinArrays s = LoadFolder(kitSkin);
+  ASSERT_TRUE(s.MasterBitmap);
+  for (const kit::TMaskArt& art : kitSkin.Masks) {
+    SCOPED_TRACE(art.Section + "." + art.Key);
+    int index = MaskIndexNoInherit(&s, art.Section, art.Key);
+    ASSERT_GE(index, 0);
+    TsMaskData& m = s.Masks[size_t(index)];
+    gui::TRect want = art.Strip.Rect();
+    EXPECT_EQ(m.SourceRect.left, want.left);
+    EXPECT_EQ(m.SourceRect.top, want.top);
+    EXPECT_EQ(m.SourceRect.right, want.right);
+    EXPECT_EQ(m.SourceRect.bottom, want.bottom);
+    if (m.PaintMode != 1) {
+      EXPECT_EQ(m.StateCount, art.Strip.StateCount());
+    }
+    // The middle of the first frame has the frame's colour, in its own bitmap or the master.
+    gui::TBitmap& bmp = m.Bitmap ? *m.Bitmap : *s.MasterBitmap;
+    int x = want.left + art.Strip.FrameWidth / 2, y = want.top + art.Strip.FrameHeight / 2;
+    EXPECT_EQ(PixelAt(bmp, x, y), kit::ColorValue(art.Strip.Frames[0]));
+  }
+  const TacCommonIndexes& c = s.CommonIndexes;
+  EXPECT_EQ(c.GlobalInfoSection, SectionIndexOf(&s, "GLOBALINFO"));
+  EXPECT_EQ(c.CheckBoxChecked, MaskIndexNoInherit(&s, "GLOBALINFO", "BOXCHECKED"));
+  EXPECT_GE(c.TabTopMask, 0);
+  EXPECT_GE(c.ScrollTopTexture, 0);
+  EXPECT_EQ(s.Masks[size_t(c.ScrollTopTexture)].PaintMode, 1);
+  int button = SectionIndexOf(&s, "WEBBUTTON");
+  EXPECT_EQ(s.Sections[size_t(button)].BordersMaskIndex, MaskIndexNoInherit(&s, "BUTTON", "BORDERSMASK"));
+}
+
+TEST(SkinLoad, CrLfAndLfTextsLoadAlike) {
+  kit::TSkin kitSkin = kit::FullSkin();
+  TsSkinArrays a = LoadFolder(kitSkin, kit::TLineEnd::CrLf), b = LoadFolder(kitSkin, kit::TLineEnd::Lf);
+  ASSERT_EQ(a.Sections.size(), b.Sections.size());
+  ASSERT_EQ(a.Masks.size(), b.Masks.size());
+  for (size_t i = 0; i < a.Sections.size(); ++i) {
+    EXPECT_EQ(a.Sections[i].SectionName, b.Sections[i].SectionName);
+    EXPECT_EQ(a.Sections[i].Color, b.Sections[i].Color);
+    EXPECT_EQ(a.Sections[i].GradientData, b.Sections[i].GradientData);
+  }
+  for (size_t i = 0; i < a.Masks.size(); ++i) EXPECT_EQ(a.Masks[i].PropertyName, b.Masks[i].PropertyName);
+}
+
+TEST(SkinLoad, LargePicturesStayPatternsSmallOnesBecomeTextures) {
+  TsSkinArrays s = LoadFolder(kit::TexturesSkin());
+  ASSERT_EQ(s.Patterns.size(), 1u);
+  EXPECT_EQ(s.Patterns[0].SectionName, "FORM");
+  EXPECT_EQ(s.Patterns[0].Image->Width(), 1000);
+  EXPECT_EQ(PatternIndexOf(&s, SectionIndexOf(&s, "FORM"), "FORM", "PATTERN"), 0);
+  int texture = TextureIndexOf(&s, SectionIndexOf(&s, "PANEL"), "PANEL", "PATTERN");
+  ASSERT_GE(texture, 0);
+  EXPECT_EQ(s.Masks[size_t(texture)].SourceRect.right, 999);
+  EXPECT_EQ(s.Masks[size_t(texture)].StateCount, 1);
+  EXPECT_EQ(PatternIndexOf(&s, SectionIndexOf(&s, "PANEL"), "PANEL", "PATTERN"), -1);
+}
+
+TEST(SkinLoad, BrokenValuesFailWithTheirMessages) {
+  struct TCase {
+    kit::TSkinVariant Variant;
+    std::string Message;  // empty: the skin loads
+  } cases[] = {
+      {kit::LettersInNumberField(), "is not a valid integer value"},
+      {kit::Shadow1OffsetNotNumber(), "'two' is not a valid integer value"},
+      {kit::StatesZero(), ""},
+      {kit::CaretNoStatesNoBorders(), ""},
+      {kit::ParentCycle(), ""},
+      {kit::LowercasePngName(), ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Variant.Name);
+    if (c.Message.empty()) {
+      EXPECT_NO_THROW(LoadFolder(c.Variant.Skin));
+      continue;
+    }
+    try {
+      LoadFolder(c.Variant.Skin);
+      ADD_FAILURE() << "loaded";
+    } catch (const gui::EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(SkinLoad, ParentCycleEndsWithTheDefaults) {
+  TsSkinArrays s = LoadFolder(kit::ParentCycle().Skin);
+  int edit = SectionIndexOf(&s, "EDIT");
+  ASSERT_GE(edit, 0);
+  EXPECT_EQ(s.Sections[size_t(edit)].GlowSize, 0);
+  EXPECT_EQ(s.Sections[size_t(edit)].FadingIterations, 5);
+  // BUTTON holds the border: EDIT finds it through the cycle, a missing mask ends with -1.
+  EXPECT_EQ(s.Sections[size_t(edit)].BordersMaskIndex, MaskIndexNoInherit(&s, "BUTTON", "BORDERSMASK"));
+  EXPECT_EQ(MaskIndexOf(&s, edit, "EDIT", "NOWHERE"), -1);
+}
+
+TEST(SkinLoad, CaretWithoutStatesOrBordersCountsOneState) {
+  TsSkinArrays s = LoadFolder(kit::CaretNoStatesNoBorders().Skin);
+  int index = MaskIndexNoInherit(&s, "BUTTON", "BORDERSMASK");
+  ASSERT_GE(index, 0);
+  const TsMaskData& m = s.Masks[size_t(index)];
+  EXPECT_EQ(m.BorderLeft, (m.SourceRect.right - m.SourceRect.left) / 3);
+  EXPECT_GT(m.BorderLeft, 0);
+}
+
+TEST(SkinLoad, LowerCasePngNameIsNoImage) {
+  TsSkinArrays s = LoadFolder(kit::LowercasePngName().Skin);
+  EXPECT_EQ(MaskIndexNoInherit(&s, "BUTTON", "GLOW0"), -1);
+}
+
+TEST(SkinLoad, NoOptionsTextGivesEmptyArrays) {
+  TsSkinArrays s;
+  LoadSkinArrays({}, s);
+  EXPECT_TRUE(s.Sections.empty());
+  EXPECT_TRUE(s.Masks.empty());
+  ASSERT_TRUE(s.MasterBitmap);
+  EXPECT_EQ(s.CommonIndexes.GlobalInfoSection, -1);
+}
+
+TEST(OptionsReader, InheritedReads) {
+  auto ini = MakeOptionsIni(
+      "[A]\nPARENTCLASS=B\nGLOW=-1\n[B]\nPARENTCLASS=A\nGLOW=3\nNAME=?\n[C]\nPARENTCLASS=C\n"
+      "[D]\nPARENTCLASS=B\nCOLOR=0X10\nFLAG=True\n[d]\nCOLOR=$20\n");
+  struct TCase {
+    const char* Section;
+    const char* Key;
+    int32_t Want;
+  } ints[] = {{"A", "GLOW", 3}, {"D", "GLOW", 3}, {"A", "MISSING", 9}, {"C", "GLOW", 9},
+              {"D", "COLOR", 0x10}, {"d", "COLOR", 0x20}, {"E", "GLOW", 9}};
+  for (const TCase& c : ints) EXPECT_EQ(ReadIniInheritedInt(*ini, c.Section, c.Key, 9), c.Want) << c.Section;
+  EXPECT_EQ(ReadIniInheritedText(*ini, "A", "NAME", "def"), "def");  // "?" counts as missing
+  EXPECT_EQ(ReadIniInheritedText(*ini, "A", "PARENTCLASS", "def"), "B");
+}
+
+}  // namespace
+}  // namespace skin

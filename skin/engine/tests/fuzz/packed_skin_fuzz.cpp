@@ -1,0 +1,21 @@
+// libFuzzer target of the packed-skin reader and the options loader: the input is parsed as a
+// pack and, when it parses, its options text and images are loaded into skin arrays. Refusals
+// are the class library's exceptions; anything else is a finding.
+#include <string_view>
+
+#include "skin/engine/OptionsReader.h"
+#include "skin/engine/SkinConvertor.h"
+#include "skin/engine/SkinLoad.h"
+#include "platform/gui/Exceptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    skin::TacSkinConvertor reader;
+    reader.ParsePack(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto ini = skin::MakeOptionsIni(reader.OptionsStream);
+    skin::TsSkinArrays arrays;
+    skin::LoadSkinArrays({ini.get(), &reader, nullptr}, arrays);
+  } catch (const gui::Exception&) {
+  }
+  return 0;
+}
