@@ -314,6 +314,7 @@ PVirtualNode TBaseVirtualTree::GetFirstSelectedNode(bool ConsiderChildrenAbove) 
 }
 
 PVirtualNode TBaseVirtualTree::GetNextSelectedNode(PVirtualNode Node, bool ConsiderChildrenAbove) {
+  if (FSelectionCount <= 0) return nullptr;
   return Initialized(NextFlagged(this, Node, nfSelected, ConsiderChildrenAbove));
 }
 

@@ -218,9 +218,14 @@ void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode
   if (cmp == 0) return;
   if (cmp > 0) std::swap(StartNode, EndNode);
   ClearTempNodeCache();
-  const auto toggle = [this](PVirtualNode Node) {
-    if (Node->Flags.Contains(nfSelected)) InternalRemoveFromSelection(Node);
-    else InternalCacheNode(Node);
+  bool removed = false;
+  const auto toggle = [this, &removed](PVirtualNode Node) {
+    if (Node->Flags.Contains(nfSelected)) {
+      InternalRemoveFromSelection(Node);
+      removed = true;
+    } else {
+      InternalCacheNode(Node);
+    }
   };
   if (CompareNodePositions(StartNode, anchor) < 0) toggle(StartNode);
   PVirtualNode node = GetNextVisibleNode(StartNode);
@@ -228,8 +233,14 @@ void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode
   if (node == EndNode && CompareNodePositions(EndNode, anchor) > 0) toggle(EndNode);
   PackSelection();
   if (FRangeAnchor && !FRangeAnchor->Flags.Contains(nfSelected)) InternalCacheNode(FRangeAnchor);
+  const int before = FSelectionCount;
   AddNodesToSelection(FTempNodeCache, int(FTempNodeCount));
   ClearTempNodeCache();
+  // Removals alone are repainted and reported too, as adding would have been.
+  if (FSelectionCount == before && removed) {
+    Invalidate();
+    ReportChange(nullptr);
+  }
 }
 
 void TBaseVirtualTree::SelectAllNodes(bool VisibleOnly) {

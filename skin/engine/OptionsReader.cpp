@@ -1,5 +1,6 @@
 #include "skin/engine/OptionsReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Conversions.h"
+#include "platform/gui/StrUtils.h"
 #include "platform/gui/StringList.h"
 
 namespace skin {
@@ -122,63 +124,118 @@ void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
   D.MinButtonGlowGap = strict("BICONMINGLOWMARGIN", "0");
 }
 
+namespace {
+
+// Reads the section table's keys into s. Num(key, current) and Text(key, current) answer the
+// key's value, or the current one (a default or an inherited value) when it is missing.
+// Colours go through Color; the hot keys are read only for two or more states unless
+// AllKeys.
+template <class TNum, class TText, class TColor>
+void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool AllKeys) {
+  auto flag = [&](std::string_view key, bool current) { return IsTrue(Text(key, current ? "1" : "0")); };
+  s.Color = Color(Num("COLOR", s.Color));
+  s.ReservedBoolean = flag("RESERVEDBOOLEAN", s.ReservedBoolean);
+  s.GiveOwnFont = flag("GIVEOWNFONT", s.GiveOwnFont);
+  s.GlowSize = Num("GLOW", s.GlowSize);
+  s.GlowIndent = Num("GLOWMARGIN", s.GlowIndent);
+  s.TextColor = Num("FONTCOLOR", s.TextColor);
+  s.ContourLeft = Num("TCLEFT", s.ContourLeft);
+  s.ContourTop = Num("TCTOP", s.ContourTop);
+  s.ContourRight = Num("TCRIGHT", s.ContourRight);
+  s.ContourBottom = Num("TCBOTTOM", s.ContourBottom);
+  s.Transparency = Num("TRANSPARENCY", s.Transparency);
+  s.GradientPercent = Num("GRADIENTPERCENT", s.GradientPercent);
+  s.ImagePercent = Num("IMAGEPERCENT", s.ImagePercent);
+  s.GradientData = Text("GRADIENTDATA", s.GradientData);
+  s.ShowFocus = flag("SHOWFOCUS", s.ShowFocus);
+  s.FadingEnabled = flag("FADINGENABLED", s.FadingEnabled);
+  s.FadingIterations = Num("FADINGITERATIONS", s.FadingIterations);
+  s.TextGlowColor = Color(Num("GCOL", s.TextGlowColor));
+  s.TextGlowSize = uint8_t(Num("GSIZE", s.TextGlowSize));
+  s.StateCount = Num("STATES", s.StateCount);
+  if (s.StateCount >= 2 || AllKeys) {
+    s.HotTextColor = Num("HOTFONTCOLOR", s.HotTextColor);
+    s.HotContourLeft = Num("HOTTCLEFT", s.HotContourLeft);
+    s.HotContourTop = Num("HOTTCTOP", s.HotContourTop);
+    s.HotContourRight = Num("HOTTCRIGHT", s.HotContourRight);
+    s.HotContourBottom = Num("HOTTCBOTTOM", s.HotContourBottom);
+    s.HotTextGlowColor = Color(Num("HGCOL", s.HotTextGlowColor));
+    s.HotTextGlowSize = uint8_t(Num("HGSIZE", s.HotTextGlowSize));
+    s.HotColor = Num("HOTCOLOR", s.HotColor);
+    s.HotTransparency = Num("HOTTRANSPARENCY", s.HotTransparency);
+    s.HotGradientPercent = Num("HOTGRADIENTPERCENT", s.HotGradientPercent);
+    s.HotGradientData = Text("HOTGRADIENTDATA", s.HotGradientData);
+    s.HotImagePercent = Num("HOTIMAGEPERCENT", s.HotImagePercent);
+  }
+}
+
+// Parses both gradients (a text under two characters has none) and fills the states.
+void FinishSection(TsGeneralData& s) {
+  s.Gradient.clear();
+  s.HotGradient.clear();
+  if (s.GradientData.size() >= 2)
+    graphics::ParseGradientData(s.GradientData, s.Gradient);
+  else
+    s.GradientPercent = 0;
+  if (s.HotGradientData.size() >= 2)
+    graphics::ParseGradientData(s.HotGradientData, s.HotGradient);
+  else
+    s.HotGradientPercent = 0;
+  FillStates(s);
+}
+
+}  // namespace
+
 void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections) {
   Sections.clear();
   gui::TStringList names;
   Ini.ReadSections(&names);
+  const int steps = names.Count();
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
-    const int steps = names.Count();
-    auto num = [&](std::string_view key, int32_t def) { return InheritedInt(Ini, steps, name, key, def); };
-    auto text = [&](std::string_view key, std::string_view def) { return InheritedText(Ini, steps, name, key, def); };
-    auto flag = [&](std::string_view key) { return IsTrue(text(key, "0")); };
-
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = name;
     s.ParentClass = Ini.ReadString(name, "PARENTCLASS", "");
-    s.Color = Rgb(num("COLOR", 0xFFFFFF));
-    s.ReservedBoolean = flag("RESERVEDBOOLEAN");
-    s.GiveOwnFont = flag("GIVEOWNFONT");
-    s.GlowSize = num("GLOW", 0);
-    s.GlowIndent = num("GLOWMARGIN", 0);
-    s.TextColor = num("FONTCOLOR", 0);
-    s.ContourLeft = num("TCLEFT", -1);
-    s.ContourTop = num("TCTOP", -1);
-    s.ContourRight = num("TCRIGHT", -1);
-    s.ContourBottom = num("TCBOTTOM", -1);
-    s.Transparency = num("TRANSPARENCY", 0);
-    s.GradientPercent = num("GRADIENTPERCENT", 0);
-    s.ImagePercent = num("IMAGEPERCENT", 0);
-    s.GradientData = text("GRADIENTDATA", " ");
-    s.ShowFocus = flag("SHOWFOCUS");
-    s.FadingEnabled = flag("FADINGENABLED");
-    s.FadingIterations = num("FADINGITERATIONS", 5);
-    s.TextGlowColor = Rgb(num("GCOL", 0xFFFFFF));
-    s.TextGlowSize = uint8_t(num("GSIZE", 0));
-    s.StateCount = num("STATES", 4);
-    if (s.StateCount >= 2) {
-      s.HotTextColor = num("HOTFONTCOLOR", 0);
-      s.HotContourLeft = num("HOTTCLEFT", -1);
-      s.HotContourTop = num("HOTTCTOP", -1);
-      s.HotContourRight = num("HOTTCRIGHT", -1);
-      s.HotContourBottom = num("HOTTCBOTTOM", -1);
-      s.HotTextGlowColor = Rgb(num("HGCOL", 0xFFFFFF));
-      s.HotTextGlowSize = uint8_t(num("HGSIZE", 0));
-      s.HotColor = num("HOTCOLOR", 0xFFFFFF);
-      s.HotTransparency = num("HOTTRANSPARENCY", 0);
-      s.HotGradientPercent = num("HOTGRADIENTPERCENT", 0);
-      s.HotGradientData = text("HOTGRADIENTDATA", "");
-      s.HotImagePercent = num("HOTIMAGEPERCENT", 0);
-    }
-    if (s.GradientData.size() >= 2)
-      graphics::ParseGradientData(s.GradientData, s.Gradient);
-    else
-      s.GradientPercent = 0;
-    if (s.HotGradientData.size() >= 2)
-      graphics::ParseGradientData(s.HotGradientData, s.HotGradient);
-    else
-      s.HotGradientPercent = 0;
-    FillStates(s);
+    ReadSectionKeys(
+        s, [&](std::string_view key, int32_t def) { return InheritedInt(Ini, steps, name, key, def); },
+        [&](std::string_view key, std::string_view def) { return InheritedText(Ini, steps, name, key, def); }, Rgb,
+        false);
+    FinishSection(s);
+  }
+}
+
+void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* Options,
+                       std::vector<TsGeneralData>& Sections) {
+  gui::TStringList names;
+  Common.ReadSections(&names);
+  for (int n = 0; n < names.Count(); ++n) {
+    const std::string name = names.Strings(n);
+    auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
+    if (std::find_if(Sections.begin(), Sections.end(), same) != Sections.end()) continue;
+    const std::string parentName = gui::UpperCase(Common.ReadString(name, "PARENTCLASS", "-1"));
+    auto parent = std::find_if(Sections.begin(), Sections.end(),
+                               [&](const TsGeneralData& g) { return gui::UpperCase(g.SectionName) == parentName; });
+    // Missing keys take the parent's values, or the defaults without a parent.
+    TsGeneralData s = parent != Sections.end() ? *parent : TsGeneralData{};
+    s.SectionName = name;
+    s.ParentClass = parentName;
+    s.BordersMaskIndex = s.ImgTopLeft = s.ImgTopRight = s.ImgBottomLeft = s.ImgBottomRight = -1;
+    ReadSectionKeys(
+        s,
+        [&](std::string_view key, int32_t current) {
+          // The glow sizes count as given unless they are an explicit -1.
+          const bool zeroMissing = key == "GLOW" || key == "GLOWMARGIN" || key == "GSIZE" || key == "HGSIZE";
+          int32_t v = Common.ReadInteger(name, key, zeroMissing ? 0 : -1);
+          return v == -1 ? current : v;
+        },
+        [&](std::string_view key, std::string_view current) {
+          std::string v = Common.ReadString(name, key, "?");
+          return v == "?" ? std::string(current) : v;
+        },
+        [](int32_t c) { return c; }, true);
+    s.StateCount = Options ? ReadIniInheritedInt(*Options, name, "STATES", 4) : 4;
+    FinishSection(s);
+    Sections.push_back(std::move(s));
   }
 }
 

@@ -27,6 +27,11 @@ void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& Data);
 // Every section of the text, in text order, with its keys read with inheritance and its
 // states filled in.
 void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections);
+// Appends the sections of the application's common text that the skin lacks. Their
+// PARENTCLASS (in capitals, "-1" when missing) names a loaded section to take missing keys
+// from; colours stay as written; the state count comes from the skin's text.
+void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* Options,
+                       std::vector<TsGeneralData>& Sections);
 // Props[0] from the normal values; Props[1] from the hot ones, or a copy of Props[0] when the
 // section has fewer than two states.
 void FillStates(TsGeneralData& Section);

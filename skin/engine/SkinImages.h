@@ -33,6 +33,7 @@ struct TsImageLoad {
   const gui::TMemIniFile* Options = nullptr;  // nil: the skin has no options text
   const TsSkinImageSource* Images = nullptr;
   graphics::TsMasterBitmapOwner* Manager = nullptr;
+  const gui::TMemIniFile* CommonSections = nullptr;  // sections the application adds
 };
 
 // The picture in the bytes (PNG or BMP) as a 32-bit bitmap: PNG pictures with white fully

@@ -13,6 +13,7 @@ void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
     ReadGlobalInfo(*Load.Options, Skin.Data);
     ReadSections(*Load.Options, Skin.Sections);
   }
+  if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections);
   UpdateBorderIndexes(Skin);
   ResolveCommonIndexes(Skin);
 }

@@ -1,6 +1,11 @@
 #include "skin/engine/SkinManager.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 #include "graphics/MessageBoxes.h"
+#include "platform/gui/Dialogs.h"
 #include "graphics/StringRoutines.h"
 #include "platform/gui/Files.h"
 #include "skin/engine/OptionsReader.h"
@@ -11,6 +16,22 @@
 namespace skin {
 
 TsSkinManager* DefaultManager = nullptr;
+
+namespace {
+
+// Set for the rest of the process once the skin editor has sent a skin.
+bool EditorDataReceived = false;
+
+constexpr size_t EditorRecordSize = 30646;
+constexpr uint32_t EditorMarker = 0xA400;
+
+// The text of a fixed field: up to its first zero, or the whole field.
+std::string FieldText(const char* Record, size_t At, size_t Size) {
+  const char* field = Record + At;
+  return std::string(field, strnlen(field, Size));
+}
+
+}  // namespace
 
 TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
     : gui::TComponent(AOwner),
@@ -67,7 +88,13 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   std::unique_ptr<TsFolderImages> files;
   const TsSkinImageSource* images = nullptr;
 
-  if (gui::FileExists(folder + Name + ".asz")) {
+  const bool folderFirst = EditorDataReceived && gui::DirectoryExists(folder + Name);
+  if (FEditorOptions) {
+    Staging.Data.SkinFolder = folder + Name + "/";
+    options = MakeOptionsIni(*FEditorOptions, Staging.Data.SkinFolder + "Options.dat_");
+    files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
+    images = files.get();
+  } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
     pack = TacSkinConvertor::ReadPackFile(folder + Name + ".asz");
     Staging.Data.SkinFolder = folder;
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
@@ -92,7 +119,9 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     options = MakeOptionsIni(pack->OptionsStream);
     images = pack.get();
   }
-  LoadSkinArrays({options.get(), images, this}, Staging);
+  std::unique_ptr<gui::TMemIniFile> common;
+  if (FCommonSections.Count() > 0) common = MakeOptionsIni(FCommonSections.Text());
+  LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   return true;
 }
 
@@ -115,8 +144,82 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
     return;
   }
   FSkinName = name;
+  CheckSkinVersion(staging.Data, name);
   staging.Data.Active = true;
   FSkin = std::move(staging);
+}
+
+void TsSkinManager::SetCommonSections(const gui::TStrings* Lines) {
+  FCommonSections.Clear();
+  for (int i = 0; i < Lines->Count(); ++i) {
+    std::string line = Lines->Strings(i);
+    if (line.empty() || line[0] != ';') std::erase(line, ' ');
+    FCommonSections.Add(line);
+  }
+  SetSkinName(std::string(FSkinName));
+}
+
+win::LRESULT TsSkinManager::ApplyEditorData(const win::COPYDATASTRUCT* Data) {
+  if (!Data || Data->cbData != EditorRecordSize || !Data->lpData) return 0;
+  const char* record = static_cast<const char*>(Data->lpData);
+  uint32_t marker;
+  std::memcpy(&marker, record, sizeof marker);
+  if (marker != EditorMarker) return 0;
+  const std::string options = FieldText(record, 645, 30001);
+  EditorDataReceived = true;
+  FEditorOptions = &options;
+  struct TRestore {
+    const std::string*& Options;
+    ~TRestore() { Options = nullptr; }
+  } restore{FEditorOptions};
+  SetSkinDirectory(FieldText(record, 132, 513));
+  SetSkinName(FieldText(record, 4, 128));
+  return 1;
+}
+
+void TsSkinManager::ListSkinNames(gui::TStrings* List, int Mode, std::string& FirstName) const {
+  FirstName.clear();
+  List->Clear();
+  gui::TStringList names;
+  for (const TsStoredSkinData& stored : FInternalSkins) {
+    if (FirstName.empty()) FirstName = stored.Name;
+    names.Add(stored.Name);
+  }
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = ResolveSkinDirectory();
+  if (fs::is_directory(folder, error)) {
+    std::vector<fs::directory_entry> entries;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) entries.push_back(e);
+    std::sort(entries.begin(), entries.end());  // the order found does not depend on the file system
+    for (const fs::directory_entry& e : entries) {
+      const std::string file = e.path().filename().string();
+      if (file.empty() || file[0] == '.') continue;
+      std::string name;
+      if (e.is_directory(error)) {
+        if (Mode != 1 && fs::is_regular_file(e.path() / "Options.dat", error)) name = file;
+      } else if (Mode != 0 && e.path().extension() == ".asz") {
+        name = e.path().stem().string();
+      }
+      if (name.empty()) continue;
+      if (FirstName.empty()) FirstName = name;
+      names.Add(name);
+    }
+  }
+  names.Sort();
+  List->AddStrings(&names);
+}
+
+void TsSkinManager::CheckSkinVersion(const TsSkinData& Data, std::string_view Name) const {
+  if (ComponentState().Contains(gui::csDesigning) && Data.Version < 6) {
+    gui::ShowMessage("You are using an old version of the \"" + std::string(Name) +
+                     "\" skin. Please, update a skins to latest or link with the SheenControls support for "
+                     "upgrading of existing skin.\r\n\r\nThis notification occurs in design-time only for your "
+                     "information and will not occur in real-time.");
+  } else if (Data.Version > 7.99) {
+    gui::ShowMessage("This version of the skin have not complete support by used SheenControls package "
+                     "release.\r\nComponents must be updated up to latest version for using this skin.");
+  }
 }
 
 void TsSkinManager::RemoveSkin() {

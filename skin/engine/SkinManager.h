@@ -14,6 +14,8 @@
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/StringList.h"
+#include "platform/win/user/CopyData.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
 
@@ -53,6 +55,25 @@ public:
   // without a folder below the program folder; "/...", "\\..." and drive paths as they stand.
   std::string ResolveSkinDirectory() const;
 
+  // The names of the stored skins, then (mode 0 or 2) the sub-folders of the skin folder that
+  // hold "Options.dat" and (mode 1 or 2) its ".asz" files without that extension; names
+  // starting with "." are left out. The list is sorted; FirstName is the first name found.
+  void ListSkinNames(gui::TStrings* List, int Mode, std::string& FirstName) const;
+  // A skin above version 7.99 gets a notice; at design time one below 6 gets another instead.
+  void CheckSkinVersion(const TsSkinData& Data, std::string_view Name) const;
+
+  // Applies a skin sent by the skin editor as the data block of WM_COPYDATA: the marker
+  // 0xA400, the skin name (128 bytes), the skin folder (513) and the options text (30,001),
+  // each text ending at its first zero or with its field. Only a block of exactly that size
+  // with the marker is taken; it answers 1, anything else 0 with nothing changed. From then
+  // on a skin folder wins over a packed file of the same name.
+  win::LRESULT ApplyEditorData(const win::COPYDATASTRUCT* Data);
+
+  // INI lines of sections the application adds to every skin that lacks them. Spaces are
+  // removed from every line but comments; the skin is then loaded again.
+  void SetCommonSections(const gui::TStrings* Lines);
+  const gui::TStringList& CommonSections() const { return FCommonSections; }
+
   std::vector<TsStoredSkinData>& InternalSkins() { return FInternalSkins; }
   int IndexOfStoredSkin(std::string_view Name) const;
 
@@ -67,6 +88,8 @@ private:
   std::vector<TsStoredSkinData> FInternalSkins;
   std::string FSkinName;
   std::string FSkinDirectory = "c:\\Skins";
+  gui::TStringList FCommonSections;
+  const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
 };
 

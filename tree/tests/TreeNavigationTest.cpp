@@ -132,7 +132,8 @@ TEST_F(TreeNavigation, RelativesLevelsAndPositions) {
 
 TEST_F(TreeNavigation, SelectedAndMarkedNodesInTreeOrder) {
   EXPECT_EQ(tree->GetFirstSelectedNode(), nullptr);
-  for (auto path : {std::initializer_list<uint32_t>{2}, {0}, {0, 2, 1}}) NodeAt(tree, path)->Flags.Include(nfSelected);
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  for (auto path : {std::initializer_list<uint32_t>{2}, {0}, {0, 2, 1}}) tree->SetNodeSelected(NodeAt(tree, path), true);
   EXPECT_EQ(Walk([&] { return tree->GetFirstSelectedNode(); }, [&](PVirtualNode n) { return tree->GetNextSelectedNode(n); }),
             (Paths{"0", "0.2.1", "2"}));
   auto paths = [](const std::vector<PVirtualNode>& nodes) {

@@ -251,15 +251,19 @@ TEST_F(TreeSelection, ToggledRangesFlipTheNodesBetweenAndKeepTheAnchor) {
     Path Anchor, Start, End;
     std::vector<Path> Before;
     Paths After;
+    size_t Reports;
   };
   const Case cases[] = {
       // The end at the anchor stays as it is; the far end flips.
-      {"down from the anchor", {0, 1}, {0, 1}, {1}, {{0, 1}, {0, 2}}, {"0.1", "1"}},
-      {"up to the anchor", {1}, {0, 1}, {1}, {{0, 2}, {1}}, {"0.1", "1"}},
-      {"ends given backwards", {1}, {1}, {0, 1}, {{0, 2}, {1}}, {"0.1", "1"}},
+      {"down from the anchor", {0, 1}, {0, 1}, {1}, {{0, 1}, {0, 2}}, {"0.1", "1"}, 1},
+      {"up to the anchor", {1}, {0, 1}, {1}, {{0, 2}, {1}}, {"0.1", "1"}, 1},
+      {"ends given backwards", {1}, {1}, {0, 1}, {{0, 2}, {1}}, {"0.1", "1"}, 1},
       // The anchor between the ends flips off and is selected again.
-      {"across the anchor", {0, 2}, {0, 0}, {1, 0}, {{0, 0}, {0, 2}, {1}}, {"0.1", "0.2", "1.0"}},
-      {"one node", {0}, {2}, {2}, {{2}}, {"2"}},
+      {"across the anchor", {0, 2}, {0, 0}, {1, 0}, {{0, 0}, {0, 2}, {1}}, {"0.1", "0.2", "1.0"}, 1},
+      {"one node", {0}, {2}, {2}, {{2}}, {"2"}, 0},
+      // Only removals: repainted and reported all the same.
+      {"unselecting between", {0}, {0}, {0, 2}, {{0}, {0, 0}, {0, 1}, {0, 2}}, {"0"}, 1},
+      {"unselecting the far end", {0}, {0}, {0, 0}, {{0}, {0, 0}}, {"0"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -267,8 +271,10 @@ TEST_F(TreeSelection, ToggledRangesFlipTheNodesBetweenAndKeepTheAnchor) {
     FTree->SetFocusedNode(At(c.Anchor));
     for (const Path& path : c.Before) FTree->AddNodeToSelection(At(path));
     FTree->ResetRangeAnchor();
+    Changes().clear();
     FTree->ToggleSelectionRange(At(c.Start), At(c.End));
     EXPECT_EQ(SelectedPaths(FTree), c.After);
+    EXPECT_EQ(Changes().size(), c.Reports);
     EXPECT_EQ(SelectionFaults(FTree), "");
   }
 }

@@ -211,3 +211,44 @@ TEST(OptionsReader, InheritedReads) {
 
 }  // namespace
 }  // namespace skin
+
+namespace skin {
+namespace {
+
+TEST(SkinLoad, CommonSectionsAddWhatTheSkinLacks) {
+  kit::TSkin flat = kit::FlatSkin();
+  flat.Section("EXTRA").Set("STATES", 1);
+  const std::string folder = WriteSkin(flat);
+  auto ini = MakeOptionsIni(kit::OptionsText(flat));
+  auto common = MakeOptionsIni(
+      "[BUTTON]\nCOLOR=1\n"                        // the skin has it: untouched
+      "[PLAIN]\nFONTCOLOR=$FF00000F\n"             // no parent: defaults; colours as written
+      "[CHILD]\nPARENTCLASS=button\nGLOW=-1\n"     // inherits BUTTON, GLOW only by an explicit -1
+      "[EXTRA2]\nPARENTCLASS=EDIT\n"
+      "[EXTRA]\nCOLOR=2\n");                       // also in the skin
+  TsFolderImages images(folder);
+  TsSkinArrays s;
+  TsSkinArrays plain;
+  LoadSkinArrays({ini.get(), &images, nullptr}, plain);
+  LoadSkinArrays({ini.get(), &images, nullptr, common.get()}, s);
+  ASSERT_EQ(s.Sections.size(), plain.Sections.size() + 3);
+  const TsGeneralData& button = s.Sections[size_t(SectionIndexOf(&s, "BUTTON"))];
+  EXPECT_EQ(button.Color, plain.Sections[size_t(SectionIndexOf(&plain, "BUTTON"))].Color);
+
+  const TsGeneralData& p = s.Sections[size_t(SectionIndexOf(&s, "PLAIN"))];
+  EXPECT_EQ(p.ParentClass, "-1");
+  EXPECT_EQ(p.Color, 0xFFFFFF);
+  EXPECT_EQ(p.TextColor, int32_t(0xFF00000F));
+  EXPECT_EQ(p.FadingIterations, 5);
+  EXPECT_EQ(p.StateCount, 4);
+
+  const TsGeneralData& c = s.Sections[size_t(SectionIndexOf(&s, "CHILD"))];
+  EXPECT_EQ(c.ParentClass, "BUTTON");
+  EXPECT_EQ(c.Color, button.Color);
+  EXPECT_EQ(c.HotColor, button.HotColor);
+  EXPECT_EQ(c.BordersMaskIndex, button.BordersMaskIndex);  // through the parent step
+  EXPECT_EQ(c.Props[1].Color, button.HotColor);
+}
+
+}  // namespace
+}  // namespace skin

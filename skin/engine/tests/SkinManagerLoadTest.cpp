@@ -10,8 +10,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
+#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/kit/Kit.h"
+#include "skin/tests/tools/SkinInfo.h"
 
 namespace skin {
 namespace {
@@ -22,21 +24,11 @@ namespace fs = std::filesystem;
 std::string Dump(const TsSkinManager& m) {
   const TsSkinArrays& s = m.Skin();
   std::ostringstream out;
-  out << "active " << s.Data.Active << " version " << s.Data.Version << " author " << s.Data.Author << "\n";
+  const std::string info = probe::SkinInfoText(m, "-");
+  out << info.substr(info.find('\n') + 1) << "active " << s.Data.Active << "\n";  // without the name
   for (const TsGeneralData& g : s.Sections)
-    out << "section " << g.SectionName << " parent=" << g.ParentClass << " states=" << g.StateCount
-        << " color=" << g.Color << " hot=" << g.Props[1].Color << " text=" << g.TextColor
-        << " grad=" << g.Gradient.size() << " border=" << g.BordersMaskIndex << " corner=" << g.ImgTopLeft << "\n";
-  for (const TsMaskData& k : s.Masks) {
-    out << "mask " << k.SectionName << " " << k.PropertyName << (k.Bitmap ? " own" : " master") << " rect="
-        << k.SourceRect.left << "," << k.SourceRect.top << "," << k.SourceRect.right << "," << k.SourceRect.bottom
-        << " states=" << k.StateCount << " mode=" << k.MaskMode << " borders=" << k.BorderLeft << ","
-        << k.BorderTop << "," << k.BorderRight << "," << k.BorderBottom << " options=" << k.Options
-        << " paint=" << int(k.PaintMode) << "\n";
-  }
-  for (const TsPattern& p : s.Patterns)
-    out << "pattern " << p.SectionName << " " << p.PropertyName << " " << p.Image->Width() << "x"
-        << p.Image->Height() << "\n";
+    out << g.SectionName << " hot=" << g.Props[1].Color << " text=" << g.TextColor << " grad=" << g.Gradient.size()
+        << " border=" << g.BordersMaskIndex << " corner=" << g.ImgTopLeft << "\n";
   const TacCommonIndexes& c = s.CommonIndexes;
   out << "common " << c.GlobalInfoSection << " " << c.CheckBoxChecked << " " << c.RadioGrayed << " "
       << c.TabTopMask << " " << c.ScrollTopTexture << " " << c.ScrollTopGlyph << " " << c.SliderHHotTexture << " "
@@ -177,6 +169,143 @@ TEST_F(SkinManagerLoad, ResolvesTheSkinDirectory) {
   }
   TsSkinManager fresh;
   EXPECT_EQ(fresh.SkinDirectory(), "c:\\Skins");
+}
+
+}  // namespace
+}  // namespace skin
+
+namespace skin {
+namespace {
+
+TEST_F(SkinManagerLoad, ListsSkinNamesByMode) {
+  kit::TSkin flat = kit::FlatSkin();
+  Folder(flat, "Zeta");                              // a folder skin
+  Folder(flat, ".Hidden");                          // skipped
+  fs::create_directories(dir / "NoOptions");         // a folder without options
+  Packed(kit::PackSkin(flat).Bytes, "Alpha");        // a packed skin
+  Packed(kit::PackSkin(flat).Bytes, "My.Skin");      // listed as "My.Skin", which loads
+  kit::WriteFile((dir / "Upper.ASZ").string(), "x");  // the extension compares exactly
+  manager.InternalSkins().push_back({"Stored", kit::PackSkin(flat).Bytes});
+  struct TCase {
+    int Mode;
+    std::vector<std::string> Names;
+  } cases[] = {
+      {0, {"Stored", "Zeta"}},
+      {1, {"Alpha", "My.Skin", "Stored"}},
+      {2, {"Alpha", "My.Skin", "Stored", "Zeta"}},
+  };
+  for (const TCase& c : cases) {
+    gui::TStringList list;
+    std::string first;
+    manager.ListSkinNames(&list, c.Mode, first);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
+    EXPECT_EQ(names, c.Names) << c.Mode;
+    EXPECT_EQ(first, "Stored");  // the first found, not the first after sorting
+    for (const std::string& name : names) {
+      manager.SetSkinName(name);
+      EXPECT_EQ(manager.SkinName(), name);
+      EXPECT_EQ(manager.Skin().Sections.size(), flat.Sections.size()) << name;
+    }
+  }
+  manager.InternalSkins().clear();
+  gui::TStringList list;
+  std::string first;
+  manager.ListSkinNames(&list, 2, first);
+  EXPECT_EQ(first, "Alpha");
+  EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(SkinManagerLoad, NewerSkinVersionsGetANotice) {
+  struct TCase {
+    const char* Version;
+    bool Notice;
+  } cases[] = {{"5", false}, {"7.99", false}, {"8", true}};
+  for (const TCase& c : cases) {
+    kit::TSkin skin = kit::FlatSkin();
+    skin.Section("GLOBALINFO").Set("VERSION", c.Version);
+    std::string name = std::string("V") + c.Version;
+    Folder(skin, name);
+    win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });
+    manager.SetSkinName(name);
+    std::vector<std::string> boxes = ErrorBoxes();
+    EXPECT_EQ(boxes.size(), c.Notice ? 1u : 0u) << c.Version;
+    if (c.Notice && !boxes.empty()) {
+      EXPECT_EQ(boxes[0].rfind("This version of the skin have not complete", 0), 0u);
+    }
+    EXPECT_EQ(manager.SkinName(), name);  // loading goes on
+  }
+}
+
+}  // namespace
+}  // namespace skin
+
+namespace skin {
+namespace {
+
+TEST_F(SkinManagerLoad, CommonSectionsReloadTheSkin) {
+  Folder(kit::FlatSkin(), "Flat");
+  manager.SetSkinName("Flat");
+  const size_t before = manager.Skin().Sections.size();
+  gui::TStringList lines;
+  lines.SetText("[ NEW ONE ]\n; keep this comment\nCOLOR = 5\n");
+  manager.SetCommonSections(&lines);
+  EXPECT_EQ(manager.CommonSections().Strings(0), "[NEWONE]");
+  EXPECT_EQ(manager.CommonSections().Strings(1), "; keep this comment");
+  ASSERT_EQ(manager.Skin().Sections.size(), before + 1);
+  EXPECT_EQ(manager.Skin().Sections.back().SectionName, "NEWONE");
+  EXPECT_EQ(manager.Skin().Sections.back().Color, 5);
+}
+
+}  // namespace
+}  // namespace skin
+
+namespace skin {
+namespace {
+
+// Runs after the other manager tests: editor data changes the source order for the rest of
+// the process.
+TEST_F(SkinManagerLoad, EditorDataLoadsFromItsTextAndThenFoldersWin) {
+  kit::TSkin flat = kit::FlatSkin(), full = kit::FullSkin();
+  Folder(flat, "Edited");  // images on disk; its Options.dat is not read
+  kit::WriteFile((dir / "Edited" / "Options.dat").string(), "[ONLY]\nCOLOR=1\n");
+  Packed(kit::PackSkin(full).Bytes, "Edited");
+  const std::string good = kit::EditorRecord("Edited", dir.string(), kit::OptionsText(flat));
+
+  auto apply = [&](const std::string& record, size_t size) {
+    win::COPYDATASTRUCT data{0, win::DWORD(size), const_cast<char*>(record.data())};
+    return manager.ApplyEditorData(&data);
+  };
+  // Refused blocks change nothing.
+  const std::string wrongMarker = kit::EditorRecord("Edited", dir.string(), kit::OptionsText(flat), 0xA401);
+  struct TCase {
+    std::string Name, Record;
+  } refused[] = {
+      {"short", kit::ShortEditorRecord(good, kit::EditorRecordSize - 1)},
+      {"long", kit::LongEditorRecord(good, 1)},
+      {"marker", wrongMarker},
+  };
+  for (const TCase& c : refused) {
+    EXPECT_EQ(apply(c.Record, c.Record.size()), 0) << c.Name;
+    EXPECT_TRUE(manager.Skin().Sections.empty()) << c.Name;
+  }
+  EXPECT_EQ(manager.ApplyEditorData(nullptr), 0);
+
+  ASSERT_EQ(apply(good, good.size()), 1);
+  EXPECT_EQ(manager.SkinName(), "Edited");
+  EXPECT_EQ(manager.Skin().Sections.size(), flat.Sections.size());
+  EXPECT_GE(MaskIndexNoInherit(&manager.Skin(), "BUTTON", "BORDERSMASK"), 0);
+
+  // From now on the folder wins over the packed file (and its own text is read).
+  manager.SetSkinName("Edited");
+  ASSERT_EQ(manager.Skin().Sections.size(), 1u);
+  EXPECT_EQ(manager.Skin().Sections[0].SectionName, "ONLY");
+
+  // Texts that fill their fields are read within them.
+  const std::string unterminated = kit::UnterminatedEditorRecord("Edited", dir.string(), kit::OptionsText(flat));
+  EXPECT_EQ(apply(unterminated, unterminated.size()), 1);
+  EXPECT_EQ(manager.SkinName().size(), kit::EditorNameSize);
+  EXPECT_TRUE(ErrorBoxes().empty());
 }
 
 }  // namespace

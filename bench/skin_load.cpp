@@ -1,0 +1,71 @@
+// Loading the kit's "Full" skin from its packed file through a skin manager, against the
+// least that load must do: inflating the entries and decoding the pictures with the picture
+// classes alone. The goal is a ratio (counter x_decode) of at most 1.5.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/JPEGImage.h"
+#include "platform/gui/StrUtils.h"
+#include "platform/gui/Streams.h"
+#include "skin/engine/SkinConvertor.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& SkinDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / "quorvex_bench_skin_load";
+    fs::create_directories(d);
+    skin::kit::WriteFile((d / "Full.asz").string(), skin::kit::PackSkin(skin::kit::FullSkin()).Bytes);
+    return d;
+  }();
+  return dir;
+}
+
+// Inflates every entry and decodes every picture, keeping nothing.
+void DecodeAlone(const std::string& bytes) {
+  skin::TacSkinConvertor reader;
+  reader.ParsePack(bytes);
+  for (const skin::TacImageItem& item : reader.Images) {
+    if (gui::UpperCase(item.Name).find(".JP") != std::string::npos) {
+      gui::TJPEGImage jpeg;
+      gui::TStringStream stream(item.Data);
+      jpeg.LoadFromStream(stream);
+      benchmark::DoNotOptimize(jpeg.Width());
+    } else {
+      benchmark::DoNotOptimize(skin::DecodeSkinBitmap(item.Data)->Width());
+    }
+  }
+}
+
+double Seconds(const std::function<void()>& work) {
+  auto t0 = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_LoadFullPacked(benchmark::State& state) {
+  display::HeadlessSession session;
+  const std::string bytes = skin::kit::PackSkin(skin::kit::FullSkin()).Bytes;
+  skin::TsSkinManager manager;
+  manager.SetSkinDirectory(SkinDir().string());
+  double load = 0, alone = 0;
+  for (auto _ : state) {
+    manager.SetSkinName("");  // removes the skin: nothing is named ""
+    load += Seconds([&] { manager.SetSkinName("Full"); });
+    alone += Seconds([&] { DecodeAlone(bytes); });
+  }
+  state.counters["x_decode"] = load / alone;
+}
+BENCHMARK(BM_LoadFullPacked)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

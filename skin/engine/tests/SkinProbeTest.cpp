@@ -1,0 +1,99 @@
+// skin_probe from the outside on kit skins and broken variants.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/tests/ProbeRunner.h"
+#include "skin/engine/SkinConvertor.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace skin {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::testing::ProbeRun;
+
+ProbeRun Probe(const std::string& arguments) {
+  return gui::testing::RunCommand(std::string(SKIN_PROBE) + " " + arguments);
+}
+
+class SkinProbe : public ::testing::Test {
+protected:
+  SkinProbe() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~SkinProbe() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+  fs::path dir = fs::path(::testing::TempDir()) / "skinprobe";
+};
+
+TEST_F(SkinProbe, InfoIsTheSameForFolderAndPackedFile) {
+  kit::TSkin flat = kit::FlatSkin();
+  kit::WriteFolder(flat, (dir / "Flat").string());
+  kit::WriteFile((dir / "Packed.asz").string(), kit::PackSkin(flat).Bytes);
+  ProbeRun folder = Probe("info " + Path("Flat")), packed = Probe("info " + Path("Packed.asz"));
+  ASSERT_EQ(folder.status, 0) << folder.err;
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(folder.out.substr(0, folder.out.find("version")), "name Flat\nsource folder\n");
+  EXPECT_EQ(packed.out.substr(0, packed.out.find("version")), "name Packed\nsource packed\n");
+  EXPECT_EQ(folder.out.substr(folder.out.find("version")), packed.out.substr(packed.out.find("version")));
+  // The edit's colour 0xFF, 0xFF, 0xF0 (red, green, blue) shows with red in the low byte.
+  EXPECT_NE(folder.out.find("section EDIT parent=- states=4 color=0xF0FFFF\n"), std::string::npos) << folder.out;
+  EXPECT_NE(folder.out.find("mask BUTTON BORDERSMASK master rect="), std::string::npos);
+  EXPECT_NE(folder.out.find("version 7\nauthor Quorvex tests\nsections 4\n"), std::string::npos) << folder.out;
+}
+
+TEST_F(SkinProbe, FailedLoadsKeepTheSkinLoadedBefore) {
+  kit::TSkin flat = kit::FlatSkin();
+  kit::WriteFolder(flat, (dir / "Flat").string());
+  kit::TPack good = kit::PackSkin(flat);
+  struct TCase {
+    std::string Name, Bytes, Message;
+  } cases[] = {
+      {"Magic", kit::WrongMagic(good), sNotPackedSkin},
+      {"Bomb", kit::BombBeyondDeclared(good), sInvalidPackedEntry},
+      {"NoOptions", kit::NoOptions(good), sPackedNoOptions},
+      {"Letters", kit::PackSkin(kit::LettersInNumberField().Skin).Bytes, "is not a valid integer value"},
+  };
+  const std::string flatInfo = Probe("info " + Path("Flat")).out;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    kit::WriteFile((dir / (c.Name + ".asz")).string(), c.Bytes);
+    ProbeRun alone = Probe("info " + Path(c.Name + ".asz"));
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(alone.err.rfind("skin_probe: ", 0), 0u) << alone.err;
+    EXPECT_NE(alone.err.find(c.Message), std::string::npos) << alone.err;
+    ProbeRun over = Probe("info " + Path(c.Name + ".asz") + " --over " + Path("Flat"));
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, flatInfo);
+  }
+}
+
+TEST_F(SkinProbe, ListsFoldersAndPackedFiles) {
+  kit::TSkin flat = kit::FlatSkin();
+  kit::WriteFolder(flat, (dir / "Zeta").string());
+  kit::WriteFile((dir / "Alpha.asz").string(), kit::PackSkin(flat).Bytes);
+  fs::create_directories(dir / "Empty");
+  ProbeRun list = Probe("list " + Path(""));
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "Alpha\nZeta\n");
+  ProbeRun notFolder = Probe("list " + Path("Alpha.asz"));
+  EXPECT_EQ(notFolder.status, 2);
+  EXPECT_EQ(notFolder.out, "");
+  EXPECT_NE(notFolder.err.find("not a folder"), std::string::npos);
+}
+
+TEST_F(SkinProbe, NewerVersionsShowANotice) {
+  kit::TSkin skin = kit::FlatSkin();
+  skin.Section("GLOBALINFO").Set("VERSION", "8.5");
+  kit::WriteFolder(skin, (dir / "New").string());
+  ProbeRun run = Probe("info " + Path("New"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.rfind("notice: This version of the skin", 0), 0u) << run.err;
+  EXPECT_NE(run.out.find("version 8.5\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skin

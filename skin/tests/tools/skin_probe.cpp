@@ -1,0 +1,106 @@
+// skin_probe: loads a skin with a skin manager and prints what it holds.
+//   skin_probe info SKIN [--over SKIN2]   SKIN is a skin folder or a packed ".asz" file
+//   skin_probe list DIR                   the skin names of DIR, folders and packed files
+// Messages shown while loading go to stderr after "notice: "; a failed load prints
+// "skin_probe: " and its message on stderr and exits with 2.
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MessageBox.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/tests/tools/SkinInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "skin_probe: " << message << "\n";
+  return 2;
+}
+
+struct TSkinPath {
+  std::string Directory, Name, Source;
+};
+
+std::optional<TSkinPath> SkinPath(const std::string& argument) {
+  fs::path path = fs::absolute(argument).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  if (fs::is_directory(path)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder"};
+  if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed"};
+  return std::nullopt;
+}
+
+std::string LoadError;
+
+// Loads the skin; false (with LoadError set) when the load failed or found nothing.
+bool Load(skin::TsSkinManager& manager, const TSkinPath& skin) {
+  LoadError.clear();
+  manager.SetSkinDirectory(skin.Directory);
+  manager.SetSkinName(skin.Name);
+  if (!LoadError.empty()) return false;
+  if (!manager.SkinData().Active) {
+    LoadError = "no skin named " + skin.Name + " in " + skin.Directory;
+    return false;
+  }
+  return true;
+}
+
+int Info(int argc, char** argv) {
+  if (!(argc == 3 || (argc == 5 && std::string(argv[3]) == "--over")))
+    return Fail("usage: skin_probe info SKIN [--over SKIN2]");
+  std::optional<TSkinPath> skin = SkinPath(argv[2]), over;
+  if (!skin) return Fail(std::string(argv[2]) + ": not a skin folder or packed skin");
+  skin::TsSkinManager manager;
+  std::string heldSource;
+  if (argc == 5) {
+    over = SkinPath(argv[4]);
+    if (!over) return Fail(std::string(argv[4]) + ": not a skin folder or packed skin");
+    if (!Load(manager, *over)) return Fail(LoadError);
+    heldSource = over->Source;
+  }
+  if (Load(manager, *skin)) {
+    std::cout << skin::probe::SkinInfoText(manager, skin->Source);
+    return 0;
+  }
+  const std::string error = LoadError;
+  if (over) std::cout << skin::probe::SkinInfoText(manager, heldSource);
+  return Fail(error);
+}
+
+int List(int argc, char** argv) {
+  if (argc != 3) return Fail("usage: skin_probe list DIR");
+  fs::path dir = fs::absolute(argv[2]);
+  if (!fs::is_directory(dir)) return Fail(std::string(argv[2]) + ": not a folder");
+  skin::TsSkinManager manager;
+  manager.SetSkinDirectory(dir.string());
+  gui::TStringList names;
+  std::string first;
+  manager.ListSkinNames(&names, 2, first);
+  for (int i = 0; i < names.Count(); ++i) std::cout << names.Strings(i) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command != "info" && command != "list") return Fail("usage: skin_probe info SKIN [--over SKIN2] | list DIR");
+  display::HeadlessSession session;
+  const gui::TModule modules[] = {gui::FormsModule};
+  gui::InitializeModules(modules);
+  // Error boxes are load failures; other boxes are notices.
+  win::SetDialogResponder([](win::HWND, const win::DialogInfo& info) -> std::optional<intptr_t> {
+    if (info.Style & win::MB_ICONSTOP)
+      LoadError = info.Text;
+    else
+      std::cerr << "notice: " << info.Text << "\n";
+    return 1;
+  });
+  return command == "info" ? Info(argc, argv) : List(argc, argv);
+}
