@@ -35,6 +35,7 @@
 #include "tree/TreeEvents.h"
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
+#include "tree/VirtualTreeHintWindow.h"
 
 namespace gui {
 class TFiler;
@@ -154,6 +155,10 @@ public:
   void SetHintAnimation(THintAnimationType Value) { FHintAnimation = Value; }
   TVTHintMode HintMode() const { return FHintMode; }
   void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+  // Where the mouse may move (client coordinates) without a new hint; leaving the control
+  // empties it.
+  TRect LastHintRect() const { return FLastHintRect; }
+  void ResetLastHintRect() { FLastHintRect = {}; }
   gui::TCursor HotCursor() const { return FHotCursor; }
   void SetHotCursor(gui::TCursor Value) { FHotCursor = Value; }
   gui::TCustomImageList* Images() const { return FImages; }
@@ -586,7 +591,8 @@ public:
   virtual void FullCollapse(PVirtualNode Node = nullptr);
   virtual void FullExpand(PVirtualNode Node = nullptr);
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, TNodeHitInfo& HitInfo);
-  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const gui::TFont* DefaultFont, TRect& R, std::u16string& Text);
+  // The cell's font goes into CellFont (when given), its text rectangle into R.
+  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, gui::TFont* CellFont, TRect& R, std::u16string& Text);
   virtual TRect InvalidateNode(PVirtualNode Node);
   virtual void LoadTreeFromFile(const std::string& FileName);
   virtual void LoadFromStream(gui::TStream& Stream);
@@ -789,6 +795,11 @@ protected:
   void CMFontChanged(gui::TMessage& Message);
   void CMSysColorChange(gui::TMessage& Message);
   void WMThemeChanged(gui::TMessage& Message);
+  // Hints: what to show where the mouse rests, and whether to show it at once.
+  void CMHintShow(gui::TMessage& Message);
+  void CMHintShowPause(gui::TMessage& Message);
+  // CM_HINTSHOW's decision: true shows. Show: in the tree's hint window, with Hit's cell.
+  bool DecideHint(gui::THintInfo& Info, TNodeHitInfo& Hit, bool& Show);
   // Whether the system's tree-view look of newer systems applies (never without visual styles).
   bool ExplorerThemeActive() const;
   bool FontChangedFlag() const { return FFontChanged; }
@@ -809,6 +820,7 @@ private:
   friend class TVTHeader;
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
+  friend class TVirtualTreeHintWindow;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -907,6 +919,8 @@ private:
   uint32_t FEditDelay = 1000;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
+  TVTHintData FHintData;
+  TRect FLastHintRect{};
   gui::TCursor FHotCursor = gui::crDefault;
   gui::TCustomImageList* FImages = nullptr;
   gui::TCustomImageList* FStateImages = nullptr;

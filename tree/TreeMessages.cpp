@@ -35,6 +35,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_SIZE: return WMSize(Message);
     case CM_MOUSEWHEEL: return CMMouseWheel(Message);
     case CM_BIDIMODECHANGED: return CMBiDiModeChanged(Message);
+    case CM_HINTSHOW: return CMHintShow(Message);
+    case CM_HINTSHOWPAUSE: return CMHintShowPause(Message);
   }
   inherited::Dispatch(Message);
 }
