@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "tree/TreeEvents.h"
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
+#include "tree/VirtualTreeHintWindow.h"
 
 namespace gui {
 class TFiler;
@@ -153,6 +155,10 @@ public:
   void SetHintAnimation(THintAnimationType Value) { FHintAnimation = Value; }
   TVTHintMode HintMode() const { return FHintMode; }
   void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+  // Where the mouse may move (client coordinates) without a new hint; leaving the control
+  // empties it.
+  TRect LastHintRect() const { return FLastHintRect; }
+  void ResetLastHintRect() { FLastHintRect = {}; }
   gui::TCursor HotCursor() const { return FHotCursor; }
   void SetHotCursor(gui::TCursor Value) { FHotCursor = Value; }
   gui::TCustomImageList* Images() const { return FImages; }
@@ -228,8 +234,18 @@ public:
   // The vertical scroll position (0 or negative) and the height of everything scrollable.
   int OffsetY() const { return FOffsetY; }
   int RangeY() const;
-  // Expands collapsed parents and scrolls so that the node shows; whether anything scrolled.
+  // The offsets through DoSetOffsetXY with every update (clamped; OnScroll when they change).
+  void SetOffsetX(int Value);
+  void SetOffsetY(int Value);
+  void RefreshVerticalScrollBar(bool DoRepaint);
+  // Expands the node's collapsed ancestors and scrolls its row (and with Horizontally the
+  // focused column) into view; true when anything scrolled.
   bool ScrollNodeIntoView(PVirtualNode Node, bool Center, bool Horizontally = false);
+  bool ScrollColumnIntoView(TColumnIndex Column, bool Center);
+  // Scrolls so that the node's row is the first one, expanding its ancestors.
+  void SetTopNode(PVirtualNode Node);
+  // The panning anchor window while wheel panning runs.
+  win::HWND PanAnchorWindow() const { return FPanAnchorWindow; }
   // The nodes painting marks; the focus, hot-tracking and drag areas move them.
   PVirtualNode FocusedNode() const { return FFocusedNode; }
   // Asks OnFocusChanging, moves the focus (scrolling it into view) and reports the change.
@@ -575,7 +591,8 @@ public:
   virtual void FullCollapse(PVirtualNode Node = nullptr);
   virtual void FullExpand(PVirtualNode Node = nullptr);
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, TNodeHitInfo& HitInfo);
-  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const gui::TFont* DefaultFont, TRect& R, std::u16string& Text);
+  // The cell's font goes into CellFont (when given), its text rectangle into R.
+  virtual void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, gui::TFont* CellFont, TRect& R, std::u16string& Text);
   virtual TRect InvalidateNode(PVirtualNode Node);
   virtual void LoadTreeFromFile(const std::string& FileName);
   virtual void LoadFromStream(gui::TStream& Stream);
@@ -683,6 +700,13 @@ protected:
   virtual void WMRButtonUp(gui::TMessage& Message);
   virtual void WMContextMenu(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
+  void WMVScroll(gui::TMessage& Message);
+  void WMHScroll(gui::TMessage& Message);
+  void WMSize(gui::TMessage& Message);
+  void CMMouseWheel(gui::TMessage& Message);
+  void CMBiDiModeChanged(gui::TMessage& Message);
+  // Timer 4: automatic scrolling and panning.
+  void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
 
   // --- Selection array (no notification) ---
@@ -771,6 +795,11 @@ protected:
   void CMFontChanged(gui::TMessage& Message);
   void CMSysColorChange(gui::TMessage& Message);
   void WMThemeChanged(gui::TMessage& Message);
+  // Hints: what to show where the mouse rests, and whether to show it at once.
+  void CMHintShow(gui::TMessage& Message);
+  void CMHintShowPause(gui::TMessage& Message);
+  // CM_HINTSHOW's decision: true shows. Show: in the tree's hint window, with Hit's cell.
+  bool DecideHint(gui::THintInfo& Info, TNodeHitInfo& Hit, bool& Show);
   // Whether the system's tree-view look of newer systems applies (never without visual styles).
   bool ExplorerThemeActive() const;
   bool FontChangedFlag() const { return FFontChanged; }
@@ -780,6 +809,8 @@ protected:
   TDropMode FLastDropMode = dmNowhere;
   bool FHotNodeButtonHit = false;
   TColumnIndex FEditColumn = NoColumn;
+  // Where the last button went down (client coordinates); also where wheel panning started.
+  TPoint FLastClickPos{};
 
 private:
   friend class TCustomVirtualTreeOptions;
@@ -789,6 +820,7 @@ private:
   friend class TVTHeader;
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
+  friend class TVirtualTreeHintWindow;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -848,6 +880,16 @@ private:
   // The draw selection (absolute coordinates, normalised) while one is pending or running.
   TRect FDrawSelectionRect{};
   int FOffsetY = 0;
+  // Moves the shown pixels (and child windows) by the deltas of an offset change.
+  void MoveClientArea(int DeltaX, int DeltaY, const TRect* ClipRect);
+  // Automatic scrolling and wheel panning.
+  uint32_t FAutoScrollDirections = 0;
+  std::optional<uint32_t> FAutoScrollStartTime;  // since when the mouse is in a scroll zone
+  win::HWND FPanAnchorWindow = nullptr;
+  std::unique_ptr<gui::TBitmap> FPanAnchorImage;
+  win::HCURSOR FPanCursor = nullptr;
+  win::WNDPROC FPanningProc = nullptr;  // the anchor window's procedure: PanningWindowProc
+  static win::LRESULT PanningThunk(void* Data, win::HWND, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   bool FFontChanged = false;
   gui::TNotifyEvent FOldFontChange;
   bool FFontHooked = false;
@@ -877,6 +919,8 @@ private:
   uint32_t FEditDelay = 1000;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
+  TVTHintData FHintData;
+  TRect FLastHintRect{};
   gui::TCursor FHotCursor = gui::crDefault;
   gui::TCustomImageList* FImages = nullptr;
   gui::TCustomImageList* FStateImages = nullptr;

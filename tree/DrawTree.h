@@ -7,6 +7,8 @@ namespace vt {
 
 class TCustomVirtualDrawTree : public TBaseVirtualTree {
   QUORVEX_CLASS(TCustomVirtualDrawTree, TBaseVirtualTree)
+  friend class TBaseVirtualTree;        // asks for the hint size
+  friend class TVirtualTreeHintWindow;  // paints hints through the events
 
 public:
   using TBaseVirtualTree::TBaseVirtualTree;

@@ -264,9 +264,13 @@ void TVTHeader::RefreshHeaderFrame() {
                    SWP_NOZORDER);
 }
 
+TRect TVTHeader::ClientHeaderRect() const {
+  if (!FOwner->HandleAllocated()) return {};
+  return Offset(FOwner->HeaderRect(), WindowToClientOffset(FOwner->Handle()));
+}
+
 bool TVTHeader::PointInHeader(TPoint P) const {
-  if (!FOwner->HandleAllocated()) return false;
-  const TRect r = Offset(FOwner->HeaderRect(), WindowToClientOffset(FOwner->Handle()));
+  const TRect r = ClientHeaderRect();
   return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
 }
 

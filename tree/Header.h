@@ -152,6 +152,8 @@ public:
   void RepaintHeader(TColumnIndex Column = NoColumn, bool ExpandToBorder = false);
   // The header rectangle anew, and the window frame recomputed around it.
   virtual void RefreshHeaderFrame();
+  // The header band in client coordinates (above client y 0); empty without a window.
+  TRect ClientHeaderRect() const;
   // P in client coordinates.
   bool PointInHeader(TPoint P) const;
   bool PointOnHeightSplitter(TPoint P) const;

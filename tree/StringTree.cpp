@@ -368,9 +368,9 @@ win::HRESULT TCustomVirtualStringTree::RenderOLEData(const win::FORMATETC& Forma
 
 void TCustomVirtualStringTree::WriteChunks(TStream& Stream, PVirtualNode Node) { inherited::WriteChunks(Stream, Node); }
 
-void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const TFont* DefaultFont, TRect& R,
+void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* CellFont, TRect& R,
                                              std::u16string& Text) {
-  inherited::QueryTextInfo(Node, Column, DefaultFont, R, Text);
+  inherited::QueryTextInfo(Node, Column, CellFont, R, Text);
   if (!Node) return;
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
@@ -384,6 +384,7 @@ void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Col
   }
   UnhookCanvasFontChange(canvas);
   int textHeight = FTextHeight;
+  if (FontChangedFlag() && CellFont) CellFont->Assign(canvas->Font());
   if (FontChangedFlag() || textHeight == 0) textHeight = canvas->TextHeight("Wg");
   Text = GetCellText(Node, Column);
   R = GetNodeDisplayRect(Node, Column, true, !Node->Flags.Contains(nfMultiline));

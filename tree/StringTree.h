@@ -9,6 +9,7 @@ namespace vt {
 
 class TCustomVirtualStringTree : public TBaseVirtualTree {
   QUORVEX_CLASS(TCustomVirtualStringTree, TBaseVirtualTree)
+  friend class TVirtualTreeHintWindow;  // paints tooltips in the cell's font
 
 public:
   explicit TCustomVirtualStringTree(gui::TComponent* AOwner = nullptr);
@@ -53,7 +54,7 @@ protected:
   void WriteChunks(gui::TStream& Stream, PVirtualNode Node) override;
 
 public:
-  void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, const gui::TFont* DefaultFont, TRect& R, std::u16string& Text) override;
+  void QueryTextInfo(PVirtualNode Node, TColumnIndex Column, gui::TFont* CellFont, TRect& R, std::u16string& Text) override;
   TRect InvalidateNode(PVirtualNode Node) override;
   void ReinitNode(PVirtualNode Node, bool Recursive) override;
 

@@ -30,7 +30,9 @@ struct TTreeGlobals {
   bool MMXAvailable = false;
   bool IsWinNT = false, IsWin2K = false, IsWinXP = false, IsWinVistaOrAbove = false;
   bool NeedToUnitialize = false;  // OleInitialize succeeded here
-  bool StopHintAnimations = false;  // a window ended while its hint animated
+  // No hint window around to animate: set at start and when one is destroyed or a tree's
+  // window ends while its hint animates; cleared when one is made or hidden.
+  bool StopHintAnimations = true;
   win::UINT CF_VTREFERENCE = 0;
   gui::TCustomImageList* LightCheckImages = nullptr;
   gui::TCustomImageList* DarkCheckImages = nullptr;

@@ -326,9 +326,10 @@ void TBaseVirtualTree::DetermineHitPositionRTL(TNodeHitInfo& HitInfo, int X, int
   }
 }
 
-void TBaseVirtualTree::QueryTextInfo(PVirtualNode, TColumnIndex, const TFont*, TRect& R, std::u16string& Text) {
+void TBaseVirtualTree::QueryTextInfo(PVirtualNode, TColumnIndex, TFont* CellFont, TRect& R, std::u16string& Text) {
   R = {};
   Text.clear();
+  if (CellFont) CellFont->Assign(Font());
 }
 
 }  // namespace vt

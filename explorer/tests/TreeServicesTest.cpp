@@ -83,8 +83,10 @@ protected:
 
 class TreeServices : public ExplorerTest {
 protected:
-  TServiceTree* MakeServiceTree() {
+  // Shown: in the form with a window, where showing rows initialises the nodes in view.
+  TServiceTree* MakeServiceTree(bool Shown = true) {
     auto* tree = new TServiceTree(Form());
+    if (!Shown) return tree;
     tree->SetParent(Form());
     tree->SetBounds(10, 10, 200, 150);
     tree->HandleNeeded();
@@ -104,7 +106,7 @@ TEST_F(TreeServices, EveryNodeHasTheReservedAreaAndTheHiddenRootToo) {
 }
 
 TEST_F(TreeServices, NodesAreInitialisedOnDemandWithParentNilAtTheTop) {
-  TServiceTree* tree = MakeServiceTree();
+  TServiceTree* tree = MakeServiceTree(false);
   tree->SetRootNodeCount(3);
   tree->Log.clear();
   PVirtualNode first = tree->GetFirstNode();
@@ -139,7 +141,7 @@ TEST_F(TreeServices, TheCellTextArrivesPresetWithTheDefaultText) {
 }
 
 TEST_F(TreeServices, ExpandingAndCollapsingAskAndReport) {
-  TServiceTree* tree = MakeServiceTree();
+  TServiceTree* tree = MakeServiceTree(false);
   tree->SetRootNodeCount(2);
   PVirtualNode first = tree->GetFirstNode();
   tree->Log.clear();
@@ -155,7 +157,7 @@ TEST_F(TreeServices, ExpandingAndCollapsingAskAndReport) {
 }
 
 TEST_F(TreeServices, StructureChangesFreeWhatTheyRemove) {
-  TServiceTree* tree = MakeServiceTree();
+  TServiceTree* tree = MakeServiceTree(false);
   tree->SetRootNodeCount(3);
   PVirtualNode first = tree->GetFirstNode();
   tree->GetFirstChildNode(first);

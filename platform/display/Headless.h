@@ -23,6 +23,7 @@ public:
   void SetTitle(win::HWND hwnd, const std::string& utf8) override;
   void Present(win::HWND hwnd, const win::RECT& dirty) override;
   void SetCursorShape(CursorShape shape) override { cursor_ = shape; }
+  void ScreenNeeded() override { Screen(); }
 
   // What the display knows about a window (null if nothing).
   const WindowInfo* Info(win::HWND hwnd) const;

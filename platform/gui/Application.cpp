@@ -287,6 +287,7 @@ void TApplication::CancelHint() {
   }
   if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->WindowHandle(), SW_HIDE);
   FHintActive = false;
+  FHintAsked = false;
   FHintControl = nullptr;
 }
 
@@ -302,16 +303,24 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage&) {
   POINT pos;
   GetCursorPos(&pos);
   if (hintControl && hintControl == FHintControl) {
-    // Leaving the part of the control the hint is about shows it anew.
-    if (!FHintActive || InRect(FHintCursorRect, pos)) return;
+    // Until the control has answered the pause runs on; then leaving the part of the control
+    // the answer was about asks it anew (a refused hint covers no part at all).
+    if (!FHintAsked || InRect(FHintCursorRect, pos)) return;
+    const bool wasActive = FHintActive;
     CancelHint();
     FHintControl = hintControl;
-    SetTimer(Handle(), kHintShowTimer, UINT(FHintShortPause), nullptr);
+    StartHintPause(wasActive);
     return;
   }
   CancelHint();
   FHintControl = hintControl;
-  if (hintControl) SetTimer(Handle(), kHintShowTimer, UINT(FHintPause), nullptr);
+  if (hintControl) StartHintPause(false);
+}
+
+void TApplication::StartHintPause(bool WasActive) {
+  int pause = WasActive ? FHintShortPause : FHintPause;
+  FHintControl->Perform(CM_HINTSHOWPAUSE, WasActive, reinterpret_cast<LPARAM>(&pause));
+  SetTimer(Handle(), kHintShowTimer, UINT(std::max(pause, 0)), nullptr);
 }
 
 void TApplication::ActivateHint() {
@@ -329,6 +338,8 @@ void TApplication::ActivateHint() {
   info.HideTimeout = FHintHidePause;
   bool canShow = FHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
   if (canShow) OnShowHint(info.HintStr, canShow, info);
+  FHintAsked = true;
+  FHintCursorRect = {};
   if (!canShow || info.HintStr.empty()) return;
   if (FHintWindow && FHintWindow->ClassType() != info.HintWindowClass) {
     delete FHintWindow;
@@ -338,11 +349,14 @@ void TApplication::ActivateHint() {
   FHintWindow->SetColor(FHintColor);
   const TPoint topLeft = FHintControl->ClientToScreen({info.CursorRect.left, info.CursorRect.top});
   FHintCursorRect = Bounds(topLeft.x, topLeft.y, RectWidth(info.CursorRect), RectHeight(info.CursorRect));
+  // The window's rectangle is relative to the hint position (it may start left of or above it).
   TRect rect = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
-  rect = Bounds(info.HintPos.x, info.HintPos.y, RectWidth(rect), RectHeight(rect));
-  FHintWindow->ActivateHint(rect, info.HintStr);
+  rect = Bounds(info.HintPos.x + rect.left, info.HintPos.y + rect.top, RectWidth(rect), RectHeight(rect));
+  // Active before the window shows: a window that animates in handles messages meanwhile,
+  // and may cancel the hint itself.
   FHintActive = true;
   if (info.HideTimeout > 0) SetTimer(Handle(), kHintHideTimer, UINT(info.HideTimeout), nullptr);
+  FHintWindow->ActivateHint(rect, info.HintStr);
 }
 
 bool TApplication::IsHintMsg(const MSG& Msg) {

@@ -444,6 +444,8 @@ private:
   void Idle();
   bool IsKeyMsg(win::MSG& Msg);
   bool IsHintMsg(const win::MSG& Msg);
+  // Starts the wait before asking FHintControl for its hint; CM_HINTSHOWPAUSE may change it.
+  void StartHintPause(bool WasActive);
   void ActivateHint();
   void AppWndProc(TMessage& Message);
   void IconChanged(TObject* Sender);
@@ -462,8 +464,9 @@ private:
   THintWindow* FHintWindow = nullptr;
   TControl* FHintControl = nullptr;
   TControl* FMouseControl = nullptr;
-  TRect FHintCursorRect{};
+  TRect FHintCursorRect{};  // screen
   bool FHintActive = false;
+  bool FHintAsked = false;  // FHintControl has answered CM_HINTSHOW
   std::vector<TWindowHook> FWindowHooks;
 };
 

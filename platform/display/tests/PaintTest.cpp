@@ -97,6 +97,26 @@ TEST_F(PaintTest, BackgroundAndChildrenShowInTheTopLevelSurface) {
   EXPECT_EQ(whole.width, 200);
 }
 
+// The screen DC reads what the screen shows now, not what it showed when last looked at.
+TEST_F(PaintTest, TheScreenDCReadsTheWindowsAsShownNow) {
+  const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 180);
+  HWND below = Filled(red, WS_POPUP | WS_VISIBLE, {100, 100, 300, 200});
+  session.PumpUntilIdle();
+  EXPECT_EQ(ScreenPixel(session, 150, 150), red);
+  HWND above = Filled(blue, WS_POPUP | WS_VISIBLE, {120, 120, 220, 180});
+  session.PumpUntilIdle();
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 150, 150), blue);
+  EXPECT_EQ(GetPixel(screen, 250, 150), red);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(above);
+  session.PumpUntilIdle();
+  screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 150, 150), red);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(below);
+}
+
 TEST_F(PaintTest, LayeredWindowBlendsOverTheWindowBelow) {
   const COLORREF below = RGB(200, 0, 0), above = RGB(0, 0, 200);
   HWND bottom = Filled(below, WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});

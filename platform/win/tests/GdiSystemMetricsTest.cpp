@@ -74,6 +74,29 @@ TEST(GdiSystemMetrics, SwitchableSettingsReadBackAsSet) {
     EXPECT_EQ(SystemParametersInfoA(SPI_GETANIMATION, sizeof read, &read, 0), TRUE);
     EXPECT_EQ(read.iMinAnimate, animate);
   }
+  for (const UINT lines : {WHEEL_PAGESCROLL, 1u, 3u}) {
+    EXPECT_EQ(SystemParametersInfoA(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0), TRUE);
+    UINT read = 7;
+    EXPECT_EQ(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &read, 0), TRUE);
+    EXPECT_EQ(read, lines);
+  }
+  // The tooltip effects take their value in pvParam itself, and are on until switched off.
+  struct Effect {
+    UINT get, set;
+  };
+  for (const Effect e : {Effect{SPI_GETTOOLTIPANIMATION, SPI_SETTOOLTIPANIMATION},
+                         Effect{SPI_GETTOOLTIPFADE, SPI_SETTOOLTIPFADE}}) {
+    BOOL read = 7;
+    EXPECT_EQ(SystemParametersInfoW(e.get, 0, &read, 0), TRUE);
+    EXPECT_EQ(read, TRUE) << e.get;
+    for (const BOOL on : {FALSE, TRUE}) {
+      EXPECT_EQ(SystemParametersInfoA(e.set, 0, reinterpret_cast<void*>(intptr_t(on)), 0), TRUE);
+      read = 7;
+      EXPECT_EQ(SystemParametersInfoA(e.get, 0, &read, 0), TRUE);
+      EXPECT_EQ(read, on) << e.get;
+    }
+    EXPECT_EQ(SystemParametersInfoA(e.get, 0, nullptr, 0), FALSE);
+  }
   ANIMATIONINFO wrong{4, 0};  // a record of the wrong size is refused, not half written
   EXPECT_EQ(SystemParametersInfoA(SPI_GETANIMATION, 4, &wrong, 0), FALSE);
   EXPECT_EQ(SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, nullptr, 0), FALSE);

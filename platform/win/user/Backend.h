@@ -65,6 +65,9 @@ public:
   virtual void SetCursorShape(CursorShape shape) = 0;
   // The screen changed outside any window (drawing on the screen DC).
   virtual void ScreenDrawn(const win::RECT& area) { (void)area; }
+  // A screen DC is being made: a backend that composes into DesktopSurface brings it up to
+  // date, so that what the DC reads is what the screen shows.
+  virtual void ScreenNeeded() {}
 
   // The program's clipboard changed: its text (UTF-8), or none. A display shared with
   // other programs offers the text to them.

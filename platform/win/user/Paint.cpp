@@ -189,6 +189,8 @@ void Present(const WindowDc& info) {
 }
 
 HDC MakeDc(HWND hwnd, HRGN clip, DWORD flags, RECT* area) {
+  if (!hwnd)
+    if (display::Backend* backend = GetDisplayBackend()) backend->ScreenNeeded();
   auto lock = LockSystem();
   if (!hwnd) {
     Surface& screen = DesktopSurface();
