@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,10 +235,18 @@ public:
   // The vertical scroll position (0 or negative) and the height of everything scrollable.
   int OffsetY() const { return FOffsetY; }
   int RangeY() const;
+  // The offsets through DoSetOffsetXY with every update (clamped; OnScroll when they change).
+  void SetOffsetX(int Value);
   void SetOffsetY(int Value);
-  // Expands collapsed parents and scrolls so that the node shows; whether anything scrolled.
+  void RefreshVerticalScrollBar(bool DoRepaint);
+  // Expands the node's collapsed ancestors and scrolls its row (and with Horizontally the
+  // focused column) into view; true when anything scrolled.
   bool ScrollNodeIntoView(PVirtualNode Node, bool Center, bool Horizontally = false);
+  bool ScrollColumnIntoView(TColumnIndex Column, bool Center);
+  // Scrolls so that the node's row is the first one, expanding its ancestors.
   void SetTopNode(PVirtualNode Node);
+  // The panning anchor window while wheel panning runs.
+  win::HWND PanAnchorWindow() const { return FPanAnchorWindow; }
   // The nodes painting marks; the focus, hot-tracking and drag areas move them.
   PVirtualNode FocusedNode() const { return FFocusedNode; }
   // Asks OnFocusChanging, moves the focus (scrolling it into view) and reports the change.
@@ -694,6 +703,13 @@ protected:
   virtual void WMRButtonUp(gui::TMessage& Message);
   virtual void WMContextMenu(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
+  void WMVScroll(gui::TMessage& Message);
+  void WMHScroll(gui::TMessage& Message);
+  void WMSize(gui::TMessage& Message);
+  void CMMouseWheel(gui::TMessage& Message);
+  void CMBiDiModeChanged(gui::TMessage& Message);
+  // Timer 4: automatic scrolling and panning.
+  void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
 
   // --- Selection array (no notification) ---
@@ -796,6 +812,8 @@ protected:
   TDropMode FLastDropMode = dmNowhere;
   bool FHotNodeButtonHit = false;
   TColumnIndex FEditColumn = NoColumn;
+  // Where the last button went down (client coordinates); also where wheel panning started.
+  TPoint FLastClickPos{};
 
 private:
   friend class TCustomVirtualTreeOptions;
@@ -868,6 +886,16 @@ private:
   // The draw selection (absolute coordinates, normalised) while one is pending or running.
   TRect FDrawSelectionRect{};
   int FOffsetY = 0;
+  // Moves the shown pixels (and child windows) by the deltas of an offset change.
+  void MoveClientArea(int DeltaX, int DeltaY, const TRect* ClipRect);
+  // Automatic scrolling and wheel panning.
+  uint32_t FAutoScrollDirections = 0;
+  std::optional<uint32_t> FAutoScrollStartTime;  // since when the mouse is in a scroll zone
+  win::HWND FPanAnchorWindow = nullptr;
+  std::unique_ptr<gui::TBitmap> FPanAnchorImage;
+  win::HCURSOR FPanCursor = nullptr;
+  win::WNDPROC FPanningProc = nullptr;  // the anchor window's procedure: PanningWindowProc
+  static win::LRESULT PanningThunk(void* Data, win::HWND, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   bool FFontChanged = false;
   gui::TNotifyEvent FOldFontChange;
   bool FFontHooked = false;

@@ -148,7 +148,7 @@ void TBaseVirtualTree::RefreshHorizontalScrollBar(bool DoRepaint) {
   } else if (HandleAllocated()) {
     DoShowScrollbar(SB_HORZ, false);
   }
-  FOffsetX = offsetX;
+  SetOffsetX(offsetX);
   FEffectiveOffsetX = rightToLeft ? FRangeX + FOffsetX - clientWidth : -FOffsetX;
 }
 

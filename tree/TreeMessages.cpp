@@ -30,6 +30,11 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: return CMFontChanged(Message);
     case CM_SYSCOLORCHANGE: return CMSysColorChange(Message);
     case WM_THEMECHANGED: return WMThemeChanged(Message);
+    case WM_VSCROLL: return WMVScroll(Message);
+    case WM_HSCROLL: return WMHScroll(Message);
+    case WM_SIZE: return WMSize(Message);
+    case CM_MOUSEWHEEL: return CMMouseWheel(Message);
+    case CM_BIDIMODECHANGED: return CMBiDiModeChanged(Message);
     case CM_HINTSHOW: return CMHintShow(Message);
     case CM_HINTSHOWPAUSE: return CMHintShowPause(Message);
   }
@@ -38,6 +43,7 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
 
 void TBaseVirtualTree::WMTimer(TMessage& Message) {
   const uintptr_t id = uintptr_t(Message.WParam);
+  if (id == ScrollTimer) return ScrollTimerTick();
   if (id == SearchTimer) return EndIncrementalSearch();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }

@@ -107,5 +107,10 @@ QUORVEX_ENUM(TDropMode, dmNowhere, dmAbove, dmOnNode, dmBelow)
 QUORVEX_ENUM(TVTDropMarkMode, dmmNone, dmmLeft, dmmRight)
 // Delay between auto-scroll steps, 1..1000 ms.
 using TAutoScrollInterval = uint16_t;
+// What DoSetOffsetXY updates besides the offsets (bits 0-3).
+inline constexpr uint32_t sufRepaintHeader = 1, sufRepaintBars = 2, sufMoveClientArea = 4, sufUpdateFrame = 8,
+                          sufAll = 15;
+// Directions of an automatic scroll (bits 0-3).
+inline constexpr uint32_t sdLeft = 1, sdUp = 2, sdRight = 4, sdDown = 8;
 
 }  // namespace vt

@@ -24,6 +24,13 @@ TEST(SkinVersionSwitch, OneMessageForAnArgumentEqualToItInAnyCase) {
       {{"-acver"}, 0},           {{"acver"}, 0},                 {{}, 0},
   };
   display::HeadlessSession session;
+  // A failed case must not leave the switch on: later tests would stop at its message box.
+  struct Restore {
+    ~Restore() {
+      win::SetDialogResponder(nullptr);
+      gui::SetCommandLine(std::vector<std::string>{});
+    }
+  } restore;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
     gui::SetCommandLine(c.arguments);
@@ -38,7 +45,6 @@ TEST(SkinVersionSwitch, OneMessageForAnArgumentEqualToItInAnyCase) {
       EXPECT_EQ(shown[0].Text, "SheenControls v7.2");
     }
   }
-  gui::SetCommandLine(std::vector<std::string>{});
 }
 
 TEST(SkinVersionSwitch, TheLibraryStartsInItsOrderAfterTheForms) {

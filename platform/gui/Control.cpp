@@ -136,6 +136,7 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_HITTEST: return CMHitTest(Message);
     case WM_CONTEXTMENU: return WMContextMenu(Message);
     case CM_PARENTBIDIMODECHANGED: return CMParentBiDiModeChanged(Message);
+    case CM_MOUSEWHEEL: return CMMouseWheel(Message);
   }
   DefaultHandler(Message);
 }

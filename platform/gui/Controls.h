@@ -322,6 +322,10 @@ protected:
   void CMHitTest(TMessage& Message);
   void WMContextMenu(TMessage& Message);
   void CMParentBiDiModeChanged(TMessage& Message);
+  // A wheel notch for this control (CM_MOUSEWHEEL: WParam and LParam as WM_MOUSEWHEEL's, the
+  // point in screen coordinates): fires OnMouseWheel; a handled notch answers 1.
+  void CMMouseWheel(TMessage& Message);
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   // A class-library drag starts (OnStartDrag may give the drag object) or was cancelled.
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DragCanceled() {}
@@ -541,6 +545,8 @@ private:
   void WMReflect(TMessage& Message, win::HWND Control);
   void WMWindowPosChanged(TMessage& Message);
   void WMChildContextMenu(TMessage& Message);
+  // Offers the notch to the control (CM_MOUSEWHEEL); an unhandled one goes on to the parent.
+  void WMMouseWheel(TMessage& Message);
   void CMCtlColor(TMessage& Message);
   void CMColorChangedWin(TMessage& Message);
   void CMFontChangedWin(TMessage& Message);
@@ -664,6 +670,9 @@ private:
 
 // The control whose window this is (a class-library window), or null.
 TWinControl* FindControl(win::HWND Handle);
+// The control under a screen point that a class-library drag would drop on: a graphic child
+// of the window there (enabled ones only unless AllowDisabled), else that window's control.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 // The form a control sits on (its top-most parent, when that is a form), or null.
 TCustomForm* GetParentForm(TControl* Control);
 

@@ -422,6 +422,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       return WMReflect(Message, item && item->CtlType != ODT_MENU ? item->hwndItem : nullptr);
     }
     case WM_CONTEXTMENU: return WMChildContextMenu(Message);
+    case WM_MOUSEWHEEL: return WMMouseWheel(Message);
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: return CNKeyDown(Message);
     case CN_KEYUP: return CNKeyUp(Message);

@@ -32,6 +32,13 @@ TWinControl* FindControl(HWND Handle) {
   return Handle ? static_cast<TWinControl*>(GetPropA(Handle, kControlProp)) : nullptr;
 }
 
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+  TWinControl* window = FindControl(WindowFromPoint({Pos.x, Pos.y}));
+  if (!window) return nullptr;
+  TControl* child = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled);
+  return child ? child : window;
+}
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::make_unique<TBrush>()) {
   FObjectInstance = CreateWndProcThunk(&ObjectWndProc, this);
   if (!FObjectInstance) throw EOutOfResources("Out of system resources");

@@ -53,6 +53,7 @@ TEST_F(ColumnWidths, AChangeStopsAtTheColumnsLimits) {
   };
   for (const Case& c : cases) {
     auto* tree = MakeTreeWithColumns({50, 50, 50, 50});
+    SetClientSize(tree, 400, 80);  // no scroll bar comes or goes (and resizes) while the widths change
     TVTHeader* header = tree->Header();
     for (int i = 0; i < 3; ++i) {
       header->Columns()->ItemAt(i)->SetMinWidth(40);

@@ -156,7 +156,6 @@ TEST_F(StringTreeText, WrapStringTable) {
 
 TEST_F(StringTreeText, MeasuredWidthsAreCachedUntilTheNodeOrTheFontChanges) {
   auto* tree = MakeTree();
-  tree->SetRootNodeCount(1);
   int asked = 0;
   tree->OnGetText = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, std::u16string& Text) {
     ++asked;
@@ -164,6 +163,7 @@ TEST_F(StringTreeText, MeasuredWidthsAreCachedUntilTheNodeOrTheFontChanges) {
   };
   tree->OnMeasureTextWidth = [](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const std::u16string&,
                                 int& Width) { Width = 123; };
+  tree->SetRootNodeCount(1);
   PVirtualNode node = tree->GetFirstNode();
   const auto textWidth = [&] { return RectWidth(tree->GetNodeDisplayRect(node, NoColumn, true)); };
   EXPECT_EQ(textWidth(), 123 + 2 * tree->TextMargin());

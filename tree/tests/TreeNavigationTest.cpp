@@ -156,7 +156,7 @@ TEST_F(TreeNavigation, SelectedAndMarkedNodesInTreeOrder) {
 class TreeLazyWalks : public TreeTest {
 protected:
   TreeLazyWalks() {
-    tree = MakeTree<TNodeTree>();
+    tree = MakeWindowlessTree<TNodeTree>();
     tree->OnInitNode = [this](TBaseVirtualTree*, PVirtualNode, PVirtualNode Node, TVirtualNodeInitStates& States) {
       inits.push_back(PathOf(Node));
       if (Node->Parent->IsRoot()) States.Include(ivsHasChildren);

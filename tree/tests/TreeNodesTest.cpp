@@ -38,7 +38,7 @@ protected:
 class TreeNodes : public TreeTest {
 protected:
   TreeNodes() { RegisterClasses({TLoadingTree::StaticClass()}); }
-  TNodeTree* Tree() { return FTree ? FTree : FTree = MakeTree<TNodeTree>(); }
+  TNodeTree* Tree() { return FTree ? FTree : FTree = MakeWindowlessTree<TNodeTree>(); }
   // Initialisations in order, as paths.
   std::vector<std::string> Inits;
   void RecordInits() {

@@ -11,7 +11,7 @@ using namespace gui;
 
 class TreeSort : public TreeTest {
 protected:
-  TreeSort() { tree = MakeTree<TNodeTree>(); }
+  TreeSort() { tree = MakeWindowlessTree<TNodeTree>(); }
   // Gives the top-level nodes these keys and compares by them.
   void Keys(const std::vector<int>& Values) {
     tree->SetRootNodeCount(uint32_t(Values.size()));

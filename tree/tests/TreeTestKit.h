@@ -99,6 +99,12 @@ protected:
     session.PumpUntilIdle();
     return tree;
   }
+  // A tree of class T owned by the form but without a window: nothing shows, so nothing is
+  // initialised or measured for the display.
+  template <class T = TTestTree>
+  T* MakeWindowlessTree() {
+    return new T(Form());
+  }
   // A component read from its description text, owned by the form (a tree, typically).
   gui::TComponent* ReadDescription(std::string_view Text);
   // The description text of a component as the writer stores it.

@@ -25,6 +25,7 @@ constexpr COLORREF kSysColors[COLOR_MENUBAR + 1] = {
 std::atomic<int> desktop_width{1280}, desktop_height{1024};
 std::atomic<int> min_animate{1};
 std::atomic<bool> drag_full_windows{true};  // windows move and size with their contents shown
+std::atomic<UINT> wheel_scroll_lines{3};
 std::atomic<bool> tooltip_animation{true}, tooltip_fade{true};
 // The part of the desktop outside task bars (SPI_SETWORKAREA); the whole desktop until set.
 std::mutex work_area_lock;
@@ -122,7 +123,8 @@ BOOL Parameters(UINT action, UINT param, void* data) {
     case SPI_SETTOOLTIPFADE: return tooltip_fade = data != nullptr, TRUE;
     case SPI_GETKEYBOARDDELAY: return Put<int>(data, 1);
     case SPI_GETKEYBOARDSPEED: return Put<int>(data, 31);
-    case SPI_GETWHEELSCROLLLINES: return Put<UINT>(data, 3);
+    case SPI_GETWHEELSCROLLLINES: return Put<UINT>(data, wheel_scroll_lines);
+    case SPI_SETWHEELSCROLLLINES: return wheel_scroll_lines = param, TRUE;
     case SPI_GETANIMATION:
     case SPI_SETANIMATION: {
       ANIMATIONINFO info;

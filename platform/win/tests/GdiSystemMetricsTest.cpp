@@ -74,6 +74,12 @@ TEST(GdiSystemMetrics, SwitchableSettingsReadBackAsSet) {
     EXPECT_EQ(SystemParametersInfoA(SPI_GETANIMATION, sizeof read, &read, 0), TRUE);
     EXPECT_EQ(read.iMinAnimate, animate);
   }
+  for (const UINT lines : {WHEEL_PAGESCROLL, 1u, 3u}) {
+    EXPECT_EQ(SystemParametersInfoA(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0), TRUE);
+    UINT read = 7;
+    EXPECT_EQ(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &read, 0), TRUE);
+    EXPECT_EQ(read, lines);
+  }
   // The tooltip effects take their value in pvParam itself, and are on until switched off.
   struct Effect {
     UINT get, set;

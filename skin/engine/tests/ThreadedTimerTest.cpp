@@ -98,7 +98,10 @@ TEST_F(ThreadedTimer, ASuspendedTimerIsDestroyedCleanly) {
   // Suspended while its first wait is under way: the worker parks once that wait is over.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   timer->SetEnabled(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A loaded machine may take a while to run the worker up to its parking place.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!timer->Thread()->Suspended() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(timer->Thread()->Suspended());
   timer.reset();  // would hang here if the parked worker were not woken
   EXPECT_TRUE(ticks.empty());  // and the wait it parked after brings no tick

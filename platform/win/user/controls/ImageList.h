@@ -78,4 +78,15 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC dc, int x, int y, int dx, int 
                       UINT style);
 BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* params);
 
+// The drag image: one image of a list (copied at BeginDrag) drawn over a locked window at a
+// position in that window's coordinates less the hot spot, with what lay beneath kept to be
+// put back when it hides, moves or leaves. One drag at a time; the calls fail (FALSE) while
+// there is none.
+BOOL ImageList_BeginDrag(HIMAGELIST himl, int i, int dxHotspot, int dyHotspot);
+void ImageList_EndDrag();
+BOOL ImageList_DragEnter(HWND hwndLock, int x, int y);
+BOOL ImageList_DragLeave(HWND hwndLock);
+BOOL ImageList_DragMove(int x, int y);
+BOOL ImageList_DragShowNolock(BOOL fShow);
+
 }  // namespace win
