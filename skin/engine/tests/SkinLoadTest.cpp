@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/gui/Colors.h"
 #include "platform/gui/Conversions.h"
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WriteSkin(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLineEnd::CrLf) {
-  fs::path dir = fs::path(::testing::TempDir()) / "skinload" / (skin.Name + std::to_string(int(lineEnd)));
+  fs::path dir = fs::path(::testing::TempDir()) / ("skinload-" + std::to_string(getpid())) / (skin.Name + std::to_string(int(lineEnd)));
   fs::remove_all(dir);
   kit::WriteFolder(skin, dir.string(), lineEnd);
   return dir.string() + "/";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "graphics/StringRoutines.h"
 #include "platform/gui/Forms.h"
@@ -61,7 +62,7 @@ protected:
     return texts;
   }
 
-  fs::path dir = fs::path(::testing::TempDir()) / "skinmanager";
+  fs::path dir = fs::path(::testing::TempDir()) / ("skinmanager-" + std::to_string(getpid()));
   TsSkinManager manager;
 };
 

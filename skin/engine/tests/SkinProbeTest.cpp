@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/engine/SkinConvertor.h"
@@ -25,7 +26,7 @@ protected:
   }
   ~SkinProbe() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
-  fs::path dir = fs::path(::testing::TempDir()) / "skinprobe";
+  fs::path dir = fs::path(::testing::TempDir()) / ("skinprobe-" + std::to_string(getpid()));
 };
 
 TEST_F(SkinProbe, InfoIsTheSameForFolderAndPackedFile) {
