@@ -23,13 +23,13 @@ TScrollTree* ScrollingTest::MakeScrollTree(uint32_t Roots, uint32_t Children) {
   return tree;
 }
 
-void ScrollingTest::AddColumns(TScrollTree* Tree, std::initializer_list<TColumnSpec> Columns) {
+void ScrollingTest::AddColumns(TScrollTree* Tree, std::initializer_list<TColumnLayout> Columns) {
   TVirtualTreeColumns* columns = Tree->Header()->Columns();
-  for (const TColumnSpec& spec : Columns) {
+  for (const TColumnLayout& layout : Columns) {
     TVirtualTreeColumn* column = columns->AddColumn();
-    column->SetWidth(spec.Width);
-    column->SetColor(spec.Color);
-    if (spec.Fixed) column->SetOptions(column->Options() + TVTColumnOptions{coFixed});
+    column->SetWidth(layout.Width);
+    column->SetColor(layout.Color);
+    if (layout.Fixed) column->SetOptions(column->Options() + TVTColumnOptions{coFixed});
   }
   Tree->Header()->SetOptions(Tree->Header()->Options() + TVTHeaderOptions{hoVisible});
   session.PumpUntilIdle();

@@ -27,7 +27,7 @@ public:
   void SetLastClickPos(TPoint P) { FLastClickPos = P; }
 };
 
-struct TColumnSpec {
+struct TColumnLayout {
   int Width;
   gui::TColor Color;
   bool Fixed;
@@ -38,7 +38,7 @@ protected:
   // A tree of Roots top-level rows of 18 pixels, each with Children children (collapsed).
   TScrollTree* MakeScrollTree(uint32_t Roots, uint32_t Children = 0);
   // Columns of plain colours; the header shows.
-  void AddColumns(TScrollTree* Tree, std::initializer_list<TColumnSpec> Columns);
+  void AddColumns(TScrollTree* Tree, std::initializer_list<TColumnLayout> Columns);
   void Screenshot(gui::TWinControl* Control, const std::string& Name);
 
   // Each OnScroll's deltas (kept outside the fixture: the tree may outlive it).
