@@ -69,6 +69,13 @@ std::vector<std::string> TRecordingListview::TakeLog() {
   return log;
 }
 
+std::vector<std::string> TRecordingListview::TakeLog(std::string_view Prefix) {
+  std::vector<std::string> lines;
+  for (std::string& line : TakeLog())
+    if (line.starts_with(Prefix)) lines.push_back(std::move(line));
+  return lines;
+}
+
 void TRecordingListview::DoScroll(int DeltaX, int DeltaY) {
   Log.push_back("Scroll " + std::to_string(DeltaX) + " " + std::to_string(DeltaY));
 }

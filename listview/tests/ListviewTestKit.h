@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listview/Column.h"
@@ -127,6 +128,8 @@ public:
   TTestColumn* AddColumn(const std::u16string& Caption);
   // The log since the last call.
   std::vector<std::string> TakeLog();
+  // The lines of that log that start with Prefix.
+  std::vector<std::string> TakeLog(std::string_view Prefix);
 
   void Paint() override {
     if (OnPaint) OnPaint(Canvas());

@@ -24,12 +24,7 @@ protected:
     session.PumpUntilIdle();
     control->TakeLog();
   }
-  std::vector<std::string> Scrolls() {
-    std::vector<std::string> scrolls;
-    for (const std::string& line : control->TakeLog())
-      if (line.rfind("Scroll", 0) == 0) scrolls.push_back(line);
-    return scrolls;
-  }
+  std::vector<std::string> Scrolls() { return control->TakeLog("Scroll"); }
   win::SCROLLINFO Bar(int Which) {
     win::SCROLLINFO info{sizeof(win::SCROLLINFO), win::SIF_RANGE | win::SIF_PAGE | win::SIF_POS};
     EXPECT_TRUE(win::GetScrollInfo(control->WindowHandle(), Which, &info));

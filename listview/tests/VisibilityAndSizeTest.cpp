@@ -26,12 +26,7 @@ protected:
     control->Scrollbars()->SetOffsetY(Y);
     control->TakeLog();
   }
-  std::vector<std::string> Scrolls() {
-    std::vector<std::string> scrolls;
-    for (const std::string& line : control->TakeLog())
-      if (line.rfind("Scroll", 0) == 0) scrolls.push_back(line);
-    return scrolls;
-  }
+  std::vector<std::string> Scrolls() { return control->TakeLog("Scroll"); }
   gui::TRect UpdateRect() {
     win::RECT r{};
     win::GetUpdateRect(control->Handle(), &r, win::FALSE);
