@@ -693,6 +693,8 @@ protected:
   // --- Message handlers the explorer tree calls as inherited ---
   virtual void WMTimer(gui::TMessage& Message);
   virtual void WMKeyDown(gui::TMessage& Message);
+  void WMKeyUp(gui::TMessage& Message);
+  void WMGetDlgCode(gui::TMessage& Message);
   virtual void WMSetFocus(gui::TMessage& Message);
   virtual void WMKillFocus(gui::TMessage& Message);
   void WMChar(gui::TMessage& Message);
@@ -814,6 +816,9 @@ protected:
   TColumnIndex FEditColumn = NoColumn;
   // Where the last button went down (client coordinates); also where wheel panning started.
   TPoint FLastClickPos{};
+  // A check click (mouse button or Space) waiting for the release, and the state it sets.
+  PVirtualNode FCheckNode = nullptr;
+  TCheckState FPendingCheckState = csUncheckedNormal;
 
 private:
   friend class TCustomVirtualTreeOptions;
@@ -824,6 +829,8 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
   friend class TVirtualTreeHintWindow;
+  friend class TKeyNavigation;
+  friend class TKeyCommands;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;

@@ -12,6 +12,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: return WMNCDestroy(Message);
     case WM_TIMER: return WMTimer(Message);
     case WM_KEYDOWN: return WMKeyDown(Message);
+    case WM_KEYUP: return WMKeyUp(Message);
+    case WM_GETDLGCODE: return WMGetDlgCode(Message);
     case WM_SETFOCUS: return WMSetFocus(Message);
     case WM_KILLFOCUS: return WMKillFocus(Message);
     case WM_CHAR: return WMChar(Message);
@@ -47,7 +49,6 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
   if (id == SearchTimer) return EndIncrementalSearch();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }
-void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
 void TBaseVirtualTree::WMLButtonDblClk(TMessage& Message) { inherited::Dispatch(Message); }
