@@ -7,31 +7,34 @@
 namespace vet {
 using vt::PVirtualNode;
 
+namespace {
+
+// While the tree's own button handling runs, whether the press was on an expand button.
+struct TButtonClickScope {
+  TButtonClickScope(bool& Flag, const vt::TNodeHitInfo& Hit) : Flag(Flag) {
+    Flag = Hit.HitPositions.Contains(vt::hpOnButton);
+  }
+  ~TButtonClickScope() { Flag = false; }
+  bool& Flag;
+};
+
+}  // namespace
+
 void TCustomVirtualExplorerTree::WMLButtonDown(gui::TMessage& Message) {
   vt::TNodeHitInfo hit;
   GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, hit);
-  FButtonClick = hit.HitPositions.Contains(vt::hpOnButton);
-  try {
-    inherited::WMLButtonDown(Message);
-  } catch (...) {
-    FButtonClick = false;
-    throw;
-  }
-  FButtonClick = false;
+  const TButtonClickScope scope(FButtonClick, hit);
+  inherited::WMLButtonDown(Message);
 }
 
 void TCustomVirtualExplorerTree::WMLButtonDblClk(gui::TMessage& Message) {
   vt::TNodeHitInfo hit;
   GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, hit);
   DoTreeDblClick(gui::mbLeft, Message.Pos());
-  FButtonClick = hit.HitPositions.Contains(vt::hpOnButton);
-  try {
+  {
+    const TButtonClickScope scope(FButtonClick, hit);
     inherited::WMLButtonDblClk(Message);
-  } catch (...) {
-    FButtonClick = false;
-    throw;
   }
-  FButtonClick = false;
   PVirtualNode selected = GetFirstSelectedNode();
   if (!selected || selected != hit.HitNode) return;
   const bool onItem = hit.HitPositions.Contains(vt::hpOnLabel) || hit.HitPositions.Contains(vt::hpOnImage);
