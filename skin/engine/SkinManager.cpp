@@ -101,7 +101,7 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     Staging.Data.SkinFolder = folder + Name + "/";
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     std::string text;
-    if (!files->ReadImage("Options.dat", false, text)) throw gui::EFOpenError("Cannot open Options.dat");
+    if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
     options = MakeOptionsIni(text, Staging.Data.SkinFolder + "Options.dat");
     images = files.get();
   } else {
