@@ -205,6 +205,7 @@ void TKeyNavigation::Tab() {
       T.SetFocusedNodeAndColumn(node, column);
       return;
     }
+    if (!node) return;  // no focused node: only its row's cells were candidates
     node = forward ? T.GetNextVisibleNode(node, false) : T.GetPreviousVisibleNode(node, false);
     column = forward ? columns->FirstVisibleColumn(true) : columns->LastVisibleColumn(true);
   } while (node);
