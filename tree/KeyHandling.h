@@ -49,6 +49,7 @@ private:
   // "*", "+", "-" and "/" typed anywhere on the keyboard act as the keypad's keys.
   static win::WORD KeypadOperator(win::WORD Key);
   bool ClipboardKey(win::WORD Key);
+  void ExpandOrCollapse(bool Expand, bool Subtree);
   void Escape();
   void Space();
   void PopupMenu();

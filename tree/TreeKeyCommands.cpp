@@ -29,9 +29,7 @@ WORD TKeyCommands::KeypadOperator(WORD Key) {
 void TKeyCommands::Run(WORD Key) {
   if (ClipboardKey(Key)) return;
   Key = KeypadOperator(Key);
-  const bool ctrl = FShift.Contains(ssCtrl), shift = FShift.Contains(ssShift);
-  const bool searching = T.FStates.Contains(tsIncrementalSearching);
-  PVirtualNode focused = T.FFocusedNode;
+  const bool ctrl = FShift.Contains(ssCtrl);
   switch (Key) {
     case VK_ESCAPE: return Escape();
     case VK_SPACE: return Space();
@@ -43,41 +41,35 @@ void TKeyCommands::Run(WORD Key) {
       return;
     case VK_APPS: return PopupMenu();
     case VK_MULTIPLY:
-      if (searching)
-        ToSearch();
-      else if (focused)
-        T.FullExpand(focused);
-      return;
+    case VK_DIVIDE: return ExpandOrCollapse(Key == VK_MULTIPLY, true);
     case VK_ADD:
-      if (searching)
-        ToSearch();
-      else if (ctrl && shift)
-        T.FullExpand(nullptr);
-      else if (ctrl)
-        T.Header()->FitColumnsToContent(true, smaUseColumnOption, -1, -1);
-      else if (focused && !focused->Flags.Contains(nfExpanded))
-        T.ToggleNodeExpansion(focused);
-      return;
-    case VK_SUBTRACT:
-      if (searching)
-        ToSearch();
-      else if (ctrl && shift)
-        T.FullCollapse(nullptr);
-      else if (ctrl)
-        T.Header()->RevertColumnWidths();
-      else if (focused && focused->Flags.Contains(nfExpanded))
-        T.ToggleNodeExpansion(focused);
-      return;
-    case VK_DIVIDE:
-      if (searching)
-        ToSearch();
-      else if (focused)
-        T.FullCollapse(focused);
-      return;
+    case VK_SUBTRACT: return ExpandOrCollapse(Key == VK_ADD, false);
     case VK_F1: return Help();
     case VK_F2: return Edit();
   }
   if (!ctrl && !FShift.Contains(ssAlt) && Key >= VK_SPACE) ToSearch();
+}
+
+// While searching the keys belong to the search. Star and slash expand or collapse the
+// focused node's subtree; plus and minus the focused node, with Ctrl and Shift every node,
+// and with Ctrl alone they fit the columns to their content or take that back.
+void TKeyCommands::ExpandOrCollapse(bool Expand, bool Subtree) {
+  PVirtualNode focused = T.FFocusedNode;
+  const bool ctrl = FShift.Contains(ssCtrl);
+  if (T.FStates.Contains(tsIncrementalSearching)) {
+    ToSearch();
+  } else if (Subtree) {
+    if (focused) Expand ? T.FullExpand(focused) : T.FullCollapse(focused);
+  } else if (ctrl && FShift.Contains(ssShift)) {
+    Expand ? T.FullExpand(nullptr) : T.FullCollapse(nullptr);
+  } else if (ctrl) {
+    if (Expand)
+      T.Header()->FitColumnsToContent(true, smaUseColumnOption, -1, -1);
+    else
+      T.Header()->RevertColumnWidths();
+  } else if (focused && focused->Flags.Contains(nfExpanded) != Expand) {
+    T.ToggleNodeExpansion(focused);
+  }
 }
 
 // Ctrl+C or Ctrl+Insert copies, Ctrl+X or Shift+Delete cuts, Ctrl+V or Shift+Insert pastes.

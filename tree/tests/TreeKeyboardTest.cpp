@@ -458,6 +458,20 @@ TEST_F(TreeKeyboard, PrintableKeysSearchAndCtrlKeysDoNot) {
   EXPECT_EQ(tree->IncrementalSearchText(), u"");
 }
 
+TEST_F(TreeKeyboard, CtrlPlusFitsTheColumnsAndCtrlMinusTakesThatBack) {
+  TKeyTree* tree = MakeKeyTree();
+  TVirtualTreeColumns* columns = tree->Header()->Columns();
+  for (int i = 0; i < 2; ++i) columns->AddColumn()->SetWidth(12);
+  Prepare(tree, "", "1");
+  Keys("C+Add");
+  EXPECT_GT(columns->ItemAt(0)->Width(), 40);  // "gamma" with its indent and margins
+  EXPECT_GT(columns->ItemAt(1)->Width(), 12);
+  EXPECT_EQ(Expanded(tree), "");
+  Keys("C+Sub");
+  EXPECT_EQ(columns->ItemAt(0)->Width(), 12);
+  EXPECT_EQ(columns->ItemAt(1)->Width(), 12);
+}
+
 TEST_F(TreeKeyboard, EscapeEndsAPendingRubberBand) {
   TKeyTree* tree = MakeKeyTree();
   tree->DoStateChange({tsDrawSelPending});
