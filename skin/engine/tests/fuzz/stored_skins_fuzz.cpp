@@ -26,8 +26,9 @@ const std::string& EmptyFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static display::HeadlessSession session;
   static const bool started = [] {
+    // Never ended: the process's exit tears down what a session's end would still use.
+    new display::HeadlessSession;
     const gui::TModule modules[] = {gui::FormsModule};
     gui::InitializeModules(modules);
     // Load errors are shown in boxes; the fuzzer answers them.
