@@ -82,11 +82,21 @@ void TCustomVirtualExplorerTree::SetNodeDataSize(int Value) {
   SetActiveState(wasActive);
 }
 
-void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) {
-  if (FShellContextSubMenu == Value) return;
-  if (FShellContextSubMenu) FShellContextSubMenu->RemoveFreeNotification(this);
-  FShellContextSubMenu = Value;
-  if (Value) Value->FreeNotification(this);
+namespace {
+// Points Field at Value and asks Value to tell Self when it goes (Notification forgets it).
+template <class T>
+void Refer(TComponent* Self, T*& Field, T* Value) {
+  if (Field == Value) return;
+  if (Field) Field->RemoveFreeNotification(Self);
+  Field = Value;
+  if (Value) Value->FreeNotification(Self);
+}
+}  // namespace
+
+void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) { Refer(this, FShellContextSubMenu, Value); }
+
+void TCustomVirtualExplorerTree::SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value) {
+  Refer(this, FBackGndMenu, Value);
 }
 
 // --- Copying between trees ---
@@ -104,6 +114,7 @@ void TCustomVirtualExplorerTree::CopySettings(const TCustomVirtualExplorerTree& 
   else
     To.SetRootFolder(From.FRootFolder);
   To.TreeOptions()->Assign(From.TreeOptions());
+  To.FVETColors->Assign(From.FVETColors.get());
   To.SetActiveState(From.FActive);
 }
 
@@ -147,19 +158,35 @@ void TCustomVirtualExplorerTree::SetSuppressBusyCursor(bool Value) {
 
 // --- Change links and the selection dispatch ---
 
+void TCustomVirtualExplorerTree::Relink(TObject* Old, TObject* New) {
+  if (!GlobalChangeDispatch) return;
+  if (Old) GlobalChangeDispatch->RemoveLinks(Old, this, clmBoth);
+  if (New)
+    GlobalChangeDispatch->AddLink(New, this, Bind(this, &TCustomVirtualExplorerTree::ChangeLinkChanged),
+                                  Bind(this, &TCustomVirtualExplorerTree::ChangeLinkFreeing));
+}
+
 void TCustomVirtualExplorerTree::SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value) {
   if (Value == FVirtualExplorerTree || Value == this) return;
-  if (GlobalChangeDispatch && FVirtualExplorerTree) GlobalChangeDispatch->RemoveLinks(FVirtualExplorerTree, this, clmBoth);
+  Relink(FVirtualExplorerTree, Value);
   FVirtualExplorerTree = Value;
-  if (GlobalChangeDispatch && Value)
-    GlobalChangeDispatch->AddLink(Value, this, Bind(this, &TCustomVirtualExplorerTree::ChangeLinkChanged),
-                                  Bind(this, &TCustomVirtualExplorerTree::ChangeLinkFreeing));
+}
+
+// A combo box may go without its links (it is not linked as a server yet when it is freed):
+// the free notification forgets it too.
+void TCustomVirtualExplorerTree::SetExplorerComboBox(TCustomVirtualExplorerCombobox* Value) {
+  if (Value == FExplorerComboBox) return;
+  Relink(FExplorerComboBox, Value);
+  Refer(this, FExplorerComboBox, Value);
 }
 
 // The link is already out of the list: the property is cleared directly, never through its
 // setter, which would look for the link again.
 void TCustomVirtualExplorerTree::ChangeLinkFreeing(IVETChangeLink* Link) {
-  if (Link->GetClient() == this && Link->GetServer() == FVirtualExplorerTree) FVirtualExplorerTree = nullptr;
+  if (Link->GetClient() != this) return;
+  if (Link->GetServer() == FVirtualExplorerTree) FVirtualExplorerTree = nullptr;
+  if (FExplorerComboBox && Link->GetServer() == FExplorerComboBox)
+    Refer(this, FExplorerComboBox, static_cast<TCustomVirtualExplorerCombobox*>(nullptr));
 }
 
 void TCustomVirtualExplorerTree::ChangeLinkChanged(TObject*, shell::PItemIDList) {}
@@ -265,6 +292,29 @@ void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
 void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
-bool TCustomVirtualExplorerTree::AllControlsReady() { return true; }
+bool TCustomVirtualExplorerTree::AllControlsReady() {
+  shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
+  return !manager || manager->AllControlsReady();
+}
+
+// --- Change lists from the notify manager ---
+
+win::HRESULT TCustomVirtualExplorerTree::QueryInterface(win::REFIID riid, void** object) {
+  if (!object) return win::E_POINTER;
+  *object = riid == shell::IShellNotifyClient::iid || riid == win::IID_IUnknown
+                ? static_cast<shell::IShellNotifyClient*>(this)
+                : nullptr;
+  return *object ? win::S_OK : win::E_NOINTERFACE;
+}
+
+bool TCustomVirtualExplorerTree::ReadyForShellNotify() {
+  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty();
+}
+
+// The tree does not act on change lists yet: it gives its reference back, so a held list is
+// still freed once every receiver has had it.
+void TCustomVirtualExplorerTree::DeliverShellChangeList(TMessage& Message) {
+  shell::ReleaseEventList(reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam));
+}
 
 }  // namespace vet
