@@ -152,6 +152,9 @@ TEST_F(ExplorerRegistration, ATreeGoingAwayDropsItsRequestsAndResults) {
     win::Sleep(2);
   }
   EXPECT_EQ(RequestsAlive, 0);
+  // The worker goes too: a thread still waiting at exit would hold the process.
+  manager->SetEnabled(false);
+  manager->SetEnabled(true);
   win::CloseHandle(RequestStarted);
   win::CloseHandle(RequestGate);
 }
