@@ -102,7 +102,7 @@ void TCustomVirtualExplorerTree::Notification(TComponent* AComponent, TOperation
   if (AComponent == FBackGndMenu) FBackGndMenu = nullptr;
   if (AComponent == FExplorerComboBox) {
     FExplorerComboBox = nullptr;
-    Relink(AComponent, nullptr);  // its link goes with it
+    FollowServer(AComponent, nullptr);  // its link goes with it
   }
 }
 

@@ -1,6 +1,6 @@
 // The explorer tree's properties and settings: setters, copying between trees, the busy
-// cursor, the change-link property, the selection-dispatch lock, the class factories, and
-// the virtual operations whose work other areas supply (the Do operations fire their events).
+// cursor, the class factories, and the virtual operations whose work other areas supply
+// (the Do operations fire their events).
 #include <array>
 
 #include "explorer/ExplorerAssert.h"
@@ -82,21 +82,10 @@ void TCustomVirtualExplorerTree::SetNodeDataSize(int Value) {
   SetActiveState(wasActive);
 }
 
-namespace {
-// Points Field at Value and asks Value to tell Self when it goes (Notification forgets it).
-template <class T>
-void Refer(TComponent* Self, T*& Field, T* Value) {
-  if (Field == Value) return;
-  if (Field) Field->RemoveFreeNotification(Self);
-  Field = Value;
-  if (Value) Value->FreeNotification(Self);
-}
-}  // namespace
-
-void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) { Refer(this, FShellContextSubMenu, Value); }
+void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) { Refer(FShellContextSubMenu, Value); }
 
 void TCustomVirtualExplorerTree::SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value) {
-  Refer(this, FBackGndMenu, Value);
+  Refer(FBackGndMenu, Value);
 }
 
 // --- Copying between trees ---
@@ -156,52 +145,6 @@ void TCustomVirtualExplorerTree::SetSuppressBusyCursor(bool Value) {
   FSuppressBusyCursor = Value;
 }
 
-// --- Change links and the selection dispatch ---
-
-void TCustomVirtualExplorerTree::Relink(TObject* Old, TObject* New) {
-  if (!GlobalChangeDispatch) return;
-  if (Old) GlobalChangeDispatch->RemoveLinks(Old, this, clmBoth);
-  if (New)
-    GlobalChangeDispatch->AddLink(New, this, Bind(this, &TCustomVirtualExplorerTree::ChangeLinkChanged),
-                                  Bind(this, &TCustomVirtualExplorerTree::ChangeLinkFreeing));
-}
-
-void TCustomVirtualExplorerTree::SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value) {
-  if (Value == FVirtualExplorerTree || Value == this) return;
-  Relink(FVirtualExplorerTree, Value);
-  FVirtualExplorerTree = Value;
-}
-
-// A combo box may go without its links (it is not linked as a server yet when it is freed):
-// the free notification forgets it too.
-void TCustomVirtualExplorerTree::SetExplorerComboBox(TCustomVirtualExplorerCombobox* Value) {
-  if (Value == FExplorerComboBox) return;
-  Relink(FExplorerComboBox, Value);
-  Refer(this, FExplorerComboBox, Value);
-}
-
-// The link is already out of the list: the property is cleared directly, never through its
-// setter, which would look for the link again.
-void TCustomVirtualExplorerTree::ChangeLinkFreeing(IVETChangeLink* Link) {
-  if (Link->GetClient() != this) return;
-  if (Link->GetServer() == FVirtualExplorerTree) FVirtualExplorerTree = nullptr;
-  if (FExplorerComboBox && Link->GetServer() == FExplorerComboBox)
-    Refer(this, FExplorerComboBox, static_cast<TCustomVirtualExplorerCombobox*>(nullptr));
-}
-
-void TCustomVirtualExplorerTree::ChangeLinkChanged(TObject*, shell::PItemIDList) {}
-
-void TCustomVirtualExplorerTree::LockSelectionDispatch() {
-  ++FDispatchLockCount;
-  FBrowseStates.Include(bsDispatchLocked);
-}
-
-void TCustomVirtualExplorerTree::UnlockSelectionDispatch() {
-  if (FDispatchLockCount == 0 || --FDispatchLockCount > 0) return;
-  FBrowseStates.Exclude(bsDispatchLocked);
-  DispatchSelectionChange();
-}
-
 void TCustomVirtualExplorerTree::DefaultDragOver(vt::TBaseVirtualTree*, TObject*, TShiftState, vt::TDragState, TPoint,
                                                  vt::TDropMode, uint32_t&, bool& Accept) {
   Accept = !TreeOptions()->VETMiscOptions().Contains(toVETReadOnly);
@@ -247,19 +190,16 @@ void TCustomVirtualExplorerTree::DoRootChanging(TRootFolder NewRoot, shell::TNam
 void TCustomVirtualExplorerTree::DoRootRebuild() {
   if (OnRootRebuild) OnRootRebuild(this);
 }
-void TCustomVirtualExplorerTree::DoShellExecute(PVirtualNode) {}
 void TCustomVirtualExplorerTree::DoAfterShellNotify(shell::TVirtualShellEvent* ShellEvent) {
   if (OnAfterShellNotify) OnAfterShellNotify(this, ShellEvent);
 }
 void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellEvent) {
   if (OnShellNotify) OnShellNotify(this, ShellEvent);
 }
-void TCustomVirtualExplorerTree::DoTreeDblClick(TMouseButton, TPoint) {}
 
 // --- Operations other areas give their work ---
 
 int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
-void TCustomVirtualExplorerTree::BrowseExecute(shell::TNamespace*, std::u16string&, std::u16string&) {}
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
 bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
   return false;
@@ -275,15 +215,10 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
 void TCustomVirtualExplorerTree::RestorePersistentColumns() {}
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
 void TCustomVirtualExplorerTree::StorePersistentColumns() {}
-void TCustomVirtualExplorerTree::BrowseToLinkTarget(shell::TNamespace*) {}
-bool TCustomVirtualExplorerTree::BrowseToPath(shell::PItemIDList, bool, bool, bool, bool, bool) { return false; }
-void TCustomVirtualExplorerTree::DispatchSelectionChange() {}
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SelectedNamespaces(shell::TNamespaceArray& Items) { Items.clear(); }
-void TCustomVirtualExplorerTree::SelectedPIDLs(shell::TPIDLArray& PIDLs) { PIDLs.clear(); }
 void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
 void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
 void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
