@@ -40,8 +40,11 @@ TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
       FEffects(std::make_unique<TacSkinEffects>(this)),
       FAnimEffects(std::make_unique<TacAnimEffects>(this)),
       FInternalSkins(std::make_unique<TsStoredSkins>(this)),
-      FCommonSections(std::make_unique<gui::TStringList>()) {
+      FCommonSections(std::make_unique<gui::TStringList>()),
+      FThirdParty(std::make_unique<ThirdPartyList>()) {
   FCommonSections->SetCaseSensitive(true);
+  for (gui::TStringList& list : FClassLists) list.SetCaseSensitive(true);
+  FillClassLists(false);
   if (!DefaultManager) DefaultManager = this;
 }
 
@@ -82,6 +85,29 @@ std::string TsSkinManager::ResolveSkinDirectory() const {
 void TsSkinManager::Loaded() {
   inherited::Loaded();
   if (FSkinDirectory.empty()) FSkinDirectory = DefaultSkinDirectory;
+  FillClassLists(false);
+}
+
+void TsSkinManager::FillClassLists(bool AllDefaults) {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind) {
+    if (AllDefaults || FThirdParty->GetKindText(kind).empty()) FThirdParty->SetKindText(kind, DefaultKindText(kind));
+    FClassLists[size_t(kind)].SetText(FThirdParty->GetKindText(kind));
+  }
+}
+
+void TsSkinManager::StoreClassLists() {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind) {
+    const gui::TStringList& list = FClassLists[size_t(kind)];
+    std::string text;
+    for (int i = 0; i < list.Count(); ++i) text += (i ? "\n" : "") + list.Strings(i);
+    FThirdParty->SetKindText(kind, text);
+  }
+}
+
+int TsSkinManager::ThirdPartyKind(std::string_view ClassName) const {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind)
+    if (FClassLists[size_t(kind)].IndexOf(ClassName) >= 0) return kind;
+  return -1;
 }
 
 std::string TsSkinManager::SkinInfo() const {

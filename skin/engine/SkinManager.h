@@ -7,6 +7,7 @@
 // first stored skin; with none of these the skin is removed. A skin is always read into a
 // copy aside and takes the place of the current one only when it has loaded completely, so a
 // failed load leaves the current skin, its name and its arrays as they were.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
 #include "skin/engine/StoredSkins.h"
+#include "skin/engine/ThirdPartyList.h"
 
 namespace skin {
 
@@ -101,6 +103,18 @@ public:
   TacSkinningRules SkinningRules() const { return FSkinningRules; }
   void SetSkinningRules(TacSkinningRules Value) { FSkinningRules = Value; }
 
+  // The texts of other libraries' control classes by kind. Changing a text reaches the class
+  // lists only through FillClassLists, which construction and streaming in run.
+  ThirdPartyList* ThirdParty() const { return FThirdParty.get(); }
+  // Sets each kind's class list from its text; an empty text (every text with AllDefaults)
+  // takes the kind's default first.
+  void FillClassLists(bool AllDefaults);
+  // Joins each class list back into its kind's text.
+  void StoreClassLists();
+  const gui::TStringList& ClassList(int Kind) const { return FClassLists[size_t(Kind)]; }
+  // The first kind whose list holds exactly this class name; -1 when none does.
+  int ThirdPartyKind(std::string_view ClassName) const;
+
   // Called at the start and at the end of every load by name.
   gui::TNotifyEvent OnAfterChange;
   gui::TNotifyEvent OnBeforeChange;
@@ -113,11 +127,12 @@ public:
                     QUORVEX_PROPERTY(SkinDirectory).Default(DefaultSkinDirectory), QUORVEX_PROPERTY(SkinName),
                     QUORVEX_PROPERTY(SkinInfo).Stored(false),
                     QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
-                    QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
+                    QUORVEX_READONLY(ThirdParty), QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
                     QUORVEX_EVENT(OnBeforeChange))
 
 protected:
-  // Streamed in: an empty skin folder becomes the default one.
+  // Streamed in: an empty skin folder becomes the default one; the class lists follow the
+  // texts read.
   void Loaded() override;
 
 private:
@@ -139,6 +154,8 @@ private:
   int FSaturation = 0;
   int FHueOffset = 0;
   TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
+  std::unique_ptr<ThirdPartyList> FThirdParty;
+  std::array<gui::TStringList, ThirdPartyKindCount> FClassLists;
 };
 
 }  // namespace skin
