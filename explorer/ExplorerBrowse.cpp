@@ -69,8 +69,10 @@ PVirtualNode TCustomVirtualExplorerTree::FindLoadedNodeByPIDL(shell::PItemIDList
   if (!start || !start->AbsolutePIDL()) return nullptr;
   shell::TCommonPIDLManager& pidls = *shell::GlobalPIDLManager;
   if (pidls.IsDesktopPIDL(PIDL) || shell::ILIsEqualSafe(start->AbsolutePIDL(), PIDL)) return node;
-  const int depth = pidls.ItemIDCount(PIDL);
-  for (int level = pidls.ItemIDCount(start->AbsolutePIDL()) + 1; node && level <= depth; ++level) {
+  const int depth = pidls.ItemIDCount(PIDL), startDepth = pidls.ItemIDCount(start->AbsolutePIDL());
+  // Nothing above the start or beside it is a node of this tree.
+  if (depth <= startDepth) return nullptr;
+  for (int level = startDepth + 1; node && level <= depth; ++level) {
     PVirtualNode found = nullptr;
     for (PVirtualNode child = node->FirstChild; child && !found; child = child->NextSibling) {
       shell::TNamespace* ns = NodeNamespace(child);
