@@ -28,7 +28,8 @@ vet::TCustomVirtualExplorerTree* Start() {
   std::ofstream(fs::path(FixtureRoot) / "a/file.txt") << "x";
   std::error_code ignored;
   fs::create_directory_symlink(".", fs::path(FixtureRoot) / "a/loop", ignored);
-  static display::HeadlessSession session;
+  // Kept to the end: its destructor would pump messages after the queues went at exit.
+  new display::HeadlessSession;
   static const std::array modules = {gui::FormsModule,
                                      shell::CommonResourcesModule,
                                      shell::ShellTypesModule,
