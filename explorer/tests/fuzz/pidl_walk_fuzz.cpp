@@ -3,19 +3,16 @@
 // fit ends the list there), walked, searched for and browsed to in a shown tree rooted at a
 // small fixture folder with a file, a name with a space and a link to its own folder. A list
 // that leads nowhere must answer nil or False; nothing may crash, hang or write the list.
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "explorer/ExplorerTree.h"
+#include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/win/kernel/PathText.h"
-#include "shell/ShellModules.h"
-#include "tree/TreeGlobals.h"
 
 namespace {
 
@@ -30,16 +27,7 @@ vet::TCustomVirtualExplorerTree* Start() {
   fs::create_directory_symlink(".", fs::path(FixtureRoot) / "a/loop", ignored);
   // Kept to the end: its destructor would pump messages after the queues went at exit.
   new display::HeadlessSession;
-  static const std::array modules = {gui::FormsModule,
-                                     shell::CommonResourcesModule,
-                                     shell::ShellTypesModule,
-                                     shell::CommonUtilitiesModule,
-                                     shell::ShellUtilitiesModule,
-                                     shell::CommonObjectsModule,
-                                     shell::VirtualResourcesModule,
-                                     vet::ExplorerTreeModule,
-                                     vt::TreeControlModule};
-  gui::InitializeModules(modules);
+  vet::tools::StartExplorerUnits();
   auto* form = new gui::TForm(nullptr);
   auto* tree = new vet::TCustomVirtualExplorerTree(form);
   tree->SetParent(form);
