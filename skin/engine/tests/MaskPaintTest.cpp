@@ -14,9 +14,6 @@ namespace {
 
 using namespace skin::testing;
 
-constexpr uint32_t Untouched = 0x11223344;
-constexpr uint32_t Key = 0x00FF00FF;
-
 // A border image of `States` frames, each 20 x 20 (below each a layer of the given value when
 // Layered), borders 8 on every side.
 struct TBorderImage {

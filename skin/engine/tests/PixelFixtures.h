@@ -11,6 +11,10 @@
 
 namespace skin::testing {
 
+// What a target starts filled with, to see which pixels a routine left; the key pixel.
+constexpr uint32_t Untouched = 0x11223344;
+constexpr uint32_t Key = 0x00FF00FF;
+
 inline std::unique_ptr<gui::TBitmap> Bitmap32(int Width, int Height, const std::function<uint32_t(int, int)>& Pixel) {
   auto bitmap = std::make_unique<gui::TBitmap>();
   bitmap->SetPixelFormat(gui::pf32bit);

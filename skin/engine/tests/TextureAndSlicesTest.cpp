@@ -14,9 +14,6 @@ namespace {
 
 using namespace skin::testing;
 
-constexpr uint32_t Untouched = 0x11223344;
-constexpr uint32_t Key = 0x00FF00FF;
-
 // A 4 x 4 texture in the master bitmap, its layer (all 0: opaque) below it; pixel (3, 3) is a hole.
 struct TTexture {
   TMasterOwner Owner;
