@@ -95,6 +95,38 @@ public:
   // The tree this one follows: its selection is browsed to through a change link.
   TCustomVirtualExplorerTree* VirtualExplorerTree() const { return FVirtualExplorerTree; }
   void SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value);
+  // The explorer combo box this tree follows, through a change link like the tree's.
+  gui::TObject* ExplorerComboBox() const { return FExplorerComboBox; }
+  void SetExplorerComboBox(gui::TObject* Value);
+
+  // --- Selection, paths and browsing ---
+  // The file-system path of the first selected node in tree order; empty when nothing is
+  // selected or its item is no file-system item. Changes nothing, raises nothing.
+  std::u16string SelectedParsingPath();
+  void SelectedParsingPath(std::u16string& Path) { Path = SelectedParsingPath(); }
+  // The node of an absolute PIDL below the start node (the hidden root with
+  // toHideRootFolder, else the first top node); nil when it is not reached. Walk creates
+  // the children on the way (Reinit enumerates them again, else Expand expands each level);
+  // Select selects, focuses and shows the node found. The caller's PIDL is only read.
+  vt::PVirtualNode WalkToPIDL(shell::PItemIDList PIDL, bool Select, bool Walk, bool Reinit, bool Expand);
+  // Among the children that exist; nothing is expanded.
+  vt::PVirtualNode FindNodeByPIDL(shell::PItemIDList PIDL) { return WalkToPIDL(PIDL, false, false, false, true); }
+  // Among created nodes only, initialising nothing; the desktop's empty PIDL gives the start.
+  vt::PVirtualNode FindLoadedNodeByPIDL(shell::PItemIDList PIDL);
+  // With Node the one selected node: the nearest valid previous sibling, else the nearest
+  // valid next sibling, else the nearest ancestor (WentToParent); Select moves the selection
+  // and the focus there.
+  vt::PVirtualNode FindValidNeighbour(vt::PVirtualNode Node, bool Select, bool& WentToParent);
+  // When the first selected node lies below Node, Node becomes the selected, focused node.
+  void SelectIfSelectionBelow(vt::PVirtualNode Node);
+  // Removes a node; a focused one hands the focus and selection to its next sibling, else
+  // its previous sibling, else a parent that is not the hidden root.
+  void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
+  // The desktop (for its own name) or the desktop's first child folder with that display
+  // name, ignoring case; Namespace (freed first) takes the caller's new item.
+  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  // The same search among the desktop's children, then among My Computer's.
+  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -282,6 +314,14 @@ protected:
   bool DoInitChildren(vt::PVirtualNode Node, uint32_t& ChildCount) override;
   int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
   void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
+  void DoChangeEvent(vt::PVirtualNode Node) override;
+  void DoUpdating(vt::TVTUpdateState State) override;
+  // Only with toBrowseExecuteFolder, for the first top node, or for a click on the node's
+  // expand button.
+  bool DoExpanding(vt::PVirtualNode Node) override;
+  bool DoCollapsing(vt::PVirtualNode Node) override;
+  void WMLButtonDown(gui::TMessage& Message) override;
+  void WMLButtonDblClk(gui::TMessage& Message) override;
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -312,6 +352,8 @@ private:
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
+  // Moves this tree's change link from the old server control to the new one.
+  void FollowServer(gui::TObject* Old, gui::TObject* New);
   void FreeCustomPIDL();
   // Frees the proposed root when no setter took it over.
   void DropPendingRoot();
@@ -337,6 +379,8 @@ private:
   uint32_t FInternalDataOffset = 0;
   int FColumnMenuItemCount = 0;
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
+  gui::TObject* FExplorerComboBox = nullptr;
+  bool FButtonClick = false;  // the mouse went down on an expand button
   TBrowseStates FBrowseStates;
   bool FSuppressBusyCursor = false;
   gui::TPopupMenu* FShellContextSubMenu = nullptr;

@@ -46,24 +46,33 @@ void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
 
 }  // namespace
 
-bool TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Bytes) const {
-  std::string path(Name);
-  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
-  std::ifstream in(path, std::ios::binary);
+bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
+  std::ifstream in(Path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream data;
-  data << in.rdbuf();
-  Bytes = std::move(data).str();
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  Bytes.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(Bytes.data(), size));
 }
 
-std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(const std::string& Bytes) {
-  gui::TStringStream stream(Bytes);
+std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+  std::string path(Name);
+  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
+  if (!ReadWholeFile(path, Scratch)) return std::nullopt;
+  return Scratch;
+}
+
+std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
+  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
   auto bmp = std::make_unique<gui::TBitmap>();
-  if (Bytes.size() >= 4 && Bytes.compare(0, 4, "\x89PNG") == 0) {
+  if (Bytes.starts_with("\x89PNG")) {
     graphics::TPNGGraphic png;
     png.LoadFromStream(stream);
-    bmp->Assign(&png);
+    // The decoded picture is handed over, not copied.
+    const gui::TColor transparent = png.TransparentMode() == gui::tmFixed ? png.TransparentColor() : gui::clDefault;
+    bmp->SetHandle(png.ReleaseHandle());
+    if (transparent != gui::clDefault) bmp->SetTransparentColor(transparent);
     bmp->SetPixelFormat(gui::pf32bit);
     graphics::ZeroTransparentWhite(bmp.get());
   } else {
@@ -78,9 +87,10 @@ void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
   const gui::TMemIniFile* ini = Load.Options;
   if (!ini) return;
-  std::string bytes, master = ini->ReadString("GLOBALINFO", "MASTERBITMAP", "");
-  if (!master.empty() && Load.Images && Load.Images->ReadImage(master, false, bytes)) {
-    Skin.MasterBitmap = DecodeSkinBitmap(bytes);
+  std::string scratch, master = ini->ReadString("GLOBALINFO", "MASTERBITMAP", "");
+  std::optional<std::string_view> bytes;
+  if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
+    Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
   }
   ForEachValue(*ini, [&](const std::string& section, const std::string& key, const std::string& value) {
@@ -90,8 +100,8 @@ void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
     std::unique_ptr<gui::TBitmap> own;
     if (!v.FileName.empty()) {
       bool upper = v.Form == TsMaskForm::OldBitmap;
-      if (!Load.Images || !Load.Images->ReadImage(v.FileName, upper, bytes)) return;
-      own = DecodeSkinBitmap(bytes);
+      if (!Load.Images || !(bytes = Load.Images->ReadImage(v.FileName, upper, scratch))) return;
+      own = DecodeSkinBitmap(*bytes);
       if (own->Width() == 0) return;
       v.Mask.SourceRect = {0, 0, own->Width(), own->Height()};
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
@@ -109,11 +119,12 @@ void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.Patterns.clear();
   const gui::TMemIniFile* ini = Load.Options;
   if (!ini || !Load.Images) return;
-  std::string bytes;
+  std::string scratch;
   ForEachValue(*ini, [&](const std::string& section, const std::string& key, const std::string& value) {
-    if (!IsJpegName(value) || !Load.Images->ReadImage(value, true, bytes)) return;
+    std::optional<std::string_view> bytes;
+    if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
     auto jpeg = std::make_unique<gui::TJPEGImage>();
-    gui::TStringStream stream(bytes);
+    gui::TCustomMemoryStream stream(bytes->data(), int64_t(bytes->size()));
     jpeg->LoadFromStream(stream);
     int64_t w = jpeg->Width(), h = jpeg->Height();
     if (w == 0 || h == 0) return;

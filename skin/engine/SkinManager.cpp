@@ -7,7 +7,9 @@
 #include "graphics/MessageBoxes.h"
 #include "platform/gui/Dialogs.h"
 #include "graphics/StringRoutines.h"
+#include "platform/gui/Conversions.h"
 #include "platform/gui/Files.h"
+#include "platform/gui/Format.h"
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinLoad.h"
@@ -36,7 +38,10 @@ std::string FieldText(const char* Record, size_t At, size_t Size) {
 TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
     : gui::TComponent(AOwner),
       FEffects(std::make_unique<TacSkinEffects>(this)),
-      FAnimEffects(std::make_unique<TacAnimEffects>(this)) {
+      FAnimEffects(std::make_unique<TacAnimEffects>(this)),
+      FInternalSkins(std::make_unique<TsStoredSkins>(this)),
+      FCommonSections(std::make_unique<gui::TStringList>()) {
+  FCommonSections->SetCaseSensitive(true);
   if (!DefaultManager) DefaultManager = this;
 }
 
@@ -74,10 +79,20 @@ std::string TsSkinManager::ResolveSkinDirectory() const {
   return dir;
 }
 
-int TsSkinManager::IndexOfStoredSkin(std::string_view Name) const {
-  for (size_t i = 0; i < FInternalSkins.size(); ++i)
-    if (FInternalSkins[i].Name == Name) return int(i);
-  return -1;
+void TsSkinManager::Loaded() {
+  inherited::Loaded();
+  if (FSkinDirectory.empty()) FSkinDirectory = DefaultSkinDirectory;
+}
+
+std::string TsSkinManager::SkinInfo() const {
+  if (!FSkin.Data.Active) return "N/A";
+  std::string text = gui::FloatToStr(FSkin.Data.Version);
+  std::replace(text.begin(), text.end(), gui::FormatSettings.DecimalSeparator, '.');
+  return text;
+}
+
+void TsSkinManager::SetIsDefault(bool Value) {
+  if (Value || !DefaultManager) DefaultManager = this;
 }
 
 bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
@@ -101,18 +116,19 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     Staging.Data.SkinFolder = folder + Name + "/";
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     std::string text;
-    if (!files->ReadImage("Options.dat", false, text)) throw gui::EFOpenError("Cannot open Options.dat");
+    if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
     options = MakeOptionsIni(text, Staging.Data.SkinFolder + "Options.dat");
     images = files.get();
   } else {
-    int index = IndexOfStoredSkin(Name);
-    if (index < 0 && !FInternalSkins.empty()) index = 0;
+    int index = FInternalSkins->IndexOfName(Name);
+    if (index < 0 && FInternalSkins->Count() > 0) index = 0;
     if (index < 0) return false;
-    Name = FInternalSkins[size_t(index)].Name;
+    const TsStoredSkin* stored = FInternalSkins->Items(index);
+    Name = stored->Name();
     Staging.Data.SkinFolder.clear();
-    if (!FInternalSkins[size_t(index)].Data.empty()) {
+    if (!stored->Data().empty()) {
       pack = std::make_unique<TacSkinConvertor>();
-      pack->ParsePack(FInternalSkins[size_t(index)].Data);
+      pack->ParsePack(stored->Data());
     }
   }
   if (pack) {
@@ -120,7 +136,7 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     images = pack.get();
   }
   std::unique_ptr<gui::TMemIniFile> common;
-  if (FCommonSections.Count() > 0) common = MakeOptionsIni(FCommonSections.Text());
+  if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
   LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   return true;
 }
@@ -149,12 +165,12 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   FSkin = std::move(staging);
 }
 
-void TsSkinManager::SetCommonSections(const gui::TStrings* Lines) {
-  FCommonSections.Clear();
-  for (int i = 0; i < Lines->Count(); ++i) {
+void TsSkinManager::SetCommonSections(gui::TStrings* Lines) {
+  FCommonSections->Clear();
+  for (int i = 0; Lines && i < Lines->Count(); ++i) {
     std::string line = Lines->Strings(i);
     if (line.empty() || line[0] != ';') std::erase(line, ' ');
-    FCommonSections.Add(line);
+    FCommonSections->Add(line);
   }
   SetSkinName(std::string(FSkinName));
 }
@@ -181,9 +197,10 @@ void TsSkinManager::ListSkinNames(gui::TStrings* List, int Mode, std::string& Fi
   FirstName.clear();
   List->Clear();
   gui::TStringList names;
-  for (const TsStoredSkinData& stored : FInternalSkins) {
-    if (FirstName.empty()) FirstName = stored.Name;
-    names.Add(stored.Name);
+  for (int i = 0; i < FInternalSkins->Count(); ++i) {
+    const std::string& name = FInternalSkins->Items(i)->Name();
+    if (FirstName.empty()) FirstName = name;
+    names.Add(name);
   }
   namespace fs = std::filesystem;
   std::error_code error;

@@ -14,18 +14,25 @@
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/Events.h"
+#include "platform/gui/Published.h"
 #include "platform/gui/StringList.h"
 #include "platform/win/user/CopyData.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
+#include "skin/engine/StoredSkins.h"
 
 namespace skin {
 
-// A skin kept inside the manager: its name and the bytes of its packed file.
-struct TsStoredSkinData {
-  std::string Name;
-  std::string Data;
-};
+class TsSkinManager;
+// The first manager made, or the one made default through IsDefault; nil while none exists.
+extern TsSkinManager* DefaultManager;
+
+inline constexpr const char* DefaultSkinDirectory = "c:\\Skins";
+
+// Which windows the dialog hook and the control adapters skin.
+QUORVEX_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty)
+using TacSkinningRules = gui::TSet<TacSkinningRule, 8>;
 
 class TsSkinManager : public gui::TComponent, public graphics::TsMasterBitmapOwner {
   QUORVEX_CLASS(TsSkinManager, gui::TComponent)
@@ -71,11 +78,47 @@ public:
 
   // INI lines of sections the application adds to every skin that lacks them. Spaces are
   // removed from every line but comments; the skin is then loaded again.
-  void SetCommonSections(const gui::TStrings* Lines);
-  const gui::TStringList& CommonSections() const { return FCommonSections; }
+  void SetCommonSections(gui::TStrings* Lines);
+  gui::TStringList* CommonSections() const { return FCommonSections.get(); }
 
-  std::vector<TsStoredSkinData>& InternalSkins() { return FInternalSkins; }
-  int IndexOfStoredSkin(std::string_view Name) const;
+  TsStoredSkins* InternalSkins() const { return FInternalSkins.get(); }
+  // The loaded skin's version with "." as separator, "N/A" while no skin is loaded.
+  std::string SkinInfo() const;
+  void SetSkinInfo(std::string_view) {}
+  std::string Version() const { return "7.2"; }
+  void SetVersion(std::string_view) {}
+
+  bool ExtendedBorders() const { return FExtendedBorders; }
+  void SetExtendedBorders(bool Value) { FExtendedBorders = Value; }
+  bool SkinnedPopups() const { return FSkinnedPopups; }
+  void SetSkinnedPopups(bool Value) { FSkinnedPopups = Value; }
+  bool IsDefault() const { return DefaultManager == this; }
+  void SetIsDefault(bool Value);
+  int Saturation() const { return FSaturation; }
+  void SetSaturation(int Value) { FSaturation = Value; }
+  int HueOffset() const { return FHueOffset; }
+  void SetHueOffset(int Value) { FHueOffset = Value; }
+  TacSkinningRules SkinningRules() const { return FSkinningRules; }
+  void SetSkinningRules(TacSkinningRules Value) { FSkinningRules = Value; }
+
+  // Called at the start and at the end of every load by name.
+  gui::TNotifyEvent OnAfterChange;
+  gui::TNotifyEvent OnBeforeChange;
+
+  QUORVEX_PUBLISHED(QUORVEX_READONLY(Effects), QUORVEX_PROPERTY(ExtendedBorders).Default(false),
+                    QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(AnimEffects),
+                    QUORVEX_PROPERTY(IsDefault).Default(true), QUORVEX_PROPERTY(Active).Default(true),
+                    QUORVEX_PROPERTY(CommonSections), QUORVEX_PROPERTY(Saturation).Default(0),
+                    QUORVEX_PROPERTY(HueOffset).Default(0), QUORVEX_READONLY(InternalSkins),
+                    QUORVEX_PROPERTY(SkinDirectory).Default(DefaultSkinDirectory), QUORVEX_PROPERTY(SkinName),
+                    QUORVEX_PROPERTY(SkinInfo).Stored(false),
+                    QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
+                    QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
+                    QUORVEX_EVENT(OnBeforeChange))
+
+protected:
+  // Streamed in: an empty skin folder becomes the default one.
+  void Loaded() override;
 
 private:
   // Reads the named skin into Staging; false when no source has it.
@@ -84,16 +127,18 @@ private:
 
   std::unique_ptr<TacSkinEffects> FEffects;
   std::unique_ptr<TacAnimEffects> FAnimEffects;
+  std::unique_ptr<TsStoredSkins> FInternalSkins;
+  std::unique_ptr<gui::TStringList> FCommonSections;
   TsSkinArrays FSkin;
-  std::vector<TsStoredSkinData> FInternalSkins;
   std::string FSkinName;
-  std::string FSkinDirectory = "c:\\Skins";
-  gui::TStringList FCommonSections;
+  std::string FSkinDirectory = DefaultSkinDirectory;
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
+  bool FExtendedBorders = false;
+  bool FSkinnedPopups = true;
+  int FSaturation = 0;
+  int FHueOffset = 0;
+  TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
 };
-
-// nil while no manager exists.
-extern TsSkinManager* DefaultManager;
 
 }  // namespace skin
