@@ -94,10 +94,10 @@ void TCustomVirtualExplorerTree::SetVirtualExplorerTree(TCustomVirtualExplorerTr
   FVirtualExplorerTree = Value;
 }
 
-void TCustomVirtualExplorerTree::SetExplorerComboBox(gui::TObject* Value) {
+void TCustomVirtualExplorerTree::SetExplorerComboBox(TCustomVirtualExplorerCombobox* Value) {
   if (Value == FExplorerComboBox) return;
   FollowServer(FExplorerComboBox, Value);
-  FExplorerComboBox = Value;
+  Refer(FExplorerComboBox, Value);  // a combo box that goes is forgotten with its link
 }
 
 void TCustomVirtualExplorerTree::FollowServer(gui::TObject* Old, gui::TObject* New) {
@@ -115,7 +115,7 @@ void TCustomVirtualExplorerTree::ChangeLinkFreeing(IVETChangeLink* Link) {
   if (Link->GetServer() == FVirtualExplorerTree)
     FVirtualExplorerTree = nullptr;
   else if (Link->GetServer() == FExplorerComboBox)
-    FExplorerComboBox = nullptr;
+    Refer(FExplorerComboBox, static_cast<TCustomVirtualExplorerCombobox*>(nullptr));
 }
 
 void TCustomVirtualExplorerTree::ChangeLinkChanged(gui::TObject*, shell::PItemIDList PIDL) {

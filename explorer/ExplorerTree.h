@@ -16,6 +16,7 @@
 
 #include "explorer/ChangeLinks.h"
 #include "explorer/ColumnManager.h"
+#include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerColumns.h"
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
@@ -25,6 +26,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/Namespace.h"
+#include "shell/ShellContextMenu.h"
+#include "shell/ShellNotifyManager.h"
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
@@ -46,7 +49,9 @@ struct TNodeSearchRec {
 };
 using TNodeSearchArray = std::vector<TNodeSearchRec>;
 
-class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree {
+// Change lists reach the tree through the shell notify manager, which asks it whether it is
+// ready for them (IShellNotifyClient).
+class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree, public shell::IShellNotifyClient {
   QUORVEX_CLASS(TCustomVirtualExplorerTree, vt::TCustomVirtualStringTree)
 
 public:
@@ -62,6 +67,9 @@ public:
   // --- Properties ---
   bool Active() const { return FActive; }
   void SetActive(bool Value) { SetActiveState(Value); }
+  // The menu the application gives the tree for its empty area (the tree never makes one).
+  shell::TVirtualShellBackgroundContextMenu* BackGndMenu() const { return FBackGndMenu; }
+  void SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value);
   TColumnDetailType ColumnDetails() const { return FColumnDetails; }
   void SetColumnDetails(TColumnDetailType Value);
   int ColumnMenuItemCount() const { return FColumnMenuItemCount; }
@@ -96,8 +104,8 @@ public:
   TCustomVirtualExplorerTree* VirtualExplorerTree() const { return FVirtualExplorerTree; }
   void SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value);
   // The explorer combo box this tree follows, through a change link like the tree's.
-  gui::TObject* ExplorerComboBox() const { return FExplorerComboBox; }
-  void SetExplorerComboBox(gui::TObject* Value);
+  TCustomVirtualExplorerCombobox* ExplorerComboBox() const { return FExplorerComboBox; }
+  void SetExplorerComboBox(TCustomVirtualExplorerCombobox* Value);
 
   // --- Selection, paths and browsing ---
   // The file-system path of the first selected node in tree order; empty when nothing is
@@ -152,6 +160,8 @@ public:
   // The shell's enumeration flags for FileObjects.
   uint32_t FileObjectsToFlags() const;
   uint32_t ExplorerDataOffset() const { return FInternalDataOffset; }
+  // The shell allocator, held from construction to destruction.
+  win::IMalloc* Malloc() const { return FMalloc.Get(); }
 
   // --- Nodes and enumeration ---
   // Whether an item may have children worth an expand button (a nil item may).
@@ -286,6 +296,15 @@ public:
   virtual void SetContextMenusEnabled(bool Value);
   // Whether every control that takes change notifications is ready for them.
   virtual bool AllControlsReady();
+  // --- IShellNotifyClient: the tree is a component, its owner frees it, so no counting ---
+  win::HRESULT QueryInterface(win::REFIID riid, void** object) override;
+  win::ULONG AddRef() override { return win::ULONG(-1); }
+  win::ULONG Release() override { return win::ULONG(-1); }
+  // Not while a node is edited or a drag is pending or running: a change list could remove
+  // the very node under the user.
+  bool ReadyForShellNotify() override;
+  void DeliverShellChangeList(gui::TMessage& Message) override;
+
   // The change-link procedures of a client tree.
   virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
   virtual void ChangeLinkFreeing(IVETChangeLink* Link);
@@ -349,6 +368,14 @@ private:
   TVETColumn* ExplorerColumn(vt::TColumnIndex Column) const;
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
+  template <class T>
+  void Refer(T*& Field, T* Value) {
+    if (Field == Value) return;
+    if (Field) Field->RemoveFreeNotification(this);
+    Field = Value;
+    if (Value) Value->FreeNotification(this);
+  }
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
@@ -379,11 +406,12 @@ private:
   uint32_t FInternalDataOffset = 0;
   int FColumnMenuItemCount = 0;
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
-  gui::TObject* FExplorerComboBox = nullptr;
   bool FButtonClick = false;  // the mouse went down on an expand button
   TBrowseStates FBrowseStates;
   bool FSuppressBusyCursor = false;
   gui::TPopupMenu* FShellContextSubMenu = nullptr;
+  shell::TVirtualShellBackgroundContextMenu* FBackGndMenu = nullptr;
+  TCustomVirtualExplorerCombobox* FExplorerComboBox = nullptr;
   std::u16string FShellContextSubMenuCaption;
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;

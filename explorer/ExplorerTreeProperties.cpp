@@ -82,11 +82,10 @@ void TCustomVirtualExplorerTree::SetNodeDataSize(int Value) {
   SetActiveState(wasActive);
 }
 
-void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) {
-  if (FShellContextSubMenu == Value) return;
-  if (FShellContextSubMenu) FShellContextSubMenu->RemoveFreeNotification(this);
-  FShellContextSubMenu = Value;
-  if (Value) Value->FreeNotification(this);
+void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) { Refer(FShellContextSubMenu, Value); }
+
+void TCustomVirtualExplorerTree::SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value) {
+  Refer(FBackGndMenu, Value);
 }
 
 // --- Copying between trees ---
@@ -104,6 +103,7 @@ void TCustomVirtualExplorerTree::CopySettings(const TCustomVirtualExplorerTree& 
   else
     To.SetRootFolder(From.FRootFolder);
   To.TreeOptions()->Assign(From.TreeOptions());
+  To.FVETColors->Assign(From.FVETColors.get());
   To.SetActiveState(From.FActive);
 }
 
@@ -227,6 +227,29 @@ void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
 void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
-bool TCustomVirtualExplorerTree::AllControlsReady() { return true; }
+bool TCustomVirtualExplorerTree::AllControlsReady() {
+  shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
+  return !manager || manager->AllControlsReady();
+}
+
+// --- Change lists from the notify manager ---
+
+win::HRESULT TCustomVirtualExplorerTree::QueryInterface(win::REFIID riid, void** object) {
+  if (!object) return win::E_POINTER;
+  *object = riid == shell::IShellNotifyClient::iid || riid == win::IID_IUnknown
+                ? static_cast<shell::IShellNotifyClient*>(this)
+                : nullptr;
+  return *object ? win::S_OK : win::E_NOINTERFACE;
+}
+
+bool TCustomVirtualExplorerTree::ReadyForShellNotify() {
+  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty();
+}
+
+// The tree does not act on change lists yet: it gives its reference back, so a held list is
+// still freed once every receiver has had it.
+void TCustomVirtualExplorerTree::DeliverShellChangeList(TMessage& Message) {
+  shell::ReleaseEventList(reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam));
+}
 
 }  // namespace vet

@@ -280,7 +280,7 @@ TEST_F(SelectionBrowse, TwoTreesLinkedBothWaysFollowEachOtherOnce) {
 TEST_F(SelectionBrowse, ATreeFollowsItsComboBoxAndUpdatesReachClientsOnceAtTheirEnd) {
   Make({"srv/a/", "srv/b/"});
   TSelectionTree* tree = DesktopTree();
-  gui::TObject server;
+  TCustomVirtualExplorerCombobox server;
   tree->SetExplorerComboBox(&server);
   TPIDL a(Tree / "srv/a");
   GlobalChangeDispatch->DispatchChange(&server, a.PIDL);

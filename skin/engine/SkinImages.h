@@ -49,9 +49,11 @@ struct TsImageLoad {
 // passes on. The bytes are decoded where they lie.
 std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes);
 
-// Rebuilds the masks and the master bitmap.
+// Rebuilds the masks and the master bitmap: those of the options text, then the bitmap files
+// (named by their path) and master-bitmap rectangles of the common sections.
 void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin);
-// Rebuilds the patterns, adding texture masks for the small pictures.
+// Rebuilds the patterns, adding texture masks for the small pictures of the options text;
+// every JPEG file the common sections name by its path is a pattern.
 void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin);
 
 }  // namespace skin
