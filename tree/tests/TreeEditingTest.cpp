@@ -499,6 +499,22 @@ TEST_F(TreeEditing, ResizingAColumnMovesTheEditorWithItsCell) {
   EXPECT_EQ(editor->Left(), left + 30);
 }
 
+TEST_F(TreeEditing, EditorOpensInViewAndStaysOverItsCellWhenTheTreeScrolls) {
+  TEditTree* tree = MakeEditTree();
+  tree->SetRootNodeCount(40);
+  session.PumpUntilIdle();
+  // A node below the view is scrolled to before the editor opens over it.
+  TVTEdit* editor = Open(tree, 30, NoColumn);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->BoundsRect(), tree->GetNodeDisplayRect(Node(tree, 30), NoColumn, true, true));
+  EXPECT_GE(editor->Top(), 0);
+  EXPECT_LE(editor->Top() + editor->Height(), tree->ClientHeight());
+  const int top = editor->Top();
+  tree->SetOffsetY(tree->OffsetY() + int(tree->DefaultNodeHeight()));
+  session.PumpUntilIdle();
+  EXPECT_EQ(editor->Top(), top + int(tree->DefaultNodeHeight()));
+}
+
 TEST_F(TreeEditing, LinksFollowTheProtocolAndAreReleasedWhenTheEditEnds) {
   struct Case {
     const char* Name;
