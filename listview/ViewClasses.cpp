@@ -26,17 +26,6 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
   Rects.CellBounds = Column->DisplayRect();
 }
 
-TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
-    : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
-
-TBriskCellSize* TBriskGridGroup::CellSizeOf(TBriskViewStyle Style) const {
-  return OwnerListview() ? OwnerListview()->CellSize(Style) : nullptr;
-}
-
-TBriskCellSize* TBriskGridGroup::CellSize() const {
-  return OwnerListview() ? CellSizeOf(OwnerListview()->View()) : nullptr;
-}
-
 }  // namespace lv
 
 namespace lv {
