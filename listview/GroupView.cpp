@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "listview/CheckGlyph.h"
 #include "listview/Glyphs.h"
 #include "listview/Group.h"
 #include "listview/RectHelpers.h"
@@ -12,7 +13,6 @@
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
-#include "shell/CheckBounds.h"
 #include "shell/TextDrawing.h"
 
 namespace lv {
@@ -20,13 +20,6 @@ namespace lv {
 namespace {
 
 bool HasPicture(gui::TBitmap* Bitmap) { return Bitmap && !Bitmap->GetEmpty(); }
-
-// The check glyph's size at Extent points, as the shared check-bounds cache measures it.
-gui::TSize CheckSize(int Extent) {
-  if (!shell::CheckBoundManager) return {Extent, Extent};
-  const win::RECT r = shell::CheckBoundManager->GetCheckBounds(Extent);
-  return {r.right - r.left, r.bottom - r.top};
-}
 
 // How far down an object Height high sits in a margin of MarginHeight above a band of Band.
 int VerticalOffset(TCommonVAlignment Alignment, int MarginHeight, int Height, int Band) {
@@ -120,7 +113,7 @@ void TBriskViewGroup::Layout(TBriskGroup* Group, int MarginKind, TBriskRectArray
   }
   const int afterGlyph = Rects.ExpandGlyphArea.right;
   if (Group->CheckKind() != 0 && header) {
-    const gui::TSize check = CheckSize(Group->CheckExtent());
+    const gui::TSize check = CheckGlyphSize(Group->CheckExtent());
     const int left = afterGlyph + Group->CheckSpacing();
     int top = m.top + VerticalOffset(cvaCenter, gui::RectHeight(m), check.cy, band);
     if (Group->VAlignment() == cvaTop) top = m.top + 2;

@@ -1,12 +1,13 @@
 #pragma once
 // The painters and helper objects items, groups and columns pick by view style: the
-// per-view item painters (on the base painter of ViewItem.h), and the group and column
-// painters; the class tables of painters and grid layouts (GridLayouts.h).
+// group and column painters, and the class tables of item painters (ItemViews.h) and grid
+// layouts (GridLayouts.h).
 #include <cstdint>
 #include <vector>
 
 #include "listview/GridLayouts.h"
 #include "listview/Group.h"
+#include "listview/ItemViews.h"
 #include "listview/Persistent.h"
 #include "listview/ViewItem.h"
 #include "platform/gui/Menus.h"
@@ -24,23 +25,6 @@ namespace lv {
 class TBriskItem;
 class TBriskColumn;
 class TBriskCellSize;
-
-#define QUORVEX_LV_VIEW(Class, Base)        \
-  class Class : public Base {               \
-    QUORVEX_CLASS(Class, Base)              \
-                                            \
-  public:                                   \
-    using Base::Base;                       \
-  };
-QUORVEX_LV_VIEW(TBriskViewIconItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewSmallIconItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewListItem, TBriskViewSmallIconItem)
-QUORVEX_LV_VIEW(TBriskViewReportItem, TBriskViewSmallIconItem)
-QUORVEX_LV_VIEW(TBriskViewThumbnailItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewTileItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewReportThumbItem, TBriskViewReportItem)
-QUORVEX_LV_VIEW(TBriskViewFilmStripItem, TBriskViewThumbnailItem)
-QUORVEX_LV_VIEW(TBriskViewGridItem, TBriskViewSmallIconItem)
 
 // The parts of a group a group painter lays out and paints one at a time. The whole group
 // (and none) lay out only the margin and the inner area.
@@ -82,7 +66,6 @@ public:
   virtual void Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects);
 };
 
-#undef QUORVEX_LV_VIEW
 
 // The drop-down button of a column header.
 class TBriskColumnDropDownButton : public TBriskPersistent {

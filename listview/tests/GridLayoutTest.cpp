@@ -25,7 +25,7 @@ class GridLayouts : public ListviewTest {
 protected:
   GridLayouts() {
     control = MakeWindowedListview();
-    control->GroupGrid = nullptr;
+    control->ItemView = control->GroupGrid = nullptr;
     control->SetShowGroupMargins(true);
     TBriskPaintInfoBaseGroup* info = control->PaintInfoGroup();
     info->HeaderMargin()->SetSize(20);

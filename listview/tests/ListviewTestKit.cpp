@@ -36,7 +36,7 @@ std::vector<std::string> NamesOf(const TBriskCollection* Collection) {
 }
 
 TRecordingListview::TRecordingListview(gui::TComponent* AOwner)
-    : TCustomBriskListview(AOwner), GroupGrid(THandPlacedGrid::StaticClass()) {
+    : TCustomBriskListview(AOwner), ItemView(TBriskViewItem::StaticClass()), GroupGrid(THandPlacedGrid::StaticClass()) {
   Groups()->SetItemClass(TTestGroup::StaticClass());
   Header()->Columns()->SetItemClass(TTestColumn::StaticClass());
 }

@@ -109,9 +109,10 @@ public:
   std::vector<std::string> Log;
   // Permission events to refuse, as "ItemCheckChanging a".
   std::set<std::string> Vetoes;
-  // Classes the custom view and grid events hand out (nil: the default). Cells stay where
-  // the test puts them unless a test asks for the real layouts (GroupGrid nil).
-  gui::TClass ItemView = nullptr;
+  // Classes the custom view and grid events hand out (nil: the default of the view style).
+  // Unless a test asks for the view styles' own (nil), cells stay where the test puts them
+  // and items are laid out and painted by the base painter, whose record covers the cell.
+  gui::TClass ItemView;
   gui::TClass GroupGrid;
   // What the data events answer, by event name ("ItemGetImageIndex"); an event without an
   // answer leaves its argument alone. Image sizes answer (value, value + 1).
