@@ -210,6 +210,7 @@ public:
   virtual void DoGroupCollapse(TBriskGroup*) {}
   virtual void DoGroupCustomView(TBriskGroup*, TBriskViewStyle, gui::TClass& /*ViewClass*/) {}
   virtual void DoGroupPaintText(TBriskGroup*, gui::TCanvas*) {}
+  virtual void DoColumnPaintText(TBriskColumn*, gui::TCanvas*) {}
   virtual void DoGroupCustomGrid(TBriskGroup*, TBriskViewStyle, gui::TClass& /*GridClass*/) {}
 
   virtual void DoColumnCheckChanging(TBriskColumn*, bool& /*Allow*/) {}

@@ -21,11 +21,6 @@ const gui::TClass GroupGridClasses[BriskViewStyleCount] = {
     TBriskGridReportThumbGroup::StaticClass(), TBriskGridFilmStripGroup::StaticClass(),
     TBriskGridGridGroup::StaticClass()};
 
-void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects) {
-  Rects = {};
-  Rects.CellBounds = Column->DisplayRect();
-}
-
 }  // namespace lv
 
 namespace lv {

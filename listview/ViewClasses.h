@@ -48,6 +48,27 @@ public:
   // The group font on a clear brush, highlighted for the focused group of a focused control,
   // bold for a bold group; the control may change it.
   virtual void PrepareFont(TBriskGroup* Group, gui::TCanvas* Canvas);
+  // Paints the margin MarginRect of MarginKind of Group (nothing for an empty margin),
+  // leaving the canvas's pen, brush and font as they were.
+  virtual void Paint(TBriskGroup* Group, int MarginKind, gui::TCanvas* Canvas, const gui::TRect& MarginRect);
+  // The steps of Paint, in order, each given the margin's record.
+  virtual void PaintBackground(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
+  virtual void PaintBefore(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
+  virtual void PaintCheckBox(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                             const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintSelection(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                              const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintFocusRect(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                              const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintCaption(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                            const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintBar(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                        const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintExpandButton(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                                 const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintImage(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                          const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintAfter(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
   virtual bool CaptionHitTest(TBriskGroup*, gui::TPoint) { return false; }
   virtual bool SelectionHitRect(TBriskGroup*, const gui::TRect&, bool) { return false; }
   virtual bool SelectionHitPoint(TBriskGroup*, gui::TPoint, bool) { return false; }
@@ -64,6 +85,22 @@ public:
   virtual bool SelectionHitPoint(TBriskColumn*, gui::TPoint, bool) { return false; }
   // The column's rectangles in content coordinates; the cell is the column's DisplayRect.
   virtual void Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects);
+  // The rectangle of Kind (TBriskRectKind) of the column's layout.
+  virtual gui::TRect ItemRect(TBriskColumn* Column, int Kind);
+  // The header font, bold for a bold column.
+  virtual void PrepareFont(TBriskColumn* Column, gui::TCanvas* Canvas);
+  // Paints the header cell of Column; the canvas keeps its clipping.
+  virtual void Paint(TBriskColumn* Column, gui::TCanvas* Canvas, uint8_t PaintMode);
+  // The steps of Paint, in order.
+  virtual void PaintBefore(TBriskColumn*, gui::TCanvas*, const TBriskRectArrayObject&) {}
+  virtual void PaintBackground(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintCaption(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects, int Lines);
+  virtual void PaintSortGlyph(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintCheckBox(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintDropMark(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintDropDownButton(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintAfter(TBriskColumn*, gui::TCanvas*, const TBriskRectArrayObject&) {}
 };
 
 
