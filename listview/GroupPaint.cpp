@@ -13,6 +13,7 @@
 #include "listview/ViewClasses.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Colors.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
@@ -52,6 +53,8 @@ uint8_t Channel(gui::TColor Color, int Shift) { return uint8_t((Color >> Shift) 
 
 // The colour K - 1 steps of Length from Start toward Fade.
 gui::TColor Interpolated(gui::TColor Start, gui::TColor Fade, int K, int Length) {
+  Start = gui::ColorToRGB(Start);
+  Fade = gui::ColorToRGB(Fade);
   gui::TColor result = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const double start = Channel(Start, shift), fade = Channel(Fade, shift);
