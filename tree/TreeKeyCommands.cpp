@@ -91,7 +91,7 @@ void TKeyCommands::Escape() {
     T.DoStateChange({}, {tsDrawSelPending, tsDrawSelecting});
     T.Invalidate();
   } else if (T.FStates.Contains(tsEditing)) {
-    T.DoCancelEdit();
+    T.CancelEditNode();
   }
 }
 

@@ -129,7 +129,7 @@ void TKeyNavigation::UpOrDown(bool Up) {
     if (focused) T.InvalidateNode(focused);
     return;
   }
-  if (T.FStates.Contains(tsEditing)) T.DoEndEdit();
+  T.EndEditNode();
   // Moving back towards the anchor shrinks the range by the node left behind.
   if (FExtend && T.FFocusedNode) {
     const int side = T.CompareNodePositions(FLastFocused, T.FRangeAnchor);
