@@ -1,5 +1,6 @@
 #include "listview/Listview.h"
 
+#include "listview/AccessibleManagers.h"
 #include "listview/CellSize.h"
 #include "listview/ControlObjects.h"
 #include "listview/Glyphs.h"
@@ -53,9 +54,19 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
 }
 
 TCustomBriskListview::~TCustomBriskListview() {
+  DetachAccessible(FAccessible.Get());
   // Groups and columns tell the auxiliary objects they go while those still exist.
   FGroups.reset();
   FHeader.reset();
+}
+
+void TCustomBriskListview::SetAccessible(win::IUnknown* Value) {
+  FAccessible = Value;
+  if (WantsAccessible()) FHeader->CreateAccessible();
+}
+
+void TCustomBriskListview::CreateAccessible() {
+  if (!FAccessible) SetAccessible(static_cast<gui::TInterfacedObject*>(new TBriskAccessibleManager(this)));
 }
 
 void TCustomBriskListview::BeginUpdate() { ++FUpdateCount; }
