@@ -356,5 +356,51 @@ TEST_F(Accessible, AutomationIsNotOffered) {
   EXPECT_EQ(Control()->accNavigate(NAVDIR_NEXT, Id(0), &end), E_NOTIMPL);
 }
 
+// Points on the window name the header, a column, an item, a group or the control itself.
+TEST_F(Accessible, HitTestsOnTheWindow) {
+  control->SetView(elsReport);
+  TTestColumn* column = control->AddColumn(u"c");
+  column->SetWidth(120);
+  TTestGroup* group = control->AddGroup(u"g");
+  TTestItem* item = control->AddItem(group, u"item");
+  // Places as a layout gives them.
+  group->SetDisplayRect({0, 0, 300, 200});
+  item->SetDisplayRect({0, 30, 120, 50});
+  column->SetDisplayRect({0, 0, 120, control->Header()->RuntimeHeight()});
+  const int header = control->Header()->RuntimeHeight();
+  ASSERT_GT(header, 0);
+  const gui::TRect itemRect = control->Scrollbars()->MapContentToWindow(item->DisplayRect(), true);
+  const gui::TRect groupRect = control->Scrollbars()->MapContentToWindow(group->DisplayRect(), true);
+  ASSERT_LT(itemRect.left, itemRect.right);
+  const auto screen = [&](int X, int Y) { return control->ClientToScreen({X, Y}); };
+  const auto hit = [&](IAccessible* Accessible, gui::TPoint At) {
+    VARIANT v;
+    EXPECT_EQ(Accessible->accHitTest(At.x, At.y, &v), S_OK);
+    IUnknown* found = v.vt == VT_DISPATCH ? Identity(v) : nullptr;
+    const bool self = v.vt == VT_I4 && v.lVal == CHILDID_SELF;
+    VariantClear(&v);
+    return self ? Identity(static_cast<IUnknown*>(Accessible)) : found;
+  };
+  struct Case {
+    const char* Name;
+    gui::TPoint At;
+    IUnknown* Expected;
+  };
+  const Case cases[] = {
+      {"header", screen(5, header / 2), Identity(control->Header()->Accessible())},
+      {"item", screen(itemRect.left + 4, (itemRect.top + itemRect.bottom) / 2), Identity(item->Accessible())},
+      {"group below its items", screen(groupRect.right - 2, groupRect.bottom - 2), Identity(group->Accessible())},
+      {"outside", screen(-20, -20), Identity(Control())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(hit(Control(), c.At), c.Expected);
+  }
+  // The header's own hit test finds its column.
+  ComPtr<IAccessible> headerAccessible = AccessibleOf(control->Header()->Accessible());
+  const gui::TRect columnRect = column->DisplayRect();
+  EXPECT_EQ(hit(headerAccessible.Get(), screen(columnRect.left + 3, header / 2)), Identity(column->Accessible()));
+}
+
 }  // namespace
 }  // namespace lv::testing
