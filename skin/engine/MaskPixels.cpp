@@ -23,6 +23,23 @@ void SetAlphaChannel(gui::TBitmap* Bitmap, const gui::TRect& R, uint8_t Alpha, b
   }
 }
 
+void FillFrameStrips32(gui::TBitmap* Bitmap, const gui::TRect& R, int LeftWidth, gui::TColor Color, int BottomWidth,
+                       int RightWidth, int TopWidth) {
+  const uint32_t color = uint32_t(gui::ColorToRGB(Color));
+  // Strips wider than R stay inside it.
+  auto fill = [&](int Left, int Top, int Right, int Bottom) {
+    graphics::FillBitmapRect32(Bitmap,
+                               gui::Rect(std::max<int>(Left, R.left), std::max<int>(Top, R.top),
+                                         std::min<int>(Right, R.right), std::min<int>(Bottom, R.bottom)),
+                               color);
+  };
+  const int top = R.top + TopWidth, bottom = R.bottom - BottomWidth;
+  fill(R.left, R.top, R.right, top);
+  fill(R.left, top, R.left + LeftWidth, R.bottom);
+  fill(R.left + LeftWidth, bottom, R.right, R.bottom);
+  fill(R.right - RightWidth, top, R.right, bottom);
+}
+
 void MaskOuterRects(std::vector<gui::TRect>& Rects, int TotalWidth, const graphics::TsMaskData& Mask, bool Bottom,
                     int OffsetY) {
   graphics::TPixelRows source;
