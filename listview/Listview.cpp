@@ -13,6 +13,7 @@
 #include "listview/ViewClasses.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/ControlHelpers.h"
 
@@ -48,6 +49,7 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
         FCellSizes[style] = std::make_unique<TBriskCellSize>(this);
     }
   }
+  FGroupFont = std::make_unique<gui::TFont>();
   FGroupExpandedBitmap = std::make_unique<gui::TBitmap>();
   FGroupCollapsedBitmap = std::make_unique<gui::TBitmap>();
   FGlyphs = std::make_unique<TBriskGlyphs>();

@@ -298,6 +298,7 @@ TEST_F(ListviewTest, GridPositionsOfHiddenItemsAndEmptyGridsAreMinusOne) {
 }
 
 TEST_F(ListviewTest, PaintersAndGridsFollowTheViewStyle) {
+  lv->ItemView = lv->GroupGrid = nullptr;
   TTestGroup* group = lv->AddGroup(u"g");
   TTestItem* item = lv->AddItem(group, u"a");
   for (int style = 0; style < BriskViewStyleCount; ++style) {

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "graphics/DwmBinding.h"
+#include "graphics/LayeredBinding.h"
 #include "graphics/MessageBoxes.h"
+#include "graphics/PNGDraw.h"
+#include "graphics/PNGGraphic.h"
 #include "platform/gui/Dialogs.h"
 #include "graphics/StringRoutines.h"
 #include "platform/gui/Conversions.h"
@@ -13,7 +17,10 @@
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinLoad.h"
+#include "skin/engine/SkinChange.h"
 #include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/SkinRecolor.h"
 
 namespace skin {
 
@@ -45,10 +52,15 @@ TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
   FCommonSections->SetCaseSensitive(true);
   for (gui::TStringList& list : FClassLists) list.SetCaseSensitive(true);
   FillClassLists(false);
-  if (!DefaultManager) DefaultManager = this;
+  if (!DefaultManager) {
+    DefaultManager = this;
+    if (IsNTPlatform && !ComponentState().Contains(gui::csDesigning)) InstallMainWindowHook(true);
+  }
 }
 
 TsSkinManager::~TsSkinManager() {
+  SetActive(false);
+  InstallMainWindowHook(false);
   if (DefaultManager == this) DefaultManager = nullptr;
 }
 
@@ -57,9 +69,113 @@ void TsSkinManager::SetActive(bool Value) {
   FActive = Value;
   if (FActive) {
     SetSkinName(std::string(FSkinName));
-  } else {
-    RemoveSkin();
+    return;
   }
+  if (!ComponentState().Contains(gui::csLoading)) BroadcastSkinRemoved();
+  ResolveCommonIndexes(FSkin);
+}
+
+void TsSkinManager::SetIsDefault(bool Value) {
+  if (!Value && DefaultManager) return;
+  DefaultManager = this;
+  if (FActive)
+    BroadcastSkinLoaded(false);
+  else
+    BroadcastSkinRemoved();
+}
+
+bool TsSkinManager::GetExtendedBorders() const { return FExtendedBorders && graphics::LayeredApiAvailable(); }
+
+void TsSkinManager::SetExtendedBorders(bool Value) {
+  if (Value == FExtendedBorders) return;
+  FExtendedBorders = Value;
+  if (!FSkin.Data.Active) return;
+  BuildShadowTemplates();
+  Reload();
+  if (!Streaming() && !ComponentState().Contains(gui::csDesigning)) RepaintAllForms(true);
+}
+
+void TsSkinManager::SetHueOffset(int Value) {
+  if (Value == FHueOffset) return;
+  FHueOffset = Value;
+  if (!FSkin.Data.Active) return;
+  Reload();
+  if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
+}
+
+void TsSkinManager::SetSaturation(int Value) {
+  if (Value == FSaturation) return;
+  FSaturation = Value;
+  if (!FSkin.Data.Active) return;
+  Reload();
+  if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
+}
+
+void TsSkinManager::Reload() {
+  TsSkinArrays staging;
+  std::string name = FSkinName;
+  try {
+    if (!LoadByName(name, staging)) return;
+  } catch (const gui::Exception& e) {
+    graphics::ShowErrorBox(e.what());
+    return;
+  }
+  staging.Data.Active = true;
+  FSkin = std::move(staging);
+  BuildShadowTemplates();
+}
+
+void TsSkinManager::BuildShadowTemplates() {
+  FActiveShadow.reset();
+  FInactiveShadow.reset();
+  FShadowMargins = {};
+  if (!FActive || !GetExtendedBorders()) return;
+  const int index = FSkin.CommonIndexes.ExtBorderMask;
+  const TsSkinData& d = FSkin.Data;
+  auto make = [] {
+    auto b = std::make_unique<gui::TBitmap>();
+    b->SetPixelFormat(gui::pf32bit);
+    return b;
+  };
+  if (index >= 0 && size_t(index) < FSkin.Masks.size()) {
+    const TsMaskData& m = FSkin.Masks[size_t(index)];
+    gui::TBitmap* source = m.Bitmap ? m.Bitmap : FSkin.MasterBitmap.get();
+    if (!source || source->PixelFormat() != gui::pf32bit) return;
+    const int offset = d.ExtFormOffset;
+    FShadowMargins = d.ExtBorderMode != 0 ? gui::Rect(offset, offset, offset, offset)
+                                          : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
+                                                      m.BorderRight - offset, m.BorderBottom - offset);
+    const int w = MaskImageWidth(m), h = MaskImageHeight(m);
+    // A state frame of the image: the inactive shadow is the first, the active one the second.
+    auto frame = [&](int state) {
+      auto b = make();
+      b->SetSize(w, h);
+      for (int y = 0; y < h; ++y) {
+        const int sy = m.SourceRect.top + y;
+        if (sy < 0 || sy >= source->Height()) continue;
+        const auto* from = static_cast<const uint32_t*>(source->ScanLine(sy));
+        auto* to = static_cast<uint32_t*>(b->ScanLine(y));
+        for (int x = 0; x < w; ++x) {
+          const int sx = m.SourceRect.left + state * w + x;
+          to[x] = sx >= 0 && sx < source->Width() ? from[sx] : 0;
+        }
+      }
+      return b;
+    };
+    FInactiveShadow = frame(0);
+    FActiveShadow = frame(m.StateCount > 1 ? 1 : 0);
+  } else if (BuiltInShadowActive() && BuiltInShadowInactive()) {
+    const int more = graphics::DwmCompositionOn() ? 1 : 0;
+    FShadowMargins = gui::Rect(11 + more, 7 + more, 11 + more, 11 + more);
+    FActiveShadow = make();
+    FActiveShadow->Assign(BuiltInShadowActive());
+    FInactiveShadow = make();
+    FInactiveShadow->Assign(BuiltInShadowInactive());
+  } else {
+    return;
+  }
+  graphics::ZeroTransparentWhite(FActiveShadow.get());
+  graphics::ZeroTransparentWhite(FInactiveShadow.get());
 }
 
 void TsSkinManager::SetSkinDirectory(std::string_view Value) {
@@ -117,10 +233,6 @@ std::string TsSkinManager::SkinInfo() const {
   return text;
 }
 
-void TsSkinManager::SetIsDefault(bool Value) {
-  if (Value || !DefaultManager) DefaultManager = this;
-}
-
 bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing
@@ -164,6 +276,8 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   std::unique_ptr<gui::TMemIniFile> common;
   if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
   LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
+  ShiftSkinHue(Staging, FHueOffset);
+  ChangeSkinSaturation(Staging, FSaturation);
   return true;
 }
 
@@ -171,24 +285,38 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   const std::string oldName = FSkinName;
   FSkinName = std::string(Value);
   if (!FActive) return;
+  if (OnBeforeChange) OnBeforeChange(this);
+  // Forms captured before the change are unlocked on every way out of it.
+  TacSkinChangeScope change(this);
+  if (GetExtendedBorders() && !FEditorOptions && FAnimEffects->SkinChanging()->Active())
+    CaptureFormsBeforeSkinChange(this);
   TsSkinArrays staging;
   std::string name = FSkinName;
-  bool found;
+  bool found = false, failed = false;
   try {
     found = LoadByName(name, staging);
   } catch (const gui::Exception& e) {
+    // The skin stays as it was and nothing is broadcast.
     FSkinName = oldName;
+    failed = true;
     graphics::ShowErrorBox(e.what());
-    return;
   }
-  if (!found) {
-    RemoveSkin();
-    return;
+  if (!failed && !found) {
+    // No source has the skin and no skin is stored: the manager goes inactive.
+    FActive = false;
+    BroadcastSkinRemoved();
+  } else if (found) {
+    FSkinName = name;
+    CheckSkinVersion(staging.Data, name);
+    staging.Data.Active = true;
+    FSkin = std::move(staging);
+    BuildShadowTemplates();
+    if (!FEditorOptions) {
+      BroadcastSkinLoaded(true);
+      change.Release();
+    }
   }
-  FSkinName = name;
-  CheckSkinVersion(staging.Data, name);
-  staging.Data.Active = true;
-  FSkin = std::move(staging);
+  if (OnAfterChange) OnAfterChange(this);
 }
 
 void TsSkinManager::SetCommonSections(gui::TStrings* Lines) {
@@ -216,6 +344,19 @@ win::LRESULT TsSkinManager::ApplyEditorData(const win::COPYDATASTRUCT* Data) {
   } restore{FEditorOptions};
   SetSkinDirectory(FieldText(record, 132, 513));
   SetSkinName(FieldText(record, 4, 128));
+  FEditorOptions = nullptr;
+  if (FActive) {
+    // The editor's skin fades in without the skin-change animation.
+    TacSkinChanging* changing = FAnimEffects->SkinChanging();
+    const bool animated = changing->Active();
+    changing->SetActive(false);
+    struct TRestoreAnimation {
+      TacSkinChanging* Changing;
+      bool Active;
+      ~TRestoreAnimation() { Changing->SetActive(Active); }
+    } restoreAnimation{changing, animated};
+    BroadcastSkinLoaded(true);
+  }
   return 1;
 }
 
@@ -265,10 +406,5 @@ void TsSkinManager::CheckSkinVersion(const TsSkinData& Data, std::string_view Na
   }
 }
 
-void TsSkinManager::RemoveSkin() {
-  FSkin.Data.Active = false;
-  FSkin.Clear();
-  ResolveCommonIndexes(FSkin);
-}
 
 }  // namespace skin

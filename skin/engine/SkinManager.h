@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "graphics/SkinShared.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Published.h"
 #include "platform/gui/StringList.h"
 #include "platform/win/user/CopyData.h"
+#include "platform/win/user/Hooks.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
 #include "skin/engine/StoredSkins.h"
@@ -91,15 +94,46 @@ public:
   void SetVersion(std::string_view) {}
 
   bool ExtendedBorders() const { return FExtendedBorders; }
-  void SetExtendedBorders(bool Value) { FExtendedBorders = Value; }
+  // A change rebuilds the shadow templates, reloads the skin and repaints every form.
+  void SetExtendedBorders(bool Value);
+  // Extended borders are wanted and layered windows can draw them.
+  bool GetExtendedBorders() const;
   bool SkinnedPopups() const { return FSkinnedPopups; }
   void SetSkinnedPopups(bool Value) { FSkinnedPopups = Value; }
   bool IsDefault() const { return DefaultManager == this; }
+  // True makes this manager the default one and tells every form of its skin again.
   void SetIsDefault(bool Value);
+  // The skin is recoloured after every load: its hue rotated by HueOffset degrees, then its
+  // saturation changed by Saturation (taken modulo 101). A change reloads and repaints.
   int Saturation() const { return FSaturation; }
-  void SetSaturation(int Value) { FSaturation = Value; }
+  void SetSaturation(int Value);
   int HueOffset() const { return FHueOffset; }
-  void SetHueOffset(int Value) { FHueOffset = Value; }
+  void SetHueOffset(int Value);
+
+  // Tells every form and control that the skin was loaded (SMC_NEWSKIN); with Animate the
+  // forms are locked first and fade to the new look afterwards. Nothing while streaming.
+  void BroadcastSkinLoaded(bool Animate);
+  // Tells every form and control that the skin is gone (SMC_REMOVESKIN) and empties it.
+  void BroadcastSkinRemoved();
+  // SMC_BEFOREREFRESH and SMC_REFRESH to every form, then redraws the hooked dialogs.
+  void RepaintAllForms(bool LockForms);
+
+  // The images of the form shadow of extended borders, and its width on each side; empty and
+  // zero while extended borders do not apply.
+  gui::TBitmap* ActiveShadowTemplate() const { return FActiveShadow.get(); }
+  gui::TBitmap* InactiveShadowTemplate() const { return FInactiveShadow.get(); }
+  const gui::TRect& ShadowMargins() const { return FShadowMargins; }
+  void BuildShadowTemplates();
+
+  // The thread hook through which the form skinning takes over standard dialogs; only the
+  // default manager installs it, and only while that skinning is present.
+  void SetCbtHook();
+  void RemoveCbtHook();
+  bool CbtHookInstalled() const { return FCbtHook != nullptr; }
+  // The hook on the application's main window; answers whether it handled the message.
+  bool AppWindowHook(gui::TMessage& Message);
+  // 2 while a minimise command is handled, 1 for restore, 0 otherwise.
+  uint8_t SysCommandState() const { return FSysCommandState; }
   TacSkinningRules SkinningRules() const { return FSkinningRules; }
   void SetSkinningRules(TacSkinningRules Value) { FSkinningRules = Value; }
 
@@ -136,9 +170,16 @@ protected:
   void Loaded() override;
 
 private:
-  // Reads the named skin into Staging; false when no source has it.
+  // Reads the named skin into Staging, recoloured; false when no source has it.
   bool LoadByName(std::string& Name, TsSkinArrays& Staging);
-  void RemoveSkin();
+  // Loads the current skin again (recolouring or borders changed): the new arrays take the
+  // place of the old ones only when complete.
+  void Reload();
+  // Every form of the application, or at design time the designed forms, their controls and
+  // the registered skinned forms. SkipEditors leaves out the designer's own windows too.
+  void Broadcast(gui::TMessage& Message, bool SkipEditors);
+  bool Streaming() const;
+  void InstallMainWindowHook(bool Install);
 
   std::unique_ptr<TacSkinEffects> FEffects;
   std::unique_ptr<TacAnimEffects> FAnimEffects;
@@ -154,6 +195,11 @@ private:
   int FSaturation = 0;
   int FHueOffset = 0;
   TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
+  std::unique_ptr<gui::TBitmap> FActiveShadow, FInactiveShadow;
+  gui::TRect FShadowMargins{};
+  win::HHOOK FCbtHook = nullptr;
+  bool FMainWindowHooked = false;
+  uint8_t FSysCommandState = 0;
   std::unique_ptr<ThirdPartyList> FThirdParty;
   std::array<gui::TStringList, ThirdPartyKindCount> FClassLists;
 };
