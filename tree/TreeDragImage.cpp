@@ -17,6 +17,7 @@ void TBaseVirtualTree::PrepareDragImage(TPoint HotSpot, IDataObject* DataObject)
   const TPoint center{HotSpot.x + FEffectiveOffsetX, HotSpot.y - FOffsetY};
   const TRect area{center.x - FDragWidth / 2, center.y - FDragHeight / 2, center.x + FDragWidth / 2,
                    center.y + FDragHeight / 2};
+  if (RectIsEmpty(area)) return;  // a drag size below 2 leaves nothing to show
   // What lies left of or above the virtual area keeps the tree's colour, which is transparent.
   const TRect painted{std::max(area.left, 0), std::max(area.top, 0), area.right, area.bottom};
   TBitmap image;

@@ -445,6 +445,16 @@ TEST_F(DragTreeImage, AHotSpotNearTheTopLeftLeavesWhatLiesOutsideTransparent) {
   tree->DragImage()->ReleaseImage();
 }
 
+TEST_F(DragTreeImage, ADragSizeWithoutAreaGivesNoImage) {
+  TDragTree* tree = MakeDragTree();
+  for (TSize size : {TSize{1, 80}, TSize{160, 0}, TSize{-20, 80}}) {
+    tree->SetDragWidth(size.cx);
+    tree->SetDragHeight(size.cy);
+    tree->PrepareDragImage({80, 40}, nullptr);
+    EXPECT_EQ(tree->DragImage()->AlphaImage(), nullptr) << size.cx << " x " << size.cy;
+  }
+}
+
 TEST_F(DragTreeImage, RepaintingUnderTheImagePaintsItsSavedBackground) {
   TDragTree* tree = MakeDragTree();
   tree->PrepareDragImage({80, 40}, nullptr);  // over client x 0..160, y 0..80
