@@ -45,6 +45,7 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
   const uintptr_t id = uintptr_t(Message.WParam);
   if (id == ScrollTimer) return ScrollTimerTick();
   if (id == SearchTimer) return EndIncrementalSearch();
+  if (id == EditTimer) return DoEdit();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }
 void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
