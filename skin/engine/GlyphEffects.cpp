@@ -6,6 +6,8 @@
 #include "graphics/ColorAdjust.h"
 #include "graphics/Fast32.h"
 #include "platform/gui/Bitmap.h"
+#include "skin/engine/MaskPixels.h"
+#include "skin/engine/SkinCmdSenders.h"
 
 namespace skin {
 
@@ -35,6 +37,25 @@ int ImageFor(int State, bool Down, bool Enabled, int Count, bool FourBit) {
 }
 
 }  // namespace
+
+void PaintDisabledEffect(gui::TBitmap* Bitmap, int Effects, gui::TControl* Control, const gui::TPoint& Position,
+                         const graphics::TCacheInfo& Background) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  if (Effects & efGrayDisabled) graphics::GrayscaleBitmap(Bitmap);
+  if (!(Effects & efBlendDisabled)) return;
+  const int w = Bitmap->Width(), h = Bitmap->Height();
+  if (Background.Ready && Background.Bmp) {
+    const int x = Background.X + Position.x, y = Background.Y + Position.y;
+    graphics::BlendTransparentRect(Bitmap, 0, 0, Background.Bmp, gui::Rect(x, y, x + w - 1, y + h - 1), 0.4,
+                                   graphics::KeyPixel);
+    return;
+  }
+  auto unknown = [](gui::TColor c) { return (uint32_t(c) & 0xFFFFFF) == uint32_t(graphics::SkinKeyColor); };
+  gui::TColor color = Background.FillColor;
+  if (unknown(color)) color = QueryControlBgColor(Control);
+  if (unknown(color)) return;  // no colour known: blending the key colour in would tint the image
+  BlendColorOverRect(Bitmap, gui::Rect(0, 0, w - 1, h - 1), 50, color);
+}
 
 void PaintGlyphEffects(gui::TBitmap* Glyph, gui::TBitmap* Target, const gui::TRect& R, bool Down, int BlendPercent,
                        int State, int Effects, bool Enabled, int GlyphCount) {

@@ -81,6 +81,37 @@ TEST(PaintGlyphEffects, SingleGlyphEffects) {
   EXPECT_EQ(grey & 0xFF, grey >> 16 & 0xFF);
 }
 
+// A disabled control's image: greyed, then blended with 60 % of the background under it, or
+// half of the fill colour; a background of no known colour leaves it.
+TEST(PaintDisabledEffect, GreyAndBlendWithTheBackground) {
+  const uint32_t image = 0xFFC86432;
+  auto parent = Bitmap32(20, 20, [](int x, int y) { return Where(x, y, 0x90); });
+  const graphics::TCacheInfo ready{parent.get(), 2, 3, 0, true};
+  const graphics::TCacheInfo black{nullptr, 0, 0, 0x000000, false};
+  const graphics::TCacheInfo unknown{nullptr, 0, 0, 0xFF00FF, false};
+  struct TCase {
+    const char* Name;
+    int Effects;
+    const graphics::TCacheInfo* Background;
+    uint32_t Expected;  // pixel (1, 2)
+  } cases[] = {
+      {"blended over a ready background", efBlendDisabled, &ready, Blend(Where(1 + 2 + 5, 2 + 3 + 4, 0x90), image, 0.4)},
+      {"half of the fill colour", efBlendDisabled, &black, 0xFF643219},
+      {"no colour known", efBlendDisabled, &unknown, image},
+      {"no effect", 0, &black, image},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto bitmap = Bitmap32(4, 4, image);
+    PaintDisabledEffect(bitmap.get(), c.Effects, nullptr, gui::Point(5, 4), *c.Background);
+    EXPECT_EQ(PixelAt(*bitmap, 1, 2), c.Expected);
+  }
+  auto bitmap = Bitmap32(4, 4, image);
+  PaintDisabledEffect(bitmap.get(), efGrayDisabled, nullptr, gui::Point(0, 0), black);
+  const uint32_t grey = PixelAt(*bitmap, 1, 2);
+  EXPECT_EQ(grey & 0xFF, grey >> 16 & 0xFF);
+}
+
 TEST(BlendColorOverRect, KeepsThePercentAndIncludesTheLastRowAndColumn) {
   auto bitmap = Bitmap32(4, 4, 0x80C86432);
   BlendColorOverRect(bitmap.get(), gui::Rect(-2, 1, 2, 100), 40, 0x000000);  // colour black
