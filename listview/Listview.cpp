@@ -57,7 +57,11 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
 
 TCustomBriskListview::~TCustomBriskListview() {
   DetachAccessible(FAccessible.Get());
-  // Groups and columns tell the auxiliary objects they go while those still exist.
+  // Groups and columns tell the auxiliary objects they go while those still exist, and
+  // emptied while their collections are still in place: freeing items rebuilds the
+  // selection runs over the groups.
+  FGroups->Clear(true);
+  FHeader->Columns()->Clear(true);
   FGroups.reset();
   FHeader.reset();
 }

@@ -18,6 +18,10 @@ namespace skin {
 // 0x00FF00FF is left as it is.
 void SetAlphaChannel(gui::TBitmap* Bitmap, const gui::TRect& R, uint8_t Alpha, bool SkipKey);
 
+// Every pixel of R (right column and bottom row included, cut to the bitmap) keeps Percent of
+// itself and takes the rest from Color, rounded per channel; alpha is left.
+void BlendColorOverRect(gui::TBitmap* Bitmap, const gui::TRect& R, int Percent, gui::TColor Color);
+
 // Fills the four strips just inside R (cut to R and the bitmap) with Color, opaque: the top strip
 // across the full width, the left strip below it, the bottom strip right of the left one and
 // the right strip between top and bottom.
