@@ -4,9 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
+#include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/StrUtils.h"
@@ -29,19 +31,19 @@ const fs::path& SkinDir() {
   return dir;
 }
 
-// Inflates every entry and decodes every picture, keeping nothing.
+// Inflates every entry and decodes every picture with its picture class, keeping nothing.
 void DecodeAlone(const std::string& bytes) {
   skin::TacSkinConvertor reader;
   reader.ParsePack(bytes);
   for (const skin::TacImageItem& item : reader.Images) {
-    if (gui::UpperCase(item.Name).find(".JP") != std::string::npos) {
-      gui::TJPEGImage jpeg;
-      gui::TStringStream stream(item.Data);
-      jpeg.LoadFromStream(stream);
-      benchmark::DoNotOptimize(jpeg.Width());
-    } else {
-      benchmark::DoNotOptimize(skin::DecodeSkinBitmap(item.Data)->Width());
-    }
+    gui::TCustomMemoryStream stream(item.Data.data(), int64_t(item.Data.size()));
+    std::unique_ptr<gui::TGraphic> picture;
+    const std::string name = gui::UpperCase(item.Name);
+    if (name.find(".JP") != std::string::npos) picture = std::make_unique<gui::TJPEGImage>();
+    else if (name.ends_with(".PNG")) picture = std::make_unique<graphics::TPNGGraphic>();
+    else picture = std::make_unique<gui::TBitmap>();
+    picture->LoadFromStream(stream);
+    benchmark::DoNotOptimize(picture->Width());
   }
 }
 

@@ -12,6 +12,8 @@ using namespace gui;
 using vt::PVirtualNode;
 
 TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCustomVirtualStringTree(AOwner) {
+  // Change lists wait for the tree while it is not ready for them.
+  if (shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager()) manager->RegisterControl(this);
   SetControlState(ControlState() + TControlState{csCreating});
   FBrowseStates.Include(bsDeferredCreate);
   LockSelectionDispatch();
@@ -44,6 +46,7 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
 
 TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   Destroying();
+  if (shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager()) manager->UnregisterControl(this);
   SetThreadedImages(false);
   UpdateChangeNotifier(false);
   SetThreadedExpandMark(false);
@@ -94,7 +97,13 @@ void TCustomVirtualExplorerTree::Loaded() {
 
 void TCustomVirtualExplorerTree::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FShellContextSubMenu) FShellContextSubMenu = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FShellContextSubMenu) FShellContextSubMenu = nullptr;
+  if (AComponent == FBackGndMenu) FBackGndMenu = nullptr;
+  if (AComponent == FExplorerComboBox) {
+    FExplorerComboBox = nullptr;
+    FollowServer(AComponent, nullptr);  // its link goes with it
+  }
 }
 
 // --- Active ---

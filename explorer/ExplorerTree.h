@@ -16,6 +16,7 @@
 
 #include "explorer/ChangeLinks.h"
 #include "explorer/ColumnManager.h"
+#include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerColumns.h"
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
@@ -25,6 +26,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/Namespace.h"
+#include "shell/ShellContextMenu.h"
+#include "shell/ShellNotifyManager.h"
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
@@ -46,7 +49,9 @@ struct TNodeSearchRec {
 };
 using TNodeSearchArray = std::vector<TNodeSearchRec>;
 
-class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree {
+// Change lists reach the tree through the shell notify manager, which asks it whether it is
+// ready for them (IShellNotifyClient).
+class TCustomVirtualExplorerTree : public vt::TCustomVirtualStringTree, public shell::IShellNotifyClient {
   QUORVEX_CLASS(TCustomVirtualExplorerTree, vt::TCustomVirtualStringTree)
 
 public:
@@ -62,6 +67,9 @@ public:
   // --- Properties ---
   bool Active() const { return FActive; }
   void SetActive(bool Value) { SetActiveState(Value); }
+  // The menu the application gives the tree for its empty area (the tree never makes one).
+  shell::TVirtualShellBackgroundContextMenu* BackGndMenu() const { return FBackGndMenu; }
+  void SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value);
   TColumnDetailType ColumnDetails() const { return FColumnDetails; }
   void SetColumnDetails(TColumnDetailType Value);
   int ColumnMenuItemCount() const { return FColumnMenuItemCount; }
@@ -95,6 +103,38 @@ public:
   // The tree this one follows: its selection is browsed to through a change link.
   TCustomVirtualExplorerTree* VirtualExplorerTree() const { return FVirtualExplorerTree; }
   void SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value);
+  // The explorer combo box this tree follows, through a change link like the tree's.
+  TCustomVirtualExplorerCombobox* ExplorerComboBox() const { return FExplorerComboBox; }
+  void SetExplorerComboBox(TCustomVirtualExplorerCombobox* Value);
+
+  // --- Selection, paths and browsing ---
+  // The file-system path of the first selected node in tree order; empty when nothing is
+  // selected or its item is no file-system item. Changes nothing, raises nothing.
+  std::u16string SelectedParsingPath();
+  void SelectedParsingPath(std::u16string& Path) { Path = SelectedParsingPath(); }
+  // The node of an absolute PIDL below the start node (the hidden root with
+  // toHideRootFolder, else the first top node); nil when it is not reached. Walk creates
+  // the children on the way (Reinit enumerates them again, else Expand expands each level);
+  // Select selects, focuses and shows the node found. The caller's PIDL is only read.
+  vt::PVirtualNode WalkToPIDL(shell::PItemIDList PIDL, bool Select, bool Walk, bool Reinit, bool Expand);
+  // Among the children that exist; nothing is expanded.
+  vt::PVirtualNode FindNodeByPIDL(shell::PItemIDList PIDL) { return WalkToPIDL(PIDL, false, false, false, true); }
+  // Among created nodes only, initialising nothing; the desktop's empty PIDL gives the start.
+  vt::PVirtualNode FindLoadedNodeByPIDL(shell::PItemIDList PIDL);
+  // With Node the one selected node: the nearest valid previous sibling, else the nearest
+  // valid next sibling, else the nearest ancestor (WentToParent); Select moves the selection
+  // and the focus there.
+  vt::PVirtualNode FindValidNeighbour(vt::PVirtualNode Node, bool Select, bool& WentToParent);
+  // When the first selected node lies below Node, Node becomes the selected, focused node.
+  void SelectIfSelectionBelow(vt::PVirtualNode Node);
+  // Removes a node; a focused one hands the focus and selection to its next sibling, else
+  // its previous sibling, else a parent that is not the hidden root.
+  void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
+  // The desktop (for its own name) or the desktop's first child folder with that display
+  // name, ignoring case; Namespace (freed first) takes the caller's new item.
+  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  // The same search among the desktop's children, then among My Computer's.
+  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -120,6 +160,8 @@ public:
   // The shell's enumeration flags for FileObjects.
   uint32_t FileObjectsToFlags() const;
   uint32_t ExplorerDataOffset() const { return FInternalDataOffset; }
+  // The shell allocator, held from construction to destruction.
+  win::IMalloc* Malloc() const { return FMalloc.Get(); }
 
   // --- Nodes and enumeration ---
   // Whether an item may have children worth an expand button (a nil item may).
@@ -254,6 +296,15 @@ public:
   virtual void SetContextMenusEnabled(bool Value);
   // Whether every control that takes change notifications is ready for them.
   virtual bool AllControlsReady();
+  // --- IShellNotifyClient: the tree is a component, its owner frees it, so no counting ---
+  win::HRESULT QueryInterface(win::REFIID riid, void** object) override;
+  win::ULONG AddRef() override { return win::ULONG(-1); }
+  win::ULONG Release() override { return win::ULONG(-1); }
+  // Not while a node is edited or a drag is pending or running: a change list could remove
+  // the very node under the user.
+  bool ReadyForShellNotify() override;
+  void DeliverShellChangeList(gui::TMessage& Message) override;
+
   // The change-link procedures of a client tree.
   virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
   virtual void ChangeLinkFreeing(IVETChangeLink* Link);
@@ -282,6 +333,14 @@ protected:
   bool DoInitChildren(vt::PVirtualNode Node, uint32_t& ChildCount) override;
   int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
   void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
+  void DoChangeEvent(vt::PVirtualNode Node) override;
+  void DoUpdating(vt::TVTUpdateState State) override;
+  // Only with toBrowseExecuteFolder, for the first top node, or for a click on the node's
+  // expand button.
+  bool DoExpanding(vt::PVirtualNode Node) override;
+  bool DoCollapsing(vt::PVirtualNode Node) override;
+  void WMLButtonDown(gui::TMessage& Message) override;
+  void WMLButtonDblClk(gui::TMessage& Message) override;
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -309,9 +368,19 @@ private:
   TVETColumn* ExplorerColumn(vt::TColumnIndex Column) const;
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
+  template <class T>
+  void Refer(T*& Field, T* Value) {
+    if (Field == Value) return;
+    if (Field) Field->RemoveFreeNotification(this);
+    Field = Value;
+    if (Value) Value->FreeNotification(this);
+  }
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
+  // Moves this tree's change link from the old server control to the new one.
+  void FollowServer(gui::TObject* Old, gui::TObject* New);
   void FreeCustomPIDL();
   // Frees the proposed root when no setter took it over.
   void DropPendingRoot();
@@ -337,9 +406,12 @@ private:
   uint32_t FInternalDataOffset = 0;
   int FColumnMenuItemCount = 0;
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
+  bool FButtonClick = false;  // the mouse went down on an expand button
   TBrowseStates FBrowseStates;
   bool FSuppressBusyCursor = false;
   gui::TPopupMenu* FShellContextSubMenu = nullptr;
+  shell::TVirtualShellBackgroundContextMenu* FBackGndMenu = nullptr;
+  TCustomVirtualExplorerCombobox* FExplorerComboBox = nullptr;
   std::u16string FShellContextSubMenuCaption;
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;

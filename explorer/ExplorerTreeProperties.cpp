@@ -1,6 +1,6 @@
 // The explorer tree's properties and settings: setters, copying between trees, the busy
-// cursor, the change-link property, the selection-dispatch lock, the class factories, and
-// the virtual operations whose work other areas supply (the Do operations fire their events).
+// cursor, the class factories, and the virtual operations whose work other areas supply
+// (the Do operations fire their events).
 #include <array>
 
 #include "explorer/ExplorerAssert.h"
@@ -82,11 +82,10 @@ void TCustomVirtualExplorerTree::SetNodeDataSize(int Value) {
   SetActiveState(wasActive);
 }
 
-void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) {
-  if (FShellContextSubMenu == Value) return;
-  if (FShellContextSubMenu) FShellContextSubMenu->RemoveFreeNotification(this);
-  FShellContextSubMenu = Value;
-  if (Value) Value->FreeNotification(this);
+void TCustomVirtualExplorerTree::SetShellContextSubMenu(TPopupMenu* Value) { Refer(FShellContextSubMenu, Value); }
+
+void TCustomVirtualExplorerTree::SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value) {
+  Refer(FBackGndMenu, Value);
 }
 
 // --- Copying between trees ---
@@ -104,6 +103,7 @@ void TCustomVirtualExplorerTree::CopySettings(const TCustomVirtualExplorerTree& 
   else
     To.SetRootFolder(From.FRootFolder);
   To.TreeOptions()->Assign(From.TreeOptions());
+  To.FVETColors->Assign(From.FVETColors.get());
   To.SetActiveState(From.FActive);
 }
 
@@ -143,36 +143,6 @@ void TCustomVirtualExplorerTree::SetSuppressBusyCursor(bool Value) {
     BusyCursorShown = false;
   }
   FSuppressBusyCursor = Value;
-}
-
-// --- Change links and the selection dispatch ---
-
-void TCustomVirtualExplorerTree::SetVirtualExplorerTree(TCustomVirtualExplorerTree* Value) {
-  if (Value == FVirtualExplorerTree || Value == this) return;
-  if (GlobalChangeDispatch && FVirtualExplorerTree) GlobalChangeDispatch->RemoveLinks(FVirtualExplorerTree, this, clmBoth);
-  FVirtualExplorerTree = Value;
-  if (GlobalChangeDispatch && Value)
-    GlobalChangeDispatch->AddLink(Value, this, Bind(this, &TCustomVirtualExplorerTree::ChangeLinkChanged),
-                                  Bind(this, &TCustomVirtualExplorerTree::ChangeLinkFreeing));
-}
-
-// The link is already out of the list: the property is cleared directly, never through its
-// setter, which would look for the link again.
-void TCustomVirtualExplorerTree::ChangeLinkFreeing(IVETChangeLink* Link) {
-  if (Link->GetClient() == this && Link->GetServer() == FVirtualExplorerTree) FVirtualExplorerTree = nullptr;
-}
-
-void TCustomVirtualExplorerTree::ChangeLinkChanged(TObject*, shell::PItemIDList) {}
-
-void TCustomVirtualExplorerTree::LockSelectionDispatch() {
-  ++FDispatchLockCount;
-  FBrowseStates.Include(bsDispatchLocked);
-}
-
-void TCustomVirtualExplorerTree::UnlockSelectionDispatch() {
-  if (FDispatchLockCount == 0 || --FDispatchLockCount > 0) return;
-  FBrowseStates.Exclude(bsDispatchLocked);
-  DispatchSelectionChange();
 }
 
 void TCustomVirtualExplorerTree::DefaultDragOver(vt::TBaseVirtualTree*, TObject*, TShiftState, vt::TDragState, TPoint,
@@ -220,19 +190,16 @@ void TCustomVirtualExplorerTree::DoRootChanging(TRootFolder NewRoot, shell::TNam
 void TCustomVirtualExplorerTree::DoRootRebuild() {
   if (OnRootRebuild) OnRootRebuild(this);
 }
-void TCustomVirtualExplorerTree::DoShellExecute(PVirtualNode) {}
 void TCustomVirtualExplorerTree::DoAfterShellNotify(shell::TVirtualShellEvent* ShellEvent) {
   if (OnAfterShellNotify) OnAfterShellNotify(this, ShellEvent);
 }
 void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellEvent) {
   if (OnShellNotify) OnShellNotify(this, ShellEvent);
 }
-void TCustomVirtualExplorerTree::DoTreeDblClick(TMouseButton, TPoint) {}
 
 // --- Operations other areas give their work ---
 
 int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
-void TCustomVirtualExplorerTree::BrowseExecute(shell::TNamespace*, std::u16string&, std::u16string&) {}
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
 bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
   return false;
@@ -248,15 +215,10 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
 void TCustomVirtualExplorerTree::RestorePersistentColumns() {}
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
 void TCustomVirtualExplorerTree::StorePersistentColumns() {}
-void TCustomVirtualExplorerTree::BrowseToLinkTarget(shell::TNamespace*) {}
-bool TCustomVirtualExplorerTree::BrowseToPath(shell::PItemIDList, bool, bool, bool, bool, bool) { return false; }
-void TCustomVirtualExplorerTree::DispatchSelectionChange() {}
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SelectedNamespaces(shell::TNamespaceArray& Items) { Items.clear(); }
-void TCustomVirtualExplorerTree::SelectedPIDLs(shell::TPIDLArray& PIDLs) { PIDLs.clear(); }
 void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
 void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
 void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
@@ -265,6 +227,29 @@ void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
 void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
-bool TCustomVirtualExplorerTree::AllControlsReady() { return true; }
+bool TCustomVirtualExplorerTree::AllControlsReady() {
+  shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
+  return !manager || manager->AllControlsReady();
+}
+
+// --- Change lists from the notify manager ---
+
+win::HRESULT TCustomVirtualExplorerTree::QueryInterface(win::REFIID riid, void** object) {
+  if (!object) return win::E_POINTER;
+  *object = riid == shell::IShellNotifyClient::iid || riid == win::IID_IUnknown
+                ? static_cast<shell::IShellNotifyClient*>(this)
+                : nullptr;
+  return *object ? win::S_OK : win::E_NOINTERFACE;
+}
+
+bool TCustomVirtualExplorerTree::ReadyForShellNotify() {
+  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty();
+}
+
+// The tree does not act on change lists yet: it gives its reference back, so a held list is
+// still freed once every receiver has had it.
+void TCustomVirtualExplorerTree::DeliverShellChangeList(TMessage& Message) {
+  shell::ReleaseEventList(reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam));
+}
 
 }  // namespace vet

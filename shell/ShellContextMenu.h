@@ -267,4 +267,12 @@ private:
   TCommonPIDLList FChildrenBefore, FChildrenAfter;
 };
 
+// The background menu an application hands an explorer control for its empty area.
+class TVirtualShellBackgroundContextMenu : public TCommonShellBackgroundContextMenu {
+  QUORVEX_CLASS(TVirtualShellBackgroundContextMenu, TCommonShellBackgroundContextMenu)
+
+public:
+  using TCommonShellBackgroundContextMenu::TCommonShellBackgroundContextMenu;
+};
+
 }  // namespace shell

@@ -240,7 +240,6 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   const bool useBackground = paint.Contains(toShowBackground) && dynamic_cast<TBitmap*>(FBackground->Graphic()) &&
                              !FBackground->Graphic()->GetEmpty() && PaintOptions.Contains(cpoBackground);
   const bool hasImages = FImages != nullptr, hasStateImages = FStateImages != nullptr;
-  const bool hasChecks = FCheckImages && options->MiscOptions().Contains(toCheckSupport);
   TVirtualTreeColumns* columns = Header()->Columns();
   const bool hasColumns = columns->Count() > 0;
 

@@ -136,7 +136,7 @@ TRect TVirtualTreeHintWindow::CalcHintRect(int MaxWidth, std::string_view, void*
     else r.right = measured.right + tree->TextMargin();
     r.bottom = measured.bottom;
     r.right += 1;
-    // A tree without columns paints its cells across the client width.
+    // Without columns the cell is seen across the client width.
     const int columnWidth = columns->ColumnIndexValid(column) ? columns->ItemAt(column)->Width() : tree->ClientWidth();
     const bool fits = int(tree->GetNodeHeight(node)) + 2 >= RectHeight(r) && columnWidth + 2 >= RectWidth(r) &&
                       r.left >= 0 && r.right <= tree->ClientWidth() + 3 && r.top >= 0 &&

@@ -101,7 +101,9 @@ protected:
       EXPECT_TRUE(a == whole->end()) << "first different byte: row " << (a - whole->begin()) / 600 << ", byte "
                                      << (a - whole->begin()) % 600;
     }
-    if (mustSample) EXPECT_TRUE(Sampled(path, sampling));
+    if (mustSample) {
+      EXPECT_TRUE(Sampled(path, sampling));
+    }
   }
 
   gui::testing::TempDir dir;

@@ -67,9 +67,9 @@ public:
 
 #define VET_P QUORVEX_PROPERTY
   QUORVEX_PUBLISHED(VET_P(Align).Default(gui::alNone), VET_P(Enabled).Default(true), VET_P(Visible).Default(true),
-                    VET_P(Active), VET_P(ColumnDetails), VET_P(ColumnMenuItemCount),
+                    VET_P(Active), VET_P(BackGndMenu), VET_P(ColumnDetails), VET_P(ColumnMenuItemCount),
                     VET_P(DefaultNodeHeight).Default(18), VET_P(DragHeight).Default(350),
-                    VET_P(DragWidth).Default(200), VET_P(FileObjects).Default(DefaultFileObjects),
+                    VET_P(DragWidth).Default(200), VET_P(ExplorerComboBox), VET_P(FileObjects).Default(DefaultFileObjects),
                     VET_P(FileSizeFormat), VET_P(FileSort), VET_P(Header), VET_P(HintMode).Default(vt::hmDefault),
                     VET_P(NodeDataSize).Default(-1), VET_P(RootFolder), VET_P(RootFolderCustomPath),
                     VET_P(ShellContextSubMenu), VET_P(ShellContextSubMenuCaption), VET_P(TabOrder),
@@ -87,7 +87,8 @@ inline void StartExplorerUnits() {
   static const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule,
                                      shell::CommonUtilitiesModule, shell::ShellUtilitiesModule,
                                      shell::CommonObjectsModule,   shell::VirtualResourcesModule,
-                                     ExplorerTreeModule,           vt::TreeControlModule};
+                                     shell::VirtualShellNotifierModule, ExplorerTreeModule,
+                                     vt::TreeControlModule};
   gui::InitializeModules(modules);
 }
 

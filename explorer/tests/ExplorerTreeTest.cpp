@@ -310,10 +310,20 @@ TEST_F(ExplorerRoot, AssignCopiesTheSettingsInOrder) {
   from->SetFileSort(fsFileExtension);
   from->SetRootFolderCustomPath(Path());
   from->TreeOptions()->SetVETSyncOptions({toSelectTarget});
+  from->VETColors()->SetFolderTextColor(0x123456);
   from->SetActive(true);
   TTestExplorerTree* to = MakeTree();
   to->Calls.clear();
+  // Options and colours are in place by the time Active (the last step) rebuilds.
+  gui::TColor folderColorAtRebuild = 0;
+  TVETSyncOptions syncAtRebuild;
+  to->OnRootRebuild = [&](TCustomVirtualExplorerTree*) {
+    folderColorAtRebuild = to->VETColors()->FolderTextColor();
+    syncAtRebuild = to->TreeOptions()->VETSyncOptions();
+  };
   to->Assign(from);
+  EXPECT_EQ(folderColorAtRebuild, 0x123456);
+  EXPECT_EQ(syncAtRebuild, TVETSyncOptions{toSelectTarget});
   EXPECT_EQ(to->ColumnDetails(), cdVETColumns);
   EXPECT_EQ(to->ColumnMenuItemCount(), 5);
   EXPECT_EQ(to->FileObjects(), shell::TFileObjects({shell::foFolders, shell::foHidden}));

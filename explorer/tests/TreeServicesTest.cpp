@@ -24,10 +24,20 @@ public:
     Offset = AllocateInternalDataArea(6);
   }
   using TBaseVirtualTree::AllocateInternalDataArea;
+  using TCustomVirtualStringTree::DoGetNodeHint;
+  using TBaseVirtualTree::UnselectAll;
 
   uint32_t Offset = 0;
   Calls Log;
   uint32_t ChildrenOfFirst = 2;
+
+  // The entries of one kind ("Change", "Focus" ...).
+  Calls Of(const std::string& Kind) const {
+    Calls found;
+    for (const std::string& line : Log)
+      if (line.rfind(Kind + " ", 0) == 0) found.push_back(line);
+    return found;
+  }
 
   uint32_t& Area(PVirtualNode Node) { return *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(Node) + Offset); }
 
@@ -79,7 +89,22 @@ protected:
     Log.push_back("Checked " + std::to_string(Area(Node)));
     inherited::DoChecked(Node);
   }
+  void DoChangeEvent(PVirtualNode Node) override {
+    Log.push_back("Change " + (Node ? std::to_string(Area(Node)) : std::string("nil")));
+    inherited::DoChangeEvent(Node);
+  }
+  void DoFocusChange(PVirtualNode Node, TColumnIndex Column) override {
+    Log.push_back("Focus " + (Node ? std::to_string(Area(Node)) : std::string("nil")));
+    inherited::DoFocusChange(Node, Column);
+  }
 };
+
+// The nodes of the top level in order.
+std::vector<PVirtualNode> TopNodes(TServiceTree* Tree) {
+  std::vector<PVirtualNode> nodes;
+  for (PVirtualNode n = Tree->GetFirstNode(); n; n = Tree->GetNextSiblingNode(n)) nodes.push_back(n);
+  return nodes;
+}
 
 class TreeServices : public ExplorerTest {
 protected:
@@ -264,6 +289,154 @@ TEST_F(TreeServices, TheOptionsObjectIsTheStringTreesWithTheOwnerTree) {
   options->SetSelectionOptions({toMultiSelect});
   options->SetAutoOptions({toAutoSort});
   EXPECT_EQ(options->SelectionOptions(), TVTSelectionOptions{toMultiSelect});
+}
+
+// Selected nodes are walked in tree order whatever order they were selected in; every
+// selection change is reported, nil when the selection was cleared.
+TEST_F(TreeServices, TheSelectionIsWalkedInTreeOrderAndEveryChangeIsReported) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(4);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  tree->Log.clear();
+  tree->SetNodeSelected(nodes[2], true);
+  tree->SetNodeSelected(nodes[0], true);
+  EXPECT_EQ(tree->Of("Change"), Calls({"Change 102", "Change 100"}));
+  EXPECT_EQ(tree->SelectionCount(), 2);
+  EXPECT_EQ(tree->GetFirstSelectedNode(), nodes[0]);
+  EXPECT_EQ(tree->GetNextSelectedNode(nodes[0]), nodes[2]);
+  EXPECT_EQ(tree->GetNextSelectedNode(nodes[2]), nullptr);
+  EXPECT_TRUE(tree->GetNodeSelected(nodes[2]));
+  EXPECT_FALSE(tree->GetNodeSelected(nullptr));
+  tree->InvertSelection(false);
+  EXPECT_EQ(tree->GetFirstSelectedNode(), nodes[1]);
+  EXPECT_EQ(tree->GetNextSelectedNode(nodes[1]), nodes[3]);
+  tree->Log.clear();
+  tree->UnselectAll();
+  EXPECT_EQ(tree->Of("Change"), Calls({"Change nil"}));
+  EXPECT_EQ(tree->GetFirstSelectedNode(), nullptr);
+  // Without multi-selection a new selection replaces the old one.
+  tree->TreeOptions()->SetSelectionOptions({});
+  tree->SetNodeSelected(nodes[1], true);
+  tree->SetNodeSelected(nodes[3], true);
+  EXPECT_EQ(tree->SelectionCount(), 1);
+  EXPECT_EQ(tree->GetFirstSelectedNode(), nodes[3]);
+}
+
+// With a change delay the change comes once, on the tree's timer, for the last node.
+TEST_F(TreeServices, ADelayedChangeComesOnceAfterTheDelay) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  tree->SetChangeDelay(200);
+  tree->Log.clear();
+  tree->SetNodeSelected(nodes[0], true);
+  tree->SetNodeSelected(nodes[1], true);
+  EXPECT_TRUE(tree->Of("Change").empty());
+  session.AdvanceTime(150);
+  EXPECT_TRUE(tree->Of("Change").empty());
+  session.AdvanceTime(100);
+  EXPECT_EQ(tree->Of("Change"), Calls({"Change 101"}));
+  session.AdvanceTime(500);
+  EXPECT_EQ(tree->Of("Change").size(), 1u);
+}
+
+TEST_F(TreeServices, TheFocusMovesAndIsReportedOnlyWhenItMoves) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(2);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->Log.clear();
+  tree->SetFocusedNode(nodes[1]);
+  tree->SetFocusedNode(nodes[1]);
+  EXPECT_EQ(tree->FocusedNode(), nodes[1]);
+  tree->SetFocusedNode(nullptr);
+  EXPECT_EQ(tree->FocusedNode(), nullptr);
+  EXPECT_EQ(tree->Of("Focus"), Calls({"Focus 101", "Focus nil"}));
+}
+
+// Scrolling works in rows of the node height; the node scrolled to is the one found at its
+// display rectangle, and a node inside a collapsed parent is reached by expanding it.
+TEST_F(TreeServices, ScrollingBringsNodesIntoViewAndPointsFindThem) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->ChildrenOfFirst = 3;
+  tree->SetRootNodeCount(40);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  const int height = int(tree->GetNodeHeight(nodes[0]));
+  EXPECT_EQ(height, int(tree->DefaultNodeHeight()));
+  EXPECT_EQ(tree->GetTopNode(), nodes[0]);
+  const TRect area = tree->GetTreeArea();
+  EXPECT_EQ(area.bottom - area.top, std::max(40 * height, tree->ClientHeight()));
+
+  tree->SetTopNode(nodes[20]);
+  EXPECT_EQ(tree->GetTopNode(), nodes[20]);
+  EXPECT_EQ(tree->OffsetY(), -20 * height);
+  tree->SetOffsetY(0);
+  EXPECT_EQ(tree->GetTopNode(), nodes[0]);
+
+  ASSERT_TRUE(tree->ScrollNodeIntoView(nodes[30], false));
+  const TRect rect = tree->GetNodeDisplayRect(nodes[30], NoColumn, false);
+  EXPECT_GE(rect.top, 0);
+  EXPECT_LE(rect.bottom, tree->ClientHeight());
+  EXPECT_EQ(rect.bottom - rect.top, height);
+  EXPECT_EQ(tree->NodeAtPoint(rect.left + 2, (rect.top + rect.bottom) / 2), nodes[30]);
+  int top = -1;  // in the tree's own coordinates, not the client's
+  EXPECT_EQ(tree->NodeAtPointWithTop(rect.left + 2, rect.top - tree->OffsetY(), false, top), nodes[30]);
+  EXPECT_EQ(top, 30 * height);
+
+  tree->SetOffsetY(0);
+  PVirtualNode child = tree->GetFirstChildNode(nodes[0]);
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(tree->GetNodeExpanded(nodes[0]));
+  tree->ScrollNodeIntoView(child->NextSibling, true);
+  EXPECT_TRUE(tree->GetNodeExpanded(nodes[0]));
+  const TRect childRect = tree->GetNodeDisplayRect(child->NextSibling, NoColumn, false);
+  EXPECT_EQ(tree->NodeAtPoint(childRect.right - 1, childRect.top + 1), child->NextSibling);
+}
+
+// A hit on the node's text is marked as such, below the last node nothing is hit.
+TEST_F(TreeServices, HitTestsNameTheNodeAndThePartOfIt) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetDefaultText(u"Some text");
+  tree->SetRootNodeCount(2);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  const TRect text = tree->GetNodeDisplayRect(nodes[1], NoColumn, true);
+  TNodeHitInfo hit;
+  tree->GetHitTestInfoAt((text.left + text.right) / 2, (text.top + text.bottom) / 2, true, hit);
+  EXPECT_EQ(hit.HitNode, nodes[1]);
+  EXPECT_TRUE(hit.HitPositions.Contains(hpOnItem));
+  EXPECT_TRUE(hit.HitPositions.Contains(hpOnLabel));
+  tree->GetHitTestInfoAt(text.left + 2, tree->ClientHeight() - 2, true, hit);
+  EXPECT_EQ(hit.HitNode, nullptr);
+}
+
+TEST_F(TreeServices, FullCollapseClosesEveryLevelInOneUpdate) {
+  TServiceTree* tree = MakeServiceTree(false);
+  tree->SetRootNodeCount(2);
+  PVirtualNode first = tree->GetFirstNode();
+  tree->SetNodeExpanded(first, true);
+  PVirtualNode child = tree->GetFirstChildNode(first);
+  tree->SetNodeHasChildren(child, true);
+  tree->SetNodeExpanded(child, true);
+  tree->Log.clear();
+  tree->FullCollapse();
+  EXPECT_FALSE(tree->GetNodeExpanded(first));
+  EXPECT_FALSE(tree->GetNodeExpanded(child));
+  const std::string begin = "Updating " + std::to_string(int(usBegin));
+  EXPECT_EQ(std::count(tree->Log.begin(), tree->Log.end(), begin), 1);
+  EXPECT_EQ(tree->Log.front(), begin);
+}
+
+// The hint is the string tree's event's answer for the node.
+TEST_F(TreeServices, TheNodeHintComesFromTheHintEvent) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(2);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->OnGetHint = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVTTooltipLineBreakStyle&,
+                        std::u16string& Hint) { Hint = Node == nodes[1] ? u"second" : u""; };
+  TVTTooltipLineBreakStyle style{};
+  EXPECT_EQ(tree->DoGetNodeHint(nodes[1], NoColumn, style), u"second");
+  EXPECT_EQ(tree->DoGetNodeHint(nodes[0], NoColumn, style), u"");
 }
 
 }  // namespace

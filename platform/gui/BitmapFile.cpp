@@ -40,8 +40,16 @@ std::vector<uint8_t> ReadBytes(TStream& stream, int64_t count) {
 }  // namespace
 
 void TBitmap::LoadFromStream(TStream& Stream) {
-  const auto bytes = ReadBytes(Stream, Stream.Size() - Stream.Position());
-  AdoptImage(DecodeBmp(bytes));
+  const int64_t count = Stream.Size() - Stream.Position();
+  // Bytes already in memory are decoded where they lie.
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&Stream)) {
+    if (count < 0) throw EInvalidGraphic(kInvalidBitmap);
+    const auto* first = static_cast<const uint8_t*>(memory->Memory()) + Stream.Position();
+    AdoptImage(DecodeBmp({first, size_t(count)}));
+    Stream.Seek(0, soEnd);
+  } else {
+    AdoptImage(DecodeBmp(ReadBytes(Stream, count)));
+  }
   Changed(this);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/gui/Persistent.h"
+#include "platform/gui/Published.h"
 #include "platform/gui/Set.h"
 
 namespace skin {
@@ -12,7 +13,9 @@ namespace skin {
 class TsSkinManager;
 
 enum TacAnimType : uint8_t { atFading, atAero };
+QUORVEX_ENUM_NAMES(TacAnimType, atFading, atAero)
 enum TacBtnEvent : uint8_t { beMouseEnter, beMouseLeave, beMouseDown, beMouseUp };
+QUORVEX_ENUM_NAMES(TacBtnEvent, beMouseEnter, beMouseLeave, beMouseDown, beMouseUp)
 using TacBtnEvents = gui::TSet<TacBtnEvent, 8>;
 
 class TacSkinEffects : public gui::TPersistent {
@@ -25,6 +28,8 @@ public:
   bool GetAllowGlowing() const;
   bool AllowGlowing() const { return FAllowGlowing; }
   void SetAllowGlowing(bool Value) { FAllowGlowing = Value; }
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AllowGlowing).Default(true))
 
 private:
   TsSkinManager* FManager;
@@ -39,6 +44,9 @@ public:
   TacBtnEvents Events() const { return FEvents; }
   void SetEvents(TacBtnEvents Value) { FEvents = Value; }
   TsSkinManager* Manager() const { return FManager; }
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Events).Default(TacBtnEvents{beMouseEnter, beMouseLeave, beMouseDown,
+                                                                 beMouseUp}))
 
 private:
   TsSkinManager* FManager;
@@ -57,6 +65,9 @@ public:
   TacAnimType Mode() const { return FMode; }
   void SetMode(TacAnimType Value) { FMode = Value; }
 
+  // Mode is published only by the kinds of animation that have more than one.
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Active).Default(true), QUORVEX_PROPERTY(Time).Default(0))
+
 protected:
   TacFormAnimation(bool Active, uint16_t Time, TacAnimType Mode) : FActive(Active), FTime(Time), FMode(Mode) {}
 
@@ -74,6 +85,9 @@ public:
   uint8_t BlendValue() const { return FBlendValue; }
   void SetBlendValue(uint8_t Value) { FBlendValue = Value; }
 
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Active).Default(false), QUORVEX_PROPERTY(BlendValue).Default(170),
+                    QUORVEX_PROPERTY(Time).Default(1000))
+
 private:
   uint8_t FBlendValue = 170;
 };
@@ -83,14 +97,18 @@ class TacMinimizing : public TacFormAnimation {
 
 public:
   TacMinimizing() : TacFormAnimation(true, 200, atAero) {}
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(200))
 };
 
 class TacFormShow : public TacFormAnimation {
   QUORVEX_CLASS(TacFormShow, TacFormAnimation)
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Mode).Default(atAero))
 };
 
 class TacFormHide : public TacFormAnimation {
   QUORVEX_CLASS(TacFormHide, TacFormAnimation)
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Mode).Default(atAero))
 };
 
 class TacPageChange : public TacFormAnimation {
@@ -99,6 +117,7 @@ class TacPageChange : public TacFormAnimation {
 
 class TacDialogShow : public TacFormAnimation {
   QUORVEX_CLASS(TacDialogShow, TacFormAnimation)
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(0), QUORVEX_PROPERTY(Mode).Default(atAero))
 };
 
 class TacSkinChanging : public TacFormAnimation {
@@ -106,6 +125,8 @@ class TacSkinChanging : public TacFormAnimation {
 
 public:
   TacSkinChanging() : TacFormAnimation(true, 100, atFading) {}
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(100), QUORVEX_PROPERTY(Mode).Default(atFading))
 };
 
 class TacAnimEffects : public gui::TPersistent {
@@ -124,6 +145,10 @@ public:
   TacPageChange* PageChange() const { return FPageChange.get(); }
   TacSkinChanging* SkinChanging() const { return FSkinChanging.get(); }
   TsSkinManager* Manager() const { return FManager; }
+
+  QUORVEX_PUBLISHED(QUORVEX_READONLY(BlendOnMoving), QUORVEX_READONLY(Buttons), QUORVEX_READONLY(DialogShow),
+                    QUORVEX_READONLY(FormShow), QUORVEX_READONLY(FormHide), QUORVEX_READONLY(DialogHide),
+                    QUORVEX_READONLY(Minimizing), QUORVEX_READONLY(PageChange), QUORVEX_READONLY(SkinChanging))
 
 private:
   TsSkinManager* FManager;

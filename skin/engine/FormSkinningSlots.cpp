@@ -43,4 +43,7 @@ void AnimateSkinChange(gui::TComponent* Provider, int Time, uint8_t Alpha, int M
 void ShowMaximizedAgain(gui::TComponent* Provider) { Call(FormSkinning.ShowMaximizedAgain, Provider); }
 void RebuildFormRegion(gui::TComponent* Provider) { Call(FormSkinning.RebuildFormRegion, Provider); }
 
+void ReleaseDialogHookObjects() { Call(FormSkinning.ReleaseDialogHookObjects); }
+bool RestoreMainForm(gui::TComponent* Provider) { return Call(FormSkinning.RestoreMainForm, Provider); }
+
 }  // namespace skin

@@ -8,6 +8,7 @@
 
 #include "platform/gui/ControlMessages.h"
 #include "platform/win/Types.h"
+#include "platform/win/user/Hooks.h"
 
 namespace gui {
 class TBitmap;
@@ -46,6 +47,16 @@ struct TFormSkinningSlots {
   void (*ShowMaximizedAgain)(gui::TComponent* Provider) = nullptr;
   // Rebuilds the outer rectangles and the form's region and refreshes the border window.
   void (*RebuildFormRegion)(gui::TComponent* Provider) = nullptr;
+  // The dialog skinning's thread hook procedure (WH_CBT); the hook is installed only while
+  // this is filled.
+  win::HOOKPROC DialogHookProc = nullptr;
+  // Frees the pop-up menu adapters and the providers of the hooked dialogs, as the dialog hook
+  // is removed.
+  void (*ReleaseDialogHookObjects)() = nullptr;
+  // The main form's restore command when the skin animates restoring: brings the form back
+  // (from the skin's own minimising, or through the restore animation); answers whether the
+  // command was handled.
+  bool (*RestoreMainForm)(gui::TComponent* Provider) = nullptr;
 };
 
 // Filled by the form skinning's start-up, cleared by its shut-down.
@@ -66,5 +77,7 @@ void ShowCoverInBorderForm(gui::TComponent* Provider, gui::TBitmap* Cover, uint8
 void AnimateSkinChange(gui::TComponent* Provider, int Time, uint8_t Alpha, int Mode);
 void ShowMaximizedAgain(gui::TComponent* Provider);
 void RebuildFormRegion(gui::TComponent* Provider);
+void ReleaseDialogHookObjects();
+bool RestoreMainForm(gui::TComponent* Provider);
 
 }  // namespace skin

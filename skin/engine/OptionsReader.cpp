@@ -15,26 +15,6 @@ namespace skin {
 
 namespace {
 
-int SectionCount(const gui::TMemIniFile& Ini) {
-  gui::TStringList names;
-  Ini.ReadSections(&names);
-  return names.Count();
-}
-
-// Calls Read(section) on the section and then its parents until it answers a value.
-template <class T, class TRead>
-T Inherited(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, T Default, TRead Read) {
-  std::string section(Section);
-  for (int steps = MaxSteps; steps >= 0; --steps) {
-    std::optional<T> v = Read(section);
-    if (v) return *v;
-    std::string parent = Ini.ReadString(section, "PARENTCLASS", "?");
-    if (parent == "?" || parent == section) break;
-    section = std::move(parent);
-  }
-  return Default;
-}
-
 bool IsTrue(std::string_view s) {
   if (s == "1") return true;
   if (s.size() != 4) return false;
@@ -44,25 +24,6 @@ bool IsTrue(std::string_view s) {
 }
 
 int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
-
-int32_t InheritedInt(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
-                     int32_t Default) {
-  return Inherited<int32_t>(Ini, MaxSteps, Section, Default, [&](const std::string& s) -> std::optional<int32_t> {
-    int32_t v = Ini.ReadInteger(s, Key, -1);
-    if (v == -1) return std::nullopt;
-    return v;
-  });
-}
-
-std::string InheritedText(const gui::TMemIniFile& Ini, int MaxSteps, std::string_view Section, std::string_view Key,
-                          std::string_view Default) {
-  return Inherited<std::string>(Ini, MaxSteps, Section, std::string(Default),
-                                [&](const std::string& s) -> std::optional<std::string> {
-                                  std::string v = Ini.ReadString(s, Key, "?");
-                                  if (v == "?") return std::nullopt;
-                                  return v;
-                                });
-}
 
 }  // namespace
 
@@ -75,14 +36,60 @@ std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::str
   return ini;
 }
 
+TsOptionsIndex::TsOptionsIndex(const gui::TMemIniFile& Ini) {
+  gui::TStringList names, values;
+  Ini.ReadSections(&names);
+  for (int n = 0; n < names.Count(); ++n) {
+    TKeys& keys = FSections[names.Strings(n)];
+    Ini.ReadSectionValues(names.Strings(n), &values);
+    for (int v = 0; v < values.Count(); ++v) {
+      const std::string line = values.Strings(v);
+      const size_t eq = line.find('=');
+      keys.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first of equal keys, as the INI object reads
+    }
+  }
+}
+
+const std::string* TsOptionsIndex::Find(const TKeys& Keys, std::string_view Key) {
+  auto it = Keys.find(Key);
+  return it == Keys.end() ? nullptr : &it->second;
+}
+
+TsOptionsIndex::TChain TsOptionsIndex::Chain(std::string_view Section) const {
+  TChain chain;
+  std::string_view name = Section;
+  for (size_t steps = 0; steps <= FSections.size(); ++steps) {
+    auto it = FSections.find(name);
+    if (it == FSections.end()) break;
+    chain.push_back(&it->second);
+    const std::string* parent = Find(it->second, "PARENTCLASS");
+    if (!parent || *parent == "?" || *parent == name) break;
+    name = *parent;
+  }
+  return chain;
+}
+
+int32_t TsOptionsIndex::InheritedInt(const TChain& Chain, std::string_view Key, int32_t Default) {
+  for (const TKeys* keys : Chain)
+    if (const std::string* v = Find(*keys, Key))
+      if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1) return n;
+  return Default;
+}
+
+std::string TsOptionsIndex::InheritedText(const TChain& Chain, std::string_view Key, std::string_view Default) {
+  for (const TKeys* keys : Chain)
+    if (const std::string* v = Find(*keys, Key); v && *v != "?") return *v;
+  return std::string(Default);
+}
+
 int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default) {
-  return InheritedInt(Ini, SectionCount(Ini), Section, Key, Default);
+  return TsOptionsIndex::InheritedInt(TsOptionsIndex(Ini).Chain(Section), Key, Default);
 }
 
 std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default) {
-  return InheritedText(Ini, SectionCount(Ini), Section, Key, Default);
+  return TsOptionsIndex::InheritedText(TsOptionsIndex(Ini).Chain(Section), Key, Default);
 }
 
 void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
@@ -190,16 +197,17 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
   Sections.clear();
   gui::TStringList names;
   Ini.ReadSections(&names);
-  const int steps = names.Count();
+  const TsOptionsIndex index(Ini);
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = name;
     s.ParentClass = Ini.ReadString(name, "PARENTCLASS", "");
+    const TsOptionsIndex::TChain chain = index.Chain(name);
     ReadSectionKeys(
-        s, [&](std::string_view key, int32_t def) { return InheritedInt(Ini, steps, name, key, def); },
-        [&](std::string_view key, std::string_view def) { return InheritedText(Ini, steps, name, key, def); }, Rgb,
-        false);
+        s, [&](std::string_view key, int32_t def) { return TsOptionsIndex::InheritedInt(chain, key, def); },
+        [&](std::string_view key, std::string_view def) { return TsOptionsIndex::InheritedText(chain, key, def); },
+        Rgb, false);
     FinishSection(s);
   }
 }
@@ -208,6 +216,8 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
                        std::vector<TsGeneralData>& Sections) {
   gui::TStringList names;
   Common.ReadSections(&names);
+  std::optional<TsOptionsIndex> options;
+  if (Options) options.emplace(*Options);
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
@@ -233,7 +243,7 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
           return v == "?" ? std::string(current) : v;
         },
         [](int32_t c) { return c; }, true);
-    s.StateCount = Options ? ReadIniInheritedInt(*Options, name, "STATES", 4) : 4;
+    s.StateCount = options ? TsOptionsIndex::InheritedInt(options->Chain(name), "STATES", 4) : 4;
     FinishSection(s);
     Sections.push_back(std::move(s));
   }

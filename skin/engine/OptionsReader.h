@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gui/IniFiles.h"
 #include "skin/engine/SkinData.h"
@@ -14,6 +16,33 @@ namespace skin {
 
 // A case-sensitive INI object holding the text (CR LF and LF lines alike).
 std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName = {});
+
+// The text's sections as hashed key tables, for the inherited reads of a load: it reads every
+// key of the section table along each section's parent chain, which searching the INI object
+// for each would make quadratic in the number of sections.
+class TsOptionsIndex {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TKeys = std::unordered_map<std::string, std::string, THash, std::equal_to<>>;
+
+public:
+  // The key tables of a section and its parents, nearest first.
+  using TChain = std::vector<const TKeys*>;
+
+  explicit TsOptionsIndex(const gui::TMemIniFile& Ini);
+  // The section's table, then its parents' while PARENTCLASS names another section, at most
+  // as many steps as there are sections.
+  TChain Chain(std::string_view Section) const;
+  static int32_t InheritedInt(const TChain& Chain, std::string_view Key, int32_t Default);
+  static std::string InheritedText(const TChain& Chain, std::string_view Key, std::string_view Default);
+
+private:
+  static const std::string* Find(const TKeys& Keys, std::string_view Key);
+
+  std::unordered_map<std::string, TKeys, THash, std::equal_to<>> FSections;
+};
 
 int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default);

@@ -23,6 +23,8 @@ public:
   TacSkinChangeScope& operator=(const TacSkinChangeScope&) = delete;
 
   void Finish(bool Fade);
+  // The change was ended on another path (the manager's repaint unlocks with fading).
+  void Release() { FFinished = true; }
 
 private:
   TsSkinManager* FManager;

@@ -101,12 +101,10 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
 }
 
 std::unique_ptr<TacSkinConvertor> TacSkinConvertor::ReadPackFile(const std::string& FileName) {
-  std::ifstream file(FileName, std::ios::binary);
-  if (!file) return nullptr;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
+  std::string bytes;
+  if (!ReadWholeFile(FileName, bytes)) return nullptr;
   auto reader = std::make_unique<TacSkinConvertor>();
-  reader->ParsePack(bytes.view());
+  reader->ParsePack(bytes);
   return reader;
 }
 
@@ -116,14 +114,12 @@ void TacSkinConvertor::ReleaseItems() {
   ImageCount = 0;
 }
 
-bool TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst, std::string& Bytes) const {
-  std::string wanted = UpperFirst ? gui::UpperCase(Name) : std::string(Name);
+std::optional<std::string_view> TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst,
+                                                            std::string&) const {
+  const std::string wanted = UpperFirst ? gui::UpperCase(Name) : std::string(Name);
   for (const TacImageItem& item : Images)
-    if (gui::UpperCase(item.Name) == wanted) {
-      Bytes = item.Data;
-      return true;
-    }
-  return false;
+    if (gui::UpperCase(item.Name) == wanted) return item.Data;
+  return std::nullopt;
 }
 
 }  // namespace skin

@@ -47,7 +47,8 @@ public:
   void ReleaseItems();
 
   // Every image entry is searched; names compare in capitals.
-  bool ReadImage(std::string_view Name, bool UpperFirst, std::string& Bytes) const override;
+  std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
+                                            std::string& Scratch) const override;
 };
 
 }  // namespace skin

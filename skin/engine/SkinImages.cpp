@@ -46,24 +46,33 @@ void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
 
 }  // namespace
 
-bool TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Bytes) const {
-  std::string path(Name);
-  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
-  std::ifstream in(path, std::ios::binary);
+bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
+  std::ifstream in(Path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream data;
-  data << in.rdbuf();
-  Bytes = std::move(data).str();
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  Bytes.resize(size_t(size));
+  in.seekg(0);
+  return bool(in.read(Bytes.data(), size));
 }
 
-std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(const std::string& Bytes) {
-  gui::TStringStream stream(Bytes);
+std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+  std::string path(Name);
+  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
+  if (!ReadWholeFile(path, Scratch)) return std::nullopt;
+  return Scratch;
+}
+
+std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
+  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
   auto bmp = std::make_unique<gui::TBitmap>();
-  if (Bytes.size() >= 4 && Bytes.compare(0, 4, "\x89PNG") == 0) {
+  if (Bytes.starts_with("\x89PNG")) {
     graphics::TPNGGraphic png;
     png.LoadFromStream(stream);
-    bmp->Assign(&png);
+    // The decoded picture is handed over, not copied.
+    const gui::TColor transparent = png.TransparentMode() == gui::tmFixed ? png.TransparentColor() : gui::clDefault;
+    bmp->SetHandle(png.ReleaseHandle());
+    if (transparent != gui::clDefault) bmp->SetTransparentColor(transparent);
     bmp->SetPixelFormat(gui::pf32bit);
     graphics::ZeroTransparentWhite(bmp.get());
   } else {
@@ -73,25 +82,30 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(const std::string& Bytes) {
   return bmp;
 }
 
-void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
-  Skin.ClearMasks();
-  Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
-  const gui::TMemIniFile* ini = Load.Options;
-  if (!ini) return;
-  std::string bytes, master = ini->ReadString("GLOBALINFO", "MASTERBITMAP", "");
-  if (!master.empty() && Load.Images && Load.Images->ReadImage(master, false, bytes)) {
-    Skin.MasterBitmap = DecodeSkinBitmap(bytes);
+namespace {
+
+// Appends a mask with its own bitmap (owned by the mask from here on).
+void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, std::unique_ptr<gui::TBitmap> Own) {
+  Skin.Masks.push_back(std::move(Mask));
+  Skin.Masks.back().Bitmap = Own.release();
+}
+
+void LoadOptionMasks(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+  std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
+  std::optional<std::string_view> bytes;
+  if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
+    Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
   }
-  ForEachValue(*ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
     TsMaskValue v = ParseMaskValue(value);
     if (v.Form == TsMaskForm::None) return;
     std::unique_ptr<gui::TBitmap> own;
     if (!v.FileName.empty()) {
       bool upper = v.Form == TsMaskForm::OldBitmap;
-      if (!Load.Images || !Load.Images->ReadImage(v.FileName, upper, bytes)) return;
-      own = DecodeSkinBitmap(bytes);
+      if (!Load.Images || !(bytes = Load.Images->ReadImage(v.FileName, upper, scratch))) return;
+      own = DecodeSkinBitmap(*bytes);
       if (own->Width() == 0) return;
       v.Mask.SourceRect = {0, 0, own->Width(), own->Height()};
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
@@ -100,24 +114,59 @@ void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
     v.Mask.SectionName = asWritten ? section : gui::UpperCase(section);
     v.Mask.PropertyName = asWritten ? key : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
-    Skin.Masks.push_back(std::move(v.Mask));
-    Skin.Masks.back().Bitmap = own.release();
+    AddMask(Skin, std::move(v.Mask), std::move(own));
   });
 }
 
-void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
-  Skin.Patterns.clear();
-  const gui::TMemIniFile* ini = Load.Options;
-  if (!ini || !Load.Images) return;
-  std::string bytes;
-  ForEachValue(*ini, [&](const std::string& section, const std::string& key, const std::string& value) {
-    if (!IsJpegName(value) || !Load.Images->ReadImage(value, true, bytes)) return;
-    auto jpeg = std::make_unique<gui::TJPEGImage>();
-    gui::TStringStream stream(bytes);
-    jpeg->LoadFromStream(stream);
-    int64_t w = jpeg->Width(), h = jpeg->Height();
-    if (w == 0 || h == 0) return;
-    if (w * h > 899'999) {
+// The application's common sections add bitmap files named by their path and rectangles of
+// the master bitmap, in every section but GLOBALINFO, with their names in capitals. A value
+// with "#" is a rectangle unless there is no master bitmap to cut it from.
+void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  const bool haveMaster = Skin.MasterBitmap && Skin.MasterBitmap->Width() > 0;
+  const TsFolderImages files("");
+  std::string scratch;
+  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+    if (gui::UpperCase(section) == "GLOBALINFO") return;
+    const bool hash = value.find('#') != std::string::npos;
+    std::optional<std::string_view> bytes;
+    if ((!hash || !haveMaster) && gui::UpperCase(value).find(".BMP") != std::string::npos &&
+        (bytes = files.ReadImage(value, false, scratch))) {
+      std::unique_ptr<gui::TBitmap> own = DecodeSkinBitmap(*bytes);
+      if (own->Width() == 0) return;
+      graphics::TsMaskData m;
+      m.SectionName = gui::UpperCase(section);
+      m.PropertyName = gui::UpperCase(key);
+      m.SourceRect = {0, 0, own->Width(), own->Height()};
+      m.Manager = Load.Manager;
+      AddMask(Skin, std::move(m), std::move(own));
+    } else if (hash && value != "#") {
+      TsMaskValue v = ParseMaskValue(value);
+      if (v.Form != TsMaskForm::Hash) return;
+      v.Mask.SectionName = gui::UpperCase(section);
+      v.Mask.PropertyName = gui::UpperCase(key);
+      v.Mask.Manager = Load.Manager;
+      AddMask(Skin, std::move(v.Mask), nullptr);
+    }
+  });
+}
+
+// The JPEG picture in the bytes; nil when it has no pixels.
+std::unique_ptr<gui::TJPEGImage> DecodeJpeg(std::string_view Bytes) {
+  auto jpeg = std::make_unique<gui::TJPEGImage>();
+  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
+  jpeg->LoadFromStream(stream);
+  if (jpeg->Width() == 0 || jpeg->Height() == 0) return nullptr;
+  return jpeg;
+}
+
+void LoadOptionPatterns(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+  std::string scratch;
+  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+    std::optional<std::string_view> bytes;
+    if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
+    std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes);
+    if (!jpeg) return;
+    if (int64_t(jpeg->Width()) * jpeg->Height() > 899'999) {
       Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
       return;
     }
@@ -131,9 +180,35 @@ void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
     m.PaintMode = 1;
     m.StateCount = 1;
     m.Manager = Load.Manager;
-    m.Bitmap = bmp.release();
-    Skin.Masks.push_back(std::move(m));
+    AddMask(Skin, std::move(m), std::move(bmp));
   });
+}
+
+// Every JPEG file the common sections name by its path is a pattern, whatever its size.
+void LoadCommonPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  const TsFolderImages files("");
+  std::string scratch;
+  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+    std::optional<std::string_view> bytes;
+    if (!IsJpegName(value) || !(bytes = files.ReadImage(value, true, scratch))) return;
+    if (std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes))
+      Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
+  });
+}
+
+}  // namespace
+
+void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  Skin.ClearMasks();
+  Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
+  if (Load.Options) LoadOptionMasks(Load, *Load.Options, Skin);
+  if (Load.CommonSections) LoadCommonMasks(Load, Skin);
+}
+
+void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  Skin.Patterns.clear();
+  if (Load.Options && Load.Images) LoadOptionPatterns(Load, *Load.Options, Skin);
+  if (Load.CommonSections) LoadCommonPatterns(Load, Skin);
 }
 
 }  // namespace skin

@@ -4,14 +4,23 @@
 #include <cstring>
 #include <filesystem>
 
+#include "graphics/DwmBinding.h"
+#include "graphics/LayeredBinding.h"
 #include "graphics/MessageBoxes.h"
+#include "graphics/PNGDraw.h"
+#include "graphics/PNGGraphic.h"
 #include "platform/gui/Dialogs.h"
 #include "graphics/StringRoutines.h"
+#include "platform/gui/Conversions.h"
 #include "platform/gui/Files.h"
+#include "platform/gui/Format.h"
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinLoad.h"
+#include "skin/engine/SkinChange.h"
 #include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/SkinRecolor.h"
 
 namespace skin {
 
@@ -36,11 +45,22 @@ std::string FieldText(const char* Record, size_t At, size_t Size) {
 TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
     : gui::TComponent(AOwner),
       FEffects(std::make_unique<TacSkinEffects>(this)),
-      FAnimEffects(std::make_unique<TacAnimEffects>(this)) {
-  if (!DefaultManager) DefaultManager = this;
+      FAnimEffects(std::make_unique<TacAnimEffects>(this)),
+      FInternalSkins(std::make_unique<TsStoredSkins>(this)),
+      FCommonSections(std::make_unique<gui::TStringList>()),
+      FThirdParty(std::make_unique<ThirdPartyList>()) {
+  FCommonSections->SetCaseSensitive(true);
+  for (gui::TStringList& list : FClassLists) list.SetCaseSensitive(true);
+  FillClassLists(false);
+  if (!DefaultManager) {
+    DefaultManager = this;
+    if (IsNTPlatform && !ComponentState().Contains(gui::csDesigning)) InstallMainWindowHook(true);
+  }
 }
 
 TsSkinManager::~TsSkinManager() {
+  SetActive(false);
+  InstallMainWindowHook(false);
   if (DefaultManager == this) DefaultManager = nullptr;
 }
 
@@ -49,9 +69,113 @@ void TsSkinManager::SetActive(bool Value) {
   FActive = Value;
   if (FActive) {
     SetSkinName(std::string(FSkinName));
-  } else {
-    RemoveSkin();
+    return;
   }
+  if (!ComponentState().Contains(gui::csLoading)) BroadcastSkinRemoved();
+  ResolveCommonIndexes(FSkin);
+}
+
+void TsSkinManager::SetIsDefault(bool Value) {
+  if (!Value && DefaultManager) return;
+  DefaultManager = this;
+  if (FActive)
+    BroadcastSkinLoaded(false);
+  else
+    BroadcastSkinRemoved();
+}
+
+bool TsSkinManager::GetExtendedBorders() const { return FExtendedBorders && graphics::LayeredApiAvailable(); }
+
+void TsSkinManager::SetExtendedBorders(bool Value) {
+  if (Value == FExtendedBorders) return;
+  FExtendedBorders = Value;
+  if (!FSkin.Data.Active) return;
+  BuildShadowTemplates();
+  Reload();
+  if (!Streaming() && !ComponentState().Contains(gui::csDesigning)) RepaintAllForms(true);
+}
+
+void TsSkinManager::SetHueOffset(int Value) {
+  if (Value == FHueOffset) return;
+  FHueOffset = Value;
+  if (!FSkin.Data.Active) return;
+  Reload();
+  if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
+}
+
+void TsSkinManager::SetSaturation(int Value) {
+  if (Value == FSaturation) return;
+  FSaturation = Value;
+  if (!FSkin.Data.Active) return;
+  Reload();
+  if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
+}
+
+void TsSkinManager::Reload() {
+  TsSkinArrays staging;
+  std::string name = FSkinName;
+  try {
+    if (!LoadByName(name, staging)) return;
+  } catch (const gui::Exception& e) {
+    graphics::ShowErrorBox(e.what());
+    return;
+  }
+  staging.Data.Active = true;
+  FSkin = std::move(staging);
+  BuildShadowTemplates();
+}
+
+void TsSkinManager::BuildShadowTemplates() {
+  FActiveShadow.reset();
+  FInactiveShadow.reset();
+  FShadowMargins = {};
+  if (!FActive || !GetExtendedBorders()) return;
+  const int index = FSkin.CommonIndexes.ExtBorderMask;
+  const TsSkinData& d = FSkin.Data;
+  auto make = [] {
+    auto b = std::make_unique<gui::TBitmap>();
+    b->SetPixelFormat(gui::pf32bit);
+    return b;
+  };
+  if (index >= 0 && size_t(index) < FSkin.Masks.size()) {
+    const TsMaskData& m = FSkin.Masks[size_t(index)];
+    gui::TBitmap* source = m.Bitmap ? m.Bitmap : FSkin.MasterBitmap.get();
+    if (!source || source->PixelFormat() != gui::pf32bit) return;
+    const int offset = d.ExtFormOffset;
+    FShadowMargins = d.ExtBorderMode != 0 ? gui::Rect(offset, offset, offset, offset)
+                                          : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
+                                                      m.BorderRight - offset, m.BorderBottom - offset);
+    const int w = MaskImageWidth(m), h = MaskImageHeight(m);
+    // A state frame of the image: the inactive shadow is the first, the active one the second.
+    auto frame = [&](int state) {
+      auto b = make();
+      b->SetSize(w, h);
+      for (int y = 0; y < h; ++y) {
+        const int sy = m.SourceRect.top + y;
+        if (sy < 0 || sy >= source->Height()) continue;
+        const auto* from = static_cast<const uint32_t*>(source->ScanLine(sy));
+        auto* to = static_cast<uint32_t*>(b->ScanLine(y));
+        for (int x = 0; x < w; ++x) {
+          const int sx = m.SourceRect.left + state * w + x;
+          to[x] = sx >= 0 && sx < source->Width() ? from[sx] : 0;
+        }
+      }
+      return b;
+    };
+    FInactiveShadow = frame(0);
+    FActiveShadow = frame(m.StateCount > 1 ? 1 : 0);
+  } else if (BuiltInShadowActive() && BuiltInShadowInactive()) {
+    const int more = graphics::DwmCompositionOn() ? 1 : 0;
+    FShadowMargins = gui::Rect(11 + more, 7 + more, 11 + more, 11 + more);
+    FActiveShadow = make();
+    FActiveShadow->Assign(BuiltInShadowActive());
+    FInactiveShadow = make();
+    FInactiveShadow->Assign(BuiltInShadowInactive());
+  } else {
+    return;
+  }
+  graphics::ZeroTransparentWhite(FActiveShadow.get());
+  graphics::ZeroTransparentWhite(FInactiveShadow.get());
 }
 
 void TsSkinManager::SetSkinDirectory(std::string_view Value) {
@@ -74,10 +198,39 @@ std::string TsSkinManager::ResolveSkinDirectory() const {
   return dir;
 }
 
-int TsSkinManager::IndexOfStoredSkin(std::string_view Name) const {
-  for (size_t i = 0; i < FInternalSkins.size(); ++i)
-    if (FInternalSkins[i].Name == Name) return int(i);
+void TsSkinManager::Loaded() {
+  inherited::Loaded();
+  if (FSkinDirectory.empty()) FSkinDirectory = DefaultSkinDirectory;
+  FillClassLists(false);
+}
+
+void TsSkinManager::FillClassLists(bool AllDefaults) {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind) {
+    if (AllDefaults || FThirdParty->GetKindText(kind).empty()) FThirdParty->SetKindText(kind, DefaultKindText(kind));
+    FClassLists[size_t(kind)].SetText(FThirdParty->GetKindText(kind));
+  }
+}
+
+void TsSkinManager::StoreClassLists() {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind) {
+    const gui::TStringList& list = FClassLists[size_t(kind)];
+    std::string text;
+    for (int i = 0; i < list.Count(); ++i) text += (i ? "\n" : "") + list.Strings(i);
+    FThirdParty->SetKindText(kind, text);
+  }
+}
+
+int TsSkinManager::ThirdPartyKind(std::string_view ClassName) const {
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind)
+    if (FClassLists[size_t(kind)].IndexOf(ClassName) >= 0) return kind;
   return -1;
+}
+
+std::string TsSkinManager::SkinInfo() const {
+  if (!FSkin.Data.Active) return "N/A";
+  std::string text = gui::FloatToStr(FSkin.Data.Version);
+  std::replace(text.begin(), text.end(), gui::FormatSettings.DecimalSeparator, '.');
+  return text;
 }
 
 bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
@@ -101,18 +254,19 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     Staging.Data.SkinFolder = folder + Name + "/";
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     std::string text;
-    if (!files->ReadImage("Options.dat", false, text)) throw gui::EFOpenError("Cannot open Options.dat");
+    if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
     options = MakeOptionsIni(text, Staging.Data.SkinFolder + "Options.dat");
     images = files.get();
   } else {
-    int index = IndexOfStoredSkin(Name);
-    if (index < 0 && !FInternalSkins.empty()) index = 0;
+    int index = FInternalSkins->IndexOfName(Name);
+    if (index < 0 && FInternalSkins->Count() > 0) index = 0;
     if (index < 0) return false;
-    Name = FInternalSkins[size_t(index)].Name;
+    const TsStoredSkin* stored = FInternalSkins->Items(index);
+    Name = stored->Name();
     Staging.Data.SkinFolder.clear();
-    if (!FInternalSkins[size_t(index)].Data.empty()) {
+    if (!stored->Data().empty()) {
       pack = std::make_unique<TacSkinConvertor>();
-      pack->ParsePack(FInternalSkins[size_t(index)].Data);
+      pack->ParsePack(stored->Data());
     }
   }
   if (pack) {
@@ -120,8 +274,10 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     images = pack.get();
   }
   std::unique_ptr<gui::TMemIniFile> common;
-  if (FCommonSections.Count() > 0) common = MakeOptionsIni(FCommonSections.Text());
+  if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
   LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
+  ShiftSkinHue(Staging, FHueOffset);
+  ChangeSkinSaturation(Staging, FSaturation);
   return true;
 }
 
@@ -129,32 +285,46 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   const std::string oldName = FSkinName;
   FSkinName = std::string(Value);
   if (!FActive) return;
+  if (OnBeforeChange) OnBeforeChange(this);
+  // Forms captured before the change are unlocked on every way out of it.
+  TacSkinChangeScope change(this);
+  if (GetExtendedBorders() && !FEditorOptions && FAnimEffects->SkinChanging()->Active())
+    CaptureFormsBeforeSkinChange(this);
   TsSkinArrays staging;
   std::string name = FSkinName;
-  bool found;
+  bool found = false, failed = false;
   try {
     found = LoadByName(name, staging);
   } catch (const gui::Exception& e) {
+    // The skin stays as it was and nothing is broadcast.
     FSkinName = oldName;
+    failed = true;
     graphics::ShowErrorBox(e.what());
-    return;
   }
-  if (!found) {
-    RemoveSkin();
-    return;
+  if (!failed && !found) {
+    // No source has the skin and no skin is stored: the manager goes inactive.
+    FActive = false;
+    BroadcastSkinRemoved();
+  } else if (found) {
+    FSkinName = name;
+    CheckSkinVersion(staging.Data, name);
+    staging.Data.Active = true;
+    FSkin = std::move(staging);
+    BuildShadowTemplates();
+    if (!FEditorOptions) {
+      BroadcastSkinLoaded(true);
+      change.Release();
+    }
   }
-  FSkinName = name;
-  CheckSkinVersion(staging.Data, name);
-  staging.Data.Active = true;
-  FSkin = std::move(staging);
+  if (OnAfterChange) OnAfterChange(this);
 }
 
-void TsSkinManager::SetCommonSections(const gui::TStrings* Lines) {
-  FCommonSections.Clear();
-  for (int i = 0; i < Lines->Count(); ++i) {
+void TsSkinManager::SetCommonSections(gui::TStrings* Lines) {
+  FCommonSections->Clear();
+  for (int i = 0; Lines && i < Lines->Count(); ++i) {
     std::string line = Lines->Strings(i);
     if (line.empty() || line[0] != ';') std::erase(line, ' ');
-    FCommonSections.Add(line);
+    FCommonSections->Add(line);
   }
   SetSkinName(std::string(FSkinName));
 }
@@ -174,6 +344,19 @@ win::LRESULT TsSkinManager::ApplyEditorData(const win::COPYDATASTRUCT* Data) {
   } restore{FEditorOptions};
   SetSkinDirectory(FieldText(record, 132, 513));
   SetSkinName(FieldText(record, 4, 128));
+  FEditorOptions = nullptr;
+  if (FActive) {
+    // The editor's skin fades in without the skin-change animation.
+    TacSkinChanging* changing = FAnimEffects->SkinChanging();
+    const bool animated = changing->Active();
+    changing->SetActive(false);
+    struct TRestoreAnimation {
+      TacSkinChanging* Changing;
+      bool Active;
+      ~TRestoreAnimation() { Changing->SetActive(Active); }
+    } restoreAnimation{changing, animated};
+    BroadcastSkinLoaded(true);
+  }
   return 1;
 }
 
@@ -181,9 +364,10 @@ void TsSkinManager::ListSkinNames(gui::TStrings* List, int Mode, std::string& Fi
   FirstName.clear();
   List->Clear();
   gui::TStringList names;
-  for (const TsStoredSkinData& stored : FInternalSkins) {
-    if (FirstName.empty()) FirstName = stored.Name;
-    names.Add(stored.Name);
+  for (int i = 0; i < FInternalSkins->Count(); ++i) {
+    const std::string& name = FInternalSkins->Items(i)->Name();
+    if (FirstName.empty()) FirstName = name;
+    names.Add(name);
   }
   namespace fs = std::filesystem;
   std::error_code error;
@@ -222,10 +406,5 @@ void TsSkinManager::CheckSkinVersion(const TsSkinData& Data, std::string_view Na
   }
 }
 
-void TsSkinManager::RemoveSkin() {
-  FSkin.Data.Active = false;
-  FSkin.Clear();
-  ResolveCommonIndexes(FSkin);
-}
 
 }  // namespace skin

@@ -7,25 +7,37 @@
 // first stored skin; with none of these the skin is removed. A skin is always read into a
 // copy aside and takes the place of the current one only when it has loaded completely, so a
 // failed load leaves the current skin, its name and its arrays as they were.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "graphics/SkinShared.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/ControlMessages.h"
+#include "platform/gui/Events.h"
+#include "platform/gui/Published.h"
 #include "platform/gui/StringList.h"
 #include "platform/win/user/CopyData.h"
+#include "platform/win/user/Hooks.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/SkinData.h"
+#include "skin/engine/StoredSkins.h"
+#include "skin/engine/ThirdPartyList.h"
 
 namespace skin {
 
-// A skin kept inside the manager: its name and the bytes of its packed file.
-struct TsStoredSkinData {
-  std::string Name;
-  std::string Data;
-};
+class TsSkinManager;
+// The first manager made, or the one made default through IsDefault; nil while none exists.
+extern TsSkinManager* DefaultManager;
+
+inline constexpr const char* DefaultSkinDirectory = "c:\\Skins";
+
+// Which windows the dialog hook and the control adapters skin.
+QUORVEX_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty)
+using TacSkinningRules = gui::TSet<TacSkinningRule, 8>;
 
 class TsSkinManager : public gui::TComponent, public graphics::TsMasterBitmapOwner {
   QUORVEX_CLASS(TsSkinManager, gui::TComponent)
@@ -71,29 +83,125 @@ public:
 
   // INI lines of sections the application adds to every skin that lacks them. Spaces are
   // removed from every line but comments; the skin is then loaded again.
-  void SetCommonSections(const gui::TStrings* Lines);
-  const gui::TStringList& CommonSections() const { return FCommonSections; }
+  void SetCommonSections(gui::TStrings* Lines);
+  gui::TStringList* CommonSections() const { return FCommonSections.get(); }
 
-  std::vector<TsStoredSkinData>& InternalSkins() { return FInternalSkins; }
-  int IndexOfStoredSkin(std::string_view Name) const;
+  TsStoredSkins* InternalSkins() const { return FInternalSkins.get(); }
+  // The loaded skin's version with "." as separator, "N/A" while no skin is loaded.
+  std::string SkinInfo() const;
+  void SetSkinInfo(std::string_view) {}
+  std::string Version() const { return "7.2"; }
+  void SetVersion(std::string_view) {}
+
+  bool ExtendedBorders() const { return FExtendedBorders; }
+  // A change rebuilds the shadow templates, reloads the skin and repaints every form.
+  void SetExtendedBorders(bool Value);
+  // Extended borders are wanted and layered windows can draw them.
+  bool GetExtendedBorders() const;
+  bool SkinnedPopups() const { return FSkinnedPopups; }
+  void SetSkinnedPopups(bool Value) { FSkinnedPopups = Value; }
+  bool IsDefault() const { return DefaultManager == this; }
+  // True makes this manager the default one and tells every form of its skin again.
+  void SetIsDefault(bool Value);
+  // The skin is recoloured after every load: its hue rotated by HueOffset degrees, then its
+  // saturation changed by Saturation (taken modulo 101). A change reloads and repaints.
+  int Saturation() const { return FSaturation; }
+  void SetSaturation(int Value);
+  int HueOffset() const { return FHueOffset; }
+  void SetHueOffset(int Value);
+
+  // Tells every form and control that the skin was loaded (SMC_NEWSKIN); with Animate the
+  // forms are locked first and fade to the new look afterwards. Nothing while streaming.
+  void BroadcastSkinLoaded(bool Animate);
+  // Tells every form and control that the skin is gone (SMC_REMOVESKIN) and empties it.
+  void BroadcastSkinRemoved();
+  // SMC_BEFOREREFRESH and SMC_REFRESH to every form, then redraws the hooked dialogs.
+  void RepaintAllForms(bool LockForms);
+
+  // The images of the form shadow of extended borders, and its width on each side; empty and
+  // zero while extended borders do not apply.
+  gui::TBitmap* ActiveShadowTemplate() const { return FActiveShadow.get(); }
+  gui::TBitmap* InactiveShadowTemplate() const { return FInactiveShadow.get(); }
+  const gui::TRect& ShadowMargins() const { return FShadowMargins; }
+  void BuildShadowTemplates();
+
+  // The thread hook through which the form skinning takes over standard dialogs; only the
+  // default manager installs it, and only while that skinning is present.
+  void SetCbtHook();
+  void RemoveCbtHook();
+  bool CbtHookInstalled() const { return FCbtHook != nullptr; }
+  // The hook on the application's main window; answers whether it handled the message.
+  bool AppWindowHook(gui::TMessage& Message);
+  // 2 while a minimise command is handled, 1 for restore, 0 otherwise.
+  uint8_t SysCommandState() const { return FSysCommandState; }
+  TacSkinningRules SkinningRules() const { return FSkinningRules; }
+  void SetSkinningRules(TacSkinningRules Value) { FSkinningRules = Value; }
+
+  // The texts of other libraries' control classes by kind. Changing a text reaches the class
+  // lists only through FillClassLists, which construction and streaming in run.
+  ThirdPartyList* ThirdParty() const { return FThirdParty.get(); }
+  // Sets each kind's class list from its text; an empty text (every text with AllDefaults)
+  // takes the kind's default first.
+  void FillClassLists(bool AllDefaults);
+  // Joins each class list back into its kind's text.
+  void StoreClassLists();
+  const gui::TStringList& ClassList(int Kind) const { return FClassLists[size_t(Kind)]; }
+  // The first kind whose list holds exactly this class name; -1 when none does.
+  int ThirdPartyKind(std::string_view ClassName) const;
+
+  // Called at the start and at the end of every load by name.
+  gui::TNotifyEvent OnAfterChange;
+  gui::TNotifyEvent OnBeforeChange;
+
+  QUORVEX_PUBLISHED(QUORVEX_READONLY(Effects), QUORVEX_PROPERTY(ExtendedBorders).Default(false),
+                    QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(AnimEffects),
+                    QUORVEX_PROPERTY(IsDefault).Default(true), QUORVEX_PROPERTY(Active).Default(true),
+                    QUORVEX_PROPERTY(CommonSections), QUORVEX_PROPERTY(Saturation).Default(0),
+                    QUORVEX_PROPERTY(HueOffset).Default(0), QUORVEX_READONLY(InternalSkins),
+                    QUORVEX_PROPERTY(SkinDirectory).Default(DefaultSkinDirectory), QUORVEX_PROPERTY(SkinName),
+                    QUORVEX_PROPERTY(SkinInfo).Stored(false),
+                    QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
+                    QUORVEX_READONLY(ThirdParty), QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
+                    QUORVEX_EVENT(OnBeforeChange))
+
+protected:
+  // Streamed in: an empty skin folder becomes the default one; the class lists follow the
+  // texts read.
+  void Loaded() override;
 
 private:
-  // Reads the named skin into Staging; false when no source has it.
+  // Reads the named skin into Staging, recoloured; false when no source has it.
   bool LoadByName(std::string& Name, TsSkinArrays& Staging);
-  void RemoveSkin();
+  // Loads the current skin again (recolouring or borders changed): the new arrays take the
+  // place of the old ones only when complete.
+  void Reload();
+  // Every form of the application, or at design time the designed forms, their controls and
+  // the registered skinned forms. SkipEditors leaves out the designer's own windows too.
+  void Broadcast(gui::TMessage& Message, bool SkipEditors);
+  bool Streaming() const;
+  void InstallMainWindowHook(bool Install);
 
   std::unique_ptr<TacSkinEffects> FEffects;
   std::unique_ptr<TacAnimEffects> FAnimEffects;
+  std::unique_ptr<TsStoredSkins> FInternalSkins;
+  std::unique_ptr<gui::TStringList> FCommonSections;
   TsSkinArrays FSkin;
-  std::vector<TsStoredSkinData> FInternalSkins;
   std::string FSkinName;
-  std::string FSkinDirectory = "c:\\Skins";
-  gui::TStringList FCommonSections;
+  std::string FSkinDirectory = DefaultSkinDirectory;
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
+  bool FExtendedBorders = false;
+  bool FSkinnedPopups = true;
+  int FSaturation = 0;
+  int FHueOffset = 0;
+  TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
+  std::unique_ptr<gui::TBitmap> FActiveShadow, FInactiveShadow;
+  gui::TRect FShadowMargins{};
+  win::HHOOK FCbtHook = nullptr;
+  bool FMainWindowHooked = false;
+  uint8_t FSysCommandState = 0;
+  std::unique_ptr<ThirdPartyList> FThirdParty;
+  std::array<gui::TStringList, ThirdPartyKindCount> FClassLists;
 };
-
-// nil while no manager exists.
-extern TsSkinManager* DefaultManager;
 
 }  // namespace skin

@@ -373,35 +373,59 @@ TEST_F(TreeHints, TheEffectiveAnimationFollowsTheSystemAndTheProcessor) {
 }
 
 // A tree without columns measures a multi-line cell against its client width.
+// A multi-line cell wraps at its cell's width: a column's, or without columns the row's,
+// which the widest row in view sets (explicit line breaks still break). The tooltip shows the
+// text as wrapped there, and only when it does not fit where the node is painted.
 TEST_F(TreeHints, AMultiLineTooltipShowsOnlyWhenTheWrappedTextDoesNotFit) {
-  GTEST_SKIP() << "since the scroll bars measure the rows in view the wrapped tooltip comes out one line high: "
-                  "to be settled between the hint rectangle and the row measuring";
-  THintTree* tree = MakeHintTree();
-  tree->OnInitNode = [](TBaseVirtualTree*, PVirtualNode, PVirtualNode, TVirtualNodeInitStates& States) {
-    States.Include(ivsMultiline);
-  };
-  tree->Texts = {u"Two words", kLong + u" " + kLong, kShort};
-  tree->SetRootNodeCount(0);
-  tree->SetRootNodeCount(3);
-  session.PumpUntilIdle();
-  auto* window = TVirtualTreeHintWindow::StaticClass()->CreateWith<TVirtualTreeHintWindow>(Form());
   struct Case {
     const char* Name;
-    int Y;
+    std::u16string Text;  // the second row's
+    int ColumnWidth;      // 0: no columns
     bool Shown;
-  } cases[] = {{"fits in its row", 9, false}, {"wraps past its row", 27, true}};
+    int Lines;  // 0: more than two
+    bool WiderThanClient;
+  } cases[] = {
+      {"fits in its row", u"Two words", 0, false, 0, false},
+      {"fits in its column", u"Two words", 100, false, 0, false},
+      {"line breaks past its row", u"One\nTwo\nThree\nFour", 0, true, 4, false},
+      {"wider than the client, unwrapped", kLong, 0, true, 1, true},
+      {"wraps in its column", kLong, 100, true, 0, false},
+  };
   for (const Case& c : cases) {
-    tree->ResetLastHintRect();
-    const TAnswer answer = Ask(tree, 30, c.Y);
+    THintTree* tree = MakeHintTree();
+    tree->OnInitNode = [](TBaseVirtualTree*, PVirtualNode, PVirtualNode, TVirtualNodeInitStates& States) {
+      States.Include(ivsMultiline);
+    };
+    if (c.ColumnWidth > 0) {
+      tree->Header()->Columns()->AddColumn()->SetWidth(c.ColumnWidth);
+      tree->Header()->SetOptions(tree->Header()->Options() + TVTHeaderOptions{hoVisible});
+    }
+    tree->Texts = {kShort, c.Text, kShort};
+    tree->SetRootNodeCount(0);
+    tree->SetRootNodeCount(3);
+    session.PumpUntilIdle();
+    PVirtualNode node = tree->GetNextNode(tree->GetFirstNode());
+    const TColumnIndex column = c.ColumnWidth > 0 ? 0 : NoColumn;
+    const TRect row = tree->GetNodeDisplayRect(node, column, false);
+    auto* window = TVirtualTreeHintWindow::StaticClass()->CreateWith<TVirtualTreeHintWindow>(Form());
+    const TAnswer answer = Ask(tree, 30, (row.top + row.bottom) / 2);
     ASSERT_EQ(answer.Result, 0) << c.Name;
     const TRect r = window->CalcHintRect(1280, " ", answer.Info.HintData);
     EXPECT_EQ(!RectIsEmpty(r), c.Shown) << c.Name;
     if (c.Shown) {
-      EXPECT_EQ(window->HintData().BreakStyle, hlbForceMultiLine);
-      EXPECT_GT(RectHeight(r), 18 * 2);
-      EXPECT_EQ(r.left, -1);
-      EXPECT_EQ(r.top, -1);
+      EXPECT_EQ(window->HintData().BreakStyle, hlbForceMultiLine) << c.Name;
+      EXPECT_EQ(r.left, -1) << c.Name;
+      EXPECT_EQ(r.top, -1) << c.Name;
+      tree->Canvas()->Font()->Assign(tree->Font());
+      const int line = tree->Canvas()->TextHeight("Ag");
+      // The text and a frame of one pixel.
+      if (c.Lines > 0) EXPECT_EQ(RectHeight(r), c.Lines * line + 2) << c.Name;
+      else EXPECT_GT(RectHeight(r), 2 * line + 2) << c.Name;
+      if (c.ColumnWidth > 0) EXPECT_LE(RectWidth(r), c.ColumnWidth + 3) << c.Name;
+      EXPECT_EQ(RectWidth(r) > tree->ClientWidth() + 3, c.WiderThanClient) << c.Name;
     }
+    delete window;
+    delete tree;
   }
 }
 

@@ -85,6 +85,25 @@ TEST(BmpDecode, FourBitChannelsRepeatTheirBits) {
   }
 }
 
+// Bytes in memory are decoded where they lie, from the stream's position; other streams are
+// read first. Both give the same picture and leave the position at the end.
+TEST(BmpDecode, MemoryStreamsFromTheirPositionLikeFiles) {
+  TBitmap fromFile;
+  fromFile.LoadFromFile(DataPath("bmp/bmp24.bmp"));
+  std::vector<uint8_t> bytes = {'j', 'u', 'n', 'k', '!'};
+  const auto file = ReadBytes(DataPath("bmp/bmp24.bmp"));
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  TCustomMemoryStream memory(bytes.data(), int64_t(bytes.size()));
+  memory.SetPosition(5);
+  TBitmap fromMemory;
+  fromMemory.LoadFromStream(memory);
+  EXPECT_EQ(RgbOf(fromMemory), RgbOf(fromFile));
+  EXPECT_EQ(memory.Position(), memory.Size());
+  memory.SetPosition(memory.Size() + 10);  // beyond the end: nothing to read
+  ExpectRaises<EInvalidGraphic>([&] { fromMemory.LoadFromStream(memory); }, "Bitmap image is not valid");
+  EXPECT_EQ(RgbOf(fromMemory), RgbOf(fromFile));
+}
+
 TEST(BmpWrite, EveryFormatRoundTripsExactly) {
   for (const char* file : {"bmp1.bmp", "bmp4.bmp", "bmp8.bmp", "bmp16_555.bmp", "bmp16_565.bmp", "bmp24.bmp",
                            "bmp32.bmp"}) {

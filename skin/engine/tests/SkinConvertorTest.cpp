@@ -35,13 +35,17 @@ TEST(SkinConvertor, ReadsEveryEntryOfAGoodPack) {
     SCOPED_TRACE(skin.Images[i].Name);
     EXPECT_EQ(reader.Images[i].Data, kit::EncodeImage(skin.Images[i]));
     EXPECT_EQ(reader.Images[i].IsBitmap, skin.Images[i].Kind == kit::TFileKind::Bmp);
-    std::string bytes;
-    // Names compare in capitals: as written, and upper-cased first.
-    EXPECT_TRUE(reader.ReadImage(skin.Images[i].Name, true, bytes));
-    EXPECT_EQ(bytes, reader.Images[i].Data);
+    std::string scratch;
+    // Names compare in capitals: as written, and upper-cased first. The bytes are the
+    // entry's own, not a copy.
+    const std::optional<std::string_view> bytes = reader.ReadImage(skin.Images[i].Name, true, scratch);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->data(), reader.Images[i].Data.data());
+    EXPECT_EQ(bytes->size(), reader.Images[i].Data.size());
+    EXPECT_TRUE(scratch.empty());
   }
-  std::string bytes;
-  EXPECT_FALSE(reader.ReadImage("NOWHERE.BMP", true, bytes));
+  std::string scratch;
+  EXPECT_FALSE(reader.ReadImage("NOWHERE.BMP", true, scratch));
 }
 
 TEST(SkinConvertor, EveryCompressionLevelAndEmptyEntries) {

@@ -253,3 +253,67 @@ TEST(SkinLoad, CommonSectionsAddWhatTheSkinLacks) {
 
 }  // namespace
 }  // namespace skin
+
+namespace skin {
+namespace {
+
+// The common sections also bring images: bitmap files and JPEG files named by their path, and
+// rectangles of the master bitmap, all with their names in capitals.
+TEST(SkinLoad, CommonSectionsAddMasksAndPatterns) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("skincommon-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  kit::TImage bmp{"ADD.BMP", kit::TFileKind::Bmp, 24, 12, 6};
+  kit::TImage jpeg{"small.jpg", kit::TFileKind::Jpeg, 24, 16, 16};
+  jpeg.Background = {10, 200, 30};
+  kit::WriteFile((dir / bmp.Name).string(), kit::EncodeImage(bmp));
+  kit::WriteFile((dir / jpeg.Name).string(), kit::EncodeImage(jpeg));
+  const std::string bmpPath = (dir / bmp.Name).string(), jpegPath = (dir / jpeg.Name).string();
+  auto common = MakeOptionsIni("[NewBmp]\nImg=" + bmpPath +
+                               "\n"
+                               "[NEWRECT]\nFRAME=#F (4,0,20,8) (2,0,0,4)\nJUST=#\n"
+                               "[GlobalInfo]\nSKIPPED=" + bmpPath +
+                               "\n"
+                               "[MISSING]\nIMG=" + (dir / "NONE.BMP").string() +
+                               "\n"
+                               "[PAT]\nBG=" + jpegPath + "\n");
+
+  for (const bool withSkin : {true, false}) {
+    SCOPED_TRACE(withSkin ? "with a skin" : "without options");
+    const kit::TSkin flat = kit::FlatSkin();
+    std::string folder = WriteSkin(flat);
+    auto ini = MakeOptionsIni(kit::OptionsText(flat));
+    TsFolderImages images(folder);
+    TsSkinArrays plain, s;
+    if (withSkin) LoadSkinArrays({ini.get(), &images, nullptr}, plain);
+    LoadSkinArrays({withSkin ? ini.get() : nullptr, &images, nullptr, common.get()}, s);
+    ASSERT_EQ(s.Masks.size(), plain.Masks.size() + 2);
+
+    const int own = MaskIndexNoInherit(&s, "NEWBMP", "IMG");
+    ASSERT_GE(own, 0);
+    const TsMaskData& m = s.Masks[size_t(own)];
+    ASSERT_NE(m.Bitmap, nullptr);
+    EXPECT_EQ(m.SourceRect, gui::Rect(0, 0, 12, 6));
+    EXPECT_EQ(m.StateCount, 0);
+    EXPECT_EQ(m.MaskMode, 0);
+    EXPECT_EQ(m.BorderLeft + m.BorderTop + m.BorderRight + m.BorderBottom, 0);
+    EXPECT_EQ(m.Bitmap->PixelFormat(), gui::pf32bit);
+
+    const int rect = MaskIndexNoInherit(&s, "NEWRECT", "FRAME");
+    ASSERT_GE(rect, 0);
+    EXPECT_EQ(s.Masks[size_t(rect)].Bitmap, nullptr);
+    EXPECT_EQ(s.Masks[size_t(rect)].SourceRect, gui::Rect(4, 0, 20, 8));
+    EXPECT_EQ(s.Masks[size_t(rect)].StateCount, 2);
+    EXPECT_LT(MaskIndexNoInherit(&s, "GLOBALINFO", "SKIPPED"), 0);
+
+    // A JPEG of the common sections stays a pattern however small it is.
+    ASSERT_EQ(s.Patterns.size(), plain.Patterns.size() + 1);
+    EXPECT_EQ(s.Patterns.back().SectionName, "PAT");
+    EXPECT_EQ(s.Patterns.back().PropertyName, "BG");
+    EXPECT_EQ(s.Patterns.back().Image->Width(), 16);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace skin

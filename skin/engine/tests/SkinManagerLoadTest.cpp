@@ -37,6 +37,12 @@ std::string Dump(const TsSkinManager& m) {
   return out.str();
 }
 
+void AddStored(TsSkinManager& manager, std::string_view name, std::string_view data) {
+  TsStoredSkin* item = manager.InternalSkins()->Add();
+  item->SetName(name);
+  item->SetData(data);
+}
+
 class SkinManagerLoad : public ::testing::Test {
 protected:
   SkinManagerLoad() {
@@ -70,7 +76,10 @@ TEST_F(SkinManagerLoad, FolderPackedAndStoredGiveTheSameArrays) {
   kit::TSkin full = kit::FullSkin();
   Folder(full, "FullFolder");
   Packed(kit::PackSkin(full).Bytes, "FullPacked");
-  manager.InternalSkins().push_back({"FullStored", kit::PackSkin(full, {{}, kit::TNameCase::Upper}).Bytes});
+  // The stored skin comes in through a form description, as a program's form holds it.
+  gui::TStringStream description(kit::StoredSkinsText({{"FullStored", kit::PackSkin(full, {{}, kit::TNameCase::Upper}).Bytes}}));
+  description.ReadComponent(&manager);
+  ASSERT_EQ(manager.InternalSkins()->Count(), 1);
 
   manager.SetSkinName("FullFolder");
   const std::string folder = Dump(manager);
@@ -94,8 +103,8 @@ TEST_F(SkinManagerLoad, SourcePrecedence) {
   EXPECT_GT(manager.Skin().Sections.size(), flat.Sections.size());  // the packed file wins
 
   // No folder, no packed file: the stored skin of that name, else the first one.
-  manager.InternalSkins().push_back({"StoredA", kit::PackSkin(flat).Bytes});
-  manager.InternalSkins().push_back({"StoredB", kit::PackSkin(full).Bytes});
+  AddStored(manager, "StoredA", kit::PackSkin(flat).Bytes);
+  AddStored(manager, "StoredB", kit::PackSkin(full).Bytes);
   manager.SetSkinName("StoredB");
   EXPECT_EQ(manager.Skin().Sections.size(), full.Sections.size());
   manager.SetSkinName("Nowhere");
@@ -103,13 +112,13 @@ TEST_F(SkinManagerLoad, SourcePrecedence) {
   EXPECT_EQ(manager.Skin().Sections.size(), flat.Sections.size());
 
   // A stored skin without data loads no options and stays active.
-  manager.InternalSkins().push_back({"Empty", ""});
+  AddStored(manager, "Empty", "");
   manager.SetSkinName("Empty");
   EXPECT_TRUE(manager.Skin().Sections.empty());
   EXPECT_TRUE(manager.SkinData().Active);
 
   // Nothing at all: the skin is removed.
-  manager.InternalSkins().clear();
+  manager.InternalSkins()->Clear();
   manager.SetSkinName("Nowhere");
   EXPECT_TRUE(manager.Skin().Sections.empty());
   EXPECT_FALSE(manager.SkinData().Active);
@@ -186,7 +195,7 @@ TEST_F(SkinManagerLoad, ListsSkinNamesByMode) {
   Packed(kit::PackSkin(flat).Bytes, "Alpha");        // a packed skin
   Packed(kit::PackSkin(flat).Bytes, "My.Skin");      // listed as "My.Skin", which loads
   kit::WriteFile((dir / "Upper.ASZ").string(), "x");  // the extension compares exactly
-  manager.InternalSkins().push_back({"Stored", kit::PackSkin(flat).Bytes});
+  AddStored(manager, "Stored", kit::PackSkin(flat).Bytes);
   struct TCase {
     int Mode;
     std::vector<std::string> Names;
@@ -209,7 +218,7 @@ TEST_F(SkinManagerLoad, ListsSkinNamesByMode) {
       EXPECT_EQ(manager.Skin().Sections.size(), flat.Sections.size()) << name;
     }
   }
-  manager.InternalSkins().clear();
+  manager.InternalSkins()->Clear();
   gui::TStringList list;
   std::string first;
   manager.ListSkinNames(&list, 2, first);
@@ -251,8 +260,8 @@ TEST_F(SkinManagerLoad, CommonSectionsReloadTheSkin) {
   gui::TStringList lines;
   lines.SetText("[ NEW ONE ]\n; keep this comment\nCOLOR = 5\n");
   manager.SetCommonSections(&lines);
-  EXPECT_EQ(manager.CommonSections().Strings(0), "[NEWONE]");
-  EXPECT_EQ(manager.CommonSections().Strings(1), "; keep this comment");
+  EXPECT_EQ(manager.CommonSections()->Strings(0), "[NEWONE]");
+  EXPECT_EQ(manager.CommonSections()->Strings(1), "; keep this comment");
   ASSERT_EQ(manager.Skin().Sections.size(), before + 1);
   EXPECT_EQ(manager.Skin().Sections.back().SectionName, "NEWONE");
   EXPECT_EQ(manager.Skin().Sections.back().Color, 5);

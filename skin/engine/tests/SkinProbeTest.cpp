@@ -72,6 +72,39 @@ TEST_F(SkinProbe, FailedLoadsKeepTheSkinLoadedBefore) {
   }
 }
 
+TEST_F(SkinProbe, StoredSkinFilesLoadTheNamedSkinOrTheFirst) {
+  const kit::TSkin full = kit::FullSkin(), flat = kit::FlatSkin();
+  kit::WriteSkinForms(full, dir.string());
+  ProbeRun stored = Probe("info " + Path("Full.dfm")), packed = Probe("info " + Path("Full.asz"));
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  EXPECT_EQ(stored.out.substr(0, stored.out.find("version")), "name Full\nsource stored\n");
+  EXPECT_EQ(stored.out.substr(stored.out.find("version")), packed.out.substr(packed.out.find("version")));
+
+  // The manager's own skin name picks among several; without one the first is loaded.
+  std::string two = kit::StoredSkinsText({{"A", kit::PackSkin(flat).Bytes}, {"B", kit::PackSkin(full).Bytes}});
+  kit::WriteFile((dir / "First.dfm").string(), two);
+  kit::WriteFile((dir / "Named.dfm").string(), two.insert(two.size() - 4, "  SkinName = 'B'\n"));
+  const ProbeRun first = Probe("info " + Path("First.dfm")), named = Probe("info " + Path("Named.dfm"));
+  EXPECT_EQ(first.out.substr(0, first.out.find("version")), "name A\nsource stored\n");
+  EXPECT_EQ(named.out.substr(0, named.out.find("version")), "name B\nsource stored\n");
+
+  // A broken stored skin and a file that is no description fail; --over keeps the skin before.
+  kit::WriteFile((dir / "Broken.dfm").string(), kit::StoredSkinsText({{"X", kit::WrongMagic(kit::PackSkin(flat))}}));
+  kit::WriteFile((dir / "Text.dfm").string(), "object nothing");
+  kit::WriteFolder(flat, (dir / "Flat").string());
+  const std::string flatInfo = Probe("info " + Path("Flat")).out;
+  for (const char* file : {"Broken.dfm", "Text.dfm"}) {
+    SCOPED_TRACE(file);
+    const ProbeRun alone = Probe("info " + Path(file)), over = Probe("info " + Path(file) + " --over " + Path("Flat"));
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(alone.err.rfind("skin_probe: ", 0), 0u) << alone.err;
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, flatInfo);
+  }
+  EXPECT_NE(Probe("info " + Path("Broken.dfm")).err.find(sNotPackedSkin), std::string::npos);
+}
+
 TEST_F(SkinProbe, ListsFoldersAndPackedFiles) {
   kit::TSkin flat = kit::FlatSkin();
   kit::WriteFolder(flat, (dir / "Zeta").string());

@@ -1,5 +1,6 @@
 // skin_probe: loads a skin with a skin manager and prints what it holds.
-//   skin_probe info SKIN [--over SKIN2]   SKIN is a skin folder or a packed ".asz" file
+//   skin_probe info SKIN [--over SKIN2]   SKIN is a skin folder, a packed ".asz" file or a
+//                                         form description of a manager with stored skins
 //   skin_probe list DIR                   the skin names of DIR, folders and packed files
 // Messages shown while loading go to stderr after "notice: "; a failed load prints
 // "skin_probe: " and its message on stderr and exits with 2.
@@ -10,6 +11,7 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/gui/Streams.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 #include "skin/engine/SkinManager.h"
@@ -26,21 +28,52 @@ int Fail(const std::string& message) {
 
 struct TSkinPath {
   std::string Directory, Name, Source;
+  std::string Description;  // a stored-skin file
 };
 
 std::optional<TSkinPath> SkinPath(const std::string& argument) {
   fs::path path = fs::absolute(argument).lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
-  if (fs::is_directory(path)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder"};
-  if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed"};
+  if (fs::is_directory(path)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}};
+  if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed", {}};
+  if (fs::is_regular_file(path)) return TSkinPath{{}, {}, "stored", path.string()};
   return std::nullopt;
 }
 
 std::string LoadError;
 
+// A folder with nothing in it, so that a stored skin is found only among the stored skins.
+struct TEmptyFolder {
+  fs::path Path = fs::temp_directory_path() / ("skin_probe-empty-" + std::to_string(getpid()));
+  TEmptyFolder() { fs::create_directories(Path); }
+  ~TEmptyFolder() { fs::remove_all(Path); }
+};
+
+// Takes the stored skins and the skin name of the manager the description holds; the
+// description's manager loads nothing itself.
+void TakeStoredSkins(skin::TsSkinManager& manager, TSkinPath& skin) {
+  skin::TsSkinManager described;
+  described.SetActive(false);
+  gui::TFileStream file(skin.Description, gui::fmOpenRead);
+  file.ReadComponent(&described);
+  manager.InternalSkins()->Clear();
+  for (int i = 0; i < described.InternalSkins()->Count(); ++i)
+    manager.InternalSkins()->Add()->Assign(described.InternalSkins()->Items(i));
+  skin.Name = described.SkinName();
+}
+
 // Loads the skin; false (with LoadError set) when the load failed or found nothing.
-bool Load(skin::TsSkinManager& manager, const TSkinPath& skin) {
+bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFolder& empty) {
   LoadError.clear();
+  if (!skin.Description.empty()) {
+    try {
+      TakeStoredSkins(manager, skin);
+    } catch (const gui::Exception& e) {
+      LoadError = skin.Description + ": " + e.what();
+      return false;
+    }
+    skin.Directory = empty.Path.string();
+  }
   manager.SetSkinDirectory(skin.Directory);
   manager.SetSkinName(skin.Name);
   if (!LoadError.empty()) return false;
@@ -55,16 +88,17 @@ int Info(int argc, char** argv) {
   if (!(argc == 3 || (argc == 5 && std::string(argv[3]) == "--over")))
     return Fail("usage: skin_probe info SKIN [--over SKIN2]");
   std::optional<TSkinPath> skin = SkinPath(argv[2]), over;
-  if (!skin) return Fail(std::string(argv[2]) + ": not a skin folder or packed skin");
+  if (!skin) return Fail(std::string(argv[2]) + ": no such skin folder or file");
+  const TEmptyFolder empty;
   skin::TsSkinManager manager;
   std::string heldSource;
   if (argc == 5) {
     over = SkinPath(argv[4]);
-    if (!over) return Fail(std::string(argv[4]) + ": not a skin folder or packed skin");
-    if (!Load(manager, *over)) return Fail(LoadError);
+    if (!over) return Fail(std::string(argv[4]) + ": no such skin folder or file");
+    if (!Load(manager, *over, empty)) return Fail(LoadError);
     heldSource = over->Source;
   }
-  if (Load(manager, *skin)) {
+  if (Load(manager, *skin, empty)) {
     std::cout << skin::probe::SkinInfoText(manager, skin->Source);
     return 0;
   }

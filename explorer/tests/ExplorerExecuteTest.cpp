@@ -1,0 +1,112 @@
+// Executing the explorer tree's items: files, folders, shortcuts to folders and ".zip"
+// folders under the browse options, read from the shell's execute log without launching, and
+// the application's say in OnShellExecute.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "explorer/tests/ExplorerFoldersKit.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/ShellApi.h"
+
+namespace vet::testing {
+namespace {
+
+class ExplorerExecute : public ExplorerFoldersTest {
+protected:
+  ExplorerExecute() {
+    win::SetShellLaunching(false);
+    win::ClearShellExecuteLog();
+    Make({"x/doc.txt", "x/plain/", "x/pack.zip/", "target/inside/"});
+    std::filesystem::create_directory_symlink(Tree / "target", Tree / "x/shortcut");
+  }
+  ~ExplorerExecute() override {
+    win::SetShellLaunching(true);
+    win::ClearShellExecuteLog();
+  }
+  // A desktop tree listing files too.
+  TTestExplorerTree* ItemsTree() {
+    TTestExplorerTree* tree = MakeTree(true);
+    tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
+    tree->SetActive(true);
+    return tree;
+  }
+  vt::PVirtualNode Item(TTestExplorerTree* T, const std::string& Path) {
+    shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(Tree / Path), nullptr, false);
+    vt::PVirtualNode node = T->WalkToPIDL(pidl, true, true, false, true);
+    shell::GlobalPIDLManager->FreePIDL(pidl);
+    return node;
+  }
+  // The log as "file in directory" lines.
+  static std::vector<std::string> Executed() {
+    std::vector<std::string> out;
+    for (const win::ShellExecuteCall& call : win::ShellExecuteLog()) out.push_back(call.File + " in " + call.Directory);
+    return out;
+  }
+};
+
+TEST_F(ExplorerExecute, FoldersShortcutsAndZipFoldersFollowTheBrowseOptions) {
+  const TVETMiscOptions none;
+  struct Case {
+    const char* Item;
+    TVETMiscOptions Add, Remove;
+    bool Executed;
+    std::string SelectedAfter;  // where the tree went; empty: it stays on the item
+  };
+  const std::vector<Case> cases = {
+      {"x/doc.txt", none, none, true, ""},
+      {"x/plain", none, none, false, ""},
+      {"x/pack.zip", none, none, false, ""},
+      {"x/pack.zip", none, {toBrowseExecuteZipFolder}, true, ""},
+      {"x/shortcut", none, none, false, "target"},
+      {"x/plain", none, {toBrowseExecuteFolder}, true, ""},
+      {"x/shortcut", none, {toBrowseExecuteFolder, toBrowseExecuteFolderShortcut}, true, ""},
+      {"x/doc.txt", none, {toExecuteOnDblClk}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + ", case " + std::to_string(&c - cases.data()));
+    win::ClearShellExecuteLog();
+    TTestExplorerTree* tree = ItemsTree();
+    vt::PVirtualNode node = Item(tree, c.Item);
+    ASSERT_NE(node, nullptr);
+    tree->TreeOptions()->SetVETMiscOptions(tree->TreeOptions()->VETMiscOptions() + c.Add - c.Remove);
+    tree->DoShellExecute(node);
+    const std::string path = Tree / c.Item;
+    EXPECT_EQ(Executed(), c.Executed ? std::vector<std::string>{path + " in " + Tree / "x"} : std::vector<std::string>{});
+    EXPECT_EQ(win::Utf16ToUtf8(tree->SelectedParsingPath()), c.SelectedAfter.empty() ? path : Tree / c.SelectedAfter);
+    delete tree;
+  }
+}
+
+TEST_F(ExplorerExecute, TheApplicationMayChangeTheWorkingFolderAndArgumentsOrRefuse) {
+  TTestExplorerTree* tree = ItemsTree();
+  vt::PVirtualNode doc = Item(tree, "x/doc.txt");
+  ASSERT_NE(doc, nullptr);
+  bool allow = true;
+  std::string seen;
+  tree->OnShellExecute = [&](TCustomVirtualExplorerTree*, shell::TNamespace* NS, std::u16string& WorkingDir,
+                             std::u16string& Argument, bool& Allow) {
+    seen = win::Utf16ToUtf8(NS->DisplayNameForParsing()) + " [" + win::Utf16ToUtf8(WorkingDir) + "]";
+    WorkingDir = win::PosixPathToWide(Tree / "target");
+    Argument = u"--fast";
+    Allow = allow;
+  };
+  tree->DoShellExecute(doc);
+  EXPECT_EQ(seen, Tree / "x/doc.txt" + " []");
+  const std::vector<win::ShellExecuteCall> log = win::ShellExecuteLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Directory, Tree / "target");
+  EXPECT_EQ(log[0].Parameters, "--fast");
+  win::ClearShellExecuteLog();
+  allow = false;
+  tree->DoShellExecute(doc);
+  EXPECT_TRUE(win::ShellExecuteLog().empty());
+  // A node without an item runs nothing and asks nobody.
+  seen.clear();
+  tree->DoShellExecute(nullptr);
+  EXPECT_EQ(seen, "");
+}
+
+}  // namespace
+}  // namespace vet::testing

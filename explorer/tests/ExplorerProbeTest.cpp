@@ -1,0 +1,147 @@
+// explorer_probe run as a program over a fixture folder made here: names with spaces, a
+// leading dash, a backslash, a line break and non-ASCII letters, a hidden folder and a
+// symbolic link to its own folder; what browse prints and exits with, bad usage, and shot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gui/tests/ProbeRunner.h"
+#include "platform/gui/tests/TempDir.h"
+
+namespace {
+
+using gui::testing::ProbeRun;
+using Lines = std::vector<std::string>;
+
+std::string Quoted(const std::string& Text) {
+  std::string out = "'";
+  for (char c : Text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class ExplorerProbe : public ::testing::Test {
+protected:
+  ExplorerProbe() {
+    for (const char* name : {"f/with space/in", "f/-dash", "f/back\\slash", "f/line\nbreak",
+                             "f/\xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9", "f/.hidden/secret", "home/Desktop"})
+      std::filesystem::create_directories(Dir / name);
+    std::filesystem::create_directory_symlink(".", Dir / "f/loop");
+  }
+  // The probe with the fixture's home and desktop.
+  ProbeRun Run(const std::string& Arguments) {
+    return gui::testing::RunCommand("env -u XDG_DESKTOP_DIR HOME=" + Quoted(Dir / "home") +
+                                    " XDG_CONFIG_HOME=" + Quoted(Dir / "home/.config") + " " EXPLORER_PROBE " " +
+                                    Arguments);
+  }
+  // The lines of the fixture folder "f" and everything shown below it, without the indent
+  // they share, and the closing "selected:" line.
+  static Lines Below(const std::string& Output, const std::string& Folder) {
+    std::vector<std::string> all;
+    for (size_t at = 0, end; at < Output.size(); at = end + 1) {
+      end = Output.find('\n', at);
+      if (end == std::string::npos) end = Output.size();
+      all.push_back(Output.substr(at, end - at));
+    }
+    Lines out;
+    bool inside = false, done = false;
+    size_t indent = 0;
+    for (const std::string& line : all) {
+      const size_t own = line.find_first_not_of(' ');
+      if (done || own == std::string::npos) continue;
+      if (!inside) {
+        inside = own > 0 && line.substr(own) == Folder;
+        indent = own;
+        if (inside) out.push_back(Folder);
+      } else if (own > indent) {
+        out.push_back(line.substr(indent));
+      } else {
+        done = true;
+      }
+    }
+    if (!all.empty()) out.push_back(all.back());
+    return out;
+  }
+
+  gui::testing::TempDir Dir;
+};
+
+TEST_F(ExplorerProbe, BrowsePrintsTheTreeWithOddNamesEscapedAndTheSelectedPath) {
+  struct Case {
+    std::string Target;  // below the fixture folder
+    int Status;
+    Lines Shown;  // "f" and below
+  };
+  const std::string f = Dir / "f";
+  const Lines children = {"  -dash", "  back\\\\slash", "  line\\x0Abreak", "  loop", "  with space",
+                          "  \xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9"};
+  const auto with = [&](Lines Extra, size_t After, const std::string& Selected) {
+    Lines lines = {"f"};
+    lines.insert(lines.end(), children.begin(), children.end());
+    lines.insert(lines.begin() + ptrdiff_t(After) + 2, Extra.begin(), Extra.end());
+    lines.push_back(Selected);
+    return lines;
+  };
+  const std::vector<Case> cases = {
+      {"f", 0, with({}, 0, "selected: " + f)},
+      {"f/with space", 0, with({"    in"}, 4, "selected: " + f + "/with space")},
+      {"f/line\nbreak", 0, with({}, 0, "selected: " + f + "/line\\x0Abreak")},
+      {"f/back\\slash", 0, with({}, 0, "selected: " + f + "/back\\\\slash")},
+      // Through the link one level is listed, and the link inside it stays closed.
+      {"f/loop", 0, with({"    -dash", "    back\\\\slash", "    line\\x0Abreak", "    loop", "    with space",
+                          "    \xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9"},
+                         3, "selected: " + f + "/loop")},
+      // Hidden folders are not listed: the walk ends at their folder, opened on the way.
+      {"f/.hidden", 1, with({}, 0, "selected:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Target);
+    const ProbeRun run = Run("browse " + Quoted(Dir / c.Target));
+    EXPECT_EQ(run.status, c.Status) << run.err;
+    EXPECT_EQ(Below(run.out, "f"), c.Shown) << run.out;
+  }
+}
+
+TEST_F(ExplorerProbe, PathsThatDoNotParseAndBadUsage) {
+  struct Case {
+    std::string Arguments;
+    int Status;
+  };
+  for (const Case& c : {Case{"browse relative/path", 1}, Case{"browse " + Quoted("-dash"), 1}, Case{"", 2},
+                        Case{"browse", 2}, Case{"shot /", 2}, Case{"list /", 2}, Case{"browse / extra", 2}}) {
+    SCOPED_TRACE(c.Arguments);
+    const ProbeRun run = Run(c.Arguments);
+    EXPECT_EQ(run.status, c.Status);
+    if (c.Status == 2) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find("usage: explorer_probe"), std::string::npos);
+    } else {
+      // The desktop alone, nothing selected.
+      EXPECT_EQ(run.out.substr(0, 8), "Desktop\n");
+      EXPECT_EQ(run.out.substr(run.out.size() - 10), "selected:\n");
+    }
+  }
+}
+
+TEST_F(ExplorerProbe, ShotSavesTheTreesWindow) {
+  const std::string png = Dir / "tree.png";
+  const ProbeRun run = Run("shot " + Quoted(Dir / "f/with space") + " " + Quoted(png));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::ifstream file(png, std::ios::binary);
+  std::string header(24, '\0');
+  file.read(header.data(), 24);
+  ASSERT_EQ(header.substr(1, 3), "PNG");
+  const auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(header[at])) << 24) | (uint32_t(uint8_t(header[at + 1])) << 16) |
+           (uint32_t(uint8_t(header[at + 2])) << 8) | uint32_t(uint8_t(header[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 425u);
+  EXPECT_EQ(be32(20), 230u);
+  // An unreachable target is still shot, as the walk left the tree.
+  EXPECT_EQ(Run("shot " + Quoted(Dir / "f/.hidden") + " " + Quoted(png)).status, 1);
+}
+
+}  // namespace

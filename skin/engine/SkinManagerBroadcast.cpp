@@ -1,0 +1,140 @@
+// The skin manager telling forms and controls about its skin, and its two hooks: the dialog
+// thread hook and the hook on the application's main window.
+#include <algorithm>
+
+#include "platform/gui/Forms.h"
+#include "platform/win/kernel/Thread.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/Broadcasts.h"
+#include "skin/engine/FormSkinningSlots.h"
+#include "skin/engine/SkinChange.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinnedForms.h"
+
+namespace skin {
+
+namespace {
+
+bool Designing(const TsSkinManager* Manager) { return Manager->ComponentState().Contains(gui::csDesigning); }
+
+gui::TMessage SkinMessage(int SubCommand, TsSkinManager* Manager) {
+  return gui::TMessage{SM_ALPHACMD, MakeSkinCmdWParam(SubCommand), reinterpret_cast<win::LPARAM>(Manager), 0};
+}
+
+}  // namespace
+
+bool TsSkinManager::Streaming() const {
+  const gui::TComponentState state = ComponentState();
+  return state.Contains(gui::csLoading) || state.Contains(gui::csReading);
+}
+
+void TsSkinManager::Broadcast(gui::TMessage& Message, bool SkipEditors) {
+  if (!Designing(this) || !gui::Screen) return BroadcastToForms(Message);
+  for (int i = 0; i < gui::Screen->CustomFormCount(); ++i) {
+    gui::TCustomForm* form = gui::Screen->CustomForms(i);
+    const std::string& name = form->Name();
+    if (name.empty() || name == "AppBuilder" || name == "PropertyInspector") continue;
+    if (SkipEditors && (name.find("EditWindow_") != std::string::npos || name.find("DockSite") != std::string::npos))
+      continue;
+    PassToFormProvider(form, Message);
+    BroadcastToControls(form, Message);
+    BroadcastToSkinnedForms(Message);
+  }
+}
+
+void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
+  if (Streaming()) return;
+  if (!Designing(this) && Animate) LockFormsForSkinChange(this);
+  FSkin.Data.Active = false;
+  ResolveCommonIndexes(FSkin);
+  gui::TMessage message = SkinMessage(SMC_NEWSKIN, this);
+  Broadcast(message, false);
+  FSkin.Data.Active = true;
+  if (DefaultManager == this && !CbtHookInstalled()) SetCbtHook();
+  if (Animate) RepaintAllForms(false);
+}
+
+void TsSkinManager::BroadcastSkinRemoved() {
+  RemoveCbtHook();
+  FSkin.Data.Active = false;
+  gui::TMessage message = SkinMessage(SMC_REMOVESKIN, this);
+  Broadcast(message, true);
+  FSkin.Clear();
+  ResolveCommonIndexes(FSkin);
+  BuildShadowTemplates();
+}
+
+void TsSkinManager::RepaintAllForms(bool LockForms) {
+  if (!Designing(this)) {
+    gui::TMessage before = SkinMessage(SMC_BEFOREREFRESH, this);
+    BroadcastToForms(before);
+  }
+  gui::TMessage refresh = SkinMessage(SMC_REFRESH, this);
+  if (Designing(this)) {
+    Broadcast(refresh, false);
+  } else if (Streaming()) {
+    BroadcastToForms(refresh);
+  } else {
+    if (LockForms) LockFormsForSkinChange(this);
+    BroadcastToForms(refresh);
+    UnlockFormsAfterSkinChange(this, true);
+  }
+  for (win::HWND wnd : HookedDialogWindows())
+    if (win::IsWindowVisible(wnd))
+      win::RedrawWindow(wnd, nullptr, nullptr,
+                        win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_ERASE | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+}
+
+void TsSkinManager::SetCbtHook() {
+  if (Designing(this) || DefaultManager != this || FCbtHook || !FormSkinning.DialogHookProc) return;
+  FCbtHook = win::SetWindowsHookExA(win::WH_CBT, FormSkinning.DialogHookProc, nullptr, win::GetCurrentThreadId());
+}
+
+void TsSkinManager::RemoveCbtHook() {
+  if (!FCbtHook) return;
+  ReleaseDialogHookObjects();
+  win::UnhookWindowsHookEx(FCbtHook);
+  FCbtHook = nullptr;
+}
+
+void TsSkinManager::InstallMainWindowHook(bool Install) {
+  if (Install == FMainWindowHooked || !gui::Application) return;
+  const gui::TWindowHook hook = gui::TWindowHook::Bind(this, &TsSkinManager::AppWindowHook);
+  if (Install)
+    gui::Application->HookMainWindow(hook);
+  else
+    gui::Application->UnhookMainWindow(hook);
+  FMainWindowHooked = Install;
+}
+
+bool TsSkinManager::AppWindowHook(gui::TMessage& Message) {
+  if (Message.Msg == win::WM_THEMECHANGED) return true;
+  if (Message.Msg == gui::CM_ACTIVATE) {
+    if (gui::Screen)
+      for (int i = gui::Screen->FormCount() - 1; i >= 0; --i) SendSkinCmdToControl(gui::Screen->Forms(i), SMC_INVALIDATE, 0);
+    return false;
+  }
+  if (Message.Msg != win::WM_SYSCOMMAND || !FSkin.Data.Active) return false;
+  switch (Message.WParam & 0xFFF0) {
+    case win::SC_MINIMIZE:
+      FSysCommandState = 2;
+      return false;
+    case win::SC_RESTORE: {
+      FSysCommandState = 1;
+      gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;
+      // A main form without a skin provider restores as the system does it.
+      auto* provider = main ? reinterpret_cast<gui::TComponent*>(SendSkinCmdToControl(main, SMC_GETPROVIDER, 0)) : nullptr;
+      return provider && RestoreMainForm(provider);
+    }
+    default:
+      FSysCommandState = 0;
+      return false;
+  }
+}
+
+}  // namespace skin

@@ -1,0 +1,50 @@
+// libFuzzer target of a skin manager's form description: the input is read into a manager
+// whose skin folder holds nothing, which then loads the stored skin the description names (or
+// its first). Refusals are the class library's exceptions; anything else is a finding.
+#include <filesystem>
+#include <string>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/Exceptions.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/gui/Streams.h"
+#include "platform/win/user/DialogResponder.h"
+#include "skin/engine/SkinManager.h"
+
+namespace {
+
+const std::string& EmptyFolder() {
+  static const std::string folder = [] {
+    auto path = std::filesystem::temp_directory_path() / "stored_skins_fuzz-empty";
+    std::filesystem::create_directories(path);
+    return path.string();
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    // Never ended: the process's exit tears down what a session's end would still use.
+    new display::HeadlessSession;
+    const gui::TModule modules[] = {gui::FormsModule};
+    gui::InitializeModules(modules);
+    // Load errors are shown in boxes; the fuzzer answers them.
+    win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });
+    return true;
+  }();
+  (void)started;
+  skin::TsSkinManager manager;
+  manager.SetActive(false);
+  try {
+    gui::TStringStream in(std::string(reinterpret_cast<const char*>(data), size));
+    in.ReadComponent(&manager);
+  } catch (const gui::Exception&) {
+    return 0;
+  }
+  manager.SetSkinDirectory(EmptyFolder());
+  manager.SetActive(true);
+  return 0;
+}
