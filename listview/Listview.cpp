@@ -12,6 +12,7 @@
 #include "listview/ViewClasses.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/ControlHelpers.h"
 
@@ -47,13 +48,18 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
         FCellSizes[style] = std::make_unique<TBriskCellSize>(this);
     }
   }
+  FGroupFont = std::make_unique<gui::TFont>();
   FGroupExpandedBitmap = std::make_unique<gui::TBitmap>();
   FGroupCollapsedBitmap = std::make_unique<gui::TBitmap>();
   FGlyphs = std::make_unique<TBriskGlyphs>();
 }
 
 TCustomBriskListview::~TCustomBriskListview() {
-  // Groups and columns tell the auxiliary objects they go while those still exist.
+  // Groups and columns tell the auxiliary objects they go while those still exist, and
+  // emptied while their collections are still in place: freeing items rebuilds the
+  // selection runs over the groups.
+  FGroups->Clear(true);
+  FHeader->Columns()->Clear(true);
   FGroups.reset();
   FHeader.reset();
 }

@@ -20,6 +20,7 @@ namespace gui {
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+class TFont;
 class TStream;
 }  // namespace gui
 
@@ -157,6 +158,8 @@ public:
   gui::TBitmap* GroupExpandedBitmap() const { return FGroupExpandedBitmap.get(); }
   gui::TBitmap* GroupCollapsedBitmap() const { return FGroupCollapsedBitmap.get(); }
   TBriskGlyphs* Glyphs() const { return FGlyphs.get(); }
+  // The font of group captions.
+  gui::TFont* GroupFont() const { return FGroupFont.get(); }
   bool Designing() const;
   // The control's accessibility object; while there is one (and the control is not being
   // designed) groups, items and columns make theirs.
@@ -206,6 +209,8 @@ public:
   virtual void DoGroupExpand(TBriskGroup*) {}
   virtual void DoGroupCollapse(TBriskGroup*) {}
   virtual void DoGroupCustomView(TBriskGroup*, TBriskViewStyle, gui::TClass& /*ViewClass*/) {}
+  virtual void DoGroupPaintText(TBriskGroup*, gui::TCanvas*) {}
+  virtual void DoColumnPaintText(TBriskColumn*, gui::TCanvas*) {}
   virtual void DoGroupCustomGrid(TBriskGroup*, TBriskViewStyle, gui::TClass& /*GridClass*/) {}
 
   virtual void DoColumnCheckChanging(TBriskColumn*, bool& /*Allow*/) {}
@@ -300,6 +305,7 @@ private:
   std::unique_ptr<gui::TBitmap> FGroupExpandedBitmap;
   std::unique_ptr<gui::TBitmap> FGroupCollapsedBitmap;
   std::unique_ptr<TBriskGlyphs> FGlyphs;
+  std::unique_ptr<gui::TFont> FGroupFont;
 
   // Made first and freed last: the groups and columns read them while they are freed.
   std::unique_ptr<TBriskPaintInfoBasic> FPaintInfoItem;

@@ -29,6 +29,7 @@
 #include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
+#include "tree/EditLink.h"
 #include "tree/Header.h"
 #include "tree/Node.h"
 #include "tree/ScrollBarOptions.h"
@@ -149,6 +150,13 @@ public:
   void SetDrawSelectionMode(TVTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   uint32_t EditDelay() const { return FEditDelay; }
   void SetEditDelay(uint32_t Value) { FEditDelay = Value; }
+  // The editor of the running in-place edit (nil while none runs) and the column it edits.
+  IVTEditLink* EditLink() const { return FEditLink.Get(); }
+  TColumnIndex EditColumn() const { return FEditColumn; }
+  bool IsEditingNode() const { return FStates.Contains(tsEditing); }
+  // End (accepting) or cancel what is pending or running; true when nothing was.
+  bool EndEditNode();
+  bool CancelEditNode();
   // Made on first use through GetHeaderClass, so a descendant's class answers.
   TVTHeader* Header() const;
   void SetHeader(const TVTHeader* Value);
@@ -444,7 +452,8 @@ protected:
   virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
   virtual win::IDataObject* DoCreateDataObject();
   virtual TVTDragManager* DoCreateDragManager();
-  virtual IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
+  // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
+  virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
   virtual void BeginOleDrag(bool AllowedEffects);
   virtual void DoDragExpand();
   virtual bool DoDragOverEvent(TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect);
@@ -578,7 +587,9 @@ protected:
   virtual void NotifyDesignerModified();
   virtual void UpdateEditBounds();
   virtual void UpdateHeaderRect();
-  virtual void RepaintWithDragImage(TRect R, bool Update, bool ReshowDragImage);
+  // Repaints R (client coordinates) at once while SourceTree's drag image lies over this
+  // tree: under the image only into its saved background, so the image does not flicker.
+  virtual void RepaintWithDragImage(TBaseVirtualTree* SourceTree, TRect R, bool ReshowImage, bool UpdateNonClient);
   virtual void ScheduleCacheValidation();
   virtual void DoGetNodeDataSize(int& Size);
   virtual void WriteChunks(gui::TStream& Stream, PVirtualNode Node);
@@ -724,6 +735,10 @@ protected:
   void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
 
+  // Renders the selected rows around HotSpot (client coordinates), DragWidth x DragHeight, into
+  // the drag image at the start of a drag.
+  void PrepareDragImage(TPoint HotSpot, win::IDataObject* DataObject);
+
   // --- Selection array (no notification) ---
   bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
   bool InternalAddNodesToSelection(std::vector<PVirtualNode>& NewItems, int NewLength, bool ForceInsert);
@@ -868,6 +883,7 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
   friend class TVirtualTreeHintWindow;
+  friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -975,6 +991,7 @@ private:
   TVTDragType FDragType = dtOLE;
   TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   uint32_t FEditDelay = 1000;
+  win::ComPtr<IVTEditLink> FEditLink;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
   TVTHintData FHintData;
