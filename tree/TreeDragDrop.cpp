@@ -12,6 +12,7 @@ TVTDragManager* TBaseVirtualTree::DoCreateDragManager() { TVTDragManager* manage
   OnCreateDragManager(this, manager);
   return manager; }
 void TBaseVirtualTree::BeginOleDrag(bool) {}
+void TBaseVirtualTree::BeginNodeDrag(bool, int) {}
 void TBaseVirtualTree::DoDragExpand() {}
 bool TBaseVirtualTree::DoDragOverEvent(TObject*, gui::TShiftState, TDragState, TPoint, TDropMode, uint32_t&) { return false; }
 void TBaseVirtualTree::DoDragDropEvent(TObject*, win::IDataObject*, const std::vector<win::WORD>&, gui::TShiftState, TPoint, uint32_t&, TDropMode) {}
