@@ -1,6 +1,7 @@
 // The layout passes of the grid layouts: the grid, report, list and grid-view flows, the
 // cells that fit, and the automatic cell width.
 #include <algorithm>
+#include <vector>
 
 #include "listview/CellSize.h"
 #include "listview/Column.h"
@@ -41,10 +42,11 @@ void ResetVisibleList(TBriskGroup* Group) {
 }
 
 // Numbers a visible item and puts it in its group's visible list.
-void PlaceVisible(TBriskGroup* Group, TBriskItem* Item, int& VisibleCount, const gui::TRect& Cell) {
-  Item->SetVisibleIndexInGroup(Group->VisibleCount());
+inline void PlaceVisible(TBriskGroup* Group, TBriskItem* Item, int& VisibleCount, const gui::TRect& Cell) {
+  std::vector<TBriskItem*>& visible = Group->VisibleItems();
+  Item->SetVisibleIndexInGroup(int(visible.size()));
   Item->SetVisibleIndex(VisibleCount++);
-  Group->VisibleItems().push_back(Item);
+  visible.push_back(Item);
   Item->SetDisplayRect(Cell);
 }
 
@@ -140,8 +142,8 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
     FCellColumns = ColumnsThatFit(group, width);
     const int dx = m.L, dy = m.H + top + ExtraPadding() + below;
     int x = 0, y = 0;
-    for (int i = 0; i < group->ItemCount(); ++i) {
-      TBriskItem* item = group->Items()->Items(i);
+    for (TBriskCollectionItem* entry : group->Items()->List()) {
+      auto* item = static_cast<TBriskItem*>(entry);
       if (x + cell.cx > FCellColumns * cell.cx) x = 0, y += cell.cy;
       if (item->Visible()) {
         PlaceVisible(group, item, VisibleCount, {x + dx, y + dy, x + cell.cx + dx, y + cell.cy + dy});
@@ -197,8 +199,8 @@ void TBriskGridReportGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCoun
     if (group->Expanded() && group->ItemCount() > 0) {
       const bool last = group == owner->Groups()->LastGroup();
       int y = top + m.H;
-      for (int i = 0; i < group->ItemCount(); ++i) {
-        TBriskItem* item = group->Items()->Items(i);
+      for (TBriskCollectionItem* entry : group->Items()->List()) {
+        auto* item = static_cast<TBriskItem*>(entry);
         if (item->Visible()) {
           PlaceVisible(group, item, VisibleCount, {m.L, y, itemsRight, y + rowHeight});
           y += rowHeight;
@@ -231,8 +233,8 @@ void TBriskGridListGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
     FCellRows = std::max(1, (height - m.F - m.H - 1) / cell.cy);
     FCellColumns = 1;
     int x = left + m.L, y = m.H;
-    for (int i = 0; i < group->ItemCount(); ++i) {
-      TBriskItem* item = group->Items()->Items(i);
+    for (TBriskCollectionItem* entry : group->Items()->List()) {
+      auto* item = static_cast<TBriskItem*>(entry);
       if (!item->Visible()) {
         PlaceInvisible(item, {x, y, x, y + cell.cy});
         continue;
@@ -276,8 +278,8 @@ void TBriskGridGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0 && columnCount > 0) {
     const int rowHeight = CellOf(CellSize()).cy;
     int t = top + m.H, b = t + rowHeight, c = 0;
-    for (int i = 0; i < group->ItemCount(); ++i) {
-      TBriskItem* item = group->Items()->Items(i);
+    for (TBriskCollectionItem* entry : group->Items()->List()) {
+      auto* item = static_cast<TBriskItem*>(entry);
       if (item->Visible()) {
         const gui::TRect& column = columns->Columns(c)->DisplayRect();
         PlaceVisible(group, item, VisibleCount, {m.L + column.left, t, m.L + column.right, b});

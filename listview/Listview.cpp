@@ -1,5 +1,6 @@
 #include "listview/Listview.h"
 
+#include "listview/AccessibleManagers.h"
 #include "listview/CellSize.h"
 #include "listview/ControlObjects.h"
 #include "listview/Glyphs.h"
@@ -55,9 +56,23 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
 }
 
 TCustomBriskListview::~TCustomBriskListview() {
-  // Groups and columns tell the auxiliary objects they go while those still exist.
+  DetachAccessible(FAccessible.Get());
+  // Groups and columns tell the auxiliary objects they go while those still exist, and
+  // emptied while their collections are still in place: freeing items rebuilds the
+  // selection runs over the groups.
+  FGroups->Clear(true);
+  FHeader->Columns()->Clear(true);
   FGroups.reset();
   FHeader.reset();
+}
+
+void TCustomBriskListview::SetAccessible(win::IUnknown* Value) {
+  FAccessible = Value;
+  if (WantsAccessible()) FHeader->CreateAccessible();
+}
+
+void TCustomBriskListview::CreateAccessible() {
+  if (!FAccessible) SetAccessible(static_cast<gui::TInterfacedObject*>(new TBriskAccessibleManager(this)));
 }
 
 void TCustomBriskListview::BeginUpdate() { ++FUpdateCount; }

@@ -164,7 +164,11 @@ public:
   // The control's accessibility object; while there is one (and the control is not being
   // designed) groups, items and columns make theirs.
   win::IUnknown* Accessible() const { return FAccessible.Get(); }
-  void SetAccessible(win::IUnknown* Value) { FAccessible = Value; }
+  // Value describes this control; the header makes its object with it (not while designing).
+  void SetAccessible(win::IUnknown* Value);
+  // The control's own accessibility object (and its header's): groups, items and columns made
+  // from then on make theirs.
+  void CreateAccessible();
   bool WantsAccessible() const { return FAccessible && !Designing(); }
 
   // The layout rebuild the model asks for: every group's grid in order, with the previous

@@ -93,6 +93,9 @@ void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   if (Node == FLastChangedNode) FLastChangedNode = nullptr;
   // A pending structure change must not hand a freed node to its handler.
   if (Node == FLastStructureChangeNode) FLastStructureChangeNode = nullptr;
+  // The mouse may still point at it or track its height.
+  if (Node == FHotNode) FHotNode = nullptr;
+  if (Node == FHeightTrackNode) FHeightTrackNode = nullptr;
   if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
   FreeNodeRecord(Node);
 }

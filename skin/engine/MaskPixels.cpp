@@ -23,6 +23,41 @@ void SetAlphaChannel(gui::TBitmap* Bitmap, const gui::TRect& R, uint8_t Alpha, b
   }
 }
 
+void BlendColorOverRect(gui::TBitmap* Bitmap, const gui::TRect& R, int Percent, gui::TColor Color) {
+  graphics::TPixelRows rows;
+  if (!rows.Bind(Bitmap)) return;
+  const int keep = std::clamp(Percent, 0, 100);
+  const uint32_t c = graphics::ExchangeRedBlue(uint32_t(gui::ColorToRGB(Color)));
+  const int left = std::max<int>(R.left, 0), right = std::min<int64_t>(int64_t(R.right) + 1, rows.Width);
+  const int top = std::max<int>(R.top, 0), bottom = std::min<int64_t>(int64_t(R.bottom) + 1, rows.Height);
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* p = rows.Row(y);
+    for (int x = left; x < right; ++x) {
+      uint32_t out = p[x] & graphics::AlphaMask;
+      for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(((p[x] >> shift & 0xFF) * keep + (c >> shift & 0xFF) * (100 - keep) + 50) / 100) << shift;
+      p[x] = out;
+    }
+  }
+}
+
+void FillFrameStrips32(gui::TBitmap* Bitmap, const gui::TRect& R, int LeftWidth, gui::TColor Color, int BottomWidth,
+                       int RightWidth, int TopWidth) {
+  const uint32_t color = uint32_t(gui::ColorToRGB(Color));
+  // Strips wider than R stay inside it.
+  auto fill = [&](int Left, int Top, int Right, int Bottom) {
+    graphics::FillBitmapRect32(Bitmap,
+                               gui::Rect(std::max<int>(Left, R.left), std::max<int>(Top, R.top),
+                                         std::min<int>(Right, R.right), std::min<int>(Bottom, R.bottom)),
+                               color);
+  };
+  const int top = R.top + TopWidth, bottom = R.bottom - BottomWidth;
+  fill(R.left, R.top, R.right, top);
+  fill(R.left, top, R.left + LeftWidth, R.bottom);
+  fill(R.left + LeftWidth, bottom, R.right, R.bottom);
+  fill(R.right - RightWidth, top, R.right, bottom);
+}
+
 void MaskOuterRects(std::vector<gui::TRect>& Rects, int TotalWidth, const graphics::TsMaskData& Mask, bool Bottom,
                     int OffsetY) {
   graphics::TPixelRows source;

@@ -83,6 +83,23 @@ TEST(DrawSkinMask, SlicesFramesAndOptions) {
   }
 }
 
+// Unequal borders over a narrow rectangle give up half the excess each, the right one the odd
+// pixel, so the two parts always meet: no overlap, no gap.
+TEST(DrawSkinMask, UnequalBordersMeetExactly) {
+  struct TCase {
+    int Width;
+    std::vector<int> Row10;
+  } cases[] = {{10, Span(0, 5) + Span(16, 19)}, {9, Span(0, 4) + Span(16, 19)}, {13, Span(0, 6) + Span(14, 19)}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Width);
+    TBorderImage image;
+    image.Mask.BorderRight = 7;
+    auto target = Bitmap32(c.Width, 20, Untouched);
+    DrawSkinMask(target.get(), gui::Rect(0, 0, c.Width, 20), graphics::EmptyCacheInfo, image.Mask, 0, false);
+    EXPECT_EQ(SourceColumns(*target, c.Width, 10), c.Row10);
+  }
+}
+
 TEST(DrawSkinMask, LowRectanglesShareTheBordersTheSameWay) {
   TBorderImage image;
   image.Mask.Options = 4;
