@@ -142,7 +142,8 @@ TEST_F(PublishedTree, OnChangeReportsTheParsingPathAndTheDesktopNodeHasNone) {
   session.Key(win::VK_HOME);  // the desktop: no file-system item
   session.Key(win::VK_DOWN);  // the home folder
   session.Key(win::VK_DOWN);  // "/"
-  EXPECT_EQ(form->Paths, (Names{"", Tree / "home", "/"}));
+  // Each move unselects the old node (nothing selected: no path) and selects the new one.
+  EXPECT_EQ(form->Paths, (Names{"", "", Tree / "home", "", "/"}));
   session.Key(win::VK_END);
   EXPECT_EQ(win::Utf16ToUtf8(tree->SelectedParsingPath()), Tree / "home/Desktop/pictures link");  // the link's own path
 }
