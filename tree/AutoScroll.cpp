@@ -112,7 +112,7 @@ void TBaseVirtualTree::DoTimerScroll() {
     if (band) {
       const TRect clip = OffsetRectBy(client, deltaX, deltaY);
       DoSetOffsetXY({FOffsetX + deltaX, FOffsetY + deltaY}, sufAll, &clip);
-      UpdateDrawSelectionRect(p);
+      UpdateDrawSelectionRect(p.x, p.y);
       InvalidateRect(Handle(), nullptr, FALSE);
     } else if (deltaX != 0 || deltaY != 0) {
       DoSetOffsetXY({FOffsetX + deltaX, FOffsetY + deltaY}, sufAll);

@@ -29,6 +29,7 @@
 #include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
+#include "tree/EditLink.h"
 #include "tree/Header.h"
 #include "tree/Node.h"
 #include "tree/ScrollBarOptions.h"
@@ -149,6 +150,13 @@ public:
   void SetDrawSelectionMode(TVTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   uint32_t EditDelay() const { return FEditDelay; }
   void SetEditDelay(uint32_t Value) { FEditDelay = Value; }
+  // The editor of the running in-place edit (nil while none runs) and the column it edits.
+  IVTEditLink* EditLink() const { return FEditLink.Get(); }
+  TColumnIndex EditColumn() const { return FEditColumn; }
+  bool IsEditingNode() const { return FStates.Contains(tsEditing); }
+  // End (accepting) or cancel what is pending or running; true when nothing was.
+  bool EndEditNode();
+  bool CancelEditNode();
   // Made on first use through GetHeaderClass, so a descendant's class answers.
   TVTHeader* Header() const;
   void SetHeader(const TVTHeader* Value);
@@ -254,6 +262,11 @@ public:
   // Repaints the client strip of a column (nothing while updating or for no column).
   void InvalidateColumn(TColumnIndex Column);
   PVirtualNode HotNode() const { return FHotNode; }
+  TColumnIndex HotColumn() const { return FHotColumn; }
+  // Redraws the node's row at once (nothing for nil or the root).
+  void RepaintNode(PVirtualNode Node);
+  // A rubber band is pending or being drawn.
+  bool IsDrawSelectionActive() const;
 
   // --- Selection: the nfSelected flags and an array of the same nodes sorted by address ---
   int SelectionCount() const { return FSelectionCount; }
@@ -397,7 +410,8 @@ protected:
   // Runs Callback over Duration milliseconds in steps that cover Steps units; nothing while
   // an animation runs or for Duration 0. A step may free the tree: the loop then just ends.
   virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
-  virtual void UpdateDrawSelectionRect(TPoint P);
+  // Moves the band's second corner to the client point; true when the band changed.
+  virtual bool UpdateDrawSelectionRect(int X, int Y);
   virtual bool CanAutoScroll();
   virtual bool CanShowDragImage();
   virtual void ReportChange(PVirtualNode Node);
@@ -438,7 +452,8 @@ protected:
   virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
   virtual win::IDataObject* DoCreateDataObject();
   virtual TVTDragManager* DoCreateDragManager();
-  virtual IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
+  // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
+  virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
   virtual void BeginOleDrag(bool AllowedEffects);
   virtual void DoDragExpand();
   virtual bool DoDragOverEvent(TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect);
@@ -572,7 +587,9 @@ protected:
   virtual void NotifyDesignerModified();
   virtual void UpdateEditBounds();
   virtual void UpdateHeaderRect();
-  virtual void RepaintWithDragImage(TRect R, bool Update, bool ReshowDragImage);
+  // Repaints R (client coordinates) at once while SourceTree's drag image lies over this
+  // tree: under the image only into its saved background, so the image does not flicker.
+  virtual void RepaintWithDragImage(TBaseVirtualTree* SourceTree, TRect R, bool ReshowImage, bool UpdateNonClient);
   virtual void ScheduleCacheValidation();
   virtual void DoGetNodeDataSize(int& Size);
   virtual void WriteChunks(gui::TStream& Stream, PVirtualNode Node);
@@ -702,6 +719,12 @@ protected:
   virtual void WMRButtonDown(gui::TMessage& Message);
   virtual void WMRButtonUp(gui::TMessage& Message);
   virtual void WMContextMenu(gui::TMessage& Message);
+  virtual void WMRButtonDblClk(gui::TMessage& Message);
+  virtual void WMMButtonDown(gui::TMessage& Message);
+  virtual void WMMButtonUp(gui::TMessage& Message);
+  virtual void WMMButtonDblClk(gui::TMessage& Message);
+  virtual void WMSetCursor(gui::TMessage& Message);
+  virtual void CMMouseLeave(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
   void WMVScroll(gui::TMessage& Message);
   void WMHScroll(gui::TMessage& Message);
@@ -712,6 +735,10 @@ protected:
   void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
 
+  // Renders the selected rows around HotSpot (client coordinates), DragWidth x DragHeight, into
+  // the drag image at the start of a drag.
+  void PrepareDragImage(TPoint HotSpot, win::IDataObject* DataObject);
+
   // --- Selection array (no notification) ---
   bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
   bool InternalAddNodesToSelection(std::vector<PVirtualNode>& NewItems, int NewLength, bool ForceInsert);
@@ -721,6 +748,31 @@ protected:
   void PackSelection();
   // Timer 7 ran out: the search text and hit are forgotten.
   void EndIncrementalSearch();
+
+  // --- Mouse: click selection, the rubber band, height tracking ---
+  // A click with Shift or Ctrl in a multi-selection tree; DragPending defers a Ctrl toggle to
+  // the release.
+  void HandleClickSelection(PVirtualNode LastFocused, PVirtualNode NewNode, gui::TShiftState Shift, bool DragPending);
+  // Selects (or with Ctrl toggles) the nodes the band crossed since its last step; true when
+  // the selection changed.
+  bool HandleDrawSelection(int X, int Y);
+  // The band's node walk for left-to-right and right-to-left main columns: NodeLeft and
+  // NodeRight bound the main column in absolute coordinates; rectangles are ordered.
+  bool CollectSelectedNodesLTR(TColumnIndex MainColumn, int NodeLeft, int NodeRight, gui::TAlignment Alignment,
+                               const TRect& OldRect, const TRect& NewRect);
+  bool CollectSelectedNodesRTL(TColumnIndex MainColumn, int NodeLeft, int NodeRight, gui::TAlignment Alignment,
+                               const TRect& OldRect, const TRect& NewRect);
+  bool CollectBandNodes(TColumnIndex MainColumn, int NodeLeft, int NodeRight, gui::TAlignment Alignment,
+                        const TRect& OldRect, const TRect& NewRect, bool RightToLeft);
+  // Whether the hit lies on a row edge in a coFixed column; Node is then the node whose lower
+  // edge it is (nil above the first node): what height tracking, its cursor and the edge
+  // double click act on.
+  bool OnFixedColumnEdge(const TNodeHitInfo& HitInfo, PVirtualNode& Node);
+  // Starts a check click on the node (pressed look until the release); false when refused.
+  bool StartCheckClick(PVirtualNode Node);
+  // Starts a drag from the mouse handling: the OLE drag waits for the threshold; Threshold -1
+  // takes the mouse's.
+  void BeginNodeDrag(bool Immediate, int Threshold);
 
   // --- Nodes, totals, check states and change reports (internal) ---
   void AdjustTotalCount(PVirtualNode Node, int64_t Value, bool Relative = false);
@@ -814,6 +866,13 @@ protected:
   TColumnIndex FEditColumn = NoColumn;
   // Where the last button went down (client coordinates); also where wheel panning started.
   TPoint FLastClickPos{};
+  // A check click (mouse button or Space) waiting for the release, and the state it sets.
+  PVirtualNode FCheckNode = nullptr;
+  TCheckState FPendingCheckState = csUncheckedNormal;
+
+  // The mouse: the hot cell's column and how far a pending drag must move to start.
+  TColumnIndex FHotColumn = NoColumn;
+  int FDragThreshold = 5;
 
 private:
   friend class TCustomVirtualTreeOptions;
@@ -824,6 +883,7 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
   friend class TVirtualTreeHintWindow;
+  friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -883,8 +943,16 @@ private:
   win::HBRUSH FDottedBrush = nullptr;
   // Painting and geometry state.
   TRect FUpdateRect{};
-  // The draw selection (absolute coordinates, normalised) while one is pending or running.
-  TRect FDrawSelectionRect{};
+  // The rubber band in absolute coordinates: the first corner is where it started, the second
+  // follows the mouse (not ordered); the old one is the band of the step before.
+  TRect FNewDrawSelRect{}, FOldDrawSelRect{};
+  gui::TShiftState FDrawSelShiftState;
+  // The band ordered, as painting shows it.
+  TRect DrawSelectionRect() const;
+  // Node height tracking: the node, its column and the top-left of its cell (client).
+  PVirtualNode FHeightTrackNode = nullptr;
+  TColumnIndex FHeightTrackColumn = NoColumn;
+  TPoint FHeightTrackPoint{};
   int FOffsetY = 0;
   // Moves the shown pixels (and child windows) by the deltas of an offset change.
   void MoveClientArea(int DeltaX, int DeltaY, const TRect* ClipRect);
@@ -923,6 +991,7 @@ private:
   TVTDragType FDragType = dtOLE;
   TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   uint32_t FEditDelay = 1000;
+  win::ComPtr<IVTEditLink> FEditLink;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
   TVTHintData FHintData;

@@ -70,6 +70,10 @@ public:
   TColumnIndex DownIndex() const { return FDownIndex; }
   TColumnIndex TrackIndex() const { return FTrackIndex; }
   TColumnIndex ClickIndex() const { return FClickIndex; }
+  // The column a press in the tree hit: a release in the same column is a column click.
+  void SetClickIndex(TColumnIndex Index) { FClickIndex = Index; }
+  // The mouse left the tree: no column is hovered or pressed any more.
+  void ResetMouseIndexes() { FHoverIndex = FDownIndex = NoColumn; }
   int DefaultColumnWidth() const { return FDefaultColumnWidth; }
   void SetDefaultColumnWidth(int Value) { FDefaultColumnWidth = Value; }
   const std::vector<TColumnIndex>& PositionToIndex() const { return FPositionToIndex; }

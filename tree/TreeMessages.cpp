@@ -21,6 +21,12 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_RBUTTONDOWN: return WMRButtonDown(Message);
     case WM_RBUTTONUP: return WMRButtonUp(Message);
     case WM_CONTEXTMENU: return WMContextMenu(Message);
+    case WM_RBUTTONDBLCLK: return WMRButtonDblClk(Message);
+    case WM_MBUTTONDOWN: return WMMButtonDown(Message);
+    case WM_MBUTTONUP: return WMMButtonUp(Message);
+    case WM_MBUTTONDBLCLK: return WMMButtonDblClk(Message);
+    case WM_SETCURSOR: return WMSetCursor(Message);
+    case CM_MOUSELEAVE: return CMMouseLeave(Message);
     case WM_PAINT: return WMPaint(Message);
     case WM_PRINT: return WMPrint(Message);
     case WM_PRINTCLIENT: return WMPrintClient(Message);
@@ -45,14 +51,9 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
   const uintptr_t id = uintptr_t(Message.WParam);
   if (id == ScrollTimer) return ScrollTimerTick();
   if (id == SearchTimer) return EndIncrementalSearch();
+  if (id == EditTimer) return DoEdit();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }
 void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMLButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMLButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMLButtonDblClk(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMRButtonDown(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMRButtonUp(TMessage& Message) { inherited::Dispatch(Message); }
-void TBaseVirtualTree::WMContextMenu(TMessage& Message) { inherited::Dispatch(Message); }
 
 }  // namespace vt

@@ -88,9 +88,14 @@ void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   // Records freed without unlinking (a tree being destroyed) must not stay focused.
   if (Node == FFocusedNode) FFocusedNode = nullptr;
   if (Node == FRangeAnchor) FRangeAnchor = nullptr;
+  // A check click waiting for its release must not commit on a freed node.
+  if (Node == FCheckNode) FCheckNode = nullptr;
   if (Node == FLastChangedNode) FLastChangedNode = nullptr;
   // A pending structure change must not hand a freed node to its handler.
   if (Node == FLastStructureChangeNode) FLastStructureChangeNode = nullptr;
+  // The mouse may still point at it or track its height.
+  if (Node == FHotNode) FHotNode = nullptr;
+  if (Node == FHeightTrackNode) FHeightTrackNode = nullptr;
   if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
   FreeNodeRecord(Node);
 }

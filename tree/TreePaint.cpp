@@ -232,7 +232,7 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
 
   TRect selectionRect{};
   const bool showSelectionRect = FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting);
-  if (showSelectionRect) selectionRect = FDrawSelectionRect;
+  if (showSelectionRect) selectionRect = DrawSelectionRect();
   const bool selectionShown = showSelectionRect && !RectIsEmpty(selectionRect);
 
   const int rowWidth = std::max(ClientWidth(), FRangeX);
@@ -502,8 +502,9 @@ void TBaseVirtualTree::PaintFreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   SetWindowOrgEx(dc, 0, 0, nullptr);
   if (FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting)) {
     // The draw selection in the free area's own coordinates.
-    const TRect selection = OffsetRectBy(FDrawSelectionRect, -Window.left, Target.y - Window.top - TargetTop);
-    if (!RectIsEmpty(FDrawSelectionRect)) PaintSelectionRectangle(canvas, 0, selection, r);
+    const TRect band = DrawSelectionRect();
+    const TRect selection = OffsetRectBy(band, -Window.left, Target.y - Window.top - TargetTop);
+    if (!RectIsEmpty(band)) PaintSelectionRectangle(canvas, 0, selection, r);
   }
   BitBlt(TargetCanvas->Handle(), Target.x, TargetTop, r.right, r.bottom, dc, 0, 0, SRCCOPY);
 }

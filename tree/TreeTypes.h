@@ -77,6 +77,9 @@ QUORVEX_ENUM(TCheckImageKind, ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick
              ckSystemFlat, ckSystemDefault)
 QUORVEX_ENUM(TCheckState, csUncheckedNormal, csUncheckedPressed, csCheckedNormal, csCheckedPressed, csMixedNormal,
              csMixedPressed)
+// The look of a check box while a mouse button or Space holds it, and once let go.
+constexpr TCheckState PressedCheckState(TCheckState State) { return TCheckState(int(State) | 1); }
+constexpr TCheckState ReleasedCheckState(TCheckState State) { return TCheckState(int(State) & ~1); }
 QUORVEX_ENUM(TCheckType, ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton)
 QUORVEX_ENUM(TVTButtonStyle, bsRectangle, bsTriangle)
 QUORVEX_ENUM(TVTButtonFillMode, fmTreeColor, fmWindowColor, fmShaded, fmTransparent)
