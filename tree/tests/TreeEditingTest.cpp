@@ -173,6 +173,25 @@ TEST_F(TreeEditing, EditNodeOpensAFocusedChildEditorOverTheCellWithItsTextSelect
   }
 }
 
+TEST_F(TreeEditing, F2OpensTheEditorOnTheFocusedCell) {
+  TEditTree* tree = MakeEditTree(3);
+  tree->SetFocus();
+  tree->SetFocusedNode(Node(tree, 2));
+  tree->SetFocusedColumn(1);
+  session.PumpUntilIdle();
+  session.Key(win::VK_F2);
+  TVTEdit* editor = Editor(tree);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(tree->EditColumn(), 1);
+  EXPECT_EQ(editor->Parent(), tree);
+  EXPECT_EQ(win::GetFocus(), editor->WindowHandle());
+  EXPECT_EQ(editor->Text(), "cell 2.1");
+  EXPECT_EQ(editor->BoundsRect(), tree->GetNodeDisplayRect(Node(tree, 2), 1, true, true));
+  session.Type(u"renamed");
+  session.Key(win::VK_RETURN);
+  EXPECT_EQ(Log(), (Lines{"new 2 1 renamed", "edited 2 1"}));
+}
+
 TEST_F(TreeEditing, ScreenshotWithTheEditorOpen) {
   TEditTree* tree = MakeEditTree(3);
   Open(tree, 1, 1);
