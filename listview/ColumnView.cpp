@@ -163,16 +163,7 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
 gui::TRect TBriskViewColumn::ItemRect(TBriskColumn* Column, int Kind) {
   TBriskRectArrayObject rects;
   Layout(Column, rects);
-  switch (Kind) {
-    case erkCellBounds: return rects.CellBounds;
-    case erkImage: return rects.ImageArea;
-    case erkLabel: return rects.LabelArea;
-    case erkClick: return rects.ClickArea;
-    case erkDragSelect: return rects.DragSelectArea;
-    case erkCaption: return rects.CaptionArea;
-    case erkFullCaption: return rects.FullCaptionArea;
-    default: return {};
-  }
+  return RectOfKind(rects, Kind);
 }
 
 // The clip of the cell is undone afterwards, so that what the canvas paints next shows.
