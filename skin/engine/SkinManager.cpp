@@ -233,12 +233,6 @@ std::string TsSkinManager::SkinInfo() const {
   return text;
 }
 
-gui::TColor TsSkinManager::GlobalColor() const {
-  const int index = SectionIndexOf(&FSkin, "GLOBALINFO");
-  if (index < 0) return gui::ColorToRGB(gui::clBtnFace);
-  return gui::ColorToRGB(FSkin.Sections[size_t(index)].Color);
-}
-
 bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing

@@ -89,8 +89,6 @@ public:
   TsStoredSkins* InternalSkins() const { return FInternalSkins.get(); }
   // The loaded skin's version with "." as separator, "N/A" while no skin is loaded.
   std::string SkinInfo() const;
-  // The colour of section "GLOBALINFO" in RGB; the button-face colour without that section.
-  gui::TColor GlobalColor() const;
   void SetSkinInfo(std::string_view) {}
   std::string Version() const { return "7.2"; }
   void SetVersion(std::string_view) {}
