@@ -15,6 +15,7 @@
 #include "graphics/SkinShared.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Colors.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/Persistent.h"
 #include "platform/gui/Published.h"
 #include "platform/win/Types.h"
@@ -148,6 +149,9 @@ public:
   win::HDC FPrintDC = nullptr;
 
 private:
+  // Forgets a manager that is being destroyed.
+  friend bool HandleSkinCommand(gui::TMessage& Message, TsCommonData* Data);
+
   // The manager's skin when the section index is valid for it.
   const TsSkinArrays* ValidSkin() const;
   bool HostGoing() const;

@@ -100,10 +100,14 @@ void TsCommonData::FillBgInfo(TacBgInfo& Info, int State, win::HWND RawWindow) {
     return;
   }
   // Wholly transparent: the question goes one level up, and the answer moves by our position.
+  // A parent asked to draw copies from its own image, so there the position moves first.
   gui::TControl* self = FControl ? FControl : ProviderForm();
   if (self && self->Parent()) {
-    if (QueryControlBg(Info, self->Parent(), Info.PleaseDraw) && Info.BgType == btCache)
-      Info.Offset = {Info.Offset.x + self->Left(), Info.Offset.y + self->Top()};
+    const bool draw = Info.PleaseDraw;
+    const gui::TPoint at{self->Left(), self->Top()};
+    if (draw) Info.Offset = {Info.Offset.x + at.x, Info.Offset.y + at.y};
+    if (QueryControlBg(Info, self->Parent(), draw) && Info.BgType == btCache && !draw)
+      Info.Offset = {Info.Offset.x + at.x, Info.Offset.y + at.y};
     return;
   }
   if (win::HWND parent = RawWindow ? win::GetParent(RawWindow) : nullptr) {
