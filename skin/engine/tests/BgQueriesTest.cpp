@@ -228,6 +228,34 @@ TEST_F(BgQueries, WindowsAreAskedThroughTheirHandles) {
   EXPECT_EQ(uint32_t(converted.FillColor), gui::ColorToRGB(gui::clBtnFace));
 }
 
+TEST_F(BgQueries, SkinDataOfARawWindowAsksThroughTheWindowsParent) {
+  auto* window = new TRecControl(form);
+  window->SetParent(form);
+  window->SetBounds(7, 9, 40, 30);
+  window->HandleNeeded();
+  gui::TObject adapter;  // skin data owned by no control, as a window adapter's is
+  TsCommonData data(&adapter, false);
+  data.SetSkinSection("CLEAR");
+  TacBgInfo info;
+  data.FillBgInfo(info, 0, window->Handle());
+  EXPECT_EQ(info.BgType, btCache);
+  EXPECT_EQ(info.Bmp, form->SkinData.Cache());
+  EXPECT_EQ(info.Offset.x, 7);
+  EXPECT_EQ(info.Offset.y, 9);
+  // Its colours mix with the parent window's answer: 60 % of red 0xC8 and 40 % of the form's
+  // grey 0x30 in each byte.
+  data.SetSkinSection("T40");
+  EXPECT_EQ(data.BgColorFor(0, window->Handle()), 0x13138B);
+  data.SetSkinSection("CLEAR");
+  EXPECT_EQ(data.BgColorFor(0, window->Handle()), 0x303030);
+  // With neither a control nor a window: the button face, and the skin's global colour.
+  EXPECT_EQ(data.BgColorFor(0, nullptr), gui::ColorToRGB(gui::clBtnFace));
+  info = TacBgInfo();
+  data.FillBgInfo(info, 0, nullptr);
+  EXPECT_EQ(info.BgType, btFill);
+  EXPECT_EQ(uint32_t(info.Color), manager->GlobalColor());
+}
+
 TEST_F(BgQueries, PaintedControlsShowTheirMixedColours) {
   auto* solid = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(10, 10, 230, 150));
   const struct {
