@@ -120,6 +120,26 @@ TEST_F(BgQueries, AnswersByTransparencyAndCache) {
   EXPECT_EQ(uint32_t(info.Color), gui::ColorToRGB(gui::clBtnFace));
 }
 
+TEST_F(BgQueries, TheHotStateCountsOnlyForSectionsThatHaveOne) {
+  auto* solid = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(0, 0, 200, 150));
+  const struct {
+    const char* Section;
+    int State;
+    int32_t Color;  // the answer, a plain colour each time
+  } cases[] = {
+      {"HOTCLEAR", 0, 0x000050}, {"HOTCLEAR", 1, 0x000064},  // hot: the parent's colour
+      {"ONESTATE", 1, 0x000050}, {"NOSTATES", 7, 0x000050},  // no hot state to take
+  };
+  for (const auto& c : cases) {
+    auto* panel = Make<TSkinnedPanel>(solid, c.Section, gui::Bounds(5, 5, 40, 30));
+    TacBgInfo info;
+    panel->SkinData.FillBgInfo(info, c.State, nullptr);
+    EXPECT_EQ(info.BgType, btFill) << c.Section << " " << c.State;
+    EXPECT_EQ(info.Color, c.Color) << c.Section << " " << c.State;
+    EXPECT_EQ(panel->SkinData.BgColorFor(c.State, nullptr), gui::TColor(c.Color)) << c.Section << " " << c.State;
+  }
+}
+
 TEST_F(BgQueries, ColoursMixByTransparency) {
   auto* solid = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(0, 0, 200, 150));
   auto answering = [&](win::LRESULT Reply, gui::TColor Color) {
