@@ -35,7 +35,10 @@ inline kit::TSkin ControlsSkin() {
   skin.Section("T50BLACK").Set("COLOR", 0).Set("TRANSPARENCY", 50);
   skin.Section("T60").Set("TRANSPARENCY", 60).Set("GIVEOWNFONT", "true");
   skin.Section("OWNFONT").Set("GIVEOWNFONT", "true");
+  // Gradients in columns, rows and triangles: "from;to;percent;mode;0".
   skin.Section("GRADIENT").Set("GRADIENTPERCENT", 50).Set("GRADIENTDATA", "255;65280;100;1;0");
+  skin.Section("GRADROWS").Set("GRADIENTPERCENT", 50).Set("GRADIENTDATA", "255;65280;100;0;0");
+  skin.Section("GRADTRI").Set("GRADIENTPERCENT", 50).Set("GRADIENTDATA", "255;65280;100;2;0");
   skin.Section("TESTEDIT").Set("COLOR", 0x102030).Set("FONTCOLOR", 0x405060).Set("STATES", 2);
   skin.Section("GLOWING").Set("GLOW", 4).Set("GLOWMARGIN", 2);
   for (const auto& [name, left] : {std::pair{"OPQ10", 10}, std::pair{"OPQ12", 12}}) {
@@ -61,6 +64,7 @@ protected:
   }
   ~SkinnedControlsTest() override {
     GlowEffects = TGlowSlots();
+    FormSkinning = TFormSkinningSlots();
     std::filesystem::remove_all(dir);
     delete form;
     manager.reset();

@@ -15,6 +15,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/CommonMessages.h"
+#include "skin/engine/SkinCommand.h"
 
 namespace skin::testing {
 
@@ -31,10 +32,12 @@ public:
 
   TsCommonData SkinData;
   std::vector<win::UINT> Reached;  // messages that went on to the control's own handling
+  std::vector<int> Commands;       // the skin commands among them
 
   void WndProc(gui::TMessage& Message) override {
     if (HandleCommonMessage(Message, &SkinData)) return;
     Reached.push_back(Message.Msg);
+    if (Message.Msg == SM_ALPHACMD) Commands.push_back(SkinCmdOf(Message.WParam));
     Base::WndProc(Message);
   }
 };
