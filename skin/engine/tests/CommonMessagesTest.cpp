@@ -325,6 +325,53 @@ TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
   EXPECT_TRUE(TGlowLog::Starts.empty());
 }
 
+TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
+  TGlowLog::Install();
+  auto* control = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 40, 30));
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(control));
+  ASSERT_EQ(control->SkinData.FGlowIndex, 0);
+  // Asked again while it shows, the old glow goes before the new one comes.
+  control->SkinData.UpdateGlow(false, nullptr);
+  EXPECT_EQ(TGlowLog::Stops, std::vector<int>{0});
+  EXPECT_EQ(control->SkinData.FGlowIndex, 1);
+  // A restart stops the running glow.
+  control->SkinData.UpdateGlow(true, nullptr);
+  EXPECT_EQ(TGlowLog::Stops, (std::vector<int>{0, 1}));
+  EXPECT_EQ(control->SkinData.FGlowIndex, -1);
+  // So does the left button held down on it.
+  control->SkinData.UpdateGlow(false, nullptr);
+  display::InputEvent press;
+  press.kind = display::InputEvent::ButtonDown;
+  press.pt = Center(control);
+  win::DeliverInput(press);
+  gui::Application->ProcessMessages();
+  control->SkinData.UpdateGlow(false, nullptr);
+  EXPECT_EQ(control->SkinData.FGlowIndex, -1);
+  press.kind = display::InputEvent::ButtonUp;
+  win::DeliverInput(press);
+  gui::Application->ProcessMessages();
+  // A section without GLOW starts none.
+  TGlowLog::Starts.clear();
+  auto* plain = Make<TSkinnedControl>(form, "SOLID", gui::Bounds(60, 10, 40, 30));
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(plain));
+  EXPECT_TRUE(TGlowLog::Starts.empty());
+
+  // Skin data of a raw window glows around the window, above its top-most ancestor.
+  gui::TObject adapter;
+  TsCommonData data(&adapter, false);
+  data.SetSkinSection("GLOWING");
+  data.UpdateGlow(false, control->Handle());
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  gui::TRect screen{};
+  win::GetWindowRect(control->Handle(), &screen);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, screen.left);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, screen.top);
+  EXPECT_EQ(TGlowLog::Starts[0].Owner, form->Handle());
+  EXPECT_GE(data.FGlowIndex, 0);
+}
+
 TEST_F(CommonMessages, HidingEmptiesTheCacheAndShowingRebuildsIt) {
   auto* panel = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(20, 20, 50, 40));
   form->Update();
