@@ -60,6 +60,7 @@ void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
 }
 
 void TsSkinManager::BroadcastSkinRemoved() {
+  FRemovingSkin = true;
   RemoveCbtHook();
   FSkin.Data.Active = false;
   gui::TMessage message = SkinMessage(SMC_REMOVESKIN, this);
@@ -67,6 +68,7 @@ void TsSkinManager::BroadcastSkinRemoved() {
   FSkin.Clear();
   ResolveCommonIndexes(FSkin);
   BuildShadowTemplates();
+  FRemovingSkin = false;
 }
 
 void TsSkinManager::RepaintAllForms(bool LockForms) {
