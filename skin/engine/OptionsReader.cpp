@@ -28,11 +28,9 @@ int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
 }  // namespace
 
 std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName) {
-  gui::TStringList lines;
-  lines.SetText(Text);
   auto ini = std::make_unique<gui::TMemIniFile>(std::move(FileName));
   ini->SetCaseSensitive(true);
-  ini->SetStrings(&lines);
+  ini->SetText(Text);
   return ini;
 }
 
