@@ -57,6 +57,11 @@ const TMemIniFile::TEntry* TMemIniFile::FindKey(const TSection& Section, std::st
   return it == Section.Keys.end() ? nullptr : &Section.Entries[it->second];
 }
 
+const std::string* TMemIniFile::FindValue(const TSection& Section, std::string_view Ident) const {
+  const TEntry* entry = FindKey(Section, Ident);
+  return entry ? &entry->Value : nullptr;
+}
+
 void TMemIniFile::IndexKeys(TSection& Section) const {
   Section.Keys.clear();
   for (size_t i = 0; i < Section.Entries.size(); ++i)

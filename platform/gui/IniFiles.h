@@ -84,7 +84,9 @@ public:
   // Adds the section when it is not there.
   void AddSection(std::string_view Section);
 
-private:
+  // The parsed lines, read in place by callers that read many keys: FindSection and FindValue
+  // answer nil when the section or key is not there; what they give stays valid until the
+  // object changes.
   struct TEntry {
     std::string Name;
     std::string Value;
@@ -102,11 +104,13 @@ private:
     std::vector<TEntry> Entries;
     TIndex Keys;
   };
+  const TSection* FindSection(std::string_view Name) const;
+  const std::string* FindValue(const TSection& Section, std::string_view Ident) const;
 
+private:
   // A name as it is compared: as it stands, or without regard to case in lower case (two
   // names are the same text exactly when these forms are equal).
   std::string Fold(std::string_view Name) const;
-  const TSection* FindSection(std::string_view Name) const;
   TSection* FindSection(std::string_view Name);
   const TEntry* FindKey(const TSection& Section, std::string_view Ident) const;
   // The index of the section, added when it is not there.
