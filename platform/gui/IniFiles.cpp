@@ -48,7 +48,7 @@ const TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) con
   return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
-TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) {
+TMemIniFile::TSection* TMemIniFile::SectionToChange(std::string_view Name) {
   return const_cast<TSection*>(std::as_const(*this).FindSection(Name));
 }
 
@@ -139,7 +139,7 @@ void TMemIniFile::EraseSection(std::string_view Section) {
 }
 
 void TMemIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
-  TSection* section = FindSection(Section);
+  TSection* section = SectionToChange(Section);
   if (!section) return;
   const std::string name = Fold(Ident);
   std::erase_if(section->Entries, [&](const TEntry& e) { return e.IsKey && Fold(e.Name) == name; });

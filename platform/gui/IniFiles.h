@@ -111,7 +111,7 @@ private:
   // A name as it is compared: as it stands, or without regard to case in lower case (two
   // names are the same text exactly when these forms are equal).
   std::string Fold(std::string_view Name) const;
-  TSection* FindSection(std::string_view Name);
+  TSection* SectionToChange(std::string_view Name);
   const TEntry* FindKey(const TSection& Section, std::string_view Ident) const;
   // The index of the section, added when it is not there.
   size_t SectionFor(std::string_view Name);
