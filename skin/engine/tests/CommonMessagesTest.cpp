@@ -212,6 +212,11 @@ TEST_F(CommonMessages, EditsTakeTheSectionColoursAndGiveThemBackWithTheSkin) {
     EXPECT_EQ(edit->Color(), c.RemovedColor);
     EXPECT_EQ(edit->Font()->Color(), c.RemovedFontColor);
   }
+  // The hue and saturation offsets shift both colours: pure red turned by 120 degrees is green.
+  auto* shifted = Make<TSkinnedEdit>(form, "T30", gui::Bounds(10, 70, 80, 22), 2);
+  shifted->SkinData.FHueOffset = 120;
+  shifted->SkinData.ApplySectionColors(false);
+  EXPECT_EQ(shifted->Color(), 0x00FF00);
   // Controls that are not edit-like keep their colours.
   auto* panel = Make<TSkinnedPanel>(form, "TESTEDIT", gui::Bounds(10, 40, 80, 22), 51);
   panel->SetColor(0x0000FF);
@@ -294,9 +299,21 @@ TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
       EXPECT_EQ(control->SkinData.FGlowIndex, 0);
     }
   }
-  MoveMouseTo(Center(form));  // onto the form beside the controls: the last control is left
+  // A control without a window is only marked: nothing is recorded as hovered, nothing glows.
+  auto* graphic = new testing::TSkinnedPainted<gui::TGraphicControl>(form, 0, "GLOWING");
+  graphic->SetBounds(10, 60, 40, 30);
+  graphic->SetParent(form);
+  gui::Application->ProcessMessages();
+  TGlowLog::Starts.clear();
+  MoveMouseTo(Center(graphic));
+  EXPECT_TRUE(graphic->SkinData.FMouseOver);
+  EXPECT_TRUE(graphic->SkinData.IsHot());
+  EXPECT_EQ(manager->HoveredWindow(), controls.back()->Handle());
+  EXPECT_TRUE(TGlowLog::Starts.empty());
+  MoveMouseTo(Center(form));  // onto the form beside the controls: the graphic control is left
   EXPECT_FALSE(controls.back()->SkinData.FMouseOver);
   EXPECT_FALSE(controls.back()->SkinData.IsHot());
+  EXPECT_FALSE(graphic->SkinData.FMouseOver);
 }
 
 TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
