@@ -375,10 +375,39 @@ TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
   MoveMouseTo(Center(plain));
   EXPECT_TRUE(TGlowLog::Starts.empty());
 
+  // The glow is told which part of a control its parent lets be seen.
+  auto* box = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(120, 60, 60, 60));
+  auto* clipped = Make<TSkinnedControl>(box, "GLOWING", gui::Bounds(-10, 20, 40, 30));
+  gui::Application->ProcessMessages();
+  TGlowLog::Starts.clear();
+  MoveMouseTo(Center(clipped));
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  EXPECT_EQ(TGlowLog::Starts[0].Visible.left, 10);
+  EXPECT_EQ(TGlowLog::Starts[0].Visible.right, 40);
+  EXPECT_EQ(gui::RectWidth(TGlowLog::Starts[0].Rect), 40);
+  // For a control without a window: its parent's visible part, in the control's coordinates.
+  auto* graphic = new testing::TSkinnedPainted<gui::TGraphicControl>(form, 0, "GLOWING");
+  graphic->SetBounds(40, -5, 30, 20);
+  graphic->SetParent(box);
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(graphic));
+  TGlowLog::Starts.clear();
+  graphic->SkinData.UpdateGlow(false, nullptr);
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  const gui::TRect& visible = TGlowLog::Starts[0].Visible;
+  EXPECT_EQ(visible.left, 0);
+  EXPECT_EQ(visible.top, 5);
+  EXPECT_EQ(visible.right, 20);
+  EXPECT_EQ(visible.bottom, 20);
+  const gui::TPoint origin = box->ClientToScreen({40, -5});
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, origin.x);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, origin.y);
+
   // Skin data of a raw window glows around the window, above its top-most ancestor.
   gui::TObject adapter;
   TsCommonData data(&adapter, false);
   data.SetSkinSection("GLOWING");
+  TGlowLog::Starts.clear();
   data.UpdateGlow(false, control->Handle());
   ASSERT_EQ(TGlowLog::Starts.size(), 1u);
   gui::TRect screen{};

@@ -120,6 +120,7 @@ public:
   bool CornerHoles = true;
   bool Enabled = true;
   std::string Caption;
+  gui::TColor CanvasFontColor = 0x0000FF;
 
   int State() const { return Data.IsHot() ? 1 : 0; }
   void Paint() override {
@@ -131,6 +132,7 @@ public:
                      State());
     if (!Caption.empty()) {
       cache->Canvas()->Font()->SetName("MS Sans Serif");
+      cache->Canvas()->Font()->SetColor(CanvasFontColor);
       WriteTextForData(cache->Canvas(), Caption, Enabled, State() == 1, Data, win::DT_LEFT | win::DT_SINGLELINE,
                        gui::Rect(6, 4, Width() - 2, Height() - 2));
     }
@@ -342,18 +344,20 @@ TEST_F(ControlPaint, CaptionsInTheirSectionsColours) {
     const char* Name;
     const char* Section;
     int Kind;
-    bool Enabled;
+    bool Enabled, CustomFont;
     uint32_t Want;
   } cases[] = {
-      {"own font colour", "CHECK", 0, true, Pixel(OwnFont) & 0xFFFFFF},
-      {"a transparent check box shows its parent's font", "CHECK", 32, true, Pixel(ParentFont) & 0xFFFFFF},
-      {"disabled: 0.4 font colour, 0.6 global colour", "PLAIN", 0, false, dimmed},
+      {"own font colour", "CHECK", 0, true, false, Pixel(OwnFont) & 0xFFFFFF},
+      {"a transparent check box shows its parent's font", "CHECK", 32, true, false, Pixel(ParentFont) & 0xFFFFFF},
+      {"disabled: 0.4 font colour, 0.6 global colour", "PLAIN", 0, false, false, dimmed},
+      {"a custom font keeps the canvas font's colour", "CHECK", 32, true, true, 0xFF0000},
   };
   parent->SectionIndex = testing::Section(*manager, "PANEL");
   for (const auto& c : cases) {
     Section(c.Section);
     box->Data.FCtrlKind = c.Kind;
     box->Enabled = c.Enabled;
+    box->Data.SetCustomFont(c.CustomFont);
     auto shown = Shown();
     int inked = 0, other = 0;
     for (int y = 4; y < 28; ++y)
@@ -365,6 +369,19 @@ TEST_F(ControlPaint, CaptionsInTheirSectionsColours) {
     EXPECT_GT(inked, 10) << c.Name;
     EXPECT_EQ(other, 0) << c.Name;
   }
+  // The control's hue offset turns the caption's colour with the rest of its image.
+  box->Data.SetCustomFont(false);
+  box->Data.FCtrlKind = 0;
+  box->Data.FHueOffset = 120;
+  const uint32_t turned = graphics::ExchangeRedBlue(uint32_t(graphics::AdjustHue(120, ColorValue(OwnFont))));
+  ASSERT_NE(turned, Pixel(OwnFont) & 0xFFFFFF);
+  auto hued = Shown();
+  int turnedInk = 0;
+  for (int y = 4; y < 28; ++y)
+    for (int x = 6; x < 38; ++x) turnedInk += hued(x, y) == turned;
+  EXPECT_GT(turnedInk, 10);
+  box->Data.FHueOffset = 0;
+
   // A glowing section, disabled: the glow is still drawn around the dimmed text.
   Section("GLOWING");
   box->Enabled = false;
