@@ -19,6 +19,7 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/ShellModules.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinTexts.h"
@@ -56,6 +57,7 @@ std::span<const TModule> ProgramModules() {
       vt::TreeControlModule,
       // The skinning library, in the order its units depend on one another.
       skin::SkinTextsModule,
+      skin::GlowEffectsModule,
       skin::SkinUserTextsModule,
       skin::SkinComCtlTextModule,
       skin::ThemeBindingModule,

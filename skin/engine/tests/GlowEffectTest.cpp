@@ -1,0 +1,98 @@
+// Glow windows on the composed headless screen: size and place around the control, clicks
+// passing through, the cut at the parent's edge, and stopping.
+#include <gtest/gtest.h>
+
+#include "graphics/LayeredBinding.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/engine/GlowEffect.h"
+#include "skin/engine/GlowSlots.h"
+#include "skin/engine/tests/SkinnedControlsFixture.h"
+
+namespace skin::testing {
+namespace {
+
+class GlowEffects : public SkinnedControlsTest {
+protected:
+  GlowEffects() {
+    const gui::TModule glow[] = {GlowEffectsModule};
+    gui::InitializeModules(glow);
+  }
+};
+
+TEST_F(GlowEffects, AGlowWindowSurroundsTheControlAndLetsClicksThrough) {
+  const gui::TRect control = gui::Bounds(100, 100, 100, 20);
+  // The kit's button glow has borders 6: with margin 2 the window reaches 4 beyond the control.
+  const int index = StartGlowEffect(control, gui::Rect(0, 0, 100, 20), "BUTTON", manager.get(), form->Handle(), 255,
+                                    2, "GLOW");
+  ASSERT_GE(index, 0);
+  TacGlowEffect* glow = GlowEffectAt(index);
+  ASSERT_NE(glow, nullptr);
+  const win::HWND wnd = glow->WindowHandle();
+  ASSERT_NE(wnd, nullptr);
+  win::RECT r{};
+  win::GetWindowRect(wnd, &r);
+  EXPECT_EQ(r.left, 96);
+  EXPECT_EQ(r.top, 96);
+  EXPECT_EQ(r.right - r.left, 108);
+  EXPECT_EQ(r.bottom - r.top, 28);
+  EXPECT_EQ(glow->FGlowWindow->Tag(), -98);
+  const win::DWORD ex = win::DWORD(win::GetWindowLongA(wnd, win::GWL_EXSTYLE));
+  EXPECT_TRUE(ex & win::WS_EX_LAYERED);
+  EXPECT_TRUE(ex & win::WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(win::IsWindowVisible(wnd));
+  EXPECT_EQ(win::SendMessageA(wnd, win::WM_NCHITTEST, 0, win::MAKELPARAM(97, 97)), win::HTTRANSPARENT);
+  // A click on the glow reaches the form below it.
+  int glowDowns = 0, formDowns = 0;
+  const auto counting = [](gui::TWndMethod Saved, int& Downs) {
+    return gui::TWndMethod([Saved, &Downs](gui::TMessage& Message) {
+      if (Message.Msg == win::WM_LBUTTONDOWN || Message.Msg == win::WM_NCLBUTTONDOWN) ++Downs;
+      Saved(Message);
+    });
+  };
+  glow->FGlowWindow->WindowProc = counting(glow->FGlowWindow->WindowProc, glowDowns);
+  const gui::TWndMethod formProc = form->WindowProc;
+  form->WindowProc = counting(formProc, formDowns);
+  session.Click({97, 97});
+  form->WindowProc = formProc;
+  EXPECT_EQ(glowDowns, 0);
+  EXPECT_EQ(formDowns, 1);
+  session.PumpUntilIdle();
+  // The composed screen: the glow is a window of its own over the form.
+  EXPECT_TRUE(display::SavePng(session.Display().Screen(), "glow_around_control.png"));
+
+  StopGlowEffect(index);
+  StopGlowEffect(index);
+  StopGlowEffect(-1);
+  EXPECT_EQ(GlowEffectAt(index), nullptr);
+}
+
+TEST_F(GlowEffects, ACutControlGetsACutGlowAndNoneStartsWithoutLayeredWindows) {
+  // The right half of the control is outside its parent.
+  const int index = StartGlowEffect(gui::Bounds(100, 100, 100, 20), gui::Rect(0, 0, 50, 20), "BUTTON",
+                                    manager.get(), form->Handle(), 255, 2, "GLOW");
+  ASSERT_GE(index, 0);
+  win::RECT r{};
+  win::GetWindowRect(GlowEffectAt(index)->WindowHandle(), &r);
+  EXPECT_EQ(r.left, 96);
+  // Cut where the control is cut: at its visible right edge.
+  EXPECT_EQ(r.right, 150);
+  FreeAllGlowEffects();
+
+  // No glow mask of its own: none.
+  EXPECT_EQ(StartGlowEffect(gui::Bounds(0, 0, 10, 10), gui::Rect(0, 0, 10, 10), "PANEL", manager.get(),
+                            form->Handle(), 255, 2, "GLOW"),
+            -1);
+  const auto saved = graphics::UpdateLayeredWindowProc;
+  graphics::UpdateLayeredWindowProc = nullptr;
+  EXPECT_EQ(StartGlowEffect(gui::Bounds(0, 0, 10, 10), gui::Rect(0, 0, 10, 10), "BUTTON", manager.get(),
+                            form->Handle(), 255, 2, "GLOW"),
+            -1);
+  graphics::UpdateLayeredWindowProc = saved;
+}
+
+}  // namespace
+}  // namespace skin::testing
