@@ -728,6 +728,8 @@ protected:
   virtual void WMSetCursor(gui::TMessage& Message);
   virtual void CMMouseLeave(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
+  void WMNCCalcSize(gui::TMessage& Message);
+  void WMNCHitTest(gui::TMessage& Message);
   void WMVScroll(gui::TMessage& Message);
   void WMHScroll(gui::TMessage& Message);
   void WMSize(gui::TMessage& Message);

@@ -1,5 +1,7 @@
 // The tree's window messages: the handlers by message number.
 #include "platform/gui/ControlMessages.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/WindowPos.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {
@@ -33,6 +35,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_PRINT: return WMPrint(Message);
     case WM_PRINTCLIENT: return WMPrintClient(Message);
     case WM_NCPAINT: return WMNCPaint(Message);
+    case WM_NCCALCSIZE: return WMNCCalcSize(Message);
+    case WM_NCHITTEST: return WMNCHitTest(Message);
     case WM_ERASEBKGND: Message.Result = 1; return;  // every pixel comes from PaintTreeArea
     case CM_COLORCHANGED: return CMColorChanged(Message);
     case CM_FONTCHANGED: return CMFontChanged(Message);
@@ -55,6 +59,22 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
   if (id == SearchTimer) return EndIncrementalSearch();
   if (id == EditTimer) return DoEdit();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
+}
+
+// The header lives in the non-client area, above the client rectangle.
+void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (Header()->Options().Contains(hoVisible)) reinterpret_cast<RECT*>(Message.LParam)->top += Header()->Height();
+}
+
+// Over the header the system is told "border", so that clicks there come as non-client mouse
+// messages for the header to handle.
+void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (IsDesigning() || !Header()->Options().Contains(hoVisible)) return;
+  POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  win::ScreenToClient(Handle(), &p);
+  if (Header()->PointInHeader({p.x, p.y})) Message.Result = HTBORDER;
 }
 
 }  // namespace vt
