@@ -59,9 +59,12 @@ void BM_LoadFullPacked(benchmark::State& state) {
   skin::TsSkinManager manager;
   manager.SetSkinDirectory(SkinDir().string());
   double load = 0, alone = 0;
+  manager.SetSkinName("Full");
   for (auto _ : state) {
-    manager.SetSkinName("");  // removes the skin: nothing is named ""
-    load += Seconds([&] { manager.SetSkinName("Full"); });
+    // The old skin is freed outside the timing; activating loads the named skin afresh.
+    manager.SetActive(false);
+    load += Seconds([&] { manager.SetActive(true); });
+    if (!manager.SkinData().Active) state.SkipWithError("the skin did not load");
     alone += Seconds([&] { DecodeAlone(bytes); });
   }
   state.counters["x_decode"] = load / alone;

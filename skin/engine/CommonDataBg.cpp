@@ -61,7 +61,8 @@ void TsCommonData::FillBgInfo(TacBgInfo& Info, int State, win::HWND RawWindow) {
     Info.Color = int32_t(OwnColor());
     return;
   }
-  const bool hot = State != 0;
+  // Like the colour, the hot values count only for a section that has a hot state.
+  const bool hot = State != 0 && section->StateCount > 1;
   const int T = hot ? section->HotTransparency : section->Transparency;
   const int G = hot ? section->HotGradientPercent : section->GradientPercent;
   const int I = hot ? section->HotImagePercent : section->ImagePercent;

@@ -48,7 +48,7 @@ void ScreenAndVisibleRects(gui::TControl* Control, gui::TRect& Screen, gui::TRec
   const int w = Control->Width(), h = Control->Height();
   if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control); windowed && windowed->HandleAllocated()) {
     win::GetWindowRect(windowed->WindowHandle(), &Screen);
-    Visible = ClipBoxOf(windowed->WindowHandle(), false);
+    Visible = ClipBoxOf(windowed->WindowHandle(), true);
     return;
   }
   const gui::TPoint origin = Control->Parent()->ClientToScreen(gui::Point(Control->Left(), Control->Top()));

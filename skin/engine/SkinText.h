@@ -15,7 +15,21 @@ class TCanvas;
 
 namespace skin {
 
+class TsCommonData;
 class TsSkinManager;
+
+// A control's caption in its skin data's section, clipped to R: the section of the state
+// (a check box, radio button, group box or a graphic control with its parent's font, when
+// transparent in the state, takes the section whose font its parents give), the section's
+// text glow drawn into the control's cache first, then contours and text, every colour shifted
+// by the control's hue and saturation. Disabled text is drawn once in 0.4 x FONTCOLOR + 0.6 x
+// the skin's global colour. Unskinned data or a custom font draws with the canvas font as it is.
+void SkinTextOut(gui::TCanvas* Canvas, std::string_view Text, bool Enabled, bool Hot, TsCommonData& Data,
+                 win::UINT Format, const gui::TRect& R);
+inline void WriteTextForData(gui::TCanvas* Canvas, std::string_view Text, bool Enabled, bool Hot, TsCommonData& Data,
+                             win::UINT Format, const gui::TRect& R) {
+  SkinTextOut(Canvas, Text, Enabled, Hot, Data, Format, R);
+}
 
 // Enabled: the state's contour colours as they are stored, then the text in the state's font
 // colour. Disabled: the text once in 0.4 x the normal FONTCOLOR + 0.6 x the section's COLOR,

@@ -120,6 +120,26 @@ TEST_F(BgQueries, AnswersByTransparencyAndCache) {
   EXPECT_EQ(uint32_t(info.Color), gui::ColorToRGB(gui::clBtnFace));
 }
 
+TEST_F(BgQueries, TheHotStateCountsOnlyForSectionsThatHaveOne) {
+  auto* solid = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(0, 0, 200, 150));
+  const struct {
+    const char* Section;
+    int State;
+    int32_t Color;  // the answer, a plain colour each time
+  } cases[] = {
+      {"HOTCLEAR", 0, 0x000050}, {"HOTCLEAR", 1, 0x000064},  // hot: the parent's colour
+      {"ONESTATE", 1, 0x000050}, {"NOSTATES", 7, 0x000050},  // no hot state to take
+  };
+  for (const auto& c : cases) {
+    auto* panel = Make<TSkinnedPanel>(solid, c.Section, gui::Bounds(5, 5, 40, 30));
+    TacBgInfo info;
+    panel->SkinData.FillBgInfo(info, c.State, nullptr);
+    EXPECT_EQ(info.BgType, btFill) << c.Section << " " << c.State;
+    EXPECT_EQ(info.Color, c.Color) << c.Section << " " << c.State;
+    EXPECT_EQ(panel->SkinData.BgColorFor(c.State, nullptr), gui::TColor(c.Color)) << c.Section << " " << c.State;
+  }
+}
+
 TEST_F(BgQueries, ColoursMixByTransparency) {
   auto* solid = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(0, 0, 200, 150));
   auto answering = [&](win::LRESULT Reply, gui::TColor Color) {
@@ -226,6 +246,34 @@ TEST_F(BgQueries, WindowsAreAskedThroughTheirHandles) {
   EXPECT_FALSE(converted.Ready);
   EXPECT_EQ(converted.Bmp, nullptr);
   EXPECT_EQ(uint32_t(converted.FillColor), gui::ColorToRGB(gui::clBtnFace));
+}
+
+TEST_F(BgQueries, SkinDataOfARawWindowAsksThroughTheWindowsParent) {
+  auto* window = new TRecControl(form);
+  window->SetParent(form);
+  window->SetBounds(7, 9, 40, 30);
+  window->HandleNeeded();
+  gui::TObject adapter;  // skin data owned by no control, as a window adapter's is
+  TsCommonData data(&adapter, false);
+  data.SetSkinSection("CLEAR");
+  TacBgInfo info;
+  data.FillBgInfo(info, 0, window->Handle());
+  EXPECT_EQ(info.BgType, btCache);
+  EXPECT_EQ(info.Bmp, form->SkinData.Cache());
+  EXPECT_EQ(info.Offset.x, 7);
+  EXPECT_EQ(info.Offset.y, 9);
+  // Its colours mix with the parent window's answer: 60 % of red 0xC8 and 40 % of the form's
+  // grey 0x30 in each byte.
+  data.SetSkinSection("T40");
+  EXPECT_EQ(data.BgColorFor(0, window->Handle()), 0x13138B);
+  data.SetSkinSection("CLEAR");
+  EXPECT_EQ(data.BgColorFor(0, window->Handle()), 0x303030);
+  // With neither a control nor a window: the button face, and the skin's global colour.
+  EXPECT_EQ(data.BgColorFor(0, nullptr), gui::ColorToRGB(gui::clBtnFace));
+  info = TacBgInfo();
+  data.FillBgInfo(info, 0, nullptr);
+  EXPECT_EQ(info.BgType, btFill);
+  EXPECT_EQ(uint32_t(info.Color), manager->GlobalColor());
 }
 
 TEST_F(BgQueries, PaintedControlsShowTheirMixedColours) {

@@ -212,6 +212,11 @@ TEST_F(CommonMessages, EditsTakeTheSectionColoursAndGiveThemBackWithTheSkin) {
     EXPECT_EQ(edit->Color(), c.RemovedColor);
     EXPECT_EQ(edit->Font()->Color(), c.RemovedFontColor);
   }
+  // The hue and saturation offsets shift both colours: pure red turned by 120 degrees is green.
+  auto* shifted = Make<TSkinnedEdit>(form, "T30", gui::Bounds(10, 70, 80, 22), 2);
+  shifted->SkinData.FHueOffset = 120;
+  shifted->SkinData.ApplySectionColors(false);
+  EXPECT_EQ(shifted->Color(), 0x00FF00);
   // Controls that are not edit-like keep their colours.
   auto* panel = Make<TSkinnedPanel>(form, "TESTEDIT", gui::Bounds(10, 40, 80, 22), 51);
   panel->SetColor(0x0000FF);
@@ -294,9 +299,21 @@ TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
       EXPECT_EQ(control->SkinData.FGlowIndex, 0);
     }
   }
-  MoveMouseTo(Center(form));  // onto the form beside the controls: the last control is left
+  // A control without a window is only marked: nothing is recorded as hovered, nothing glows.
+  auto* graphic = new testing::TSkinnedPainted<gui::TGraphicControl>(form, 0, "GLOWING");
+  graphic->SetBounds(10, 60, 40, 30);
+  graphic->SetParent(form);
+  gui::Application->ProcessMessages();
+  TGlowLog::Starts.clear();
+  MoveMouseTo(Center(graphic));
+  EXPECT_TRUE(graphic->SkinData.FMouseOver);
+  EXPECT_TRUE(graphic->SkinData.IsHot());
+  EXPECT_EQ(manager->HoveredWindow(), controls.back()->Handle());
+  EXPECT_TRUE(TGlowLog::Starts.empty());
+  MoveMouseTo(Center(form));  // onto the form beside the controls: the graphic control is left
   EXPECT_FALSE(controls.back()->SkinData.FMouseOver);
   EXPECT_FALSE(controls.back()->SkinData.IsHot());
+  EXPECT_FALSE(graphic->SkinData.FMouseOver);
 }
 
 TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
@@ -323,6 +340,82 @@ TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
   manager->Effects()->SetAllowGlowing(false);
   MoveMouseTo(Center(second));
   EXPECT_TRUE(TGlowLog::Starts.empty());
+}
+
+TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
+  TGlowLog::Install();
+  auto* control = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 40, 30));
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(control));
+  ASSERT_EQ(control->SkinData.FGlowIndex, 0);
+  // Asked again while it shows, the old glow goes before the new one comes.
+  control->SkinData.UpdateGlow(false, nullptr);
+  EXPECT_EQ(TGlowLog::Stops, std::vector<int>{0});
+  EXPECT_EQ(control->SkinData.FGlowIndex, 1);
+  // A restart stops the running glow.
+  control->SkinData.UpdateGlow(true, nullptr);
+  EXPECT_EQ(TGlowLog::Stops, (std::vector<int>{0, 1}));
+  EXPECT_EQ(control->SkinData.FGlowIndex, -1);
+  // So does the left button held down on it.
+  control->SkinData.UpdateGlow(false, nullptr);
+  display::InputEvent press;
+  press.kind = display::InputEvent::ButtonDown;
+  press.pt = Center(control);
+  win::DeliverInput(press);
+  gui::Application->ProcessMessages();
+  control->SkinData.UpdateGlow(false, nullptr);
+  EXPECT_EQ(control->SkinData.FGlowIndex, -1);
+  press.kind = display::InputEvent::ButtonUp;
+  win::DeliverInput(press);
+  gui::Application->ProcessMessages();
+  // A section without GLOW starts none.
+  TGlowLog::Starts.clear();
+  auto* plain = Make<TSkinnedControl>(form, "SOLID", gui::Bounds(60, 10, 40, 30));
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(plain));
+  EXPECT_TRUE(TGlowLog::Starts.empty());
+
+  // The glow is told which part of a control its parent lets be seen.
+  auto* box = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(120, 60, 60, 60));
+  auto* clipped = Make<TSkinnedControl>(box, "GLOWING", gui::Bounds(-10, 20, 40, 30));
+  gui::Application->ProcessMessages();
+  TGlowLog::Starts.clear();
+  MoveMouseTo(Center(clipped));
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  EXPECT_EQ(TGlowLog::Starts[0].Visible.left, 10);
+  EXPECT_EQ(TGlowLog::Starts[0].Visible.right, 40);
+  EXPECT_EQ(gui::RectWidth(TGlowLog::Starts[0].Rect), 40);
+  // For a control without a window: its parent's visible part, in the control's coordinates.
+  auto* graphic = new testing::TSkinnedPainted<gui::TGraphicControl>(form, 0, "GLOWING");
+  graphic->SetBounds(40, -5, 30, 20);
+  graphic->SetParent(box);
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(graphic));
+  TGlowLog::Starts.clear();
+  graphic->SkinData.UpdateGlow(false, nullptr);
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  const gui::TRect& visible = TGlowLog::Starts[0].Visible;
+  EXPECT_EQ(visible.left, 0);
+  EXPECT_EQ(visible.top, 5);
+  EXPECT_EQ(visible.right, 20);
+  EXPECT_EQ(visible.bottom, 20);
+  const gui::TPoint origin = box->ClientToScreen({40, -5});
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, origin.x);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, origin.y);
+
+  // Skin data of a raw window glows around the window, above its top-most ancestor.
+  gui::TObject adapter;
+  TsCommonData data(&adapter, false);
+  data.SetSkinSection("GLOWING");
+  TGlowLog::Starts.clear();
+  data.UpdateGlow(false, control->Handle());
+  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
+  gui::TRect screen{};
+  win::GetWindowRect(control->Handle(), &screen);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, screen.left);
+  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, screen.top);
+  EXPECT_EQ(TGlowLog::Starts[0].Owner, form->Handle());
+  EXPECT_GE(data.FGlowIndex, 0);
 }
 
 TEST_F(CommonMessages, HidingEmptiesTheCacheAndShowingRebuildsIt) {

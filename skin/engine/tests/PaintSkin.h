@@ -79,17 +79,30 @@ protected:
   static inline TsSkinManager* manager = nullptr;
 };
 
-// Every pixel of the bitmap, compared on the bits of Mask with what Want gives; the first
+// Every pixel of a Width x Height picture as Got gives it against what Want gives; the first
 // difference fails the test with its place.
-inline void ExpectEvery(gui::TBitmap& Bitmap, uint32_t Mask, const std::function<uint32_t(int, int)>& Want,
-                        const std::string& Case) {
-  for (int y = 0; y < Bitmap.Height(); ++y)
-    for (int x = 0; x < Bitmap.Width(); ++x)
-      if ((PixelAt(Bitmap, x, y) & Mask) != (Want(x, y) & Mask)) {
-        ADD_FAILURE() << Case << ": pixel (" << x << ", " << y << ") is " << std::hex << PixelAt(Bitmap, x, y)
-                      << ", expected " << Want(x, y);
+inline void ExpectEveryPixel(int Width, int Height, const std::function<uint32_t(int, int)>& Got,
+                             const std::function<uint32_t(int, int)>& Want, const std::string& Case) {
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x)
+      if (Got(x, y) != Want(x, y)) {
+        ADD_FAILURE() << Case << ": pixel (" << x << ", " << y << ") is " << std::hex << Got(x, y) << ", expected "
+                      << Want(x, y);
         return;
       }
+}
+
+// The same for a 32-bit bitmap, compared on the bits of Mask.
+inline void ExpectEvery(gui::TBitmap& Bitmap, uint32_t Mask, const std::function<uint32_t(int, int)>& Want,
+                        const std::string& Case) {
+  ExpectEveryPixel(
+      Bitmap.Width(), Bitmap.Height(), [&](int x, int y) { return PixelAt(Bitmap, x, y) & Mask; },
+      [&](int x, int y) { return Want(x, y) & Mask; }, Case);
+}
+
+inline void FillBitmapRect(gui::TBitmap& Bitmap, uint32_t Pixel) {
+  for (int y = 0; y < Bitmap.Height(); ++y)
+    for (int x = 0; x < Bitmap.Width(); ++x) SetPixelAt(Bitmap, x, y, Pixel);
 }
 
 inline int Section(TsSkinManager& Manager, std::string_view Name) { return SectionIndexOf(&Manager.Skin(), Name); }

@@ -40,7 +40,13 @@ inline kit::TSkin ControlsSkin() {
   skin.Section("GRADROWS").Set("GRADIENTPERCENT", 50).Set("GRADIENTDATA", "255;65280;100;0;0");
   skin.Section("GRADTRI").Set("GRADIENTPERCENT", 50).Set("GRADIENTDATA", "255;65280;100;2;0");
   skin.Section("TESTEDIT").Set("COLOR", 0x102030).Set("FONTCOLOR", 0x405060).Set("STATES", 2);
+  // Wholly transparent when hot, where a hot state exists.
+  for (const auto& [name, states] : {std::pair{"HOTCLEAR", 2}, std::pair{"ONESTATE", 1}, std::pair{"NOSTATES", 0}})
+    skin.Section(name).Set("COLOR", 0x000050).Set("HOTCOLOR", 0x500000).Set("HOTTRANSPARENCY", 100).Set("STATES",
+                                                                                                        states);
   skin.Section("GLOWING").Set("GLOW", 4).Set("GLOWMARGIN", 2);
+  kit::AddCaretMask(skin, "GROUPBOX", "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}},
+                    kit::TBorders{3, 4, 5, 6}, 0);
   for (const auto& [name, left] : {std::pair{"OPQ10", 10}, std::pair{"OPQ12", 12}}) {
     skin.Section(name).Set("COLOR", 0x405060);
     kit::AddCaretMask(skin, name, "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}},
