@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
@@ -54,6 +55,11 @@ double Seconds(const std::function<void()>& work) {
 }
 
 void BM_LoadFullPacked(benchmark::State& state) {
+  // The allocator otherwise moves its threshold for mapping large blocks as the pattern of
+  // frees changes, and then the page faults of fresh bitmaps outweigh the work on both sides
+  // (ratios near 1 or above 3 from one build to the next). Large blocks stay in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   display::HeadlessSession session;
   const std::string bytes = skin::kit::PackSkin(skin::kit::FullSkin()).Bytes;
   skin::TsSkinManager manager;
