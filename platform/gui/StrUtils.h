@@ -2,7 +2,6 @@
 // String routines of the class library over 8-bit (UTF-8) strings. The plain forms work on
 // ASCII only, byte by byte; the Ansi forms understand the system code page (UTF-8) and compare
 // linguistically. Comparisons return <0, 0 or >0. Positions are 1-based.
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -38,7 +37,8 @@ std::string_view TrimmedView(std::string_view s);
 template <class TVisit>
 void ForEachLine(std::string_view Text, TVisit Visit) {
   while (!Text.empty()) {
-    const size_t end = std::min(Text.find_first_of("\r\n"), Text.size());
+    size_t end = 0;
+    while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n') ++end;
     Visit(Text.substr(0, end));
     Text.remove_prefix(end);
     if (Text.starts_with("\r\n")) Text.remove_prefix(2);
