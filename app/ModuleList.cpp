@@ -9,6 +9,7 @@
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGRegistration.h"
 #include "explorer/ExplorerTree.h"
+#include "explorer/OwnerDrawScrollbar.h"
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
@@ -47,6 +48,7 @@ std::span<const TModule> ProgramModules() {
       lv::BriskListviewModule,
       shell::VirtualResourcesModule,
       shell::VirtualShellNotifierModule,
+      vet::VirtualScrollbarsModule,
       vet::ExplorerTreeModule,
       FormsModule,
       vt::TreeControlModule,

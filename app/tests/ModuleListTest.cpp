@@ -29,7 +29,8 @@ TEST(ModuleList, StartsTheShellsThreadsAndNotifierInTheirPlaces) {
     return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
   };
   const char* order[] = {"CommonUtilities", "CommonDataObject", "ThreadManager",       "ShellUtilities",
-                         "VirtualResources", "VirtualShellNotifier", "VirtualExplorerTree"};
+                         "VirtualResources", "VirtualShellNotifier", "VirtualScrollbars",
+                         "VirtualExplorerTree"};
   for (const char* name : order) ASSERT_NE(at(name), modules.end()) << name;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }
