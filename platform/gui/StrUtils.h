@@ -2,6 +2,7 @@
 // String routines of the class library over 8-bit (UTF-8) strings. The plain forms work on
 // ASCII only, byte by byte; the Ansi forms understand the system code page (UTF-8) and compare
 // linguistically. Comparisons return <0, 0 or >0. Positions are 1-based.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
