@@ -130,19 +130,23 @@ double BestFresh(display::HeadlessSession& Session, TShape Shape, const std::fun
 }
 
 // An operation that grows with the tree: the large tree's seconds per node over the small
-// one's.
+// one's. The first large run may take memory fresh from the system, whose first touch costs
+// a page fault per 4 KB (on a virtual machine often more than the work itself); counter
+// "first" shows that run's ratio, "ratio" the best run's.
 void GrowingBenchmark(benchmark::State& State, const char* What, const std::function<void(ScaledTree&)>& Prepare,
                       const std::function<void(ScaledTree&)>& Work) {
   Session s;
-  double best = 1e9;
+  double best = 1e9, first = 0;
   for (auto _ : State) {
     const double seconds = BestFresh(s.session, kLarge, Prepare, Work, 1);
     State.SetIterationTime(seconds);
     best = std::min(best, seconds);
+    if (first == 0) first = seconds;
   }
-  const double small = BestFresh(s.session, kSmall, Prepare, Work, 5);
-  const double ratio = (best / kLarge.Nodes()) / (small / kSmall.Nodes());
+  const double small = BestFresh(s.session, kSmall, Prepare, Work, 5) / kSmall.Nodes();
+  const double ratio = best / kLarge.Nodes() / small;
   State.counters["ratio"] = ratio;
+  State.counters["first"] = first / kLarge.Nodes() / small;
   ratios[What] = {ratio, "per-node cost at 1,000,000 nodes over that at 1,024"};
 }
 

@@ -18,6 +18,16 @@ bool LeadsTo(shell::PItemIDList Item, int Depth, shell::PItemIDList PIDL) {
          (shell::ILIsEqualSafe(Item, PIDL) || shell::ILIsParentSafe(Item, PIDL, false));
 }
 
+// The first child of Node whose item is the first Level items of PIDL; children an
+// application added without an item are stepped over.
+PVirtualNode ChildLeadingTo(const TCustomVirtualExplorerTree& Tree, PVirtualNode Node, int Level,
+                            shell::PItemIDList PIDL) {
+  for (PVirtualNode child = Node->ChildCount > 0 ? Node->FirstChild : nullptr; child; child = child->NextSibling)
+    if (shell::TNamespace* ns = Tree.NodeNamespace(child); ns && LeadsTo(ns->AbsolutePIDL(), Level, PIDL))
+      return child;
+  return nullptr;
+}
+
 }  // namespace
 
 PVirtualNode TCustomVirtualExplorerTree::WalkToPIDL(shell::PItemIDList PIDL, bool Select, bool Walk, bool Reinit,
@@ -36,13 +46,7 @@ PVirtualNode TCustomVirtualExplorerTree::WalkToPIDL(shell::PItemIDList PIDL, boo
         else if (Expand)
           SetNodeExpanded(node, true);
       }
-      PVirtualNode found = nullptr;
-      // Children an application added without an item are stepped over.
-      for (PVirtualNode child = node->ChildCount > 0 ? node->FirstChild : nullptr; child && !found;
-           child = child->NextSibling) {
-        shell::TNamespace* ns = NodeNamespace(child);
-        if (ns && LeadsTo(ns->AbsolutePIDL(), level, PIDL)) found = child;
-      }
+      PVirtualNode found = ChildLeadingTo(*this, node, level, PIDL);
       // Servers and shares the network folder does not list can still be reached.
       shell::TNamespace* network = shell::SpecialFolderNetwork;
       if (!found && Walk && network && pidls.ItemIDCount(network->AbsolutePIDL()) < level &&
@@ -69,15 +73,10 @@ PVirtualNode TCustomVirtualExplorerTree::FindLoadedNodeByPIDL(shell::PItemIDList
   if (!start || !start->AbsolutePIDL()) return nullptr;
   shell::TCommonPIDLManager& pidls = *shell::GlobalPIDLManager;
   if (pidls.IsDesktopPIDL(PIDL) || shell::ILIsEqualSafe(start->AbsolutePIDL(), PIDL)) return node;
-  const int depth = pidls.ItemIDCount(PIDL);
-  for (int level = pidls.ItemIDCount(start->AbsolutePIDL()) + 1; node && level <= depth; ++level) {
-    PVirtualNode found = nullptr;
-    for (PVirtualNode child = node->FirstChild; child && !found; child = child->NextSibling) {
-      shell::TNamespace* ns = NodeNamespace(child);
-      if (ns && LeadsTo(ns->AbsolutePIDL(), level, PIDL)) found = child;
-    }
-    node = found;
-  }
+  const int depth = pidls.ItemIDCount(PIDL), startDepth = pidls.ItemIDCount(start->AbsolutePIDL());
+  // Nothing above the start or beside it is a node of this tree.
+  if (depth <= startDepth) return nullptr;
+  for (int level = startDepth + 1; node && level <= depth; ++level) node = ChildLeadingTo(*this, node, level, PIDL);
   return node;
 }
 

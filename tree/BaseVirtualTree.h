@@ -29,6 +29,7 @@
 #include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
+#include "tree/EditLink.h"
 #include "tree/Header.h"
 #include "tree/Node.h"
 #include "tree/ScrollBarOptions.h"
@@ -149,6 +150,13 @@ public:
   void SetDrawSelectionMode(TVTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   uint32_t EditDelay() const { return FEditDelay; }
   void SetEditDelay(uint32_t Value) { FEditDelay = Value; }
+  // The editor of the running in-place edit (nil while none runs) and the column it edits.
+  IVTEditLink* EditLink() const { return FEditLink.Get(); }
+  TColumnIndex EditColumn() const { return FEditColumn; }
+  bool IsEditingNode() const { return FStates.Contains(tsEditing); }
+  // End (accepting) or cancel what is pending or running; true when nothing was.
+  bool EndEditNode();
+  bool CancelEditNode();
   // Made on first use through GetHeaderClass, so a descendant's class answers.
   TVTHeader* Header() const;
   void SetHeader(const TVTHeader* Value);
@@ -444,7 +452,8 @@ protected:
   virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
   virtual win::IDataObject* DoCreateDataObject();
   virtual TVTDragManager* DoCreateDragManager();
-  virtual IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
+  // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
+  virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
   virtual void BeginOleDrag(bool AllowedEffects);
   virtual void DoDragExpand();
   virtual bool DoDragOverEvent(TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect);
@@ -868,6 +877,7 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
   friend class TVirtualTreeHintWindow;
+  friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
@@ -975,6 +985,7 @@ private:
   TVTDragType FDragType = dtOLE;
   TVTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   uint32_t FEditDelay = 1000;
+  win::ComPtr<IVTEditLink> FEditLink;
   THintAnimationType FHintAnimation = hatSystemDefault;
   TVTHintMode FHintMode = hmDefault;
   TVTHintData FHintData;

@@ -6,6 +6,7 @@
 #include "platform/gui/Unicode.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
+#include "tree/StringEditLink.h"
 #include "tree/TextDrawing.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"
@@ -317,8 +318,10 @@ bool TCustomVirtualStringTree::ColumnIsEmpty(PVirtualNode Node, TColumnIndex Col
   return (!Node || GetCellText(Node, Column).empty()) && inherited::ColumnIsEmpty(Node, Column);
 }
 
-IVTEditLink* TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
-  return inherited::DoCreateEditor(Node, Column);
+win::ComPtr<IVTEditLink> TCustomVirtualStringTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
+  win::ComPtr<IVTEditLink> link = inherited::DoCreateEditor(Node, Column);
+  if (!link) link = new TStringEditLink;
+  return link;
 }
 
 std::u16string TCustomVirtualStringTree::DoGetNodeHint(PVirtualNode Node, TColumnIndex Column,

@@ -42,7 +42,8 @@ protected:
   gui::TClass GetOptionsClass() override;
   void AdjustPaintCellRect(TVTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty) override;
   bool ColumnIsEmpty(PVirtualNode Node, TColumnIndex Column) override;
-  IVTEditLink* DoCreateEditor(PVirtualNode Node, TColumnIndex Column) override;
+  // Without an OnCreateEditor handler, the default link: a TStringEditLink.
+  win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column) override;
   std::u16string DoGetNodeHint(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle) override;
   std::u16string DoGetNodeTooltip(PVirtualNode Node, TColumnIndex Column, TVTTooltipLineBreakStyle& LineBreakStyle) override;
   int DoGetNodeWidth(PVirtualNode Node, TColumnIndex Column, gui::TCanvas* Canvas = nullptr) override;

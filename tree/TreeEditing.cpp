@@ -1,18 +1,128 @@
-// In-place editing.
+// In-place editing: the tree asks for an edit link, binds it to the focused cell, places and
+// starts it, and later has it accept or discard the edit. The link's editor does the rest.
+#include "platform/gui/Forms.h"
 #include "tree/BaseVirtualTree.h"
+#include "tree/TreeColumns.h"
+#include "tree/TreeErrors.h"
 
 namespace vt {
 using namespace gui;
 
-bool TBaseVirtualTree::DoCancelEdit() { return false; }
-void TBaseVirtualTree::DoEditing(PVirtualNode Node, TColumnIndex Column, bool& Allowed) { OnEditing(this, Node, Column, Allowed); }
-IVTEditLink* TBaseVirtualTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) { IVTEditLink* link = nullptr;
-  OnCreateEditor(this, Node, Column, link);
-  return link; }
-void TBaseVirtualTree::DoEdit() {}
-bool TBaseVirtualTree::DoEndEdit() { return false; }
-void TBaseVirtualTree::UpdateEditBounds() {}
-bool TBaseVirtualTree::CanEditNode(PVirtualNode, TColumnIndex) { return false; }
-bool TBaseVirtualTree::EditNode(PVirtualNode, TColumnIndex) { return false; }
+win::ComPtr<IVTEditLink> TBaseVirtualTree::DoCreateEditor(PVirtualNode Node, TColumnIndex Column) {
+  win::ComPtr<IVTEditLink> link;
+  if (OnCreateEditor) {
+    OnCreateEditor(this, Node, Column, link);
+    if (!link) vt::RaiseTreeError(hcTFEditLinkIsNil);
+  }
+  return link;
+}
+
+void TBaseVirtualTree::DoEditing(PVirtualNode Node, TColumnIndex Column, bool& Allowed) {
+  OnEditing(this, Node, Column, Allowed);
+}
+
+bool TBaseVirtualTree::CanEditNode(PVirtualNode Node, TColumnIndex Column) {
+  const TVTMiscOptions misc = TreeOptionsObject()->MiscOptions();
+  bool allowed = misc.Contains(toEditable) && Enabled() && !misc.Contains(toReadOnly);
+  DoEditing(Node, Column, allowed);
+  return allowed;
+}
+
+bool TBaseVirtualTree::EditNode(PVirtualNode Node, TColumnIndex Column) {
+  TreeAssert(Node != nullptr, "Node must not be nil.");
+  TreeAssert(Column >= NoColumn && Column < Header()->Columns()->Count(),
+             "Column must be a valid column index (-1 if no header is shown).");
+  if (FStates.Contains(tsEditing) || TreeOptionsObject()->MiscOptions().Contains(toReadOnly))
+    return FStates.Contains(tsEditing);
+  SetFocusedNode(Node);
+  if (FFocusedNode != Node || !CanEditNode(FFocusedNode, Column)) return false;
+  FEditColumn = Column;
+  if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+  DoEdit();
+  return FStates.Contains(tsEditing);
+}
+
+void TBaseVirtualTree::DoEdit() {
+  Application->CancelHint();
+  StopTimer(ScrollTimer);
+  StopTimer(EditTimer);
+  DoStateChange({}, {tsEditPending});
+  if (!FFocusedNode || FFocusedNode->Flags.Contains(nfDisabled) ||
+      TreeOptionsObject()->MiscOptions().Contains(toReadOnly) || FEditLink)
+    return;
+  FEditLink = DoCreateEditor(FFocusedNode, FEditColumn);
+  if (!FEditLink) return;
+  DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
+                              tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
+  ScrollNodeIntoView(FFocusedNode, TreeOptionsObject()->SelectionOptions().Contains(toCenterScrollIntoView),
+                     !TreeOptionsObject()->AutoOptions().Contains(toDisableAutoscrollOnEdit));
+  // The link may end the edit from inside these calls (a refusing StartEditing cancels).
+  const win::ComPtr<IVTEditLink> link = FEditLink;
+  if (link->BindToCell(this, FFocusedNode, FEditColumn)) {
+    UpdateEditBounds();
+    InvalidateNode(FFocusedNode);
+    if (!link->StartEditing()) DoStateChange({}, {tsEditing});
+  } else {
+    DoStateChange({}, {tsEditing});
+  }
+  if (!FStates.Contains(tsEditing)) FEditLink = nullptr;
+}
+
+bool TBaseVirtualTree::DoEndEdit() {
+  StopTimer(EditTimer);
+  const win::ComPtr<IVTEditLink> link = FEditLink;
+  const bool result = FStates.Contains(tsEditing) && link && link->FinishEditing();
+  if (result) {
+    DoStateChange({}, {tsEditing});
+    FEditLink = nullptr;
+    OnEdited(this, FFocusedNode, FEditColumn);
+  }
+  DoStateChange({}, {tsEditPending});
+  return result;
+}
+
+bool TBaseVirtualTree::DoCancelEdit() {
+  StopTimer(EditTimer);
+  DoStateChange({}, {tsEditPending});
+  const win::ComPtr<IVTEditLink> link = FEditLink;
+  const bool result = FStates.Contains(tsEditing) && link && link->CancelEditing();
+  if (result) {
+    DoStateChange({}, {tsEditing});
+    OnEditCancelled(this, FEditColumn);
+    // The destructor lets go of the link itself, after the editor's window is gone.
+    if (!IsDestroying()) FEditLink = nullptr;
+  }
+  return result;
+}
+
+bool TBaseVirtualTree::EndEditNode() {
+  if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) return DoEndEdit();
+  return true;
+}
+
+bool TBaseVirtualTree::CancelEditNode() {
+  if (HandleAllocated() && (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending))) return DoCancelEdit();
+  return true;
+}
+
+void TBaseVirtualTree::UpdateEditBounds() {
+  if (!FStates.Contains(tsEditing) || !FEditLink) return;
+  TRect r = GetNodeDisplayRect(FFocusedNode, FEditColumn, true, !FFocusedNode->Flags.Contains(nfMultiline));
+  if (TreeOptionsObject()->MiscOptions().Contains(toGridExtensions)) {
+    // The editor reaches the cell's edge on the side the text does not start from.
+    TVirtualTreeColumns* columns = Header()->Columns();
+    const bool hasColumn = columns->ColumnIndexValid(FEditColumn);
+    TAlignment alignment = hasColumn ? columns->ItemAt(FEditColumn)->Alignment() : FAlignment;
+    const TBiDiMode bidi = hasColumn ? columns->ItemAt(FEditColumn)->BiDiMode() : BiDiMode();
+    if (bidi != bdLeftToRight && alignment != taCenter)
+      alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    int left, right;
+    columns->ColumnExtent(FEditColumn, left, right);
+    if (alignment == taLeftJustify) r.right = right;
+    else r.left = left;
+  }
+  if (TreeOptionsObject()->PaintOptions().Contains(toShowHorzGridLines)) --r.bottom;
+  FEditLink->SetEditorBounds(r);
+}
 
 }  // namespace vt

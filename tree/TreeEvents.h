@@ -6,6 +6,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Events.h"
 #include "platform/win/Types.h"
+#include "platform/win/com/ComPtr.h"
 #include "tree/TreeTypes.h"
 
 namespace gui {
@@ -124,7 +125,7 @@ using TVTScrollEvent = gui::TEvent<void(TBaseVirtualTree* Sender, int DeltaX, in
 using TVTScrollbarShowEvent = gui::TEvent<void(TBaseVirtualTree* Sender, int Bar, bool Show)>;
 using TVTNodeHeightTrackingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint& TrackPoint, TPoint P, bool& Allowed)>;
 using TVTNodeHeightDblClickResizeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, gui::TShiftState Shift, TPoint P, bool& Allowed)>;
-using TVTCreateEditorEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, IVTEditLink*& EditLink)>;
+using TVTCreateEditorEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, win::ComPtr<IVTEditLink>& EditLink)>;
 using TVTEditChangingEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>;
 using TVTEditChangeEvent = gui::TEvent<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column)>;
 using TVTEditCancelEvent = gui::TEvent<void(TBaseVirtualTree* Sender, TColumnIndex Column)>;

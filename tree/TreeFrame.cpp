@@ -62,6 +62,7 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   ReleaseWorkerThread(this);
   StopWheelPanning();
   DoCancelEdit();
+  FEditLink = nullptr;
   FClipboardFormats.reset();
   RemoveAllNodes();
   FDragImage.reset();

@@ -199,6 +199,8 @@ TEST_F(SelectionBrowse, AnUnreachableTargetAnswersFalseAndChangesNoSelection) {
   TTestExplorerTree* rooted = TreeAt("here");
   TPIDL outside(Tree / "home");
   EXPECT_EQ(rooted->FindNodeByPIDL(outside.PIDL), nullptr);
+  EXPECT_EQ(rooted->FindLoadedNodeByPIDL(outside.PIDL), nullptr);
+  EXPECT_EQ(rooted->FindLoadedNodeByPIDL(TPIDL("/").PIDL), nullptr);
   EXPECT_FALSE(rooted->BrowseToPath(outside.PIDL, true, true, false, true, true));
 }
 

@@ -11,7 +11,7 @@ namespace gui {
 
 using namespace win;
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
   FColor = clWindow;
@@ -20,7 +20,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle.Exclude(csCaptureMouse).Exclude(csSetCaption);
 }
 
-void TEdit::CreateParams(TCreateParams& Params) {
+void TCustomEdit::CreateParams(TCreateParams& Params) {
   RegisterSystemControlClasses();
   inherited::CreateParams(Params);
   CreateSubClass(Params, WC_EDITA);
@@ -29,7 +29,7 @@ void TEdit::CreateParams(TCreateParams& Params) {
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-void TEdit::CreateWnd() {
+void TCustomEdit::CreateWnd() {
   inherited::CreateWnd();
   HWND hwnd = WindowHandle();
   SendMessageW(hwnd, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
@@ -37,22 +37,22 @@ void TEdit::CreateWnd() {
   SendMessageW(hwnd, EM_SETMODIFY, FModified, 0);
 }
 
-void TEdit::DestroyWnd() {
+void TCustomEdit::DestroyWnd() {
   FModified = Modified();
   inherited::DestroyWnd();
 }
 
-void TEdit::SetMaxLength(int Value) {
+void TCustomEdit::SetMaxLength(int Value) {
   FMaxLength = std::max(0, Value);
   if (HandleAllocated()) SendMessageW(WindowHandle(), EM_LIMITTEXT, WPARAM(FMaxLength), 0);
 }
 
-void TEdit::SetReadOnly(bool Value) {
+void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
   if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETREADONLY, Value, 0);
 }
 
-void TEdit::SetPasswordChar(char Value) {
+void TCustomEdit::SetPasswordChar(char Value) {
   if (FPasswordChar == Value) return;
   FPasswordChar = Value;
   if (HandleAllocated()) {
@@ -61,7 +61,7 @@ void TEdit::SetPasswordChar(char Value) {
   }
 }
 
-void TEdit::SetCharCase(TEditCharCase Value) {
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
   if (FCharCase == Value) return;
   FCharCase = Value;
   // Text already there takes the new case, as typed text will.
@@ -74,62 +74,62 @@ void TEdit::SetCharCase(TEditCharCase Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-void TEdit::SetBorderStyle(TBorderStyle Value) {
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   if (HandleAllocated()) RecreateWnd();
 }
 
-bool TEdit::Modified() {
+bool TCustomEdit::Modified() {
   if (HandleAllocated()) FModified = SendMessageW(WindowHandle(), EM_GETMODIFY, 0, 0) != 0;
   return FModified;
 }
 
-void TEdit::SetModified(bool Value) {
+void TCustomEdit::SetModified(bool Value) {
   FModified = Value;
   if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETMODIFY, Value, 0);
 }
 
-std::pair<int, int> TEdit::Selection() {
+std::pair<int, int> TCustomEdit::Selection() {
   DWORD from = 0, to = 0;
   SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   return {int(from), int(to)};
 }
 
-int TEdit::SelStart() { return Selection().first; }
+int TCustomEdit::SelStart() { return Selection().first; }
 
-void TEdit::SetSelStart(int Value) { SendMessageW(Handle(), EM_SETSEL, WPARAM(std::max(0, Value)), std::max(0, Value)); }
+void TCustomEdit::SetSelStart(int Value) { SendMessageW(Handle(), EM_SETSEL, WPARAM(std::max(0, Value)), std::max(0, Value)); }
 
-int TEdit::SelLength() {
+int TCustomEdit::SelLength() {
   const auto [from, to] = Selection();
   return to - from;
 }
 
-void TEdit::SetSelLength(int Value) {
+void TCustomEdit::SetSelLength(int Value) {
   const int from = Selection().first;
   SendMessageW(Handle(), EM_SETSEL, WPARAM(from), from + std::max(0, Value));
 }
 
-std::string TEdit::SelText() {
+std::string TCustomEdit::SelText() {
   const auto [from, to] = Selection();
   return Text().substr(size_t(from), size_t(to - from));
 }
 
-void TEdit::SetSelText(std::string_view Value) {
+void TCustomEdit::SetSelText(std::string_view Value) {
   const std::string text(Value);
   SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void TEdit::SelectAll() {
+void TCustomEdit::SelectAll() {
   if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETSEL, 0, -1);
 }
 
-void TEdit::DoEnter() {
+void TCustomEdit::DoEnter() {
   if (FAutoSelect && !FControlState.Contains(csLButtonDown)) SelectAll();
   inherited::DoEnter();
 }
 
-void TEdit::Dispatch(TMessage& Message) {
+void TCustomEdit::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
     OnChange(this);
     return;

@@ -1,5 +1,7 @@
 #pragma once
-// The single-line edit box of the class library over the system's "Edit" window.
+// The edit boxes of the class library over the system's "Edit" window: TCustomEdit holds
+// the behaviour (descendants may ask for other window styles in CreateParams, a multi-line
+// window for instance), TEdit is the single-line box forms describe.
 // Selection positions are byte offsets into the UTF-8 text, as the window counts them.
 #include <string>
 #include <string_view>
@@ -12,11 +14,11 @@ namespace gui {
 
 QUORVEX_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 
-class TEdit : public TWinControl {
-  QUORVEX_CLASS(TEdit, TWinControl)
+class TCustomEdit : public TWinControl {
+  QUORVEX_CLASS(TCustomEdit, TWinControl)
 
 public:
-  explicit TEdit(TComponent* AOwner = nullptr);
+  explicit TCustomEdit(TComponent* AOwner = nullptr);
 
   // The most the user may type, in bytes; 0 means no limit of our own.
   int MaxLength() const { return FMaxLength; }
@@ -48,16 +50,6 @@ public:
   // Told after every change of the text, the user's and the program's.
   TNotifyEvent OnChange;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Text), QUORVEX_PROPERTY(MaxLength).Default(0),
-                    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(PasswordChar).Default(0),
-                    QUORVEX_PROPERTY(CharCase).Default(ecNormal), QUORVEX_PROPERTY(AutoSelect).Default(true),
-                    QUORVEX_PROPERTY(BorderStyle).Default(bsSingle), QUORVEX_PROPERTY(Color),
-                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
-                    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnChange),
-                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnEnter),
-                    QUORVEX_EVENT(OnExit))
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
@@ -75,6 +67,23 @@ private:
   bool FAutoSelect = true;
   TBorderStyle FBorderStyle = bsSingle;
   bool FModified = false;
+};
+
+class TEdit : public TCustomEdit {
+  QUORVEX_CLASS(TEdit, TCustomEdit)
+
+public:
+  using TCustomEdit::TCustomEdit;
+
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Text), QUORVEX_PROPERTY(MaxLength).Default(0),
+                    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(PasswordChar).Default(0),
+                    QUORVEX_PROPERTY(CharCase).Default(ecNormal), QUORVEX_PROPERTY(AutoSelect).Default(true),
+                    QUORVEX_PROPERTY(BorderStyle).Default(bsSingle), QUORVEX_PROPERTY(Color),
+                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
+                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
+                    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnChange),
+                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnEnter),
+                    QUORVEX_EVENT(OnExit))
 };
 
 }  // namespace gui

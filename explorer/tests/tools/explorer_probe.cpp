@@ -8,21 +8,18 @@
 // Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as
 // \xHH. Exit 0; 1 when PATH does not parse or cannot be reached (the tree is printed as the
 // walk left it); 2 for bad usage.
-#include <array>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "explorer/ExplorerTree.h"
+#include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
-#include "shell/ShellModules.h"
 #include "shell/StandardFolders.h"
-#include "tree/TreeGlobals.h"
 
 namespace {
 
@@ -124,16 +121,7 @@ int main(int argc, char** argv) {
   if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4)))
     Usage(argc > 1 ? "bad arguments for " + std::string(command) : "no command");
   display::HeadlessSession session;
-  static const std::array modules = {gui::FormsModule,
-                                     shell::CommonResourcesModule,
-                                     shell::ShellTypesModule,
-                                     shell::CommonUtilitiesModule,
-                                     shell::ShellUtilitiesModule,
-                                     shell::CommonObjectsModule,
-                                     shell::VirtualResourcesModule,
-                                     vet::ExplorerTreeModule,
-                                     vt::TreeControlModule};
-  gui::InitializeModules(modules);
+  vet::tools::StartExplorerUnits();
   int status = 1;
   try {
     status = Run(session, argv[2], command == "shot" ? argv[3] : "");

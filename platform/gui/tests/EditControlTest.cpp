@@ -382,4 +382,65 @@ TEST_F(EditControl, HostileInputNeitherCrashesNorSplitsCharacters) {
   EXPECT_EQ(Sel(edit).second, DWORD(big.size()));
 }
 
+TEST_F(EditControl, FormattingRectangleMovesTheTextOfAMultilineBoxUntilItIsResized) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT message;
+  };
+  const Case cases[] = {
+      {"redrawing", ES_MULTILINE | ES_AUTOHSCROLL, EM_SETRECT},
+      {"without redrawing", ES_MULTILINE | ES_AUTOHSCROLL, EM_SETRECTNP},
+      {"single line ignores it", 0, EM_SETRECTNP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND edit = Focused(c.style, u"ab", {10, 10, 210, 60});
+    RECT before{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
+    const LRESULT firstBefore = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+    RECT wanted{20, 7, 150, 40};
+    SendMessageW(edit, c.message, 0, reinterpret_cast<LPARAM>(&wanted));
+    RECT now{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&now));
+    const LRESULT first = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+    if (c.style & ES_MULTILINE) {
+      EXPECT_EQ(now.left, 20);
+      EXPECT_EQ(now.top, 7);
+      EXPECT_EQ(now.right, 150);
+      EXPECT_EQ(now.bottom, 40);
+      // The first character sits at the rectangle's corner.
+      EXPECT_EQ(short(LOWORD(first)), 20);
+      EXPECT_EQ(short(HIWORD(first)), 7);
+    } else {
+      EXPECT_EQ(now.left, before.left);
+      EXPECT_EQ(first, firstBefore);
+    }
+    // Resizing the window brings the default back; so does a null rectangle.
+    SendMessageW(edit, c.message, 0, reinterpret_cast<LPARAM>(&wanted));
+    SetWindowPos(edit, nullptr, 0, 0, 220, 50, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(SendMessageW(edit, EM_POSFROMCHAR, 0, 0), firstBefore);
+    SendMessageW(edit, c.message, 0, reinterpret_cast<LPARAM>(&wanted));
+    SendMessageW(edit, c.message, 0, 0);
+    EXPECT_EQ(SendMessageW(edit, EM_POSFROMCHAR, 0, 0), firstBefore);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditControl, HostileFormattingRectanglesAreTamed) {
+  HWND edit = Focused(ES_MULTILINE | ES_WANTRETURN, u"one two three\r\nfour", {10, 10, 210, 110});
+  const RECT rects[] = {{100, 100, 0, 0}, {-2147483647, -2147483647, 2147483647, 2147483647}, {5, 5, 5, 5}};
+  for (const RECT& r : rects) {
+    SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    RECT now{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&now));
+    EXPECT_LE(now.left, now.right);
+    EXPECT_LE(now.top, now.bottom);
+    session.Type(u"x\r");
+    session.Key(VK_UP);
+    session.PumpUntilIdle();
+  }
+  EXPECT_GE(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 3);
+}
+
 }  // namespace

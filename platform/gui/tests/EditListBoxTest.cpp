@@ -179,5 +179,36 @@ TEST_F(EditListBox, PublishedForFormDescriptions) {
   EXPECT_TRUE(IsPublishedProp(list, "OnDrawItem"));
 }
 
+// A descendant of the edit box's base that asks for a window of more lines.
+class TNoteEdit : public TCustomEdit {
+  QUORVEX_CLASS(TNoteEdit, TCustomEdit)
+
+public:
+  using TCustomEdit::TCustomEdit;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    inherited::CreateParams(Params);
+    Params.Style |= ES_MULTILINE | ES_WANTRETURN;
+  }
+};
+
+TEST_F(EditListBox, TheBaseLetsADescendantAskForAMultiLineWindowAndPublishesNothing) {
+  auto* note = new TNoteEdit(form);
+  note->SetParent(form);
+  note->SetBounds(10, 70, 150, 60);
+  session.Click(Center(note));
+  session.Type(u"ab\rc");
+  EXPECT_EQ(note->Text(), "ab\r\nc");
+  EXPECT_TRUE(note->Modified());
+  // The single-line box keeps one line.
+  session.Click(Center(edit));
+  session.Type(u"ab\rc");
+  EXPECT_EQ(edit->Text(), "abc");
+  // Form descriptions name TEdit's properties; the base publishes none of its own.
+  EXPECT_TRUE(IsPublishedProp(edit, "MaxLength"));
+  EXPECT_FALSE(IsPublishedProp(note, "MaxLength"));
+}
+
 }  // namespace
 }  // namespace gui::testing

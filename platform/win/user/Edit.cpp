@@ -3,6 +3,7 @@
 // caret, mouse and keyboard editing, the clipboard and the EM_ messages.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct Edit {
   char16_t highSurrogate = 0;  // the first half of a character typed in two WM_CHARs
   bool vbar = false, hbar = false;  // created with WS_VSCROLL, WS_HSCROLL (multi-line only)
   int widest = 0;                   // the widest line, for the horizontal bar
+  std::optional<RECT> format;       // set by EM_SETRECT(NP) on a multi-line box
 };
 
 Edit& State(HWND hwnd) { return *ControlState<Edit>(hwnd); }
@@ -104,6 +106,7 @@ Run Measured(HWND hwnd, HDC dc, const Edit& e, size_t from, size_t to) {
 }
 
 RECT FormatRect(HWND hwnd, const Edit& e) {
+  if (e.format) return *e.format;
   RECT r;
   GetClientRect(hwnd, &r);
   r.left += e.leftMargin;
@@ -593,6 +596,23 @@ void SetText(HWND hwnd, const char16_t* text) {
   e.modified = false;
 }
 
+// EM_SETRECT(NP): a multi-line box takes the rectangle, normalised and kept within a range
+// where its sizes cannot overflow; null restores the default. A single-line box ignores it.
+void SetFormatRect(HWND hwnd, const RECT* r, bool redraw) {
+  Edit& e = State(hwnd);
+  if (!Multiline(hwnd)) return;
+  if (r) {
+    const auto clamp = [](LONG v) { return std::clamp<LONG>(v, -(1 << 20), 1 << 20); };
+    const LONG left = clamp(r->left), top = clamp(r->top);
+    e.format = RECT{left, top, std::max(left, clamp(r->right)), std::max(top, clamp(r->bottom))};
+  } else {
+    e.format.reset();
+  }
+  Relayout(hwnd);
+  if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+  ScrollCaret(hwnd);
+}
+
 LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Edit& e = State(hwnd);
   switch (message) {
@@ -606,6 +626,7 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
     case WM_SIZE:
     case WM_STYLECHANGED:
+      if (message != WM_STYLECHANGED) e.format.reset();
       Relayout(hwnd);
       ScrollCaret(hwnd);
       return 0;
@@ -734,6 +755,8 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = FormatRect(hwnd, e);
       return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP: SetFormatRect(hwnd, reinterpret_cast<const RECT*>(lParam), message == EM_SETRECT); return 0;
     case EM_POSFROMCHAR: {
       if (wParam > e.buffer.Text().size()) return -1;
       const POINT p = PosToPoint(hwnd, e, CharStart(e.buffer.Text(), wParam));

@@ -5,7 +5,9 @@
 // byte offset into that text, always on a character boundary. Strings carried by EM_
 // messages (EM_REPLACESEL, EM_GETLINE) are UTF-8; WM_SETTEXT/WM_GETTEXT work in either form.
 // A single-line box scrolls sideways with the caret; a multi-line box wraps at words unless
-// it has ES_AUTOHSCROLL or WS_HSCROLL.
+// it has ES_AUTOHSCROLL or WS_HSCROLL. A multi-line box lays its text out in a formatting
+// rectangle (EM_SETRECT, EM_SETRECTNP; null restores the default) that may reach outside its
+// client area; resizing the window restores the default.
 #include "platform/win/Types.h"
 
 namespace win {
@@ -18,7 +20,8 @@ inline constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTIL
                        ES_LOWERCASE = 0x10, ES_PASSWORD = 0x20, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80,
                        ES_NOHIDESEL = 0x100, ES_READONLY = 0x800, ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000;
 
-inline constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, EM_SCROLLCARET = 0x00B7,
+inline constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, EM_SETRECT = 0x00B3,
+                      EM_SETRECTNP = 0x00B4, EM_SCROLLCARET = 0x00B7,
                       EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9, EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB,
                       EM_LINELENGTH = 0x00C1, EM_REPLACESEL = 0x00C2, EM_GETLINE = 0x00C4, EM_LIMITTEXT = 0x00C5,
                       EM_SETLIMITTEXT = EM_LIMITTEXT, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7,
