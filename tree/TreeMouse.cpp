@@ -34,6 +34,19 @@ bool TBaseVirtualTree::DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift)
   OnKeyAction(this, CharCode, Shift, doDefault);
   return doDefault; }
 
+bool TBaseVirtualTree::DoNodeHeightDblClickResize(PVirtualNode Node, TColumnIndex Column, TShiftState Shift, TPoint P) {
+  bool allowed = true;
+  OnNodeHeightDblClickResize(this, Node, Column, Shift, P, allowed);
+  return allowed;
+}
+
+bool TBaseVirtualTree::DoNodeHeightTracking(PVirtualNode Node, TColumnIndex Column, TShiftState Shift,
+                                            TPoint& TrackPoint, TPoint P) {
+  bool allowed = true;
+  OnNodeHeightTracking(this, Node, Column, Shift, TrackPoint, P, allowed);
+  return allowed;
+}
+
 void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
   if (FStates.Contains(tsNodeHeightTrackPending)) {
     // The first move turns the press on an edge into live resizing: nothing else may run.
