@@ -43,6 +43,7 @@ std::span<const TModule> ProgramModules() {
       shell::ThreadManagerModule,
       shell::ShellUtilitiesModule,
       shell::CommonObjectsModule,
+      lv::BriskListviewAccessibleModule,
       lv::BriskListviewModule,
       shell::VirtualResourcesModule,
       shell::VirtualShellNotifierModule,

@@ -1,8 +1,15 @@
 #include "listview/CheckGlyph.h"
 
+#include "shell/CheckBounds.h"
 #include "shell/Glyphs.h"
 
 namespace lv {
+
+gui::TSize CheckGlyphSize(int Size) {
+  if (!shell::CheckBoundManager) return {Size, Size};
+  const win::RECT r = shell::CheckBoundManager->GetCheckBounds(Size);
+  return {r.right - r.left, r.bottom - r.top};
+}
 
 void PaintCheckGlyph(int Kind, gui::TCanvas* Canvas, const gui::TRect& Rect, bool Enabled,
                      bool Checked, bool IsHotCheck, bool Flat, int Size) {

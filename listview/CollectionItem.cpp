@@ -15,8 +15,7 @@ TBriskCollectionItem::TBriskCollectionItem(TBriskCollection* ACollection)
 
 TBriskCollectionItem::~TBriskCollectionItem() {
   // A client may hold the accessibility object longer; it must not reach this object then.
-  win::ComPtr<IBriskAccessibleLink> link;
-  if (FAccessible && FAccessible->QueryInterface(link.ReleaseAndGetAddressOf()) == win::S_OK) link->DetachOwner();
+  DetachAccessible(FAccessible.Get());
   if (FOwnsPaintInfo) delete FOwnPaintInfo;
 }
 

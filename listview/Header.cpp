@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listview/AccessibleManagers.h"
 #include "listview/Column.h"
 #include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
@@ -35,8 +36,13 @@ TBriskHeader::TBriskHeader(TCustomBriskListview* AOwner)
       FFont(std::make_unique<gui::TFont>()) {}
 
 TBriskHeader::~TBriskHeader() {
+  DetachAccessible(FAccessible.Get());
   FPositions.clear();
   FColumns.reset();
+}
+
+void TBriskHeader::CreateAccessible() {
+  if (!FAccessible) FAccessible = static_cast<gui::TInterfacedObject*>(new TBriskHeaderAccessibleManager(this));
 }
 
 TBriskColumn* TBriskHeader::FirstColumn() const { return FColumns->Count() ? FColumns->Columns(0) : nullptr; }

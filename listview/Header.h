@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listview/Collection.h"
+#include "platform/win/com/ComPtr.h"
 
 namespace gui {
 class TCustomImageList;
@@ -88,8 +89,12 @@ public:
   uint8_t DragState = 0;
   // The header's own layout rebuild (column rectangles) after a column change.
   void Rebuild(bool Force);
+  // The header's accessibility object, made when the control makes its own.
+  win::IUnknown* Accessible() const { return FAccessible.Get(); }
+  void CreateAccessible();
 
 private:
+  win::ComPtr<win::IUnknown> FAccessible;
   std::unique_ptr<TBriskColumns> FColumns;
   std::vector<TBriskColumn*> FPositions;
   int FHeight = 20;

@@ -1,5 +1,6 @@
 #include "listview/Listview.h"
 
+#include "listview/AccessibleManagers.h"
 #include "listview/CellSize.h"
 #include "listview/ControlObjects.h"
 #include "listview/Glyphs.h"
@@ -12,6 +13,7 @@
 #include "listview/ViewClasses.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/ControlHelpers.h"
 
@@ -47,15 +49,30 @@ TCustomBriskListview::TCustomBriskListview(gui::TComponent* AOwner)
         FCellSizes[style] = std::make_unique<TBriskCellSize>(this);
     }
   }
+  FGroupFont = std::make_unique<gui::TFont>();
   FGroupExpandedBitmap = std::make_unique<gui::TBitmap>();
   FGroupCollapsedBitmap = std::make_unique<gui::TBitmap>();
   FGlyphs = std::make_unique<TBriskGlyphs>();
 }
 
 TCustomBriskListview::~TCustomBriskListview() {
-  // Groups and columns tell the auxiliary objects they go while those still exist.
+  DetachAccessible(FAccessible.Get());
+  // Groups and columns tell the auxiliary objects they go while those still exist, and
+  // emptied while their collections are still in place: freeing items rebuilds the
+  // selection runs over the groups.
+  FGroups->Clear(true);
+  FHeader->Columns()->Clear(true);
   FGroups.reset();
   FHeader.reset();
+}
+
+void TCustomBriskListview::SetAccessible(win::IUnknown* Value) {
+  FAccessible = Value;
+  if (WantsAccessible()) FHeader->CreateAccessible();
+}
+
+void TCustomBriskListview::CreateAccessible() {
+  if (!FAccessible) SetAccessible(static_cast<gui::TInterfacedObject*>(new TBriskAccessibleManager(this)));
 }
 
 void TCustomBriskListview::BeginUpdate() { ++FUpdateCount; }

@@ -20,6 +20,7 @@ namespace gui {
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+class TFont;
 class TStream;
 }  // namespace gui
 
@@ -157,11 +158,17 @@ public:
   gui::TBitmap* GroupExpandedBitmap() const { return FGroupExpandedBitmap.get(); }
   gui::TBitmap* GroupCollapsedBitmap() const { return FGroupCollapsedBitmap.get(); }
   TBriskGlyphs* Glyphs() const { return FGlyphs.get(); }
+  // The font of group captions.
+  gui::TFont* GroupFont() const { return FGroupFont.get(); }
   bool Designing() const;
   // The control's accessibility object; while there is one (and the control is not being
   // designed) groups, items and columns make theirs.
   win::IUnknown* Accessible() const { return FAccessible.Get(); }
-  void SetAccessible(win::IUnknown* Value) { FAccessible = Value; }
+  // Value describes this control; the header makes its object with it (not while designing).
+  void SetAccessible(win::IUnknown* Value);
+  // The control's own accessibility object (and its header's): groups, items and columns made
+  // from then on make theirs.
+  void CreateAccessible();
   bool WantsAccessible() const { return FAccessible && !Designing(); }
 
   // The layout rebuild the model asks for: every group's grid in order, with the previous
@@ -206,6 +213,8 @@ public:
   virtual void DoGroupExpand(TBriskGroup*) {}
   virtual void DoGroupCollapse(TBriskGroup*) {}
   virtual void DoGroupCustomView(TBriskGroup*, TBriskViewStyle, gui::TClass& /*ViewClass*/) {}
+  virtual void DoGroupPaintText(TBriskGroup*, gui::TCanvas*) {}
+  virtual void DoColumnPaintText(TBriskColumn*, gui::TCanvas*) {}
   virtual void DoGroupCustomGrid(TBriskGroup*, TBriskViewStyle, gui::TClass& /*GridClass*/) {}
 
   virtual void DoColumnCheckChanging(TBriskColumn*, bool& /*Allow*/) {}
@@ -300,6 +309,7 @@ private:
   std::unique_ptr<gui::TBitmap> FGroupExpandedBitmap;
   std::unique_ptr<gui::TBitmap> FGroupCollapsedBitmap;
   std::unique_ptr<TBriskGlyphs> FGlyphs;
+  std::unique_ptr<gui::TFont> FGroupFont;
 
   // Made first and freed last: the groups and columns read them while they are freed.
   std::unique_ptr<TBriskPaintInfoBasic> FPaintInfoItem;

@@ -19,6 +19,7 @@ void TBriskPaintInfoBasic::Assign(const gui::TPersistent* Source) {
   CheckKind = source->CheckKind;
   ImageIndent = source->ImageIndent;
   VAlignment = source->VAlignment;
+  HideCaption = source->HideCaption;
 }
 
 void TBriskPaintInfoBasic::Invalidate(bool Update) {

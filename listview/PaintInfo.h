@@ -42,6 +42,8 @@ public:
   uint8_t CheckKind = 0;  // 0 and 1 none, 2 check box, 3 radio button
   int ImageIndent = 2;
   bool ImageFrame = true;
+  // Thumbnail views show the image alone, without captions.
+  bool HideCaption = false;
   TCommonVAlignment VAlignment = cvaCenter;
 
 private:

@@ -58,5 +58,6 @@ void FinalizeBriskListview() {
 }
 
 const gui::TModule BriskListviewModule{"BriskListview", InitializeBriskListview, FinalizeBriskListview};
+const gui::TModule BriskListviewAccessibleModule{"BriskListviewAccessible", nullptr, nullptr};
 
 }  // namespace lv

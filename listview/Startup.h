@@ -28,5 +28,7 @@ void InitializeBriskListview();
 void FinalizeBriskListview();
 
 extern const gui::TModule BriskListviewModule;
+// The accessibility objects' unit: nothing to set up, in its place just before the library.
+extern const gui::TModule BriskListviewAccessibleModule;
 
 }  // namespace lv

@@ -21,22 +21,6 @@ const gui::TClass GroupGridClasses[BriskViewStyleCount] = {
     TBriskGridReportThumbGroup::StaticClass(), TBriskGridFilmStripGroup::StaticClass(),
     TBriskGridGridGroup::StaticClass()};
 
-void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects) {
-  Rects = {};
-  Rects.CellBounds = Column->DisplayRect();
-}
-
-TBriskGridGroup::TBriskGridGroup(TBriskGroup* AGroup)
-    : TBriskOwnedPersistent(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
-
-TBriskCellSize* TBriskGridGroup::CellSizeOf(TBriskViewStyle Style) const {
-  return OwnerListview() ? OwnerListview()->CellSize(Style) : nullptr;
-}
-
-TBriskCellSize* TBriskGridGroup::CellSize() const {
-  return OwnerListview() ? CellSizeOf(OwnerListview()->View()) : nullptr;
-}
-
 }  // namespace lv
 
 namespace lv {

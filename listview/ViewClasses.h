@@ -1,11 +1,13 @@
 #pragma once
-// The painters, grid layouts and helper objects items, groups and columns pick by view
-// style: the per-view item painters (on the base painter of ViewItem.h), and the group and
-// column painters and grid layouts with the operations the model calls on them.
+// The painters and helper objects items, groups and columns pick by view style: the
+// group and column painters, and the class tables of item painters (ItemViews.h) and grid
+// layouts (GridLayouts.h).
 #include <cstdint>
 #include <vector>
 
+#include "listview/GridLayouts.h"
 #include "listview/Group.h"
+#include "listview/ItemViews.h"
 #include "listview/Persistent.h"
 #include "listview/ViewItem.h"
 #include "platform/gui/Menus.h"
@@ -24,29 +26,49 @@ class TBriskItem;
 class TBriskColumn;
 class TBriskCellSize;
 
-#define QUORVEX_LV_VIEW(Class, Base)        \
-  class Class : public Base {               \
-    QUORVEX_CLASS(Class, Base)              \
-                                            \
-  public:                                   \
-    using Base::Base;                       \
-  };
-QUORVEX_LV_VIEW(TBriskViewIconItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewSmallIconItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewListItem, TBriskViewSmallIconItem)
-QUORVEX_LV_VIEW(TBriskViewReportItem, TBriskViewSmallIconItem)
-QUORVEX_LV_VIEW(TBriskViewThumbnailItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewTileItem, TBriskViewItem)
-QUORVEX_LV_VIEW(TBriskViewReportThumbItem, TBriskViewReportItem)
-QUORVEX_LV_VIEW(TBriskViewFilmStripItem, TBriskViewThumbnailItem)
-QUORVEX_LV_VIEW(TBriskViewGridItem, TBriskViewSmallIconItem)
+// The parts of a group a group painter lays out and paints one at a time. The whole group
+// (and none) lay out only the margin and the inner area.
+enum TBriskMarginKind : int { emkNone = 0, emkHeader = 1, emkFooter = 2, emkLeft = 3, emkRight = 4, emkWhole = 5 };
 
+// Lays out and paints a group's margins: the header with expand button, check box, image,
+// caption and band; the footer; the side brackets.
 class TBriskViewGroup : public TBriskOwnedPersistentView {
   QUORVEX_CLASS(TBriskViewGroup, TBriskOwnedPersistentView)
 
 public:
   using TBriskOwnedPersistentView::TBriskOwnedPersistentView;
 
+  // The larger width and height of the two expand glyphs; 0 x 0 when either is missing.
+  virtual void ExpandGlyphExtent(TBriskGroup* Group, int& Width, int& Height);
+  // The custom size of a custom-drawn image, else the group image list's; 0 x 0 without an
+  // image.
+  virtual void ImageExtent(TBriskGroup* Group, int& Width, int& Height);
+  // The rectangles of one margin (MarginRect) of Group.
+  virtual void Layout(TBriskGroup* Group, int MarginKind, TBriskRectArrayObject& Rects, const gui::TRect& MarginRect);
+  // The group font on a clear brush, highlighted for the focused group of a focused control,
+  // bold for a bold group; the control may change it.
+  virtual void PrepareFont(TBriskGroup* Group, gui::TCanvas* Canvas);
+  // Paints the margin MarginRect of MarginKind of Group (nothing for an empty margin),
+  // leaving the canvas's pen, brush and font as they were.
+  virtual void Paint(TBriskGroup* Group, int MarginKind, gui::TCanvas* Canvas, const gui::TRect& MarginRect);
+  // The steps of Paint, in order, each given the margin's record.
+  virtual void PaintBackground(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
+  virtual void PaintBefore(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
+  virtual void PaintCheckBox(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                             const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintSelection(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                              const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintFocusRect(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                              const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintCaption(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                            const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintBar(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                        const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintExpandButton(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                                 const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintImage(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                          const gui::TRect& MarginRect, int MarginKind);
+  virtual void PaintAfter(TBriskGroup*, gui::TCanvas*, const TBriskRectArrayObject&, const gui::TRect&, int) {}
   virtual bool CaptionHitTest(TBriskGroup*, gui::TPoint) { return false; }
   virtual bool SelectionHitRect(TBriskGroup*, const gui::TRect&, bool) { return false; }
   virtual bool SelectionHitPoint(TBriskGroup*, gui::TPoint, bool) { return false; }
@@ -63,56 +85,24 @@ public:
   virtual bool SelectionHitPoint(TBriskColumn*, gui::TPoint, bool) { return false; }
   // The column's rectangles in content coordinates; the cell is the column's DisplayRect.
   virtual void Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects);
+  // The rectangle of Kind (TBriskRectKind) of the column's layout.
+  virtual gui::TRect ItemRect(TBriskColumn* Column, int Kind);
+  // The header font, bold for a bold column.
+  virtual void PrepareFont(TBriskColumn* Column, gui::TCanvas* Canvas);
+  // Paints the header cell of Column; the canvas keeps its clipping.
+  virtual void Paint(TBriskColumn* Column, gui::TCanvas* Canvas, uint8_t PaintMode);
+  // The steps of Paint, in order.
+  virtual void PaintBefore(TBriskColumn*, gui::TCanvas*, const TBriskRectArrayObject&) {}
+  virtual void PaintBackground(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintCaption(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects, int Lines);
+  virtual void PaintSortGlyph(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintCheckBox(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintDropMark(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintDropDownButton(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects);
+  virtual void PaintAfter(TBriskColumn*, gui::TCanvas*, const TBriskRectArrayObject&) {}
 };
 
-// The layout of one group's items for one view style.
-class TBriskGridGroup : public TBriskOwnedPersistent {
-  QUORVEX_CLASS(TBriskGridGroup, TBriskOwnedPersistent)
-
-public:
-  using TCreateArg = TBriskGroup*;
-  explicit TBriskGridGroup(TBriskGroup* AGroup);
-  TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
-
-  // The cell size of the grid's view; for a grid of no particular view, the current one's.
-  virtual TBriskCellSize* CellSize() const;
-  // Cells per row and number of rows; 0 while the group shows no item.
-  int CellColumns() const { return FCellColumns; }
-  int CellRows() const { return FCellRows; }
-  // Lays out the group after PrevGroup (nil for the first), numbering its visible items
-  // from VisibleCount on.
-  virtual void RebuildGrid(TBriskGroup* /*PrevGroup*/, int& /*VisibleCount*/) {}
-
-protected:
-  // The control's cell size of Style; nil without a control.
-  TBriskCellSize* CellSizeOf(TBriskViewStyle Style) const;
-
-  int FCellColumns = 0;
-  int FCellRows = 0;
-
-private:
-  TBriskGroup* FOwnerGroup;
-};
-
-#define QUORVEX_LV_GRID(Class, Base, Style)                                       \
-  class Class : public Base {                                                     \
-    QUORVEX_CLASS(Class, Base)                                                    \
-                                                                                  \
-  public:                                                                         \
-    using Base::Base;                                                             \
-    TBriskCellSize* CellSize() const override { return CellSizeOf(Style); }      \
-  };
-QUORVEX_LV_GRID(TBriskGridIconGroup, TBriskGridGroup, elsIcon)
-QUORVEX_LV_GRID(TBriskGridSmallIconGroup, TBriskGridGroup, elsSmallIcon)
-QUORVEX_LV_GRID(TBriskGridListGroup, TBriskGridGroup, elsList)
-QUORVEX_LV_GRID(TBriskGridReportGroup, TBriskGridGroup, elsReport)
-QUORVEX_LV_GRID(TBriskGridThumbnailGroup, TBriskGridGroup, elsThumbnail)
-QUORVEX_LV_GRID(TBriskGridTileGroup, TBriskGridGroup, elsTile)
-QUORVEX_LV_GRID(TBriskGridReportThumbGroup, TBriskGridReportGroup, elsReportThumb)
-QUORVEX_LV_GRID(TBriskGridFilmStripGroup, TBriskGridListGroup, elsFilmStrip)
-QUORVEX_LV_GRID(TBriskGridGridGroup, TBriskGridGroup, elsGrid)
-#undef QUORVEX_LV_GRID
-#undef QUORVEX_LV_VIEW
 
 // The drop-down button of a column header.
 class TBriskColumnDropDownButton : public TBriskPersistent {

@@ -36,16 +36,7 @@ void TBriskViewItem::Layout(TBriskItem* Item, TBriskColumn*, TBriskRectArrayObje
 gui::TRect TBriskViewItem::ItemRect(TBriskItem* Item, TBriskColumn* Column, int Kind) {
   TBriskRectArrayObject rects;
   Layout(Item, Column, rects, std::u16string(), OwnerListview() ? OwnerListview()->ViewCanvas() : nullptr);
-  switch (Kind) {
-    case erkCellBounds: return rects.CellBounds;
-    case erkImage: return rects.ImageArea;
-    case erkLabel: return rects.LabelArea;
-    case erkClick: return rects.ClickArea;
-    case erkDragSelect: return rects.DragSelectArea;
-    case erkCaption: return rects.CaptionArea;
-    case erkFullCaption: return rects.FullCaptionArea;
-    default: return {};
-  }
+  return RectOfKind(rects, Kind);
 }
 
 void TBriskViewItem::PrepareFont(TBriskItem* Item, int ColumnIndex, gui::TCanvas* Canvas, bool Selected) {

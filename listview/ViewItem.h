@@ -53,6 +53,20 @@ enum TBriskRectKind : int {
   erkCellBounds, erkImage, erkLabel, erkClick, erkDragSelect, erkCaption, erkFullCaption
 };
 
+// The rectangle of Kind in Rects; empty for an unknown kind.
+inline gui::TRect RectOfKind(const TBriskRectArrayObject& Rects, int Kind) {
+  switch (Kind) {
+    case erkCellBounds: return Rects.CellBounds;
+    case erkImage: return Rects.ImageArea;
+    case erkLabel: return Rects.LabelArea;
+    case erkClick: return Rects.ClickArea;
+    case erkDragSelect: return Rects.DragSelectArea;
+    case erkCaption: return Rects.CaptionArea;
+    case erkFullCaption: return Rects.FullCaptionArea;
+    default: return {};
+  }
+}
+
 // A painter that belongs to one group (item painters).
 class TBriskOwnedPersistentGroupItem : public TBriskOwnedPersistentView {
   QUORVEX_CLASS(TBriskOwnedPersistentGroupItem, TBriskOwnedPersistentView)

@@ -12,6 +12,7 @@
 #include "listview/Item.h"
 #include "listview/RectHelpers.h"
 #include "listview/Startup.h"
+#include "listview/TextFlags.h"
 #include "listview/ViewItem.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -376,14 +377,9 @@ void TBriskViewItem::PaintCaptionText(TBriskItem* Item, TBriskColumn* Column, in
   const bool selected = (Item->Selected() || Item->Highlighted()) &&
                         (ColumnIndex(Column) == 0 || RowSelect() || selection->MergeSelections);
   PrepareFont(Item, ColumnIndex(Column), Canvas, selected);
-  static constexpr unsigned horizontal[] = {shell::TextAlignLeft, shell::TextAlignRight, shell::TextAlignCenter};
-  static constexpr unsigned vertical[] = {shell::TextAlignTop, shell::TextAlignBottom, shell::TextAlignVCenter};
-  const int alignment = CaptionAlignment(Item, Column);
-  const int valignment = CaptionVAlignment(Item, Column);
-  unsigned flags = shell::TextEndEllipsis;
+  unsigned flags = shell::TextEndEllipsis | AlignmentFlags(CaptionAlignment(Item, Column)) |
+                   VAlignmentFlags(CaptionVAlignment(Item, Column));
   if (LineLimit == 1) flags |= shell::TextSingleLine;
-  if (alignment >= 0 && alignment < 3) flags |= horizontal[alignment];
-  if (valignment >= 0 && valignment < 3) flags |= vertical[valignment];
   OwnerListview()->ClipHeader(Canvas, false);
   win::RECT r = Rects.CaptionArea;
   shell::DrawTextWide(Canvas->Handle(), Caption, r, flags, LineLimit);

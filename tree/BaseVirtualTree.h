@@ -587,7 +587,9 @@ protected:
   virtual void NotifyDesignerModified();
   virtual void UpdateEditBounds();
   virtual void UpdateHeaderRect();
-  virtual void RepaintWithDragImage(TRect R, bool Update, bool ReshowDragImage);
+  // Repaints R (client coordinates) at once while SourceTree's drag image lies over this
+  // tree: under the image only into its saved background, so the image does not flicker.
+  virtual void RepaintWithDragImage(TBaseVirtualTree* SourceTree, TRect R, bool ReshowImage, bool UpdateNonClient);
   virtual void ScheduleCacheValidation();
   virtual void DoGetNodeDataSize(int& Size);
   virtual void WriteChunks(gui::TStream& Stream, PVirtualNode Node);
@@ -708,6 +710,8 @@ protected:
   // --- Message handlers the explorer tree calls as inherited ---
   virtual void WMTimer(gui::TMessage& Message);
   virtual void WMKeyDown(gui::TMessage& Message);
+  void WMKeyUp(gui::TMessage& Message);
+  void WMGetDlgCode(gui::TMessage& Message);
   virtual void WMSetFocus(gui::TMessage& Message);
   virtual void WMKillFocus(gui::TMessage& Message);
   void WMChar(gui::TMessage& Message);
@@ -732,6 +736,10 @@ protected:
   // Timer 4: automatic scrolling and panning.
   void ScrollTimerTick();
   void WMChangeState(gui::TMessage& Message);
+
+  // Renders the selected rows around HotSpot (client coordinates), DragWidth x DragHeight, into
+  // the drag image at the start of a drag.
+  void PrepareDragImage(TPoint HotSpot, win::IDataObject* DataObject);
 
   // --- Selection array (no notification) ---
   bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
@@ -877,6 +885,8 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVirtualTreeColumn;
   friend class TVirtualTreeHintWindow;
+  friend class TKeyNavigation;
+  friend class TKeyCommands;
   friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
 
   TVirtualTreeStates FStates;

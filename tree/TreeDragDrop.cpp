@@ -1,11 +1,10 @@
-// Drag and drop: the drag image, the OLE drop target and drag loop.
+// Drag and drop: the OLE drop target and drag loop.
 #include "platform/win/kernel/HResult.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {
 using namespace gui;
 
-bool TBaseVirtualTree::CanShowDragImage() { return FDragImageKind != diNoImage; }
 bool TBaseVirtualTree::DoDragAllowed(PVirtualNode Node, TColumnIndex Column) { bool allowed = false;
   OnDragAllowed(this, Node, Column, allowed);
   return allowed; }
@@ -25,7 +24,6 @@ void TBaseVirtualTree::DragFinished() {}
 void TBaseVirtualTree::HandleOleDragLeave() {}
 win::HRESULT TBaseVirtualTree::HandleOleDragOver(TObject*, uint32_t, TPoint, TDragState, uint32_t&) { return win::E_NOTIMPL; }
 uint32_t TBaseVirtualTree::ProposeDropEffect(TObject*, gui::TShiftState, TPoint, uint32_t) { return 0; }
-void TBaseVirtualTree::RepaintWithDragImage(TRect, bool, bool) {}
 
 void TBaseVirtualTree::RegisterDropTarget() {}
 

@@ -46,10 +46,10 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TCustomControl(AOwner) 
   FBackground = std::make_unique<TPicture>();
   FColors = std::make_unique<TVTColors>(this);
   FDragImage = std::make_unique<TVTDragImage>(this);
-  FDragImage->SetFade(true);
-  FDragImage->SetPreBlendBias(0);
-  FDragImage->SetPostBlendBias(0);
-  FDragImage->SetTransparency(200);
+  FDragImage->SetFadeOut(true);
+  FDragImage->SetBiasBefore(0);
+  FDragImage->SetBiasAfter(0);
+  FDragImage->SetOpacity(200);
   FSingletonNodeArray.resize(1);
   FClipboardFormats = std::make_unique<TClipboardFormats>(this);
   AcquireWorkerThread();

@@ -12,6 +12,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: return WMNCDestroy(Message);
     case WM_TIMER: return WMTimer(Message);
     case WM_KEYDOWN: return WMKeyDown(Message);
+    case WM_KEYUP: return WMKeyUp(Message);
+    case WM_GETDLGCODE: return WMGetDlgCode(Message);
     case WM_SETFOCUS: return WMSetFocus(Message);
     case WM_KILLFOCUS: return WMKillFocus(Message);
     case WM_CHAR: return WMChar(Message);
@@ -54,6 +56,5 @@ void TBaseVirtualTree::WMTimer(TMessage& Message) {
   if (id == EditTimer) return DoEdit();
   if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
 }
-void TBaseVirtualTree::WMKeyDown(TMessage& Message) { inherited::Dispatch(Message); }
 
 }  // namespace vt

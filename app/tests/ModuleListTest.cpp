@@ -16,7 +16,8 @@ TEST(ModuleList, StartsTheListviewAfterTheShellObjects) {
     return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
   };
   ASSERT_NE(at("BriskListview"), modules.end());
-  EXPECT_LT(at("CommonObjects"), at("BriskListview"));
+  EXPECT_LT(at("CommonObjects"), at("BriskListviewAccessible"));
+  EXPECT_LT(at("BriskListviewAccessible"), at("BriskListview"));
   EXPECT_LT(at("BriskListview"), at("VirtualResources"));
   EXPECT_EQ(at("BriskListview")->Initialize, &lv::InitializeBriskListview);
   EXPECT_EQ(at("BriskListview")->Finalize, &lv::FinalizeBriskListview);

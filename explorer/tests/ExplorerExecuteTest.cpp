@@ -108,5 +108,86 @@ TEST_F(ExplorerExecute, TheApplicationMayChangeTheWorkingFolderAndArgumentsOrRef
   EXPECT_EQ(seen, "");
 }
 
+class ExplorerClicks : public ExplorerExecute {
+protected:
+  win::POINT Screen(TTestExplorerTree* T, int X, int Y) {
+    win::POINT p{X, Y};
+    win::ClientToScreen(T->Handle(), &p);
+    return p;
+  }
+  // The middle of a node's label, in screen coordinates.
+  win::POINT Label(TTestExplorerTree* T, vt::PVirtualNode Node) {
+    const vt::TRect r = T->GetNodeDisplayRect(Node, vt::NoColumn, true);
+    return Screen(T, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // Where the node's expand button is, found by the tree's own hit test along its row.
+  win::POINT Button(TTestExplorerTree* T, vt::PVirtualNode Node) {
+    const vt::TRect r = T->GetNodeDisplayRect(Node, vt::NoColumn, false);
+    const int y = (r.top + r.bottom) / 2;
+    for (int x = 0; x < r.right; ++x) {
+      vt::TNodeHitInfo hit;
+      T->GetHitTestInfoAt(x, y, true, hit);
+      if (hit.HitNode == Node && hit.HitPositions.Contains(vt::hpOnButton)) return Screen(T, x, y);
+    }
+    ADD_FAILURE() << "no expand button";
+    return {};
+  }
+  void DoubleClick(win::POINT P) {
+    session.AdvanceTime(1000);
+    session.Click(P);
+    session.Click(P);
+    session.PumpUntilIdle();
+  }
+};
+
+TEST_F(ExplorerClicks, DoubleClickingAnItemExecutesItAsTheOptionsSay) {
+  struct Case {
+    const char* Item;
+    TVETMiscOptions Remove;
+    bool Executed;
+    std::string SelectedAfter;  // empty: the item stays selected
+  };
+  const std::vector<Case> cases = {
+      {"x/doc.txt", {}, true, ""},
+      {"x/pack.zip", {}, false, ""},
+      {"x/pack.zip", {toBrowseExecuteZipFolder}, true, ""},
+      {"x/shortcut", {}, false, "target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + ", case " + std::to_string(&c - cases.data()));
+    win::ClearShellExecuteLog();
+    TTestExplorerTree* tree = ItemsTree();
+    vt::PVirtualNode node = Item(tree, c.Item);
+    ASSERT_NE(node, nullptr);
+    tree->TreeOptions()->SetVETMiscOptions(tree->TreeOptions()->VETMiscOptions() - c.Remove);
+    session.PumpUntilIdle();
+    DoubleClick(Label(tree, node));
+    const std::string path = Tree / c.Item;
+    EXPECT_EQ(Executed(), c.Executed ? std::vector<std::string>{path + " in " + Tree / "x"} : std::vector<std::string>{});
+    EXPECT_EQ(win::Utf16ToUtf8(tree->SelectedParsingPath()), c.SelectedAfter.empty() ? path : Tree / c.SelectedAfter);
+    delete tree;
+  }
+}
+
+TEST_F(ExplorerClicks, WithoutBrowseExecuteFolderOnlyTheExpandButtonOpensAFolder) {
+  TTestExplorerTree* tree = ItemsTree();
+  vt::PVirtualNode x = Item(tree, "x");
+  ASSERT_NE(x, nullptr);
+  tree->SetNodeExpanded(x, false);
+  tree->TreeOptions()->SetVETMiscOptions(tree->TreeOptions()->VETMiscOptions() - TVETMiscOptions{toBrowseExecuteFolder});
+  session.PumpUntilIdle();
+  DoubleClick(Label(tree, x));
+  EXPECT_FALSE(tree->GetNodeExpanded(x));
+  // A folder the tree does not browse into is opened by the shell instead.
+  EXPECT_EQ(Executed(), std::vector<std::string>{Tree / "x" + " in " + Tree.Path()});
+  session.AdvanceTime(1000);
+  session.Click(Button(tree, x));
+  session.PumpUntilIdle();
+  EXPECT_TRUE(tree->GetNodeExpanded(x));
+  tree->Invalidate();
+  session.PumpUntilIdle();
+  SaveScreenshot(tree->Handle(), "explorer_button_expanded.png");
+}
+
 }  // namespace
 }  // namespace vet::testing

@@ -110,8 +110,17 @@ inline std::string RunTool(const std::string& command) {
 
 // The bytes in a new file of the test's temporary folder; its path. The name carries the
 // process id: test processes of other builds may run at the same time in the same folder.
+// The files are removed when the test process ends, so runs leave nothing behind.
 inline std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+  struct Written {
+    std::vector<std::string> paths;
+    ~Written() {
+      for (const std::string& path : paths) std::remove(path.c_str());
+    }
+  };
+  static Written written;
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+  written.paths.push_back(path);
   FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr) << path;
   if (file) {

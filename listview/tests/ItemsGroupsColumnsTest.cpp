@@ -2,6 +2,7 @@
 // operations of their own.
 #include <gtest/gtest.h>
 
+#include "listview/StoredObjects.h"
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/win/user/WinEvents.h"
 
@@ -298,6 +299,7 @@ TEST_F(ListviewTest, GridPositionsOfHiddenItemsAndEmptyGridsAreMinusOne) {
 }
 
 TEST_F(ListviewTest, PaintersAndGridsFollowTheViewStyle) {
+  lv->ItemView = lv->GroupGrid = nullptr;
   TTestGroup* group = lv->AddGroup(u"g");
   TTestItem* item = lv->AddItem(group, u"a");
   for (int style = 0; style < BriskViewStyleCount; ++style) {
@@ -314,6 +316,18 @@ TEST_F(ListviewTest, PaintersAndGridsFollowTheViewStyle) {
   EXPECT_EQ(item->View()->ClassType(), TBriskViewTileItem::StaticClass());
   lv->ItemView = TBriskViewGroup::StaticClass();
   EXPECT_THROW(item->View(), gui::EInvalidCast);
+}
+
+// A plain control, without the recorder's own clearing, frees its groups, items and columns.
+TEST_F(ListviewTest, APlainControlIsFreedWithItsGroupsItemsAndColumns) {
+  auto* control = new TCustomBriskListview();
+  control->Groups()->SetItemClass(TBriskGroupStored::StaticClass());
+  control->Header()->Columns()->SetItemClass(TBriskColumnStored::StaticClass());
+  control->Header()->Columns()->Add();
+  auto* group = static_cast<TBriskGroup*>(control->Groups()->Add());
+  group->Items()->Add()->SetSelected(true);
+  group->Items()->Add();
+  delete control;
 }
 
 }  // namespace

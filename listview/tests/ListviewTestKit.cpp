@@ -35,7 +35,8 @@ std::vector<std::string> NamesOf(const TBriskCollection* Collection) {
   return names;
 }
 
-TRecordingListview::TRecordingListview(gui::TComponent* AOwner) : TCustomBriskListview(AOwner) {
+TRecordingListview::TRecordingListview(gui::TComponent* AOwner)
+    : TCustomBriskListview(AOwner), ItemView(TBriskViewItem::StaticClass()), GroupGrid(THandPlacedGrid::StaticClass()) {
   Groups()->SetItemClass(TTestGroup::StaticClass());
   Header()->Columns()->SetItemClass(TTestColumn::StaticClass());
 }

@@ -109,9 +109,11 @@ public:
   std::vector<std::string> Log;
   // Permission events to refuse, as "ItemCheckChanging a".
   std::set<std::string> Vetoes;
-  // Classes the custom view and grid events hand out (nil: the default).
-  gui::TClass ItemView = nullptr;
-  gui::TClass GroupGrid = nullptr;
+  // Classes the custom view and grid events hand out (nil: the default of the view style).
+  // Unless a test asks for the view styles' own (nil), cells stay where the test puts them
+  // and items are laid out and painted by the base painter, whose record covers the cell.
+  gui::TClass ItemView;
+  gui::TClass GroupGrid;
   // What the data events answer, by event name ("ItemGetImageIndex"); an event without an
   // answer leaves its argument alone. Image sizes answer (value, value + 1).
   std::map<std::string, int> Answers;
@@ -297,6 +299,16 @@ public:
   }
   TBriskGroup* Previous = nullptr;
   int FirstVisibleIndex = -1;
+};
+
+// A layout that leaves every rectangle where the test put it: the control's default grid for
+// tests that place cells by hand.
+class THandPlacedGrid : public TBriskGridGroup {
+  QUORVEX_CLASS(THandPlacedGrid, TBriskGridGroup)
+
+public:
+  using TBriskGridGroup::TBriskGridGroup;
+  void RebuildGrid(TBriskGroup*, int&) override {}
 };
 
 class ListviewTest : public gui::testing::HeadlessAppTest {

@@ -26,7 +26,9 @@ protected:
   }
   std::vector<std::string> Scrolls() { return control->TakeLog("Scroll"); }
   win::SCROLLINFO Bar(int Which) {
-    win::SCROLLINFO info{sizeof(win::SCROLLINFO), win::SIF_RANGE | win::SIF_PAGE | win::SIF_POS};
+    win::SCROLLINFO info{};
+    info.cbSize = sizeof(win::SCROLLINFO);
+    info.fMask = win::SIF_RANGE | win::SIF_PAGE | win::SIF_POS;
     EXPECT_TRUE(win::GetScrollInfo(control->WindowHandle(), Which, &info));
     return info;
   }

@@ -12,6 +12,7 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/UtilWindow.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/Windows.h"
 
 namespace gui {
@@ -123,6 +124,10 @@ void TApplication::AppWndProc(TMessage& Message) {
   } catch (...) {
     HandleException(this);
   }
+}
+
+bool TApplication::HelpContext(int Context) {
+  return Context != 0 && WinHelpW(Handle(), nullptr, HELP_CONTEXT, uintptr_t(Context));
 }
 
 std::string TApplication::Title() {

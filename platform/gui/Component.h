@@ -91,6 +91,9 @@ public:
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual bool HasParent() const { return false; }
   virtual void SetParentComponent(TComponent*) {}
+  // Moves Child to position Order among this component's children; windowed controls order
+  // their child controls, other components have no order to change.
+  virtual void SetChildOrder(TComponent*, int) {}
   virtual void ReadState(TReader* Reader);
   virtual void WriteState(TWriter* Writer);
 

@@ -395,6 +395,16 @@ void TControl::SetZOrder(bool TopMost) {
   InvalidateControl(FVisible, true);
 }
 
+void TControl::SetZOrderPosition(int Position) {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  const auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.insert(list.begin() + std::clamp(Position, 0, int(list.size())), this);
+  InvalidateControl(FVisible, true);
+}
+
 void TControl::Click() { OnClick(this); }
 void TControl::DblClick() { OnDblClick(this); }
 void TControl::Resize() { OnResize(this); }

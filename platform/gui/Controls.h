@@ -294,6 +294,9 @@ public:
 protected:
   virtual TRect GetClientRect();
   virtual void SetZOrder(bool TopMost);
+  // Moves the control to Position (clamped) among its parent's children of its kind, 0 being
+  // the bottom; windowed controls move their window just below the sibling now above them.
+  virtual void SetZOrderPosition(int Position);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -449,6 +452,8 @@ public:
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  // A child control's position among its parent's children of its kind (SetZOrderPosition).
+  void SetChildOrder(TComponent* Child, int Order) override;
 
   // The sunken 3-D look; a control with ParentCtl3D follows its parent's (CM_CTL3DCHANGED).
   bool Ctl3D() const { return FCtl3D; }
@@ -501,6 +506,7 @@ protected:
   virtual void AdjustClientRect(TRect& Rect);
   TRect GetClientRect() override;
   void SetZOrder(bool TopMost) override;
+  void SetZOrderPosition(int Position) override;
   // Paints through DefaultHandler (a system control draws itself); TCustomControl paints its canvas.
   virtual void PaintWindow(win::HDC DC);
   void PaintHandler(TMessage& Message);

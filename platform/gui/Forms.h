@@ -403,6 +403,10 @@ public:
   // A message box over the active window, the other windows disabled meanwhile.
   int MessageBox(std::string_view Text, std::string_view Caption, win::UINT Flags = win::MB_OK);
 
+  // Shows the help topic of a context number (nothing for 0) through the system's help;
+  // true when it was asked for.
+  bool HelpContext(int Context);
+
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   int HintPause() const { return FHintPause; }

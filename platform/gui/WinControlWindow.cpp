@@ -359,4 +359,27 @@ void TWinControl::SetZOrder(bool TopMost) {
   if (FHandle) SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void TWinControl::SetZOrderPosition(int Position) {
+  if (!FParent) return;
+  auto& list = FParent->FWinControls;
+  const auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  const auto at = list.insert(list.begin() + std::clamp(Position, 0, int(list.size())), this);
+  if (!FHandle) return;
+  // Just below the nearest sibling above that has a window; the top without one.
+  HWND above = HWND_TOP;
+  for (auto next = at + 1; next != list.end(); ++next)
+    if ((*next)->FHandle) {
+      above = (*next)->FHandle;
+      break;
+    }
+  SetWindowPos(FHandle, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TWinControl::SetChildOrder(TComponent* Child, int Order) {
+  if (auto* control = dynamic_cast<TControl*>(Child); control && control->FParent == this)
+    control->SetZOrderPosition(Order);
+}
+
 }  // namespace gui

@@ -69,4 +69,21 @@ win::HWND TopParentWindow(win::HWND Wnd) {
 
 void QueryCursorPos(win::POINT& Point) { win::GetCursorPos(&Point); }
 
+void PlaceControlAfter(gui::TControl* Control, gui::TControl* Sibling) {
+  gui::TWinControl* parent = Control ? Control->Parent() : nullptr;
+  if (!parent || !Sibling || Sibling == Control) return;
+  const bool windowed = dynamic_cast<gui::TWinControl*>(Control) != nullptr;
+  int index = 0, own = -1, sibling = -1;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    gui::TControl* child = parent->Controls(i);
+    if ((dynamic_cast<gui::TWinControl*>(child) != nullptr) != windowed) continue;
+    if (child == Control) own = index;
+    if (child == Sibling) sibling = index;
+    ++index;
+  }
+  if (sibling < 0) return;
+  // Taken out first, the control leaves a gap below the sibling when it stood there.
+  parent->SetChildOrder(Control, own >= 0 && own < sibling ? sibling : sibling + 1);
+}
+
 }  // namespace skin

@@ -22,5 +22,8 @@ void ClientRectInWindow(win::HWND Wnd, win::RECT& Rect);
 // The window at the top of Wnd's chain of parents.
 win::HWND TopParentWindow(win::HWND Wnd);
 void QueryCursorPos(win::POINT& Point);
+// Moves Control in its parent's child order to just above Sibling, counting the children of
+// Control's kind (windowed or not); nothing when Sibling is not such a child of that parent.
+void PlaceControlAfter(gui::TControl* Control, gui::TControl* Sibling);
 
 }  // namespace skin

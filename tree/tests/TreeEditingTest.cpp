@@ -173,6 +173,25 @@ TEST_F(TreeEditing, EditNodeOpensAFocusedChildEditorOverTheCellWithItsTextSelect
   }
 }
 
+TEST_F(TreeEditing, F2OpensTheEditorOnTheFocusedCell) {
+  TEditTree* tree = MakeEditTree(3);
+  tree->SetFocus();
+  tree->SetFocusedNode(Node(tree, 2));
+  tree->SetFocusedColumn(1);
+  session.PumpUntilIdle();
+  session.Key(win::VK_F2);
+  TVTEdit* editor = Editor(tree);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(tree->EditColumn(), 1);
+  EXPECT_EQ(editor->Parent(), tree);
+  EXPECT_EQ(win::GetFocus(), editor->WindowHandle());
+  EXPECT_EQ(editor->Text(), "cell 2.1");
+  EXPECT_EQ(editor->BoundsRect(), tree->GetNodeDisplayRect(Node(tree, 2), 1, true, true));
+  session.Type(u"renamed");
+  session.Key(win::VK_RETURN);
+  EXPECT_EQ(Log(), (Lines{"new 2 1 renamed", "edited 2 1"}));
+}
+
 TEST_F(TreeEditing, ScreenshotWithTheEditorOpen) {
   TEditTree* tree = MakeEditTree(3);
   Open(tree, 1, 1);
@@ -497,6 +516,22 @@ TEST_F(TreeEditing, ResizingAColumnMovesTheEditorWithItsCell) {
   const int left = editor->Left();
   tree->Header()->Columns()->ItemAt(0)->SetWidth(130);
   EXPECT_EQ(editor->Left(), left + 30);
+}
+
+TEST_F(TreeEditing, EditorOpensInViewAndStaysOverItsCellWhenTheTreeScrolls) {
+  TEditTree* tree = MakeEditTree();
+  tree->SetRootNodeCount(40);
+  session.PumpUntilIdle();
+  // A node below the view is scrolled to before the editor opens over it.
+  TVTEdit* editor = Open(tree, 30, NoColumn);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->BoundsRect(), tree->GetNodeDisplayRect(Node(tree, 30), NoColumn, true, true));
+  EXPECT_GE(editor->Top(), 0);
+  EXPECT_LE(editor->Top() + editor->Height(), tree->ClientHeight());
+  const int top = editor->Top();
+  tree->SetOffsetY(tree->OffsetY() + int(tree->DefaultNodeHeight()));
+  session.PumpUntilIdle();
+  EXPECT_EQ(editor->Top(), top + int(tree->DefaultNodeHeight()));
 }
 
 TEST_F(TreeEditing, LinksFollowTheProtocolAndAreReleasedWhenTheEditEnds) {

@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Threads.h"
 #include "platform/gui/tests/GuiTestSupport.h"
+#include "platform/win/user/RecordedCalls.h"
 
 namespace gui::testing {
 namespace {
@@ -83,6 +84,14 @@ TEST_F(ApplicationTest, TitleExeNameAndTheHiddenWindow) {
   DestroyWindow(Application->Handle());
   EXPECT_TRUE(IsWindow(Application->Handle()));
   EXPECT_EQ(Application->Title(), "Quorvex");
+}
+
+TEST_F(ApplicationTest, HelpForAContextIsAskedOfTheSystemAndZeroAsksNothing) {
+  CallRecorder recorder;
+  EXPECT_FALSE(Application->HelpContext(0));
+  EXPECT_TRUE(Application->HelpContext(2007));
+  const RecordedCall help{"WinHelpW", Application->Handle(), std::nullopt, std::nullopt, {int(HELP_CONTEXT), 2007}};
+  EXPECT_EQ(recorder.Calls(), std::vector<RecordedCall>{help});
 }
 
 TEST_F(ApplicationTest, ScreenKnowsTheFormsTheActiveOneAndItsMetrics) {

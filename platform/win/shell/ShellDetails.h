@@ -4,28 +4,10 @@
 // folders offer none of them (QueryInterface, CreateViewObject and GetUIObjectOf answer
 // E_NOINTERFACE), so callers fall back to what they know themselves; other folders (tests,
 // extensions) may.
+#include "platform/win/com/Variant.h"
 #include "platform/win/shell/ShellFolder.h"
 
 namespace win {
-
-using VARTYPE = WORD;
-inline constexpr VARTYPE VT_EMPTY = 0, VT_I4 = 3, VT_R8 = 5, VT_BSTR = 8, VT_UI4 = 19, VT_I8 = 20, VT_UI8 = 21;
-
-// A value of a detail: integers, a double or a text allocated with CoTaskMemAlloc, which
-// VariantClear frees.
-struct VARIANT {
-  VARTYPE vt = VT_EMPTY;
-  union {
-    LONG lVal;
-    ULONG ulVal;
-    int64_t llVal;
-    uint64_t ullVal;
-    double dblVal;
-    WCHAR* bstrVal;
-  };
-  VARIANT() : llVal(0) {}
-};
-HRESULT VariantClear(VARIANT* value);
 
 struct SHCOLUMNID {
   GUID fmtid;

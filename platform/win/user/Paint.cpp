@@ -25,6 +25,7 @@ struct WindowDc {
   HWND hwnd;
   HWND top;  // null for the screen
   RECT area;  // surface coordinates drawn into
+  HRGN visible;  // where it draws, surface coordinates; null for the screen
 };
 std::unordered_map<HDC, WindowDc>& Dcs() {
   static std::unordered_map<HDC, WindowDc> dcs;
@@ -195,7 +196,7 @@ HDC MakeDc(HWND hwnd, HRGN clip, DWORD flags, RECT* area) {
   if (!hwnd) {
     Surface& screen = DesktopSurface();
     HDC dc = CreateSurfaceDC(&screen, {0, 0}, nullptr);
-    Dcs()[dc] = {nullptr, nullptr, {0, 0, screen.width, screen.height}};
+    Dcs()[dc] = {nullptr, nullptr, {0, 0, screen.width, screen.height}, nullptr};
     return dc;
   }
   Window* w = Find(hwnd);
@@ -219,8 +220,7 @@ HDC MakeDc(HWND hwnd, HRGN clip, DWORD flags, RECT* area) {
   }
   const RECT r = whole ? SurfaceWindowRect(*w) : SurfaceClientRect(*w);
   HDC dc = CreateSurfaceDC(top.surface.get(), {r.left, r.top}, visible);
-  DeleteObject(visible);
-  Dcs()[dc] = {hwnd, top.handle, r};
+  Dcs()[dc] = {hwnd, top.handle, r, visible};
   if (area) *area = r;
   return dc;
 }
@@ -504,6 +504,7 @@ int ReleaseDC(HWND, HDC dc) {
     info = it->second;
     Dcs().erase(it);
   }
+  if (info.visible) DeleteObject(info.visible);
   DeleteDC(dc);
   Present(info);
   return 1;
@@ -513,6 +514,21 @@ HWND WindowFromDC(HDC dc) {
   auto lock = LockSystem();
   auto it = Dcs().find(dc);
   return it == Dcs().end() ? nullptr : it->second.hwnd;
+}
+
+int GetRandomRgn(HDC dc, HRGN out, INT which) {
+  if (which != SYSRGN || GetObjectType(out) != OBJ_REGION) return -1;
+  auto lock = LockSystem();
+  auto it = Dcs().find(dc);
+  if (it == Dcs().end()) return GetObjectType(dc) == OBJ_MEMDC ? 0 : -1;
+  const WindowDc& info = it->second;
+  if (!info.visible) return SetRectRgn(out, info.area.left, info.area.top, info.area.right, info.area.bottom) ? 1 : -1;
+  const Window* top = Peek(info.top);
+  if (!top) return -1;
+  const POINT origin = WindowOrigin(*top);
+  CombineRgn(out, info.visible, nullptr, RGN_COPY);
+  OffsetRgn(out, origin.x, origin.y);
+  return 1;
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {

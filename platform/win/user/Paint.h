@@ -56,6 +56,11 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 HWND WindowFromDC(HDC dc);
+// SYSRGN (the only region asked for): where a DC from GetDC, GetDCEx or GetWindowDC may
+// draw, in screen coordinates, copied into `out`. 1 with a region; 0 for a DC no window
+// handed out (memory DCs); -1 for anything else.
+inline constexpr INT SYSRGN = 4;
+int GetRandomRgn(HDC dc, HRGN out, INT which);
 
 // The window manager owns `region` afterwards (window coordinates; null removes it).
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);

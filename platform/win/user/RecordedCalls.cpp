@@ -44,6 +44,12 @@ BOOL InitializeFlatSB(HWND hwnd) {
   return TRUE;
 }
 
+BOOL WinHelpW(HWND hwnd, const WCHAR* helpFile, UINT command, uintptr_t data) {
+  if (hwnd && !IsWindow(hwnd)) return FALSE;
+  RecordCall({"WinHelpW", hwnd, Text(helpFile), std::nullopt, {int(command), int(data)}});
+  return TRUE;
+}
+
 HRESULT UninitializeFlatSB(HWND hwnd) {
   if (!IsWindow(hwnd)) return E_INVALIDARG;
   RecordCall({"UninitializeFlatSB", hwnd, std::nullopt, std::nullopt, {}});

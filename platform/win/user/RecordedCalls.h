@@ -3,7 +3,8 @@
 // entry SetWindowTheme ("uxtheme") and the flat scroll bars InitializeFlatSB and
 // UninitializeFlatSB ("comctl32"). They change nothing on screen; a CallRecorder, while it
 // lives, keeps each call with its arguments for tests to read. ScrollDC reports its moves
-// there too, so tests can follow animations that scroll pixels.
+// there too, so tests can follow animations that scroll pixels. There is no help viewer
+// either: WinHelpW is recorded the same way.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace win {
 // FALSE (E_INVALIDARG) for a bad handle.
 BOOL InitializeFlatSB(HWND hwnd);
 HRESULT UninitializeFlatSB(HWND hwnd);
+
+// Help requests (uCommand): a topic by its context number (dwData).
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+// Records the request, with the help file and (command, data) as numbers; FALSE for a bad handle.
+BOOL WinHelpW(HWND hwnd, const WCHAR* helpFile, UINT command, uintptr_t data);
 
 struct RecordedCall {
   std::string function;

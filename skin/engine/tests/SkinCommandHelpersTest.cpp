@@ -190,6 +190,50 @@ TEST_F(SkinCommandHelpers, ChildUpdatesEndWhereTheyCanBeTold) {
   EXPECT_EQ(form->Received, std::vector<int>{SMC_SECTIONCHANGED});
 }
 
+TEST_F(SkinCommandHelpers, PlaceControlAfterPutsAControlJustAboveItsSibling) {
+  auto* label = Child<TRecGraphic>(form, 0, 0);  // graphic children are counted apart
+  label->SetName("L");
+  std::vector<TRecControl*> c;
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    c.push_back(Child<TRecControl>(form, 0, 0));
+    c.back()->SetName(name);
+    c.back()->HandleNeeded();
+  }
+  auto* stranger = Child<TRecControl>(c[4], 0, 0);  // a child of E, not of the form
+  auto order = [&] {
+    std::string text;
+    for (int i = 0; i < form->ControlCount(); ++i) text += form->Controls(i)->Name();
+    return text;
+  };
+  // The form's child windows from the top of the z-order down.
+  auto windows = [&] {
+    std::string text;
+    for (win::HWND w = win::GetWindow(form->Handle(), win::GW_CHILD); w; w = win::GetWindow(w, win::GW_HWNDNEXT))
+      for (TRecControl* control : c)
+        if (control->Handle() == w) text += control->Name();
+    return text;
+  };
+  const struct {
+    gui::TControl* Control;
+    gui::TControl* Sibling;
+    const char* Order;
+    const char* Windows;
+  } cases[] = {
+      {c[0], c[2], "LBCADE", "EDACB"},  // from below the sibling
+      {c[3], c[1], "LBDCAE", "EACDB"},  // from above it
+      {c[3], c[1], "LBDCAE", "EACDB"},  // already there
+      {c[1], c[0], "LDCABE", "EBACD"},
+      {c[0], label, "LDCABE", "EBACD"},     // a sibling of the other kind: nothing
+      {c[0], stranger, "LDCABE", "EBACD"},  // not a child of the parent: nothing
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Control->Name() + " after " + k.Sibling->Name());
+    PlaceControlAfter(k.Control, k.Sibling);
+    EXPECT_EQ(order(), k.Order);
+    EXPECT_EQ(windows(), k.Windows);
+  }
+}
+
 TEST_F(SkinCommandHelpers, ControlHelpers) {
   auto* top = Child<TRecControl>(form, 0, 0, 50, 20);
   auto* bottom = Child<TRecControl>(form, 0, 0, 50, 15);
