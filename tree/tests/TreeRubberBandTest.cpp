@@ -83,29 +83,36 @@ TEST_F(RubberBand, WithCtrlTheCrossedNodesToggle) {
 TEST_F(RubberBand, ABandBelowTheDragThresholdNeverClears) {
   struct Case {
     const char* Name;
-    int Move;
+    unsigned Keys;  // held at the press: the selection survives it
+    bool ClearPending;
+    bool PastThreshold;  // to row 4's text, else a few pixels down
     Lines WhileMoved, Released;
   };
   const Case cases[] = {
-      {"below the threshold", 3, {"1", "2", "3"}, {"2"}},
-      // Past it the pending clearance happens and the band selects what it covers.
-      {"past the threshold", 20, {"2", "3"}, {"2", "3"}},
+      {"Shift, below", kShift, false, false, {"1", "2", "3"}, {"1", "2", "3"}},
+      {"Ctrl, below", kCtrl, false, false, {"1", "2", "3"}, {"1", "2", "3"}},
+      // The release clears a clearance still pending, down to the focused node.
+      {"pending clearance, below", kShift, true, false, {"1", "2", "3"}, {"3"}},
+      {"Shift, past", kShift, false, true, {"1", "2", "3", "4"}, {"1", "2", "3", "4"}},
+      {"Ctrl, past", kCtrl, false, true, {"1", "4"}, {"1", "4"}},
+      {"pending clearance, past", kShift, true, true, {"2", "3", "4"}, {"2", "3", "4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TMouseTree* tree = MakeBandTree();
-    // Full-row selection and a draggable node: a press on a selected row's cell keeps the
-    // selection pending and starts a band.
-    tree->TreeOptions()->SetSelectionOptions({toMultiSelect, toFullRowSelect});
-    tree->OnDragAllowed = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, bool& Allowed) { Allowed = true; };
     Click(tree, OnText(tree, 1));
     Click(tree, OnText(tree, 3), kShift);
-    const TPoint start = OnText(tree, 2);
-    Press(tree, start);
-    EXPECT_TRUE(tree->TreeStates().Contains(tsClearPending));
-    MoveTo(tree, {start.x, start.y + c.Move});
+    const TPoint start = Beside(tree, 2);
+    Press(tree, start, c.Keys);
+    ASSERT_TRUE(tree->TreeStates().Contains(tsDrawSelPending));
+    // No press both starts a band and defers a clearance; the band's step still honours one.
+    if (c.ClearPending) tree->DoStateChange({tsClearPending});
+    const TPoint end = c.PastThreshold ? OnText(tree, 4) : TPoint{start.x, start.y + 3};
+    MoveTo(tree, end);
     EXPECT_EQ(Selected(tree), c.WhileMoved);
-    Release(tree, {start.x, start.y + c.Move});
+    EXPECT_EQ(tree->TreeStates().Contains(tsDrawSelecting), c.PastThreshold);
+    EXPECT_EQ(tree->TreeStates().Contains(tsClearPending), c.ClearPending && !c.PastThreshold);
+    Release(tree, end);
     EXPECT_EQ(Selected(tree), c.Released);
     delete tree;
   }
@@ -211,11 +218,13 @@ TEST_F(NodeHeightTracking, DraggingAnEdgeResizesOnlyInAFixedColumnAndNeverBelowO
 TEST_F(NodeHeightTracking, AnUpperEdgeResizesTheNodeAbove) {
   TMouseTree* tree = MakeHeightTree();
   const TRect second = tree->GetNodeDisplayRect(NodeAt(tree, {2}), 0, false);
-  Press(tree, {20, second.top});
-  MoveTo(tree, {20, second.top + 5});
+  // Mid-cell: on the margin in front of the content the hit test reports no edge.
+  const int x = (second.left + second.right) / 2;
+  Press(tree, {x, second.top});
+  MoveTo(tree, {x, second.top + 5});
   EXPECT_EQ(tree->GetNodeHeight(NodeAt(tree, {1})), 23u);
   EXPECT_EQ(tree->GetNodeHeight(NodeAt(tree, {2})), 18u);
-  Release(tree, {20, second.top + 5});
+  Release(tree, {x, second.top + 5});
 }
 
 TEST_F(NodeHeightTracking, ADoubleClickOnAnEdgeRestoresTheDefaultHeight) {
