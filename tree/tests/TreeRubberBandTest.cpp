@@ -163,6 +163,43 @@ TEST_F(RubberBand, AScrolledTreeLeavesNoStaleBandPixels) {
   Mouse->SetDragThreshold(5);
 }
 
+TEST_F(RubberBand, WhileItAutoScrollsTheTimerMovesTheBandAndTheSelectionFollows) {
+  TMouseTree* tree = MakeMouseTree(60);
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  tree->TreeOptions()->SetAutoOptions(tree->TreeOptions()->AutoOptions() + TVTAutoOptions{toAutoScroll});
+  tree->SetAutoScrollInterval(10);
+  Press(tree, Beside(tree, 1));
+  // Into the lower edge zone, over the labels: the band runs.
+  const int x = OnText(tree, 1).x, y = tree->ClientHeight() - 5;
+  MoveTo(tree, {x, y});
+  ASSERT_TRUE(tree->TreeStates().Contains(tsDrawSelecting));
+  const auto lastSelected = [&] { return Selected(tree).back(); };
+  const auto rowAtMouse = [&] { return PathOf(tree->NodeAtPoint(x, y)); };
+  EXPECT_EQ(lastSelected(), rowAtMouse());
+  // Over the tree itself the mouse must stay in the zone for the delay, then the timer waits it.
+  MoveTo(tree, {x - 1, y});
+  session.AdvanceTime(tree->AutoScrollDelay());
+  MoveTo(tree, {x, y});
+  session.AdvanceTime(tree->AutoScrollDelay());
+  ASSERT_TRUE(tree->TreeStates().Contains(tsScrolling));
+  for (int tick = 0; tick < 3; ++tick) {
+    SCOPED_TRACE(tick);
+    const int offset = tree->OffsetY();
+    const TRect band = tree->DrawSelectionRect();
+    // A move while the timer scrolls leaves the band alone.
+    MoveTo(tree, {x + 1 + tick, y});
+    EXPECT_EQ(tree->DrawSelectionRect(), band);
+    session.AdvanceTime(tree->AutoScrollInterval());
+    EXPECT_LT(tree->OffsetY(), offset);
+    EXPECT_EQ(tree->DrawSelectionRect().bottom, y - tree->OffsetY());
+    EXPECT_EQ(Selected(tree).front(), "1");
+    EXPECT_EQ(lastSelected(), rowAtMouse());
+    EXPECT_EQ(Selected(tree).size(), std::stoul(rowAtMouse()));
+  }
+  SaveScreenshot(tree->Handle(), "tree_rubber_band_auto_scrolled.png");
+  Release(tree, {x, y});
+}
+
 class NodeHeightTracking : public MouseTest {
 protected:
   // Columns of 100 pixels: the first fixed; nodes resizable by their edges.
