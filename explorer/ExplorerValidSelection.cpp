@@ -32,7 +32,7 @@ void TCustomVirtualExplorerTree::DeleteNode(PVirtualNode Node, bool Reindex) {
 
 PVirtualNode TCustomVirtualExplorerTree::FindValidNeighbour(PVirtualNode Node, bool Select, bool& WentToParent) {
   WentToParent = false;
-  if (SelectionCount() != 1 || !GetNodeSelected(Node)) return nullptr;
+  if (SelectedCount() != 1 || !GetNodeSelected(Node)) return nullptr;
   const auto valid = [this](PVirtualNode Candidate) {
     shell::TNamespace* ns = NodeNamespace(Candidate);
     return ns && ns->IsValid();

@@ -9,9 +9,11 @@ namespace {
 
 using SetWindowAttributeFn = win::HRESULT (*)(win::HWND, win::DWORD, const void*, win::DWORD);
 using IsCompositionEnabledFn = win::HRESULT (*)(win::BOOL*);
+using InvalidateIconicBitmapsFn = win::HRESULT (*)(win::HWND);
 
 SetWindowAttributeFn setWindowAttribute = nullptr;
 IsCompositionEnabledFn isCompositionEnabled = nullptr;
+InvalidateIconicBitmapsFn invalidateIconicBitmaps = nullptr;
 
 // Resolves `name` from the loaded library into `fn`; false (fn untouched) when unavailable.
 template <class Fn>
@@ -34,6 +36,11 @@ win::HRESULT DwmSetAttribute(win::HWND Wnd, win::DWORD Attribute, const void* Da
   return setWindowAttribute(Wnd, Attribute, Data, DataSize);
 }
 
+void DwmInvalidateIconics(win::HWND Wnd) {
+  if ((win::GetVersion() & 0xFF) < 6) return;
+  if (Resolve(invalidateIconicBitmaps, "DwmInvalidateIconicBitmaps")) invalidateIconicBitmaps(Wnd);
+}
+
 bool DwmCompositionOn() {
   if ((win::GetVersion() & 0xFF) < 6) return false;
   if (!Resolve(isCompositionEnabled, "DwmIsCompositionEnabled")) return false;
@@ -46,6 +53,7 @@ void ReleaseDwmLibrary() {
   DwmModule = nullptr;
   setWindowAttribute = nullptr;
   isCompositionEnabled = nullptr;
+  invalidateIconicBitmaps = nullptr;
 }
 
 }  // namespace graphics

@@ -48,7 +48,10 @@ void Stretch(win::HDC dst, int x, int y, int w, int h, const TTile& tile) {
 }  // namespace
 
 void TilePicture(gui::TCanvas* Canvas, const gui::TRect& R, gui::TPicture* Picture) {
-  gui::TGraphic* graphic = Picture ? Picture->Graphic() : nullptr;
+  TileGraphic(Canvas, R, Picture ? Picture->Graphic() : nullptr);
+}
+
+void TileGraphic(gui::TCanvas* Canvas, const gui::TRect& R, gui::TGraphic* graphic) {
   if (!Canvas || !graphic || gui::RectWidth(R) <= 0 || gui::RectHeight(R) <= 0) return;
   const int w = graphic->Width(), h = graphic->Height();
   if (w <= 0 || h <= 0) return;

@@ -9,6 +9,7 @@
 
 namespace gui {
 class TCanvas;
+class TGraphic;
 class TPicture;
 }  // namespace gui
 
@@ -31,6 +32,8 @@ enum TTextureMode : uint8_t {
 // row cut to fit), a JPEG drawn whole at every tile position with the canvas clipped to R.
 // Other picture kinds, a missing or empty picture and an empty R draw nothing.
 void TilePicture(gui::TCanvas* Canvas, const gui::TRect& R, gui::TPicture* Picture);
+// The same for a graphic held without a picture (the skins' background pictures).
+void TileGraphic(gui::TCanvas* Canvas, const gui::TRect& R, gui::TGraphic* Graphic);
 
 // With a non-empty Picture: TilePicture and R becomes (-1, -1, -1, -1). Otherwise the texture
 // is Mask.SourceRect of Mask.Bitmap, or of the master bitmap of Mask.Manager when the record

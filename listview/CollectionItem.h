@@ -119,6 +119,12 @@ public:
 
   const gui::TRect& DisplayRect() const { return FDisplayRect; }
   void SetDisplayRect(const gui::TRect& Value) { FDisplayRect = Value; }
+  // Asks the cache for the fields a layout pass reads and writes: the state, the visible
+  // index, the cell and what a descendant places right after it.
+  void PrefetchPlacement() const {
+    __builtin_prefetch(&FState, 1);
+    __builtin_prefetch(&FDisplayRect + 1, 1);
+  }
   int VisibleIndex() const { return FVisibleIndex; }
   void SetVisibleIndex(int Value) { FVisibleIndex = Value; }
   int Tag() const { return FTag; }
@@ -252,14 +258,16 @@ private:
   TBriskCollection* FCollection;
   gui::TObject* FData = nullptr;
   win::ComPtr<win::IUnknown> FDataInf;
-  gui::TRect FDisplayRect{};
-  int FIndex = -1;
-  bool FOwnsPaintInfo = false;
   TBriskPaintInfoBasic* FOwnPaintInfo = nullptr;
-  uint16_t FState = 0;
+  int FIndex = -1;
   int FStreamVersion = 0;
   int FTag = 0;
+  bool FOwnsPaintInfo = false;
+  // Last and together, so that a layout pass over many items touches one cache line of each
+  // (an item's visible index in its group follows).
+  uint16_t FState = 0;
   int FVisibleIndex = -1;
+  gui::TRect FDisplayRect{};
 };
 
 }  // namespace lv

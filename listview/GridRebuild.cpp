@@ -35,24 +35,62 @@ TMargins MarginsOf(const TBriskGroup* Group) {
 // A cell size of 0 reads as 1 (the getters already answer at least 1).
 gui::TSize CellOf(const TBriskCellSize* Size) { return Size ? gui::TSize{Size->Width(), Size->Height()} : gui::TSize{1, 1}; }
 
-// Clears the visible list for a new pass, with room for every item.
-void ResetVisibleList(TBriskGroup* Group) {
-  Group->VisibleItems().clear();
-  Group->VisibleItems().reserve(size_t(Group->ItemCount()));
-}
+// One group's layout pass: numbers its visible items and collects them in its visible list.
+// The list is sized for every item up front and filled through a pointer, and the running
+// count lives here, so that the loop keeps both in registers instead of reloading them
+// after every store to an item.
+class TPlacement {
+public:
+  TPlacement(TBriskGroup* Group, int& VisibleCount)
+      : FGroup(Group), FTotal(VisibleCount), FCount(VisibleCount), FVisible(std::move(Group->VisibleItems())) {
+    FVisible.clear();
+    FVisible.resize(size_t(Group->ItemCount()));
+    FFirst = FNext = FVisible.data();
+  }
+  TPlacement(const TPlacement&) = delete;
+  TPlacement& operator=(const TPlacement&) = delete;
+  ~TPlacement() { Finish(); }
 
-// Numbers a visible item and puts it in its group's visible list.
-inline void PlaceVisible(TBriskGroup* Group, TBriskItem* Item, int& VisibleCount, const gui::TRect& Cell) {
-  std::vector<TBriskItem*>& visible = Group->VisibleItems();
-  Item->SetVisibleIndexInGroup(int(visible.size()));
-  Item->SetVisibleIndex(VisibleCount++);
-  visible.push_back(Item);
-  Item->SetDisplayRect(Cell);
-}
+  void Visible(TBriskItem* Item, const gui::TRect& Cell) {
+    Item->SetVisibleIndexInGroup(int(FNext - FFirst));
+    Item->SetVisibleIndex(FCount++);
+    *FNext++ = Item;
+    Item->SetDisplayRect(Cell);
+  }
+  static void Invisible(TBriskItem* Item, const gui::TRect& Cell) {
+    Item->SetVisibleIndexInGroup(-1);
+    Item->SetDisplayRect(Cell);
+  }
+  // Hands the list and the count back; the group answers its visible items from here on.
+  void Finish() {
+    if (!FGroup) return;
+    FVisible.resize(size_t(FNext - FFirst));
+    FGroup->VisibleItems() = std::move(FVisible);
+    FTotal = FCount;
+    FGroup = nullptr;
+  }
 
-void PlaceInvisible(TBriskItem* Item, const gui::TRect& Cell) {
-  Item->SetVisibleIndexInGroup(-1);
-  Item->SetDisplayRect(Cell);
+private:
+  TBriskGroup* FGroup;
+  int& FTotal;
+  int FCount;
+  std::vector<TBriskItem*> FVisible;
+  TBriskItem** FFirst;
+  TBriskItem** FNext;
+};
+
+// Calls Each for every item of Group in collection order. Items are heap blocks of their
+// own, so the fields a pass touches are asked of the cache a few items ahead; otherwise
+// every item would wait on memory in turn.
+template <class F>
+void ForEachItem(TBriskGroup* Group, F&& Each) {
+  constexpr size_t ahead = 16;
+  const std::vector<TBriskCollectionItem*>& list = Group->Items()->List();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + ahead < n) list[i + ahead]->PrefetchPlacement();
+    Each(static_cast<TBriskItem*>(list[i]));
+  }
 }
 
 // The right edge of the last column in display order; 0 without columns.
@@ -133,33 +171,33 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
   width = std::max(width, cell.cx + m.L + m.R);
   const int top = ExtraTop();
   gui::TRect rect{0, top, width, top};
-  ResetVisibleList(group);
+  TPlacement placement(group, VisibleCount);
   TBriskSelectionManager* selection = owner->Selection();
   TBriskItem* remembered = nullptr;
   int usedBottom = 0;
   const int below = PrevGroup ? PrevGroup->DisplayRect().bottom : 0;
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0) {
     FCellColumns = ColumnsThatFit(group, width);
-    const int dx = m.L, dy = m.H + top + ExtraPadding() + below;
+    const int dx = m.L, dy = m.H + top + ExtraPadding() + below, rowWidth = FCellColumns * cell.cx;
     int x = 0, y = 0;
-    for (TBriskCollectionItem* entry : group->Items()->List()) {
-      auto* item = static_cast<TBriskItem*>(entry);
-      if (x + cell.cx > FCellColumns * cell.cx) x = 0, y += cell.cy;
+    ForEachItem(group, [&](TBriskItem* item) {
+      if (x + cell.cx > rowWidth) x = 0, y += cell.cy;
       if (item->Visible()) {
-        PlaceVisible(group, item, VisibleCount, {x + dx, y + dy, x + cell.cx + dx, y + cell.cy + dy});
+        placement.Visible(item, {x + dx, y + dy, x + cell.cx + dx, y + cell.cy + dy});
         x += cell.cx;
         usedBottom = y + cell.cy;
       } else {
-        PlaceInvisible(item, {x + dx, y + dy, x + dx, y + cell.cy + dy});
+        placement.Invisible(item, {x + dx, y + dy, x + dx, y + cell.cy + dy});
       }
       if (item->Focused()) remembered = item;
-    }
+    });
   } else if (group->Visible()) {
     TBriskItem* focused = selection->FocusedItem();
     if (focused && focused->OwnerGroup() == group) selection->SetFocusedItem(owner->Groups()->NextVisibleItem(focused));
     // Only this group's own focused item can need this group to grow.
     if (selection->FocusedItem() && selection->FocusedItem()->OwnerGroup() == group) remembered = selection->FocusedItem();
   }
+  placement.Finish();
   FCellRows = FCellColumns < 1 ? 0 : group->ItemCount() / FCellColumns + (group->ItemCount() % FCellColumns ? 1 : 0);
   // A hidden group takes no room: the next group starts where it would have.
   if (group->Visible()) rect.bottom += m.H + m.F + usedBottom + (group->Expanded() ? 2 * ExtraPadding() : 0);
@@ -194,21 +232,21 @@ void TBriskGridReportGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCoun
   const int right = ColumnsRight(owner);
   const int itemsRight = right ? right - m.R : 0;
   gui::TRect rect{0, top, right, top};
-  ResetVisibleList(group);
+  TPlacement placement(group, VisibleCount);
   if (group->Visible()) {
     if (group->Expanded() && group->ItemCount() > 0) {
       const bool last = group == owner->Groups()->LastGroup();
       int y = top + m.H;
-      for (TBriskCollectionItem* entry : group->Items()->List()) {
-        auto* item = static_cast<TBriskItem*>(entry);
+      ForEachItem(group, [&](TBriskItem* item) {
         if (item->Visible()) {
-          PlaceVisible(group, item, VisibleCount, {m.L, y, itemsRight, y + rowHeight});
+          placement.Visible(item, {m.L, y, itemsRight, y + rowHeight});
           y += rowHeight;
         } else {
-          PlaceInvisible(item, {m.L, y, itemsRight, y});
+          placement.Invisible(item, {m.L, y, itemsRight, y});
         }
-        rect.bottom = item->DisplayRect().bottom + (last ? 4 : m.F);
-      }
+      });
+      // The last item's cell ends where the last row does, whether or not it is visible.
+      rect.bottom = y + (last ? 4 : m.F);
     } else {
       rect = {0, top, right, top + m.H + m.F};
     }
@@ -227,29 +265,26 @@ void TBriskGridListGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   const int height = std::max(owner->ClientHeight() - owner->Header()->RuntimeHeight(), m.F + m.H + cell.cy);
   const int left = PrevGroup ? PrevGroup->DisplayRect().right : 0;
   gui::TRect rect{left, 0, left, height};
-  ResetVisibleList(group);
+  TPlacement placement(group, VisibleCount);
   group->SetDisplayRect(rect);
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0) {
     FCellRows = std::max(1, (height - m.F - m.H - 1) / cell.cy);
-    FCellColumns = 1;
-    int x = left + m.L, y = m.H;
-    for (TBriskCollectionItem* entry : group->Items()->List()) {
-      auto* item = static_cast<TBriskItem*>(entry);
-      if (!item->Visible()) {
-        PlaceInvisible(item, {x, y, x, y + cell.cy});
-        continue;
-      }
+    int columns = 1, x = left + m.L, y = m.H;
+    ForEachItem(group, [&](TBriskItem* item) {
+      if (!item->Visible()) return placement.Invisible(item, {x, y, x, y + cell.cy});
       // A cell that would reach the footer starts the next column; CellRows cells fit in one.
       if (y + cell.cy >= height - m.F && y > m.H) {
         x += cell.cx;
         y = m.H;
-        ++FCellColumns;
+        ++columns;
       }
-      PlaceVisible(group, item, VisibleCount, {x, y, x + cell.cx, y + cell.cy});
+      placement.Visible(item, {x, y, x + cell.cx, y + cell.cy});
       y += cell.cy;
-    }
+    });
+    FCellColumns = columns;
     rect.right = x + cell.cx + m.R;
   }
+  placement.Finish();
   if (group->VisibleCount() == 0) {
     // Wide enough for the group's header.
     TBriskRectArrayObject rects;
@@ -270,7 +305,7 @@ void TBriskGridGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   const int top = PrevGroup ? PrevGroup->DisplayRect().bottom : 0;
   const int right = ColumnsRight(owner);
   gui::TRect rect{0, top, right, top};
-  ResetVisibleList(group);
+  TPlacement placement(group, VisibleCount);
   const TMargins m = MarginsOf(group);
   TBriskColumns* columns = owner->Header()->Columns();
   const int columnCount = columns->Count();
@@ -278,21 +313,21 @@ void TBriskGridGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0 && columnCount > 0) {
     const int rowHeight = CellOf(CellSize()).cy;
     int t = top + m.H, b = t + rowHeight, c = 0;
-    for (TBriskCollectionItem* entry : group->Items()->List()) {
-      auto* item = static_cast<TBriskItem*>(entry);
+    ForEachItem(group, [&](TBriskItem* item) {
       if (item->Visible()) {
         const gui::TRect& column = columns->Columns(c)->DisplayRect();
-        PlaceVisible(group, item, VisibleCount, {m.L + column.left, t, m.L + column.right, b});
+        placement.Visible(item, {m.L + column.left, t, m.L + column.right, b});
         if (++c == columnCount) c = 0, t += rowHeight, b += rowHeight;
       } else {
-        PlaceInvisible(item, {m.L, t, m.L, t});
+        placement.Invisible(item, {m.L, t, m.L, t});
       }
       // An invisible item's empty cell sits at its row's top: it never shortens the group.
       rect.bottom = std::max(rect.bottom, item->DisplayRect().bottom + m.F);
-    }
+    });
   } else if (group->Visible()) {
     rect.bottom = top + m.H + m.F;
   }
+  placement.Finish();
   group->SetDisplayRect(rect);
   FCellColumns = columnCount;
   FCellRows = columnCount ? (group->VisibleCount() + columnCount - 1) / columnCount : 0;

@@ -104,9 +104,10 @@ private:
   // merged, else the item.
   void RepaintSelection();
 
+  // Right after the collection item's cell: a layout pass writes them together.
+  int FVisibleIndexInGroup = -1;
   TBriskSelectionGroup* FSelectionGroup = nullptr;
   std::unique_ptr<TBriskViewItem> FView;
-  int FVisibleIndexInGroup = -1;
 };
 
 }  // namespace lv

@@ -269,7 +269,7 @@ public:
   bool IsDrawSelectionActive() const;
 
   // --- Selection: the nfSelected flags and an array of the same nodes sorted by address ---
-  int SelectionCount() const { return FSelectionCount; }
+  int SelectedCount() const { return FSelectionCount; }
   // While set, the public selection operations do nothing.
   bool SelectionLocked() const { return FSelectionLocked; }
   void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }

@@ -141,7 +141,7 @@ TEST_F(SelectionBrowse, WithMultiSelectTheFirstSelectedNodeInTreeOrderGivesThePa
   ASSERT_NE(one, nullptr);
   tree->SetNodeSelected(one, true);
   tree->SetFocusedNode(two);
-  EXPECT_EQ(tree->SelectionCount(), 2);
+  EXPECT_EQ(tree->SelectedCount(), 2);
   EXPECT_EQ(Selected(tree), Tree / "m/one");
   // The focused item leads the selected items; the PIDLs keep tree order.
   shell::TNamespaceArray items;
@@ -322,7 +322,7 @@ TEST_F(SelectionBrowse, CollapsingAnAncestorOfTheSelectionSelectsIt) {
   tree->SetNodeExpanded(fold, false);
   EXPECT_EQ(tree->GetFirstSelectedNode(), fold);
   EXPECT_EQ(tree->FocusedNode(), fold);
-  EXPECT_EQ(tree->SelectionCount(), 1);
+  EXPECT_EQ(tree->SelectedCount(), 1);
   EXPECT_EQ(Selected(tree), Tree / "fold");
   session.PumpUntilIdle();
   ASSERT_FALSE(Changes.empty());
@@ -371,7 +371,7 @@ TEST_F(SelectionBrowse, DeletingTheFocusedNodeHandsTheFocusOnButNeverToTheHidden
       EXPECT_EQ(tree->GetFirstSelectedNode(), tree->FocusedNode());
     } else {
       EXPECT_EQ(tree->FocusedNode(), nullptr);
-      EXPECT_EQ(tree->SelectionCount(), 0);
+      EXPECT_EQ(tree->SelectedCount(), 0);
     }
   }
   // A child without siblings hands the focus to its parent.

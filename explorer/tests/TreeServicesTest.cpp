@@ -26,6 +26,8 @@ public:
   using TBaseVirtualTree::AllocateInternalDataArea;
   using TCustomVirtualStringTree::DoGetNodeHint;
   using TBaseVirtualTree::UnselectAll;
+  using TBaseVirtualTree::CanShowDragImage;
+  using TBaseVirtualTree::HasPopupMenu;
 
   uint32_t Offset = 0;
   Calls Log;
@@ -97,6 +99,49 @@ protected:
     Log.push_back("Focus " + (Node ? std::to_string(Area(Node)) : std::string("nil")));
     inherited::DoFocusChange(Node, Column);
   }
+
+public:
+  bool KeyDefault = true;  // what DoKeyAction answers after the tree's own event
+  bool EditAllowed = true;
+
+protected:
+  bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift) override {
+    Log.push_back("KeyAction " + std::to_string(CharCode));
+    return inherited::DoKeyAction(CharCode, Shift) && KeyDefault;
+  }
+  void DoEditing(PVirtualNode Node, TColumnIndex Column, bool& Allowed) override {
+    inherited::DoEditing(Node, Column, Allowed);
+    Allowed = Allowed && EditAllowed;
+    Log.push_back("Editing " + std::to_string(Area(Node)) + (Allowed ? " allowed" : " refused"));
+  }
+  void DoNewText(PVirtualNode Node, TColumnIndex Column, const std::u16string& Text) override {
+    Log.push_back("NewText " + std::to_string(Area(Node)) + " " + win::Utf16ToUtf8(Text));
+    inherited::DoNewText(Node, Column, Text);
+  }
+  // Logged when they end the edit: the editor's own closing calls back into the tree, and
+  // those inner calls find nothing left to end.
+  bool DoEndEdit() override {
+    const bool ended = inherited::DoEndEdit();
+    if (ended) Log.push_back("EndEdit");
+    return ended;
+  }
+  bool DoCancelEdit() override {
+    const bool cancelled = inherited::DoCancelEdit();
+    if (cancelled) Log.push_back("CancelEdit");
+    return cancelled;
+  }
+  void DoPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position) override {
+    Log.push_back("PopupMenu " + (Node ? std::to_string(Area(Node)) : std::string("nil")));
+    inherited::DoPopupMenu(Node, Column, Position);
+  }
+};
+
+// A popup menu that records where it was asked to show instead of running a menu loop.
+class TRecordingMenu : public gui::TPopupMenu {
+public:
+  using gui::TPopupMenu::TPopupMenu;
+  std::vector<win::POINT> Shown;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
 };
 
 // The nodes of the top level in order.
@@ -117,6 +162,18 @@ protected:
     tree->HandleNeeded();
     session.PumpUntilIdle();
     return tree;
+  }
+  // The middle of the node's text, in screen coordinates.
+  static win::POINT LabelOnScreen(TServiceTree* Tree, PVirtualNode Node) {
+    const TRect r = Tree->GetNodeDisplayRect(Node, NoColumn, true);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(Tree->Handle(), &p);
+    return p;
+  }
+  // Clicks apart by more than the double-click time, so that two never pair up.
+  void ClickAt(win::POINT P, int Button = 0) {
+    session.AdvanceTime(1000);
+    session.Click(P, Button);
   }
 };
 
@@ -302,7 +359,7 @@ TEST_F(TreeServices, TheSelectionIsWalkedInTreeOrderAndEveryChangeIsReported) {
   tree->SetNodeSelected(nodes[2], true);
   tree->SetNodeSelected(nodes[0], true);
   EXPECT_EQ(tree->Of("Change"), Calls({"Change 102", "Change 100"}));
-  EXPECT_EQ(tree->SelectionCount(), 2);
+  EXPECT_EQ(tree->SelectedCount(), 2);
   EXPECT_EQ(tree->GetFirstSelectedNode(), nodes[0]);
   EXPECT_EQ(tree->GetNextSelectedNode(nodes[0]), nodes[2]);
   EXPECT_EQ(tree->GetNextSelectedNode(nodes[2]), nullptr);
@@ -319,7 +376,7 @@ TEST_F(TreeServices, TheSelectionIsWalkedInTreeOrderAndEveryChangeIsReported) {
   tree->TreeOptions()->SetSelectionOptions({});
   tree->SetNodeSelected(nodes[1], true);
   tree->SetNodeSelected(nodes[3], true);
-  EXPECT_EQ(tree->SelectionCount(), 1);
+  EXPECT_EQ(tree->SelectedCount(), 1);
   EXPECT_EQ(tree->GetFirstSelectedNode(), nodes[3]);
 }
 
@@ -437,6 +494,98 @@ TEST_F(TreeServices, TheNodeHintComesFromTheHintEvent) {
   TVTTooltipLineBreakStyle style{};
   EXPECT_EQ(tree->DoGetNodeHint(nodes[1], NoColumn, style), u"second");
   EXPECT_EQ(tree->DoGetNodeHint(nodes[0], NoColumn, style), u"");
+}
+
+// Clicks and keys arrive through the tree's own message handling: a click selects and
+// focuses, a double click toggles a folder, a right click asks for the popup menu, and keys
+// pass the key action first, which may stop the tree's own handling.
+TEST_F(TreeServices, MouseAndKeysGoThroughTheOverridableHandlers) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->SetFocus();
+  tree->Log.clear();
+  ClickAt(LabelOnScreen(tree, nodes[1]));
+  EXPECT_EQ(tree->FocusedNode(), nodes[1]);
+  EXPECT_TRUE(tree->GetNodeSelected(nodes[1]));
+  EXPECT_EQ(tree->Of("Change"), Calls({"Change 101"}));
+
+  session.AdvanceTime(1000);
+  session.Click(LabelOnScreen(tree, nodes[0]));
+  session.Click(LabelOnScreen(tree, nodes[0]));
+  EXPECT_TRUE(tree->GetNodeExpanded(nodes[0]));
+  EXPECT_EQ(tree->Of("Expanded"), Calls({"Expanded 100"}));
+
+  tree->Log.clear();
+  tree->KeyDefault = false;
+  session.Key(win::VK_END);
+  EXPECT_EQ(tree->FocusedNode(), nodes[0]);
+  tree->KeyDefault = true;
+  session.Key(win::VK_END);
+  EXPECT_EQ(tree->FocusedNode(), nodes[2]);
+  EXPECT_EQ(tree->Of("KeyAction"), Calls({"KeyAction 35", "KeyAction 35"}));
+
+  auto* menu = new TRecordingMenu(tree);
+  tree->OnGetPopupMenu = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TPoint, bool&,
+                             gui::TPopupMenu*& Menu) { Menu = Node == nodes[1] ? menu : nullptr; };
+  EXPECT_TRUE(tree->HasPopupMenu(nodes[1], NoColumn, {0, 0}));
+  EXPECT_FALSE(tree->HasPopupMenu(nodes[2], NoColumn, {0, 0}));
+  tree->Log.clear();
+  const win::POINT at = LabelOnScreen(tree, nodes[1]);
+  ClickAt(at, 1);
+  EXPECT_EQ(tree->Of("PopupMenu"), Calls({"PopupMenu 101"}));
+  ASSERT_EQ(menu->Shown.size(), 1u);
+  EXPECT_EQ(menu->Shown[0].x, at.x);
+  EXPECT_EQ(menu->Shown[0].y, at.y);
+}
+
+// Editing asks first, keeps the editing state while the editor is open, and ends by handing
+// the new text over (Enter) or by cancelling without it (Escape).
+TEST_F(TreeServices, EditingAsksFirstAndEndsWithTheNewTextOrWithout) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetDefaultText(u"old");
+  tree->SetRootNodeCount(2);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->TreeOptions()->SetMiscOptions(tree->TreeOptions()->MiscOptions() + TVTMiscOptions{toEditable});
+  struct Case {
+    const char* Name;
+    bool Allowed;
+    win::UINT EndKey;
+    Calls Expected;
+  };
+  const std::vector<Case> cases = {
+      {"enter", true, win::VK_RETURN, {"Editing 101 allowed", "NewText 101 new", "EndEdit"}},
+      {"escape", true, win::VK_ESCAPE, {"Editing 101 allowed", "CancelEdit"}},
+      {"refused", false, 0, {"Editing 101 refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tree->EditAllowed = c.Allowed;
+    tree->Log.clear();
+    EXPECT_EQ(tree->EditNode(nodes[1], NoColumn), c.Allowed);
+    session.PumpUntilIdle();
+    EXPECT_EQ(tree->IsEditingNode(), c.Allowed);
+    if (c.Allowed) {
+      session.Key(win::VK_END);
+      for (int i = 0; i < 3; ++i) session.Key(win::VK_BACK);
+      session.Type(u"new");
+      session.Key(c.EndKey);
+    }
+    EXPECT_FALSE(tree->IsEditingNode());
+    Calls editing;
+    for (const std::string& line : tree->Log)
+      if (line.rfind("Editing", 0) == 0 || line == "EndEdit" || line == "CancelEdit" || line.rfind("NewText", 0) == 0)
+        editing.push_back(line);
+    EXPECT_EQ(editing, c.Expected);
+  }
+}
+
+// No drag runs without the mouse; the drag image is offered unless the tree asks for none.
+TEST_F(TreeServices, TheDragImageIsOfferedUnlessTheTreeAsksForNone) {
+  TServiceTree* tree = MakeServiceTree();
+  EXPECT_TRUE(tree->CanShowDragImage());
+  tree->SetDragImageKind(diNoImage);
+  EXPECT_FALSE(tree->CanShowDragImage());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "graphics/DwmBinding.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/win/kernel/HResult.h"
@@ -17,6 +19,7 @@ struct FakeDwm {
   static inline win::HWND lastWindow = nullptr;
   static inline win::DWORD lastAttribute = 0, lastSize = 0;
   static inline const void* lastData = nullptr;
+  static inline std::vector<win::HWND> invalidated;
 
   static win::HRESULT IsCompositionEnabled(win::BOOL* enabled) {
     ++compositionCalls;
@@ -30,6 +33,10 @@ struct FakeDwm {
     lastSize = size;
     return win::S_FALSE;
   }
+  static win::HRESULT InvalidateIconicBitmaps(win::HWND wnd) {
+    invalidated.push_back(wnd);
+    return win::S_OK;
+  }
 };
 
 class DwmBindingTest : public ::testing::Test {
@@ -39,15 +46,18 @@ protected:
     FakeDwm::compositionResult = win::S_OK;
     FakeDwm::compositionEnabled = win::TRUE;
     FakeDwm::compositionCalls = 0;
+    FakeDwm::invalidated.clear();
   }
   void TearDown() override {
     ReleaseDwmLibrary();
     win::UnregisterModule("dwmapi");
     win::SetReportedVersion(win::kSystemMajorVersion, win::kSystemMinorVersion);
   }
-  static void RegisterFake(bool withAttributeFunction = true) {
+  static void RegisterFake(bool withAttributeFunction = true, bool withInvalidateFunction = true) {
     std::vector<win::ModuleExport> exports{win::Export("DwmIsCompositionEnabled", &FakeDwm::IsCompositionEnabled)};
     if (withAttributeFunction) exports.push_back(win::Export("DwmSetWindowAttribute", &FakeDwm::SetWindowAttribute));
+    if (withInvalidateFunction)
+      exports.push_back(win::Export("DwmInvalidateIconicBitmaps", &FakeDwm::InvalidateIconicBitmaps));
     win::RegisterModule("dwmapi.dll", std::move(exports));
   }
 };
@@ -105,6 +115,31 @@ TEST_F(DwmBindingTest, OlderSystemsNeverTouchTheLibrary) {
   EXPECT_FALSE(DwmCompositionOn());
   EXPECT_EQ(DwmModule, nullptr);
   EXPECT_EQ(FakeDwm::compositionCalls, 0);
+}
+
+TEST_F(DwmBindingTest, IconicBitmapsAreInvalidatedOnlyWhereTheSystemCan) {
+  const auto window = reinterpret_cast<win::HWND>(uintptr_t(0x1234));
+  const struct {
+    const char* what;
+    bool registered, withFunction;
+    int major;
+    std::vector<win::HWND> invalidated;
+  } cases[] = {
+      {"no library", false, false, 6, {}},
+      {"a library without the function", true, false, 6, {}},
+      {"an older system", true, true, 5, {}},
+      {"the function", true, true, 6, {window}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseDwmLibrary();
+    win::UnregisterModule("dwmapi");
+    FakeDwm::invalidated.clear();
+    if (c.registered) RegisterFake(true, c.withFunction);
+    win::SetReportedVersion(c.major, 0);
+    DwmInvalidateIconics(window);
+    EXPECT_EQ(FakeDwm::invalidated, c.invalidated);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // SMC_GETBGINFO, and the question itself.
 #include <cstdint>
 
+#include "graphics/SkinShared.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/Types.h"
 
@@ -12,6 +13,8 @@ class TControl;
 }  // namespace gui
 
 namespace skin {
+
+class TsSkinManager;
 
 struct TacBgInfo {
   gui::TBitmap* Bmp = nullptr;  // kind 2: the bitmap holding the background
@@ -29,5 +32,20 @@ inline constexpr uint8_t btNotReady = 0, btFill = 1, btCache = 2;
 // record gets the control's colour, or, when the record came asking for a drawing, the
 // control paints itself into the record's DC.
 bool QueryControlBg(TacBgInfo& Info, gui::TControl* Control, bool PleaseDraw);
+// The same for a window. Without an answer the record gets the default manager's global
+// colour (the button face without one); the window is not asked for its colour.
+bool QueryWindowBg(TacBgInfo& Info, win::HWND Wnd, bool PleaseDraw);
+
+// A bitmap answer becomes a ready cache info at the answer's offset; anything else a plain
+// colour (in RGB) that is not ready.
+graphics::TCacheInfo BgInfoToCacheInfo(const TacBgInfo& Info);
+// The background beneath a window that has no skin data of its own: its parent window's
+// answer, the empty cache info without a parent.
+graphics::TCacheInfo GetWindowParentCache(win::HWND Wnd);
+
+// The section whose font a control takes from its parents: the parent's section when it gives
+// its own font, looked for further up while the parents are mostly transparent; Default when
+// no parent answers with such a section.
+int ParentFontSectionIndex(gui::TControl* Control, int Default, TsSkinManager* Manager);
 
 }  // namespace skin

@@ -1,10 +1,13 @@
 #include "skin/engine/MaskPixels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/Fast32.h"
 #include "graphics/PixelBlend.h"
 #include "skin/engine/MaskPaint.h"
+#include "skin/engine/SectionPaint.h"
+#include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinLookups.h"
 
 namespace skin {
@@ -86,6 +89,51 @@ void MaskOuterRects(std::vector<gui::TRect>& Rects, int TotalWidth, const graphi
     collect(row, 0, std::min<int>(Mask.BorderLeft, w1), 0);
     const int right = std::min<int>(Mask.BorderRight, w1);
     collect(row, w1 - right, right, TotalWidth - w1);
+  }
+}
+
+void CopyTransparentCorner(gui::TBitmap* Target, gui::TBitmap* Source, const gui::TRect& TargetRect, int CornerCode,
+                           TsSkinManager* Manager, int MaskIndex, const gui::TRect& SourceRect) {
+  graphics::TPixelRows target, source, image;
+  if (!target.Bind(Target) || !source.Bind(Source)) return;
+  const graphics::TsMaskData* mask = nullptr;
+  int ox = 0, oy = 0, w1 = 0, h1 = 0;
+  if (MaskIndex != -1) {
+    Manager = PaintManager(Manager);
+    if (!Manager || !MaskIndexValid(&Manager->Skin(), MaskIndex)) return;
+    mask = &Manager->Skin().Masks[MaskIndex];
+    if (!image.Bind(MaskSourceBitmap(*mask))) return;
+    w1 = MaskImageWidth(*mask);
+    h1 = MaskImageHeight(*mask);
+    if (CornerCode == 14 || CornerCode == 17) ox = w1 - mask->BorderRight;
+    if (CornerCode == 16 || CornerCode == 17) oy = h1 - mask->BorderBottom;
+  }
+  // The offsets (i, j) of the piece that lie inside both bitmaps; hostile rectangles cost no
+  // more than the bitmaps' size.
+  auto span = [](int64_t tStart, int64_t tEnd, int64_t sStart, int64_t sEnd, int tSize, int sSize) {
+    const int64_t size = std::min(tEnd - tStart, sEnd - sStart);
+    return std::pair<int64_t, int64_t>{std::max<int64_t>({0, -tStart, -sStart}),
+                                       std::min<int64_t>({size, tSize - tStart, sSize - sStart})};
+  };
+  const auto [i0, i1] = span(TargetRect.left, TargetRect.right, SourceRect.left, SourceRect.right, target.Width,
+                             source.Width);
+  const auto [j0, j1] = span(TargetRect.top, TargetRect.bottom, SourceRect.top, SourceRect.bottom, target.Height,
+                             source.Height);
+  for (int64_t j = j0; j < j1; ++j) {
+    const int64_t ty = TargetRect.top + j, sy = SourceRect.top + j;
+    for (int64_t i = i0; i < i1; ++i) {
+      const int64_t tx = TargetRect.left + i, sx = SourceRect.left + i;
+      uint32_t& d = target.Row(int(ty))[tx];
+      uint32_t test = d;
+      if (mask) {
+        // Only the piece inside the first state image decides; past it nothing is a hole.
+        const int64_t px = int64_t(ox) + i, py = int64_t(oy) + j;
+        const int64_t mx = mask->SourceRect.left + px, my = mask->SourceRect.top + py;
+        if (px < 0 || py < 0 || px >= w1 || py >= h1 || !image.Contains(mx, my)) continue;
+        test = image.Row(int(my))[mx];
+      }
+      if ((test & graphics::RGBMask) == graphics::KeyPixel) d = source.Row(int(sy))[sx];
+    }
   }
 }
 

@@ -14,6 +14,8 @@ class TBitmap;
 
 namespace skin {
 
+class TsSkinManager;
+
 // Sets the alpha of every pixel of R (cut to the bitmap) to Alpha; with SkipKey the key pixel
 // 0x00FF00FF is left as it is.
 void SetAlphaChannel(gui::TBitmap* Bitmap, const gui::TRect& R, uint8_t Alpha, bool SkipKey);
@@ -34,5 +36,14 @@ void FillFrameStrips32(gui::TBitmap* Bitmap, const gui::TRect& R, int LeftWidth,
 // TotalWidth wide. Each run lies at y = OffsetY + row.
 void MaskOuterRects(std::vector<gui::TRect>& Rects, int TotalWidth, const graphics::TsMaskData& Mask, bool Bottom,
                     int OffsetY);
+
+// Copies Source pixels into Target where the corner piece of a border image has holes: the
+// piece at CornerCode (the hit-test codes 13 top-left, 14 top-right, 16 bottom-left,
+// 17 bottom-right; others count as top-left) of the mask's first state image is laid over
+// TargetRect, SourceRect's top-left giving the source pixel of TargetRect's top-left; the
+// size is the smaller of both rectangles', cut to both bitmaps and to the state image. With
+// MaskIndex -1 the target's own key pixels mark the holes; another invalid index copies nothing.
+void CopyTransparentCorner(gui::TBitmap* Target, gui::TBitmap* Source, const gui::TRect& TargetRect, int CornerCode,
+                           TsSkinManager* Manager, int MaskIndex, const gui::TRect& SourceRect);
 
 }  // namespace skin

@@ -19,13 +19,19 @@ bool IsJpegName(std::string_view Value) {
   return u.find(".JPG") != std::string::npos || u.find(".JPEG") != std::string::npos;
 }
 
-// Opaque everywhere but on the key colour, which becomes fully transparent.
+// Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
+// keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
+// by the whole pixel, and a file may store the key colour opaque.
 void MakeOpaque32(gui::TBitmap& Bmp) {
-  if (Bmp.PixelFormat() == gui::pf32bit) return;
+  const bool keepAlpha = Bmp.PixelFormat() == gui::pf32bit;
   Bmp.SetPixelFormat(gui::pf32bit);
   for (int y = 0; y < Bmp.Height(); ++y) {
     auto* p = static_cast<uint8_t*>(Bmp.ScanLine(y));
-    for (int x = 0; x < Bmp.Width(); ++x, p += 4) p[3] = (p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF) ? 0 : 0xFF;
+    for (int x = 0; x < Bmp.Width(); ++x, p += 4) {
+      const bool key = p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF;
+      if (key) p[3] = 0;
+      else if (!keepAlpha) p[3] = 0xFF;
+    }
   }
 }
 

@@ -118,6 +118,27 @@ public:
   // SMC_BEFOREREFRESH and SMC_REFRESH to every form, then redraws the hooked dialogs.
   void RepaintAllForms(bool LockForms);
 
+  // The skin's colours in RGB, with the system's where the skin lacks the section:
+  // GLOBALINFO's colour (else button face), text colour (else 0xFF00FF) and hot colour (else
+  // the window colour).
+  gui::TColor GlobalColor() const;
+  gui::TColor GlobalFontColor() const;
+  gui::TColor GlobalHotColor() const;
+  // EDIT's normal text colour; the window-text constant, unconverted, without the section.
+  gui::TColor EditFontColor() const;
+  // SELECTION's colour in the hot state (when asked and the section has one) or the normal
+  // one; where it gives none, MENUITEM's hot colour unless that is white or none; else the
+  // system highlight colour. In RGB.
+  gui::TColor HighlightColor(bool Hot) const;
+  // SELECTION's text colour in the same state, as the skin gives it; else MENUITEM's hot text
+  // colour in RGB; else the highlight-text constant.
+  gui::TColor HighlightTextColor(bool Hot) const;
+
+  // The control window under the mouse. A change sends SMC_MOUSELEAVE to the old window and
+  // SMC_MOUSEENTER to the new one, each with the manager.
+  void SetHoveredControl(win::HWND Wnd);
+  win::HWND HoveredWindow() const { return FHoveredWindow; }
+
   // The images of the form shadow of extended borders, and its width on each side; empty and
   // zero while extended borders do not apply.
   gui::TBitmap* ActiveShadowTemplate() const { return FActiveShadow.get(); }
@@ -197,6 +218,7 @@ private:
   TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
   std::unique_ptr<gui::TBitmap> FActiveShadow, FInactiveShadow;
   gui::TRect FShadowMargins{};
+  win::HWND FHoveredWindow = nullptr;
   win::HHOOK FCbtHook = nullptr;
   bool FMainWindowHooked = false;
   uint8_t FSysCommandState = 0;

@@ -104,7 +104,7 @@ TEST_F(IncrementalSearch, AHitIsTheOnlySelectedAndTheFocusedNode) {
   Type(tree, u"bo");
   EXPECT_EQ(tree->FocusedNode(), NodeAt(tree, {3}));
   EXPECT_EQ(tree->IncrementalSearchHit(), NodeAt(tree, {3}));
-  EXPECT_EQ(tree->SelectionCount(), 1);
+  EXPECT_EQ(tree->SelectedCount(), 1);
   EXPECT_EQ(tree->GetFirstSelectedNode(), NodeAt(tree, {3}));
 }
 

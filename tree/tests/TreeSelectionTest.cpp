@@ -47,8 +47,8 @@ std::string SelectionFaults(TSelectionTree* Tree) {
     if (inArray != node->Flags.Contains(nfSelected)) faults += PathOf(node) + (inArray ? " unflagged\n" : " missing\n");
     if (inArray) found[node] = index;
   }
-  if (int(found.size()) != Tree->SelectionCount())
-    faults += "count " + std::to_string(Tree->SelectionCount()) + " for " + std::to_string(found.size()) + " nodes\n";
+  if (int(found.size()) != Tree->SelectedCount())
+    faults += "count " + std::to_string(Tree->SelectedCount()) + " for " + std::to_string(found.size()) + " nodes\n";
   int expected = 0;
   for (const auto& [node, index] : found)
     if (index != expected++) faults += PathOf(node) + " out of order\n";
@@ -136,7 +136,7 @@ TEST_F(TreeSelection, ArrayAndFlagsAgreeAfterRandomOperations) {
     operation();
     const std::string faults = SelectionFaults(FTree);
     ASSERT_EQ(faults, "") << "after step " << step << ": " << name;
-    mostSelected = std::max(mostSelected, FTree->SelectionCount());
+    mostSelected = std::max(mostSelected, FTree->SelectedCount());
   }
   EXPECT_GT(mostSelected, 5);
 }
@@ -213,7 +213,7 @@ TEST_F(TreeSelection, DisabledOrSelectedNodesChangeNothingAndFireNoChange) {
   FTree->AddNodeToSelection(At({0}));
   FTree->AddNodeToSelection(At({1}));
   EXPECT_TRUE(Changes().empty());
-  EXPECT_EQ(FTree->SelectionCount(), 1);
+  EXPECT_EQ(FTree->SelectedCount(), 1);
   // Forcing passes a disabled node but never puts a node in twice.
   EXPECT_TRUE(FTree->InternalAddToSelection(At({1}), true));
   EXPECT_FALSE(FTree->InternalAddToSelection(At({0}), true));
@@ -312,7 +312,7 @@ TEST_F(TreeSelection, TheAnchorFollowsTheFocusWhenTheSelectionEmpties) {
   FTree->RemoveNodeFromSelection(At({1}));
   EXPECT_EQ(FTree->RangeAnchor(), At({2}));
   EXPECT_EQ(Changes(), Paths{"1"});
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
 }
 
 TEST_F(TreeSelection, SingleSelectionReplacesAndFocusesTheMainColumn) {
@@ -326,9 +326,9 @@ TEST_F(TreeSelection, SingleSelectionReplacesAndFocusesTheMainColumn) {
   // The main column does not take the focus: the first focusable visible one does.
   EXPECT_EQ(FTree->FocusedColumn(), 1);
   FTree->SetNodeSelected(At({1, 1}), false);
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
   FTree->SetNodeSelected(FTree->RootNode(), true);
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
 }
 
 TEST_F(TreeSelection, SelectingAllAndInvertingHonourVisibilityLockAndMultiSelect) {
@@ -338,19 +338,19 @@ TEST_F(TreeSelection, SelectingAllAndInvertingHonourVisibilityLockAndMultiSelect
   FTree->InvertSelection(true);
   EXPECT_EQ(SelectedPaths(FTree), (Paths{"0", "0.1", "0.2", "1", "2", "2.0", "2.1", "2.2"}));
   FTree->SelectAllNodes(false);
-  EXPECT_EQ(FTree->SelectionCount(), 12);
+  EXPECT_EQ(FTree->SelectedCount(), 12);
   Changes().clear();
   FTree->InvertSelection(false);
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
   EXPECT_EQ(Changes(), Paths{"nil"});  // only removals: reported once
   FTree->SetSelectionLocked(true);
   FTree->SelectAllNodes(false);
   FTree->InvertSelection(false);
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
   FTree->SetSelectionLocked(false);
   FTree->TreeOptions()->SetSelectionOptions({});
   FTree->SelectAllNodes(true);
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
   EXPECT_EQ(SelectionFaults(FTree), "");
 }
 
@@ -362,7 +362,7 @@ TEST_F(TreeSelection, DeletingTheSelectionRemovesTopLevelSelectedSubtreesOnce) {
   FTree->DeleteSelectedNodes();
   FTree->OnFreeNode = {};
   EXPECT_EQ(freed.size(), 7u);  // 1 with its three children, 0.0, 0.2 and 2.1
-  EXPECT_EQ(FTree->SelectionCount(), 0);
+  EXPECT_EQ(FTree->SelectedCount(), 0);
   EXPECT_EQ(FTree->RootNodeCount(), 2u);
   EXPECT_EQ(NodeAt(FTree, {0})->ChildCount, 1u);
   EXPECT_EQ(CheckTreeBookkeeping(FTree), "");
@@ -372,12 +372,12 @@ TEST_F(TreeSelection, DeletingTheSelectionRemovesTopLevelSelectedSubtreesOnce) {
 TEST_F(TreeSelection, NodesDeletedInsideAnUpdateLeaveTheArrayAtItsEnd) {
   FTree = MakeSelectionTree();
   FTree->SelectNodeRange(At({0}), At({2}), false);
-  ASSERT_EQ(FTree->SelectionCount(), 9);
+  ASSERT_EQ(FTree->SelectedCount(), 9);
   FTree->BeginTreeUpdate();
   FTree->RemoveNode(At({1}));
   FTree->RemoveNode(At({0, 1}));
   FTree->EndTreeUpdate();
-  EXPECT_EQ(FTree->SelectionCount(), 4);
+  EXPECT_EQ(FTree->SelectedCount(), 4);
   EXPECT_EQ(SelectionFaults(FTree), "");
   // Children cleared outside an update leave nothing behind either.
   FTree->RemoveChildren(At({0}));

@@ -11,12 +11,16 @@
 
 #include "platform/win/gdi/Text.h"
 #include "skin/engine/BitmapText.h"
+#include "graphics/SystemRoutines.h"
 #include "skin/engine/MaskPaint.h"
+#include "skin/engine/SectionPaint.h"
+#include "skin/engine/SkinText.h"
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinImages.h"
 #include "skin/engine/SkinLoad.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/TextureTiles.h"
+#include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
 #include "skin/tests/kit/Kit.h"
 
@@ -95,6 +99,53 @@ TEST(SkinSheet, FullSkinMasksTexturesAndTexts) {
   std::ofstream("skin_sheet.png", std::ios::binary) << EncodePng(*sheet);
   EXPECT_TRUE(std::ifstream("skin_sheet.png").good());
   fs::remove_all(dir);
+}
+
+// Every section of the "Full" skin painted over a checkered background, normal state left,
+// hot state right, with its name written in the section's font and contour colours; saved
+// as skin_sections.png.
+TEST(SkinSheet, FullSkinSectionsAndTexts) {
+  auto manager = LoadSkin(kit::FullSkin());
+  const TsSkinArrays& skin = manager->Skin();
+  ASSERT_FALSE(skin.Sections.empty());
+  constexpr int CellW = 200, CellH = 44, Columns = 4;
+  const int rows = int(skin.Sections.size() + Columns - 1) / Columns;
+  auto checker = Bitmap32(CellW * Columns, CellH * rows,
+                          [](int x, int y) { return (x / 8 + y / 8) % 2 ? 0xFFFFFFFFu : 0xFFC8C8C8u; });
+  auto sheet = Bitmap32(CellW * Columns, CellH * rows, 0xFFF0F0F0);
+  sheet->Canvas()->Font()->SetName("MS Sans Serif");
+  const graphics::TCacheInfo bg = graphics::MakeCacheInfo(checker.get());
+  auto showsBackground = [&](const gui::TRect& r) {
+    for (int y = r.top + 6; y < r.bottom - 6; ++y)
+      for (int x = r.left + 6; x < r.right - 6; ++x)
+        if (PixelAt(*sheet, x, y) != PixelAt(*checker, x, y)) return false;
+    return true;
+  };
+  for (size_t i = 0; i < skin.Sections.size(); ++i) {
+    const TsGeneralData& section = skin.Sections[i];
+    const int x = int(i % Columns) * CellW, y = int(i / Columns) * CellH;
+    for (int state : {0, 1}) {
+      const gui::TRect r = gui::Rect(x + 2 + state * CellW / 2, y + 2, x + (state + 1) * CellW / 2 - 2, y + CellH - 2);
+      PaintSectionItem(int(i), section.SectionName, bg, -1, -1, manager.get(), sheet.get(), gui::Point(r.left, r.top),
+                       r, state);
+      // Fully transparent sections show the checkers; opaque plain ones do not.
+      if (section.Props[0].Transparency == 100 && section.BordersMaskIndex < 0 && section.ImgTopLeft < 0)
+        EXPECT_TRUE(showsBackground(r)) << section.SectionName;
+      if (section.Props[0].Transparency == 0 && section.Props[0].ImagePercent == 0 &&
+          section.Props[0].GradientPercent == 0 && state == 0)
+        EXPECT_FALSE(showsBackground(r)) << section.SectionName;
+      WriteSkinText(sheet.get(), section.SectionName, true, manager.get(), state == 1, int(i),
+                    win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE, r);
+    }
+  }
+  // The skin's master bitmap is 32-bit with opaque key pixels: they are holes all the same,
+  // and no painter draws the key colour.
+  int keyPixels = 0;
+  for (int y = 0; y < sheet->Height(); ++y)
+    for (int x = 0; x < sheet->Width(); ++x) keyPixels += (PixelAt(*sheet, x, y) & 0xFFFFFF) == 0xFF00FF;
+  EXPECT_EQ(keyPixels, 0);
+  std::ofstream("skin_sections.png", std::ios::binary) << EncodePng(*sheet);
+  EXPECT_TRUE(std::ifstream("skin_sections.png").good());
 }
 
 }  // namespace

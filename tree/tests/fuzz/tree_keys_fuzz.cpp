@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int selected = 0;
   for (PVirtualNode node = tree->GetFirstNodeNoInit(); node; node = tree->GetNextNodeNoInit(node))
     selected += node->Flags.Contains(nfSelected);
-  if (selected != tree->SelectionCount()) std::abort();
+  if (selected != tree->SelectedCount()) std::abort();
   form->BeforeDestruction();
   return 0;
 }
