@@ -9,6 +9,8 @@
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGRegistration.h"
 #include "explorer/ExplorerTree.h"
+#include "explorer/OwnerDrawScrollbar.h"
+#include "explorer/ShellAutoComplete.h"
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
@@ -46,7 +48,9 @@ std::span<const TModule> ProgramModules() {
       lv::BriskListviewAccessibleModule,
       lv::BriskListviewModule,
       shell::VirtualResourcesModule,
+      vet::VirtualShellAutoCompleteModule,
       shell::VirtualShellNotifierModule,
+      vet::VirtualScrollbarsModule,
       vet::ExplorerTreeModule,
       FormsModule,
       vt::TreeControlModule,

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
@@ -54,14 +55,22 @@ double Seconds(const std::function<void()>& work) {
 }
 
 void BM_LoadFullPacked(benchmark::State& state) {
+  // The allocator otherwise moves its threshold for mapping large blocks as the pattern of
+  // frees changes, and then the page faults of fresh bitmaps outweigh the work on both sides
+  // (ratios near 1 or above 3 from one build to the next). Large blocks stay in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   display::HeadlessSession session;
   const std::string bytes = skin::kit::PackSkin(skin::kit::FullSkin()).Bytes;
   skin::TsSkinManager manager;
   manager.SetSkinDirectory(SkinDir().string());
   double load = 0, alone = 0;
+  manager.SetSkinName("Full");
   for (auto _ : state) {
-    manager.SetSkinName("");  // removes the skin: nothing is named ""
-    load += Seconds([&] { manager.SetSkinName("Full"); });
+    // The old skin is freed outside the timing; activating loads the named skin afresh.
+    manager.SetActive(false);
+    load += Seconds([&] { manager.SetActive(true); });
+    if (!manager.SkinData().Active) state.SkipWithError("the skin did not load");
     alone += Seconds([&] { DecodeAlone(bytes); });
   }
   state.counters["x_decode"] = load / alone;

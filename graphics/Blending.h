@@ -37,8 +37,9 @@ void BlendRectAt(gui::TBitmap* Dst, gui::TBitmap* Src, uint8_t KeepWeight, const
 void CopyTransparentRect(const gui::TRect& DstRect, const gui::TRect& SrcRect, gui::TBitmap* Dst, gui::TBitmap* Src,
                          const TCacheInfo& CI, bool UseCache);
 
-// A skin image whose mask lies half the image's height below it: each colour channel becomes
-// (d * m + s * (256 - m)) div 256, m the mask's channel (255 keeps the destination). Key pixels
+// A skin image blended through its first transparency layer, one image height below it (Mask's
+// SourceRect holds the image and MaskMode layers, at least one): each colour channel becomes
+// (d * m + s * (256 - m)) div 256, m the layer's channel (255 keeps the destination). Key pixels
 // are filled from the cache record or left, as the record and UseCache say.
 void CopyMaskPart(const gui::TRect& DstRect, const gui::TRect& SrcRect, gui::TBitmap* Dst, gui::TBitmap* Src,
                   const TCacheInfo& CI, bool UseCache, const TsMaskData& Mask);

@@ -49,9 +49,11 @@ void CopyMaskPart(const gui::TRect& DstRect, const gui::TRect& SrcRect, gui::TBi
   TPixelRows dst, src;
   TBlock block;
   if (!dst.Bind(Dst) || !src.Bind(Src) || !ClipBlock(DstRect, SrcRect, dst, src, block)) return;
-  // The mask rows, moved up where they would pass the image's end.
-  const int maskTop = int(std::clamp<int64_t>(
-      block.SrcTop + (int64_t(Mask.SourceRect.bottom) - Mask.SourceRect.top) / 2, 0, src.Height - block.Rows));
+  // The first layer lies one image height below the image: the rectangle holds the image and
+  // MaskMode layers. Its rows are moved up where they would pass the bitmap's end.
+  const int64_t imageHeight =
+      (int64_t(Mask.SourceRect.bottom) - Mask.SourceRect.top) / (std::max<int64_t>(Mask.MaskMode, 1) + 1);
+  const int maskTop = int(std::clamp<int64_t>(block.SrcTop + imageHeight, 0, src.Height - block.Rows));
 
   TacFast32 background;
   const bool fromBackground = CI.Ready && UseCache;

@@ -218,6 +218,7 @@ TEST(CopyMaskPart, MatchesTheReference) {
     const bool useCache = random.Coin();
     TsMaskData mask;
     mask.SourceRect = gui::Rect(0, random.Int(-4, 4), 4, random.Int(-4, 20));
+    mask.MaskMode = int16_t(random.Int(1, 4));
     auto dst = MakeBitmap(d0), src = MakeBitmap(s0);
     CopyMaskPart(dr, sr, dst.get(), src.get(), cache.Info, useCache, mask);
 
@@ -234,7 +235,8 @@ TEST(CopyMaskPart, MatchesTheReference) {
     const bool skip = cache.Info.Ready && useCache && !cache.Attachable();
     if (rows > 0 && !skip) {
       const int64_t maskTop = std::clamp<int64_t>(
-          sr.top + firstRow + (int64_t(mask.SourceRect.bottom) - mask.SourceRect.top) / 2, 0, s0.Height - rows);
+          sr.top + firstRow + (int64_t(mask.SourceRect.bottom) - mask.SourceRect.top) / (mask.MaskMode + 1), 0,
+          s0.Height - rows);
       ForPairs(d0, s0, dr.left, dr.top, sr.left, sr.top, w, h, [&](int64_t i, int64_t j) {
         const int x = int(dr.left + i), y = int(dr.top + j);
         const uint32_t s = s0.At(sr.left + i, sr.top + j), m = s0.At(sr.left + i, maskTop + j - firstRow);
@@ -252,6 +254,26 @@ TEST(CopyMaskPart, MatchesTheReference) {
       });
     }
     ExpectImage(*dst, expected, round);
+  }
+}
+
+// Images of two rows above MaskMode layers: the first layer is opaque (0), every later one
+// fully transparent (0xFFFFFF), so only a copy through the first layer shows the image.
+TEST(CopyMaskPart, BlendsThroughTheLayerOneImageBelow) {
+  constexpr uint32_t Image = 0x00C01020, Below = 0xFF0000FF;
+  for (const int16_t mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    TImage32 source(3, 2 * (mode + 1), 0x00FFFFFF);
+    for (int x = 0; x < 3; ++x) {
+      source.At(x, 0) = source.At(x, 1) = Image;
+      source.At(x, 2) = source.At(x, 3) = 0;
+    }
+    TsMaskData mask;
+    mask.MaskMode = mode;
+    mask.SourceRect = gui::Rect(0, 0, 3, source.Height);
+    auto dst = MakeBitmap(TImage32(3, 2, Below)), src = MakeBitmap(source);
+    CopyMaskPart(gui::Rect(0, 0, 3, 2), gui::Rect(0, 0, 3, 2), dst.get(), src.get(), EmptyCacheInfo, false, mask);
+    ExpectImage(*dst, TImage32(3, 2, (Below & 0xFF000000) | Image), mode);
   }
 }
 

@@ -39,21 +39,60 @@ TMemIniFile::TMemIniFile(std::string FileName) : TCustomIniFile(std::move(FileNa
   SetStrings(&lines);
 }
 
-bool TMemIniFile::Same(std::string_view a, std::string_view b) const { return FCaseSensitive ? a == b : AnsiSameText(a, b); }
-
-const TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) const {
-  const auto it = std::find_if(FSections.begin(), FSections.end(), [&](const TSection& s) { return Same(s.Name, Name); });
-  return it == FSections.end() ? nullptr : &*it;
+std::string TMemIniFile::Fold(std::string_view Name) const {
+  return FCaseSensitive ? std::string(Name) : AnsiLowerCase(Name);
 }
 
-TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) {
+const TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) const {
+  const auto it = FCaseSensitive ? FSectionIndex.find(Name) : FSectionIndex.find(Fold(Name));
+  return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+}
+
+TMemIniFile::TSection* TMemIniFile::SectionToChange(std::string_view Name) {
   return const_cast<TSection*>(std::as_const(*this).FindSection(Name));
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindKey(const TSection& Section, std::string_view Ident) const {
-  const auto it = std::find_if(Section.Entries.begin(), Section.Entries.end(),
-                               [&](const TEntry& e) { return e.IsKey && Same(e.Name, Ident); });
-  return it == Section.Entries.end() ? nullptr : &*it;
+  const auto it = FCaseSensitive ? Section.Keys.find(Ident) : Section.Keys.find(Fold(Ident));
+  return it == Section.Keys.end() ? nullptr : &Section.Entries[it->second];
+}
+
+const std::string* TMemIniFile::FindValue(const TSection& Section, std::string_view Ident) const {
+  const TEntry* entry = FindKey(Section, Ident);
+  return entry ? &entry->Value : nullptr;
+}
+
+void TMemIniFile::IndexKeys(TSection& Section) const {
+  Section.Keys.clear();
+  for (size_t i = 0; i < Section.Entries.size(); ++i)
+    if (Section.Entries[i].IsKey) Section.Keys.emplace(Fold(Section.Entries[i].Name), uint32_t(i));
+}
+
+void TMemIniFile::IndexAll() {
+  FSectionIndex.clear();
+  for (size_t i = 0; i < FSections.size(); ++i) {
+    FSectionIndex.emplace(Fold(FSections[i].Name), uint32_t(i));
+    IndexKeys(FSections[i]);
+  }
+}
+
+void TMemIniFile::SetCaseSensitive(bool Value) {
+  if (Value == FCaseSensitive) return;
+  FCaseSensitive = Value;
+  IndexAll();
+}
+
+size_t TMemIniFile::SectionFor(std::string_view Name) {
+  const std::string_view name = TrimmedView(Name);
+  const auto [it, added] = FSectionIndex.emplace(Fold(name), uint32_t(FSections.size()));
+  if (added) FSections.push_back({std::string(name), {}, {}});
+  return it->second;
+}
+
+void TMemIniFile::AddKey(TSection& Section, std::string_view Name, std::string_view Value) {
+  const auto [it, added] = Section.Keys.emplace(Fold(Name), uint32_t(Section.Entries.size()));
+  if (added) Section.Entries.push_back({std::string(Name), std::string(Value), true});
+  else Section.Entries[it->second].Value = Value;
 }
 
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {
@@ -63,15 +102,10 @@ std::string TMemIniFile::ReadString(std::string_view Section, std::string_view I
 }
 
 void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
-  AddSection(Section);
-  TSection& section = *FindSection(Section);
-  if (auto* entry = const_cast<TEntry*>(FindKey(section, Ident))) entry->Value = Trim(Value);
-  else section.Entries.push_back({Trim(Ident), Trim(Value), true});
+  AddKey(FSections[SectionFor(Section)], TrimmedView(Ident), TrimmedView(Value));
 }
 
-void TMemIniFile::AddSection(std::string_view Section) {
-  if (!FindSection(Section)) FSections.push_back({Trim(Section), {}});
-}
+void TMemIniFile::AddSection(std::string_view Section) { SectionFor(Section); }
 
 void TMemIniFile::ReadSection(std::string_view Section, TStrings* Strings) const {
   Strings->BeginUpdate();
@@ -99,12 +133,17 @@ void TMemIniFile::ReadSectionValues(std::string_view Section, TStrings* Strings)
 }
 
 void TMemIniFile::EraseSection(std::string_view Section) {
-  std::erase_if(FSections, [&](const TSection& s) { return Same(s.Name, Section); });
+  const std::string name = Fold(Section);
+  std::erase_if(FSections, [&](const TSection& s) { return Fold(s.Name) == name; });
+  IndexAll();
 }
 
 void TMemIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
-  if (TSection* section = FindSection(Section))
-    std::erase_if(section->Entries, [&](const TEntry& e) { return e.IsKey && Same(e.Name, Ident); });
+  TSection* section = SectionToChange(Section);
+  if (!section) return;
+  const std::string name = Fold(Ident);
+  std::erase_if(section->Entries, [&](const TEntry& e) { return e.IsKey && Fold(e.Name) == name; });
+  IndexKeys(*section);
 }
 
 bool TMemIniFile::SectionExists(std::string_view Section) const { return FindSection(Section) != nullptr; }
@@ -117,33 +156,38 @@ bool TMemIniFile::ValueExists(std::string_view Section, std::string_view Ident) 
 void TMemIniFile::Clear() {
   FLeading.clear();
   FSections.clear();
+  FSectionIndex.clear();
+}
+
+void TMemIniFile::AddLine(std::string_view Line, size_t& Current) {
+  const std::string_view line = TrimmedView(Line);
+  if (line.empty()) return;
+  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    Current = SectionFor(line.substr(1, line.size() - 2));
+    return;
+  }
+  constexpr size_t none = std::string_view::npos;
+  const size_t eq = line.find('=');
+  if (line.front() == ';' || eq == none) {
+    (Current == none ? FLeading : FSections[Current].Entries).push_back({"", std::string(line), false});
+    return;
+  }
+  const std::string_view name = TrimmedView(line.substr(0, eq)), value = TrimmedView(line.substr(eq + 1));
+  // Into the first section of the name, where a later duplicate key wins.
+  if (Current != none) AddKey(FSections[Current], name, value);
+  else FLeading.push_back({std::string(name), std::string(value), true});
 }
 
 void TMemIniFile::SetStrings(const TStrings* List) {
   Clear();
-  std::vector<TEntry>* entries = &FLeading;
-  for (int i = 0; i < List->Count(); ++i) {
-    const std::string line = Trim(List->Strings(i));
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
-      AddSection(name);
-      entries = &FindSection(name)->Entries;
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (line.front() == ';' || eq == std::string::npos) {
-      entries->push_back({"", line, false});
-      continue;
-    }
-    const std::string name = Trim(std::string_view(line).substr(0, eq));
-    const std::string value = Trim(std::string_view(line).substr(eq + 1));
-    if (auto* existing = const_cast<TEntry*>(entries == &FLeading ? nullptr : FindKey(FSections.back(), name))) {
-      existing->Value = value;  // a later duplicate wins
-      continue;
-    }
-    entries->push_back({name, value, true});
-  }
+  size_t current = std::string_view::npos;
+  for (int i = 0; i < List->Count(); ++i) AddLine(List->Strings(i), current);
+}
+
+void TMemIniFile::SetText(std::string_view Text) {
+  Clear();
+  size_t current = std::string_view::npos;
+  ForEachLine(Text, [&](std::string_view line) { AddLine(line, current); });
 }
 
 void TMemIniFile::GetStrings(TStrings* List) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/Object.h"
@@ -72,33 +73,58 @@ public:
   void UpdateFile() override;
 
   void Clear();
-  // The file's lines, and replacing the content by such lines.
+  // The file's lines, and replacing the content by such lines. A section whose name comes
+  // again takes the later lines too; a key that comes again in a section takes the later value.
   void GetStrings(TStrings* List) const;
   void SetStrings(const TStrings* List);
+  // SetStrings with the lines of a text (ending in CR LF, LF or CR).
+  void SetText(std::string_view Text);
   bool CaseSensitive() const noexcept { return FCaseSensitive; }
-  void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+  void SetCaseSensitive(bool Value);
   // Adds the section when it is not there.
   void AddSection(std::string_view Section);
 
-private:
+  // The parsed lines, read in place by callers that read many keys: FindSection and FindValue
+  // answer nil when the section or key is not there; what they give stays valid until the
+  // object changes.
   struct TEntry {
     std::string Name;
     std::string Value;
     bool IsKey;  // else a line kept as it was (Value)
   };
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Names as compared (see Fold) to the index of the first entry of that name, so a lookup
+  // costs the same however long the file is.
+  using TIndex = std::unordered_map<std::string, uint32_t, THash, std::equal_to<>>;
   struct TSection {
     std::string Name;
     std::vector<TEntry> Entries;
+    TIndex Keys;
   };
-
-  bool Same(std::string_view a, std::string_view b) const;
   const TSection* FindSection(std::string_view Name) const;
-  TSection* FindSection(std::string_view Name);
+  const std::string* FindValue(const TSection& Section, std::string_view Ident) const;
+
+private:
+  // A name as it is compared: as it stands, or without regard to case in lower case (two
+  // names are the same text exactly when these forms are equal).
+  std::string Fold(std::string_view Name) const;
+  TSection* SectionToChange(std::string_view Name);
   const TEntry* FindKey(const TSection& Section, std::string_view Ident) const;
+  // The index of the section, added when it is not there.
+  size_t SectionFor(std::string_view Name);
+  void AddKey(TSection& Section, std::string_view Name, std::string_view Value);
+  // One line of the file; Current is the index of the section it falls in (npos before any).
+  void AddLine(std::string_view Line, size_t& Current);
+  void IndexKeys(TSection& Section) const;
+  void IndexAll();
 
   // Lines before the first section come first.
   std::vector<TEntry> FLeading;
   std::vector<TSection> FSections;
+  TIndex FSectionIndex;
   bool FCaseSensitive = false;
 };
 

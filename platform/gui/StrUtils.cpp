@@ -117,6 +117,7 @@ bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareTe
 std::string Trim(std::string_view s) { return std::string(TrimmedRight(TrimmedLeft(s))); }
 std::string TrimLeft(std::string_view s) { return std::string(TrimmedLeft(s)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimmedRight(s)); }
+std::string_view TrimmedView(std::string_view s) { return TrimmedRight(TrimmedLeft(s)); }
 
 int Pos(std::string_view sub, std::string_view s) {
   if (sub.empty()) return 0;

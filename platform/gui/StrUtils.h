@@ -2,6 +2,7 @@
 // String routines of the class library over 8-bit (UTF-8) strings. The plain forms work on
 // ASCII only, byte by byte; the Ansi forms understand the system code page (UTF-8) and compare
 // linguistically. Comparisons return <0, 0 or >0. Positions are 1-based.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,21 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// Trim without a copy: the part of s between the blanks.
+std::string_view TrimmedView(std::string_view s);
+
+// Calls Visit(line) for each line of Text; a line ends at CR LF, LF or CR, and the end of the
+// text ends the last line (an empty text has none).
+template <class TVisit>
+void ForEachLine(std::string_view Text, TVisit Visit) {
+  while (!Text.empty()) {
+    const size_t end = std::min(Text.find_first_of("\r\n"), Text.size());
+    Visit(Text.substr(0, end));
+    Text.remove_prefix(end);
+    if (Text.starts_with("\r\n")) Text.remove_prefix(2);
+    else if (!Text.empty()) Text.remove_prefix(1);
+  }
+}
 
 // 1-based position of the first occurrence of sub in s; 0 when absent or sub is empty.
 int Pos(std::string_view sub, std::string_view s);

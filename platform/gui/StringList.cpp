@@ -154,13 +154,7 @@ std::string TStrings::Text() const {
 void TStrings::SetText(std::string_view Value) {
   WithUpdate([&] {
     Clear();
-    while (!Value.empty()) {
-      const size_t end = std::min(Value.find_first_of("\r\n"), Value.size());
-      Add(Value.substr(0, end));
-      Value.remove_prefix(end);
-      if (Value.starts_with("\r\n")) Value.remove_prefix(2);
-      else if (!Value.empty()) Value.remove_prefix(1);
-    }
+    ForEachLine(Value, [&](std::string_view line) { Add(line); });
   });
 }
 

@@ -70,7 +70,7 @@ bool QueryWindowBg(TacBgInfo& Info, win::HWND Wnd, bool PleaseDraw) {
 
 graphics::TCacheInfo BgInfoToCacheInfo(const TacBgInfo& Info) {
   if (Info.BgType == btCache) return graphics::MakeCacheInfo(Info.Bmp, Info.Offset.x, Info.Offset.y);
-  return {nullptr, Info.Offset.x, Info.Offset.y, gui::ColorToRGB(Info.Color), false};
+  return {nullptr, Info.Offset.x, Info.Offset.y, gui::TColor(gui::ColorToRGB(Info.Color)), false};
 }
 
 graphics::TCacheInfo GetWindowParentCache(win::HWND Wnd) {

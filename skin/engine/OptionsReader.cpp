@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
-#include <optional>
 
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
@@ -28,68 +27,43 @@ int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
 }  // namespace
 
 std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName) {
-  gui::TStringList lines;
-  lines.SetText(Text);
   auto ini = std::make_unique<gui::TMemIniFile>(std::move(FileName));
   ini->SetCaseSensitive(true);
-  ini->SetStrings(&lines);
+  ini->SetText(Text);
   return ini;
 }
 
-TsOptionsIndex::TsOptionsIndex(const gui::TMemIniFile& Ini) {
-  gui::TStringList names, values;
-  Ini.ReadSections(&names);
-  for (int n = 0; n < names.Count(); ++n) {
-    TKeys& keys = FSections[names.Strings(n)];
-    Ini.ReadSectionValues(names.Strings(n), &values);
-    for (int v = 0; v < values.Count(); ++v) {
-      const std::string line = values.Strings(v);
-      const size_t eq = line.find('=');
-      keys.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first of equal keys, as the INI object reads
-    }
+TsOptionsChain::TsOptionsChain(const gui::TMemIniFile& Ini, std::string_view Section) : FIni(Ini) {
+  for (const gui::TMemIniFile::TSection* section = Ini.FindSection(Section);
+       section && std::find(FSections.begin(), FSections.end(), section) == FSections.end();) {
+    FSections.push_back(section);
+    const std::string* parent = Ini.FindValue(*section, "PARENTCLASS");
+    if (!parent || *parent == "?") break;
+    section = Ini.FindSection(*parent);
   }
 }
 
-const std::string* TsOptionsIndex::Find(const TKeys& Keys, std::string_view Key) {
-  auto it = Keys.find(Key);
-  return it == Keys.end() ? nullptr : &it->second;
-}
-
-TsOptionsIndex::TChain TsOptionsIndex::Chain(std::string_view Section) const {
-  TChain chain;
-  std::string_view name = Section;
-  for (size_t steps = 0; steps <= FSections.size(); ++steps) {
-    auto it = FSections.find(name);
-    if (it == FSections.end()) break;
-    chain.push_back(&it->second);
-    const std::string* parent = Find(it->second, "PARENTCLASS");
-    if (!parent || *parent == "?" || *parent == name) break;
-    name = *parent;
-  }
-  return chain;
-}
-
-int32_t TsOptionsIndex::InheritedInt(const TChain& Chain, std::string_view Key, int32_t Default) {
-  for (const TKeys* keys : Chain)
-    if (const std::string* v = Find(*keys, Key))
+int32_t TsOptionsChain::Int(std::string_view Key, int32_t Default) const {
+  for (const gui::TMemIniFile::TSection* section : FSections)
+    if (const std::string* v = FIni.FindValue(*section, Key))
       if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1) return n;
   return Default;
 }
 
-std::string TsOptionsIndex::InheritedText(const TChain& Chain, std::string_view Key, std::string_view Default) {
-  for (const TKeys* keys : Chain)
-    if (const std::string* v = Find(*keys, Key); v && *v != "?") return *v;
+std::string TsOptionsChain::Text(std::string_view Key, std::string_view Default) const {
+  for (const gui::TMemIniFile::TSection* section : FSections)
+    if (const std::string* v = FIni.FindValue(*section, Key); v && *v != "?") return *v;
   return std::string(Default);
 }
 
 int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default) {
-  return TsOptionsIndex::InheritedInt(TsOptionsIndex(Ini).Chain(Section), Key, Default);
+  return TsOptionsChain(Ini, Section).Int(Key, Default);
 }
 
 std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default) {
-  return TsOptionsIndex::InheritedText(TsOptionsIndex(Ini).Chain(Section), Key, Default);
+  return TsOptionsChain(Ini, Section).Text(Key, Default);
 }
 
 void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
@@ -197,17 +171,15 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
   Sections.clear();
   gui::TStringList names;
   Ini.ReadSections(&names);
-  const TsOptionsIndex index(Ini);
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = name;
     s.ParentClass = Ini.ReadString(name, "PARENTCLASS", "");
-    const TsOptionsIndex::TChain chain = index.Chain(name);
+    const TsOptionsChain chain(Ini, name);
     ReadSectionKeys(
-        s, [&](std::string_view key, int32_t def) { return TsOptionsIndex::InheritedInt(chain, key, def); },
-        [&](std::string_view key, std::string_view def) { return TsOptionsIndex::InheritedText(chain, key, def); },
-        Rgb, false);
+        s, [&](std::string_view key, int32_t def) { return chain.Int(key, def); },
+        [&](std::string_view key, std::string_view def) { return chain.Text(key, def); }, Rgb, false);
     FinishSection(s);
   }
 }
@@ -216,8 +188,6 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
                        std::vector<TsGeneralData>& Sections) {
   gui::TStringList names;
   Common.ReadSections(&names);
-  std::optional<TsOptionsIndex> options;
-  if (Options) options.emplace(*Options);
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
@@ -243,7 +213,7 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
           return v == "?" ? std::string(current) : v;
         },
         [](int32_t c) { return c; }, true);
-    s.StateCount = options ? TsOptionsIndex::InheritedInt(options->Chain(name), "STATES", 4) : 4;
+    s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4) : 4;
     FinishSection(s);
     Sections.push_back(std::move(s));
   }

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/IniFiles.h"
@@ -17,31 +16,18 @@ namespace skin {
 // A case-sensitive INI object holding the text (CR LF and LF lines alike).
 std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName = {});
 
-// The text's sections as hashed key tables, for the inherited reads of a load: it reads every
-// key of the section table along each section's parent chain, which searching the INI object
-// for each would make quadratic in the number of sections.
-class TsOptionsIndex {
-  struct THash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using TKeys = std::unordered_map<std::string, std::string, THash, std::equal_to<>>;
-
+// A section of an options text and its parents, nearest first, for the inherited reads of a
+// load. It follows PARENTCLASS while that names a section not yet in the chain, so a cycle of
+// parents ends it.
+class TsOptionsChain {
 public:
-  // The key tables of a section and its parents, nearest first.
-  using TChain = std::vector<const TKeys*>;
-
-  explicit TsOptionsIndex(const gui::TMemIniFile& Ini);
-  // The section's table, then its parents' while PARENTCLASS names another section, at most
-  // as many steps as there are sections.
-  TChain Chain(std::string_view Section) const;
-  static int32_t InheritedInt(const TChain& Chain, std::string_view Key, int32_t Default);
-  static std::string InheritedText(const TChain& Chain, std::string_view Key, std::string_view Default);
+  TsOptionsChain(const gui::TMemIniFile& Ini, std::string_view Section);
+  int32_t Int(std::string_view Key, int32_t Default) const;
+  std::string Text(std::string_view Key, std::string_view Default) const;
 
 private:
-  static const std::string* Find(const TKeys& Keys, std::string_view Key);
-
-  std::unordered_map<std::string, TKeys, THash, std::equal_to<>> FSections;
+  const gui::TMemIniFile& FIni;
+  std::vector<const gui::TMemIniFile::TSection*> FSections;
 };
 
 int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,

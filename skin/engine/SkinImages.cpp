@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
 #include "platform/gui/StrUtils.h"
@@ -25,28 +26,31 @@ bool IsJpegName(std::string_view Value) {
 void MakeOpaque32(gui::TBitmap& Bmp) {
   const bool keepAlpha = Bmp.PixelFormat() == gui::pf32bit;
   Bmp.SetPixelFormat(gui::pf32bit);
-  for (int y = 0; y < Bmp.Height(); ++y) {
-    auto* p = static_cast<uint8_t*>(Bmp.ScanLine(y));
-    for (int x = 0; x < Bmp.Width(); ++x, p += 4) {
-      const bool key = p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF;
-      if (key) p[3] = 0;
-      else if (!keepAlpha) p[3] = 0xFF;
+  graphics::TPixelRows rows;
+  if (!rows.Bind(&Bmp)) return;
+  // Word by word, without a call or a branch per pixel: skin images are large.
+  const uint32_t kept = keepAlpha ? 0xFF000000u : 0u, opaque = keepAlpha ? 0u : 0xFF000000u;
+  const int width = rows.Width;
+  for (int y = 0; y < rows.Height; ++y) {
+    uint32_t* row = rows.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t rgb = row[x] & 0x00FFFFFFu;
+      const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
+      row[x] = rgb | (((row[x] & kept) | opaque) & ~hole);
     }
   }
 }
 
 
+// Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
 void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  gui::TStringList sections, keys;
+  gui::TStringList sections;
   Ini.ReadSections(&sections);
   for (int s = 0; s < sections.Count(); ++s) {
-    std::string section = sections.Strings(s);
-    Ini.ReadSection(section, &keys);
-    for (int k = 0; k < keys.Count(); ++k) {
-      std::string key = keys.Strings(k);
-      Visit(section, key, Ini.ReadString(section, key, ""));
-    }
+    const gui::TMemIniFile::TSection* section = Ini.FindSection(sections.Strings(s));
+    for (const gui::TMemIniFile::TEntry& entry : section->Entries)
+      if (entry.IsKey) Visit(section->Name, entry.Name, entry.Value);
   }
 }
 

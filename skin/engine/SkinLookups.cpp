@@ -1,16 +1,21 @@
 #include "skin/engine/SkinLookups.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <unordered_map>
 
 namespace skin {
 
 namespace {
 
-// Walks from a section up its parents, calling Find(index, name) on each until it answers
-// 0 or more. Bounded by the number of sections, so a parent cycle cannot hold it.
-template <class TFind>
-int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view SectionName, TFind Find) {
-  std::string name(SectionName);
+// Walks from a section up its parents, calling Find(name) on each until it answers 0 or
+// more; IndexOf(name) finds a parent's index. Bounded by the number of sections, so a parent
+// cycle cannot hold it.
+template <class TFind, class TIndexOf>
+int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view SectionName, TFind Find,
+                    TIndexOf IndexOf) {
+  std::string_view name = SectionName;
   for (size_t step = 0; step <= Skin.Sections.size(); ++step) {
     if (SectionIndex < 0 || name.empty()) return -1;
     int found = Find(name);
@@ -18,10 +23,16 @@ int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view
     if (size_t(SectionIndex) >= Skin.Sections.size()) return -1;
     const std::string& parent = Skin.Sections[size_t(SectionIndex)].ParentClass;
     if (parent.empty() || parent == name) return -1;
-    SectionIndex = SectionIndexOf(&Skin, parent);
+    SectionIndex = IndexOf(parent);
     name = parent;
   }
   return -1;
+}
+
+template <class TFind>
+int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view SectionName, TFind Find) {
+  return InheritedLookup(Skin, SectionIndex, SectionName, Find,
+                         [&](std::string_view name) { return SectionIndexOf(&Skin, name); });
 }
 
 int FindMask(const TsSkinArrays& Skin, std::string_view Section, std::string_view Property, bool TexturesOnly) {
@@ -46,7 +57,7 @@ int MaskIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view Sec
                 std::string_view PropertyName) {
   if (!Skin) return -1;
   return InheritedLookup(*Skin, SectionIndex, SectionName,
-                         [&](const std::string& s) { return FindMask(*Skin, s, PropertyName, false); });
+                         [&](std::string_view s) { return FindMask(*Skin, s, PropertyName, false); });
 }
 
 int MaskIndexNoInherit(const TsSkinArrays* Skin, std::string_view SectionName, std::string_view PropertyName) {
@@ -58,13 +69,13 @@ int TextureIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view 
                    std::string_view PropertyName) {
   if (!Skin || Skin->Masks.empty()) return -1;
   return InheritedLookup(*Skin, SectionIndex, SectionName,
-                         [&](const std::string& s) { return FindMask(*Skin, s, PropertyName, true); });
+                         [&](std::string_view s) { return FindMask(*Skin, s, PropertyName, true); });
 }
 
 int PatternIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view SectionName,
                    std::string_view PropertyName) {
   if (!Skin || Skin->Patterns.empty()) return -1;
-  return InheritedLookup(*Skin, SectionIndex, SectionName, [&](const std::string& s) {
+  return InheritedLookup(*Skin, SectionIndex, SectionName, [&](std::string_view s) {
     for (size_t i = 0; i < Skin->Patterns.size(); ++i)
       if (Skin->Patterns[i].SectionName == s && Skin->Patterns[i].PropertyName == PropertyName) return int(i);
     return -1;
@@ -112,15 +123,40 @@ int MaskRightWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderRight, 
 int MaskBottomWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderBottom, Mask, MaskImageHeight(Mask)); }
 
 void UpdateBorderIndexes(TsSkinArrays& Skin) {
+  // Every section asks for the same five images along its parent chain, so the masks and the
+  // sections are hashed once instead of searched for each question.
+  static constexpr std::string_view kImages[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
+                                                 "IMGBTMRIGHT"};
+  constexpr size_t kinds = std::size(kImages);
+  using TFirst = std::array<int, kinds>;  // a section's first mask of each image, -1 for none
+  std::unordered_map<std::string_view, TFirst> images;
+  for (size_t i = 0; i < Skin.Masks.size(); ++i) {
+    const TsMaskData& m = Skin.Masks[i];
+    const size_t kind = size_t(std::find(std::begin(kImages), std::end(kImages), m.PropertyName) - std::begin(kImages));
+    if (kind == kinds) continue;
+    TFirst none;
+    none.fill(-1);
+    int& first = images.try_emplace(m.SectionName, none).first->second[kind];
+    if (first < 0) first = int(i);
+  }
+  std::unordered_map<std::string_view, int> sections;
+  for (size_t i = 0; i < Skin.Sections.size(); ++i) sections.emplace(Skin.Sections[i].SectionName, int(i));
+  const auto indexOf = [&](std::string_view name) {
+    const auto it = sections.find(name);
+    return it == sections.end() ? -1 : it->second;
+  };
   for (size_t i = 0; i < Skin.Sections.size(); ++i) {
     TsGeneralData& s = Skin.Sections[i];
     if (s.SectionName == "GLOBALINFO") continue;
-    int idx = int(i);
-    s.BordersMaskIndex = MaskIndexOf(&Skin, idx, s.SectionName, "BORDERSMASK");
-    s.ImgTopLeft = MaskIndexOf(&Skin, idx, s.SectionName, "IMGTOPLEFT");
-    s.ImgTopRight = MaskIndexOf(&Skin, idx, s.SectionName, "IMGTOPRIGHT");
-    s.ImgBottomLeft = MaskIndexOf(&Skin, idx, s.SectionName, "IMGBTMLEFT");
-    s.ImgBottomRight = MaskIndexOf(&Skin, idx, s.SectionName, "IMGBTMRIGHT");
+    int32_t* const targets[kinds] = {&s.BordersMaskIndex, &s.ImgTopLeft, &s.ImgTopRight, &s.ImgBottomLeft,
+                                     &s.ImgBottomRight};
+    for (size_t kind = 0; kind < kinds; ++kind) {
+      const auto find = [&](std::string_view name) {
+        const auto it = images.find(name);
+        return it == images.end() ? -1 : it->second[kind];
+      };
+      *targets[kind] = InheritedLookup(Skin, int(i), s.SectionName, find, indexOf);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/win/user/Window.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
+#include "skin/engine/GlowSlots.h"
 #include "skin/engine/SkinChange.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
@@ -49,6 +50,8 @@ void TsSkinManager::Broadcast(gui::TMessage& Message, bool SkipEditors) {
 
 void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
   if (Streaming()) return;
+  // A glow is drawn from the skin it started with.
+  FreeAllGlowEffects();
   if (!Designing(this) && Animate) LockFormsForSkinChange(this);
   FSkin.Data.Active = false;
   ResolveCommonIndexes(FSkin);
@@ -60,6 +63,7 @@ void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
 }
 
 void TsSkinManager::BroadcastSkinRemoved() {
+  FreeAllGlowEffects();
   RemoveCbtHook();
   FSkin.Data.Active = false;
   gui::TMessage message = SkinMessage(SMC_REMOVESKIN, this);

@@ -97,6 +97,47 @@ TEST_F(PaintTest, BackgroundAndChildrenShowInTheTopLevelSurface) {
   EXPECT_EQ(whole.width, 200);
 }
 
+// Children moved in the z-order show at once where they overlap: the raised one covers its
+// siblings, the lowered one lets them through; a child overlapping nothing is not drawn again
+// and SWP_NOREDRAW leaves the old picture.
+TEST_F(PaintTest, RestackedChildrenRepaintWhereTheyOverlap) {
+  const COLORREF grey = RGB(90, 90, 90), red = RGB(200, 0, 0), green = RGB(0, 150, 0), blue = RGB(0, 0, 220);
+  HWND top = Filled(grey, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {100, 100, 400, 200});
+  const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  // Created in turn, each below the ones before: c (40-100) over b (20-80) over a (0-60); d apart.
+  HWND c = Filled(blue, child, {40, 0, 100, 50}, top);
+  HWND b = Filled(green, child, {20, 0, 80, 50}, top);
+  HWND a = Filled(red, child, {0, 0, 60, 50}, top);
+  HWND d = Filled(red, child, {200, 0, 250, 50}, top);
+  session.PumpUntilIdle();
+  // What shows in a and b's overlap (30) and in all three's (50).
+  auto shown = [&] { return std::pair{session.PixelAt(top, 30, 10), session.PixelAt(top, 50, 10)}; };
+  ASSERT_EQ(shown(), std::pair(green, blue));
+  const struct {
+    HWND Window, After;
+    UINT Flags;
+    COLORREF AtAB, AtABC;
+  } steps[] = {
+      {a, HWND_TOP, 0, red, red},                 // from the bottom to the top
+      {a, HWND_BOTTOM, 0, green, blue},           // back down
+      {b, HWND_TOP, 0, green, green},             // from the middle up
+      {c, HWND_TOP, SWP_NOREDRAW, green, green},  // raised, but nothing drawn
+      {b, HWND_BOTTOM, 0, red, blue},             // under all: a and c drawn over it
+      {a, b, 0, green, blue},                     // just below b, under c
+      {c, HWND_BOTTOM, 0, green, green},          // the top one to the bottom
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << &s - steps);
+    SetWindowPos(s.Window, s.After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | s.Flags);
+    session.PumpUntilIdle();
+    EXPECT_EQ(shown(), std::pair(s.AtAB, s.AtABC));
+  }
+  Log().clear();
+  SetWindowPos(d, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  session.PumpUntilIdle();
+  EXPECT_EQ(Count(d, WM_PAINT) + Count(a, WM_PAINT) + Count(top, WM_PAINT), 0);
+}
+
 // The screen DC reads what the screen shows now, not what it showed when last looked at.
 TEST_F(PaintTest, TheScreenDCReadsTheWindowsAsShownNow) {
   const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 180);

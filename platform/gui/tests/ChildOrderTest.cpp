@@ -9,7 +9,6 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/tests/GuiTestSupport.h"
-#include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 
 namespace gui::testing {
@@ -45,10 +44,8 @@ protected:
     for (int i = 0; i < form->ControlCount(); ++i) order += form->Controls(i)->Name();
     return order;
   }
-  // What shows where the panels overlap, once the form is drawn anew (the display does not
-  // repaint windows that change places in the z-order by itself).
+  // What shows where the panels overlap once pending paints are done.
   win::COLORREF Shown() {
-    win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_ERASE);
     session.PumpUntilIdle();
     return session.PixelAt(form->Handle(), 50, 30);
   }
@@ -83,6 +80,12 @@ TEST_F(ChildOrder, WindowedChildrenMoveInTheListAndInTheWindowOrder) {
     EXPECT_EQ(WindowOrder(), s.Windows);
     EXPECT_EQ(Shown(), ColorToRGB(s.Top));
   }
+  // BringToFront and SendToBack show the change as well.
+  c->BringToFront();
+  EXPECT_EQ(Shown(), ColorToRGB(clBlue));
+  c->SendToBack();
+  EXPECT_EQ(Shown(), ColorToRGB(clLime));
+  EXPECT_EQ(WindowOrder(), "BAC");
 }
 
 TEST_F(ChildOrder, GraphicChildrenMoveAmongThemselvesAndOthersAreLeftAlone) {

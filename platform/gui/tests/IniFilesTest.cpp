@@ -105,6 +105,84 @@ TEST(IniFiles, CaseSensitiveWhenAsked) {
   EXPECT_EQ(ini.ReadString("a", "key", "none"), "none");
 }
 
+// The file's lines after SetText, as GetStrings gives them, "|" between lines.
+std::string Parsed(std::string_view text, bool caseSensitive = false) {
+  TMemIniFile ini("");
+  ini.SetCaseSensitive(caseSensitive);
+  ini.SetText(text);
+  TStringList lines;
+  ini.GetStrings(&lines);
+  std::string joined;
+  for (int i = 0; i < lines.Count(); ++i) joined += lines.Strings(i) + "|";
+  return joined;
+}
+
+TEST(IniFiles, ASectionNamedAgainTakesItsKeysIntoTheFirst) {
+  const struct {
+    const char* text;
+    bool caseSensitive;
+    const char* lines;
+  } cases[] = {
+      {"[A]\nx=1\n[B]\ny=2\n[A]\nx=3\nz=4\n", false, "[A]|x=3|z=4||[B]|y=2||"},
+      // The later key must not land in the section read last.
+      {"[A]\ny=1\n[B]\ny=5\n[A]\ny=3\n", false, "[A]|y=3||[B]|y=5||"},
+      {"[A]\nk=1\n[a]\nK=2\n; note\n", false, "[A]|k=2|; note||"},
+      {"[A]\nk=1\n[a]\nK=2\n", true, "[A]|k=1||[a]|K=2||"},
+      {"[ A ]\nk=1\n[A]\nk=2\n", false, "[A]|k=2||"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parsed(c.text, c.caseSensitive), c.lines) << c.text;
+}
+
+TEST(IniFiles, TextsReadAsTheirLinesDo) {
+  const char* const texts[] = {
+      "[S]\r\na=1\r\nb = 2 \r\n",
+      "[S]\na=1\nb = 2 ",
+      "[S]\ra=1\rb = 2 \r",
+      "lead=0\n; c\n[S]\n\n[T]\n=x\nnoequals\n[]\n[\n]\n",
+      "",
+      "\r\n\r\n",
+  };
+  for (const char* text : texts) {
+    TStringList lines;
+    lines.SetText(text);
+    TMemIniFile fromList("");
+    fromList.SetStrings(&lines);
+    TStringList a;
+    fromList.GetStrings(&a);
+    TStringList b;
+    TMemIniFile fromText("");
+    fromText.SetText(text);
+    fromText.GetStrings(&b);
+    EXPECT_EQ(b.Text(), a.Text()) << text;
+  }
+  EXPECT_EQ(Parsed("[S]\r\na=1\r\nb = 2 \r\n"), "[S]|a=1|b=2||");
+}
+
+TEST(IniFiles, LookupsFollowErasesAndTheCaseRule) {
+  TMemIniFile ini("");
+  ini.SetText("[A]\nk=a\n[B]\nk=b\nj=b2\n[C]\nk=c\nj=c2\nl=c3\n[Mixed]\nKey=m\n");
+  ini.EraseSection("b");
+  ini.DeleteKey("C", "J");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } reads[] = {{"A", "k", "a"}, {"B", "k", "-"}, {"c", "K", "c"}, {"C", "j", "-"}, {"C", "l", "c3"}, {"mixed", "key", "m"}};
+  for (const auto& r : reads) EXPECT_EQ(ini.ReadString(r.section, r.key, "-"), r.value) << r.section << "." << r.key;
+  ini.SetCaseSensitive(true);
+  EXPECT_EQ(ini.ReadString("mixed", "key", "-"), "-");
+  EXPECT_EQ(ini.ReadString("Mixed", "Key", "-"), "m");
+  ini.SetCaseSensitive(false);
+  EXPECT_EQ(ini.ReadString("MIXED", "KEY", "-"), "m");
+  // Names with blanks round them are the names without.
+  ini.WriteString(" New ", " K ", " v ");
+  ini.WriteString("new", "k", "w");
+  EXPECT_EQ(ini.ReadString("New", "K", "-"), "w");
+  TStringList sections;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.CommaText(), "A,C,Mixed,New");
+}
+
 TEST(IniFiles, IniFileWritesThrough) {
   testing::TempDir dir;
   const std::string path = dir / "b.ini";

@@ -13,5 +13,8 @@ inline constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069, WHEEL_PAGESCROLL = 0xFFF
 // pvParam (the pointer's value, not what it points to) TRUE: tooltips animate (the
 // default), and fade rather than slide (the default).
 inline constexpr UINT SPI_SETTOOLTIPANIMATION = 0x1017, SPI_SETTOOLTIPFADE = 0x1019;
+// Whether drop-down lists slide open (off here). Set: pvParam (the pointer's value) TRUE or
+// FALSE; get: a BOOL at pvParam.
+inline constexpr UINT SPI_GETCOMBOBOXANIMATION = 0x1004, SPI_SETCOMBOBOXANIMATION = 0x1005;
 
 }  // namespace win

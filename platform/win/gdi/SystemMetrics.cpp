@@ -26,7 +26,7 @@ std::atomic<int> desktop_width{1280}, desktop_height{1024};
 std::atomic<int> min_animate{1};
 std::atomic<bool> drag_full_windows{true};  // windows move and size with their contents shown
 std::atomic<UINT> wheel_scroll_lines{3};
-std::atomic<bool> tooltip_animation{true}, tooltip_fade{true};
+std::atomic<bool> tooltip_animation{true}, tooltip_fade{true}, combobox_animation{false};
 // The part of the desktop outside task bars (SPI_SETWORKAREA); the whole desktop until set.
 std::mutex work_area_lock;
 std::optional<RECT> work_area;
@@ -121,6 +121,8 @@ BOOL Parameters(UINT action, UINT param, void* data) {
     case SPI_SETTOOLTIPANIMATION: return tooltip_animation = data != nullptr, TRUE;
     case SPI_GETTOOLTIPFADE: return Put<BOOL>(data, tooltip_fade);
     case SPI_SETTOOLTIPFADE: return tooltip_fade = data != nullptr, TRUE;
+    case SPI_GETCOMBOBOXANIMATION: return Put<BOOL>(data, combobox_animation);
+    case SPI_SETCOMBOBOXANIMATION: return combobox_animation = data != nullptr, TRUE;
     case SPI_GETKEYBOARDDELAY: return Put<int>(data, 1);
     case SPI_GETKEYBOARDSPEED: return Put<int>(data, 31);
     case SPI_GETWHEELSCROLLLINES: return Put<UINT>(data, wheel_scroll_lines);

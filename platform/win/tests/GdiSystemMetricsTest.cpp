@@ -83,13 +83,15 @@ TEST(GdiSystemMetrics, SwitchableSettingsReadBackAsSet) {
   // The tooltip effects take their value in pvParam itself, and are on until switched off.
   struct Effect {
     UINT get, set;
+    BOOL byDefault;
   };
-  for (const Effect e : {Effect{SPI_GETTOOLTIPANIMATION, SPI_SETTOOLTIPANIMATION},
-                         Effect{SPI_GETTOOLTIPFADE, SPI_SETTOOLTIPFADE}}) {
+  for (const Effect e : {Effect{SPI_GETTOOLTIPANIMATION, SPI_SETTOOLTIPANIMATION, TRUE},
+                         Effect{SPI_GETTOOLTIPFADE, SPI_SETTOOLTIPFADE, TRUE},
+                         Effect{SPI_GETCOMBOBOXANIMATION, SPI_SETCOMBOBOXANIMATION, FALSE}}) {
     BOOL read = 7;
     EXPECT_EQ(SystemParametersInfoW(e.get, 0, &read, 0), TRUE);
-    EXPECT_EQ(read, TRUE) << e.get;
-    for (const BOOL on : {FALSE, TRUE}) {
+    EXPECT_EQ(read, e.byDefault) << e.get;
+    for (const BOOL on : {BOOL(!e.byDefault), e.byDefault}) {
       EXPECT_EQ(SystemParametersInfoA(e.set, 0, reinterpret_cast<void*>(intptr_t(on)), 0), TRUE);
       read = 7;
       EXPECT_EQ(SystemParametersInfoA(e.get, 0, &read, 0), TRUE);

@@ -86,8 +86,10 @@ void SyncCursor();
 void RemoveThreadHooks(ThreadQueue& queue);
 
 // Painting after a window moved, resized, appeared or vanished (lock held): invalidates
-// what the change uncovered or changed. `oldRect` is in the parent's client coordinates.
-void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UINT swpFlags, bool sized);
+// what the change uncovered or changed, restacked children where they overlap siblings.
+// `oldRect` is in the parent's client coordinates.
+void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UINT swpFlags, bool sized,
+                            bool restacked);
 
 // Default handling that draws (lock not held).
 LRESULT DefaultPaint(HWND hwnd);

@@ -257,11 +257,34 @@ void ValidateWholeWindow(Window& w) {
   Validate(w, nullptr, -1);
 }
 
-void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UINT flags, bool sized) {
+namespace {
+
+// Lock held. A child that changed places in the z-order now covers or shows its siblings
+// where they overlap it: those overlaps are drawn again, in it and in the siblings.
+void InvalidateOverlaps(Window& w) {
+  Window* parent = Peek(w.parent);
+  if (!parent) return;
+  HRGN overlaps = CreateRectRgn(0, 0, 0, 0);
+  for (HWND h : parent->children) {
+    const Window* s = Peek(h);
+    if (!s || s == &w || !(s->style & WS_VISIBLE)) continue;
+    HRGN part = CreateRectRgnIndirect(&s->rect);
+    Intersect(part, w.rect);
+    CombineRgn(overlaps, overlaps, part, RGN_OR);
+    DeleteObject(part);
+  }
+  if (CombineRgn(overlaps, overlaps, nullptr, RGN_COPY) != NULLREGION) Invalidate(*parent, overlaps, true, 1);
+  DeleteObject(overlaps);
+}
+
+}  // namespace
+
+void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UINT flags, bool sized, bool restacked) {
   if (flags & 0x0008) return;  // SWP_NOREDRAW
   const bool moved = oldRect.left != w.rect.left || oldRect.top != w.rect.top;
   const bool showing = IsShowing(w);
   const bool frame = flags & 0x0020;  // SWP_FRAMECHANGED
+  if (restacked && showing && !IsTopLevel(w)) InvalidateOverlaps(w);
   if (!IsTopLevel(w) && wasShowing && (moved || sized || !showing)) {
     if (Window* parent = Peek(w.parent)) {
       HRGN exposed = CreateRectRgnIndirect(&oldRect);

@@ -6,9 +6,18 @@
 
 namespace win {
 
+using HTHEME = HANDLE;
+
 BOOL IsThemeActive();
 // Answers S_OK for a window: there is no theme to apply. The call is recorded
 // (RecordedCalls.h).
 HRESULT SetWindowTheme(HWND hwnd, const WCHAR* subAppName, const WCHAR* subIdList);
+
+// Theme data of a window class: none while no theme is active, so callers keep their
+// classic drawing. Drawing with or closing a null theme answers E_HANDLE.
+HTHEME OpenThemeData(HWND hwnd, const WCHAR* classList);
+HRESULT CloseThemeData(HTHEME theme);
+HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
+HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content);
 
 }  // namespace win

@@ -89,7 +89,7 @@ Applied Apply(HWND hwnd, WINDOWPOS& pos, const RECT& newClient) {
     if (User().capture && (User().capture == hwnd || IsDescendant(*w, User().capture))) User().capture = nullptr;
   }
   if (w->surface && sized) w->surface->Resize(std::max(0, pos.cx), std::max(0, pos.cy));
-  InvalidateForPlacement(*w, oldRect, wasShowing, pos.flags, sized);
+  InvalidateForPlacement(*w, oldRect, wasShowing, pos.flags, sized, result.restacked);
   return result;
 }
 

@@ -228,12 +228,35 @@ TEST_F(CommonDataState, ProviderHostsWorkThroughTheirForm) {
   data.SetSkinManager(manager.get());
   EXPECT_EQ(TProviderStandIn::Direct, (std::vector<int>{SMC_REMOVESKIN, SMC_REFRESH}));
 
+  // Updating is announced to the provider's form.
+  form->Commands.clear();
+  data.StartUpdating();
+  data.StopUpdating(false);
+  EXPECT_EQ(form->Commands, (std::vector<int>{SMC_BEGINUPDATE, SMC_ENDUPDATE}));
+
   // A transparent provider asks the form's parent; without one the skin's global colour.
   data.SetSkinSection("CLEAR");
   TacBgInfo info;
   data.FillBgInfo(info, 0, nullptr);
   EXPECT_EQ(info.BgType, btFill);
   EXPECT_EQ(uint32_t(info.Color), manager->GlobalColor());
+
+  // A form placed inside a control: its provider asks that control, from the form's position.
+  auto* host = Make<TSkinnedPanel>(form, "T30", gui::Bounds(10, 10, 150, 120));
+  host->SkinData.PrepareCache();
+  auto* inner = new gui::TForm(gui::Application);
+  inner->SetParent(host);
+  inner->SetBounds(4, 6, 80, 60);
+  auto* innerProvider = new gui::TComponent(inner);
+  TProviderStandIn::Install(innerProvider);
+  TsCommonData embedded(innerProvider, false);
+  embedded.SetSkinSection("CLEAR");
+  info = TacBgInfo();
+  embedded.FillBgInfo(info, 0, nullptr);
+  EXPECT_EQ(info.BgType, btCache);
+  EXPECT_EQ(info.Bmp, host->SkinData.Cache());
+  EXPECT_EQ(info.Offset.x, 4);
+  EXPECT_EQ(info.Offset.y, 6);
 
   // Anything else owns unskinned, button-faced skin data.
   gui::TComponent stranger(nullptr);

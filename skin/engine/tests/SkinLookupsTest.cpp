@@ -120,6 +120,36 @@ TEST(SkinLookups, BorderIndexesSkipGlobalInfo) {
   EXPECT_EQ(s.Sections[1].ImgBottomRight, -1);
 }
 
+TEST(SkinLookups, BorderIndexesAreWhatEachLookupFinds) {
+  // Cycles, a self parent, a missing parent, a section named twice, masks named twice and
+  // corner images on a parent: every index set in one pass must be the one MaskIndexOf finds.
+  TsSkinArrays s = Chains();
+  s.Sections.push_back(Section("A", "CHILD"));
+  s.Sections.push_back(Section("LEAF", "CHILD"));
+  s.Masks.push_back(Mask("B", "BORDERSMASK"));
+  s.Masks.push_back(Mask("CHILD", "IMGTOPLEFT"));
+  s.Masks.push_back(Mask("A", "IMGBTMRIGHT", 1));
+  s.Masks.push_back(Mask("ORPHAN", "IMGTOPRIGHT"));
+  s.Masks.push_back(Mask("SELF", "IMGBTMLEFT"));
+  UpdateBorderIndexes(s);
+  int found = 0;
+  for (size_t i = 0; i < s.Sections.size(); ++i) {
+    const TsGeneralData& g = s.Sections[i];
+    const std::pair<const char*, int32_t> images[] = {{"BORDERSMASK", g.BordersMaskIndex},
+                                                      {"IMGTOPLEFT", g.ImgTopLeft},
+                                                      {"IMGTOPRIGHT", g.ImgTopRight},
+                                                      {"IMGBTMLEFT", g.ImgBottomLeft},
+                                                      {"IMGBTMRIGHT", g.ImgBottomRight}};
+    for (const auto& [image, index] : images) {
+      EXPECT_EQ(index, MaskIndexOf(&s, int(i), g.SectionName, image)) << i << " " << g.SectionName << " " << image;
+      found += index >= 0;
+    }
+  }
+  EXPECT_EQ(s.Sections[6].ImgTopLeft, 5);     // LEAF from its parent CHILD
+  EXPECT_EQ(s.Sections[3].ImgBottomRight, 6);  // CHILD from A, a texture too
+  EXPECT_GE(found, 12);
+}
+
 TEST(SkinLookups, CommonIndexesWithoutGlobalInfoOrGlyphSections) {
   TsSkinArrays s;
   s.CommonIndexes.ScrollTopGlyph = 7;  // kept while the section is missing

@@ -18,3 +18,5 @@ quorvex_fuzz_target(NAME gui_form_fuzz SOURCES form_fuzz.cpp LIBS quorvex_gui
                     SEEDS ../data/resources/*.dfm ../../../../resources/*.dfm DICT form.dict)
 
 quorvex_fuzz_target(NAME gui_cursor_fuzz SOURCES cursor_fuzz.cpp LIBS quorvex_gui SEEDS ../../../../resources/*.cur)
+
+quorvex_fuzz_target(NAME gui_ini_fuzz SOURCES ini_fuzz.cpp LIBS quorvex_gui SEEDS seeds/*.ini)
