@@ -409,4 +409,34 @@ TEST_F(DropDownWndTest, AutoScrollStepsTheTreeOnItsTimer) {
   }
 }
 
+// A transparent grabber is drawn over the tree's own content: in the tree's corner the grip's
+// lines stand on what the tree shows there.
+TEST_F(DropDownWndTest, GripOverTheTreeKeepsTheTreeBetweenItsLines) {
+  dropDown->SetPopupOptions({poEnabled, poSizeable});
+  dropDown->Tree->SetColor(clAqua);
+  dropDown->Grabber()->SetTransparent(true);
+  RollDownAt({150, 300}, [] { QueueKey(VK_ESCAPE); });
+  const TRect client = dropDown->Tree->ClientRect();
+  TBitmap canvas;
+  canvas.SetSize(client.right, client.bottom);
+  canvas.Canvas()->Brush()->SetColor(clRed);
+  canvas.Canvas()->FillRect(client);
+  dropDown->PaintGrabberOverTree(canvas.Canvas(), dropDown->Tree, clAqua);
+  TBitmap grip;
+  grip.SetSize(16, 16);
+  RECT r{0, 0, 16, 16};
+  DrawFrameControl(grip.Canvas()->Handle(), &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  const COLORREF key = GetPixel(grip.Canvas()->Handle(), 0, 0);
+  int lines = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const COLORREF g = GetPixel(grip.Canvas()->Handle(), x, y);
+      const COLORREF shown = GetPixel(canvas.Canvas()->Handle(), client.right - 16 + x, client.bottom - 16 + y);
+      lines += g != key;
+      EXPECT_EQ(shown, g == key ? RGB(0, 255, 255) : g) << x << "," << y;
+    }
+  EXPECT_GT(lines, 10);
+  EXPECT_EQ(GetPixel(canvas.Canvas()->Handle(), client.right - 17, client.bottom - 17), RGB(255, 0, 0));  // untouched
+}
+
 }  // namespace

@@ -94,7 +94,12 @@ public:
   };
   struct THash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // FNV-1a: names are short, and a load looks up thousands of them.
+    size_t operator()(std::string_view s) const {
+      uint64_t h = 14695981039346656037ull;
+      for (const char c : s) h = (h ^ uint8_t(c)) * 1099511628211ull;
+      return size_t(h);
+    }
   };
   // Names as compared (see Fold) to the index of the first entry of that name, so a lookup
   // costs the same however long the file is.

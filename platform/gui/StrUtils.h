@@ -38,7 +38,8 @@ std::string_view TrimmedView(std::string_view s);
 template <class TVisit>
 void ForEachLine(std::string_view Text, TVisit Visit) {
   while (!Text.empty()) {
-    const size_t end = std::min(Text.find_first_of("\r\n"), Text.size());
+    size_t end = 0;
+    while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n') ++end;
     Visit(Text.substr(0, end));
     Text.remove_prefix(end);
     if (Text.starts_with("\r\n")) Text.remove_prefix(2);

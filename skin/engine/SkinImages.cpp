@@ -28,16 +28,21 @@ void MakeOpaque32(gui::TBitmap& Bmp) {
   Bmp.SetPixelFormat(gui::pf32bit);
   graphics::TPixelRows rows;
   if (!rows.Bind(&Bmp)) return;
-  // Word by word, without a call or a branch per pixel: skin images are large.
+  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise:
+  // skin images are large.
   const uint32_t kept = keepAlpha ? 0xFF000000u : 0u, opaque = keepAlpha ? 0u : 0xFF000000u;
-  const int width = rows.Width;
+  const auto pass = [kept, opaque](uint32_t& pixel) {
+    const uint32_t rgb = pixel & 0x00FFFFFFu;
+    const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
+    pixel = rgb | (((pixel & kept) | opaque) & ~hole);
+  };
+  constexpr int block = 8;
+  const int width = rows.Width, blocked = width - width % block;
   for (int y = 0; y < rows.Height; ++y) {
     uint32_t* row = rows.Row(y);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t rgb = row[x] & 0x00FFFFFFu;
-      const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
-      row[x] = rgb | (((row[x] & kept) | opaque) & ~hole);
-    }
+    for (int x = 0; x < blocked; x += block)
+      for (int i = 0; i < block; ++i) pass(row[x + i]);
+    for (int x = blocked; x < width; ++x) pass(row[x]);
   }
 }
 
