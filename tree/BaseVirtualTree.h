@@ -730,6 +730,20 @@ protected:
   virtual void WMSetCursor(gui::TMessage& Message);
   virtual void CMMouseLeave(gui::TMessage& Message);
   virtual void WMNCDestroy(gui::TMessage& Message);
+  void WMNCCalcSize(gui::TMessage& Message);
+  void WMNCHitTest(gui::TMessage& Message);
+  void WMCancelMode(gui::TMessage& Message);
+  void WMEnable(gui::TMessage& Message);
+  void CMEnabledChanged(gui::TMessage& Message);
+  void CMCtl3DChanged(gui::TMessage& Message);
+  // The system tree-view queries: item handles are node pointers, answered only for nodes of
+  // this tree.
+  void TVMGetNextItem(gui::TMessage& Message);
+  void TVMGetItemRect(gui::TMessage& Message);
+  void TVMGetItemA(gui::TMessage& Message);
+  // Whether Node is a node record of this tree (the hidden root excluded), found without
+  // reading through Node.
+  bool OwnsNode(PVirtualNode Node) const;
   void WMVScroll(gui::TMessage& Message);
   void WMHScroll(gui::TMessage& Message);
   void WMSize(gui::TMessage& Message);

@@ -7,6 +7,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
 #include "tree/BaseVirtualTree.h"
+#include "tree/DragImage.h"
 
 namespace vt {
 using namespace gui;
@@ -44,6 +45,11 @@ TVTHeader::TVTHeader(TComponent* AOwner)
       FFixedAreaConstraints(std::make_unique<TVTFixedAreaConstraints>(this)) {
   FFont->OnChange = TNotifyEvent([this](TObject*) { RepaintHeader(); });
   FImageChangeLink.OnChange = Bind(this, &TVTHeader::HeaderImagesChanged);
+  FDragImage = std::make_unique<TVTDragImage>(FOwner);
+  FDragImage->SetOpacity(140);
+  FDragImage->SetBiasBefore(-50);
+  FDragImage->SetBiasAfter(0);
+  FDragImage->SetFadeOut(false);
 }
 
 TVTHeader::~TVTHeader() {
@@ -344,8 +350,6 @@ bool TVTHeader::DoSplitterResizeQuery(TPoint P, TColumnIndex Column, bool Allowe
 }
 
 // --- The frame's hooks ---
-
-bool TVTHeader::HandleHeaderMessage(TMessage&) { return false; }
 
 void TVTHeader::ForgetComponent(TComponent* AComponent) {
   if (AComponent == FImages) FImages = nullptr;

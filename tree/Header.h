@@ -29,6 +29,7 @@ class TPopupMenu;
 namespace vt {
 
 class TBaseVirtualTree;
+class TVTDragImage;
 
 QUORVEX_ENUM(TVTHeaderOption, hoAutoResize, hoColumnResize, hoDblClickResize, hoDrag, hoHotTrack, hoOwnerDraw,
              hoRestrictDrag, hoShowHint, hoShowImages, hoShowSortGlyphs, hoVisible, hoAutoSpring,
@@ -195,6 +196,13 @@ public:
   // The tree window's messages, handed here by the tree's window procedure; true when the
   // header handled the message (its result is then in Message.Result).
   virtual bool HandleHeaderMessage(gui::TMessage& Message);
+  // The column whose resize edge lies under P (client coordinates); sets the collection's
+  // TrackIndex and TrackPoint.
+  virtual bool FindSplitterColumn(TPoint P);
+  // Where width tracking measures from: the tracked column's edge opposite its splitter.
+  TPoint TrackPoint() const { return FTrackPoint; }
+  // The picture of a dragged column.
+  TVTDragImage* DragImage() const { return FDragImage.get(); }
   // A component the header uses is being freed.
   void ForgetComponent(gui::TComponent* AComponent);
   // Form loading has ended: positions from the loaded ones, the main column clamped, and with
@@ -225,6 +233,12 @@ protected:
   const gui::TPersistent* GetOwner() const override;
   // Height and limits changed: add hstNeedScaling and apply the constraints when there is a window.
   void ConstraintsChanged();
+  // WM_MOUSEMOVE while the header holds the mouse: tracking, the start of a drag and the drag;
+  // true when the header handled it.
+  bool HeaderMouseMoved(gui::TMessage& Message);
+  // The column drag; P and Start are screen points.
+  void BeginColumnDrag(TPoint P, TPoint Start);
+  bool TrackColumnDrag(TPoint P);
 
 private:
   friend class TVTFixedAreaConstraints;
@@ -232,6 +246,16 @@ private:
   friend class TVirtualTreeColumn;
 
   bool TreeLoading() const;
+  bool OnHeightSplitter(TPoint P) const;
+  // A column splitter that may be dragged under P, in the header or, for the last fixed
+  // column, at the fixed area's edge in the tree area.
+  bool OnColumnSplitter(TPoint P);
+  // Escape or focus loss: a column drag, or a running width or height track, ends; true when
+  // one did.
+  bool CancelMouseTracking();
+  // The button went up during a column drag at ClientPoint: the column moves or is reported
+  // dragged out.
+  void FinishColumnDrag(TPoint ClientPoint);
   void HeaderImagesChanged(gui::TObject* Sender);
 
   TBaseVirtualTree* FOwner;
@@ -253,6 +277,10 @@ private:
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
   int FLastBandWidth = 0;  // the band width at the last spring distribution
+  TPoint FTrackPoint{};   // see TrackPoint
+  TPoint FTrackStart{};   // where a width or height track began (client coordinates)
+  TPoint FDragStart{};    // screen point of the left press in the header
+  std::unique_ptr<TVTDragImage> FDragImage;
 };
 
 using TVTHeaderClass = gui::TClass;

@@ -97,6 +97,12 @@ public:
     FImageRect = R;
   }
 
+  // The places of glyph (or check box), sort glyph and caption inside the header cell Client,
+  // for painting with DC's font; positions and bounds come back in Client's coordinates. The
+  // caption to paint is left in CaptionText (broken into lines with coWrapCaption).
+  void LayoutHeaderCell(win::HDC DC, const TRect& Client, bool UseHeaderGlyph, bool UseSortGlyph, TPoint& HeaderGlyphPos,
+                        TPoint& SortGlyphPos, TRect& TextBounds, win::UINT DrawFormat);
+
   // Left and Left + Width, unscrolled.
   void AbsoluteBounds(int& ALeft, int& ARight) const;
   // The header cell in window coordinates, unscrolled.

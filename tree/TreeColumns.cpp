@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
@@ -28,6 +29,8 @@ void MakePositionPermutation(std::vector<TColumnIndex>& Positions, int Count) {
 TVirtualTreeColumns::TVirtualTreeColumns(TVTHeader* AOwner)
     : TCollection(AOwner, AOwner->Treeview()->GetColumnClass()), FHeader(AOwner) {
   if (!ItemClass()->InheritsFrom(TVirtualTreeColumn::StaticClass())) throw EInvalidCast("Invalid class typecast");
+  FHeaderBitmap = std::make_unique<TBitmap>();
+  FHeaderBitmap->SetPixelFormat(pf32bit);
 }
 
 // The columns go while this part of the collection still exists, without index bookkeeping.
@@ -46,7 +49,7 @@ TVirtualTreeColumn* TVirtualTreeColumns::AddColumn() { return static_cast<TVirtu
 
 void TVirtualTreeColumns::ClearColumns() {
   FClearing = true;
-  FHoverIndex = FDownIndex = FTrackIndex = FClickIndex = NoColumn;
+  FHoverIndex = FDownIndex = FTrackIndex = FClickIndex = FDragIndex = FDropTarget = NoColumn;
   if (!FHeader->States().Contains(hstLoading)) FHeader->FAutoSizeIndex = FHeader->FMainColumn = FHeader->FSortColumn = NoColumn;
   try {
     Clear();
@@ -91,8 +94,8 @@ void TVirtualTreeColumns::ForgetColumn(TColumnIndex Index) {
     else if (Value > Index)
       --Value;
   };
-  for (TColumnIndex* index : {&FHoverIndex, &FDownIndex, &FTrackIndex, &FClickIndex, &FHeader->FAutoSizeIndex,
-                              &FHeader->FSortColumn})
+  for (TColumnIndex* index : {&FHoverIndex, &FDownIndex, &FTrackIndex, &FClickIndex, &FDragIndex, &FDropTarget,
+                              &FHeader->FAutoSizeIndex, &FHeader->FSortColumn})
     adjust(*index);
   TColumnIndex& main = FHeader->FMainColumn;
   if (main == Index)

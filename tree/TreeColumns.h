@@ -4,17 +4,23 @@
 // tree) and its display position, held in the position array. It computes each column's left
 // edge, answers which column lies at a point or a position, walks the visible columns in
 // display order, keeps the hot, pressed, tracked and clicked column, turns a header click
-// into the hit info of OnHeaderClick, fits the auto-size column and animates width changes.
+// into the hit info of OnHeaderClick, fits the auto-size column, animates width changes and
+// paints the header band.
 //
 // Outside loading the position array is a permutation of 0 .. Count-1, entry p names the
 // column whose Position is p, and every column's Left is the sum of the widths of the visible
 // columns at lower positions. Whatever rebuilds the array keeps it a permutation, also from
 // loaded positions that are not one.
+#include <memory>
 #include <vector>
 
 #include "platform/gui/Controls.h"
 #include "platform/win/Types.h"
 #include "tree/TreeColumn.h"
+
+namespace gui {
+class TBitmap;
+}
 
 namespace vt {
 
@@ -70,6 +76,11 @@ public:
   TColumnIndex DownIndex() const { return FDownIndex; }
   TColumnIndex TrackIndex() const { return FTrackIndex; }
   TColumnIndex ClickIndex() const { return FClickIndex; }
+  // The column being dragged, the column under it (-1 none) and whether the drop goes to that
+  // column's left.
+  TColumnIndex DragIndex() const { return FDragIndex; }
+  TColumnIndex DropTarget() const { return FDropTarget; }
+  bool DropBefore() const { return FDropBefore; }
   // The column a press in the tree hit: a release in the same column is a column click.
   void SetClickIndex(TColumnIndex Index) { FClickIndex = Index; }
   // The mouse left the tree: no column is hovered or pressed any more.
@@ -114,6 +125,17 @@ public:
   // Repaints a column's header cell (with ExpandToBorder, up to the header's edge).
   void RepaintColumn(TColumnIndex Column, bool ExpandToBorder = false) const;
 
+  // --- Painting (HeaderPaint.cpp) ---
+  // Paints the part R (window coordinates of the header) of the band into DC, off-screen
+  // first; HOffset (<= 0) scrolls the columns right of the fixed ones.
+  virtual void PaintHeaderBand(win::HDC DC, const TRect& R, int HOffset);
+  // A caption in Bounds, shortened with an ellipsis unless it wraps; disabled captions are
+  // embossed.
+  void DrawCaptionText(win::HDC DC, std::u16string_view Caption, TRect Bounds, bool Enabled, bool Hot,
+                       win::UINT DrawFormat, bool WrapCaption);
+  // A cell of the hsXPStyle look.
+  static void DrawFlatHeaderCell(win::HDC DC, const TRect& R, bool Hot, bool Pressed, bool ShowRightBorder);
+
 protected:
   void Update(gui::TCollectionItem* Item) override;
   void Notify(gui::TCollectionItem* Item, gui::TCollectionNotification Action) override;
@@ -125,7 +147,12 @@ private:
   void ScrollBand(win::HDC DC, win::HBRUSH Brush, TRect Band, int Dy, int StepIndex);
 
   TVTHeader* FHeader;
+  friend class TVTHeader;  // the header's mouse handling drives the indexes
+
   TColumnIndex FHoverIndex = NoColumn, FDownIndex = NoColumn, FTrackIndex = NoColumn, FClickIndex = NoColumn;
+  TColumnIndex FDragIndex = NoColumn, FDropTarget = NoColumn;
+  bool FDropBefore = false;
+  std::unique_ptr<gui::TBitmap> FHeaderBitmap;  // 32 bits; the band is painted here first
   std::vector<TColumnIndex> FPositionToIndex;
   int FDefaultColumnWidth = 50;
   bool FNeedPositionsFix = false;

@@ -1,5 +1,11 @@
-// The tree's window messages: the handlers by message number.
+// The tree's window messages: the handlers by message number, the timer dispatch, and the
+// messages no other area owns (non-client size and hit test, enabling, cancel mode, the 3-D
+// look).
 #include "platform/gui/ControlMessages.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/TreeView.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {
@@ -33,6 +39,8 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_PRINT: return WMPrint(Message);
     case WM_PRINTCLIENT: return WMPrintClient(Message);
     case WM_NCPAINT: return WMNCPaint(Message);
+    case WM_NCCALCSIZE: return WMNCCalcSize(Message);
+    case WM_NCHITTEST: return WMNCHitTest(Message);
     case WM_ERASEBKGND: Message.Result = 1; return;  // every pixel comes from PaintTreeArea
     case CM_COLORCHANGED: return CMColorChanged(Message);
     case CM_FONTCHANGED: return CMFontChanged(Message);
@@ -45,16 +53,74 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case CM_BIDIMODECHANGED: return CMBiDiModeChanged(Message);
     case CM_HINTSHOW: return CMHintShow(Message);
     case CM_HINTSHOWPAUSE: return CMHintShowPause(Message);
+    case WM_CANCELMODE: return WMCancelMode(Message);
+    case WM_ENABLE: return WMEnable(Message);
+    case CM_ENABLEDCHANGED: return CMEnabledChanged(Message);
+    case CM_CTL3DCHANGED: return CMCtl3DChanged(Message);
+    case WM_CUT: return CutToClipboard();
+    case WM_COPY: return CopyToClipboard();
+    case WM_PASTE: PasteFromClipboard(); return;
+    case TVM_GETITEMRECT: return TVMGetItemRect(Message);
+    case TVM_GETNEXTITEM: return TVMGetNextItem(Message);
+    case TVM_GETITEMA: return TVMGetItemA(Message);
+    case CM_BASE + 2000: Message.Result = 1; return;
   }
   inherited::Dispatch(Message);
 }
 
+// Timer 3 is the header's, which sees it first; other identifiers are not the tree's.
 void TBaseVirtualTree::WMTimer(TMessage& Message) {
-  const uintptr_t id = uintptr_t(Message.WParam);
-  if (id == ScrollTimer) return ScrollTimerTick();
-  if (id == SearchTimer) return EndIncrementalSearch();
-  if (id == EditTimer) return DoEdit();
-  if (!HandleChangeTimer(id)) inherited::Dispatch(Message);
+  switch (uintptr_t(Message.WParam)) {
+    case ExpandTimer: return DoDragExpand();
+    case EditTimer: return DoEdit();
+    case ScrollTimer: return ScrollTimerTick();
+    case ChangeTimer:
+    case StructureChangeTimer: HandleChangeTimer(uintptr_t(Message.WParam)); return;
+    case SearchTimer: return EndIncrementalSearch();
+  }
+}
+
+// The system takes the mouse away: whatever the mouse or the keyboard had begun ends.
+void TBaseVirtualTree::WMCancelMode(TMessage& Message) {
+  for (uintptr_t timer : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(timer);
+  FSearchBuffer.clear();
+  FLastSearchNode = nullptr;
+  DoStateChange({}, {tsClearPending, tsDrawSelPending, tsDrawSelecting, tsEditPending, tsIncrementalSearching,
+                     tsOLEDragPending, tsLibDragPending});
+  inherited::Dispatch(Message);
+}
+
+void TBaseVirtualTree::WMEnable(TMessage& Message) {
+  DefaultHandler(Message);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+}
+
+void TBaseVirtualTree::CMEnabledChanged(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (IsDesigning() && HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+}
+
+// The client edge of a single border follows the 3-D look, so the window is made anew.
+void TBaseVirtualTree::CMCtl3DChanged(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (FBorderStyle == bsSingle && HandleAllocated()) RecreateWnd();
+}
+
+// The header lives in the non-client area, above the client rectangle.
+void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (Header()->Options().Contains(hoVisible)) reinterpret_cast<RECT*>(Message.LParam)->top += Header()->Height();
+}
+
+// Over the header the system is told "border", so that clicks there come as non-client mouse
+// messages for the header to handle.
+void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
+  inherited::Dispatch(Message);
+  if (IsDesigning() || !Header()->Options().Contains(hoVisible)) return;
+  POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  win::ScreenToClient(Handle(), &p);
+  if (Header()->PointInHeader({p.x, p.y})) Message.Result = HTBORDER;
 }
 
 }  // namespace vt

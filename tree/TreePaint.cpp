@@ -654,8 +654,10 @@ void TBaseVirtualTree::WMPaint(TMessage& Message) {
 }
 
 void TBaseVirtualTree::WMPrint(TMessage& Message) {
-  // The header is part of the non-client area, which the default handling prints.
+  // The header first; the default handling then prints the frame and the client area.
   if ((Message.LParam & PRF_CHECKVISIBLE) && !IsWindowVisible(Handle())) return;
+  if (Header()->Options().Contains(hoVisible))
+    Header()->Columns()->PaintHeaderBand(reinterpret_cast<HDC>(Message.WParam), FHeaderRect, -FEffectiveOffsetX);
   DefaultHandler(Message);
 }
 
@@ -719,6 +721,7 @@ void TBaseVirtualTree::PaintTreeBorder(HDC DC) {
 void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
   DefaultHandler(Message);
   if (HDC dc = GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE)) {
+    if (Header()->Options().Contains(hoVisible)) Header()->Columns()->PaintHeaderBand(dc, FHeaderRect, -FEffectiveOffsetX);
     PaintTreeBorder(dc);
     ReleaseDC(Handle(), dc);
   }

@@ -50,9 +50,9 @@ TEST_F(AutoScrollTest, TheEdgeZonesGiveTheDirectionsTheTreeCanStillScroll) {
       {{0, -100}, {100, height - 5}, sdDown},
       {{0, -100}, {100, height + 50}, sdDown},                // below the window too
       {{-50, -100}, {5, 5}, sdLeft | sdUp},
-      {{0, -100}, {5, 50}, 0},                                // nothing further left
+      {{0, -100}, {5, height / 2}, 0},                        // nothing further left
       {{0, -100}, {width - 5, height - 5}, sdRight | sdDown},
-      {{width - 600, -100}, {width - 5, 50}, 0},              // at the right end
+      {{width - 600, -100}, {width - 5, height / 2}, 0},      // at the right end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y);

@@ -30,7 +30,7 @@ inline constexpr UINT TVM_DELETEITEM = 0x1101, TVM_EXPAND = 0x1102, TVM_GETITEMR
                       TVM_ENSUREVISIBLE = 0x1114, TVM_SETITEMHEIGHT = 0x111B, TVM_GETITEMHEIGHT = 0x111C,
                       TVM_SETBKCOLOR = 0x111D, TVM_SETTEXTCOLOR = 0x111E, TVM_GETBKCOLOR = 0x111F,
                       TVM_GETTEXTCOLOR = 0x1120, TVM_INSERTITEMW = 0x1132, TVM_GETITEMW = 0x113E,
-                      TVM_SETITEMW = 0x113F;
+                      TVM_SETITEMW = 0x113F, TVM_GETITEMA = 0x110C;
 
 inline constexpr UINT TVGN_ROOT = 0x0, TVGN_NEXT = 0x1, TVGN_PREVIOUS = 0x2, TVGN_PARENT = 0x3, TVGN_CHILD = 0x4,
                       TVGN_FIRSTVISIBLE = 0x5, TVGN_NEXTVISIBLE = 0x6, TVGN_PREVIOUSVISIBLE = 0x7,
@@ -41,6 +41,8 @@ inline constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_
                       TVIF_SELECTEDIMAGE = 0x20, TVIF_CHILDREN = 0x40;
 inline constexpr UINT TVIS_FOCUSED = 0x1, TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8,
                       TVIS_BOLD = 0x10, TVIS_EXPANDED = 0x20, TVIS_EXPANDEDONCE = 0x40, TVIS_OVERLAYMASK = 0xF00;
+// One-based state image index in an item's state (0: none).
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 inline constexpr int I_CHILDRENCALLBACK = -1, I_IMAGECALLBACK = -1;
 inline char16_t* const LPSTR_TEXTCALLBACKW = reinterpret_cast<char16_t*>(intptr_t(-1));
 inline constexpr WPARAM TVSIL_NORMAL = 0, TVSIL_STATE = 2;
@@ -66,6 +68,20 @@ struct TVITEMW {
   UINT state;
   UINT stateMask;
   char16_t* pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+};
+
+// The 8-bit form of TVITEMW: pszText holds text of the system code page.
+struct TVITEMA {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  char* pszText;
   int cchTextMax;
   int iImage;
   int iSelectedImage;
