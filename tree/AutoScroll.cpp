@@ -112,7 +112,8 @@ void TBaseVirtualTree::DoTimerScroll() {
     if (band) {
       const TRect clip = OffsetRectBy(client, deltaX, deltaY);
       DoSetOffsetXY({FOffsetX + deltaX, FOffsetY + deltaY}, sufAll, &clip);
-      UpdateDrawSelectionRect(p.x, p.y);
+      // The selection follows the band here: mouse moves leave it to this timer while it runs.
+      if (UpdateDrawSelectionRect(p.x, p.y)) HandleDrawSelection(p.x, p.y);
       InvalidateRect(Handle(), nullptr, FALSE);
     } else if (deltaX != 0 || deltaY != 0) {
       DoSetOffsetXY({FOffsetX + deltaX, FOffsetY + deltaY}, sufAll);

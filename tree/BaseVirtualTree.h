@@ -412,6 +412,8 @@ protected:
   virtual void Animate(uint32_t Steps, uint32_t Duration, const TVTAnimationCallback& Callback, void* Data);
   // Moves the band's second corner to the client point; true when the band changed.
   virtual bool UpdateDrawSelectionRect(int X, int Y);
+  // The band ordered (absolute coordinates), as painting shows it.
+  TRect DrawSelectionRect() const;
   virtual bool CanAutoScroll();
   virtual bool CanShowDragImage();
   virtual void ReportChange(PVirtualNode Node);
@@ -965,8 +967,6 @@ private:
   // follows the mouse (not ordered); the old one is the band of the step before.
   TRect FNewDrawSelRect{}, FOldDrawSelRect{};
   gui::TShiftState FDrawSelShiftState;
-  // The band ordered, as painting shows it.
-  TRect DrawSelectionRect() const;
   // Node height tracking: the node, its column and the top-left of its cell (client).
   PVirtualNode FHeightTrackNode = nullptr;
   TColumnIndex FHeightTrackColumn = NoColumn;

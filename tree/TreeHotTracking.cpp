@@ -57,8 +57,9 @@ void TBaseVirtualTree::RepaintNode(PVirtualNode Node) {
 }
 
 void TBaseVirtualTree::WMSetCursor(TMessage& Message) {
-  if (reinterpret_cast<HWND>(Message.WParam) != Handle() || IsDesigning() || Panning(FStates) || !Screen ||
-      Screen->Cursor() != crDefault)
+  // Only the client area: the header and the scroll bars keep their own cursors.
+  if (reinterpret_cast<HWND>(Message.WParam) != Handle() || int16_t(LOWORD(Message.LParam)) != HTCLIENT ||
+      IsDesigning() || Panning(FStates) || !Screen || Screen->Cursor() != crDefault)
     return inherited::Dispatch(Message);
   TCursor cursor = Cursor();
   const TPoint p = ScreenToClient(Mouse->CursorPos());

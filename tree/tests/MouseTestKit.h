@@ -17,6 +17,7 @@ class TMouseTree : public TNodeTree {
 public:
   using TNodeTree::TNodeTree;
   using TBaseVirtualTree::DoStateChange;
+  using TBaseVirtualTree::DrawSelectionRect;
   using TBaseVirtualTree::UpdateDrawSelectionRect;
 };
 

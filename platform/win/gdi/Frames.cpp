@@ -303,13 +303,15 @@ BOOL DrawFocusRect(HDC h, const RECT* rect) {
   if (r.left >= r.right || r.top >= r.bottom) return TRUE;
   const Paint white = Paint::Color(c, RGB(255, 255, 255));
   const Region frame = Region::Combine(Region(r), Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), RGN_DIFF);
-  // Every other pixel, in a checkerboard fixed to the device, so two calls cancel out.
+  // Every other pixel, in a checkerboard fixed to the brush origin like any pattern, so two
+  // calls cancel out and pieces painted apart with matching origins join up.
   const Region visible = Region::Combine(frame, c.clip, RGN_AND);
+  const POINT org{dc->origin.x + dc->s.brushOrg.x, dc->origin.y + dc->s.brushOrg.y};
   for (const Band& band : visible.Bands())
     for (int y = band.top; y < band.bottom; ++y)
       for (size_t i = 0; i < band.xs.size(); i += 2)
         for (int x = band.xs[i]; x < band.xs[i + 1]; ++x)
-          if (((x - dc->origin.x + y - dc->origin.y) & 1) == 0)
+          if (((x - org.x + y - org.y) & 1) == 0)
             c.pm.Set(x, y, Rop2(R2_XORPEN, white.solid, c.pm.Get(x, y)) & NativeMask(c.pm.format));
   return TRUE;
 }

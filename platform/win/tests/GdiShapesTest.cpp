@@ -190,6 +190,28 @@ TEST(GdiShapes, RectangleHelpersAndFocusRect) {
   EXPECT_EQ(Count(dib, kWhite), 30);
 }
 
+TEST(GdiShapes, TheFocusRectDotsFollowTheBrushOrigin) {
+  // Pieces of one frame painted apart (e.g. a partial repaint) join up when their origins match.
+  struct Case {
+    POINT Origin;
+    const char* Picture;
+  };
+  const Case cases[] = {
+      {{0, 0}, "#.#.#.\n.....#\n#.....\n.....#\n#.#.#.\n"},
+      {{1, 0}, ".#.#.#\n#.....\n.....#\n#.....\n.#.#.#\n"},
+      {{3, 1}, "#.#.#.\n.....#\n#.....\n.....#\n#.#.#.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Origin.x * 10 + c.Origin.y);
+    Dib dib(6, 5, 32);
+    dib.Fill(kWhite);
+    SetBrushOrgEx(dib.dc, c.Origin.x, c.Origin.y, nullptr);
+    RECT all{0, 0, 6, 5};
+    DrawFocusRect(dib.dc, &all);
+    EXPECT_EQ(Picture(dib), c.Picture);
+  }
+}
+
 TEST(GdiShapes, DrawEdgeUsesTheClassicColoursAndAdjusts) {
   Dib dib(6, 6, 32);
   RECT r{0, 0, 6, 6};
