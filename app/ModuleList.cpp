@@ -10,6 +10,7 @@
 #include "graphics/PNGRegistration.h"
 #include "explorer/ExplorerTree.h"
 #include "explorer/OwnerDrawScrollbar.h"
+#include "explorer/ShellAutoComplete.h"
 #include "graphics/SystemRoutines.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
@@ -47,6 +48,7 @@ std::span<const TModule> ProgramModules() {
       lv::BriskListviewAccessibleModule,
       lv::BriskListviewModule,
       shell::VirtualResourcesModule,
+      vet::VirtualShellAutoCompleteModule,
       shell::VirtualShellNotifierModule,
       vet::VirtualScrollbarsModule,
       vet::ExplorerTreeModule,

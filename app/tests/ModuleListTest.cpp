@@ -1,6 +1,7 @@
 // The finder starts the list view library after the shell's objects and before the
 // virtual resources, and stops it through the same module; the shell's thread manager and
-// change notifier start in their places among the shell's units.
+// change notifier, and the explorer's auto-complete and scroll-bar units, start in their
+// places among the shell's units.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +30,8 @@ TEST(ModuleList, StartsTheShellsThreadsAndNotifierInTheirPlaces) {
     return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
   };
   const char* order[] = {"CommonUtilities", "CommonDataObject", "ThreadManager",       "ShellUtilities",
-                         "VirtualResources", "VirtualShellNotifier", "VirtualScrollbars",
-                         "VirtualExplorerTree"};
+                         "VirtualResources", "VirtualShellAutoComplete", "VirtualShellNotifier",
+                         "VirtualScrollbars", "VirtualExplorerTree"};
   for (const char* name : order) ASSERT_NE(at(name), modules.end()) << name;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }

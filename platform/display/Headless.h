@@ -24,6 +24,7 @@ public:
   void Present(win::HWND hwnd, const win::RECT& dirty) override;
   void SetCursorShape(CursorShape shape) override { cursor_ = shape; }
   void ScreenNeeded() override { Screen(); }
+  void ScreenDrawn(const win::RECT&) override { ++ScreenDraws; }
 
   // What the display knows about a window (null if nothing).
   const WindowInfo* Info(win::HWND hwnd) const;
@@ -32,6 +33,8 @@ public:
 
   // The whole screen as composed now.
   const win::Surface& Screen();
+  // How many screen DCs were drawn on and released (tests reset it as they like).
+  int ScreenDraws = 0;
 
 private:
   void Compose(const win::RECT& area);

@@ -360,6 +360,24 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
     const int index = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
     return rowHeight % 2 ? RECT{0, top(index), client.right, top(index) + rowHeight} : RECT{};
   };
+  // As a sorted list places an item added blank, given its image and then captioned.
+  // Between may be a message to the list of the application's range, as a class library
+  // reflects the insert's notification back to it.
+  auto addBlankThenDelete = [&](UINT between) {
+    Add(u"");
+    if (between) SendMessageW(list, between, 0, 0);
+    LVITEMW image{};
+    image.mask = LVIF_IMAGE;
+    image.iImage = -1;
+    SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+    SendMessageW(list, LVM_DELETEITEM, 0, 0);
+  };
+  // No row moves then; only the row the item held for a moment is drawn again, with (at an
+  // odd row height) the row the focused item held meanwhile.
+  auto blankRowAndFocus = [&] {
+    const RECT frame = focusedRow();
+    return RECT{0, top(0), client.right, frame.bottom > frame.top ? frame.bottom + rowHeight : top(1)};
+  };
   const Case cases[] = {
       {"insert between", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }, true},
       {"insert last", [&] { Add(u"g"); }, [&] { return RECT{0, top(4), client.right, top(4) + rowHeight}; }},
@@ -368,22 +386,10 @@ TEST_F(ListViewTest, ChangesRepaintOnlyTheRowsTheyMove) {
       {"delete", [&] { SendMessageW(list, LVM_DELETEITEM, 1, 0); },  // and the row the last item leaves
        [&] { return RECT{0, top(3) + rowHeight, client.right, top(3) + 2 * rowHeight}; }, true},
       {"insert again", [&] { Add(u"c"); }, [&] { return RECT{0, top(1), client.right, top(2)}; }, true},
-      // As a sorted list places an item added blank, given its image and then captioned: no
-      // row moves; only the row the item held for a moment is drawn again, with (at an odd row
-      // height) the row the focused item held meanwhile.
-      {"insert at the top and delete it again",
-       [&] {
-         Add(u"");
-         LVITEMW image{};
-         image.mask = LVIF_IMAGE;
-         image.iImage = -1;
-         SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
-         SendMessageW(list, LVM_DELETEITEM, 0, 0);
-       },
-       [&] {
-         const RECT frame = focusedRow();
-         return RECT{0, top(0), client.right, frame.bottom > frame.top ? frame.bottom + rowHeight : top(1)};
-       }},
+      {"insert at the top and delete it again", [&] { addBlankThenDelete(0); }, blankRowAndFocus},
+      {"the same with a reflected notification between", [&] { addBlankThenDelete(WM_APP + 0x3C4E); },
+       blankRowAndFocus},
+      {"the same with a registered message between", [&] { addBlankThenDelete(0xC123); }, blankRowAndFocus},
       {"scroll bar appears", [&] { for (int i = 5; i <= page; ++i) Add(u"h" + std::u16string(i, u'h')); },
        [&] { return client; }},
       // The rows from the new one down, and the bar beside all rows.

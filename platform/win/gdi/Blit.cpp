@@ -333,6 +333,23 @@ void MaskThenImageRow(uint8_t* d, const uint8_t* mask, const uint8_t* image, con
   }
 }
 
+// A row of StretchMaskThenImage where every sampled mask bit is 0 and 0 stands for black:
+// (d & 0) ^ image is the image pixel alone, so the row is a sampled copy that never reads
+// the destination. At 24 bits each pixel goes as four bytes, the fourth overwritten by the
+// next pixel, and the last as three, so that nothing beyond the span is written.
+template <int Bytes>
+void SampledImageRow(uint8_t* d, const uint8_t* image, const int* xs, int n) {
+  if (n <= 0) return;
+  for (int i = 0; i < n - 1; ++i, d += Bytes) std::memcpy(d, image + 4 * size_t(xs[i]), 4);
+  std::memcpy(d, image + 4 * size_t(xs[n - 1]), Bytes);
+}
+
+// Whether the mask bits of columns First .. Last of Row are all 0 (the bytes holding them,
+// whole: a set bit beside them only sends the row the general way).
+bool MaskBitsClear(const uint8_t* Row, int First, int Last) {
+  return std::all_of(Row + (First >> 3), Row + (Last >> 3) + 1, [](uint8_t b) { return b == 0; });
+}
+
 }  // namespace
 
 bool gdi::StretchMaskThenImage(HDC hdst, int x, int y, int w, int h, HBITMAP hmask, int maskY, HBITMAP himage,
@@ -364,14 +381,19 @@ bool gdi::StretchMaskThenImage(HDC hdst, int x, int y, int w, int h, HBITMAP hma
   const DcState& st = c.dc.s;
   const uint32_t mono[2] = {dst.FromBgra(ColorrefToBgra(c.Resolve(st.textColor))),
                             dst.FromBgra(ColorrefToBgra(c.Resolve(st.bkColor)))};
+  // The columns are sampled left to right: the first and last hold the mask's span.
+  const bool blackUnderClearMask = mono[0] == 0;
   const auto row = [&]<int Bytes, bool MonoImage>() {
     for (int ry = y_first; ry < y_last; ++ry) {
       const uint8_t* maskRow = mask.Row(mys[size_t(ry - y_first)]);
       const uint8_t* imageRow = image.Row(iys[size_t(ry - y_first)]);
+      const bool copy = !MonoImage && blackUnderClearMask && MaskBitsClear(maskRow, xs.front(), xs.back());
       c.clip.ClipSpan(ry, d.x, d.x + d.w, [&](int a, int b) {
-        if (a < b)
-          MaskThenImageRow<Bytes, MonoImage>(dst.Row(ry) + size_t(a) * Bytes, maskRow, imageRow,
-                                             xs.data() + (a - x_first), b - a, mono);
+        if (a >= b) return;
+        uint8_t* out = dst.Row(ry) + size_t(a) * Bytes;
+        const int* columns = xs.data() + (a - x_first);
+        if (copy) SampledImageRow<Bytes>(out, imageRow, columns, b - a);
+        else MaskThenImageRow<Bytes, MonoImage>(out, maskRow, imageRow, columns, b - a, mono);
       });
     }
   };

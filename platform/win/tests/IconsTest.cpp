@@ -176,22 +176,33 @@ HBITMAP NoiseDib(int w, int h, int bits, uint32_t seed, uint8_t** pixels) {
 // An icon without alpha draws its mask (AND) and then its image (XOR) in one pass where the
 // target allows: every byte must be what the two stretches one after the other give, over
 // colour and monochrome icons, 24- and 32-bit targets, shrinking, growing, mirroring, the
-// target's edges and a clip that is no rectangle.
+// target's edges and a clip that is no rectangle. The mostly opaque icon has rows whose mask
+// is clear (drawn as a plain copy of the image), rows with one transparent pixel at either
+// end and rows of both kinds of pixel.
 TEST(Icons, MaskAndImageInOnePassMatchTwoStretches) {
   constexpr int kW = 23, kH = 17;
   HBITMAP color = Bitmap32(kW, kH, [](int x, int y) { return (uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u)) & 0xFFFFFF; });
   HBITMAP mask = Mask(kW, kH, [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; });
   HBITMAP monoMask = Mask(kW, 2 * kH, [](int x, int y) { return (x * 5 + y * 11) % 7 < 3; });
-  const ICONINFO colorInfo{TRUE, 0, 0, mask, color}, monoInfo{TRUE, 0, 0, monoMask, nullptr};
+  HBITMAP opaqueMask = Mask(kW, kH, [](int x, int y) {
+    switch (y % 4) {
+      case 1: return x == kW - 1;
+      case 2: return x == 0;
+      case 3: return (x + y) % 3 == 0;
+      default: return false;
+    }
+  });
+  const ICONINFO colorInfo{TRUE, 0, 0, mask, color}, monoInfo{TRUE, 0, 0, monoMask, nullptr},
+      opaqueInfo{TRUE, 0, 0, opaqueMask, color};
   const struct {
     int x, y, cx, cy;
     bool clipped;
   } draws[] = {{0, 0, kW, kH, false},     {5, 4, 15, 9, false},  {1, 2, 50, 41, false},  {-6, -3, 31, 19, false},
                {40, 30, 20, 20, false},   {2, 1, 47, 37, true},  {30, 2, -17, 20, false}};
-  for (const ICONINFO* info : {&colorInfo, &monoInfo})
+  for (const ICONINFO* info : {&colorInfo, &monoInfo, &opaqueInfo})
     for (const int bits : {24, 32})
       for (const auto& d : draws) {
-        SCOPED_TRACE(testing::Message() << (info->hbmColor ? "colour" : "mono") << " " << bits << " bits at " << d.x << ","
+        SCOPED_TRACE(testing::Message() << (info == &opaqueInfo ? "opaque" : info->hbmColor ? "colour" : "mono") << " " << bits << " bits at " << d.x << ","
                                         << d.y << " " << d.cx << "x" << d.cy << (d.clipped ? " clipped" : ""));
         HICON icon = CreateIconIndirect(info);
         ASSERT_NE(icon, nullptr);
@@ -223,7 +234,7 @@ TEST(Icons, MaskAndImageInOnePassMatchTwoStretches) {
         DeleteObject(b);
         DestroyIcon(icon);
       }
-  for (HBITMAP h : {color, mask, monoMask}) DeleteObject(h);
+  for (HBITMAP h : {color, mask, monoMask, opaqueMask}) DeleteObject(h);
 }
 
 TEST(Icons, RefusesWhatIsNotAnIcon) {

@@ -155,10 +155,12 @@ void MoveUnmovedRows(HWND hwnd) {
 }
 
 // Whether a message may come between an insert and the move of the rows below it: deleting
-// an item (the new one's delete leaves them unmoved), or setting the new item's image, text or
-// data, which repaints only its own row: the one the insert uncovered.
+// an item (the new one's delete leaves them unmoved), setting the new item's image, text or
+// data, which repaints only its own row: the one the insert uncovered, or a message of the
+// application's range or a registered one, which the list view never acts on (a class library
+// reflects the insert's own notification back to the list in that range).
 bool LeavesRowsUnmoved(const ListView& lv, UINT message, LPARAM lParam) {
-  if (message == LVM_DELETEITEM) return true;
+  if (message == LVM_DELETEITEM || message >= WM_APP) return true;
   const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
   return message == LVM_SETITEMW && item && item->iItem == lv.unmovedInsert && !(item->mask & LVIF_STATE);
 }

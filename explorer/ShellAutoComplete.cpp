@@ -1,0 +1,134 @@
+#include "explorer/ShellAutoComplete.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gui/Filer.h"
+#include "platform/gui/Unicode.h"
+#include "shell/PIDLManager.h"
+#include "shell/PathRoutines.h"
+#include "shell/StandardFolders.h"
+
+namespace vet {
+
+using namespace gui;
+using shell::PItemIDList;
+using shell::TNamespace;
+
+const TModule VirtualShellAutoCompleteModule{"VirtualShellAutoComplete", nullptr, nullptr};
+
+namespace {
+
+// What makes two folders the same: the resolved path of a file-system folder (so a link and
+// its target agree), else the parsing name.
+std::u16string FolderIdentity(TNamespace* Folder) {
+  const std::u16string name = Folder->DisplayNameForParsing();
+  if (!Folder->IsFileSystem()) return name;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(WideToUtf8(name)), error);
+  return error ? name : Utf8ToWide(real.string());
+}
+
+}  // namespace
+
+// One collector's walk: the folders on the way down, so that recursion neither loops nor
+// runs away.
+struct TCustomVirtualShellAutoComplete::TCollector {
+  TCustomVirtualShellAutoComplete* Owner;
+  std::vector<std::u16string> Path;
+
+  void Enumerate(TNamespace* Folder) {
+    const TAutoCompleteContents contents = Owner->FContents;
+    Path.push_back(FolderIdentity(Folder));
+    Folder->EnumerateChildren(nullptr, contents.Contains(accFileSysDirs), contents.Contains(accFileSysFiles),
+                              contents.Contains(accHidden),
+                              [this](win::HWND, PItemIDList APIDL, TNamespace* AParent, void*, bool& Terminate) {
+                                AddItem(APIDL, AParent, Terminate);
+                                return true;
+                              },
+                              nullptr);
+    Path.pop_back();
+  }
+
+  bool MayEnter(TNamespace* Folder) {
+    if (Path.size() > size_t(MaxAutoCompleteDepth)) return false;
+    const std::u16string identity = FolderIdentity(Folder);
+    for (const std::u16string& ancestor : Path)
+      if (ancestor == identity) return false;
+    return true;
+  }
+
+  void AddItem(PItemIDList APIDL, TNamespace* AParent, bool& Terminate) {
+    // The candidate stands on its own absolute list: the folder being read is freed before
+    // the candidates are.
+    const PItemIDList absolute = shell::PIDLMgr->AppendPIDL(AParent->AbsolutePIDL(), APIDL);
+    shell::PIDLMgr->FreePIDL(APIDL);
+    if (!absolute) return;
+    auto item = std::make_unique<TNamespace>(absolute, nullptr);
+    const TAutoCompleteContents contents = Owner->FContents;
+    if ((item->IsHiddenFile() && !contents.Contains(accHidden)) ||
+        (!item->IsFileSystem() && contents.Contains(accFileSysOnly)))
+      return;
+    if (contents.Contains(accRecursive) && item->IsFolder() && MayEnter(item.get())) Enumerate(item.get());
+    bool allow = true;
+    if (Owner->OnAutoCompleteAddItem) Owner->OnAutoCompleteAddItem(Owner, item.get(), allow, Terminate);
+    if (allow) Owner->FNamespaceList->AddNamespace(item.release());
+  }
+};
+
+TCustomVirtualShellAutoComplete::TCustomVirtualShellAutoComplete(TComponent* AOwner)
+    : TComponent(AOwner),
+      FStrings(std::make_unique<TStringList>()),
+      FNamespaceList(std::make_unique<shell::TVirtualNameSpaceList>()) {}
+
+TCustomVirtualShellAutoComplete::~TCustomVirtualShellAutoComplete() = default;
+
+void TCustomVirtualShellAutoComplete::Collect(TNamespace* Folder) {
+  TCollector collector{this, {}};
+  collector.Enumerate(Folder);
+}
+
+void TCustomVirtualShellAutoComplete::Refresh() {
+  if (!FDirty) return;
+  FNamespaceList->Clear();
+  if (FContents.Contains(accCurrentDir) && shell::DirExistsW(FCurrentDir)) {
+    try {
+      std::unique_ptr<TNamespace> folder(TNamespace::CreateFromFileName(FCurrentDir));
+      Collect(folder.get());
+    } catch (const Exception&) {
+      // a folder that cannot be read offers nothing; the other collectors still run
+    }
+  }
+  if (FContents.Contains(accDesktop) && shell::SpecialFolderDesktop) Collect(shell::SpecialFolderDesktop);
+  if (FContents.Contains(accFavorites) && shell::SpecialFolderFavorites) Collect(shell::SpecialFolderFavorites);
+  if (FContents.Contains(accMyComputer) && shell::SpecialFolderDrives) Collect(shell::SpecialFolderDrives);
+}
+
+TStringList* TCustomVirtualShellAutoComplete::GetStrings() {
+  FStrings->Clear();
+  for (int i = 0; i < FNamespaceList->Count(); ++i)
+    FStrings->Add(WideToUtf8(FNamespaceList->GetNamespace(i)->DisplayNameForParsingAddress()));
+  if (FContents.Contains(accSortList)) FStrings->Sort();
+  return FStrings.get();
+}
+
+void TCustomVirtualShellAutoComplete::DefineProperties(TFiler* Filer) {
+  Filer->DefineProperty("CurrentDir", TReaderProc::Bind(this, &TCustomVirtualShellAutoComplete::ReadCurrentDir),
+                        TWriterProc::Bind(this, &TCustomVirtualShellAutoComplete::WriteCurrentDir), true);
+  inherited::DefineProperties(Filer);
+}
+
+void TCustomVirtualShellAutoComplete::ReadCurrentDir(TReader* Reader) {
+  const TValueType next = Reader->NextValue();
+  FCurrentDir = next == vaString || next == vaLString ? Utf8ToWide(Reader->ReadString()) : Reader->ReadWideString();
+}
+
+void TCustomVirtualShellAutoComplete::WriteCurrentDir(TWriter* Writer) { Writer->WriteWideString(FCurrentDir); }
+
+void TVirtualShellAutoComplete::SetCurrentDir(const std::u16string& Value) {
+  if (Value == FCurrentDir || !shell::DirExistsW(Value)) return;
+  FCurrentDir = Value;
+  FDirty = true;
+}
+
+}  // namespace vet
