@@ -57,6 +57,8 @@ public:
   gui::TBitmap* MasterBitmap() const override { return FSkin.MasterBitmap.get(); }
 
   bool Active() const { return FActive; }
+  // True while the loaded skin is being removed (SMC_REMOVESKIN on its way).
+  bool RemovingSkin() const { return FRemovingSkin; }
   // True loads the skin again by name; false removes it.
   void SetActive(bool Value);
   const std::string& SkinName() const { return FSkinName; }
@@ -213,6 +215,7 @@ private:
   std::string FSkinDirectory = DefaultSkinDirectory;
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
+  bool FRemovingSkin = false;
   bool FExtendedBorders = false;
   bool FSkinnedPopups = true;
   int FSaturation = 0;

@@ -63,6 +63,7 @@ void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
 }
 
 void TsSkinManager::BroadcastSkinRemoved() {
+  FRemovingSkin = true;
   FreeAllGlowEffects();
   RemoveCbtHook();
   FSkin.Data.Active = false;
@@ -71,6 +72,7 @@ void TsSkinManager::BroadcastSkinRemoved() {
   FSkin.Clear();
   ResolveCommonIndexes(FSkin);
   BuildShadowTemplates();
+  FRemovingSkin = false;
 }
 
 void TsSkinManager::RepaintAllForms(bool LockForms) {

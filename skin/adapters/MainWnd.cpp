@@ -1,0 +1,221 @@
+#include "skin/adapters/MainWnd.h"
+
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterLink.h"
+#include "skin/adapters/Subclassing.h"
+#include "skin/engine/Broadcasts.h"
+#include "skin/engine/CommonData.h"
+#include "skin/engine/CommonMessages.h"
+#include "skin/engine/GlowSlots.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/ThemeBinding.h"
+
+namespace skin {
+
+bool CreatingDialogChildren = false;
+bool DefaultCustomFont = false;
+bool RemovingAllAdapterItems = false;
+
+namespace {
+
+const win::WCHAR kNoTheme[] = u" ";
+
+}  // namespace
+
+TacMainWnd::TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManager, std::string_view Section,
+                       bool /*Repaint*/)
+    : Handle(Wnd), Manager(AManager), FLink(std::make_shared<TAdapterLink>()) {
+  FLink->Adapter = this;
+  // Visual styles would paint over the skin; a dialog keeps its own.
+  if (SetWindowThemeProc && Section != "DIALOG") {
+    SetWindowThemeProc(Wnd, kNoTheme, kNoTheme);
+    FThemeOff = true;
+  }
+  if (Data) {
+    CommonData = Data;
+    if (!Manager) Manager = Data->SkinManager();
+  } else {
+    OwnsCommonData = true;
+    CommonData = new TsCommonData(nullptr, true);
+  }
+  CommonData->SetCustomFont(DefaultCustomFont);
+  if (CommonData->SkinSection().empty()) CommonData->SetSkinSection(Section);
+  InDialog = CreatingDialogChildren;
+}
+
+void TacMainWnd::FinishCreation(bool Repaint) {
+  SaveOwnParams();
+  ParamsApplied = false;
+  ReadWindowText();
+  Attach(Repaint);
+  if (gui::TControl* control = CommonData->FControl)
+    control->SetControlStyle(control->ControlStyle().Include(gui::csOpaque));
+}
+
+void TacMainWnd::Attach(bool /*Repaint*/) { SubclassWindow(this, Handle); }
+
+TacMainWnd::~TacMainWnd() {
+  // A form's control adapter removing all its items leaves the windows alone, unless the
+  // skin itself is going.
+  const bool leaveWindow = RemovingAllAdapterItems && !(Manager && Manager->RemovingSkin());
+  if (CommonData && !Detached && Manager) {
+    if (!leaveWindow) {
+      GiveProcBack(this, Handle);
+      RestoreOwnParams();
+    }
+    Detached = true;
+  }
+  // Never leave the window pointing at a freed adapter.
+  if (GetWndAdapter(Handle) == this) win::RemovePropA(Handle, kAdapterProp);
+  // Visual styles come back however the adapter was detached.
+  if (FThemeOff && SetWindowThemeProc && !leaveWindow && win::IsWindow(Handle))
+    SetWindowThemeProc(Handle, nullptr, nullptr);
+  // Whatever still calls this adapter's procedure now reaches the one it replaced.
+  FLink->SavedProc = SavedProcAddress;
+  FLink->SavedMethod = SavedWindowProc;
+  if (FLink->Thunk && !win::IsWindow(Handle)) FreeLinkThunk(*FLink);
+  if (FLink->Thunk) KeepOrphanLink(FLink);
+  FLink->Adapter = nullptr;
+  if (OwnsCommonData) delete CommonData;
+  CommonData = nullptr;
+  Manager = nullptr;
+}
+
+void TacMainWnd::ReadWindowText() {
+  const int length = win::GetWindowTextLengthA(Handle);
+  std::vector<char> buffer(size_t(length) + 1);
+  const int read = win::GetWindowTextA(Handle, buffer.data(), int(buffer.size()));
+  WindowText.assign(buffer.data(), size_t(read > 0 ? read : 0));
+}
+
+win::LRESULT TacMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam) {
+  if (SavedWindowProc) {
+    gui::TMessage message{Msg, WParam, LParam, 0};
+    SavedWindowProc(message);
+    LParam = message.LParam;
+    return message.Result;
+  }
+  if (SavedProcAddress) return win::CallWindowProcA(SavedProcAddress, Wnd, Msg, WParam, LParam);
+  return 0;
+}
+
+void TacMainWnd::SkinWndProc(gui::TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_DESTROY:
+    case win::WM_NCDESTROY:
+      if (CommonData && CommonData->FGlowIndex >= 0) {
+        StopGlowEffect(CommonData->FGlowIndex);
+        CommonData->FGlowIndex = -1;
+      }
+      if (HasPrevProc()) {
+        PassOn(Message);
+        if (Message.Result == 0) {
+          try {
+            TacMainWnd* self = this;
+            UnsubclassAdapter(Handle, false, false, self);
+          } catch (...) {
+            // The window goes either way; its result stays the previous procedure's.
+          }
+        }
+      } else {
+        // Sending the message to the window again would come straight back here.
+        Message.Result = win::DefWindowProcA(Handle, Message.Msg, Message.WParam, Message.LParam);
+      }
+      return;
+    case win::WM_SIZE:
+      if (CommonData) CommonData->FBgDirty = true;
+      break;
+    case win::WM_SETTEXT:
+      PassOn(Message);
+      ReadWindowText();
+      return;
+    case win::WM_UPDATEUISTATE:
+      return;
+    case win::WM_MOUSEMOVE:
+      if (DefaultManager && !DefaultManager->ComponentState().Contains(gui::csDesigning) &&
+          win::IsWindowEnabled(Handle) && DefaultManager->HoveredWindow() != Handle)
+        DefaultManager->SetHoveredControl(Handle);
+      break;
+    case win::WM_PRINT:
+      Message.Result = win::SendMessageA(Handle, win::WM_PAINT, Message.WParam, Message.LParam);
+      return;
+    default:
+      break;
+  }
+  HandleSkinCmd(Message);
+}
+
+void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
+  TsSkinManager* manager = CommonData ? CommonData->SkinManager() : nullptr;
+  if (!manager || !manager->Active() || Message.Msg != SM_ALPHACMD) return PassOn(Message);
+  const bool ours = Message.LParam == win::LPARAM(manager);
+  switch (SkinCmdOf(Message.WParam)) {
+    case SMC_NEWSKIN:
+      if (ours) {
+        CommonData->ResolveIndexes();
+        CommonData->FBgDirty = true;
+        if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
+          BroadcastToControls(control, Message);
+        else
+          BroadcastToChildWindows(Handle, Message);
+      }
+      return PassOn(Message);
+    case SMC_REMOVESKIN:
+      if (ours) RestoreOwnParams();
+      return PassOn(Message);
+    case SMC_REFRESH:
+      if (!ours) return PassOn(Message);
+      CommonData->ResolveIndexes();
+      CommonData->FBgDirty = true;
+      CommonData->FInUpdate = false;
+      if (win::IsWindowVisible(Handle)) win::SendMessageA(Handle, win::WM_PAINT, 0, 0);
+      return;
+    case SMC_PARENTUPDATED:
+      if (!CommonData->FInUpdate) return PassOn(Message);
+      CommonData->FInUpdate = false;
+      CommonData->FInUpdate = CommonData->IsUpdating();
+      if (!CommonData->FInUpdate)
+        win::RedrawWindow(Handle, nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+      return;
+    case SMC_ISSKINNED:
+      Message.Result = 1;
+      return;
+    case SMC_ISUPDATING:
+      Message.Result = CommonData->FInUpdate ? 1 : 0;
+      return;
+    case SMC_SETSECTION:
+      if (Message.LParam) CommonData->SetSkinSection(reinterpret_cast<TacSectionInfo*>(Message.LParam)->Name);
+      return PassOn(Message);
+    case SMC_ISTRANSPARENT:
+      if (!CommonData->FControl) return PassOn(Message);
+      HandleSkinCommand(Message, CommonData);
+      return;
+    case SMC_GETBGCOLOR:
+      PassOn(Message);
+      if (Message.Result == 0) Message.Result = win::LRESULT(CommonData->BgColorFor(0, Handle));
+      return;
+    case SMC_GETBGINFO:
+      if (Message.LParam) CommonData->FillBgInfo(*reinterpret_cast<TacBgInfo*>(Message.LParam), 0, Handle);
+      return;
+    case SMC_PRINTING:
+      if (Message.LParam) CommonData->FStateFlags |= sfPrinting;
+      else CommonData->FStateFlags &= uint16_t(~sfPrinting);
+      CommonData->FPrintDC = reinterpret_cast<win::HDC>(Message.LParam);
+      return PassOn(Message);
+    case SMC_GETAPPLICATION:
+      Message.Result = reinterpret_cast<win::LRESULT>(gui::Application);
+      return;
+    default:
+      return PassOn(Message);
+  }
+}
+
+}  // namespace skin

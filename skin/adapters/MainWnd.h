@@ -1,0 +1,106 @@
+#pragma once
+// TacMainWnd: the base of every window adapter. An adapter takes over the window procedure of
+// one existing window (a raw window's GWLP_WNDPROC, or a class-library control's WindowProc),
+// paints the window from the loaded skin, answers the common skin commands and passes every
+// other message on to the procedure it replaced. It gives that procedure back when it is
+// detached, destroyed, or when its window goes.
+//
+// Adapters are made with CreateAdapter<T>, which attaches at once; the creator owns the object.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Object.h"
+#include "platform/gui/Rect.h"
+#include "platform/win/Types.h"
+
+namespace skin {
+
+class TsCommonData;
+class TsSkinManager;
+struct TAdapterLink;
+
+// Set by the dialog child factory while it makes the adapters of a dialog's children; an
+// adapter made meanwhile is InDialog.
+extern bool CreatingDialogChildren;
+// Copied into the skin data of every new adapter.
+extern bool DefaultCustomFont;
+// Raised by a form's control adapter while it removes all of its items: adapters destroyed
+// meanwhile leave their windows alone (unless the manager is removing its skin).
+extern bool RemovingAllAdapterItems;
+
+class TacMainWnd : public gui::TObject {
+public:
+  // Steps of construction that need no virtual call; CreateAdapter finishes the job.
+  TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section, bool Repaint);
+  ~TacMainWnd() override;
+
+  // Makes an adapter of class T for the window and attaches it (T's constructor takes the
+  // same arguments as TacMainWnd's).
+  template <class T>
+  static T* CreateAdapter(win::HWND Wnd, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section,
+                          bool Repaint = true) {
+    T* adapter = new T(Wnd, Data, Manager, Section, Repaint);
+    adapter->FinishCreation(Repaint);
+    return adapter;
+  }
+
+  // Descendants remember the control's own look before skinning and put it back.
+  virtual void SaveOwnParams() {}
+  virtual void RestoreOwnParams() {}
+  virtual void ApplySkinParams() { ParamsApplied = true; }
+  // The adapter's window procedure; descendants call it for what they do not finish.
+  virtual void SkinWndProc(gui::TMessage& Message);
+
+  // The replaced procedure's answer; 0 when none was saved. LParam takes back what that
+  // procedure wrote into the message's lParam.
+  win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
+  // A previous procedure (method or raw) is saved.
+  bool HasPrevProc() const { return bool(SavedWindowProc) || SavedProcAddress != nullptr; }
+
+  bool InDialog = false;
+  std::string WindowText;
+  gui::TRect WindowBounds{};
+  int WindowWidth = 0, WindowHeight = 0;
+  gui::TPoint PosInParent{};
+  gui::TRect ParentBounds{};
+  win::HWND ParentHandle = nullptr;
+  gui::TWndMethod SavedWindowProc;
+  win::WNDPROC SavedProcAddress = nullptr;
+  win::HWND Handle = nullptr;
+  TsSkinManager* Manager = nullptr;
+  TsCommonData* CommonData = nullptr;
+  bool Scrolling = false;
+  bool ParamsApplied = false;
+  gui::TColor SavedColor = 0;
+  gui::TColor SavedFontColor = 0;
+  bool Detached = false;
+  bool OwnsCommonData = false;
+  // The callable procedure installed into a raw window.
+  win::WNDPROC ProcInstance = nullptr;
+
+protected:
+  // Attaches: scrolling adapters override it to make their bars as well.
+  virtual void Attach(bool Repaint);
+
+private:
+  friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);
+  friend bool GiveProcBack(TacMainWnd* Adapter, win::HWND Wnd);
+
+  void FinishCreation(bool Repaint);
+  void ReadWindowText();
+  // The common part of the window procedure: the skin commands.
+  void HandleSkinCmd(gui::TMessage& Message);
+  void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
+
+  // What the window's chain holds of this adapter; it outlives the adapter while the chain
+  // still reaches it, then forwards to the replaced procedure.
+  std::shared_ptr<TAdapterLink> FLink;
+  // The method installed into the control's WindowProc (compared before restoring).
+  gui::TWndMethod FMethod;
+  // Visual styles were switched off on the window and go back on when the adapter goes.
+  bool FThemeOff = false;
+};
+
+}  // namespace skin
