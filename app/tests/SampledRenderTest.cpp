@@ -89,6 +89,7 @@ bool Sampled(const std::string& path, TCompareSampling& sampling) {
 class SampledRender : public ::testing::Test {
 protected:
   SampledRender() { InitializeModules(); }
+  ~SampledRender() override { FinalizeModules(); }
 
   // Both roads load the file or both refuse it, and their candidates are the same bytes.
   void ExpectSameCandidate(const std::string& path, bool mustSample) {

@@ -24,6 +24,8 @@ TEST(SkinVersionSwitch, OneMessageForAnArgumentEqualToItInAnyCase) {
       {{"-acver"}, 0},           {{"acver"}, 0},                 {{}, 0},
   };
   display::HeadlessSession session;
+  // The switch is read as the modules start: none may be left started by an earlier test.
+  gui::FinalizeModules();
   // A failed case must not leave the switch on: later tests would stop at its message box.
   struct Restore {
     ~Restore() {

@@ -25,11 +25,9 @@
 namespace skin {
 
 TsSkinManager* DefaultManager = nullptr;
+bool EditorDataReceived = false;
 
 namespace {
-
-// Set for the rest of the process once the skin editor has sent a skin.
-bool EditorDataReceived = false;
 
 constexpr size_t EditorRecordSize = 30646;
 constexpr uint32_t EditorMarker = 0xA400;

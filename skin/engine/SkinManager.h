@@ -32,6 +32,8 @@ namespace skin {
 class TsSkinManager;
 // The first manager made, or the one made default through IsDefault; nil while none exists.
 extern TsSkinManager* DefaultManager;
+// Set for the rest of the process once the skin editor has sent a skin (ApplyEditorData).
+extern bool EditorDataReceived;
 
 inline constexpr const char* DefaultSkinDirectory = "c:\\Skins";
 

@@ -69,8 +69,9 @@ TEST(Events, SameHandlerMeansSameCodeAndSameObject) {
   TNotifyEvent f = CountCall;
   EXPECT_EQ(f, TNotifyEvent(&CountCall));
   EXPECT_EQ(f.Data(), nullptr);
+  const int calls = gFunctionCalls;
   f(nullptr);
-  EXPECT_EQ(gFunctionCalls, 1);
+  EXPECT_EQ(gFunctionCalls, calls + 1);
 }
 
 TEST(Events, CallablesAreIdentifiedByTheirStorage) {

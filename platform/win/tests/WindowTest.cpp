@@ -265,6 +265,7 @@ TEST_F(WindowTest, ClassesByNameAndAtom) {
   EXPECT_EQ(GetClassLongPtrA(byAtom, GCW_ATOM), atom);
   EXPECT_EQ(FindWindowA("QAtomic", nullptr), byAtom);
   DestroyWindow(byAtom);
+  EXPECT_TRUE(UnregisterClassA("QAtomic", nullptr));  // the next run registers it again
 
   // The platform's own classes may claim integer atoms (the dialog class is 0x8002). A
   // message box earlier in this process may have registered it already.

@@ -273,9 +273,13 @@ TEST_F(SkinManagerLoad, CommonSectionsReloadTheSkin) {
 namespace skin {
 namespace {
 
-// Runs after the other manager tests: editor data changes the source order for the rest of
-// the process.
+// Editor data changes the source order for the rest of the process: the test puts it back
+// for the tests that follow.
 TEST_F(SkinManagerLoad, EditorDataLoadsFromItsTextAndThenFoldersWin) {
+  struct TRestore {
+    bool Received = EditorDataReceived;
+    ~TRestore() { EditorDataReceived = Received; }
+  } restore;
   kit::TSkin flat = kit::FlatSkin(), full = kit::FullSkin();
   Folder(flat, "Edited");  // images on disk; its Options.dat is not read
   kit::WriteFile((dir / "Edited" / "Options.dat").string(), "[ONLY]\nCOLOR=1\n");
