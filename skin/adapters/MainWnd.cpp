@@ -7,6 +7,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterLink.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/Broadcasts.h"
@@ -202,6 +203,9 @@ void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
       PassOn(Message);
       if (Message.Result == 0) Message.Result = win::LRESULT(CommonData->BgColorFor(0, Handle));
       return;
+    case SMC_UPDATEBGCACHE:
+      UpdateBGCache(CommonData, Handle, false);
+      return PassOn(Message);
     case SMC_GETBGINFO:
       if (Message.LParam) CommonData->FillBgInfo(*reinterpret_cast<TacBgInfo*>(Message.LParam), 0, Handle);
       return;
