@@ -83,6 +83,10 @@ public:
 protected:
   // Attaches: scrolling adapters override it to make their bars as well.
   virtual void Attach(bool Repaint);
+  // WM_DESTROY/WM_NCDESTROY: passed on, and the adapter detached when the window's own
+  // procedure answered 0.
+  void PassDestroy(gui::TMessage& Message);
+  virtual void DetachOnDestroy();
   // Passes the message on to the replaced procedure, its result into the message.
   void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
 

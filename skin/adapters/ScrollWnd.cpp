@@ -13,7 +13,6 @@
 #include "skin/adapters/WndGeometry.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/engine/BgQueries.h"
-#include "skin/engine/Broadcasts.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
@@ -130,24 +129,16 @@ win::LRESULT TacScrollWnd::WMStyleChanged(win::WPARAM WParam, win::LPARAM LParam
   return CallPrevWndProc(Handle, win::WM_STYLECHANGED, WParam, LParam);
 }
 
+void TacScrollWnd::DetachOnDestroy() {
+  TacScrollWnd* self = this;
+  UnsubclassScrollWnd(Handle, false, false, self);
+}
+
 void TacScrollWnd::SkinWndProc(gui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_DESTROY:
     case win::WM_NCDESTROY:
-      if (HasPrevProc()) {
-        PassOn(Message);
-        if (Message.Result == 0) {
-          try {
-            TacScrollWnd* self = this;
-            UnsubclassScrollWnd(Handle, false, false, self);
-          } catch (...) {
-            // The window goes either way; its result stays the previous procedure's.
-          }
-        }
-      } else {
-        // Sending the message to the window again would come straight back here.
-        Message.Result = win::DefWindowProcA(Handle, Message.Msg, Message.WParam, Message.LParam);
-      }
+      PassDestroy(Message);
       return;
     case win::WM_UPDATEUISTATE:
       return;
@@ -175,10 +166,7 @@ void TacScrollWnd::HandleSkinCmd(gui::TMessage& Message) {
     case SMC_NEWSKIN:
       if (ours) {
         CommonData->ResolveIndexes();
-        if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
-          BroadcastToControls(control, Message);
-        else
-          BroadcastToChildWindows(Handle, Message);
+        BroadcastSkinMsg(CommonData->FControl, Handle, Message);
       }
       return PassOn(Message);
     case SMC_REMOVESKIN:

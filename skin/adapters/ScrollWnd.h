@@ -49,6 +49,7 @@ public:
 
 protected:
   void Attach(bool Repaint) override;
+  void DetachOnDestroy() override;
 
 private:
   friend void SubclassWithBars(TacScrollWnd* Adapter, win::HWND Wnd, bool Repaint);
