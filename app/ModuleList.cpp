@@ -26,6 +26,7 @@
 #include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/forms/FormSkinningModule.h"
 #include "tree/TreeGlobals.h"
 
 namespace gui {
@@ -64,6 +65,7 @@ std::span<const TModule> ProgramModules() {
       skin::ThemeBindingModule,
       skin::SkinnedFormsModule,
       skin::SkinManagerModule,
+      skin::FormSkinningModule,
       skin::AdapterModule,
       skin::SkinCommandModule,
       TModule{"Unit1", nullptr, nullptr},
