@@ -92,7 +92,7 @@ TEST_F(FinderTest, EveryCaptionOfBothFormsFitsItsControl) {
   ExpectFits(form->Label1);
 }
 
-// The captions the issue saw cut, one by one, so a failure names them plainly.
+// The captions that used to be cut, one by one, so a failure names them plainly.
 TEST_F(FinderTest, CaptionsThatWereCutFitNow) {
   TFont* font = form->Label3->Font();
   EXPECT_LE(Measure(font, "Open Image with Compare", form->Label3->Width(), true).cy, form->Label3->Height());
