@@ -249,7 +249,9 @@ TEST_F(FlatFormImage, IsTheFormColourThroughout) {
       ASSERT_NE(uint32_t(section.HotColor), uint32_t(section.Color));
       for (const auto& [x, y] : {std::pair{1, 120}, {318, 120}, {160, 238}, {160, 2}, {160, 11}, {306, 11}})
         EXPECT_EQ(ImageColor(image, x, y), color) << x << "," << y;
-      if (menu) EXPECT_EQ(ImageColor(image, 160, 30), color);
+      if (menu) {
+        EXPECT_EQ(ImageColor(image, 160, 30), color);
+      }
       const win::HDC dc = win::GetDC(form->Handle());
       provider->PaintClientArea(dc, false);
       win::ReleaseDC(form->Handle(), dc);
