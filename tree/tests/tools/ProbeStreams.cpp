@@ -67,6 +67,21 @@ std::string Escaped(const std::u16string& Text) {
 
 }  // namespace
 
+void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes) {
+  Tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
+  Tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
+                             std::u16string& Text) {
+    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
+  };
+  std::vector<PVirtualNode> parents{nullptr};
+  for (size_t i = 0; i < Nodes.size(); ++i) {
+    parents.resize(size_t(Nodes[i].Level) + 1);
+    PVirtualNode node = Tree->AddChildNode(parents.back());
+    *static_cast<uint32_t*>(Tree->GetNodeUserData(node)) = uint32_t(i);
+    parents.push_back(node);
+  }
+}
+
 int LoadStream(const std::string& StreamPath) {
   std::unique_ptr<gui::TMemoryStream> stream;
   try {
@@ -104,18 +119,7 @@ int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamP
   try {
     TProbeTree probe;
     TVirtualStringTree* tree = probe.Tree;
-    tree->SetNodeDataSize(int(sizeof(uint32_t)));
-    tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
-                               std::u16string& Text) {
-      if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
-    };
-    std::vector<PVirtualNode> parents{nullptr};
-    for (size_t i = 0; i < Nodes.size(); ++i) {
-      parents.resize(size_t(Nodes[i].Level) + 1);
-      PVirtualNode node = tree->AddChildNode(parents.back());
-      *static_cast<uint32_t*>(tree->GetNodeUserData(node)) = uint32_t(i);
-      parents.push_back(node);
-    }
+    AddListedNodes(tree, Nodes);
     for (PVirtualNode node = tree->GetFirstNodeNoInit(false); node; node = tree->GetNextNodeNoInit(node)) {
       tree->EnsureNodeInitialized(node);
       if (node->ChildCount > 0) tree->SetNodeExpanded(node, true);

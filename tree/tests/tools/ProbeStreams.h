@@ -18,7 +18,15 @@
 
 #include "tree/tests/tools/TreeListing.h"
 
+namespace vt {
+class TVirtualStringTree;
+}
+
 namespace vt::probe {
+
+// Adds the listing's nodes to the tree with AddChildNode; the caption index rides in the
+// node's user data, and OnGetText answers the caption. Nodes must outlive the tree.
+void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes);
 
 int LoadStream(const std::string& StreamPath);
 int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath);

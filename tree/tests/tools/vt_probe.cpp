@@ -87,8 +87,7 @@ std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
   }
 }
 
-// The tree alone on a form, its nodes from the listing; the caption index rides in the
-// node's user data.
+// The tree alone on a form, its nodes from the listing.
 int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Nodes) {
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
@@ -98,18 +97,7 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   auto* tree = new TVirtualStringTree(form);
   tree->SetParent(form);
   tree->SetBounds(10, 10, Options.width, Options.height);
-  tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
-  tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
-                             std::u16string& Text) {
-    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
-  };
-  std::vector<PVirtualNode> parents{nullptr};
-  for (size_t i = 0; i < Nodes.size(); ++i) {
-    parents.resize(size_t(Nodes[i].Level) + 1);
-    PVirtualNode node = tree->AddChildNode(parents.back());
-    *static_cast<uint32_t*>(tree->GetNodeUserData(node)) = uint32_t(i);
-    parents.push_back(node);
-  }
+  probe::AddListedNodes(tree, Nodes);
   tree->FullExpand();
   form->Show();
   session.PumpUntilIdle();
