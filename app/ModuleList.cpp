@@ -25,6 +25,7 @@
 #include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/forms/FormSkinningModule.h"
 #include "tree/TreeGlobals.h"
 
 namespace gui {
@@ -63,6 +64,7 @@ std::span<const TModule> ProgramModules() {
       skin::ThemeBindingModule,
       skin::SkinnedFormsModule,
       skin::SkinManagerModule,
+      skin::FormSkinningModule,
       skin::SkinCommandModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
