@@ -19,6 +19,7 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/ShellModules.h"
+#include "skin/adapters/AdapterModule.h"
 #include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManagerStartup.h"
@@ -65,6 +66,7 @@ std::span<const TModule> ProgramModules() {
       skin::SkinnedFormsModule,
       skin::SkinManagerModule,
       skin::FormSkinningModule,
+      skin::AdapterModule,
       skin::SkinCommandModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},
