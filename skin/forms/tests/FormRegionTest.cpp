@@ -118,6 +118,35 @@ TEST_F(FormRegion, AMaximisedFormGetsAPlainRectangleInsetByTheFrame) {
   EXPECT_TRUE(box == win::RECT({4, 4, form->Width() - 4, form->Height() - 4}));
 }
 
+// The form's procedure paints the frame at every WM_NCPAINT, as the skinned form does. A
+// maximised form's region is set with a redraw, which asks for the next WM_NCPAINT; the same
+// region again must not be set again, or the paints would never end.
+struct TFramePainter {
+  TsSkinProvider* Provider;
+  gui::TWndMethod Previous;
+  int Paints = 0;
+  void Proc(gui::TMessage& Message) {
+    if (Message.Msg == win::WM_NCPAINT) {
+      ++Paints;
+      Provider->PaintNonClient();
+      return;
+    }
+    Previous(Message);
+  }
+};
+
+TEST_F(FormRegion, AMaximisedFormsFramePaintsEndWhenTheRegionStaysTheSame) {
+  gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  TFramePainter painter{provider, form->WindowProc};
+  form->WindowProc = gui::Bind(&painter, &TFramePainter::Proc);
+  form->SetWindowState(gui::wsMaximized);
+  EXPECT_TRUE(session.PumpUntilIdle());
+  EXPECT_LT(painter.Paints, 10);
+  EXPECT_EQ(RegionOf(form), win::SIMPLEREGION);
+  form->WindowProc = painter.Previous;
+}
+
 // Another component answering the region query owns the region until the first complete paint.
 struct TRegionOwner {
   gui::TWndMethod Previous;
