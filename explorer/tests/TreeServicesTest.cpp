@@ -8,14 +8,38 @@
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Timers.h"
+#include "platform/gui/Streams.h"
+#include "tree/DataObject.h"
+#include "tree/EnumFormatEtc.h"
 #include "tree/TreeColumns.h"
+#include "tree/TreeGlobals.h"
 
 namespace vet::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
 using namespace vt;
+
+// The explorer's data object derives from the tree's: it reads its owner and offered formats,
+// answers plain text itself and leaves every other request to the base.
+class TServiceDataObject : public TVTDataObject {
+public:
+  explicit TServiceDataObject(TBaseVirtualTree* AOwner) : TVTDataObject(AOwner, true) {}
+  using TVTDataObject::FormatEtcArray;
+  using TVTDataObject::Owner;
+  win::HRESULT GetData(win::FORMATETC* FormatEtcIn, win::STGMEDIUM* Medium) override {
+    if (FormatEtcIn->cfFormat != win::CF_TEXT) return TVTDataObject::GetData(FormatEtcIn, Medium);
+    *Medium = win::STGMEDIUM();
+    Medium->tymed = win::TYMED_HGLOBAL;
+    Medium->hGlobal = win::GlobalAlloc(win::GMEM_MOVEABLE, 3);
+    std::memcpy(win::GlobalLock(Medium->hGlobal), "vet", 3);
+    win::GlobalUnlock(Medium->hGlobal);
+    return win::S_OK;
+  }
+};
 
 class TServiceTree : public TCustomVirtualStringTree {
   QUORVEX_CLASS(TServiceTree, TCustomVirtualStringTree)
@@ -29,6 +53,7 @@ public:
   using TBaseVirtualTree::UnselectAll;
   using TBaseVirtualTree::CanShowDragImage;
   using TBaseVirtualTree::HasPopupMenu;
+  using TBaseVirtualTree::TreeFromDataObject;
 
   uint32_t Offset = 0;
   Calls Log;
@@ -143,6 +168,16 @@ protected:
     Log.push_back("HeaderMouseUp button " + std::to_string(int(Button)));
     inherited::DoHeaderMouseUp(Button, Shift, X, Y);
   }
+  win::ComPtr<win::IDataObject> DoCreateDataObject() override {
+    Log.push_back(std::string("CreateDataObject ") + (OwnDataObject ? "own" : "none"));
+    if (!OwnDataObject) return inherited::DoCreateDataObject();
+    return win::ComPtr<win::IDataObject>(new TServiceDataObject(this));
+  }
+
+public:
+  bool OwnDataObject = false;
+
+protected:
   void WMTimer(gui::TMessage& Message) override {
     Log.push_back("Timer " + std::to_string(uintptr_t(Message.WParam)));
     inherited::WMTimer(Message);
@@ -639,6 +674,94 @@ TEST_F(TreeServices, TimersPassTheOverridableHandlerBeforeTheTreesOwn) {
   EXPECT_EQ(tree->Of("Timer").back(), "Timer 2");
   EXPECT_TRUE(tree->IsEditingNode());
   tree->CancelEditNode();
+}
+
+// Node streams carry the structure to another tree, whose old nodes are freed first.
+TEST_F(TreeServices, SavedNodesLoadIntoAnotherTreeInPlaceOfItsOwn) {
+  TServiceTree* source = MakeServiceTree();
+  source->SetRootNodeCount(3);
+  source->ToggleNodeExpansion(TopNodes(source)[0]);
+  gui::TMemoryStream stream;
+  source->SaveToStream(stream);
+  TServiceTree* target = MakeServiceTree();
+  target->SetRootNodeCount(1);
+  TopNodes(target);
+  target->Log.clear();
+  stream.SetPosition(0);
+  target->LoadFromStream(stream);
+  EXPECT_EQ(target->Of("FreeNode"), Calls({"FreeNode 100"}));
+  const std::vector<PVirtualNode> nodes = TopNodes(target);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(target->GetNodeChildCount(nodes[0]), 2u);
+  EXPECT_TRUE(target->GetNodeExpanded(nodes[0]));
+  EXPECT_EQ(target->GetNodeChildCount(nodes[1]), 0u);
+}
+
+// Moving a node keeps its record, with the explorer's area, and reorders the siblings.
+TEST_F(TreeServices, MovedNodesKeepTheirAreaInTheirNewPlace) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(3);
+  std::vector<PVirtualNode> nodes = TopNodes(tree);
+  auto areas = [&] {
+    std::vector<uint32_t> found;
+    for (PVirtualNode node : TopNodes(tree)) found.push_back(tree->Area(node));
+    return found;
+  };
+  tree->MoveNodeTo(nodes[2], nodes[0], amInsertBefore, false);
+  EXPECT_EQ(areas(), (std::vector<uint32_t>{102, 100, 101}));
+  EXPECT_EQ(TopNodes(tree)[0], nodes[2]);
+  tree->MoveNodeTo(nodes[2], nodes[1], amInsertAfter, false);
+  EXPECT_EQ(areas(), (std::vector<uint32_t>{100, 101, 102}));
+}
+
+// A copy asks the overridable factory; the tree's own object serves when it gives none, and a
+// derived object answers what it knows and leaves the rest, the tree's reference included,
+// to the base. Emptying a tree whose copy is pending empties the clipboard.
+TEST_F(TreeServices, DataObjectsComeFromTheFactoryAndFallBackToTheTreesOwn) {
+  win::OleSetClipboard(nullptr);
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(2);
+  tree->SetNodeSelected(TopNodes(tree)[1], true);
+  auto clipboard = [] {
+    win::ComPtr<win::IDataObject> data;
+    EXPECT_EQ(win::OleGetClipboard(data.ReleaseAndGetAddressOf()), win::S_OK);
+    return data;
+  };
+  win::FORMATETC text{win::CF_TEXT, nullptr, win::DVASPECT_CONTENT, -1, win::TYMED_HGLOBAL};
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    tree->OwnDataObject = own;
+    tree->Log.clear();
+    tree->CopyToClipboard();
+    EXPECT_EQ(tree->Of("CreateDataObject"), Calls({own ? "CreateDataObject own" : "CreateDataObject none"}));
+    win::ComPtr<win::IDataObject> data = clipboard();
+    EXPECT_EQ(tree->TreeFromDataObject(data.Get()), tree);
+    win::STGMEDIUM medium;
+    const win::HRESULT answered = data->GetData(&text, &medium);
+    EXPECT_EQ(answered == win::S_OK, own);
+    if (answered == win::S_OK) win::ReleaseStgMedium(&medium);
+  }
+  tree->ClipboardFormats()->Add("Virtual Tree Data");
+  auto* object = new TServiceDataObject(tree);
+  win::ComPtr<win::IDataObject> held(object);
+  EXPECT_EQ(object->Owner(), tree);
+  const TFormatEtcArray formats = object->FormatEtcArray();
+  ASSERT_FALSE(formats.empty());
+  EXPECT_NE(std::ranges::find(formats, TreeGlobals().CF_VIRTUALTREE, &win::FORMATETC::cfFormat), formats.end());
+
+  // The enumerator walks its own copy of the formats.
+  TFormatEtcArray given = formats;
+  win::ComPtr<win::IEnumFORMATETC> formatsEnum(new TEnumFormatEtc(tree, given));
+  given.clear();
+  win::FORMATETC first{};
+  win::ULONG fetched = 0;
+  EXPECT_EQ(formatsEnum->Next(1, &first, &fetched), win::S_OK);
+  EXPECT_EQ(first.cfFormat, formats[0].cfFormat);
+
+  EXPECT_TRUE(tree->TreeStates().Contains(tsCopyPending));
+  tree->RemoveAllNodes();
+  EXPECT_EQ(tree->TreeFromDataObject(clipboard().Get()), nullptr);
+  EXPECT_FALSE(tree->TreeStates().Contains(tsCopyPending));
 }
 
 }  // namespace
