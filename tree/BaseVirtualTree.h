@@ -452,7 +452,8 @@ protected:
   virtual void DoColumnDblClick(TColumnIndex Column, gui::TShiftState Shift);
   virtual void DoColumnResize(TColumnIndex Column);
   virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
-  virtual win::IDataObject* DoCreateDataObject();
+  // The application's data object, if OnCreateDataObject gives one (the tree takes its own reference).
+  virtual win::ComPtr<win::IDataObject> DoCreateDataObject();
   virtual TVTDragManager* DoCreateDragManager();
   // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
   virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
@@ -603,8 +604,10 @@ public:
   virtual void BeginTreeUpdate();
   virtual bool CanEditNode(PVirtualNode Node, TColumnIndex Column);
   virtual void RemoveAllNodes();
+  virtual void CancelCutCopyMarks();
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
+  virtual void DeleteCutNodes();
   virtual void DeleteSelectedNodes();
   virtual bool EditNode(PVirtualNode Node, TColumnIndex Column);
   virtual void EndTreeUpdate();
@@ -617,6 +620,11 @@ public:
   virtual void LoadTreeFromFile(const std::string& FileName);
   virtual void LoadFromStream(gui::TStream& Stream);
   virtual bool PasteFromClipboard();
+  // Inserts the "Virtual Tree Data" of DataObject at TargetNode (the root when nil): moved from
+  // Source when MoveNodes (Source is then a tree of this process), else rebuilt from the
+  // node stream, all records or none. False when the data has no such format.
+  virtual bool ProcessDroppedData(TBaseVirtualTree* Source, win::IDataObject* DataObject, bool MoveNodes,
+                                  TVTNodeAttachMode Mode, PVirtualNode TargetNode);
   virtual void ReinitChildren(PVirtualNode Node, bool Recursive);
   virtual void ReinitNode(PVirtualNode Node, bool Recursive);
   virtual void ResetNode(PVirtualNode Node);
@@ -903,6 +911,7 @@ private:
   friend class TVirtualTreeHintWindow;
   friend class TKeyNavigation;
   friend class TKeyCommands;
+  friend class TVTDataObject;
   friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
 
   TVirtualTreeStates FStates;

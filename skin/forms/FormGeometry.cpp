@@ -9,6 +9,7 @@
 #include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/adapters/ScrollBar.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
@@ -53,9 +54,7 @@ int TsSkinProvider::ImageHeight() const {
 int TsSkinProvider::ClientOffsetLeft() const {
   if (FExtBorder) return FullBorderWidth(true) + GetShadowSizes().left;
   const win::HWND wnd = FOwnerForm->WindowHandle();
-  // The skinned scroll bars of the form's own scroll adapter take no room here yet: without
-  // the adapter the form shows none.
-  return (WindowWidthOf(wnd) - ClientWidthOf(wnd)) / 2;
+  return (WindowWidthOf(wnd) - ClientWidthOf(wnd) - SkinnedBarSize(sbkVert)) / 2;
 }
 
 int TsSkinProvider::ClientOffsetTop() const {
@@ -67,7 +66,7 @@ int TsSkinProvider::ClientOffsetTop() const {
   }
   const win::HWND wnd = FOwnerForm->WindowHandle();
   const bool border = win::GetWindowLongA(wnd, win::GWL_STYLE) & win::WS_BORDER;
-  return WindowHeightOf(wnd) - ClientHeightOf(wnd) - (border ? FullBorderWidth(true) : 0);
+  return WindowHeightOf(wnd) - ClientHeightOf(wnd) - (border ? FullBorderWidth(true) : 0) - SkinnedBarSize(sbkHorz);
 }
 
 int TsSkinProvider::MenuLineHeight() const {
@@ -82,7 +81,8 @@ int TsSkinProvider::MenuLineCount() {
   const win::HWND wnd = FOwnerForm->WindowHandle();
   // A minimised form shows no menu line to measure: its client height says nothing of it.
   if (!wnd || win::IsIconic(wnd) || !win::GetMenuItemRect(wnd, menu->Handle(), 0, &item)) return 1;
-  const int top = FOwnerForm->Top() + FOwnerForm->Height() - ClientHeightOf(wnd) - OwnBorderWidth(false) -
+  const int horzBar = SkinnedBarSize(sbkHorz) ? win::GetSystemMetrics(win::SM_CYHSCROLL) : 0;
+  const int top = FOwnerForm->Top() + FOwnerForm->Height() - ClientHeightOf(wnd) - OwnBorderWidth(false) - horzBar -
                   2 * FOwnerForm->BorderWidth();
   const int lineHeight = std::max(1, win::GetSystemMetrics(win::SM_CYMENU) - 1);
   FMenuLines = item.bottom >= top ? 1 : (top - item.bottom) / lineHeight + 1;
@@ -119,6 +119,7 @@ int TsSkinProvider::HeaderHeight() const {
              ((win::GetWindowLongA(wnd, win::GWL_STYLE) & win::WS_BORDER) ? OwnBorderWidth(true) : 0);
   height = std::max(height, 0);
   if (win::IsIconic(wnd)) height += GetOwnFrameWidth(wnd, FExtBorder, false);
+  if (FSkinData->Skinned()) height -= SkinnedBarSize(sbkHorz);
   return height;
 }
 

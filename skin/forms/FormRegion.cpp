@@ -66,7 +66,14 @@ void TsSkinProvider::UpdateFormRgn(bool Redraw) {
     region = MakeFormRgn(0, 0);
   }
   FRegionDirty = true;
-  win::SetWindowRgn(wnd, region, Redraw);
+  // The region is built again at every non-client paint; setting the same one again would
+  // only redraw the frame, and a redrawing set asks for the next non-client paint at once.
+  const win::HRGN current = win::CreateRectRgn(0, 0, 0, 0);
+  if (win::GetWindowRgn(wnd, current) != win::ERROR && win::EqualRgn(current, region))
+    win::DeleteObject(region);
+  else
+    win::SetWindowRgn(wnd, region, Redraw);
+  win::DeleteObject(current);
   FRegionSetting = false;
 }
 

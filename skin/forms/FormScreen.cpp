@@ -77,7 +77,6 @@ void TsSkinProvider::PaintFrameStrips(win::HDC DC) {
     if (FMenuLineDirty || MaskIsSingle(data.FBorderMask, Manager()) || !image || image->Width() != ImageWidth() ||
         image->Height() != FOwnerForm->Height() || !HasBorder())
       FChildrenDirty = !FFirstPaintDone;
-    data.FBgDirty = true;
     PaintFormCache(*this);
     data.FBgDirty = false;
     data.SetUpdatingFlag(false);

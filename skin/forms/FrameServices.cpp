@@ -6,6 +6,8 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterModule.h"
+#include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
@@ -28,6 +30,27 @@ TsSkinProvider* ParentProviderOf(const gui::TCustomForm* Form) {
 }
 
 }  // namespace
+
+void TsSkinProvider::UpdateScrollAdapter() {
+  if (ComponentState().Contains(gui::csDestroying) || !FOwnerForm->HandleAllocated() || !FOwnerForm->AutoScroll())
+    return;
+  const win::HWND wnd = FOwnerForm->Handle();
+  if (FSkinData->Skinned()) {
+    if (UninitializeFlatSBProc) UninitializeFlatSBProc(wnd);
+    if (FScrollAdapter && FScrollAdapter->Detached) UnsubclassScrollWnd(wnd, true, false, FScrollAdapter);
+    if (!FScrollAdapter)
+      FScrollAdapter =
+          TacMainWnd::CreateAdapter<TacScrollWnd>(wnd, FSkinData.get(), Manager(), FSkinData->SkinSection());
+  } else {
+    if (FScrollAdapter) UnsubclassScrollWnd(wnd, true, true, FScrollAdapter);
+    if (InitializeFlatSBProc) InitializeFlatSBProc(wnd);
+  }
+}
+
+int TsSkinProvider::SkinnedBarSize(int Kind) const {
+  const TacScrollBar* bar = FScrollAdapter ? FScrollAdapter->Bar(Kind) : nullptr;
+  return bar && bar->Visible ? GetScrollBarMetric(*bar, true, false) : 0;
+}
 
 void TsSkinProvider::BeginFormUpdate(bool WithMdiParent) {
   FSkinData->StartUpdating();

@@ -6,6 +6,7 @@
 #include "platform/gui/Exceptions.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
+#include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
@@ -186,6 +187,13 @@ TsSkinProvider::~TsSkinProvider() {
   FTitleIcon.reset();
   FTitleButtons.reset();
   FCtrlAdapter.reset();
+  if (FScrollAdapter) {
+    if (FOwnerForm && FOwnerForm->HandleAllocated())
+      UnsubclassScrollWnd(FOwnerForm->WindowHandle(), true, false, FScrollAdapter);
+    else
+      delete FScrollAdapter;
+    FScrollAdapter = nullptr;
+  }
   FSkinData.reset();
 }
 

@@ -188,6 +188,10 @@ public:
   void UpdateFormRgn(bool Redraw);
 
   // Frame services (FrameServices.cpp).
+  // Gives the form a scroll adapter of its own while it is skinned and scrolls (AutoScroll).
+  void UpdateScrollAdapter();
+  // Across one of the scroll adapter's bars (sbkHorz, sbkVert) while it is laid out; else 0.
+  int SkinnedBarSize(int Kind) const;
   void BeginFormUpdate(bool WithMdiParent);
   void EndFormUpdate(bool WithMdiParent);
   void RepaintFrameNow();

@@ -24,13 +24,16 @@ namespace {
 
 // DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS, and the same with DT_CALCRECT.
 constexpr win::UINT kCaptionFormat = 0x8824, kMeasureFormat = 0x8C24;
+// The whole text's size: DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, without the ellipsis, which
+// would shorten any text to "..." in the empty rectangle measured from.
+constexpr win::UINT kSizeFormat = 0xC20;
 
 bool IsMainForm(const gui::TCustomForm* Form) { return gui::Application && gui::Application->MainForm() == Form; }
 
 gui::TSize TextSize(gui::TCanvas* Canvas, const std::string& Text) {
   if (Text.empty()) return {0, 0};
   win::RECT r{0, 0, 0, 0};
-  win::DrawTextA(Canvas->Handle(), Text.c_str(), int(Text.size()), &r, kMeasureFormat & ~win::UINT(0x4));
+  win::DrawTextA(Canvas->Handle(), Text.c_str(), int(Text.size()), &r, kSizeFormat);
   return {r.right - r.left, r.bottom - r.top};
 }
 

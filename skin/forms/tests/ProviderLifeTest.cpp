@@ -101,6 +101,23 @@ TEST_F(ProviderLife, DestroyingTheProviderGivesTheFormItsProcedureBack) {
   form->WindowProc = own.Previous;
 }
 
+TEST_F(ProviderLife, TheDesignerAllowsOneProviderPerFormAndGivesNoProcedure) {
+  gui::TForm* form = MakeForm(gui::bsSizeable);
+  form->SetDesigning(true);
+  const gui::TWndMethod own = form->WindowProc;
+  auto* first = new TsSkinProvider(form);
+  EXPECT_EQ(form->WindowProc, own);
+  EXPECT_EQ(first->FTitleBackBmp, nullptr);
+  try {
+    TsSkinProvider second(form);
+    FAIL() << "no exception";
+  } catch (const gui::EAbort& e) {
+    EXPECT_STREQ(e.what(), "Only one instance of the TsSkinProvider component is allowed!");
+  }
+  EXPECT_EQ(form->ComponentCount(), 1);
+  form->SetDesigning(false);
+}
+
 TEST_F(ProviderLife, OnlyAFirstArgumentOfAcpreviewSetsPreviewPending) {
   struct TCase {
     std::vector<std::string> Arguments;
