@@ -109,7 +109,7 @@ void MarkPaint(Window& w) {
   UpdatePaintPending(w);
   if (ThreadQueue* queue = FindQueue(w.thread)) {
     queue->newBits |= 0x20;  // QS_PAINT
-    WakeWaiters();
+    WakeMessageWaiters();
   }
 }
 
