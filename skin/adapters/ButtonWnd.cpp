@@ -22,7 +22,7 @@
 #include "skin/engine/BgQueries.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlPaint.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/GlyphEffects.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"

@@ -12,7 +12,7 @@
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/CommonMessages.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/ThemeBinding.h"

@@ -13,7 +13,7 @@
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/ControlKinds.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"

@@ -10,7 +10,6 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/GlowSlots.h"
 #include "skin/engine/MaskPaint.h"
 #include "skin/engine/SkinData.h"
 #include "skin/engine/SkinLookups.h"
@@ -143,9 +142,7 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
   FGlowBitmap.reset();
 }
 
-namespace {
-
-int StartGlow(const gui::TRect& ControlRect, const gui::TRect& Visible, std::string_view Section,
+int StartGlowEffect(const gui::TRect& ControlRect, const gui::TRect& Visible, std::string_view Section,
                     TsSkinManager* Manager, win::HWND OwnerWindow, uint8_t /*Alpha*/, int Margin,
                     std::string_view Prefix) {
   if (!graphics::LayeredApiAvailable()) return -1;
@@ -163,33 +160,24 @@ int StartGlow(const gui::TRect& ControlRect, const gui::TRect& Visible, std::str
   return index;
 }
 
-void StopGlow(int Index) {
+void StopGlowEffect(int Index) {
   auto& list = GlowList();
   if (Index < 0 || size_t(Index) >= list.size()) return;
   // Taken out of the list before it is freed: freeing the window may come back here.
   std::unique_ptr<TacGlowEffect> glow = std::move(list[size_t(Index)]);
 }
 
-void FreeAllGlows() {
+void FreeAllGlowEffects() {
   auto list = std::move(GlowList());
   GlowList().clear();
   list.clear();
 }
-
-void InitializeGlowEffects() { GlowEffects = TGlowSlots{&StartGlow, &StopGlow, &FreeAllGlows}; }
-
-void FinalizeGlowEffects() {
-  FreeAllGlows();
-  GlowEffects = TGlowSlots();
-}
-
-}  // namespace
 
 TacGlowEffect* GlowEffectAt(int Index) {
   auto& list = GlowList();
   return Index >= 0 && size_t(Index) < list.size() ? list[size_t(Index)].get() : nullptr;
 }
 
-const gui::TModule GlowEffectsModule{"GlowEffects", InitializeGlowEffects, FinalizeGlowEffects};
+const gui::TModule GlowEffectsModule{"GlowEffects", nullptr, FreeAllGlowEffects};
 
 }  // namespace skin

@@ -43,10 +43,20 @@ private:
   void GlowWndProc(gui::TMessage& Message);
 };
 
+// Shows a glow around ControlRect (screen coordinates) cut to Visible (control coordinates),
+// drawn from the section's mask named Prefix + "0" and reaching Margin less far than that
+// image's borders; answers the glow's index in the process-wide list, or -1 (no such mask, no
+// layered windows).
+int StartGlowEffect(const gui::TRect& ControlRect, const gui::TRect& Visible, std::string_view Section,
+                    TsSkinManager* Manager, win::HWND OwnerWindow, uint8_t Alpha, int Margin, std::string_view Prefix);
+// Frees the glow at that index; nothing for an index outside the list or an empty entry.
+void StopGlowEffect(int Index);
+// Frees every glow of the process and empties the list.
+void FreeAllGlowEffects();
 // The glow at that index of the process-wide list, or nil.
 TacGlowEffect* GlowEffectAt(int Index);
 
-// Fills the glow slots (GlowSlots.h) at start-up; frees every glow and empties them at shutdown.
+// Frees every glow at shutdown.
 extern const gui::TModule GlowEffectsModule;
 
 }  // namespace skin

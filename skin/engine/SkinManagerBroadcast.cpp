@@ -9,7 +9,7 @@
 #include "platform/win/user/Window.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinChange.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/PNGDraw.h"
 #include "platform/gui/Bitmap.h"
@@ -20,6 +21,7 @@
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/Window.h"
+#include "skin/adapters/MainWnd.h"
 #include "skin/adapters/tests/AdapterFixture.h"
 #include "skin/engine/BgQueries.h"
 #include "skin/engine/CommonData.h"
@@ -117,7 +119,11 @@ protected:
     host->Show();
     session.PumpUntilIdle();
   }
-  ~AdapterPixelTest() override { delete host; }
+  // Adapters made by the test go before their windows.
+  ~AdapterPixelTest() override {
+    for (TacMainWnd* adapter : adapters) delete adapter;
+    delete host;
+  }
 
   // A raw child window of the host form.
   win::HWND RawChild(const char* Class, const char* Text, win::DWORD Style, const gui::TRect& R,
@@ -201,6 +207,7 @@ protected:
   }
 
   THostForm* host = nullptr;
+  std::vector<TacMainWnd*> adapters;
 };
 
 }  // namespace skin::testing

@@ -40,8 +40,10 @@ uint32_t Blend40(uint32_t S, uint32_t D) {
 class ButtonAdapter : public AdapterPixelTest {
 protected:
   explicit ButtonAdapter(bool Textured = true) : AdapterPixelTest(ButtonSkin(), Textured) {}
+  // The adapters borrow the skin datas: they go first.
   ~ButtonAdapter() override {
     for (TacMainWnd* adapter : adapters) delete adapter;
+    adapters.clear();
     datas.clear();
   }
 
@@ -89,7 +91,6 @@ protected:
   }
 
   std::vector<std::unique_ptr<TsCommonData>> datas;
-  std::vector<TacMainWnd*> adapters;
 };
 
 enum class TKind { Raw, Control };

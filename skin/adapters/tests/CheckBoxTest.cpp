@@ -22,9 +22,6 @@ using namespace win;
 class CheckBoxAdapter : public AdapterPixelTest {
 protected:
   explicit CheckBoxAdapter(kit::TSkin Skin = kit::FullSkin()) : AdapterPixelTest(std::move(Skin)) {}
-  ~CheckBoxAdapter() override {
-    for (TacMainWnd* adapter : adapters) delete adapter;
-  }
   TacCheckBoxWnd* Box(const char* Text, DWORD Style, const gui::TRect& R) {
     HWND wnd = RawChild("Button", Text, Style, R);
     auto* adapter = TacMainWnd::CreateAdapter<TacCheckBoxWnd>(wnd, nullptr, manager.get(), "");
@@ -55,7 +52,6 @@ protected:
     return ::testing::AssertionFailure() << Image << " frame " << Frame << " differs in " << ::testing::PrintToString(wrong);
   }
 
-  std::vector<TacMainWnd*> adapters;
 };
 
 struct TKindCase {

@@ -19,9 +19,6 @@ using namespace win;
 
 class StaticAdapter : public AdapterPixelTest {
 protected:
-  ~StaticAdapter() override {
-    for (TacMainWnd* adapter : adapters) delete adapter;
-  }
   // A raw "Static" child adapted as the dialog factory adapts it: section "CHECKBOX".
   template <class T = TacStaticWnd>
   T* Static(const char* Text, DWORD Style, const gui::TRect& R, DWORD ExStyle = 0) {
@@ -41,7 +38,6 @@ protected:
     return uint32_t(skin.Sections[size_t(SectionIndexOf(&skin, "CHECKBOX"))].Props[0].TextColor) & 0xFFFFFF;
   }
 
-  std::vector<TacMainWnd*> adapters;
 };
 
 TEST_F(StaticAdapter, TextIsWrittenInTheSkinsColoursOverTheSection) {

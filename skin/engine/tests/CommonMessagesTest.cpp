@@ -9,6 +9,7 @@
 #include "platform/display/Headless.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
+#include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/ControlKinds.h"
 #include "skin/engine/tests/SkinTestControls.h"
@@ -27,30 +28,25 @@ gui::TMessage Command(int SubCommand, int Flag = 0, win::LPARAM LParam = 0) {
   return gui::TMessage{SM_ALPHACMD, MakeSkinCmdWParam(SubCommand, Flag), LParam, 0};
 }
 
-// Glows as the glow module would start them, recorded.
-struct TGlowLog {
-  struct TStart {
-    gui::TRect Rect, Visible;
-    std::string Section, Prefix;
-    win::HWND Owner;
-    int Margin;
-  };
-  static inline std::vector<TStart> Starts;
-  static inline std::vector<int> Stops;
-  static inline int FreeAlls = 0;
+// The glows controls show, read back from the process-wide glow list and their windows. The
+// section "GLOWING" draws its glow from an image with borders 6; with its margin 2 a glow
+// window reaches 4 beyond the part of the control it surrounds.
+struct TGlowSeen {
+  TacGlowEffect* Glow = nullptr;
+  gui::TRect Window{};
+  win::HWND Below = nullptr;  // the window right below the glow's
 
-  static void Install() {
-    Starts.clear();
-    Stops.clear();
-    FreeAlls = 0;
-    GlowEffects.Start = [](const gui::TRect& R, const gui::TRect& V, std::string_view S, TsSkinManager*, win::HWND O,
-                           uint8_t, int M, std::string_view P) {
-      Starts.push_back({R, V, std::string(S), std::string(P), O, M});
-      return int(Starts.size()) - 1;
-    };
-    GlowEffects.Stop = [](int Index) { Stops.push_back(Index); };
-    GlowEffects.FreeAll = [] { ++FreeAlls; };
+  explicit TGlowSeen(int Index) : Glow(GlowEffectAt(Index)) {
+    if (!Glow || !Glow->WindowHandle()) return;
+    win::GetWindowRect(Glow->WindowHandle(), &Window);
+    Below = win::GetWindow(Glow->WindowHandle(), win::GW_HWNDNEXT);
   }
+  explicit operator bool() const { return Glow != nullptr; }
+  // Drawn from the section's "GLOW0" with the section's margin.
+  bool FromSection(TsSkinManager* Manager, std::string_view Section, int Margin) const {
+    return Glow->FGlowMask == MaskIndexNoInherit(&Manager->Skin(), Section, "GLOW0") && Glow->FGlowMargin == Margin;
+  }
+  static gui::TRect Around(gui::TRect R) { return gui::Rect(R.left - 4, R.top - 4, R.right + 4, R.bottom + 4); }
 };
 
 class CommonMessages : public SkinnedControlsTest {
@@ -263,11 +259,10 @@ TEST_F(CommonMessages, PanelsAreOpaqueOnlyWithASimpleBackground) {
 }
 
 TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
-  TGlowLog::Install();
   const struct {
     int Kind;
     bool Hot;
-    size_t Glows;  // the section glows; kinds that glow on their own or not at all start none
+    bool Glows;  // the section glows; kinds that glow on their own or not at all start none
   } cases[] = {{300, true, 1}, {0, true, 1}, {19, false, 1}, {51, false, 0}, {93, true, 0}, {2, true, 1}};
   std::vector<TSkinnedControl*> controls;
   int x = 10;
@@ -279,24 +274,19 @@ TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Kind);
     TSkinnedControl* control = controls[i];
-    TGlowLog::Starts.clear();
     MoveMouseTo(Center(control));
     EXPECT_EQ(control->SkinData.IsHot(), cases[i].Hot);
     EXPECT_EQ(control->SkinData.FMouseOver, !IsNoHoverKind(cases[i].Kind));
     EXPECT_EQ(manager->HoveredWindow(), control->Handle());
-    ASSERT_EQ(TGlowLog::Starts.size(), cases[i].Glows);
+    const TGlowSeen glow(control->SkinData.FGlowIndex);
+    ASSERT_EQ(bool(glow), cases[i].Glows);
     if (cases[i].Glows) {
-      const TGlowLog::TStart& glow = TGlowLog::Starts[0];
+      // Around the whole control, above the form.
       gui::TRect screen{};
       win::GetWindowRect(control->Handle(), &screen);
-      EXPECT_EQ(glow.Rect.left, screen.left);
-      EXPECT_EQ(glow.Rect.bottom, screen.bottom);
-      EXPECT_EQ(glow.Visible.right, 30);
-      EXPECT_EQ(glow.Section, "GLOWING");
-      EXPECT_EQ(glow.Prefix, "GLOW");
-      EXPECT_EQ(glow.Margin, 2);
-      EXPECT_EQ(glow.Owner, form->Handle());
-      EXPECT_EQ(control->SkinData.FGlowIndex, 0);
+      EXPECT_EQ(glow.Window, TGlowSeen::Around(screen));
+      EXPECT_TRUE(glow.FromSection(manager.get(), "GLOWING", 2));
+      EXPECT_EQ(glow.Below, form->Handle());
     }
   }
   // A control without a window is only marked: nothing is recorded as hovered, nothing glows.
@@ -304,12 +294,11 @@ TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
   graphic->SetBounds(10, 60, 40, 30);
   graphic->SetParent(form);
   gui::Application->ProcessMessages();
-  TGlowLog::Starts.clear();
   MoveMouseTo(Center(graphic));
   EXPECT_TRUE(graphic->SkinData.FMouseOver);
   EXPECT_TRUE(graphic->SkinData.IsHot());
   EXPECT_EQ(manager->HoveredWindow(), controls.back()->Handle());
-  EXPECT_TRUE(TGlowLog::Starts.empty());
+  EXPECT_EQ(graphic->SkinData.FGlowIndex, -1);
   MoveMouseTo(Center(form));  // onto the form beside the controls: the graphic control is left
   EXPECT_FALSE(controls.back()->SkinData.FMouseOver);
   EXPECT_FALSE(controls.back()->SkinData.IsHot());
@@ -317,44 +306,58 @@ TEST_F(CommonMessages, HoverMakesAControlHotUnlessItsKindIgnoresIt) {
 }
 
 TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
-  TGlowLog::Install();
   auto* first = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 40, 30));
   auto* second = Make<TSkinnedEdit>(form, "GLOWING", gui::Bounds(60, 10, 40, 30), 2);
   auto* quiet = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(110, 10, 40, 30), 51);
+  // A glow of something else, to see which moves let every glow go.
+  const auto other = [&] {
+    return StartGlowEffect(gui::Bounds(400, 400, 20, 20), gui::Rect(0, 0, 20, 20), "GLOWING", manager.get(),
+                           form->Handle(), 255, 2, "GLOW");
+  };
   gui::Application->ProcessMessages();
   MoveMouseTo(Center(first));
+  ASSERT_TRUE(TGlowSeen(first->SkinData.FGlowIndex));
+  int elsewhere = other();
   MoveMouseTo(Center(second));
-  EXPECT_EQ(TGlowLog::FreeAlls, 1);  // leaving the first
-  EXPECT_EQ(TGlowLog::Starts.size(), 2u);
+  // Leaving the first let every glow go (the list starts again at 0); the edit glows.
+  EXPECT_FALSE(TGlowSeen(elsewhere));
+  EXPECT_EQ(second->SkinData.FGlowIndex, 0);
+  gui::TRect screen{};
+  win::GetWindowRect(second->Handle(), &screen);
+  EXPECT_EQ(TGlowSeen(0).Window, TGlowSeen::Around(screen));
+  elsewhere = other();
   second->Reached.clear();
   MoveMouseTo(Center(quiet));
-  EXPECT_EQ(TGlowLog::FreeAlls, 2);  // leaving the edit frees every glow, not only its own
+  // Leaving the edit frees every glow, not only its own.
   EXPECT_EQ(second->SkinData.FGlowIndex, -1);
+  EXPECT_FALSE(TGlowSeen(elsewhere));
   // An edit-like control repaints its frame as the mouse leaves.
   EXPECT_NE(std::find(second->Reached.begin(), second->Reached.end(), win::WM_NCPAINT), second->Reached.end());
+  elsewhere = other();
   MoveMouseTo(Center(first));
-  EXPECT_EQ(TGlowLog::FreeAlls, 2);  // a kind without glow leaves the glows alone
+  EXPECT_TRUE(TGlowSeen(elsewhere));  // a kind without glow leaves the glows alone
 
   // No glow at all while the effects do not allow it.
-  TGlowLog::Starts.clear();
   manager->Effects()->SetAllowGlowing(false);
   MoveMouseTo(Center(second));
-  EXPECT_TRUE(TGlowLog::Starts.empty());
+  EXPECT_EQ(second->SkinData.FGlowIndex, -1);
 }
 
 TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
-  TGlowLog::Install();
   auto* control = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 40, 30));
   gui::Application->ProcessMessages();
   MoveMouseTo(Center(control));
-  ASSERT_EQ(control->SkinData.FGlowIndex, 0);
+  const int first = control->SkinData.FGlowIndex;
+  ASSERT_TRUE(TGlowSeen(first));
   // Asked again while it shows, the old glow goes before the new one comes.
   control->SkinData.UpdateGlow(false, nullptr);
-  EXPECT_EQ(TGlowLog::Stops, std::vector<int>{0});
-  EXPECT_EQ(control->SkinData.FGlowIndex, 1);
+  const int second = control->SkinData.FGlowIndex;
+  EXPECT_FALSE(TGlowSeen(first));
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(TGlowSeen(second));
   // A restart stops the running glow.
   control->SkinData.UpdateGlow(true, nullptr);
-  EXPECT_EQ(TGlowLog::Stops, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(TGlowSeen(second));
   EXPECT_EQ(control->SkinData.FGlowIndex, -1);
   // So does the left button held down on it.
   control->SkinData.UpdateGlow(false, nullptr);
@@ -369,53 +372,47 @@ TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
   win::DeliverInput(press);
   gui::Application->ProcessMessages();
   // A section without GLOW starts none.
-  TGlowLog::Starts.clear();
   auto* plain = Make<TSkinnedControl>(form, "SOLID", gui::Bounds(60, 10, 40, 30));
   gui::Application->ProcessMessages();
   MoveMouseTo(Center(plain));
-  EXPECT_TRUE(TGlowLog::Starts.empty());
+  EXPECT_EQ(plain->SkinData.FGlowIndex, -1);
 
-  // The glow is told which part of a control its parent lets be seen.
+  // The glow is told which part of a control its parent lets be seen: it is cut where the
+  // control is, 10 pixels into the 40-pixel control.
   auto* box = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(120, 60, 60, 60));
   auto* clipped = Make<TSkinnedControl>(box, "GLOWING", gui::Bounds(-10, 20, 40, 30));
   gui::Application->ProcessMessages();
-  TGlowLog::Starts.clear();
   MoveMouseTo(Center(clipped));
-  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
-  EXPECT_EQ(TGlowLog::Starts[0].Visible.left, 10);
-  EXPECT_EQ(TGlowLog::Starts[0].Visible.right, 40);
-  EXPECT_EQ(gui::RectWidth(TGlowLog::Starts[0].Rect), 40);
-  // For a control without a window: its parent's visible part, in the control's coordinates.
+  const TGlowSeen cut(clipped->SkinData.FGlowIndex);
+  ASSERT_TRUE(cut);
+  gui::TRect screen{};
+  win::GetWindowRect(clipped->Handle(), &screen);
+  EXPECT_EQ(gui::RectWidth(screen), 40);
+  EXPECT_EQ(cut.Window, gui::Rect(screen.left + 10, screen.top - 4, screen.right + 4, screen.bottom + 4));
+  // For a control without a window: its parent's visible part (0, 5, 20, 20) of the 30 x 20
+  // control, cut on the top and the right.
   auto* graphic = new testing::TSkinnedPainted<gui::TGraphicControl>(form, 0, "GLOWING");
   graphic->SetBounds(40, -5, 30, 20);
   graphic->SetParent(box);
   gui::Application->ProcessMessages();
   MoveMouseTo(Center(graphic));
-  TGlowLog::Starts.clear();
   graphic->SkinData.UpdateGlow(false, nullptr);
-  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
-  const gui::TRect& visible = TGlowLog::Starts[0].Visible;
-  EXPECT_EQ(visible.left, 0);
-  EXPECT_EQ(visible.top, 5);
-  EXPECT_EQ(visible.right, 20);
-  EXPECT_EQ(visible.bottom, 20);
+  const TGlowSeen part(graphic->SkinData.FGlowIndex);
+  ASSERT_TRUE(part);
   const gui::TPoint origin = box->ClientToScreen({40, -5});
-  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, origin.x);
-  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, origin.y);
+  EXPECT_EQ(part.Window, gui::Rect(origin.x - 4, origin.y + 5, origin.x + 20, origin.y + 24));
 
   // Skin data of a raw window glows around the window, above its top-most ancestor.
   gui::TObject adapter;
   TsCommonData data(&adapter, false);
   data.SetSkinSection("GLOWING");
-  TGlowLog::Starts.clear();
   data.UpdateGlow(false, control->Handle());
-  ASSERT_EQ(TGlowLog::Starts.size(), 1u);
-  gui::TRect screen{};
+  const TGlowSeen raw(data.FGlowIndex);
+  ASSERT_TRUE(raw);
   win::GetWindowRect(control->Handle(), &screen);
-  EXPECT_EQ(TGlowLog::Starts[0].Rect.left, screen.left);
-  EXPECT_EQ(TGlowLog::Starts[0].Rect.top, screen.top);
-  EXPECT_EQ(TGlowLog::Starts[0].Owner, form->Handle());
-  EXPECT_GE(data.FGlowIndex, 0);
+  EXPECT_EQ(raw.Window, TGlowSeen::Around(screen));
+  EXPECT_EQ(raw.Below, form->Handle());
+  EXPECT_TRUE(raw.FromSection(manager.get(), "GLOWING", 2));
 }
 
 TEST_F(CommonMessages, HidingEmptiesTheCacheAndShowingRebuildsIt) {

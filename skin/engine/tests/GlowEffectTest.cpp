@@ -10,7 +10,6 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/GlowEffect.h"
-#include "skin/engine/GlowSlots.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"
 
 namespace skin::testing {

@@ -13,7 +13,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Messages.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinCmdSenders.h"
@@ -41,7 +41,7 @@ protected:
   }
   ~SkinManagerChange() override {
     FormSkinning = TFormSkinningSlots();
-    GlowEffects = TGlowSlots();
+    FreeAllGlowEffects();
     fs::remove_all(dir);
     // The modules started here stop again; the forms, which the fixture stands on, start anew.
     gui::FinalizeModules();
@@ -71,10 +71,10 @@ TEST_F(SkinManagerChange, LoadsAndRemovalsReachEveryFormAndCallTheEvents) {
   manager->OnBeforeChange = [&](gui::TObject*) { events.push_back("before " + manager->SkinName()); };
   manager->OnAfterChange = [&](gui::TObject*) { events.push_back("after " + manager->SkinName()); };
   EXPECT_EQ(manager->SkinInfo(), "N/A");
-  // Every glow is let go when a skin arrives or goes.
-  static int glowFrees;
-  glowFrees = 0;
-  GlowEffects.FreeAll = [] { ++glowFrees; };
+  // Every glow is let go when a skin arrives or goes: a glow drawn from another manager's skin
+  // shows before each step.
+  auto glowing = Manager();
+  glowing->SetSkinName("Full");
   const std::vector<int> loaded = {SMC_NEWSKIN, SMC_BEFOREREFRESH, SMC_REFRESH};
   const struct {
     const char* Step;
@@ -82,26 +82,29 @@ TEST_F(SkinManagerChange, LoadsAndRemovalsReachEveryFormAndCallTheEvents) {
     std::vector<int> Received;
     std::vector<std::string> Events;
     std::string Info;
-    int GlowFrees;
+    bool GlowsFreed;
   } steps[] = {
-      {"load", [&] { manager->SetSkinName("Flat"); }, loaded, {"before Flat", "after Flat"}, "7", 1},
-      {"failed load", [&] { manager->SetSkinName("Broken"); }, {}, {"before Broken", "after Flat"}, "7", 0},
-      {"deactivate", [&] { manager->SetActive(false); }, {SMC_REMOVESKIN}, {}, "N/A", 1},
-      {"named while inactive", [&] { manager->SetSkinName("Full"); }, {}, {}, "N/A", 0},
-      {"activate", [&] { manager->SetActive(true); }, loaded, {"before Full", "after Full"}, "7.3", 1},
+      {"load", [&] { manager->SetSkinName("Flat"); }, loaded, {"before Flat", "after Flat"}, "7", true},
+      {"failed load", [&] { manager->SetSkinName("Broken"); }, {}, {"before Broken", "after Flat"}, "7", false},
+      {"deactivate", [&] { manager->SetActive(false); }, {SMC_REMOVESKIN}, {}, "N/A", true},
+      {"named while inactive", [&] { manager->SetSkinName("Full"); }, {}, {}, "N/A", false},
+      {"activate", [&] { manager->SetActive(true); }, loaded, {"before Full", "after Full"}, "7.3", true},
       {"found nowhere", [&] { manager->SetSkinName("Nowhere"); }, {SMC_REMOVESKIN}, {"before Nowhere", "after Nowhere"},
-       "N/A", 1},
+       "N/A", true},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.Step);
     form->Received.clear();
     events.clear();
-    glowFrees = 0;
+    const int glow = StartGlowEffect(gui::Bounds(300, 300, 50, 20), gui::Rect(0, 0, 50, 20), "BUTTON", glowing.get(),
+                                     nullptr, 255, 2, "GLOW");
+    ASSERT_GE(glow, 0);
     s.Act();
     EXPECT_EQ(form->Received, s.Received);
     EXPECT_EQ(events, s.Events);
     EXPECT_EQ(manager->SkinInfo(), s.Info);
-    EXPECT_EQ(glowFrees, s.GlowFrees);
+    EXPECT_EQ(GlowEffectAt(glow) == nullptr, s.GlowsFreed);
+    FreeAllGlowEffects();
   }
   EXPECT_FALSE(manager->Active());  // nothing had the skin: the manager went inactive
 }

@@ -12,7 +12,7 @@
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/GlowSlots.h"
+#include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
@@ -44,9 +44,11 @@ inline kit::TSkin ControlsSkin() {
   for (const auto& [name, states] : {std::pair{"HOTCLEAR", 2}, std::pair{"ONESTATE", 1}, std::pair{"NOSTATES", 0}})
     skin.Section(name).Set("COLOR", 0x000050).Set("HOTCOLOR", 0x500000).Set("HOTTRANSPARENCY", 100).Set("STATES",
                                                                                                         states);
+  // Glow images of their own: borders 6 (with margin 2 the glow reaches 4 beyond the control),
+  // and borders 10 with corner holes (a 32-bit PNG storing its key colour opaque).
   skin.Section("GLOWING").Set("GLOW", 4).Set("GLOWMARGIN", 2);
-  // A glow image of its own with borders of 10 and corner holes (a 32-bit PNG storing its key
-  // colour opaque).
+  kit::AddFileMask(skin, "GLOWING", "GLOW0", kit::TImage{"GLOWING.PNG", kit::TFileKind::Png, 32},
+                   kit::TStrip{0, 0, 16, 16, {skin.NextColor()}}, kit::BangValue("GLOWING.PNG", 1, 0, 0, kit::TBorders{6, 6, 6, 6}, 4));
   kit::TImage wide{"WIDEGLOW.PNG", kit::TFileKind::Png, 32};
   kit::AddFileMask(skin, "WIDEGLOW", "GLOW0", wide, kit::TStrip{0, 0, 24, 24, {skin.NextColor()}, {}, 4},
                    kit::BangValue("WIDEGLOW.PNG", 1, 0, 0, kit::TBorders{10, 10, 10, 10}, 4));
@@ -75,7 +77,7 @@ protected:
     form->Show();
   }
   ~SkinnedControlsTest() override {
-    GlowEffects = TGlowSlots();
+    FreeAllGlowEffects();
     FormSkinning = TFormSkinningSlots();
     std::filesystem::remove_all(dir);
     delete form;
