@@ -8,6 +8,7 @@
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/Timers.h"
 #include "tree/TreeColumns.h"
 
 namespace vet::testing {
@@ -133,6 +134,18 @@ protected:
   void DoPopupMenu(PVirtualNode Node, TColumnIndex Column, TPoint Position) override {
     Log.push_back("PopupMenu " + (Node ? std::to_string(Area(Node)) : std::string("nil")));
     inherited::DoPopupMenu(Node, Column, Position);
+  }
+  void DoHeaderClick(const TVTHeaderHitInfo& HitInfo) override {
+    Log.push_back("HeaderClick " + std::to_string(HitInfo.Column) + " button " + std::to_string(int(HitInfo.Button)));
+    inherited::DoHeaderClick(HitInfo);
+  }
+  void DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y) override {
+    Log.push_back("HeaderMouseUp button " + std::to_string(int(Button)));
+    inherited::DoHeaderMouseUp(Button, Shift, X, Y);
+  }
+  void WMTimer(gui::TMessage& Message) override {
+    Log.push_back("Timer " + std::to_string(uintptr_t(Message.WParam)));
+    inherited::WMTimer(Message);
   }
 };
 
@@ -586,6 +599,46 @@ TEST_F(TreeServices, TheDragImageIsOfferedUnlessTheTreeAsksForNone) {
   EXPECT_TRUE(tree->CanShowDragImage());
   tree->SetDragImageKind(diNoImage);
   EXPECT_FALSE(tree->CanShowDragImage());
+}
+
+// Header clicks reach the overridable click and mouse-up handlers with the column and button.
+TEST_F(TreeServices, HeaderClicksComeThroughTheClickAndMouseUpHandlers) {
+  TServiceTree* tree = MakeServiceTree();
+  for (int i = 0; i < 2; ++i) tree->Header()->Columns()->AddColumn()->SetWidth(80);
+  tree->Header()->SetOptions(tree->Header()->Options() + TVTHeaderOptions{hoVisible});
+  session.PumpUntilIdle();
+  for (int button : {0, 1}) {
+    SCOPED_TRACE(button);
+    tree->Log.clear();
+    win::POINT at{120, -tree->Header()->Height() / 2};
+    win::ClientToScreen(tree->Handle(), &at);
+    ClickAt(at, button);
+    EXPECT_EQ(tree->Of("HeaderClick"), Calls({"HeaderClick 1 button " + std::to_string(button)}));
+    EXPECT_EQ(tree->Of("HeaderMouseUp"), Calls({"HeaderMouseUp button " + std::to_string(button)}));
+  }
+}
+
+// Every timer of the window passes the overridable handler: a descendant's own identifier is
+// left to it, the tree's edit timer opens the editor through the inherited handling.
+TEST_F(TreeServices, TimersPassTheOverridableHandlerBeforeTheTreesOwn) {
+  TServiceTree* tree = MakeServiceTree();
+  tree->SetRootNodeCount(2);
+  const std::vector<PVirtualNode> nodes = TopNodes(tree);
+  tree->TreeOptions()->SetMiscOptions(tree->TreeOptions()->MiscOptions() + TVTMiscOptions{toEditable});
+  tree->SetFocus();
+  ClickAt(LabelOnScreen(tree, nodes[1]));
+  tree->Log.clear();
+  win::SetTimer(tree->Handle(), 100, 50, nullptr);
+  session.AdvanceTime(60);
+  win::KillTimer(tree->Handle(), 100);
+  EXPECT_EQ(tree->Of("Timer"), Calls({"Timer 100"}));
+  EXPECT_FALSE(tree->IsEditingNode());
+
+  ClickAt(LabelOnScreen(tree, nodes[1]));  // a click on the focused node starts the edit timer
+  session.AdvanceTime(tree->EditDelay() + 10);
+  EXPECT_EQ(tree->Of("Timer").back(), "Timer 2");
+  EXPECT_TRUE(tree->IsEditingNode());
+  tree->CancelEditNode();
 }
 
 }  // namespace

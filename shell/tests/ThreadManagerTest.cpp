@@ -246,7 +246,13 @@ TEST_F(ThreadManagerTest, UnregisteringDropsTheControlsRequestsAndResults) {
 TEST_F(ThreadManagerTest, DisablingWaitsForTheRunningRequest) {
   HoldWorker();
   manager->AddRequest(Request(first.get(), 1), true);
-  std::thread opener([&] { SetEvent(log.Gate); });
+  // The gate opens once the stop was asked for: opened earlier, the worker could take the
+  // queued request before it sees the stop. It is freed only after the gate opens.
+  TCommonThread* worker = manager->WorkerThread();
+  std::thread opener([&] {
+    while (!worker->Terminated()) std::this_thread::yield();
+    SetEvent(log.Gate);
+  });
   manager->SetEnabled(false);
   opener.join();
   EXPECT_EQ(manager->WorkerThread(), nullptr);

@@ -352,8 +352,10 @@ TEST_F(DragImage, TheShellsDragImageObjectDrawsTheImageWhenItTakesIt) {
     // Accepted: the helper's copy outlives the caller's image. Refused: the copy is freed.
     BITMAP info{};
     EXPECT_EQ(GetObjectA(given.hbmpDragImage, sizeof info, &info) != 0, c.Accepts) << c.Name;
-    if (c.Accepts) EXPECT_EQ(info.bmWidth, 40) << c.Name;
-    if (c.Accepts) DeleteObject(given.hbmpDragImage);
+    if (c.Accepts) {
+      EXPECT_EQ(info.bmWidth, 40) << c.Name;
+      DeleteObject(given.hbmpDragImage);
+    }
     drag.ReleaseImage();
   }
 }

@@ -231,5 +231,69 @@ TEST_F(HeaderMouse, HoverTimerClearsTheHotColumnOnceTheMouseLeaves) {
   EXPECT_EQ(tree->Header()->Columns()->HoverIndex(), NoColumn);
 }
 
+// The header's own menu wins; without one the tree's OnGetPopupMenu is asked with no node and
+// the column under the mouse. Either is shown at the release point with the tree as its
+// component, and the hot cell is dropped.
+TEST_F(HeaderMouse, RightClickShowsTheHeadersMenuOrTheOneTheTreeGives) {
+  auto* tree = MakeHeaderTree({hoHotTrack});
+  auto* own = new TRecordingMenu(Form());
+  auto* given = new TRecordingMenu(Form());
+  std::vector<std::string> asked;
+  tree->OnGetPopupMenu = [&asked, given](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex Column, TPoint,
+                                         bool&, TPopupMenu*& Menu) {
+    asked.push_back((Node ? "node" : "nil") + std::string(" ") + std::to_string(Column));
+    Menu = given;
+  };
+  Click(tree, {100, HeaderY}, kNone, 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"nil 1"}));
+  ASSERT_EQ(given->Shown.size(), 1u);
+  EXPECT_EQ(given->Shown[0], tree->ClientToScreen(TPoint{100, HeaderY}));
+  EXPECT_EQ(given->PopupComponent(), tree);
+  EXPECT_EQ(tree->Header()->Columns()->HoverIndex(), NoColumn);
+
+  tree->Header()->SetPopupMenu(own);
+  asked.clear();
+  Click(tree, {150, HeaderY}, kNone, 1);
+  EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(own->Shown.size(), 1u);
+  EXPECT_EQ(own->Shown[0], tree->ClientToScreen(TPoint{150, HeaderY}));
+  EXPECT_EQ(given->Shown.size(), 1u);
+}
+
+// Double clicks on the splitters: a column fits its content, the header returns to its default
+// height; either only when its handler agrees. Elsewhere a double click is a header double click.
+TEST_F(HeaderMouse, DoubleClicksOnSplittersFitTheColumnAndRestoreTheHeight) {
+  auto* tree = MakeHeaderTree({hoDblClickResize, hoHeightResize, hoHeightDblClickResize});
+  tree->Header()->SetDefaultHeight(24);
+  bool allow = false;
+  tree->OnColumnWidthDblClickResize = [&allow](TVTHeader*, TColumnIndex, TShiftState, TPoint, bool& Allowed) {
+    Allowed = allow;
+  };
+  tree->OnHeaderHeightDblClickResize = [&allow](TVTHeader*, TPoint&, TShiftState, bool& Allowed) {
+    Allowed = allow;
+  };
+  tree->OnHeaderDblClick = [this](TVTHeader*, TVTHeaderHitInfo& Info) {
+    Log().push_back("double " + std::to_string(Info.Column));
+  };
+  const int content = tree->ComputeMaxColumnWidth(0, false);
+  ASSERT_NE(content, 60);
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    allow = allowed;
+    DoubleClick(tree, {59, HeaderY});
+    session.PumpUntilIdle();
+    session.AdvanceTime(500);  // the width change is animated
+    EXPECT_EQ(tree->Header()->Columns()->ItemAt(0)->Width(), allowed ? content : 60);
+    DoubleClick(tree, {100, -1});
+    EXPECT_EQ(tree->Header()->Height(), allowed ? 24 : 20);
+    tree->Header()->SetHeight(20);
+  }
+  Take();
+  DoubleClick(tree, {100, HeaderY});
+  const std::vector<std::string> log = Take();
+  EXPECT_NE(std::ranges::find(log, "double 1"), log.end());
+  EXPECT_EQ(tree->Header()->Columns()->ItemAt(1)->Width(), 60);
+}
+
 }  // namespace
 }  // namespace vt::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Menus.h"
 #include "tree/tests/NodeTestTree.h"
 
 namespace vt::testing {
@@ -19,6 +20,14 @@ public:
   using TBaseVirtualTree::DoStateChange;
   using TBaseVirtualTree::DrawSelectionRect;
   using TBaseVirtualTree::UpdateDrawSelectionRect;
+};
+
+// A popup menu that records where it was asked to show instead of running a menu loop.
+class TRecordingMenu : public gui::TPopupMenu {
+public:
+  using gui::TPopupMenu::TPopupMenu;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+  std::vector<TPoint> Shown;
 };
 
 // Modifier keys held during a click.

@@ -243,14 +243,6 @@ TEST_F(MouseClicks, ColumnClicksNeedThePressAndTheReleaseInOneColumn) {
   EXPECT_EQ(*clicks, (Lines{"click 1", "click 2", "double 2", "click 2"}));
 }
 
-// A popup menu that records where it was asked to show instead of running a menu loop.
-class TRecordingMenu : public TPopupMenu {
-public:
-  using TPopupMenu::TPopupMenu;
-  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
-  std::vector<TPoint> Shown;
-};
-
 TEST_F(MouseClicks, RightClickSelectsOnlyWithTheOption) {
   for (bool option : {false, true}) {
     SCOPED_TRACE(option);

@@ -98,6 +98,7 @@ TEST_F(InputTest, TransparentHitTestPassesToTheWindowBelow) {
   session.Click({150, 150});
   EXPECT_EQ(LastDown(), below);
   EXPECT_EQ(Count(glass, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(WindowFromPoint({150, 150}), below);  // the look-up asks the same question
 }
 
 TEST_F(InputTest, NonClientClicksArriveInScreenCoordinates) {

@@ -123,7 +123,7 @@ TEST_F(Statics, NotifyStaticTellsClicksOthersLetThemThrough) {
   HWND notify = Make(u"Static", SS_LEFT | SS_NOTIFY, {10, 40, 100, 60}, 0, 2);
   POINT p{20, 20};
   ClientToScreen(host, &p);
-  EXPECT_EQ(WindowFromPoint(p), quiet);
+  EXPECT_EQ(WindowFromPoint(p), host);  // a static without SS_NOTIFY is transparent to look-ups too
   session.Click(p);
   p = {20, 50};
   ClientToScreen(host, &p);

@@ -165,8 +165,11 @@ TEST_F(Namespace, AttributesOfEachKindOfEntry) {
     EXPECT_EQ(Attributes(folder.Get(), child.get(), asked | SFGAO_VALIDATE), c.bits);
     // Asked one at a time, as an item caching each answer asks: the same answers, whether the
     // item's bytes give them or the entry must be read.
-    for (SFGAOF bit = 1; bit; bit <<= 1)
-      if (asked & bit) EXPECT_EQ(Attributes(folder.Get(), child.get(), bit), c.bits & bit) << std::hex << bit;
+    for (SFGAOF bit = 1; bit; bit <<= 1) {
+      if (asked & bit) {
+        EXPECT_EQ(Attributes(folder.Get(), child.get(), bit), c.bits & bit) << std::hex << bit;
+      }
+    }
   }
 
   // Several items: what they share; none: the folder itself.

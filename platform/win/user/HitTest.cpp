@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Window.h"
@@ -69,7 +70,12 @@ Window* TopLevelAt(POINT screen) {
   return w ? &TopLevelOf(*w) : nullptr;
 }
 
-InputTarget FindInputTarget(POINT screen) {
+namespace {
+
+// The window under the point, looking beneath those that answer HTTRANSPARENT. With
+// `anyThread` false only the calling thread's windows are asked (as for WindowFromPoint, which
+// must not wait for another thread); a window of another thread is taken as it is.
+InputTarget HitTestFrom(POINT screen, bool anyThread) {
   std::vector<HWND> excluded;
   for (;;) {
     HWND hwnd;
@@ -78,6 +84,7 @@ InputTarget FindInputTarget(POINT screen) {
       Window* w = Deepest(screen, excluded);
       if (!w) return {};
       if (w->style & WS_DISABLED) return {w->handle, HTERROR};
+      if (!anyThread && w->thread != GetCurrentThreadId()) return {w->handle, HTCLIENT};
       hwnd = w->handle;
     }
     const LRESULT hit = Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
@@ -86,15 +93,15 @@ InputTarget FindInputTarget(POINT screen) {
   }
 }
 
+}  // namespace
+
+InputTarget FindInputTarget(POINT screen) { return HitTestFrom(screen, true); }
+
 }  // namespace detail
 
 using namespace detail;
 
-HWND WindowFromPoint(POINT screen) {
-  auto lock = LockSystem();
-  Window* w = Deepest(screen, {});
-  return w ? w->handle : nullptr;
-}
+HWND WindowFromPoint(POINT screen) { return HitTestFrom(screen, false).hwnd; }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
   auto lock = LockSystem();
