@@ -452,14 +452,14 @@ void TVTHeader::WriteColumnsProperty(TWriter* Writer) {
   Writer->SetPropPath(path);
 }
 
-void TBaseVirtualTree::ReadColumns(TReader* Reader) { FHeader->ReadColumnsProperty(Reader); }
-void TBaseVirtualTree::WriteColumns(TWriter* Writer) { FHeader->WriteColumnsProperty(Writer); }
+void TBaseVirtualTree::ReadColumns(TReader* Reader) { Header()->ReadColumnsProperty(Reader); }
+void TBaseVirtualTree::WriteColumns(TWriter* Writer) { Header()->WriteColumnsProperty(Writer); }
 
 // A descendant form writes its columns only where they differ from the ancestor's.
 bool TBaseVirtualTree::ColumnsStored(const TFiler* Filer) const {
-  if (!FHeader->ShouldStoreColumns()) return false;
+  if (!Header()->ShouldStoreColumns()) return false;
   const auto* ancestor = dynamic_cast<const TBaseVirtualTree*>(Filer->Ancestor());
-  return !ancestor || !FHeader->Columns()->SameAs(ancestor->Header()->Columns());
+  return !ancestor || !Header()->Columns()->SameAs(ancestor->Header()->Columns());
 }
 
 }  // namespace vt

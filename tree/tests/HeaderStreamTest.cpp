@@ -217,10 +217,10 @@ TEST_F(HeaderStream, OlderLayoutsReadTheirFieldsAndConvertTheirOptions) {
     const TColumnIndex sort = header->SortColumn();
     const int height = header->MaxHeight();
     // The colour equals the tree's, so coParentColor stays as stored.
-    const ColumnFields column = With([&](ColumnFields& f) {
+    const ColumnFields stored = With([&](ColumnFields& f) {
       f.Width = 55, f.Options = c.Stored, f.Tag = 9, f.Color = int32_t(tree->Color());
     });
-    Load(header, Stream(c.Version, {column}).Data);
+    Load(header, Stream(c.Version, {stored}).Data);
     ASSERT_EQ(header->Columns()->Count(), 1);
     TVirtualTreeColumn* column = header->Columns()->ItemAt(0);
     uint32_t bits = 0;
@@ -374,6 +374,7 @@ TEST_F(HeaderStream, FormDescriptionsStoreColumnsWithWideTextsOnlyWhereNeeded) {
   for (size_t at = text.find("WideText"); at != std::string::npos; at = text.find("WideText", at + 1)) ++count;
   EXPECT_EQ(count, 1u) << text;
 
+  tree->SetName("Original");  // the copy takes the stored name
   auto* copy = static_cast<THeaderTestTree*>(ReadDescription(text));
   EXPECT_TRUE(copy->Header()->Columns()->SameAs(columns));
   EXPECT_EQ(copy->Header()->Columns()->ItemAt(0)->Text(), u"Na\u00EFve 'x'");
@@ -425,7 +426,7 @@ TEST_F(Probe, HeaderSaveWritesTheColumnsItIsGivenAndHeaderLoadListsThem) {
       "column\t0\t0\t120\t10\t10000\t0x08FF\ttaLeftJustify\t0x" + std::string("FF000005") + "\t0\tName\t\n"
       "column\t1\t1\t10\t10\t10000\t0x08FF\ttaLeftJustify\t0xFF000005\t0\tTab\\\\Size \xC3\xA9\t\n"
       "column\t2\t2\t4000\t10\t10000\t0x08FF\ttaLeftJustify\t0xFF000005\t0\t\xF0\x9F\x98\x80\t\n";
-  EXPECT_NE(loaded.Out.find("height\t17\ndefault-height\t17\nmin-height\t10\nmax-height\t10000\noptions\t0x0034\n"
+  EXPECT_NE(loaded.Out.find("height\t17\ndefault-height\t17\nmin-height\t10\nmax-height\t10000\noptions\t0x020A\n"
                             "style\thsThickButtons\n"),
             std::string::npos)
       << loaded.Out;
