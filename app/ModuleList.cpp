@@ -19,12 +19,14 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/ModuleInit.h"
 #include "shell/ShellModules.h"
+#include "skin/adapters/AdapterModule.h"
 #include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/forms/FormSkinningModule.h"
 #include "tree/TreeGlobals.h"
 
 namespace gui {
@@ -63,6 +65,8 @@ std::span<const TModule> ProgramModules() {
       skin::ThemeBindingModule,
       skin::SkinnedFormsModule,
       skin::SkinManagerModule,
+      skin::FormSkinningModule,
+      skin::AdapterModule,
       skin::SkinCommandModule,
       TModule{"Unit1", nullptr, nullptr},
       TModule{"About", nullptr, nullptr},

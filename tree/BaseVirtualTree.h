@@ -458,7 +458,8 @@ protected:
   virtual void DoColumnDblClick(TColumnIndex Column, gui::TShiftState Shift);
   virtual void DoColumnResize(TColumnIndex Column);
   virtual int DoCompareNodes(PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column);
-  virtual win::IDataObject* DoCreateDataObject();
+  // The application's data object, if OnCreateDataObject gives one (the tree takes its own reference).
+  virtual win::ComPtr<win::IDataObject> DoCreateDataObject();
   virtual TVTDragManager* DoCreateDragManager();
   // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
   virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
@@ -609,8 +610,10 @@ public:
   virtual void BeginTreeUpdate();
   virtual bool CanEditNode(PVirtualNode Node, TColumnIndex Column);
   virtual void RemoveAllNodes();
+  virtual void CancelCutCopyMarks();
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
+  virtual void DeleteCutNodes();
   virtual void DeleteSelectedNodes();
   virtual bool EditNode(PVirtualNode Node, TColumnIndex Column);
   virtual void EndTreeUpdate();
@@ -623,6 +626,11 @@ public:
   virtual void LoadTreeFromFile(const std::string& FileName);
   virtual void LoadFromStream(gui::TStream& Stream);
   virtual bool PasteFromClipboard();
+  // Inserts the "Virtual Tree Data" of DataObject at TargetNode (the root when nil): moved from
+  // Source when MoveNodes (Source is then a tree of this process), else rebuilt from the
+  // node stream, all records or none. False when the data has no such format.
+  virtual bool ProcessDroppedData(TBaseVirtualTree* Source, win::IDataObject* DataObject, bool MoveNodes,
+                                  TVTNodeAttachMode Mode, PVirtualNode TargetNode);
   virtual void ReinitChildren(PVirtualNode Node, bool Recursive);
   virtual void ReinitNode(PVirtualNode Node, bool Recursive);
   virtual void ResetNode(PVirtualNode Node);
@@ -707,6 +715,13 @@ public:
   std::vector<PVirtualNode> GetSortedSelection(bool TopLevelOnly);
   std::vector<PVirtualNode> GetSortedCutCopySet(bool TopLevelOnly);
 
+  // --- Moving nodes ---
+  // Moves Source (with ChildrenOnly its children) to the place Mode gives relative to Target,
+  // a node of this or another tree (nil: this tree's root). Within a tree the records are
+  // relinked; to another tree they travel as a node stream and are freed here afterwards.
+  // EVirtualTreeError 2001 when Target lies inside the moved subtree.
+  void MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly);
+
   // --- Totals and the position cache ---
   // The last cache entry at or before the node (in tree order) or the position, with its
   // top; nil and 0 without one, and always while the cache is not usable.
@@ -762,6 +777,12 @@ protected:
   // Renders the selected rows around HotSpot (client coordinates), DragWidth x DragHeight, into
   // the drag image at the start of a drag.
   void PrepareDragImage(TPoint HotSpot, win::IDataObject* DataObject);
+
+  // --- Node streams ---
+  // Links a node read by TLoadedNodes at Destination with Mode; its subtree's stored selection
+  // joins the selection with toMultiSelect and is dropped without.
+  void ConnectLoadedNode(PVirtualNode Node, PVirtualNode Destination, TVTNodeAttachMode Mode);
+  void AdoptLoadedSelection(PVirtualNode Node);
 
   // --- Selection array (no notification) ---
   bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
@@ -914,7 +935,17 @@ private:
   friend class TVirtualTreeHintWindow;
   friend class TKeyNavigation;
   friend class TKeyCommands;
+  friend class TVTDataObject;
   friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
+  friend class TLoadedNodes;  // reads node records apart from the tree
+
+  // While a node stream is read: where its data ends, where the chunk being read ends, and
+  // how deep the node being read lies (top-level records are at depth 1).
+  struct TChunkBounds {
+    int64_t DataEnd = 0, ChunkEnd = 0;
+    int Depth = 0;
+  };
+  TChunkBounds FReadBounds;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;

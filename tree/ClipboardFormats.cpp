@@ -9,34 +9,65 @@
 namespace vt {
 namespace {
 
-std::vector<TClipboardFormatEntry>& Entries() {
-  static std::vector<TClipboardFormatEntry> entries;
-  return entries;
-}
+constexpr std::string_view kStandardNames[] = {
+    "Plain text",        "Windows bitmap", "Windows metafile", "Symbolic link",           "Data interchange format",
+    "Tiff image",        "OEM text",       "DIB image",        "Palette data",            "Pen data",
+    "Riff audio data",   "Wav audio data", "Unicode text",     "Enhanced metafile image", "File name(s)",
+    "Locale descriptor"};
 
 }  // namespace
 
-win::UINT RegisterVTClipboardFormat(std::string_view Name, gui::TClass TreeClass, int Priority, win::UINT Format) {
-  if (Format == 0) Format = win::RegisterClipboardFormatA(std::string(Name).c_str());
-  auto& entries = Entries();
-  const auto at = std::upper_bound(entries.begin(), entries.end(), Priority,
-                                   [](int p, const TClipboardFormatEntry& e) { return p < e.Priority; });
-  entries.insert(at, {std::string(Name), TreeClass, Priority, Format});
-  return Format;
+void TClipboardFormatList::Add(std::string_view FormatName, gui::TClass TreeType, int Precedence,
+                               const win::FORMATETC& Format) {
+  const auto at = std::upper_bound(FEntries.begin(), FEntries.end(), Precedence,
+                                   [](int p, const TClipboardFormatListEntry& e) { return p < e.Precedence; });
+  FEntries.insert(at, {std::string(FormatName), TreeType, Precedence, Format});
 }
 
-gui::TClass FindClipboardFormat(std::string_view Name, win::UINT* Format) {
-  for (const TClipboardFormatEntry& entry : Entries())
-    if (gui::SameText(entry.Name, Name)) {
-      if (Format) *Format = entry.Format;
-      return entry.TreeClass;
+void TClipboardFormatList::EnumerateFormats(gui::TClass TreeType, TFormatEtcArray& Formats,
+                                            const TClipboardFormats* Allowed) const {
+  Formats.clear();
+  for (const TClipboardFormatListEntry& entry : FEntries)
+    if (TreeType && TreeType->InheritsFrom(entry.OwnerClass) && (!Allowed || Allowed->IndexOf(entry.FormatName) >= 0))
+      Formats.push_back(entry.Format);
+}
+
+gui::TClass TClipboardFormatList::FindFormat(std::string_view FormatName, win::WORD* FormatId) const {
+  for (auto entry = FEntries.rbegin(); entry != FEntries.rend(); ++entry)
+    if (gui::SameText(entry->FormatName, FormatName)) {
+      if (FormatId) *FormatId = entry->Format.cfFormat;
+      return entry->OwnerClass;
     }
   return nullptr;
 }
 
-const std::vector<TClipboardFormatEntry>& ClipboardFormatEntries() { return Entries(); }
+TClipboardFormatList& InternalClipboardFormats() {
+  static TClipboardFormatList list;
+  return list;
+}
 
-void ClearClipboardFormats() { Entries().clear(); }
+win::WORD RegisterTreeClipboardFormat(std::string_view FormatName, gui::TClass TreeType, int Precedence,
+                                      win::DWORD Tymed, win::DVTARGETDEVICE* TargetDevice, win::DWORD Aspect,
+                                      win::LONG Index) {
+  const auto id = win::WORD(win::RegisterClipboardFormatA(std::string(FormatName).c_str()));
+  InternalClipboardFormats().Add(FormatName, TreeType, Precedence, {id, TargetDevice, Aspect, Index, Tymed});
+  return id;
+}
+
+void RegisterTreeClipboardFormatId(win::WORD FormatId, gui::TClass TreeType, int Precedence) {
+  if (FormatId == 0) return;
+  std::string name(StandardClipboardFormatName(FormatId));
+  if (name.empty()) {
+    char buffer[2049] = {};
+    name.assign(buffer, size_t(std::max(0, win::GetClipboardFormatNameA(FormatId, buffer, int(sizeof buffer)))));
+  }
+  InternalClipboardFormats().Add(name, TreeType, Precedence,
+                                 {FormatId, nullptr, win::DVASPECT_CONTENT, -1, win::TYMED_HGLOBAL});
+}
+
+std::string_view StandardClipboardFormatName(win::WORD FormatId) {
+  return FormatId >= 1 && FormatId <= std::size(kStandardNames) ? kStandardNames[FormatId - 1] : std::string_view();
+}
 
 TClipboardFormats::TClipboardFormats(TBaseVirtualTree* AOwner) : FOwner(AOwner) {
   SetSorted(true);
@@ -44,7 +75,7 @@ TClipboardFormats::TClipboardFormats(TBaseVirtualTree* AOwner) : FOwner(AOwner) 
 }
 
 bool TClipboardFormats::Accepts(std::string_view S) const {
-  const gui::TClass treeClass = FindClipboardFormat(S);
+  const gui::TClass treeClass = InternalClipboardFormats().FindFormat(S);
   return treeClass && FOwner && FOwner->InheritsFrom(treeClass);
 }
 

@@ -360,12 +360,6 @@ void TCustomVirtualStringTree::MainColumnChanged() {
   inherited::MainColumnChanged();
 }
 
-bool TCustomVirtualStringTree::ReadChunk(TStream& Stream, int Version, PVirtualNode Node, int ChunkType, int ChunkSize) {
-  return inherited::ReadChunk(Stream, Version, Node, ChunkType, ChunkSize);
-}
-
-void TCustomVirtualStringTree::WriteChunks(TStream& Stream, PVirtualNode Node) { inherited::WriteChunks(Stream, Node); }
-
 bool TCustomVirtualStringTree::ApplyPaintTextFont(PVirtualNode Node, TColumnIndex Column) {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());

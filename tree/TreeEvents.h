@@ -39,7 +39,8 @@ using TRect = gui::TRect;
 using TPoint = gui::TPoint;
 QUORVEX_ENUM(TItemEraseAction, eaColor, eaDefault, eaNone)
 QUORVEX_ENUM(TVTCellPaintMode, cpmPaint, cpmGetContentMargin)
-QUORVEX_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+using gui::TDragState;
+using gui::dsDragEnter, gui::dsDragLeave, gui::dsDragMove;
 QUORVEX_ENUM(TVTExportType, etRTF, etHTML, etText, etExcel, etWord, etCustom)
 QUORVEX_ENUM(TVTHeaderColumnLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 // Which nodes auto fitting measures: those in view, all visible ones, or as each column's coSmartResize says.

@@ -16,6 +16,7 @@
 #include "tree/DragImage.h"
 #include "tree/TreeErrors.h"
 #include "tree/TreeGlobals.h"
+#include "tree/TreeRegistry.h"
 #include "tree/WorkerThread.h"
 
 namespace vt {
@@ -57,6 +58,7 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner) : TCustomControl(AOwner) 
 }
 
 TBaseVirtualTree::~TBaseVirtualTree() {
+  ForgetTreeId(this);  // its data objects let go of it
   Destroying();
   if (FOptions) FOptions->MiscOptionsField().Exclude(toReadOnly);
   ReleaseWorkerThread(this);

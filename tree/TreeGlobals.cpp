@@ -92,13 +92,13 @@ void SetupTreeGlobals() {
   }
 
   const TClass base = TBaseVirtualTree::StaticClass(), strings = TCustomVirtualStringTree::StaticClass();
-  RegisterVTClipboardFormat("Virtual Tree Data", base, 50);
-  RegisterVTClipboardFormat("HTML Format", strings, 80);
-  RegisterVTClipboardFormat("Rich Text Format Without Objects", strings, 84);
-  RegisterVTClipboardFormat("Rich Text Format", strings, 85);
-  RegisterVTClipboardFormat("CSV", strings, 90);
-  RegisterVTClipboardFormat("Plain text", strings, 100, win::CF_TEXT);
-  RegisterVTClipboardFormat("Unicode text", strings, 95, win::CF_UNICODETEXT);
+  globals.CF_VIRTUALTREE = RegisterTreeClipboardFormat("Virtual Tree Data", base, 50);
+  globals.CF_HTML = RegisterTreeClipboardFormat("HTML Format", strings, 80);
+  globals.CF_VRTFNOOBJS = RegisterTreeClipboardFormat("Rich Text Format Without Objects", strings, 84);
+  globals.CF_VRTF = RegisterTreeClipboardFormat("Rich Text Format", strings, 85);
+  globals.CF_CSV = RegisterTreeClipboardFormat("CSV", strings, 90);
+  RegisterTreeClipboardFormatId(win::CF_UNICODETEXT, strings, 95);
+  RegisterTreeClipboardFormatId(win::CF_TEXT, strings, 100);
 }
 
 void ReloadMappedImageStrips() {
@@ -122,7 +122,7 @@ const TModule TreeControlModule{"TreeControl",
                                 },
                                 [] {
                                   if (globals.SetUp) ReleaseTreeGlobals();
-                                  ClearClipboardFormats();
+                                  InternalClipboardFormats().Clear();
                                   FinalizeAccessibility();
                                   delete conversionLock;
                                   conversionLock = nullptr;

@@ -34,6 +34,8 @@ struct TTreeGlobals {
   // window ends while its hint animates; cleared when one is made or hidden.
   bool StopHintAnimations = true;
   win::UINT CF_VTREFERENCE = 0;
+  // The ids of the tree's own registered formats.
+  win::WORD CF_VIRTUALTREE = 0, CF_HTML = 0, CF_VRTF = 0, CF_VRTFNOOBJS = 0, CF_CSV = 0;
   gui::TCustomImageList* LightCheckImages = nullptr;
   gui::TCustomImageList* DarkCheckImages = nullptr;
   gui::TCustomImageList* LightTickImages = nullptr;

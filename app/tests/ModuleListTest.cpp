@@ -8,6 +8,7 @@
 
 #include "listview/Startup.h"
 #include "platform/gui/ModuleInit.h"
+#include "skin/forms/FormSkinningModule.h"
 
 namespace {
 
@@ -34,6 +35,18 @@ TEST(ModuleList, StartsTheShellsThreadsAndNotifierInTheirPlaces) {
                          "VirtualScrollbars", "VirtualExplorerTree"};
   for (const char* name : order) ASSERT_NE(at(name), modules.end()) << name;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
+}
+
+// The form skinning answers the skin engine once the manager's unit has started, and its
+// shutdown (which frees the window manager's library) runs before that unit's.
+TEST(ModuleList, StartsTheFormSkinningAfterTheSkinManager) {
+  const auto modules = gui::ProgramModules();
+  const auto at = [&](std::string_view name) {
+    return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
+  };
+  ASSERT_NE(at("FormSkinning"), modules.end());
+  EXPECT_LT(at("SkinManager"), at("FormSkinning"));
+  EXPECT_EQ(at("FormSkinning")->Initialize, skin::FormSkinningModule.Initialize);
 }
 
 }  // namespace

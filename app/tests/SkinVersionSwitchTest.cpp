@@ -54,8 +54,8 @@ TEST(SkinVersionSwitch, TheLibraryStartsInItsOrderAfterTheForms) {
   const auto at = [&](std::string_view name) {
     return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
   };
-  const char* order[] = {"Forms",      "SkinTexts",   "SkinUserTexts", "SkinComCtlText",
-                         "ThemeBinding", "SkinnedForms", "SkinManager",   "SkinCommand"};
+  const char* order[] = {"Forms",        "SkinTexts",   "SkinUserTexts", "SkinComCtlText", "ThemeBinding",
+                         "SkinnedForms", "SkinManager", "SkinAdapters",  "SkinCommand"};
   for (const char* name : order) ASSERT_NE(at(name), modules.end()) << name;
   for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }

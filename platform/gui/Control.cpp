@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/DragObjects.h"
 #include "platform/gui/Filer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -85,6 +86,7 @@ TControl::TControl(TComponent* AOwner)
 TControl::~TControl() {
   if (Application) Application->ControlDestroyed(this);
   if (captureControl == this) captureControl = nullptr;
+  detail::DragControlDestroyed(this);
   SetParent(nullptr);
 }
 
@@ -107,7 +109,14 @@ void TControl::WndProc(TMessage& Message) {
         if (Application) Application->HintMouseMessage(this, Message);
         break;
       case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK: FControlState.Include(csLButtonDown); break;
+      case WM_LBUTTONDBLCLK:
+        // An automatic drag takes the press: the drag decides what the mouse does from here.
+        if (FDragMode == dmAutomatic && FDragKind == dkDrag && !ComponentState().Contains(csDesigning)) {
+          BeginDrag(false);
+          return;
+        }
+        FControlState.Include(csLButtonDown);
+        break;
       case WM_LBUTTONUP: FControlState.Exclude(csLButtonDown); break;
     }
   }
@@ -137,6 +146,7 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_CONTEXTMENU: return WMContextMenu(Message);
     case CM_PARENTBIDIMODECHANGED: return CMParentBiDiModeChanged(Message);
     case CM_MOUSEWHEEL: return CMMouseWheel(Message);
+    case CM_DRAG: return CMDrag(Message);
   }
   DefaultHandler(Message);
 }

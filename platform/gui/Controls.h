@@ -86,9 +86,17 @@ QUORVEX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha
              imSHanguel, imHanguel)
 using TImeName = std::string;
 
-// What a class-library drag carries; a control's OnStartDrag may supply its own.
-class TDragObject : public TObject {
-  QUORVEX_CLASS(TDragObject, TObject)
+// The class library's own drag and drop (DragObjects.h): what a drag carries, and the CM_DRAG
+// message that asks the controls it passes (WParam a TDragMessage, LParam a TDragRec*).
+class TDragObject;
+class TDragImageList;
+QUORVEX_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+QUORVEX_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget)
+struct TDragRec {
+  TPoint Pos;  // the mouse, screen coordinates
+  TDragObject* Source = nullptr;
+  TControl* Target = nullptr;  // the control the drag is over (set for all but dmFindTarget)
+  bool Docking = false;
 };
 
 // Size limits of a control (0: no limit), kept whenever it is sized. A maximum set below the
@@ -152,6 +160,8 @@ using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TStartDockEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDockEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 
 // The shift state of a key message's key data (Alt from bit 29, the rest from the keyboard)
 // and of a mouse message's key flags.
@@ -278,8 +288,22 @@ public:
   TNotifyEvent OnDblClick;
   TContextPopupEvent OnContextPopup;
   TMouseWheelEvent OnMouseWheel;
+  // A class-library drag of this control: Immediate starts it now, otherwise once the mouse
+  // has moved more than Threshold pixels (the mouse's drag threshold when negative). The
+  // mouse belongs to the drag until a button is released (drop) or Escape is pressed.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: dropped where the mouse is (when the target accepts), or not.
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  // A class-library drag is over this control at client point (X, Y): Accept starts true
+  // when OnDragOver is assigned, which may refuse; DragDrop takes the drop.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int X, int Y);
+
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
   TStartDockEvent OnStartDock;
   TEndDockEvent OnEndDock;
   TMouseEvent OnMouseDown;
@@ -332,6 +356,14 @@ protected:
   // A class-library drag starts (OnStartDrag may give the drag object) or was cancelled.
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DragCanceled() {}
+  // A class-library drag of this control ended on Target (null: nowhere, refused or
+  // cancelled) at its client point (X, Y): fires OnEndDrag.
+  virtual void AfterDragEnd(TObject* Target, int X, int Y);
+  // The images a drag of this control shows under the mouse; none by default.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  // CM_DRAG: over and drop through DragOver and DragDrop; a find-target answers the control
+  // the drag would land on (as a TControl* in the result).
+  void CMDrag(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -351,6 +383,9 @@ protected:
 
 private:
   friend class TWinControl;
+  friend class TBaseDragControlObject;
+  friend class TDragControlObject;
+  friend class TDragTracker;
   void FontChanged(TObject* Sender);
 
   TAlign FAlign = alNone;

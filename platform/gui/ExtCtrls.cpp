@@ -149,9 +149,10 @@ void TLabel::Paint() {
 
 void TLabel::AdjustBounds() {
   if (!AutoSize() || ComponentState().Contains(csLoading)) return;
+  // Measured with the label's own font handle, kept until the font changes: a caption that
+  // changes after every file must not make and realise a new font each time.
   HDC dc = CreateCompatibleDC(nullptr);
-  Canvas()->Font()->Assign(Font());
-  HGDIOBJ old = SelectObject(dc, Canvas()->Font()->Handle());
+  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   const std::string text = Caption().empty() ? std::string(" ") : Caption();
   RECT r{0, 0, FWordWrap ? Width() : 0, 0};
   DrawTextA(dc, text.c_str(), int(text.size()), &r, (TextFlags() & ~UINT(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);

@@ -321,20 +321,31 @@ void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, unsigned
     ImageList_DrawEx(FHandle, Index, dc, X, Y, 0, 0, ListColor(BkColor()), ListColor(FBlendColor), Style);
     return;
   }
-  // Disabled: the image's shape embossed, a highlight shifted by one under a shadow.
+  // Disabled: the image's shape embossed, a highlight shifted by one under a shadow. Both are
+  // composed off-screen on a key colour that is neither and copied in one transparent blit.
   if (Index < 0 || Index >= Count()) return;
   TBitmap shape;
   shape.SetPixelFormat(pf32bit);
   shape.SetSize(FWidth, FHeight);
   ImageList_Draw(FHandle, Index, shape.Canvas()->Handle(), 0, 0, ILD_MASK);
-  for (auto [dx, color] : {std::pair{1, clBtnHighlight}, std::pair{0, clBtnShadow}}) {
-    const COLORREF rgb = ColorToRGB(color);
+  const COLORREF highlight = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+  COLORREF key = RGB(255, 0, 255);
+  for (COLORREF other : {RGB(0, 255, 0), RGB(1, 2, 3)})
+    if (key == highlight || key == shadow) key = other;
+  auto bgra = [](COLORREF c) { return uint32_t(GetBValue(c)) | uint32_t(GetGValue(c)) << 8 | uint32_t(GetRValue(c)) << 16; };
+  TBitmap emboss;
+  emboss.SetPixelFormat(pf32bit);
+  emboss.SetSize(FWidth + 1, FHeight + 1);
+  for (int y = 0; y <= FHeight; ++y) std::fill_n(static_cast<uint32_t*>(emboss.ScanLine(y)), FWidth + 1, bgra(key));
+  for (auto [d, rgb] : {std::pair{1, highlight}, std::pair{0, shadow}}) {
     for (int y = 0; y < FHeight; ++y) {
       const auto* row = static_cast<const uint32_t*>(shape.ScanLine(y));
+      auto* out = static_cast<uint32_t*>(emboss.ScanLine(y + d)) + d;
       for (int x = 0; x < FWidth; ++x)
-        if ((row[x] & 0xFFFFFF) == 0) SetPixel(dc, X + x + dx, Y + y + dx, rgb);
+        if ((row[x] & 0xFFFFFF) == 0) out[x] = bgra(rgb);
     }
   }
+  TransparentBlt(dc, X, Y, FWidth + 1, FHeight + 1, emboss.Canvas()->Handle(), 0, 0, FWidth + 1, FHeight + 1, key);
 }
 
 void TCustomImageList::GetBitmap(int Index, TBitmap* Image) {

@@ -7,9 +7,9 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterLink.h"
 #include "skin/adapters/Subclassing.h"
-#include "skin/engine/Broadcasts.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/CommonMessages.h"
 #include "skin/engine/GlowSlots.h"
@@ -114,20 +114,7 @@ void TacMainWnd::SkinWndProc(gui::TMessage& Message) {
         StopGlowEffect(CommonData->FGlowIndex);
         CommonData->FGlowIndex = -1;
       }
-      if (HasPrevProc()) {
-        PassOn(Message);
-        if (Message.Result == 0) {
-          try {
-            TacMainWnd* self = this;
-            UnsubclassAdapter(Handle, false, false, self);
-          } catch (...) {
-            // The window goes either way; its result stays the previous procedure's.
-          }
-        }
-      } else {
-        // Sending the message to the window again would come straight back here.
-        Message.Result = win::DefWindowProcA(Handle, Message.Msg, Message.WParam, Message.LParam);
-      }
+      PassDestroy(Message);
       return;
     case win::WM_SIZE:
       if (CommonData) CommonData->FBgDirty = true;
@@ -152,6 +139,26 @@ void TacMainWnd::SkinWndProc(gui::TMessage& Message) {
   HandleSkinCmd(Message);
 }
 
+void TacMainWnd::PassDestroy(gui::TMessage& Message) {
+  if (!HasPrevProc()) {
+    // Sending the message to the window again would come straight back here.
+    Message.Result = win::DefWindowProcA(Handle, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  PassOn(Message);
+  if (Message.Result != 0) return;
+  try {
+    DetachOnDestroy();
+  } catch (...) {
+    // The window goes either way; its result stays the previous procedure's.
+  }
+}
+
+void TacMainWnd::DetachOnDestroy() {
+  TacMainWnd* self = this;
+  UnsubclassAdapter(Handle, false, false, self);
+}
+
 void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
   TsSkinManager* manager = CommonData ? CommonData->SkinManager() : nullptr;
   if (!manager || !manager->Active() || Message.Msg != SM_ALPHACMD) return PassOn(Message);
@@ -161,10 +168,7 @@ void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
       if (ours) {
         CommonData->ResolveIndexes();
         CommonData->FBgDirty = true;
-        if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
-          BroadcastToControls(control, Message);
-        else
-          BroadcastToChildWindows(Handle, Message);
+        BroadcastSkinMsg(CommonData->FControl, Handle, Message);
       }
       return PassOn(Message);
     case SMC_REMOVESKIN:
@@ -202,6 +206,9 @@ void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
       PassOn(Message);
       if (Message.Result == 0) Message.Result = win::LRESULT(CommonData->BgColorFor(0, Handle));
       return;
+    case SMC_UPDATEBGCACHE:
+      UpdateBGCache(CommonData, Handle, false);
+      return PassOn(Message);
     case SMC_GETBGINFO:
       if (Message.LParam) CommonData->FillBgInfo(*reinterpret_cast<TacBgInfo*>(Message.LParam), 0, Handle);
       return;

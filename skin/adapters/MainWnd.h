@@ -83,6 +83,12 @@ public:
 protected:
   // Attaches: scrolling adapters override it to make their bars as well.
   virtual void Attach(bool Repaint);
+  // WM_DESTROY/WM_NCDESTROY: passed on, and the adapter detached when the window's own
+  // procedure answered 0.
+  void PassDestroy(gui::TMessage& Message);
+  virtual void DetachOnDestroy();
+  // Passes the message on to the replaced procedure, its result into the message.
+  void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
 
 private:
   friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);
@@ -92,7 +98,6 @@ private:
   void ReadWindowText();
   // The common part of the window procedure: the skin commands.
   void HandleSkinCmd(gui::TMessage& Message);
-  void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
 
   // What the window's chain holds of this adapter; it outlives the adapter while the chain
   // still reaches it, then forwards to the replaced procedure.

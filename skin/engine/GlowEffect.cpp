@@ -74,8 +74,10 @@ void TacGlowEffect::PrepareAlphaBitmap(int W, int H) {
     auto* row = static_cast<uint32_t*>(FGlowBitmap->ScanLine(y));
     std::fill(row, row + W, 0u);
   }
+  // A ready background without a bitmap: the mask's holes keep the transparent pixels.
   if (const graphics::TsMaskData* mask = GlowMaskOf(*this))
-    DrawSkinMask(FGlowBitmap.get(), gui::Rect(0, 0, W, H), graphics::TCacheInfo{}, *mask, 0, false);
+    DrawSkinMask(FGlowBitmap.get(), gui::Rect(0, 0, W, H), graphics::TCacheInfo{nullptr, 0, 0, 0, true}, *mask, 0,
+                 false);
 }
 
 void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& Visible, win::HWND OwnerWindow) {

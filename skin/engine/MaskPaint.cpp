@@ -1,9 +1,11 @@
 #include "skin/engine/MaskPaint.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "graphics/Blending.h"
 #include "graphics/Fast32.h"
+#include "graphics/PNGDraw.h"
 #include "graphics/PixelBlend.h"
 #include "graphics/RectRoutines.h"
 #include "platform/gui/Bitmap.h"
@@ -71,6 +73,39 @@ gui::TRect Inclusive(const gui::TRect& R) { return {R.left, R.top, R.right - 1, 
 
 gui::TRect BitmapBounds(gui::TBitmap* Bitmap) { return gui::Rect(0, 0, Bitmap->Width(), Bitmap->Height()); }
 
+// A corner of an opaque image: its key-colour pixels are holes. A 32-bit image file may store
+// the key colour opaque (PNG files keep their alpha as read), so such a corner is first copied
+// with its holes marked as the copy knows them; otherwise they would come out opaque magenta.
+void CopyCorner(gui::TBitmap* Target, gui::TBitmap* Source, const gui::TRect& Dst, const gui::TRect& Src,
+                const TCacheInfo& Background, bool CornerHoles) {
+  gui::TRect src = Src;
+  gui::TBitmap* from = Source;
+  std::unique_ptr<gui::TBitmap> keyed;
+  graphics::TPixelRows rows;
+  src.right = std::min(src.right, Source->Width());
+  src.bottom = std::min(src.bottom, Source->Height());
+  if (src.left >= 0 && src.top >= 0 && src.right > src.left && src.bottom > src.top && rows.Bind(Source)) {
+    const auto opaqueKey = [](uint32_t p) { return (p & graphics::RGBMask) == graphics::KeyPixel && p != graphics::KeyPixel; };
+    bool found = false;
+    for (int y = src.top; y < src.bottom && !found; ++y)
+      found = std::any_of(rows.Row(y) + src.left, rows.Row(y) + src.right, opaqueKey);
+    if (found) {
+      keyed = graphics::MakeBitmap32(gui::RectWidth(src), gui::RectHeight(src));
+      graphics::TPixelRows out;
+      out.Bind(keyed.get());
+      for (int y = src.top; y < src.bottom; ++y) {
+        const uint32_t* in = rows.Row(y) + src.left;
+        uint32_t* o = out.Row(y - src.top);
+        for (int x = 0; x < gui::RectWidth(src); ++x) o[x] = opaqueKey(in[x]) ? graphics::KeyPixel : in[x];
+      }
+      from = keyed.get();
+      src = gui::Rect(0, 0, gui::RectWidth(src), gui::RectHeight(src));
+    }
+  }
+  graphics::CopyRectWithBackground(Target, from, Dst.left, Dst.top, Inclusive(src), graphics::KeyPixel, Background,
+                                   CornerHoles);
+}
+
 }  // namespace
 
 int MaskFrameFor(const TsMaskData& Mask, int State) {
@@ -126,8 +161,7 @@ void DrawSkinMask(gui::TBitmap* Target, const gui::TRect& R, const TCacheInfo& B
   ForEachPiece(n, h1, centre, [&](const TPiece& p) {
     if (p.Corner) {
       if (gui::RectWidth(p.Src) > 0 && gui::RectHeight(p.Src) > 0)
-        graphics::CopyRectWithBackground(Target, source, p.Dst.left, p.Dst.top, Inclusive(p.Src), graphics::KeyPixel,
-                                         Background, CornerHoles);
+        CopyCorner(Target, source, p.Dst, p.Src, Background, CornerHoles);
     } else {
       CopyPiece(dst, src, visible, p.Dst, p.Src, stretch ? 1 : 0);
     }

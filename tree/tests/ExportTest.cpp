@@ -10,7 +10,7 @@
 #include "platform/win/com/DataObject.h"
 #include "platform/win/kernel/GlobalMemory.h"
 #include "platform/win/user/Clipboard.h"
-#include "tree/tests/ProbeTestKit.h"
+#include "tree/tests/ProbeRunner.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {

@@ -9,7 +9,7 @@
 #include "platform/gui/Filer.h"
 #include "platform/gui/Streams.h"
 #include "tree/tests/ColumnTestKit.h"
-#include "tree/tests/ProbeTestKit.h"
+#include "tree/tests/ProbeRunner.h"
 #include "tree/tests/tools/HeaderListing.h"
 
 namespace vt::testing {

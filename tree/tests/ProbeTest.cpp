@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
-#include "tree/tests/ProbeTestKit.h"
+#include "tree/tests/ProbeRunner.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace vt::testing {

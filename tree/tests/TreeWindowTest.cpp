@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/DragObjects.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/win/user/Styles.h"

@@ -5,6 +5,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/DragObjects.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/Themes.h"

@@ -130,6 +130,43 @@ TEST(ImageList, DrawFollowsStyleAndEnabled) {
   EXPECT_EQ(target.Canvas()->Pixels(0, 0), clWhite);  // the transparent column stays
 }
 
+// A disabled image is its shape embossed: the shadow where the shape is, the highlight one
+// pixel down and right of it where the shadow is not, the target untouched elsewhere (also in
+// the extra row and column), on 24- and 32-bit targets alike.
+TEST(ImageList, DisabledImageIsTheShapeEmbossedPixelForPixel) {
+  auto image = std::make_unique<TBitmap>();
+  image->SetPixelFormat(pf24bit);
+  image->SetSize(6, 4);
+  image->Canvas()->Brush()->SetColor(clNavy);
+  image->Canvas()->FillRect(TRect(0, 0, 6, 4));
+  const bool hole[4][6] = {{1, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 0, 1}, {0, 0, 1, 1, 1, 0}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      if (hole[y][x]) image->Canvas()->SetPixels(x, y, 0xFF00FF);
+  TImageList list;
+  list.SetWidth(6);
+  list.SetHeight(4);
+  list.AddMasked(image.get(), TColor(0xFF00FF));
+  auto shape = [&](int x, int y) { return x >= 0 && y >= 0 && x < 6 && y < 4 && !hole[y][x]; };
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    SCOPED_TRACE(int(format));
+    TBitmap target;
+    target.SetPixelFormat(format);
+    target.SetSize(10, 8);
+    target.Canvas()->Brush()->SetColor(clYellow);
+    target.Canvas()->FillRect(TRect(0, 0, 10, 8));
+    list.Draw(target.Canvas(), 2, 1, 0, false);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        const TColor expected = shape(x - 2, y - 1)   ? ColorToRGB(clBtnShadow)
+                                : shape(x - 3, y - 2) ? ColorToRGB(clBtnHighlight)
+                                                      : TColor(clYellow);
+        EXPECT_EQ(target.Canvas()->Pixels(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ImageList, ChangesReachLinksAndOnChange) {
   auto list = ListOf({});
   int changes = 0, linked = 0;

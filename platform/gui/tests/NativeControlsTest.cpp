@@ -29,7 +29,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     std::string entry = "ntf:" + std::to_string(int(hdr->code));
-    if (hdr->code == LVN_ITEMCHANGED || hdr->code == NM_CLICK || hdr->code == LVN_COLUMNCLICK) {
+    if (hdr->code == LVN_ITEMCHANGED || hdr->code == NM_CLICK || hdr->code == LVN_COLUMNCLICK ||
+        hdr->code == LVN_DELETEITEM) {
       const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
       entry += "@" + std::to_string(hdr->code == LVN_COLUMNCLICK ? nm->iSubItem : nm->iItem);
     }
@@ -442,6 +443,28 @@ TEST_F(ListViewTest, ItemMessagesAndOutOfRangeIndexes) {
   Add(u"y");
   EXPECT_EQ(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0), TRUE);
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+}
+
+// Emptying the list reports every item, last first, and leaves no row painted.
+TEST_F(ListViewTest, DeletingAllReportsEachItemAndPaintsTheListEmpty) {
+  for (const char16_t* s : {u"a", u"b", u"c"}) Add(s);
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+  session.PumpUntilIdle();
+  RECT r{};
+  SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  const POINT client{100, (r.top + r.bottom) / 2};
+  EXPECT_NE(session.PixelAt(list, client.x, client.y), GetSysColor(COLOR_WINDOW));  // selected
+  Heard().clear();
+  EXPECT_EQ(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0), TRUE);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"ntf:" + std::to_string(int(LVN_DELETEALLITEMS)),
+                                               "ntf:" + std::to_string(int(LVN_DELETEITEM)) + "@2",
+                                               "ntf:" + std::to_string(int(LVN_DELETEITEM)) + "@1",
+                                               "ntf:" + std::to_string(int(LVN_DELETEITEM)) + "@0"}));
+  session.PumpUntilIdle();
+  EXPECT_EQ(session.PixelAt(list, client.x, client.y), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Add(u"d"), 0);  // the list takes items again
 }
 
 }  // namespace

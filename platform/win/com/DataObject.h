@@ -133,6 +133,9 @@ inline constexpr IID IID_IEnumSTATDATA = IEnumSTATDATA::iid;
 inline constexpr IID IID_IDataObject = IDataObject::iid;
 inline constexpr IID IID_IDataAdviseHolder = IDataAdviseHolder::iid;
 
+// A copy of a target device in task memory (the caller frees it); null for none or no memory.
+DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* device);
+
 HRESULT CreateDataAdviseHolder(IDataAdviseHolder** holder);
 // The stock enumerator over a copy of `formats`. A target device in a format it hands out
 // is a copy in task memory, which the caller frees.

@@ -9,10 +9,8 @@
 #include "platform/win/com/TaskMemory.h"
 
 namespace win {
-namespace {
 
-// A task-memory copy of a target device, null for none (or no memory).
-DVTARGETDEVICE* CopyDevice(const DVTARGETDEVICE* device) {
+DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* device) {
   if (!device) return nullptr;
   const size_t size = std::max<size_t>(device->tdSize, sizeof(DVTARGETDEVICE));
   auto* copy = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(size));
@@ -24,8 +22,10 @@ DVTARGETDEVICE* CopyDevice(const DVTARGETDEVICE* device) {
   return copy;
 }
 
+namespace {
+
 FORMATETC WithCopiedDevice(FORMATETC format) {
-  format.ptd = CopyDevice(format.ptd);
+  format.ptd = CopyTargetDevice(format.ptd);
   return format;
 }
 

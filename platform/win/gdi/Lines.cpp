@@ -52,6 +52,16 @@ void Stroke::Segment(POINT a, POINT b) {
   int64_t first = s_major > 0 ? lo - major0 : major0 - hi + 1, last = s_major > 0 ? hi - major0 : major0 - lo + 1;
   first = std::max<int64_t>(first, 0);
   last = std::min<int64_t>(last, major);
+  // Neighbouring pixels of one row and one kind (dash or gap) are painted as one span.
+  struct Run {
+    int y, x0, x1;
+    bool on;
+  } run{0, 0, 0, true};
+  auto flush = [&] {
+    if (run.x0 == run.x1) return;
+    if (run.on) PaintSpan(canvas, paint, rop2, run.y, run.x0, run.x1);
+    else if (opaque_gaps) PaintSpan(canvas, gap, rop2, run.y, run.x0, run.x1);
+  };
   for (int64_t i = first; i < last; ++i) {
     const int p_major = int(major0 + s_major * i);
     const int p_minor = int(minor0 + s_minor * ((2 * i * minor + major) / (2 * major)));
@@ -62,9 +72,15 @@ void Stroke::Segment(POINT a, POINT b) {
       while (pos >= dashes[size_t(k)]) pos -= dashes[size_t(k++)];
       on = (k & 1) == 0;
     }
-    if (on) PaintSpan(canvas, paint, rop2, y, x, x + 1);
-    else if (opaque_gaps) PaintSpan(canvas, gap, rop2, y, x, x + 1);
+    if (run.x0 != run.x1 && y == run.y && on == run.on && (x == run.x1 || x + 1 == run.x0)) {
+      if (x == run.x1) ++run.x1;
+      else --run.x0;
+      continue;
+    }
+    flush();
+    run = {y, x, x + 1, on};
   }
+  flush();
   dashPos = int((dashPos + major) % std::max(period, 1));
 }
 

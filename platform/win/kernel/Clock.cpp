@@ -67,10 +67,10 @@ uint64_t DeadlineAfter(DWORD timeoutMs) {
   return timeoutMs == INFINITE ? kForever : clock::NowUs() + uint64_t(timeoutMs) * 1000;
 }
 
-bool WaitRealUntil(SystemGuard& lock, uint64_t deadlineUs, bool (*ready)(void*), void* context) {
-  auto& signal = SystemSignal();
+bool WaitRealUntil(SystemGuard& lock, uint64_t deadlineUs, std::condition_variable& signal, bool (*ready)(void*),
+                   void* context) {
   while (!ready(context)) {
-    if (clock::IsVirtual()) return WaitVirtualUntil(lock, deadlineUs, WaitKind::Peer, ready, context);
+    if (clock::IsVirtual()) return WaitVirtualUntil(lock, deadlineUs, WaitKind::Peer, signal, ready, context);
     if (deadlineUs == kForever) {
       signal.wait(lock);
       continue;
@@ -82,8 +82,8 @@ bool WaitRealUntil(SystemGuard& lock, uint64_t deadlineUs, bool (*ready)(void*),
   return true;
 }
 
-bool WaitVirtualUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, bool (*ready)(void*), void* context) {
-  auto& signal = SystemSignal();
+bool WaitVirtualUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, std::condition_variable& signal,
+                      bool (*ready)(void*), void* context) {
   if (deadlineUs == kForever) {
     while (!ready(context)) signal.wait(lock);
     return true;

@@ -21,19 +21,24 @@ uint64_t DeadlineAfter(DWORD timeoutMs);
 enum class WaitKind { SelfTimed, Peer };
 
 // Blocks with `lock` (of SystemMutex) held around checks until `ready()` holds or the
-// deadline passes; returns ready(). `ready` runs under the lock.
+// deadline passes; returns ready(). `ready` runs under the lock. `signal` is the condition
+// whose wake-ups can change `ready()`: SystemSignal, or ObjectSignal for a wait on kernel
+// objects alone.
 template <class Ready>
-bool WaitUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, Ready ready);
+bool WaitUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, Ready ready,
+               std::condition_variable& signal = SystemSignal());
 
-bool WaitRealUntil(SystemGuard& lock, uint64_t deadlineUs, bool (*ready)(void*), void* context);
-bool WaitVirtualUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, bool (*ready)(void*), void* context);
+bool WaitRealUntil(SystemGuard& lock, uint64_t deadlineUs, std::condition_variable& signal, bool (*ready)(void*),
+                   void* context);
+bool WaitVirtualUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, std::condition_variable& signal,
+                      bool (*ready)(void*), void* context);
 
 template <class Ready>
-bool WaitUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, Ready ready) {
+bool WaitUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, Ready ready, std::condition_variable& signal) {
   auto thunk = [](void* context) { return (*static_cast<Ready*>(context))(); };
   if (ready()) return true;
-  return clock::IsVirtual() ? WaitVirtualUntil(lock, deadlineUs, kind, thunk, &ready)
-                            : WaitRealUntil(lock, deadlineUs, thunk, &ready);
+  return clock::IsVirtual() ? WaitVirtualUntil(lock, deadlineUs, kind, signal, thunk, &ready)
+                            : WaitRealUntil(lock, deadlineUs, signal, thunk, &ready);
 }
 
 }  // namespace win::detail

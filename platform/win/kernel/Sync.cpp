@@ -96,7 +96,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !objects) return SetLastError(ERROR_INVALID_PARAMETER), WAIT_FAILED;
   auto lock = detail::LockSystem();
   return detail::WaitForObjects(lock, count, objects, waitAll, detail::DeadlineAfter(milliseconds),
-                                detail::WaitKind::Peer, [] { return false; });
+                                detail::WaitKind::Peer, detail::ObjectSignal(), [] { return false; });
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {

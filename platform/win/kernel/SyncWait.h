@@ -10,10 +10,10 @@ namespace win::detail {
 
 // Lock held. Waits until one (or all) of `objects` is signalled, or `extra()` holds.
 // Returns WAIT_OBJECT_0 + i, WAIT_OBJECT_0 + count when `extra` ended the wait,
-// WAIT_TIMEOUT, or WAIT_FAILED (bad handle; last error set).
+// WAIT_TIMEOUT, or WAIT_FAILED (bad handle; last error set). `signal` as for WaitUntil.
 template <class Extra>
 DWORD WaitForObjects(SystemGuard& lock, DWORD count, const HANDLE* objects, bool waitAll, uint64_t deadlineUs,
-                     WaitKind kind, Extra extra);
+                     WaitKind kind, std::condition_variable& signal, Extra extra);
 
 // Lock held. Checks once, granting the objects when the wait is satisfied.
 // Returns the WAIT_* result or kNotYet.
@@ -22,13 +22,16 @@ DWORD TryAcquire(DWORD count, const HANDLE* objects, bool waitAll);
 
 template <class Extra>
 DWORD WaitForObjects(SystemGuard& lock, DWORD count, const HANDLE* objects, bool waitAll, uint64_t deadlineUs,
-                     WaitKind kind, Extra extra) {
+                     WaitKind kind, std::condition_variable& signal, Extra extra) {
   DWORD result = kNotYet;
-  WaitUntil(lock, deadlineUs, kind, [&] {
-    result = TryAcquire(count, objects, waitAll);
-    if (result == kNotYet && extra()) result = WAIT_OBJECT_0 + count;
-    return result != kNotYet;
-  });
+  WaitUntil(
+      lock, deadlineUs, kind,
+      [&] {
+        result = TryAcquire(count, objects, waitAll);
+        if (result == kNotYet && extra()) result = WAIT_OBJECT_0 + count;
+        return result != kNotYet;
+      },
+      signal);
   return result == kNotYet ? WAIT_TIMEOUT : result;
 }
 

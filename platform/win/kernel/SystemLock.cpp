@@ -12,4 +12,9 @@ std::condition_variable& SystemSignal() {
   return signal;
 }
 
+std::condition_variable& ObjectSignal() {
+  static std::condition_variable signal;
+  return signal;
+}
+
 }  // namespace win::detail

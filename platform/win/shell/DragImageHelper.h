@@ -24,4 +24,17 @@ struct IDragSourceHelper : IUnknown {
 };
 inline constexpr IID IID_IDragSourceHelper = IDragSourceHelper::iid;
 
+// The target side: a drop target passes the drag on so the system image follows the mouse
+// over it. Points are screen coordinates.
+struct IDropTargetHelper : IUnknown {
+  using Base = IUnknown;
+  static constexpr IID iid = GUIDOf("4657278B-411B-11D2-839A-00C04FD918D0");
+  virtual HRESULT DragEnter(HWND target, IDataObject* data, POINT* point, DWORD effect) = 0;
+  virtual HRESULT DragLeave() = 0;
+  virtual HRESULT DragOver(POINT* point, DWORD effect) = 0;
+  virtual HRESULT Drop(IDataObject* data, POINT* point, DWORD effect) = 0;
+  virtual HRESULT Show(BOOL show) = 0;
+};
+inline constexpr IID IID_IDropTargetHelper = IDropTargetHelper::iid;
+
 }  // namespace win

@@ -68,6 +68,44 @@ TEST(GdiShapes, StyledPensAndRop2) {
   DeleteObject(dot);
 }
 
+// Lines drawn either way: the rows a shallow line steps through, and a dotted line whose gaps
+// are painted in the background colour, come out pixel for pixel.
+TEST(GdiShapes, LinesEitherWayAndOpaqueGaps) {
+  struct Case {
+    POINT from, to;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {{0, 0}, {9, 2}, "###.......\n...####...\n.......##.\n"},
+      {{9, 2}, {0, 0}, ".##.......\n...####...\n.......###\n"},
+      {{2, 0}, {2, 3}, "..#.......\n..#.......\n..#.......\n"},
+  };
+  for (const Case& c : cases) {
+    Dib dib(10, 3, 32);
+    dib.Fill(kWhite);
+    MoveToEx(dib.dc, c.from.x, c.from.y, nullptr);
+    LineTo(dib.dc, c.to.x, c.to.y);
+    EXPECT_EQ(Picture(dib), c.picture) << c.from.x << "," << c.from.y;
+  }
+  Dib dib(24, 1, 32);
+  dib.Fill(kWhite);
+  HPEN dot = CreatePen(PS_DOT, 1, kBlack);
+  HGDIOBJ old = SelectObject(dib.dc, dot);
+  SetBkMode(dib.dc, OPAQUE);
+  const COLORREF grey = RGB(128, 128, 128);
+  SetBkColor(dib.dc, grey);
+  MoveToEx(dib.dc, 23, 0, nullptr);
+  LineTo(dib.dc, 0, 0);
+  std::string kinds;
+  for (int x = 0; x < 24; ++x) {
+    const COLORREF c = GetPixel(dib.dc, x, 0);
+    kinds += c == kBlack ? '#' : c == grey ? '-' : c == kWhite ? '.' : '?';
+  }
+  EXPECT_EQ(kinds, ".--###---###---###---###");
+  SelectObject(dib.dc, old);
+  DeleteObject(dot);
+}
+
 TEST(GdiShapes, RectangleKeepsItsPenInsideAndExcludesRightAndBottom) {
   Dib dib(6, 5, 32);
   dib.Fill(kWhite);

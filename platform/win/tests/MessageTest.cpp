@@ -437,6 +437,19 @@ TEST_F(MessageTest, MixedTextFormsTranslateAlongTheChain) {
   SetWindowLongPtrW(w, GWLP_WNDPROC, LONG_PTR(Link::previous[0]));
 }
 
+TEST_F(MessageTest, AUnicodeProcedurePutBackThroughTheNarrowCallStaysUnicode) {
+  const WNDPROC original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(w, GWLP_WNDPROC, LONG_PTR(NarrowProc)));
+  Link::previous[0] = original;
+  SetWindowLongPtrA(w, GWLP_WNDPROC, LONG_PTR(original));
+  EXPECT_TRUE(IsWindowUnicode(w));
+  // A narrow caller's buffer gets narrow text, within its size.
+  SetWindowTextW(w, u"abcdef");
+  char text[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(GetWindowTextA(w, text, 4), 3);
+  EXPECT_STREQ(text, "abc");
+}
+
 LRESULT ThunkTarget(void* data, HWND, UINT m, WPARAM, LPARAM) {
   return m == WM_USER ? *static_cast<int*>(data) : 0;
 }

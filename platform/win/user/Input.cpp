@@ -302,7 +302,7 @@ void DeliverInput(const display::InputEvent& event) {
   else
     pending.push_back(raw);
   queue->newBits |= raw.kind >= RawInput::KeyDown ? QS_KEY : raw.kind == RawInput::MouseMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
-  WakeWaiters();
+  WakeMessageWaiters();
 }
 
 }  // namespace win

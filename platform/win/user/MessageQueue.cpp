@@ -33,7 +33,7 @@ struct QueueOwner {
     // Senders still waiting for this thread get a failed, zero result.
     for (auto& sent : queue->sent) sent->replied = true;
     queue->sent.clear();
-    WakeWaiters();
+    WakeMessageWaiters();
   }
 };
 

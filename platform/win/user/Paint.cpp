@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/LastError.h"
@@ -108,7 +109,7 @@ void MarkPaint(Window& w) {
   UpdatePaintPending(w);
   if (ThreadQueue* queue = FindQueue(w.thread)) {
     queue->newBits |= 0x20;  // QS_PAINT
-    WakeWaiters();
+    WakeMessageWaiters();
   }
 }
 
@@ -189,6 +190,14 @@ void Present(const WindowDc& info) {
   }
 }
 
+// Lock held. Whether the window or one of its ancestors has its updates locked.
+bool IsUpdateLocked(const Window& w) {
+  const HWND locked = User().updateLock;
+  if (!locked) return false;
+  const Window* lock = Peek(locked);
+  return lock && (w.handle == locked || IsDescendant(*lock, w.handle));
+}
+
 HDC MakeDc(HWND hwnd, HRGN clip, DWORD flags, RECT* area) {
   if (!hwnd)
     if (display::Backend* backend = GetDisplayBackend()) backend->ScreenNeeded();
@@ -218,6 +227,7 @@ HDC MakeDc(HWND hwnd, HRGN clip, DWORD flags, RECT* area) {
     CombineRgn(visible, visible, screen, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
     DeleteObject(screen);
   }
+  if (!(flags & DCX_LOCKWINDOWUPDATE) && IsUpdateLocked(*w)) SetRectRgn(visible, 0, 0, 0, 0);
   const RECT r = whole ? SurfaceWindowRect(*w) : SurfaceClientRect(*w);
   HDC dc = CreateSurfaceDC(top.surface.get(), {r.left, r.top}, visible);
   Dcs()[dc] = {hwnd, top.handle, r, visible};
@@ -300,6 +310,7 @@ void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UIN
 }
 
 void ReleaseWindowResources(Window& w) {
+  if (User().updateLock == w.handle) User().updateLock = nullptr;
   if (w.update) DeleteObject(w.update);
   if (w.windowRegion) DeleteObject(w.windowRegion);
   w.update = w.windowRegion = nullptr;
@@ -511,6 +522,23 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   ReleaseDC(hwnd, ps->hdc);
   ShowCaret(hwnd);
+  return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND hwnd) {
+  HWND released;
+  {
+    auto lock = LockSystem();
+    if (hwnd) {
+      if (!Find(hwnd) || User().updateLock) return FALSE;
+      User().updateLock = hwnd;
+      return TRUE;
+    }
+    released = std::exchange(User().updateLock, nullptr);
+    if (!released || !Peek(released)) return FALSE;
+  }
+  // What was drawn meanwhile never reached the surface.
+  RedrawWindow(released, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return TRUE;
 }
 

@@ -26,6 +26,11 @@ BOOL ValidateRgn(HWND hwnd, HRGN region);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
+// Holds back the drawing of one window and its children: their DCs draw nothing until the
+// lock is released (hwnd null), which redraws the window whole. FALSE when another window
+// is locked, for a dead window, and for a release without a lock. A destroyed window loses
+// its lock.
+BOOL LockWindowUpdate(HWND hwnd);
 
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
 inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
@@ -50,6 +55,8 @@ inline constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
 inline constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
 inline constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
 inline constexpr DWORD DCX_VALIDATE = 0x00200000;
+// Draws on a window even while its updates are locked (drag images).
+inline constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
 // GetDC(0) and GetWindowDC(0) draw on the screen.
 HDC GetDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);

@@ -56,7 +56,7 @@ bool Post(ThreadQueue& queue, const MSG& msg, std::function<void()> release = {}
   if (queue.posted.size() >= kPostQuota) return SetLastError(ERROR_NOT_ENOUGH_QUOTA), false;
   queue.posted.push_back({msg, std::move(release)});
   queue.newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-  WakeWaiters();
+  WakeMessageWaiters();
   return true;
 }
 
@@ -310,7 +310,7 @@ DWORD MsgWait(DWORD count, const HANDLE* handles, bool waitAll, DWORD millisecon
     uint64_t wakeAt = deadline;
     if (mask & QS_TIMER) wakeAt = std::min(wakeAt, NextTimerDue(queue, nullptr));
     const DWORD result = WaitForObjects(lock, count, handles, waitAll, wakeAt,
-                                        count ? WaitKind::Peer : WaitKind::SelfTimed,
+                                        count ? WaitKind::Peer : WaitKind::SelfTimed, SystemSignal(),
                                         [&] { return Woken(queue, all, mask | QS_SENDMESSAGE); });
     if (result == WAIT_OBJECT_0 + count) {
       if (!queue.sent.empty() && !(mask & QS_SENDMESSAGE)) continue;  // served above, then wait on
@@ -354,7 +354,7 @@ void PostQuitMessage(int exitCode) {
   queue.quitPosted = true;
   queue.quitCode = exitCode;
   queue.newBits |= QS_POSTMESSAGE;
-  detail::WakeWaiters();
+  detail::WakeMessageWaiters();
 }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {

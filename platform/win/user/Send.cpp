@@ -65,7 +65,7 @@ bool ServeOne() {
         sent->served = served;
         sent->replied = true;
       }
-      WakeWaiters();
+      WakeMessageWaiters();
     }
   } reply{sent};
   reply.result = Deliver(sent->hwnd, sent->message, sent->wParam, sent->lParam, sent->unicode, true);
@@ -106,7 +106,7 @@ bool SendToThread(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   if (!target) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), false;
   target->sent.push_back(sent);
   target->newBits |= QS_SENDMESSAGE;
-  WakeWaiters();
+  WakeMessageWaiters();
 
   ThreadQueue& self = CurrentQueue();
   const bool serveOwn = !(flags & SMTO_BLOCK);
@@ -167,7 +167,7 @@ bool SendNotify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unic
   if (!target) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), false;
   target->sent.push_back(MakeSent(hwnd, message, wParam, lParam, unicode, false));
   target->newBits |= QS_SENDMESSAGE;
-  WakeWaiters();
+  WakeMessageWaiters();
   return true;
 }
 
@@ -276,7 +276,7 @@ BOOL ReplyMessage(LRESULT result) {
   sent.result = result;
   sent.served = true;
   sent.replied = true;
-  detail::WakeWaiters();
+  detail::WakeMessageWaiters();
   return TRUE;
 }
 

@@ -46,7 +46,7 @@ void SetSystemTimer(HWND hwnd, uintptr_t id, UINT intervalMs, std::function<void
   it->intervalMs = intervalMs;
   it->dueUs = DueAfter(intervalMs);
   it->action = std::move(action);
-  WakeWaiters();
+  WakeMessageWaiters();
 }
 
 void KillSystemTimer(HWND hwnd, uintptr_t id) {
@@ -81,7 +81,7 @@ uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
   it->intervalMs = elapseMs;
   it->dueUs = DueAfter(elapseMs);
   it->proc = proc;
-  WakeWaiters();
+  WakeMessageWaiters();
   return hwnd && id == 0 ? 1 : id;
 }
 

@@ -104,6 +104,7 @@ struct UserState {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  HWND updateLock = nullptr;  // LockWindowUpdate's window
   DWORD activeThread = 0;
   POINT cursorPos;
   std::array<uint8_t, 256> asyncKeys{};

@@ -114,6 +114,9 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, bool pointerSized, bool u
     }
     return reinterpret_cast<LONG_PTR>(SetParent(hwnd, reinterpret_cast<HWND>(value)));
   }
+  // A procedure keeps the text form it was written for: one put back through the other form's
+  // call (a subclass restoring the procedure it replaced) is still called in its own.
+  const bool procUnicode = index == GWLP_WNDPROC && ProcIsUnicode(reinterpret_cast<WNDPROC>(value), unicode);
   auto lock = LockSystem();
   Window* w = Find(hwnd);
   if (!w) return 0;
@@ -123,8 +126,8 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, bool pointerSized, bool u
     case GWLP_WNDPROC: {
       if (!pointerSized) break;
       auto proc = reinterpret_cast<WNDPROC>(value);
-      RecordProcCharset(proc, unicode);
-      w->unicode = unicode;
+      RecordProcCharset(proc, procUnicode);
+      w->unicode = procUnicode;
       return reinterpret_cast<LONG_PTR>(std::exchange(w->proc, proc));
     }
     case GWLP_HINSTANCE:

@@ -5,6 +5,7 @@
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -92,6 +93,36 @@ TEST_F(GlowEffects, ACutControlGetsACutGlowAndNoneStartsWithoutLayeredWindows) {
                             form->Handle(), 255, 2, "GLOW"),
             -1);
   graphics::UpdateLayeredWindowProc = saved;
+}
+
+TEST_F(GlowEffects, AWideGlowsCornerHolesShowWhatLiesBeneath) {
+  session.PumpUntilIdle();
+  const win::Surface before = session.Display().Screen();
+  const auto beneath = [&](int x, int y) { return before.pixels[size_t(y) * size_t(before.width) + size_t(x)]; };
+  // Borders 10 and margin 3: the window reaches 7 beyond the control on every side.
+  const int index = StartGlowEffect(gui::Bounds(100, 100, 100, 20), gui::Rect(0, 0, 100, 20), "WIDEGLOW",
+                                    manager.get(), form->Handle(), 255, 3, "GLOW");
+  ASSERT_GE(index, 0);
+  const win::HWND wnd = GlowEffectAt(index)->WindowHandle();
+  win::RECT r{};
+  win::GetWindowRect(wnd, &r);
+  EXPECT_EQ(r.left, 93);
+  EXPECT_EQ(r.top, 93);
+  EXPECT_EQ(r.right - r.left, 114);
+  EXPECT_EQ(r.bottom - r.top, 34);
+  EXPECT_EQ(win::SendMessageA(wnd, win::WM_NCHITTEST, 0, win::MAKELPARAM(94, 94)), win::HTTRANSPARENT);
+  session.PumpUntilIdle();
+  EXPECT_TRUE(display::SavePng(session.Display().Screen(), "glow_wide.png"));
+  const win::Surface& after = session.Display().Screen();
+  const auto shown = [&](int x, int y) { return after.pixels[size_t(y) * size_t(after.width) + size_t(x)]; };
+  // Holes at all four corners (dx + dy < 4 from each corner pixel): what was beneath.
+  for (const win::POINT p : {win::POINT{93, 93}, win::POINT{95, 94}, win::POINT{206, 93}, win::POINT{93, 126},
+                             win::POINT{206, 126}, win::POINT{204, 125}})
+    EXPECT_EQ(shown(p.x, p.y) & 0xFFFFFFu, beneath(p.x, p.y) & 0xFFFFFFu) << p.x << "," << p.y;
+  // The glow itself shows beside the holes, the same on every side.
+  EXPECT_NE(shown(97, 93) & 0xFFFFFFu, beneath(97, 93) & 0xFFFFFFu);
+  EXPECT_EQ(shown(97, 93), shown(202, 126));
+  StopGlowEffect(index);
 }
 
 }  // namespace

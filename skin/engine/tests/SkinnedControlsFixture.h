@@ -45,6 +45,12 @@ inline kit::TSkin ControlsSkin() {
     skin.Section(name).Set("COLOR", 0x000050).Set("HOTCOLOR", 0x500000).Set("HOTTRANSPARENCY", 100).Set("STATES",
                                                                                                         states);
   skin.Section("GLOWING").Set("GLOW", 4).Set("GLOWMARGIN", 2);
+  // A glow image of its own with borders of 10 and corner holes (a 32-bit PNG storing its key
+  // colour opaque).
+  kit::TImage wide{"WIDEGLOW.PNG", kit::TFileKind::Png, 32};
+  kit::AddFileMask(skin, "WIDEGLOW", "GLOW0", wide, kit::TStrip{0, 0, 24, 24, {skin.NextColor()}, {}, 4},
+                   kit::BangValue("WIDEGLOW.PNG", 1, 0, 0, kit::TBorders{10, 10, 10, 10}, 4));
+  skin.Section("WIDEGLOW").Set("GLOW", 10).Set("GLOWMARGIN", 3);
   kit::AddCaretMask(skin, "GROUPBOX", "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}},
                     kit::TBorders{3, 4, 5, 6}, 0);
   for (const auto& [name, left] : {std::pair{"OPQ10", 10}, std::pair{"OPQ12", 12}}) {

@@ -43,10 +43,6 @@ private:
   gui::TForm* FForm = nullptr;
 };
 
-// The listed nodes added in order; the captions, which must outlive the tree, reach it only
-// through OnGetText.
-void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes);
-
 // export FORMAT TREE.txt
 int Export(const TArguments& Arguments);
 // header-save COLUMNS.txt STREAM / header-load STREAM

@@ -4,6 +4,7 @@
 #include "platform/win/kernel/Locale.h"
 #include "tree/StringTree.h"
 #include "tree/tests/tools/ProbeCommands.h"
+#include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace vt::probe {

@@ -48,19 +48,4 @@ TVirtualStringTree* TProbeHost::MakeTree(int Width, int Height, bool Window) {
   return tree;
 }
 
-void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes) {
-  Tree->SetNodeDataSize(int(sizeof(uint32_t)));  // the caption's index; user data is 4-byte aligned
-  Tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
-                             std::u16string& Text) {
-    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
-  };
-  std::vector<PVirtualNode> parents{nullptr};
-  for (size_t i = 0; i < Nodes.size(); ++i) {
-    parents.resize(size_t(Nodes[i].Level) + 1);
-    PVirtualNode node = Tree->AddChildNode(parents.back());
-    *static_cast<uint32_t*>(Tree->GetNodeUserData(node)) = uint32_t(i);
-    parents.push_back(node);
-  }
-}
-
 }  // namespace vt::probe

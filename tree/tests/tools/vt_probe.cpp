@@ -1,6 +1,8 @@
 // Drives a string tree from the outside on the headless display and reports what it shows.
 //
 //   vt_probe shot TREE.txt OUT.png [--width W --height H]
+//   vt_probe load STREAM
+//   vt_probe save TREE.txt STREAM
 //   vt_probe export FORMAT TREE.txt
 //   vt_probe header-save COLUMNS.txt STREAM
 //   vt_probe header-load STREAM
@@ -8,6 +10,7 @@
 // shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
 // form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
 // pixels of the tree window, border included. Captions reach the tree only through OnGetText.
+// load and save: node streams (ProbeStreams.h).
 //
 // export: a TVirtualStringTree of 400 x 300 with a window, default settings and the class
 // library's default font (ParentFont off), no columns, every node expanded; stdout gets, for
@@ -37,6 +40,7 @@
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 #include "tree/tests/tools/ProbeCommands.h"
+#include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace {
@@ -45,6 +49,8 @@ using namespace vt;
 
 constexpr const char* UsageText =
     "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]\n"
+    "       vt_probe load STREAM\n"
+    "       vt_probe save TREE.txt STREAM\n"
     "       vt_probe export text|csv|unicode|html|rtf TREE.txt\n"
     "       vt_probe header-save COLUMNS.txt STREAM\n"
     "       vt_probe header-load STREAM";
@@ -99,8 +105,7 @@ std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
   }
 }
 
-// The tree alone on a form, its nodes from the listing; the caption index rides in the
-// node's user data.
+// The tree alone on a form, its nodes from the listing.
 int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Nodes) {
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
@@ -148,6 +153,14 @@ int main(int argc, char** argv) {
       std::cerr << e.what() << "\n";
       return 2;
     }
+  }
+  if (command == "load") {
+    if (argc != 3) Fail("load takes STREAM");
+    return probe::LoadStream(argv[2]);
+  }
+  if (command == "save") {
+    if (argc != 4) Fail("save takes TREE.txt and STREAM");
+    return probe::SaveStream(ReadListing(argv[2]), argv[3]);
   }
   if (command != "shot") Fail("unknown command " + std::string(command));
   const ShotOptions options = ParseShot(argc, argv);

@@ -26,7 +26,7 @@ DragState& Drag() {
 }
 
 void Show(DragState& d) {
-  HDC dc = GetWindowDC(d.lock);
+  HDC dc = GetDCEx(d.lock, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   const int x = d.pos.x - d.hotspot.x, y = d.pos.y - d.hotspot.y;
   d.saved = CreateCompatibleDC(dc);
   d.savedBitmap = CreateCompatibleBitmap(dc, d.cx, d.cy);
@@ -40,7 +40,7 @@ void Show(DragState& d) {
 void Hide(DragState& d) {
   if (!d.shown) return;
   if (IsWindow(d.lock)) {
-    HDC dc = GetWindowDC(d.lock);
+    HDC dc = GetDCEx(d.lock, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
     BitBlt(dc, d.pos.x - d.hotspot.x, d.pos.y - d.hotspot.y, d.cx, d.cy, d.saved, 0, 0, SRCCOPY);
     ReleaseDC(d.lock, dc);
   }

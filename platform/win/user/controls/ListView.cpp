@@ -334,12 +334,16 @@ LRESULT NextItem(const ListView& lv, intptr_t start, UINT flags) {
   return -1;
 }
 
-void DeleteItem(HWND hwnd, int index) {
-  ListView& lv = State(hwnd);
+void NotifyDeleteItem(HWND hwnd, int index) {
   NMLISTVIEW nm{};
   nm.iItem = index;
-  nm.lParam = lv.items[size_t(index)].param;
+  nm.lParam = State(hwnd).items[size_t(index)].param;
   Notify(hwnd, &nm, LVN_DELETEITEM);
+}
+
+void DeleteItem(HWND hwnd, int index) {
+  ListView& lv = State(hwnd);
+  NotifyDeleteItem(hwnd, index);
   if (!Valid(lv, index)) return;
   // An item deleted where it was just inserted: the rows below it never moved.
   const bool unmoved = lv.unmovedInsert == index;
@@ -361,9 +365,12 @@ void DeleteAll(HWND hwnd) {
   nm.iItem = -1;
   // A parent that answers TRUE does without the per-item notifications.
   const bool quiet = Notify(hwnd, &nm, LVN_DELETEALLITEMS);
+  // Each item is reported; the rows are not moved one by one, the whole list is repainted once.
   if (!quiet)
-    for (int i = int(lv.items.size()) - 1; i >= 0; --i) DeleteItem(hwnd, i);
+    for (int i = int(lv.items.size()) - 1; i >= 0; --i)
+      if (Valid(lv, i)) NotifyDeleteItem(hwnd, i);
   lv.items.clear();
+  lv.unmovedInsert = -1;
   lv.top = 0;
   InvalidateRect(hwnd, nullptr, FALSE);
 }

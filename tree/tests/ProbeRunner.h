@@ -1,6 +1,8 @@
 #pragma once
-// Runs vt_probe from the outside in a temporary folder of its own, removed afterwards.
+// Runs vt_probe as a separate process on files written into a temporary folder the fixture
+// removes again, and collects its exit status and output.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>

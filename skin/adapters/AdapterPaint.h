@@ -1,0 +1,43 @@
+#pragma once
+// Painting steps the window adapters share: the window's own font on the cache canvas, the
+// look of a disabled window, and following the mouse in and out of a window.
+#include "graphics/SkinShared.h"
+#include "platform/gui/Rect.h"
+#include "platform/win/Types.h"
+
+namespace gui {
+class TBitmap;
+class TCanvas;
+}  // namespace gui
+
+namespace skin {
+
+class TsCommonData;
+
+inline gui::TRect Moved(const gui::TRect& R, int DX, int DY) {
+  return gui::Rect(R.left + DX, R.top + DY, R.right + DX, R.bottom + DY);
+}
+inline bool PointIn(const gui::TRect& R, int X, int Y) {
+  return X >= R.left && Y >= R.top && X < R.right && Y < R.bottom;
+}
+
+// Gives the canvas a copy of the window's font (WM_GETFONT); the window keeps its own, and a
+// window without one leaves the canvas font as it is.
+void TakeWindowFont(gui::TCanvas* Canvas, win::HWND Wnd);
+// The skin data's cache made ready at the size and whitened as a new bitmap is: the skin's
+// border images blend into what the bitmap holds, so every rebuild starts from the same image.
+gui::TBitmap* EmptyCache(TsCommonData& Data, int Width, int Height);
+// The canvas's context with the canvas font selected, for measuring text with the platform's
+// own calls.
+win::HDC FontDC(gui::TCanvas* Canvas);
+// A disabled window's image: with a ready background bitmap, the background under the window
+// (at Position plus the background's offsets) blended in at 0.4, key pixels skipped; otherwise
+// the image tinted with the background's colour at 0.4.
+void PaintDisabledLook(gui::TBitmap* Cache, const graphics::TCacheInfo& Background, const gui::TPoint& Position);
+// After a mouse move over an enabled window (with a default manager that is not designing):
+// the window becomes the hovered control while the cursor is inside Bounds, and stops being it
+// once the cursor is outside. Answers true when the cursor is inside and the window already
+// was the hovered control.
+bool FollowHover(win::HWND Wnd, const gui::TRect& Bounds);
+
+}  // namespace skin

@@ -1,0 +1,191 @@
+#include "skin/adapters/StaticWnd.h"
+
+#include <algorithm>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/GraphicsObjects.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/SystemMetrics.h"
+#include "platform/win/gdi/Text.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterHelpers.h"
+#include "skin/adapters/AdapterPaint.h"
+#include "skin/adapters/WndGeometry.h"
+#include "skin/engine/CommonData.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinText.h"
+
+namespace skin {
+
+namespace {
+
+win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_STYLE)); }
+win::DWORD ExStyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_EXSTYLE)); }
+
+constexpr win::UINT kTextFlags = win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOCLIP;
+
+}  // namespace
+
+win::HFONT CreateMessageFont() {
+  win::NONCLIENTMETRICSW metrics;
+  metrics.cbSize = 500;
+  if (!win::SystemParametersInfoW(win::SPI_GETNONCLIENTMETRICS, 500, &metrics, 0)) return nullptr;
+  return win::CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+std::string WithoutAnchorTags(std::string_view Text) {
+  std::string out(Text);
+  for (std::string_view tag : {std::string_view("<A>"), std::string_view("</A>")})
+    for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at)) out.erase(at, tag.size());
+  return out;
+}
+
+void TacStaticWnd::Repaint() {
+  win::RedrawWindow(Handle, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+}
+
+void TacStaticWnd::PaintWindow(gui::TMessage& Message) {
+  GetWndGeometry(*this);
+  const auto given = reinterpret_cast<win::HDC>(Message.WParam);
+  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const int saved = win::SaveDC(dc);
+  CommonData->FBgDirty = true;
+  gui::TBitmap* cache = EmptyCache(*CommonData, WindowWidth, WindowHeight);
+  UpdateBGCache(CommonData, Handle, false);
+  if (DrawContent()) win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+  win::RestoreDC(dc, saved);
+  if (!given) win::ReleaseDC(Handle, dc);
+}
+
+bool TacStaticWnd::DrawContent() {
+  if (WindowText.empty()) return true;
+  gui::TCanvas* canvas = CommonData->Cache()->Canvas();
+  canvas->Brush()->SetStyle(gui::bsClear);
+  TakeWindowFont(canvas, Handle);
+  const win::UINT flags = kTextFlags | ((ExStyleOf(Handle) & win::WS_EX_RIGHT) ? win::DT_RIGHT : 0);
+  WriteTextForData(canvas, WindowText, true, false, *CommonData, flags, gui::Rect(0, 0, WindowWidth, WindowHeight));
+  return true;
+}
+
+void TacStaticWnd::SkinWndProc(gui::TMessage& Message) {
+  // Focusable statics and statics with an edge keep their own painting.
+  if ((StyleOf(Handle) & win::WS_TABSTOP) || (ExStyleOf(Handle) & win::WS_EX_STATICEDGE))
+    return TacMainWnd::SkinWndProc(Message);
+  const bool visible = win::IsWindowVisible(Handle);
+  switch (Message.Msg) {
+    case win::WM_MOVE:
+    case win::WM_ENABLE:
+      if (!visible) return TacMainWnd::SkinWndProc(Message);
+      CommonData->FBgDirty = true;
+      Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam);
+      return Repaint();
+    case win::WM_SETTEXT:
+      if (!visible) return TacMainWnd::SkinWndProc(Message);
+      win::SendMessageA(Handle, win::WM_SETREDRAW, 0, 0);
+      // The base passes the text on once and reads it back.
+      TacMainWnd::SkinWndProc(Message);
+      CommonData->FBgDirty = true;
+      win::SendMessageA(Handle, win::WM_SETREDRAW, 1, 0);
+      return Repaint();
+    case win::WM_PAINT: {
+      win::PAINTSTRUCT ps{};
+      win::BeginPaint(Handle, &ps);
+      if (visible) PaintWindow(Message);
+      win::EndPaint(Handle, &ps);
+      return;
+    }
+    case win::WM_ERASEBKGND:
+      if (!visible) return TacMainWnd::SkinWndProc(Message);
+      Message.Result = 1;
+      return;
+    case win::WM_NCPAINT:
+      return;
+    case win::WM_PRINT:
+      return PaintWindow(Message);
+    default:
+      return TacMainWnd::SkinWndProc(Message);
+  }
+}
+
+// Icon and bitmap statics.
+
+TacIconWnd::TacIconWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManager, std::string_view Section,
+                       bool Repaint)
+    : TacStaticWnd(Wnd, Data, AManager, Section, Repaint),
+      IsBitmapStatic((StyleOf(Wnd) & 3) != 3) {}
+
+bool TacIconWnd::DrawContent() {
+  gui::TBitmap* cache = CommonData->Cache();
+  if (!IsBitmapStatic) {
+    const auto icon = reinterpret_cast<win::HICON>(win::SendMessageA(Handle, win::STM_GETICON, 0, 0));
+    if (!icon) return false;
+    win::DrawIconEx(cache->Canvas()->Handle(), 0, 0, icon, 0, 0, 0, nullptr, win::DI_NORMAL);
+    return true;
+  }
+  if (!ImageBitmap)
+    ImageBitmap = reinterpret_cast<win::HBITMAP>(win::SendMessageA(Handle, win::STM_GETIMAGE, win::IMAGE_BITMAP, 0));
+  win::BITMAP info{};
+  if (!ImageBitmap || win::GetObjectA(ImageBitmap, sizeof info, &info) != int(sizeof info) || info.bmWidth <= 0 ||
+      info.bmHeight <= 0)
+    return false;
+  const win::HDC source = win::CreateCompatibleDC(nullptr);
+  const win::HGDIOBJ old = win::SelectObject(source, ImageBitmap);
+  win::BitBlt(cache->Canvas()->Handle(), 0, 0, std::min(int(info.bmWidth), WindowWidth),
+              std::min(int(info.bmHeight), WindowHeight), source, 0, 0, win::SRCCOPY);
+  win::SelectObject(source, old);
+  win::DeleteDC(source);
+  return true;
+}
+
+// Links.
+
+bool TacLinkWnd::DrawContent() {
+  gui::TCanvas* canvas = CommonData->Cache()->Canvas();
+  canvas->Brush()->SetStyle(gui::bsClear);
+  if (const win::HFONT font = CreateMessageFont()) canvas->Font()->SetHandle(font);
+  gui::TFontStyles style = canvas->Font()->Style();
+  style.Include(gui::fsUnderline);
+  canvas->Font()->SetStyle(style);
+  WriteTextForData(canvas, WithoutAnchorTags(WindowText), true, false, *CommonData, kTextFlags,
+                   gui::Rect(0, 0, WindowWidth + 4, WindowHeight));
+  return true;
+}
+
+void TacLinkWnd::SkinWndProc(gui::TMessage& Message) {
+  if (ExStyleOf(Handle) & win::WS_EX_STATICEDGE) return TacStaticWnd::SkinWndProc(Message);
+  switch (Message.Msg) {
+    case win::WM_MOVE:
+      CommonData->FBgDirty = true;
+      Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam);
+      return Repaint();
+    case win::WM_SETTEXT:
+      TacMainWnd::SkinWndProc(Message);
+      CommonData->FBgDirty = true;
+      return Repaint();
+    case win::WM_PAINT: {
+      // The window is painted on erase.
+      win::PAINTSTRUCT ps{};
+      win::BeginPaint(Handle, &ps);
+      win::EndPaint(Handle, &ps);
+      return;
+    }
+    case win::WM_ERASEBKGND:
+      if (!win::IsWindowVisible(Handle)) return TacStaticWnd::SkinWndProc(Message);
+      PaintWindow(Message);
+      Message.Result = 1;
+      return;
+    case win::WM_NCPAINT:
+      return;
+    default:
+      return TacStaticWnd::SkinWndProc(Message);
+  }
+}
+
+}  // namespace skin

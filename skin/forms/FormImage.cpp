@@ -1,0 +1,123 @@
+// The form image: one picture of the whole window (frame, title bar, caption buttons, menu
+// line, client background) in the cache of the provider's skin data, rebuilt only when the
+// skin data says the look changed.
+#include "graphics/DCFills.h"
+#include "graphics/PNGDraw.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/Broadcasts.h"
+#include "skin/engine/ControlBorder.h"
+#include "skin/engine/ControlPaint.h"
+#include "skin/engine/SectionPaint.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+bool MaximisedChildShowing(const gui::TCustomForm* Form) {
+  if (Form->FormStyle() != gui::fsMDIForm) return false;
+  const gui::TForm* child = Form->ActiveMDIChild();
+  return child && child->WindowState() == gui::wsMaximized && child->Visible();
+}
+
+}  // namespace
+
+graphics::TCacheInfo TsSkinProvider::ImageCacheInfo() const {
+  return {FSkinData->Cache(), ClientOffsetLeft(), ClientOffsetTop(), 0, true};
+}
+
+void PaintFormCache(TsSkinProvider& Provider) {
+  gui::TCustomForm* form = Provider.Form();
+  TsCommonData& data = *Provider.SkinData();
+  TsSkinManager* manager = Provider.Manager();
+  if (form->ControlState().Contains(gui::csCreating) || (Provider.FFormFlags & ffBlendOnMoving) || !manager ||
+      !data.Section() || !form->HandleAllocated())
+    return;
+  const int width = Provider.ImageWidth(), height = Provider.ImageHeight();
+  if (!data.Cache()) {
+    data.FCache = graphics::MakeBitmap32(width, height);
+    data.UpdateOpaqueState(false);
+    if (!form->ComponentState().Contains(gui::csLoading)) {
+      gui::TMessage message{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
+      BroadcastToControls(form, message);
+    }
+  }
+  if (MaximisedChildShowing(form) && Provider.FMenuLineDirty) {
+    data.SetUpdatingFlag(false);
+    return;
+  }
+  if (data.FBgDirty) Provider.PaintFormCacheNow();
+  Provider.FMenuLineDirty = false;
+  data.FBgDirty = false;
+  if (form->OnPaint && data.DependsOnParent()) {
+    gui::TCanvas* canvas = form->Canvas();
+    const win::HDC own = canvas->Handle();
+    const win::HDC image = data.Cache()->Canvas()->Handle();
+    const int saved = win::SaveDC(image);
+    win::SetWindowOrgEx(image, -Provider.ClientOffsetLeft(), -Provider.ClientOffsetTop(), nullptr);
+    canvas->Lock();
+    canvas->SetHandle(image);
+    form->OnPaint(form);
+    canvas->SetHandle(own);
+    canvas->Unlock();
+    win::RestoreDC(image, saved);
+  }
+  Provider.FFirstPaintDone = true;
+  data.FBgDirty = false;
+  data.SetUpdatingFlag(false);
+}
+
+void TsSkinProvider::PaintFormCacheNow() {
+  TsCommonData& data = *FSkinData;
+  TsSkinManager* manager = Manager();
+  gui::TBitmap* image = data.Cache();
+  const int width = ImageWidth(), height = ImageHeight();
+  const gui::TRect s = GetShadowSizes();
+  const gui::TRect area{s.left, s.top, width - s.right, height - s.bottom};
+  const int state = StateIndexFor(data.FSectionIndex);
+  const bool extendedDraw = FExtBorder && manager->Skin().Data.ExtBorderMode == 1;
+
+  FRegionDirty = true;
+  image->SetSize(width, height);
+  graphics::TCacheInfo parent = graphics::EmptyCacheInfo;
+  if (FOwnerForm->Parent()) {
+    TacBgInfo info;
+    QueryControlBg(info, FOwnerForm->Parent(), false);
+    parent = BgInfoToCacheInfo(info);
+  }
+  const int full = FullBorderWidth(true);
+  if (data.FStateFlags & sfOpaque) {
+    if (!FExtBorder) {
+      const int menuBand = MenuLineCount() * MenuLineHeight() + 1;
+      graphics::FillDCRect(image->Canvas()->Handle(),
+                           {0, 0, image->Width(), GetFormCaptionHeight(*this, true) + full + menuBand}, GetFormColor());
+    } else {
+      graphics::FillDCRect(image->Canvas()->Handle(), area, GetFormColor());
+    }
+    if (!extendedDraw) {
+      gui::TRect inner = area;
+      PaintBorderToCache(image->Canvas()->Handle(), area, full, inner, state, data);
+    }
+  } else if (HasBorder() || (FOwnerForm->Parent() && !extendedDraw)) {
+    PaintControlItem(data, parent, true, image, {FOwnerForm->Left(), FOwnerForm->Top()}, area, state);
+  } else {
+    PaintSectionBackground(data.FSectionIndex, data.SkinSection(), parent, SectionOwnColor, -1, -1, manager, image,
+                           {0, 0}, area, state);
+  }
+  if (!extendedDraw) PaintTitleBar();
+  if (HasMenuLine() && HasVisibleMenuItems() && MenuLineHeight() > 0 && FDrawNonClientArea && manager->SkinnedPopups())
+    PaintMenuLine();
+  if (FExtBorder && !extendedDraw) PaintCaptionText();
+  if (!FExtBorder) PaintCaptionText();
+  if (GetFormCaptionHeight(*this, true) > 0 && FDrawNonClientArea) {
+    SaveButtonsArea(false);
+    PaintCaptionButtons();
+  }
+}
+
+}  // namespace skin

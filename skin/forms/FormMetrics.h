@@ -1,0 +1,45 @@
+#pragma once
+// Frame widths, caption heights and small measures of skinned forms that the providers, the
+// border window and the dialog skinning share.
+#include "platform/gui/Rect.h"
+#include "platform/win/Types.h"
+
+namespace gui {
+class TCustomForm;
+class TWinControl;
+}  // namespace gui
+
+namespace skin {
+
+class TacBorderForm;
+class TsSkinProvider;
+class TsSkinManager;
+
+// With Extended and a border window its skin's BORDERWIDTH when not 0; else SM_CXFRAME for a
+// thick frame, SM_CXDLGFRAME for a border, 0 without.
+int GetWndFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended);
+// 0 with a border window (it draws the frame), else GetWndFrameWidth without it.
+int GetOwnFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended);
+int GetExTitleHeight(const TacBorderForm* Border);
+int GetExBorderWidth(const TacBorderForm* Border);
+int GetExTitleDelta(const TacBorderForm* Border);
+int GetExBorderDelta(const TacBorderForm* Border);
+// 0 for a form without caption (not iconic); the system caption (small for tool windows) or
+// the extended title height.
+int GetFormCaptionHeight(const TsSkinProvider& Provider, bool ExtendedTitle);
+int SysButtonCount(const TsSkinProvider& Provider);
+// 1 for heights up to 8, 8 up to 16, 16 above.
+int IconSizeForCaption(int CaptionHeight);
+bool HasThickFrame(win::HWND Wnd);
+bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager);
+bool HandleAllocatedOf(const gui::TWinControl* Control);
+int WindowWidthOf(win::HWND Wnd);
+int WindowHeightOf(win::HWND Wnd);
+int ClientWidthOf(win::HWND Wnd);
+int ClientHeightOf(win::HWND Wnd);
+// Value snaps to Edge - Offset when Offset + Value lies less than Distance from Edge.
+void SnapCoordinate(int& Value, int Edge, int Distance, int Offset);
+// The work area of the monitor that shows the form.
+void FormWorkArea(const gui::TCustomForm* Form, gui::TRect& Rect);
+
+}  // namespace skin

@@ -1,0 +1,168 @@
+// Copies of the form image to the screen: the frame strips onto the window's non-client area,
+// the client background under the child controls.
+#include "graphics/DCFills.h"
+#include "graphics/DwmBinding.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/CacheCopies.h"
+#include "skin/engine/PaintChildren.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+void Copy(win::HDC DC, int X, int Y, int Width, int Height, win::HDC Source, int SourceX, int SourceY) {
+  win::BitBlt(DC, X, Y, Width, Height, Source, SourceX, SourceY, win::SRCCOPY);
+}
+
+}  // namespace
+
+void TsSkinProvider::PaintNonClient() {
+  if (ZoomedChildOnCreate || !FDrawNonClientArea || !FOwnerForm->HandleAllocated()) return;
+  if (FResizeMode == rmBorder && graphics::DwmCompositionOn()) FResizeMode = rmStandard;
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild &&
+      !(ActiveMDIChildProvider == this && FOwnerForm->WindowState() == gui::wsMaximized))
+    return;
+  if (!FMenusHooked && RefreshMainMenu()) FMenusHooked = true;
+  const win::HWND wnd = FOwnerForm->Handle();
+  const bool iconic = win::IsIconic(wnd);
+  if (!FRegionSetting && FRegionDirty) {
+    if (HasBorder() || HasThickFrame(wnd) || iconic) {
+      FillOuterRects();
+      FRegionDirty = false;
+      if (FOwnerForm->Showing() && FOwnerForm->Position() != gui::poDefault && !win::IsZoomed(wnd)) {
+        UpdateFormRgn(false);
+      } else {
+        UpdateFormRgn(!AnimationRunning);
+        return;
+      }
+    } else {
+      win::SetWindowRgn(wnd, nullptr, false);
+    }
+  }
+  FSkinData->SetUpdatingFlag(false);
+  if (!FSkinData->Cache() || FSkinData->Cache()->Width() == 0) FSkinData->FBgDirty = true;
+  const win::HDC dc = win::GetWindowDC(wnd);
+  const int saved = win::SaveDC(dc);
+  if (HasBorder() || !HasThickFrame(wnd) || iconic) {
+    PaintFrameStrips(dc);
+  } else {
+    if (FSkinData->FBgDirty) PaintFormCache(*this);
+    gui::TBitmap* image = FSkinData->Cache();
+    const win::HDC source = image->Canvas()->Handle();
+    const int b = FullBorderWidth(true) + 3, width = FOwnerForm->Width(), height = FOwnerForm->Height();
+    Copy(dc, 0, 0, width, b, source, 0, 0);
+    Copy(dc, 0, b, b, image->Height(), source, 0, b);
+    Copy(dc, b, height - b, width - b, b, source, b, height - b);
+    Copy(dc, image->Width() - b, b, b, image->Height(), source, image->Width() - b, b);
+  }
+  win::RestoreDC(dc, saved);
+  win::ReleaseDC(wnd, dc);
+  FRegionSetting = false;
+}
+
+void TsSkinProvider::PaintFrameStrips(win::HDC DC) {
+  TsCommonData& data = *FSkinData;
+  const win::HWND wnd = FOwnerForm->Handle();
+  if (data.FBgDirty || !data.DependsOnParent() || !data.Cache()) {
+    const gui::TBitmap* image = data.Cache();
+    if (FMenuLineDirty || MaskIsSingle(data.FBorderMask, Manager()) || !image || image->Width() != ImageWidth() ||
+        image->Height() != FOwnerForm->Height() || !HasBorder())
+      FChildrenDirty = !FFirstPaintDone;
+    PaintFormCache(*this);
+    data.FBgDirty = false;
+    data.SetUpdatingFlag(false);
+  }
+  gui::TBitmap* image = data.Cache();
+  if (!image) return;
+  const win::HDC source = image->Canvas()->Handle();
+  const bool caption = (win::DWORD(win::GetWindowLongA(wnd, win::GWL_STYLE)) & win::WS_CAPTION) == win::WS_CAPTION;
+  const int top = caption ? HeaderHeight() : OwnBorderWidth(true);
+  const int full = FullBorderWidth(true), own = OwnBorderWidth(true);
+  const int menu = HasMenuLine() && HasVisibleMenuItems() ? MenuLineCount() * MenuLineHeight() + 1 : 0;
+  const int sides = (win::IsIconic(wnd) ? 1 : 0) + GetOwnFrameWidth(wnd, FExtBorder, false) +
+                    GetFormCaptionHeight(*this, true) + menu + FOwnerForm->BorderWidth();
+  const int width = image->Width(), height = image->Height(), formHeight = FOwnerForm->Height();
+  Copy(DC, 0, 0, width, top, source, 0, 0);
+  Copy(DC, 0, top, full, height - top, source, 0, sides);
+  Copy(DC, full, formHeight - own, width - full, own, source, GetWndFrameWidth(wnd, FExtBorder, true) +
+       FOwnerForm->BorderWidth(), formHeight - own);
+  Copy(DC, width - full, top, own, height - own, source, width - full, sides);
+}
+
+void TsSkinProvider::PaintClientArea(win::HDC DC, bool EndUpdates) {
+  TsCommonData& data = *FSkinData;
+  const gui::TRect client = FOwnerForm->ClientRect();
+  const bool mdiParent = FOwnerForm->FormStyle() == gui::fsMDIForm;
+  if (!(data.FStateFlags & sfOpaque)) {
+    if (!data.FUrgent) PaintFormCache(*this);
+    if (!mdiParent && data.Cache()) {
+      const int left = ClientOffsetLeft(), top = ClientOffsetTop();
+      CopyCacheExceptChildren(FOwnerForm, data, {left, top, left + client.right, top + client.bottom}, client, DC,
+                              false, 0, 0);
+      PaintChildrenToDC(DC, FOwnerForm, true, {0, 0});
+    }
+    if (EndUpdates) {
+      EndChildUpdates(FOwnerForm);
+      if (FCtrlAdapter) {
+        gui::TMessage message{SM_ALPHACMD, MakeSkinCmdWParam(SMC_PARENTUPDATED), 0, 0};
+        FCtrlAdapter->HandleMessage(message);
+      }
+    }
+  } else if (!mdiParent) {
+    graphics::FillDCRect(DC, client, GetFormColor());
+  }
+  FChildrenDirty = false;
+}
+
+void TsSkinProvider::WMPaint(gui::TMessage& Message) {
+  const win::HWND wnd = FOwnerForm->Handle();
+  if (FShowAnimating || (AnimationRunning && !Message.WParam) ||
+      FOwnerForm->ComponentState().Contains(gui::csDestroying)) {
+    win::PAINTSTRUCT ps{};
+    win::BeginPaint(wnd, &ps);
+    win::EndPaint(wnd, &ps);
+    return;
+  }
+  win::PAINTSTRUCT ps{};
+  const bool ownPaint = !AnimationRunning;
+  if (ownPaint) win::BeginPaint(wnd, &ps);
+  gui::TCanvas* canvas = FOwnerForm->Canvas();
+  const int saved = win::SaveDC(canvas->Handle());
+  canvas->Lock();
+  FSkinData->SetUpdatingFlag(FOwnerForm->Parent() ? FSkinData->IsUpdating() : false);
+  const bool hiddenChild = FOwnerForm->FormStyle() == gui::fsMDIChild && !(ActiveMDIChildProvider == this &&
+                                                                          FOwnerForm->WindowState() == gui::wsMaximized);
+  if (!hiddenChild) PaintClientArea(canvas->Handle(), true);
+  canvas->Unlock();
+  win::RestoreDC(canvas->Handle(), saved);
+  if (ownPaint) win::EndPaint(wnd, &ps);
+}
+
+void TsSkinProvider::PaintWithControls(win::HDC DC) {
+  const win::HWND wnd = FOwnerForm->Handle();
+  const bool own = DC && DC == FSkinData->FPrintDC;
+  const win::HDC dc = own ? DC : win::GetDC(wnd);
+  FSkinData->SetUpdatingFlag(false);
+  const bool hiddenChild = FOwnerForm->FormStyle() == gui::fsMDIChild && ActiveMDIChildProvider &&
+                           ActiveMDIChildProvider != this &&
+                           ActiveMDIChildProvider->Form()->WindowState() == gui::wsMaximized;
+  if (!FShowAnimating && !FOwnerForm->ComponentState().Contains(gui::csDestroying) && !hiddenChild) {
+    const int saved = win::SaveDC(dc);
+    graphics::ExcludeGraphicChildren(dc, FOwnerForm, 0, 0, 0);
+    PaintClientArea(dc, true);
+    win::RestoreDC(dc, saved);
+    PaintChildrenToDC(dc, FOwnerForm, true, {0, 0});
+  }
+  if (!own) win::ReleaseDC(wnd, dc);
+}
+
+}  // namespace skin

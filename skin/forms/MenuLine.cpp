@@ -1,0 +1,106 @@
+// The menu line of a skinned form: its section painted into the form image, a copy of that
+// background kept aside to erase one item, and the items drawn by their own handlers.
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/SystemMetrics.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/SectionPaint.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+// Items are drawn without accelerator underlines, as a bar the system draws itself.
+const gui::TOwnerDrawState kItemState{gui::odNoAccel, gui::odReserved1};
+
+// Set while the main menu is made again, so that a rebuild does not start another.
+bool RefreshingMenu = false;
+
+}  // namespace
+
+void TsSkinProvider::PaintMenuLine() {
+  TsSkinManager* manager = Manager();
+  gui::TBitmap* image = FSkinData->Cache();
+  const win::HWND wnd = FOwnerForm->Handle();
+  const gui::TRect s = GetShadowSizes();
+  const int lines = MenuLineCount(), lineHeight = MenuLineHeight();
+  const int top = GetOwnFrameWidth(wnd, FExtBorder, true) + GetFormCaptionHeight(*this, true) + s.top;
+  const int width = ImageWidth();
+  int section = FMenuLineSkin.empty() ? -1 : SectionIndexOf(&manager->Skin(), FMenuLineSkin);
+  if (!SectionIndexValid(&manager->Skin(), section)) section = SectionIndexOf(&manager->Skin(), "MENULINE");
+  if (SectionIndexValid(&manager->Skin(), section))
+    PaintSectionItem(section, manager->Skin().Sections[size_t(section)].SectionName, ImageCacheInfo(), -1, -1, manager,
+                     image, {s.left, top}, {s.left, top, width - s.right, top + lines * lineHeight + 1},
+                     StateIndexFor(section));
+  // The background alone, taken before any item is drawn over it.
+  FMenuLineImage->SetSize(width - s.left - s.right, lines * lineHeight + 1);
+  win::BitBlt(FMenuLineImage->Canvas()->Handle(), 0, 0, FMenuLineImage->Width(), FMenuLineImage->Height(),
+              image->Canvas()->Handle(), ClientOffsetLeft() - FOwnerForm->BorderWidth(),
+              ClientOffsetTop() - lines * lineHeight - FOwnerForm->BorderWidth() - 1, win::SRCCOPY);
+  // Items without their own drawing are left to the skinned menus.
+  gui::TMainMenu* menu = FOwnerForm->Menu();
+  int lastGroup = -1;
+  for (int i = 0; i < menu->Items()->Count(); ++i) {
+    gui::TMenuItem* item = menu->Items()->Items(i);
+    if (!item->Visible() || int(item->GroupIndex()) == lastGroup || !item->OnAdvancedDrawItem) continue;
+    lastGroup = item->GroupIndex();
+    win::RECT r{};
+    if (!win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(i), &r)) continue;
+    const int dx = GetExBorderDelta(FExtBorder) + s.left - FOwnerForm->Left();
+    const int dy = GetExTitleDelta(FExtBorder) + s.top - FOwnerForm->Top() + (FSysTitleMin ? 4 : 0);
+    item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, kItemState);
+  }
+}
+
+void TsSkinProvider::RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, gui::TOwnerDrawState State) {
+  gui::TMainMenu* menu = FOwnerForm->Menu();
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!HasVisibleMenuItems() || !image || !Item || !Item->OnAdvancedDrawItem) return;
+  bool ofMainMenu = false;
+  for (int i = 0; i < menu->Items()->Count() && !ofMainMenu; ++i) ofMainMenu = menu->Items()->Items(i) == Item;
+  if (!ofMainMenu) return;
+  Item->OnAdvancedDrawItem(Item, image->Canvas(), R, State);
+  const win::HWND wnd = FOwnerForm->Handle();
+  const win::HDC dc = win::GetWindowDC(wnd);
+  win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, image->Canvas()->Handle(), R.left, R.top,
+              win::SRCCOPY);
+  win::ReleaseDC(wnd, dc);
+}
+
+void TsSkinProvider::InvalidateMenuLine() {
+  FSkinData->FBgDirty = true;
+  FMenuLineDirty = true;
+  FMenuLines = -1;
+  if (FOwnerForm->HandleAllocated()) win::SendMessageA(FOwnerForm->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+bool TsSkinProvider::RefreshMainMenu() {
+  gui::TMainMenu* menu = FOwnerForm->Menu();
+  if (RefreshingMenu || !menu || menu->Items()->Count() == 0) return false;
+  RefreshingMenu = true;
+  // Showing the bar again makes the window's menu from the items anew.
+  menu->SetWindowHandle(menu->WindowHandle());
+  RefreshingMenu = false;
+  return true;
+}
+
+void TsSkinProvider::PaintMenuLineCorner(gui::TCustomForm* Target) {
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!image || !Target) return;
+  const win::HWND wnd = FOwnerForm->Handle();
+  const gui::TRect s = GetShadowSizes();
+  const int x = GetWndFrameWidth(wnd, FExtBorder, true) + FOwnerForm->Width() - s.right - 60;
+  const int y = GetFormCaptionHeight(*this, true) + s.top;
+  win::BitBlt(Target->Canvas()->Handle(), 0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3,
+              image->Canvas()->Handle(), x, y, win::SRCCOPY);
+}
+
+}  // namespace skin

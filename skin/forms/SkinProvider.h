@@ -1,0 +1,313 @@
+#pragma once
+// TsSkinProvider: the component that skins one form. Placed on the form or made by the window
+// hook for a form without one, it takes the form's WindowProc over, paints the frame, title
+// bar, caption buttons and menu line into one picture of the whole window (the form image,
+// the cache of its skin data) and copies that picture to the screen, shapes the window region
+// from the skin's transparent corners, and keeps the adapter of the form's child controls.
+// At most one provider per form works: one made at run time on a form that has a placed
+// provider stays inert.
+//
+// Its members are spread over files by subject: SkinProvider.cpp (life), FormMetrics.cpp
+// (frame widths, caption heights, sizes, predicates), FormGeometry.cpp (image geometry),
+// FormRegion.cpp (window region), FrameServices.cpp (redraw locks, frame repaint), FormImage.cpp
+// (the form image), FormScreen.cpp (frame and client copies), MenuLine.cpp, TitleBar.cpp and
+// CaptionButtons.cpp.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/SkinShared.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Component.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Published.h"
+#include "skin/engine/CommonData.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/AddedTitle.h"
+#include "skin/forms/CaptionButton.h"
+#include "skin/forms/CtrlAdapterSlot.h"
+#include "skin/forms/SystemMenu.h"
+#include "skin/forms/TitleButtons.h"
+
+namespace skin {
+
+class TacBorderForm;
+class TacScrollWnd;
+class TacThreadedTimer;
+class TsMDIForm;
+
+QUORVEX_ENUM(TsGripMode, gmNone, gmRightBottom)
+QUORVEX_ENUM(TsResizeMode, rmStandard, rmBorder)
+QUORVEX_ENUM(TacAnimEvent, aeShowing, aeHiding, aeSkinChanging)
+using TacAfterAnimation = gui::TEvent<void(TacAnimEvent AnimType)>;
+using TacNCHitTest = gui::TEvent<void(gui::TMessage& Msg)>;
+using TAddItemEvent = gui::TEvent<void(gui::TComponent* Item, bool& CanBeAdded, std::string& SkinSection)>;
+
+// The raise texts of construction.
+inline constexpr const char* NotAFormText = "TsSkinProvider component may be used with forms only!";
+inline constexpr const char* OnlyOneProviderText = "Only one instance of the TsSkinProvider component is allowed!";
+
+// The query a form is sent before the provider sets its region: another component that owns
+// the region answers RegionOwnedAnswer.
+inline constexpr win::UINT WM_REGIONQUERY = 0xBC4D;
+inline constexpr win::WPARAM RegionOwnedAnswer = 16802;
+
+// Bits of FFormFlags.
+inline constexpr uint32_t ffBorderResizing = 0x0001, ffBlendOnMoving = 0x0080, ffMinimizing = 0x0100,
+                          ffHideImageTaken = 0x0200, ffRestoring = 0x0400, ffIconicBitmap = 0x0800,
+                          ffSkinChanging = 0x1000, ffStretchedV = 0x2000, ffStretchedH = 0x4000,
+                          ffActivating = 0x8000;
+
+class TsSkinProvider : public gui::TComponent {
+  QUORVEX_CLASS(TsSkinProvider, gui::TComponent)
+
+public:
+  // The placed provider. EAbort (NotAFormText) when AOwner is no form.
+  explicit TsSkinProvider(gui::TComponent* AOwner);
+  // The window hook's provider: prepared only at the form's first non-client message.
+  static TsSkinProvider* CreateByHook(gui::TCustomForm* Form);
+  ~TsSkinProvider() override;
+
+  // InitSkin once constructed, when a skin is active (the form rarely has a window yet).
+  void AfterConstruction();
+  void Loaded() override;
+  void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override;
+  void AssignTo(gui::TPersistent* Dest) const override { inherited::AssignTo(Dest); }
+  virtual void MakeAdapter();
+  void InitSkin();
+  void PrepareForm();
+
+  // Published properties.
+  TacAddedTitle* AddedTitle() const { return FAddedTitle.get(); }
+  bool AllowExtBorders() const { return FAllowExtBorders; }
+  void SetAllowExtBorders(bool Value) { FAllowExtBorders = Value; }
+  bool AllowBlendOnMoving() const { return FAllowBlendOnMoving; }
+  void SetAllowBlendOnMoving(bool Value) { FAllowBlendOnMoving = Value; }
+  gui::TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(gui::TAlignment Value);
+  bool DrawNonClientArea() const { return FDrawNonClientArea; }
+  void SetDrawNonClientArea(bool Value) { FDrawNonClientArea = Value; }
+  TsCommonData* SkinData() const { return FSkinData.get(); }
+  TsGripMode GripMode() const { return FGripMode; }
+  void SetGripMode(TsGripMode Value) { FGripMode = Value; }
+  bool MakeSkinMenu() const { return FMakeSkinMenu; }
+  void SetMakeSkinMenu(bool Value) { FMakeSkinMenu = Value; }
+  const std::string& MenuLineSkin() const { return FMenuLineSkin; }
+  void SetMenuLineSkin(std::string_view Value) { FMenuLineSkin = Value; }
+  TsResizeMode ResizeMode() const { return FResizeMode; }
+  void SetResizeMode(TsResizeMode Value) { FResizeMode = Value; }
+  bool ScreenSnap() const { return FScreenSnap; }
+  void SetScreenSnap(bool Value) { FScreenSnap = Value; }
+  int SnapBuffer() const { return FSnapBuffer; }
+  void SetSnapBuffer(int Value) { FSnapBuffer = Value; }
+  bool ShowAppIcon() const { return FShowAppIcon; }
+  void SetShowAppIcon(bool Value) { FShowAppIcon = Value; }
+  TsTitleButtons* TitleButtons() const { return FTitleButtons.get(); }
+  TsTitleIcon* TitleIcon() const { return FTitleIcon.get(); }
+  const std::string& TitleSkin() const { return FTitleSkin; }
+  void SetTitleSkin(std::string_view Value);
+  bool UseGlobalColor() const { return FUseGlobalColor; }
+  void SetUseGlobalColor(bool Value);
+  TacAfterAnimation OnAfterAnimation;
+  TacNCHitTest OnExtHitTest;
+  TAddItemEvent OnSkinItem;
+
+  QUORVEX_PUBLISHED(QUORVEX_READONLY(AddedTitle), QUORVEX_PROPERTY(AllowExtBorders).Default(true),
+                    QUORVEX_PROPERTY(AllowBlendOnMoving).Default(true),
+                    QUORVEX_PROPERTY(CaptionAlignment).Default(gui::taLeftJustify),
+                    QUORVEX_PROPERTY(DrawNonClientArea).Default(true), QUORVEX_READONLY(SkinData),
+                    QUORVEX_PROPERTY(GripMode).Default(gmNone), QUORVEX_PROPERTY(MakeSkinMenu).Default(false),
+                    QUORVEX_PROPERTY(MenuLineSkin), QUORVEX_PROPERTY(ResizeMode).Default(rmStandard),
+                    QUORVEX_PROPERTY(ScreenSnap).Default(false), QUORVEX_PROPERTY(SnapBuffer).Default(10),
+                    QUORVEX_PROPERTY(ShowAppIcon).Default(true), QUORVEX_READONLY(TitleButtons),
+                    QUORVEX_READONLY(TitleIcon), QUORVEX_PROPERTY(TitleSkin),
+                    QUORVEX_PROPERTY(UseGlobalColor).Default(true), QUORVEX_EVENT(OnAfterAnimation),
+                    QUORVEX_EVENT(OnExtHitTest), QUORVEX_EVENT(OnSkinItem))
+
+public:
+
+  // The procedure installed on the form. The skinned handling of its messages builds on this
+  // provider; here every message passes on, but the provider is answered for SMC_GETPROVIDER
+  // and the region query is answered "not owned".
+  void FormWndProc(gui::TMessage& Message);
+  TsSkinManager* Manager() const { return FSkinData->SkinManager(); }
+  bool Skinned() const { return FSkinData->Skinned(true); }
+
+  // Form metrics (FormMetrics.cpp).
+  int OwnBorderWidth(bool Extended) const;
+  int FullBorderWidth(bool Extended) const;
+  int CaptionButtonWidth(const TacCaptionButton& Button) const;
+  int CaptionButtonHeight() const;
+  int TitleMaskSpan(int MaskIndex) const;
+  int TitleIconWidth() const;
+  int TitleIconHeight() const;
+  bool HasMenuLine() const;
+  bool HasStdBorderStyle() const;
+  bool HasBorder() const;
+  bool GripVisible() const;
+  bool IsAnimPainting() const { return FAnimPainting; }
+  // The state index of the form's and the title's pictures: the active one when the form is
+  // active and the section has states; never below 0.
+  int StateIndexFor(int SectionIndex) const;
+  // SysButtonCount for this provider.
+  int SysButtonCount() const;
+
+  // Image geometry (FormGeometry.cpp).
+  gui::TRect GetShadowSizes() const;
+  int ImageWidth() const;
+  // The height PaintFormCache builds the image with.
+  int ImageHeight() const;
+  int ClientOffsetLeft() const;
+  int ClientOffsetTop() const;
+  int MenuLineHeight() const;
+  int MenuLineCount();
+  bool HasVisibleMenuItems() const;
+  int HeaderHeight() const;
+  gui::TPoint ImageOrigin() const;
+  gui::TPoint ScreenToImage(int X, int Y) const;
+  gui::TRect GetIconRect() const;
+  bool IconVisible() const;
+  gui::TPoint GetGripPos(int MaskIndex) const;
+  int ButtonsAreaWidth() const;
+  int TitleButtonWidth(const TsTitleButton* Button) const;
+  int ChildButtonWidth() const;
+  int ChildButtonHeight() const;
+  bool ChildButtonsShown() const;
+  std::string TitleSkinName() const;
+  int TitleSkinIndex();
+  bool CacheSizeChanged() const;
+
+  // Window region (FormRegion.cpp).
+  void FillOuterRects();
+  win::HRGN MakeFormRgn(int X, int Y) const;
+  void UpdateFormRgn(bool Redraw);
+
+  // Frame services (FrameServices.cpp).
+  // Gives the form a scroll adapter of its own while it is skinned and scrolls (AutoScroll).
+  void UpdateScrollAdapter();
+  // Across one of the scroll adapter's bars (sbkHorz, sbkVert) while it is laid out; else 0.
+  int SkinnedBarSize(int Kind) const;
+  void BeginFormUpdate(bool WithMdiParent);
+  void EndFormUpdate(bool WithMdiParent);
+  void RepaintFrameNow();
+  void UpdateSysMenuStyle(bool On);
+  gui::TColor GetFormColor() const;
+
+  // The form image (FormImage.cpp, FormScreen.cpp, MenuLine.cpp).
+  void PaintNonClient();
+  void PaintFrameStrips(win::HDC DC);
+  void PaintClientArea(win::HDC DC, bool EndUpdates);
+  void WMPaint(gui::TMessage& Message);
+  void PaintWithControls(win::HDC DC);
+  void RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, gui::TOwnerDrawState State);
+  void InvalidateMenuLine();
+  bool RefreshMainMenu();
+  void PaintMenuLineCorner(gui::TCustomForm* Target);
+  // The form image as a background record: client area at the client offsets.
+  graphics::TCacheInfo ImageCacheInfo() const;
+
+  // Title bar and caption buttons (TitleBar.cpp, CaptionButtons.cpp).
+  void FindTitleButtons();
+  void PaintTitleBar();
+  void PaintCaptionText();
+  void PaintCaptionButtons();
+  void PlaceCaptionButton(TacCaptionButton& Button, int& Count, int ImageIndex, TsTitleButton* TitleButton,
+                          bool Enabled);
+  void SaveButtonsArea(bool FullHeight);
+  void RestoreButtonsArea();
+  void SetHotButton(int HitCode, bool Repaint);
+  void SetPressedButton(int HitCode);
+  // The button or title button answering a hit code; nil for none.
+  TacCaptionButton* ButtonOf(int HitCode);
+  // One caption button repainted into the image and onto the window (single-button repaint).
+  void PaintCaptionButton(int HitCode);
+
+  gui::TCustomForm* Form() const { return FOwnerForm; }
+  bool CaptionButtonDown = false;
+
+  // Fields shared by the form skinning (names as the form skinning uses them everywhere).
+  std::vector<gui::TRect> FOuterRects;
+  bool FRegionDirty = true;
+  int FHotHitCode = 0;
+  std::unique_ptr<gui::TBitmap> FTitleBackBmp;
+  bool FChildrenDirty = false;
+  bool FSysMenuStripped = false;
+  bool FFirstPaintDone = false;
+  int FUserButtonMask = -1;
+  int FRedrawLocks = 0;
+  bool FFirstSkinInit = false;
+  bool FMenusHooked = false;
+  std::unique_ptr<gui::TBitmap> FActiveCaptionGlow, FInactiveCaptionGlow;
+  gui::TForm* FHideCover = nullptr;
+  std::unique_ptr<gui::TBitmap> FSkinChangeImage;
+  gui::TRect FRestoreBounds{};  // left, top, width, height
+  TacCaptionButton FMinButton, FMaxButton, FCloseButton, FHelpButton;
+  TacCaptionButton FChildMinButton, FChildMaxButton, FChildCloseButton;
+  gui::TRect FPrevClientRect{};
+  bool FSysTitleMin = false;
+  int FTitleSection = -1;
+  int FCaptionSection = -1;
+  TacThreadedTimer* FAnimTimer = nullptr;
+  bool FHookMade = false;
+  bool FSecondary = false;
+  bool FCompositionOn = false;
+  bool FInMenuLoop = false;
+  bool FAnimPainting = false;
+  bool FNoAnimation = false;
+  bool FShowAnimating = false;
+  TacScrollWnd* FScrollAdapter = nullptr;
+  std::unique_ptr<TacCtrlAdapterBase> FCtrlAdapter;
+  uint32_t FFormFlags = 0;
+  bool FRegionSetting = false;
+  bool FMenuLineDirty = true;
+  gui::TWndMethod FSavedWndProc;
+  TsMDIForm* FMDIHelper = nullptr;
+  bool FActive = false;
+  std::unique_ptr<gui::TBitmap> FMenuLineImage;
+  gui::TCustomForm* FOwnerForm = nullptr;
+  int FMenuLines = -1;
+  std::unique_ptr<TsSystemMenu> FSysMenu;
+  gui::TForm* FCaptionCover = nullptr;
+  gui::TWndMethod FCaptionCoverProc;
+  TacBorderForm* FExtBorder = nullptr;
+
+private:
+  struct THookMade {};
+  TsSkinProvider(gui::TComponent* AOwner, THookMade);
+  void Construct(gui::TComponent* AOwner);
+  // The rebuild of the image, the part of PaintFormCache that runs when the look changed.
+  friend void PaintFormCache(TsSkinProvider& Provider);
+  void PaintFormCacheNow();
+  // The menu line's section, its image kept aside and the items drawn over it.
+  void PaintMenuLine();
+
+  std::unique_ptr<TacAddedTitle> FAddedTitle;
+  bool FAllowExtBorders = true;
+  bool FAllowBlendOnMoving = true;
+  gui::TAlignment FCaptionAlignment = gui::taLeftJustify;
+  bool FDrawNonClientArea = true;
+  std::unique_ptr<TsCommonData> FSkinData;
+  TsGripMode FGripMode = gmNone;
+  bool FMakeSkinMenu = false;
+  std::string FMenuLineSkin;
+  TsResizeMode FResizeMode = rmStandard;
+  bool FScreenSnap = false;
+  int FSnapBuffer = 10;
+  bool FShowAppIcon = true;
+  std::unique_ptr<TsTitleButtons> FTitleButtons;
+  std::unique_ptr<TsTitleIcon> FTitleIcon;
+  std::string FTitleSkin;
+  bool FUseGlobalColor = true;
+  bool FTookWindowProc = false;
+  int FSavedButtonRows = 0;
+};
+
+// The form image of a provider rebuilt when its skin data says the look changed.
+void PaintFormCache(TsSkinProvider& Provider);
+
+}  // namespace skin

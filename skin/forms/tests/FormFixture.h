@@ -1,0 +1,84 @@
+#pragma once
+// A headless application whose skin manager has loaded a kit skin, with the form skinning
+// started, and helpers for forms carrying a skin provider.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "graphics/LayeredBinding.h"
+#include "platform/gui/tests/HeadlessApp.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/forms/FormSkinningModule.h"
+#include "skin/forms/SkinProvider.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace skin::testing {
+
+class FormTest : public gui::testing::HeadlessAppTest {
+protected:
+  explicit FormTest(kit::TSkin Skin = kit::FullSkin())
+      : HeadlessAppTest({graphics::LayeredBindingModule, SkinManagerModule, SkinCommandModule, FormSkinningModule}),
+        skin(std::move(Skin)) {
+    std::filesystem::remove_all(dir);
+    kit::WriteFolder(skin, (dir / skin.Name).string());
+    manager = std::make_unique<TsSkinManager>();
+    manager->SetSkinDirectory(dir.string());
+    manager->SetSkinName(skin.Name);
+  }
+  ~FormTest() override {
+    std::filesystem::remove_all(dir);
+    delete gui::Application;
+    gui::Application = new gui::TApplication();
+    manager.reset();
+    gui::FinalizeModules();
+    const gui::TModule forms[] = {gui::FormsModule};
+    gui::InitializeModules(forms);
+  }
+
+  // A form with a provider, its window made, at (Left, Top) with the size, not yet shown.
+  gui::TForm* MakeForm(gui::TFormBorderStyle Style, int Left = 100, int Top = 80, int Width = 320, int Height = 240) {
+    auto* form = new gui::TForm(gui::Application);
+    form->SetBorderStyle(Style);
+    form->SetBounds(Left, Top, Width, Height);
+    form->SetCaption("Skinned");
+    form->HandleNeeded();
+    return form;
+  }
+  static TsSkinProvider* ProviderOf(gui::TForm* Form) {
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (auto* provider = dynamic_cast<TsSkinProvider*>(Form->Components(i))) return provider;
+    return nullptr;
+  }
+  // A provider placed on the form and prepared as a loaded form would be.
+  TsSkinProvider* Skin(gui::TForm* Form) {
+    auto* provider = new TsSkinProvider(Form);
+    provider->PrepareForm();
+    return provider;
+  }
+  gui::TForm* ShownSkinnedForm(gui::TFormBorderStyle Style, int Left = 100, int Top = 80, int Width = 320,
+                               int Height = 240) {
+    gui::TForm* form = MakeForm(Style, Left, Top, Width, Height);
+    Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    return form;
+  }
+  int MaskIndex(std::string_view Section, std::string_view Key) const {
+    const TsSkinArrays& arrays = manager->Skin();
+    return MaskIndexOf(&arrays, SectionIndexOf(&arrays, Section), Section, Key);
+  }
+
+  kit::TSkin skin;
+  std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("skinforms-" + std::to_string(getpid()));
+  std::unique_ptr<TsSkinManager> manager;
+};
+
+}  // namespace skin::testing

@@ -1,0 +1,90 @@
+// The menu line of a skinned form: items with their own drawing are drawn into the image at
+// their place, the background kept aside holds no item, and a single item is redrawn onto the
+// window.
+#include <vector>
+
+#include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Gdi.h"
+#include "skin/forms/tests/FormFixture.h"
+#include "skin/forms/tests/FormImageFixture.h"
+
+namespace skin::testing {
+namespace {
+
+using MenuLine = FormTest;
+
+constexpr gui::TColor kItemColor = 0x2020E0;  // red in the low byte
+
+// Fills the item's rectangle with one colour and notes the rectangles it was given.
+struct TItemPainter {
+  std::vector<gui::TRect> Rects;
+  void Draw(gui::TObject*, gui::TCanvas* Canvas, gui::TRect R, gui::TOwnerDrawState) {
+    Rects.push_back(R);
+    Canvas->Brush()->SetColor(kItemColor);
+    Canvas->FillRect(R);
+  }
+};
+
+TEST_F(MenuLine, ItemsWithTheirOwnDrawingAreDrawnOverTheKeptBackground) {
+  gui::TForm* form = MakeForm(gui::bsSizeable);
+  auto* menu = new gui::TMainMenu(form);
+  TItemPainter painter;
+  for (const char* caption : {"File", "Edit"}) {
+    auto* item = new gui::TMenuItem(form);
+    item->SetCaption(caption);
+    menu->Items()->Add(item);
+  }
+  menu->Items()->Items(0)->OnAdvancedDrawItem = gui::Bind(&painter, &TItemPainter::Draw);
+  form->SetMenu(menu);
+  TsSkinProvider* provider = Skin(form);
+  form->Show();
+  session.PumpUntilIdle();
+  painter.Rects.clear();  // the window's own menu bar draws the item too
+  gui::TBitmap* image = RebuiltImage(*provider);
+  EXPECT_TRUE(SaveImage(image, "menu_line_item.png"));
+  // Only the item with a handler was drawn, at its place in the image: its window rectangle
+  // less the window's position.
+  ASSERT_EQ(painter.Rects.size(), 1u);
+  const gui::TRect r = painter.Rects[0];
+  win::RECT item{};
+  ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &item));
+  EXPECT_EQ(r.left, item.left - form->Left());
+  EXPECT_EQ(r.top, item.top - form->Top());
+  EXPECT_EQ(ImageColor(image, (r.left + r.right) / 2, (r.top + r.bottom) / 2), uint32_t(kItemColor));
+  // The kept background (from x 4, y 22 of the image) has no item in it.
+  gui::TBitmap* line = provider->FMenuLineImage.get();
+  EXPECT_NE(ImageColor(line, (r.left + r.right) / 2 - 4, (r.top + r.bottom) / 2 - 22), uint32_t(kItemColor));
+
+  // One item redrawn: into the image and onto the window at once.
+  painter.Rects.clear();
+  provider->RepaintMenuItem(menu->Items()->Items(0), r, {gui::odSelected});
+  ASSERT_EQ(painter.Rects.size(), 1u);
+  EXPECT_EQ(session.PixelAt(form->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, false),
+            uint32_t(kItemColor));
+  // An item of no main menu is left alone.
+  gui::TMenuItem stranger(nullptr);
+  stranger.OnAdvancedDrawItem = gui::Bind(&painter, &TItemPainter::Draw);
+  provider->RepaintMenuItem(&stranger, r, {});
+  EXPECT_EQ(painter.Rects.size(), 1u);
+}
+
+TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
+  gui::TForm* form = MakeForm(gui::bsSizeable);
+  auto* menu = new gui::TMainMenu(form);
+  auto* item = new gui::TMenuItem(form);
+  item->SetCaption("File");
+  menu->Items()->Add(item);
+  form->SetMenu(menu);
+  TsSkinProvider* provider = Skin(form);
+  form->Show();
+  session.PumpUntilIdle();
+  RebuiltImage(*provider);
+  EXPECT_EQ(provider->MenuLineCount(), 1);
+  provider->InvalidateMenuLine();
+  EXPECT_EQ(provider->FMenuLines, -1);
+  EXPECT_TRUE(provider->FMenuLineDirty);
+  EXPECT_TRUE(provider->SkinData()->FBgDirty);
+}
+
+}  // namespace
+}  // namespace skin::testing
