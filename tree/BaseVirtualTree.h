@@ -26,6 +26,8 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Picture.h"
+#include "platform/win/com/Accessible.h"
+#include "platform/win/com/ComPtr.h"
 #include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
@@ -97,6 +99,10 @@ public:
   // --- Properties the descendants publish ---
   const std::string& AccessibleName() const { return FAccessibleName; }
   void SetAccessibleName(std::string_view Value) { FAccessibleName = Value; }
+  // The accessible objects providers made for the tree and its focused item; they live as long
+  // as the tree (Accessibility.cpp).
+  const win::ComPtr<win::IAccessible>& Accessible() const { return FAccessible; }
+  const win::ComPtr<win::IAccessible>& ItemAccessible() const { return FItemAccessible; }
   gui::TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(gui::TAlignment Value);
   uint32_t AnimationDuration() const { return FAnimationDuration; }
@@ -867,6 +873,11 @@ protected:
   void ReadOldOptions(gui::TReader* Reader);
   void ReadColumns(gui::TReader* Reader);
   void WriteColumns(gui::TWriter* Writer);
+  bool ColumnsStored(const gui::TFiler* Filer) const;
+  // WM_GETOBJECT: the accessible objects asked for, OBJID_CLIENT answered with the tree's.
+  void WMGetObject(gui::TMessage& Message);
+  // Tells accessibility clients of a change of the tree, when it has an accessible object.
+  void NotifyAccessible(win::DWORD Event);
   void ImageListChange(TObject* Sender);
 
   // --- Painting steps and their messages ---
@@ -1018,6 +1029,7 @@ private:
   bool FFontHooked = false;
 
   std::string FAccessibleName;
+  win::ComPtr<win::IAccessible> FAccessible, FItemAccessible;
   gui::TAlignment FAlignment = gui::taLeftJustify;
   uint32_t FAnimationDuration = 200;
   uint32_t FAutoExpandDelay = 1000;

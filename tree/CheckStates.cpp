@@ -30,7 +30,10 @@ bool TBaseVirtualTree::DoChecking(PVirtualNode Node, TCheckState& NewCheckState)
   return allowed;
 }
 
-void TBaseVirtualTree::DoChecked(PVirtualNode Node) { OnChecked(this, Node); }
+void TBaseVirtualTree::DoChecked(PVirtualNode Node) {
+  OnChecked(this, Node);
+  NotifyAccessible(win::EVENT_OBJECT_STATECHANGE);
+}
 
 void TBaseVirtualTree::DoCheckClick(PVirtualNode Node, TCheckState NewCheckState) {
   if (ApplyCheckState(Node, NewCheckState)) DoChecked(Node);

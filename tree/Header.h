@@ -89,6 +89,7 @@ protected:
   const gui::TPersistent* GetOwner() const override;
 
 private:
+  friend class TVTHeader;  // the header stream stores the percentages directly
   TVTHeader* FHeader;
   uint8_t FPercent[4] = {};
 };
@@ -216,10 +217,23 @@ public:
   virtual void AdjustAutoSize(bool Force) { Columns()->FitAutoSizeColumn(Force); }
   void Assign(const gui::TPersistent* Source) override;
 
+  // --- Streams (HeaderStream.cpp) ---
+  // The columns, display order, settings and font, as format version 6.
+  virtual void SaveHeaderToStream(gui::TStream& Stream);
+  // Any layout down to streams without version. All or nothing: a stream that ends early, or
+  // holds a negative count or length or one the rest cannot hold, raises EReadError; a display
+  // position naming no column raises EListError; either leaves the header as it was. Limits
+  // that contradict each other are put in order, percentages above 100 lowered to 100.
+  virtual void LoadHeaderFromStream(gui::TStream& Stream);
+  // The tree's "Columns" value of form descriptions.
+  void ReadColumnsProperty(gui::TReader* Reader);
+  void WriteColumnsProperty(gui::TWriter* Writer);
+
   bool IsFontStored() const { return !FParentFont; }
   // The main column means something only with columns; without any it reads -1.
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoSizeIndex), QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clBtnFace),
-                    QUORVEX_PROPERTY(Columns).Stored(QUORVEX_STORED(ShouldStoreColumns)),
+                    // The tree writes the columns as its own "Columns".
+                    QUORVEX_PROPERTY(Columns).Stored(false),
                     QUORVEX_PROPERTY(DefaultHeight), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
                     QUORVEX_READONLY(FixedAreaConstraints),
                     QUORVEX_PROPERTY(Height).Default(17), QUORVEX_PROPERTY(Images),

@@ -360,15 +360,7 @@ void TCustomVirtualStringTree::MainColumnChanged() {
   inherited::MainColumnChanged();
 }
 
-win::HRESULT TCustomVirtualStringTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium,
-                                                     bool ForClipboard) {
-  return inherited::RenderOLEData(FormatEtcIn, Medium, ForClipboard);
-}
-
-void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* CellFont, TRect& R,
-                                             std::u16string& Text) {
-  inherited::QueryTextInfo(Node, Column, CellFont, R, Text);
-  if (!Node) return;
+bool TCustomVirtualStringTree::ApplyPaintTextFont(PVirtualNode Node, TColumnIndex Column) {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
   SetFontChangedFlag(false);
@@ -380,9 +372,18 @@ void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Col
     throw;
   }
   UnhookCanvasFontChange(canvas);
+  return FontChangedFlag();
+}
+
+void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* CellFont, TRect& R,
+                                             std::u16string& Text) {
+  inherited::QueryTextInfo(Node, Column, CellFont, R, Text);
+  if (!Node) return;
+  TCanvas* canvas = Canvas();
+  const bool fontChanged = ApplyPaintTextFont(Node, Column);
   int textHeight = FTextHeight;
-  if (FontChangedFlag() && CellFont) CellFont->Assign(canvas->Font());
-  if (FontChangedFlag() || textHeight == 0) textHeight = canvas->TextHeight("Wg");
+  if (fontChanged && CellFont) CellFont->Assign(canvas->Font());
+  if (fontChanged || textHeight == 0) textHeight = canvas->TextHeight("Wg");
   Text = GetCellText(Node, Column);
   R = GetNodeDisplayRect(Node, Column, true, !Node->Flags.Contains(nfMultiline));
   if (TreeOptionsObject()->PaintOptions().Contains(toShowHorzGridLines)) --R.bottom;

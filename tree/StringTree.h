@@ -3,7 +3,9 @@
 // default text; TVirtualStringTree publishes the tree's properties and events.
 #include <string>
 
+#include "platform/win/kernel/GlobalMemory.h"
 #include "tree/BaseVirtualTree.h"
+#include "tree/Export.h"
 
 namespace vt {
 
@@ -24,6 +26,24 @@ public:
   // The text of a cell: the default text unless DoGetText supplies another.
   std::u16string GetCellText(PVirtualNode Node, TColumnIndex Column);
   void SetCellText(PVirtualNode Node, TColumnIndex Column, const std::u16string& Text);
+
+  // --- Content exports (Export*.cpp): the source's nodes with the visible columns in display
+  // order, or the one pseudo column without columns ---
+  // An HTML table, UTF-8; texts and the caption escaped.
+  std::string ExportToHTML(TVTTextSourceKind Source, std::u16string_view Caption = {});
+  // An RTF table.
+  std::string ExportToRTF(TVTTextSourceKind Source);
+  // Delimited text, UTF-8, a node a line, indented by separators; a field that holds the
+  // separator, a quote or a line break is quoted.
+  std::string ExportToText(TVTTextSourceKind Source, std::string_view Separator);
+  // The same in UTF-16, every node of the source, without events.
+  std::u16string ExportToUnicode(TVTTextSourceKind Source, std::u16string_view Separator);
+  // A global block with the rendering for a clipboard format (text, Unicode text, "CSV",
+  // "Rich Text Format", "Rich Text Format Without Objects", "HTML Format"); nullptr for an
+  // empty rendering or another format.
+  win::HGLOBAL ExportToClipboardFormat(win::UINT Format, TVTTextSourceKind Source);
+  // Whether the node passes the export mode.
+  bool IsNodeExportable(PVirtualNode Node) const;
 
   TVSTGetTextEvent OnGetText;
   TVTPaintText OnPaintText;
@@ -80,6 +100,9 @@ protected:
   // The font, hot and selection colours of a cell's text.
   void InitializeTextProperties(const TVTPaintInfo& PaintInfo);
   int AlignmentFlag(gui::TAlignment Alignment) const;
+  // The canvas font set to Font, then OnPaintText run for the cell with the font-change hook
+  // installed; true when the handler changed the canvas font.
+  bool ApplyPaintTextFont(PVirtualNode Node, TColumnIndex Column);
 
   void ReadWideDefaultText(gui::TReader* Reader);
   void WriteWideDefaultText(gui::TWriter* Writer);

@@ -14,6 +14,13 @@
 #include "tree/TreeEvents.h"
 #include "tree/TreeTypes.h"
 
+namespace gui {
+class TFiler;
+class TReader;
+class TStream;
+class TWriter;
+}  // namespace gui
+
 namespace vt {
 
 class TBaseVirtualTree;
@@ -119,6 +126,15 @@ public:
   bool SameAs(const gui::TObject* Other) const;
   void Assign(const gui::TPersistent* Source) override;
 
+  // --- Streams (HeaderStream.cpp) ---
+  // The column's record of the header stream, in the current layout.
+  void SaveColumnToStream(gui::TStream& Stream) const;
+  // A record of the given layout version (-1: a stream without version); the column is set only
+  // from a whole, valid record (EReadError otherwise).
+  void LoadColumnFromStream(gui::TStream& Stream, int Version);
+  // Form descriptions keep the caption and hint as "WideText" and "WideHint".
+  void DefineProperties(gui::TFiler* Filer) override;
+
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
                     QUORVEX_PROPERTY(BiDiMode).Stored(QUORVEX_STORED(IsBiDiModeStored)),
                     QUORVEX_PROPERTY(CaptionAlignment).Stored(QUORVEX_STORED(IsCaptionAlignmentStored)),
@@ -141,6 +157,10 @@ private:
   friend class TVirtualTreeColumns;
   friend class TVTHeader;
 
+  void ReadWideText(gui::TReader* Reader);
+  void ReadWideHint(gui::TReader* Reader);
+  void WriteWideText(gui::TWriter* Writer);
+  void WriteWideHint(gui::TWriter* Writer);
   bool IsBiDiModeStored() const { return !FOptions.Contains(coParentBidiMode); }
   bool IsCaptionAlignmentStored() const { return FOptions.Contains(coUseCaptionAlignment); }
   bool IsColorStored() const { return !FOptions.Contains(coParentColor); }

@@ -127,6 +127,13 @@ void TVirtualTreeColumns::Update(TCollectionItem* Item) {
 
 // --- The position array ---
 
+void TVirtualTreeColumns::SetPositionToIndex(std::vector<TColumnIndex> Positions) {
+  MakePositionPermutation(Positions, Count());
+  FPositionToIndex = std::move(Positions);
+  FNeedPositionsFix = false;
+  RecomputeLefts(true);
+}
+
 void TVirtualTreeColumns::SyncPositionArray() {
   const int count = Count();
   auto& positions = FPositionToIndex;

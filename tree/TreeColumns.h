@@ -88,6 +88,15 @@ public:
   int DefaultColumnWidth() const { return FDefaultColumnWidth; }
   void SetDefaultColumnWidth(int Value) { FDefaultColumnWidth = Value; }
   const std::vector<TColumnIndex>& PositionToIndex() const { return FPositionToIndex; }
+  // A display order for the columns there are, made a permutation; the left edges follow.
+  void SetPositionToIndex(std::vector<TColumnIndex> Positions);
+
+  // --- Streams (HeaderStream.cpp) ---
+  // The count, the column records in index order, the display order and DefaultColumnWidth.
+  void SaveColumnsToStream(gui::TStream& Stream) const;
+  // Replaces the columns with those of a whole, valid block of the given layout version;
+  // EReadError, or EListError for a display position that names no column, leaves them.
+  void LoadColumnsFromStream(gui::TStream& Stream, int Version);
 
   // P in client coordinates of the header (negative Y).
   bool HoverColumnAt(TPoint P) { return RetargetIndex(P, FHoverIndex); }

@@ -155,13 +155,19 @@ bool ScrollAfterToggle(TBaseVirtualTree* Tree, PVirtualNode Node, const TToggleG
 
 }  // namespace
 
-void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) { OnCollapsed(this, Node); }
+void TBaseVirtualTree::DoCollapsed(PVirtualNode Node) {
+  OnCollapsed(this, Node);
+  NotifyAccessible(win::EVENT_OBJECT_STATECHANGE);
+}
 bool TBaseVirtualTree::DoCollapsing(PVirtualNode Node) {
   bool allowed = true;
   OnCollapsing(this, Node, allowed);
   return allowed;
 }
-void TBaseVirtualTree::DoExpanded(PVirtualNode Node) { OnExpanded(this, Node); }
+void TBaseVirtualTree::DoExpanded(PVirtualNode Node) {
+  OnExpanded(this, Node);
+  NotifyAccessible(win::EVENT_OBJECT_STATECHANGE);
+}
 bool TBaseVirtualTree::DoExpanding(PVirtualNode Node) {
   bool allowed = true;
   OnExpanding(this, Node, allowed);

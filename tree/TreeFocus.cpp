@@ -16,8 +16,12 @@ bool TBaseVirtualTree::DoFocusChanging(PVirtualNode OldNode, PVirtualNode NewNod
   return allowed;
 }
 
-// No accessibility object is made for the tree, so only the event is due.
-void TBaseVirtualTree::DoFocusChange(PVirtualNode Node, TColumnIndex Column) { OnFocusChanged(this, Node, Column); }
+void TBaseVirtualTree::DoFocusChange(PVirtualNode Node, TColumnIndex Column) {
+  OnFocusChanged(this, Node, Column);
+  for (win::DWORD event : {win::EVENT_OBJECT_LOCATIONCHANGE, win::EVENT_OBJECT_NAMECHANGE, win::EVENT_OBJECT_VALUECHANGE,
+                           win::EVENT_OBJECT_STATECHANGE, win::EVENT_OBJECT_SELECTION, win::EVENT_OBJECT_FOCUS})
+    NotifyAccessible(event);
+}
 
 void TBaseVirtualTree::DoFocusNode(PVirtualNode Node, bool Ask) {
   if (FStates.Contains(tsEditing) && !DoEndEdit()) return;

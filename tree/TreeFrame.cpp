@@ -284,7 +284,7 @@ void TBaseVirtualTree::Assign(const TPersistent* Source) {
 void TBaseVirtualTree::DefineProperties(TFiler* Filer) {
   inherited::DefineProperties(Filer);
   Filer->DefineProperty("Columns", Bind(this, &TBaseVirtualTree::ReadColumns), Bind(this, &TBaseVirtualTree::WriteColumns),
-                        false);
+                        ColumnsStored(Filer));
   // Older descriptions kept every option in one set; it is read, never written.
   Filer->DefineProperty("Options", Bind(this, &TBaseVirtualTree::ReadOldOptions), nullptr, false);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
+#include "tree/Accessibility.h"
 #include "tree/AlphaBlend.h"
 #include "tree/CheckImages.h"
 #include "tree/ClipboardFormats.h"
@@ -122,6 +123,7 @@ const TModule TreeControlModule{"TreeControl",
                                 [] {
                                   if (globals.SetUp) ReleaseTreeGlobals();
                                   InternalClipboardFormats().Clear();
+                                  FinalizeAccessibility();
                                   delete conversionLock;
                                   conversionLock = nullptr;
                                 }};

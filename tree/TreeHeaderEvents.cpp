@@ -41,11 +41,10 @@ void TBaseVirtualTree::DoHeaderMouseMove(gui::TShiftState Shift, int X, int Y) {
 void TBaseVirtualTree::DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y) { OnHeaderMouseUp(Header(), Button, Shift, X, Y); }
 gui::TClass TBaseVirtualTree::GetColumnClass() { return TVirtualTreeColumn::StaticClass(); }
 gui::TClass TBaseVirtualTree::GetHeaderClass() { return TVTHeader::StaticClass(); }
-void TBaseVirtualTree::MainColumnChanged() { DoCancelEdit(); }
-
-void TBaseVirtualTree::ReadColumns(TReader* Reader) { Reader->SkipValue(); }
-
-void TBaseVirtualTree::WriteColumns(TWriter*) {}
+void TBaseVirtualTree::MainColumnChanged() {
+  DoCancelEdit();
+  NotifyAccessible(win::EVENT_OBJECT_NAMECHANGE);
+}
 
 namespace {
 

@@ -94,7 +94,7 @@ TEST_F(ExplorerOptions, TheHeaderStoresColumnsUnlessTheyComeFromTheShell) {
   for (TColumnDetailType mode : {cdUser, cdVETColumns}) {
     tree->SetColumnDetails(mode);
     const std::string text = Write(tree);
-    EXPECT_NE(text.find("Header.Columns = <"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Columns = <"), std::string::npos) << text;
     EXPECT_NE(text.find("ColumnDetails = cdSize"), std::string::npos) << text;
   }
   tree->SetColumnDetails(cdVETColumns);
@@ -108,7 +108,7 @@ TEST_F(ExplorerOptions, TheHeaderStoresColumnsUnlessTheyComeFromTheShell) {
   EXPECT_EQ(read->Width(), 33);
 
   tree->SetColumnDetails(cdShellColumns);
-  EXPECT_EQ(Write(tree).find("Header.Columns"), std::string::npos);
+  EXPECT_EQ(Write(tree).find("Columns = <"), std::string::npos);
 }
 
 TEST_F(ExplorerOptions, AutoOptionsNeverKeepAutoSort) {

@@ -3,11 +3,25 @@
 //   vt_probe shot TREE.txt OUT.png [--width W --height H]
 //   vt_probe load STREAM
 //   vt_probe save TREE.txt STREAM
+//   vt_probe export FORMAT TREE.txt
+//   vt_probe header-save COLUMNS.txt STREAM
+//   vt_probe header-load STREAM
 //
 // shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
 // form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
 // pixels of the tree window, border included. Captions reach the tree only through OnGetText.
 // load and save: node streams (ProbeStreams.h).
+//
+// export: a TVirtualStringTree of 400 x 300 with a window, default settings and the class
+// library's default font (ParentFont off), no columns, every node expanded; stdout gets, for
+// FORMAT text, csv, unicode, html or rtf, ExportToText of all nodes with a tab,
+// ExportToText with the locale's list separator, ExportToUnicode with a tab as UTF-16LE bytes
+// (no byte-order mark), ExportToHTML without caption, or ExportToRTF, exactly as returned.
+//
+// header-save: COLUMNS.txt holds one column a line, CAPTION TAB WIDTH (UTF-8, empty lines
+// skipped); the columns go in order into a new tree's header, whose header stream is written to
+// STREAM. header-load: STREAM is read into the header of a new 400 x 300 tree with a window, and
+// the header is printed as `key TAB value` lines (HeaderListing.h).
 //
 // Exit status: 0 success; 1 bad arguments or a listing that cannot be read or parsed;
 // 2 the control refused the input (its message alone on stderr, nothing on stdout).
@@ -25,6 +39,7 @@
 #include "platform/gui/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
+#include "tree/tests/tools/ProbeCommands.h"
 #include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
@@ -35,7 +50,10 @@ using namespace vt;
 constexpr const char* UsageText =
     "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]\n"
     "       vt_probe load STREAM\n"
-    "       vt_probe save TREE.txt STREAM";
+    "       vt_probe save TREE.txt STREAM\n"
+    "       vt_probe export text|csv|unicode|html|rtf TREE.txt\n"
+    "       vt_probe header-save COLUMNS.txt STREAM\n"
+    "       vt_probe header-load STREAM";
 
 [[noreturn]] void Fail(const std::string& Why) {
   std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
@@ -121,6 +139,21 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
 int main(int argc, char** argv) {
   if (argc < 2) Fail("no command");
   const std::string_view command = argv[1];
+  const struct {
+    std::string_view Name;
+    int (*Run)(const probe::TArguments&);
+  } commands[] = {{"export", probe::Export}, {"header-save", probe::HeaderSave}, {"header-load", probe::HeaderLoad}};
+  for (const auto& c : commands) {
+    if (c.Name != command) continue;
+    try {
+      return c.Run(probe::TArguments(argv + 2, argv + argc));
+    } catch (const probe::EProbeUsage& e) {
+      Fail(e.what());
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
+    }
+  }
   if (command == "load") {
     if (argc != 3) Fail("load takes STREAM");
     return probe::LoadStream(argv[2]);
