@@ -713,6 +713,13 @@ public:
   std::vector<PVirtualNode> GetSortedSelection(bool TopLevelOnly);
   std::vector<PVirtualNode> GetSortedCutCopySet(bool TopLevelOnly);
 
+  // --- Moving nodes ---
+  // Moves Source (with ChildrenOnly its children) to the place Mode gives relative to Target,
+  // a node of this or another tree (nil: this tree's root). Within a tree the records are
+  // relinked; to another tree they travel as a node stream and are freed here afterwards.
+  // EVirtualTreeError 2001 when Target lies inside the moved subtree.
+  void MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly);
+
   // --- Totals and the position cache ---
   // The last cache entry at or before the node (in tree order) or the position, with its
   // top; nil and 0 without one, and always while the cache is not usable.
@@ -768,6 +775,12 @@ protected:
   // Renders the selected rows around HotSpot (client coordinates), DragWidth x DragHeight, into
   // the drag image at the start of a drag.
   void PrepareDragImage(TPoint HotSpot, win::IDataObject* DataObject);
+
+  // --- Node streams ---
+  // Links a node read by TLoadedNodes at Destination with Mode; its subtree's stored selection
+  // joins the selection with toMultiSelect and is dropped without.
+  void ConnectLoadedNode(PVirtualNode Node, PVirtualNode Destination, TVTNodeAttachMode Mode);
+  void AdoptLoadedSelection(PVirtualNode Node);
 
   // --- Selection array (no notification) ---
   bool InternalAddToSelection(PVirtualNode Node, bool ForceInsert);
@@ -917,6 +930,15 @@ private:
   friend class TKeyCommands;
   friend class TVTDataObject;
   friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
+  friend class TLoadedNodes;  // reads node records apart from the tree
+
+  // While a node stream is read: where its data ends, where the chunk being read ends, and
+  // how deep the node being read lies (top-level records are at depth 1).
+  struct TChunkBounds {
+    int64_t DataEnd = 0, ChunkEnd = 0;
+    int Depth = 0;
+  };
+  TChunkBounds FReadBounds;
 
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;

@@ -360,16 +360,10 @@ void TCustomVirtualStringTree::MainColumnChanged() {
   inherited::MainColumnChanged();
 }
 
-bool TCustomVirtualStringTree::ReadChunk(TStream& Stream, int Version, PVirtualNode Node, int ChunkType, int ChunkSize) {
-  return inherited::ReadChunk(Stream, Version, Node, ChunkType, ChunkSize);
-}
-
 win::HRESULT TCustomVirtualStringTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium,
                                                      bool ForClipboard) {
   return inherited::RenderOLEData(FormatEtcIn, Medium, ForClipboard);
 }
-
-void TCustomVirtualStringTree::WriteChunks(TStream& Stream, PVirtualNode Node) { inherited::WriteChunks(Stream, Node); }
 
 void TCustomVirtualStringTree::QueryTextInfo(PVirtualNode Node, TColumnIndex Column, TFont* CellFont, TRect& R,
                                              std::u16string& Text) {

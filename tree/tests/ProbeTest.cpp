@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "tree/tests/ProbeRunner.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace vt::testing {
@@ -54,36 +55,6 @@ TEST(TreeListing, MalformedListingsAreRefusedWithTheLine) {
     }
   }
 }
-
-struct ProbeRun {
-  int Status;
-  std::string Out, Err;
-};
-
-class Probe : public ::testing::Test {
-protected:
-  Probe() : dir(fs::temp_directory_path() / ("vt_probe_" + std::to_string(::getpid()))) { fs::create_directories(dir); }
-  ~Probe() override { fs::remove_all(dir); }
-
-  std::string Write(const std::string& Name, const std::string& Text) {
-    const fs::path path = dir / Name;
-    std::ofstream(path, std::ios::binary) << Text;
-    return path.string();
-  }
-  ProbeRun Run(const std::string& Arguments) {
-    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const int raw = std::system((std::string(VT_PROBE) + " " + Arguments + " >" + out + " 2>" + err).c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-  }
-  static std::string Read(const std::string& Path) {
-    std::ifstream file(Path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir;
-};
 
 // The PNG files the probe writes: 8-bit RGBA rows without filtering, in one IDAT chunk.
 struct Image {

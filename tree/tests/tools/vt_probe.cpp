@@ -1,10 +1,13 @@
 // Drives a string tree from the outside on the headless display and reports what it shows.
 //
 //   vt_probe shot TREE.txt OUT.png [--width W --height H]
+//   vt_probe load STREAM
+//   vt_probe save TREE.txt STREAM
 //
 // shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
 // form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
 // pixels of the tree window, border included. Captions reach the tree only through OnGetText.
+// load and save: node streams (ProbeStreams.h).
 //
 // Exit status: 0 success; 1 bad arguments or a listing that cannot be read or parsed;
 // 2 the control refused the input (its message alone on stderr, nothing on stdout).
@@ -22,13 +25,17 @@
 #include "platform/gui/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
+#include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace {
 
 using namespace vt;
 
-constexpr const char* UsageText = "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]";
+constexpr const char* UsageText =
+    "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]\n"
+    "       vt_probe load STREAM\n"
+    "       vt_probe save TREE.txt STREAM";
 
 [[noreturn]] void Fail(const std::string& Why) {
   std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
@@ -80,8 +87,7 @@ std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
   }
 }
 
-// The tree alone on a form, its nodes from the listing; the caption index rides in the
-// node's user data.
+// The tree alone on a form, its nodes from the listing.
 int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Nodes) {
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
@@ -91,18 +97,7 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   auto* tree = new TVirtualStringTree(form);
   tree->SetParent(form);
   tree->SetBounds(10, 10, Options.width, Options.height);
-  tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
-  tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
-                             std::u16string& Text) {
-    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
-  };
-  std::vector<PVirtualNode> parents{nullptr};
-  for (size_t i = 0; i < Nodes.size(); ++i) {
-    parents.resize(size_t(Nodes[i].Level) + 1);
-    PVirtualNode node = tree->AddChildNode(parents.back());
-    *static_cast<uint32_t*>(tree->GetNodeUserData(node)) = uint32_t(i);
-    parents.push_back(node);
-  }
+  probe::AddListedNodes(tree, Nodes);
   tree->FullExpand();
   form->Show();
   session.PumpUntilIdle();
@@ -124,7 +119,17 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]) != "shot") Fail(argc < 2 ? "no command" : "unknown command " + std::string(argv[1]));
+  if (argc < 2) Fail("no command");
+  const std::string_view command = argv[1];
+  if (command == "load") {
+    if (argc != 3) Fail("load takes STREAM");
+    return probe::LoadStream(argv[2]);
+  }
+  if (command == "save") {
+    if (argc != 4) Fail("save takes TREE.txt and STREAM");
+    return probe::SaveStream(ReadListing(argv[2]), argv[3]);
+  }
+  if (command != "shot") Fail("unknown command " + std::string(command));
   const ShotOptions options = ParseShot(argc, argv);
   const auto nodes = ReadListing(options.listing);
   try {

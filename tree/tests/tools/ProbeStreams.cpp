@@ -1,0 +1,141 @@
+#include "tree/tests/tools/ProbeStreams.h"
+
+#include <exception>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/gui/Streams.h"
+#include "platform/gui/Unicode.h"
+#include "tree/StringTree.h"
+#include "tree/TreeGlobals.h"
+
+namespace vt::probe {
+
+namespace {
+
+// A tree alone on a form of the headless display for the time of one command.
+class TProbeTree {
+public:
+  TProbeTree() {
+    const gui::TModule modules[] = {gui::FormsModule, TreeControlModule};
+    gui::InitializeModules(modules);
+    FForm = new gui::TForm(nullptr);
+    Tree = new TVirtualStringTree(FForm);
+    Tree->SetParent(FForm);
+  }
+  ~TProbeTree() {
+    FForm->BeforeDestruction();
+    delete FForm;
+  }
+
+  TVirtualStringTree* Tree;
+
+private:
+  display::HeadlessSession FSession;
+  gui::TForm* FForm;
+};
+
+// UTF-8 with the line's separators escaped; a lone surrogate becomes U+FFFD.
+std::string Escaped(const std::u16string& Text) {
+  std::u16string clean;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+    if (high && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
+      clean += c;
+      clean += Text[++i];
+    } else {
+      clean += high || low ? u'\uFFFD' : c;
+    }
+  }
+  std::string out;
+  for (char c : gui::WideToUtf8(clean)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes) {
+  Tree->SetNodeDataSize(int(sizeof(uint32_t)));  // user data is 4-byte aligned
+  Tree->OnGetText = [&Nodes](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex, TVSTTextType Type,
+                             std::u16string& Text) {
+    if (Type == ttNormal) Text = Nodes[*static_cast<uint32_t*>(Sender->GetNodeUserData(Node))].Caption;
+  };
+  std::vector<PVirtualNode> parents{nullptr};
+  for (size_t i = 0; i < Nodes.size(); ++i) {
+    parents.resize(size_t(Nodes[i].Level) + 1);
+    PVirtualNode node = Tree->AddChildNode(parents.back());
+    *static_cast<uint32_t*>(Tree->GetNodeUserData(node)) = uint32_t(i);
+    parents.push_back(node);
+  }
+}
+
+int LoadStream(const std::string& StreamPath) {
+  std::unique_ptr<gui::TMemoryStream> stream;
+  try {
+    stream = std::make_unique<gui::TMemoryStream>();
+    stream->LoadFromFile(StreamPath);
+  } catch (const std::exception& e) {
+    std::cerr << "vt_probe: " << e.what() << "\n";
+    return 1;
+  }
+  std::string listing;
+  std::map<PVirtualNode, std::u16string> captions;  // outlives the tree, whose end frees nodes
+  try {
+    TProbeTree probe;
+    TVirtualStringTree* tree = probe.Tree;
+    tree->OnNewText = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, std::u16string Text) { captions[Node] = Text; };
+    tree->OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { captions.erase(Node); };
+    tree->LoadFromStream(*stream);
+    for (PVirtualNode node = tree->GetFirstNodeNoInit(false); node; node = tree->GetNextNodeNoInit(node)) {
+      auto caption = captions.find(node);
+      listing += std::to_string(tree->GetNodeLevel(node)) + "\t" +
+                 gui::GetEnumName(QuorvexTypeInfo(static_cast<TCheckState*>(nullptr)), node->CheckState) + "\t" +
+                 std::to_string(node->ChildCount) + "\t" + Escaped(caption == captions.end() ? u"Node" : caption->second) +
+                 "\n";
+    }
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+  std::cout << listing;
+  return 0;
+}
+
+int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath) {
+  gui::TMemoryStream stream;
+  try {
+    TProbeTree probe;
+    TVirtualStringTree* tree = probe.Tree;
+    AddListedNodes(tree, Nodes);
+    for (PVirtualNode node = tree->GetFirstNodeNoInit(false); node; node = tree->GetNextNodeNoInit(node)) {
+      tree->EnsureNodeInitialized(node);
+      if (node->ChildCount > 0) tree->SetNodeExpanded(node, true);
+    }
+    tree->SaveToStream(stream);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+  try {
+    stream.SaveToFile(StreamPath);
+  } catch (const std::exception& e) {
+    std::cerr << "vt_probe: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vt::probe
