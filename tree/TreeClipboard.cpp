@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gui/StreamAdapters.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/Thread.h"
 #include "tree/BaseVirtualTree.h"
@@ -125,9 +124,16 @@ win::HRESULT TBaseVirtualTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, 
     if (const win::HRESULT result = win::CreateStreamOnHGlobal(nullptr, win::TRUE, stream.GetAddressOf());
         win::FAILED(result))
       return result;
-    TOleStream adapter(stream.Get());
-    for (PVirtualNode node : nodes) WriteNode(adapter, node);
-    adapter.SetPosition(0);
+    TMemoryStream data;
+    for (PVirtualNode node : nodes) WriteNode(data, node);
+    win::ULONG written = 0;
+    if (data.Size() > int64_t(UINT32_MAX)) return win::E_OUTOFMEMORY;
+    if (data.Size() > 0 && (win::FAILED(stream->Write(data.Memory(), win::ULONG(data.Size()), &written)) ||
+                            written != win::ULONG(data.Size())))
+      return win::E_OUTOFMEMORY;
+    win::LARGE_INTEGER start;
+    start.QuadPart = 0;
+    stream->Seek(start, win::STREAM_SEEK_SET, nullptr);
     Medium.tymed = win::TYMED_ISTREAM;
     Medium.pstm = stream.Detach();
     return win::S_OK;
@@ -156,7 +162,7 @@ win::HRESULT TBaseVirtualTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, 
 bool TBaseVirtualTree::PasteFromClipboard() {
   if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return false;
   win::ComPtr<win::IDataObject> data;
-  if (win::FAILED(win::OleGetClipboard(data.GetAddressOf())) || !data) RaiseTreeError(hcTFClipboardFailed);
+  if (win::FAILED(win::OleGetClipboard(data.GetAddressOf())) || !data) vt::RaiseTreeError(hcTFClipboardFailed);
   TBaseVirtualTree* source = TreeFromDataObject(data.Get());
   const bool result = ProcessDroppedData(source, data.Get(), source && source->FStates.Contains(tsCutPending),
                                          FDefaultPasteMode, FFocusedNode);
@@ -172,7 +178,11 @@ bool TBaseVirtualTree::PasteFromClipboard() {
 // carries no node data.
 static bool ReadDroppedNodes(win::STGMEDIUM& Medium, TLoadedNodes& Nodes) {
   if (Medium.tymed == win::TYMED_ISTREAM && Medium.pstm) {
-    TOleStream stream(Medium.pstm);
+    TMemoryStream stream;
+    uint8_t buffer[65536];
+    for (win::ULONG read = 0; win::SUCCEEDED(Medium.pstm->Read(buffer, sizeof buffer, &read)) && read > 0;)
+      stream.WriteBuffer(buffer, read);
+    stream.SetPosition(0);
     Nodes.Read(stream, StreamVersion);
     return true;
   }
@@ -217,7 +227,7 @@ bool TBaseVirtualTree::InsertDroppedNodes(TBaseVirtualTree* Source, win::IDataOb
   const bool fromLast = Mode == amAddChildFirst;
   while (PVirtualNode node = fromLast ? nodes.TakeLast() : nodes.TakeFirst()) {
     ConnectLoadedNode(node, TargetNode, Mode);
-    if (!DoNodeCopying(node, TargetNode)) {
+    if (!DoNodeCopying(node, TargetNode == FRoot ? nullptr : TargetNode)) {
       RemoveNode(node);
       continue;
     }

@@ -3,11 +3,12 @@
 //   vt_probe shot TREE.txt OUT.png [--width W --height H]
 //   vt_probe load STREAM
 //   vt_probe save TREE.txt STREAM
+//   vt_probe paste BLOCK
 //
 // shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
 // form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
 // pixels of the tree window, border included. Captions reach the tree only through OnGetText.
-// load and save: node streams (ProbeStreams.h).
+// load and save: node streams (ProbeStreams.h); paste: dropped node data (ProbePaste.h).
 //
 // Exit status: 0 success; 1 bad arguments or a listing that cannot be read or parsed;
 // 2 the control refused the input (its message alone on stderr, nothing on stdout).
@@ -25,6 +26,7 @@
 #include "platform/gui/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
+#include "tree/tests/tools/ProbePaste.h"
 #include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
@@ -35,7 +37,8 @@ using namespace vt;
 constexpr const char* UsageText =
     "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]\n"
     "       vt_probe load STREAM\n"
-    "       vt_probe save TREE.txt STREAM";
+    "       vt_probe save TREE.txt STREAM\n"
+    "       vt_probe paste BLOCK";
 
 [[noreturn]] void Fail(const std::string& Why) {
   std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
@@ -128,6 +131,10 @@ int main(int argc, char** argv) {
   if (command == "save") {
     if (argc != 4) Fail("save takes TREE.txt and STREAM");
     return probe::SaveStream(ReadListing(argv[2]), argv[3]);
+  }
+  if (command == "paste") {
+    if (argc != 3) Fail("paste takes BLOCK");
+    return probe::PasteBlock(argv[2]);
   }
   if (command != "shot") Fail("unknown command " + std::string(command));
   const ShotOptions options = ParseShot(argc, argv);
