@@ -57,8 +57,8 @@ TEST_F(Probe, PasteRefusesDamagedBlocksAndReportsBadUsage) {
   } refused[] = {
       {"empty", ""},
       {"short", "\x01\x02\x03"},
-      {"long length", U32(uint32_t(records.size() + 1)) + records},
-      {"cut record", Block(records.substr(0, records.size() - 1))},
+      {"long_length", U32(uint32_t(records.size() + 1)) + records},
+      {"cut_record", Block(records.substr(0, records.size() - 1))},
   };
   for (const Case& c : refused) {
     const ProbeRun run = Run("paste " + Write(std::string(c.name) + ".vtb", c.block));
