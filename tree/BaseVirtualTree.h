@@ -549,6 +549,10 @@ protected:
   virtual void FillImageInfo(TVTPaintInfo& PaintInfo, TVTImageKind Kind, gui::TCustomImageList* DefaultImages, int SlotIndex);
   virtual int MaxRightExtent();
   virtual void CollectNativeClipboardFormats(std::vector<win::FORMATETC>& Formats);
+  // The two halves of ProcessDroppedData: nodes rebuilt from the data, or moved from Source.
+  bool InsertDroppedNodes(TBaseVirtualTree* Source, win::IDataObject* DataObject, TVTNodeAttachMode Mode,
+                          PVirtualNode TargetNode);
+  void MoveDroppedNodes(TBaseVirtualTree* Source, TVTNodeAttachMode Mode, PVirtualNode TargetNode);
   virtual gui::TClass GetOptionsClass();
   virtual TBaseVirtualTree* TreeFromDataObject(win::IDataObject* DataObject);
   virtual void HandleHotTrack(int X, int Y);

@@ -1,9 +1,15 @@
 // Data objects of the tree, cut/copy marks, cut, copy and paste.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/Thread.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/DataObject.h"
+#include "tree/LoadedNodes.h"
+#include "tree/NodeStreamFormat.h"
 #include "tree/NodeWalk.h"
+#include "tree/OLEMemoryStream.h"
 #include "tree/TreeErrors.h"
 #include "tree/TreeGlobals.h"
 #include "tree/TreeRegistry.h"
@@ -108,13 +114,164 @@ void TBaseVirtualTree::CutToClipboard() {
 win::HRESULT TBaseVirtualTree::RenderOLEData(const win::FORMATETC& FormatEtcIn, win::STGMEDIUM& Medium,
                                              bool ForClipboard) {
   Medium = win::STGMEDIUM();
-  return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
+  const win::DWORD media = FormatEtcIn.tymed & (win::TYMED_HGLOBAL | win::TYMED_ISTREAM);
+  if (FormatEtcIn.cfFormat != TreeGlobals().CF_VIRTUALTREE || media == 0)
+    return DoRenderOLEData(FormatEtcIn, Medium, ForClipboard);
+  const std::vector<PVirtualNode> nodes = ForClipboard ? GetSortedCutCopySet(true) : GetSortedSelection(true);
+
+  if (media & win::TYMED_ISTREAM) {
+    win::ComPtr<win::IStream> stream;
+    if (const win::HRESULT result = win::CreateStreamOnHGlobal(nullptr, win::TRUE, stream.GetAddressOf());
+        win::FAILED(result))
+      return result;
+    TMemoryStream data;
+    for (PVirtualNode node : nodes) WriteNode(data, node);
+    win::ULONG written = 0;
+    if (data.Size() > int64_t(UINT32_MAX)) return win::E_OUTOFMEMORY;
+    if (data.Size() > 0 && (win::FAILED(stream->Write(data.Memory(), win::ULONG(data.Size()), &written)) ||
+                            written != win::ULONG(data.Size())))
+      return win::E_OUTOFMEMORY;
+    win::LARGE_INTEGER start;
+    start.QuadPart = 0;
+    stream->Seek(start, win::STREAM_SEEK_SET, nullptr);
+    Medium.tymed = win::TYMED_ISTREAM;
+    Medium.pstm = stream.Detach();
+    return win::S_OK;
+  }
+
+  TMemoryStream data;
+  for (PVirtualNode node : nodes) WriteNode(data, node);
+  const int64_t size = data.Size();
+  if (size < 1) return win::E_FAIL;
+  if (size > int64_t(UINT32_MAX) - 4) return win::E_OUTOFMEMORY;  // the length field holds 32 bits
+  win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT | win::GMEM_DDESHARE, size_t(size) + 4);
+  auto* bytes = block ? static_cast<uint8_t*>(win::GlobalLock(block)) : nullptr;
+  if (!bytes) {
+    win::GlobalFree(block);
+    return win::E_OUTOFMEMORY;
+  }
+  const uint32_t length = uint32_t(size);
+  std::memcpy(bytes, &length, 4);
+  std::memcpy(bytes + 4, data.Memory(), size_t(size));
+  win::GlobalUnlock(block);
+  Medium.tymed = win::TYMED_HGLOBAL;
+  Medium.hGlobal = block;
+  return win::S_OK;
 }
 
-bool TBaseVirtualTree::PasteFromClipboard() { return false; }
+bool TBaseVirtualTree::PasteFromClipboard() {
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return false;
+  win::ComPtr<win::IDataObject> data;
+  if (win::FAILED(win::OleGetClipboard(data.GetAddressOf())) || !data) vt::RaiseTreeError(hcTFClipboardFailed);
+  TBaseVirtualTree* source = TreeFromDataObject(data.Get());
+  const bool result = ProcessDroppedData(source, data.Get(), source && source->FStates.Contains(tsCutPending),
+                                         FDefaultPasteMode, FFocusedNode);
+  if (source == this)
+    DoStateChange({}, {tsCutPending});
+  else if (source)
+    source->DeleteCutNodes();  // what the cut left there goes now
+  return result;
+}
 
-bool TBaseVirtualTree::ProcessDroppedData(TBaseVirtualTree*, win::IDataObject*, bool, TVTNodeAttachMode, PVirtualNode) {
-  return false;
+// The "Virtual Tree Data" of a medium, read completely into detached nodes before anything is
+// inserted: a damaged block or stream raises and inserts nothing. False for a medium that
+// carries no node data.
+static bool ReadDroppedNodes(win::STGMEDIUM& Medium, TLoadedNodes& Nodes) {
+  if (Medium.tymed == win::TYMED_ISTREAM && Medium.pstm) {
+    TMemoryStream stream;
+    uint8_t buffer[65536];
+    for (win::ULONG read = 0; win::SUCCEEDED(Medium.pstm->Read(buffer, sizeof buffer, &read)) && read > 0;)
+      stream.WriteBuffer(buffer, read);
+    stream.SetPosition(0);
+    Nodes.Read(stream, StreamVersion);
+    return true;
+  }
+  if (Medium.tymed != win::TYMED_HGLOBAL) return false;
+  const size_t size = win::GlobalSize(Medium.hGlobal);
+  const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(Medium.hGlobal));
+  if (!bytes) return false;
+  try {
+    // A 32-bit length, then that many bytes of records; a length beyond the block is refused.
+    uint32_t length = 0;
+    if (size < 4) RaiseTreeError(hcTFStreamTooSmall);
+    std::memcpy(&length, bytes, 4);
+    if (length > size - 4) RaiseTreeError(hcTFStreamTooSmall);
+    TOLEMemoryStream stream(bytes + 4, length);
+    Nodes.Read(stream, StreamVersion);
+  } catch (...) {
+    win::GlobalUnlock(Medium.hGlobal);
+    throw;
+  }
+  win::GlobalUnlock(Medium.hGlobal);
+  return true;
+}
+
+bool TBaseVirtualTree::InsertDroppedNodes(TBaseVirtualTree* Source, win::IDataObject* DataObject,
+                                          TVTNodeAttachMode Mode, PVirtualNode TargetNode) {
+  win::FORMATETC request = TreeDataRequest(TreeGlobals().CF_VIRTUALTREE);
+  win::STGMEDIUM medium;
+  if (DataObject->GetData(&request, &medium) != win::S_OK) return false;
+  TLoadedNodes nodes(*this);
+  bool read = false;
+  try {
+    read = ReadDroppedNodes(medium, nodes);
+  } catch (...) {
+    win::ReleaseStgMedium(&medium);
+    throw;
+  }
+  win::ReleaseStgMedium(&medium);
+  if (!read) return false;
+
+  const TChangeReason reason = Source == this ? crNodeCopied : crNodeAdded;
+  // Taken from the back when each goes first, so that they keep their order.
+  const bool fromLast = Mode == amAddChildFirst;
+  while (PVirtualNode node = fromLast ? nodes.TakeLast() : nodes.TakeFirst()) {
+    ConnectLoadedNode(node, TargetNode, Mode);
+    if (!DoNodeCopying(node, TargetNode == FRoot ? nullptr : TargetNode)) {
+      RemoveNode(node);
+      continue;
+    }
+    DoNodeCopied(node);
+    ReportStructureChange(node, reason);
+    if (Mode == amInsertAfter) TargetNode = node;  // the next one follows it
+  }
+  return true;
+}
+
+void TBaseVirtualTree::MoveDroppedNodes(TBaseVirtualTree* Source, TVTNodeAttachMode Mode, PVirtualNode TargetNode) {
+  std::vector<PVirtualNode> nodes =
+      Source->FStates.Contains(tsOLEDragging) ? Source->GetSortedSelection(true) : Source->GetSortedCutCopySet(true);
+  // Each goes to the same place: taken from the back where each lands before the previous one.
+  if (Mode != amInsertBefore && Mode != amAddChildLast) std::reverse(nodes.begin(), nodes.end());
+  for (PVirtualNode node : nodes)
+    if (node != TargetNode && !NodeHasAncestor(TargetNode, node)) Source->MoveNodeTo(node, TargetNode, Mode, false);
+}
+
+bool TBaseVirtualTree::ProcessDroppedData(TBaseVirtualTree* Source, win::IDataObject* DataObject, bool MoveNodes,
+                                          TVTNodeAttachMode Mode, PVirtualNode TargetNode) {
+  if (!DataObject) return false;
+  win::FORMATETC request = TreeDataRequest(TreeGlobals().CF_VIRTUALTREE);
+  if (DataObject->QueryGetData(&request) != win::S_OK) return false;
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return true;
+  if (Mode == amNoWhere) return false;
+  if (!TargetNode) TargetNode = FRoot;
+  if (TargetNode == FRoot) {
+    if (Mode == amInsertBefore) Mode = amAddChildFirst;
+    if (Mode == amInsertAfter) Mode = amAddChildLast;
+  }
+  bool result = true;
+  BeginTreeUpdate();
+  try {
+    if (MoveNodes && Source)
+      MoveDroppedNodes(Source, Mode, TargetNode);
+    else
+      result = InsertDroppedNodes(Source, DataObject, Mode, TargetNode);
+  } catch (...) {
+    EndTreeUpdate();
+    throw;
+  }
+  EndTreeUpdate();
+  return result;
 }
 
 }  // namespace vt

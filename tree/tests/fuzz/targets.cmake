@@ -6,3 +6,4 @@ quorvex_fuzz_target(NAME tree_stream_fuzz SOURCES tree_stream_fuzz.cpp LIBS quor
 quorvex_fuzz_target(NAME tree_header_stream_fuzz
                     SOURCES tree_header_stream_fuzz.cpp ../tools/HeaderListing.cpp ../tools/ProbeText.cpp
                     LIBS quorvex_tree quorvex_display SEEDS ../data/headers/*.bin)
+quorvex_fuzz_target(NAME tree_paste_fuzz SOURCES tree_paste_fuzz.cpp LIBS quorvex_tree quorvex_display SEEDS seeds/*.vtb)

@@ -82,15 +82,7 @@ void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& No
   }
 }
 
-int LoadStream(const std::string& StreamPath) {
-  std::unique_ptr<gui::TMemoryStream> stream;
-  try {
-    stream = std::make_unique<gui::TMemoryStream>();
-    stream->LoadFromFile(StreamPath);
-  } catch (const std::exception& e) {
-    std::cerr << "vt_probe: " << e.what() << "\n";
-    return 1;
-  }
+int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill) {
   std::string listing;
   std::map<PVirtualNode, std::u16string> captions;  // outlives the tree, whose end frees nodes
   try {
@@ -98,7 +90,7 @@ int LoadStream(const std::string& StreamPath) {
     TVirtualStringTree* tree = probe.Tree;
     tree->OnNewText = [&](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, std::u16string Text) { captions[Node] = Text; };
     tree->OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode Node) { captions.erase(Node); };
-    tree->LoadFromStream(*stream);
+    Fill(tree);
     for (PVirtualNode node = tree->GetFirstNodeNoInit(false); node; node = tree->GetNextNodeNoInit(node)) {
       auto caption = captions.find(node);
       listing += std::to_string(tree->GetNodeLevel(node)) + "\t" +
@@ -112,6 +104,18 @@ int LoadStream(const std::string& StreamPath) {
   }
   std::cout << listing;
   return 0;
+}
+
+int LoadStream(const std::string& StreamPath) {
+  std::unique_ptr<gui::TMemoryStream> stream;
+  try {
+    stream = std::make_unique<gui::TMemoryStream>();
+    stream->LoadFromFile(StreamPath);
+  } catch (const std::exception& e) {
+    std::cerr << "vt_probe: " << e.what() << "\n";
+    return 1;
+  }
+  return PrintFilledTree([&](TVirtualStringTree* Tree) { Tree->LoadFromStream(*stream); });
 }
 
 int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath) {

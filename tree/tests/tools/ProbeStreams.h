@@ -13,6 +13,7 @@
 //
 // Both answer the exit status: 0 done, 1 a file that cannot be read or written, 2 the tree
 // refused the stream (its message alone on stderr, nothing on stdout).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ namespace vt::probe {
 // node's user data, and OnGetText answers the caption. Nodes must outlive the tree.
 void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes);
 
+// Fill acts on an empty TVirtualStringTree (no multi-selection) alone on a form of the headless
+// display; then the tree's nodes are printed as load prints them. 0 done, 2 when Fill raised
+// (the message alone on stderr, nothing on stdout).
+int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill);
 int LoadStream(const std::string& StreamPath);
 int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath);
 

@@ -6,11 +6,12 @@
 //   vt_probe export FORMAT TREE.txt
 //   vt_probe header-save COLUMNS.txt STREAM
 //   vt_probe header-load STREAM
+//   vt_probe paste BLOCK
 //
 // shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
 // form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
 // pixels of the tree window, border included. Captions reach the tree only through OnGetText.
-// load and save: node streams (ProbeStreams.h).
+// load and save: node streams (ProbeStreams.h); paste: dropped node data (ProbePaste.h).
 //
 // export: a TVirtualStringTree of 400 x 300 with a window, default settings and the class
 // library's default font (ParentFont off), no columns, every node expanded; stdout gets, for
@@ -40,6 +41,7 @@
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 #include "tree/tests/tools/ProbeCommands.h"
+#include "tree/tests/tools/ProbePaste.h"
 #include "tree/tests/tools/ProbeStreams.h"
 #include "tree/tests/tools/TreeListing.h"
 
@@ -53,7 +55,8 @@ constexpr const char* UsageText =
     "       vt_probe save TREE.txt STREAM\n"
     "       vt_probe export text|csv|unicode|html|rtf TREE.txt\n"
     "       vt_probe header-save COLUMNS.txt STREAM\n"
-    "       vt_probe header-load STREAM";
+    "       vt_probe header-load STREAM\n"
+    "       vt_probe paste BLOCK";
 
 [[noreturn]] void Fail(const std::string& Why) {
   std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
@@ -161,6 +164,10 @@ int main(int argc, char** argv) {
   if (command == "save") {
     if (argc != 4) Fail("save takes TREE.txt and STREAM");
     return probe::SaveStream(ReadListing(argv[2]), argv[3]);
+  }
+  if (command == "paste") {
+    if (argc != 3) Fail("paste takes BLOCK");
+    return probe::PasteBlock(argv[2]);
   }
   if (command != "shot") Fail("unknown command " + std::string(command));
   const ShotOptions options = ParseShot(argc, argv);
