@@ -1,0 +1,2 @@
+quorvex_fuzz_target(NAME scroll_adapter_fuzz SOURCES scroll_adapter_fuzz.cpp
+                    LIBS quorvex_skin_adapters quorvex_skin_kit quorvex_display SEEDS seeds/*.sbm)
