@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/win/Surface.h"
 #include "platform/win/tests/WindowTestSupport.h"
 
 namespace win::test {
@@ -332,3 +333,17 @@ TEST_F(WindowTest, FocusAndActivationMessages) {
 
 }  // namespace
 }  // namespace win::test
+
+// A window's pixels across sizes: the top-left overlap is kept, new area is black, and a
+// size of no width in between (nothing to copy from) is no fault.
+TEST(Surface, KeepsTheOverlapAndPassesThroughAnEmptySize) {
+  win::Surface surface;
+  surface.Resize(4, 3);
+  surface.Row(1)[2] = 7;
+  surface.Resize(3, 2);
+  EXPECT_EQ(surface.Row(1)[2], 7u);
+  surface.Resize(0, 2);
+  EXPECT_TRUE(surface.pixels.empty());
+  surface.Resize(4, 3);
+  EXPECT_EQ(surface.pixels, std::vector<uint32_t>(12, 0));
+}
