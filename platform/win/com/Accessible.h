@@ -5,6 +5,7 @@
 // desktop accessibility service.
 #include "platform/win/com/Unknown.h"
 #include "platform/win/com/Variant.h"
+#include "platform/win/user/AccessibleStates.h"
 #include "platform/win/user/WinEvents.h"  // the object and child identifiers
 
 namespace win {
@@ -66,11 +67,6 @@ struct IAccessible : IDispatch {
 
 inline constexpr LONG ROLE_SYSTEM_GROUPING = 0x14, ROLE_SYSTEM_ROWHEADER = 0x1A, ROLE_SYSTEM_COLUMN = 0x1B,
                       ROLE_SYSTEM_LIST = 0x21, ROLE_SYSTEM_LISTITEM = 0x22;
-
-inline constexpr LONG STATE_SYSTEM_SELECTED = 0x2, STATE_SYSTEM_FOCUSED = 0x4, STATE_SYSTEM_PRESSED = 0x8,
-                      STATE_SYSTEM_READONLY = 0x40, STATE_SYSTEM_HOTTRACKED = 0x80, STATE_SYSTEM_EXPANDED = 0x200,
-                      STATE_SYSTEM_COLLAPSED = 0x400, STATE_SYSTEM_INVISIBLE = 0x8000,
-                      STATE_SYSTEM_SELECTABLE = 0x200000, STATE_SYSTEM_MULTISELECTABLE = 0x1000000;
 
 inline constexpr LONG NAVDIR_UP = 1, NAVDIR_DOWN = 2, NAVDIR_LEFT = 3, NAVDIR_RIGHT = 4, NAVDIR_NEXT = 5,
                       NAVDIR_PREVIOUS = 6, NAVDIR_FIRSTCHILD = 7, NAVDIR_LASTCHILD = 8;

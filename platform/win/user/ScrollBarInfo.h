@@ -2,12 +2,12 @@
 // GetScrollBarInfo: what a bar looks like to accessibility clients and skins. Programs
 // bind it at run time from "user32".
 #include "platform/win/Types.h"
+#include "platform/win/user/AccessibleStates.h"
 #include "platform/win/user/WinEvents.h"
 
 namespace win {
 
 inline constexpr LONG OBJID_VSCROLL = -5, OBJID_HSCROLL = -6;  // a window's own bars
-inline constexpr DWORD STATE_SYSTEM_UNAVAILABLE = 0x1, STATE_SYSTEM_INVISIBLE = 0x8000;
 
 // The bar's rectangle (screen), the length of an arrow button, the thumb's extent from
 // the bar's start, and a state for each part: the bar itself, the up/left arrow, the page
