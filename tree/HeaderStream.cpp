@@ -458,8 +458,11 @@ void TBaseVirtualTree::WriteColumns(TWriter* Writer) { Header()->WriteColumnsPro
 // A descendant form writes its columns only where they differ from the ancestor's.
 bool TBaseVirtualTree::ColumnsStored(const TFiler* Filer) const {
   if (!Header()->ShouldStoreColumns()) return false;
+  // Without an ancestor, no columns is what a new tree has: nothing is written, so stored
+  // forms of trees without columns read and write back unchanged.
   const auto* ancestor = dynamic_cast<const TBaseVirtualTree*>(Filer->Ancestor());
-  return !ancestor || !Header()->Columns()->SameAs(ancestor->Header()->Columns());
+  if (!ancestor) return Header()->Columns()->Count() > 0;
+  return !Header()->Columns()->SameAs(ancestor->Header()->Columns());
 }
 
 }  // namespace vt
