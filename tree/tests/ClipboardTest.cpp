@@ -426,6 +426,7 @@ TEST_F(PasteTest, OnlyNodeDataIsInsertedAndAReadOnlyTreeTakesNone) {
   win::OleSetClipboard(foreign.Get());
   EXPECT_FALSE(target->PasteFromClipboard());
   EXPECT_EQ(Outline(target), "x");
+  win::OleSetClipboard(nullptr);  // the clipboard lets go of the object before its counts go
 }
 
 }  // namespace
