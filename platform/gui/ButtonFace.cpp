@@ -51,12 +51,11 @@ void DrawSilhouette(HDC dc, int x, int y, HDC glyph, int sx, int w, int h, COLOR
   BitBlt(mem, 0, 0, w, h, glyph, sx, 0, SRCCOPY);
   const COLORREF key = color == RGB(255, 0, 255) ? RGB(0, 255, 0) : RGB(255, 0, 255);
   auto* px = static_cast<uint32_t*>(bits);
-  const auto pack = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
-  const uint32_t clear = pack(transparent);
+  const uint32_t clear = ColorRefToPixel(transparent);
   for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
     const uint32_t p = px[i] & 0xFFFFFF;
     const int light = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
-    px[i] = (p == clear || light >= 3 * 0xC0) ? pack(key) : pack(color);
+    px[i] = (p == clear || light >= 3 * 0xC0) ? ColorRefToPixel(key) : ColorRefToPixel(color);
   }
   TransparentBlt(dc, x, y, w, h, mem, 0, 0, w, h, key);
   SelectObject(mem, old);

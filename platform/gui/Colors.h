@@ -44,6 +44,8 @@ inline constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 // The RGB value a colour stands for: system colours through the system colour table, every
 // other value unchanged (clNone and clDefault included).
 win::COLORREF ColorToRGB(TColor color);
+// A colour as a 32-bit DIB pixel: blue in the low byte, then green and red, alpha 0.
+constexpr uint32_t ColorRefToPixel(win::COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 // The colour names of form descriptions ("clBtnFace"), matched without regard to case. Of
 // two names for one value (clSilver, clLtGray) the first is given back.

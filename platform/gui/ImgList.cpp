@@ -332,17 +332,16 @@ void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, unsigned
   COLORREF key = RGB(255, 0, 255);
   for (COLORREF other : {RGB(0, 255, 0), RGB(1, 2, 3)})
     if (key == highlight || key == shadow) key = other;
-  auto bgra = [](COLORREF c) { return uint32_t(GetBValue(c)) | uint32_t(GetGValue(c)) << 8 | uint32_t(GetRValue(c)) << 16; };
   TBitmap emboss;
   emboss.SetPixelFormat(pf32bit);
   emboss.SetSize(FWidth + 1, FHeight + 1);
-  for (int y = 0; y <= FHeight; ++y) std::fill_n(static_cast<uint32_t*>(emboss.ScanLine(y)), FWidth + 1, bgra(key));
+  for (int y = 0; y <= FHeight; ++y) std::fill_n(static_cast<uint32_t*>(emboss.ScanLine(y)), FWidth + 1, ColorRefToPixel(key));
   for (auto [d, rgb] : {std::pair{1, highlight}, std::pair{0, shadow}}) {
     for (int y = 0; y < FHeight; ++y) {
       const auto* row = static_cast<const uint32_t*>(shape.ScanLine(y));
       auto* out = static_cast<uint32_t*>(emboss.ScanLine(y + d)) + d;
       for (int x = 0; x < FWidth; ++x)
-        if ((row[x] & 0xFFFFFF) == 0) out[x] = bgra(rgb);
+        if ((row[x] & 0xFFFFFF) == 0) out[x] = ColorRefToPixel(rgb);
     }
   }
   TransparentBlt(dc, X, Y, FWidth + 1, FHeight + 1, emboss.Canvas()->Handle(), 0, 0, FWidth + 1, FHeight + 1, key);

@@ -9,9 +9,9 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Streams.h"
-#include "platform/gui/Unicode.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
+#include "tree/tests/tools/ProbeText.h"
 
 namespace vt::probe {
 
@@ -38,32 +38,6 @@ private:
   display::HeadlessSession FSession;
   gui::TForm* FForm;
 };
-
-// UTF-8 with the line's separators escaped; a lone surrogate becomes U+FFFD.
-std::string Escaped(const std::u16string& Text) {
-  std::u16string clean;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char16_t c = Text[i];
-    const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
-    if (high && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
-      clean += c;
-      clean += Text[++i];
-    } else {
-      clean += high || low ? u'\uFFFD' : c;
-    }
-  }
-  std::string out;
-  for (char c : gui::WideToUtf8(clean)) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -95,7 +69,7 @@ int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill) {
       auto caption = captions.find(node);
       listing += std::to_string(tree->GetNodeLevel(node)) + "\t" +
                  gui::GetEnumName(QuorvexTypeInfo(static_cast<TCheckState*>(nullptr)), node->CheckState) + "\t" +
-                 std::to_string(node->ChildCount) + "\t" + Escaped(caption == captions.end() ? u"Node" : caption->second) +
+                 std::to_string(node->ChildCount) + "\t" + EscapeText(caption == captions.end() ? u"Node" : caption->second) +
                  "\n";
     }
   } catch (const std::exception& e) {
