@@ -84,16 +84,17 @@ TEST_F(ShellProbeWatchTest, PrintsTheListsOfRealChangesInBothModes) {
     std::function<void()> change;
     std::vector<std::vector<std::string>> events;  // kind, first path, second path
     // The changes are folded: each list holds the events once. (In real time a loaded machine
-    // may spread the file system's reports over more than one quiet period.)
+    // may spread the file system's reports over more than one quiet period: a rename's two
+    // halves can land in two lists.)
     bool folded;
   } cases[] = {
       {"ten files", "", tenFiles, {{"Update Directory", root, ""}}, true},
-      {"a rename", "", [&] { fs::rename(a + "/item", a + "/renamed"); }, {{"Update Directory", a, ""}}, false},
+      {"a rename", "", [&] { fs::rename(a + "/item", a + "/renamed"); }, {{"Update Directory", a, ""}}, true},
       {"a move", "", [&] { fs::rename(a + "/renamed", b + "/moved"); },
        {{"Update Directory", a, ""}, {"Update Directory", b, ""}}, false},
       {"ten files, kernel", "--kernel", tenFiles, {{"Update Directory", root, root}}, true},
       {"a rename, kernel", "--kernel", [&] { fs::rename(root + "/new0", root + "/old0"); },
-       {{"Update Directory", root, root}}, false},
+       {{"Update Directory", root, root}}, true},
   };
   for (const Case& c : cases) {
     const WatchRun run = Watch(c.mode + " " + root + " 2", c.change);
