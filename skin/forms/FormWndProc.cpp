@@ -168,15 +168,20 @@ void TsSkinProvider::UnskinnedWndProc(gui::TMessage& Message) {
   }
 }
 
-void TsSkinProvider::TakeNewSkin() {
+void TsSkinProvider::ResolveSkinIndexes() {
   TsSkinManager* manager = Manager();
-  FreeButtonAnimations();
   ClearMenuCache(manager);
   FSkinData->ResolveIndexes();
   FTitleSection = -1;
   TitleSkinIndex();
   FCaptionSection = SectionIndexOf(&manager->Skin(), "CAPTION");
   FindTitleButtons();
+}
+
+void TsSkinProvider::TakeNewSkin() {
+  TsSkinManager* manager = Manager();
+  FreeButtonAnimations();
+  ResolveSkinIndexes();
   UpdateSysMenuStyle(true);
   if (FOwnerForm->FormStyle() == gui::fsMDIForm && FOwnerForm->ActiveMDIChild() &&
       FOwnerForm->ActiveMDIChild() == gui::Screen->ActiveForm())
@@ -206,12 +211,7 @@ void TsSkinProvider::SkinnedCommand(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       if (Message.LParam != own) break;
-      ClearMenuCache(manager);
-      FSkinData->ResolveIndexes();
-      FTitleSection = -1;
-      TitleSkinIndex();
-      FCaptionSection = SectionIndexOf(&manager->Skin(), "CAPTION");
-      FindTitleButtons();
+      ResolveSkinIndexes();
       UpdateSysMenuStyle(FDrawNonClientArea);
       if (SkinnedMenuSlots.SyncActive) SkinnedMenuSlots.SyncActive(manager);
       FSkinData->FBgDirty = true;

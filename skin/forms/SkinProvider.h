@@ -321,6 +321,8 @@ private:
   void RemoveSkin(gui::TMessage& Message);
   void AnswerBgInfo(TacBgInfo& Info);
   void UnskinnedWndProc(gui::TMessage& Message);
+  // The skin's indexes looked up again after a skin arrived: sections, title, buttons.
+  void ResolveSkinIndexes();
   void TakeNewSkin();
   void RunHideAnimation();
   bool HideAnimationWantedFor(const TsSkinManager* Manager);
