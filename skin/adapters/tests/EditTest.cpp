@@ -37,6 +37,24 @@ private:
   gui::TColor FFocusColor = 0x00FFFF;
 };
 
+// An edit that makes its window anew whenever its font changes, as some controls do.
+class TRecreatingEdit : public gui::TEdit {
+  QUORVEX_CLASS(TRecreatingEdit, gui::TEdit)
+
+public:
+  using gui::TEdit::TEdit;
+  int Recreated = 0;
+
+protected:
+  void WndProc(gui::TMessage& Message) override {
+    gui::TEdit::WndProc(Message);
+    if (Message.Msg == gui::CM_FONTCHANGED && HandleAllocated()) {
+      ++Recreated;
+      RecreateWnd();
+    }
+  }
+};
+
 class EditAdapter : public EditFamilyTest {};
 
 struct TColorCase {
@@ -104,6 +122,18 @@ TEST_F(EditAdapter, ACustomColourAndACustomFontAreKept) {
   Surface shot = Shot(edit->Handle());
   EXPECT_EQ(At(shot, 0, 10), BitmapRgb(adapter->CommonData->Cache(), 0, 10));
   EXPECT_EQ(At(shot, shot.width / 2, shot.height / 2), 0x3080C0u);
+}
+
+TEST_F(EditAdapter, AWindowMadeAnewWhileTheFontColourIsWrittenLeavesNoFlagRaised) {
+  auto* edit = Control<TRecreatingEdit>(gui::Bounds(20, 20, 160, 24));
+  const HWND first = edit->Handle();
+  auto* adapter = Adapt<TacEditWnd>(first, edit);
+  ASSERT_EQ(edit->Recreated, 1);
+  ASSERT_TRUE(adapter->Detached);
+  EXPECT_NE(edit->Handle(), first);
+  EXPECT_FALSE(adapter->InternalChange);
+  EXPECT_FALSE(adapter->CommonData->FInUpdate);
+  EXPECT_EQ(uint32_t(edit->Font()->Color()), uint32_t(SectionOf(adapter).Props[0].TextColor));
 }
 
 TEST_F(EditAdapter, ARawEditInASkinnedDialogGetsAWindowColouredFrameInTheSkinsBorderColour) {
