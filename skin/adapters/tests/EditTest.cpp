@@ -37,7 +37,7 @@ private:
   gui::TColor FFocusColor = 0x00FFFF;
 };
 
-// An edit that makes its window anew whenever its font changes, as some controls do.
+// An edit that makes its window anew when its font first changes, as some controls do.
 class TRecreatingEdit : public gui::TEdit {
   QUORVEX_CLASS(TRecreatingEdit, gui::TEdit)
 
@@ -48,7 +48,7 @@ public:
 protected:
   void WndProc(gui::TMessage& Message) override {
     gui::TEdit::WndProc(Message);
-    if (Message.Msg == gui::CM_FONTCHANGED && HandleAllocated()) {
+    if (Message.Msg == gui::CM_FONTCHANGED && HandleAllocated() && Recreated == 0) {
       ++Recreated;
       RecreateWnd();
     }
@@ -127,13 +127,14 @@ TEST_F(EditAdapter, ACustomColourAndACustomFontAreKept) {
 TEST_F(EditAdapter, AWindowMadeAnewWhileTheFontColourIsWrittenLeavesNoFlagRaised) {
   auto* edit = Control<TRecreatingEdit>(gui::Bounds(20, 20, 160, 24));
   const HWND first = edit->Handle();
+  const gui::TColor own = edit->Font()->Color();
   auto* adapter = Adapt<TacEditWnd>(first, edit);
   ASSERT_EQ(edit->Recreated, 1);
-  ASSERT_TRUE(adapter->Detached);
+  ASSERT_TRUE(adapter->Detached) << "the old window took the adapter with it";
   EXPECT_NE(edit->Handle(), first);
   EXPECT_FALSE(adapter->InternalChange);
   EXPECT_FALSE(adapter->CommonData->FInUpdate);
-  EXPECT_EQ(uint32_t(edit->Font()->Color()), uint32_t(SectionOf(adapter).Props[0].TextColor));
+  EXPECT_EQ(edit->Font()->Color(), own) << "the detach gave the control its own colour back";
 }
 
 TEST_F(EditAdapter, ARawEditInASkinnedDialogGetsAWindowColouredFrameInTheSkinsBorderColour) {
