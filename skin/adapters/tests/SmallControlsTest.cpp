@@ -1,14 +1,17 @@
-// Group boxes and up-down controls skinned by their adapters.
+// Group boxes, size grips, transparent panels and up-down controls skinned by their adapters.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/UpDown.h"
 #include "skin/adapters/GroupBoxWnd.h"
+#include "skin/adapters/SizerWnd.h"
 #include "skin/adapters/SpinWnd.h"
+#include "skin/adapters/TransPanelWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/SkinCmdSenders.h"
 
@@ -17,9 +20,18 @@ namespace {
 
 using namespace win;
 
+kit::TSkin SmallSkin() {
+  kit::TSkin skin = kit::FullSkin();
+  skin.Section("CLEARPANEL").Set("COLOR", 0x0000FF).Set("TRANSPARENCY", 100);
+  return skin;
+}
+
 class SmallControls : public AdapterPixelTest {
 protected:
-  explicit SmallControls(kit::TSkin Skin = kit::FullSkin()) : AdapterPixelTest(std::move(Skin)) {}
+  explicit SmallControls(kit::TSkin Skin = SmallSkin()) : AdapterPixelTest(std::move(Skin)) {}
+  ~SmallControls() override {
+    for (TacMainWnd* adapter : adapters) delete adapter;
+  }
   template <class T>
   T* Adapt(HWND Wnd, const char* Section) {
     T* adapter = TacMainWnd::CreateAdapter<T>(Wnd, nullptr, manager.get(), Section);
@@ -40,6 +52,7 @@ protected:
     return n;
   }
 
+  std::vector<TacMainWnd*> adapters;
 };
 
 TEST_F(SmallControls, AGroupBoxCaptionSitsOnTheParentsBackgroundLeftOrRightToLeft) {
@@ -60,6 +73,40 @@ TEST_F(SmallControls, AGroupBoxCaptionSitsOnTheParentsBackgroundLeftOrRightToLef
     EXPECT_LT(band, (c.right - c.left) * (c.bottom - c.top));
   }
   SaveHost("adapter_groupboxes.png");
+}
+
+TEST_F(SmallControls, ASizeGripIsTheBottomRightBorderEvenWhenDisabled) {
+  HWND wnd = RawChild("ScrollBar", "", SBS_SIZEGRIP, gui::Bounds(300, 180, 20, 20));
+  Adapt<TacSizerWnd>(wnd, "CHECKBOX");
+  EXPECT_EQ(SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTBOTTOMRIGHT);
+  EnableWindow(wnd, FALSE);
+  EXPECT_EQ(SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTBOTTOMRIGHT);
+  EnableWindow(wnd, TRUE);
+  Settle(wnd);
+  // The parent's background, with the 12 x 12 grip image in the bottom-right corner.
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 8, 20)), 8 * 20);
+  EXPECT_LT(BackgroundPixels(wnd, gui::Rect(8, 8, 20, 20)), 12 * 12);
+  SaveHost("adapter_sizegrip.png");
+}
+
+class SmallControlsFlat : public SmallControls {
+protected:
+  SmallControlsFlat() : SmallControls(kit::FlatSkin()) {}
+};
+
+TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageIsNotPainted) {
+  HWND wnd = RawChild("ScrollBar", "", SBS_SIZEGRIP, gui::Bounds(300, 180, 20, 20));
+  Surface before = Shot(wnd);
+  Adapt<TacSizerWnd>(wnd, "CHECKBOX");
+  Surface after = Shot(wnd);
+  EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(SmallControls, ATransparentPanelShowsItsParent) {
+  HWND wnd = RawChild("Static", "", SS_LEFT, gui::Bounds(40, 40, 120, 60));
+  Adapt<TacTransPanelWnd>(wnd, "CLEARPANEL");
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 120, 60), 5), 24 * 12);
 }
 
 TEST_F(SmallControls, AnUpDownControlHasHotAndPressedHalvesAndTheOddRowGoesUp) {
