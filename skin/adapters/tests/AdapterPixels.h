@@ -64,15 +64,17 @@ protected:
   void WndProc(gui::TMessage& Message) override {
     if (Message.Msg == SM_ALPHACMD && SkinCmdOf(Message.WParam) == SMC_GETBGINFO && Message.LParam) {
       auto& info = *reinterpret_cast<TacBgInfo*>(Message.LParam);
+      // Asked to draw, the offset is where the asker's rectangle lies on this form; otherwise
+      // the answer's offset is where the form lies in the answered bitmap.
+      if (info.PleaseDraw && info.DC) Draw(info.DC, info.R, info.R.left + info.Offset.x, info.R.top + info.Offset.y);
       if (Texture) {
         info.BgType = btCache;
         info.Bmp = Texture.get();
-        info.Offset = {0, 0};
+        if (!info.PleaseDraw) info.Offset = {0, 0};
       } else {
         info.BgType = btFill;
         info.Color = int32_t(Fill);
       }
-      if (info.PleaseDraw && info.DC) Draw(info.DC, info.R, info.R.left + info.Offset.x, info.R.top + info.Offset.y);
       Message.Result = 1;
       return;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/user/DialogManager.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
@@ -102,11 +103,22 @@ TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageIsNotPainted) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
-TEST_F(SmallControls, ATransparentPanelShowsItsParent) {
-  HWND wnd = RawChild("Static", "", SS_LEFT, gui::Bounds(40, 40, 120, 60));
+TEST_F(SmallControls, ATransparentPanelShowsItsParentAroundItsChildren) {
+  // A nested dialog page, which paints nothing of its own, with a static on it.
+  RegisterDialogClass();
+  HWND wnd = RawChild("#32770", "", 0, gui::Bounds(40, 40, 120, 60));
+  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 60, 20, 40, 20, wnd, nullptr, nullptr, nullptr);
   Adapt<TacTransPanelWnd>(wnd, "CLEARPANEL");
-  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 120, 60), 5), 24 * 12);
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Sampled every 5 pixels: 24 x 12, of which the static covers 8 x 4.
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 120, 60), 5), 24 * 12 - 8 * 4);
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(60, 20, 100, 40)), 0);
+  // Printed into a memory DC, the panel gives the same picture.
+  auto printed = graphics::MakeBitmap32(120, 60);
+  SendMessageA(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(printed->Canvas()->Handle()), 0);
+  EXPECT_EQ(BitmapRgb(printed.get(), 5, 5), host->BackgroundAt(45, 45));
+  EXPECT_EQ(BitmapRgb(printed.get(), 110, 55), host->BackgroundAt(150, 95));
+  SaveHost("adapter_transparent_panel.png");
 }
 
 TEST_F(SmallControls, AnUpDownControlHasHotAndPressedHalvesAndTheOddRowGoesUp) {
