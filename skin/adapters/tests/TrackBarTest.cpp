@@ -39,7 +39,8 @@ LRESULT OverridingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 class TrackBars : public AdapterPixelTest {
 protected:
   explicit TrackBars(const kit::TSkin& Skin = kit::FullSkin()) : AdapterPixelTest(Skin), skin(Skin) {}
-  ~TrackBars() override { Override = {}; }
+  // The control's own procedure stays reachable: the windows go after this.
+  ~TrackBars() override { Override.Ticks = -1; }
 
   // A track bar of 0 .. 10 with a tick at every value and a thumb Thumb pixels long.
   HWND Bar(DWORD Style, const gui::TRect& R, int Thumb = 20) {
