@@ -36,6 +36,12 @@ TShiftState DragShift(uint32_t KeyState, TVirtualTreeStates States) {
   return shift;
 }
 
+// A new drop target with children expands after the delay while it stays hovered.
+void StartDragExpandTimer(TBaseVirtualTree* Tree, PVirtualNode Node) {
+  if (Node && Tree->TreeOptionsObject()->AutoOptions().Contains(toAutoDropExpand) && Node->Flags.Contains(nfHasChildren))
+    SetTimer(Tree->Handle(), ExpandTimer, Tree->AutoExpandDelay(), nullptr);
+}
+
 uint32_t KeyStateOf(TShiftState Shift) {
   return (Shift.Contains(ssShift) ? MK_SHIFT : 0u) | (Shift.Contains(ssCtrl) ? MK_CONTROL : 0u);
 }
@@ -102,6 +108,10 @@ HRESULT TBaseVirtualTree::HandleOleDragEnter(IDataObject*, uint32_t KeyState, TP
         FLastDropMode = hit.HitPositions.Contains(hpOnLabel) ? dmOnNode
                         : p.y < (r.top + r.bottom) / 2       ? dmAbove
                                                              : dmBelow;
+        // Shown and armed now: the drag-over that follows sees no new target to act on.
+        InvalidateNode(hit.HitNode);
+        UpdateWindow(Handle());
+        StartDragExpandTimer(this, hit.HitNode);
       } else {
         FLastDropMode = dmNowhere;
       }
@@ -182,9 +192,7 @@ HRESULT TBaseVirtualTree::HandleOleDragOver(TObject* Source, uint32_t KeyState, 
           dirty = node ? Union(oldRect, r) : oldRect;
         }
         if (old || node) RepaintDropArea(imageTree, dirty, imageMoves, scrolled);
-        if (node && TreeOptionsObject()->AutoOptions().Contains(toAutoDropExpand) &&
-            node->Flags.Contains(nfHasChildren))
-          SetTimer(Handle(), ExpandTimer, FAutoExpandDelay, nullptr);
+        StartDragExpandTimer(this, node);
       }
     } else if (imageTree && (deltaX != 0 || deltaY != 0)) {
       RepaintWithDragImage(imageTree, ClientRect(), !imageMoves, scrolled);
@@ -284,6 +292,8 @@ void TBaseVirtualTree::CMDrag(TMessage& Message) {
       return;
     }
     case dmDragDrop: {
+      // The drag ends here as it does when it leaves.
+      DoStateChange({}, {tsLibDragging});
       ClearDropTarget();
       FDropTargetNode = FLastLibDragTarget;
       uint32_t effect = FLibDragEffect;

@@ -17,6 +17,7 @@
 #include "platform/win/user/Metrics.h"
 #include "tree/DragManager.h"
 #include "tree/tests/MouseTestKit.h"
+#include "tree/tests/NodeStreamKit.h"
 
 namespace vt::testing {
 namespace {
@@ -83,13 +84,16 @@ protected:
   std::vector<std::string>& Overs() { return *FOvers; }
 
   // Presses on Node's label in From, moves past the threshold, and acts as the user while the
-  // drag loop runs; Keys are held while the drag starts.
+  // drag loop runs; Keys are held while the drag starts and released before User acts.
   void Drag(TMouseTree* From, PVirtualNode Node, const std::function<void()>& User, unsigned Keys = kNone) {
-    const TPoint start = LabelOf(From, Node);
+    DragFrom(From, LabelOf(From, Node), User, Keys);
+  }
+  void DragFrom(TControl* From, TPoint start, const std::function<void()>& User, unsigned Keys = kNone) {
     bool ran = false;
     SetDialogResponder([&](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
       if (Info.Kind == "DragDrop" && !ran) {
         ran = true;
+        HoldKeys(Keys, false);
         User();
       }
       return std::nullopt;
@@ -97,7 +101,6 @@ protected:
     Press(From, start, Keys);
     HoldKeys(Keys, true);
     MoveTo(From, {start.x + 12, start.y});
-    HoldKeys(Keys, false);
     SetDialogResponder(nullptr);
     EXPECT_TRUE(ran) << "no drag loop ran";
   }
@@ -160,7 +163,8 @@ TEST_F(OleDragDrop, TheDropMarkShowsAboveOrBelowTheTargetRow) {
     SaveScreenshot(right->Handle(), "drop_mark_above.png");
     for (int x : {row.left + 3, row.left + 40, row.right - 3}) EXPECT_EQ(PixelAt(right, x, row.top + 1), mark) << x;
     EXPECT_NE(PixelAt(right, row.left + 40, row.top + 4), mark);  // a thin bar with bent ends
-    EXPECT_EQ(PixelAt(right, row.left + 3, row.top + 4), mark);
+    EXPECT_EQ(PixelAt(right, row.left + 2, row.top + 4), mark);
+    EXPECT_NE(PixelAt(right, row.left + 2, row.top + 6), mark);
     for (int x : {row.left + 40}) EXPECT_NE(PixelAt(right, x, row.bottom - 2), mark);
 
     MoveTo(right, InRow(right, node, 2));
@@ -299,6 +303,8 @@ TEST_F(OleDragDrop, EscapeCancelsWithoutADrop) {
 TEST_F(OleDragDrop, WithoutOnDragOverNothingIsAcceptedButTargetsStillShow) {
   right->OnDragOver = nullptr;
   Drag(left, NodeAt(left, {0}), [&] {
+    MoveTo(right, InRow(right, NodeAt(right, {1}), 1));
+    EXPECT_EQ(right->DropTargetNode(), nullptr);  // refused on entering
     MoveTo(right, InRow(right, NodeAt(right, {3}), 1));
     EXPECT_EQ(right->DropTargetNode(), NodeAt(right, {3}));
     Release(right, InRow(right, NodeAt(right, {3}), 1));
@@ -353,6 +359,83 @@ TEST_F(OleDragDrop, AMoveDeletesTheDraggedNodesOnlyWhereTheyStillAre) {
   }
 }
 
+// The tree's own data object carried by the drag, inserted by ProcessDroppedData at the drop
+// target as an application's OnDragDrop does it: moved or copied within a tree and between
+// trees, and after a move (the source deleting what moved away) each node exists once.
+TEST_F(OleDragDrop, DroppedTreeDataIsMovedOrCopiedAndEachMovedNodeExistsOnce) {
+  const struct {
+    const char* name;
+    bool withinSource;
+    const char16_t* onto;
+    unsigned keys;  // held while dropping
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"move within", true, u"b", kNone, "b[a[a1 a2] c[c1]] d", ""},
+      {"copy within", true, u"b", kCtrl, "a[a1 a2] b[a[a1 a2] c[c1]] c[c1] d", ""},
+      // a stays where it is (the target lies below it) and is not deleted after the drag.
+      {"move onto an own child", true, u"a1", kNone, "a[a1[c[c1]] a2] b d", ""},
+      {"move across", false, u"x", kShift, "b d", "x[a[a1 a2] c[c1]] y"},
+      {"copy across", false, u"x", kNone, "a[a1 a2] b c[c1] d", "x[a[a1 a2] c[c1]] y"},
+  };
+  left->SetVisible(false);
+  right->SetVisible(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto make = [&](const char* Outline, int Left) {
+      auto* tree = MakeTree<TCaptionTree>();
+      tree->SetBounds(Left, 10, 190, 250);
+      tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+      tree->TreeOptions()->SetStringOptions(tree->TreeOptions()->StringOptions() + TVTStringOptions{toSaveCaptions});
+      tree->TreeOptions()->SetAutoOptions(tree->TreeOptions()->AutoOptions() + TVTAutoOptions{toAutoDeleteMovedNodes});
+      tree->ClipboardFormats()->Add("Virtual Tree Data");
+      tree->AddOutline(Outline);
+      tree->FullExpand();
+      tree->OnDragAllowed = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, bool& Allowed) { Allowed = true; };
+      Accept(tree, true);
+      tree->OnDragDrop = [](TBaseVirtualTree* Sender, TObject* Source, IDataObject* Data, const std::vector<WORD>&,
+                            TShiftState, TPoint, uint32_t& Effect, TDropMode Mode) {
+        auto* from = dynamic_cast<TBaseVirtualTree*>(Source);
+        const TVTNodeAttachMode attach = Mode == dmAbove   ? amInsertBefore
+                                         : Mode == dmBelow ? amInsertAfter
+                                                           : amAddChildLast;
+        EXPECT_TRUE(Sender->ProcessDroppedData(from, Data, from && Effect == DROPEFFECT_MOVE, attach,
+                                               Sender->DropTargetNode()));
+      };
+      session.PumpUntilIdle();
+      return tree;
+    };
+    TCaptionTree* source = make("a[a1 a2] b c[c1] d", 10);
+    TCaptionTree* target = c.withinSource ? source : make("x y", 210);
+    // Near the start of the caption: on the label whatever width the tree last measured.
+    const auto label = [](TCaptionTree* Tree, PVirtualNode Node) {
+      const TRect r = Tree->GetNodeDisplayRect(Node, NoColumn, true);
+      return TPoint{r.left + 5, (r.top + r.bottom) / 2};
+    };
+    source->SetNodeSelected(Named(source, u"a"), true);
+    source->SetNodeSelected(Named(source, u"c"), true);
+    const TPoint drop = label(target, Named(target, c.onto));
+    DragFrom(source, label(source, Named(source, u"a")), [&] {
+      MoveTo(target, drop);
+      HoldKeys(c.keys, true);
+      MoveTo(target, {drop.x + 1, drop.y});
+      Release(target, {drop.x + 1, drop.y});
+      HoldKeys(c.keys, false);
+    });
+    EXPECT_EQ(Outline(source), c.source);
+    if (target != source) {
+      EXPECT_EQ(Outline(target), c.target);
+    }
+    for (TCaptionTree* tree : {source, target}) {
+      EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+      EXPECT_EQ(tree->Captions.size(), tree->RootNode()->TotalCount - 1);  // no node lost its caption or went twice
+    }
+    EXPECT_TRUE(source->DragSelection().empty());
+    delete source;
+    if (target != source) delete target;
+  }
+}
+
 TEST_F(OleDragDrop, AClassLibraryDragReachesTheTargetThroughCmDrag) {
   left->SetDragType(dtLibrary);
   const PVirtualNode target = NodeAt(right, {3});
@@ -371,6 +454,7 @@ TEST_F(OleDragDrop, AClassLibraryDragReachesTheTargetThroughCmDrag) {
   Release(right, InRow(right, target, 2));
   EXPECT_EQ(Drops(), std::vector<std::string>{"drop below 3 effect 1 formats 0 from left no data"});
   EXPECT_EQ(right->DropTargetNode(), nullptr);
+  EXPECT_FALSE(right->TreeStates().Contains(tsLibDragging));  // the drop ends it as a leave would
   EXPECT_FALSE(left->IsDragging());
   EXPECT_TRUE((left->TreeStates() * TVirtualTreeStates{tsLibDragPending, tsLibDragging, tsLeftButtonDown}).Empty());
 }
