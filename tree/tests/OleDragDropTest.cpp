@@ -84,23 +84,21 @@ protected:
   std::vector<std::string>& Overs() { return *FOvers; }
 
   // Presses on Node's label in From, moves past the threshold, and acts as the user while the
-  // drag loop runs; Keys are held while the drag starts and released before User acts.
-  void Drag(TMouseTree* From, PVirtualNode Node, const std::function<void()>& User, unsigned Keys = kNone) {
-    DragFrom(From, LabelOf(From, Node), User, Keys);
+  // drag loop runs.
+  void Drag(TMouseTree* From, PVirtualNode Node, const std::function<void()>& User) {
+    DragFrom(From, LabelOf(From, Node), User);
   }
-  void DragFrom(TControl* From, TPoint start, const std::function<void()>& User, unsigned Keys = kNone) {
+  void DragFrom(TControl* From, TPoint Start, const std::function<void()>& User) {
     bool ran = false;
     SetDialogResponder([&](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
       if (Info.Kind == "DragDrop" && !ran) {
         ran = true;
-        HoldKeys(Keys, false);
         User();
       }
       return std::nullopt;
     });
-    Press(From, start, Keys);
-    HoldKeys(Keys, true);
-    MoveTo(From, {start.x + 12, start.y});
+    Press(From, Start);
+    MoveTo(From, {Start.x + 12, Start.y});
     SetDialogResponder(nullptr);
     EXPECT_TRUE(ran) << "no drag loop ran";
   }
@@ -341,6 +339,7 @@ TEST_F(OleDragDrop, AMoveDeletesTheDraggedNodesOnlyWhereTheyStillAre) {
     left->SetNodeExpanded(NodeAt(left, {1}), true);
     left->SetNodeSelected(NodeAt(left, {1, 0}), true);  // under a selected node: not dragged of its own
     left->SetNodeSelected(NodeAt(left, {1}), true);
+    left->SetNodeSelected(NodeAt(left, {0}), true);  // pressed on: the selection stays
     FOnDrop = [&] {
       EXPECT_EQ(left->DragSelection().size(), 2u);
       if (c.onDrop) c.onDrop();
@@ -350,7 +349,7 @@ TEST_F(OleDragDrop, AMoveDeletesTheDraggedNodesOnlyWhereTheyStillAre) {
       HoldKeys(kShift, true);
       Release(right, InRow(right, NodeAt(right, {3}), 1));
       HoldKeys(kShift, false);
-    }, kCtrl);
+    });
     EXPECT_EQ(Drops().size(), 1u);
     Drops().clear();
     EXPECT_EQ(left->RootNodeCount(), c.rootsLeft);
