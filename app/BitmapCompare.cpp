@@ -32,12 +32,15 @@ bool DrawsPlainPixels(const TGraphic& Picture) {
          type->InheritsFrom(imaging::TImagingGraphic::StaticClass());
 }
 
+// White is every byte 0xFF at 24 bits.
+void FillWhite(TBitmap& Bitmap) {
+  for (int y = 0; y < Bitmap.Height(); ++y) std::memset(Bitmap.ScanLine(y), 0xFF, size_t(Bitmap.Width()) * 3);
+}
+
 // Bitmap becomes 24-bit of the size: white, or left for a caller that covers every pixel.
 void MakeBitmap24(TBitmap& Bitmap, int Width, int Height, bool White) {
   Bitmap.AdoptImage(TDibImage(Width, Height, pf24bit));
-  // White is every byte 0xFF at 24 bits.
-  if (White)
-    for (int y = 0; y < Height; ++y) std::memset(Bitmap.ScanLine(y), 0xFF, size_t(Width) * 3);
+  if (White) FillWhite(Bitmap);
 }
 
 // An icon draws each pixel from its mask and colour (or its alpha-blended colour) at one
@@ -48,15 +51,26 @@ bool DrawsSampledOnWhite(const TGraphic& Picture) { return Picture.ClassType() =
 
 bool HasNoPixels(const TGraphic& Picture) { return Picture.Width() <= 0 || Picture.Height() <= 0; }
 
-// Target becomes Source stretched to Width x Height at 24 bits; unchanged if that fails.
-// An opaque source covers every pixel, so only a transparent one (or one that asks for it)
-// gets a white ground.
+// Target becomes Source stretched to Width x Height at 24 bits. An opaque source covers
+// every pixel, so only a transparent one (or one that asks for it) gets a white ground. A
+// search's candidate already has that size and format and is drawn into as it is, so no
+// bitmap is made per file; any other target is drawn through a new bitmap and so stays
+// unchanged when drawing fails.
 void StretchInto(TGraphic& Source, TBitmap& Target, int Width, int Height, bool White = false) {
-  TBitmap scaled;
   const bool blank = HasNoPixels(Source);
-  MakeBitmap24(scaled, Width, Height, White || blank || Source.Transparent());
-  if (!blank) scaled.Canvas()->StretchDraw(TRect{0, 0, Width, Height}, &Source);
-  Target.Assign(&scaled);
+  const bool ground = White || blank || Source.Transparent();
+  const bool inPlace = &Target != &Source && Target.PixelFormat() == pf24bit && Target.Width() == Width &&
+                       Target.Height() == Height;
+  TBitmap scaled;
+  TBitmap& drawn = inPlace ? Target : scaled;
+  if (inPlace) {
+    if (ground) FillWhite(Target);
+  } else {
+    MakeBitmap24(scaled, Width, Height, ground);
+  }
+  if (!blank) drawn.Canvas()->StretchDraw(TRect{0, 0, Width, Height}, &Source);
+  if (inPlace) return Target.SetModified(true);
+  Target.SetHandle(scaled.ReleaseHandle());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
 #include "explorer/NodeStorage.h"
+#include "explorer/TreePersistence.h"
+#include "explorer/ViewManager.h"
 #include "explorer/VETColors.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
@@ -127,6 +129,7 @@ public:
   vt::PVirtualNode FindValidNeighbour(vt::PVirtualNode Node, bool Select, bool& WentToParent);
   // When the first selected node lies below Node, Node becomes the selected, focused node.
   void SelectIfSelectionBelow(vt::PVirtualNode Node);
+  void ClearSelection() { UnselectAll(); }
   // Removes a node; a focused one hands the focus and selection to its next sibling, else
   // its previous sibling, else a parent that is not the hidden root.
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
@@ -147,8 +150,12 @@ public:
   TColumnManager* NodeColumnManager(vt::PVirtualNode Node) const;
   bool NodeColumnManager(vt::PVirtualNode Node, TColumnManager*& ColumnManager) const;
   TVETColors* VETColors() const { return FVETColors.get(); }
-  // The check states and other per-folder data that outlive the nodes.
-  TRootNodeStorage* RootNodeStorage() const { return FRootNodeStorage.get(); }
+  // The check states and other per-folder data that outlive the nodes: the storage of the
+  // tree's own state capture.
+  TRootNodeStorage* GetRootNodeStorage() const { return FPersistent->RootNodeStorage(); }
+  TVETPersistent* Persistent() const { return FPersistent.get(); }
+  // The tree's named views.
+  TViewManager* ViewManager() const { return FViewManager.get(); }
   void SetVETColors(const TVETColors* Value) { FVETColors->Assign(Value); }
   shell::TShellSortHelper* SortHelper() const { return FSortHelper.get(); }
   int DefaultFolderIcon() const { return FDefaultFolderIcon; }
@@ -419,7 +426,8 @@ private:
   int FUpdateCountSave = 0;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
-  std::unique_ptr<TRootNodeStorage> FRootNodeStorage;
+  std::unique_ptr<TViewManager> FViewManager;
+  std::unique_ptr<TVETPersistent> FPersistent;
   win::ComPtr<win::IMalloc> FMalloc;
 };
 

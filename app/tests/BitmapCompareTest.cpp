@@ -124,14 +124,17 @@ TEST(RenderForCompare, TransparentPixelsShowWhiteNotThePreviousPicture) {
   stream.SetPosition(0);
   icon.LoadFromStream(stream);
 
-  TBitmap bitmap;
-  Pattern(bitmap, 300, 300);  // what the previous candidate left
-  RenderForCompare(icon, bitmap);
-  ASSERT_EQ(bitmap.Width(), CompareSize);
-  ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(ByteAt(bitmap, 10, 50, c), 0xFF) << c;  // left half: white
-  EXPECT_EQ(ByteAt(bitmap, 150, 50, 0), 0);                                     // right half: red
-  EXPECT_EQ(ByteAt(bitmap, 150, 50, 2), 0xFF);
+  // What the previous candidate left: another size, or the comparison size drawn into as it is.
+  for (const int previous : {300, CompareSize}) {
+    TBitmap bitmap;
+    Pattern(bitmap, previous, previous);
+    RenderForCompare(icon, bitmap);
+    ASSERT_EQ(bitmap.Width(), CompareSize);
+    ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ByteAt(bitmap, 10, 50, c), 0xFF) << previous << " " << c;  // white
+    EXPECT_EQ(ByteAt(bitmap, 150, 50, 0), 0) << previous;                                          // red
+    EXPECT_EQ(ByteAt(bitmap, 150, 50, 2), 0xFF) << previous;
+  }
 }
 
 // The picture drawn at its own size onto white, stretched to the comparison size: what
@@ -142,10 +145,12 @@ void ExpectBytesOfDrawingAtFullSizeThenStretching(TGraphic& picture, std::string
   expected.SetSize(picture.Width(), picture.Height());
   expected.Canvas()->Draw(0, 0, &picture);
   ASSERT_TRUE(ScaleBitmap(expected, CompareSize, CompareSize));
-  TBitmap rendered;
-  Pattern(rendered, 20, 20);
-  RenderForCompare(picture, rendered);
-  EXPECT_EQ(CountDifferentBytes(expected, rendered), 0) << name;
+  for (const int previous : {20, CompareSize}) {
+    TBitmap rendered;
+    Pattern(rendered, previous, previous);
+    RenderForCompare(picture, rendered);
+    EXPECT_EQ(CountDifferentBytes(expected, rendered), 0) << name << " over a candidate of " << previous;
+  }
 }
 
 TEST(RenderForCompare, GivesTheBytesOfDrawingAtFullSizeThenStretching) {

@@ -2,6 +2,7 @@
 
 #include "graphics/Blending.h"
 #include "graphics/Fast32.h"
+#include "graphics/PNGGraphic.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/GraphicsObjects.h"
@@ -38,6 +39,15 @@ win::HDC FontDC(gui::TCanvas* Canvas) {
   // Measuring makes the canvas select its font (and its other tools) into the context.
   Canvas->TextExtent(" ");
   return Canvas->Handle();
+}
+
+void DrawAlphaGlyph(gui::TBitmap* Glyph, gui::TBitmap* Target, const gui::TPoint& At) {
+  graphics::TPNGGraphic picture;
+  picture.SetPixelFormat(gui::pf32bit);
+  picture.SetSize(Glyph->Width(), Glyph->Height());
+  win::BitBlt(picture.Canvas()->Handle(), 0, 0, Glyph->Width(), Glyph->Height(), Glyph->Canvas()->Handle(), 0, 0,
+              win::SRCCOPY);
+  picture.DrawBlended(Target->Canvas(), gui::Rect(At.x, At.y, At.x + Glyph->Width(), At.y + Glyph->Height()));
 }
 
 void PaintDisabledLook(gui::TBitmap* Cache, const graphics::TCacheInfo& Background, const gui::TPoint& Position) {

@@ -30,6 +30,8 @@ gui::TBitmap* EmptyCache(TsCommonData& Data, int Width, int Height);
 // The canvas's context with the canvas font selected, for measuring text with the platform's
 // own calls.
 win::HDC FontDC(gui::TCanvas* Canvas);
+// One 32-bit glyph image drawn with its alpha, as a PNG picture is, its top-left at At.
+void DrawAlphaGlyph(gui::TBitmap* Glyph, gui::TBitmap* Target, const gui::TPoint& At);
 // A disabled window's image: with a ready background bitmap, the background under the window
 // (at Position plus the background's offsets) blended in at 0.4, key pixels skipped; otherwise
 // the image tinted with the background's colour at 0.4.

@@ -4,7 +4,6 @@
 
 #include "graphics/DottedFrame.h"
 #include "graphics/GlyphLayout.h"
-#include "graphics/PNGGraphic.h"
 #include "graphics/TextPrimitives.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Buttons.h"
@@ -312,16 +311,8 @@ void TacBitBtnWnd::DrawGlyph() {
   if (glyph->PixelFormat() == gui::pfDevice) glyph->SetHandleType(gui::bmDIB);
   const gui::TRect r = GlyphRect();
   gui::TBitmap* cache = CommonData->Cache();
-  if (button->NumGlyphs() == 1 && glyph->PixelFormat() == gui::pf32bit) {
-    // One 32-bit image keeps its alpha: it is drawn blended, as a PNG picture is.
-    graphics::TPNGGraphic picture;
-    picture.SetPixelFormat(gui::pf32bit);
-    picture.SetSize(glyph->Width(), glyph->Height());
-    win::BitBlt(picture.Canvas()->Handle(), 0, 0, glyph->Width(), glyph->Height(), glyph->Canvas()->Handle(), 0, 0,
-                win::SRCCOPY);
-    picture.DrawBlended(cache->Canvas(), gui::Rect(r.left, r.top, r.left + glyph->Width(), r.top + glyph->Height()));
-    return;
-  }
+  if (button->NumGlyphs() == 1 && glyph->PixelFormat() == gui::pf32bit)
+    return DrawAlphaGlyph(glyph, cache, {r.left, r.top});
   PaintGlyphEffects(glyph, cache, r, IsPressed(), 0, CurrentState(), efBlendDisabled, win::IsWindowEnabled(Handle),
                     button->NumGlyphs());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/win/Surface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/Window.h"
@@ -38,6 +40,35 @@ inline uint32_t Rgb(uint32_t Pixel) {
 // A 32-bit bitmap pixel (blue in the low byte) as a colour.
 inline uint32_t BitmapRgb(gui::TBitmap* Bmp, int X, int Y) {
   return Rgb(static_cast<const uint32_t*>(Bmp->ScanLine(Y))[X]);
+}
+
+// round(s - (s - d) * 0.4) per channel: the background s blended over the image d.
+inline uint32_t Blend40(uint32_t S, uint32_t D) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double s = (S >> shift) & 0xFF, d = (D >> shift) & 0xFF;
+    out |= uint32_t(std::lround(s - (s - d) * 0.4)) << shift;
+  }
+  return out;
+}
+
+// A glyph strip of Size x Size images, one per colour, each with a white bottom row (the
+// transparent colour, picked from the bottom-left pixel).
+inline std::unique_ptr<gui::TBitmap> StripGlyph(const std::vector<uint32_t>& Colors, int Size) {
+  auto glyph = std::make_unique<gui::TBitmap>();
+  glyph->SetPixelFormat(gui::pf24bit);
+  glyph->SetSize(Size * int(Colors.size()), Size);
+  const win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+  for (size_t i = 0; i < Colors.size(); ++i) {
+    const int left = int(i) * Size;
+    const win::RECT body{left, 0, left + Size, Size - 1}, bottom{left, Size - 1, left + Size, Size};
+    const win::HBRUSH brush = win::CreateSolidBrush(Colors[i]);
+    win::FillRect(glyph->Canvas()->Handle(), &body, brush);
+    win::FillRect(glyph->Canvas()->Handle(), &bottom, white);
+    win::DeleteObject(brush);
+  }
+  win::DeleteObject(white);
+  return glyph;
 }
 
 // A form whose background is a bitmap with a different colour in every pixel (or a plain
@@ -64,15 +95,17 @@ protected:
   void WndProc(gui::TMessage& Message) override {
     if (Message.Msg == SM_ALPHACMD && SkinCmdOf(Message.WParam) == SMC_GETBGINFO && Message.LParam) {
       auto& info = *reinterpret_cast<TacBgInfo*>(Message.LParam);
+      // Asked to draw, the offset is where the asker's rectangle lies on this form; otherwise
+      // the answer's offset is where the form lies in the answered bitmap.
+      if (info.PleaseDraw && info.DC) Draw(info.DC, info.R, info.R.left + info.Offset.x, info.R.top + info.Offset.y);
       if (Texture) {
         info.BgType = btCache;
         info.Bmp = Texture.get();
-        info.Offset = {0, 0};
+        if (!info.PleaseDraw) info.Offset = {0, 0};
       } else {
         info.BgType = btFill;
         info.Color = int32_t(Fill);
       }
-      if (info.PleaseDraw && info.DC) Draw(info.DC, info.R, info.R.left + info.Offset.x, info.R.top + info.Offset.y);
       Message.Result = 1;
       return;
     }

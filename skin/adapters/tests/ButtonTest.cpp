@@ -27,16 +27,6 @@ kit::TSkin ButtonSkin() {
   return skin;
 }
 
-// round(s - (s - d) * 0.4) per channel: the background s blended over the image d.
-uint32_t Blend40(uint32_t S, uint32_t D) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double s = (S >> shift) & 0xFF, d = (D >> shift) & 0xFF;
-    out |= uint32_t(std::lround(s - (s - d) * 0.4)) << shift;
-  }
-  return out;
-}
-
 class ButtonAdapter : public AdapterPixelTest {
 protected:
   explicit ButtonAdapter(bool Textured = true) : AdapterPixelTest(ButtonSkin(), Textured) {}
@@ -222,21 +212,6 @@ TEST_F(ButtonAdapter, WordsWrapUnlessTheButtonIsMultiLine) {
 
 // A glyph of Count images side by side, each Size x Size in its colour, with its bottom row in
 // white: the bottom-left pixel is the transparent colour.
-std::unique_ptr<gui::TBitmap> StripGlyph(std::vector<uint32_t> Colors, int Size) {
-  auto glyph = std::make_unique<gui::TBitmap>();
-  glyph->SetPixelFormat(gui::pf24bit);
-  glyph->SetSize(Size * int(Colors.size()), Size);
-  for (size_t i = 0; i < Colors.size(); ++i) {
-    const RECT body{LONG(i) * Size, 0, LONG(i + 1) * Size, Size - 1}, bottom{LONG(i) * Size, Size - 1, LONG(i + 1) * Size, Size};
-    const HBRUSH brush = CreateSolidBrush(Colors[i]), white = CreateSolidBrush(0xFFFFFF);
-    FillRect(glyph->Canvas()->Handle(), &body, brush);
-    FillRect(glyph->Canvas()->Handle(), &bottom, white);
-    DeleteObject(brush);
-    DeleteObject(white);
-  }
-  return glyph;
-}
-
 TEST_F(ButtonAdapter, AThirtyTwoBitGlyphKeepsItsAlpha) {
   auto* button = Control<gui::TBitBtn>("", gui::Bounds(30, 30, 80, 40));
   gui::TBitmap glyph;

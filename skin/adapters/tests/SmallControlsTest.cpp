@@ -1,14 +1,18 @@
-// Group boxes and up-down controls skinned by their adapters.
+// Group boxes, size grips, transparent panels and up-down controls skinned by their adapters.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/win/user/DialogManager.h"
+#include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/UpDown.h"
 #include "skin/adapters/GroupBoxWnd.h"
+#include "skin/adapters/SizerWnd.h"
 #include "skin/adapters/SpinWnd.h"
+#include "skin/adapters/TransPanelWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/SkinCmdSenders.h"
 
@@ -17,9 +21,18 @@ namespace {
 
 using namespace win;
 
+kit::TSkin SmallSkin() {
+  kit::TSkin skin = kit::FullSkin();
+  skin.Section("CLEARPANEL").Set("COLOR", 0x0000FF).Set("TRANSPARENCY", 100);
+  return skin;
+}
+
 class SmallControls : public AdapterPixelTest {
 protected:
-  explicit SmallControls(kit::TSkin Skin = kit::FullSkin()) : AdapterPixelTest(std::move(Skin)) {}
+  explicit SmallControls(kit::TSkin Skin = SmallSkin()) : AdapterPixelTest(std::move(Skin)) {}
+  ~SmallControls() override {
+    for (TacMainWnd* adapter : adapters) delete adapter;
+  }
   template <class T>
   T* Adapt(HWND Wnd, const char* Section) {
     T* adapter = TacMainWnd::CreateAdapter<T>(Wnd, nullptr, manager.get(), Section);
@@ -40,6 +53,7 @@ protected:
     return n;
   }
 
+  std::vector<TacMainWnd*> adapters;
 };
 
 TEST_F(SmallControls, AGroupBoxCaptionSitsOnTheParentsBackgroundLeftOrRightToLeft) {
@@ -60,6 +74,51 @@ TEST_F(SmallControls, AGroupBoxCaptionSitsOnTheParentsBackgroundLeftOrRightToLef
     EXPECT_LT(band, (c.right - c.left) * (c.bottom - c.top));
   }
   SaveHost("adapter_groupboxes.png");
+}
+
+TEST_F(SmallControls, ASizeGripIsTheBottomRightBorderEvenWhenDisabled) {
+  HWND wnd = RawChild("ScrollBar", "", SBS_SIZEGRIP, gui::Bounds(300, 180, 20, 20));
+  Adapt<TacSizerWnd>(wnd, "CHECKBOX");
+  EXPECT_EQ(SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTBOTTOMRIGHT);
+  EnableWindow(wnd, FALSE);
+  EXPECT_EQ(SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTBOTTOMRIGHT);
+  EnableWindow(wnd, TRUE);
+  Settle(wnd);
+  // The parent's background, with the 12 x 12 grip image in the bottom-right corner.
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 8, 20)), 8 * 20);
+  EXPECT_LT(BackgroundPixels(wnd, gui::Rect(8, 8, 20, 20)), 12 * 12);
+  SaveHost("adapter_sizegrip.png");
+}
+
+class SmallControlsFlat : public SmallControls {
+protected:
+  SmallControlsFlat() : SmallControls(kit::FlatSkin()) {}
+};
+
+TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageIsNotPainted) {
+  HWND wnd = RawChild("ScrollBar", "", SBS_SIZEGRIP, gui::Bounds(300, 180, 20, 20));
+  Surface before = Shot(wnd);
+  Adapt<TacSizerWnd>(wnd, "CHECKBOX");
+  Surface after = Shot(wnd);
+  EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(SmallControls, ATransparentPanelShowsItsParentAroundItsChildren) {
+  // A nested dialog page, which paints nothing of its own, with a static on it.
+  RegisterDialogClass();
+  HWND wnd = RawChild("#32770", "", 0, gui::Bounds(40, 40, 120, 60));
+  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 60, 20, 40, 20, wnd, nullptr, nullptr, nullptr);
+  Adapt<TacTransPanelWnd>(wnd, "CLEARPANEL");
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Sampled every 5 pixels: 24 x 12, of which the static covers 8 x 4.
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(0, 0, 120, 60), 5), 24 * 12 - 8 * 4);
+  EXPECT_EQ(BackgroundPixels(wnd, gui::Rect(60, 20, 100, 40)), 0);
+  // Printed into a memory DC, the panel gives the same picture.
+  auto printed = graphics::MakeBitmap32(120, 60);
+  SendMessageA(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(printed->Canvas()->Handle()), 0);
+  EXPECT_EQ(BitmapRgb(printed.get(), 5, 5), host->BackgroundAt(45, 45));
+  EXPECT_EQ(BitmapRgb(printed.get(), 110, 55), host->BackgroundAt(150, 95));
+  SaveHost("adapter_transparent_panel.png");
 }
 
 TEST_F(SmallControls, AnUpDownControlHasHotAndPressedHalvesAndTheOddRowGoesUp) {

@@ -1,0 +1,67 @@
+#include "skin/adapters/SizerWnd.h"
+
+#include <algorithm>
+
+#include "graphics/PNGDraw.h"
+#include "graphics/SystemRoutines.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "skin/adapters/WndGeometry.h"
+#include "skin/engine/BgQueries.h"
+#include "skin/engine/MaskPaint.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+
+namespace skin {
+
+void TacSizerWnd::Paint() {
+  GetWndGeometry(*this);
+  win::PAINTSTRUCT ps{};
+  win::BeginPaint(Handle, &ps);
+  const TsSkinArrays* skin = Manager ? &Manager->Skin() : nullptr;
+  const int index =
+      skin ? MaskIndexOf(skin, skin->CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE") : -1;
+  if (MaskIndexValid(skin, index) && WindowWidth > 0 && WindowHeight > 0) {
+    const graphics::TsMaskData& mask = skin->Masks[size_t(index)];
+    auto bitmap = graphics::MakeBitmap32(WindowWidth, WindowHeight);
+    TacBgInfo info;
+    info.DC = bitmap->Canvas()->Handle();
+    info.R = gui::Rect(0, 0, WindowWidth, WindowHeight);
+    info.Offset = PosInParent;
+    info.PleaseDraw = 1;
+    SendSkinCmd(ParentHandle, SMC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
+    const int width = (mask.SourceRect.right - mask.SourceRect.left) / std::max<int>(mask.StateCount, 1);
+    const int height = (mask.SourceRect.bottom - mask.SourceRect.top) / (mask.MaskMode + 1);
+    DrawMaskState(bitmap.get(), {std::max(WindowWidth - width, 0), std::max(WindowHeight - height, 0)}, 0,
+                  graphics::MakeCacheInfo(bitmap.get(), 0, 0), mask, 1);
+    const win::HDC dc = win::GetDC(Handle);
+    win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, bitmap->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    win::ReleaseDC(Handle, dc);
+  }
+  win::EndPaint(Handle, &ps);
+}
+
+void TacSizerWnd::SkinWndProc(gui::TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_PAINT:
+      return Paint();
+    case win::WM_ERASEBKGND:
+    case win::WM_NCPAINT:
+      return;
+    case win::WM_NCHITTEST:
+      TacMainWnd::SkinWndProc(Message);
+      if (win::IsWindowEnabled(Handle) && DefaultManager) DefaultManager->SetHoveredControl(nullptr);
+      Message.Result = win::HTBOTTOMRIGHT;
+      return;
+    default:
+      return TacMainWnd::SkinWndProc(Message);
+  }
+}
+
+}  // namespace skin
