@@ -83,11 +83,14 @@ namespace {
 
 TBox MovedBox(TBox B, int D) { return {B.left + D, B.top + D, B.right + D, B.bottom + D}; }
 
-TEST_F(SpeedButtonTest, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFaceMoves) {
-  // Not flat: the button itself repaints only flat buttons on hover; the skin shows hover on all.
-  auto* button = Button("Go", gui::Bounds(30, 30, 64, 28));
+class SpeedButtonStates : public SpeedButtonTest, public ::testing::WithParamInterface<bool> {};
+
+// The button itself repaints only flat buttons on hover; the skin shows hover on all.
+TEST_P(SpeedButtonStates, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFaceMoves) {
+  const bool flat = GetParam();
+  auto* button = Button("Go", gui::Bounds(30, 30, 64, 28), flat);
   TacSpeedButtonHandler* handler = Hook(button);
-  EXPECT_EQ(handler->CommonData->SkinSection(), "SPEEDBUTTON");
+  EXPECT_EQ(handler->CommonData->SkinSection(), flat ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
   Away();
   Surface rest = ShotOf(button);
   EXPECT_EQ(handler->CurrentState(), 0);
@@ -121,8 +124,11 @@ TEST_F(SpeedButtonTest, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFa
   Away();
   EXPECT_EQ(button->State(), gui::bsExclusive);
   EXPECT_EQ(DifferencesNow(button, Section(handler, 2)), MovedBox(glowing, 1));
-  SaveHost("adapter_speedbutton_states.png");
+  SaveHost(flat ? "adapter_speedbutton_flat.png" : "adapter_speedbutton_states.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpeedButtonStates, ::testing::Bool(),
+                         [](const auto& Info) { return std::string(Info.param ? "Flat" : "Raised"); });
 
 struct TSpeedLayoutCase {
   gui::TButtonLayout Layout;
