@@ -39,11 +39,7 @@ TEST_F(ProviderSetters, DrawingTheFrameOffGivesBackSystemMenuThemeAndRegion) {
     Calls.push_back(On ? "menu skinned" : "menu back");
   };
   gui::TForm* form = MakeForm(gui::bsSizeable);
-  auto* menu = new gui::TMainMenu(form);
-  auto* item = new gui::TMenuItem(form);
-  item->SetCaption("File");
-  menu->Items()->Add(item);
-  form->SetMenu(menu);
+  AddMainMenu(form);
   TsSkinProvider* provider = Skin(form);
   form->Show();
   session.PumpUntilIdle();
@@ -108,11 +104,7 @@ TEST_F(ProviderSetters, FormMenusAreHandedToTheSkinnedMenus) {
     Calls.push_back("popup " + std::string(Menu->Name()) + (On ? " on" : " off"));
   };
   gui::TForm* form = MakeForm(gui::bsSizeable);
-  auto* menu = new gui::TMainMenu(form);
-  auto* file = new gui::TMenuItem(nullptr);
-  file->SetCaption("File");
-  menu->Items()->Add(file);
-  form->SetMenu(menu);
+  AddMainMenu(form);
   auto* popup = new gui::TPopupMenu(form);
   popup->SetName("Context");
   TsSkinProvider* provider = Skin(form);
