@@ -161,7 +161,9 @@ TEST_P(SpeedButtonLayouts, TheGlyphSitsWhereTheMarginAndLayoutPutIt) {
   Surface shot = ShotOf(button);
   // The white bottom row is the glyph's transparent colour.
   EXPECT_EQ(ColorBox(shot, 0x2050C0), (TBox{x, y, x + g, y + g - 1}));
-  if (layout == gui::blGlyphRight && margin == 3) EXPECT_EQ(x + g, cx - 3);
+  if (layout == gui::blGlyphRight && margin == 3) {
+    EXPECT_EQ(x + g, cx - 3);
+  }
   // Nothing on the near side of the glyph; the caption on the far side, spacing away.
   auto image = Section(handler, 0);
   const auto ink = [&](int l, int t, int r, int b) { return Differences(shot, image.get(), gui::Rect(l, t, r, b)); };
