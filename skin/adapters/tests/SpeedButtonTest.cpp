@@ -83,11 +83,14 @@ namespace {
 
 TBox MovedBox(TBox B, int D) { return {B.left + D, B.top + D, B.right + D, B.bottom + D}; }
 
-TEST_F(SpeedButtonTest, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFaceMoves) {
-  // Not flat: the button itself repaints only flat buttons on hover; the skin shows hover on all.
-  auto* button = Button("Go", gui::Bounds(30, 30, 64, 28));
+class SpeedButtonStates : public SpeedButtonTest, public ::testing::WithParamInterface<bool> {};
+
+// The button itself repaints only flat buttons on hover; the skin shows hover on all.
+TEST_P(SpeedButtonStates, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFaceMoves) {
+  const bool flat = GetParam();
+  auto* button = Button("Go", gui::Bounds(30, 30, 64, 28), flat);
   TacSpeedButtonHandler* handler = Hook(button);
-  EXPECT_EQ(handler->CommonData->SkinSection(), "SPEEDBUTTON");
+  EXPECT_EQ(handler->CommonData->SkinSection(), flat ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
   Away();
   Surface rest = ShotOf(button);
   EXPECT_EQ(handler->CurrentState(), 0);
@@ -121,8 +124,11 @@ TEST_F(SpeedButtonTest, RestHotPressedAndStuckDownShowTheirStatesAndThePressedFa
   Away();
   EXPECT_EQ(button->State(), gui::bsExclusive);
   EXPECT_EQ(DifferencesNow(button, Section(handler, 2)), MovedBox(glowing, 1));
-  SaveHost("adapter_speedbutton_states.png");
+  SaveHost(flat ? "adapter_speedbutton_flat.png" : "adapter_speedbutton_states.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpeedButtonStates, ::testing::Bool(),
+                         [](const auto& Info) { return std::string(Info.param ? "Flat" : "Raised"); });
 
 struct TSpeedLayoutCase {
   gui::TButtonLayout Layout;
@@ -155,7 +161,9 @@ TEST_P(SpeedButtonLayouts, TheGlyphSitsWhereTheMarginAndLayoutPutIt) {
   Surface shot = ShotOf(button);
   // The white bottom row is the glyph's transparent colour.
   EXPECT_EQ(ColorBox(shot, 0x2050C0), (TBox{x, y, x + g, y + g - 1}));
-  if (layout == gui::blGlyphRight && margin == 3) EXPECT_EQ(x + g, cx - 3);
+  if (layout == gui::blGlyphRight && margin == 3) {
+    EXPECT_EQ(x + g, cx - 3);
+  }
   // Nothing on the near side of the glyph; the caption on the far side, spacing away.
   auto image = Section(handler, 0);
   const auto ink = [&](int l, int t, int r, int b) { return Differences(shot, image.get(), gui::Rect(l, t, r, b)); };
