@@ -227,11 +227,11 @@ void TCustomVirtualExplorerTree::InitNodeCheckState(PVirtualNode Parent, PVirtua
   if (tracking && Parent && Parent != RootNode() && Parent->CheckState == vt::csCheckedNormal) {
     Node->CheckState = vt::csCheckedNormal;
     if (ns)
-      if (TNodeStorage* storage = FRootNodeStorage->Store(ns->AbsolutePIDL(), stCheckState))
+      if (TNodeStorage* storage = GetRootNodeStorage()->Store(ns->AbsolutePIDL(), stCheckState))
         storage->Storage.CheckState = uint8_t(vt::csCheckedNormal);
     return;
   }
-  TNodeStorage* storage = ns ? FRootNodeStorage->Find(ns->AbsolutePIDL(), stCheckState) : nullptr;
+  TNodeStorage* storage = ns ? GetRootNodeStorage()->Find(ns->AbsolutePIDL(), stCheckState) : nullptr;
   if (!storage) return;
   Node->CheckState = vt::TCheckState(storage->Storage.CheckState);
   Node->CheckType = vt::TCheckType(storage->Storage.CheckType);
@@ -242,8 +242,8 @@ void TCustomVirtualExplorerTree::InitNodeCheckState(PVirtualNode Parent, PVirtua
 void TCustomVirtualExplorerTree::DoChecked(PVirtualNode Node) {
   if (shell::TNamespace* ns = NodeNamespace(Node)) {
     if (Node->CheckState == vt::csUncheckedNormal) {
-      FRootNodeStorage->Delete(ns->AbsolutePIDL(), stCheckState, false, false);
-    } else if (TNodeStorage* storage = FRootNodeStorage->Store(ns->AbsolutePIDL(), stCheckState)) {
+      GetRootNodeStorage()->Delete(ns->AbsolutePIDL(), stCheckState, false, false);
+    } else if (TNodeStorage* storage = GetRootNodeStorage()->Store(ns->AbsolutePIDL(), stCheckState)) {
       storage->Storage.CheckState = uint8_t(Node->CheckState);
       storage->Storage.CheckType = uint8_t(Node->CheckType);
     }

@@ -27,8 +27,9 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   SetDragHeight(250);
   SetDragWidth(150);
   SetHintMode(vt::hmHint);
+  FViewManager = std::make_unique<TViewManager>();
+  FPersistent = std::make_unique<TVETPersistent>();
   FVETColors = std::make_unique<TVETColors>(this);
-  FRootNodeStorage = std::make_unique<TRootNodeStorage>();
   ClipboardFormats()->Clear();
   ClipboardFormats()->Add("Virtual Tree Data");
   ClipboardFormats()->Add("Virtual Tree Reference");
@@ -56,7 +57,8 @@ TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   FRootNamespace = nullptr;
   FreeHiddenRootNamespace();
   FVETColors.reset();
-  FRootNodeStorage.reset();
+  FPersistent.reset();
+  FViewManager.reset();
   if (GlobalChangeDispatch) GlobalChangeDispatch->RemoveLinks(this, this, clmEither);
   FSortHelper.reset();
   FMalloc.Reset();
@@ -245,9 +247,12 @@ void TCustomVirtualExplorerTree::FreeCustomPIDL() {
 
 void ExplorerTreeUnitInit() {
   if (!GlobalChangeDispatch) GlobalChangeDispatch = new TVETChangeDispatch;
+  if (!GlobalViewManager) GlobalViewManager = new TGlobalViewManager;
 }
 
 void ExplorerTreeUnitFinal() {
+  delete GlobalViewManager;
+  GlobalViewManager = nullptr;
   delete GlobalChangeDispatch;
   GlobalChangeDispatch = nullptr;
 }

@@ -22,6 +22,8 @@
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
 #include "explorer/NodeStorage.h"
+#include "explorer/TreePersistence.h"
+#include "explorer/ViewManager.h"
 #include "explorer/VETColors.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ModuleInit.h"
@@ -127,6 +129,7 @@ public:
   vt::PVirtualNode FindValidNeighbour(vt::PVirtualNode Node, bool Select, bool& WentToParent);
   // When the first selected node lies below Node, Node becomes the selected, focused node.
   void SelectIfSelectionBelow(vt::PVirtualNode Node);
+  void ClearSelection() { UnselectAll(); }
   // Removes a node; a focused one hands the focus and selection to its next sibling, else
   // its previous sibling, else a parent that is not the hidden root.
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
@@ -147,8 +150,12 @@ public:
   TColumnManager* NodeColumnManager(vt::PVirtualNode Node) const;
   bool NodeColumnManager(vt::PVirtualNode Node, TColumnManager*& ColumnManager) const;
   TVETColors* VETColors() const { return FVETColors.get(); }
-  // The check states and other per-folder data that outlive the nodes.
-  TRootNodeStorage* RootNodeStorage() const { return FRootNodeStorage.get(); }
+  // The check states and other per-folder data that outlive the nodes: the storage of the
+  // tree's own state capture.
+  TRootNodeStorage* GetRootNodeStorage() const { return FPersistent->RootNodeStorage(); }
+  TVETPersistent* Persistent() const { return FPersistent.get(); }
+  // The tree's named views.
+  TViewManager* ViewManager() const { return FViewManager.get(); }
   void SetVETColors(const TVETColors* Value) { FVETColors->Assign(Value); }
   shell::TShellSortHelper* SortHelper() const { return FSortHelper.get(); }
   int DefaultFolderIcon() const { return FDefaultFolderIcon; }
@@ -292,7 +299,14 @@ public:
   virtual void UpdateChangeNotifier(bool Value);
   virtual void StopBackgroundEnum();
   virtual bool RefreshTree(bool RestoreTopNode);
+  // The header for the column mode, from a folder's item (the root's, or the one a
+  // background enumeration hands over).
   virtual void RebuildHeader(shell::TNamespace* Namespace);
+  // One column per detail of the folder (only with a window and cdShellColumns), the stored
+  // layout of the root folder applied, the sort kept or reset (toPersistListviewColumnSort).
+  void RebuildShellHeader(shell::TNamespace* Namespace);
+  // The nine explorer columns, the last four hidden (only with a window).
+  void RebuildVETHeader();
   virtual void SetContextMenusEnabled(bool Value);
   // Whether every control that takes change notifications is ready for them.
   virtual bool AllControlsReady();
@@ -334,6 +348,10 @@ protected:
   int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
   void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
   void DoChangeEvent(vt::PVirtualNode Node) override;
+  // A width change by the user is a new layout of the root folder (not while the header is
+  // being built).
+  void DoColumnResize(vt::TColumnIndex Column) override;
+  void DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y) override;
   void DoUpdating(vt::TVTUpdateState State) override;
   // Only with toBrowseExecuteFolder, for the first top node, or for a click on the node's
   // expand button.
@@ -366,6 +384,8 @@ private:
                           vt::PVirtualNode Node2, shell::TNamespace* NS1, shell::TNamespace* NS2);
   // The explorer column at Column, nil when the header has none there.
   TVETColumn* ExplorerColumn(vt::TColumnIndex Column) const;
+  // Whether column layouts are kept: columns, toPersistentColumns and shell columns.
+  bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
@@ -416,10 +436,12 @@ private:
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;
   int FShellColumnCount = 0;
+  bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
-  std::unique_ptr<TRootNodeStorage> FRootNodeStorage;
+  std::unique_ptr<TViewManager> FViewManager;
+  std::unique_ptr<TVETPersistent> FPersistent;
   win::ComPtr<win::IMalloc> FMalloc;
 };
 

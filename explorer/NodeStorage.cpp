@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "explorer/FolderOrder.h"
+#include "explorer/StreamRecords.h"
 #include "platform/gui/Streams.h"
 #include "platform/win/shell/FolderLocations.h"
 #include "shell/StandardFolders.h"
@@ -13,48 +14,26 @@ namespace {
 using shell::PItemIDList;
 using shell::TCommonPIDLManager;
 
+using records::ReadCount;
+using records::ReadValue;
+using records::WriteValue;
+
 // Fixed bounds of a record, beside the bytes the stream has left.
 constexpr int kMaxDepth = 128;                // nested child lists
-constexpr int32_t kMaxPIDLSize = 64 * 1024;   // bytes of one PIDL
-constexpr int32_t kMaxCount = 1 << 20;        // children of one list, entries of a column array
 constexpr int32_t kMaxClassNameLength = 255;  // bytes
 // The fewest bytes a record takes (PIDL size, HasChildren, Types, CheckState, three counts).
 constexpr int kMinRecordSize = 4 + 1 + 1 + 1 + 12;
 constexpr uint8_t kLastCheckState = 5, kLastCheckType = 4, kTriStateCheckBox = 1, kMixedNormal = 4;
+constexpr const char* kRecord = "Node storage record";
 
-[[noreturn]] void Malformed() { throw gui::EReadError("Node storage record is malformed"); }
+[[noreturn]] void Malformed() { records::Malformed(kRecord); }
 
 TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
 
-int64_t BytesLeft(gui::TStream* S) { return S->Size() - S->Position(); }
+bool ReadFlag(gui::TStream* S) { return records::ReadFlag(S, kRecord); }
 
-template <class T>
-T ReadValue(gui::TStream* S) {
-  uint8_t bytes[sizeof(T)];
-  S->ReadBuffer(bytes, sizeof bytes);
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value |= uint64_t(bytes[i]) << (8 * i);
-  return T(value);
-}
-
-template <class T>
-void WriteValue(gui::TStream* S, T Value) {
-  uint8_t bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = uint8_t(uint64_t(Value) >> (8 * i));
-  S->WriteBuffer(bytes, sizeof bytes);
-}
-
-bool ReadFlag(gui::TStream* S) {
-  const uint8_t value = ReadValue<uint8_t>(S);
-  if (value > 1) Malformed();
-  return value == 1;
-}
-
-// A count of entries of ElementSize bytes each, all of which must still be in the stream.
 int32_t ReadCount(gui::TStream* S, int ElementSize, int32_t Limit) {
-  const int32_t count = ReadValue<int32_t>(S);
-  if (count < 0 || count > Limit || int64_t(count) * ElementSize > BytesLeft(S)) Malformed();
-  return count;
+  return records::ReadCount(S, ElementSize, Limit, kRecord);
 }
 
 template <class T>
@@ -69,12 +48,7 @@ void WriteArray(gui::TStream* S, const std::vector<T>& Values) {
   for (T value : Values) WriteValue<T>(S, value);
 }
 
-PItemIDList ReadPIDL(gui::TStream* S) {
-  const int64_t at = S->Position();
-  if (ReadValue<int32_t>(S) > kMaxPIDLSize) Malformed();
-  S->SetPosition(at);
-  return PIDLs().LoadPIDLFromStream(S);
-}
+PItemIDList ReadPIDL(gui::TStream* S) { return records::ReadPIDL(S, kRecord); }
 
 // Whether the item of an absolute PIDL still exists, asked of the folder that holds it.
 bool ItemExists(PItemIDList PIDL) {
@@ -216,11 +190,11 @@ void TNodeStorage::ReadRecord(gui::TStream* S, int32_t Version, bool ReadVerFrom
   if (version >= 2) Storage.CheckType = ReadValue<uint8_t>(S);
   if (Storage.CheckState > kLastCheckState || Storage.CheckType > kLastCheckType) Malformed();
   TColumnStorage& columns = Storage.Columns;
-  const int32_t count = ReadCount(S, 2, kMaxCount);
+  const int32_t count = ReadCount(S, 2, records::kMaxCount);
   ReadArray(S, columns.Widths, count);
-  if (ReadCount(S, 2, kMaxCount) != count) Malformed();
+  if (ReadCount(S, 2, records::kMaxCount) != count) Malformed();
   ReadArray(S, columns.Positions, count);
-  if (ReadCount(S, 1, kMaxCount) != count) Malformed();
+  if (ReadCount(S, 1, records::kMaxCount) != count) Malformed();
   ReadArray(S, columns.Visible, count);
   if (version >= 1 && ReadFlag(S)) {
     const int32_t length = ReadCount(S, 1, kMaxClassNameLength);
@@ -300,7 +274,7 @@ void TNodeStorageList::ReadFromStream(gui::TStream* S, int32_t Version, bool Rea
 
 void TNodeStorageList::ReadList(gui::TStream* S, int32_t Version, bool ReadVerFromStream, int Depth) {
   inherited::ReadFromStream(S, Version, ReadVerFromStream);
-  const int32_t count = ReadCount(S, kMinRecordSize, kMaxCount);
+  const int32_t count = ReadCount(S, kMinRecordSize, records::kMaxCount);
   SetCapacity(count);
   for (int32_t i = 0; i < count; ++i) {
     auto storage = std::make_unique<TNodeStorage>();
@@ -340,6 +314,16 @@ void TRootNodeStorage::ReadFromStream(gui::TStream* S, int32_t Version, bool Rea
   inherited::ReadFromStream(S, Version, ReadVerFromStream);
   FCachedParent = nullptr;
   FHasData = true;
+}
+
+void TRootNodeStorage::TakeOver(TRootNodeStorage& Source) {
+  if (&Source == this) return;
+  const bool hasData = Source.FHasData;
+  TakeContent(Source);
+  Source.Clear(true);
+  Source.EnsureChildNodeList();
+  FCachedParent = nullptr;
+  FHasData = hasData;
 }
 
 void TRootNodeStorage::AssignStorage(TNodeStorage* Source) {

@@ -138,6 +138,8 @@ public:
   TNodeStorage* CachedParent() const { return FCachedParent; }
 
   void ReadFromStream(gui::TStream* S, int32_t Version, bool ReadVerFromStream) override;
+  // Takes Source's whole content (extended blocks and HasData included), leaving it empty.
+  void TakeOver(TRootNodeStorage& Source);
   void AssignStorage(TNodeStorage* Source) override;
   void Clear(bool FreeUserData) override;
   // The storage of PIDL holding any of Types; nil while nothing holds data.

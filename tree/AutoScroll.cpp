@@ -23,7 +23,8 @@ bool TBaseVirtualTree::CanAutoScroll() {
   const bool panning = Panning(FStates);
   if (!TreeOptionsObject()->AutoOptions().Contains(toAutoScroll) && !panning) return false;
   if (!Header()->States().Empty()) return false;
-  return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting) ||
+  const bool oleDropTarget = FDragManager && FDragManager->IsDropTargetNow();
+  return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting) || oleDropTarget ||
          FStates.Contains(tsLibDragging) || panning;
 }
 
@@ -46,9 +47,10 @@ uint32_t TBaseVirtualTree::DetermineScrollDirections(int X, int Y) {
     FAutoScrollStartTime.reset();
     return 0;
   }
-  // Over the tree itself the scrolling waits for the delay, so that a drag passing the edge
-  // does not scroll at once.
-  if (FindDragTarget(ClientToScreen({X, Y}), false) != this) return result;
+  // Over the tree itself, and while an OLE drag is over it, the scrolling waits for the
+  // delay, so that a drag passing the edge does not scroll at once.
+  const bool oleDropTarget = FDragManager && FDragManager->IsDropTargetNow();
+  if (!oleDropTarget && FindDragTarget(ClientToScreen({X, Y}), false) != this) return result;
   const uint32_t now = timeGetTime();
   if (!FAutoScrollStartTime) FAutoScrollStartTime = now;
   return now - *FAutoScrollStartTime < FAutoScrollDelay ? 0 : result;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/Bitmap.h"
@@ -31,6 +32,7 @@
 #include "tree/CellPaintInfo.h"
 #include "tree/ClipboardFormats.h"
 #include "tree/Colors.h"
+#include "tree/DragManager.h"
 #include "tree/EditLink.h"
 #include "tree/Header.h"
 #include "tree/Node.h"
@@ -402,6 +404,8 @@ protected:
   void MouseMove(gui::TShiftState Shift, int X, int Y) override;
   void DoStartDrag(gui::TDragObject*& DragObject) override;
   void DragCanceled() override;
+  // The end of a class-library drag (and of an OLE drag from the tree): DragFinished.
+  void AfterDragEnd(TObject* Target, int X, int Y) override;
 
   // --- Operations introduced by TBaseVirtualTree, in slot order ---
   virtual void AddNodeToSelection(PVirtualNode Node);
@@ -463,7 +467,8 @@ protected:
   virtual TVTDragManager* DoCreateDragManager();
   // The link from OnCreateEditor; EVirtualTreeError when a handler supplies none.
   virtual win::ComPtr<IVTEditLink> DoCreateEditor(PVirtualNode Node, TColumnIndex Column);
-  virtual void BeginOleDrag(bool AllowedEffects);
+  // Runs a whole OLE drag of the selected nodes from StartPoint (client coordinates).
+  virtual void BeginOleDrag(TPoint StartPoint);
   virtual void DoDragExpand();
   virtual bool DoDragOverEvent(TObject* Source, gui::TShiftState Shift, TDragState State, TPoint Pt, TDropMode Mode, uint32_t& Effect);
   virtual void DoDragDropEvent(TObject* Source, win::IDataObject* DataObject, const std::vector<win::WORD>& Formats, gui::TShiftState Shift, TPoint Pt, uint32_t& Effect, TDropMode Mode);
@@ -593,6 +598,8 @@ protected:
   virtual void StartWheelPanning(TPoint Position);
   virtual void StopWheelPanning();
   virtual void ReportStructureChange(PVirtualNode Node, TChangeReason Reason);
+  // The effect a drag over the tree gets from the keys: a move within the tree, a copy from
+  // elsewhere; Ctrl copies, Shift moves, both or Alt link, each only when allowed.
   virtual uint32_t ProposeDropEffect(TObject* Source, gui::TShiftState Shift, TPoint Pt, uint32_t AllowedEffects);
   virtual void ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode EndNode);
   virtual void UnselectNodeRange(PVirtualNode StartNode, PVirtualNode EndNode);
@@ -717,6 +724,17 @@ public:
   bool NodeHasAncestor(PVirtualNode Node, PVirtualNode Ancestor) const;
   int CompareNodePositions(PVirtualNode Node1, PVirtualNode Node2, bool ConsiderChildrenAbove = false) const;
   std::vector<PVirtualNode> GetSortedSelection(bool TopLevelOnly);
+
+  // --- Drag and drop ---
+  // An OLE drag from the tree is pending or running, or a class-library drag of it runs.
+  bool IsDragging() const;
+  // The tree's drag manager, made on first use and kept for the tree's lifetime.
+  IVTDragManager* GetDragManager();
+  // The nodes a running OLE drag carries: the selected ones in tree order, descendants of
+  // selected nodes left out. A drop that moves them takes them, so that the source deletes
+  // nothing the drop already moved; a freed node leaves the list.
+  const std::vector<PVirtualNode>& DragSelection() const { return FDragSelection; }
+  std::vector<PVirtualNode> TakeDragSelection() { return std::exchange(FDragSelection, {}); }
   std::vector<PVirtualNode> GetSortedCutCopySet(bool TopLevelOnly);
 
   // --- Moving nodes ---
@@ -928,6 +946,18 @@ protected:
   TColumnIndex FHotColumn = NoColumn;
   int FDragThreshold = 5;
 
+  // --- Drag and drop (internal) ---
+  // The class library's CM_DRAG, mapped onto the OLE target operations.
+  void CMDrag(gui::TMessage& Message);
+  // The source tree's own drag image over this tree (without the shell's service): the tree
+  // of this process being dragged, else null.
+  TBaseVirtualTree* DragImageSource();
+  // Repaints R (client coordinates) while a drag is over the tree, under the source tree's
+  // drag image when there is one.
+  void RepaintDropArea(TBaseVirtualTree* ImageTree, TRect R, bool ImageMoves, bool Scrolled);
+  // Repaints and forgets the drop target.
+  void ClearDropTarget();
+
 private:
   friend class TCustomVirtualTreeOptions;
   friend class TCustomStringTreeOptions;
@@ -941,6 +971,8 @@ private:
   friend class TKeyCommands;
   friend class TVTDataObject;
   friend class TVTEdit;  // the editor ends or cancels the edit from its own keys
+  friend class TVTDragManager;
+  void DragManagerDestroyed(TVTDragManager* Manager);
   friend class TLoadedNodes;  // reads node records apart from the tree
 
   // While a node stream is read: where its data ends, where the chunk being read ends, and
@@ -1023,6 +1055,12 @@ private:
   // Automatic scrolling and wheel panning.
   uint32_t FAutoScrollDirections = 0;
   std::optional<uint32_t> FAutoScrollStartTime;  // since when the mouse is in a scroll zone
+  // Drag and drop: the manager, the nodes of a running drag, and the drop node and effect a
+  // class-library drag last had.
+  win::ComPtr<TVTDragManager> FDragManager;
+  std::vector<PVirtualNode> FDragSelection;
+  PVirtualNode FLastLibDragTarget = nullptr;
+  uint32_t FLibDragEffect = 0;
   win::HWND FPanAnchorWindow = nullptr;
   std::unique_ptr<gui::TBitmap> FPanAnchorImage;
   win::HCURSOR FPanCursor = nullptr;

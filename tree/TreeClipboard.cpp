@@ -239,8 +239,10 @@ bool TBaseVirtualTree::InsertDroppedNodes(TBaseVirtualTree* Source, win::IDataOb
 }
 
 void TBaseVirtualTree::MoveDroppedNodes(TBaseVirtualTree* Source, TVTNodeAttachMode Mode, PVirtualNode TargetNode) {
+  // A running drag's nodes are taken from it: the source then deletes none of them after the
+  // drag, neither those moved here nor those that stayed because the target lies below them.
   std::vector<PVirtualNode> nodes =
-      Source->FStates.Contains(tsOLEDragging) ? Source->GetSortedSelection(true) : Source->GetSortedCutCopySet(true);
+      Source->FStates.Contains(tsOLEDragging) ? Source->TakeDragSelection() : Source->GetSortedCutCopySet(true);
   // Each goes to the same place: taken from the back where each lands before the previous one.
   if (Mode != amInsertBefore && Mode != amAddChildLast) std::reverse(nodes.begin(), nodes.end());
   for (PVirtualNode node : nodes)

@@ -65,6 +65,8 @@ TBaseVirtualTree::~TBaseVirtualTree() {
   StopWheelPanning();
   DoCancelEdit();
   FEditLink = nullptr;
+  // The registration or a drag in progress may keep the manager longer than the tree.
+  if (FDragManager) FDragManager->OwnerDestroyed();
   FClipboardFormats.reset();
   RemoveAllNodes();
   FDragImage.reset();

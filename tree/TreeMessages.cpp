@@ -64,6 +64,7 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case TVM_GETNEXTITEM: return TVMGetNextItem(Message);
     case TVM_GETITEMA: return TVMGetItemA(Message);
     case WM_GETOBJECT: return WMGetObject(Message);
+    case CM_DRAG: return CMDrag(Message);
     case CM_BASE + 2000: Message.Result = 1; return;
   }
   inherited::Dispatch(Message);

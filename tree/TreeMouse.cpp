@@ -91,7 +91,7 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
   const int threshold = Mouse ? Mouse->DragThreshold() : 5;
   if (FStates.Contains(tsWheelPanning) && FStates.Contains(tsWheelScrolling) && MovedFrom(FLastClickPos, X, Y, threshold))
     DoStateChange({}, {tsWheelScrolling});
-  if (FStates.Contains(tsOLEDragPending) && MovedFrom(FLastClickPos, X, Y, FDragThreshold)) return BeginOleDrag(true);
+  if (FStates.Contains(tsOLEDragPending) && MovedFrom(FLastClickPos, X, Y, FDragThreshold)) return BeginOleDrag(FLastClickPos);
   if (CanAutoScroll()) DoAutoScroll(X, Y);
   if (FStates.Contains(tsWheelPanning) || FStates.Contains(tsWheelScrolling)) AdjustPanningCursor(X, Y);
   if (!IsDrawSelectionActive()) {

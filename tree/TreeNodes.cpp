@@ -42,6 +42,7 @@ PVirtualNode TBaseVirtualTree::MakeNewNode() {
 
 void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
   if (!Node) return;
+  if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
   Node->~TVirtualNode();
   ::operator delete(Node);
 }

@@ -84,7 +84,7 @@ QUORVEX_ENUM(TCheckType, ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, 
 QUORVEX_ENUM(TVTButtonStyle, bsRectangle, bsTriangle)
 QUORVEX_ENUM(TVTButtonFillMode, fmTreeColor, fmWindowColor, fmShaded, fmTransparent)
 QUORVEX_ENUM(TVTDragImageKind, diComplete, diMainColumnOnly, diNoImage)
-QUORVEX_ENUM(TVTDragType, dtOLE, dtVCL)
+QUORVEX_ENUM(TVTDragType, dtOLE, dtLibrary)
 QUORVEX_ENUM(TVTDrawSelectionMode, smDottedRectangle, smBlendedRectangle)
 QUORVEX_ENUM(THintAnimationType, hatNone, hatFade, hatSlide, hatSystemDefault)
 QUORVEX_ENUM(TVTHintMode, hmDefault, hmHint, hmHintAndDefault, hmTooltip)

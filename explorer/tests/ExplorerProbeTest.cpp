@@ -1,10 +1,13 @@
 // explorer_probe run as a program over a fixture folder made here: names with spaces, a
 // leading dash, a backslash, a line break and non-ASCII letters, a hidden folder and a
-// symbolic link to its own folder; what browse prints and exits with, bad usage, and shot.
+// symbolic link to its own folder; what browse prints and exits with, bad usage, shot, and the
+// tree state saved after a browse and loaded into a fresh tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,52 @@ TEST_F(ExplorerProbe, ShotSavesTheTreesWindow) {
   EXPECT_EQ(be32(20), 230u);
   // An unreachable target is still shot, as the walk left the tree.
   EXPECT_EQ(Run("shot " + Quoted(Dir / "f/.hidden") + " " + Quoted(png)).status, 1);
+}
+
+TEST_F(ExplorerProbe, AStateSavedAfterABrowseAndLoadedIntoAFreshTreeShowsWhatTheBrowseShowed) {
+  const std::string state = Dir / "state";
+  for (const char* target : {"f", "f/with space/in", "f/loop", "f/\xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9"}) {
+    SCOPED_TRACE(target);
+    const ProbeRun browse = Run("browse " + Quoted(Dir / target));
+    ASSERT_EQ(browse.status, 0) << browse.err;
+    const ProbeRun save = Run("state-save " + Quoted(Dir / target) + " " + Quoted(state));
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(Below(save.out, "f"), Below(browse.out, "f"));
+    const ProbeRun load = Run("state-load " + Quoted(state));
+    ASSERT_EQ(load.status, 0) << load.err;
+    // The tree, then the storage read: a desktop storage holding nothing.
+    const size_t storage = load.out.find("\nstorage ");
+    ASSERT_NE(storage, std::string::npos) << load.out;
+    EXPECT_EQ(Below(load.out.substr(0, storage + 1), "f"), Below(browse.out, "f"));
+    EXPECT_EQ(load.out.substr(storage + 1),
+              "storage (desktop) types=0 check=0 checktype=0 widths=[] positions=[] visible=[] userdata=-\n");
+  }
+}
+
+TEST_F(ExplorerProbe, StateLoadRefusesMalformedRecordsAndTrailingBytesWithOneLine) {
+  const std::string state = Dir / "state", bad = Dir / "bad";
+  ASSERT_EQ(Run("state-save " + Quoted(Dir / "f") + " " + Quoted(state)).status, 0);
+  std::ifstream in(state, std::ios::binary);
+  const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(good.size(), 12u);
+  struct Case {
+    const char* Why;
+    std::string Bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"a byte after the record", good + "x"},
+      {"a huge leaf count", good.substr(0, 8) + "\xff\xff\xff\x7f" + good.substr(12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    std::ofstream(bad, std::ios::binary) << c.Bytes;
+    const ProbeRun run = Run("state-load " + Quoted(bad));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 }  // namespace

@@ -353,17 +353,17 @@ TEST_F(NodeStorage, CheckStatesReturnWithTheNodeAndATriStateParentTurnsMixed) {
   vt::PVirtualNode a = Child(tree, tree->GetFirstNode(), "a");
   tree->SetNodeExpanded(a, true);
   tree->SetNodeCheckState(Child(tree, a, "x"), vt::csCheckedNormal);
-  EXPECT_NE(tree->RootNodeStorage()->Find(P("root/a/x"), stCheckState), nullptr);
+  EXPECT_NE(tree->GetRootNodeStorage()->Find(P("root/a/x"), stCheckState), nullptr);
   // A checked folder's children come checked.
   vt::PVirtualNode b = Child(tree, tree->GetFirstNode(), "b");
   tree->SetNodeCheckState(b, vt::csCheckedNormal);
   tree->SetNodeExpanded(b, true);
   EXPECT_EQ(Child(tree, b, "y")->CheckState, vt::csCheckedNormal);
-  EXPECT_NE(tree->RootNodeStorage()->Find(P("root/b/y"), stCheckState), nullptr);
+  EXPECT_NE(tree->GetRootNodeStorage()->Find(P("root/b/y"), stCheckState), nullptr);
 
   // The nodes go and come again; the folder's own record is dropped, so its state comes
   // from the child's alone.
-  tree->RootNodeStorage()->Delete(P("root/a"), stCheckState, false, false);
+  tree->GetRootNodeStorage()->Delete(P("root/a"), stCheckState, false, false);
   tree->SetActive(false);
   tree->SetActive(true);
   a = Child(tree, tree->GetFirstNode(), "a");
@@ -372,7 +372,7 @@ TEST_F(NodeStorage, CheckStatesReturnWithTheNodeAndATriStateParentTurnsMixed) {
   EXPECT_EQ(a->CheckState, vt::csMixedNormal);
   // Unchecking deletes the record.
   tree->SetNodeCheckState(Child(tree, a, "x"), vt::csUncheckedNormal);
-  EXPECT_EQ(tree->RootNodeStorage()->Find(P("root/a/x"), stCheckState), nullptr);
+  EXPECT_EQ(tree->GetRootNodeStorage()->Find(P("root/a/x"), stCheckState), nullptr);
 }
 
 }  // namespace

@@ -209,10 +209,8 @@ gui::TWinControl* FindControlByHandle(win::HWND Wnd, gui::TComponent* Owner) {
   return nullptr;
 }
 
-namespace {
-
-bool IsOrdinal(const gui::TObject* Instance, std::string_view Name) {
-  if (!gui::IsPublishedProp(Instance, Name)) return false;
+bool HasOrdinalProp(const gui::TObject* Instance, std::string_view Name) {
+  if (!Instance || !gui::IsPublishedProp(Instance, Name)) return false;
   switch (gui::PropType(Instance, Name)) {
     case gui::tkInteger:
     case gui::tkChar:
@@ -225,10 +223,8 @@ bool IsOrdinal(const gui::TObject* Instance, std::string_view Name) {
   }
 }
 
-}  // namespace
-
 void SetControlOrdProp(gui::TControl* Control, std::string_view Name, int64_t Value) {
-  if (Control && IsOrdinal(Control, Name)) gui::SetOrdProp(Control, Name, Value);
+  if (Control && HasOrdinalProp(Control, Name)) gui::SetOrdProp(Control, Name, Value);
 }
 
 win::COLORREF GetControlColorProp(gui::TControl* Control, std::string_view Name) {

@@ -42,6 +42,8 @@ void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter);
 void NotifyRootWindow(win::HWND Wnd);
 // The windowed control with that window among Owner's components, searched depth first.
 gui::TWinControl* FindControlByHandle(win::HWND Wnd, gui::TComponent* Owner);
+// The object (nil or not) publishes an ordinal property of that name.
+bool HasOrdinalProp(const gui::TObject* Instance, std::string_view Name);
 // Sets a published ordinal property by name; nothing for nil or a control without it.
 void SetControlOrdProp(gui::TControl* Control, std::string_view Name, int64_t Value);
 // A published colour property by name, as RGB; 0 for nil or a control without it.

@@ -34,10 +34,7 @@ TacMainWnd::TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManage
     : Handle(Wnd), Manager(AManager), FLink(std::make_shared<TAdapterLink>()) {
   FLink->Adapter = this;
   // Visual styles would paint over the skin; a dialog keeps its own.
-  if (SetWindowThemeProc && Section != "DIALOG") {
-    SetWindowThemeProc(Wnd, kNoTheme, kNoTheme);
-    FThemeOff = true;
-  }
+  FThemeWanted = Section != "DIALOG";
   if (Data) {
     CommonData = Data;
     if (!Manager) Manager = Data->SkinManager();
@@ -51,27 +48,42 @@ TacMainWnd::TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManage
 }
 
 void TacMainWnd::FinishCreation(bool Repaint) {
+  if (SetWindowThemeProc && FThemeWanted && !KeepsVisualStyles(Repaint)) {
+    SetWindowThemeProc(Handle, kNoTheme, kNoTheme);
+    FThemeOff = true;
+  }
   SaveOwnParams();
   ParamsApplied = false;
   ReadWindowText();
   Attach(Repaint);
-  if (gui::TControl* control = CommonData->FControl)
+  if (gui::TControl* control = CommonData->FControl; control && MakesOwnerOpaque())
     control->SetControlStyle(control->ControlStyle().Include(gui::csOpaque));
 }
 
 void TacMainWnd::Attach(bool /*Repaint*/) { SubclassWindow(this, Handle); }
 
-TacMainWnd::~TacMainWnd() {
-  // A form's control adapter removing all its items leaves the windows alone, unless the
-  // skin itself is going.
-  const bool leaveWindow = RemovingAllAdapterItems && !(Manager && Manager->RemovingSkin());
-  if (CommonData && !Detached && Manager) {
-    if (!leaveWindow) {
-      GiveProcBack(this, Handle);
-      RestoreOwnParams();
-    }
-    Detached = true;
+namespace {
+
+// A form's control adapter removing all its items leaves the windows alone, unless the skin
+// itself is going.
+bool LeavesWindow(const TsSkinManager* Manager) {
+  return RemovingAllAdapterItems && !(Manager && Manager->RemovingSkin());
+}
+
+}  // namespace
+
+void TacMainWnd::DetachInDestructor() {
+  if (!CommonData || Detached || !Manager) return;
+  if (!LeavesWindow(Manager)) {
+    GiveProcBack(this, Handle);
+    RestoreOwnParams();
   }
+  Detached = true;
+}
+
+TacMainWnd::~TacMainWnd() {
+  const bool leaveWindow = LeavesWindow(Manager);
+  DetachInDestructor();
   // Never leave the window pointing at a freed adapter.
   if (GetWndAdapter(Handle) == this) win::RemovePropA(Handle, kAdapterProp);
   // Visual styles come back however the adapter was detached.

@@ -81,6 +81,14 @@ public:
   win::WNDPROC ProcInstance = nullptr;
 
 protected:
+  // Adapters of controls that draw with visual styles on purpose keep them (Repaint as given
+  // to CreateAdapter).
+  virtual bool KeepsVisualStyles(bool /*Repaint*/) const { return false; }
+  // The owner control is told it paints all of its area (csOpaque).
+  virtual bool MakesOwnerOpaque() const { return true; }
+  // Gives the procedure back and restores the own look, once; descendants with a look of
+  // their own call it first in their destructors, so that their RestoreOwnParams runs.
+  void DetachInDestructor();
   // Attaches: scrolling adapters override it to make their bars as well.
   virtual void Attach(bool Repaint);
   // WM_DESTROY/WM_NCDESTROY: passed on, and the adapter detached when the window's own
@@ -106,6 +114,8 @@ private:
   gui::TWndMethod FMethod;
   // Visual styles were switched off on the window and go back on when the adapter goes.
   bool FThemeOff = false;
+  // The section allows switching them off (not "DIALOG").
+  bool FThemeWanted = false;
 };
 
 }  // namespace skin

@@ -109,6 +109,10 @@ void TsSkinProvider::PaintFormCacheNow() {
     PaintSectionBackground(data.FSectionIndex, data.SkinSection(), parent, SectionOwnColor, -1, -1, manager, image,
                            {0, 0}, area, state);
   }
+  if (GripVisible() && data.DependsOnParent()) {
+    data.FBgDirty = false;
+    PaintSizeGrip(image->Canvas()->Handle());
+  }
   if (!extendedDraw) PaintTitleBar();
   if (HasMenuLine() && HasVisibleMenuItems() && MenuLineHeight() > 0 && FDrawNonClientArea && manager->SkinnedPopups())
     PaintMenuLine();

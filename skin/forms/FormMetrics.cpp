@@ -203,47 +203,4 @@ int TsSkinProvider::StateIndexFor(int SectionIndex) const {
 
 int TsSkinProvider::SysButtonCount() const { return skin::SysButtonCount(*this); }
 
-// The system commands a form offers.
-
-namespace {
-bool NormalWindow(const gui::TCustomForm* Form) {
-  return Form->BorderStyle() == gui::bsSingle || Form->BorderStyle() == gui::bsSizeable;
-}
-bool Minimised(const gui::TCustomForm* Form) {
-  return Form->HandleAllocated() ? bool(win::IsIconic(Form->WindowHandle())) : Form->WindowState() == gui::wsMinimized;
-}
-}  // namespace
-
-bool TsSystemMenu::VisibleClose() const { return FProvider.FSysMenuStripped; }
-
-bool TsSystemMenu::VisibleMax() const {
-  const gui::TCustomForm* form = FProvider.Form();
-  return VisibleClose() && (Minimised(form) || form->FormStyle() == gui::fsMDIChild ||
-                            (NormalWindow(form) && form->BorderIcons().Contains(gui::biMaximize)));
-}
-
-bool TsSystemMenu::VisibleMin() const {
-  const gui::TCustomForm* form = FProvider.Form();
-  return VisibleClose() && (Minimised(form) || form->FormStyle() == gui::fsMDIChild ||
-                            (NormalWindow(form) && form->BorderIcons().Contains(gui::biMinimize)));
-}
-
-bool TsSystemMenu::EnabledMax() const {
-  const gui::TCustomForm* form = FProvider.Form();
-  if (form->FormStyle() == gui::fsMDIChild) return form->BorderIcons().Contains(gui::biMaximize);
-  return form->WindowState() != gui::wsMaximized && NormalWindow(form) &&
-         form->BorderIcons().Contains(gui::biMaximize);
-}
-
-bool TsSystemMenu::EnabledMin() const {
-  const gui::TCustomForm* form = FProvider.Form();
-  return form->BorderIcons().Contains(gui::biMinimize) && form->WindowState() != gui::wsMinimized;
-}
-
-bool TsSystemMenu::EnabledRestore() const {
-  const gui::TCustomForm* form = FProvider.Form();
-  return (form->BorderIcons().Contains(gui::biMaximize) && form->WindowState() != gui::wsNormal) ||
-         form->WindowState() == gui::wsMinimized;
-}
-
 }  // namespace skin

@@ -159,6 +159,10 @@ void TsSkinProvider::PaintWithControls(win::HDC DC) {
     const int saved = win::SaveDC(dc);
     graphics::ExcludeGraphicChildren(dc, FOwnerForm, 0, 0, 0);
     PaintClientArea(dc, true);
+    if (GripVisible()) {
+      win::SetWindowOrgEx(dc, ClientOffsetLeft(), ClientOffsetTop(), nullptr);
+      PaintSizeGrip(dc);
+    }
     win::RestoreDC(dc, saved);
     PaintChildrenToDC(dc, FOwnerForm, true, {0, 0});
   }

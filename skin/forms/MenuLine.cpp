@@ -45,7 +45,9 @@ void TsSkinProvider::PaintMenuLine() {
   win::BitBlt(FMenuLineImage->Canvas()->Handle(), 0, 0, FMenuLineImage->Width(), FMenuLineImage->Height(),
               image->Canvas()->Handle(), ClientOffsetLeft() - FOwnerForm->BorderWidth(),
               ClientOffsetTop() - lines * lineHeight - FOwnerForm->BorderWidth() - 1, win::SRCCOPY);
-  // Items without their own drawing are left to the skinned menus.
+  // Items without their own drawing are left to the skinned menus. The handlers get the
+  // image's canvas with a solid brush, whatever the caption text left in it.
+  image->Canvas()->Brush()->SetStyle(gui::bsSolid);
   gui::TMainMenu* menu = FOwnerForm->Menu();
   int lastGroup = -1;
   for (int i = 0; i < menu->Items()->Count(); ++i) {
@@ -67,6 +69,7 @@ void TsSkinProvider::RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, 
   bool ofMainMenu = false;
   for (int i = 0; i < menu->Items()->Count() && !ofMainMenu; ++i) ofMainMenu = menu->Items()->Items(i) == Item;
   if (!ofMainMenu) return;
+  image->Canvas()->Brush()->SetStyle(gui::bsSolid);
   Item->OnAdvancedDrawItem(Item, image->Canvas(), R, State);
   const win::HWND wnd = FOwnerForm->Handle();
   const win::HDC dc = win::GetWindowDC(wnd);

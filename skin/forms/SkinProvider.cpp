@@ -123,7 +123,11 @@ void TsSkinProvider::MakeAdapter() {
 void TsSkinProvider::InitSkin() {
   if (FHookMade || FSecondary || !Manager() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
   FSkinData->SectionChanged();
-  if (!FSysMenu) FSysMenu = std::make_unique<TsSystemMenu>(*this);
+  if (!FSysMenu) {
+    FSysMenu = std::make_unique<TsSystemMenu>(*this);
+    FSysMenu->SetWindowHandle(nullptr);
+    FSysMenu->RefreshItems(false);
+  }
   UpdateSysMenuStyle(true);
   if (FFirstSkinInit && Manager()->Skin().Data.Active) FFirstSkinInit = false;
   FSkinData->ResolveIndexes();
@@ -195,18 +199,6 @@ TsSkinProvider::~TsSkinProvider() {
     FScrollAdapter = nullptr;
   }
   FSkinData.reset();
-}
-
-void TsSkinProvider::FormWndProc(gui::TMessage& Message) {
-  if (Message.Msg == SM_ALPHACMD && SkinCmdOf(Message.WParam) == SMC_GETPROVIDER) {
-    Message.Result = reinterpret_cast<win::LRESULT>(static_cast<gui::TComponent*>(this));
-    return;
-  }
-  if (Message.Msg == WM_REGIONQUERY) {
-    Message.Result = 0;
-    return;
-  }
-  FSavedWndProc(Message);
 }
 
 void TsSkinProvider::SetCaptionAlignment(gui::TAlignment Value) {

@@ -26,6 +26,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Published.h"
+#include "skin/engine/BgQueries.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/AddedTitle.h"
@@ -56,6 +57,14 @@ inline constexpr const char* OnlyOneProviderText = "Only one instance of the TsS
 // the region answers RegionOwnedAnswer.
 inline constexpr win::UINT WM_REGIONQUERY = 0xBC4D;
 inline constexpr win::WPARAM RegionOwnedAnswer = 16802;
+// A class-library query a skinned form answers 0; the taskbar's request for the window menu.
+inline constexpr win::UINT WM_CLASSLIBRARYQUERY = 0xB04C, WM_TASKBARMENU = 0x313;
+// The system command of a drag by the caption (SC_MOVE with the caption's hit code).
+inline constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
+// Windows the skinning makes for itself carry this tag; the hook and the adapters leave them be.
+inline constexpr int32_t OwnWindowTag = -98;
+// The skin data's state bit of a menu change that waits for the end of an update.
+inline constexpr uint16_t sfMenuChangePending = 0x400;
 
 // Bits of FFormFlags.
 inline constexpr uint32_t ffBorderResizing = 0x0001, ffBlendOnMoving = 0x0080, ffMinimizing = 0x0100,
@@ -85,20 +94,21 @@ public:
   // Published properties.
   TacAddedTitle* AddedTitle() const { return FAddedTitle.get(); }
   bool AllowExtBorders() const { return FAllowExtBorders; }
-  void SetAllowExtBorders(bool Value) { FAllowExtBorders = Value; }
+  void SetAllowExtBorders(bool Value);
   bool AllowBlendOnMoving() const { return FAllowBlendOnMoving; }
   void SetAllowBlendOnMoving(bool Value) { FAllowBlendOnMoving = Value; }
   gui::TAlignment CaptionAlignment() const { return FCaptionAlignment; }
   void SetCaptionAlignment(gui::TAlignment Value);
   bool DrawNonClientArea() const { return FDrawNonClientArea; }
-  void SetDrawNonClientArea(bool Value) { FDrawNonClientArea = Value; }
+  // Off gives the form back its system menu, visual styles and region, and frees the border window.
+  void SetDrawNonClientArea(bool Value);
   TsCommonData* SkinData() const { return FSkinData.get(); }
   TsGripMode GripMode() const { return FGripMode; }
   void SetGripMode(TsGripMode Value) { FGripMode = Value; }
   bool MakeSkinMenu() const { return FMakeSkinMenu; }
   void SetMakeSkinMenu(bool Value) { FMakeSkinMenu = Value; }
   const std::string& MenuLineSkin() const { return FMenuLineSkin; }
-  void SetMenuLineSkin(std::string_view Value) { FMenuLineSkin = Value; }
+  void SetMenuLineSkin(std::string_view Value);
   TsResizeMode ResizeMode() const { return FResizeMode; }
   void SetResizeMode(TsResizeMode Value) { FResizeMode = Value; }
   bool ScreenSnap() const { return FScreenSnap; }
@@ -106,7 +116,7 @@ public:
   int SnapBuffer() const { return FSnapBuffer; }
   void SetSnapBuffer(int Value) { FSnapBuffer = Value; }
   bool ShowAppIcon() const { return FShowAppIcon; }
-  void SetShowAppIcon(bool Value) { FShowAppIcon = Value; }
+  void SetShowAppIcon(bool Value);
   TsTitleButtons* TitleButtons() const { return FTitleButtons.get(); }
   TsTitleIcon* TitleIcon() const { return FTitleIcon.get(); }
   const std::string& TitleSkin() const { return FTitleSkin; }
@@ -131,9 +141,8 @@ public:
 
 public:
 
-  // The procedure installed on the form. The skinned handling of its messages builds on this
-  // provider; here every message passes on, but the provider is answered for SMC_GETPROVIDER
-  // and the region query is answered "not owned".
+  // The procedure installed on the form (FormWndProc.cpp): the skin commands every stage
+  // answers, the form that is not skinned or going, and the skinned form.
   void FormWndProc(gui::TMessage& Message);
   TsSkinManager* Manager() const { return FSkinData->SkinManager(); }
   bool Skinned() const { return FSkinData->Skinned(true); }
@@ -197,6 +206,36 @@ public:
   void RepaintFrameNow();
   void UpdateSysMenuStyle(bool On);
   gui::TColor GetFormColor() const;
+
+  // Hit tests, title icon, size grip and caption cover (HitTests.cpp, TitleIconGrip.cpp,
+  // CaptionCover.cpp).
+  // Position (1-based, in button order) of the caption button under P (image coordinates).
+  int CaptionButtonOrdinal(gui::TPoint P) const;
+  // The hit code of the point of a mouse message (screen coordinates); sets the hot element.
+  int HitTestCaption(const gui::TMessage& Message);
+  void PaintTitleIcon();
+  void PaintSizeGrip(win::HDC DC);
+  void ShowCaptionCover(bool FullHeight);
+  void HideCaptionCover();
+  void CaptionCoverProc(gui::TMessage& Message);
+
+  // System menu, setters and services (SysMenu.cpp, ProviderSetters.cpp, FormMoveSize.cpp).
+  void DropSysMenu(int X, int Y);
+  // Makes the border window when wanted and possible, frees it otherwise.
+  void UpdateExBorders(bool Wanted);
+  // Hands the form's menu components to the skinned menus (Skinned) or takes them back.
+  void UpdateFormMenus(bool Skinned);
+  void RemoveAdapter();
+  void SendToAdapter(gui::TMessage& Message);
+  void FreeButtonAnimations();
+  void ForwardMouseWheel(gui::TMessage& Message);
+  void WMGetMinMaxInfo(gui::TMessage& Message);
+  void WMInitMenuPopup(gui::TMessage& Message);
+  void MdiChildItemClick(gui::TObject* Sender);
+  // The rubber band of ResizeMode rmBorder, in screen coordinates.
+  void StartBorderDrag(int X, int Y);
+  void DrawDragFrame(int X, int Y);
+  void EndBorderDrag(int X, int Y);
 
   // The form image (FormImage.cpp, FormScreen.cpp, MenuLine.cpp).
   void PaintNonClient();
@@ -277,6 +316,49 @@ public:
   TacBorderForm* FExtBorder = nullptr;
 
 private:
+  // The stages of the window procedure and their handlers.
+  bool AnswerSkinCommand(gui::TMessage& Message);
+  void RemoveSkin(gui::TMessage& Message);
+  void AnswerBgInfo(TacBgInfo& Info);
+  void UnskinnedWndProc(gui::TMessage& Message);
+  // The skin's indexes looked up again after a skin arrived: sections, title, buttons.
+  void ResolveSkinIndexes();
+  void TakeNewSkin();
+  void RunHideAnimation();
+  bool HideAnimationWantedFor(const TsSkinManager* Manager);
+  void TakeHideImage();
+  void SkinnedWndProc(gui::TMessage& Message);
+  void SkinnedCommand(gui::TMessage& Message);
+  void Refresh(gui::TMessage& Message);
+  int CaptionHitCode(int Ordinal) const;
+  void HookFormMenuComponents(gui::TComponent* Owner, bool Skinned);
+  void TrackBorderDrag(int X, int Y);
+  void WMNCHitTest(gui::TMessage& Message);
+  void WMNCPaint(gui::TMessage& Message);
+  void WMNCActivate(gui::TMessage& Message);
+  void WMNCLButtonDown(gui::TMessage& Message);
+  void WMNCLButtonUp(gui::TMessage& Message);
+  void WMNCLButtonDblClk(gui::TMessage& Message);
+  void WMNCRButtonUp(gui::TMessage& Message);
+  void WMMouseMove(gui::TMessage& Message);
+  void WMSetText(gui::TMessage& Message);
+  void WMSetIcon(gui::TMessage& Message);
+  void WMPaintMessage(gui::TMessage& Message);
+  void WMEraseBkgnd(gui::TMessage& Message);
+  void WMPrint(gui::TMessage& Message);
+  void WMSysCommand(gui::TMessage& Message);
+  void WMWindowPosChanging(gui::TMessage& Message);
+  void WMWindowPosChanged(gui::TMessage& Message);
+  void WMSize(gui::TMessage& Message);
+  void WMActivate(gui::TMessage& Message);
+  void CMMenuChanged(gui::TMessage& Message);
+  void CMShowingChanged(gui::TMessage& Message);
+  void CMVisibleChanged(gui::TMessage& Message);
+  void WMShowWindow(gui::TMessage& Message);
+  void WMClose(gui::TMessage& Message);
+  void CMControlListChange(gui::TMessage& Message);
+  void WMParentNotify(gui::TMessage& Message);
+
   struct THookMade {};
   TsSkinProvider(gui::TComponent* AOwner, THookMade);
   void Construct(gui::TComponent* AOwner);
@@ -305,6 +387,8 @@ private:
   bool FUseGlobalColor = true;
   bool FTookWindowProc = false;
   int FSavedButtonRows = 0;
+  win::HDC FDragDC = nullptr;
+  int FDragDCState = 0;
 };
 
 // The form image of a provider rebuilt when its skin data says the look changed.

@@ -115,6 +115,7 @@ void TsSkinProvider::PaintTitleBar() {
     PaintSectionItem(title, TitleSkinName(), ImageCacheInfo(), -1, -1, manager, image, {0, 0}, r,
                      StateIndexFor(title));
   }
+  PaintTitleIcon();
   if (SysButtonCount() > 0) {
     const int mask = MaskIndexOf(&skin, FSkinData->FSectionIndex, FSkinData->SkinSection(), "TITLEBAR");
     if (MaskIndexValid(&skin, mask))

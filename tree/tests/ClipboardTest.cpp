@@ -143,25 +143,6 @@ TEST_F(ClipboardTest, AClipboardThatRefusesTheDataRaisesAndMarksNothing) {
 }
 
 
-// The nodes below Parent in tree order, over links only: "a[a1 a2] b".
-std::string Outline(const TCaptionTree* Tree, PVirtualNode Parent = nullptr) {
-  std::string text;
-  for (PVirtualNode node = (Parent ? Parent : Tree->RootNode())->FirstChild; node; node = node->NextSibling) {
-    const auto caption = Tree->Captions.find(node);
-    text += (text.empty() ? "" : " ") + (caption == Tree->Captions.end() ? "-" : WideToUtf8(caption->second));
-    if (node->FirstChild) text += "[" + Outline(Tree, node) + "]";
-  }
-  return text;
-}
-
-// The node with that caption.
-PVirtualNode Named(const TCaptionTree* Tree, std::u16string_view Caption) {
-  for (const auto& [node, caption] : Tree->Captions)
-    if (caption == Caption) return node;
-  ADD_FAILURE() << "no node " << WideToUtf8(Caption);
-  return nullptr;
-}
-
 class PasteTest : public ClipboardTest {
 protected:
   // A tree offering its node data, its nodes from an outline of single-letter captions with
@@ -171,20 +152,7 @@ protected:
     tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
     tree->TreeOptions()->SetStringOptions(tree->TreeOptions()->StringOptions() + TVTStringOptions{toSaveCaptions});
     tree->ClipboardFormats()->Add("Virtual Tree Data");
-    std::vector<PVirtualNode> parents{nullptr};
-    std::u16string caption;
-    auto flush = [&] {
-      if (!caption.empty()) parents.back() = tree->Add(parents[parents.size() - 2], caption);
-      caption.clear();
-    };
-    parents.push_back(nullptr);
-    for (char c : Nodes) {
-      if (c == ' ' || c == '[' || c == ']') flush();
-      if (c == '[') parents.push_back(nullptr);
-      else if (c == ']') parents.pop_back();
-      else if (c != ' ') caption += char16_t(c);
-    }
-    flush();
+    tree->AddOutline(Nodes);
     tree->FullExpand();
     session.PumpUntilIdle();
     return tree;

@@ -1,5 +1,9 @@
 #include "tree/tests/NodeStreamKit.h"
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "platform/gui/Unicode.h"
 #include "tree/NodeStreamFormat.h"
 
@@ -59,6 +63,22 @@ PVirtualNode TCaptionTree::Add(PVirtualNode Parent, std::u16string Caption) {
   return node;
 }
 
+void TCaptionTree::AddOutline(std::string_view Nodes) {
+  std::vector<PVirtualNode> parents{nullptr, nullptr};
+  std::u16string caption;
+  auto flush = [&] {
+    if (!caption.empty()) parents.back() = Add(parents[parents.size() - 2], caption);
+    caption.clear();
+  };
+  for (char c : Nodes) {
+    if (c == ' ' || c == '[' || c == ']') flush();
+    if (c == '[') parents.push_back(nullptr);
+    else if (c == ']') parents.pop_back();
+    else if (c != ' ') caption += char16_t(c);
+  }
+  flush();
+}
+
 std::string TCaptionTree::Picture() const {
   std::string text;
   for (PVirtualNode node = GetFirstNodeNoInit(false); node; node = GetNextNodeNoInit(node)) {
@@ -84,6 +104,23 @@ std::string TCaptionTree::Saved() {
 void TCaptionTree::Load(const std::string& Bytes) {
   gui::TStringStream stream(Bytes);
   LoadFromStream(stream);
+}
+
+std::string Outline(const TCaptionTree* Tree, PVirtualNode Parent) {
+  std::string text;
+  for (PVirtualNode node = (Parent ? Parent : Tree->RootNode())->FirstChild; node; node = node->NextSibling) {
+    const auto caption = Tree->Captions.find(node);
+    text += (text.empty() ? "" : " ") + (caption == Tree->Captions.end() ? "-" : gui::WideToUtf8(caption->second));
+    if (node->FirstChild) text += "[" + Outline(Tree, node) + "]";
+  }
+  return text;
+}
+
+PVirtualNode Named(const TCaptionTree* Tree, std::u16string_view Caption) {
+  for (const auto& [node, caption] : Tree->Captions)
+    if (caption == Caption) return node;
+  ADD_FAILURE() << "no node " << gui::WideToUtf8(Caption);
+  return nullptr;
 }
 
 }  // namespace vt::testing

@@ -41,6 +41,9 @@ public:
 
   // Adds a child with a caption, initialised.
   PVirtualNode Add(PVirtualNode Parent, std::u16string Caption);
+  // Adds the nodes of an outline of single-letter-or-digit captions with children in brackets
+  // ("a[a1 a2] b") at the top level.
+  void AddOutline(std::string_view Nodes);
   // Every node in tree order (links only, nothing initialised): "level flags children height
   // caption" a line, flags in hex without the states of the moment streams leave out.
   std::string Picture() const;
@@ -51,5 +54,10 @@ public:
   std::map<PVirtualNode, std::u16string> Captions;
   int Freed = 0;  // OnFreeNode calls
 };
+
+// The nodes below Parent in tree order, over links only, as AddOutline takes them.
+std::string Outline(const TCaptionTree* Tree, PVirtualNode Parent = nullptr);
+// The node with that caption; a test failure when there is none.
+PVirtualNode Named(const TCaptionTree* Tree, std::u16string_view Caption);
 
 }  // namespace vt::testing

@@ -5,20 +5,34 @@
 //                                     of indent per level, then "selected:" and, when the
 //                                     selection has one, a space and its file-system path
 //   explorer_probe shot PATH OUT.png  the same browse; the tree's window saved as PNG
+//   explorer_probe state-save PATH OUT the same browse, its state (selection and focus)
+//                                     written to OUT as a tree-state record (version 6,
+//                                     versions stored); prints what browse prints
+//   explorer_probe state-load IN      restores the state read from IN (selection, focus,
+//                                     top node) on a fresh desktop-rooted tree; prints what
+//                                     browse prints, then one "storage" line per storage of
+//                                     the node storage read, depth first, two spaces of
+//                                     indent per level. A malformed record, or bytes after
+//                                     it, gives one line on stderr, nothing on stdout, exit 2
 // Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as
 // \xHH. Exit 0; 1 when PATH does not parse or cannot be reached (the tree is printed as the
 // walk left it); 2 for bad usage.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "explorer/ExplorerTree.h"
+#include "explorer/TreePersistence.h"
 #include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
+#include "shell/ShellNames.h"
 #include "shell/StandardFolders.h"
 
 namespace {
@@ -27,7 +41,7 @@ using vet::TCustomVirtualExplorerTree;
 
 [[noreturn]] void Usage(const std::string& Why) {
   std::cerr << "explorer_probe: " << Why << "\n"
-            << "usage: explorer_probe browse PATH | explorer_probe shot PATH OUT.png\n";
+            << "usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN\n";
   std::exit(2);
 }
 
@@ -82,15 +96,41 @@ void PrintTree(TCustomVirtualExplorerTree& Tree) {
   std::cout << "selected:" << (path.empty() ? "" : " " + Escaped(path)) << "\n";
 }
 
-int Run(display::HeadlessSession& Session, const std::string& Path, const std::string& Shot) {
-  auto* form = new gui::TForm(nullptr);
-  form->SetBounds(0, 0, 460, 280);
-  auto* tree = new TCustomVirtualExplorerTree(form);
-  tree->SetParent(form);
+// A tree set up as the finder's, shown on its form (which owns it).
+TCustomVirtualExplorerTree* ShowFinderTree(display::HeadlessSession& Session, gui::TForm*& Form) {
+  Form = new gui::TForm(nullptr);
+  Form->SetBounds(0, 0, 460, 280);
+  auto* tree = new TCustomVirtualExplorerTree(Form);
+  tree->SetParent(Form);
   tree->SetBounds(8, 8, 425, 230);
   ApplyFinderSettings(*tree);
-  form->Show();
+  Form->Show();
   Session.PumpUntilIdle();
+  return tree;
+}
+
+std::string Numbers(const auto& Values) {
+  std::string out;
+  for (const auto value : Values) out += (out.empty() ? "" : ",") + std::to_string(unsigned(value));
+  return "[" + out + "]";
+}
+
+void PrintStorage(vet::TNodeStorage* Storage, int Depth) {
+  const vet::TStorage& data = Storage->Storage;
+  const std::u16string path = Depth == 0 ? u"(desktop)" : shell::PIDLToParsingPath(Storage->AbsolutePIDL());
+  std::cout << std::string(2 * Depth, ' ') << "storage " << Escaped(path) << " types=" << unsigned(data.Types)
+            << " check=" << unsigned(data.CheckState) << " checktype=" << unsigned(data.CheckType)
+            << " widths=" << Numbers(data.Columns.Widths) << " positions=" << Numbers(data.Columns.Positions)
+            << " visible=" << Numbers(data.Columns.Visible)
+            << " userdata=" << (data.UserData ? std::string(data.UserData->ClassName()) : "-") << "\n";
+  if (vet::TNodeStorageList* children = Storage->ChildNodeList())
+    for (int i = 0; i < children->Count(); ++i) PrintStorage(children->Storage(i), Depth + 1);
+}
+
+int Run(display::HeadlessSession& Session, const std::string& Path, const std::string& Shot,
+        const std::string& StateOut) {
+  gui::TForm* form = nullptr;
+  TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
   bool reached = false;
   if (shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(Path), nullptr, false)) {
     const vet::TVETSyncOptions sync = tree->TreeOptions()->VETSyncOptions();
@@ -99,6 +139,18 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
     shell::GlobalPIDLManager->FreePIDL(pidl);
   }
   Session.PumpUntilIdle();
+  if (!StateOut.empty()) {
+    vet::TVETPersistent state;
+    state.SaveTree(tree, true, true);
+    gui::TMemoryStream stream;
+    state.WriteToStream(&stream, 6, true);
+    std::ofstream out(StateOut, std::ios::binary);
+    out.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
+    if (!out.flush()) {
+      std::cerr << "explorer_probe: cannot write " << StateOut << "\n";
+      reached = false;
+    }
+  }
   if (Shot.empty()) {
     PrintTree(*tree);
   } else {
@@ -114,17 +166,49 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
   return reached ? 0 : 1;
 }
 
+int LoadState(display::HeadlessSession& Session, const std::string& In) {
+  std::ifstream file(In, std::ios::binary);
+  if (!file) {
+    std::cerr << "explorer_probe: cannot read " << In << "\n";
+    return 2;
+  }
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  vet::TVETPersistent state;
+  try {
+    gui::TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    state.ReadFromStream(&stream, 6, true);
+    if (stream.Position() != stream.Size()) throw gui::EReadError("Bytes follow the tree state record");
+  } catch (const std::exception& e) {
+    std::cerr << "explorer_probe: " << In << ": " << e.what() << "\n";
+    return 2;
+  }
+  gui::TForm* form = nullptr;
+  TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
+  state.RestoreTree(tree, true, true, true);
+  Session.PumpUntilIdle();
+  PrintTree(*tree);
+  PrintStorage(state.RootNodeStorage(), 0);
+  delete form;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
-  if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4)))
+  if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4) ||
+        (command == "state-save" && argc == 4) || (command == "state-load" && argc == 3)))
     Usage(argc > 1 ? "bad arguments for " + std::string(command) : "no command");
   display::HeadlessSession session;
   vet::tools::StartExplorerUnits();
   int status = 1;
   try {
-    status = Run(session, argv[2], command == "shot" ? argv[3] : "");
+    if (command == "state-load")
+      status = LoadState(session, argv[2]);
+    else
+      status = Run(session, argv[2], command == "shot" ? argv[3] : "", command == "state-save" ? argv[3] : "");
   } catch (const std::exception& e) {
     std::cerr << "explorer_probe: " << e.what() << "\n";
   }

@@ -2,6 +2,7 @@
 // repeating while held), the keys; each move told to the parent in order. Rectangles and
 // tick positions for horizontal, vertical and both-sided bars; bad ranges and ticks.
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "platform/gui/tests/CommonControlsHost.h"
@@ -171,6 +172,22 @@ TEST_F(TrackBarTest, BadRangesAndTickSettingsStaySafe) {
   EXPECT_EQ(Thumb(bar).right, 196);
   SendMessageW(bar, TBM_GETTHUMBRECT, 0, 0);
   SendMessageW(bar, TBM_GETCHANNELRECT, 0, 0);
+  // The whole int range, wider than an int: the ends and the middle where they belong, and
+  // the thumb dragged to the channel's middle picks a value near 0.
+  SendMessageW(bar, TBM_SETRANGEMIN, TRUE, INT_MIN);
+  EXPECT_EQ(Thumb(bar).right, 196);
+  SendMessageW(bar, TBM_SETPOS, TRUE, 0);
+  EXPECT_NEAR(Centre(Thumb(bar)).x, 100, 2);
+  SendMessageW(bar, TBM_SETPOS, TRUE, INT_MIN);
+  EXPECT_EQ(Thumb(bar).left, 3);
+  InvalidateRect(bar, nullptr, TRUE);
+  session.PumpUntilIdle();
+  const POINT thumb = Centre(Thumb(bar));
+  session.MoveMouse(At(bar, thumb.x, thumb.y));
+  session.Press();
+  session.MoveMouse(At(bar, 100, thumb.y));
+  session.Release();
+  EXPECT_LT(std::abs(double(Pos(bar))), double(INT_MAX) / 50);
 }
 
 }  // namespace

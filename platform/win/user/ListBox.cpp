@@ -126,10 +126,18 @@ void DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
 }
 
 void Paint(HWND hwnd, HDC dc) {
-  const List& l = State(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  HBRUSH background = ParentBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
+  // A drop-down list asks its combo box for its colours, as the box's own parts do.
+  const HWND combo = State(hwnd).combo;
+  HBRUSH background = combo ? reinterpret_cast<HBRUSH>(SendMessageW(combo, WM_CTLCOLORLISTBOX,
+                                                                     reinterpret_cast<WPARAM>(dc),
+                                                                     reinterpret_cast<LPARAM>(hwnd)))
+                            : ParentBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
+  // Whoever answered may have closed the list meanwhile.
+  if (!ControlState<List>(hwnd)) return;
+  const List& l = State(hwnd);
+  if (!background) background = GetSysColorBrush(COLOR_BTNFACE);
   FillRect(dc, &client, background);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);

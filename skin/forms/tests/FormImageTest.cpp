@@ -126,6 +126,9 @@ TEST_F(FullFormImage, AMinimisedFormThatIsNotTheMainFormIsItsCaptionAndFrame) {
   form->SetWindowState(gui::wsMinimized);
   session.PumpUntilIdle();
   TsSkinProvider* provider = ProviderOf(form);
+  // Minimised, the form lost the activation; its active look is checked.
+  EXPECT_FALSE(provider->FActive);
+  provider->FActive = true;
   gui::TBitmap* image = RebuiltImage(*provider);
   EXPECT_TRUE(SaveImage(image, "full_minimised.png"));
   EXPECT_EQ(image->Width(), 160);

@@ -52,16 +52,17 @@ TEST_F(FormMetrics, GeometryOfEveryBorderStyleInEveryState) {
       {gui::bsSizeable, true, wsMinimized, 160, 24, 80, 20, 1, 24, 18, 60, 11},
       {gui::bsSizeable, false, wsMaximized, 0, 0, 4, 22, 0, 22, 18, 60, 11},
       {gui::bsSizeable, true, wsMaximized, 0, 0, 4, 41, 1, 41, 18, 60, 11},
-      // A dialog shows no menu line; a minimised one offers maximise and minimise too.
+      // A dialog shows no menu line; a minimised one offers maximise and minimise too, painted
+      // with the large restore and maximise images beside its small close button.
       {gui::bsDialog, true, wsNormal, 0, 0, 3, 21, 1, 21, 18, 12, 10},
-      {gui::bsDialog, false, wsMinimized, 160, 23, 80, 21, 0, 24, 18, 36, 10},
+      {gui::bsDialog, false, wsMinimized, 160, 23, 80, 21, 0, 24, 18, 52, 10},
       {gui::bsDialog, false, wsMaximized, 0, 0, 3, 21, 0, 21, 18, 12, 10},
       {gui::bsToolWindow, false, wsNormal, 0, 0, 3, 18, 0, 18, 15, 12, 9},
       {gui::bsToolWindow, true, wsNormal, 0, 0, 3, 37, 1, 37, 15, 12, 9},
-      {gui::bsToolWindow, false, wsMinimized, 160, 23, 80, 21, 0, 24, 18, 36, 10},
+      {gui::bsToolWindow, false, wsMinimized, 160, 23, 80, 21, 0, 24, 18, 52, 10},
       {gui::bsSizeToolWin, false, wsNormal, 0, 0, 4, 19, 0, 19, 15, 12, 10},
       {gui::bsSizeToolWin, true, wsMaximized, 0, 0, 4, 38, 1, 38, 15, 12, 10},
-      {gui::bsSizeToolWin, true, wsMinimized, 160, 24, 80, 20, 1, 24, 18, 36, 11},
+      {gui::bsSizeToolWin, true, wsMinimized, 160, 24, 80, 20, 1, 24, 18, 52, 11},
   };
   for (const TGeometryCase& c : cases) {
     SCOPED_TRACE(std::string(StyleName(c.Style)) + (c.Menu ? " with menu" : "") + " state " +

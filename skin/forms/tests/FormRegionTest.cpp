@@ -166,6 +166,9 @@ TEST_F(FormRegion, IsLeftAloneWhileAnotherComponentOwnsIt) {
   TsSkinProvider* provider = ProviderOf(form);
   TRegionOwner owner{form->WindowProc};
   form->WindowProc = gui::Bind(&owner, &TRegionOwner::Proc);
+  // As before the form's first complete paint.
+  provider->FFirstPaintDone = false;
+  win::SetWindowRgn(form->Handle(), nullptr, false);
   provider->FillOuterRects();
   provider->UpdateFormRgn(false);
   EXPECT_EQ(owner.Queries, 1);

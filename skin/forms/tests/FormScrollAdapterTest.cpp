@@ -39,9 +39,12 @@ TEST_F(FormScrollAdapter, AScrollingFormKeepsItsOffsetsWithSkinnedBars) {
 }
 
 TEST_F(FormScrollAdapter, AFormThatDoesNotScrollGetsNone) {
-  gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+  gui::TForm* form = MakeForm(gui::bsSizeable);
   form->SetAutoScroll(false);
-  TsSkinProvider* provider = ProviderOf(form);
+  TsSkinProvider* provider = Skin(form);
+  form->Show();
+  session.PumpUntilIdle();
+  EXPECT_EQ(provider->FScrollAdapter, nullptr);
   provider->UpdateScrollAdapter();
   EXPECT_EQ(provider->FScrollAdapter, nullptr);
   // A provider freed with its adapter gives the window back.

@@ -78,12 +78,25 @@ TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
   TsSkinProvider* provider = Skin(form);
   form->Show();
   session.PumpUntilIdle();
-  RebuiltImage(*provider);
+  gui::TBitmap* image = RebuiltImage(*provider);
   EXPECT_EQ(provider->MenuLineCount(), 1);
+  // A count that is wrong and a scribble in the line: the repaint that follows the
+  // invalidation measures the line again and builds the image anew.
+  provider->FMenuLines = 3;
+  provider->FMenuLineDirty = false;
+  provider->SkinData()->FBgDirty = false;
+  static_cast<uint32_t*>(image->ScanLine(30))[100] = 0xFF123456;
+  provider->InvalidateMenuLine();
+  EXPECT_EQ(provider->FMenuLines, 1);
+  EXPECT_FALSE(provider->SkinData()->FBgDirty);
+  EXPECT_NE(static_cast<uint32_t*>(image->ScanLine(30))[100], 0xFF123456u);
+  // While the form is updating, the invalidation only marks the line.
+  provider->SkinData()->FStateFlags |= sfUpdating;
   provider->InvalidateMenuLine();
   EXPECT_EQ(provider->FMenuLines, -1);
   EXPECT_TRUE(provider->FMenuLineDirty);
   EXPECT_TRUE(provider->SkinData()->FBgDirty);
+  provider->SkinData()->FStateFlags &= uint16_t(~sfUpdating);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TrackBar& Track(HWND hwnd) { return *ControlState<TrackBar>(hwnd); }
 DWORD TrackStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 namespace {
-int Span(const TrackBar& tb) { return std::max(0, tb.max - tb.min); }
+// Wider than an int for the whole int range.
+int64_t Span(const TrackBar& tb) { return std::max<int64_t>(0, int64_t(tb.max) - tb.min); }
 }  // namespace
 
 TrackGeometry Geometry(HWND hwnd, const TrackBar& tb) {
@@ -49,7 +50,7 @@ TrackGeometry Geometry(HWND hwnd, const TrackBar& tb) {
 }
 
 int PixelOf(const TrackGeometry& g, const TrackBar& tb, int value) {
-  const int span = Span(tb);
+  const int64_t span = Span(tb);
   if (span == 0) return g.channel0;
   const int64_t offset = std::clamp<int64_t>(int64_t(value) - tb.min, 0, span);
   return g.channel0 + int(offset * std::max(0, g.channel1 - g.channel0 - 1) / span);
@@ -59,7 +60,7 @@ int ValueAt(const TrackGeometry& g, const TrackBar& tb, int along) {
   const int pixels = g.channel1 - g.channel0 - 1;
   if (pixels <= 0) return tb.min;
   const int64_t a = std::clamp(along - g.channel0, 0, pixels);
-  return tb.min + int((a * Span(tb) + pixels / 2) / pixels);
+  return int(tb.min + (a * Span(tb) + pixels / 2) / pixels);
 }
 
 RECT Oriented(const TrackGeometry& g, int along0, int across0, int along1, int across1) {

@@ -1,0 +1,64 @@
+#pragma once
+// TacListViewWnd: the adapter of a list view. The list body takes the skin's colours through
+// the list-view messages, the frame and bars come from the edit adapter, and in report view
+// the column header is hooked: a second window procedure paints every column from
+// "COLHEADER", with the column under the mouse hot, the pressed one pressed and the skin's
+// arrows for sorted columns. Thumb drags scroll the list by whole items (report) or columns
+// (list).
+#include "skin/adapters/EditWnd.h"
+
+namespace skin {
+
+// Views as the list view's ViewStyle numbers them.
+inline constexpr int lvsIcon = 0, lvsSmallIcon = 1, lvsList = 2, lvsReport = 3;
+
+struct THeaderLink;
+
+class TacListViewWnd : public TacEditWnd {
+public:
+  TacListViewWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section, bool Repaint);
+  ~TacListViewWnd() override;
+
+  void SaveOwnParams() override;
+  void RestoreOwnParams() override;
+  void ApplySkinParams() override;
+  void SkinWndProc(gui::TMessage& Message) override;
+
+  // The view: the owner control's ViewStyle, or the raw window's LVM_GETVIEW turned into it.
+  int ListViewStyle() const;
+  // The header's window procedure while hooked.
+  win::LRESULT HeaderWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+  // One column (-2: the empty area right of the last one) into the DC (0: the header's DC).
+  void PaintHeaderItem(const gui::TRect& R, int Column, win::HDC DC);
+  // Every column; DC 0 paints each into the header's own DC.
+  void PaintHeader(win::HDC DC);
+  // The rectangle of the column shown at that position, in the header's client area.
+  gui::TRect ColumnRect(int Position) const;
+  // The position of the column under the screen point; -2 for none.
+  int ColumnAtPoint(win::POINT Screen) const;
+
+  win::HWND HeaderHandle = nullptr;
+  win::WNDPROC HeaderProcInstance = nullptr;
+  win::WNDPROC OldHeaderProc = nullptr;
+  int PressedColumn = -1;
+  int HotColumn = -1;
+
+protected:
+  bool MakesOwnerOpaque() const override { return false; }
+
+private:
+  void HookHeader(win::HWND Header);
+  // The old procedure goes back only while the header's is still this adapter's: a
+  // procedure installed over it later keeps its place.
+  void UnhookHeader();
+  void ThumbScroll(gui::TMessage& Message);
+  void AfterInherited(const gui::TMessage& Message);
+  void HandleHeaderMessage(gui::TMessage& Message);
+  win::LRESULT CallOldHeaderProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+
+  // What the header's callable procedure is bound to; it outlives the adapter while a
+  // procedure set over the hook still calls it, and then forwards to the header's own.
+  THeaderLink* FHeaderLink = nullptr;
+};
+
+}  // namespace skin

@@ -1,0 +1,199 @@
+// libFuzzer target of the edit-family adapters: the input is a stream of steps played on a
+// combo box, a list view with its header and a memo, each under its adapter on the headless
+// display: item and column texts of any length (the adapters read them back), selections,
+// header formats, clicks and hit tests anywhere, colour requests naming any window, child
+// notices naming any window, thumb tracks to any position, prints, sizes down to nothing and
+// the skin going and coming. Nothing may crash, hang or read past what it was given.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "graphics/LayeredBinding.h"
+#include "graphics/PNGDraw.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/user/EditControl.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/StdControls.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/CommCtrl.h"
+#include "skin/adapters/AdapterModule.h"
+#include "skin/adapters/ComboBoxWnd.h"
+#include "skin/adapters/ListViewWnd.h"
+#include "skin/adapters/ScrollTracking.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/ThemeBinding.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace {
+
+using namespace win;
+
+display::HeadlessSession* Session = nullptr;
+skin::TsSkinManager* Manager = nullptr;
+HWND Host = nullptr;
+
+// Reads the input a byte or a word at a time; zeros once it runs out.
+struct TReader {
+  const uint8_t* Data;
+  size_t Size, At = 0;
+  bool More() const { return At < Size; }
+  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
+  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
+  // A text of the length the input names (up to 20,000 characters), of the input's letters.
+  std::string Text() {
+    const size_t length = size_t(uint16_t(Word())) % 20001;
+    std::string text(length, 'a');
+    for (size_t i = 0; i < length && More() && i < 64; ++i) text[i] = char(' ' + Byte() % 90);
+    return text;
+  }
+};
+
+// A window the input names: one of the three, the header, the host, nothing, or garbage.
+HWND AnyWindow(TReader& In, HWND Combo, HWND List, HWND Memo) {
+  switch (In.Byte() % 6) {
+    case 0: return Combo;
+    case 1: return List;
+    case 2: return Memo;
+    case 3: return FindWindowExA(List, nullptr, "SysHeader32", nullptr);
+    case 4: return nullptr;
+    default: return reinterpret_cast<HWND>(uintptr_t(uint16_t(In.Word())) << 4);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, skin::ThemeBindingModule,
+                                  skin::SkinManagerModule, skin::SkinCommandModule, skin::AdapterModule};
+  gui::InitializeModules(modules);
+  Session = new display::HeadlessSession();
+  delete gui::Application;
+  gui::Application = new gui::TApplication();
+  RegisterSystemControlClasses();
+  RegisterCommonControlClasses();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("edit-fuzz-" + std::to_string(getpid()));
+  skin::kit::TSkin skin = skin::kit::FullSkin();
+  skin.Name = "Fuzz";
+  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
+  Manager = new skin::TsSkinManager();
+  Manager->SetSkinDirectory(dir.string());
+  Manager->SetSkinName("Fuzz");
+  std::filesystem::remove_all(dir);
+  Host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr, nullptr, nullptr, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TReader in{data, size};
+  const DWORD comboStyle = 1 + in.Byte() % 3;
+  const HWND combo = CreateWindowExA((in.Byte() & 1) ? WS_EX_RTLREADING : 0, "ComboBox", "", WS_CHILD | WS_VISIBLE | comboStyle,
+                                     10, 10, 150, comboStyle == CBS_SIMPLE ? 100 : 24, Host, nullptr, nullptr, nullptr);
+  const HWND list = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 10, 140,
+                                    240, 120, Host, nullptr, nullptr, nullptr);
+  const HWND memo = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE,
+                                    260, 10, 150, 100, Host, nullptr, nullptr, nullptr);
+  auto* comboAdapter = skin::TacMainWnd::CreateAdapter<skin::TacComboBoxWnd>(combo, nullptr, Manager, "");
+  auto* listAdapter = skin::TacMainWnd::CreateAdapter<skin::TacListViewWnd>(list, nullptr, Manager, "");
+  auto* memoAdapter = skin::TacMainWnd::CreateAdapter<skin::TacEditWnd>(memo, nullptr, Manager, "");
+  auto bitmap = graphics::MakeBitmap32(300, 200);
+  for (int steps = 0; in.More() && steps < 48; ++steps) {
+    switch (in.Byte() % 14) {
+      case 0: {  // an item of any length, chosen or not
+        const std::string text = in.Text();
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(text.c_str()));
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(int8_t(in.Byte())), 0);
+        break;
+      }
+      case 1:
+        SendMessageA(AnyWindow(in, combo, list, memo), WM_PRINT, WPARAM(bitmap->Canvas()->Handle()),
+                     PRF_CLIENT | PRF_NONCLIENT);
+        break;
+      case 2: {  // a column of any text, format and width
+        const std::string text = in.Text();
+        const std::u16string wide(text.begin(), text.end());
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = in.Byte();
+        column.pszText = const_cast<char16_t*>(wide.c_str());
+        SendMessageW(list, LVM_INSERTCOLUMNW, in.Byte() % 4, LPARAM(&column));
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        item.fmt = int(uint16_t(in.Word()));
+        SendMessageW(FindWindowExA(list, nullptr, "SysHeader32", nullptr), HDM_SETITEMW, in.Byte() % 4, LPARAM(&item));
+        break;
+      }
+      case 3: {  // rows
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = in.Byte();
+        item.pszText = const_cast<char16_t*>(u"row");
+        for (int i = in.Byte() % 30; i > 0; --i) SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item));
+        break;
+      }
+      case 4:
+        Session->MoveMouse({in.Word() % 500, in.Word() % 400});
+        break;
+      case 5:
+        if (in.Byte() & 1) Session->Press();
+        else Session->Release();
+        break;
+      case 6:
+        SendMessageA(combo, WM_CTLCOLORLISTBOX, WPARAM(bitmap->Canvas()->Handle()),
+                     LPARAM(AnyWindow(in, combo, list, memo)));
+        break;
+      case 7:
+        SendMessageA(list, WM_PARENTNOTIFY, MAKEWPARAM(in.Byte() & 1 ? WM_CREATE : WM_DESTROY, 0),
+                     LPARAM(AnyWindow(in, combo, list, memo)));
+        break;
+      case 8: {  // a thumb track to any position, from any last one
+        skin::ScrollTrack.LastTrackPos = in.Word();
+        skin::SendScrollMsg(list, in.Byte() & 1 ? WM_HSCROLL : WM_VSCROLL, SB_THUMBTRACK, uint16_t(in.Word()));
+        break;
+      }
+      case 9:
+        SetWindowPos(AnyWindow(in, combo, list, memo), nullptr, 0, 0, in.Byte() % 300, in.Byte() % 200,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        break;
+      case 10: {
+        const std::string text = in.Text();
+        SendMessageA(memo, EM_REPLACESEL, 0, LPARAM(text.c_str()));
+        break;
+      }
+      case 11:
+        skin::SendSkinCmd(AnyWindow(in, combo, list, memo), in.Byte() & 1 ? skin::SMC_REMOVESKIN : skin::SMC_REFRESH,
+                          LPARAM(Manager));
+        break;
+      case 12:
+        SendMessageA(FindWindowExA(list, nullptr, "SysHeader32", nullptr), WM_NCHITTEST, 0,
+                     MAKELPARAM(in.Word(), in.Word()));
+        break;
+      default:
+        if (in.Byte() & 1) Session->Key(VK_F4);
+        else Session->AdvanceTime(in.Byte());
+        break;
+    }
+  }
+  Session->Release();
+  ReleaseCapture();
+  delete comboAdapter;
+  delete listAdapter;
+  delete memoAdapter;
+  DestroyWindow(combo);
+  DestroyWindow(list);
+  DestroyWindow(memo);
+  Session->PumpUntilIdle();
+  skin::ScrollTrack = {};
+  return 0;
+}

@@ -1,0 +1,304 @@
+// A skinned form's window state and life: system commands, activation, showing, hiding and
+// closing, the menus it owns and the class library's notifications about its controls.
+#include "graphics/DwmBinding.h"
+#include "graphics/LayeredBinding.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/SystemMetrics.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/Broadcasts.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+bool Going(const gui::TComponent* Component) {
+  return !Component || Component->ComponentState().Contains(gui::csDestroying);
+}
+
+bool Designing(const TsSkinManager* Manager) {
+  return Manager && Manager->ComponentState().Contains(gui::csDesigning);
+}
+
+void SendNcPaint(gui::TCustomForm* Form) {
+  if (Form && Form->HandleAllocated()) win::SendMessageA(Form->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+// Runs a call with the system's own minimise and restore animation switched off.
+template <class Call>
+void WithoutSysAnimation(Call call) {
+  win::ANIMATIONINFO info{sizeof(win::ANIMATIONINFO), 0};
+  win::SystemParametersInfoA(win::SPI_GETANIMATION, sizeof(info), &info, 0);
+  const int saved = info.iMinAnimate;
+  if (saved) {
+    info.iMinAnimate = 0;
+    win::SystemParametersInfoA(win::SPI_SETANIMATION, sizeof(info), &info, 0);
+  }
+  call();
+  if (saved) {
+    info.iMinAnimate = saved;
+    win::SystemParametersInfoA(win::SPI_SETANIMATION, sizeof(info), &info, 0);
+  }
+}
+
+}  // namespace
+
+void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
+  const win::WPARAM command = Message.WParam & 0xFFF0;
+  const win::HWND wnd = FOwnerForm->Handle();
+  const bool mdiChild = FOwnerForm->FormStyle() == gui::fsMDIChild;
+  TsSkinManager* manager = Manager();
+  if (!mdiChild) {
+    if (Message.WParam == SC_DRAGMOVE) FOwnerForm->Repaint();
+    if (command == win::SC_RESTORE) {
+      if (FFormFlags & ffHideImageTaken) {
+        FFormFlags &= ~ffHideImageTaken;
+        if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
+        return WithoutSysAnimation([&] { FSavedWndProc(Message); });
+      }
+      if (gui::Application->MainForm() != FOwnerForm) return WithoutSysAnimation([&] { FSavedWndProc(Message); });
+    }
+  }
+  if (FResizeMode == rmBorder && (command == win::SC_MOVE || command == win::SC_SIZE)) {
+    if (!BorderDragActive && FOwnerForm->Enabled()) {
+      win::SetCapture(wnd);
+      BorderDragFirstMove = true;
+      BorderDragMoving = command == win::SC_MOVE;
+      if (!BorderDragMoving) BorderDragHitCode = 0;
+    }
+    return;
+  }
+  if (mdiChild) {
+    TsSkinProvider* parent = Going(MDIParentProvider) ? nullptr : MDIParentProvider;
+    const bool c = FOwnerForm->WindowState() == gui::wsMaximized && command != win::SC_MAXIMIZE;
+    if (c && parent) parent->FSkinData->StartUpdating();
+    auto stopParent = [&] {
+      if (parent) parent->FSkinData->StopUpdating(false);
+    };
+    switch (command) {
+      case win::SC_MINIMIZE:
+        FSavedWndProc(Message);
+        if (FSysMenu) FSysMenu->RefreshItems(true);
+        FSkinData->FBgDirty = true;
+        stopParent();
+        break;
+      case win::SC_MAXIMIZE: {
+        ActiveMDIChildProvider = this;
+        const win::LONG style = win::GetWindowLongA(wnd, win::GWL_STYLE);
+        win::SetWindowLongA(wnd, win::GWL_STYLE, style & ~win::LONG(win::WS_VISIBLE));
+        FSavedWndProc(Message);
+        win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) | win::WS_VISIBLE);
+        win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT);
+        if (FSysMenu) FSysMenu->RefreshItems(true);
+        stopParent();
+        return;
+      }
+      case win::SC_CLOSE:
+        if (parent) parent->FInMenuLoop = true;
+        FSavedWndProc(Message);
+        if (parent) parent->FInMenuLoop = false;
+        if (!Going(FOwnerForm) && !Going(this)) SetHotButton(0, false);
+        stopParent();
+        return;
+      case win::SC_RESTORE: {
+        if (ZoomedChildOnCreate) return;
+        BeginFormUpdate(true);
+        FSavedWndProc(Message);
+        FSkinData->FBgDirty = true;
+        win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) & ~win::LONG(win::WS_SYSMENU));
+        EndFormUpdate(true);
+        win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INVALIDATE);
+        if (FSysMenu) FSysMenu->RefreshItems(true);
+        stopParent();
+        return;
+      }
+      case win::SC_KEYMENU:
+        stopParent();
+        return;
+      default:
+        FSavedWndProc(Message);
+        stopParent();
+        break;
+    }
+  } else if (FOwnerForm->FormStyle() == gui::fsMDIForm) {
+    FSavedWndProc(Message);
+    if (command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE)
+      if (MDIParentProvider) {
+        MDIParentProvider->FSkinData->FBgDirty = true;
+        MDIParentProvider->FMenuLines = -1;
+        SendNcPaint(MDIParentProvider->Form());
+      }
+  } else {
+    FSavedWndProc(Message);
+    if (Going(FOwnerForm) || !FOwnerForm->HandleAllocated()) return;
+    switch (command) {
+      case win::SC_MINIMIZE:
+        if (FSkinData->Cache()) FSkinData->Cache()->SetSize(0, 0);
+        break;
+      case win::SC_MAXIMIZE:
+      case win::SC_RESTORE:
+        if (FSysMenu && FSysMenu->VisibleMax()) FHotHitCode = win::HTMAXBUTTON;
+        SetHotButton(0, true);
+        if (command == win::SC_RESTORE) {
+          FSkinData->FBgDirty = true;
+          if (HasBorder()) {
+            win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
+            if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, true, 255);
+          } else {
+            win::SetWindowRgn(wnd, nullptr, true);
+            FOuterRects.clear();
+          }
+        }
+        break;
+      case win::SC_KEYMENU:
+        if (Message.LParam == ' ' && FSysMenu && FSysMenu->VisibleClose() && HasBorder()) {
+          const gui::TPoint o = ImageOrigin();
+          DropSysMenu(o.x + GetWndFrameWidth(wnd, FExtBorder, true),
+                      o.y + OwnBorderWidth(true) + gui::RectHeight(GetIconRect()));
+        }
+        break;
+      default: break;
+    }
+  }
+  if (Message.WParam == win::SC_MINIMIZE && !Going(FOwnerForm)) {
+    if (manager && manager->AnimEffects()->Minimizing()->Active()) FShowAnimating = false;
+    if (FExtBorder && BorderFormSlots.Wnd) win::ShowWindow(BorderFormSlots.Wnd(FExtBorder), win::SW_HIDE);
+  }
+}
+
+void TsSkinProvider::WMActivate(gui::TMessage& Message) {
+  if (!FOwnerForm->Showing()) return FSavedWndProc(Message);
+  FSavedWndProc(Message);
+  if (!FScrollAdapter && FDrawNonClientArea) UpdateScrollAdapter();
+  if (FOwnerForm->ControlState().Contains(gui::csCreating)) return;
+  FMenuLines = -1;
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider && MDIParentProvider->Form()) {
+    gui::TCustomForm* parent = MDIParentProvider->Form();
+    for (int i = 0; i < parent->MDIChildCount(); ++i) {
+      gui::TForm* child = parent->MDIChildren(i);
+      if (child != FOwnerForm && child->Visible()) SendNcPaint(child);
+    }
+    MDIParentProvider->FSkinData->FBgDirty = true;
+  }
+  if (win::LOWORD(Message.WParam) == win::WA_ACTIVE) {
+    if (!Designing(Manager())) UpdateFormMenus(FSkinData->Skinned());
+    if (FSysMenu) FSysMenu->RefreshItems(false);
+    if (FOwnerForm->BorderStyle() == gui::bsNone) EndChildUpdates(FOwnerForm);
+  }
+}
+
+void TsSkinProvider::CMMenuChanged(gui::TMessage& Message) {
+  if (FOwnerForm->FormState().Contains(gui::fsCreating) || !FOwnerForm->Visible() || IsAnimPainting())
+    return FSavedWndProc(Message);
+  if (FSkinData->FStateFlags & sfUpdating) {
+    FSkinData->FStateFlags |= sfMenuChangePending;
+    return;
+  }
+  FMenuLines = -1;
+  FMenuLineDirty = true;
+  FSkinData->FBgDirty = true;
+  FSavedWndProc(Message);
+}
+
+void TsSkinProvider::CMShowingChanged(gui::TMessage& Message) {
+  if (!FDrawNonClientArea || !FOwnerForm->Showing() || !FSkinData->Skinned()) return FSavedWndProc(Message);
+  FFormFlags &= ~ffHideImageTaken;
+  if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
+  UpdateFormMenus(FSkinData->Skinned());
+  if (FCtrlAdapter) FCtrlAdapter->AddAllItems(FOwnerForm);
+  // Forms show at once until the show animation is there to fade them in.
+  FShowAnimating = false;
+  FSkinData->SetUpdatingFlag(false);
+  UpdateExBorders(Manager()->ExtendedBorders());
+  FSavedWndProc(Message);
+  UpdateScrollAdapter();
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() == gui::wsMaximized && MDIParentProvider)
+    MDIParentProvider->InvalidateMenuLine();
+}
+
+void TsSkinProvider::CMVisibleChanged(gui::TMessage& Message) {
+  if (FHookMade && Message.WParam == 1) {
+    FHookMade = false;
+    PrepareForm();
+    UpdateExBorders(Manager()->ExtendedBorders());
+  }
+  FSavedWndProc(Message);
+  if (Message.WParam == 0) {
+    if (FSkinData->Cache() && !Going(FOwnerForm)) FSkinData->Cache()->SetSize(0, 0);
+    FreeButtonAnimations();
+  } else if (FOwnerForm->Parent()) {
+    EndChildUpdates(FOwnerForm);
+  }
+}
+
+void TsSkinProvider::WMShowWindow(gui::TMessage& Message) {
+  const win::HWND wnd = FOwnerForm->Handle();
+  if (FOwnerForm->FormStyle() != gui::fsMDIChild) {
+    if (Message.WParam == 1 && graphics::DwmCompositionOn() && !AnimationRunning &&
+        !(win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED))
+      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_INVALIDATE);
+    if (Message.LParam == win::SW_PARENTOPENING && Manager()->AnimEffects()->Minimizing()->Active() &&
+        gui::Application->MainForm() == FOwnerForm)
+      return FSavedWndProc(Message);
+  }
+  FSavedWndProc(Message);
+  if (Message.WParam != 1) return;
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() == gui::wsMaximized && MDIParentProvider)
+    MDIParentProvider->InvalidateMenuLine();
+  if (FOwnerForm->Parent() && FOwnerForm->FormStyle() != gui::fsMDIChild) {
+    FSkinData->FStateFlags &= uint16_t(~sfOpaque);
+    FSkinData->FBgDirty = true;
+  }
+}
+
+void TsSkinProvider::WMClose(gui::TMessage& Message) {
+  TsSkinManager* manager = Manager();
+  if (manager && HideAnimationWantedFor(manager) && FDrawNonClientArea && !(FFormFlags & ffHideImageTaken))
+    TakeHideImage();
+  FSavedWndProc(Message);
+}
+
+bool TsSkinProvider::HideAnimationWantedFor(const TsSkinManager* Manager) {
+  const TacFormHide* hide = Manager->AnimEffects()->FormHide();
+  return hide->Active() && hide->Time() > 0 && FormAnimationSlots.AnimateHide;
+}
+
+void TsSkinProvider::CMControlListChange(gui::TMessage& Message) {
+  FSavedWndProc(Message);
+  auto* control = reinterpret_cast<gui::TControl*>(Message.WParam);
+  if (!control) return;
+  gui::TMessage opaque{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
+  if (auto* windowed = dynamic_cast<gui::TWinControl*>(control)) {
+    if (FCtrlAdapter) FCtrlAdapter->AddItem(windowed);
+    BroadcastToControls(windowed, opaque);
+  }
+  control->Perform(SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1);
+}
+
+void TsSkinProvider::WMParentNotify(gui::TMessage& Message) {
+  const int event = win::LOWORD(Message.WParam);
+  if (ComponentState().Contains(gui::csLoading) || FOwnerForm->ComponentState().Contains(gui::csLoading) ||
+      (event != win::WM_CREATE && event != win::WM_DESTROY))
+    return FSavedWndProc(Message);
+  FSavedWndProc(Message);
+  if (event == win::WM_CREATE && FCtrlAdapter) FCtrlAdapter->AddAllItems(nullptr);
+  gui::TMessage opaque{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
+  BroadcastToControls(FOwnerForm, opaque);
+  if (FDrawNonClientArea && FScrollAdapter) UpdateBars(FScrollAdapter, true);
+}
+
+}  // namespace skin

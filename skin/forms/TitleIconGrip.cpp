@@ -1,0 +1,89 @@
+// The title icon painted into the form image and the size grip painted over the client
+// area's bottom-right corner.
+#include <algorithm>
+#include <vector>
+
+#include "graphics/Fast32.h"
+#include "graphics/PNGDraw.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/user/SystemIcons.h"
+#include "skin/engine/BgQueries.h"
+#include "skin/engine/MaskPaint.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+void TsSkinProvider::PaintTitleIcon() {
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!IconVisible() || !image) return;
+  const gui::TRect R = GetIconRect();
+  const int width = std::min(R.right, image->Width()) - R.left, height = std::min(R.bottom, image->Height()) - R.top;
+  if (width <= 0 || height <= 0 || R.left < 0 || R.top < 0) return;
+  const win::HDC dc = image->Canvas()->Handle();
+  gui::TBitmap* glyph = FTitleIcon->Glyph();
+  if (glyph && !glyph->Empty()) {
+    const int size = IconSizeForCaption(HeaderHeight() - 2);
+    const int w = FTitleIcon->Width() ? FTitleIcon->Width() : size, h = FTitleIcon->Width() ? FTitleIcon->Height() : size;
+    win::StretchBlt(dc, R.left, R.top, w, h, glyph->Canvas()->Handle(), 0, 0, glyph->Width(), glyph->Height(),
+                    win::SRCCOPY);
+    return;
+  }
+  // The icon is drawn over a copy of its place; pixels it left alone keep their alpha.
+  std::vector<uint32_t> before(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::copy_n(static_cast<uint32_t*>(image->ScanLine(R.top + y)) + R.left, width, before.begin() + ptrdiff_t(y) * width);
+  win::HICON icon = FOwnerForm->Icon() && FOwnerForm->Icon()->HandleAllocated() ? FOwnerForm->Icon()->Handle() : nullptr;
+  if (!icon && gui::Application->Icon() && gui::Application->Icon()->HandleAllocated())
+    icon = gui::Application->Icon()->Handle();
+  if (!icon) icon = win::LoadIconA(nullptr, win::IDI_APPLICATION);
+  win::DrawIconEx(dc, R.left, R.top, icon, TitleIconWidth(), TitleIconHeight(), 0, nullptr, win::DI_NORMAL);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = static_cast<uint32_t*>(image->ScanLine(R.top + y)) + R.left;
+    const uint32_t* old = before.data() + ptrdiff_t(y) * width;
+    for (int x = 0; x < width; ++x)
+      row[x] = (row[x] & 0xFFFFFF) == (old[x] & 0xFFFFFF) ? old[x] : row[x] | 0xFF000000u;
+  }
+}
+
+void TsSkinProvider::PaintSizeGrip(win::HDC DC) {
+  TsSkinManager* manager = Manager();
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!manager || !image) return;
+  const TsSkinArrays& skin = manager->Skin();
+  const int grip = MaskIndexOf(&skin, skin.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE");
+  if (!MaskIndexValid(&skin, grip)) return;
+  const TsMaskData& mask = skin.Masks[size_t(grip)];
+  const std::unique_ptr<gui::TBitmap> bmp = graphics::MakeBitmap32(MaskImageWidth(mask), MaskImageHeight(mask));
+  const gui::TPoint G = GetGripPos(grip);
+  const win::HDC source = image->Canvas()->Handle(), target = bmp->Canvas()->Handle();
+  image->Canvas()->Lock();
+  TacBgInfo info;
+  QueryControlBg(info, FOwnerForm, false);
+  if (info.BgType == btFill) {
+    graphics::FillBitmapRect32(bmp.get(), {0, 0, bmp->Width(), bmp->Height()}, uint32_t(info.Color));
+    const int F = GetWndFrameWidth(FOwnerForm->WindowHandle(), FExtBorder, true);
+    const gui::TRect s = GetShadowSizes();
+    if (MaskIndexValid(&skin, FSkinData->FBorderMask)) {
+      const TsMaskData& border = skin.Masks[size_t(FSkinData->FBorderMask)];
+      const int right = MaskRightWidth(border), bottom = MaskBottomWidth(border);
+      if (right > F && bottom > F) {
+        win::BitBlt(target, bmp->Width() - (right - F), 0, right - F, bmp->Height(), source,
+                    image->Width() - right - s.right, image->Height() - F - bmp->Height() - s.bottom, win::SRCCOPY);
+        win::BitBlt(target, 0, bmp->Height() - (bottom - F), bmp->Width(), bottom - F, source,
+                    image->Width() - F - bmp->Width() - s.right, image->Height() - bottom - s.bottom, win::SRCCOPY);
+      }
+    }
+  } else {
+    win::BitBlt(target, 0, 0, bmp->Width(), bmp->Height(), source, G.x, G.y, win::SRCCOPY);
+  }
+  image->Canvas()->Unlock();
+  DrawMaskState(bmp.get(), {0, 0}, 0, graphics::EmptyCacheInfo, mask, 1);
+  win::BitBlt(DC, G.x, G.y, bmp->Width(), bmp->Height(), target, 0, 0, win::SRCCOPY);
+}
+
+}  // namespace skin

@@ -1,0 +1,106 @@
+#pragma once
+// Skinned forms worked through their window procedure: a recorder of what reaches the form's
+// own procedure below the provider, and mouse input queued on the headless display.
+#include <vector>
+
+#include "platform/display/Headless.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Input.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/forms/tests/FormFixture.h"
+
+namespace skin::testing {
+
+// Sits between the provider and the form's own procedure: the messages the provider passed on.
+struct TPassedOn {
+  gui::TWndMethod Previous;
+  std::vector<gui::TMessage> Messages;
+  void Proc(gui::TMessage& Message) {
+    Messages.push_back(Message);
+    Previous(Message);
+  }
+  int Count(win::UINT Msg) const {
+    int n = 0;
+    for (const gui::TMessage& m : Messages) n += m.Msg == Msg;
+    return n;
+  }
+  int CountCmd(int SubCommand) const {
+    int n = 0;
+    for (const gui::TMessage& m : Messages) n += m.Msg == SM_ALPHACMD && SkinCmdOf(m.WParam) == SubCommand;
+    return n;
+  }
+};
+
+class FormProcTest : public FormTest {
+protected:
+  // The forms go before the recorder that sits in their procedures.
+  ~FormProcTest() override {
+    delete gui::Application;
+    gui::Application = new gui::TApplication();
+  }
+
+  // A shown form whose provider passes its messages on to the recorder.
+  gui::TForm* RecordedForm(gui::TFormBorderStyle Style, int Left = 100, int Top = 80, int Width = 320,
+                           int Height = 240) {
+    gui::TForm* form = MakeForm(Style, Left, Top, Width, Height);
+    passed.Previous = form->WindowProc;
+    form->WindowProc = gui::Bind(&passed, &TPassedOn::Proc);
+    Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    passed.Messages.clear();
+    return form;
+  }
+  static win::RECT Bounds(gui::TForm* Form) {
+    win::RECT r{};
+    win::GetWindowRect(Form->Handle(), &r);
+    return r;
+  }
+  static void Queue(display::InputEvent::Kind Kind, win::POINT At, int Button = 0) {
+    display::InputEvent e;
+    e.kind = Kind;
+    e.pt = At;
+    e.button = uint8_t(Button);
+    win::DeliverInput(e);
+  }
+  // Press at From, move through To, release there: queued at once, as a user's hand does,
+  // so that a move loop started by the press finds the rest waiting.
+  void Drag(win::POINT From, win::POINT To, int Button = 0) {
+    // Apart in time from the click before, so that the press is no double-click.
+    session.AdvanceTime(1000);
+    Queue(display::InputEvent::MouseMove, From);
+    Queue(display::InputEvent::ButtonDown, From, Button);
+    Queue(display::InputEvent::MouseMove, {(From.x + To.x) / 2, (From.y + To.y) / 2});
+    Queue(display::InputEvent::MouseMove, To);
+    Queue(display::InputEvent::ButtonUp, To, Button);
+    session.PumpUntilIdle();
+  }
+  // The kind of the form's window region (ERROR: none).
+  static int RegionKind(gui::TForm* Form) {
+    const win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetWindowRgn(Form->Handle(), region);
+    win::DeleteObject(region);
+    return kind;
+  }
+  void ClickAt(win::POINT At, int Button = 0) { Drag(At, At, Button); }
+  void DoubleClickAt(win::POINT At) {
+    session.AdvanceTime(1000);
+    for (int i = 0; i < 2; ++i) {
+      Queue(display::InputEvent::MouseMove, At);
+      Queue(display::InputEvent::ButtonDown, At);
+      Queue(display::InputEvent::ButtonUp, At);
+    }
+    session.PumpUntilIdle();
+  }
+  // A point of the form's window, in screen coordinates.
+  static win::POINT At(gui::TForm* Form, int X, int Y) {
+    const win::RECT r = Bounds(Form);
+    return {r.left + X, r.top + Y};
+  }
+
+  TPassedOn passed;
+};
+
+}  // namespace skin::testing
