@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/gui/Buttons.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/SpeedButton.h"
+#include "platform/gui/StdCtrls.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin::probe {
@@ -50,6 +53,16 @@ void TDemoForm::AddAdapterControls() {
   // ---- Controls of the adapters: each adapter issue appends one control of each class it
   // skins, named as in the skin manager's class lists, e.g.
   //   Add<gui::TEdit>("Edit1", 120, 21);
+  Add<gui::TButton>("Button1", 75, 25)->SetCaption("Button1");
+  Add<gui::TBitBtn>("BitBtn1", 75, 25)->SetCaption("BitBtn1");
+  Add<gui::TCheckBox>("CheckBox1", 97, 17)->SetCaption("CheckBox1");
+  Add<gui::TRadioButton>("RadioButton1", 113, 17)->SetCaption("RadioButton1");
+  Add<gui::TRadioButton>("RadioButton2", 113, 17)->SetCaption("RadioButton2");
+  Add<gui::TGroupBox>("GroupBox1", 185, 105)->SetCaption("GroupBox1");
+  Add<gui::TSpeedButton>("SpeedButton1", 23, 22)->SetCaption("S");
+  auto* flat = Add<gui::TSpeedButton>("SpeedButton2", 23, 22);
+  flat->SetCaption("F");
+  flat->SetFlat(true);
   // ---- end of the adapters' controls.
 }
 
