@@ -4,6 +4,7 @@
 // FormStateMessages.cpp.
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -389,6 +390,16 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_SETTINGCHANGE: FSkinData->FBgDirty = true; break;
     case win::WM_EXITSIZEMOVE: break;
     case gui::CM_CONTROLLISTCHANGE: return CMControlListChange(Message);
+    case win::WM_ENTERMENULOOP:
+    case win::WM_EXITMENULOOP:
+    case win::WM_MEASUREITEM:
+    case win::WM_CONTEXTMENU:
+    case win::WM_NOTIFY:
+    case win::WM_STYLECHANGED:
+    case gui::CM_FLOAT:
+    case win::WM_MDIACTIVATE:
+    case win::WM_MDIDESTROY:
+    case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message);
     case win::WM_PARENTNOTIFY: return WMParentNotify(Message);
     default: break;
   }

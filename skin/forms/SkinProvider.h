@@ -358,6 +358,9 @@ private:
   void WMClose(gui::TMessage& Message);
   void CMControlListChange(gui::TMessage& Message);
   void WMParentNotify(gui::TMessage& Message);
+  // Menu loops and items, the pop-up menu, tab changes, style changes, docking and MDI
+  // activation: passed on with the provider's steps around them.
+  void MenuAndLibraryMessage(gui::TMessage& Message);
 
   struct THookMade {};
   TsSkinProvider(gui::TComponent* AOwner, THookMade);
