@@ -39,8 +39,13 @@ protected:
 };
 
 // The demo form: client 640 x 480 with a frame of 4 and a caption of 18, so the window is
-// 648 x 506 and the picture is the window.
-constexpr const char* DemoLines = "image 648 506\nform 0 0 648 506\nclient 4 22 644 502\n";
+// 648 x 506 and the picture is the window; then its controls, two rows of them.
+constexpr const char* DemoLines =
+    "image 648 506\nform 0 0 648 506\nclient 4 22 644 502\n"
+    "control Edit1 TEdit 14 32 134 53\ncontrol ListBox1 TListBox 142 32 262 112\n"
+    "control ComboBox1 TComboBox 268 30 388 51\ncontrol ComboBox2 TComboBox 396 30 516 110\n"
+    "control ComboBox3 TComboBox 12 118 132 139\ncontrol ListView1 TListView 142 120 422 240\n"
+    "control TreeView1 TTreeView 430 120 590 240\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {
