@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/SpeedButton.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeView.h"
 #include "skin/forms/SkinProvider.h"
@@ -55,6 +57,16 @@ void TDemoForm::AddAdapterControls() {
   // ---- Controls of the adapters: each adapter issue appends one control of each class it
   // skins, named as in the skin manager's class lists, e.g.
   //   Add<gui::TEdit>("Edit1", 120, 21);
+  Add<gui::TButton>("Button1", 75, 25)->SetCaption("Button1");
+  Add<gui::TBitBtn>("BitBtn1", 75, 25)->SetCaption("BitBtn1");
+  Add<gui::TCheckBox>("CheckBox1", 97, 17)->SetCaption("CheckBox1");
+  Add<gui::TRadioButton>("RadioButton1", 113, 17)->SetCaption("RadioButton1");
+  Add<gui::TRadioButton>("RadioButton2", 113, 17)->SetCaption("RadioButton2");
+  Add<gui::TGroupBox>("GroupBox1", 185, 105)->SetCaption("GroupBox1");
+  Add<gui::TSpeedButton>("SpeedButton1", 23, 22)->SetCaption("S");
+  auto* flat = Add<gui::TSpeedButton>("SpeedButton2", 23, 22);
+  flat->SetCaption("F");
+  flat->SetFlat(true);
   Add<gui::TEdit>("Edit1", 120, 21)->SetText("Edit");
   gui::TListBox* list = Add<gui::TListBox>("ListBox1", 120, 80);
   for (const char* item : {"First", "Second", "Third"}) list->Items()->Add(item);
