@@ -299,7 +299,14 @@ public:
   virtual void UpdateChangeNotifier(bool Value);
   virtual void StopBackgroundEnum();
   virtual bool RefreshTree(bool RestoreTopNode);
+  // The header for the column mode, from a folder's item (the root's, or the one a
+  // background enumeration hands over).
   virtual void RebuildHeader(shell::TNamespace* Namespace);
+  // One column per detail of the folder (only with a window and cdShellColumns), the stored
+  // layout of the root folder applied, the sort kept or reset (toPersistListviewColumnSort).
+  void RebuildShellHeader(shell::TNamespace* Namespace);
+  // The nine explorer columns, the last four hidden (only with a window).
+  void RebuildVETHeader();
   virtual void SetContextMenusEnabled(bool Value);
   // Whether every control that takes change notifications is ready for them.
   virtual bool AllControlsReady();
@@ -341,6 +348,10 @@ protected:
   int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
   void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
   void DoChangeEvent(vt::PVirtualNode Node) override;
+  // A width change by the user is a new layout of the root folder (not while the header is
+  // being built).
+  void DoColumnResize(vt::TColumnIndex Column) override;
+  void DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y) override;
   void DoUpdating(vt::TVTUpdateState State) override;
   // Only with toBrowseExecuteFolder, for the first top node, or for a click on the node's
   // expand button.
@@ -373,6 +384,8 @@ private:
                           vt::PVirtualNode Node2, shell::TNamespace* NS1, shell::TNamespace* NS2);
   // The explorer column at Column, nil when the header has none there.
   TVETColumn* ExplorerColumn(vt::TColumnIndex Column) const;
+  // Whether column layouts are kept: columns, toPersistentColumns and shell columns.
+  bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
@@ -423,6 +436,7 @@ private:
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;
   int FShellColumnCount = 0;
+  bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;

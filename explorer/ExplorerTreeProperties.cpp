@@ -51,12 +51,6 @@ void TCustomVirtualExplorerTree::SaveToStream(TStream&, PVirtualNode) {
 
 // --- Setters ---
 
-void TCustomVirtualExplorerTree::SetColumnDetails(TColumnDetailType Value) {
-  if (FColumnDetails == Value) return;
-  FColumnDetails = Value;
-  RebuildHeader(FRootNamespace);
-}
-
 void TCustomVirtualExplorerTree::SetFileObjects(shell::TFileObjects Value) {
   if (FFileObjects == Value) return;
   FFileObjects = Value;
@@ -212,9 +206,7 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
 void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
-void TCustomVirtualExplorerTree::RestorePersistentColumns() {}
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
-void TCustomVirtualExplorerTree::StorePersistentColumns() {}
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
@@ -225,7 +217,6 @@ void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
 void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
-void TCustomVirtualExplorerTree::RebuildHeader(shell::TNamespace*) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();

@@ -22,6 +22,7 @@ protected:
     return TreeAt("root", [](TTestExplorerTree* t) {
       t->SetFileObjects({shell::foFolders, shell::foNonFolders});
       t->SetColumnDetails(cdVETColumns);
+      t->Header()->Columns()->Clear();  // two columns of the test's own in place of the nine
       for (TColumnDetails kind : {cdFileName, cdSize}) {
         auto* column = static_cast<TVETColumn*>(t->Header()->Columns()->AddColumn());
         column->SetColumnDetails(kind);

@@ -117,6 +117,7 @@ TEST_F(ExplorerNodes, ExplorerColumnsShowTheirKindsForEachItem) {
   TTestExplorerTree* tree = TreeAt("root", [](TTestExplorerTree* t) {
     t->SetFileObjects({shell::foFolders, shell::foNonFolders});
     t->SetColumnDetails(cdVETColumns);
+    t->Header()->Columns()->Clear();  // columns of the test's own in place of the nine
     for (TColumnDetails kind : {cdFileName, cdSize, cdType, cdPath, cdCustom})
       static_cast<TVETColumn*>(t->Header()->Columns()->AddColumn())->SetColumnDetails(kind);
   });

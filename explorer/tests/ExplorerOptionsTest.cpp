@@ -70,10 +70,10 @@ TEST_F(ExplorerOptions, TheSizeColumnIsRightAlignedOnlyWithItsOption) {
 
 TEST_F(ExplorerOptions, WithShellColumnsEveryKindBecomesCustomAndNothingElseChanges) {
   TTestExplorerTree* tree = MakeTree();
+  tree->SetColumnDetails(cdShellColumns);  // a change of mode clears the header: the column comes after
   TVETColumn* column = AddColumn(tree);
   column->SetText(u"Owner");
   column->SetWidth(77);
-  tree->SetColumnDetails(cdShellColumns);
   for (TColumnDetails kind : {cdSize, cdPath, cdFileName}) {
     column->SetColumnDetails(kind);
     EXPECT_EQ(column->ColumnDetails(), cdCustom);
@@ -88,11 +88,15 @@ TEST_F(ExplorerOptions, WithShellColumnsEveryKindBecomesCustomAndNothingElseChan
 TEST_F(ExplorerOptions, TheHeaderStoresColumnsUnlessTheyComeFromTheShell) {
   TTestExplorerTree* tree = MakeTree();
   tree->SetName("Tree");
-  TVETColumn* column = AddColumn(tree);
-  column->SetColumnDetails(cdSize);
-  column->SetWidth(33);
+  // A change of mode clears the header, so the column is made in each mode.
+  const auto addSizeColumn = [&] {
+    TVETColumn* column = AddColumn(tree);
+    column->SetColumnDetails(cdSize);
+    column->SetWidth(33);
+  };
   for (TColumnDetailType mode : {cdUser, cdVETColumns}) {
     tree->SetColumnDetails(mode);
+    if (tree->Header()->Columns()->Count() == 0) addSizeColumn();
     const std::string text = Write(tree);
     EXPECT_NE(text.find("\n  Columns = <"), std::string::npos) << text;
     EXPECT_NE(text.find("ColumnDetails = cdSize"), std::string::npos) << text;
@@ -108,6 +112,7 @@ TEST_F(ExplorerOptions, TheHeaderStoresColumnsUnlessTheyComeFromTheShell) {
   EXPECT_EQ(read->Width(), 33);
 
   tree->SetColumnDetails(cdShellColumns);
+  addSizeColumn();
   EXPECT_EQ(Write(tree).find("Columns = <"), std::string::npos);
 }
 

@@ -54,7 +54,10 @@ public:
     Record("RefreshTree", RestoreTopNode);
     return true;
   }
-  void RebuildHeader(shell::TNamespace*) override { Calls.push_back("RebuildHeader"); }
+  void RebuildHeader(shell::TNamespace* Namespace) override {
+    Calls.push_back("RebuildHeader");
+    TCustomVirtualExplorerTree::RebuildHeader(Namespace);
+  }
   bool AllControlsReady() override { return Ready; }
 
   int NodesAtLoaded = -1;             // top nodes when loading ended

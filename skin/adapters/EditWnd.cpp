@@ -261,7 +261,8 @@ void TacEditWnd::WMPrint(gui::TMessage& Message) {
   win::SendMessageA(Handle, win::WM_PAINT, Message.WParam, 0);
   win::SendMessageA(Handle, win::WM_PRINTCLIENT, Message.WParam, win::PRF_CLIENT | win::PRF_OWNED);
   win::RestoreDC(dc, saved);
-  Inherited(Message);
+  // Not passed on a second time: the control would print its standard frame and bars over
+  // the skinned ones.
 }
 
 void TacEditWnd::AfterInherited(const gui::TMessage& Message) {

@@ -20,6 +20,8 @@ struct TBorderFormSlots {
   // The loaded skin of the border window's skin data (nil without one).
   const TsSkinData* (*Skin)(const TacBorderForm* Border) = nullptr;
   win::HWND (*OwnerWnd)(const TacBorderForm* Border) = nullptr;
+  // The border window's own window.
+  win::HWND (*Wnd)(const TacBorderForm* Border) = nullptr;
   // The owner's caption height with or without the extended title.
   int (*OwnerCaptionHeight)(const TacBorderForm* Border, bool Extended) = nullptr;
   // Repaints the border window from the owner's image (UpdateBorderWnd).

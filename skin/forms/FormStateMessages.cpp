@@ -176,7 +176,7 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
   }
   if (Message.WParam == win::SC_MINIMIZE && !Going(FOwnerForm)) {
     if (manager && manager->AnimEffects()->Minimizing()->Active()) FShowAnimating = false;
-    if (FExtBorder && BorderFormSlots.OwnerWnd) win::ShowWindow(BorderFormSlots.OwnerWnd(FExtBorder), win::SW_HIDE);
+    if (FExtBorder && BorderFormSlots.Wnd) win::ShowWindow(BorderFormSlots.Wnd(FExtBorder), win::SW_HIDE);
   }
 }
 

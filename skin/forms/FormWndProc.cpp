@@ -305,6 +305,16 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
   switch (msg) {
+    case win::WM_CREATE:
+      if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider) {
+        const gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
+        ZoomedChildOnCreate = active && active->WindowState() == gui::wsMaximized;
+      }
+      [[fallthrough]];
+    case win::WM_NCCREATE:
+      FSavedWndProc(Message);
+      if (FOwnerForm->FormStyle() != gui::fsMDIChild) InitSkin();
+      return;
     case win::WM_NCHITTEST: return WMNCHitTest(Message);
     case win::WM_NCPAINT: return WMNCPaint(Message);
     case win::WM_NCACTIVATE: return WMNCActivate(Message);

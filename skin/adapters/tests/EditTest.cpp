@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "graphics/PNGDraw.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ListBox.h"
 #include "platform/win/user/EditControl.h"
 #include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/WindowClass.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
 #include "skin/engine/SkinCmdSenders.h"
@@ -122,6 +124,47 @@ TEST_F(EditAdapter, ACustomColourAndACustomFontAreKept) {
   Surface shot = Shot(edit->Handle());
   EXPECT_EQ(At(shot, 0, 10), BitmapRgb(adapter->CommonData->Cache(), 0, 10));
   EXPECT_EQ(At(shot, shot.width / 2, shot.height / 2), 0x3080C0u);
+}
+
+TEST_F(EditAdapter, TheFrameShowsTheFocusedStateWhileTheEditHasTheFocus) {
+  auto* edit = Control<gui::TEdit>(gui::Bounds(20, 20, 160, 24));
+  auto* other = Control<gui::TEdit>(gui::Bounds(20, 60, 160, 24));
+  auto* adapter = Adapt<TacEditWnd>(edit->Handle(), edit);
+  ASSERT_TRUE(HasMultipleStates(adapter->CommonData));
+  auto frameMatches = [&](int State) {
+    Surface shot = Shot(edit->Handle());
+    auto image = SectionImage(*adapter->CommonData, edit->Handle(), State);
+    int same = 0, all = 0;
+    for (int x = 0; x < shot.width; ++x)
+      for (int y : {0, shot.height - 1}) {
+        ++all;
+        same += At(shot, x, y) == BitmapRgb(image.get(), x, y);
+      }
+    return same == all;
+  };
+  EXPECT_TRUE(frameMatches(0));
+  edit->SetFocus();
+  session.PumpUntilIdle();
+  EXPECT_TRUE(adapter->CommonData->FHasFocus);
+  EXPECT_TRUE(frameMatches(1)) << "the focused frame";
+  EXPECT_FALSE(frameMatches(0));
+  other->SetFocus();
+  session.PumpUntilIdle();
+  EXPECT_FALSE(adapter->CommonData->FHasFocus);
+  EXPECT_TRUE(frameMatches(0));
+}
+
+TEST_F(EditAdapter, APrintedListBoxShowsWhatTheScreenShows) {
+  auto* box = Control<gui::TListBox>(gui::Bounds(20, 20, 160, 80));
+  for (int i = 0; i < 12; ++i) box->Items()->Add("line " + std::to_string(i));
+  Adapt<TacEditWnd>(box->Handle(), box);
+  Surface shot = Shot(box->Handle());
+  auto printed = graphics::MakeBitmap32(shot.width, shot.height);
+  SendMessageA(box->Handle(), WM_PRINT, WPARAM(printed->Canvas()->Handle()), PRF_CLIENT | PRF_NONCLIENT);
+  int differing = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) differing += At(shot, x, y) != BitmapRgb(printed.get(), x, y);
+  EXPECT_EQ(differing, 0) << "frame, bars and items as on screen";
 }
 
 TEST_F(EditAdapter, AWindowMadeAnewWhileTheFontColourIsWrittenLeavesNoFlagRaised) {

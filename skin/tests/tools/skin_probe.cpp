@@ -2,6 +2,8 @@
 //   skin_probe info SKIN [--over SKIN2]   SKIN is a skin folder, a packed ".asz" file or a
 //                                         form description of a manager with stored skins
 //   skin_probe list DIR                   the skin names of DIR, folders and packed files
+//   skin_probe shot SKIN OUT.png [--form demo|dialog|menu] [--state active|inactive] [--extended]
+//                                         a skinned form as the screen shows it (ShotCommand.h)
 // Messages shown while loading go to stderr after "notice: "; a failed load prints
 // "skin_probe: " and its message on stderr and exits with 2.
 #include <filesystem>
@@ -15,74 +17,15 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/tests/tools/ProbeSkins.h"
+#include "skin/tests/tools/ShotCommand.h"
 #include "skin/tests/tools/SkinInfo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::cerr << "skin_probe: " << message << "\n";
-  return 2;
-}
-
-struct TSkinPath {
-  std::string Directory, Name, Source;
-  std::string Description;  // a stored-skin file
-};
-
-std::optional<TSkinPath> SkinPath(const std::string& argument) {
-  fs::path path = fs::absolute(argument).lexically_normal();
-  if (!path.has_filename()) path = path.parent_path();
-  if (fs::is_directory(path)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}};
-  if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed", {}};
-  if (fs::is_regular_file(path)) return TSkinPath{{}, {}, "stored", path.string()};
-  return std::nullopt;
-}
-
-std::string LoadError;
-
-// A folder with nothing in it, so that a stored skin is found only among the stored skins.
-struct TEmptyFolder {
-  fs::path Path = fs::temp_directory_path() / ("skin_probe-empty-" + std::to_string(getpid()));
-  TEmptyFolder() { fs::create_directories(Path); }
-  ~TEmptyFolder() { fs::remove_all(Path); }
-};
-
-// Takes the stored skins and the skin name of the manager the description holds; the
-// description's manager loads nothing itself.
-void TakeStoredSkins(skin::TsSkinManager& manager, TSkinPath& skin) {
-  skin::TsSkinManager described;
-  described.SetActive(false);
-  gui::TFileStream file(skin.Description, gui::fmOpenRead);
-  file.ReadComponent(&described);
-  manager.InternalSkins()->Clear();
-  for (int i = 0; i < described.InternalSkins()->Count(); ++i)
-    manager.InternalSkins()->Add()->Assign(described.InternalSkins()->Items(i));
-  skin.Name = described.SkinName();
-}
-
-// Loads the skin; false (with LoadError set) when the load failed or found nothing.
-bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFolder& empty) {
-  LoadError.clear();
-  if (!skin.Description.empty()) {
-    try {
-      TakeStoredSkins(manager, skin);
-    } catch (const gui::Exception& e) {
-      LoadError = skin.Description + ": " + e.what();
-      return false;
-    }
-    skin.Directory = empty.Path.string();
-  }
-  manager.SetSkinDirectory(skin.Directory);
-  manager.SetSkinName(skin.Name);
-  if (!LoadError.empty()) return false;
-  if (!manager.SkinData().Active) {
-    LoadError = "no skin named " + skin.Name + " in " + skin.Directory;
-    return false;
-  }
-  return true;
-}
+using namespace skin::probe;
 
 int Info(int argc, char** argv) {
   if (!(argc == 3 || (argc == 5 && std::string(argv[3]) == "--over")))
@@ -124,7 +67,8 @@ int List(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command != "info" && command != "list") return Fail("usage: skin_probe info SKIN [--over SKIN2] | list DIR");
+  if (command != "info" && command != "list" && command != "shot")
+    return Fail("usage: skin_probe info SKIN [--over SKIN2] | list DIR | shot SKIN OUT.png [options]");
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule};
   gui::InitializeModules(modules);
@@ -136,5 +80,6 @@ int main(int argc, char** argv) {
       std::cerr << "notice: " << info.Text << "\n";
     return 1;
   });
+  if (command == "shot") return Shot(argc, argv, session);
   return command == "info" ? Info(argc, argv) : List(argc, argv);
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The demo form of `skin_probe shot`: a skinned form "Demo", sizeable with system menu,
+// minimise and maximise, a client area of 640 x 480 with its window's top-left corner at
+// screen (40, 40), and one control of each class the adapters skin, laid out in the left
+// 600 client columns in the order they were added.
+#include <string>
+#include <vector>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+
+namespace skin {
+class TsSkinProvider;
+}
+
+namespace skin::probe {
+
+struct TDemoControl {
+  std::string Name;
+  gui::TControl* Control = nullptr;
+};
+
+class TDemoForm {
+public:
+  // Makes the form (owned by the application), its provider and its controls; not shown.
+  TDemoForm();
+
+  // Places a new control of class T, Width x Height, at the next free place of the left 600
+  // client columns (left to right, then the next row) and lists it under Name.
+  template <class T>
+  T* Add(const std::string& Name, int Width, int Height) {
+    auto* control = new T(Form);
+    Place(control, Name, Width, Height);
+    return control;
+  }
+
+  // Shows the form and gives the first edit, if any, the focus.
+  void Show();
+
+  gui::TForm* Form = nullptr;
+  TsSkinProvider* Provider = nullptr;
+  std::vector<TDemoControl> Controls;
+
+private:
+  void Place(gui::TControl* Control, const std::string& Name, int Width, int Height);
+  // The controls of the adapters, one of each class they skin.
+  void AddAdapterControls();
+
+  int FNextLeft = 8, FNextTop = 8, FRowHeight = 0;
+};
+
+// Width of the client columns the controls may use.
+inline constexpr int DemoControlColumns = 600;
+
+}  // namespace skin::probe

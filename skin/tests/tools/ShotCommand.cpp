@@ -1,0 +1,189 @@
+#include "skin/tests/tools/ShotCommand.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "graphics/GlyphList.h"
+#include "graphics/Gradients.h"
+#include "graphics/LayeredBinding.h"
+#include "graphics/SystemRoutines.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/adapters/AdapterModule.h"
+#include "skin/engine/GlowEffect.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/SkinTexts.h"
+#include "skin/engine/SkinnedForms.h"
+#include "skin/engine/ThemeBinding.h"
+#include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FormSkinningModule.h"
+#include "skin/forms/SkinProvider.h"
+#include "skin/tests/tools/DemoForm.h"
+#include "skin/tests/tools/ProbeSkins.h"
+
+namespace skin::probe {
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: skin_probe shot SKIN OUT.png [--form demo|dialog|menu] [--state active|inactive] [--extended]";
+
+struct TShotOptions {
+  std::string Skin, Out, Form = "demo", State = "active";
+  bool Extended = false;
+};
+
+std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Error) {
+  if (argc < 4) {
+    Error = Usage;
+    return std::nullopt;
+  }
+  TShotOptions options{argv[2], argv[3]};
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--extended") {
+      options.Extended = true;
+    } else if ((arg == "--form" || arg == "--state") && i + 1 < argc) {
+      (arg == "--form" ? options.Form : options.State) = argv[++i];
+    } else {
+      Error = Usage;
+      return std::nullopt;
+    }
+  }
+  if (options.Form != "demo" && options.Form != "dialog" && options.Form != "menu") {
+    Error = "--form " + options.Form + ": no such form (demo, dialog or menu)";
+    return std::nullopt;
+  }
+  if (options.State != "active" && options.State != "inactive") {
+    Error = "--state " + options.State + ": no such state (active or inactive)";
+    return std::nullopt;
+  }
+  if (options.Form != "demo") {
+    Error = "--form " + options.Form + ": not available yet";
+    return std::nullopt;
+  }
+  return options;
+}
+
+// The skinning library's modules, in the program's order, after the forms module.
+void StartSkinning() {
+  static const std::array modules = {
+      graphics::SystemRoutinesModule,
+      graphics::LayeredBindingModule,
+      gui::TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
+      gui::TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
+      skin::SkinTextsModule,
+      skin::GlowEffectsModule,
+      skin::SkinUserTextsModule,
+      skin::SkinComCtlTextModule,
+      skin::ThemeBindingModule,
+      skin::SkinnedFormsModule,
+      skin::SkinManagerModule,
+      skin::FormSkinningModule,
+      skin::AdapterModule,
+      skin::SkinCommandModule,
+  };
+  gui::InitializeModules(modules);
+}
+
+win::RECT WindowRect(win::HWND Wnd) {
+  win::RECT r{};
+  win::GetWindowRect(Wnd, &r);
+  return r;
+}
+
+void Unite(win::RECT& R, const win::RECT& Other) {
+  R = {std::min(R.left, Other.left), std::min(R.top, Other.top), std::max(R.right, Other.right),
+       std::max(R.bottom, Other.bottom)};
+}
+
+// A screen rectangle as "l t r b" in image pixels.
+std::string Coords(const win::RECT& R, const win::RECT& Image) {
+  return std::to_string(R.left - Image.left) + " " + std::to_string(R.top - Image.top) + " " +
+         std::to_string(R.right - Image.left) + " " + std::to_string(R.bottom - Image.top);
+}
+
+// The screen inside Area, clipped to the screen.
+win::Surface Cut(const win::Surface& Screen, win::RECT& Area) {
+  Area = {std::max<win::LONG>(Area.left, 0), std::max<win::LONG>(Area.top, 0),
+          std::min<win::LONG>(Area.right, Screen.width), std::min<win::LONG>(Area.bottom, Screen.height)};
+  win::Surface out;
+  out.width = std::max(0, int(Area.right - Area.left));
+  out.height = std::max(0, int(Area.bottom - Area.top));
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.Row(y)[x] = const_cast<win::Surface&>(Screen).Row(int(Area.top) + y)[Area.left + x] | 0xFF000000u;
+  return out;
+}
+
+int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
+  std::optional<TSkinPath> skinPath = SkinPath(Options.Skin);
+  if (!skinPath) return Fail(Options.Skin + ": no such skin folder or file");
+  const TEmptyFolder empty;
+  TsSkinManager manager;
+  manager.SetExtendedBorders(Options.Extended);
+  if (!Load(manager, *skinPath, empty)) return Fail(LoadError);
+
+  TDemoForm demo;
+  demo.Show();
+  Session.PumpUntilIdle();
+  gui::TForm* other = nullptr;
+  if (Options.State == "inactive") {
+    other = new gui::TForm(gui::Application);
+    other->SetBorderStyle(gui::bsNone);
+    other->SetBounds(900, 800, 100, 100);
+    other->Show();
+    win::SetActiveWindow(other->Handle());
+    Session.PumpUntilIdle();
+  }
+  const win::SIZE screen = Session.Display().ScreenSize();
+  Session.MoveMouse({screen.cx - 1, screen.cy - 1});
+  Session.PumpUntilIdle();
+
+  const win::HWND wnd = demo.Form->Handle();
+  const win::RECT form = WindowRect(wnd);
+  win::RECT area = form;
+  if (demo.Provider->FExtBorder && BorderFormSlots.Wnd) Unite(area, WindowRect(BorderFormSlots.Wnd(demo.Provider->FExtBorder)));
+  const win::Surface image = Cut(Session.Display().Screen(), area);
+  if (!display::SavePng(image, Options.Out)) return Fail(Options.Out + ": cannot write the picture");
+
+  std::cout << "image " << image.width << " " << image.height << "\n";
+  std::cout << "form " << Coords(form, area) << "\n";
+  win::RECT client{};
+  win::GetClientRect(wnd, &client);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(wnd, &origin);
+  std::cout << "client " << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, area)
+            << "\n";
+  for (const TDemoControl& c : demo.Controls) {
+    const gui::TPoint p = c.Control->ClientToScreen({0, 0});
+    std::cout << "control " << c.Name << " " << c.Control->ClassName() << " "
+              << Coords({p.x, p.y, p.x + c.Control->Width(), p.y + c.Control->Height()}, area) << "\n";
+  }
+  delete other;
+  delete demo.Form;
+  return 0;
+}
+
+}  // namespace
+
+int Shot(int argc, char** argv, display::HeadlessSession& Session) {
+  std::string error;
+  const std::optional<TShotOptions> options = ParseOptions(argc, argv, error);
+  if (!options) return Fail(error);
+  StartSkinning();
+  const int result = TakeShot(*options, Session);
+  gui::FinalizeModules();
+  return result;
+}
+
+}  // namespace skin::probe
