@@ -1,11 +1,15 @@
 #include "skin/tests/tools/DemoForm.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/SpeedButton.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/TreeView.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin::probe {
@@ -63,6 +67,28 @@ void TDemoForm::AddAdapterControls() {
   auto* flat = Add<gui::TSpeedButton>("SpeedButton2", 23, 22);
   flat->SetCaption("F");
   flat->SetFlat(true);
+  Add<gui::TEdit>("Edit1", 120, 21)->SetText("Edit");
+  gui::TListBox* list = Add<gui::TListBox>("ListBox1", 120, 80);
+  for (const char* item : {"First", "Second", "Third"}) list->Items()->Add(item);
+  const gui::TComboBoxStyle styles[] = {gui::csDropDown, gui::csSimple, gui::csDropDownList};
+  for (int i = 0; i < 3; ++i) {
+    auto* combo = Add<gui::TComboBox>("ComboBox" + std::to_string(i + 1), 120, styles[i] == gui::csSimple ? 80 : 21);
+    combo->SetStyle(styles[i]);
+    for (const char* item : {"One", "Two", "Three"}) combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+  }
+  gui::TListView* view = Add<gui::TListView>("ListView1", 280, 120);
+  view->SetViewStyle(gui::vsReport);
+  for (const char* caption : {"Name", "Size", "Kind"}) {
+    gui::TListColumn* column = view->Columns()->Add();
+    column->SetCaption(caption);
+    column->SetWidth(90);
+  }
+  for (const char* caption : {"alpha", "beta"}) view->Items()->Add()->SetCaption(caption);
+  gui::TTreeView* tree = Add<gui::TTreeView>("TreeView1", 160, 120);
+  gui::TTreeNode* root = tree->Items()->Add(nullptr, "Root");
+  for (const char* caption : {"Leaf 1", "Leaf 2"}) tree->Items()->AddChild(root, caption);
+  root->Expand(false);
   // ---- end of the adapters' controls.
 }
 
