@@ -346,10 +346,7 @@ void TsSkinProvider::MenuAndLibraryMessage(gui::TMessage& Message) {
       }
       break;
     case gui::CM_FLOAT:
-      if (FScrollAdapter && FOwnerForm->HandleAllocated()) {
-        UnsubclassScrollWnd(FOwnerForm->Handle(), true, true, FScrollAdapter);
-        FScrollAdapter = nullptr;
-      }
+      FreeScrollAdapter();
       if (FOwnerForm->HandleAllocated()) SendSkinCmd(FOwnerForm->Handle(), SMC_REFRESH, reinterpret_cast<win::LPARAM>(manager));
       break;
     case win::WM_MDIACTIVATE:

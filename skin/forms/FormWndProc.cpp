@@ -90,10 +90,7 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
     return;
   }
   TsSkinManager* manager = Manager();
-  if (FScrollAdapter && FOwnerForm->HandleAllocated()) {
-    UnsubclassScrollWnd(FOwnerForm->WindowHandle(), true, true, FScrollAdapter);
-    FScrollAdapter = nullptr;
-  }
+  FreeScrollAdapter();
   HandleSkinCommand(Message, FSkinData.get());
   FMenuLines = FTitleSection = FCaptionSection = -1;
   BroadcastToControls(FOwnerForm, Message);

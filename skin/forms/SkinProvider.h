@@ -199,6 +199,8 @@ public:
   // Frame services (FrameServices.cpp).
   // Gives the form a scroll adapter of its own while it is skinned and scrolls (AutoScroll).
   void UpdateScrollAdapter();
+  // Takes the form's scroll adapter off its window and frees it.
+  void FreeScrollAdapter();
   // Across one of the scroll adapter's bars (sbkHorz, sbkVert) while it is laid out; else 0.
   int SkinnedBarSize(int Kind) const;
   void BeginFormUpdate(bool WithMdiParent);
