@@ -48,10 +48,10 @@ constexpr const char* DemoLines =
     "control RadioButton2 TRadioButton 404 30 517 47\ncontrol GroupBox1 TGroupBox 12 63 197 168\n"
     "control SpeedButton1 TSpeedButton 205 63 228 85\ncontrol SpeedButton2 TSpeedButton 236 63 259 85\n"
     // An edit, a list box, a combo box of each style, a report list view and a tree view.
-    "control Edit1 TEdit 269 65 389 86\ncontrol ListBox1 TListBox 397 65 517 145\n"
+    "control Edit1 TEdit 267 63 387 84\ncontrol ListBox1 TListBox 395 63 515 143\n"
     "control ComboBox1 TComboBox 12 176 132 197\ncontrol ComboBox2 TComboBox 140 176 260 256\n"
-    "control ComboBox3 TComboBox 268 176 388 197\ncontrol ListView1 TListView 14 266 294 386\n"
-    "control TreeView1 TTreeView 302 266 462 386\n";
+    "control ComboBox3 TComboBox 268 176 388 197\ncontrol ListView1 TListView 12 264 292 384\n"
+    "control TreeView1 TTreeView 300 264 460 384\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/SpeedButton.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeView.h"
+#include "skin/engine/SkinManager.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin::probe {
@@ -51,6 +53,16 @@ void TDemoForm::Show() {
       edit->SetFocus();
       break;
     }
+}
+
+void NameDemoClasses(TsSkinManager& Manager) {
+  // Kinds are the class lists' indexes; each adapter issue names its classes here too.
+  const std::pair<int, const char*> lists[] = {
+      {0, "TEdit\nTListBox"}, {1, "TButton"},  {2, "TBitBtn"},   {3, "TCheckBox\nTRadioButton"},
+      {4, "TComboBox"},       {6, "TGroupBox"}, {7, "TListView"}, {9, "TTreeView"},
+      {17, "TSpeedButton"}};
+  for (const auto& [kind, names] : lists) Manager.ThirdParty()->SetKindText(kind, names);
+  Manager.FillClassLists(false);
 }
 
 void TDemoForm::AddAdapterControls() {

@@ -10,6 +10,7 @@
 #include "platform/gui/Forms.h"
 
 namespace skin {
+class TsSkinManager;
 class TsSkinProvider;
 }
 
@@ -48,6 +49,10 @@ private:
 
   int FNextLeft = 8, FNextTop = 8, FRowHeight = 0;
 };
+
+// Names the demo form's control classes in the manager's class lists, by the kind whose
+// adapter skins them, as a form description would, and fills the lists from the texts.
+void NameDemoClasses(TsSkinManager& Manager);
 
 // Width of the client columns the controls may use.
 inline constexpr int DemoControlColumns = 600;

@@ -131,6 +131,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   const TEmptyFolder empty;
   TsSkinManager manager;
   manager.SetExtendedBorders(Options.Extended);
+  NameDemoClasses(manager);
   if (!Load(manager, *skinPath, empty)) return Fail(LoadError);
 
   TDemoForm demo;
@@ -165,7 +166,8 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   std::cout << "client " << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, area)
             << "\n";
   for (const TDemoControl& c : demo.Controls) {
-    const gui::TPoint p = c.Control->ClientToScreen({0, 0});
+    // The control's whole window, its border included, where its parent placed it.
+    const gui::TPoint p = c.Control->Parent()->ClientToScreen({c.Control->Left(), c.Control->Top()});
     std::cout << "control " << c.Name << " " << c.Control->ClassName() << " "
               << Coords({p.x, p.y, p.x + c.Control->Width(), p.y + c.Control->Height()}, area) << "\n";
   }

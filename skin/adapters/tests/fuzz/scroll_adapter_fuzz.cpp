@@ -45,6 +45,9 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(DWORD(wParam)) == SB_THUMBTRACK) SetScrollInfo(hwnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, &si, TRUE);
     return 0;
   }
+  // A press on the caption or an edge would start the system's move or size loop, which waits
+  // for a release that nothing here promises.
+  if (msg == WM_SYSCOMMAND) return 0;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
