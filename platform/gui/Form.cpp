@@ -565,6 +565,15 @@ void TCustomForm::WMMenuMessage(TMessage& Message) {
 
 void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_SIZE:
+      // The state follows the window, whoever changed it: its buttons, its system menu or a
+      // program's ShowWindow. A hidden window's sizes (its creation among them) leave it.
+      if (FHandle && IsWindowVisible(FHandle)) {
+        if (Message.WParam == SIZE_MINIMIZED) FWindowState = wsMinimized;
+        else if (Message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
+        else if (Message.WParam == SIZE_RESTORED) FWindowState = wsNormal;
+      }
+      break;
     case WM_ACTIVATE: return SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
     case WM_CLOSE: return WMClose(Message);
     case WM_GETMINMAXINFO: return WMGetMinMaxInfo(Message);

@@ -1,5 +1,6 @@
 // A form's size constraints (SetBounds and sizing by the frame), the monitor that shows it
-// with its work area, and the caption icon of the form and of the application.
+// with its work area, its window state, and the caption icon of the form and of the application.
+#include <functional>
 #include <string>
 
 #include "platform/gui/Bitmap.h"
@@ -144,6 +145,35 @@ TEST_F(FormSettings, SizingByTheFrameStopsAtTheConstraints) {
   GetWindowRect(form->Handle(), &r);
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 260);
+}
+
+TEST_F(FormSettings, WindowStateFollowsTheWindowWhoeverChangesIt) {
+  TForm* form = ShownForm();
+  form->SetBorderIcons({biSystemMenu, biMinimize, biMaximize});
+  session.PumpUntilIdle();
+  const struct {
+    const char* how;
+    std::function<void()> change;
+    TWindowState want;
+  } steps[] = {
+      {"maximised by the system menu", [&] { SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, wsMaximized},
+      {"restored by the system menu", [&] { SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); }, wsNormal},
+      {"minimised by a program", [&] { ShowWindow(form->Handle(), SW_MINIMIZE); }, wsMinimized},
+      {"restored by a program", [&] { ShowWindow(form->Handle(), SW_RESTORE); }, wsNormal},
+      {"maximised by the class library", [&] { form->SetWindowState(wsMaximized); }, wsMaximized},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    session.PumpUntilIdle();
+    EXPECT_EQ(form->WindowState(), step.want) << step.how;
+  }
+  // Hidden, the form keeps the state it will show in.
+  form->Hide();
+  form->SetWindowState(wsNormal);
+  form->Show();
+  session.PumpUntilIdle();
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_FALSE(IsZoomed(form->Handle()));
 }
 
 TEST_F(FormSettings, MonitorTellsTheWorkArea) {
