@@ -90,7 +90,11 @@ void TBaseVirtualTree::ReadNode(TStream& Stream, int Version, PVirtualNode Node)
   while (Stream.Position() < end) {
     const int64_t chunkEnd = ReadChunkHeader(Stream, outer.DataEnd, end, type, size);
     FReadBounds = {outer.DataEnd, chunkEnd, outer.Depth + 1};
-    ReadChunk(Stream, Version, Node, int(type), int(size));
+    // A chunk that handed the application data for the node (its caption, its own data)
+    // obliges OnFreeNode when the node goes, whatever the stored flags say or whether they
+    // were read at all.
+    if (ReadChunk(Stream, Version, Node, int(type), int(size)) && type != BaseChunk)
+      Node->Flags.Include(nfUserDataPreset);
     Stream.SetPosition(chunkEnd);
   }
   FReadBounds = outer;
@@ -111,7 +115,7 @@ bool TBaseVirtualTree::ReadChunk(TStream& Stream, int Version, PVirtualNode Node
       uint16_t flags = Version == 1 ? fields[8] : uint16_t(fields[8] | fields[9] << 8);
       // Version 1 kept the selection in the visible bit; every node of it is visible.
       if (Version == 1) flags |= (flags & 0x80) ? 0x180 : 0x80;
-      Node->Flags = FlagsFromBits(flags) - UnloadedFlags;
+      Node->Flags = (FlagsFromBits(flags) - UnloadedFlags) + Node->Flags * TVirtualNodeFlags{nfUserDataPreset};
       Node->NodeHeight = uint16_t(height > 0xFFFF ? 0xFFFF : height);
       Node->TotalHeight = Node->NodeHeight;
       Node->Align = fields[tail];
@@ -163,7 +167,7 @@ void TBaseVirtualTree::InternalAddFromStream(TStream& Stream, int Version, PVirt
   } catch (...) {
     FReadBounds = outer;
     DeleteChildRecords(Node);
-    const TVirtualNodeFlags handled = Node->Flags * TVirtualNodeFlags{nfInitialized};
+    const TVirtualNodeFlags handled = Node->Flags * TVirtualNodeFlags{nfInitialized, nfUserDataPreset};
     *Node = before;
     Node->Flags += handled;  // so that OnFreeNode hears of what the handlers set up
     throw;

@@ -8,8 +8,11 @@
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/com/DragDrop.h"
+#include "platform/win/com/DropTargetRegistry.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/Clipboard.h"
+#include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Timers.h"
 #include "platform/gui/Streams.h"
 #include "tree/DataObject.h"
@@ -176,6 +179,48 @@ protected:
 
 public:
   bool OwnDataObject = false;
+
+protected:
+  // The drag services: the source's operations and the four target operations, each logged
+  // with what the tree decided.
+  bool DoDragAllowed(PVirtualNode Node, TColumnIndex) override {
+    Log.push_back("DragAllowed " + std::to_string(Area(Node)));
+    return true;
+  }
+  uint32_t ProposeDropEffect(TObject* Source, gui::TShiftState Shift, TPoint Pt, uint32_t AllowedEffects) override {
+    const uint32_t effect = inherited::ProposeDropEffect(Source, Shift, Pt, AllowedEffects);
+    Log.push_back("Propose " + std::to_string(AllowedEffects) + " " + std::to_string(effect));
+    return effect;
+  }
+  win::HRESULT RunOleDragLoop(win::IDataObject* DataObject, uint32_t AllowedEffects, uint32_t& Effect) override {
+    const win::HRESULT result = inherited::RunOleDragLoop(DataObject, AllowedEffects, Effect);
+    Log.push_back("DragLoop " + std::to_string(AllowedEffects) + " effect " + std::to_string(Effect) +
+                  (result == win::DRAGDROP_S_DROP ? " dropped" : ""));
+    return result;
+  }
+  win::HRESULT HandleOleDragEnter(win::IDataObject* DataObject, uint32_t KeyState, TPoint Pt, uint32_t& Effect) override {
+    const win::HRESULT result = inherited::HandleOleDragEnter(DataObject, KeyState, Pt, Effect);
+    Log.push_back("Ole Enter " + DropTarget() + " effect " + std::to_string(Effect) + (DataObject ? "" : " no data"));
+    return result;
+  }
+  win::HRESULT HandleOleDragOver(TObject* Source, uint32_t KeyState, TPoint Pt, TDragState State,
+                                 uint32_t& Effect) override {
+    const win::HRESULT result = inherited::HandleOleDragOver(Source, KeyState, Pt, State, Effect);
+    Log.push_back("Ole Over " + DropTarget() + " effect " + std::to_string(Effect));
+    return result;
+  }
+  void HandleOleDragLeave() override {
+    inherited::HandleOleDragLeave();
+    Log.push_back("Ole Leave " + DropTarget());
+  }
+  win::HRESULT HandleOleDrop(win::IDataObject* DataObject, uint32_t KeyState, TPoint Pt, uint32_t& Effect) override {
+    const win::HRESULT result = inherited::HandleOleDrop(DataObject, KeyState, Pt, Effect);
+    Log.push_back("Ole Drop " + DropTarget() + " effect " + std::to_string(Effect));
+    return result;
+  }
+
+private:
+  std::string DropTarget() { return DropTargetNode() ? std::to_string(Area(DropTargetNode())) : "nil"; }
 
 protected:
   void WMTimer(gui::TMessage& Message) override {
@@ -712,6 +757,82 @@ TEST_F(TreeServices, MovedNodesKeepTheirAreaInTheirNewPlace) {
   EXPECT_EQ(TopNodes(tree)[0], nodes[2]);
   tree->MoveNodeTo(nodes[2], nodes[1], amInsertAfter, false);
   EXPECT_EQ(areas(), (std::vector<uint32_t>{100, 101, 102}));
+}
+
+// A drag from one tree to another runs through the overridable operations: the source asks
+// whether the node may go, takes its data object from the factory (the tree's own when it
+// gives none) and runs the drag loop; the target, a drop target since its window was made,
+// follows the drag with the drop-target node readable at each step, proposes the effect and
+// hands the drop to OnDragDrop. A refusing target keeps no node and leaves the effect 0.
+TEST_F(TreeServices, DragsRunThroughTheSourceAndTargetOperations) {
+  TServiceTree* source = MakeServiceTree();
+  source->SetBounds(10, 10, 180, 150);
+  source->SetRootNodeCount(2);
+  source->ClipboardFormats()->Add("Virtual Tree Data");
+  TServiceTree* target = MakeServiceTree();
+  target->SetBounds(210, 10, 180, 150);
+  target->SetRootNodeCount(3);
+  session.PumpUntilIdle();
+  win::HWND registered = nullptr;
+  EXPECT_NE(win::detail::DropTargetOf(target->Handle(), &registered), nullptr);
+  EXPECT_EQ(registered, target->Handle());
+
+  bool accept = true;
+  target->OnDragOver = [&accept](TBaseVirtualTree*, TObject*, gui::TShiftState, TDragState, TPoint, TDropMode,
+                                 uint32_t&, bool& Accept) { Accept = accept; };
+  Calls drops;
+  target->OnDragDrop = [&](TBaseVirtualTree* Sender, TObject* Source, win::IDataObject* Data,
+                           const std::vector<win::WORD>& Formats, gui::TShiftState, TPoint, uint32_t& Effect,
+                           TDropMode Mode) {
+    drops.push_back("drop from " + std::string(Source == source ? "source" : "?") + " mode " +
+                    std::to_string(int(Mode)) + (Formats.empty() ? " without formats" : " with formats"));
+    Sender->ProcessDroppedData(dynamic_cast<TBaseVirtualTree*>(Source), Data, Effect == win::DROPEFFECT_MOVE,
+                               amAddChildLast, Sender->DropTargetNode());
+  };
+  const std::vector<PVirtualNode> targets = TopNodes(target);
+  // Presses on the source's second node, drags it past the threshold and, inside the drag
+  // loop, over the target's second and third nodes, where it is released.
+  auto drag = [&] {
+    source->Log.clear();
+    target->Log.clear();
+    bool ran = false;
+    win::SetDialogResponder([&](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+      if (Info.Kind != "DragDrop" || ran) return std::nullopt;
+      ran = true;
+      session.MoveMouse(LabelOnScreen(target, targets[1]));
+      session.MoveMouse(LabelOnScreen(target, targets[2]));
+      session.Release();
+      return std::nullopt;
+    });
+    const win::POINT start = LabelOnScreen(source, TopNodes(source)[1]);
+    session.AdvanceTime(1000);
+    session.MoveMouse(start);
+    session.Press();
+    session.MoveMouse({start.x + 12, start.y});
+    win::SetDialogResponder(nullptr);
+    EXPECT_TRUE(ran);
+  };
+
+  drag();
+  EXPECT_EQ(source->Of("DragAllowed"), Calls({"DragAllowed 101"}));
+  EXPECT_EQ(source->Of("CreateDataObject"), Calls({"CreateDataObject none"}));
+  EXPECT_EQ(source->Of("DragLoop"), Calls({"DragLoop 3 effect 1 dropped"}));  // copy or move allowed: a copy
+  // The drag starts over the source, which is a drop target too.
+  EXPECT_EQ(source->Of("Ole"), Calls({"Ole Enter nil effect 0", "Ole Leave nil"}));  // without OnDragOver
+  EXPECT_EQ(target->Of("Ole"), Calls({"Ole Enter 101 effect 1", "Ole Over 102 effect 1", "Ole Over 102 effect 1",
+                                      "Ole Drop nil effect 1"}));
+  EXPECT_EQ(target->Of("Propose").front(), "Propose 3 1");
+  EXPECT_EQ(drops, Calls({"drop from source mode 2 with formats"}));  // on the node
+  EXPECT_EQ(target->GetNodeChildCount(targets[2]), 1u);  // the dragged node, rebuilt from its data
+  EXPECT_EQ(source->RootNodeCount(), 2u);
+
+  accept = false;
+  drops.clear();
+  drag();
+  EXPECT_EQ(target->Of("Ole"), Calls({"Ole Enter nil effect 0", "Ole Over 102 effect 0", "Ole Leave nil"}));
+  EXPECT_TRUE(drops.empty());
+  EXPECT_EQ(source->Of("DragLoop"), Calls({"DragLoop 3 effect 0 dropped"}));
+  EXPECT_FALSE(source->IsDragging());
 }
 
 // A copy asks the overridable factory; the tree's own object serves when it gives none, and a

@@ -4,6 +4,7 @@
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -11,6 +12,8 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/SkinCmdSenders.h"
@@ -299,6 +302,71 @@ void TsSkinProvider::WMParentNotify(gui::TMessage& Message) {
   gui::TMessage opaque{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
   BroadcastToControls(FOwnerForm, opaque);
   if (FDrawNonClientArea && FScrollAdapter) UpdateBars(FScrollAdapter, true);
+}
+
+void TsSkinProvider::MenuAndLibraryMessage(gui::TMessage& Message) {
+  TsSkinManager* manager = Manager();
+  switch (Message.Msg) {
+    case win::WM_ENTERMENULOOP:
+      if (FOwnerForm->FormStyle() == gui::fsMDIForm && FOwnerForm->ActiveMDIChild() &&
+          FOwnerForm->ActiveMDIChild()->WindowState() == gui::wsMaximized)
+        FInMenuLoop = true;
+      break;
+    case win::WM_EXITMENULOOP:
+      FInMenuLoop = false;
+      break;
+    case win::WM_MEASUREITEM: {
+      const auto* measure = reinterpret_cast<const win::MEASUREITEMSTRUCT*>(Message.LParam);
+      if (measure && measure->CtlType == win::ODT_MENU && HasMenuLine() && manager && SkinnedMenuSlots.HookItem)
+        if (gui::TMenuItem* item = FOwnerForm->Menu()->FindItem(measure->itemID, gui::fkCommand))
+          SkinnedMenuSlots.HookItem(manager, item, true);
+      break;
+    }
+    case win::WM_CONTEXTMENU:
+      if (FOwnerForm->PopupMenu() && manager && SkinnedMenuSlots.HookMenuComponent)
+        SkinnedMenuSlots.HookMenuComponent(manager, FOwnerForm->PopupMenu(), manager->SkinnedPopups());
+      break;
+    default:
+      break;
+  }
+  FSavedWndProc(Message);
+  switch (Message.Msg) {
+    case win::WM_NOTIFY: {
+      // A tab control's page changed: the controls of the new page get skinned.
+      constexpr win::UINT TabSelectionChanged = win::UINT(-551);
+      const auto* header = reinterpret_cast<const win::NMHDR*>(Message.LParam);
+      if (header && header->code == TabSelectionChanged && FCtrlAdapter) FCtrlAdapter->AddAllItems(nullptr);
+      break;
+    }
+    case win::WM_STYLECHANGED:
+      if (Message.WParam == win::WPARAM(win::GWL_EXSTYLE) && !(FFormFlags & (ffBlendOnMoving | ffMinimizing | ffRestoring)) &&
+          FExtBorder && Message.LParam && BorderFormSlots.Update) {
+        const auto* styles = reinterpret_cast<const win::STYLESTRUCT*>(Message.LParam);
+        if ((styles->styleOld ^ styles->styleNew) & win::WS_EX_LAYERED) BorderFormSlots.Update(FExtBorder, true, 255);
+      }
+      break;
+    case gui::CM_FLOAT:
+      FreeScrollAdapter();
+      if (FOwnerForm->HandleAllocated()) SendSkinCmd(FOwnerForm->Handle(), SMC_REFRESH, reinterpret_cast<win::LPARAM>(manager));
+      break;
+    case win::WM_MDIACTIVATE:
+    case win::WM_MDIDESTROY:
+      if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() != gui::wsMaximized &&
+          !Going(MDIParentProvider)) {
+        FMenusHooked = false;
+        MDIParentProvider->FMenuLineDirty = true;
+        MDIParentProvider->FSkinData->FBgDirty = true;
+        MDIParentProvider->FMenuLines = -1;
+        SendNcPaint(MDIParentProvider->Form());
+      }
+      ActiveMDIChildProvider = this;
+      break;
+    case win::WM_CHILDACTIVATE:
+      RefreshMainMenu();
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace skin

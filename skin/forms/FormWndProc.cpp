@@ -4,6 +4,7 @@
 // FormStateMessages.cpp.
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -89,10 +90,7 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
     return;
   }
   TsSkinManager* manager = Manager();
-  if (FScrollAdapter && FOwnerForm->HandleAllocated()) {
-    UnsubclassScrollWnd(FOwnerForm->WindowHandle(), true, true, FScrollAdapter);
-    FScrollAdapter = nullptr;
-  }
+  FreeScrollAdapter();
   HandleSkinCommand(Message, FSkinData.get());
   FMenuLines = FTitleSection = FCaptionSection = -1;
   BroadcastToControls(FOwnerForm, Message);
@@ -305,6 +303,16 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
   switch (msg) {
+    case win::WM_CREATE:
+      if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider) {
+        const gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
+        ZoomedChildOnCreate = active && active->WindowState() == gui::wsMaximized;
+      }
+      [[fallthrough]];
+    case win::WM_NCCREATE:
+      FSavedWndProc(Message);
+      if (FOwnerForm->FormStyle() != gui::fsMDIChild) InitSkin();
+      return;
     case win::WM_NCHITTEST: return WMNCHitTest(Message);
     case win::WM_NCPAINT: return WMNCPaint(Message);
     case win::WM_NCACTIVATE: return WMNCActivate(Message);
@@ -379,6 +387,16 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_SETTINGCHANGE: FSkinData->FBgDirty = true; break;
     case win::WM_EXITSIZEMOVE: break;
     case gui::CM_CONTROLLISTCHANGE: return CMControlListChange(Message);
+    case win::WM_ENTERMENULOOP:
+    case win::WM_EXITMENULOOP:
+    case win::WM_MEASUREITEM:
+    case win::WM_CONTEXTMENU:
+    case win::WM_NOTIFY:
+    case win::WM_STYLECHANGED:
+    case gui::CM_FLOAT:
+    case win::WM_MDIACTIVATE:
+    case win::WM_MDIDESTROY:
+    case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message);
     case win::WM_PARENTNOTIFY: return WMParentNotify(Message);
     default: break;
   }

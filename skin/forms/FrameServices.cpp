@@ -47,6 +47,12 @@ void TsSkinProvider::UpdateScrollAdapter() {
   }
 }
 
+void TsSkinProvider::FreeScrollAdapter() {
+  if (!FScrollAdapter || !FOwnerForm->HandleAllocated()) return;
+  UnsubclassScrollWnd(FOwnerForm->WindowHandle(), true, true, FScrollAdapter);
+  FScrollAdapter = nullptr;
+}
+
 int TsSkinProvider::SkinnedBarSize(int Kind) const {
   const TacScrollBar* bar = FScrollAdapter ? FScrollAdapter->Bar(Kind) : nullptr;
   return bar && bar->Visible ? GetScrollBarMetric(*bar, true, false) : 0;

@@ -106,6 +106,9 @@ void TsSkinProvider::WMNCLButtonDown(gui::TMessage& Message) {
     if (hit == win::HTCAPTION) FSavedWndProc(Message);
     BorderDragMoving = hit < win::HTLEFT || hit > win::HTBOTTOMRIGHT;
     SysCommand(FOwnerForm, BorderDragMoving ? win::SC_MOVE : win::SC_SIZE);
+    // The size command forgets the edge (it may come from the keyboard); a press on an edge
+    // sizes by that edge.
+    if (!BorderDragMoving) BorderDragHitCode = hit;
     win::POINT p{Message.XPos(), Message.YPos()};
     StartBorderDrag(p.x, p.y);
     return;

@@ -75,10 +75,7 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
   if (!FOwnerForm->HandleAllocated()) return;
   const win::HWND wnd = FOwnerForm->Handle();
   if (SetWindowThemeProc) SetWindowThemeProc(wnd, nullptr, nullptr);
-  if (FScrollAdapter) {
-    UnsubclassScrollWnd(wnd, true, true, FScrollAdapter);
-    FScrollAdapter = nullptr;
-  }
+  FreeScrollAdapter();
   UpdateSysMenuStyle(false);
   if (FOwnerForm->Showing()) {
     win::SetWindowRgn(wnd, nullptr, true);

@@ -199,6 +199,8 @@ public:
   // Frame services (FrameServices.cpp).
   // Gives the form a scroll adapter of its own while it is skinned and scrolls (AutoScroll).
   void UpdateScrollAdapter();
+  // Takes the form's scroll adapter off its window and frees it.
+  void FreeScrollAdapter();
   // Across one of the scroll adapter's bars (sbkHorz, sbkVert) while it is laid out; else 0.
   int SkinnedBarSize(int Kind) const;
   void BeginFormUpdate(bool WithMdiParent);
@@ -358,6 +360,9 @@ private:
   void WMClose(gui::TMessage& Message);
   void CMControlListChange(gui::TMessage& Message);
   void WMParentNotify(gui::TMessage& Message);
+  // Menu loops and items, the pop-up menu, tab changes, style changes, docking and MDI
+  // activation: passed on with the provider's steps around them.
+  void MenuAndLibraryMessage(gui::TMessage& Message);
 
   struct THookMade {};
   TsSkinProvider(gui::TComponent* AOwner, THookMade);

@@ -149,7 +149,6 @@ void TsSystemMenu::BuildItems() {
   Items()->Clear();
   ItemRestore = ItemMove = ItemSize = ItemMinimize = ItemMaximize = ItemClose = nullptr;
   ExtraCount = 0;
-  gui::TCustomForm* form = Provider.Form();
   const win::HMENU own = OwnSystemMenu(Provider);
   if (!own) return;
   auto caption = [&](win::WPARAM Command, int TextId) {

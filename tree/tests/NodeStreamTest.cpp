@@ -195,6 +195,7 @@ TEST_F(NodeStream, DamagedStreamsRaiseTheirErrorAndLeaveTheTreeAsItWas) {
       {"record without anchor", Header(2, 1) + Base(0, 18, 0x81), hcTFCorruptStream1},
       {"child without anchor", Header(2, 1) + Node(Base(1, 18, 0xE1, Caption(u"x"))), hcTFCorruptStream1},
       {"second record without anchor", Header(2, 2) + leaf + Chunk(4, "ab"), hcTFCorruptStream1},
+      {"a caption before damage, no base", Header(2, 2) + Node(Caption(u"early")) + Chunk(4, "ab"), hcTFCorruptStream1},
       {"check state 6", Header(2, 1) + Node(Base(0, 18, 0x81, "", 6, 2)), hcTFWrongStreamFormat},
       {"check type 5", Header(2, 1) + Node(Base(0, 18, 0x81, "", 0, 5)), hcTFWrongStreamFormat},
       {"nesting too deep", Header(2, 1) + Node(Base(1, 18, 0xE1, deep)), hcTFWrongStreamFormat},
@@ -294,6 +295,18 @@ TEST_F(NodeStream, StatesOfTheMomentAreNotRead) {
   EXPECT_EQ(bits, 0x94E9u);
   EXPECT_EQ(node->NodeHeight, 0xFFFF);
   EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+}
+
+TEST_F(NodeStream, ANodeGivenItsCaptionIsFreedWithOnFreeNodeWhateverItsStoredFlags) {
+  auto* tree = MakeTree<TCaptionTree>();
+  // Children of a collapsed node, which nothing initialises: neither stored initialised nor
+  // preset; the first caption comes before the flags.
+  const std::string children = Node(Caption(u"first") + Base(0, 18, 0x80)) + Node(Base(0, 18, 0x80) + Caption(u"second"));
+  tree->Load(Header(2, 1) + Node(Base(2, 18, 0xC1, children)));
+  EXPECT_EQ(tree->Captions.size(), 2u);
+  EXPECT_FALSE(NodeAt(tree, {0, 1})->Flags.Contains(nfInitialized));
+  tree->SetRootNodeCount(0);
+  EXPECT_TRUE(tree->Captions.empty());
 }
 
 TEST_F(NodeStream, AFailingHandlerLeavesTheTreeAndFreesWhatWasRead) {

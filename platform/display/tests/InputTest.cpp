@@ -219,6 +219,23 @@ TEST_F(InputTest, ButtonStateTravelsInMessagesAndKeyState) {
   EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
 }
 
+LRESULT TakeEveryKey(int, WPARAM, LPARAM) { return 1; }
+
+TEST_F(InputTest, KeysTakenByAHookStillMoveTheKeyState) {
+  SetFocus(top);
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD, TakeEveryKey, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  session.KeyDown(VK_CONTROL);
+  EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+  session.KeyUp(VK_CONTROL);
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  session.KeyDown(VK_SHIFT);
+  UnhookWindowsHookEx(hook);
+  session.KeyUp(VK_SHIFT);  // seen by the window: down was never, up is
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_EQ(MessagesOf(top, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYUP}));
+}
+
 TEST_F(InputTest, KeysGoToTheFocusWindowAndMakeCharacters) {
   HWND edit = Child({0, 0, 50, 20}, top);
   HWND other = Child({0, 30, 50, 50}, top);

@@ -206,7 +206,13 @@ void RouteKey(const RawInput& raw) {
   if (raw.repeat || !down) lParam |= 1 << 30;
   if (!down) lParam |= LPARAM(1u << 31);
   const MSG msg{target, message, raw.vk, LPARAM(DWORD(lParam)), raw.time, raw.pt};
-  if (HasHooks(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, HC_ACTION, raw.vk, msg.lParam)) return;
+  if (HasHooks(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, HC_ACTION, raw.vk, msg.lParam)) {
+    // The hook took the message, not the key's movement: a Ctrl released while a drag loop
+    // takes the keys must not stay down for GetKeyState afterwards.
+    auto lock = LockSystem();
+    SetKey(CurrentQueue().keyState, raw.vk & 0xFF, down);
+    return;
+  }
   Push(msg);
 }
 

@@ -16,6 +16,7 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
+#include "platform/gui/SystemVersion.h"
 #include "skin/engine/SkinCmdSenders.h"
 
 namespace skin::testing {
@@ -165,6 +166,45 @@ TEST_F(EditAdapter, APrintedListBoxShowsWhatTheScreenShows) {
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x) differing += At(shot, x, y) != BitmapRgb(printed.get(), x, y);
   EXPECT_EQ(differing, 0) << "frame, bars and items as on screen";
+}
+
+// What reaches the edit's own procedure beneath the adapter.
+std::vector<UINT> ownMessages;
+WNDPROC editProc = nullptr;
+LRESULT NotingEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_ERASEBKGND || Msg == WM_NCPAINT) ownMessages.push_back(Msg);
+  return CallWindowProcA(editProc, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(EditAdapter, DuringAShowOrHideAnimationTheEditPaintsNeitherBackgroundNorFrame) {
+  const HWND edit = RawChild("EDIT", "text", WS_BORDER, gui::Bounds(20, 20, 160, 24));
+  editProc = WNDPROC(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NotingEditProc)));
+  auto* adapter = Adapt<TacEditWnd>(edit);
+  ASSERT_GE(gui::Win32MajorVersion(), 6);
+  const HDC dc = GetWindowDC(edit);
+  // Something else where the frame lies: only a frame paint brings the skin's back.
+  const RECT all{0, 0, adapter->WindowWidth, adapter->WindowHeight};
+  const HBRUSH red = CreateSolidBrush(0x0000FF);
+  FrameRect(dc, &all, red);
+  DeleteObject(red);
+  for (bool animating : {true, false}) {
+    SCOPED_TRACE(animating);
+    ownMessages.clear();
+    AnimationRunning = animating;
+    const LRESULT erased = SendMessageA(edit, WM_ERASEBKGND, WPARAM(dc), 0);
+    SendMessageA(edit, WM_NCPAINT, 1, 0);
+    AnimationRunning = false;
+    Surface shot = Shot(edit);
+    if (animating) {
+      EXPECT_EQ(erased, 1);
+      EXPECT_TRUE(ownMessages.empty());
+      EXPECT_EQ(At(shot, 0, 10), 0xFFu) << "the frame is left as it was";
+    } else {
+      EXPECT_EQ(ownMessages, std::vector<UINT>{WM_ERASEBKGND}) << "erased by the edit, framed by the adapter";
+      EXPECT_EQ(At(shot, 0, 10), BitmapRgb(adapter->CommonData->Cache(), 0, 10));
+    }
+  }
+  ReleaseDC(edit, dc);
 }
 
 TEST_F(EditAdapter, AWindowMadeAnewWhileTheFontColourIsWrittenLeavesNoFlagRaised) {

@@ -334,6 +334,39 @@ TEST_F(SpeedButtonTest, TheSkinCommandsOfAnotherManagerPassOnAndOursTakeTheSkinO
   EXPECT_EQ(ShotOf(button).pixels, own.pixels);
 }
 
+TEST_F(SpeedButtonTest, SkinCommandsAreAnsweredOrPassedOnByWhoseManagerTheyAre) {
+  auto* button = Button("Cmd", gui::Bounds(30, 30, 64, 28));
+  TRecorder recorder(button);
+  TacSpeedButtonHandler* handler = Hook(button);
+  int other = 0;  // stands for another manager: only its address is compared
+  const LPARAM ours = LPARAM(manager.get()), theirs = LPARAM(&other);
+  struct TCase {
+    int Command;
+    LPARAM Manager;
+    bool PassedOn;
+  } const cases[] = {
+      {SMC_NEWSKIN, ours, false},      {SMC_NEWSKIN, theirs, true},       {SMC_REFRESH, ours, false},
+      {SMC_REFRESH, theirs, true},     {SMC_INVALIDATE, ours, true},      {SMC_ISSKINNED, theirs, false},
+      {SMC_GETAPPLICATION, 0, false},  {SMC_CTRLINFO, ours, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Command << (c.Manager == ours ? " ours" : " another's"));
+    recorder.Seen.clear();
+    handler->CommonData->FBgDirty = false;
+    button->Perform(SM_ALPHACMD, MakeSkinCmdWParam(c.Command), c.Manager);
+    EXPECT_EQ(recorder.Got(0x10000u + c.Command), c.PassedOn);
+    EXPECT_FALSE(handler->Detached);
+  }
+  EXPECT_EQ(button->Perform(SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETAPPLICATION), 0), LRESULT(gui::Application));
+  // An invalidation repaints at once, rebuilding the cache.
+  handler->CommonData->FBgDirty = false;
+  recorder.Seen.clear();
+  button->Perform(SM_ALPHACMD, MakeSkinCmdWParam(SMC_INVALIDATE), 0);
+  session.PumpUntilIdle();
+  EXPECT_FALSE(handler->CommonData->FBgDirty);
+  EXPECT_FALSE(recorder.Got(WM_PAINT));
+}
+
 TEST_F(SpeedButtonTest, AHandlerFreedWhileHookedGivesTheButtonItsProcedureBack) {
   auto* button = Button("Free", gui::Bounds(30, 30, 64, 28));
   Away();

@@ -53,6 +53,15 @@ protected:
     passed.Messages.clear();
     return form;
   }
+  // A main menu with one item on the form.
+  static gui::TMainMenu* AddMainMenu(gui::TForm* Form, const char* Caption = "File") {
+    auto* menu = new gui::TMainMenu(Form);
+    auto* item = new gui::TMenuItem(Form);
+    item->SetCaption(Caption);
+    menu->Items()->Add(item);
+    Form->SetMenu(menu);
+    return menu;
+  }
   static win::RECT Bounds(gui::TForm* Form) {
     win::RECT r{};
     win::GetWindowRect(Form->Handle(), &r);

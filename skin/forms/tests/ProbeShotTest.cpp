@@ -40,7 +40,18 @@ protected:
 
 // The demo form: client 640 x 480 with a frame of 4 and a caption of 18, so the window is
 // 648 x 506 and the picture is the window.
-constexpr const char* DemoLines = "image 648 506\nform 0 0 648 506\nclient 4 22 644 502\n";
+constexpr const char* DemoLines =
+    "image 648 506\nform 0 0 648 506\nclient 4 22 644 502\n"
+    // Buttons, check boxes, radio buttons, a group box and speed buttons (the second flat).
+    "control Button1 TButton 12 30 87 55\ncontrol BitBtn1 TBitBtn 95 30 170 55\n"
+    "control CheckBox1 TCheckBox 178 30 275 47\ncontrol RadioButton1 TRadioButton 283 30 396 47\n"
+    "control RadioButton2 TRadioButton 404 30 517 47\ncontrol GroupBox1 TGroupBox 12 63 197 168\n"
+    "control SpeedButton1 TSpeedButton 205 63 228 85\ncontrol SpeedButton2 TSpeedButton 236 63 259 85\n"
+    // An edit, a list box, a combo box of each style, a report list view and a tree view.
+    "control Edit1 TEdit 269 65 389 86\ncontrol ListBox1 TListBox 397 65 517 145\n"
+    "control ComboBox1 TComboBox 12 176 132 197\ncontrol ComboBox2 TComboBox 140 176 260 256\n"
+    "control ComboBox3 TComboBox 268 176 388 197\ncontrol ListView1 TListView 14 266 294 386\n"
+    "control TreeView1 TTreeView 302 266 462 386\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {

@@ -1,8 +1,15 @@
 #include "skin/tests/tools/DemoForm.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/SpeedButton.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/TreeView.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin::probe {
@@ -50,6 +57,38 @@ void TDemoForm::AddAdapterControls() {
   // ---- Controls of the adapters: each adapter issue appends one control of each class it
   // skins, named as in the skin manager's class lists, e.g.
   //   Add<gui::TEdit>("Edit1", 120, 21);
+  Add<gui::TButton>("Button1", 75, 25)->SetCaption("Button1");
+  Add<gui::TBitBtn>("BitBtn1", 75, 25)->SetCaption("BitBtn1");
+  Add<gui::TCheckBox>("CheckBox1", 97, 17)->SetCaption("CheckBox1");
+  Add<gui::TRadioButton>("RadioButton1", 113, 17)->SetCaption("RadioButton1");
+  Add<gui::TRadioButton>("RadioButton2", 113, 17)->SetCaption("RadioButton2");
+  Add<gui::TGroupBox>("GroupBox1", 185, 105)->SetCaption("GroupBox1");
+  Add<gui::TSpeedButton>("SpeedButton1", 23, 22)->SetCaption("S");
+  auto* flat = Add<gui::TSpeedButton>("SpeedButton2", 23, 22);
+  flat->SetCaption("F");
+  flat->SetFlat(true);
+  Add<gui::TEdit>("Edit1", 120, 21)->SetText("Edit");
+  gui::TListBox* list = Add<gui::TListBox>("ListBox1", 120, 80);
+  for (const char* item : {"First", "Second", "Third"}) list->Items()->Add(item);
+  const gui::TComboBoxStyle styles[] = {gui::csDropDown, gui::csSimple, gui::csDropDownList};
+  for (int i = 0; i < 3; ++i) {
+    auto* combo = Add<gui::TComboBox>("ComboBox" + std::to_string(i + 1), 120, styles[i] == gui::csSimple ? 80 : 21);
+    combo->SetStyle(styles[i]);
+    for (const char* item : {"One", "Two", "Three"}) combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+  }
+  gui::TListView* view = Add<gui::TListView>("ListView1", 280, 120);
+  view->SetViewStyle(gui::vsReport);
+  for (const char* caption : {"Name", "Size", "Kind"}) {
+    gui::TListColumn* column = view->Columns()->Add();
+    column->SetCaption(caption);
+    column->SetWidth(90);
+  }
+  for (const char* caption : {"alpha", "beta"}) view->Items()->Add()->SetCaption(caption);
+  gui::TTreeView* tree = Add<gui::TTreeView>("TreeView1", 160, 120);
+  gui::TTreeNode* root = tree->Items()->Add(nullptr, "Root");
+  for (const char* caption : {"Leaf 1", "Leaf 2"}) tree->Items()->AddChild(root, caption);
+  root->Expand(false);
   // ---- end of the adapters' controls.
 }
 

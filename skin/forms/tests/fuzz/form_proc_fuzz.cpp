@@ -1,0 +1,160 @@
+// libFuzzer target of the skinned form's window procedure: the input is a stream of steps
+// played on a skinned form on the headless display: any border style and size, the messages
+// the procedure handles with any values (points, hit codes, system commands, position records
+// with any sizes and flags, skin commands), its setters switched at any time, and paints and
+// prints into a memory DC. Menus that open are closed at once. Nothing may crash or hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "graphics/LayeredBinding.h"
+#include "graphics/PNGDraw.h"
+#include "platform/display/Headless.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Input.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/adapters/AdapterModule.h"
+#include "skin/engine/BgQueries.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/ThemeBinding.h"
+#include "skin/forms/FormSkinningModule.h"
+#include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/SkinProvider.h"
+#include "skin/tests/kit/Kit.h"
+
+namespace {
+
+using namespace win;
+
+display::HeadlessSession* Session = nullptr;
+skin::TsSkinManager* Manager = nullptr;
+
+// Reads the input a byte or a word at a time; zeros once it runs out.
+struct TReader {
+  const uint8_t* Data;
+  size_t Size, At = 0;
+  bool More() const { return At < Size; }
+  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
+  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
+  int32_t Long() { return int32_t(uint32_t(uint16_t(Word())) | uint32_t(uint16_t(Word())) << 16); }
+};
+
+// The messages of the procedure whose parameters are plain values.
+constexpr UINT kPlainMessages[] = {
+    WM_NCHITTEST,     WM_NCLBUTTONDOWN, WM_NCLBUTTONUP,  WM_LBUTTONUP,   WM_NCLBUTTONDBLCLK, WM_NCRBUTTONDOWN,
+    WM_NCRBUTTONUP,   WM_MOUSEMOVE,     WM_MOUSELEAVE,   WM_NCACTIVATE,  WM_NCPAINT,         WM_ACTIVATE,
+    WM_SETREDRAW,     WM_SIZE,          WM_MOVE,         WM_ERASEBKGND,  WM_PAINT,           WM_SHOWWINDOW,
+    WM_EXITSIZEMOVE,  WM_ENTERIDLE,     WM_SETTINGCHANGE, WM_SYSCOLORCHANGE, skin::WM_TASKBARMENU,
+    skin::WM_REGIONQUERY, gui::CM_MENUCHANGED, gui::CM_ENABLEDCHANGED, gui::CM_MOUSELEAVE, WM_PARENTNOTIFY,
+};
+
+constexpr WPARAM kCommands[] = {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_KEYMENU,
+                                SC_CONTEXTHELP, skin::SC_DRAGMOVE, SC_SIZE + 1, SC_SIZE + 8};
+
+constexpr gui::TFormBorderStyle kStyles[] = {gui::bsNone,   gui::bsSingle,     gui::bsSizeable,
+                                            gui::bsDialog, gui::bsToolWindow, gui::bsSizeToolWin};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const gui::TModule modules[] = {gui::FormsModule,         graphics::LayeredBindingModule, skin::ThemeBindingModule,
+                                  skin::SkinManagerModule,  skin::FormSkinningModule,       skin::AdapterModule,
+                                  skin::SkinCommandModule};
+  gui::InitializeModules(modules);
+  Session = new display::HeadlessSession();
+  delete gui::Application;
+  gui::Application = new gui::TApplication();
+  // Menus and message boxes that open are closed at once.
+  SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return -1; });
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("form-fuzz-" + std::to_string(getpid()));
+  skin::kit::TSkin skin = skin::kit::FullSkin();
+  skin.Name = "Fuzz";
+  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
+  Manager = new skin::TsSkinManager();
+  Manager->SetSkinDirectory(dir.string());
+  Manager->SetSkinName("Fuzz");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TReader in{data, size};
+  auto* form = new gui::TForm(gui::Application);
+  form->SetBorderStyle(kStyles[in.Byte() % 6]);
+  form->SetBounds(in.Byte() * 2, in.Byte() * 2, in.Byte() * 2 + 1, in.Byte() * 2 + 1);
+  form->HandleNeeded();
+  auto* provider = new skin::TsSkinProvider(form);
+  provider->PrepareForm();
+  form->Show();
+  Session->PumpUntilIdle();
+  const HWND wnd = form->Handle();
+  auto canvas = graphics::MakeBitmap32(300, 300);
+  for (int steps = 0; in.More() && steps < 48 && IsWindow(wnd); ++steps) {
+    switch (in.Byte() % 10) {
+      case 0:
+      case 1: {
+        const UINT msg = kPlainMessages[in.Byte() % std::size(kPlainMessages)];
+        SendMessageA(wnd, msg, WPARAM(in.Word()), MAKELPARAM(in.Word(), in.Word()));
+        break;
+      }
+      case 2:
+        SendMessageA(wnd, WM_SYSCOMMAND, kCommands[in.Byte() % std::size(kCommands)], in.Byte() & 1 ? ' ' : 0);
+        break;
+      case 3: {
+        WINDOWPOS pos{wnd, nullptr, in.Word(), in.Word(), in.Word(), in.Word(), UINT(in.Word())};
+        SendMessageA(wnd, in.Byte() & 1 ? WM_WINDOWPOSCHANGING : WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        break;
+      }
+      case 4: {
+        MINMAXINFO info{};
+        SendMessageA(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        break;
+      }
+      case 5: {
+        const int command = in.Byte() % 64;
+        skin::TacBgInfo bg;
+        bg.PleaseDraw = in.Byte() & 1;
+        bg.DC = canvas->Canvas()->Handle();
+        bg.R = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
+        const LPARAM arg = command == skin::SMC_GETBGINFO ? reinterpret_cast<LPARAM>(&bg)
+                           : in.Byte() & 1             ? reinterpret_cast<LPARAM>(Manager)
+                                                       : LPARAM(in.Word());
+        SendMessageA(wnd, skin::SM_ALPHACMD, skin::MakeSkinCmdWParam(command, in.Byte() & 1), arg);
+        break;
+      }
+      case 6:
+        switch (in.Byte() % 5) {
+          case 0: provider->SetDrawNonClientArea(in.Byte() & 1); break;
+          case 1: provider->SetResizeMode(in.Byte() & 1 ? skin::rmBorder : skin::rmStandard); break;
+          case 2: provider->SetScreenSnap(in.Byte() & 1); provider->SetSnapBuffer(in.Byte()); break;
+          case 3: provider->SetGripMode(in.Byte() & 1 ? skin::gmRightBottom : skin::gmNone); break;
+          default: provider->SetShowAppIcon(in.Byte() & 1); break;
+        }
+        break;
+      case 7:
+        SetWindowPos(wnd, nullptr, in.Word(), in.Word(), in.Byte() * 3, in.Byte() * 3, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case 8:
+        SendMessageA(wnd, WM_PRINT, WPARAM(canvas->Canvas()->Handle()), PRF_NONCLIENT | PRF_CLIENT);
+        break;
+      default:
+        form->SetCaption(std::string(in.Byte() % 40, 'x'));
+        break;
+    }
+    Session->PumpUntilIdle();
+  }
+  ReleaseCapture();
+  skin::BorderDragActive = false;
+  skin::BorderDragHitCode = 0;
+  delete form;
+  Session->PumpUntilIdle();
+  return 0;
+}
