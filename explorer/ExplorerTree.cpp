@@ -18,6 +18,7 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   FBrowseStates.Include(bsDeferredCreate);
   LockSelectionDispatch();
   SetActiveState(false);
+  FColumnMenu = new TColumnMenu(this);
   FColumnMenuItemCount = 8;
   SetRootFolder(rfDesktop);
   OnDragOver = Bind(this, &TCustomVirtualExplorerTree::DefaultDragOver);

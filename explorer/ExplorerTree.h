@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "explorer/ChangeLinks.h"
+#include "explorer/ColumnMenu.h"
 #include "explorer/ColumnManager.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerColumns.h"
@@ -74,6 +75,8 @@ public:
   void SetBackGndMenu(shell::TVirtualShellBackgroundContextMenu* Value);
   TColumnDetailType ColumnDetails() const { return FColumnDetails; }
   void SetColumnDetails(TColumnDetailType Value);
+  // The menu over the header that shows and hides columns (toShellColumnMenu).
+  TColumnMenu* ColumnMenu() const { return FColumnMenu; }
   int ColumnMenuItemCount() const { return FColumnMenuItemCount; }
   void SetColumnMenuItemCount(int Value) { FColumnMenuItemCount = Value; }
   shell::TFileObjects FileObjects() const { return FFileObjects; }
@@ -425,6 +428,7 @@ private:
   int FBusyCount = 0;
   uint32_t FInternalDataOffset = 0;
   int FColumnMenuItemCount = 0;
+  TColumnMenu* FColumnMenu = nullptr;  // owned as a component
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
   bool FButtonClick = false;  // the mouse went down on an expand button
   TBrowseStates FBrowseStates;

@@ -196,8 +196,14 @@ void TCustomVirtualExplorerTree::DoColumnResize(vt::TColumnIndex Column) {
 
 void TCustomVirtualExplorerTree::DoHeaderMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   inherited::DoHeaderMouseUp(Button, Shift, X, Y);
+  vt::TVTHeader* header = Header();
+  if (!header->PopupMenu() && Button == mbRight && TreeOptions()->VETShellOptions().Contains(toShellColumnMenu)) {
+    FColumnMenu->SetPopupComponent(this);
+    const TPoint at = ClientToScreen(TPoint{X, Y - header->Height()});
+    FColumnMenu->Popup(at.x, at.y);
+  }
   // A column moved with the mouse is a new layout of the folder.
-  if (Header()->States().Contains(vt::hstDragging)) StorePersistentColumns();
+  if (header->States().Contains(vt::hstDragging)) StorePersistentColumns();
 }
 
 }  // namespace vet
