@@ -1,8 +1,9 @@
 #include "skin/adapters/ScrollBar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-#include "platform/win/Kernel.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterModule.h"
@@ -70,19 +71,25 @@ void GetThumbGeometry(const TacScrollBar& Bar, const gui::TRect& R, int& Length,
   const int arrow = GetScrollBarMetric(Bar, false, false);
   const int extent = Bar.Kind == sbkHorz ? gui::RectWidth(R) : gui::RectHeight(R);
   const int start = Bar.Kind == sbkHorz ? R.left : R.top;
-  const int range = si.nMax - si.nMin + 1;
+  const int64_t range = int64_t(si.nMax) - si.nMin + 1;
   const int track = extent - 2 * arrow;
   if (si.nPage == 0) Length = arrow;
-  else if (range > 0) Length = std::max(win::MulDiv(int(si.nPage), track, range), int(Bar.MinThumbLength));
+  else if (range > 0) Length = std::max(ScaleScroll(int(si.nPage), track, range), int(Bar.MinThumbLength));
   else Length = 0;
   int offset = 0;
   if (range > 0) {
-    offset = win::MulDiv(si.nPos - si.nMin, track - Length, range - std::max(1, int(si.nPage)));
+    offset = ScaleScroll(int64_t(si.nPos) - si.nMin, track - Length, range - std::max(1, int(si.nPage)));
     if (offset < 0) offset = 0;
     // Never past the end of the track.
     if (offset >= track - Length) offset = track - Length;
   }
   Start = start + arrow + offset;
+}
+
+int ScaleScroll(int64_t Number, int64_t Numerator, int64_t Denominator) {
+  if (Denominator == 0) return -1;
+  const long double q = std::round(static_cast<long double>(Number) * Numerator / Denominator);
+  return int(std::clamp<long double>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace skin

@@ -47,5 +47,9 @@ int GetScrollBarMetric(const TacScrollBar& Bar, bool Across, bool UseSkin);
 bool ScrollBarShown(const TacScrollBar& Bar);
 // Thumb length and start along the bar (in R's coordinates) from the bar's scroll state.
 void GetThumbGeometry(const TacScrollBar& Bar, const gui::TRect& R, int& Length, int& Start);
+// Number * Numerator / Denominator rounded as MulDiv rounds, for scroll values whose sums and
+// differences need more than 32 bits (a range may span every int); -1 for a zero denominator,
+// as MulDiv answers, and a result beyond int clamped.
+int ScaleScroll(int64_t Number, int64_t Numerator, int64_t Denominator);
 
 }  // namespace skin

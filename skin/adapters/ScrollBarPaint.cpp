@@ -10,7 +10,6 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Controls.h"
-#include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
@@ -228,7 +227,7 @@ int PaintScrollBar(TacScrollBar& Bar, win::HWND Wnd, win::HDC DC, const gui::TRe
   // The thumb only when the page leaves it room in the track.
   const win::SCROLLINFO& si = Bar.ScrollInfo;
   const int track = along - 2 * arrow;
-  const int fitting = std::max(win::MulDiv(int(si.nPage), track, si.nMax - si.nMin), int(Bar.MinThumbLength));
+  const int fitting = std::max(ScaleScroll(int(si.nPage), track, int64_t(si.nMax) - si.nMin), int(Bar.MinThumbLength));
   look.Thumb = enabled && length > 0 && fitting <= track;
   look.ThumbStart = thumbStart;
   look.ThumbLength = length;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/win/Kernel.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -50,10 +49,11 @@ gui::TRect InWindow(win::HWND Wnd, const gui::TRect& R) {
 // The thumb position for a thumb start P along a track from TrackStart with Span pixels of
 // travel: counted from nMin, and never past the last position a page leaves.
 int DragPosition(const win::SCROLLINFO& Si, int Offset, int Span) {
-  const int last = std::max(Si.nMin, Si.nMax - std::max(1, int(Si.nPage)) + 1);
-  const int steps = Si.nMax - Si.nMin - std::max(1, int(Si.nPage)) + 1;
-  const int pos = Si.nMax - Si.nMin > 0 ? Si.nMin + win::MulDiv(Offset, steps, Span) : Si.nMin + Offset;
-  return std::clamp(pos, Si.nMin, last);
+  // In 64 bits: a range may span every int.
+  const int64_t span = int64_t(Si.nMax) - Si.nMin, page = std::max(1, int(Si.nPage));
+  const int64_t last = std::max<int64_t>(Si.nMin, Si.nMax - page + 1);
+  const int64_t pos = int64_t(Si.nMin) + (span > 0 ? ScaleScroll(Offset, span - page + 1, Span) : Offset);
+  return int(std::clamp<int64_t>(pos, Si.nMin, last));
 }
 
 }  // namespace

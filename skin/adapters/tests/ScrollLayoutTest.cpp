@@ -2,6 +2,8 @@
 // them in the non-client area, where their thumbs lie, and what a point on them hits.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "skin/adapters/tests/ScrollFixture.h"
@@ -70,6 +72,9 @@ TEST_F(ScrollLayout, TheThumbTakesItsShareOfTheTrackAndMovesWithThePosition) {
       {"empty range: no thumb", 5, 4, 1, 5, 200, 0, 0},
       {"positions past the end stay at the end", 0, 99, 10, 500, 200, MulDiv(10, track, 100),
        track - MulDiv(10, track, 100)},
+      {"a range over every int, at its start", INT_MIN, INT_MAX, 1 << 30, INT_MIN, 200, MulDiv(track, 1, 4), 0},
+      {"a range over every int, at its end", INT_MIN, INT_MAX, 1 << 30, INT_MAX, 200, MulDiv(track, 1, 4),
+       track - MulDiv(track, 1, 4)},
   };
   for (int kind : {sbkHorz, sbkVert}) {
     for (const TThumbCase& c : cases) {
