@@ -299,7 +299,8 @@ void TMenuItem::AppendTo(HMENU Menu) {
   if (FShortCut) text += "\t" + ShortCutToText(FShortCut);
   MENUITEMINFOA info;
   info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-  info.fType = IsLine() ? MFT_SEPARATOR : IsOwnerDrawn() ? MFT_OWNERDRAW : MFT_STRING;
+  // A line of an owner-drawn menu is measured and drawn by its owner too.
+  info.fType = (IsLine() ? MFT_SEPARATOR : MFT_STRING) | (IsOwnerDrawn() ? MFT_OWNERDRAW : 0);
   if (FRadioItem) info.fType |= MFT_RADIOCHECK;
   if (FBreak == mbBreak) info.fType |= MFT_MENUBREAK;
   if (FBreak == mbBarBreak) info.fType |= MFT_MENUBARBREAK;

@@ -1,5 +1,6 @@
-// Menu layout and the classic look: the bar in the window frame, pop-ups with a raised
-// frame, check marks, accelerators after a tab, sub-menu arrows and etched separators.
+// Menu layout and the classic look: the bar in the window frame, pop-ups inside a raised
+// three-pixel frame (their non-client area), check marks, accelerators after a tab, sub-menu
+// arrows and etched separators.
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
@@ -113,12 +114,12 @@ void DrawArrow(HDC dc, const MenuItem& item, int color) {
 
 void DrawPopupItem(HWND owner, HMENU menu, const MenuItem& item, HDC dc) {
   const RECT& r = item.rect;
+  if (item.type & MFT_OWNERDRAW) return DrawOwnerDrawn(owner, menu, item, dc);
   if (item.type & MFT_SEPARATOR) {
     RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
     DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
     return;
   }
-  if (item.type & MFT_OWNERDRAW) return DrawOwnerDrawn(owner, menu, item, dc);
   const bool selected = item.state & MFS_HILITE;
   Fill(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
   const int color = (item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
@@ -148,21 +149,21 @@ SIZE LayoutPopup(HMENU menu, HWND owner) {
   if (!items) return {};
   HDC dc = CreateCompatibleDC(nullptr);
   std::vector<RECT> rects(items->size());
-  int x = kPopupBorder, bottom = kPopupBorder;
+  int x = 0, bottom = 0;
   size_t start = 0;
   // One column at a time: a break starts the next column to the right.
   while (start < items->size()) {
     size_t end = start + 1;
     while (end < items->size() && !((*items)[end].type & (MFT_MENUBREAK | MFT_MENUBARBREAK))) ++end;
-    int width = 0, y = kPopupBorder;
+    int width = 0, y = 0;
     std::vector<int> heights;
     for (size_t i = start; i < end; ++i) {
       const MenuItem& item = (*items)[i];
       SIZE size;
-      if (item.type & MFT_SEPARATOR) {
-        size = {0, kSeparatorHeight};
-      } else if (item.type & MFT_OWNERDRAW) {
+      if (item.type & MFT_OWNERDRAW) {
         size = MeasureOwnerDrawn(owner, item);
+      } else if (item.type & MFT_SEPARATOR) {
+        size = {0, kSeparatorHeight};
       } else {
         const auto [label, accelerator] = SplitAccelerator(item.text);
         const bool bold = item.state & MFS_DEFAULT;
@@ -183,7 +184,7 @@ SIZE LayoutPopup(HMENU menu, HWND owner) {
   }
   DeleteDC(dc);
   StoreLayout(menu, rects);
-  return {x + kPopupBorder, bottom + kPopupBorder};
+  return {x + 2 * kPopupBorder, bottom + 2 * kPopupBorder};
 }
 
 // A maximised MDI child's items on its frame's bar: its icon (the item's data is the
@@ -207,13 +208,11 @@ void DrawBarBitmap(HDC dc, const MenuItem& item) {
 
 void PaintPopup(HMENU menu, HWND owner, HDC dc, const RECT& client) {
   Fill(dc, client, COLOR_MENU);
-  RECT frame = client;
-  DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
   const auto items = MenuItems(menu);
   if (!items) return;
   for (const MenuItem& item : *items) {
-    if ((item.type & MFT_MENUBARBREAK) && item.rect.left > kPopupBorder) {
-      RECT line{item.rect.left - 1, client.top + kPopupBorder, item.rect.left + 1, client.bottom - kPopupBorder};
+    if ((item.type & MFT_MENUBARBREAK) && item.rect.left > 0) {
+      RECT line{item.rect.left - 1, client.top, item.rect.left + 1, client.bottom};
       DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
     }
     DrawPopupItem(owner, menu, item, dc);

@@ -245,7 +245,10 @@ void Tracker::OnMouse(Mouse kind, bool right, POINT screen) {
     GetWindowRect(levels_[i].window, &r);
     if (!Contains(r, screen)) continue;
     level = int(i);
-    item = MenuItemAt(levels_[i].menu, {screen.x - r.left, screen.y - r.top});
+    // Items lie in client coordinates; a press on the frame hits none.
+    POINT client = screen;
+    ScreenToClient(levels_[i].window, &client);
+    item = MenuItemAt(levels_[i].menu, client);
     break;
   }
   int barHit = -1;
@@ -407,7 +410,7 @@ void Tracker::OpenPopup(HMENU menu, int indexInParent, POINT at, UINT align) {
   else if (align & TPM_BOTTOMALIGN) at.y -= size.cy;
   at.x = std::max(0, std::min<int>(at.x, screenWidth - size.cx));
   at.y = std::max(0, std::min<int>(at.y, screenHeight - size.cy));
-  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, MAKEINTATOMW(WC_MENU_ATOM), u"", WS_POPUP | WS_CLIPSIBLINGS,
+  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, MAKEINTATOMW(WC_MENU_ATOM), u"", WS_POPUP | WS_CLIPSIBLINGS,
                                 at.x, at.y, size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
   if (!window) return;
   SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(menu));
