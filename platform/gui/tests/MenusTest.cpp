@@ -335,5 +335,38 @@ TEST_F(SystemMenus, KeysMoveThroughThePopupAndEscapeCancels) {
   DestroyMenu(menu);
 }
 
+TEST_F(SystemMenus, ItemsLieInTheClientAreaInsideAThreePixelFrameAndOwnerDrawnLinesAreTheOwners) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "One");
+  AppendMenuA(menu, MF_SEPARATOR | MF_OWNERDRAW, 0, nullptr);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  SetDialogResponder([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+    RECT frame, client, first, line, plain;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_EQ(frame.right - frame.left - client.right, 6);
+    EXPECT_EQ(frame.bottom - frame.top - client.bottom, 6);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x - frame.left, 3);
+    GetMenuItemRect(nullptr, menu, 0, &first);
+    GetMenuItemRect(nullptr, menu, 1, &line);
+    GetMenuItemRect(nullptr, menu, 2, &plain);
+    EXPECT_EQ(first.left, origin.x);  // the first item starts where the client area does
+    EXPECT_EQ(first.top, origin.y);
+    EXPECT_EQ(line.bottom - line.top, 30);  // the owner measured the owner-drawn line
+    EXPECT_EQ(plain.bottom - plain.top, 8);  // the plain line is the system's
+    // The frame is the raised edge of the non-client area, the items the client's.
+    EXPECT_EQ(session.PixelAt(window, 5, 0, false), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(session.PixelAt(window, 0, line.top - frame.top + 1, false), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(session.PixelAt(window, line.left - frame.left + 1, line.top - frame.top + 1, false),
+              GetSysColor(COLOR_HIGHLIGHT));
+    return -1;
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_DRAWITEM)), 1);
+  DestroyMenu(menu);
+}
+
 }  // namespace
 }  // namespace gui::testing

@@ -62,8 +62,10 @@ Location Locate(HMENU handle, UINT item, UINT flags) {
 // The item that MF_* flags describe (AppendMenu, InsertMenu, ModifyMenu).
 MenuItem ItemFromFlags(UINT flags, uintptr_t idOrSubMenu, const void* text, bool unicode) {
   MenuItem item;
-  if (flags & MF_SEPARATOR) item.type = MFT_SEPARATOR;
-  else if (flags & MF_OWNERDRAW) item.type = MFT_OWNERDRAW, item.data = reinterpret_cast<ULONG_PTR>(text);
+  // An owner-drawn separator is measured and drawn by the owner like any owner-drawn item.
+  if (flags & MF_OWNERDRAW) item.type = MFT_OWNERDRAW, item.data = reinterpret_cast<ULONG_PTR>(text);
+  if (flags & MF_SEPARATOR) item.type |= MFT_SEPARATOR;
+  else if (flags & MF_OWNERDRAW) item.type = MFT_OWNERDRAW;
   else if (flags & MF_BITMAP) item.type = MFT_BITMAP, item.bitmap = static_cast<HBITMAP>(const_cast<void*>(text));
   else if (text) item.text = unicode ? std::u16string(static_cast<const WCHAR*>(text)) : Utf8ToUtf16(static_cast<const char*>(text));
   item.type |= flags & (MF_MENUBARBREAK | MF_MENUBREAK | MF_RIGHTJUSTIFY);
