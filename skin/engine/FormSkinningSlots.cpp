@@ -46,4 +46,8 @@ void RebuildFormRegion(gui::TComponent* Provider) { Call(FormSkinning.RebuildFor
 void ReleaseDialogHookObjects() { Call(FormSkinning.ReleaseDialogHookObjects); }
 bool RestoreMainForm(gui::TComponent* Provider) { return Call(FormSkinning.RestoreMainForm, Provider); }
 
+bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {
+  return Call(FormSkinning.PlaceMenuBarItem, Provider, Canvas, R, Place);
+}
+
 }  // namespace skin

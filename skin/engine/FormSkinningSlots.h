@@ -7,17 +7,27 @@
 #include <vector>
 
 #include "platform/gui/ControlMessages.h"
+#include "platform/gui/Rect.h"
 #include "platform/win/Types.h"
 #include "platform/win/user/Hooks.h"
 
 namespace gui {
 class TBitmap;
+class TCanvas;
 class TComponent;
 }  // namespace gui
 
 namespace skin {
 
 class TsSkinManager;
+
+// Where a bar item of a skinned form's main menu is drawn: the form's menu-line image (the
+// line's background without items) and the item's place in it.
+struct TMenuBarItemPlace {
+  gui::TBitmap* LineImage = nullptr;
+  gui::TPoint At{};
+  bool BorderForm = false;  // the form has an extended-border window
+};
 
 struct TFormSkinningSlots {
   // The component is a skin provider.
@@ -57,6 +67,10 @@ struct TFormSkinningSlots {
   // (from the skin's own minimising, or through the restore animation); answers whether the
   // command was handled.
   bool (*RestoreMainForm)(gui::TComponent* Provider) = nullptr;
+  // The place of a main-menu bar item drawn at R on Canvas (the provider's form image, or the
+  // menu bar's own device context); false when the provider has no form image.
+  bool (*PlaceMenuBarItem)(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R,
+                           TMenuBarItemPlace& Place) = nullptr;
 };
 
 // Filled by the form skinning's start-up, cleared by its shut-down.
@@ -79,5 +93,6 @@ void ShowMaximizedAgain(gui::TComponent* Provider);
 void RebuildFormRegion(gui::TComponent* Provider);
 void ReleaseDialogHookObjects();
 bool RestoreMainForm(gui::TComponent* Provider);
+bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place);
 
 }  // namespace skin

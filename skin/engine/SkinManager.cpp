@@ -21,6 +21,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinRecolor.h"
+#include "skin/engine/SkinnableMenus.h"
 
 namespace skin {
 
@@ -44,6 +45,8 @@ TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
     : gui::TComponent(AOwner),
       FEffects(std::make_unique<TacSkinEffects>(this)),
       FAnimEffects(std::make_unique<TacAnimEffects>(this)),
+      FMenuSupport(std::make_unique<TacMenuSupport>()),
+      FMenus(std::make_unique<TsSkinableMenus>(this)),
       FInternalSkins(std::make_unique<TsStoredSkins>(this)),
       FCommonSections(std::make_unique<gui::TStringList>()),
       FThirdParty(std::make_unique<ThirdPartyList>()) {
@@ -71,6 +74,12 @@ void TsSkinManager::SetActive(bool Value) {
   }
   if (!ComponentState().Contains(gui::csLoading)) BroadcastSkinRemoved();
   ResolveCommonIndexes(FSkin);
+}
+
+void TsSkinManager::SetSkinnedPopups(bool Value) {
+  if (Value == FSkinnedPopups) return;
+  FSkinnedPopups = Value;
+  if (Value && !ComponentState().Contains(gui::csDesigning) && IsDefault()) FMenus->SyncActive();
 }
 
 void TsSkinManager::SetIsDefault(bool Value) {
@@ -199,6 +208,7 @@ std::string TsSkinManager::ResolveSkinDirectory() const {
 void TsSkinManager::Loaded() {
   inherited::Loaded();
   if (FSkinDirectory.empty()) FSkinDirectory = DefaultSkinDirectory;
+  if (FMenuSupport->IcoLineSkin().empty()) FMenuSupport->SetIcoLineSkin("ICOLINE");
   FillClassLists(false);
 }
 

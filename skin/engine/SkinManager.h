@@ -23,13 +23,23 @@
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Hooks.h"
 #include "skin/engine/AnimEffects.h"
+#include "skin/engine/MenuSupport.h"
 #include "skin/engine/SkinData.h"
 #include "skin/engine/StoredSkins.h"
 #include "skin/engine/ThirdPartyList.h"
 
+namespace gui {
+class TMenuItem;
+}
+
 namespace skin {
 
 class TsSkinManager;
+class TsSkinableMenus;
+// Asked for the extra line of the pop-up level whose first item is FirstItem: its section, its
+// caption, a glyph drawn into the empty Glyph, and whether it shows.
+using TacGetExtraLineData = gui::TEvent<void(gui::TMenuItem* FirstItem, std::string& SkinSection, std::string& Caption,
+                                             gui::TBitmap* Glyph, bool& LineVisible)>;
 // The first manager made, or the one made default through IsDefault; nil while none exists.
 extern TsSkinManager* DefaultManager;
 // Set for the rest of the process once the skin editor has sent a skin (ApplyEditorData).
@@ -103,7 +113,11 @@ public:
   // Extended borders are wanted and layered windows can draw them.
   bool GetExtendedBorders() const;
   bool SkinnedPopups() const { return FSkinnedPopups; }
-  void SetSkinnedPopups(bool Value) { FSkinnedPopups = Value; }
+  // A change to true lets the default manager's menus follow the skin again.
+  void SetSkinnedPopups(bool Value);
+  // The menu skinning of this manager, and its settings.
+  TsSkinableMenus* Menus() const { return FMenus.get(); }
+  TacMenuSupport* MenuSupport() const { return FMenuSupport.get(); }
   bool IsDefault() const { return DefaultManager == this; }
   // True makes this manager the default one and tells every form of its skin again.
   void SetIsDefault(bool Value);
@@ -177,9 +191,11 @@ public:
   // Called at the start and at the end of every load by name.
   gui::TNotifyEvent OnAfterChange;
   gui::TNotifyEvent OnBeforeChange;
+  TacGetExtraLineData OnGetMenuExtraLineData;
 
   QUORVEX_PUBLISHED(QUORVEX_READONLY(Effects), QUORVEX_PROPERTY(ExtendedBorders).Default(false),
-                    QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(AnimEffects),
+                    QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(MenuSupport),
+                    QUORVEX_READONLY(AnimEffects),
                     QUORVEX_PROPERTY(IsDefault).Default(true), QUORVEX_PROPERTY(Active).Default(true),
                     QUORVEX_PROPERTY(CommonSections), QUORVEX_PROPERTY(Saturation).Default(0),
                     QUORVEX_PROPERTY(HueOffset).Default(0), QUORVEX_READONLY(InternalSkins),
@@ -187,7 +203,7 @@ public:
                     QUORVEX_PROPERTY(SkinInfo).Stored(false),
                     QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
                     QUORVEX_READONLY(ThirdParty), QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
-                    QUORVEX_EVENT(OnBeforeChange))
+                    QUORVEX_EVENT(OnBeforeChange), QUORVEX_EVENT(OnGetMenuExtraLineData))
 
 protected:
   // Streamed in: an empty skin folder becomes the default one; the class lists follow the
@@ -208,6 +224,8 @@ private:
 
   std::unique_ptr<TacSkinEffects> FEffects;
   std::unique_ptr<TacAnimEffects> FAnimEffects;
+  std::unique_ptr<TacMenuSupport> FMenuSupport;
+  std::unique_ptr<TsSkinableMenus> FMenus;
   std::unique_ptr<TsStoredSkins> FInternalSkins;
   std::unique_ptr<gui::TStringList> FCommonSections;
   TsSkinArrays FSkin;

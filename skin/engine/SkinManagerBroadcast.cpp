@@ -11,10 +11,12 @@
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinChange.h"
+#include "skin/engine/SkinnableMenus.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinnableMenus.h"
 #include "skin/engine/SkinnedForms.h"
 
 namespace skin {
@@ -53,11 +55,13 @@ void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
   // A glow is drawn from the skin it started with.
   FreeAllGlowEffects();
   if (!Designing(this) && Animate) LockFormsForSkinChange(this);
+  FMenus->SetSkinBorderWidth(-1);
   FSkin.Data.Active = false;
   ResolveCommonIndexes(FSkin);
   gui::TMessage message = SkinMessage(SMC_NEWSKIN, this);
   Broadcast(message, false);
   FSkin.Data.Active = true;
+  FMenus->SyncActive();
   if (DefaultManager == this && !CbtHookInstalled()) SetCbtHook();
   if (Animate) RepaintAllForms(false);
 }
@@ -72,6 +76,7 @@ void TsSkinManager::BroadcastSkinRemoved() {
   FSkin.Clear();
   ResolveCommonIndexes(FSkin);
   BuildShadowTemplates();
+  FMenus->SyncActive();
   FRemovingSkin = false;
 }
 
@@ -120,6 +125,18 @@ void TsSkinManager::InstallMainWindowHook(bool Install) {
 
 bool TsSkinManager::AppWindowHook(gui::TMessage& Message) {
   if (Message.Msg == win::WM_THEMECHANGED) return true;
+  if ((Message.Msg == WM_MENUITEMREGION || Message.Msg == WM_MENUWINDOWREGION) && FSkinnedPopups) {
+    // A pop-up level drawn where its window was not known gets its region now.
+    auto* item = Message.Msg == WM_MENUITEMREGION ? reinterpret_cast<gui::TMenuItem*>(Message.LParam) : nullptr;
+    if (item && !FMenus->TakePendingItem(item)) return true;  // freed meanwhile
+    const win::HWND wnd =
+        item ? TsSkinableMenus::PopupWindowOfItem(item) : reinterpret_cast<win::HWND>(Message.LParam);
+    if (TMenuBgRecord* record = wnd ? FMenus->FindMenuBg(item, 0, wnd, 0) : nullptr) {
+      record->Window = wnd;
+      FMenus->SetPopupRegion(wnd, record->Image.get());
+    }
+    return true;
+  }
   if (Message.Msg == gui::CM_ACTIVATE) {
     if (gui::Screen)
       for (int i = gui::Screen->FormCount() - 1; i >= 0; --i) SendSkinCmdToControl(gui::Screen->Forms(i), SMC_INVALIDATE, 0);

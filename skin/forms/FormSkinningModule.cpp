@@ -3,7 +3,10 @@
 #include "graphics/DwmBinding.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/FormSkinningSlots.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -69,6 +72,20 @@ void InitializeFormSkinning() {
     provider->UpdateFormRgn(true);
     if (provider->FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(provider->FExtBorder, true, 255);
   };
+  FormSkinning.PlaceMenuBarItem = [](gui::TComponent* C, gui::TCanvas* Canvas, const gui::TRect& R,
+                                     TMenuBarItemPlace& Place) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && provider->PlaceMenuBarItem(Canvas, R, Place);
+  };
+  // The form's menus are drawn by its manager's skinned menus.
+  SkinnedMenuSlots.ClearCache = [](TsSkinManager*) { ClearMenuCache(); };
+  SkinnedMenuSlots.HookMainMenu = [](TsSkinManager* M, gui::TMainMenu* Menu, bool On) { M->Menus()->HookMainMenu(Menu, On); };
+  SkinnedMenuSlots.HookItem = [](TsSkinManager* M, gui::TMenuItem* Item, bool On) { M->Menus()->HookItem(Item, On); };
+  SkinnedMenuSlots.HookMenuComponent = [](TsSkinManager* M, gui::TComponent* Menu, bool On) {
+    M->Menus()->HookMenuComponent(dynamic_cast<gui::TMenu*>(Menu), On);
+  };
+  SkinnedMenuSlots.SyncActive = [](TsSkinManager* M) { M->Menus()->SyncActive(); };
+  SkinnedMenuSlots.MeasuredReset = [] { SkinnedMenuMeasured = false; };
 }
 
 void FinalizeFormSkinning() {
@@ -81,6 +98,8 @@ void FinalizeFormSkinning() {
   FormSkinning.CoverBitmap = nullptr;
   FormSkinning.PaintFormWithControls = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
+  FormSkinning.PlaceMenuBarItem = nullptr;
+  SkinnedMenuSlots = TSkinnedMenuSlots();
   graphics::ReleaseDwmLibrary();
 }
 

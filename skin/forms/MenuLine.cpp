@@ -8,6 +8,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SectionPaint.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
@@ -76,6 +77,25 @@ void TsSkinProvider::RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, 
   win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, image->Canvas()->Handle(), R.left, R.top,
               win::SRCCOPY);
   win::ReleaseDC(wnd, dc);
+}
+
+bool TsSkinProvider::PlaceMenuBarItem(gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!image || !FMenuLineImage || FMenuLineImage->Empty() || !FOwnerForm->HandleAllocated()) return false;
+  // The point of the form image the line image was taken from.
+  const gui::TPoint origin{ClientOffsetLeft() - FOwnerForm->BorderWidth(),
+                           ClientOffsetTop() - MenuLineCount() * MenuLineHeight() - FOwnerForm->BorderWidth() - 1};
+  gui::TPoint at{R.left, R.top};
+  if (Canvas != image->Canvas()) {
+    // The bar's own device context has window coordinates.
+    const gui::TRect s = GetShadowSizes();
+    at.x += GetExBorderDelta(FExtBorder) + s.left;
+    at.y += GetExTitleDelta(FExtBorder) + s.top + (FSysTitleMin ? 4 : 0);
+  }
+  Place.LineImage = FMenuLineImage.get();
+  Place.At = {at.x - origin.x, at.y - origin.y};
+  Place.BorderForm = FExtBorder != nullptr;
+  return true;
 }
 
 void TsSkinProvider::InvalidateMenuLine() {

@@ -37,6 +37,9 @@
 
 namespace skin {
 
+struct TMenuBarItemPlace;
+
+
 class TacBorderForm;
 class TacScrollWnd;
 class TacThreadedTimer;
@@ -246,6 +249,9 @@ public:
   void WMPaint(gui::TMessage& Message);
   void PaintWithControls(win::HDC DC);
   void RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, gui::TOwnerDrawState State);
+  // Where a bar item drawn at R on Canvas (the form image's, or the bar's window DC) lies in
+  // the menu-line image; false before the form image is made.
+  bool PlaceMenuBarItem(gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place);
   void InvalidateMenuLine();
   bool RefreshMainMenu();
   void PaintMenuLineCorner(gui::TCustomForm* Target);
