@@ -245,7 +245,8 @@ void TsSkinableMenus::MeasureBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas
   if (!item || !ACanvas) return;
   Height = win::GetSystemMetrics(win::SM_CYMENU) - 1;
   SelectMenuFont(ACanvas, false);
-  Width = ACanvas->TextWidth(WithoutAmpersands(item->Caption()));
+  // The caption with the room the drawing leaves around it: 2 + 3 pixels before, the margin after.
+  Width = ACanvas->TextWidth(WithoutAmpersands(item->Caption())) + 2 * FMargin + 3;
   gui::TMenu* menu = item->GetParentMenu();
   if (menu && menu->Images() && item->ImageIndex() >= 0) Width += menu->Images()->Width() + 6;
   else if (!item->Bitmap()->Empty()) Width += item->Bitmap()->Width() + 6;

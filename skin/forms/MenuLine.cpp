@@ -13,6 +13,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
+#include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -46,17 +47,24 @@ void TsSkinProvider::PaintMenuLine() {
   win::BitBlt(FMenuLineImage->Canvas()->Handle(), 0, 0, FMenuLineImage->Width(), FMenuLineImage->Height(),
               image->Canvas()->Handle(), ClientOffsetLeft() - FOwnerForm->BorderWidth(),
               ClientOffsetTop() - lines * lineHeight - FOwnerForm->BorderWidth() - 1, win::SRCCOPY);
-  // Items without their own drawing are left to the skinned menus. The handlers get the
-  // image's canvas with a solid brush, whatever the caption text left in it.
+  // An item without drawing and measuring handlers gets the skinned menus' first. The handlers
+  // get the image's canvas with a solid brush, whatever the caption text left in it.
   image->Canvas()->Brush()->SetStyle(gui::bsSolid);
+  // Every visible item is drawn: items of one group index are all shown on the bar.
   gui::TMainMenu* menu = FOwnerForm->Menu();
-  int lastGroup = -1;
-  for (int i = 0; i < menu->Items()->Count(); ++i) {
+  // The window's menu holds the visible items only.
+  for (int i = 0, shown = -1; i < menu->Items()->Count(); ++i) {
     gui::TMenuItem* item = menu->Items()->Items(i);
-    if (!item->Visible() || int(item->GroupIndex()) == lastGroup || !item->OnAdvancedDrawItem) continue;
-    lastGroup = item->GroupIndex();
+    if (!item->Visible()) continue;
+    ++shown;
+    if ((!item->OnAdvancedDrawItem || !item->OnMeasureItem) && SkinnedMenuSlots.HookMainMenu) {
+      const bool ownerDrawn = menu->OwnerDraw();
+      SkinnedMenuSlots.HookMainMenu(manager, menu, true);
+      if (!ownerDrawn) RefreshMainMenu();
+    }
+    if (!item->OnAdvancedDrawItem) continue;
     win::RECT r{};
-    if (!win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(i), &r)) continue;
+    if (!win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(shown), &r)) continue;
     const int dx = GetExBorderDelta(FExtBorder) + s.left - FOwnerForm->Left();
     const int dy = GetExTitleDelta(FExtBorder) + s.top - FOwnerForm->Top() + (FSysTitleMin ? 4 : 0);
     item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, kItemState);

@@ -5,6 +5,7 @@
 
 #include "platform/gui/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
 
@@ -26,6 +27,8 @@ struct TItemPainter {
 };
 
 TEST_F(MenuLine, ItemsWithTheirOwnDrawingAreDrawnOverTheKeptBackground) {
+  // Without the skinned menus the bar items are not taken over and keep their own drawing.
+  SkinnedMenuSlots = TSkinnedMenuSlots();
   gui::TForm* form = MakeForm(gui::bsSizeable);
   auto* menu = new gui::TMainMenu(form);
   TItemPainter painter;
