@@ -11,6 +11,9 @@
 
 namespace skin {
 
+// The section of the icon line a manager read from a form gets when it names none.
+inline constexpr const char* DefaultIcoLineSkin = "ICOLINE";
+
 class TacMenuSupport : public gui::TPersistent {
   QUORVEX_CLASS(TacMenuSupport, gui::TPersistent)
 
@@ -26,9 +29,14 @@ public:
   void SetExtraLineWidth(int Value) { FExtraLineWidth = Value; }
   gui::TFont* ExtraLineFont() const { return FExtraLineFont.get(); }
   void SetExtraLineFont(gui::TFont* Value) { FExtraLineFont->Assign(Value); }
+  // Written with a form only when not what a manager read from a form has anyway: the font
+  // when it is not a new font's, the section when it is neither empty nor the default.
+  bool IsExtraLineFontStored() const;
+  bool IsIcoLineSkinStored() const { return !FIcoLineSkin.empty() && FIcoLineSkin != DefaultIcoLineSkin; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(IcoLineSkin), QUORVEX_PROPERTY(UseExtraLine).Default(false),
-                    QUORVEX_PROPERTY(ExtraLineWidth).Default(32), QUORVEX_PROPERTY(ExtraLineFont))
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(IcoLineSkin).Stored(QUORVEX_STORED(IsIcoLineSkinStored)),
+                    QUORVEX_PROPERTY(UseExtraLine).Default(false), QUORVEX_PROPERTY(ExtraLineWidth).Default(32),
+                    QUORVEX_PROPERTY(ExtraLineFont).Stored(QUORVEX_STORED(IsExtraLineFontStored)))
 
 private:
   std::string FIcoLineSkin;

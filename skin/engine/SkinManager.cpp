@@ -208,7 +208,7 @@ std::string TsSkinManager::ResolveSkinDirectory() const {
 void TsSkinManager::Loaded() {
   inherited::Loaded();
   if (FSkinDirectory.empty()) FSkinDirectory = DefaultSkinDirectory;
-  if (FMenuSupport->IcoLineSkin().empty()) FMenuSupport->SetIcoLineSkin("ICOLINE");
+  if (FMenuSupport->IcoLineSkin().empty()) FMenuSupport->SetIcoLineSkin(DefaultIcoLineSkin);
   FillClassLists(false);
 }
 

@@ -2,6 +2,8 @@
 
 #include "graphics/DwmBinding.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skin/adapters/AdapterModule.h"
+#include "skin/adapters/MnuWnd.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnableMenus.h"
@@ -86,6 +88,8 @@ void InitializeFormSkinning() {
   };
   SkinnedMenuSlots.SyncActive = [](TsSkinManager* M) { M->Menus()->SyncActive(); };
   SkinnedMenuSlots.MeasuredReset = [] { SkinnedMenuMeasured = false; };
+  // Kept after this module's shutdown: the adapter library shuts down later and frees them.
+  AdapterShutdownSlots.FreeMenuAdapters = FreeMenuAdapters;
 }
 
 void FinalizeFormSkinning() {
