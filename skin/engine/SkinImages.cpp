@@ -50,13 +50,9 @@ void MakeOpaque32(gui::TBitmap& Bmp) {
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
 void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  gui::TStringList sections;
-  Ini.ReadSections(&sections);
-  for (int s = 0; s < sections.Count(); ++s) {
-    const gui::TMemIniFile::TSection* section = Ini.FindSection(sections.Strings(s));
-    for (const gui::TMemIniFile::TEntry& entry : section->Entries)
-      if (entry.IsKey) Visit(section->Name, entry.Name, entry.Value);
-  }
+  for (const gui::TMemIniFile::TSection& section : Ini.Sections())
+    for (const gui::TMemIniFile::TEntry& entry : section.Entries)
+      if (entry.IsKey) Visit(section.Name, entry.Name, entry.Value);
 }
 
 }  // namespace
