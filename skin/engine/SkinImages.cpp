@@ -15,10 +15,7 @@ namespace skin {
 
 namespace {
 
-bool IsJpegName(std::string_view Value) {
-  std::string u = gui::UpperCase(Value);
-  return u.find(".JPG") != std::string::npos || u.find(".JPEG") != std::string::npos;
-}
+bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
 
 // Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
 // keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
