@@ -162,6 +162,22 @@ protected:
     session.Type(Text);
   }
 
+  // Drags row From with the mouse onto the label of row To, as a user does.
+  void DragRow(TFormColumnSettings* Form, int From, int To) {
+    OnDragLoop = [this, Form, From, To] {
+      const TPoint to = LabelOf(Form, To);
+      session.MoveMouse(Screen(Form->VSTColumnNames, {to.x, to.y + (From < To ? -1 : 1)}));
+      session.MoveMouse(Screen(Form->VSTColumnNames, to));
+      session.Release();
+    };
+    const TPoint from = LabelOf(Form, From);
+    session.AdvanceTime(win::GetDoubleClickTime() + 1);
+    session.MoveMouse(Screen(Form->VSTColumnNames, from));
+    session.Press();
+    session.MoveMouse(Screen(Form->VSTColumnNames, {from.x + 12, from.y + 2}));
+    EXPECT_FALSE(OnDragLoop) << "no drag loop ran";
+  }
+
   int changed = 0;
   std::function<void()> OnDragLoop;
 };
@@ -253,34 +269,13 @@ TEST_F(ColumnSettings, LiveUpdateShowsChecksDropsWidthsAndLeavingTheEditAndCance
     ClickAt(form->VSTColumnNames, CheckBoxOf(form, 1));
     EXPECT_FALSE(Column(tree, 1)->Options().Contains(vt::coVisible));
     // A drop: row 0 (C0) dragged with the mouse onto row 2 (C4) goes after it.
-    OnDragLoop = [&] {
-      const TPoint to = LabelOf(form, 2);
-      session.MoveMouse(Screen(form->VSTColumnNames, {to.x, to.y - 1}));
-      session.MoveMouse(Screen(form->VSTColumnNames, to));
-      session.Release();
-    };
-    const TPoint from = LabelOf(form, 0);
-    session.AdvanceTime(win::GetDoubleClickTime() + 1);
-    session.MoveMouse(Screen(form->VSTColumnNames, from));
-    session.Press();
-    session.MoveMouse(Screen(form->VSTColumnNames, {from.x + 12, from.y + 2}));
-    EXPECT_FALSE(OnDragLoop) << "no drag loop ran";
+    DragRow(form, 0, 2);
     EXPECT_EQ(Rows(form)[2], "C0:180");
     EXPECT_EQ(Order(tree)[0], "[C1]");
     EXPECT_EQ(Order(tree)[1], "C4");
     EXPECT_EQ(Order(tree)[4], "C0");
     // Dragged back onto an earlier row, it goes before it.
-    OnDragLoop = [&] {
-      const TPoint to = LabelOf(form, 0);
-      session.MoveMouse(Screen(form->VSTColumnNames, {to.x, to.y + 1}));
-      session.MoveMouse(Screen(form->VSTColumnNames, to));
-      session.Release();
-    };
-    const TPoint back = LabelOf(form, 2);
-    session.AdvanceTime(win::GetDoubleClickTime() + 1);
-    session.MoveMouse(Screen(form->VSTColumnNames, back));
-    session.Press();
-    session.MoveMouse(Screen(form->VSTColumnNames, {back.x + 12, back.y + 2}));
+    DragRow(form, 2, 0);
     EXPECT_EQ(Rows(form)[0], "C0:180");
     // A width: Enter in the edit stores it without closing the dialog.
     TypeWidth(form, 2, u"77");
