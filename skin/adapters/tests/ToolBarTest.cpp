@@ -69,27 +69,6 @@ protected:
   static gui::TRect ButtonRect(TacToolBarWnd* Bar, int Index) {
     return Moved(Bar->GetButtonRect(Index), Bar->FrameWidth, Bar->FrameWidth);
   }
-  // The colour of a state's image of the "TOOLBUTTON" border, in the middle of its left edge.
-  uint32_t FrameColor(int State) {
-    const TsSkinArrays& skin = manager->Skin();
-    const int mask = MaskIndexOf(&skin, SectionIndexOf(&skin, "TOOLBUTTON"), "TOOLBUTTON", "BORDERSMASK");
-    const TsMaskData& m = skin.Masks[size_t(mask)];
-    return GetPixel(MaskSourceBitmap(m)->Canvas()->Handle(), m.SourceRect.left + State * MaskImageWidth(m) + 1,
-                    m.SourceRect.top + MaskImageHeight(m) / 2);
-  }
-  // The box of one colour's pixels inside R of the shot.
-  static TBox BoxIn(Surface& S, uint32_t Color, const gui::TRect& R) {
-    TBox box{R.right, R.bottom, R.left, R.top};
-    for (int y = R.top; y < R.bottom; ++y)
-      for (int x = R.left; x < R.right; ++x)
-        if (At(S, x, y) == Color) {
-          box.left = std::min(box.left, x);
-          box.top = std::min(box.top, y);
-          box.right = std::max(box.right, x + 1);
-          box.bottom = std::max(box.bottom, y + 1);
-        }
-    return box.Empty() ? TBox{} : box;
-  }
 
   HIMAGELIST images = nullptr;
 };
@@ -101,27 +80,27 @@ TEST_F(ToolBarAdapter, ButtonsAreHotUnderTheMouseAndAPressedOnesContentMovesOneP
   const int midY = (r.top + r.bottom) / 2;
   session.MoveMouse(ScreenOf(host->Handle(), 300, 220));
   Surface rest = Shot(wnd);
-  EXPECT_EQ(At(rest, r.left + 1, midY), FrameColor(0));
-  const TBox image = BoxIn(rest, kBlue, r);
+  EXPECT_EQ(At(rest, r.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 0));
+  const TBox image = ColorBox(rest, kBlue, r);
   ASSERT_EQ(image.right - image.left, 16);
   EXPECT_EQ(image.left, r.left + (r.right - r.left - 16) / 2);
   EXPECT_EQ(image.top, r.top + 4);
 
   session.MoveMouse(ScreenOf(wnd, r.left + 5, midY));
   Surface hot = Shot(wnd);
-  EXPECT_EQ(At(hot, r.left + 1, midY), FrameColor(1));
-  EXPECT_EQ(BoxIn(hot, kBlue, r), image);
+  EXPECT_EQ(At(hot, r.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 1));
+  EXPECT_EQ(ColorBox(hot, kBlue, r), image);
   const gui::TRect other = ButtonRect(bar, 1);
-  EXPECT_EQ(At(hot, other.left + 1, midY), FrameColor(0));
+  EXPECT_EQ(At(hot, other.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 0));
 
   session.Press();
   Surface pressed = Shot(wnd);
-  EXPECT_EQ(At(pressed, r.left + 1, midY), FrameColor(2));
-  EXPECT_EQ(BoxIn(pressed, kBlue, r), (TBox{image.left + 1, image.top + 1, image.right + 1, image.bottom + 1}));
+  EXPECT_EQ(At(pressed, r.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 2));
+  EXPECT_EQ(ColorBox(pressed, kBlue, r), (TBox{image.left + 1, image.top + 1, image.right + 1, image.bottom + 1}));
   SaveHost("adapter_toolbar_pressed.png");
   session.Release();
   Surface released = Shot(wnd);
-  EXPECT_EQ(At(released, r.left + 1, midY), FrameColor(1));
+  EXPECT_EQ(At(released, r.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 1));
 }
 
 TEST_F(ToolBarAdapter, ADisabledButtonIsFadedTowardTheBackgroundAndNeverHot) {
@@ -133,7 +112,7 @@ TEST_F(ToolBarAdapter, ADisabledButtonIsFadedTowardTheBackgroundAndNeverHot) {
   Surface shot = Shot(wnd);
   gui::TBitmap* cache = bar->CommonData->Cache();
   // Painted at rest, then 40 % of the way back to the tool bar's own background.
-  EXPECT_EQ(At(shot, r.left + 1, midY), Blend40(BitmapRgb(cache, r.left + 1, midY), FrameColor(0)));
+  EXPECT_EQ(At(shot, r.left + 1, midY), Blend40(BitmapRgb(cache, r.left + 1, midY), MaskStateColor("TOOLBUTTON", "BORDERSMASK", 0)));
   const int ix = r.left + (r.right - r.left - 16) / 2 + 4, iy = r.top + 8;
   EXPECT_EQ(At(shot, ix, iy), Blend40(BitmapRgb(cache, ix, iy), kGreen));
   SaveHost("adapter_toolbar_disabled.png");
@@ -155,7 +134,7 @@ TEST_P(ToolBarDropDowns, AWholeDropDownButtonMakesRoomForTheSkinsArrowOnlyWhenIt
   const gui::TRect r = ButtonRect(bar, 0);
   const int w = r.right - r.left;
   Surface shot = Shot(wnd);
-  const TBox image = BoxIn(shot, kBlue, r);
+  const TBox image = ColorBox(shot, kBlue, r);
   const TsSkinArrays& skin = manager->Skin();
   const int arrow = MaskIndexOf(&skin, skin.CommonIndexes.ScrollBottomSection, "SCROLLBTNBOTTOM", "GLYPHMASK");
   EXPECT_EQ(MaskIndexValid(&skin, arrow), GetParam().Full);
@@ -166,7 +145,7 @@ TEST_P(ToolBarDropDowns, AWholeDropDownButtonMakesRoomForTheSkinsArrowOnlyWhenIt
     // The arrow's image sits 2 pixels from the right edge.
     const uint32_t arrowColor = GetPixel(MaskSourceBitmap(m)->Canvas()->Handle(), m.SourceRect.left + aw / 2,
                                          m.SourceRect.top + gui::RectHeight(m.SourceRect) / (m.MaskMode + 1) / 2);
-    EXPECT_FALSE(BoxIn(shot, arrowColor, gui::Rect(r.right - 2 - aw, r.top, r.right - 2, r.bottom)).Empty());
+    EXPECT_FALSE(ColorBox(shot, arrowColor, gui::Rect(r.right - 2 - aw, r.top, r.right - 2, r.bottom)).Empty());
   } else {
     EXPECT_EQ(image.left, r.left + (w - 16) / 2);
   }
@@ -256,8 +235,8 @@ TEST_F(ToolBarAdapter, ACaptionIsWrittenBelowTheImageInTheSectionsTextColour) {
   const int textColor = SectionOf(manager.get(), bar->CommonData->FSectionIndex)->TextColor;
   for (int i : {0, 1}) {
     const gui::TRect r = ButtonRect(bar, i);
-    const TBox image = BoxIn(shot, i ? kGreen : kBlue, r);
-    const TBox text = BoxIn(shot, uint32_t(textColor), gui::Rect(r.left, image.bottom, r.right, r.bottom));
+    const TBox image = ColorBox(shot, i ? kGreen : kBlue, r);
+    const TBox text = ColorBox(shot, uint32_t(textColor), gui::Rect(r.left, image.bottom, r.right, r.bottom));
     ASSERT_FALSE(text.Empty()) << i;
     EXPECT_GE(text.top, image.bottom + 2);
     // One line: no taller than the font.
