@@ -14,7 +14,6 @@ namespace skin {
 
 class TsSkinManager;
 class TsSkinProvider;
-struct TacCaptionButton;
 
 struct TSkinnedMenuSlots {
   // Forgets the measured and painted menu items of the manager's menus.
@@ -36,8 +35,6 @@ struct TFormAnimationSlots {
   void (*AnimateHide)(TsSkinProvider& Provider) = nullptr;
   // Moving by the caption with the form blended (blend on moving).
   void (*BlendOnMoving)(TsSkinProvider& Provider) = nullptr;
-  // Frees the fade running on a caption button.
-  void (*FreeFade)(TacCaptionButton& Button) = nullptr;
   // The picture the minimise animation saved of the form it minimised; nil when it did not.
   gui::TBitmap* (*MinimizedImage)(TsSkinProvider& Provider) = nullptr;
 };
