@@ -6,6 +6,7 @@
 // open-addressing table of (hash, position) pairs, at most half full.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +14,27 @@ namespace gui {
 
 class TNameIndex {
 public:
-  // FNV-1a, continuing from Seed (so a name of several parts hashes part after part).
-  static uint32_t Hash(std::string_view Name, uint32_t Seed = 2166136261u) noexcept {
-    for (const char c : Name) Seed = (Seed ^ uint8_t(c)) * 16777619u;
-    return Seed;
+  // A hash of Name continuing from Seed (so a name of several parts hashes part after part),
+  // eight bytes at a time: a load hashes thousands of names.
+  static uint32_t Hash(std::string_view Name, uint32_t Seed = 0) noexcept {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+    uint64_t h = (Seed + Name.size()) * k;
+    const auto mix = [&](uint64_t word) {
+      h = (h ^ word) * k;
+      h ^= h >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= Name.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, Name.data() + i, 8);
+      mix(word);
+    }
+    if (i < Name.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, Name.data() + i, Name.size() - i);
+      mix(word);
+    }
+    return uint32_t(h ^ (h >> 29));
   }
 
   void Clear() noexcept {
