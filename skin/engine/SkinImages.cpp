@@ -1,7 +1,10 @@
 #include "skin/engine/SkinImages.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
@@ -15,10 +18,7 @@ namespace skin {
 
 namespace {
 
-bool IsJpegName(std::string_view Value) {
-  std::string u = gui::UpperCase(Value);
-  return u.find(".JPG") != std::string::npos || u.find(".JPEG") != std::string::npos;
-}
+bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
 
 // Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
 // keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
@@ -50,25 +50,31 @@ void MakeOpaque32(gui::TBitmap& Bmp) {
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
 void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  gui::TStringList sections;
-  Ini.ReadSections(&sections);
-  for (int s = 0; s < sections.Count(); ++s) {
-    const gui::TMemIniFile::TSection* section = Ini.FindSection(sections.Strings(s));
-    for (const gui::TMemIniFile::TEntry& entry : section->Entries)
-      if (entry.IsKey) Visit(section->Name, entry.Name, entry.Value);
-  }
+  for (const gui::TMemIniFile::TSection& section : Ini.Sections())
+    for (const gui::TMemIniFile::TEntry& entry : section.Entries)
+      if (entry.IsKey) Visit(section.Name, entry.Name, entry.Value);
 }
 
 }  // namespace
 
 bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
-  std::ifstream in(Path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  Bytes.resize(size_t(size));
-  in.seekg(0);
-  return bool(in.read(Bytes.data(), size));
+  // Few calls to the system: a load reads its files while the forms wait. Only a regular
+  // file has a size to read (a folder reports an end far beyond any memory).
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    Bytes.resize(size_t(info.st_size));
+    for (size_t done = 0; ok && done < Bytes.size();) {
+      const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {

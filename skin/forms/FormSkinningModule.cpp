@@ -9,6 +9,7 @@
 #include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/FormShowHide.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -35,6 +36,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 }
 
 void InitializeFormSkinning() {
+  FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -93,6 +95,7 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
+  FormAnimationSlots.AnimateHide = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
