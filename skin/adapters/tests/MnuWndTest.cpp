@@ -53,14 +53,14 @@ TEST_F(MenuWindows, TheBorderHandshakeAnswersWhetherTheBorderWasDrawnSinceTheLas
     ASSERT_EQ(MenuAdapters().size(), 1u);
     EXPECT_EQ(GetWndAdapter(window), MenuAdapters()[0].get());
     EXPECT_EQ(Ask(window, SMC_ISSKINNED), 1);
-    // Painted: the menus set the region and said so.
-    EXPECT_EQ(Ask(window, SMC_SETUPDATING), 1);
+    // The region was set with a redraw, whose erase cleared the flag again.
+    EXPECT_EQ(Ask(window, SMC_SETUPDATING), 0);
     const win::HDC dc = win::GetDC(window);
     struct TStep {
       const char* Action;
       win::LRESULT Expected;
     };
-    for (const TStep& step : {TStep{"erase", 0}, TStep{"drawn", 1}, TStep{"erase", 0}, TStep{"hide", 0}}) {
+    for (const TStep& step : {TStep{"drawn", 1}, TStep{"erase", 0}, TStep{"drawn", 1}, TStep{"erase", 0}, TStep{"hide", 0}}) {
       if (std::string(step.Action) == "erase") win::SendMessageA(window, win::WM_ERASEBKGND, win::WPARAM(dc), 0);
       if (std::string(step.Action) == "drawn") Ask(window, SMC_MENUBORDERDRAWN);
       if (std::string(step.Action) == "hide") {
