@@ -3,6 +3,7 @@
 #include "graphics/DwmBinding.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/FormSkinningSlots.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -30,6 +31,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 }
 
 void InitializeFormSkinning() {
+  InstallBorderFormSlots();
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -72,6 +74,7 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
+  RemoveBorderFormSlots();
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;

@@ -170,6 +170,7 @@ TsSkinProvider::~TsSkinProvider() {
   // The fades point into the buttons, which go before the components this provider owns.
   FreeButtonAnimations();
   if (FAddedTitle) {
+    UpdateExBorders(false);
     FAddedTitle.reset();
     if (FTookWindowProc && FOwnerForm) {
       UnregisterSkinnedForm(FOwnerForm);
