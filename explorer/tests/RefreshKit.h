@@ -9,6 +9,7 @@
 
 #include "explorer/tests/ExplorerFoldersKit.h"
 #include "platform/win/user/Messaging.h"
+#include "shell/ChangeNotifier.h"
 #include "shell/Namespace.h"
 #include "shell/ShellChangeEvents.h"
 
@@ -46,7 +47,17 @@ class RefreshTest : public ExplorerFoldersTest {
 protected:
   RefreshTest() : lists(shell::TVirtualShellEventList::LiveCount()) {}
   ~RefreshTest() override {
+    // The trees go first, unregistering; then the process-wide notifier a tree may have
+    // started, whose window must go before the display does.
+    gui::TForm* form = Form();
+    for (int i = form->ComponentCount() - 1; i >= 0; --i)
+      if (auto* tree = dynamic_cast<TCustomVirtualExplorerTree*>(form->Components(i))) delete tree;
     session.PumpUntilIdle();
+    try {
+      shell::ReleaseGlobalChangeNotifier();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
     EXPECT_EQ(shell::TVirtualShellEventList::LiveCount(), lists) << "every change list freed";
   }
 
