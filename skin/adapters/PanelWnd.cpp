@@ -178,15 +178,10 @@ void TacPanelWnd::SkinWndProc(gui::TMessage& Message) {
       CommonData->FBgDirty = true;
       win::SendMessageA(Handle, win::WM_PAINT, 0, 0);
       return;
-    case win::WM_PAINT: {
-      // The panel is painted by the erase that BeginPaint sends.
-      win::InvalidateRect(Handle, nullptr, true);
-      win::PAINTSTRUCT ps{};
-      win::BeginPaint(Handle, &ps);
-      win::EndPaint(Handle, &ps);
+    case win::WM_PAINT:
+      PaintByErase(Handle);
       Message.Result = 0;
       return;
-    }
     case win::WM_ERASEBKGND:
       PaintToDC(dc);
       Message.Result = 1;

@@ -13,7 +13,6 @@ namespace skin {
 
 class TsSkinManager;
 class TsSkinProvider;
-struct TacCaptionButton;
 
 struct TSkinnedMenuSlots {
   // Forgets the measured and painted menu items of the manager's menus.
@@ -35,8 +34,6 @@ struct TFormAnimationSlots {
   void (*AnimateHide)(TsSkinProvider& Provider) = nullptr;
   // Moving by the caption with the form blended (blend on moving).
   void (*BlendOnMoving)(TsSkinProvider& Provider) = nullptr;
-  // Frees the fade running on a caption button.
-  void (*FreeFade)(TacCaptionButton& Button) = nullptr;
 };
 
 inline TSkinnedMenuSlots SkinnedMenuSlots;

@@ -165,6 +165,8 @@ void TsSkinProvider::PrepareForm() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+  // The fades point into the buttons, which go before the components this provider owns.
+  FreeButtonAnimations();
   if (FAddedTitle) {
     FAddedTitle.reset();
     if (FTookWindowProc && FOwnerForm) {
