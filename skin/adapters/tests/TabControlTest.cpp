@@ -60,15 +60,6 @@ protected:
     return adapter;
   }
   const TsSkinArrays& Skin() { return manager->Skin(); }
-  // The colour of a state's image of the section's border, in the middle of its left edge.
-  uint32_t FrameColor(const char* Section, int State) {
-    const int mask = MaskIndexOf(&Skin(), SectionIndexOf(&Skin(), Section), Section, "BORDERSMASK");
-    EXPECT_TRUE(MaskIndexValid(&Skin(), mask)) << Section;
-    if (!MaskIndexValid(&Skin(), mask)) return 0;
-    const TsMaskData& m = Skin().Masks[size_t(mask)];
-    const int w = MaskImageWidth(m), h = MaskImageHeight(m);
-    return GetPixel(MaskSourceBitmap(m)->Canvas()->Handle(), m.SourceRect.left + State * w + 1, m.SourceRect.top + h / 2);
-  }
   // The box of the pixels inside R that differ from the colour most of them have.
   static TBox InkBox(Surface& S, const gui::TRect& R) {
     std::map<uint32_t, int> counts;
@@ -122,7 +113,7 @@ TEST_P(TabSides, EachSideHasItsSectionsAndTheActiveTabIsPaintedLastGrownByTwo) {
   EXPECT_EQ(tabs->CommonData->FSectionIndex, SectionIndexOf(&Skin(), c.PageSection));
   EXPECT_EQ(tabs->CommonData->SkinSection(), "PAGECONTROL");
   Surface shot = Shot(wnd);
-  const uint32_t active = FrameColor(c.TabSection, 2), normal = FrameColor(c.TabSection, 0);
+  const uint32_t active = MaskStateColor(c.TabSection, "BORDERSMASK", 2), normal = MaskStateColor(c.TabSection, "BORDERSMASK", 0);
   ASSERT_NE(active, normal);
   const gui::TRect a = tabs->SkinTabRect(1, true), item = tabs->GetTabRect(1);
   if (!c.Vertical) {
@@ -259,9 +250,9 @@ TEST_F(TabAdapter, SelectingATabRedrawsOnceAfterTheSelectionChanged) {
   EXPECT_EQ(tabs->ActiveTab(), 2);
   Surface shot = Shot(wnd);
   const gui::TRect a = tabs->SkinTabRect(2, true);
-  EXPECT_EQ(At(shot, a.left + 1, (a.top + a.bottom) / 2), FrameColor("TABTOP", 2));
+  EXPECT_EQ(At(shot, a.left + 1, (a.top + a.bottom) / 2), MaskStateColor("TABTOP", "BORDERSMASK", 2));
   const gui::TRect old = tabs->SkinTabRect(0, false);
-  EXPECT_EQ(At(shot, (old.left + old.right) / 2, old.top + 1), FrameColor("TABTOP", 0));
+  EXPECT_EQ(At(shot, (old.left + old.right) / 2, old.top + 1), MaskStateColor("TABTOP", "BORDERSMASK", 0));
 }
 
 TEST_F(TabAdapter, APageShowsItsControlsColourAndAThreePixelEdgeOfItsPicture) {
