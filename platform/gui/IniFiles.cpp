@@ -119,7 +119,7 @@ void TMemIniFile::AddKey(TSection& Section, std::string_view Name, std::string_v
     return;
   }
   Section.Keys.Add(hash, uint32_t(Section.Entries.size()));
-  Section.Entries.push_back({std::string(Name), std::string(Value), true});
+  Section.Entries.emplace_back(std::string(Name), std::string(Value), true);
 }
 
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {

@@ -5,6 +5,8 @@
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/FormShowHide.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -32,6 +34,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 
 void InitializeFormSkinning() {
   InstallBorderFormSlots();
+  FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -74,7 +77,11 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
+<<<<<<< HEAD
   RemoveBorderFormSlots();
+=======
+  FormAnimationSlots.AnimateHide = nullptr;
+>>>>>>> main
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
