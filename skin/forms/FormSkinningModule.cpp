@@ -77,11 +77,8 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
-<<<<<<< HEAD
   RemoveBorderFormSlots();
-=======
   FormAnimationSlots.AnimateHide = nullptr;
->>>>>>> main
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
