@@ -6,6 +6,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MoveBlend.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -16,23 +17,13 @@ TsSkinProvider* ProviderOf(gui::TComponent* Component) { return dynamic_cast<TsS
 
 // The picture of the form with its controls, as the skin change covers the form with it.
 void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
-  TsSkinProvider* provider = ProviderOf(Component);
-  if (!provider || !Target || !provider->Form()->HandleAllocated()) return;
-  provider->SkinData()->FBgDirty = true;
-  PaintFormCache(*provider);
-  gui::TBitmap* image = provider->SkinData()->Cache();
-  if (!image) return;
-  Target->SetSize(image->Width(), image->Height());
-  const win::HDC dc = Target->Canvas()->Handle();
-  win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-  const int saved = win::SaveDC(dc);
-  win::SetWindowOrgEx(dc, -provider->ClientOffsetLeft(), -provider->ClientOffsetTop(), nullptr);
-  provider->PaintWithControls(dc);
-  win::RestoreDC(dc, saved);
+  if (TsSkinProvider* provider = ProviderOf(Component); provider && provider->Form()->HandleAllocated())
+    PaintFormWithControls(Target, *provider);
 }
 
 void InitializeFormSkinning() {
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
+  FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -76,6 +67,7 @@ void InitializeFormSkinning() {
 
 void FinalizeFormSkinning() {
   FormAnimationSlots.AnimateHide = nullptr;
+  FormAnimationSlots.BlendOnMoving = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
