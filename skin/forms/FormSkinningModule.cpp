@@ -17,8 +17,19 @@ TsSkinProvider* ProviderOf(gui::TComponent* Component) { return dynamic_cast<TsS
 
 // The picture of the form with its controls, as the skin change covers the form with it.
 void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
-  if (TsSkinProvider* provider = ProviderOf(Component); provider && provider->Form()->HandleAllocated())
-    PaintFormWithControls(Target, *provider);
+  TsSkinProvider* provider = ProviderOf(Component);
+  if (!provider || !Target || !provider->Form()->HandleAllocated()) return;
+  provider->SkinData()->FBgDirty = true;
+  PaintFormCache(*provider);
+  gui::TBitmap* image = provider->SkinData()->Cache();
+  if (!image) return;
+  Target->SetSize(image->Width(), image->Height());
+  const win::HDC dc = Target->Canvas()->Handle();
+  win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+  const int saved = win::SaveDC(dc);
+  win::SetWindowOrgEx(dc, -provider->ClientOffsetLeft(), -provider->ClientOffsetTop(), nullptr);
+  provider->PaintWithControls(dc);
+  win::RestoreDC(dc, saved);
 }
 
 void InitializeFormSkinning() {

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 #include "graphics/LayeredBinding.h"
-#include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
-#include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/FormAnimations.h"
 #include "skin/engine/LayeredHelpers.h"
-#include "skin/engine/MaskPixels.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -94,23 +88,6 @@ void StopBlendOnMoving(TsSkinProvider& Provider) {
   if (auto* timer = dynamic_cast<TacMoveTimer*>(Provider.FAnimTimer)) timer->CurrentAlpha = 255;
   delete Provider.FAnimTimer;
   Provider.FAnimTimer = nullptr;
-}
-
-void PaintFormWithControls(gui::TBitmap* Bitmap, TsSkinProvider& Provider) {
-  gui::TBitmap* cache = Provider.SkinData()->Cache();
-  if (!Bitmap || !cache || cache->Empty()) return;
-  auto picture = graphics::MakeBitmap32(cache->Width(), cache->Height());
-  std::optional<gui::TRect> opaque;
-  if (Provider.FExtBorder) {
-    const int left = Provider.ClientOffsetLeft(), top = Provider.ClientOffsetTop();
-    opaque = gui::TRect{left, top, left + Provider.Form()->ClientWidth(), top + Provider.Form()->ClientHeight()};
-  }
-  PaintFormImage(picture.get(), Provider.Form(), 0, 0, opaque);
-  if (Bitmap->Width() != picture->Width() || Bitmap->Height() != picture->Height())
-    Bitmap->SetSize(picture->Width(), picture->Height());
-  win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, picture->Width(), picture->Height(), picture->Canvas()->Handle(), 0, 0,
-              win::SRCCOPY);
-  if (!Provider.FExtBorder) SetAlphaChannel(Bitmap, {0, 0, Bitmap->Width(), Bitmap->Height()}, 255, false);
 }
 
 }  // namespace skin

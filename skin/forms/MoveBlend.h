@@ -1,16 +1,11 @@
 #pragma once
 // Blend on moving: while the user drags a skinned form by its caption the form fades from its
 // own alpha to the skin manager's BlendValue, one step every 12 ms, and is opaque again when
-// the drag ends. Also the picture of a form with all its controls, which the minimise
-// animation, the thumbnails and the border window use too.
+// the drag ends.
 #include <cstdint>
 
 #include "platform/win/Types.h"
 #include "skin/engine/ThreadedTimer.h"
-
-namespace gui {
-class TBitmap;
-}
 
 namespace skin {
 
@@ -40,9 +35,5 @@ protected:
 void StartBlendOnMoving(TsSkinProvider& Provider);
 // Gives the form its own alpha back and frees the timer.
 void StopBlendOnMoving(TsSkinProvider& Provider);
-
-// The form's image with every visible control painted into it, copied into Bitmap; without a
-// border window all of it opaque. Nothing without a form image.
-void PaintFormWithControls(gui::TBitmap* Bitmap, TsSkinProvider& Provider);
 
 }  // namespace skin

@@ -63,11 +63,17 @@ TEST_F(ApplicationTest, ASynchronisedCallRunsInsideAModalMoveLoop) {
   form->Show();
   Application->Handle();  // where the calls are announced
   session.PumpUntilIdle();
-  std::atomic<bool> ranInLoop{false}, ended{false};
+  std::atomic<bool> looping{false}, ranInLoop{false}, ended{false};
+  const TWndMethod previous = form->WindowProc;
+  form->WindowProc = [&](TMessage& Message) {
+    if (Message.Msg == WM_ENTERSIZEMOVE) looping = true;
+    previous(Message);
+  };
   // Ends the drag from the main thread; without the call getting through, the worker ends it
   // itself after a while so the test cannot hang.
   TWorkerWith worker([&](TWorkerWith& Self) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!looping && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Self.Queue([&] {
       ranInLoop = GetCapture() == form->Handle();
       ended = true;
@@ -82,6 +88,7 @@ TEST_F(ApplicationTest, ASynchronisedCallRunsInsideAModalMoveLoop) {
   worker.Start();
   session.PumpUntilIdle();
   worker.WaitFor();
+  form->WindowProc = previous;
   EXPECT_TRUE(ranInLoop);
   EXPECT_EQ(form->Left(), 140);
 }
