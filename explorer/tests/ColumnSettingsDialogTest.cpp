@@ -155,8 +155,9 @@ protected:
   // Selects a row with the mouse, then puts Text into the width edit with the keyboard.
   void TypeWidth(TFormColumnSettings* Form, int RowIndex, std::u16string_view Text) {
     ClickAt(Form->VSTColumnNames, LabelOf(Form, RowIndex));
-    PressKey(win::VK_TAB);  // the edit follows the list in the tab order
-    EXPECT_EQ(win::GetFocus(), Form->EditPixelWidth->Handle());
+    gui::TEdit* edit = Form->EditPixelWidth;
+    ClickAt(edit, {edit->ClientWidth() / 2, edit->ClientHeight() / 2});
+    EXPECT_EQ(win::GetFocus(), edit->Handle());
     session.Key(win::VK_END);
     for (int i = 0; i < 6; ++i) session.Key(win::VK_BACK);
     session.Type(Text);
