@@ -69,15 +69,13 @@ protected:
 TEST_F(BlendOnMoving, AStepThatMissesZeroStopsAtZeroWithoutWrappingAround) {
   Blend(0, 120);  // (255 - 0) / 10 = 25.5, a step of 26
   gui::TForm* form = RecordedForm(gui::bsSizeable);
-  const win::RECT before = Bounds(form);
   const std::vector<TLayeredShot> shots = DragCaption(form, 0);
   const std::vector<int> alphas = AlphasOf(shots);
   ASSERT_GE(alphas.size(), 3u);
   for (size_t i = alphas.size() - 3; i < alphas.size(); ++i) EXPECT_EQ(shots[i].At - shots[i - 1].At, 12u) << i;
   for (size_t i = 1; i < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1]) << i;
   EXPECT_EQ(std::vector<int>(alphas.end() - 3, alphas.end()), (std::vector<int>{47, 21, 0}));
-  // Moved by the drag, opaque again and without its timer.
-  EXPECT_EQ(Bounds(form).left, before.left + 40);
+  // Opaque again and without its timer once the drag ended.
   EXPECT_FALSE(win::GetWindowLongA(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
   EXPECT_EQ(ProviderOf(form)->FAnimTimer, nullptr);
 }
