@@ -22,6 +22,7 @@
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
+#include "explorer/NodeRequests.h"
 #include "explorer/NodeStorage.h"
 #include "explorer/TreePersistence.h"
 #include "explorer/ViewManager.h"
@@ -34,7 +35,13 @@
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
+namespace shell {
+class TShellIconThreadRequest;
+}
+
 namespace vet {
+
+class TExpandMarkThreadRequest;
 
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
@@ -297,8 +304,13 @@ public:
 
   // --- Operations the option setters and the construction switch through; the areas that
   // run threads, notifications, header modes and refreshes give them their work ---
+  // Icons from the icon thread (toThreadedImages); switching off drops the requests out.
   virtual void SetThreadedImages(bool Value);
+  bool ThreadedImages() const { return FThreadedImages; }
+  // Expand marks from the expand-mark thread (toThreadedExpandMark); switching off drops the
+  // requests out.
   virtual void SetThreadedExpandMark(bool Value);
+  bool GetThreadedExpandMark() const { return FThreadedExpandMark; }
   virtual void UpdateChangeNotifier(bool Value);
   virtual void StopBackgroundEnum();
   virtual bool RefreshTree(bool RestoreTopNode);
@@ -362,6 +374,11 @@ protected:
   bool DoCollapsing(vt::PVirtualNode Node) override;
   void WMLButtonDown(gui::TMessage& Message) override;
   void WMLButtonDblClk(gui::TMessage& Message) override;
+  void Dispatch(gui::TMessage& Message) override;
+  // Unless a browse runs, the thread requests of the nodes the collapse hides are dropped.
+  void DoCollapsed(vt::PVirtualNode Node) override;
+  // WM_APP+356: an icon or expand-mark result; every request is released once.
+  virtual void WMThreadRequestDone(gui::TMessage& Message);
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -372,6 +389,8 @@ public:
 protected:
   // Enumerations run in the background (set by descendants; the explorer never sets it).
   bool FThreadedEnum = false;
+  bool FThreadedImages = false;
+  bool FThreadedExpandMark = false;
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
   // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
@@ -391,6 +410,14 @@ private:
   bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // The icon of a node whose item's icon comes from the icon thread and is not there yet.
+  void ThreadedImageIndex(vt::PVirtualNode Node, shell::TNamespace* Namespace, vt::TVTImageKind Kind, int& Index);
+  void QueueIconRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void QueueExpandMarkRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void ApplyIconResult(shell::TShellIconThreadRequest* Request);
+  void ApplyExpandMarkResult(TExpandMarkThreadRequest* Request);
+  // Drops the requests out for Node; with AskAgain its item asks for its icon when next shown.
+  void FlushNodeRequests(vt::PVirtualNode Node, bool AskAgain);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {
@@ -442,6 +469,7 @@ private:
   int FShellColumnCount = 0;
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
+  TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
   std::unique_ptr<TViewManager> FViewManager;

@@ -211,8 +211,6 @@ bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
-void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
 void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
 void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
