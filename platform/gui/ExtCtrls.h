@@ -29,7 +29,8 @@ public:
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taCenter),
                     QUORVEX_PROPERTY(BevelInner).Default(bvNone), QUORVEX_PROPERTY(BevelOuter).Default(bvRaised),
-                    QUORVEX_PROPERTY(BevelWidth).Default(1), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(BevelWidth).Default(1), QUORVEX_PROPERTY(BorderWidth).Default(0),
+                    QUORVEX_PROPERTY(Caption),
                     QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
                     QUORVEX_PROPERTY(ParentColor).Default(false), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
                     QUORVEX_PROPERTY(ParentFont).Default(true),
@@ -64,7 +65,8 @@ public:
   void SetAutoSize(bool Value) override;
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taLeftJustify),
-                    QUORVEX_PROPERTY(AutoSize).Default(true), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoSize).Default(true),
+                    QUORVEX_PROPERTY(Caption),
                     QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
                     QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
                     QUORVEX_PROPERTY(ParentFont).Default(true), QUORVEX_PROPERTY(Layout).Default(tlTop),

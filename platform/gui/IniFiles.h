@@ -111,6 +111,8 @@ public:
   };
   const TSection* FindSection(std::string_view Name) const;
   const std::string* FindValue(const TSection& Section, std::string_view Ident) const;
+  // Every section in file order (names are distinct as the case rule compares them).
+  const std::vector<TSection>& Sections() const noexcept { return FSections; }
 
 private:
   // A name as it is compared: as it stands, or without regard to case in lower case (two

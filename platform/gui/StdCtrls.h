@@ -114,7 +114,8 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   void Click() override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Default).Default(false),
+  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(Caption),
+                    QUORVEX_PROPERTY(Default).Default(false),
                     QUORVEX_PROPERTY(Cancel).Default(false), QUORVEX_PROPERTY(ModalResult).Default(mrNone),
                     QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
                     QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
@@ -153,6 +154,7 @@ public:
   void SetAlignment(TAlignment Value);
 
   QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(AllowGrayed).Default(false),
+                    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
                     QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
                     QUORVEX_PROPERTY(State).Default(cbUnchecked), QUORVEX_PROPERTY(Color),
                     QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),

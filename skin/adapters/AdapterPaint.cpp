@@ -11,6 +11,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
@@ -72,6 +73,13 @@ bool FollowHover(win::HWND Wnd, const gui::TRect& Bounds) {
   if (inside && !hovered) DefaultManager->SetHoveredControl(Wnd);
   if (!inside && hovered) DefaultManager->SetHoveredControl(nullptr);
   return inside && hovered;
+}
+
+void PaintByErase(win::HWND Wnd) {
+  win::InvalidateRect(Wnd, nullptr, true);
+  win::PAINTSTRUCT ps{};
+  win::BeginPaint(Wnd, &ps);
+  win::EndPaint(Wnd, &ps);
 }
 
 }  // namespace skin

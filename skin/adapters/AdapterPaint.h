@@ -41,5 +41,8 @@ void PaintDisabledLook(gui::TBitmap* Cache, const graphics::TCacheInfo& Backgrou
 // once the cursor is outside. Answers true when the cursor is inside and the window already
 // was the hovered control.
 bool FollowHover(win::HWND Wnd, const gui::TRect& Bounds);
+// A WM_PAINT of a window painted on erase: the whole window invalidated with erase, then
+// BeginPaint (which sends the erase) and EndPaint.
+void PaintByErase(win::HWND Wnd);
 
 }  // namespace skin

@@ -68,6 +68,12 @@ void ParseHash(std::string_view Value, TsMaskValue& R) {
 
 }  // namespace
 
+bool ContainsCapitals(std::string_view Value, std::string_view Capitals) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+  return std::search(Value.begin(), Value.end(), Capitals.begin(), Capitals.end(),
+                     [&](char a, char b) { return upper(a) == b; }) != Value.end();
+}
+
 TsMaskValue ParseMaskValue(std::string_view Value) {
   TsMaskValue r;
   graphics::TsMaskData& m = r.Mask;
@@ -109,7 +115,7 @@ TsMaskValue ParseMaskValue(std::string_view Value) {
   }
   if (Value.find('#') != std::string_view::npos && Value != "#") {
     ParseHash(Value, r);
-  } else if (gui::UpperCase(Value).find(".BMP") != std::string::npos) {
+  } else if (ContainsCapitals(Value, ".BMP")) {
     r.Form = TsMaskForm::OldBitmap;
     r.FileName = std::string(Value);
     m.StateCount = 3;

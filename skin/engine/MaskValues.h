@@ -25,6 +25,9 @@ struct TsMaskValue {
   bool CompleteAfterLoad = false;
 };
 
+// True when Value holds Capitals (a text in capitals) in any letter case.
+bool ContainsCapitals(std::string_view Value, std::string_view Capitals);
+
 // Raises gui::EConvertError for a number field of a "^", "~" or "@" value that is not a number.
 TsMaskValue ParseMaskValue(std::string_view Value);
 

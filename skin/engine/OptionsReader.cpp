@@ -1,8 +1,10 @@
 #include "skin/engine/OptionsReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
+#include <unordered_map>
 
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
@@ -107,46 +109,61 @@ void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
 
 namespace {
 
+// The keys of a section table, each read once per section and state by ReadSectionKeys.
+enum TsSectionKey : uint8_t {
+  kColor, kReservedBoolean, kGiveOwnFont, kGlow, kGlowMargin, kFontColor, kTcLeft, kTcTop, kTcRight,
+  kTcBottom, kTransparency, kGradientPercent, kImagePercent, kGradientData, kShowFocus, kFadingEnabled,
+  kFadingIterations, kGCol, kGSize, kStates, kHotFontColor, kHotTcLeft, kHotTcTop, kHotTcRight,
+  kHotTcBottom, kHgCol, kHgSize, kHotColor, kHotTransparency, kHotGradientPercent, kHotGradientData,
+  kHotImagePercent, kParentClass, kSectionKeys
+};
+constexpr std::string_view kSectionKeyNames[kSectionKeys] = {
+    "COLOR", "RESERVEDBOOLEAN", "GIVEOWNFONT", "GLOW", "GLOWMARGIN", "FONTCOLOR", "TCLEFT", "TCTOP", "TCRIGHT",
+    "TCBOTTOM", "TRANSPARENCY", "GRADIENTPERCENT", "IMAGEPERCENT", "GRADIENTDATA", "SHOWFOCUS", "FADINGENABLED",
+    "FADINGITERATIONS", "GCOL", "GSIZE", "STATES", "HOTFONTCOLOR", "HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT",
+    "HOTTCBOTTOM", "HGCOL", "HGSIZE", "HOTCOLOR", "HOTTRANSPARENCY", "HOTGRADIENTPERCENT", "HOTGRADIENTDATA",
+    "HOTIMAGEPERCENT", "PARENTCLASS"};
+
 // Reads the section table's keys into s. Num(key, current) and Text(key, current) answer the
 // key's value, or the current one (a default or an inherited value) when it is missing.
 // Colours go through Color; the hot keys are read only for two or more states unless
 // AllKeys.
 template <class TNum, class TText, class TColor>
 void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool AllKeys) {
-  auto flag = [&](std::string_view key, bool current) { return IsTrue(Text(key, current ? "1" : "0")); };
-  s.Color = Color(Num("COLOR", s.Color));
-  s.ReservedBoolean = flag("RESERVEDBOOLEAN", s.ReservedBoolean);
-  s.GiveOwnFont = flag("GIVEOWNFONT", s.GiveOwnFont);
-  s.GlowSize = Num("GLOW", s.GlowSize);
-  s.GlowIndent = Num("GLOWMARGIN", s.GlowIndent);
-  s.TextColor = Num("FONTCOLOR", s.TextColor);
-  s.ContourLeft = Num("TCLEFT", s.ContourLeft);
-  s.ContourTop = Num("TCTOP", s.ContourTop);
-  s.ContourRight = Num("TCRIGHT", s.ContourRight);
-  s.ContourBottom = Num("TCBOTTOM", s.ContourBottom);
-  s.Transparency = Num("TRANSPARENCY", s.Transparency);
-  s.GradientPercent = Num("GRADIENTPERCENT", s.GradientPercent);
-  s.ImagePercent = Num("IMAGEPERCENT", s.ImagePercent);
-  s.GradientData = Text("GRADIENTDATA", s.GradientData);
-  s.ShowFocus = flag("SHOWFOCUS", s.ShowFocus);
-  s.FadingEnabled = flag("FADINGENABLED", s.FadingEnabled);
-  s.FadingIterations = Num("FADINGITERATIONS", s.FadingIterations);
-  s.TextGlowColor = Color(Num("GCOL", s.TextGlowColor));
-  s.TextGlowSize = uint8_t(Num("GSIZE", s.TextGlowSize));
-  s.StateCount = Num("STATES", s.StateCount);
+  auto flag = [&](TsSectionKey key, bool current) { return IsTrue(Text(key, current ? "1" : "0")); };
+  s.Color = Color(Num(kColor, s.Color));
+  s.ReservedBoolean = flag(kReservedBoolean, s.ReservedBoolean);
+  s.GiveOwnFont = flag(kGiveOwnFont, s.GiveOwnFont);
+  s.GlowSize = Num(kGlow, s.GlowSize);
+  s.GlowIndent = Num(kGlowMargin, s.GlowIndent);
+  s.TextColor = Num(kFontColor, s.TextColor);
+  s.ContourLeft = Num(kTcLeft, s.ContourLeft);
+  s.ContourTop = Num(kTcTop, s.ContourTop);
+  s.ContourRight = Num(kTcRight, s.ContourRight);
+  s.ContourBottom = Num(kTcBottom, s.ContourBottom);
+  s.Transparency = Num(kTransparency, s.Transparency);
+  s.GradientPercent = Num(kGradientPercent, s.GradientPercent);
+  s.ImagePercent = Num(kImagePercent, s.ImagePercent);
+  s.GradientData = Text(kGradientData, s.GradientData);
+  s.ShowFocus = flag(kShowFocus, s.ShowFocus);
+  s.FadingEnabled = flag(kFadingEnabled, s.FadingEnabled);
+  s.FadingIterations = Num(kFadingIterations, s.FadingIterations);
+  s.TextGlowColor = Color(Num(kGCol, s.TextGlowColor));
+  s.TextGlowSize = uint8_t(Num(kGSize, s.TextGlowSize));
+  s.StateCount = Num(kStates, s.StateCount);
   if (s.StateCount >= 2 || AllKeys) {
-    s.HotTextColor = Num("HOTFONTCOLOR", s.HotTextColor);
-    s.HotContourLeft = Num("HOTTCLEFT", s.HotContourLeft);
-    s.HotContourTop = Num("HOTTCTOP", s.HotContourTop);
-    s.HotContourRight = Num("HOTTCRIGHT", s.HotContourRight);
-    s.HotContourBottom = Num("HOTTCBOTTOM", s.HotContourBottom);
-    s.HotTextGlowColor = Color(Num("HGCOL", s.HotTextGlowColor));
-    s.HotTextGlowSize = uint8_t(Num("HGSIZE", s.HotTextGlowSize));
-    s.HotColor = Num("HOTCOLOR", s.HotColor);
-    s.HotTransparency = Num("HOTTRANSPARENCY", s.HotTransparency);
-    s.HotGradientPercent = Num("HOTGRADIENTPERCENT", s.HotGradientPercent);
-    s.HotGradientData = Text("HOTGRADIENTDATA", s.HotGradientData);
-    s.HotImagePercent = Num("HOTIMAGEPERCENT", s.HotImagePercent);
+    s.HotTextColor = Num(kHotFontColor, s.HotTextColor);
+    s.HotContourLeft = Num(kHotTcLeft, s.HotContourLeft);
+    s.HotContourTop = Num(kHotTcTop, s.HotContourTop);
+    s.HotContourRight = Num(kHotTcRight, s.HotContourRight);
+    s.HotContourBottom = Num(kHotTcBottom, s.HotContourBottom);
+    s.HotTextGlowColor = Color(Num(kHgCol, s.HotTextGlowColor));
+    s.HotTextGlowSize = uint8_t(Num(kHgSize, s.HotTextGlowSize));
+    s.HotColor = Num(kHotColor, s.HotColor);
+    s.HotTransparency = Num(kHotTransparency, s.HotTransparency);
+    s.HotGradientPercent = Num(kHotGradientPercent, s.HotGradientPercent);
+    s.HotGradientData = Text(kHotGradientData, s.HotGradientData);
+    s.HotImagePercent = Num(kHotImagePercent, s.HotImagePercent);
   }
 }
 
@@ -165,21 +182,85 @@ void FinishSection(TsGeneralData& s) {
   FillStates(s);
 }
 
+// The table keys' values of every section of an options text, found in one walk over each
+// section's lines, and each section's parent chain as section numbers. The inherited reads
+// of a load then cost an array step instead of a lookup by name per section of the chain.
+class TsSectionTable {
+public:
+  using TValues = std::array<const std::string*, kSectionKeys>;  // nil: the key is missing
+
+  explicit TsSectionTable(const gui::TMemIniFile& Ini) {
+    const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
+    FValues.resize(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) Collect(Ini, sections[i], FValues[i]);
+  }
+
+  const TValues& Values(size_t Section) const { return FValues[Section]; }
+
+  // Section and then its parents while PARENTCLASS names a section not yet in the chain
+  // (the rule of TsOptionsChain).
+  void Chain(const gui::TMemIniFile& Ini, size_t Section, std::vector<const TValues*>& Chain) const {
+    Chain.clear();
+    const gui::TMemIniFile::TSection* first = Ini.Sections().data();
+    for (const gui::TMemIniFile::TSection* s = first + Section;
+         s && std::find(Chain.begin(), Chain.end(), &FValues[size_t(s - first)]) == Chain.end();) {
+      const TValues& values = FValues[size_t(s - first)];
+      Chain.push_back(&values);
+      const std::string* parent = values[kParentClass];
+      if (!parent || *parent == "?") break;
+      s = Ini.FindSection(*parent);
+    }
+  }
+
+private:
+  static void Collect(const gui::TMemIniFile& Ini, const gui::TMemIniFile::TSection& Section, TValues& Values) {
+    Values.fill(nullptr);
+    if (!Ini.CaseSensitive()) {
+      // Names compare without regard to case there: ask the file as a lookup would.
+      for (size_t k = 0; k < kSectionKeys; ++k) Values[k] = Ini.FindValue(Section, kSectionKeyNames[k]);
+      return;
+    }
+    static const std::unordered_map<std::string_view, uint8_t> keys = [] {
+      std::unordered_map<std::string_view, uint8_t> m;
+      for (size_t k = 0; k < kSectionKeys; ++k) m.emplace(kSectionKeyNames[k], uint8_t(k));
+      return m;
+    }();
+    // A key name stands once among a section's entries.
+    for (const gui::TMemIniFile::TEntry& e : Section.Entries)
+      if (e.IsKey)
+        if (const auto it = keys.find(e.Name); it != keys.end()) Values[it->second] = &e.Value;
+  }
+
+  std::vector<TValues> FValues;
+};
+
 }  // namespace
 
 void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections) {
   Sections.clear();
-  gui::TStringList names;
-  Ini.ReadSections(&names);
-  for (int n = 0; n < names.Count(); ++n) {
-    const std::string name = names.Strings(n);
+  const TsSectionTable table(Ini);
+  const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
+  Sections.reserve(sections.size());
+  std::vector<const TsSectionTable::TValues*> chain;
+  for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
-    s.SectionName = name;
-    s.ParentClass = Ini.ReadString(name, "PARENTCLASS", "");
-    const TsOptionsChain chain(Ini, name);
-    ReadSectionKeys(
-        s, [&](std::string_view key, int32_t def) { return chain.Int(key, def); },
-        [&](std::string_view key, std::string_view def) { return chain.Text(key, def); }, Rgb, false);
+    s.SectionName = sections[n].Name;
+    const std::string* parent = table.Values(n)[kParentClass];
+    s.ParentClass = parent ? *parent : std::string();
+    table.Chain(Ini, n, chain);
+    // The first value of the chain that is given: a number but -1, a text but "?".
+    const auto num = [&](TsSectionKey key, int32_t current) {
+      for (const TsSectionTable::TValues* values : chain)
+        if (const std::string* v = (*values)[key])
+          if (const int32_t i = gui::StrToIntDef(*v, -1); i != -1) return i;
+      return current;
+    };
+    const auto text = [&](TsSectionKey key, std::string_view current) {
+      for (const TsSectionTable::TValues* values : chain)
+        if (const std::string* v = (*values)[key]; v && *v != "?") return *v;
+      return std::string(current);
+    };
+    ReadSectionKeys(s, num, text, Rgb, false);
     FinishSection(s);
   }
 }
@@ -202,14 +283,14 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
     s.BordersMaskIndex = s.ImgTopLeft = s.ImgTopRight = s.ImgBottomLeft = s.ImgBottomRight = -1;
     ReadSectionKeys(
         s,
-        [&](std::string_view key, int32_t current) {
+        [&](TsSectionKey key, int32_t current) {
           // The glow sizes count as given unless they are an explicit -1.
-          const bool zeroMissing = key == "GLOW" || key == "GLOWMARGIN" || key == "GSIZE" || key == "HGSIZE";
-          int32_t v = Common.ReadInteger(name, key, zeroMissing ? 0 : -1);
+          const bool zeroMissing = key == kGlow || key == kGlowMargin || key == kGSize || key == kHgSize;
+          int32_t v = Common.ReadInteger(name, kSectionKeyNames[key], zeroMissing ? 0 : -1);
           return v == -1 ? current : v;
         },
-        [&](std::string_view key, std::string_view current) {
-          std::string v = Common.ReadString(name, key, "?");
+        [&](TsSectionKey key, std::string_view current) {
+          std::string v = Common.ReadString(name, kSectionKeyNames[key], "?");
           return v == "?" ? std::string(current) : v;
         },
         [](int32_t c) { return c; }, true);

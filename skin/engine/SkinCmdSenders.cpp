@@ -29,6 +29,8 @@ win::LRESULT QueryControlCmd(gui::TControl* Control, int SubCommand) { return Se
 bool WindowAnswersCmd(win::HWND Wnd, int SubCommand) { return SendSkinCmd(Wnd, SubCommand, 0) == 1; }
 
 void NotifyFormSectionChanged(gui::TControl* Control) {
+  // A raw window has no control (and no form) to tell.
+  if (!Control) return;
   if (Control->ComponentState().Contains(gui::csDesigning) || Control->ComponentState().Contains(gui::csLoading)) return;
   if (gui::TCustomForm* form = gui::GetParentForm(Control))
     SendSkinCmd(form->Handle(), SMC_SECTIONCHANGED, reinterpret_cast<win::LPARAM>(Control));

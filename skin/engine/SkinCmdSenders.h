@@ -24,7 +24,8 @@ win::LRESULT QueryControlCmd(gui::TControl* Control, int SubCommand);
 // True only for the answer 1.
 bool WindowAnswersCmd(win::HWND Wnd, int SubCommand);
 
-// Tells the control's form that its section changed (SMC_SECTIONCHANGED with the control).
+// Tells the control's form that its section changed (SMC_SECTIONCHANGED with the control);
+// nothing for nil.
 void NotifyFormSectionChanged(gui::TControl* Control);
 // SMC_PARENTUPDATED to the children of a control (those that can take it), unless an
 // animation runs; to every child window of a window.

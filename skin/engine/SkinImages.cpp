@@ -15,10 +15,7 @@ namespace skin {
 
 namespace {
 
-bool IsJpegName(std::string_view Value) {
-  std::string u = gui::UpperCase(Value);
-  return u.find(".JPG") != std::string::npos || u.find(".JPEG") != std::string::npos;
-}
+bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
 
 // Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
 // keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
@@ -50,13 +47,9 @@ void MakeOpaque32(gui::TBitmap& Bmp) {
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
 void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  gui::TStringList sections;
-  Ini.ReadSections(&sections);
-  for (int s = 0; s < sections.Count(); ++s) {
-    const gui::TMemIniFile::TSection* section = Ini.FindSection(sections.Strings(s));
-    for (const gui::TMemIniFile::TEntry& entry : section->Entries)
-      if (entry.IsKey) Visit(section->Name, entry.Name, entry.Value);
-  }
+  for (const gui::TMemIniFile::TSection& section : Ini.Sections())
+    for (const gui::TMemIniFile::TEntry& entry : section.Entries)
+      if (entry.IsKey) Visit(section.Name, entry.Name, entry.Value);
 }
 
 }  // namespace

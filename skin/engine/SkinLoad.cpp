@@ -14,8 +14,7 @@ void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
     ReadSections(*Load.Options, Skin.Sections);
   }
   if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections);
-  UpdateBorderIndexes(Skin);
-  ResolveCommonIndexes(Skin);
+  ResolveCommonIndexes(Skin);  // the border and corner indexes too
 }
 
 }  // namespace skin

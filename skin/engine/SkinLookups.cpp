@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace skin {
 
@@ -122,49 +124,111 @@ int MaskTopWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderTop, Mask
 int MaskRightWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderRight, Mask, MaskImageWidth(Mask)); }
 int MaskBottomWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderBottom, Mask, MaskImageHeight(Mask)); }
 
-void UpdateBorderIndexes(TsSkinArrays& Skin) {
-  // Every section asks for the same five images along its parent chain, so the masks and the
-  // sections are hashed once instead of searched for each question.
-  static constexpr std::string_view kImages[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
-                                                 "IMGBTMRIGHT"};
-  constexpr size_t kinds = std::size(kImages);
-  using TFirst = std::array<int, kinds>;  // a section's first mask of each image, -1 for none
-  std::unordered_map<std::string_view, TFirst> images;
-  for (size_t i = 0; i < Skin.Masks.size(); ++i) {
-    const TsMaskData& m = Skin.Masks[i];
-    const size_t kind = size_t(std::find(std::begin(kImages), std::end(kImages), m.PropertyName) - std::begin(kImages));
-    if (kind == kinds) continue;
-    TFirst none;
-    none.fill(-1);
-    int& first = images.try_emplace(m.SectionName, none).first->second[kind];
-    if (first < 0) first = int(i);
+namespace {
+
+// The border and corner images every section asks for, in the order of their indexes.
+constexpr std::string_view kBorderImages[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
+                                              "IMGBTMRIGHT"};
+constexpr size_t kBorderKinds = std::size(kBorderImages);
+
+// The sections and masks of a skin hashed once by name, for the many lookups of one
+// resolution of its indexes. Each name answers its first section or mask, as the searches do.
+class TsSkinIndex {
+public:
+  explicit TsSkinIndex(const TsSkinArrays& Skin) : FSkin(Skin) {
+    const size_t count = Skin.Sections.size();
+    FSections.reserve(count);
+    for (size_t i = 0; i < count; ++i) FSections.emplace(Skin.Sections[i].SectionName, int(i));
+    FFirst.resize(count);
+    FParent.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TsGeneralData& s = Skin.Sections[i];
+      FFirst[i] = Section(s.SectionName);
+      // As InheritedLookup steps: no parent, or one named as the section itself, ends the chain.
+      FParent[i] = s.ParentClass.empty() || s.ParentClass == s.SectionName ? -1 : Section(s.ParentClass);
+    }
+    FMasks.reserve(Skin.Masks.size());
+    FBorders.resize(count);
+    for (auto& first : FBorders) first.fill(-1);
+    for (size_t i = 0; i < Skin.Masks.size(); ++i) {
+      const TsMaskData& m = Skin.Masks[i];
+      TFirst& first = FMasks.try_emplace({m.SectionName, m.PropertyName}).first->second;
+      if (first.Any < 0) first.Any = int(i);
+      if (first.Texture < 0 && m.PaintMode == 1) first.Texture = int(i);
+      const size_t kind = size_t(std::find(std::begin(kBorderImages), std::end(kBorderImages), m.PropertyName) -
+                                 std::begin(kBorderImages));
+      if (first.Any != int(i) || kind == kBorderKinds) continue;
+      if (const int section = Section(m.SectionName); section >= 0) FBorders[size_t(section)][kind] = int(i);
+    }
   }
-  std::unordered_map<std::string_view, int> sections;
-  for (size_t i = 0; i < Skin.Sections.size(); ++i) sections.emplace(Skin.Sections[i].SectionName, int(i));
-  const auto indexOf = [&](std::string_view name) {
-    const auto it = sections.find(name);
-    return it == sections.end() ? -1 : it->second;
+
+  int Section(std::string_view Name) const {
+    const auto it = FSections.find(Name);
+    return it == FSections.end() ? -1 : it->second;
+  }
+  int Mask(std::string_view Section, std::string_view Property, bool TexturesOnly) const {
+    const auto it = FMasks.find({Section, Property});
+    if (it == FMasks.end()) return -1;
+    return TexturesOnly ? it->second.Texture : it->second.Any;
+  }
+  // MaskIndexOf and TextureIndexOf through the index.
+  int Inherited(int SectionIndex, std::string_view SectionName, std::string_view Property, bool TexturesOnly) const {
+    return InheritedLookup(
+        FSkin, SectionIndex, SectionName, [&](std::string_view s) { return Mask(s, Property, TexturesOnly); },
+        [&](std::string_view s) { return Section(s); });
+  }
+  // The same for a border image of a section, walking the parent chain by section numbers.
+  int InheritedBorder(size_t SectionIndex, size_t Kind) const {
+    int at = int(SectionIndex);
+    for (size_t step = 0; step <= FFirst.size(); ++step) {
+      if (at < 0 || FSkin.Sections[size_t(at)].SectionName.empty()) return -1;
+      if (const int found = FBorders[size_t(FFirst[size_t(at)])][Kind]; found >= 0) return found;
+      at = FParent[size_t(at)];
+    }
+    return -1;
+  }
+
+private:
+  using TName = std::pair<std::string_view, std::string_view>;  // section, property
+  struct TNameHash {
+    size_t operator()(const TName& n) const {
+      const std::hash<std::string_view> h;
+      return h(n.first) * 31 + h(n.second);
+    }
   };
+  struct TFirst {
+    int Any = -1, Texture = -1;
+  };
+  const TsSkinArrays& FSkin;
+  std::unordered_map<std::string_view, int> FSections;
+  std::unordered_map<TName, TFirst, TNameHash> FMasks;
+  // Per section: the first section of its name, and the section its parent names (-1: none).
+  std::vector<int> FFirst, FParent;
+  // By the first section of a name: the first mask of each border image named so.
+  std::vector<std::array<int, kBorderKinds>> FBorders;
+};
+
+void UpdateBorderIndexes(TsSkinArrays& Skin, const TsSkinIndex& Index) {
   for (size_t i = 0; i < Skin.Sections.size(); ++i) {
     TsGeneralData& s = Skin.Sections[i];
     if (s.SectionName == "GLOBALINFO") continue;
-    int32_t* const targets[kinds] = {&s.BordersMaskIndex, &s.ImgTopLeft, &s.ImgTopRight, &s.ImgBottomLeft,
-                                     &s.ImgBottomRight};
-    for (size_t kind = 0; kind < kinds; ++kind) {
-      const auto find = [&](std::string_view name) {
-        const auto it = images.find(name);
-        return it == images.end() ? -1 : it->second[kind];
-      };
-      *targets[kind] = InheritedLookup(Skin, int(i), s.SectionName, find, indexOf);
-    }
+    int32_t* const targets[kBorderKinds] = {&s.BordersMaskIndex, &s.ImgTopLeft, &s.ImgTopRight, &s.ImgBottomLeft,
+                                            &s.ImgBottomRight};
+    for (size_t kind = 0; kind < kBorderKinds; ++kind) *targets[kind] = Index.InheritedBorder(i, kind);
   }
 }
 
+}  // namespace
+
+void UpdateBorderIndexes(TsSkinArrays& Skin) { UpdateBorderIndexes(Skin, TsSkinIndex(Skin)); }
+
 void ResolveCommonIndexes(TsSkinArrays& Skin) {
   TacCommonIndexes& c = Skin.CommonIndexes;
-  const TsSkinArrays* s = &Skin;
-  auto section = [&](const char* name) { return int16_t(SectionIndexOf(s, name)); };
-  auto mask = [&](int16_t sec, const char* name, const char* prop) { return int16_t(MaskIndexOf(s, sec, name, prop)); };
+  const TsSkinIndex index(Skin);
+  auto section = [&](const char* name) { return int16_t(index.Section(name)); };
+  auto mask = [&](int16_t sec, const char* name, const char* prop) {
+    return int16_t(index.Inherited(sec, name, prop, false));
+  };
 
   c.GlobalInfoSection = section("GLOBALINFO");
   int16_t* globalMasks[] = {&c.ExtBorderMask,    &c.CheckBoxChecked, &c.CheckBoxUnchecked,
@@ -221,13 +285,13 @@ void ResolveCommonIndexes(TsSkinArrays& Skin) {
     if (t.Glyph && *t.Section >= 0) *t.Glyph = mask(*t.Section, t.Name, "GLYPHMASK");
   }
 
-  c.ComboButtonSection = SectionIndexOf(s, "COMBOBTN");
-  c.ComboButtonMask = MaskIndexNoInherit(s, "COMBOBTN", "BORDERSMASK");
-  c.ComboButtonTexture = TextureIndexOf(s, c.ComboButtonSection, "COMBOBTN", "PATTERN");
-  c.ComboButtonHotTexture = TextureIndexOf(s, c.ComboButtonSection, "COMBOBTN", "HOTPATTERN");
-  c.ComboArrowGlyph = MaskIndexNoInherit(s, "COMBOBOX", "GLYPHMASK");
+  c.ComboButtonSection = index.Section("COMBOBTN");
+  c.ComboButtonMask = index.Mask("COMBOBTN", "BORDERSMASK", false);
+  c.ComboButtonTexture = index.Inherited(c.ComboButtonSection, "COMBOBTN", "PATTERN", true);
+  c.ComboButtonHotTexture = index.Inherited(c.ComboButtonSection, "COMBOBTN", "HOTPATTERN", true);
+  c.ComboArrowGlyph = index.Mask("COMBOBOX", "GLYPHMASK", false);
 
-  UpdateBorderIndexes(Skin);
+  UpdateBorderIndexes(Skin, index);
 }
 
 }  // namespace skin

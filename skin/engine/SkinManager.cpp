@@ -183,15 +183,16 @@ void TsSkinManager::SetSkinDirectory(std::string_view Value) {
 
 std::string TsSkinManager::ResolveSkinDirectory() const {
   const std::string& dir = FSkinDirectory;
-  const std::string exe = graphics::ExeFolder();
   auto startsWith = [&](std::string_view p) { return dir.compare(0, p.size(), p) == 0; };
+  // The program's folder is asked for only by the relative forms (a file system call).
+  if (startsWith("/")) return dir;
+  const std::string exe = graphics::ExeFolder();
   if (startsWith("..")) {
     std::string parent = exe.substr(0, exe.empty() ? 0 : exe.size() - 1);
     while (!parent.empty() && parent.back() != '/' && parent.back() != '\\') parent.pop_back();
     return parent + (dir.size() > 3 ? dir.substr(3) : std::string());
   }
   if (startsWith("./") || startsWith(".\\")) return exe + dir.substr(2);
-  if (startsWith("/")) return dir;
   if (dir.find(':') == std::string::npos && dir.find("\\\\") == std::string::npos) return exe + dir;
   return dir;
 }

@@ -12,6 +12,7 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/SBAnimation.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -76,14 +77,8 @@ void TsSkinProvider::PaintCaptionButtons() {
             title->Enabled());
       gui::TBitmap* glyph = title->Glyph();
       if (glyph->Empty()) continue;
-      const int gx = button.Rect.left + (gui::RectWidth(button.Rect) - glyph->Width()) / 2;
-      const int gy = button.Rect.top + (gui::RectHeight(button.Rect) - glyph->Height()) / 2;
-      if (glyph->PixelFormat() == gui::pf32bit)
-        graphics::CopyTransparentRect({gx, gy, gx + glyph->Width(), gy + glyph->Height()},
-                                      {0, 0, glyph->Width(), glyph->Height()}, image, glyph, graphics::EmptyCacheInfo,
-                                      false);
-      else
-        graphics::PasteSkippingKey(image, glyph, gx, gy, glyph->Canvas()->Pixels(0, glyph->Height() - 1));
+      DrawTitleGlyph(image, glyph, button.Rect.left + (gui::RectWidth(button.Rect) - glyph->Width()) / 2,
+                     button.Rect.top + (gui::RectHeight(button.Rect) - glyph->Height()) / 2);
     }
   }
   if (ChildButtonsShown()) {
@@ -199,6 +194,13 @@ void TsSkinProvider::PaintCaptionButton(int HitCode) {
   TacCaptionButton* button = ButtonOf(HitCode);
   gui::TBitmap* image = FSkinData->Cache();
   TsSkinManager* manager = Manager();
+  // Fading: the change shows in the button's fade window, not in the form.
+  const bool childButton = HitCode >= HitChildClose && HitCode <= HitChildMin;
+  if (!childButton && manager && (manager->Effects()->GetAllowGlowing() || FExtBorder) && FFormFlags == 0) {
+    if (button && button->State != -1)
+      StartBtnAnimation(*button, button->State, button->State == 2 ? 1 : 10, button->State != 0, this);
+    return;
+  }
   if (!button || !image || !manager || !MaskIndexValid(&manager->Skin(), button->ImageIndex) ||
       !FOwnerForm->HandleAllocated())
     return;

@@ -3,6 +3,7 @@
 // animations. Those units fill the slots at start-up; while a slot is empty the procedure
 // does without it (menus stay the platform's, forms show and hide at once).
 namespace gui {
+class TBitmap;
 class TComponent;
 class TMainMenu;
 class TMenuItem;
@@ -13,7 +14,6 @@ namespace skin {
 
 class TsSkinManager;
 class TsSkinProvider;
-struct TacCaptionButton;
 
 struct TSkinnedMenuSlots {
   // Forgets the measured and painted menu items of the manager's menus.
@@ -35,8 +35,8 @@ struct TFormAnimationSlots {
   void (*AnimateHide)(TsSkinProvider& Provider) = nullptr;
   // Moving by the caption with the form blended (blend on moving).
   void (*BlendOnMoving)(TsSkinProvider& Provider) = nullptr;
-  // Frees the fade running on a caption button.
-  void (*FreeFade)(TacCaptionButton& Button) = nullptr;
+  // The picture the minimise animation saved of the form it minimised; nil when it did not.
+  gui::TBitmap* (*MinimizedImage)(TsSkinProvider& Provider) = nullptr;
 };
 
 inline TSkinnedMenuSlots SkinnedMenuSlots;

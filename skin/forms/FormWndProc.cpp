@@ -2,6 +2,7 @@
 // the form that is not skinned (or going), and the skinned form, whose messages are handed
 // to the handlers of NonClientPaint.cpp, NonClientMouse.cpp, FormMoveSize.cpp and
 // FormStateMessages.cpp.
+#include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/win/user/Mdi.h"
@@ -14,12 +15,14 @@
 #include "skin/engine/BgQueries.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/CommonMessages.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -91,6 +94,7 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
   }
   TsSkinManager* manager = Manager();
   FreeScrollAdapter();
+  if (FOwnerForm->HandleAllocated()) SetDwmTransitions(FOwnerForm->WindowHandle(), false);
   HandleSkinCommand(Message, FSkinData.get());
   FMenuLines = FTitleSection = FCaptionSection = -1;
   BroadcastToControls(FOwnerForm, Message);
@@ -188,6 +192,7 @@ void TsSkinProvider::TakeNewSkin() {
   FSkinData->FBgDirty = true;
   FMenuLines = -1;
   if (FUseGlobalColor && !FSkinData->CustomColor()) FOwnerForm->SetColor(manager->GlobalColor());
+  SetDwmTransitions(FOwnerForm->WindowHandle(), true);
   if (FCtrlAdapter)
     FCtrlAdapter->AddAllItems(nullptr);
   else
@@ -398,6 +403,16 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_MDIDESTROY:
     case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message);
     case win::WM_PARENTNOTIFY: return WMParentNotify(Message);
+    // The window manager's requests for the taskbar pictures are never passed on.
+    case WM_DWMSENDICONICTHUMBNAIL: {
+      const int width = win::HIWORD(win::DWORD(Message.LParam)), height = win::LOWORD(win::DWORD(Message.LParam));
+      Message.Result = graphics::IconicPreviews && width && height &&
+                       SendFormThumbnail(FOwnerForm->Handle(), *this, width, height);
+      return;
+    }
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+      Message.Result = graphics::IconicPreviews && SendFormLivePreview(FOwnerForm->Handle(), *this);
+      return;
     default: break;
   }
   FSavedWndProc(Message);

@@ -9,6 +9,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/PaintChildren.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinManager.h"
@@ -214,6 +215,7 @@ void TsSkinProvider::WMPrint(gui::TMessage& Message) {
   if (ComponentState().Contains(gui::csLoading) || FOwnerForm->FormState().Contains(gui::fsCreating) ||
       FOwnerForm->ComponentState().Contains(gui::csDestroying))
     return;
+  SetDwmTransitions(FOwnerForm->WindowHandle(), true);
   if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider) {
     gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
     if (active && active != FOwnerForm && active->WindowState() == gui::wsMaximized) return;

@@ -14,6 +14,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/SBAnimation.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -138,11 +139,8 @@ void TsSkinProvider::SendToAdapter(gui::TMessage& Message) {
 }
 
 void TsSkinProvider::FreeButtonAnimations() {
-  if (!FormAnimationSlots.FreeFade) return;
-  for (TacCaptionButton* button : {&FMinButton, &FMaxButton, &FCloseButton, &FHelpButton})
-    if (button->Animation) FormAnimationSlots.FreeFade(*button);
-  for (int i = 0; i < FTitleButtons->Count(); ++i)
-    if (FTitleButtons->Items(i)->BtnData.Animation) FormAnimationSlots.FreeFade(FTitleButtons->Items(i)->BtnData);
+  for (TacCaptionButton* button : {&FMinButton, &FMaxButton, &FCloseButton, &FHelpButton}) FreeBtnAnimation(*button);
+  for (int i = 0; i < FTitleButtons->Count(); ++i) FreeBtnAnimation(FTitleButtons->Items(i)->BtnData);
 }
 
 void TsSkinProvider::ForwardMouseWheel(gui::TMessage&) {

@@ -8,6 +8,7 @@
 #include "platform/win/user/Messaging.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/ControlHelpers.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
@@ -148,6 +149,7 @@ void TsSkinProvider::InitSkin() {
 }
 
 void TsSkinProvider::PrepareForm() {
+  if (FOwnerForm && FOwnerForm->HandleAllocated()) SetDwmTransitions(FOwnerForm->WindowHandle(), true);
   InitSkin();
   if (!FCtrlAdapter) MakeAdapter();
   for (int i = 0; i < FTitleButtons->Count(); ++i) {
@@ -165,6 +167,8 @@ void TsSkinProvider::PrepareForm() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+  // The fades point into the buttons, which go before the components this provider owns.
+  FreeButtonAnimations();
   if (FAddedTitle) {
     FAddedTitle.reset();
     if (FTookWindowProc && FOwnerForm) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "graphics/Blending.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/user/Input.h"
 #include "skin/forms/FormMetrics.h"
+#include "skin/forms/SBAnimation.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -15,7 +17,19 @@ TsTitleButton::TsTitleButton(gui::TCollection* Collection)
 
 TsTitleButton::~TsTitleButton() { HideHint(); }
 
-void TsTitleButton::SetGlyph(gui::TBitmap* Value) { FGlyph->Assign(Value); }
+// The fade shows the old glyph's picture: it goes with the glyph.
+void TsTitleButton::SetGlyph(gui::TBitmap* Value) {
+  FreeBtnAnimation(BtnData);
+  FGlyph->Assign(Value);
+}
+
+void DrawTitleGlyph(gui::TBitmap* Target, gui::TBitmap* Glyph, int X, int Y) {
+  if (Glyph->PixelFormat() == gui::pf32bit)
+    graphics::CopyTransparentRect({X, Y, X + Glyph->Width(), Y + Glyph->Height()}, {0, 0, Glyph->Width(), Glyph->Height()},
+                                  Target, Glyph, graphics::EmptyCacheInfo, false);
+  else
+    graphics::PasteSkippingKey(Target, Glyph, X, Y, Glyph->Canvas()->Pixels(0, Glyph->Height() - 1));
+}
 
 void TsTitleButton::SetVisible(bool Value) {
   if (FVisible == Value) return;

@@ -86,6 +86,10 @@ private:
   TsSkinProvider* FProvider;
 };
 
+// A title button's glyph with its top-left at (X, Y): a 32-bit glyph copied with its
+// transparency, any other pasted without the colour of its bottom-left pixel.
+void DrawTitleGlyph(gui::TBitmap* Target, gui::TBitmap* Glyph, int X, int Y);
+
 // A glyph that replaces the form icon in the title; sizes of 0 follow the caption height.
 class TsTitleIcon : public gui::TPersistent {
   QUORVEX_CLASS(TsTitleIcon, gui::TPersistent)

@@ -28,7 +28,9 @@
 #include "skin/engine/BgQueries.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlPaint.h"
+#include "skin/engine/MaskPaint.h"
 #include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin::testing {
@@ -220,11 +222,12 @@ protected:
         }
     return box.Empty() ? TBox{} : box;
   }
-  // The box of the pixels of one colour.
-  static TBox ColorBox(win::Surface& S, uint32_t Color) {
-    TBox box{S.width, S.height, 0, 0};
-    for (int y = 0; y < S.height; ++y)
-      for (int x = 0; x < S.width; ++x)
+  // The box of the pixels of one colour, inside Area (whole by default).
+  static TBox ColorBox(win::Surface& S, uint32_t Color, gui::TRect Area = {0, 0, 0, 0}) {
+    if (Area.right == 0) Area = gui::Rect(0, 0, S.width, S.height);
+    TBox box{Area.right, Area.bottom, Area.left, Area.top};
+    for (int y = Area.top; y < Area.bottom; ++y)
+      for (int x = Area.left; x < Area.right; ++x)
         if (At(S, x, y) == Color) {
           box.left = std::min(box.left, x);
           box.top = std::min(box.top, y);
@@ -232,6 +235,16 @@ protected:
           box.bottom = std::max(box.bottom, y + 1);
         }
     return box.Empty() ? TBox{} : box;
+  }
+  // The colour of a state's image of a section's mask, in the middle of its left edge (the
+  // test skins' images are solid); white for a mask the skin lacks.
+  uint32_t MaskStateColor(const char* Section, const char* Key, int State) {
+    const TsSkinArrays& skin = manager->Skin();
+    const int mask = MaskIndexOf(&skin, SectionIndexOf(&skin, Section), Section, Key);
+    if (!MaskIndexValid(&skin, mask)) return 0xFFFFFF;
+    const TsMaskData& m = skin.Masks[size_t(mask)];
+    return win::GetPixel(MaskSourceBitmap(m)->Canvas()->Handle(), m.SourceRect.left + State * MaskImageWidth(m) + 1,
+                         m.SourceRect.top + MaskImageHeight(m) / 2);
   }
   // The host form with its children, saved as a PNG in the working directory.
   void SaveHost(const std::string& Name) {

@@ -133,6 +133,8 @@ TEST_F(CaptionButtons, InvisibleTitleButtonsTakeNoRoomAndDisabledOnesAreFaded) {
 }
 
 TEST_F(CaptionButtons, PressingMaximiseOnAFormThatCanNeitherMaximiseNorRestoreChangesNothing) {
+  // Without glowing (and a border window) a button's state is painted into the window, not faded.
+  manager->Effects()->SetAllowGlowing(false);
   gui::TForm* form = Shown(gui::bsSizeable, {gui::biSystemMenu, gui::biMinimize});
   TsSkinProvider* provider = ProviderOf(form);
   provider->SetHotButton(9, false);
@@ -153,6 +155,7 @@ TEST_F(CaptionButtons, PressingMaximiseOnAFormThatCanNeitherMaximiseNorRestoreCh
 }
 
 TEST_F(CaptionButtons, HotStatesMoveFromButtonToButtonAndShowTitleButtonHints) {
+  manager->Effects()->SetAllowGlowing(false);  // painted into the window, not faded
   gui::TForm* form = MakeForm(gui::bsSizeable);
   auto* provider = new TsSkinProvider(form);
   TsTitleButton* title = provider->TitleButtons()->Add();

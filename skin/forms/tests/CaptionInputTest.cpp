@@ -24,6 +24,7 @@ protected:
 };
 
 TEST_F(CaptionInput, ACloseClickCompletesOnlyWhenPressedOnTheButton) {
+  manager->Effects()->SetAllowGlowing(false);  // the pressed frame painted into the window, not faded
   gui::TForm* form = RecordedForm(gui::bsSizeable);
   TsSkinProvider* provider = ProviderOf(form);
   const win::POINT close = Button(form, provider->FCloseButton), max = Button(form, provider->FMaxButton);

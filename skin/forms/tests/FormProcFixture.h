@@ -35,6 +35,7 @@ struct TPassedOn {
 
 class FormProcTest : public FormTest {
 protected:
+  explicit FormProcTest(kit::TSkin Skin = kit::FullSkin()) : FormTest(std::move(Skin)) {}
   // The forms go before the recorder that sits in their procedures.
   ~FormProcTest() override {
     delete gui::Application;

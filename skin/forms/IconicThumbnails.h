@@ -1,0 +1,22 @@
+#pragma once
+// The taskbar thumbnail and the live preview of a skinned form: the form skinning hands the
+// window manager its own pictures of the form (the form image, or the picture the minimise
+// animation saved), because the window's own pixels lack the skinned frame.
+#include "platform/win/Types.h"
+
+namespace skin {
+
+class TsSkinProvider;
+
+// The window manager asks a window for its thumbnail (lParam: maximum width in the high word,
+// height in the low word) and for its live preview.
+inline constexpr win::UINT WM_DWMSENDICONICTHUMBNAIL = 0x0323, WM_DWMSENDICONICLIVEPREVIEWBITMAP = 0x0326;
+
+// The thumbnail fitted into MaxWidth x MaxHeight keeping the picture's aspect; false on older
+// systems, for a maximum of 0, without the window manager's function or a picture, or when
+// the window manager refused it.
+bool SendFormThumbnail(win::HWND Wnd, TsSkinProvider& Provider, int MaxWidth, int MaxHeight);
+// The live preview at full size; true only when the window manager took it.
+bool SendFormLivePreview(win::HWND Wnd, TsSkinProvider& Provider);
+
+}  // namespace skin
