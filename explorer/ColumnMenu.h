@@ -5,6 +5,10 @@
 // without a caption and repeated captions, and ends with "More ..." when it left any out.
 #include "platform/gui/Menus.h"
 
+namespace vt {
+class TBaseVirtualTree;
+}
+
 namespace vet {
 
 class TCustomVirtualExplorerTree;
@@ -35,12 +39,22 @@ public:
   TColumnMenuItem(gui::TComponent* AOwner, int ColumnIndex);
 
   int ColumnIndex() const { return FColumnIndex; }
-  // Shows or hides the column (keeping the folder's layout and telling the tree), then fires
-  // OnClick.
+  // Shows or hides the column (keeping the folder's layout and telling the tree), or for
+  // "More ..." runs the column settings dialog, then fires OnClick.
   void Click() override;
+
+  // Writes the settings dialog's list (rows of TColumnData) into Tree's columns: visibility
+  // and width, and the listed columns' order, in list order, over the display positions the
+  // listed columns hold; columns left out of the list keep their positions.
+  static void ApplySettings(TCustomVirtualExplorerTree* Tree, vt::TBaseVirtualTree* List);
+  // The dialog's live-update callback: applies the dialog (Sender) to the menu's tree.
+  void LiveUpdate(gui::TObject* Sender);
 
 private:
   TCustomVirtualExplorerTree* Tree() const;
+  // Runs the dialog over Tree's columns; OK keeps its settings, anything else restores the
+  // header as it was.
+  void ShowSettings(TCustomVirtualExplorerTree* Tree);
   int FColumnIndex;
 };
 

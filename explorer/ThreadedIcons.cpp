@@ -50,11 +50,6 @@ void TCustomVirtualExplorerTree::ApplyIconResult(shell::TShellIconThreadRequest*
   if (TreeStates().Contains(vt::tsOLEDragging)) RepaintWithDragImage(this, ClientRect(), true, false);
 }
 
-void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
-  if (Message.Msg == shell::WM_COMMONTHREADCALLBACK) return WMThreadRequestDone(Message);
-  inherited::Dispatch(Message);
-}
-
 void TCustomVirtualExplorerTree::WMThreadRequestDone(TMessage& Message) {
   auto* request = reinterpret_cast<shell::TCommonThreadRequest*>(Message.LParam);
   // Released once whatever happens here.

@@ -45,11 +45,14 @@ bool TryParseInt(std::string_view s, T& value) {
   const unsigned base = hex ? 16 : 10;
   // Hex may use every bit of the type; decimal only its positive range (one more when negative).
   const U limit = hex ? std::numeric_limits<U>::max() : U(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+  // magnitude * base + digit stays within limit exactly when magnitude is below limit / base,
+  // or equal to it with digit at most limit % base (no division per digit: values are many).
+  const U most = limit / base, lastMost = limit % base;
   U magnitude = 0;
   for (char c : s) {
     const int digit = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (digit < 0) return false;
-    if (magnitude > (limit - U(digit)) / base) return false;
+    if (magnitude > most || (magnitude == most && U(digit) > lastMost)) return false;
     magnitude = U(magnitude * base + U(digit));
   }
   value = T(negative ? U(0 - magnitude) : magnitude);

@@ -33,7 +33,7 @@ void TCustomIniFile::WriteFloat(std::string_view Section, std::string_view Ident
 }
 
 TMemIniFile::TMemIniFile(std::string FileName) : TCustomIniFile(std::move(FileName)) {
-  if (!FileExists(this->FileName())) return;
+  if (this->FileName().empty() || !FileExists(this->FileName())) return;  // no call for no name
   TStringList lines;
   lines.LoadFromFile(this->FileName());
   SetStrings(&lines);
@@ -43,9 +43,22 @@ std::string TMemIniFile::Fold(std::string_view Name) const {
   return FCaseSensitive ? std::string(Name) : AnsiLowerCase(Name);
 }
 
+template <class TItems>
+int64_t TMemIniFile::Lookup(const TNameIndex& Index, const TItems& Items, std::string_view Name,
+                            uint32_t& Hash) const {
+  if (FCaseSensitive) {
+    Hash = TNameIndex::Hash(Name);
+    return Index.Find(Hash, [&](size_t i) { return Items[i].Name == Name; });
+  }
+  const std::string folded = AnsiLowerCase(Name);
+  Hash = TNameIndex::Hash(folded);
+  return Index.Find(Hash, [&](size_t i) { return AnsiLowerCase(Items[i].Name) == folded; });
+}
+
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view Name) const {
-  const auto it = FCaseSensitive ? FSectionIndex.find(Name) : FSectionIndex.find(Fold(Name));
-  return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+  uint32_t hash;
+  const int64_t at = Lookup(FSectionIndex, FSections, Name, hash);
+  return at < 0 ? nullptr : &FSections[size_t(at)];
 }
 
 TMemIniFile::TSection* TMemIniFile::SectionToChange(std::string_view Name) {
@@ -53,8 +66,9 @@ TMemIniFile::TSection* TMemIniFile::SectionToChange(std::string_view Name) {
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindKey(const TSection& Section, std::string_view Ident) const {
-  const auto it = FCaseSensitive ? Section.Keys.find(Ident) : Section.Keys.find(Fold(Ident));
-  return it == Section.Keys.end() ? nullptr : &Section.Entries[it->second];
+  uint32_t hash;
+  const int64_t at = Lookup(Section.Keys, Section.Entries, Ident, hash);
+  return at < 0 ? nullptr : &Section.Entries[size_t(at)];
 }
 
 const std::string* TMemIniFile::FindValue(const TSection& Section, std::string_view Ident) const {
@@ -63,15 +77,20 @@ const std::string* TMemIniFile::FindValue(const TSection& Section, std::string_v
 }
 
 void TMemIniFile::IndexKeys(TSection& Section) const {
-  Section.Keys.clear();
-  for (size_t i = 0; i < Section.Entries.size(); ++i)
-    if (Section.Entries[i].IsKey) Section.Keys.emplace(Fold(Section.Entries[i].Name), uint32_t(i));
+  Section.Keys.Clear();
+  // Of names that became the same under the case rule, the first one is found.
+  for (size_t i = 0; i < Section.Entries.size(); ++i) {
+    const TEntry& e = Section.Entries[i];
+    uint32_t hash;
+    if (e.IsKey && Lookup(Section.Keys, Section.Entries, e.Name, hash) < 0) Section.Keys.Add(hash, uint32_t(i));
+  }
 }
 
 void TMemIniFile::IndexAll() {
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   for (size_t i = 0; i < FSections.size(); ++i) {
-    FSectionIndex.emplace(Fold(FSections[i].Name), uint32_t(i));
+    uint32_t hash;
+    if (Lookup(FSectionIndex, FSections, FSections[i].Name, hash) < 0) FSectionIndex.Add(hash, uint32_t(i));
     IndexKeys(FSections[i]);
   }
 }
@@ -84,15 +103,23 @@ void TMemIniFile::SetCaseSensitive(bool Value) {
 
 size_t TMemIniFile::SectionFor(std::string_view Name) {
   const std::string_view name = TrimmedView(Name);
-  const auto [it, added] = FSectionIndex.emplace(Fold(name), uint32_t(FSections.size()));
-  if (added) FSections.push_back({std::string(name), {}, {}});
-  return it->second;
+  uint32_t hash;
+  if (const int64_t at = Lookup(FSectionIndex, FSections, name, hash); at >= 0) return size_t(at);
+  FSectionIndex.Add(hash, uint32_t(FSections.size()));
+  FSections.push_back({std::string(name), {}, {}});
+  // Room for a usual section's lines, instead of growing the list line by line.
+  FSections.back().Entries.reserve(8);
+  return FSections.size() - 1;
 }
 
 void TMemIniFile::AddKey(TSection& Section, std::string_view Name, std::string_view Value) {
-  const auto [it, added] = Section.Keys.emplace(Fold(Name), uint32_t(Section.Entries.size()));
-  if (added) Section.Entries.push_back({std::string(Name), std::string(Value), true});
-  else Section.Entries[it->second].Value = Value;
+  uint32_t hash;
+  if (const int64_t at = Lookup(Section.Keys, Section.Entries, Name, hash); at >= 0) {
+    Section.Entries[size_t(at)].Value = Value;
+    return;
+  }
+  Section.Keys.Add(hash, uint32_t(Section.Entries.size()));
+  Section.Entries.emplace_back(std::string(Name), std::string(Value), true);
 }
 
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {
@@ -156,7 +183,7 @@ bool TMemIniFile::ValueExists(std::string_view Section, std::string_view Ident) 
 void TMemIniFile::Clear() {
   FLeading.clear();
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
 }
 
 void TMemIniFile::AddLine(std::string_view Line, size_t& Current) {

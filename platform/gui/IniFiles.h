@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/gui/NameIndex.h"
 #include "platform/gui/Object.h"
 #include "platform/gui/StringList.h"
 
@@ -92,22 +92,10 @@ public:
     std::string Value;
     bool IsKey;  // else a line kept as it was (Value)
   };
-  struct THash {
-    using is_transparent = void;
-    // FNV-1a: names are short, and a load looks up thousands of them.
-    size_t operator()(std::string_view s) const {
-      uint64_t h = 14695981039346656037ull;
-      for (const char c : s) h = (h ^ uint8_t(c)) * 1099511628211ull;
-      return size_t(h);
-    }
-  };
-  // Names as compared (see Fold) to the index of the first entry of that name, so a lookup
-  // costs the same however long the file is.
-  using TIndex = std::unordered_map<std::string, uint32_t, THash, std::equal_to<>>;
   struct TSection {
     std::string Name;
     std::vector<TEntry> Entries;
-    TIndex Keys;
+    TNameIndex Keys;  // of the key entries
   };
   const TSection* FindSection(std::string_view Name) const;
   const std::string* FindValue(const TSection& Section, std::string_view Ident) const;
@@ -118,6 +106,10 @@ private:
   // A name as it is compared: as it stands, or without regard to case in lower case (two
   // names are the same text exactly when these forms are equal).
   std::string Fold(std::string_view Name) const;
+  // The position of the item of Items (sections or entries) named Name in Index, -1 for none;
+  // Hash gets the hash of the name's compared form, for adding it.
+  template <class TItems>
+  int64_t Lookup(const TNameIndex& Index, const TItems& Items, std::string_view Name, uint32_t& Hash) const;
   TSection* SectionToChange(std::string_view Name);
   const TEntry* FindKey(const TSection& Section, std::string_view Ident) const;
   // The index of the section, added when it is not there.
@@ -131,7 +123,7 @@ private:
   // Lines before the first section come first.
   std::vector<TEntry> FLeading;
   std::vector<TSection> FSections;
-  TIndex FSectionIndex;
+  TNameIndex FSectionIndex;
   bool FCaseSensitive = false;
 };
 

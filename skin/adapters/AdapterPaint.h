@@ -17,6 +17,13 @@ class TsCommonData;
 inline gui::TRect Moved(const gui::TRect& R, int DX, int DY) {
   return gui::Rect(R.left + DX, R.top + DY, R.right + DX, R.bottom + DY);
 }
+// R cut to the window's size on every side of a Width x Height window: nothing that can show
+// is lost, and a rectangle a window answers with costs no more than the window.
+inline gui::TRect WithinReach(const gui::TRect& R, int Width, int Height) {
+  const auto cut = [](int V, int Low, int High) { return V < Low ? Low : V > High ? High : V; };
+  return gui::Rect(cut(R.left, -Width, 2 * Width), cut(R.top, -Height, 2 * Height), cut(R.right, -Width, 2 * Width),
+                   cut(R.bottom, -Height, 2 * Height));
+}
 inline bool PointIn(const gui::TRect& R, int X, int Y) {
   return X >= R.left && Y >= R.top && X < R.right && Y < R.bottom;
 }

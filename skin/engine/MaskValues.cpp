@@ -69,9 +69,27 @@ void ParseHash(std::string_view Value, TsMaskValue& R) {
 }  // namespace
 
 bool ContainsCapitals(std::string_view Value, std::string_view Capitals) {
+  if (Capitals.empty()) return true;
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-  return std::search(Value.begin(), Value.end(), Capitals.begin(), Capitals.end(),
-                     [&](char a, char b) { return upper(a) == b; }) != Value.end();
+  const auto sameFrom = [&](size_t at) {
+    for (size_t i = 1; i < Capitals.size(); ++i)
+      if (upper(Value[at + i]) != Capitals[i]) return false;
+    return true;
+  };
+  // Most values hold no "." at all: a text starting with a character that is no letter is
+  // found by its first character alone, which the library searches fast.
+  const char first = Capitals[0];
+  const bool letter = first >= 'A' && first <= 'Z';
+  for (size_t at = 0; at + Capitals.size() <= Value.size(); ++at) {
+    if (!letter) {
+      at = Value.find(first, at);
+      if (at == std::string_view::npos || at + Capitals.size() > Value.size()) return false;
+    } else if (upper(Value[at]) != first) {
+      continue;
+    }
+    if (sameFrom(at)) return true;
+  }
+  return false;
 }
 
 TsMaskValue ParseMaskValue(std::string_view Value) {

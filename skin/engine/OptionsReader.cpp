@@ -4,11 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cctype>
-#include <unordered_map>
 
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Conversions.h"
+#include "platform/gui/NameIndex.h"
 #include "platform/gui/StrUtils.h"
 #include "platform/gui/StringList.h"
 
@@ -187,7 +187,12 @@ void FinishSection(TsGeneralData& s) {
 // of a load then cost an array step instead of a lookup by name per section of the chain.
 class TsSectionTable {
 public:
-  using TValues = std::array<const std::string*, kSectionKeys>;  // nil: the key is missing
+  struct TValues {
+    std::array<const std::string*, kSectionKeys> Text;  // nil: the key is missing
+    // The numbers of the keys read as numbers, parsed once however many sections inherit
+    // them; -1 (as given, missing or not a number) counts as missing.
+    std::array<int32_t, kSectionKeys> Number;
+  };
 
   explicit TsSectionTable(const gui::TMemIniFile& Ini) {
     const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
@@ -206,7 +211,7 @@ public:
          s && std::find(Chain.begin(), Chain.end(), &FValues[size_t(s - first)]) == Chain.end();) {
       const TValues& values = FValues[size_t(s - first)];
       Chain.push_back(&values);
-      const std::string* parent = values[kParentClass];
+      const std::string* parent = values.Text[kParentClass];
       if (!parent || *parent == "?") break;
       s = Ini.FindSection(*parent);
     }
@@ -214,21 +219,32 @@ public:
 
 private:
   static void Collect(const gui::TMemIniFile& Ini, const gui::TMemIniFile::TSection& Section, TValues& Values) {
-    Values.fill(nullptr);
+    Values.Text.fill(nullptr);
     if (!Ini.CaseSensitive()) {
       // Names compare without regard to case there: ask the file as a lookup would.
-      for (size_t k = 0; k < kSectionKeys; ++k) Values[k] = Ini.FindValue(Section, kSectionKeyNames[k]);
-      return;
+      for (size_t k = 0; k < kSectionKeys; ++k) Values.Text[k] = Ini.FindValue(Section, kSectionKeyNames[k]);
+    } else {
+      static const gui::TNameIndex keys = [] {
+        gui::TNameIndex index;
+        for (size_t k = 0; k < kSectionKeys; ++k) index.Add(gui::TNameIndex::Hash(kSectionKeyNames[k]), uint32_t(k));
+        return index;
+      }();
+      // A key name stands once among a section's entries.
+      for (const gui::TMemIniFile::TEntry& e : Section.Entries) {
+        if (!e.IsKey) continue;
+        const int64_t k = keys.Find(gui::TNameIndex::Hash(e.Name), [&](size_t i) { return kSectionKeyNames[i] == e.Name; });
+        if (k >= 0) Values.Text[size_t(k)] = &e.Value;
+      }
     }
-    static const std::unordered_map<std::string_view, uint8_t> keys = [] {
-      std::unordered_map<std::string_view, uint8_t> m;
-      for (size_t k = 0; k < kSectionKeys; ++k) m.emplace(kSectionKeyNames[k], uint8_t(k));
-      return m;
-    }();
-    // A key name stands once among a section's entries.
-    for (const gui::TMemIniFile::TEntry& e : Section.Entries)
-      if (e.IsKey)
-        if (const auto it = keys.find(e.Name); it != keys.end()) Values[it->second] = &e.Value;
+    for (size_t k = 0; k < kSectionKeys; ++k)
+      Values.Number[k] = Values.Text[k] && IsNumberKey(TsSectionKey(k)) ? gui::StrToIntDef(*Values.Text[k], -1) : -1;
+  }
+  static bool IsNumberKey(TsSectionKey Key) {
+    switch (Key) {
+      case kReservedBoolean: case kGiveOwnFont: case kGradientData: case kShowFocus: case kFadingEnabled:
+      case kHotGradientData: case kParentClass: return false;
+      default: return true;
+    }
   }
 
   std::vector<TValues> FValues;
@@ -245,19 +261,18 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
   for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
-    const std::string* parent = table.Values(n)[kParentClass];
+    const std::string* parent = table.Values(n).Text[kParentClass];
     s.ParentClass = parent ? *parent : std::string();
     table.Chain(Ini, n, chain);
     // The first value of the chain that is given: a number but -1, a text but "?".
     const auto num = [&](TsSectionKey key, int32_t current) {
       for (const TsSectionTable::TValues* values : chain)
-        if (const std::string* v = (*values)[key])
-          if (const int32_t i = gui::StrToIntDef(*v, -1); i != -1) return i;
+        if (const int32_t i = values->Number[key]; i != -1) return i;
       return current;
     };
     const auto text = [&](TsSectionKey key, std::string_view current) {
       for (const TsSectionTable::TValues* values : chain)
-        if (const std::string* v = (*values)[key]; v && *v != "?") return *v;
+        if (const std::string* v = values->Text[key]; v && *v != "?") return *v;
       return std::string(current);
     };
     ReadSectionKeys(s, num, text, Rgb, false);

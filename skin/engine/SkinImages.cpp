@@ -1,7 +1,10 @@
 #include "skin/engine/SkinImages.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
@@ -55,13 +58,23 @@ void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
-  std::ifstream in(Path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  Bytes.resize(size_t(size));
-  in.seekg(0);
-  return bool(in.read(Bytes.data(), size));
+  // Few calls to the system: a load reads its files while the forms wait. Only a regular
+  // file has a size to read (a folder reports an end far beyond any memory).
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    Bytes.resize(size_t(info.st_size));
+    for (size_t done = 0; ok && done < Bytes.size();) {
+      const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {

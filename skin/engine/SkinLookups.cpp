@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
+
+#include "platform/gui/NameIndex.h"
 
 namespace skin {
 
@@ -137,8 +137,12 @@ class TsSkinIndex {
 public:
   explicit TsSkinIndex(const TsSkinArrays& Skin) : FSkin(Skin) {
     const size_t count = Skin.Sections.size();
-    FSections.reserve(count);
-    for (size_t i = 0; i < count; ++i) FSections.emplace(Skin.Sections[i].SectionName, int(i));
+    FSections.Reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string& name = Skin.Sections[i].SectionName;
+      const uint32_t hash = gui::TNameIndex::Hash(name);
+      if (FindSection(name, hash) < 0) FSections.Add(hash, uint32_t(i));
+    }
     FFirst.resize(count);
     FParent.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -147,29 +151,25 @@ public:
       // As InheritedLookup steps: no parent, or one named as the section itself, ends the chain.
       FParent[i] = s.ParentClass.empty() || s.ParentClass == s.SectionName ? -1 : Section(s.ParentClass);
     }
-    FMasks.reserve(Skin.Masks.size());
+    FMasks.Reserve(Skin.Masks.size());
     FBorders.resize(count);
     for (auto& first : FBorders) first.fill(-1);
     for (size_t i = 0; i < Skin.Masks.size(); ++i) {
       const TsMaskData& m = Skin.Masks[i];
-      TFirst& first = FMasks.try_emplace({m.SectionName, m.PropertyName}).first->second;
-      if (first.Any < 0) first.Any = int(i);
-      if (first.Texture < 0 && m.PaintMode == 1) first.Texture = int(i);
+      const uint32_t hash = MaskHash(m.SectionName, m.PropertyName);
+      if (m.PaintMode == 1 && FindMask(FTextures, m.SectionName, m.PropertyName, hash) < 0) FTextures.Add(hash, uint32_t(i));
+      if (FindMask(FMasks, m.SectionName, m.PropertyName, hash) >= 0) continue;
+      FMasks.Add(hash, uint32_t(i));
       const size_t kind = size_t(std::find(std::begin(kBorderImages), std::end(kBorderImages), m.PropertyName) -
                                  std::begin(kBorderImages));
-      if (first.Any != int(i) || kind == kBorderKinds) continue;
+      if (kind == kBorderKinds) continue;
       if (const int section = Section(m.SectionName); section >= 0) FBorders[size_t(section)][kind] = int(i);
     }
   }
 
-  int Section(std::string_view Name) const {
-    const auto it = FSections.find(Name);
-    return it == FSections.end() ? -1 : it->second;
-  }
+  int Section(std::string_view Name) const { return FindSection(Name, gui::TNameIndex::Hash(Name)); }
   int Mask(std::string_view Section, std::string_view Property, bool TexturesOnly) const {
-    const auto it = FMasks.find({Section, Property});
-    if (it == FMasks.end()) return -1;
-    return TexturesOnly ? it->second.Texture : it->second.Any;
+    return FindMask(TexturesOnly ? FTextures : FMasks, Section, Property, MaskHash(Section, Property));
   }
   // MaskIndexOf and TextureIndexOf through the index.
   int Inherited(int SectionIndex, std::string_view SectionName, std::string_view Property, bool TexturesOnly) const {
@@ -189,19 +189,21 @@ public:
   }
 
 private:
-  using TName = std::pair<std::string_view, std::string_view>;  // section, property
-  struct TNameHash {
-    size_t operator()(const TName& n) const {
-      const std::hash<std::string_view> h;
-      return h(n.first) * 31 + h(n.second);
-    }
-  };
-  struct TFirst {
-    int Any = -1, Texture = -1;
-  };
+  static uint32_t MaskHash(std::string_view Section, std::string_view Property) {
+    return gui::TNameIndex::Hash(Property, gui::TNameIndex::Hash(Section) * 31);
+  }
+  int FindSection(std::string_view Name, uint32_t Hash) const {
+    return int(FSections.Find(Hash, [&](size_t i) { return FSkin.Sections[i].SectionName == Name; }));
+  }
+  int FindMask(const gui::TNameIndex& Index, std::string_view Section, std::string_view Property, uint32_t Hash) const {
+    return int(Index.Find(Hash, [&](size_t i) {
+      return FSkin.Masks[i].SectionName == Section && FSkin.Masks[i].PropertyName == Property;
+    }));
+  }
+
   const TsSkinArrays& FSkin;
-  std::unordered_map<std::string_view, int> FSections;
-  std::unordered_map<TName, TFirst, TNameHash> FMasks;
+  gui::TNameIndex FSections;
+  gui::TNameIndex FMasks, FTextures;  // the first mask of each name; the first painted as a texture
   // Per section: the first section of its name, and the section its parent names (-1: none).
   std::vector<int> FFirst, FParent;
   // By the first section of a name: the first mask of each border image named so.

@@ -18,6 +18,7 @@
 #include "skin/adapters/ScrollBar.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
@@ -69,6 +70,8 @@ void TsSkinProvider::WMWindowPosChanging(gui::TMessage& Message) {
         !win::IsIconic(wnd) && manager->SysCommandState() != 2 && HideAnimationWantedFor(manager) &&
         !(FFormFlags & ffHideImageTaken)) {
       TakeHideImage();
+      // Still showing: the cover keeps the form's look on screen for the hide animation.
+      if (!FExtBorder && !FHideCover) FHideCover = MakeCoverForm(wnd);
     } else if (FExtBorder && pos->cx && pos->cy && (pos->flags & win::SWP_NOACTIVATE) &&
                !(pos->flags & (win::SWP_NOMOVE | win::SWP_NOSIZE))) {
       if ((pos->cx < FPrevClientRect.right || pos->cy < FPrevClientRect.bottom) && !SkinnedBarSize(sbkHorz) &&

@@ -4,6 +4,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/FormShowHide.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -30,6 +32,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 }
 
 void InitializeFormSkinning() {
+  FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -72,6 +75,7 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
+  FormAnimationSlots.AnimateHide = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;

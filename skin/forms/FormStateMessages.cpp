@@ -16,11 +16,13 @@
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/Broadcasts.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
+#include "skin/forms/FormShowHide.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -223,14 +225,45 @@ void TsSkinProvider::CMShowingChanged(gui::TMessage& Message) {
   if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
   UpdateFormMenus(FSkinData->Skinned());
   if (FCtrlAdapter) FCtrlAdapter->AddAllItems(FOwnerForm);
-  // Forms show at once until the show animation is there to fade them in.
-  FShowAnimating = false;
-  FSkinData->SetUpdatingFlag(false);
+  const TacFormShow* show = Manager()->AnimEffects()->FormShow();
+  FShowAnimating = show->Active() && graphics::LayeredApiAvailable();
+  const win::HWND wnd = FOwnerForm->Handle();
+  int finalAlpha = 255;
+  bool madeLayered = false;
+  if (FShowAnimating) {
+    FSkinData->SetUpdatingFlag(true);
+    FAnimPainting = true;
+    madeLayered = SetLayeredStyle(wnd, true);
+    if (madeLayered) {
+      UpdateFormRgn(false);
+      FRegionSetting = false;
+    } else {
+      finalAlpha = FOwnerForm->AlphaBlendValue();
+      FOwnerForm->SetAlphaBlendValue(0);
+    }
+    SetChildrenRedraw(false);
+  } else {
+    FSkinData->SetUpdatingFlag(false);
+  }
   UpdateExBorders(Manager()->ExtendedBorders());
   FSavedWndProc(Message);
   UpdateScrollAdapter();
+  if (FShowAnimating) {
+    SetChildrenRedraw(true);
+    if (madeLayered) SetLayeredStyle(wnd, false);
+    FShowAnimating = false;
+    AnimateProviderShow(*this, show->Time(), uint8_t(finalAlpha), show->Mode());
+    FRegionSetting = false;
+  }
   if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() == gui::wsMaximized && MDIParentProvider)
     MDIParentProvider->InvalidateMenuLine();
+}
+
+void TsSkinProvider::SetChildrenRedraw(bool On) {
+  for (int i = 0; i < FOwnerForm->ControlCount(); ++i) {
+    gui::TControl* child = FOwnerForm->Controls(i);
+    if (dynamic_cast<gui::TWinControl*>(child) && child->Visible()) child->Perform(win::WM_SETREDRAW, On ? 1 : 0, 0);
+  }
 }
 
 void TsSkinProvider::CMVisibleChanged(gui::TMessage& Message) {

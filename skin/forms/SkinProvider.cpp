@@ -169,6 +169,8 @@ void TsSkinProvider::PrepareForm() {
 TsSkinProvider::~TsSkinProvider() {
   // The fades point into the buttons, which go before the components this provider owns.
   FreeButtonAnimations();
+  delete FHideCover;
+  FHideCover = nullptr;
   if (FAddedTitle) {
     FAddedTitle.reset();
     if (FTookWindowProc && FOwnerForm) {

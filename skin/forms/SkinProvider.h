@@ -360,6 +360,8 @@ private:
   void WMClose(gui::TMessage& Message);
   void CMControlListChange(gui::TMessage& Message);
   void WMParentNotify(gui::TMessage& Message);
+  // WM_SETREDRAW to every visible windowed control of the form.
+  void SetChildrenRedraw(bool On);
   // Menu loops and items, the pop-up menu, tab changes, style changes, docking and MDI
   // activation: passed on with the provider's steps around them.
   void MenuAndLibraryMessage(gui::TMessage& Message);

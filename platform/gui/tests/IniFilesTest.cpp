@@ -183,6 +183,32 @@ TEST(IniFiles, LookupsFollowErasesAndTheCaseRule) {
   EXPECT_EQ(sections.CommaText(), "A,C,Mixed,New");
 }
 
+TEST(IniFiles, EveryNameIsFoundAsTheIndexesGrow) {
+  // Enough sections and keys for the indexes to grow several times and wrap around.
+  std::string text;
+  for (int s = 0; s < 40; ++s) {
+    text += "[Section" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 40; ++k) text += "Key" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\n";
+  }
+  TMemIniFile ini("");
+  ini.SetText(text);
+  for (int s = 0; s < 40; ++s)
+    for (int k = 0; k < 40; ++k)
+      ASSERT_EQ(ini.ReadInteger("SECTION" + std::to_string(s), "key" + std::to_string(k), -1), s * 100 + k);
+  EXPECT_FALSE(ini.ValueExists("Section0", "Key40"));
+  EXPECT_FALSE(ini.SectionExists("Section40"));
+  // Names the case rule makes the same: the first one answers once they compare alike.
+  ini.SetCaseSensitive(true);
+  ini.WriteString("Section0", "KEY0", "upper");
+  EXPECT_EQ(ini.ReadString("Section0", "KEY0", ""), "upper");
+  EXPECT_EQ(ini.ReadString("Section0", "Key0", ""), "0");
+  ini.SetCaseSensitive(false);
+  EXPECT_EQ(ini.ReadString("section0", "KEY0", ""), "0");
+  // Letters beyond ASCII compare without case too.
+  ini.WriteString("\u00C4pfel", "\u00D6l", "1");
+  EXPECT_EQ(ini.ReadString("\u00E4PFEL", "\u00F6L", ""), "1");
+}
+
 TEST(IniFiles, IniFileWritesThrough) {
   testing::TempDir dir;
   const std::string path = dir / "b.ini";

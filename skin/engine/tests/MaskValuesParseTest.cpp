@@ -86,5 +86,19 @@ TEST(MaskValues, NumberFieldsThatAreNotNumbersFail) {
   }
 }
 
+TEST(MaskValues, CapitalsAreFoundInAnyLetterCase) {
+  const struct {
+    const char* Value;
+    const char* Capitals;
+    bool Found;
+  } cases[] = {
+      {"a.bmp", ".BMP", true},      {"A.BmP", ".BMP", true},    {".bmp", ".BMP", true},
+      {"a.bm", ".BMP", false},      {"a.b.bmpx", ".BMP", true}, {"a.bnp.bmq", ".BMP", false},
+      {"", ".BMP", false},          {"x", "", true},            {"photo.jpeg", ".JPEG", true},
+      {"ajpg", "JPG", true},        {"aJp", "JPG", false},      {"jjpG", "JPG", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContainsCapitals(c.Value, c.Capitals), c.Found) << c.Value << " " << c.Capitals;
+}
+
 }  // namespace
 }  // namespace skin

@@ -149,6 +149,24 @@ TEST_F(SkinManagerLoad, FailedLoadsChangeNothing) {
   }
 }
 
+TEST_F(SkinManagerLoad, AFolderNamedAsAnImageIsNoImage) {
+  // A folder reports an end far beyond any memory; it must read as a missing file, not end
+  // the program.
+  Folder(kit::FullSkin(), "Missing");
+  fs::remove(dir / "Missing" / "BOXCHECKED.BMP");
+  manager.SetSkinName("Missing");
+  const std::string missing = Dump(manager);
+  ASSERT_EQ(missing.find("mask GLOBALINFO BOXCHECKED"), std::string::npos);
+
+  Folder(kit::FullSkin(), "AsFolder");
+  fs::remove(dir / "AsFolder" / "BOXCHECKED.BMP");
+  fs::create_directory(dir / "AsFolder" / "BOXCHECKED.BMP");
+  manager.SetSkinName("AsFolder");
+  EXPECT_EQ(manager.SkinName(), "AsFolder");
+  EXPECT_EQ(Dump(manager), missing);
+  EXPECT_TRUE(ErrorBoxes().empty());
+}
+
 TEST_F(SkinManagerLoad, InactiveManagerLoadsNothingUntilActivated) {
   Folder(kit::FlatSkin(), "Flat");
   manager.SetActive(false);

@@ -15,7 +15,8 @@ foreach(entry IN LISTS graphics)
 endforeach()
 
 quorvex_fuzz_target(NAME gui_form_fuzz SOURCES form_fuzz.cpp LIBS quorvex_gui
-                    SEEDS ../data/resources/*.dfm ../../../../resources/*.dfm DICT form.dict)
+                    SEEDS ../data/resources/*.dfm ../../../../resources/*.dfm
+                          ../../../../explorer/resources/*.dfm DICT form.dict)
 
 quorvex_fuzz_target(NAME gui_cursor_fuzz SOURCES cursor_fuzz.cpp LIBS quorvex_gui SEEDS ../../../../resources/*.cur)
 

@@ -1,0 +1,3 @@
+inherited BrokenColumnSettings: TBrokenColumnSettings
+  Caption = 'Broken
+end

@@ -1,0 +1,90 @@
+#pragma once
+// Watches what a test session's headless display is told about its windows: the picture each
+// layered window shows on screen at each moment of the clock (the last one reported then), with its
+// constant alpha, its place and the part of it that is not transparent. Installed over the session's display for its life.
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/display/Headless.h"
+#include "platform/win/kernel/Clock.h"
+#include "platform/win/user/Backend.h"
+
+namespace skin::testing {
+
+struct TLayeredShot {
+  win::HWND Wnd;
+  win::DWORD At;
+  int Alpha;
+  bool Visible;
+  win::RECT Rect;     // on the screen
+  win::RECT Opaque;   // picture coordinates: the bounding box of pixels with alpha; empty for none
+};
+
+class TLayeredRecorder final : public display::Backend {
+public:
+  explicit TLayeredRecorder(display::Headless& Display) : FDisplay(Display) { win::SetDisplayBackend(this); }
+  ~TLayeredRecorder() override { win::SetDisplayBackend(&FDisplay); }
+
+  // The shots of one window with a per-pixel picture, oldest first.
+  std::vector<TLayeredShot> Of(win::HWND Wnd) const {
+    std::lock_guard lock(FMutex);
+    std::vector<TLayeredShot> shots;
+    for (const TLayeredShot& s : FShots)
+      if (s.Wnd == Wnd) shots.push_back(s);
+    return shots;
+  }
+  // The first window other than Except that showed a per-pixel picture.
+  win::HWND FirstLayered(win::HWND Except = nullptr) const {
+    std::lock_guard lock(FMutex);
+    for (const TLayeredShot& s : FShots)
+      if (s.Wnd != Except) return s.Wnd;
+    return nullptr;
+  }
+  void Clear() {
+    std::lock_guard lock(FMutex);
+    FShots.clear();
+  }
+
+  win::SIZE ScreenSize() const override { return FDisplay.ScreenSize(); }
+  void WindowCreated(win::HWND hwnd) override { FDisplay.WindowCreated(hwnd); }
+  void WindowDestroyed(win::HWND hwnd) override { FDisplay.WindowDestroyed(hwnd); }
+  void WindowChanged(win::HWND hwnd, const display::WindowInfo& info) override {
+    if (info.visible && info.layered && info.perPixelAlpha && info.pixels) {
+      TLayeredShot shot{hwnd, win::GetTickCount(), info.alpha, info.visible, info.rect, Bounds(*info.pixels)};
+      std::lock_guard lock(FMutex);
+      auto last = std::find_if(FShots.rbegin(), FShots.rend(), [&](const TLayeredShot& s) { return s.Wnd == hwnd; });
+      if (last != FShots.rend() && Same(*last, shot))
+        *last = shot;
+      else
+        FShots.push_back(shot);
+    }
+    FDisplay.WindowChanged(hwnd, info);
+  }
+  void Restack(const std::vector<win::HWND>& order) override { FDisplay.Restack(order); }
+  void SetTitle(win::HWND hwnd, const std::string& utf8) override { FDisplay.SetTitle(hwnd, utf8); }
+  void Present(win::HWND hwnd, const win::RECT& dirty) override { FDisplay.Present(hwnd, dirty); }
+  void SetCursorShape(display::CursorShape shape) override { FDisplay.SetCursorShape(shape); }
+  void ScreenDrawn(const win::RECT& area) override { FDisplay.ScreenDrawn(area); }
+  void ScreenNeeded() override { FDisplay.ScreenNeeded(); }
+
+private:
+  static win::RECT Bounds(const win::Surface& S) {
+    win::RECT r{S.width, S.height, 0, 0};
+    for (int y = 0; y < S.height; ++y)
+      for (int x = 0; x < S.width; ++x)
+        if (S.pixels[size_t(y) * size_t(S.width) + size_t(x)] >> 24) {
+          r.left = std::min(r.left, win::LONG(x)), r.top = std::min(r.top, win::LONG(y));
+          r.right = std::max(r.right, win::LONG(x + 1)), r.bottom = std::max(r.bottom, win::LONG(y + 1));
+        }
+    return r.left < r.right ? r : win::RECT{};
+  }
+  // One picture a window and a moment: a later report at the same time replaces the earlier.
+  static bool Same(const TLayeredShot& A, const TLayeredShot& B) { return A.Wnd == B.Wnd && A.At == B.At; }
+
+  display::Headless& FDisplay;
+  mutable std::mutex FMutex;
+  std::vector<TLayeredShot> FShots;
+};
+
+}  // namespace skin::testing

@@ -1,0 +1,123 @@
+#include "skin/forms/FormShowHide.h"
+
+#include <memory>
+
+#include "graphics/DwmBinding.h"
+#include "graphics/PNGDraw.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Clock.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/engine/FormAnimations.h"
+#include "skin/engine/GlowEffect.h"
+#include "skin/engine/LayeredHelpers.h"
+#include "skin/engine/MaskPixels.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+constexpr win::UINT kShowFlags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_NOCOPYBITS |
+                                 win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+
+// Every way out of the show: the form paints again, shows and is redrawn whole.
+void EndShow(TsSkinProvider& Provider, int FinalAlpha) {
+  gui::TCustomForm* form = Provider.Form();
+  const win::HWND wnd = form->Handle();
+  Provider.FAnimPainting = false;
+  if (form->AlphaBlend()) form->SetAlphaBlendValue(uint8_t(FinalAlpha));
+  win::SendMessageA(wnd, win::WM_SETREDRAW, 1, 0);
+  AnimationRunning = false;
+  win::RedrawWindow(wnd, nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                        win::RDW_ERASENOW | win::RDW_FRAME);
+}
+
+// The window the picture is shown in: borderless, never activated, marked as the library's own.
+std::unique_ptr<gui::TForm> MakeAnimationForm() {
+  auto form = std::make_unique<gui::TForm>(nullptr);
+  form->SetTag(OwnWindowTag);
+  form->SetVisible(false);
+  form->SetBorderStyle(gui::bsNone);
+  const win::HWND wnd = form->Handle();
+  win::SetWindowLongA(wnd, win::GWL_EXSTYLE,
+                      win::GetWindowLongA(wnd, win::GWL_EXSTYLE) | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE);
+  return form;
+}
+
+}  // namespace
+
+void AnimateProviderShow(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha, TacAnimType Mode) {
+  gui::TCustomForm* form = Provider.Form();
+  if (!Provider.SkinData() || !form->HandleAllocated()) return EndShow(Provider, FinalAlpha);
+  AnimationRunning = true;
+  // The border window fades in with the form's own picture only where it knows the form's
+  // offsets; until then a form with one shows at once.
+  if (Provider.FExtBorder) return EndShow(Provider, FinalAlpha);
+  PaintFormCache(Provider);
+  gui::TBitmap* cache = Provider.SkinData()->Cache();
+  if (!cache || cache->Empty()) return EndShow(Provider, FinalAlpha);
+  std::unique_ptr<gui::TForm> animation = MakeAnimationForm();
+  auto image = graphics::MakeBitmap32(cache->Width(), cache->Height());
+  PaintFormImage(image.get(), form, 0, 0);
+  SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+
+  const win::HWND wnd = form->Handle(), anim = animation->Handle();
+  win::RECT r{};
+  win::GetWindowRect(wnd, &r);
+  animation->SetBounds(r.left, r.top, image->Width(), image->Height());
+  win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
+  if (win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) {
+    animation->SetFormStyle(gui::fsStayOnTop);
+    after = win::HWND_TOPMOST;
+  }
+  const int steps = Time / 12;
+  win::SetWindowLongA(anim, win::GWL_EXSTYLE,
+                      win::GetWindowLongA(anim, win::GWL_EXSTYLE) | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE);
+  ShowLayeredImage(anim, image.get(), steps > 0 ? 0 : FinalAlpha);
+  win::ShowWindow(anim, win::SW_SHOWNOACTIVATE);
+  win::SetWindowPos(anim, after, r.left, r.top, image->Width(), image->Height(), kShowFlags);
+  RunShowSteps(anim, image.get(), FinalAlpha, steps, Mode, false);
+  win::SetWindowPos(anim, nullptr, r.left, r.top, image->Width(), image->Height(), kShowFlags | win::SWP_NOZORDER);
+  ShowLayeredImage(anim, image.get(), FinalAlpha);
+  EndShow(Provider, FinalAlpha);
+  if (graphics::DwmCompositionOn()) win::Sleep(12);
+  win::SetWindowPos(anim, wnd, 0, 0, 0, 0, kShowFlags | win::SWP_NOMOVE | win::SWP_NOSIZE);
+  animation.reset();
+  if (Provider.OnAfterAnimation) Provider.OnAfterAnimation(aeShowing);
+}
+
+void AnimateProviderHide(TsSkinProvider& Provider) {
+  FreeAllGlowEffects();
+  gui::TCustomForm* form = Provider.Form();
+  TsSkinManager* manager = Provider.Manager();
+  if (!manager || form->FormStyle() == gui::fsMDIChild || !form->HandleAllocated()) return;
+  AnimationRunning = true;
+  if (!(Provider.FFormFlags & ffHideImageTaken)) PaintFormCache(Provider);
+  gui::TBitmap* cache = Provider.SkinData()->Cache();
+  gui::TForm* cover = Provider.FHideCover;
+  Provider.FHideCover = nullptr;
+  if (!cache || cache->Empty()) {
+    delete cover;
+    AnimationRunning = false;
+    return;
+  }
+  if (!cover) cover = MakeCoverForm(form->Handle());
+  auto image = graphics::MakeBitmap32(cache->Width(), cache->Height());
+  win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
+              win::SRCCOPY);
+  SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+  const TacFormHide* hide = manager->AnimEffects()->FormHide();
+  StartHideAnimation(cover, std::move(image), hide->Time(), hide->Mode(), 255);
+  AnimationRunning = false;
+}
+
+}  // namespace skin
