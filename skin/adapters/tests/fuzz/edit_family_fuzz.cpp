@@ -34,13 +34,8 @@ display::HeadlessSession* Session = nullptr;
 skin::TsSkinManager* Manager = nullptr;
 HWND Host = nullptr;
 
-// Reads the input a byte or a word at a time; zeros once it runs out.
-struct TReader {
-  const uint8_t* Data;
-  size_t Size, At = 0;
-  bool More() const { return At < Size; }
-  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
+// The shared reader, with texts.
+struct TReader : skin::fuzz::TReader {
   // A text of the length the input names (up to 20,000 characters), of the input's letters.
   std::string Text() {
     const size_t length = size_t(uint16_t(Word())) % 20001;
@@ -73,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TReader in{data, size};
+  TReader in{{data, size}};
   const DWORD comboStyle = 1 + in.Byte() % 3;
   const HWND combo = CreateWindowExA((in.Byte() & 1) ? WS_EX_RTLREADING : 0, "ComboBox", "", WS_CHILD | WS_VISIBLE | comboStyle,
                                      10, 10, 150, comboStyle == CBS_SIMPLE ? 100 : 24, Host, nullptr, nullptr, nullptr);
