@@ -214,6 +214,36 @@ public:
   bool SuppressBusyCursor() const { return FSuppressBusyCursor; }
   void SetSuppressBusyCursor(bool Value);
   int BusyCount() const { return FBusyCount; }
+  // The busy cursor for a scope.
+  struct TBusyScope {
+    explicit TBusyScope(TCustomVirtualExplorerTree* Tree) : Tree(Tree) { Tree->SetBusyCursor(true); }
+    ~TBusyScope() { Tree->SetBusyCursor(false); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+    TCustomVirtualExplorerTree* Tree;
+  };
+  // The tree's update bracket for a scope.
+  struct TUpdateScope {
+    explicit TUpdateScope(TCustomVirtualExplorerTree* Tree) : Tree(Tree) { Tree->BeginTreeUpdate(); }
+    ~TUpdateScope() { Tree->EndTreeUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+    TCustomVirtualExplorerTree* Tree;
+  };
+
+  // --- Keeping in step with the shell ---
+  // Re-reads one node: its children go and its item's cached data is dropped, and the
+  // expansion and selection below it come back. The hidden root refreshes the whole tree.
+  // False while a receiver of change lists is not ready, or for a node without an item.
+  bool ReloadNode(vt::PVirtualNode Node);
+  // The system image lists read again after the associations changed, then the tree.
+  void RebuildSystemIcons();
+  // Drops the cached data of every child's item (the icons with KeepIcons false).
+  void InvalidateChildNamespaces(vt::PVirtualNode Node, bool KeepIcons);
+  // Drops the cached data of every created node whose item shows the system icon Index.
+  void RefreshIconsByIndex(int Index);
+  // Whether the tree is registered with the change notifier.
+  bool ChangeNotifierRegistered() const { return FChangeNotifierRegistered; }
 
   // The base tree's node streams do not apply: tree state travels through the view manager.
   void LoadFromStream(gui::TStream& Stream) override;
@@ -278,6 +308,10 @@ public:
   // Rebuilds the nodes from the root, unless locked, loading, inactive, without a root, or
   // while a control that takes change notifications is not ready for them.
   virtual void RebuildFromRoot();
+  // Merges a folder node's children with the folder's content: children whose items still
+  // exist stay as they are (expansion, selection, children), new items are added (in the
+  // folder's order with Sort, else last), gone ones removed. A node whose item went is
+  // removed itself.
   virtual void RefreshNode(vt::PVirtualNode Node, bool Sort);
   virtual void RestorePersistentColumns();
   virtual void ShowBusyAnimation(bool Show);
@@ -299,8 +333,12 @@ public:
   // run threads, notifications, header modes and refreshes give them their work ---
   virtual void SetThreadedImages(bool Value);
   virtual void SetThreadedExpandMark(bool Value);
+  // Registers with the change notifier (only with toChangeNotifierThread) or unregisters;
+  // change lists already posted to the window are taken first.
   virtual void UpdateChangeNotifier(bool Value);
   virtual void StopBackgroundEnum();
+  // Rebuilds every node from the shell, keeping expansion, selection, focus and, when
+  // asked, the top node. False while a receiver of change lists is not ready.
   virtual bool RefreshTree(bool RestoreTopNode);
   // The header for the column mode, from a folder's item (the root's, or the one a
   // background enumeration hands over).
@@ -362,6 +400,19 @@ protected:
   bool DoCollapsing(vt::PVirtualNode Node) override;
   void WMLButtonDown(gui::TMessage& Message) override;
   void WMLButtonDblClk(gui::TMessage& Message) override;
+  // Change lists, device changes and the end of the session besides the tree's messages.
+  void Dispatch(gui::TMessage& Message) override;
+  // A change list (WParam): processed now, held by the notify manager until every receiver
+  // is ready, or released unprocessed when the root folder went. Each event is handled on
+  // its own: one that raises is reported through the application and the next goes on.
+  void WMShellChangeList(gui::TMessage& Message);
+  // The threads, timers and the change notification stop before the window goes.
+  void WMNCDestroy(gui::TMessage& Message) override;
+  // The item being renamed is read again and change lists posted meanwhile are taken to the
+  // notify manager (processed once the edit has ended), then the edit ends.
+  bool DoEndEdit() override;
+  // F3 reloads the first selected node, F5 refreshes the tree.
+  bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift) override;
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -391,6 +442,21 @@ private:
   bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // One event of a change list: the tree's events around the default action. False when the
+  // rest of the list is to be skipped.
+  bool HandleShellEvent(shell::TVirtualShellEvent* Event);
+  void DefaultShellNotifyAction(shell::TVirtualShellEvent* Event);
+  // With toTrackChangesInMappedDrives, a folder update on a network drive reloads its node;
+  // Skip is set when the folder is no longer valid. True when the event was handled here.
+  bool ReloadMappedDriveFolder(shell::TVirtualShellEvent* Event, bool& Skip);
+  // Takes every change list posted to the window: each goes through WMShellChangeList
+  // (Process) or is released. A WM_QUIT met on the way is posted again afterwards.
+  void TakePostedChangeLists(bool Process);
+  // The merge of RefreshNode: Old (the children) and New (the folder's items, relative, freed
+  // here) both in the folder's order.
+  void MergeChildren(vt::PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
+                     shell::TPIDLArray& New, int NewCount);
+  void RemoveRefreshedChild(vt::PVirtualNode Child);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {
@@ -440,6 +506,7 @@ private:
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;
   int FShellColumnCount = 0;
+  bool FChangeNotifierRegistered = false;
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   std::unique_ptr<TVETColors> FVETColors;
