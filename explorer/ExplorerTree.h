@@ -22,6 +22,7 @@
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
+#include "explorer/NodeRequests.h"
 #include "explorer/NodeStorage.h"
 #include "explorer/TreePersistence.h"
 #include "explorer/ViewManager.h"
@@ -34,7 +35,13 @@
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
+namespace shell {
+class TShellIconThreadRequest;
+}
+
 namespace vet {
+
+class TExpandMarkThreadRequest;
 
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
@@ -331,8 +338,13 @@ public:
 
   // --- Operations the option setters and the construction switch through; the areas that
   // run threads, notifications, header modes and refreshes give them their work ---
+  // Icons from the icon thread (toThreadedImages); switching off drops the requests out.
   virtual void SetThreadedImages(bool Value);
+  bool ThreadedImages() const { return FThreadedImages; }
+  // Expand marks from the expand-mark thread (toThreadedExpandMark); switching off drops the
+  // requests out.
   virtual void SetThreadedExpandMark(bool Value);
+  bool GetThreadedExpandMark() const { return FThreadedExpandMark; }
   // Registers with the change notifier (only with toChangeNotifierThread) or unregisters;
   // change lists already posted to the window are taken first.
   virtual void UpdateChangeNotifier(bool Value);
@@ -400,8 +412,13 @@ protected:
   bool DoCollapsing(vt::PVirtualNode Node) override;
   void WMLButtonDown(gui::TMessage& Message) override;
   void WMLButtonDblClk(gui::TMessage& Message) override;
-  // Change lists, device changes and the end of the session besides the tree's messages.
+  // Change lists, thread results, device changes and the end of the session besides the
+  // tree's messages.
   void Dispatch(gui::TMessage& Message) override;
+  // Unless a browse runs, the thread requests of the nodes the collapse hides are dropped.
+  void DoCollapsed(vt::PVirtualNode Node) override;
+  // WM_APP+356: an icon or expand-mark result; every request is released once.
+  virtual void WMThreadRequestDone(gui::TMessage& Message);
   // A change list (WParam): processed now, held by the notify manager until every receiver
   // is ready, or released unprocessed when the root folder went. Each event is handled on
   // its own: one that raises is reported through the application and the next goes on.
@@ -423,6 +440,8 @@ public:
 protected:
   // Enumerations run in the background (set by descendants; the explorer never sets it).
   bool FThreadedEnum = false;
+  bool FThreadedImages = false;
+  bool FThreadedExpandMark = false;
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
   // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
@@ -442,6 +461,14 @@ private:
   bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // The icon of a node whose item's icon comes from the icon thread and is not there yet.
+  void ThreadedImageIndex(vt::PVirtualNode Node, shell::TNamespace* Namespace, vt::TVTImageKind Kind, int& Index);
+  void QueueIconRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void QueueExpandMarkRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void ApplyIconResult(shell::TShellIconThreadRequest* Request);
+  void ApplyExpandMarkResult(TExpandMarkThreadRequest* Request);
+  // Drops the requests out for Node; with AskAgain its item asks for its icon when next shown.
+  void FlushNodeRequests(vt::PVirtualNode Node, bool AskAgain);
   // One event of a change list: the tree's events around the default action. False when the
   // rest of the list is to be skipped.
   bool HandleShellEvent(shell::TVirtualShellEvent* Event);
@@ -509,6 +536,7 @@ private:
   bool FChangeNotifierRegistered = false;
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
+  TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
   std::unique_ptr<TViewManager> FViewManager;

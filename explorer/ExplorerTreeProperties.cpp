@@ -210,8 +210,6 @@ bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
-void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
 void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}

@@ -13,6 +13,7 @@
 #include "shell/LockedList.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
+#include "shell/ThreadManager.h"
 #include "shell/SysImages.h"
 
 namespace vet {
@@ -214,6 +215,7 @@ bool TCustomVirtualExplorerTree::DoEndEdit() {
 void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case shell::WM_SHELLNOTIFY: return WMShellChangeList(Message);
+    case shell::WM_COMMONTHREADCALLBACK: return WMThreadRequestDone(Message);
     case WM_DEVICECHANGE:
       inherited::Dispatch(Message);
       // A root on a removed medium is reported.

@@ -284,7 +284,11 @@ void TacTabControlWnd::PaintInactiveTabs(const graphics::TCacheInfo& Background)
   for (int i = 0; i < count; ++i)
     if (i != active) order.emplace_back(TabRow(i), i);
   std::sort(order.begin(), order.end());
-  for (const auto& [row, i] : order) PaintTab(i, 0, {0, 0}, CommonData->Cache());
+  TPaintBudget budget(WindowWidth, WindowHeight);
+  for (const auto& [row, i] : order) {
+    if (!budget.Take(SkinTabRect(i, false))) break;
+    PaintTab(i, 0, {0, 0}, CommonData->Cache());
+  }
 }
 
 void TacTabControlWnd::PaintActiveTab(int Index, int State, win::HDC DC) {

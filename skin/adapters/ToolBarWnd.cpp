@@ -128,8 +128,10 @@ void TacToolBarWnd::PaintButtons(gui::TBitmap* Target) {
   win::BitBlt(Target->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
               win::SRCCOPY);
   const int count = ButtonCount();
+  TPaintBudget budget(cache->Width(), cache->Height());
   for (int i = 0; i < count; ++i) {
     const gui::TRect r = GetButtonRect(i);
+    if (!budget.Take(r)) break;
     if (r.right > r.left && r.bottom > r.top)
       PaintButton(i, Moved(r, FrameWidth, FrameWidth), Target->Canvas()->Handle());
   }

@@ -7,6 +7,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MoveBlend.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -35,6 +36,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 void InitializeFormSkinning() {
   InstallBorderFormSlots();
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
+  FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -79,6 +81,7 @@ void InitializeFormSkinning() {
 void FinalizeFormSkinning() {
   RemoveBorderFormSlots();
   FormAnimationSlots.AnimateHide = nullptr;
+  FormAnimationSlots.BlendOnMoving = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
