@@ -26,6 +26,7 @@
 #include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/engine/ToolButtonGlyphs.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "tree/TreeGlobals.h"
 
@@ -63,6 +64,7 @@ std::span<const TModule> ProgramModules() {
       skin::SkinUserTextsModule,
       skin::SkinComCtlTextModule,
       skin::ThemeBindingModule,
+      skin::ToolButtonGlyphsModule,
       skin::SkinnedFormsModule,
       skin::SkinManagerModule,
       skin::FormSkinningModule,

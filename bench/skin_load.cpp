@@ -1,6 +1,8 @@
 // Loading the kit's "Full" skin from its packed file through a skin manager, against the
 // least that load must do: inflating the entries and decoding the pictures with the picture
-// classes alone. The goal is a ratio (counter x_decode) of at most 1.5.
+// classes alone. The goal is a ratio (counter x_decode) of at most 1.5. x_decode_cpu is the same
+// ratio in the thread's processor time: on a loaded machine the wall clock also counts the
+// time other processes run, more of it on the side that calls the system (opening the file).
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
@@ -48,10 +51,20 @@ void DecodeAlone(const std::string& bytes) {
   }
 }
 
-double Seconds(const std::function<void()>& work) {
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The wall-clock seconds of the work; Cpu grows by the thread's processor seconds.
+double Seconds(const std::function<void()>& work, double& Cpu) {
+  const double cpu0 = ThreadSeconds();
   auto t0 = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Cpu += ThreadSeconds() - cpu0;
+  return wall;
 }
 
 void BM_LoadFullPacked(benchmark::State& state) {
@@ -64,16 +77,17 @@ void BM_LoadFullPacked(benchmark::State& state) {
   const std::string bytes = skin::kit::PackSkin(skin::kit::FullSkin()).Bytes;
   skin::TsSkinManager manager;
   manager.SetSkinDirectory(SkinDir().string());
-  double load = 0, alone = 0;
+  double load = 0, alone = 0, loadCpu = 0, aloneCpu = 0;
   manager.SetSkinName("Full");
   for (auto _ : state) {
     // The old skin is freed outside the timing; activating loads the named skin afresh.
     manager.SetActive(false);
-    load += Seconds([&] { manager.SetActive(true); });
+    load += Seconds([&] { manager.SetActive(true); }, loadCpu);
     if (!manager.SkinData().Active) state.SkipWithError("the skin did not load");
-    alone += Seconds([&] { DecodeAlone(bytes); });
+    alone += Seconds([&] { DecodeAlone(bytes); }, aloneCpu);
   }
   state.counters["x_decode"] = load / alone;
+  state.counters["x_decode_cpu"] = loadCpu / aloneCpu;
 }
 BENCHMARK(BM_LoadFullPacked)->Unit(benchmark::kMillisecond);
 

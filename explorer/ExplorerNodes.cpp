@@ -60,8 +60,13 @@ void TCustomVirtualExplorerTree::DoInitNode(PVirtualNode Parent, PVirtualNode No
     }
     if (shell::TNamespace* ns = data->Namespace) {
       const bool expandable = folder.Contains(toFoldersExpandable);
-      // A removable medium is never enumerated for its button: the shell's word is taken.
-      if (ns->IsRemovable() && expandable) {
+      if (FThreadedExpandMark) {
+        // The button shows at once; a request may take it away (not for a medium or a link,
+        // which are never enumerated for it).
+        InitStates.Include(vt::ivsHasChildren);
+        if (!ns->IsRemovable() && ns->IsFolder() && !ns->IsLink()) QueueExpandMarkRequest(Node, ns);
+      } else if (ns->IsRemovable() && expandable) {
+        // A removable medium is never enumerated for its button: the shell's word is taken.
         if (ns->HasSubFolder() ||
             (FFileObjects.Contains(shell::foNonFolders) && ns->HasChildrenByFlags(win::SHCONTF_NONFOLDERS)))
           InitStates.Include(vt::ivsHasChildren);
@@ -89,6 +94,8 @@ bool TCustomVirtualExplorerTree::NodeMayHaveChildren(shell::TNamespace* Namespac
 }
 
 void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
+  // No result may arrive for a node that is gone (or for a new node at its address).
+  FlushNodeRequests(Node, false);
   TNodeData* data = InternalData(Node);
   std::unique_ptr<shell::TNamespace> ns(data ? std::exchange(data->Namespace, nullptr) : nullptr);
   std::unique_ptr<TColumnManager> columns(data ? std::exchange(data->ColumnManager, nullptr) : nullptr);
@@ -163,6 +170,10 @@ TCustomImageList* TCustomVirtualExplorerTree::DoGetImageIndex(PVirtualNode Node,
   TCustomImageList* list = inherited::DoGetImageIndex(Node, Kind, Column, Ghosted, Index);
   shell::TNamespace* ns = NodeNamespace(Node);
   if (!ns || list || Column != Header()->MainColumn()) return list;
+  if (FThreadedImages && !ns->ImageIndexesReady() && !IsDesigning()) {
+    ThreadedImageIndex(Node, ns, Kind, Index);
+    return list;
+  }
   const TVETImageOptions image = TreeOptions()->VETImageOptions();
   Ghosted = ns->IsHidden() && !TreeOptions()->VETFolderOptions().Contains(toDisableGhostedFolders);
   const uint8_t size = image.Contains(toLargeImages) ? 1 : 0;
@@ -184,6 +195,22 @@ TCustomImageList* TCustomVirtualExplorerTree::DoGetImageIndex(PVirtualNode Node,
     case vt::ikState: break;
   }
   return list;
+}
+
+// Painting does not wait for the shell: the item's icon is asked for on the icon thread
+// (once while a request is out), and meanwhile the last icon it had, else the stock folder or
+// file icon, shows; overlays wait for the answer.
+void TCustomVirtualExplorerTree::ThreadedImageIndex(PVirtualNode Node, shell::TNamespace* Namespace,
+                                                    vt::TVTImageKind Kind, int& Index) {
+  if (Kind != vt::ikNormal && Kind != vt::ikSelected) {
+    Index = -1;
+    return;
+  }
+  if (!Namespace->IconRequestPending()) QueueIconRequest(Node, Namespace);
+  const int cached = Namespace->ShellCache().Data.IconIndex;
+  Index = cached >= 0                                          ? cached
+          : Namespace->IsFolder() && Namespace->IsFileSystem() ? FDefaultFolderIcon
+                                                               : FDefaultFileIcon;
 }
 
 // --- Hints and text colours ---

@@ -2,6 +2,7 @@
 // switch, the rebuild from the root, the root setters, node data and the unit's start-up.
 #include "explorer/ExplorerTree.h"
 
+#include "explorer/ExpandMarks.h"
 #include "explorer/ExplorerAssert.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
@@ -252,6 +253,7 @@ void ExplorerTreeUnitInit() {
 }
 
 void ExplorerTreeUnitFinal() {
+  FreeExpandMarkThreadManager();
   delete GlobalViewManager;
   GlobalViewManager = nullptr;
   delete GlobalChangeDispatch;

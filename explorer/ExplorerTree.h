@@ -22,6 +22,7 @@
 #include "explorer/ExplorerEvents.h"
 #include "explorer/ExplorerOptions.h"
 #include "explorer/ExplorerTypes.h"
+#include "explorer/NodeRequests.h"
 #include "explorer/NodeStorage.h"
 #include "explorer/TreePersistence.h"
 #include "explorer/ViewManager.h"
@@ -34,7 +35,13 @@
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
+namespace shell {
+class TShellIconThreadRequest;
+}
+
 namespace vet {
+
+class TExpandMarkThreadRequest;
 
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
@@ -214,6 +221,36 @@ public:
   bool SuppressBusyCursor() const { return FSuppressBusyCursor; }
   void SetSuppressBusyCursor(bool Value);
   int BusyCount() const { return FBusyCount; }
+  // The busy cursor for a scope.
+  struct TBusyScope {
+    explicit TBusyScope(TCustomVirtualExplorerTree* Tree) : Tree(Tree) { Tree->SetBusyCursor(true); }
+    ~TBusyScope() { Tree->SetBusyCursor(false); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+    TCustomVirtualExplorerTree* Tree;
+  };
+  // The tree's update bracket for a scope.
+  struct TUpdateScope {
+    explicit TUpdateScope(TCustomVirtualExplorerTree* Tree) : Tree(Tree) { Tree->BeginTreeUpdate(); }
+    ~TUpdateScope() { Tree->EndTreeUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+    TCustomVirtualExplorerTree* Tree;
+  };
+
+  // --- Keeping in step with the shell ---
+  // Re-reads one node: its children go and its item's cached data is dropped, and the
+  // expansion and selection below it come back. The hidden root refreshes the whole tree.
+  // False while a receiver of change lists is not ready, or for a node without an item.
+  bool ReloadNode(vt::PVirtualNode Node);
+  // The system image lists read again after the associations changed, then the tree.
+  void RebuildSystemIcons();
+  // Drops the cached data of every child's item (the icons with KeepIcons false).
+  void InvalidateChildNamespaces(vt::PVirtualNode Node, bool KeepIcons);
+  // Drops the cached data of every created node whose item shows the system icon Index.
+  void RefreshIconsByIndex(int Index);
+  // Whether the tree is registered with the change notifier.
+  bool ChangeNotifierRegistered() const { return FChangeNotifierRegistered; }
 
   // The base tree's node streams do not apply: tree state travels through the view manager.
   void LoadFromStream(gui::TStream& Stream) override;
@@ -278,6 +315,10 @@ public:
   // Rebuilds the nodes from the root, unless locked, loading, inactive, without a root, or
   // while a control that takes change notifications is not ready for them.
   virtual void RebuildFromRoot();
+  // Merges a folder node's children with the folder's content: children whose items still
+  // exist stay as they are (expansion, selection, children), new items are added (in the
+  // folder's order with Sort, else last), gone ones removed. A node whose item went is
+  // removed itself.
   virtual void RefreshNode(vt::PVirtualNode Node, bool Sort);
   virtual void RestorePersistentColumns();
   virtual void ShowBusyAnimation(bool Show);
@@ -297,10 +338,19 @@ public:
 
   // --- Operations the option setters and the construction switch through; the areas that
   // run threads, notifications, header modes and refreshes give them their work ---
+  // Icons from the icon thread (toThreadedImages); switching off drops the requests out.
   virtual void SetThreadedImages(bool Value);
+  bool ThreadedImages() const { return FThreadedImages; }
+  // Expand marks from the expand-mark thread (toThreadedExpandMark); switching off drops the
+  // requests out.
   virtual void SetThreadedExpandMark(bool Value);
+  bool GetThreadedExpandMark() const { return FThreadedExpandMark; }
+  // Registers with the change notifier (only with toChangeNotifierThread) or unregisters;
+  // change lists already posted to the window are taken first.
   virtual void UpdateChangeNotifier(bool Value);
   virtual void StopBackgroundEnum();
+  // Rebuilds every node from the shell, keeping expansion, selection, focus and, when
+  // asked, the top node. False while a receiver of change lists is not ready.
   virtual bool RefreshTree(bool RestoreTopNode);
   // The header for the column mode, from a folder's item (the root's, or the one a
   // background enumeration hands over).
@@ -362,6 +412,24 @@ protected:
   bool DoCollapsing(vt::PVirtualNode Node) override;
   void WMLButtonDown(gui::TMessage& Message) override;
   void WMLButtonDblClk(gui::TMessage& Message) override;
+  // Change lists, thread results, device changes and the end of the session besides the
+  // tree's messages.
+  void Dispatch(gui::TMessage& Message) override;
+  // Unless a browse runs, the thread requests of the nodes the collapse hides are dropped.
+  void DoCollapsed(vt::PVirtualNode Node) override;
+  // WM_APP+356: an icon or expand-mark result; every request is released once.
+  virtual void WMThreadRequestDone(gui::TMessage& Message);
+  // A change list (WParam): processed now, held by the notify manager until every receiver
+  // is ready, or released unprocessed when the root folder went. Each event is handled on
+  // its own: one that raises is reported through the application and the next goes on.
+  void WMShellChangeList(gui::TMessage& Message);
+  // The threads, timers and the change notification stop before the window goes.
+  void WMNCDestroy(gui::TMessage& Message) override;
+  // The item being renamed is read again and change lists posted meanwhile are taken to the
+  // notify manager (processed once the edit has ended), then the edit ends.
+  bool DoEndEdit() override;
+  // F3 reloads the first selected node, F5 refreshes the tree.
+  bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift) override;
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -372,6 +440,8 @@ public:
 protected:
   // Enumerations run in the background (set by descendants; the explorer never sets it).
   bool FThreadedEnum = false;
+  bool FThreadedImages = false;
+  bool FThreadedExpandMark = false;
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
   // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
@@ -391,6 +461,29 @@ private:
   bool KeepsPersistentColumns();
   // Applies the stored check state of a node being initialised.
   void InitNodeCheckState(vt::PVirtualNode Parent, vt::PVirtualNode Node);
+  // The icon of a node whose item's icon comes from the icon thread and is not there yet.
+  void ThreadedImageIndex(vt::PVirtualNode Node, shell::TNamespace* Namespace, vt::TVTImageKind Kind, int& Index);
+  void QueueIconRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void QueueExpandMarkRequest(vt::PVirtualNode Node, shell::TNamespace* Namespace);
+  void ApplyIconResult(shell::TShellIconThreadRequest* Request);
+  void ApplyExpandMarkResult(TExpandMarkThreadRequest* Request);
+  // Drops the requests out for Node; with AskAgain its item asks for its icon when next shown.
+  void FlushNodeRequests(vt::PVirtualNode Node, bool AskAgain);
+  // One event of a change list: the tree's events around the default action. False when the
+  // rest of the list is to be skipped.
+  bool HandleShellEvent(shell::TVirtualShellEvent* Event);
+  void DefaultShellNotifyAction(shell::TVirtualShellEvent* Event);
+  // With toTrackChangesInMappedDrives, a folder update on a network drive reloads its node;
+  // Skip is set when the folder is no longer valid. True when the event was handled here.
+  bool ReloadMappedDriveFolder(shell::TVirtualShellEvent* Event, bool& Skip);
+  // Takes every change list posted to the window: each goes through WMShellChangeList
+  // (Process) or is released. A WM_QUIT met on the way is posted again afterwards.
+  void TakePostedChangeLists(bool Process);
+  // The merge of RefreshNode: Old (the children) and New (the folder's items, relative, freed
+  // here) both in the folder's order.
+  void MergeChildren(vt::PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
+                     shell::TPIDLArray& New, int NewCount);
+  void RemoveRefreshedChild(vt::PVirtualNode Child);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {
@@ -440,8 +533,10 @@ private:
   int FDispatchLockCount = 0;
   int FDefaultFolderIcon = 0, FDefaultFileIcon = 0;
   int FShellColumnCount = 0;
+  bool FChangeNotifierRegistered = false;
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
+  TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
   std::unique_ptr<TViewManager> FViewManager;

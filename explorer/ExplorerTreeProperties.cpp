@@ -205,18 +205,13 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   return false;
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
-void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode, bool) {}
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SetThreadedImages(bool) {}
-void TCustomVirtualExplorerTree::SetThreadedExpandMark(bool) {}
-void TCustomVirtualExplorerTree::UpdateChangeNotifier(bool) {}
 void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
 void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
-bool TCustomVirtualExplorerTree::RefreshTree(bool) { return true; }
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
@@ -231,16 +226,6 @@ win::HRESULT TCustomVirtualExplorerTree::QueryInterface(win::REFIID riid, void**
                 ? static_cast<shell::IShellNotifyClient*>(this)
                 : nullptr;
   return *object ? win::S_OK : win::E_NOINTERFACE;
-}
-
-bool TCustomVirtualExplorerTree::ReadyForShellNotify() {
-  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty();
-}
-
-// The tree does not act on change lists yet: it gives its reference back, so a held list is
-// still freed once every receiver has had it.
-void TCustomVirtualExplorerTree::DeliverShellChangeList(TMessage& Message) {
-  shell::ReleaseEventList(reinterpret_cast<shell::TVirtualShellEventList*>(Message.WParam));
 }
 
 }  // namespace vet

@@ -47,14 +47,14 @@ protected:
     return tree;
   }
   // The children's texts, "+" marking an expand button.
-  static std::vector<std::string> Children(TTestExplorerTree* Tree, vt::PVirtualNode Node) {
+  static std::vector<std::string> Children(TCustomVirtualExplorerTree* Tree, vt::PVirtualNode Node) {
     std::vector<std::string> out;
     for (vt::PVirtualNode child = Tree->GetFirstChildNode(Node); child; child = Tree->GetNextSiblingNode(child))
       out.push_back(win::Utf16ToUtf8(Tree->GetCellText(child, vt::NoColumn)) +
                     (child->Flags.Contains(vt::nfHasChildren) ? "+" : ""));
     return out;
   }
-  static vt::PVirtualNode Child(TTestExplorerTree* Tree, vt::PVirtualNode Node, const std::string& Text) {
+  static vt::PVirtualNode Child(TCustomVirtualExplorerTree* Tree, vt::PVirtualNode Node, const std::string& Text) {
     for (vt::PVirtualNode child = Tree->GetFirstChildNode(Node); child; child = Tree->GetNextSiblingNode(child))
       if (win::Utf16ToUtf8(Tree->GetCellText(child, vt::NoColumn)) == Text) return child;
     return nullptr;

@@ -46,8 +46,14 @@ public:
     Calls.push_back("RootRebuild");
     TCustomVirtualExplorerTree::DoRootRebuild();
   }
-  void SetThreadedImages(bool Value) override { Record("ThreadedImages", Value); }
-  void SetThreadedExpandMark(bool Value) override { Record("ThreadedExpandMark", Value); }
+  void SetThreadedImages(bool Value) override {
+    Record("ThreadedImages", Value);
+    TCustomVirtualExplorerTree::SetThreadedImages(Value);
+  }
+  void SetThreadedExpandMark(bool Value) override {
+    Record("ThreadedExpandMark", Value);
+    TCustomVirtualExplorerTree::SetThreadedExpandMark(Value);
+  }
   void UpdateChangeNotifier(bool Value) override { Record("ChangeNotifier", Value); }
   void SetContextMenusEnabled(bool Value) override { Record("ContextMenus", Value); }
   bool RefreshTree(bool RestoreTopNode) override {

@@ -1,5 +1,6 @@
 // TApplication: the message loop and its hidden window, exceptions, hints, the main form.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +25,10 @@ TScreen* Screen = nullptr;
 namespace {
 
 constexpr uintptr_t kHintShowTimer = 1, kHintHideTimer = 2;
+
+// The application's window once it has one: threads announce their synchronised calls there,
+// so that modal loops (moving, menus, message boxes) dispatch them too. Read by any thread.
+std::atomic<HWND> SyncWindow{nullptr};
 constexpr int kCursorHeightMargin = 20;  // a hint goes this far below the mouse
 
 bool InRect(const TRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -60,7 +65,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::
   FIcon->OnChange = Bind(this, &TApplication::IconChanged);
   FTitle = std::filesystem::path(ExeName()).stem().string();
   const DWORD mainThread = MainThreadID();
-  SetWakeMainThread([mainThread] { PostThreadMessageA(mainThread, WM_NULL, 0, 0); });
+  SetWakeMainThread([mainThread] {
+    if (const HWND target = SyncWindow.load(); !target || !PostMessageA(target, WM_NULL, 0, 0))
+      PostThreadMessageA(mainThread, WM_NULL, 0, 0);
+  });
 }
 
 TApplication::~TApplication() {
@@ -77,6 +85,7 @@ HWND TApplication::Handle() {
     FHandle = AllocateHWnd(Bind(this, &TApplication::AppWndProc), "TApplication",
                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     SetWindowTextA(FHandle, FTitle.c_str());
+    SyncWindow.store(FHandle);
     if (!FIcon->GetEmpty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
   }
   return FHandle;
@@ -116,7 +125,11 @@ void TApplication::AppWndProc(TMessage& Message) {
       case WM_CLOSE:
         if (FMainForm) FMainForm->Close();
         return;
+      case WM_NULL:
+        CheckSynchronize();
+        return;
       case WM_NCDESTROY:
+        SyncWindow.store(nullptr);
         FHandle = nullptr;
         return;
     }

@@ -30,8 +30,8 @@ public:
       mix(word);
     }
     if (i < Name.size()) {
-      uint64_t word = 0;
-      std::memcpy(&word, Name.data() + i, Name.size() - i);
+      uint64_t word = 0;  // the last bytes one by one: a copy of a varying length is a call
+      for (size_t j = 0; i + j < Name.size(); ++j) word |= uint64_t(uint8_t(Name[i + j])) << (8 * j);
       mix(word);
     }
     return uint32_t(h ^ (h >> 29));

@@ -17,6 +17,28 @@ class TsCommonData;
 inline gui::TRect Moved(const gui::TRect& R, int DX, int DY) {
   return gui::Rect(R.left + DX, R.top + DY, R.right + DX, R.bottom + DY);
 }
+// R cut to the window's size on every side of a Width x Height window: nothing that can show
+// is lost, and a rectangle a window answers with costs no more than the window.
+inline gui::TRect WithinReach(const gui::TRect& R, int Width, int Height) {
+  const auto cut = [](int V, int Low, int High) { return V < Low ? Low : V > High ? High : V; };
+  return gui::Rect(cut(R.left, -Width, 2 * Width), cut(R.top, -Height, 2 * Height), cut(R.right, -Width, 2 * Width),
+                   cut(R.bottom, -Height, 2 * Height));
+}
+// The pixels a paint may spend on a window's items: a few times the window's area. The items of
+// a real control hardly overlap, so only a window answering nonsense runs out.
+class TPaintBudget {
+public:
+  TPaintBudget(int Width, int Height) : FLeft(4LL * (Width > 0 ? Width : 1) * (Height > 0 ? Height : 1)) {}
+  // Takes R's area; false once the budget is spent.
+  bool Take(const gui::TRect& R) {
+    const long long w = R.right - R.left, h = R.bottom - R.top;
+    if (w > 0 && h > 0) FLeft -= w * h;
+    return FLeft >= 0;
+  }
+
+private:
+  long long FLeft;
+};
 inline bool PointIn(const gui::TRect& R, int X, int Y) {
   return X >= R.left && Y >= R.top && X < R.right && Y < R.bottom;
 }

@@ -69,10 +69,13 @@ void TacStatusBarWnd::PaintParts() {
     return;
   }
   const int count = PartCount(Handle);
+  TPaintBudget budget(WindowWidth, WindowHeight);
   for (int i = 0; i < count; ++i) {
     win::RECT r{};
     if (!win::SendMessageA(Handle, win::SB_GETRECT, win::WPARAM(i), reinterpret_cast<win::LPARAM>(&r))) continue;
-    PaintPart(i, gui::Rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1));
+    const gui::TRect part = WithinReach(gui::Rect(r.left, r.top, r.right, r.bottom), WindowWidth, WindowHeight);
+    if (!budget.Take(part)) break;
+    PaintPart(i, gui::Rect(part.left + 1, part.top + 1, part.right - 1, part.bottom - 1));
   }
 }
 

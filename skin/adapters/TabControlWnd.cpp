@@ -41,6 +41,9 @@ namespace {
 
 void Inflate(gui::TRect& R, int DX, int DY) { R = gui::Rect(R.left - DX, R.top - DY, R.right + DX, R.bottom + DY); }
 
+// More tabs than anyone can pick from; a window answering more is not believed.
+constexpr int kMaxTabs = 4096;
+
 const char* const kPageSections[] = {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT", "PAGECONTROLRIGHT"};
 
 // The tab section of a side, or of a button style, with its border image.
@@ -111,20 +114,23 @@ int TacTabControlWnd::TabStyle() const {
   return style & win::TCS_BUTTONS ? 1 : 0;
 }
 
-int TacTabControlWnd::TabCount() const { return int(win::SendMessageA(Handle, win::TCM_GETITEMCOUNT, 0, 0)); }
+int TacTabControlWnd::TabCount() const {
+  return std::clamp(int(win::SendMessageA(Handle, win::TCM_GETITEMCOUNT, 0, 0)), 0, kMaxTabs);
+}
 
 int TacTabControlWnd::ActiveTab() const { return int(win::SendMessageA(Handle, win::TCM_GETCURSEL, 0, 0)); }
 
 gui::TRect TacTabControlWnd::GetTabRect(int Index) const {
   win::RECT r{};
   win::SendMessageA(Handle, win::TCM_GETITEMRECT, win::WPARAM(Index), reinterpret_cast<win::LPARAM>(&r));
-  return gui::Rect(r.left, r.top, r.right, r.bottom);
+  return WithinReach(gui::Rect(r.left, r.top, r.right, r.bottom), WindowWidth, WindowHeight);
 }
 
 gui::TRect TacTabControlWnd::DisplayRect() {
   win::RECT r{0, 0, WindowWidth, WindowHeight};
   win::SendMessageA(Handle, win::TCM_ADJUSTRECT, 0, reinterpret_cast<win::LPARAM>(&r));
-  return gui::Rect(r.left, r.top + 2, r.right, r.bottom);
+  const gui::TRect d = WithinReach(gui::Rect(r.left, r.top, r.right, r.bottom), WindowWidth, WindowHeight);
+  return gui::Rect(d.left, d.top + 2, d.right, d.bottom);
 }
 
 gui::TRect TacTabControlWnd::PageRect() {
@@ -199,7 +205,7 @@ gui::TRect TacTabControlWnd::SkinTabRect(int Index, bool Active) {
 }
 
 int TacTabControlWnd::TabRow(int Index) {
-  const int rows = int(win::SendMessageA(Handle, win::TCM_GETROWCOUNT, 0, 0));
+  const int rows = std::min(int(win::SendMessageA(Handle, win::TCM_GETROWCOUNT, 0, 0)), kMaxTabs);
   if (rows <= 1) return 1;
   const gui::TRect t = GetTabRect(Index), s = TabsRect();
   const int w = std::max(1, t.right - t.left), h = std::max(1, t.bottom - t.top);
@@ -272,12 +278,17 @@ void TacTabControlWnd::PaintInactiveTabs(const graphics::TCacheInfo& Background)
     win::BitBlt(cacheDC, s.left, s.top, w, h, Background.Bmp->Canvas()->Handle(),
                 Background.X + PosInParent.x + s.left, Background.Y + PosInParent.y + s.top, win::SRCCOPY);
   }
-  const int rows = std::max(1, int(win::SendMessageA(Handle, win::TCM_GETROWCOUNT, 0, 0)));
+  // Row by row from the first, later rows covering earlier ones; in a row from the first tab.
   const int count = TabCount(), active = ActiveTab();
-  // Later rows cover earlier ones.
-  for (int row = 1; row <= rows; ++row)
-    for (int i = 0; i < count; ++i)
-      if (i != active && TabRow(i) == row) PaintTab(i, 0, {0, 0}, CommonData->Cache());
+  std::vector<std::pair<int, int>> order;
+  for (int i = 0; i < count; ++i)
+    if (i != active) order.emplace_back(TabRow(i), i);
+  std::sort(order.begin(), order.end());
+  TPaintBudget budget(WindowWidth, WindowHeight);
+  for (const auto& [row, i] : order) {
+    if (!budget.Take(SkinTabRect(i, false))) break;
+    PaintTab(i, 0, {0, 0}, CommonData->Cache());
+  }
 }
 
 void TacTabControlWnd::PaintActiveTab(int Index, int State, win::HDC DC) {

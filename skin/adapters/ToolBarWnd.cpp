@@ -1,5 +1,6 @@
 #include "skin/adapters/ToolBarWnd.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,13 +49,16 @@ std::pair<std::string, std::string> SplitButtonCaption(gui::TCanvas* Canvas, con
   return {Text.substr(0, split), Text.substr(rest)};
 }
 
-int TacToolBarWnd::ButtonCount() const { return int(win::SendMessageA(Handle, win::TB_BUTTONCOUNT, 0, 0)); }
+int TacToolBarWnd::ButtonCount() const {
+  // More buttons than a bar can show; a window answering more is not believed.
+  return std::clamp(int(win::SendMessageA(Handle, win::TB_BUTTONCOUNT, 0, 0)), 0, 4096);
+}
 
 gui::TRect TacToolBarWnd::GetButtonRect(int Index) const {
   win::RECT r{};
   if (!win::SendMessageA(Handle, win::TB_GETITEMRECT, win::WPARAM(Index), reinterpret_cast<win::LPARAM>(&r)))
     return gui::TRect{};
-  return gui::Rect(r.left, r.top, r.right, r.bottom);
+  return WithinReach(gui::Rect(r.left, r.top, r.right, r.bottom), WindowWidth, WindowHeight);
 }
 
 std::string TacToolBarWnd::ButtonText(int Command) const {
@@ -124,8 +128,10 @@ void TacToolBarWnd::PaintButtons(gui::TBitmap* Target) {
   win::BitBlt(Target->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
               win::SRCCOPY);
   const int count = ButtonCount();
+  TPaintBudget budget(cache->Width(), cache->Height());
   for (int i = 0; i < count; ++i) {
     const gui::TRect r = GetButtonRect(i);
+    if (!budget.Take(r)) break;
     if (r.right > r.left && r.bottom > r.top)
       PaintButton(i, Moved(r, FrameWidth, FrameWidth), Target->Canvas()->Handle());
   }

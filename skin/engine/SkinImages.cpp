@@ -59,8 +59,9 @@ void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
 
 bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
   // Few calls to the system: a load reads its files while the forms wait. Only a regular
-  // file has a size to read (a folder reports an end far beyond any memory).
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // file has a size to read (a folder reports an end far beyond any memory); opening without
+  // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

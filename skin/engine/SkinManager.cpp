@@ -257,7 +257,10 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     images = files.get();
   } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
-    pack = TacSkinConvertor::ReadPackFile(folder + Name + ".asz");
+    const std::string packFile = folder + Name + ".asz";
+    pack = TacSkinConvertor::ReadPackFile(packFile);
+    // It exists but cannot be read: a failed load, not an empty skin.
+    if (!pack) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
     Staging.Data.SkinFolder = folder;
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
     Staging.Data.SkinFolder = folder + Name + "/";

@@ -34,7 +34,7 @@ struct TBorderFormSlots {
   // Gives the border window the region of a form of the new size and puts the form behind it.
   void (*ShrinkTo)(TacBorderForm* Border, int Width, int Height) = nullptr;
   // Shows the form image (the hide image) in the border window; nil shows the live form again.
-  void (*ShowImage)(TacBorderForm* Border, const gui::TBitmap* Image) = nullptr;
+  void (*ShowImage)(TacBorderForm* Border, gui::TBitmap* Image) = nullptr;
 };
 
 inline TBorderFormSlots BorderFormSlots;

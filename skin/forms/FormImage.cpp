@@ -117,6 +117,7 @@ void TsSkinProvider::PaintFormCacheNow() {
   if (HasMenuLine() && HasVisibleMenuItems() && MenuLineHeight() > 0 && FDrawNonClientArea && manager->SkinnedPopups())
     PaintMenuLine();
   if (FExtBorder && !extendedDraw) PaintCaptionText();
+  if (FExtBorder) PaintFormShadow();
   if (!FExtBorder) PaintCaptionText();
   if (GetFormCaptionHeight(*this, true) > 0 && FDrawNonClientArea) {
     SaveButtonsArea(false);

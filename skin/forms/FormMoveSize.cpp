@@ -47,7 +47,10 @@ void TsSkinProvider::WMWindowPosChanging(gui::TMessage& Message) {
       SnapCoordinate(pos->x, area.left, FSnapBuffer, -d);
       SnapCoordinate(pos->y, area.top, FSnapBuffer, -t);
     }
-    if (FFormFlags & (ffStretchedV | ffStretchedH)) {
+    // A press on the frame that does not move the form (a double click's first press) keeps
+    // the stretched state.
+    const bool moved = pos->x != FOwnerForm->Left() || pos->y != FOwnerForm->Top();
+    if ((FFormFlags & (ffStretchedV | ffStretchedH)) && moved) {
       // A form the border window stretched to the work area's height gets its saved top and
       // height back when it is moved.
       if (FFormFlags & ffStretchedV) {
@@ -173,6 +176,11 @@ void TsSkinProvider::WMSize(gui::TMessage& Message) {
         }
         EndChildUpdates(FOwnerForm);
         win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_NOFRAME | win::RDW_UPDATENOW | win::RDW_NOERASE | win::RDW_INVALIDATE);
+        // The border window was laid over the form while it followed the new size.
+        if (FExtBorder && BorderFormSlots.Wnd && !SkinnedBarSize(sbkHorz) && !SkinnedBarSize(sbkVert))
+          win::SetWindowPos(BorderFormSlots.Wnd(FExtBorder), wnd, 0, 0, 0, 0,
+                            win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
+                                win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
       }
       if (!graphics::DwmCompositionOn() && oldLarger) win::InvalidateRect(wnd, nullptr, false);
     }

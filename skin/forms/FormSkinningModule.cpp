@@ -7,9 +7,11 @@
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnableMenus.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MoveBlend.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -36,7 +38,9 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 }
 
 void InitializeFormSkinning() {
+  InstallBorderFormSlots();
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
+  FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -95,7 +99,9 @@ void InitializeFormSkinning() {
 }
 
 void FinalizeFormSkinning() {
+  RemoveBorderFormSlots();
   FormAnimationSlots.AnimateHide = nullptr;
+  FormAnimationSlots.BlendOnMoving = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;

@@ -20,6 +20,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/ThreadedTimer.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormShowHide.h"
@@ -223,6 +224,8 @@ void TsSkinProvider::CMShowingChanged(gui::TMessage& Message) {
   if (!FDrawNonClientArea || !FOwnerForm->Showing() || !FSkinData->Skinned()) return FSavedWndProc(Message);
   FFormFlags &= ~ffHideImageTaken;
   if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
+  delete FAnimTimer;
+  FAnimTimer = nullptr;
   UpdateFormMenus(FSkinData->Skinned());
   if (FCtrlAdapter) FCtrlAdapter->AddAllItems(FOwnerForm);
   const TacFormShow* show = Manager()->AnimEffects()->FormShow();

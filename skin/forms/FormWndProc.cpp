@@ -307,6 +307,10 @@ void TsSkinProvider::Refresh(gui::TMessage& Message) {
 void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
+  // The border window hands its clicks on with wParam -1: the hit code is asked of it.
+  if ((msg == win::WM_NCLBUTTONDOWN || msg == win::WM_NCLBUTTONUP) && Message.WParam == win::WPARAM(-1) &&
+      FExtBorder && BorderFormSlots.HitCode)
+    Message.WParam = win::WPARAM(BorderFormSlots.HitCode(FExtBorder, Message));
   switch (msg) {
     case win::WM_CREATE:
       if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider) {

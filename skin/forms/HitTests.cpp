@@ -18,8 +18,10 @@ bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < 
 
 }  // namespace
 
-int TsSkinProvider::CaptionButtonOrdinal(gui::TPoint P) const {
-  if (FExtBorder || !FSysMenu) return 0;
+int TsSkinProvider::CaptionButtonOrdinal(gui::TPoint P) const { return FExtBorder ? 0 : ButtonOrdinalAt(P); }
+
+int TsSkinProvider::ButtonOrdinalAt(gui::TPoint P) const {
+  if (!FSysMenu) return 0;
   int result = 0, n = 0;
   if (FSysMenu->VisibleClose()) {
     n = 1;

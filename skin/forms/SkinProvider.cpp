@@ -8,6 +8,7 @@
 #include "platform/win/user/Messaging.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/ControlHelpers.h"
+#include "skin/engine/ThreadedTimer.h"
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
@@ -171,7 +172,10 @@ TsSkinProvider::~TsSkinProvider() {
   FreeButtonAnimations();
   delete FHideCover;
   FHideCover = nullptr;
+  delete FAnimTimer;
+  FAnimTimer = nullptr;
   if (FAddedTitle) {
+    UpdateExBorders(false);
     FAddedTitle.reset();
     if (FTookWindowProc && FOwnerForm) {
       UnregisterSkinnedForm(FOwnerForm);

@@ -216,6 +216,10 @@ public:
   // CaptionCover.cpp).
   // Position (1-based, in button order) of the caption button under P (image coordinates).
   int CaptionButtonOrdinal(gui::TPoint P) const;
+  // The same whether or not a border window shows the buttons (P in its coordinates then).
+  int ButtonOrdinalAt(gui::TPoint P) const;
+  // The hit code of the caption button at that place; HTCLIENT where none answers.
+  int CaptionHitCode(int Ordinal) const;
   // The hit code of the point of a mouse message (screen coordinates); sets the hot element.
   int HitTestCaption(const gui::TMessage& Message);
   void PaintTitleIcon();
@@ -338,7 +342,6 @@ private:
   void SkinnedWndProc(gui::TMessage& Message);
   void SkinnedCommand(gui::TMessage& Message);
   void Refresh(gui::TMessage& Message);
-  int CaptionHitCode(int Ordinal) const;
   void HookFormMenuComponents(gui::TComponent* Owner, bool Skinned);
   void TrackBorderDrag(int X, int Y);
   void WMNCHitTest(gui::TMessage& Message);
@@ -380,6 +383,9 @@ private:
   void PaintFormCacheNow();
   // The menu line's section, its image kept aside and the items drawn over it.
   void PaintMenuLine();
+  // The shadow template and extended frame around the image of a form with a border window
+  // (FormShadow.cpp).
+  void PaintFormShadow();
 
   std::unique_ptr<TacAddedTitle> FAddedTitle;
   bool FAllowExtBorders = true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Threads.h"
@@ -27,11 +30,67 @@ protected:
   void Execute() override { Synchronize([this] { Ran = IsMainThread(); }); }
 };
 
+// A thread running the test's body.
+class TWorkerWith : public TThread {
+public:
+  explicit TWorkerWith(std::function<void(TWorkerWith&)> Body) : TThread(true), FBody(std::move(Body)) {}
+  using TThread::Queue;
+
+protected:
+  void Execute() override { FBody(*this); }
+
+private:
+  std::function<void(TWorkerWith&)> FBody;
+};
+
+void QueueInput(display::InputEvent::Kind Kind, win::POINT At) {
+  display::InputEvent e;
+  e.kind = Kind;
+  e.pt = At;
+  win::DeliverInput(e);
+}
+
 TEST_F(ApplicationTest, TheMessageLoopRunsWhatOtherThreadsSynchronise) {
   TWorker worker;
   worker.Start();
   for (int i = 0; i < 1000 && !worker.Ran; ++i) Application->HandleMessage();
   EXPECT_TRUE(worker.Ran);
+}
+
+TEST_F(ApplicationTest, ASynchronisedCallRunsInsideAModalMoveLoop) {
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 300, 200);
+  form->Show();
+  Application->Handle();  // where the calls are announced
+  session.PumpUntilIdle();
+  std::atomic<bool> looping{false}, ranInLoop{false}, ended{false};
+  const TWndMethod previous = form->WindowProc;
+  form->WindowProc = [&](TMessage& Message) {
+    if (Message.Msg == WM_ENTERSIZEMOVE) looping = true;
+    previous(Message);
+  };
+  // Ends the drag from the main thread; without the call getting through, the worker ends it
+  // itself after a while so the test cannot hang.
+  TWorkerWith worker([&](TWorkerWith& Self) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!looping && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Self.Queue([&] {
+      ranInLoop = GetCapture() == form->Handle();
+      ended = true;
+      QueueInput(display::InputEvent::ButtonUp, {240, 140});
+    });
+    while (!ended && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!ended) QueueInput(display::InputEvent::ButtonUp, {240, 140});
+  });
+  QueueInput(display::InputEvent::MouseMove, {200, 110});
+  QueueInput(display::InputEvent::ButtonDown, {200, 110});
+  QueueInput(display::InputEvent::MouseMove, {240, 140});
+  worker.Start();
+  session.PumpUntilIdle();
+  worker.WaitFor();
+  form->WindowProc = previous;
+  EXPECT_TRUE(ranInLoop);
+  EXPECT_EQ(form->Left(), 140);
 }
 
 TEST_F(ApplicationTest, OnExceptionTakesExceptionsAndAbortIsSilent) {

@@ -3,6 +3,7 @@
 // layered window shows on screen at each moment of the clock (the last one reported then), with its
 // constant alpha, its place and the part of it that is not transparent. Installed over the session's display for its life.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct TLayeredShot {
   int Alpha;
   bool Visible;
   win::RECT Rect;     // on the screen
-  win::RECT Opaque;   // picture coordinates: the bounding box of pixels with alpha; empty for none
+  win::RECT Opaque;   // a per-pixel picture's box of pixels with alpha; empty for none or no picture
 };
 
 class TLayeredRecorder final : public display::Backend {
@@ -41,6 +42,9 @@ public:
       if (s.Wnd != Except) return s.Wnd;
     return nullptr;
   }
+  // Hears each picture as it is reported (on the thread that changed the window).
+  std::function<void(const TLayeredShot&)> OnShot;
+
   void Clear() {
     std::lock_guard lock(FMutex);
     FShots.clear();
@@ -50,14 +54,11 @@ public:
   void WindowCreated(win::HWND hwnd) override { FDisplay.WindowCreated(hwnd); }
   void WindowDestroyed(win::HWND hwnd) override { FDisplay.WindowDestroyed(hwnd); }
   void WindowChanged(win::HWND hwnd, const display::WindowInfo& info) override {
-    if (info.visible && info.layered && info.perPixelAlpha && info.pixels) {
-      TLayeredShot shot{hwnd, win::GetTickCount(), info.alpha, info.visible, info.rect, Bounds(*info.pixels)};
-      std::lock_guard lock(FMutex);
-      auto last = std::find_if(FShots.rbegin(), FShots.rend(), [&](const TLayeredShot& s) { return s.Wnd == hwnd; });
-      if (last != FShots.rend() && Same(*last, shot))
-        *last = shot;
-      else
-        FShots.push_back(shot);
+    if (info.visible && info.layered) {
+      const win::RECT opaque = info.perPixelAlpha && info.pixels ? Bounds(*info.pixels) : win::RECT{};
+      const TLayeredShot shot{hwnd, win::GetTickCount(), info.alpha, info.visible, info.rect, opaque};
+      Record(shot);
+      if (OnShot) OnShot(shot);
     }
     FDisplay.WindowChanged(hwnd, info);
   }
@@ -69,6 +70,14 @@ public:
   void ScreenNeeded() override { FDisplay.ScreenNeeded(); }
 
 private:
+  void Record(const TLayeredShot& shot) {
+    std::lock_guard lock(FMutex);
+    auto last = std::find_if(FShots.rbegin(), FShots.rend(), [&](const TLayeredShot& s) { return s.Wnd == shot.Wnd; });
+    if (last != FShots.rend() && Same(*last, shot))
+      *last = shot;
+    else
+      FShots.push_back(shot);
+  }
   static win::RECT Bounds(const win::Surface& S) {
     win::RECT r{S.width, S.height, 0, 0};
     for (int y = 0; y < S.height; ++y)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "graphics/StringRoutines.h"
@@ -165,6 +166,21 @@ TEST_F(SkinManagerLoad, AFolderNamedAsAnImageIsNoImage) {
   EXPECT_EQ(manager.SkinName(), "AsFolder");
   EXPECT_EQ(Dump(manager), missing);
   EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(SkinManagerLoad, APackedFileThatCannotBeReadFailsTheLoad) {
+  // A pipe named like a packed skin: it exists, yet nothing can be read from it. The load must
+  // neither wait for a writer nor report an empty skin as loaded.
+  Folder(kit::FlatSkin(), "Flat");
+  manager.SetSkinName("Flat");
+  const std::string before = Dump(manager);
+  ASSERT_EQ(::mkfifo((dir / "Pipe.asz").c_str(), 0600), 0);
+  manager.SetSkinName("Pipe");
+  EXPECT_EQ(manager.SkinName(), "Flat");
+  EXPECT_EQ(Dump(manager), before);
+  const std::vector<std::string> boxes = ErrorBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Pipe.asz"), std::string::npos) << boxes[0];
 }
 
 TEST_F(SkinManagerLoad, InactiveManagerLoadsNothingUntilActivated) {

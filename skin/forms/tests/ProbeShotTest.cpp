@@ -51,7 +51,10 @@ constexpr const char* DemoLines =
     "control Edit1 TEdit 267 63 387 84\ncontrol ListBox1 TListBox 395 63 515 143\n"
     "control ComboBox1 TComboBox 12 176 132 197\ncontrol ComboBox2 TComboBox 140 176 260 256\n"
     "control ComboBox3 TComboBox 268 176 388 197\ncontrol ListView1 TListView 12 264 292 384\n"
-    "control TreeView1 TTreeView 300 264 460 384\n";
+    "control TreeView1 TTreeView 300 264 460 384\n"
+    // A panel, a page control with two sheets and a tab control.
+    "control Panel1 TPanel 12 392 197 433\ncontrol PageControl1 TPageControl 205 392 405 492\n"
+    "control TabControl1 TTabControl 413 392 593 492\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {

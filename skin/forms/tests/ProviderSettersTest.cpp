@@ -18,13 +18,13 @@ namespace {
 class ProviderSetters : public FormProcTest {
 protected:
   ~ProviderSetters() override {
-    BorderFormSlots.Make = nullptr;
-    BorderFormSlots.Free = nullptr;
+    BorderFormSlots = saved;
     SkinnedMenuSlots = {};
     FormAnimationSlots = {};
     SetWindowThemeProc = savedTheme;
   }
   TSetWindowTheme savedTheme = SetWindowThemeProc;
+  const TBorderFormSlots saved = BorderFormSlots;
 };
 
 // What the slots and the theme binding were asked, in order.
@@ -72,6 +72,7 @@ TEST_F(ProviderSetters, DrawingTheFrameOffGivesBackSystemMenuThemeAndRegion) {
 
 TEST_F(ProviderSetters, TheBorderWindowComesAndGoesThroughItsSlots) {
   static int token;
+  BorderFormSlots = {};
   BorderFormSlots.Make = [](TsSkinProvider&) {
     Calls.push_back("make");
     return reinterpret_cast<TacBorderForm*>(&token);

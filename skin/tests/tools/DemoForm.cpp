@@ -7,9 +7,11 @@
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/SpeedButton.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/TabControls.h"
 #include "platform/gui/TreeView.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/SkinProvider.h"
@@ -60,7 +62,7 @@ void NameDemoClasses(TsSkinManager& Manager) {
   const std::pair<int, const char*> lists[] = {
       {0, "TEdit\nTListBox"}, {1, "TButton"},  {2, "TBitBtn"},   {3, "TCheckBox\nTRadioButton"},
       {4, "TComboBox"},       {6, "TGroupBox"}, {7, "TListView"}, {9, "TTreeView"},
-      {17, "TSpeedButton"}};
+      {8, "TPanel"},          {13, "TPageControl"}, {14, "TTabControl"}, {17, "TSpeedButton"}};
   for (const auto& [kind, names] : lists) Manager.ThirdParty()->SetKindText(kind, names);
   Manager.FillClassLists(false);
 }
@@ -101,6 +103,18 @@ void TDemoForm::AddAdapterControls() {
   gui::TTreeNode* root = tree->Items()->Add(nullptr, "Root");
   for (const char* caption : {"Leaf 1", "Leaf 2"}) tree->Items()->AddChild(root, caption);
   root->Expand(false);
+  Add<gui::TPanel>("Panel1", 185, 41)->SetCaption("Panel1");
+  auto* pages = Add<gui::TPageControl>("PageControl1", 200, 100);
+  for (const char* caption : {"TabSheet1", "TabSheet2"}) {
+    auto* sheet = new gui::TTabSheet(Form);
+    sheet->SetName(caption);
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(pages);
+  }
+  pages->SetActivePageIndex(0);
+  auto* tabs = Add<gui::TTabControl>("TabControl1", 180, 100);
+  for (const char* caption : {"Tab1", "Tab2", "Tab3"}) tabs->Tabs()->Add(caption);
+  tabs->SetTabIndex(0);
   // ---- end of the adapters' controls.
 }
 

@@ -4,19 +4,13 @@
 // header formats, clicks and hit tests anywhere, colour requests naming any window, child
 // notices naming any window, thumb tracks to any position, prints, sizes down to nothing and
 // the skin going and coming. Nothing may crash, hang or read past what it was given.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "graphics/LayeredBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/display/Headless.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/win/user/EditControl.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -25,16 +19,12 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/controls/CommCtrl.h"
-#include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/ComboBoxWnd.h"
 #include "skin/adapters/ListViewWnd.h"
 #include "skin/adapters/ScrollTracking.h"
+#include "skin/adapters/tests/fuzz/AdapterFuzz.h"
 #include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/ThemeBinding.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 
@@ -44,13 +34,8 @@ display::HeadlessSession* Session = nullptr;
 skin::TsSkinManager* Manager = nullptr;
 HWND Host = nullptr;
 
-// Reads the input a byte or a word at a time; zeros once it runs out.
-struct TReader {
-  const uint8_t* Data;
-  size_t Size, At = 0;
-  bool More() const { return At < Size; }
-  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
+// The shared reader, with texts.
+struct TReader : skin::fuzz::TReader {
   // A text of the length the input names (up to 20,000 characters), of the input's letters.
   std::string Text() {
     const size_t length = size_t(uint16_t(Word())) % 20001;
@@ -75,28 +60,15 @@ HWND AnyWindow(TReader& In, HWND Combo, HWND List, HWND Memo) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, skin::ThemeBindingModule,
-                                  skin::SkinManagerModule, skin::SkinCommandModule, skin::AdapterModule};
-  gui::InitializeModules(modules);
-  Session = new display::HeadlessSession();
-  delete gui::Application;
-  gui::Application = new gui::TApplication();
+  Manager = skin::fuzz::StartAdapterFuzz("edit-fuzz", Session);
   RegisterSystemControlClasses();
   RegisterCommonControlClasses();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("edit-fuzz-" + std::to_string(getpid()));
-  skin::kit::TSkin skin = skin::kit::FullSkin();
-  skin.Name = "Fuzz";
-  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
-  Manager = new skin::TsSkinManager();
-  Manager->SetSkinDirectory(dir.string());
-  Manager->SetSkinName("Fuzz");
-  std::filesystem::remove_all(dir);
   Host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr, nullptr, nullptr, nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TReader in{data, size};
+  TReader in{{data, size}};
   const DWORD comboStyle = 1 + in.Byte() % 3;
   const HWND combo = CreateWindowExA((in.Byte() & 1) ? WS_EX_RTLREADING : 0, "ComboBox", "", WS_CHILD | WS_VISIBLE | comboStyle,
                                      10, 10, 150, comboStyle == CBS_SIMPLE ? 100 : 24, Host, nullptr, nullptr, nullptr);

@@ -3,18 +3,12 @@
 // page and position (empty and reversed ranges, huge pages), window sizes down to nothing,
 // styles and left-side bars switched, frame calculations with any rectangle, hit tests,
 // presses, drags, releases, timers and lost captures anywhere. Nothing may crash or hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "graphics/LayeredBinding.h"
-#include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -23,14 +17,10 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/adapters/tests/fuzz/AdapterFuzz.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/ThemeBinding.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 
@@ -51,34 +41,12 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// Reads the input a byte or a word at a time; zeros once it runs out.
-struct TReader {
-  const uint8_t* Data;
-  size_t Size, At = 0;
-  bool More() const { return At < Size; }
-  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
-  int32_t Long() { return int32_t(uint32_t(uint16_t(Word())) | uint32_t(uint16_t(Word())) << 16); }
-};
+using skin::fuzz::TReader;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, skin::ThemeBindingModule,
-                                  skin::SkinManagerModule, skin::SkinCommandModule, skin::AdapterModule};
-  gui::InitializeModules(modules);
-  Session = new display::HeadlessSession();
-  delete gui::Application;
-  gui::Application = new gui::TApplication();
-  // The kit's full skin, written once to a folder of its own and loaded from there.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scroll-fuzz-" + std::to_string(getpid()));
-  skin::kit::TSkin skin = skin::kit::FullSkin();
-  skin.Name = "Fuzz";
-  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
-  Manager = new skin::TsSkinManager();
-  Manager->SetSkinDirectory(dir.string());
-  Manager->SetSkinName("Fuzz");
-  std::filesystem::remove_all(dir);
+  Manager = skin::fuzz::StartAdapterFuzz("scroll-fuzz", Session);
   WNDCLASSA wc{};
   wc.lpfnWndProc = &Proc;
   wc.lpszClassName = "ScrollFuzz";

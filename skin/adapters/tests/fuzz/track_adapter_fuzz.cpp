@@ -4,19 +4,13 @@
 // channel rectangles and the tick count with anything at all (huge, reversed, empty, far
 // outside), with presses, releases, disabling and paints into a memory DC. Nothing may crash
 // or hang, and a paint costs no more than the control's size.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "graphics/LayeredBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/display/Headless.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -27,13 +21,9 @@
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/TrackBar.h"
-#include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/TrackWnd.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/adapters/tests/fuzz/AdapterFuzz.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/ThemeBinding.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 
@@ -58,16 +48,7 @@ LRESULT Beneath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(Answers.Own, hwnd, msg, wParam, lParam);
 }
 
-// Reads the input a byte or a word at a time; zeros once it runs out.
-struct TReader {
-  const uint8_t* Data;
-  size_t Size, At = 0;
-  bool More() const { return At < Size; }
-  uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-  int16_t Word() { return int16_t(Byte() | Byte() << 8); }
-  int32_t Long() { return int32_t(uint32_t(uint16_t(Word())) | uint32_t(uint16_t(Word())) << 16); }
-  RECT Rect() { return {Long(), Long(), Long(), Long()}; }
-};
+using skin::fuzz::TReader;
 
 DWORD TrackStyle(uint8_t Bits) {
   return WS_CHILD | WS_VISIBLE | (Bits & 1 ? TBS_VERT : 0) | (Bits & 2 ? TBS_TOP : 0) | (Bits & 4 ? TBS_BOTH : 0) |
@@ -78,21 +59,7 @@ DWORD TrackStyle(uint8_t Bits) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, skin::ThemeBindingModule,
-                                  skin::SkinManagerModule, skin::SkinCommandModule, skin::AdapterModule};
-  gui::InitializeModules(modules);
-  Session = new display::HeadlessSession();
-  delete gui::Application;
-  gui::Application = new gui::TApplication();
-  // The kit's full skin, written once to a folder of its own and loaded from there.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("track-fuzz-" + std::to_string(getpid()));
-  skin::kit::TSkin skin = skin::kit::FullSkin();
-  skin.Name = "Fuzz";
-  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
-  Manager = new skin::TsSkinManager();
-  Manager->SetSkinDirectory(dir.string());
-  Manager->SetSkinName("Fuzz");
-  std::filesystem::remove_all(dir);
+  Manager = skin::fuzz::StartAdapterFuzz("track-fuzz", Session);
   RegisterCommonControlClasses();
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;

@@ -1,0 +1,167 @@
+// Reading the shell again: one folder merged with its current content, one node reloaded
+// with its state kept, the whole tree rebuilt with its state kept, items' cached data
+// dropped after attribute or icon changes, and the keys that ask for it (F3, F5).
+#include <memory>
+
+#include "explorer/ExplorerTree.h"
+#include "explorer/FolderOrder.h"
+#include "platform/win/user/Input.h"
+#include "shell/StandardFolders.h"
+#include "shell/SysImages.h"
+
+namespace vet {
+using namespace gui;
+using vt::PVirtualNode;
+
+// --- One folder ---
+
+void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
+  shell::TNamespace* ns = NodeNamespace(Node);
+  if (!ns) return;
+  if (!ns->IsValid()) {
+    // The hidden root stands for the root folder, which ValidateRootNamespace reports.
+    if (Node == RootNode()) return;
+    DoNamespaceStructureChange(Node, ns, nscDelete);
+    bool wentToParent = false;
+    FindValidNeighbour(Node, true, wentToParent);
+    DeleteNode(Node);
+    return;
+  }
+  TNodeSearchArray old;
+  BuildNodeSearchArray(Node, old, true);
+  ns->InvalidateNamespace(true);
+  shell::TPIDLArray items;
+  int count = 0;
+  EnumerateFolderPIDLs(ns->ShellFolderIntf().Get(), FileObjectsToFlags(), items, count, true);
+  MergeChildren(Node, ns, old, items, count);
+  if (Sort) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection());
+  if (Node->ChildCount > 0 && TreeOptions()->VETFolderOptions().Contains(toFoldersExpandable))
+    SetNodeHasChildren(Node, true);
+}
+
+void TCustomVirtualExplorerTree::MergeChildren(PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
+                                               shell::TPIDLArray& New, int NewCount) {
+  struct TFreeItems {
+    shell::TPIDLArray& Items;
+    ~TFreeItems() {
+      for (shell::PItemIDList& pidl : Items)
+        if (pidl) shell::GlobalPIDLManager->FreePIDL(std::exchange(pidl, nullptr));
+    }
+  } freeItems{New};
+  const TUpdateScope update(this);
+  win::IShellFolder* folder = Namespace->ShellFolderIntf().Get();
+  const bool checks = TreeOptions()->MiscOptions().Contains(vt::toCheckSupport);
+  const auto add = [&](shell::PItemIDList& PIDL) {
+    std::unique_ptr<shell::TNamespace> child(new shell::TNamespace(std::exchange(PIDL, nullptr), Namespace));
+    bool allow = true;
+    DoEnumFolder(child.get(), allow);
+    if (allow) AddNamespaceNode(Node, child.release(), vt::ctTriStateCheckBox, checks);
+  };
+  size_t o = 0;
+  int n = 0;
+  while (o < Old.size() && n < NewCount) {
+    const int order = Old[o].Namespace ? PIDLOrder(folder, Old[o].Namespace->RelativePIDL(), New[size_t(n)]) : -1;
+    if (order == 0) {
+      ++o;
+      ++n;
+    } else if (order > 0) {
+      add(New[size_t(n++)]);
+    } else {
+      RemoveRefreshedChild(Old[o++].Node);
+    }
+  }
+  for (; n < NewCount; ++n) add(New[size_t(n)]);
+  for (; o < Old.size(); ++o) RemoveRefreshedChild(Old[o].Node);
+}
+
+void TCustomVirtualExplorerTree::RemoveRefreshedChild(PVirtualNode Child) {
+  shell::TNamespace* ns = NodeNamespace(Child);
+  if (ns && TreeOptions()->MiscOptions().Contains(vt::toCheckSupport))
+    GetRootNodeStorage()->Delete(ns->AbsolutePIDL(), stCheckState, false, false);
+  DoNamespaceStructureChange(Child, ns, nscDelete);
+  DeleteNode(Child);
+}
+
+// --- One node, the whole tree ---
+
+bool TCustomVirtualExplorerTree::ReloadNode(PVirtualNode Node) {
+  shell::TNamespace* ns = NodeNamespace(Node);
+  if (!AllControlsReady() || !ns) return false;
+  const TUpdateScope update(this);
+  if (Node == RootNode()) {
+    RefreshTree(true);
+    return true;
+  }
+  TVETPersistent state;
+  state.CaptureTree(this, Node, true);
+  if (Node->ChildCount > 0) RemoveChildren(Node, true);
+  ns->FlushCache();
+  SetNodeHasChildren(Node, NodeMayHaveChildren(ns, Node->Parent == RootNode() ? nullptr : Node->Parent));
+  state.RestoreNodes(this, true);
+  InvalidateNode(Node);
+  return true;
+}
+
+bool TCustomVirtualExplorerTree::RefreshTree(bool RestoreTopNode) {
+  if (!AllControlsReady()) return false;
+  const TBusyScope busy(this);
+  // The rebuild reads every folder at once, so the state can be put back on the new nodes.
+  struct TThreadedEnumScope {
+    bool& Field;
+    bool Saved;
+    ~TThreadedEnumScope() { Field = Saved; }
+  } threaded{FThreadedEnum, std::exchange(FThreadedEnum, false)};
+  if (FPersistent->SaveTree(this, true, true)) FPersistent->RestoreTree(this, true, true, RestoreTopNode);
+  return true;
+}
+
+// --- Cached item data ---
+
+void TCustomVirtualExplorerTree::RebuildSystemIcons() {
+  if (TreeOptions()->VETMiscOptions().Contains(toNoRebuildIconListOnAssocChange)) return;
+  // The lists are read from the system again; no setting of the user's is touched for it.
+  shell::RefreshSystemImageLists();
+  RefreshTree(TreeOptions()->VETMiscOptions().Contains(toRestoreTopNodeOnRefresh));
+}
+
+void TCustomVirtualExplorerTree::InvalidateChildNamespaces(PVirtualNode Node, bool KeepIcons) {
+  if (!Node) return;
+  const TBusyScope busy(this);
+  const TUpdateScope update(this);
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
+    if (shell::TNamespace* ns = NodeNamespace(child)) {
+      ns->InvalidateNamespace(KeepIcons);
+      InvalidateNode(child);
+    }
+}
+
+void TCustomVirtualExplorerTree::RefreshIconsByIndex(int Index) {
+  const TBusyScope busy(this);
+  const auto walk = [this, Index](auto& Self, PVirtualNode Parent) -> void {
+    for (PVirtualNode node = Parent->FirstChild; node; node = node->NextSibling) {
+      if (shell::TNamespace* ns = NodeNamespace(node)) {
+        int icon = ns->IconIndex(false, 0, false);
+        if (icon != Index) icon = ns->IconIndex(true, 0, false);
+        if (icon == Index) {
+          ns->InvalidateNamespace(true);
+          InvalidateNode(node);
+        }
+      }
+      if (node->FirstChild) Self(Self, node);
+    }
+  };
+  walk(walk, RootNode());
+}
+
+// --- Keys ---
+
+bool TCustomVirtualExplorerTree::DoKeyAction(win::WORD& CharCode, TShiftState& Shift) {
+  if (!inherited::DoKeyAction(CharCode, Shift)) return false;
+  switch (CharCode) {
+    case win::VK_F3: ReloadNode(GetFirstSelectedNode()); break;
+    case win::VK_F5: RefreshTree(TreeOptions()->VETMiscOptions().Contains(toRestoreTopNodeOnRefresh)); break;
+  }
+  return true;
+}
+
+}  // namespace vet

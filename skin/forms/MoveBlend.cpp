@@ -1,0 +1,93 @@
+#include "skin/forms/MoveBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "graphics/LayeredBinding.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/LayeredHelpers.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
+
+void SetAlpha(win::HWND Wnd, uint8_t Alpha) {
+  if (graphics::SetLayeredWindowAttributesProc)
+    graphics::SetLayeredWindowAttributesProc(Wnd, gui::clNone, Alpha, win::LWA_ALPHA);
+}
+
+void SetLayered(win::HWND Wnd, bool On) {
+  const win::LONG ex = win::GetWindowLongA(Wnd, win::GWL_EXSTYLE);
+  if (bool(ex & win::WS_EX_LAYERED) != On)
+    win::SetWindowLongA(Wnd, win::GWL_EXSTYLE, On ? ex | win::WS_EX_LAYERED : ex & ~win::LONG(win::WS_EX_LAYERED));
+}
+
+}  // namespace
+
+TacMoveTimer::TacMoveTimer(TsSkinProvider* AProvider) : TacThreadedTimer(AProvider, true) {}
+
+void TacMoveTimer::DoTick() {
+  if (!Enabled() || !win::IsWindow(Wnd)) return;
+  SetLayered(Wnd, true);
+  SetAlpha(Wnd, CurrentAlpha);
+  if (CurrentAlpha > TargetAlpha) CurrentAlpha = uint8_t(std::max(0, CurrentAlpha - AlphaStep));
+}
+
+void StartBlendOnMoving(TsSkinProvider& Provider) {
+  TsSkinManager* manager = Provider.Manager();
+  if (!manager || (Provider.FFormFlags & ffBlendOnMoving) || !manager->AnimEffects()->BlendOnMoving()->Active()) return;
+  Provider.FFormFlags |= ffBlendOnMoving;
+  delete Provider.FAnimTimer;
+  auto* timer = new TacMoveTimer(&Provider);
+  Provider.FAnimTimer = timer;
+  gui::TCustomForm* form = Provider.Form();
+  const win::HWND wnd = form->Handle();
+  const TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
+  timer->CurrentAlpha = form->AlphaBlend() ? form->AlphaBlendValue() : 255;
+  timer->Provider = &Provider;
+  timer->BorderForm = Provider.FExtBorder;
+  timer->Wnd = wnd;
+  timer->TargetAlpha = Provider.AllowBlendOnMoving() ? blend->BlendValue() : 255;
+  const int fall = 255 - timer->TargetAlpha;
+  timer->AlphaStep =
+      uint8_t(blend->Time() <= 12 ? fall : std::clamp(int(std::nearbyint(fall / (blend->Time() / 12.0))), 0, 255));
+  timer->SetInterval(12);
+  if (!form->AlphaBlend()) {
+    // The form turns layered under a cover, so the switch never shows.
+    std::unique_ptr<gui::TForm> cover(MakeCoverForm(wnd));
+    SetLayered(wnd, true);
+    SetAlpha(wnd, 255);
+    win::RedrawWindow(wnd, nullptr, nullptr, kRedrawAll);
+  }
+  timer->SetEnabled(true);
+  form->Perform(win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+  StopBlendOnMoving(Provider);
+}
+
+void StopBlendOnMoving(TsSkinProvider& Provider) {
+  gui::TCustomForm* form = Provider.Form();
+  const win::HWND wnd = form->Handle();
+  if (form->AlphaBlend()) {
+    SetAlpha(wnd, form->AlphaBlendValue());
+  } else if (win::IsWindow(wnd)) {
+    std::unique_ptr<gui::TForm> cover(MakeCoverForm(wnd));
+    SetLayered(wnd, false);
+    win::UpdateWindow(wnd);
+    if (Provider.FAnimTimer) Provider.FAnimTimer->SetEnabled(false);
+    win::RedrawWindow(wnd, nullptr, nullptr, kRedrawAll | win::RDW_FRAME);
+  }
+  Provider.FFormFlags &= ~ffBlendOnMoving;
+  if (auto* timer = dynamic_cast<TacMoveTimer*>(Provider.FAnimTimer)) timer->CurrentAlpha = 255;
+  delete Provider.FAnimTimer;
+  Provider.FAnimTimer = nullptr;
+}
+
+}  // namespace skin
