@@ -2,8 +2,11 @@
 // header stores, and how each option setter acts on the tree.
 #include <gtest/gtest.h>
 
+#include "explorer/ExpandMarks.h"
 #include "explorer/tests/ExplorerTestKit.h"
+#include "shell/ChangeNotifier.h"
 #include "shell/SysImages.h"
+#include "shell/ThreadManager.h"
 #include "tree/TreeColumns.h"
 
 namespace vet::testing {
@@ -13,6 +16,17 @@ using Calls = std::vector<std::string>;
 
 class ExplorerOptions : public ExplorerTest {
 protected:
+  ~ExplorerOptions() override {
+    // The threaded options start process-wide workers and the change notifier: the trees go
+    // first, then those, so no worker is left waiting when the program exits.
+    gui::TForm* form = Form();
+    for (int i = form->ComponentCount() - 1; i >= 0; --i)
+      if (auto* tree = dynamic_cast<TCustomVirtualExplorerTree*>(form->Components(i))) delete tree;
+    session.PumpUntilIdle();
+    shell::ReleaseGlobalChangeNotifier();
+    shell::FinalizeThreadManagerUnit();
+    FreeExpandMarkThreadManager();
+  }
   TVETColumn* AddColumn(TTestExplorerTree* Tree) {
     return static_cast<TVETColumn*>(Tree->Header()->Columns()->AddColumn());
   }
