@@ -24,7 +24,8 @@ protected:
   void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override {
     gui::TComponent::Notification(AComponent, Operation);
     if (Operation != gui::opRemove) return;
-    auto* item = static_cast<gui::TMenuItem*>(AComponent);
+    // The item is being destroyed and is no longer a menu item: only its address is used.
+    auto* item = reinterpret_cast<gui::TMenuItem*>(AComponent);
     FMenus.FSavedBarHandlers.erase(item);
     FMenus.FPendingItems.erase(item);
     ForgetMenuBg(item);
