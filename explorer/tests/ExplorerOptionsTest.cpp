@@ -19,10 +19,7 @@ protected:
   ~ExplorerOptions() override {
     // The threaded options start process-wide workers and the change notifier: the trees go
     // first, then those, so no worker is left waiting when the program exits.
-    gui::TForm* form = Form();
-    for (int i = form->ComponentCount() - 1; i >= 0; --i)
-      if (auto* tree = dynamic_cast<TCustomVirtualExplorerTree*>(form->Components(i))) delete tree;
-    session.PumpUntilIdle();
+    DeleteTrees();
     shell::ReleaseGlobalChangeNotifier();
     shell::FinalizeThreadManagerUnit();
     FreeExpandMarkThreadManager();

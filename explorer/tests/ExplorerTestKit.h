@@ -131,6 +131,13 @@ protected:
     }
     return tree;
   }
+  // Frees the form's explorer trees, letting them unregister, and pumps what they posted.
+  void DeleteTrees() {
+    gui::TForm* form = Form();
+    for (int i = form->ComponentCount() - 1; i >= 0; --i)
+      if (auto* tree = dynamic_cast<TCustomVirtualExplorerTree*>(form->Components(i))) delete tree;
+    session.PumpUntilIdle();
+  }
   static std::string Write(gui::TComponent* Component) {
     gui::TStringStream stream;
     stream.WriteComponent(Component);

@@ -49,10 +49,7 @@ protected:
   ~RefreshTest() override {
     // The trees go first, unregistering; then the process-wide notifier a tree may have
     // started, whose window must go before the display does.
-    gui::TForm* form = Form();
-    for (int i = form->ComponentCount() - 1; i >= 0; --i)
-      if (auto* tree = dynamic_cast<TCustomVirtualExplorerTree*>(form->Components(i))) delete tree;
-    session.PumpUntilIdle();
+    DeleteTrees();
     try {
       shell::ReleaseGlobalChangeNotifier();
     } catch (const std::exception& e) {
