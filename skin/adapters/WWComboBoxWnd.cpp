@@ -14,7 +14,11 @@ namespace skin {
 
 gui::TClass WWComboListClass = nullptr;
 
-TacWWComboBoxWnd::~TacWWComboBoxWnd() { ReleaseList(); }
+TacWWComboBoxWnd::~TacWWComboBoxWnd() {
+  ReleaseList();
+  // The adapters go before the skin data they read.
+  for (TRetiredList& retired : FRetired) retired.Adapter.reset();
+}
 
 TacWWComboBoxWnd* TacWWComboBoxWnd::CreateForCombo(gui::TWinControl* Combo, bool Repaint, std::string_view Section,
                                                    TsSkinManager* Manager, TsCommonData* Data) {
@@ -53,8 +57,7 @@ void TacWWComboBoxWnd::AdoptListControls() {
 }
 
 void TacWWComboBoxWnd::Adopt(gui::TWinControl* List) {
-  // Made again only when it is another list or its window went: skin data replaced under a
-  // working adapter would leave the adapter reading freed data.
+  // Made again only when it is another list or its window went.
   if (List == ListControl && ListControlAdapter && !ListControlAdapter->Detached) return;
   ReleaseList();
   ListControl = List;
@@ -67,7 +70,8 @@ void TacWWComboBoxWnd::Adopt(gui::TWinControl* List) {
 void TacWWComboBoxWnd::ReleaseList() {
   if (ListControlAdapter) {
     TacScrollWnd* adapter = std::exchange(ListControlAdapter, nullptr);
-    UnsubclassScrollWnd(adapter->Handle, true, false, adapter);
+    UnsubclassScrollWnd(adapter->Handle, false, false, adapter);
+    FRetired.push_back({std::unique_ptr<TacScrollWnd>(adapter), std::move(ListSkinData)});
   }
   ListSkinData.reset();
   ListControl = nullptr;

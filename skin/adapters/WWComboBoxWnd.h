@@ -6,6 +6,7 @@
 // with skin data of its own in the "EDIT" section.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/Object.h"
 #include "skin/adapters/ComboBoxWnd.h"
@@ -38,12 +39,22 @@ public:
   bool ButtonShown = false;
 
 private:
+  // A list adapter let go, and its skin data: kept until this adapter goes, since the list's
+  // own message may still be running in it (a list whose window is made anew in one of its
+  // messages is adopted again meanwhile).
+  struct TRetiredList {
+    std::unique_ptr<TacScrollWnd> Adapter;
+    std::unique_ptr<TsCommonData> Data;
+  };
+
   // Gives the list control of the family's class among the owner control's children an
   // edit adapter (a list adopted before is let go first).
   void AdoptListControls();
   void Adopt(gui::TWinControl* List);
-  // The adopted list's adapter detached and freed, and its skin data with it.
+  // The adopted list's adapter detached and retired with its skin data.
   void ReleaseList();
+
+  std::vector<TRetiredList> FRetired;
 };
 
 }  // namespace skin
