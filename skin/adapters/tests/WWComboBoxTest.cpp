@@ -59,6 +59,13 @@ protected:
     session.PumpUntilIdle();
     return list;
   }
+  // Picks the list's item (items Height pixels high) with the mouse.
+  void ClickItem(HWND List, int Index, int Height) {
+    POINT item{12, Height * Index + Height / 2};
+    ClientToScreen(List, &item);
+    session.MoveMouse(item);
+    session.Click(item);
+  }
   // The list's adapter as its window knows it.
   static TacMainWnd* AdapterOf(gui::TWinControl* List) { return GetWndAdapter(List->Handle()); }
 };
@@ -141,11 +148,7 @@ TEST_F(WWCombo, TheSystemsOwnDropDownListIsLeftToTheWindow) {
   EXPECT_EQ(GetWndAdapter(list), nullptr);
   SaveScreenshot(list, "adapter_wwcombo_system_list.png");
   // The list still works: an item picked with the mouse.
-  const int itemHeight = int(SendMessageA(combo->Handle(), CB_GETITEMHEIGHT, 0, 0));
-  POINT item{8, itemHeight + itemHeight / 2};
-  ClientToScreen(list, &item);
-  session.MoveMouse(item);
-  session.Click(item);
+  ClickItem(list, 1, int(SendMessageA(combo->Handle(), CB_GETITEMHEIGHT, 0, 0)));
   EXPECT_EQ(combo->ItemIndex(), 1);
 }
 
@@ -177,10 +180,7 @@ TEST_F(WWCombo, TheFamilysListIsAdoptedWhenMadeAndPaintedAsAnEdit) {
     EXPECT_EQ(At(whole, x, y), BitmapRgb(cache, x, y)) << x << "," << y;
   SaveHost("adapter_wwcombo_list.png");
   // Worked with the mouse through its adapter.
-  POINT item{20, list->ItemHeight() * 2 + list->ItemHeight() / 2};
-  ClientToScreen(list->Handle(), &item);
-  session.MoveMouse(item);
-  session.Click(item);
+  ClickItem(list->Handle(), 2, list->ItemHeight());
   EXPECT_EQ(list->ItemIndex(), 2);
 }
 
