@@ -20,32 +20,59 @@ namespace {
 
 bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
 
+// The bitmap made 32-bit, then Pass applied to every pixel when it has at least MinSide rows
+// and columns. A 24-bit image (as BMP, PNG and JPEG pictures mostly are) is converted and
+// passed in one walk over its pixels, with the alpha 0 the format change gives: skin images
+// are large, and a second walk over the new pixels would cost as much as the conversion.
+template <class TPass>
+void To32Bit(gui::TBitmap& Bmp, int MinSide, TPass Pass) {
+  const int width = Bmp.Width(), height = Bmp.Height();
+  const bool passed = width >= MinSide && height >= MinSide;
+  if (Bmp.PixelFormat() == gui::pf24bit && !Bmp.Empty()) {
+    gui::TDibImage image(width, height, gui::pf32bit);
+    for (int y = 0; y < height; ++y) {
+      const auto* from = static_cast<const uint8_t*>(Bmp.ScanLine(y));
+      auto* to = reinterpret_cast<uint32_t*>(image.ScanLine(y));
+      for (int x = 0; x < width; ++x, from += 3) {
+        const uint32_t pixel = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
+        to[x] = passed ? Pass(pixel) : pixel;
+      }
+    }
+    Bmp.AdoptImage(std::move(image));
+    return;
+  }
+  Bmp.SetPixelFormat(gui::pf32bit);
+  graphics::TPixelRows rows;
+  if (!passed || !rows.Bind(&Bmp)) return;
+  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise.
+  constexpr int block = 8;
+  const int blocked = rows.Width - rows.Width % block;
+  for (int y = 0; y < rows.Height; ++y) {
+    uint32_t* row = rows.Row(y);
+    for (int x = 0; x < blocked; x += block)
+      for (int i = 0; i < block; ++i) row[x + i] = Pass(row[x + i]);
+    for (int x = blocked; x < rows.Width; ++x) row[x] = Pass(row[x]);
+  }
+}
+
 // Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
 // keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
 // by the whole pixel, and a file may store the key colour opaque.
 void MakeOpaque32(gui::TBitmap& Bmp) {
   const bool keepAlpha = Bmp.PixelFormat() == gui::pf32bit;
-  Bmp.SetPixelFormat(gui::pf32bit);
-  graphics::TPixelRows rows;
-  if (!rows.Bind(&Bmp)) return;
-  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise:
-  // skin images are large.
   const uint32_t kept = keepAlpha ? 0xFF000000u : 0u, opaque = keepAlpha ? 0u : 0xFF000000u;
-  const auto pass = [kept, opaque](uint32_t& pixel) {
+  To32Bit(Bmp, 1, [kept, opaque](uint32_t pixel) {
     const uint32_t rgb = pixel & 0x00FFFFFFu;
     const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
-    pixel = rgb | (((pixel & kept) | opaque) & ~hole);
-  };
-  constexpr int block = 8;
-  const int width = rows.Width, blocked = width - width % block;
-  for (int y = 0; y < rows.Height; ++y) {
-    uint32_t* row = rows.Row(y);
-    for (int x = 0; x < blocked; x += block)
-      for (int i = 0; i < block; ++i) pass(row[x + i]);
-    for (int x = blocked; x < width; ++x) pass(row[x]);
-  }
+    return rgb | (((pixel & kept) | opaque) & ~hole);
+  });
 }
 
+// A decoded PNG picture as the painters take it: 32-bit, with fully transparent white pixels
+// zeroed (as graphics::ZeroTransparentWhite does, for pictures of 2 x 2 pixels or more).
+void MakePng32(gui::TBitmap& Bmp) {
+  To32Bit(Bmp, 2, [](uint32_t pixel) { return pixel == 0x00FFFFFFu ? 0u : pixel; });
+}
 
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
@@ -95,8 +122,7 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
     const gui::TColor transparent = png.TransparentMode() == gui::tmFixed ? png.TransparentColor() : gui::clDefault;
     bmp->SetHandle(png.ReleaseHandle());
     if (transparent != gui::clDefault) bmp->SetTransparentColor(transparent);
-    bmp->SetPixelFormat(gui::pf32bit);
-    graphics::ZeroTransparentWhite(bmp.get());
+    MakePng32(*bmp);
   } else {
     bmp->LoadFromStream(stream);
     MakeOpaque32(*bmp);
