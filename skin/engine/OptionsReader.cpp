@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cctype>
+#include <unordered_map>
 
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
@@ -167,16 +168,29 @@ void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool 
   }
 }
 
+// Gradient texts parsed once each: sections inherit a few texts from their parents.
+class TsGradientCache {
+public:
+  const TsGradArray& Parse(const std::string& Text) {
+    auto [at, added] = FParsed.try_emplace(Text);
+    if (added) graphics::ParseGradientData(Text, at->second);
+    return at->second;
+  }
+
+private:
+  std::unordered_map<std::string, TsGradArray> FParsed;
+};
+
 // Parses both gradients (a text under two characters has none) and fills the states.
-void FinishSection(TsGeneralData& s) {
+void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
   s.Gradient.clear();
   s.HotGradient.clear();
   if (s.GradientData.size() >= 2)
-    graphics::ParseGradientData(s.GradientData, s.Gradient);
+    s.Gradient = Gradients.Parse(s.GradientData);
   else
     s.GradientPercent = 0;
   if (s.HotGradientData.size() >= 2)
-    graphics::ParseGradientData(s.HotGradientData, s.HotGradient);
+    s.HotGradient = Gradients.Parse(s.HotGradientData);
   else
     s.HotGradientPercent = 0;
   FillStates(s);
@@ -258,6 +272,7 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
   const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
   Sections.reserve(sections.size());
   std::vector<const TsSectionTable::TValues*> chain;
+  TsGradientCache gradients;
   for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
@@ -276,7 +291,7 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
       return std::string(current);
     };
     ReadSectionKeys(s, num, text, Rgb, false);
-    FinishSection(s);
+    FinishSection(s, gradients);
   }
 }
 
@@ -284,6 +299,7 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
                        std::vector<TsGeneralData>& Sections) {
   gui::TStringList names;
   Common.ReadSections(&names);
+  TsGradientCache gradients;
   for (int n = 0; n < names.Count(); ++n) {
     const std::string name = names.Strings(n);
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
@@ -310,7 +326,7 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
         },
         [](int32_t c) { return c; }, true);
     s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4) : 4;
-    FinishSection(s);
+    FinishSection(s, gradients);
     Sections.push_back(std::move(s));
   }
 }

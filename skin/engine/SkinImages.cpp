@@ -1,6 +1,7 @@
 #include "skin/engine/SkinImages.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,10 +34,18 @@ void To32Bit(gui::TBitmap& Bmp, int MinSide, TPass Pass) {
     for (int y = 0; y < height; ++y) {
       const auto* from = static_cast<const uint8_t*>(Bmp.ScanLine(y));
       auto* to = reinterpret_cast<uint32_t*>(image.ScanLine(y));
-      for (int x = 0; x < width; ++x, from += 3) {
-        const uint32_t pixel = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16;
-        to[x] = passed ? Pass(pixel) : pixel;
+      const auto put = [&](int x, uint32_t pixel) { to[x] = passed ? Pass(pixel) : pixel; };
+      int x = 0;
+      // Four pixels from three words at a time, not byte by byte.
+      for (; x + 4 <= width; x += 4, from += 12) {
+        uint32_t w[3];
+        std::memcpy(w, from, sizeof w);
+        put(x, w[0] & 0xFFFFFFu);
+        put(x + 1, w[0] >> 24 | (w[1] & 0xFFFFu) << 8);
+        put(x + 2, w[1] >> 16 | (w[2] & 0xFFu) << 16);
+        put(x + 3, w[2] >> 8);
       }
+      for (; x < width; ++x, from += 3) put(x, uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16);
     }
     Bmp.AdoptImage(std::move(image));
     return;
