@@ -85,10 +85,9 @@ void MakePng32(gui::TBitmap& Bmp) {
 
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
-void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  for (const gui::TMemIniFile::TSection& section : Ini.Sections())
-    for (const gui::TMemIniFile::TEntry& entry : section.Entries)
-      if (entry.IsKey) Visit(section.Name, entry.Name, entry.Value);
+void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
+  for (const TsOptionsText::TSection& section : Ini.Sections())
+    for (const TsOptionsText::TKey& key : section.Keys) Visit(section.Name, key.Name, key.Value);
 }
 
 }  // namespace
@@ -147,14 +146,14 @@ void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, std::unique_ptr<gu
   Skin.Masks.back().Bitmap = Own.release();
 }
 
-void LoadOptionMasks(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
   std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
   std::optional<std::string_view> bytes;
   if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
     Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
   }
-  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
     TsMaskValue v = ParseMaskValue(value);
     if (v.Form == TsMaskForm::None) return;
@@ -168,8 +167,8 @@ void LoadOptionMasks(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSki
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
     }
     bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
-    v.Mask.SectionName = asWritten ? section : gui::UpperCase(section);
-    v.Mask.PropertyName = asWritten ? key : gui::UpperCase(key);
+    v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
+    v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
     AddMask(Skin, std::move(v.Mask), std::move(own));
   });
@@ -182,7 +181,7 @@ void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
   const bool haveMaster = Skin.MasterBitmap && Skin.MasterBitmap->Width() > 0;
   const TsFolderImages files("");
   std::string scratch;
-  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (gui::UpperCase(section) == "GLOBALINFO") return;
     const bool hash = value.find('#') != std::string::npos;
     std::optional<std::string_view> bytes;
@@ -216,9 +215,9 @@ std::unique_ptr<gui::TJPEGImage> DecodeJpeg(std::string_view Bytes) {
   return jpeg;
 }
 
-void LoadOptionPatterns(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
   std::string scratch;
-  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     std::optional<std::string_view> bytes;
     if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
     std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes);
@@ -245,7 +244,7 @@ void LoadOptionPatterns(const TsImageLoad& Load, const gui::TMemIniFile& Ini, Ts
 void LoadCommonPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
   const TsFolderImages files("");
   std::string scratch;
-  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     std::optional<std::string_view> bytes;
     if (!IsJpegName(value) || !(bytes = files.ReadImage(value, true, scratch))) return;
     if (std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes))
