@@ -250,7 +250,8 @@ void TCustomVirtualExplorerTree::FreeBusyAnimation() {
     FBrowseStates.Exclude(bsHeaderHidden);
     Header()->SetOptions(Header()->Options() + vt::TVTHeaderOptions{vt::hoVisible});
   }
-  RebuildHeader(FRootNamespace);
+  // A window on its way out builds no columns; a new one builds them as it is made.
+  if (!ControlState().Contains(csDestroyingHandle)) RebuildHeader(FRootNamespace);
 }
 
 }  // namespace vet

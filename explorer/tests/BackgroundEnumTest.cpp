@@ -153,30 +153,39 @@ protected:
 
 TEST_F(BackgroundEnum, ChildrenArriveOnATickAfterTheThreadCollectedThem) {
   Make({"root/b/", "root/a.txt", "root/c/"});
-  TBackgroundTree* tree = TreeAt("root");
-  ASSERT_TRUE(Started(1));
-  vt::PVirtualNode top = tree->GetFirstNode();
-  ASSERT_NE(top, nullptr);
-  EXPECT_EQ(tree->EnumsStarted, 1);
-  EXPECT_TRUE(tree->Polling());
-  EXPECT_TRUE(tree->HandOverWaiting());
-  Ticks(5);
-  EXPECT_EQ(top->ChildCount, 0u);
-  EXPECT_EQ(Colours(tree, BelowTop(tree)).size(), 1u);  // nothing drawn below the top node
+  for (const bool hideRoot : {false, true}) {
+    SCOPED_TRACE(hideRoot ? "the root's children at the top" : "below the root's node");
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root", [&](TBackgroundTree* t) {
+      if (hideRoot)
+        t->TreeOptions()->SetVETFolderOptions(t->TreeOptions()->VETFolderOptions() + TVETFolderOptions{toHideRootFolder});
+    });
+    ASSERT_TRUE(Started(before + 1));
+    vt::PVirtualNode parent = hideRoot ? tree->RootNode() : tree->GetFirstNode();
+    ASSERT_NE(parent, nullptr);
+    const gui::TRect below = hideRoot ? gui::TRect{0, 0, tree->ClientWidth(), tree->ClientHeight()} : BelowTop(tree);
+    EXPECT_EQ(tree->EnumsStarted, 1);
+    EXPECT_TRUE(tree->Polling());
+    EXPECT_TRUE(tree->HandOverWaiting());
+    Ticks(5);
+    EXPECT_EQ(parent->ChildCount, 0u);
+    EXPECT_EQ(Colours(tree, below).size(), 1u);  // nothing drawn where the children go
 
-  ASSERT_TRUE(Collected(1));
-  EXPECT_EQ(top->ChildCount, 0u);  // handed over, not yet taken: that is the timer's work
-  Ticks(1);
-  EXPECT_EQ(Children(tree, top), (Names{"b", "c", "a.txt"}));
-  EXPECT_FALSE(tree->Polling());
-  EXPECT_FALSE(tree->HandOverWaiting());
-  EXPECT_EQ(tree->EnumsFinished, 1);
-  EXPECT_GT(Colours(tree, BelowTop(tree)).size(), 1u);  // the children are drawn
-  SaveScreenshot(tree->Handle(), "background_enum_done.png");
-  // A tick queued before the timer stopped finds nothing to do.
-  Ticks(3);
-  EXPECT_EQ(tree->EnumsFinished, 1);
-  EXPECT_EQ(top->ChildCount, 3u);
+    ASSERT_TRUE(Collected(before + 1));
+    EXPECT_EQ(parent->ChildCount, 0u);  // handed over, not yet taken: that is the timer's work
+    Ticks(1);
+    EXPECT_EQ(Children(tree, parent), (Names{"b", "c", "a.txt"}));
+    EXPECT_FALSE(tree->Polling());
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_EQ(tree->EnumsFinished, 1);
+    EXPECT_GT(Colours(tree, below).size(), 1u);  // the children are drawn
+    SaveScreenshot(tree->Handle(), hideRoot ? "background_enum_top_level.png" : "background_enum_done.png");
+    // A tick queued before the timer stopped finds nothing to do.
+    Ticks(3);
+    EXPECT_EQ(tree->EnumsFinished, 1);
+    EXPECT_EQ(parent->ChildCount, 3u);
+    delete tree;
+  }
 }
 
 TEST_F(BackgroundEnum, TheBusyAnimationShowsOnlyAfterTwentyTicksAndTheHeaderComesBack) {
@@ -234,8 +243,12 @@ TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
     SCOPED_TRACE(threaded ? "the new root in the background too" : "the new root at once");
     gate.Allow(gate.Started);  // earlier rounds' threads are not held
     const int before = gate.Started;
-    TBackgroundTree* tree = TreeAt("first");
+    TBackgroundTree* tree = TreeAt("first", [](TBackgroundTree* t) {
+      t->SetColumnDetails(cdVETColumns);
+      t->Header()->SetOptions(t->Header()->Options() + vt::TVTHeaderOptions{vt::hoVisible});
+    });
     ASSERT_TRUE(Started(before + 1));
+    const int columns = tree->Header()->Columns()->Count();
     Ticks(BusyAnimationTicks + 1);
     ASSERT_NE(tree->Animation(), nullptr);
 
@@ -244,6 +257,9 @@ TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
     session.PumpUntilIdle();
     if (threaded) ASSERT_TRUE(Started(before + 2));
     EXPECT_EQ(tree->Animation(), nullptr);
+    // The header the animation hid is back, whatever becomes of the run.
+    EXPECT_TRUE(tree->Header()->Options().Contains(vt::hoVisible));
+    EXPECT_EQ(tree->Header()->Columns()->Count(), columns);
     EXPECT_EQ(tree->Polling(), threaded);
     EXPECT_EQ(tree->HandOverWaiting(), threaded);
     const int ticks = tree->Ticks();
