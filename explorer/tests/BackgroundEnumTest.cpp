@@ -12,7 +12,7 @@
 #include <set>
 
 #include "explorer/BackgroundEnum.h"
-#include "explorer/tests/ExplorerFoldersKit.h"
+#include "explorer/tests/RefreshKit.h"
 #include "platform/gui/Animate.h"
 #include "platform/win/kernel/Unicode.h"
 #include "tree/Header.h"
@@ -74,11 +74,11 @@ protected:
 };
 
 // A descendant that enumerates in the background with gated threads.
-class TBackgroundTree : public TCustomVirtualExplorerTree {
-  QUORVEX_CLASS(TBackgroundTree, TCustomVirtualExplorerTree)
+class TBackgroundTree : public TRefreshTree {
+  QUORVEX_CLASS(TBackgroundTree, TRefreshTree)
 
 public:
-  explicit TBackgroundTree(gui::TComponent* AOwner) : TCustomVirtualExplorerTree(AOwner) { FThreadedEnum = true; }
+  explicit TBackgroundTree(gui::TComponent* AOwner) : TRefreshTree(AOwner) { FThreadedEnum = true; }
   void SetThreadedEnum(bool Value) { FThreadedEnum = Value; }
   bool Polling() const { return FEnumTimer != 0; }
   bool HandOverWaiting() const { return FEnumHandOver != nullptr; }
@@ -92,15 +92,15 @@ protected:
   }
   void DoEnumStarted() override {
     ++EnumsStarted;
-    TCustomVirtualExplorerTree::DoEnumStarted();
+    TRefreshTree::DoEnumStarted();
   }
   void DoEnumFinished() override {
     ++EnumsFinished;
-    TCustomVirtualExplorerTree::DoEnumFinished();
+    TRefreshTree::DoEnumFinished();
   }
 };
 
-class BackgroundEnum : public ExplorerFoldersTest {
+class BackgroundEnum : public RefreshTest {
 protected:
   BackgroundEnum() { Gate = &gate; }
   ~BackgroundEnum() override {
@@ -113,16 +113,10 @@ protected:
 
   // A shown, active tree with folders and files rooted at a folder of the temporary tree.
   TBackgroundTree* TreeAt(const std::string& Folder, std::function<void(TBackgroundTree*)> Setup = nullptr) {
-    auto* tree = new TBackgroundTree(Form());
-    tree->SetParent(Form());
-    tree->SetBounds(10, 10, 300, 220);
-    tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
-    tree->HandleNeeded();
-    if (Setup) Setup(tree);
-    tree->SetRootFolderCustomPath(win::PosixPathToWide(Tree / Folder));
-    tree->SetActive(true);
-    session.PumpUntilIdle();
-    return tree;
+    return RefreshTest::TreeAt<TBackgroundTree>(Folder, [&](TBackgroundTree* t) {
+      t->SetFileObjects({shell::foFolders, shell::foNonFolders});
+      if (Setup) Setup(t);
+    });
   }
   bool Started(int Count) {
     return gate.Until([&] { return gate.Started >= Count; });
