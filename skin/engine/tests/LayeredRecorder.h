@@ -22,6 +22,13 @@ struct TLayeredShot {
   win::RECT Opaque;   // a per-pixel picture's box of pixels with alpha; empty for none or no picture
 };
 
+// The constant alphas of the shots, in their order.
+inline std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
+  std::vector<int> alphas;
+  for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
+  return alphas;
+}
+
 class TLayeredRecorder final : public display::Backend {
 public:
   explicit TLayeredRecorder(display::Headless& Display) : FDisplay(Display) { win::SetDisplayBackend(this); }

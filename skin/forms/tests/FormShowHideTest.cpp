@@ -22,20 +22,6 @@ class FormShowHide : public FormProcTest {
 protected:
   ~FormShowHide() override { HideTimer = nullptr; }
 
-  static std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
-    return alphas;
-  }
-  bool ServeTicksUntil(const std::function<bool()>& Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      gui::CheckSynchronize(20);
-      session.PumpUntilIdle();
-    }
-    return true;
-  }
   // The form's title pixel on the composed screen, as a colour value.
   uint32_t ScreenTitle(gui::TForm* Form) {
     const win::Surface& screen = session.Display().Screen();
