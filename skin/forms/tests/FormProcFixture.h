@@ -1,17 +1,16 @@
 #pragma once
 // Skinned forms worked through their window procedure: a recorder of what reaches the form's
 // own procedure below the provider, and mouse input queued on the headless display.
-#include <chrono>
 #include <functional>
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Threads.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/tests/FormFixture.h"
 
 namespace skin::testing {
@@ -113,17 +112,7 @@ protected:
     return {r.left + X, r.top + Y};
   }
 
-  // Serves the ticks of threaded timers (handed over from their threads) until Done; false
-  // when Done did not come within 20 seconds of real time.
-  bool ServeTicksUntil(const std::function<bool()>& Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      gui::CheckSynchronize(20);
-      session.PumpUntilIdle();
-    }
-    return true;
-  }
+  bool ServeTicksUntil(const std::function<bool()>& Done) { return testing::ServeTicksUntil(session, Done); }
 
   TPassedOn passed;
 };

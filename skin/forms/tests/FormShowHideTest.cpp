@@ -1,10 +1,7 @@
 // Skinned forms shown and hidden with the skin manager's animations, on the composed headless
 // screen in virtual time: the picture window's passes and alphas, and the form after them.
-#include <chrono>
-#include <functional>
 #include <vector>
 
-#include "platform/gui/Threads.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
