@@ -246,14 +246,14 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing
   std::unique_ptr<TacSkinConvertor> pack;
-  std::unique_ptr<gui::TMemIniFile> options;
+  std::unique_ptr<TsOptionsText> options;
   std::unique_ptr<TsFolderImages> files;
   const TsSkinImageSource* images = nullptr;
 
   const bool folderFirst = EditorDataReceived && gui::DirectoryExists(folder + Name);
   if (FEditorOptions) {
     Staging.Data.SkinFolder = folder + Name + "/";
-    options = MakeOptionsIni(*FEditorOptions, Staging.Data.SkinFolder + "Options.dat_");
+    options = MakeOptionsIni(*FEditorOptions);
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     images = files.get();
   } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
@@ -267,7 +267,7 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     std::string text;
     if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
-    options = MakeOptionsIni(text, Staging.Data.SkinFolder + "Options.dat");
+    options = MakeOptionsIni(text);
     images = files.get();
   } else {
     int index = FInternalSkins->IndexOfName(Name);
@@ -285,7 +285,7 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     options = MakeOptionsIni(pack->OptionsStream);
     images = pack.get();
   }
-  std::unique_ptr<gui::TMemIniFile> common;
+  std::unique_ptr<TsOptionsText> common;
   if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
   LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   ShiftSkinHue(Staging, FHueOffset);
