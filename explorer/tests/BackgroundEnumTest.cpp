@@ -85,6 +85,15 @@ public:
   int Ticks() const { return FEnumTicks; }
   gui::TAnimate* Animation() const { return FBusyAnimation; }
   int EnumsStarted = 0, EnumsFinished = 0;
+  std::function<void()> WhileSyncing;  // stands for the browse of a change-link sync
+
+  bool BrowseToPath(shell::PItemIDList PIDL, bool ExpandTarget, bool SelectTarget, bool SetFocus, bool CollapseFirst,
+                    bool ExpandPath) override {
+    if (!WhileSyncing)
+      return TRefreshTree::BrowseToPath(PIDL, ExpandTarget, SelectTarget, SetFocus, CollapseFirst, ExpandPath);
+    WhileSyncing();
+    return true;
+  }
 
 protected:
   TVirtualBackGndEnumThread* NewEnumThread(std::shared_ptr<TEnumHandOver> HandOver) override {
@@ -229,6 +238,29 @@ TEST_F(BackgroundEnum, TheBusyAnimationShowsOnlyAfterTwentyTicksAndTheHeaderCome
   for (int i = 0; i < Form()->ComponentCount(); ++i)
     EXPECT_EQ(dynamic_cast<gui::TAnimate*>(Form()->Components(i)), nullptr) << "the animation was freed";
   SaveScreenshot(Form()->Handle(), "background_enum_after_busy.png");
+}
+
+TEST_F(BackgroundEnum, ItemsThatArriveDuringAChangeLinkSyncWaitForTheNextTick) {
+  Make({"root/a.txt", "elsewhere/"});
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  ASSERT_TRUE(Collected(1));
+  vt::PVirtualNode top = tree->GetFirstNode();
+  int ticksWhileSyncing = 0;
+  tree->WhileSyncing = [&] {
+    const int before = tree->Ticks();
+    Ticks(2);
+    ticksWhileSyncing = tree->Ticks() - before;
+    EXPECT_EQ(top->ChildCount, 0u);
+    EXPECT_TRUE(tree->HandOverWaiting());
+  };
+  shell::PItemIDList elsewhere = shell::ParsePathToPIDL(win::PosixPathToWide(Tree / "elsewhere"), nullptr, false);
+  tree->ChangeLinkChanged(nullptr, elsewhere);
+  shell::GlobalPIDLManager->FreePIDL(elsewhere);
+  EXPECT_EQ(ticksWhileSyncing, 2);
+  Ticks(1);
+  EXPECT_EQ(Children(tree, top), (Names{"a.txt"}));
+  EXPECT_FALSE(tree->Polling());
 }
 
 TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
