@@ -12,6 +12,7 @@
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MoveBlend.h"
+#include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -73,6 +74,9 @@ void InitializeFormSkinning() {
     return provider->FSkinChangeImage.get();
   };
   FormSkinning.PaintFormWithControls = PaintWithControlsInto;
+  FormSkinning.AnimateSkinChange = [](gui::TComponent* C, int Time, uint8_t Alpha, int Mode) {
+    if (TsSkinProvider* provider = ProviderOf(C)) AnimateSkinChange(*provider, Time, Alpha, TacAnimType(Mode));
+  };
   FormSkinning.RebuildFormRegion = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
     if (!provider) return;
@@ -110,6 +114,7 @@ void FinalizeFormSkinning() {
   FormSkinning.SetCoveredForSkinChange = nullptr;
   FormSkinning.CoverBitmap = nullptr;
   FormSkinning.PaintFormWithControls = nullptr;
+  FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
   SkinnedMenuSlots = TSkinnedMenuSlots();
