@@ -2,8 +2,10 @@
 // switch, the rebuild from the root, the root setters, node data and the unit's start-up.
 #include "explorer/ExplorerTree.h"
 
+#include "explorer/BackgroundEnum.h"
 #include "explorer/ExpandMarks.h"
 #include "explorer/ExplorerAssert.h"
+#include "platform/gui/Animate.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
 #include "shell/ThreadManager.h"
@@ -50,6 +52,7 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
 TCustomVirtualExplorerTree::~TCustomVirtualExplorerTree() {
   Destroying();
   if (shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager()) manager->UnregisterControl(this);
+  StopBackgroundEnum();
   SetThreadedImages(false);
   UpdateChangeNotifier(false);
   SetThreadedExpandMark(false);
@@ -104,6 +107,7 @@ void TCustomVirtualExplorerTree::Notification(TComponent* AComponent, TOperation
   if (Operation != opRemove) return;
   if (AComponent == FShellContextSubMenu) FShellContextSubMenu = nullptr;
   if (AComponent == FBackGndMenu) FBackGndMenu = nullptr;
+  if (AComponent == FBusyAnimation) FBusyAnimation = nullptr;
   if (AComponent == FExplorerComboBox) {
     FExplorerComboBox = nullptr;
     FollowServer(AComponent, nullptr);  // its link goes with it
@@ -248,11 +252,13 @@ void TCustomVirtualExplorerTree::FreeCustomPIDL() {
 // --- The unit ---
 
 void ExplorerTreeUnitInit() {
+  BackgroundEnumThreads();
   if (!GlobalChangeDispatch) GlobalChangeDispatch = new TVETChangeDispatch;
   if (!GlobalViewManager) GlobalViewManager = new TGlobalViewManager;
 }
 
 void ExplorerTreeUnitFinal() {
+  FinalizeBackgroundEnumThreads();
   FreeExpandMarkThreadManager();
   delete GlobalViewManager;
   GlobalViewManager = nullptr;

@@ -10,7 +10,6 @@
 // enumeration, selection and browsing, change notification, threads, mouse and clipboard,
 // header modes, keyboard actions and persistence build on it.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,19 @@
 #include "shell/ShellSort.h"
 #include "tree/StringTree.h"
 
+namespace gui {
+class TAnimate;
+}
 namespace shell {
+class TCommonPIDLList;
 class TShellIconThreadRequest;
 }
 
 namespace vet {
 
 class TExpandMarkThreadRequest;
+struct TEnumHandOver;
+class TVirtualBackGndEnumThread;
 
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
@@ -348,6 +353,8 @@ public:
   // Registers with the change notifier (only with toChangeNotifierThread) or unregisters;
   // change lists already posted to the window are taken first.
   virtual void UpdateChangeNotifier(bool Value);
+  // Back to idle: no poll timer, no animation, no hand-over; a thread still collecting is
+  // asked to stop and frees itself. Safe at any time, also while the window goes.
   virtual void StopBackgroundEnum();
   // Rebuilds every node from the shell, keeping expansion, selection, focus and, when
   // asked, the top node. False while a receiver of change lists is not ready.
@@ -375,7 +382,8 @@ public:
   // The change-link procedures of a client tree.
   virtual void ChangeLinkChanged(gui::TObject* Server, shell::PItemIDList PIDL);
   virtual void ChangeLinkFreeing(IVETChangeLink* Link);
-  // Starts the background enumeration of Node (FThreadedEnum).
+  // Starts the background enumeration of Node (FThreadedEnum): a thread collects the
+  // folder's children, timer 101 polls for them and adds them below the folder's node.
   virtual void StartBackgroundEnum(vt::PVirtualNode Node);
 
 protected:
@@ -417,6 +425,15 @@ protected:
   void Dispatch(gui::TMessage& Message) override;
   // Unless a browse runs, the thread requests of the nodes the collapse hides are dropped.
   void DoCollapsed(vt::PVirtualNode Node) override;
+  // Timer 101: takes a background enumeration's items, or shows the busy animation once they
+  // are long in coming.
+  void WMTimer(gui::TMessage& Message) override;
+  // The thread of a background enumeration, made held (descendants may give their own).
+  virtual TVirtualBackGndEnumThread* NewEnumThread(std::shared_ptr<TEnumHandOver> HandOver);
+  // Starts timer 101 (counting ticks from 0) or stops it; only with a window.
+  void SetEnumPollTimer(bool Start);
+  // Frees the busy animation and brings back the header it hid.
+  void FreeBusyAnimation();
   // WM_APP+356: an icon or expand-mark result; every request is released once.
   virtual void WMThreadRequestDone(gui::TMessage& Message);
   // A change list (WParam): processed now, held by the notify manager until every receiver
@@ -442,6 +459,11 @@ protected:
   bool FThreadedEnum = false;
   bool FThreadedImages = false;
   bool FThreadedExpandMark = false;
+  // The running background enumeration's block, shared with its thread; nil when idle.
+  std::shared_ptr<TEnumHandOver> FEnumHandOver;
+  uintptr_t FEnumTimer = 0;  // timer 101 while it polls
+  int FEnumTicks = 0;        // polls since the run started
+  gui::TAnimate* FBusyAnimation = nullptr;  // owned by the tree's parent
 
   TNodeData* InternalData(vt::PVirtualNode Node) const;
   // The tree's own drag-over handler: every drag is accepted unless toVETReadOnly is set.
@@ -484,6 +506,9 @@ private:
   void MergeChildren(vt::PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
                      shell::TPIDLArray& New, int NewCount);
   void RemoveRefreshedChild(vt::PVirtualNode Child);
+  // A background enumeration's items (relative PIDLs, given up to the nodes) become the
+  // children of its folder's node; dropped when that node is gone.
+  void AddHandedOverItems(const TEnumHandOver& HandOver, shell::TCommonPIDLList& Items);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {
@@ -507,7 +532,6 @@ private:
 
   bool FActive = false;
   bool FActivated = false;
-  std::mutex FEnumLock;  // shared with the background enumeration
   shell::TFileObjects FFileObjects = DefaultFileObjects;
   int FRebuildLock = 0;
   TRootFolder FRootFolder = rfDesktop;

@@ -205,13 +205,10 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   return false;
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
-void TCustomVirtualExplorerTree::ShowBusyAnimation(bool) {}
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::StopBackgroundEnum() {}
-void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode) {}
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();

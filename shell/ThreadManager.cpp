@@ -260,34 +260,35 @@ void TCommonEventThread::ServeOne(int Pass) {
   }
   clone->Thread = this;
   const bool handled = clone->HandleRequest();
-  {
-    TListLock list(Requests());
-    // The queue may have been flushed or changed meanwhile: then the result is dropped.
-    if (Terminated() || index >= list->Count() || list.At(index) != taken) return;
-    if (!handled) {
-      // Tried again only after the others queued.
-      taken->FFailed = true;
-      list->Move(index, LIFO ? 0 : list->Count() - 1);
-      return;
+  for (int tries = 0; tries < 201; ++tries) {
+    {
+      TListLock list(Requests());
+      // The queue may have been flushed or changed meanwhile: then the result is dropped.
+      if (Terminated() || index >= list->Count() || list.At(index) != taken) return;
+      if (!handled) {
+        // Tried again only after the others queued.
+        taken->FFailed = true;
+        list->Move(index, LIFO ? 0 : list->Count() - 1);
+        return;
+      }
+      // The request leaves the queue as its result is posted, under the queue's lock: a
+      // flush finds it in one place or the other, never in neither.
+      list->Delete(index);
+      clone->QueuedCount = list->Count();
+      if (PostResult(clone.get())) {
+        clone.release();
+        delete taken;
+        return;
+      }
+      list->Insert(index, taken);
     }
-    list->Delete(index);
-    clone->QueuedCount = list->Count();
-  }
-  if (PostResult(clone.get())) {
-    clone.release();
-    delete taken;
-  } else {
-    Requests().Add(taken);
+    if (Terminated()) return;
+    Sleep(10);
   }
 }
 
 bool TCommonEventThread::PostResult(TCommonThreadRequest* Clone) {
-  for (int tries = 0; tries < 201; ++tries) {
-    if (shell::PostResult(TargetWnd, NotifyMessage, Clone, 0)) return true;
-    if (Terminated()) break;
-    Sleep(10);
-  }
-  return false;
+  return shell::PostResult(TargetWnd, NotifyMessage, Clone, 0);
 }
 
 // --- TCommonShellExecuteThread ---
@@ -399,7 +400,7 @@ void TCommonThreadManager::AddRequest(TCommonThreadRequest* Request, bool Wake) 
 }
 
 void TCommonThreadManager::CreateWorkerThread() {
-  FWorker = new TCommonEventThread;
+  FWorker = NewWorkerThread();
   FWorker->TargetWnd = FilterWindow();
   FWorker->Resume();
 }

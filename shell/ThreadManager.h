@@ -183,11 +183,13 @@ public:
 
 protected:
   void ExecuteThread() override;
+  // Posts a finished copy to TargetWnd; called with the queue locked. False when it could
+  // not be posted (the caller still owns it).
+  virtual bool PostResult(TCommonThreadRequest* Clone);
 
 private:
   // One pass of the loop.
   void ServeOne(int Pass);
-  bool PostResult(TCommonThreadRequest* Clone);
 };
 
 // Runs ShellExecuteEx away from the GUI thread, on copies of the record's texts and item
@@ -236,6 +238,8 @@ public:
 
 protected:
   virtual void CreateWorkerThread();
+  // The worker CreateWorkerThread starts.
+  virtual TCommonEventThread* NewWorkerThread() { return new TCommonEventThread; }
   // On the GUI thread: hands a finished request to its control and releases it.
   virtual void DispatchRequest(TCommonThreadRequest* Request, win::WPARAM WParam);
 

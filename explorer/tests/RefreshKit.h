@@ -5,6 +5,7 @@
 // and walks over the nodes by name.
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
@@ -59,8 +60,9 @@ protected:
   }
 
   // A shown, active tree rooted at a folder of the temporary tree, the root's node open.
-  TRefreshTree* TreeAt(const std::string& Folder, std::function<void(TRefreshTree*)> Setup = nullptr) {
-    auto* tree = new TRefreshTree(Form());
+  template <class T = TRefreshTree>
+  T* TreeAt(const std::string& Folder, std::function<void(std::type_identity_t<T>*)> Setup = nullptr) {
+    auto* tree = new T(Form());
     tree->SetParent(Form());
     tree->SetBounds(10, 10, 300, 200);
     tree->HandleNeeded();

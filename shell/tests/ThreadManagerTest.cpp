@@ -2,6 +2,8 @@
 // unregistering, stopping (also a worker stuck in a request), failing requests, icon requests,
 // and results whose control's window went.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -291,6 +293,59 @@ TEST_F(ThreadManagerTest, AFailingRequestIsRetriedWithPauses) {
   EXPECT_EQ(first->Tags, (std::vector<int>{2}));
   manager.reset();  // stops the worker; the failing request is freed with its queue
   clock::SetVirtual(false);
+}
+
+// A worker that stops just before it posts a result until it is told to go on, or gives up
+// waiting after a while (when whoever would tell it is itself held up).
+class TPausingWorker : public TCommonEventThread {
+public:
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Posting = false, GoOn = false;
+
+protected:
+  bool PostResult(TCommonThreadRequest* Clone) override {
+    {
+      std::unique_lock lock(Lock);
+      Posting = true;
+      Changed.notify_all();
+      Changed.wait_for(lock, std::chrono::seconds(2), [&] { return GoOn; });
+    }
+    return TCommonEventThread::PostResult(Clone);
+  }
+};
+
+class TPausingManager : public TCommonThreadManager {
+public:
+  TPausingWorker* Worker = nullptr;
+
+protected:
+  TCommonEventThread* NewWorkerThread() override { return Worker = new TPausingWorker; }
+};
+
+TEST_F(ThreadManagerTest, AResultOnItsWayOutIsDroppedWhenItsControlUnregisters) {
+  auto pausing = std::make_unique<TPausingManager>();
+  TPausingManager* paused = pausing.get();
+  manager = std::move(pausing);
+  manager->SetEnabled(true);
+  manager->RegisterControl(first.get());
+  manager->AddRequest(Request(first.get(), 1), true);
+  {
+    std::unique_lock lock(paused->Worker->Lock);
+    ASSERT_TRUE(paused->Worker->Changed.wait_for(lock, std::chrono::seconds(20), [&] { return paused->Worker->Posting; }));
+  }
+  // The control goes while its result is being posted: the result is either still queued
+  // or already posted, and dropped either way (the unregistering waits for the post).
+  manager->UnregisterControl(first.get());
+  {
+    std::lock_guard lock(paused->Worker->Lock);
+    paused->Worker->GoOn = true;
+  }
+  paused->Worker->Changed.notify_all();
+  PumpUntil([&] { return log.Alive == 0; });
+  session.PumpUntilIdle();
+  EXPECT_TRUE(first->Tags.empty());
+  EXPECT_EQ(log.Alive, 0);
 }
 
 TEST_F(ThreadManagerTest, BadRequestsAreFreed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "graphics/DCFills.h"
 #include "platform/gui/Bitmap.h"
@@ -14,6 +15,7 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterModule.h"
+#include "skin/adapters/EditWnd.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/BgQueries.h"
@@ -169,26 +171,43 @@ void BroadcastSkinMsg(gui::TControl* Control, win::HWND Wnd, gui::TMessage& Mess
   else BroadcastToChildWindows(Wnd, Message);
 }
 
-void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter) {
-  auto* control = Data ? dynamic_cast<gui::TWinControl*>(Data->FControl) : nullptr;
-  if (!control) return;
-  const gui::TComponentState state = control->ComponentState();
-  if (state.Contains(gui::csLoading) || state.Contains(gui::csDestroying) || state.Contains(gui::csDesigning)) return;
+namespace {
+
+// The adapter of class T for the skin data's control while the data is skinned (a detached
+// one replaced); freed otherwise.
+template <class T>
+void KeepAdapter(TsCommonData* Data, gui::TWinControl* Control, T*& Adapter) {
   if (Data->Skinned()) {
-    if (UninitializeFlatSBProc) UninitializeFlatSBProc(control->Handle());
     if (Adapter && Adapter->Detached) {
       delete Adapter;
       Adapter = nullptr;
     }
     if (!Adapter)
-      Adapter = TacMainWnd::CreateAdapter<TacScrollWnd>(control->Handle(), Data, Data->SkinManager(),
-                                                        Data->SkinSection(), true);
+      Adapter = TacMainWnd::CreateAdapter<T>(Control->Handle(), Data, Data->SkinManager(), Data->SkinSection(), true);
     return;
   }
   // An adapter below another subclass stays reachable through it; freeing it is safe, the
   // chain then forwards past it.
-  UnsubclassScrollWnd(control->HandleAllocated() ? control->Handle() : nullptr, true, true, Adapter);
-  if (InitializeFlatSBProc && control->HandleAllocated()) InitializeFlatSBProc(control->Handle());
+  TacScrollWnd* scroll = std::exchange(Adapter, nullptr);
+  UnsubclassScrollWnd(Control->HandleAllocated() ? Control->Handle() : nullptr, true, true, scroll);
+}
+
+}  // namespace
+
+void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter) {
+  auto* control = Data ? dynamic_cast<gui::TWinControl*>(Data->FControl) : nullptr;
+  if (!control) return;
+  const gui::TComponentState state = control->ComponentState();
+  if (state.Contains(gui::csLoading) || state.Contains(gui::csDestroying) || state.Contains(gui::csDesigning)) return;
+  const bool skinned = Data->Skinned();
+  if (skinned && UninitializeFlatSBProc) UninitializeFlatSBProc(control->Handle());
+  KeepAdapter(Data, control, Adapter);
+  if (!skinned && InitializeFlatSBProc && control->HandleAllocated()) InitializeFlatSBProc(control->Handle());
+}
+
+void UpdateEditAdapter(TsCommonData* Data, TacEditWnd*& Adapter) {
+  auto* control = Data ? dynamic_cast<gui::TWinControl*>(Data->FControl) : nullptr;
+  if (control) KeepAdapter(Data, control, Adapter);
 }
 
 void NotifyRootWindow(win::HWND Wnd) {

@@ -13,6 +13,7 @@ class TComponent;
 
 namespace skin {
 
+class TacEditWnd;
 class TacMainWnd;
 class TacScrollWnd;
 class TsCommonData;
@@ -38,6 +39,8 @@ void BroadcastSkinMsg(gui::TControl* Control, win::HWND Wnd, gui::TMessage& Mess
 // scroll bars switched off) while the control is skinned, a detached one replaced, freed (and
 // the flat scroll bars back on) otherwise. Nothing while the control loads, goes or is designed.
 void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter);
+// The same for an edit adapter, whatever the control's state, without the flat scroll bars.
+void UpdateEditAdapter(TsCommonData* Data, TacEditWnd*& Adapter);
 // Tells the window's topmost ancestor that a section changed below it (SMC_SECTIONCHANGED).
 void NotifyRootWindow(win::HWND Wnd);
 // The windowed control with that window among Owner's components, searched depth first.

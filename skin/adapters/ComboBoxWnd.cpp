@@ -60,14 +60,17 @@ TacComboBoxWnd::~TacComboBoxWnd() {
 }
 
 void TacComboBoxWnd::GetButtonRect(gui::TRect& R) {
+  ButtonRectOfWidth((ComboStyle(Handle) & 2) ? win::GetSystemMetrics(win::SM_CXVSCROLL) : 0, R);
+}
+
+void TacComboBoxWnd::ButtonRectOfWidth(int Width, gui::TRect& R) const {
   win::RECT wr{};
   win::GetWindowRect(Handle, &wr);
-  const int w = (ComboStyle(Handle) & 2) ? win::GetSystemMetrics(win::SM_CXVSCROLL) : 0;
   const int width = wr.right - wr.left, height = wr.bottom - wr.top;
   const bool rtl = win::GetWindowLongA(Handle, win::GWL_EXSTYLE) & win::WS_EX_RTLREADING;
-  R.left = rtl ? 2 : width - w - 2;
+  R.left = rtl ? 2 : width - Width - 2;
   R.top = 2;
-  R.right = R.left + w;
+  R.right = R.left + Width;
   R.bottom = height - 2;
 }
 

@@ -36,6 +36,11 @@ public:
   void BuildSimpleComboCache();
   int ComboGlyphHeight() const;
 
+protected:
+  // The button's place for a button Width pixels wide: 2 pixels inside the window's right
+  // edge, or its left one for right-to-left reading, as high as the window less 2 each side.
+  void ButtonRectOfWidth(int Width, gui::TRect& R) const;
+
 private:
   void WMPaint(gui::TMessage& Message);
   void WMPrint(gui::TMessage& Message);

@@ -4,13 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cctype>
+#include <unordered_map>
 
 #include "graphics/Gradients.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Conversions.h"
 #include "platform/gui/NameIndex.h"
 #include "platform/gui/StrUtils.h"
-#include "platform/gui/StringList.h"
 
 namespace skin {
 
@@ -28,47 +28,44 @@ int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
 
 }  // namespace
 
-std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName) {
-  auto ini = std::make_unique<gui::TMemIniFile>(std::move(FileName));
-  ini->SetCaseSensitive(true);
-  ini->SetText(Text);
-  return ini;
+std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text) {
+  return std::make_unique<TsOptionsText>(std::string(Text));
 }
 
-TsOptionsChain::TsOptionsChain(const gui::TMemIniFile& Ini, std::string_view Section) : FIni(Ini) {
-  for (const gui::TMemIniFile::TSection* section = Ini.FindSection(Section);
+TsOptionsChain::TsOptionsChain(const TsOptionsText& Ini, std::string_view Section) : FIni(Ini) {
+  for (const TsOptionsText::TSection* section = Ini.FindSection(Section);
        section && std::find(FSections.begin(), FSections.end(), section) == FSections.end();) {
     FSections.push_back(section);
-    const std::string* parent = Ini.FindValue(*section, "PARENTCLASS");
+    const std::string_view* parent = Ini.FindValue(*section, "PARENTCLASS");
     if (!parent || *parent == "?") break;
     section = Ini.FindSection(*parent);
   }
 }
 
 int32_t TsOptionsChain::Int(std::string_view Key, int32_t Default) const {
-  for (const gui::TMemIniFile::TSection* section : FSections)
-    if (const std::string* v = FIni.FindValue(*section, Key))
+  for (const TsOptionsText::TSection* section : FSections)
+    if (const std::string_view* v = FIni.FindValue(*section, Key))
       if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1) return n;
   return Default;
 }
 
 std::string TsOptionsChain::Text(std::string_view Key, std::string_view Default) const {
-  for (const gui::TMemIniFile::TSection* section : FSections)
-    if (const std::string* v = FIni.FindValue(*section, Key); v && *v != "?") return *v;
+  for (const TsOptionsText::TSection* section : FSections)
+    if (const std::string_view* v = FIni.FindValue(*section, Key); v && *v != "?") return std::string(*v);
   return std::string(Default);
 }
 
-int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+int32_t ReadIniInheritedInt(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default) {
   return TsOptionsChain(Ini, Section).Int(Key, Default);
 }
 
-std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default) {
   return TsOptionsChain(Ini, Section).Text(Key, Default);
 }
 
-void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& D) {
+void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D) {
   constexpr std::string_view G = "GLOBALINFO";
   auto i16 = [&](std::string_view key, int def) { return int16_t(Ini.ReadInteger(G, key, def)); };
   auto strict = [&](std::string_view key, std::string_view def) {
@@ -167,16 +164,29 @@ void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool 
   }
 }
 
+// Gradient texts parsed once each: sections inherit a few texts from their parents.
+class TsGradientCache {
+public:
+  const TsGradArray& Parse(const std::string& Text) {
+    auto [at, added] = FParsed.try_emplace(Text);
+    if (added) graphics::ParseGradientData(Text, at->second);
+    return at->second;
+  }
+
+private:
+  std::unordered_map<std::string, TsGradArray> FParsed;
+};
+
 // Parses both gradients (a text under two characters has none) and fills the states.
-void FinishSection(TsGeneralData& s) {
+void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
   s.Gradient.clear();
   s.HotGradient.clear();
   if (s.GradientData.size() >= 2)
-    graphics::ParseGradientData(s.GradientData, s.Gradient);
+    s.Gradient = Gradients.Parse(s.GradientData);
   else
     s.GradientPercent = 0;
   if (s.HotGradientData.size() >= 2)
-    graphics::ParseGradientData(s.HotGradientData, s.HotGradient);
+    s.HotGradient = Gradients.Parse(s.HotGradientData);
   else
     s.HotGradientPercent = 0;
   FillStates(s);
@@ -188,53 +198,47 @@ void FinishSection(TsGeneralData& s) {
 class TsSectionTable {
 public:
   struct TValues {
-    std::array<const std::string*, kSectionKeys> Text;  // nil: the key is missing
+    std::array<const std::string_view*, kSectionKeys> Text;  // nil: the key is missing
     // The numbers of the keys read as numbers, parsed once however many sections inherit
     // them; -1 (as given, missing or not a number) counts as missing.
     std::array<int32_t, kSectionKeys> Number;
   };
 
-  explicit TsSectionTable(const gui::TMemIniFile& Ini) {
-    const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
+  explicit TsSectionTable(const TsOptionsText& Ini) {
+    const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
     FValues.resize(sections.size());
-    for (size_t i = 0; i < sections.size(); ++i) Collect(Ini, sections[i], FValues[i]);
+    for (size_t i = 0; i < sections.size(); ++i) Collect(sections[i], FValues[i]);
   }
 
   const TValues& Values(size_t Section) const { return FValues[Section]; }
 
   // Section and then its parents while PARENTCLASS names a section not yet in the chain
   // (the rule of TsOptionsChain).
-  void Chain(const gui::TMemIniFile& Ini, size_t Section, std::vector<const TValues*>& Chain) const {
+  void Chain(const TsOptionsText& Ini, size_t Section, std::vector<const TValues*>& Chain) const {
     Chain.clear();
-    const gui::TMemIniFile::TSection* first = Ini.Sections().data();
-    for (const gui::TMemIniFile::TSection* s = first + Section;
+    const TsOptionsText::TSection* first = Ini.Sections().data();
+    for (const TsOptionsText::TSection* s = first + Section;
          s && std::find(Chain.begin(), Chain.end(), &FValues[size_t(s - first)]) == Chain.end();) {
       const TValues& values = FValues[size_t(s - first)];
       Chain.push_back(&values);
-      const std::string* parent = values.Text[kParentClass];
+      const std::string_view* parent = values.Text[kParentClass];
       if (!parent || *parent == "?") break;
       s = Ini.FindSection(*parent);
     }
   }
 
 private:
-  static void Collect(const gui::TMemIniFile& Ini, const gui::TMemIniFile::TSection& Section, TValues& Values) {
+  static void Collect(const TsOptionsText::TSection& Section, TValues& Values) {
+    static const gui::TNameIndex keys = [] {
+      gui::TNameIndex index;
+      for (size_t k = 0; k < kSectionKeys; ++k) index.Add(gui::TNameIndex::Hash(kSectionKeyNames[k]), uint32_t(k));
+      return index;
+    }();
     Values.Text.fill(nullptr);
-    if (!Ini.CaseSensitive()) {
-      // Names compare without regard to case there: ask the file as a lookup would.
-      for (size_t k = 0; k < kSectionKeys; ++k) Values.Text[k] = Ini.FindValue(Section, kSectionKeyNames[k]);
-    } else {
-      static const gui::TNameIndex keys = [] {
-        gui::TNameIndex index;
-        for (size_t k = 0; k < kSectionKeys; ++k) index.Add(gui::TNameIndex::Hash(kSectionKeyNames[k]), uint32_t(k));
-        return index;
-      }();
-      // A key name stands once among a section's entries.
-      for (const gui::TMemIniFile::TEntry& e : Section.Entries) {
-        if (!e.IsKey) continue;
-        const int64_t k = keys.Find(gui::TNameIndex::Hash(e.Name), [&](size_t i) { return kSectionKeyNames[i] == e.Name; });
-        if (k >= 0) Values.Text[size_t(k)] = &e.Value;
-      }
+    // A key name stands once among a section's keys.
+    for (const TsOptionsText::TKey& e : Section.Keys) {
+      const int64_t k = keys.Find(gui::TNameIndex::Hash(e.Name), [&](size_t i) { return kSectionKeyNames[i] == e.Name; });
+      if (k >= 0) Values.Text[size_t(k)] = &e.Value;
     }
     for (size_t k = 0; k < kSectionKeys; ++k)
       Values.Number[k] = Values.Text[k] && IsNumberKey(TsSectionKey(k)) ? gui::StrToIntDef(*Values.Text[k], -1) : -1;
@@ -252,17 +256,18 @@ private:
 
 }  // namespace
 
-void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections) {
+void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections) {
   Sections.clear();
   const TsSectionTable table(Ini);
-  const std::vector<gui::TMemIniFile::TSection>& sections = Ini.Sections();
+  const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
   Sections.reserve(sections.size());
   std::vector<const TsSectionTable::TValues*> chain;
+  TsGradientCache gradients;
   for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
-    const std::string* parent = table.Values(n).Text[kParentClass];
-    s.ParentClass = parent ? *parent : std::string();
+    const std::string_view* parent = table.Values(n).Text[kParentClass];
+    s.ParentClass = parent ? *parent : std::string_view();
     table.Chain(Ini, n, chain);
     // The first value of the chain that is given: a number but -1, a text but "?".
     const auto num = [&](TsSectionKey key, int32_t current) {
@@ -272,20 +277,19 @@ void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Secti
     };
     const auto text = [&](TsSectionKey key, std::string_view current) {
       for (const TsSectionTable::TValues* values : chain)
-        if (const std::string* v = values->Text[key]; v && *v != "?") return *v;
+        if (const std::string_view* v = values->Text[key]; v && *v != "?") return std::string(*v);
       return std::string(current);
     };
     ReadSectionKeys(s, num, text, Rgb, false);
-    FinishSection(s);
+    FinishSection(s, gradients);
   }
 }
 
-void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* Options,
+void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options,
                        std::vector<TsGeneralData>& Sections) {
-  gui::TStringList names;
-  Common.ReadSections(&names);
-  for (int n = 0; n < names.Count(); ++n) {
-    const std::string name = names.Strings(n);
+  TsGradientCache gradients;
+  for (const TsOptionsText::TSection& section : Common.Sections()) {
+    const std::string name(section.Name);
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
     if (std::find_if(Sections.begin(), Sections.end(), same) != Sections.end()) continue;
     const std::string parentName = gui::UpperCase(Common.ReadString(name, "PARENTCLASS", "-1"));
@@ -310,7 +314,7 @@ void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* O
         },
         [](int32_t c) { return c; }, true);
     s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4) : 4;
-    FinishSection(s);
+    FinishSection(s, gradients);
     Sections.push_back(std::move(s));
   }
 }

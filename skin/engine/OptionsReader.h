@@ -8,44 +8,44 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/IniFiles.h"
+#include "skin/engine/OptionsText.h"
 #include "skin/engine/SkinData.h"
 
 namespace skin {
 
-// A case-sensitive INI object holding the text (CR LF and LF lines alike).
-std::unique_ptr<gui::TMemIniFile> MakeOptionsIni(std::string_view Text, std::string FileName = {});
+// The options text read for a load (CR LF and LF lines alike).
+std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text);
 
 // A section of an options text and its parents, nearest first, for the inherited reads of a
 // load. It follows PARENTCLASS while that names a section not yet in the chain, so a cycle of
 // parents ends it.
 class TsOptionsChain {
 public:
-  TsOptionsChain(const gui::TMemIniFile& Ini, std::string_view Section);
+  TsOptionsChain(const TsOptionsText& Ini, std::string_view Section);
   int32_t Int(std::string_view Key, int32_t Default) const;
   std::string Text(std::string_view Key, std::string_view Default) const;
 
 private:
-  const gui::TMemIniFile& FIni;
-  std::vector<const gui::TMemIniFile::TSection*> FSections;
+  const TsOptionsText& FIni;
+  std::vector<const TsOptionsText::TSection*> FSections;
 };
 
-int32_t ReadIniInheritedInt(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+int32_t ReadIniInheritedInt(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
                             int32_t Default);
-std::string ReadIniInheritedText(const gui::TMemIniFile& Ini, std::string_view Section, std::string_view Key,
+std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
                                  std::string_view Default);
 
 // The global values of "GLOBALINFO". Raises gui::EConvertError for a value that must be an
 // integer and is not (the shadow and title-button glow keys).
-void ReadGlobalInfo(const gui::TMemIniFile& Ini, TsSkinData& Data);
+void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& Data);
 
 // Every section of the text, in text order, with its keys read with inheritance and its
 // states filled in.
-void ReadSections(const gui::TMemIniFile& Ini, std::vector<TsGeneralData>& Sections);
+void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections);
 // Appends the sections of the application's common text that the skin lacks. Their
 // PARENTCLASS (in capitals, "-1" when missing) names a loaded section to take missing keys
 // from; colours stay as written; the state count comes from the skin's text.
-void AddCommonSections(const gui::TMemIniFile& Common, const gui::TMemIniFile* Options,
+void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options,
                        std::vector<TsGeneralData>& Sections);
 // Props[0] from the normal values; Props[1] from the hot ones, or a copy of Props[0] when the
 // section has fewer than two states.

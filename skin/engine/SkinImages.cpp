@@ -1,6 +1,7 @@
 #include "skin/engine/SkinImages.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,39 +21,73 @@ namespace {
 
 bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
 
+// The bitmap made 32-bit, then Pass applied to every pixel when it has at least MinSide rows
+// and columns. A 24-bit image (as BMP, PNG and JPEG pictures mostly are) is converted and
+// passed in one walk over its pixels, with the alpha 0 the format change gives: skin images
+// are large, and a second walk over the new pixels would cost as much as the conversion.
+template <class TPass>
+void To32Bit(gui::TBitmap& Bmp, int MinSide, TPass Pass) {
+  const int width = Bmp.Width(), height = Bmp.Height();
+  const bool passed = width >= MinSide && height >= MinSide;
+  if (Bmp.PixelFormat() == gui::pf24bit && !Bmp.Empty()) {
+    gui::TDibImage image(width, height, gui::pf32bit);
+    for (int y = 0; y < height; ++y) {
+      const auto* from = static_cast<const uint8_t*>(Bmp.ScanLine(y));
+      auto* to = reinterpret_cast<uint32_t*>(image.ScanLine(y));
+      const auto put = [&](int x, uint32_t pixel) { to[x] = passed ? Pass(pixel) : pixel; };
+      int x = 0;
+      // Four pixels from three words at a time, not byte by byte.
+      for (; x + 4 <= width; x += 4, from += 12) {
+        uint32_t w[3];
+        std::memcpy(w, from, sizeof w);
+        put(x, w[0] & 0xFFFFFFu);
+        put(x + 1, w[0] >> 24 | (w[1] & 0xFFFFu) << 8);
+        put(x + 2, w[1] >> 16 | (w[2] & 0xFFu) << 16);
+        put(x + 3, w[2] >> 8);
+      }
+      for (; x < width; ++x, from += 3) put(x, uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16);
+    }
+    Bmp.AdoptImage(std::move(image));
+    return;
+  }
+  Bmp.SetPixelFormat(gui::pf32bit);
+  graphics::TPixelRows rows;
+  if (!passed || !rows.Bind(&Bmp)) return;
+  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise.
+  constexpr int block = 8;
+  const int blocked = rows.Width - rows.Width % block;
+  for (int y = 0; y < rows.Height; ++y) {
+    uint32_t* row = rows.Row(y);
+    for (int x = 0; x < blocked; x += block)
+      for (int i = 0; i < block; ++i) row[x + i] = Pass(row[x + i]);
+    for (int x = blocked; x < rows.Width; ++x) row[x] = Pass(row[x]);
+  }
+}
+
 // Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
 // keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
 // by the whole pixel, and a file may store the key colour opaque.
 void MakeOpaque32(gui::TBitmap& Bmp) {
   const bool keepAlpha = Bmp.PixelFormat() == gui::pf32bit;
-  Bmp.SetPixelFormat(gui::pf32bit);
-  graphics::TPixelRows rows;
-  if (!rows.Bind(&Bmp)) return;
-  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise:
-  // skin images are large.
   const uint32_t kept = keepAlpha ? 0xFF000000u : 0u, opaque = keepAlpha ? 0u : 0xFF000000u;
-  const auto pass = [kept, opaque](uint32_t& pixel) {
+  To32Bit(Bmp, 1, [kept, opaque](uint32_t pixel) {
     const uint32_t rgb = pixel & 0x00FFFFFFu;
     const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
-    pixel = rgb | (((pixel & kept) | opaque) & ~hole);
-  };
-  constexpr int block = 8;
-  const int width = rows.Width, blocked = width - width % block;
-  for (int y = 0; y < rows.Height; ++y) {
-    uint32_t* row = rows.Row(y);
-    for (int x = 0; x < blocked; x += block)
-      for (int i = 0; i < block; ++i) pass(row[x + i]);
-    for (int x = blocked; x < width; ++x) pass(row[x]);
-  }
+    return rgb | (((pixel & kept) | opaque) & ~hole);
+  });
 }
 
+// A decoded PNG picture as the painters take it: 32-bit, with fully transparent white pixels
+// zeroed (as graphics::ZeroTransparentWhite does, for pictures of 2 x 2 pixels or more).
+void MakePng32(gui::TBitmap& Bmp) {
+  To32Bit(Bmp, 2, [](uint32_t pixel) { return pixel == 0x00FFFFFFu ? 0u : pixel; });
+}
 
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
-void ForEachValue(const gui::TMemIniFile& Ini, TVisit Visit) {
-  for (const gui::TMemIniFile::TSection& section : Ini.Sections())
-    for (const gui::TMemIniFile::TEntry& entry : section.Entries)
-      if (entry.IsKey) Visit(section.Name, entry.Name, entry.Value);
+void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
+  for (const TsOptionsText::TSection& section : Ini.Sections())
+    for (const TsOptionsText::TKey& key : section.Keys) Visit(section.Name, key.Name, key.Value);
 }
 
 }  // namespace
@@ -95,8 +130,7 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
     const gui::TColor transparent = png.TransparentMode() == gui::tmFixed ? png.TransparentColor() : gui::clDefault;
     bmp->SetHandle(png.ReleaseHandle());
     if (transparent != gui::clDefault) bmp->SetTransparentColor(transparent);
-    bmp->SetPixelFormat(gui::pf32bit);
-    graphics::ZeroTransparentWhite(bmp.get());
+    MakePng32(*bmp);
   } else {
     bmp->LoadFromStream(stream);
     MakeOpaque32(*bmp);
@@ -112,14 +146,14 @@ void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, std::unique_ptr<gu
   Skin.Masks.back().Bitmap = Own.release();
 }
 
-void LoadOptionMasks(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
   std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
   std::optional<std::string_view> bytes;
   if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
     Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
   }
-  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
     TsMaskValue v = ParseMaskValue(value);
     if (v.Form == TsMaskForm::None) return;
@@ -133,8 +167,8 @@ void LoadOptionMasks(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSki
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
     }
     bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
-    v.Mask.SectionName = asWritten ? section : gui::UpperCase(section);
-    v.Mask.PropertyName = asWritten ? key : gui::UpperCase(key);
+    v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
+    v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
     AddMask(Skin, std::move(v.Mask), std::move(own));
   });
@@ -147,7 +181,7 @@ void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
   const bool haveMaster = Skin.MasterBitmap && Skin.MasterBitmap->Width() > 0;
   const TsFolderImages files("");
   std::string scratch;
-  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (gui::UpperCase(section) == "GLOBALINFO") return;
     const bool hash = value.find('#') != std::string::npos;
     std::optional<std::string_view> bytes;
@@ -181,9 +215,9 @@ std::unique_ptr<gui::TJPEGImage> DecodeJpeg(std::string_view Bytes) {
   return jpeg;
 }
 
-void LoadOptionPatterns(const TsImageLoad& Load, const gui::TMemIniFile& Ini, TsSkinArrays& Skin) {
+void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
   std::string scratch;
-  ForEachValue(Ini, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     std::optional<std::string_view> bytes;
     if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
     std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes);
@@ -210,7 +244,7 @@ void LoadOptionPatterns(const TsImageLoad& Load, const gui::TMemIniFile& Ini, Ts
 void LoadCommonPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
   const TsFolderImages files("");
   std::string scratch;
-  ForEachValue(*Load.CommonSections, [&](const std::string& section, const std::string& key, const std::string& value) {
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     std::optional<std::string_view> bytes;
     if (!IsJpegName(value) || !(bytes = files.ReadImage(value, true, scratch))) return;
     if (std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes))

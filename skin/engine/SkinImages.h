@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/IniFiles.h"
+#include "skin/engine/OptionsText.h"
 #include "skin/engine/SkinData.h"
 
 namespace skin {
@@ -38,10 +38,10 @@ private:
 bool ReadWholeFile(const std::string& Path, std::string& Bytes);
 
 struct TsImageLoad {
-  const gui::TMemIniFile* Options = nullptr;  // nil: the skin has no options text
+  const TsOptionsText* Options = nullptr;  // nil: the skin has no options text
   const TsSkinImageSource* Images = nullptr;
   graphics::TsMasterBitmapOwner* Manager = nullptr;
-  const gui::TMemIniFile* CommonSections = nullptr;  // sections the application adds
+  const TsOptionsText* CommonSections = nullptr;  // sections the application adds
 };
 
 // The picture in the bytes (PNG or BMP) as a 32-bit bitmap: PNG pictures with white fully

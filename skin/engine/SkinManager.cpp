@@ -246,28 +246,32 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing
   std::unique_ptr<TacSkinConvertor> pack;
-  std::unique_ptr<gui::TMemIniFile> options;
+  std::unique_ptr<TsOptionsText> options;
   std::unique_ptr<TsFolderImages> files;
   const TsSkinImageSource* images = nullptr;
 
   const bool folderFirst = EditorDataReceived && gui::DirectoryExists(folder + Name);
-  if (FEditorOptions) {
-    Staging.Data.SkinFolder = folder + Name + "/";
-    options = MakeOptionsIni(*FEditorOptions, Staging.Data.SkinFolder + "Options.dat_");
-    files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
-    images = files.get();
-  } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
-    const std::string packFile = folder + Name + ".asz";
+  // The packed file is read without asking first whether it is there (a call to the system
+  // less); only a file that could not be read is looked at.
+  const std::string packFile = folder + Name + ".asz";
+  if (!FEditorOptions && !folderFirst) {
     pack = TacSkinConvertor::ReadPackFile(packFile);
     // It exists but cannot be read: a failed load, not an empty skin.
-    if (!pack) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
+    if (!pack && gui::FileExists(packFile)) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
+  }
+  if (FEditorOptions) {
+    Staging.Data.SkinFolder = folder + Name + "/";
+    options = MakeOptionsIni(*FEditorOptions);
+    files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
+    images = files.get();
+  } else if (pack) {
     Staging.Data.SkinFolder = folder;
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
     Staging.Data.SkinFolder = folder + Name + "/";
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     std::string text;
     if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
-    options = MakeOptionsIni(text, Staging.Data.SkinFolder + "Options.dat");
+    options = MakeOptionsIni(text);
     images = files.get();
   } else {
     int index = FInternalSkins->IndexOfName(Name);
@@ -285,7 +289,7 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
     options = MakeOptionsIni(pack->OptionsStream);
     images = pack.get();
   }
-  std::unique_ptr<gui::TMemIniFile> common;
+  std::unique_ptr<TsOptionsText> common;
   if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
   LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
   ShiftSkinHue(Staging, FHueOffset);

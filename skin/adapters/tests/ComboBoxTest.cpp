@@ -13,6 +13,7 @@
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/ComboBoxWnd.h"
+#include "skin/adapters/tests/ComboPixels.h"
 #include "skin/adapters/tests/EditFixture.h"
 #include "skin/engine/SkinCmdSenders.h"
 
@@ -28,17 +29,6 @@ protected:
     for (int i = 0; i < Items; ++i)
       SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(("choice " + std::to_string(i)).c_str()));
     return combo;
-  }
-  // The window's button as the adapter paints it, in a bitmap of the window's size whose
-  // other pixels are the key colour.
-  std::unique_ptr<gui::TBitmap> ButtonImage(TacComboBoxWnd* Adapter) {
-    RECT r{};
-    GetWindowRect(Adapter->Handle, &r);
-    auto bmp = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
-    bmp->Canvas()->Brush()->SetColor(0xFF00FF);
-    bmp->Canvas()->FillRect(gui::Rect(0, 0, bmp->Width(), bmp->Height()));
-    Adapter->PaintComboButton(bmp->Canvas()->Handle());
-    return bmp;
   }
   // What WM_PRINT draws of the box.
   std::unique_ptr<gui::TBitmap> Printed(HWND Wnd) {
@@ -101,7 +91,7 @@ TEST_P(ComboStyles, TheListIsDroppedAndAnItemPickedWithTheMouse) {
     SaveScreenshot(list, std::string("adapter_combo_list_") + GetParam().Name + ".png");
     // The button shows the open list: the pressed state.
     Surface shot = Shot(combo);
-    EXPECT_EQ(Differences(shot, ButtonImage(adapter).get(), button), TBox{});
+    EXPECT_EQ(Differences(shot, ComboButtonImage(adapter).get(), button), TBox{});
   }
   ASSERT_NE(list, nullptr);
   ASSERT_NE(adapter->ListAdapter, nullptr);
@@ -139,7 +129,7 @@ TEST_F(ComboAdapter, TheButtonSitsAtTheLeftForRightToLeftReading) {
   EXPECT_EQ(b, gui::Rect(2, 2, 2 + w, 22));
   for (auto [adapter, button] : {std::pair{left, a}, {right, b}}) {
     Surface shot = Shot(adapter->Handle);
-    auto image = ButtonImage(adapter);
+    auto image = ComboButtonImage(adapter);
     EXPECT_EQ(Differences(shot, image.get(), button), TBox{}) << "the skin's button is on screen";
     EXPECT_NE(At(shot, button.left + 3, 11), 0xFF00FFu);
   }

@@ -19,8 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every skin folder of this process lies under one folder, removed when the test program ends.
+const fs::path& ProcessFolder() {
+  static const struct TFolder {
+    fs::path Path = fs::path(::testing::TempDir()) / ("skinload-" + std::to_string(getpid()));
+    ~TFolder() {
+      std::error_code ignored;
+      fs::remove_all(Path, ignored);
+    }
+  } folder;
+  return folder.Path;
+}
+
 std::string WriteSkin(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLineEnd::CrLf) {
-  fs::path dir = fs::path(::testing::TempDir()) / ("skinload-" + std::to_string(getpid())) / (skin.Name + std::to_string(int(lineEnd)));
+  fs::path dir = ProcessFolder() / (skin.Name + std::to_string(int(lineEnd)));
   fs::remove_all(dir);
   kit::WriteFolder(skin, dir.string(), lineEnd);
   return dir.string() + "/";
@@ -260,11 +272,11 @@ namespace {
 // The common sections also bring images: bitmap files and JPEG files named by their path, and
 // rectangles of the master bitmap, all with their names in capitals.
 TEST(SkinLoad, CommonSectionsAddMasksAndPatterns) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("skincommon-" + std::to_string(getpid()));
+  const fs::path dir = ProcessFolder() / "common";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  kit::TImage bmp{"ADD.BMP", kit::TFileKind::Bmp, 24, 12, 6};
-  kit::TImage jpeg{"small.jpg", kit::TFileKind::Jpeg, 24, 16, 16};
+  kit::TImage bmp{.Name = "ADD.BMP", .Kind = kit::TFileKind::Bmp, .Bits = 24, .Width = 12, .Height = 6, .Strips = {}};
+  kit::TImage jpeg{.Name = "small.jpg", .Kind = kit::TFileKind::Jpeg, .Bits = 24, .Width = 16, .Height = 16, .Strips = {}};
   jpeg.Background = {10, 200, 30};
   kit::WriteFile((dir / bmp.Name).string(), kit::EncodeImage(bmp));
   kit::WriteFile((dir / jpeg.Name).string(), kit::EncodeImage(jpeg));

@@ -1,10 +1,14 @@
 // `skin_probe shot` from the outside, on kit skins, active and inactive: what it prints, and
 // the picture's frame, title and button pixels against the skin's own colours.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/forms/tests/FormFixture.h"
+#include "skin/tests/tools/DemoForm.h"
 
 namespace skin::testing {
 namespace {
@@ -38,23 +42,23 @@ protected:
   }
 };
 
-// The demo form: client 640 x 480 with a frame of 4 and a caption of 18, so the window is
-// 648 x 506 and the picture is the window.
+// The demo form: client 640 x 480 with a frame of 4, a caption of 18 and a menu line of 19,
+// so the window is 648 x 525 and the picture is the window.
 constexpr const char* DemoLines =
-    "image 648 506\nform 0 0 648 506\nclient 4 22 644 502\n"
+    "image 648 525\nform 0 0 648 525\nclient 4 41 644 521\n"
     // Buttons, check boxes, radio buttons, a group box and speed buttons (the second flat).
-    "control Button1 TButton 12 30 87 55\ncontrol BitBtn1 TBitBtn 95 30 170 55\n"
-    "control CheckBox1 TCheckBox 178 30 275 47\ncontrol RadioButton1 TRadioButton 283 30 396 47\n"
-    "control RadioButton2 TRadioButton 404 30 517 47\ncontrol GroupBox1 TGroupBox 12 63 197 168\n"
-    "control SpeedButton1 TSpeedButton 205 63 228 85\ncontrol SpeedButton2 TSpeedButton 236 63 259 85\n"
+    "control Button1 TButton 12 49 87 74\ncontrol BitBtn1 TBitBtn 95 49 170 74\n"
+    "control CheckBox1 TCheckBox 178 49 275 66\ncontrol RadioButton1 TRadioButton 283 49 396 66\n"
+    "control RadioButton2 TRadioButton 404 49 517 66\ncontrol GroupBox1 TGroupBox 12 82 197 187\n"
+    "control SpeedButton1 TSpeedButton 205 82 228 104\ncontrol SpeedButton2 TSpeedButton 236 82 259 104\n"
     // An edit, a list box, a combo box of each style, a report list view and a tree view.
-    "control Edit1 TEdit 267 63 387 84\ncontrol ListBox1 TListBox 395 63 515 143\n"
-    "control ComboBox1 TComboBox 12 176 132 197\ncontrol ComboBox2 TComboBox 140 176 260 256\n"
-    "control ComboBox3 TComboBox 268 176 388 197\ncontrol ListView1 TListView 12 264 292 384\n"
-    "control TreeView1 TTreeView 300 264 460 384\n"
+    "control Edit1 TEdit 267 82 387 103\ncontrol ListBox1 TListBox 395 82 515 162\n"
+    "control ComboBox1 TComboBox 12 195 132 216\ncontrol ComboBox2 TComboBox 140 195 260 275\n"
+    "control ComboBox3 TComboBox 268 195 388 216\ncontrol ListView1 TListView 12 283 292 403\n"
+    "control TreeView1 TTreeView 300 283 460 403\n"
     // A panel, a page control with two sheets and a tab control.
-    "control Panel1 TPanel 12 392 197 433\ncontrol PageControl1 TPageControl 205 392 405 492\n"
-    "control TabControl1 TTabControl 413 392 593 492\n";
+    "control Panel1 TPanel 12 411 197 452\ncontrol PageControl1 TPageControl 205 411 405 511\n"
+    "control TabControl1 TTabControl 413 411 593 511\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {
@@ -65,9 +69,9 @@ TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
     EXPECT_EQ(run.out, DemoLines);
     const auto png = Picture(file);
     ASSERT_EQ(png->Width(), 648);
-    ASSERT_EQ(png->Height(), 506);
+    ASSERT_EQ(png->Height(), 525);
     const int state = active ? 1 : 0;
-    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 504}})
+    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 523}})
       EXPECT_EQ(Pixel(*png, x, y), Frame("FORM", "BORDERSMASK", state)) << x << "," << y;
     EXPECT_EQ(Pixel(*png, 300, 1), BorderFrame("FORMTITLE", state));
     EXPECT_EQ(Pixel(*png, 300, 20), BorderFrame("FORMTITLE", state));
@@ -89,7 +93,6 @@ TEST_F(ProbeShot, AFailedLoadOrAFormNotOfferedWritesNoPicture) {
     std::string Arguments, Message;
   } const cases[] = {
       {"'" + (dir / "Missing").string() + "' shot_none.png", "no such skin folder or file"},
-      {SkinArg() + " shot_none.png --form menu", "--form menu: not available yet"},
       {SkinArg() + " shot_none.png --form dialog", "--form dialog: not available yet"},
       {SkinArg() + " shot_none.png --state dim", "--state dim: no such state"},
       {SkinArg(), "usage: skin_probe shot"},
@@ -104,6 +107,52 @@ TEST_F(ProbeShot, AFailedLoadOrAFormNotOfferedWritesNoPicture) {
     EXPECT_NE(run.err.find(c.Message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists("shot_none.png"));
   }
+}
+
+// The first pop-up of the demo form's main menu, opened by a click on its bar item: the picture
+// shows it over the form with the items' own pixels, and the probe tells where it lies.
+TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
+  const ProbeRun plain = Shot(SkinArg() + " shot_full_demo.png");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ProbeRun run = Shot(SkinArg() + " shot_full_menu.png --form menu");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The form's lines are the demo's, then the pop-up's.
+  ASSERT_EQ(run.out.rfind(DemoLines, 0), 0u) << run.out;
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + std::strlen(DemoLines), "popup %d %d %d %d\n", &l, &t, &r, &b), 4)
+      << run.out;
+  // Below the first bar item, at the client's left edge, inside the form's picture.
+  EXPECT_EQ(l, 4);
+  EXPECT_EQ(t, 41);
+  EXPECT_GT(r - l, 60);
+  EXPECT_GT(b - t, 5 * 12) << "five items, the heading and the divider among them";
+  EXPECT_LE(r, 648);
+  EXPECT_LE(b, 525);
+  const auto menu = Picture("shot_full_menu.png");
+  const auto demo = Picture("shot_full_demo.png");
+  ASSERT_EQ(menu->Width(), 648);
+  ASSERT_EQ(menu->Height(), 525);
+  auto count = [&](graphics::TPNGGraphic& Png, uint32_t Color, int L, int T, int R, int B) {
+    int n = 0;
+    for (int y = T; y < B; ++y)
+      for (int x = L; x < R; ++x) n += Pixel(Png, x, y) == Color;
+    return n;
+  };
+  // The glyph item's whole 16 x 16 glyph, nowhere in the form without the pop-up.
+  const uint32_t glyph = uint32_t(gui::ColorToRGB(probe::DemoGlyphColor));
+  EXPECT_EQ(count(*menu, glyph, l, t, r, b), 16 * 16);
+  EXPECT_EQ(count(*demo, glyph, 0, 0, 648, 525), 0);
+  // The checked item without glyph shows the skin's check image.
+  const uint32_t check = uint32_t(kit::ColorValue(skin.FindMask("GLOBALINFO", "CHECK")->Strip.Frames[0]));
+  EXPECT_GT(count(*menu, check, l, t, r, b), 20);
+  // The divider: a line in the skin's border colour across most of the pop-up.
+  const uint32_t border = uint32_t(manager->Skin().Data.BorderColor) & 0xFFFFFF;
+  int longest = 0;
+  for (int y = t; y < b; ++y) longest = std::max(longest, count(*menu, border, l, y, r, y + 1));
+  EXPECT_GT(longest, (r - l) / 2);
+  // Elsewhere the picture is the form as it was.
+  EXPECT_EQ(Pixel(*menu, 320, 250), Pixel(*demo, 320, 250));
+  EXPECT_EQ(Pixel(*menu, 300, 523), Pixel(*demo, 300, 523));
 }
 
 class FlatProbeShot : public ProbeShot {
@@ -122,7 +171,7 @@ TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
     const auto png = Picture(file);
     const TsGeneralData& form = Section("FORM");
     const uint32_t color = uint32_t(active ? form.HotColor : form.Color);
-    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 504}, {300, 2}, {300, 11}, {634, 11}})
+    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 523}, {300, 2}, {300, 11}, {634, 11}})
       EXPECT_EQ(Pixel(*png, x, y), color) << x << "," << y;
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/SpeedButton.h"
 #include "platform/gui/StdCtrls.h"
@@ -24,6 +25,8 @@ TDemoForm::TDemoForm() {
   Form->SetBorderStyle(gui::bsSizeable);
   Form->SetBorderIcons({gui::biSystemMenu, gui::biMinimize, gui::biMaximize});
   Form->SetPosition(gui::poDesigned);
+  // Before the client size, which counts the menu line.
+  AddMainMenu();
   Form->SetLeft(40);
   Form->SetTop(40);
   Form->SetClientWidth(640);
@@ -32,6 +35,38 @@ TDemoForm::TDemoForm() {
   Provider = new TsSkinProvider(Form);
   Provider->PrepareForm();
   AddAdapterControls();
+}
+
+gui::TMenuItem* TDemoForm::AddMenuItem(gui::TMenuItem* Parent, const char* Caption) {
+  auto* item = new gui::TMenuItem(Form);
+  item->SetCaption(Caption);
+  Parent->Add(item);
+  return item;
+}
+
+void TDemoForm::AddMainMenu() {
+  Menu = new gui::TMainMenu(Form);
+  Menu->SetName("MainMenu1");
+  auto* images = new gui::TImageList(Form);
+  images->SetName("MenuImages");
+  images->SetWidth(16);
+  images->SetHeight(16);
+  gui::TBitmap glyph;
+  glyph.SetPixelFormat(gui::pf24bit);
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(DemoGlyphColor);
+  glyph.Canvas()->FillRect(gui::Rect(0, 0, 16, 16));
+  images->Add(&glyph, nullptr);
+  Menu->SetImages(images);
+  gui::TMenuItem* file = AddMenuItem(Menu->Items(), "&File");
+  AddMenuItem(file, "-Options-");
+  AddMenuItem(file, "&Open")->SetImageIndex(0);
+  AddMenuItem(file, "&Word wrap")->SetChecked(true);
+  AddMenuItem(file, "-");
+  gui::TMenuItem* recent = AddMenuItem(file, "&Recent");
+  for (const char* name : {"first.png", "second.png"}) AddMenuItem(recent, name);
+  AddMenuItem(AddMenuItem(Menu->Items(), "&Help"), "&About");
+  Form->SetMenu(Menu);
 }
 
 void TDemoForm::Place(gui::TControl* Control, const std::string& Name, int Width, int Height) {

@@ -10,6 +10,8 @@
 
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Streams.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MessageBox.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin::probe {
@@ -37,6 +39,16 @@ inline std::optional<TSkinPath> SkinPath(const std::string& argument) {
 }
 
 inline std::string LoadError;
+
+// How the probe answers the message boxes shown while it works: an error box is a load
+// failure (its text kept as LoadError), others are notices, written to stderr.
+inline std::optional<intptr_t> AnswerDialog(win::HWND, const win::DialogInfo& Info) {
+  if (Info.Style & win::MB_ICONSTOP)
+    LoadError = Info.Text;
+  else
+    std::cerr << "notice: " << Info.Text << "\n";
+  return 1;
+}
 
 // A folder with nothing in it, so that a stored skin is found only among the stored skins.
 struct TEmptyFolder {

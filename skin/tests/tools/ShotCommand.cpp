@@ -13,6 +13,9 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
+#include "platform/win/user/Backend.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Menus.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterModule.h"
@@ -66,8 +69,8 @@ std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Err
     Error = "--state " + options.State + ": no such state (active or inactive)";
     return std::nullopt;
   }
-  if (options.Form != "demo") {
-    Error = "--form " + options.Form + ": not available yet";
+  if (options.Form == "dialog") {
+    Error = "--form dialog: not available yet";
     return std::nullopt;
   }
   return options;
@@ -125,6 +128,60 @@ win::Surface Cut(const win::Surface& Screen, win::RECT& Area) {
   return out;
 }
 
+// What the picture covers and shows.
+struct TPicture {
+  win::RECT Area{};
+  std::optional<win::RECT> Popup;
+  int Width = 0, Height = 0;
+  bool Saved = false;
+};
+
+// Saves the screen cut to the form's window, its border window and the pop-up, if any.
+void SavePicture(const TDemoForm& Demo, display::HeadlessSession& Session, const std::string& Out,
+                 TPicture& Picture) {
+  Picture.Area = WindowRect(Demo.Form->Handle());
+  if (Demo.Provider->FExtBorder && BorderFormSlots.Wnd)
+    Unite(Picture.Area, WindowRect(BorderFormSlots.Wnd(Demo.Provider->FExtBorder)));
+  if (Picture.Popup) Unite(Picture.Area, *Picture.Popup);
+  const win::Surface image = Cut(Session.Display().Screen(), Picture.Area);
+  Picture.Width = image.width;
+  Picture.Height = image.height;
+  Picture.Saved = display::SavePng(image, Out);
+}
+
+// Opens the first item of the form's main menu with the mouse, as a user would, the mouse
+// going back to Rest, and takes the picture while its pop-up waits for the user; the menu is
+// then closed without a choice.
+void PictureWithMenu(const TDemoForm& Demo, display::HeadlessSession& Session, const std::string& Out,
+                     win::POINT Rest, TPicture& Picture) {
+  win::RECT item{};
+  if (!win::GetMenuItemRect(Demo.Form->Handle(), Demo.Menu->Handle(), 0, &item)) return;
+  bool taken = false;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind != "Menu") return AnswerDialog(Window, Info);
+    if (!taken) {
+      taken = true;
+      Picture.Popup = WindowRect(Window);
+      SavePicture(Demo, Session, Out, Picture);
+    }
+    return -1;
+  });
+  // A click on the item, then back to the resting place: all queued, so the menu's loop
+  // reads them before it waits.
+  display::InputEvent e;
+  e.pt = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  for (const auto kind : {display::InputEvent::MouseMove, display::InputEvent::ButtonDown,
+                          display::InputEvent::ButtonUp}) {
+    e.kind = kind;
+    win::DeliverInput(e);
+  }
+  e.kind = display::InputEvent::MouseMove;
+  e.pt = Rest;
+  win::DeliverInput(e);
+  Session.PumpUntilIdle();
+  win::SetDialogResponder(AnswerDialog);
+}
+
 int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   std::optional<TSkinPath> skinPath = SkinPath(Options.Skin);
   if (!skinPath) return Fail(Options.Skin + ": no such skin folder or file");
@@ -147,18 +204,31 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
     Session.PumpUntilIdle();
   }
   const win::SIZE screen = Session.Display().ScreenSize();
-  Session.MoveMouse({screen.cx - 1, screen.cy - 1});
+  const win::POINT rest{screen.cx - 1, screen.cy - 1};
+  Session.MoveMouse(rest);
   Session.PumpUntilIdle();
 
-  const win::HWND wnd = demo.Form->Handle();
-  const win::RECT form = WindowRect(wnd);
-  win::RECT area = form;
-  if (demo.Provider->FExtBorder && BorderFormSlots.Wnd) Unite(area, WindowRect(BorderFormSlots.Wnd(demo.Provider->FExtBorder)));
-  const win::Surface image = Cut(Session.Display().Screen(), area);
-  if (!display::SavePng(image, Options.Out)) return Fail(Options.Out + ": cannot write the picture");
+  TPicture picture;
+  if (Options.Form == "menu") {
+    PictureWithMenu(demo, Session, Options.Out, rest, picture);
+    if (!picture.Popup) {
+      delete other;
+      delete demo.Form;
+      return Fail("--form menu: the main menu did not open");
+    }
+  } else {
+    SavePicture(demo, Session, Options.Out, picture);
+  }
+  if (!picture.Saved) {
+    delete other;
+    delete demo.Form;
+    return Fail(Options.Out + ": cannot write the picture");
+  }
 
-  std::cout << "image " << image.width << " " << image.height << "\n";
-  std::cout << "form " << Coords(form, area) << "\n";
+  const win::RECT& area = picture.Area;
+  const win::HWND wnd = demo.Form->Handle();
+  std::cout << "image " << picture.Width << " " << picture.Height << "\n";
+  std::cout << "form " << Coords(WindowRect(wnd), area) << "\n";
   win::RECT client{};
   win::GetClientRect(wnd, &client);
   win::POINT origin{0, 0};
@@ -171,6 +241,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
     std::cout << "control " << c.Name << " " << c.Control->ClassName() << " "
               << Coords({p.x, p.y, p.x + c.Control->Width(), p.y + c.Control->Height()}, area) << "\n";
   }
+  if (picture.Popup) std::cout << "popup " << Coords(*picture.Popup, area) << "\n";
   delete other;
   delete demo.Form;
   return 0;

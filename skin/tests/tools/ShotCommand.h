@@ -11,8 +11,9 @@
 //   client l t r b
 //   control NAME CLASS l t r b      one a control, in creation order
 //   popup l t r b                   when a pop-up is open
-// and exits 0. A skin that fails to load: message, exit 2, no PNG. `--form menu` and
-// `--form dialog` are not offered yet: message, exit 2.
+// and exits 0. `--form menu` opens the demo form's first main-menu pop-up with the mouse and
+// takes the picture while it is open. A skin that fails to load: message, exit 2, no PNG.
+// `--form dialog` is not offered yet: message, exit 2.
 namespace display {
 class HeadlessSession;
 }

@@ -14,8 +14,6 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Streams.h"
-#include "platform/win/user/DialogResponder.h"
-#include "platform/win/user/MessageBox.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/tools/ProbeSkins.h"
 #include "skin/tests/tools/ShotCommand.h"
@@ -72,14 +70,7 @@ int main(int argc, char** argv) {
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule};
   gui::InitializeModules(modules);
-  // Error boxes are load failures; other boxes are notices.
-  win::SetDialogResponder([](win::HWND, const win::DialogInfo& info) -> std::optional<intptr_t> {
-    if (info.Style & win::MB_ICONSTOP)
-      LoadError = info.Text;
-    else
-      std::cerr << "notice: " << info.Text << "\n";
-    return 1;
-  });
+  win::SetDialogResponder(AnswerDialog);
   if (command == "shot") return Shot(argc, argv, session);
   return command == "info" ? Info(argc, argv) : List(argc, argv);
 }

@@ -1,0 +1,257 @@
+// The background enumeration thread, the process's list of such threads, and the tree's side:
+// starting and stopping a run, the poll timer, taking the hand-over into the folder's node,
+// and the busy animation.
+#include "explorer/BackgroundEnum.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "explorer/ExplorerTree.h"
+#include "platform/gui/Animate.h"
+#include "platform/win/com/ComInit.h"
+#include "platform/win/shell/ShellFolder.h"
+#include "platform/win/user/Timers.h"
+#include "tree/Header.h"
+#include "tree/TreeColumns.h"
+
+namespace vet {
+using namespace gui;
+using vt::PVirtualNode;
+
+namespace {
+TVirtualBkGndEnumThreadList* TheEnumThreads = nullptr;
+}  // namespace
+
+// --- The hand-over block ---
+
+TEnumHandOver::TEnumHandOver(shell::PItemIDList AFolder) : Folder(PIDLs.DuplicatePIDL(AFolder)) {}
+
+TEnumHandOver::~TEnumHandOver() { PIDLs.FreePIDL(Folder); }
+
+// --- The thread ---
+
+TVirtualBackGndEnumThread::TVirtualBackGndEnumThread(std::shared_ptr<TEnumHandOver> HandOver, win::HWND Window,
+                                                     shell::TFileObjects FileObjects)
+    : FHandOver(std::move(HandOver)),
+      FWindow(Window),
+      FFileObjects(FileObjects),
+      FItems(std::make_unique<shell::TCommonPIDLList>()),
+      FList(BackgroundEnumThreads()) {
+  SetPriorityLevel(2);
+  FList->Add(this);
+}
+
+TVirtualBackGndEnumThread::~TVirtualBackGndEnumThread() { FList->Remove(this); }
+
+void TVirtualBackGndEnumThread::InitializeThread() {
+  TCommonThread::InitializeThread();
+  FCOMInitialized = win::SUCCEEDED(win::CoInitialize(nullptr));
+}
+
+void TVirtualBackGndEnumThread::FinalizeThread() {
+  TCommonThread::FinalizeThread();
+  if (FCOMInitialized) win::CoUninitialize();
+}
+
+void TVirtualBackGndEnumThread::ExecuteThread() {
+  try {
+    win::ComPtr<win::IShellFolder> desktop, folder;
+    if (win::SUCCEEDED(win::SHGetDesktopFolder(desktop.ReleaseAndGetAddressOf()))) {
+      if (FHandOver->Folder && FHandOver->Folder->mkid.cb != 0)
+        desktop->BindToObject(FHandOver->Folder, nullptr, win::IShellFolder::iid,
+                              reinterpret_cast<void**>(folder.ReleaseAndGetAddressOf()));
+      else
+        folder = desktop;
+    }
+    win::ComPtr<win::IEnumIDList> items;
+    if (folder &&
+        win::SUCCEEDED(folder->EnumObjects(FWindow, shell::FileObjectsToEnumFlags(FFileObjects), items.ReleaseAndGetAddressOf())) &&
+        items) {
+      win::PITEMID_CHILD item = nullptr;
+      while (!Terminated() && items->Next(1, &item, nullptr) == win::S_OK) FItems->Add(item);
+    }
+  } catch (...) {
+    // What was found until then is handed over.
+  }
+  HandItemsOver();
+}
+
+void TVirtualBackGndEnumThread::HandItemsOver() {
+  std::lock_guard lock(FHandOver->Lock);
+  if (FHandOver->Thread != this) return;
+  FHandOver->Thread = nullptr;
+  if (!Terminated()) FHandOver->Items = std::move(FItems);
+}
+
+// --- The process's threads ---
+
+void TVirtualBkGndEnumThreadList::Add(TVirtualBackGndEnumThread* Thread) {
+  std::lock_guard lock(FLock);
+  FThreads.push_back(Thread);
+}
+
+void TVirtualBkGndEnumThreadList::Remove(TVirtualBackGndEnumThread* Thread) {
+  std::lock_guard lock(FLock);
+  std::erase(FThreads, Thread);
+  if (FThreads.empty()) FEmptied.notify_all();
+}
+
+int TVirtualBkGndEnumThreadList::Count() {
+  std::lock_guard lock(FLock);
+  return int(FThreads.size());
+}
+
+bool TVirtualBkGndEnumThreadList::WaitForAll(std::chrono::milliseconds Timeout) {
+  std::unique_lock lock(FLock);
+  // A thread on its way out waits in Remove for this lock, so each one here still exists.
+  for (TVirtualBackGndEnumThread* thread : FThreads) thread->RequestTerminate();
+  return FEmptied.wait_for(lock, Timeout, [this] { return FThreads.empty(); });
+}
+
+TVirtualBkGndEnumThreadList* BackgroundEnumThreads() {
+  if (!TheEnumThreads) TheEnumThreads = new TVirtualBkGndEnumThreadList;
+  return TheEnumThreads;
+}
+
+void FinalizeBackgroundEnumThreads() {
+  if (TheEnumThreads && TheEnumThreads->WaitForAll(EnumThreadsShutdownWait)) {
+    delete TheEnumThreads;
+    TheEnumThreads = nullptr;
+  }
+}
+
+// --- The tree's side ---
+
+TVirtualBackGndEnumThread* TCustomVirtualExplorerTree::NewEnumThread(std::shared_ptr<TEnumHandOver> HandOver) {
+  return new TVirtualBackGndEnumThread(std::move(HandOver), Handle(), FFileObjects);
+}
+
+void TCustomVirtualExplorerTree::StartBackgroundEnum(PVirtualNode Node) {
+  shell::TNamespace* ns = NodeNamespace(Node);
+  if (!ns) return;
+  auto handOver = std::make_shared<TEnumHandOver>(ns->AbsolutePIDL());
+  TVirtualBackGndEnumThread* thread = NewEnumThread(handOver);
+  thread->SetPriorityLevel(3);
+  thread->FreeOnTerminate = true;
+  handOver->Thread = thread;  // not running yet: no lock needed
+  // Its children are asked for while it opens; with none yet, it stays shut until they come.
+  handOver->Expand = Node->Flags.Contains(vt::nfToggleInProgress);
+  FEnumHandOver = std::move(handOver);
+  thread->Resume();
+  SetEnumPollTimer(true);
+}
+
+void TCustomVirtualExplorerTree::StopBackgroundEnum() {
+  SetEnumPollTimer(false);
+  FreeBusyAnimation();
+  const std::shared_ptr<TEnumHandOver> handOver = std::exchange(FEnumHandOver, nullptr);
+  if (!handOver) return;
+  std::lock_guard lock(handOver->Lock);
+  handOver->Items.reset();
+  // Still collecting, so still alive: it frees itself only after it looked at the block.
+  if (TVirtualBackGndEnumThread* thread = std::exchange(handOver->Thread, nullptr)) thread->RequestTerminate();
+}
+
+// Ticks already queued need no draining (which would pump messages re-entrantly): a tick
+// that arrives while no run polls is ignored.
+void TCustomVirtualExplorerTree::SetEnumPollTimer(bool Start) {
+  if (!HandleAllocated()) {
+    FEnumTimer = 0;
+    return;
+  }
+  if (Start) {
+    FEnumTimer = win::SetTimer(Handle(), EnumPollTimer, EnumPollInterval, nullptr);
+    FEnumTicks = 0;
+    return;
+  }
+  if (FEnumTimer) win::KillTimer(Handle(), EnumPollTimer);
+  FEnumTimer = 0;
+}
+
+void TCustomVirtualExplorerTree::WMTimer(TMessage& Message) {
+  inherited::WMTimer(Message);
+  if (uintptr_t(Message.WParam) != EnumPollTimer || !FEnumTimer || !FEnumHandOver) return;
+  ++FEnumTicks;
+  std::unique_ptr<shell::TCommonPIDLList> items;
+  // A change-link sync in progress takes precedence: the items wait for a later tick.
+  if (!FBrowseStates.Contains(bsLinkSync) && HandleAllocated()) {
+    std::lock_guard lock(FEnumHandOver->Lock);
+    items = std::move(FEnumHandOver->Items);
+  }
+  if (items) {
+    const std::shared_ptr<TEnumHandOver> handOver = FEnumHandOver;
+    StopBackgroundEnum();
+    AddHandedOverItems(*handOver, *items);
+  } else if (FEnumTicks > BusyAnimationTicks) {
+    ShowBusyAnimation(true);
+  }
+}
+
+// The items become the children of the folder's node, found again by its PIDL: the node that
+// started the run may be gone, and then the items are dropped.
+void TCustomVirtualExplorerTree::AddHandedOverItems(const TEnumHandOver& HandOver, shell::TCommonPIDLList& Items) {
+  Items.SetBorrowedPIDLs(true);  // each goes to its namespace
+  struct TFinish {
+    TCustomVirtualExplorerTree* Tree;
+    shell::TCommonPIDLList& Items;
+    int Next = 0;  // the first item no namespace took
+    ~TFinish() {
+      for (; Next < Items.Count(); ++Next) Items.PIDLManager()->FreePIDL(Items.Items(Next));
+      Tree->EndTreeUpdate();
+      Tree->DoEnumFinished();
+    }
+  } finish{this, Items};
+  BeginTreeUpdate();
+  PVirtualNode node = FindLoadedNodeByPIDL(HandOver.Folder);
+  shell::TNamespace* parent = NodeNamespace(node);
+  if (!parent) return;
+  RemoveChildren(node);
+  while (finish.Next < Items.Count()) AddEnumeratedChild(Items.Items(finish.Next++), node, parent);
+  DoCustomNamespace(node);
+  if (node->ChildCount == 0) return;
+  SortChildren(node, Header()->SortColumn(), Header()->SortDirection(), false);
+  if (HandOver.Expand) {
+    // The opening was allowed when it was asked for (a click on its button among others).
+    const bool click = std::exchange(FButtonClick, true);
+    SetNodeExpanded(node, true);
+    FButtonClick = click;
+  }
+}
+
+void TCustomVirtualExplorerTree::ShowBusyAnimation(bool Show) {
+  if (!Show) return FreeBusyAnimation();
+  if (FBusyAnimation) return;
+  Header()->Columns()->Clear();
+  const vt::TVTHeaderOptions options = Header()->Options();
+  if (options.Contains(vt::hoVisible)) {
+    FBrowseStates.Include(bsHeaderHidden);
+    Header()->SetOptions(options - vt::TVTHeaderOptions{vt::hoVisible});
+  } else {
+    FBrowseStates.Exclude(bsHeaderHidden);
+  }
+  auto* animation = new TAnimate(Parent());
+  Refer(FBusyAnimation, animation);
+  animation->SetVisible(false);
+  animation->SetParent(AnimationParent());
+  animation->SetAlign(alClient);
+  animation->SetCommonAVI(aviFindFolder);
+  animation->SetVisible(true);
+  animation->SetActive(true);
+}
+
+// The header the animation cleared comes back with it.
+void TCustomVirtualExplorerTree::FreeBusyAnimation() {
+  TAnimate* animation = FBusyAnimation;
+  if (!animation) return;
+  Refer(FBusyAnimation, static_cast<TAnimate*>(nullptr));
+  delete animation;
+  if (IsDestroying()) return;
+  if (FBrowseStates.Contains(bsHeaderHidden)) {
+    FBrowseStates.Exclude(bsHeaderHidden);
+    Header()->SetOptions(Header()->Options() + vt::TVTHeaderOptions{vt::hoVisible});
+  }
+  // A window on its way out builds no columns; a new one builds them as it is made.
+  if (!ControlState().Contains(csDestroyingHandle)) RebuildHeader(FRootNamespace);
+}
+
+}  // namespace vet

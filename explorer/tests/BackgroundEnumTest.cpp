@@ -1,0 +1,382 @@
+// Background enumeration in real windows: a folder's children collected on a thread come in
+// on a tick of the poll timer, below the node of the folder that asked for them; the busy
+// animation shows only once they are more than twenty ticks late; a stopped run hands
+// nothing over; the tree may go while its thread still runs; and the process's list of
+// threads waits a bounded time for threads that do not stop. The threads are held on a gate,
+// so nothing depends on their speed; the timer runs on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "explorer/BackgroundEnum.h"
+#include "explorer/tests/RefreshKit.h"
+#include "platform/gui/Animate.h"
+#include "platform/win/kernel/Unicode.h"
+#include "tree/Header.h"
+#include "tree/TreeColumns.h"
+
+namespace vet::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Lets the test threads go one by one, in the order they started.
+struct TEnumGate {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  int Started = 0, Finished = 0, Allowed = 0;
+  bool Stubborn = false;  // the threads ignore a request to stop while held
+
+  // Waits (a bounded real time) until Done holds.
+  template <class Done>
+  bool Until(Done done) {
+    std::unique_lock lock(Lock);
+    return Changed.wait_for(lock, std::chrono::seconds(20), done);
+  }
+  void Allow(int Count) {
+    {
+      std::lock_guard lock(Lock);
+      Allowed = Count;
+    }
+    Changed.notify_all();
+  }
+};
+TEnumGate* Gate = nullptr;
+
+// Waits at the gate, then collects as the tree's own thread does.
+class TGatedEnumThread : public TVirtualBackGndEnumThread {
+  QUORVEX_CLASS(TGatedEnumThread, TVirtualBackGndEnumThread)
+
+public:
+  using TVirtualBackGndEnumThread::TVirtualBackGndEnumThread;
+  void RequestTerminate() override {
+    TVirtualBackGndEnumThread::RequestTerminate();
+    std::lock_guard lock(Gate->Lock);  // wakes the gate's wait, which looks at Terminated
+    Gate->Changed.notify_all();
+  }
+
+protected:
+  void ExecuteThread() override {
+    {
+      std::unique_lock lock(Gate->Lock);
+      const int turn = Gate->Started++;
+      Gate->Changed.notify_all();
+      Gate->Changed.wait(lock, [&] { return turn < Gate->Allowed || (Terminated() && !Gate->Stubborn); });
+    }
+    TVirtualBackGndEnumThread::ExecuteThread();
+    std::lock_guard lock(Gate->Lock);
+    ++Gate->Finished;
+    Gate->Changed.notify_all();
+  }
+};
+
+// A descendant that enumerates in the background with gated threads.
+class TBackgroundTree : public TRefreshTree {
+  QUORVEX_CLASS(TBackgroundTree, TRefreshTree)
+
+public:
+  explicit TBackgroundTree(gui::TComponent* AOwner) : TRefreshTree(AOwner) { FThreadedEnum = true; }
+  void SetThreadedEnum(bool Value) { FThreadedEnum = Value; }
+  bool Polling() const { return FEnumTimer != 0; }
+  bool HandOverWaiting() const { return FEnumHandOver != nullptr; }
+  int Ticks() const { return FEnumTicks; }
+  gui::TAnimate* Animation() const { return FBusyAnimation; }
+  int EnumsStarted = 0, EnumsFinished = 0;
+  std::function<void()> WhileSyncing;  // stands for the browse of a change-link sync
+
+  bool BrowseToPath(shell::PItemIDList PIDL, bool ExpandTarget, bool SelectTarget, bool SetFocus, bool CollapseFirst,
+                    bool ExpandPath) override {
+    if (!WhileSyncing)
+      return TRefreshTree::BrowseToPath(PIDL, ExpandTarget, SelectTarget, SetFocus, CollapseFirst, ExpandPath);
+    WhileSyncing();
+    return true;
+  }
+
+protected:
+  TVirtualBackGndEnumThread* NewEnumThread(std::shared_ptr<TEnumHandOver> HandOver) override {
+    return new TGatedEnumThread(std::move(HandOver), Handle(), FileObjects());
+  }
+  void DoEnumStarted() override {
+    ++EnumsStarted;
+    TRefreshTree::DoEnumStarted();
+  }
+  void DoEnumFinished() override {
+    ++EnumsFinished;
+    TRefreshTree::DoEnumFinished();
+  }
+};
+
+class BackgroundEnum : public RefreshTest {
+protected:
+  BackgroundEnum() { Gate = &gate; }
+  ~BackgroundEnum() override {
+    gate.Allow(1000);
+    DeleteTrees();
+    // Every thread ends and frees itself before the next test.
+    EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
+    Gate = nullptr;
+  }
+
+  // A shown, active tree with folders and files rooted at a folder of the temporary tree.
+  TBackgroundTree* TreeAt(const std::string& Folder, std::function<void(TBackgroundTree*)> Setup = nullptr) {
+    return RefreshTest::TreeAt<TBackgroundTree>(Folder, [&](TBackgroundTree* t) {
+      t->SetFileObjects({shell::foFolders, shell::foNonFolders});
+      if (Setup) Setup(t);
+    });
+  }
+  bool Started(int Count) {
+    return gate.Until([&] { return gate.Started >= Count; });
+  }
+  // Lets the first Count threads go and waits until they handed over.
+  bool Collected(int Count) {
+    gate.Allow(Count);
+    return gate.Until([&] { return gate.Finished >= Count; });
+  }
+  void Ticks(int Count) { session.AdvanceTime(win::DWORD(Count) * EnumPollInterval); }
+
+  // The distinct colours in a rectangle of the tree's client area.
+  std::set<uint32_t> Colours(TBackgroundTree* T, gui::TRect R) {
+    win::Surface shot = session.Capture(T->Handle());
+    std::set<uint32_t> seen;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) seen.insert(shot.Row(y)[x] & 0xFFFFFF);
+    return seen;
+  }
+  // The rows below the top node, where its children show.
+  gui::TRect BelowTop(TBackgroundTree* T) {
+    const gui::TRect top = T->GetNodeDisplayRect(T->GetFirstNode(), vt::NoColumn, false);
+    return {0, top.bottom, T->ClientWidth(), T->ClientHeight()};
+  }
+
+  TEnumGate gate;
+};
+
+TEST_F(BackgroundEnum, ChildrenArriveOnATickAfterTheThreadCollectedThem) {
+  Make({"root/b/", "root/a.txt", "root/c/"});
+  for (const bool hideRoot : {false, true}) {
+    SCOPED_TRACE(hideRoot ? "the root's children at the top" : "below the root's node");
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root", [&](TBackgroundTree* t) {
+      if (hideRoot)
+        t->TreeOptions()->SetVETFolderOptions(t->TreeOptions()->VETFolderOptions() + TVETFolderOptions{toHideRootFolder});
+    });
+    ASSERT_TRUE(Started(before + 1));
+    vt::PVirtualNode parent = hideRoot ? tree->RootNode() : tree->GetFirstNode();
+    ASSERT_NE(parent, nullptr);
+    const gui::TRect below = hideRoot ? gui::TRect{0, 0, tree->ClientWidth(), tree->ClientHeight()} : BelowTop(tree);
+    EXPECT_EQ(tree->EnumsStarted, 1);
+    EXPECT_TRUE(tree->Polling());
+    EXPECT_TRUE(tree->HandOverWaiting());
+    Ticks(5);
+    EXPECT_EQ(parent->ChildCount, 0u);
+    EXPECT_EQ(Colours(tree, below).size(), 1u);  // nothing drawn where the children go
+
+    ASSERT_TRUE(Collected(before + 1));
+    EXPECT_EQ(parent->ChildCount, 0u);  // handed over, not yet taken: that is the timer's work
+    Ticks(1);
+    EXPECT_EQ(Children(tree, parent), (Names{"b", "c", "a.txt"}));
+    EXPECT_FALSE(tree->Polling());
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_EQ(tree->EnumsFinished, 1);
+    EXPECT_GT(Colours(tree, below).size(), 1u);  // the children are drawn
+    SaveScreenshot(tree->Handle(), hideRoot ? "background_enum_top_level.png" : "background_enum_done.png");
+    // A tick queued before the timer stopped finds nothing to do.
+    Ticks(3);
+    EXPECT_EQ(tree->EnumsFinished, 1);
+    EXPECT_EQ(parent->ChildCount, 3u);
+    delete tree;
+  }
+}
+
+TEST_F(BackgroundEnum, TheBusyAnimationShowsOnlyAfterTwentyTicksAndTheHeaderComesBack) {
+  Make({"root/one/", "root/two.txt"});
+  TBackgroundTree* tree = TreeAt("root", [](TBackgroundTree* t) {
+    t->SetColumnDetails(cdVETColumns);
+    t->Header()->SetOptions(t->Header()->Options() + vt::TVTHeaderOptions{vt::hoVisible});
+  });
+  ASSERT_TRUE(Started(1));
+  const int columns = tree->Header()->Columns()->Count();
+  ASSERT_GT(columns, 0);
+  const gui::TRect client{0, 0, tree->ClientWidth(), tree->ClientHeight()};
+  const std::set<uint32_t> before = Colours(tree, client);
+
+  Ticks(BusyAnimationTicks);
+  EXPECT_EQ(tree->Ticks(), BusyAnimationTicks);
+  EXPECT_EQ(tree->Animation(), nullptr);
+  EXPECT_EQ(Colours(tree, client), before);
+
+  Ticks(1);
+  gui::TAnimate* animation = tree->Animation();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->Parent(), tree);
+  EXPECT_EQ(animation->CommonAVI(), gui::aviFindFolder);
+  EXPECT_TRUE(animation->Active());
+  EXPECT_TRUE(animation->Visible());
+  EXPECT_TRUE(tree->BrowseStates().Contains(bsHeaderHidden));
+  EXPECT_FALSE(tree->Header()->Options().Contains(vt::hoVisible));
+  EXPECT_EQ(tree->Header()->Columns()->Count(), 0);
+  session.PumpUntilIdle();
+  const gui::TRect now{0, 0, tree->ClientWidth(), tree->ClientHeight()};
+  EXPECT_EQ(animation->BoundsRect(), now);
+  // The animation covers the whole tree in its colour: nothing of the node or the header shows.
+  EXPECT_EQ(Colours(tree, now).size(), 1u);
+  EXPECT_EQ(session.PixelAt(tree->Handle(), now.right / 2, now.bottom / 2), gui::ColorToRGB(animation->Color()));
+  SaveScreenshot(Form()->Handle(), "background_enum_busy.png");
+  Ticks(10);
+  EXPECT_EQ(tree->Animation(), animation);  // one animation for the run
+
+  ASSERT_TRUE(Collected(1));
+  Ticks(1);
+  EXPECT_EQ(tree->Animation(), nullptr);
+  EXPECT_FALSE(tree->BrowseStates().Contains(bsHeaderHidden));
+  EXPECT_TRUE(tree->Header()->Options().Contains(vt::hoVisible));
+  EXPECT_EQ(tree->Header()->Columns()->Count(), columns);
+  EXPECT_EQ(Children(tree, tree->GetFirstNode()), (Names{"one", "two.txt"}));
+  for (int i = 0; i < Form()->ComponentCount(); ++i)
+    EXPECT_EQ(dynamic_cast<gui::TAnimate*>(Form()->Components(i)), nullptr) << "the animation was freed";
+  SaveScreenshot(Form()->Handle(), "background_enum_after_busy.png");
+}
+
+TEST_F(BackgroundEnum, ItemsThatArriveDuringAChangeLinkSyncWaitForTheNextTick) {
+  Make({"root/a.txt", "elsewhere/"});
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  ASSERT_TRUE(Collected(1));
+  vt::PVirtualNode top = tree->GetFirstNode();
+  int ticksWhileSyncing = 0;
+  tree->WhileSyncing = [&] {
+    const int before = tree->Ticks();
+    Ticks(2);
+    ticksWhileSyncing = tree->Ticks() - before;
+    EXPECT_EQ(top->ChildCount, 0u);
+    EXPECT_TRUE(tree->HandOverWaiting());
+  };
+  shell::PItemIDList elsewhere = shell::ParsePathToPIDL(win::PosixPathToWide(Tree / "elsewhere"), nullptr, false);
+  tree->ChangeLinkChanged(nullptr, elsewhere);
+  shell::GlobalPIDLManager->FreePIDL(elsewhere);
+  EXPECT_EQ(ticksWhileSyncing, 2);
+  Ticks(1);
+  EXPECT_EQ(Children(tree, top), (Names{"a.txt"}));
+  EXPECT_FALSE(tree->Polling());
+}
+
+TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
+  Make({"first/old.txt", "second/new.txt"});
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "the new root in the background too" : "the new root at once");
+    gate.Allow(gate.Started);  // earlier rounds' threads are not held
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("first", [](TBackgroundTree* t) {
+      t->SetColumnDetails(cdVETColumns);
+      t->Header()->SetOptions(t->Header()->Options() + vt::TVTHeaderOptions{vt::hoVisible});
+    });
+    ASSERT_TRUE(Started(before + 1));
+    const int columns = tree->Header()->Columns()->Count();
+    Ticks(BusyAnimationTicks + 1);
+    ASSERT_NE(tree->Animation(), nullptr);
+
+    tree->SetThreadedEnum(threaded);
+    tree->SetRootFolderCustomPath(win::PosixPathToWide(Tree / "second"));
+    session.PumpUntilIdle();
+    if (threaded) ASSERT_TRUE(Started(before + 2));
+    EXPECT_EQ(tree->Animation(), nullptr);
+    // The header the animation hid is back, whatever becomes of the run.
+    EXPECT_TRUE(tree->Header()->Options().Contains(vt::hoVisible));
+    EXPECT_EQ(tree->Header()->Columns()->Count(), columns);
+    EXPECT_EQ(tree->Polling(), threaded);
+    EXPECT_EQ(tree->HandOverWaiting(), threaded);
+    const int ticks = tree->Ticks();
+    // The stopped thread ends without handing over and frees itself.
+    ASSERT_TRUE(Collected(gate.Started));
+    EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
+    Ticks(3);
+    if (!threaded) EXPECT_EQ(tree->Ticks(), ticks) << "no timer is left running";
+    EXPECT_FALSE(tree->Polling());
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_EQ(Children(tree, tree->GetFirstNode()), (Names{"new.txt"}));
+    delete tree;
+  }
+}
+
+TEST_F(BackgroundEnum, ASubFolderCollectedInTheBackgroundLandsBelowItsNode) {
+  Make({"root/sub/deep/", "root/sub/x.txt", "root/gone/y.txt", "root/top.txt"});
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  ASSERT_TRUE(Collected(1));
+  Ticks(1);
+  vt::PVirtualNode top = tree->GetFirstNode();
+  ASSERT_EQ(Children(tree, top), (Names{"gone+", "sub+", "top.txt"}));
+
+  vt::PVirtualNode sub = Child(tree, top, "sub");
+  tree->SetNodeExpanded(sub, true);
+  ASSERT_TRUE(Started(2));
+  ASSERT_TRUE(Collected(2));
+  Ticks(1);
+  EXPECT_EQ(Children(tree, sub), (Names{"deep", "x.txt"}));
+  EXPECT_EQ(Children(tree, top), (Names{"gone+", "sub+", "top.txt"}));  // the rest of the tree stays
+  EXPECT_TRUE(tree->GetNodeExpanded(sub));
+  SaveScreenshot(tree->Handle(), "background_enum_subfolder.png");
+
+  // A node that goes before its items come: they are dropped.
+  vt::PVirtualNode gone = Child(tree, top, "gone");
+  tree->SetNodeExpanded(gone, true);
+  ASSERT_TRUE(Started(3));
+  tree->DeleteNode(gone);
+  ASSERT_TRUE(Collected(3));
+  Ticks(1);
+  EXPECT_FALSE(tree->Polling());
+  EXPECT_FALSE(tree->HandOverWaiting());
+  EXPECT_EQ(Children(tree, top), (Names{"sub+", "top.txt"}));
+  EXPECT_EQ(Children(tree, sub), (Names{"deep", "x.txt"}));
+}
+
+TEST_F(BackgroundEnum, TheTreeMayGoWhileItsThreadRuns) {
+  Make({"root/a.txt"});
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "with the animation showing" : "early");
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root");
+    ASSERT_TRUE(Started(before + 1));
+    if (busy) {
+      Ticks(BusyAnimationTicks + 1);
+      ASSERT_NE(tree->Animation(), nullptr);
+    }
+    delete tree;
+    session.PumpUntilIdle();
+    for (int i = 0; i < Form()->ComponentCount(); ++i)
+      EXPECT_EQ(dynamic_cast<gui::TAnimate*>(Form()->Components(i)), nullptr) << "the animation went with the tree";
+    // The thread, let go now, finds only the block it shares with the gone tree.
+    ASSERT_TRUE(Collected(gate.Started));
+    EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
+    Ticks(2);
+  }
+}
+
+TEST_F(BackgroundEnum, WaitingForAllAsksEveryThreadToStopAndLeavesTheStubbornOnes) {
+  Make({"root/a.txt"});
+  TBackgroundTree* tree = TreeAt("root");
+  ASSERT_TRUE(Started(1));
+  TVirtualBkGndEnumThreadList* threads = BackgroundEnumThreads();
+  EXPECT_EQ(threads->Count(), 1);
+  // One that does not stop is waited for only as long as asked, then left running.
+  gate.Stubborn = true;
+  EXPECT_FALSE(threads->WaitForAll(std::chrono::milliseconds(50)));
+  EXPECT_EQ(threads->Count(), 1);
+  EXPECT_EQ(gate.Finished, 0);
+  // One that stops when asked ends and hands nothing over.
+  {
+    std::lock_guard lock(gate.Lock);
+    gate.Stubborn = false;
+  }
+  gate.Changed.notify_all();
+  EXPECT_TRUE(threads->WaitForAll(std::chrono::seconds(20)));
+  EXPECT_EQ(threads->Count(), 0);
+  Ticks(2);
+  EXPECT_EQ(tree->GetFirstNode()->ChildCount, 0u);
+}
+
+}  // namespace
+}  // namespace vet::testing
