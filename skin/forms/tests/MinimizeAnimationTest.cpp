@@ -3,6 +3,8 @@
 // taskbar click sends, the flying picture's alphas and places step by step, the taskbar it aims
 // at, and the form given back.
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,10 +12,13 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
 #include "skin/engine/tests/LayeredRecorder.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/tests/FakeDwm.h"
 #include "skin/forms/tests/FormImageFixture.h"
@@ -46,7 +51,7 @@ win::POINT CenterOf(const win::RECT& R) { return {(R.left + R.right) / 2, (R.top
 
 class MinimizeAnimation : public FormProcTest {
 protected:
-  MinimizeAnimation() {
+  explicit MinimizeAnimation(kit::TSkin Skin = kit::FullSkin()) : FormProcTest(std::move(Skin)) {
     // Ticks of the animation's timer thread reach the form's thread through the application's window.
     gui::Application->Handle();
   }
@@ -306,6 +311,11 @@ TEST_F(MinimizeAnimation, TheMinimiseButtonSendsTheFormToTheTaskbarAndTheTaskbar
   EXPECT_EQ(picture->Width(), 400);
   EXPECT_EQ(picture->Height(), 300);
   SaveImage(picture, "minimize_picture.png");
+  // The taskbar asks for a thumbnail of the minimised form: it gets that picture, fitted.
+  win::SendMessageA(form->Handle(), WM_DWMSENDICONICTHUMBNAIL, 0, win::LPARAM((200 << 16) | 200));
+  ASSERT_EQ(FakeDwm::thumbnails.size(), 1u);
+  EXPECT_EQ(FakeDwm::thumbnails[0].Width, 200);
+  EXPECT_EQ(FakeDwm::thumbnails[0].Height, 150);
 
   win::PostMessageA(form->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
   session.PumpUntilIdle();
@@ -317,6 +327,126 @@ TEST_F(MinimizeAnimation, TheMinimiseButtonSendsTheFormToTheTaskbarAndTheTaskbar
   SaveScreen("minimize_restored.png");
   EXPECT_EQ(session.Display().Screen().pixels[size_t(before.top + 12) * 1280 + size_t(before.left + 200)], title)
       << "the form shows its title again";
+}
+
+TEST_F(MinimizeAnimation, TheFormComesBackByRestoreOrMaximise) {
+  const struct {
+    const char* name;
+    win::WPARAM command;
+    bool zoomed;
+  } cases[] = {
+      {"restore", win::SC_RESTORE, false},
+      {"maximise", win::SC_MAXIMIZE, true},
+  };
+  SetTime(120);
+  gui::TForm* form = MainForm();
+  const win::RECT before = Bounds(form);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animate(form, win::SC_MINIMIZE, ffMinimizing);
+    ASSERT_TRUE(win::IsIconic(form->Handle()));
+    const std::vector<TLayeredShot> back = Animate(form, c.command, ffRestoring);
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.back().Rect, before) << "the picture grows back to where the form was";
+    EXPECT_FALSE(win::IsIconic(form->Handle()));
+    EXPECT_EQ(bool(win::IsZoomed(form->Handle())), c.zoomed);
+    EXPECT_FALSE(ExStyle(form) & win::WS_EX_LAYERED);
+    EXPECT_FALSE(provider->FShowAnimating);
+    if (c.zoomed) SysCommand(form, win::SC_RESTORE);
+    session.PumpUntilIdle();
+    EXPECT_EQ(Bounds(form), before);
+  }
+}
+
+TEST_F(MinimizeAnimation, AMovedTaskbarIsWhereTheRestoreStarts) {
+  SetTime(120);
+  TTestTaskbar bar({0, 984, 1280, 1024});
+  gui::TForm* form = MainForm();
+  Animate(form, win::SC_MINIMIZE, ffMinimizing);
+  ASSERT_NE(Timer(), nullptr);
+  EXPECT_EQ(Timer()->TaskbarSide, tsBottom);
+  // The taskbar goes to the left edge, and the system says the work area changed.
+  win::SetWindowPos(bar.Wnd, nullptr, 0, 0, 40, 1024, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  win::SendMessageA(form->Handle(), win::WM_SETTINGCHANGE, win::SPI_SETWORKAREA, 0);
+  EXPECT_EQ(Timer()->TaskbarSide, tsLeft);
+  EXPECT_EQ(Timer()->TargetRect, (win::RECT{40, 300, 40, 300}));
+  EXPECT_EQ(Timer()->CurrentRect(), Timer()->TargetRect);
+  const std::vector<TLayeredShot> back = Animate(form, win::SC_RESTORE, ffRestoring);
+  ASSERT_GE(back.size(), 2u);
+  EXPECT_LT(CenterOf(back.front().Rect).x, 100) << "the first picture rises from the left edge";
+  EXPECT_EQ(CenterOf(back.front().Rect).y, 300);
+  EXPECT_EQ(back.back().Rect, Bounds(form));
+}
+
+// The restore command from the taskbar (to the application's window) for a main form the
+// skin did not minimise with its animation.
+TEST_F(MinimizeAnimation, AFormMinimisedWithoutTheAnimationIsRestoredAtOnce) {
+  const struct {
+    const char* name;
+    bool hideImageTaken;
+  } cases[] = {
+      {"minimised by the system", false},
+      {"hidden by the skin with its picture taken", true},
+  };
+  gui::TForm* form = MainForm();
+  const win::RECT before = Bounds(form);
+  TacMinimizing* minimizing = manager->AnimEffects()->Minimizing();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    minimizing->SetActive(false);
+    SysCommand(form, win::SC_MINIMIZE);
+    ASSERT_TRUE(win::IsIconic(form->Handle()));
+    minimizing->SetActive(true);
+    if (c.hideImageTaken) provider->FFormFlags |= ffHideImageTaken;
+    recorder.Clear();
+    win::SendMessageA(gui::Application->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    session.PumpUntilIdle();
+    EXPECT_EQ(manager->SysCommandState(), 1);
+    EXPECT_FALSE(win::IsIconic(form->Handle()));
+    EXPECT_EQ(Bounds(form), before);
+    EXPECT_EQ(provider->FAnimTimer, nullptr) << "nothing to animate";
+    EXPECT_EQ(provider->FFormFlags & (ffHideImageTaken | ffRestoring), 0u);
+    EXPECT_FALSE(ExStyle(form) & win::WS_EX_LAYERED);
+    EXPECT_FALSE(win::IsIconic(gui::Application->Handle())) << "the command went no further";
+  }
+}
+
+// With an extended border the border window itself carries the picture, and shows the form's
+// border again afterwards.
+class MinimizeWithBorder : public MinimizeAnimation {
+protected:
+  MinimizeWithBorder() : MinimizeAnimation(kit::ExtendedSkin()) { manager->SetExtendedBorders(true); }
+};
+
+TEST_F(MinimizeWithBorder, TheBorderWindowFliesAndComesBack) {
+  SetTime(120);
+  gui::TForm* form = MainForm();
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  const win::HWND border = provider->FExtBorder->Wnd();
+  win::RECT shown{};
+  win::GetWindowRect(border, &shown);
+  const std::vector<TLayeredShot> out = Ticks(Animate(form, win::SC_MINIMIZE, ffMinimizing));
+  ASSERT_NE(Timer(), nullptr);
+  EXPECT_EQ(Timer()->AnimForm, provider->FExtBorder->BorderWnd);
+  EXPECT_FALSE(Timer()->CoverOwned);
+  EXPECT_EQ(Timer()->SourceRect, shown) << "the picture is the whole image, shadow included";
+  // 120 ms: 10 steps of 255 / 9 = 28.33, each rounded from the last.
+  EXPECT_EQ(AlphasOf(out), (std::vector<int>{227, 199, 171, 143, 115, 87, 59, 31, 3}));
+  ExpectTwelveApart(out);
+  EXPECT_FALSE(win::IsWindowVisible(border));
+  EXPECT_FALSE(provider->FExtBorder->Updating);
+
+  const std::vector<TLayeredShot> back = Animate(form, win::SC_RESTORE, ffRestoring);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(back.back().Rect, shown);
+  EXPECT_EQ(provider->FExtBorder->Wnd(), border) << "the border window stays the form's";
+  EXPECT_TRUE(win::IsWindowVisible(border));
+  EXPECT_FALSE(provider->FExtBorder->Updating);
+  EXPECT_EQ(Timer()->AnimForm, nullptr);
+  EXPECT_FALSE(win::IsIconic(form->Handle()));
+  win::RECT after{};
+  win::GetWindowRect(border, &after);
+  EXPECT_EQ(after, shown);
 }
 
 }  // namespace
