@@ -333,6 +333,91 @@ TEST_F(BackgroundEnum, ASubFolderCollectedInTheBackgroundLandsBelowItsNode) {
   EXPECT_EQ(Children(tree, sub), (Names{"deep", "x.txt"}));
 }
 
+// A folder read again while its run is still held: the refresh's nodes stay, with what was
+// opened below them after it, and the click that started the run still opens the folder.
+TEST_F(BackgroundEnum, ARefreshOfAFolderTakesThePlaceOfItsPendingRun) {
+  Make({"root/sub/inner/deep.txt", "root/sub/x.txt", "root/top.txt"});
+  const struct {
+    const char* Name;
+    std::function<void(TBackgroundTree*)> Refresh;
+  } cases[] = {
+      {"RefreshNode", [](TBackgroundTree* t) { t->RefreshNode(At(t, "sub"), true); }},
+      {"ReloadNode", [](TBackgroundTree* t) { t->ReloadNode(At(t, "sub")); }},
+      {"RefreshTree", [](TBackgroundTree* t) { t->RefreshTree(false); }},
+      {"a directory update", [this](TBackgroundTree* t) { Post(t, {Event(shell::ckUpdateDirectory, "root/sub")}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root");
+    ASSERT_TRUE(Started(before + 1));
+    ASSERT_TRUE(Collected(before + 1));
+    Ticks(1);
+    tree->SetNodeExpanded(At(tree, "sub"), true);
+    ASSERT_TRUE(Started(before + 2));
+    ASSERT_TRUE(tree->HandOverWaiting());
+    ASSERT_FALSE(tree->GetNodeExpanded(At(tree, "sub")));
+    // From here folders are read at once, so opening one below does not stop the run itself.
+    tree->SetThreadedEnum(false);
+
+    c.Refresh(tree);
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_FALSE(tree->Polling());
+    EXPECT_TRUE(tree->GetNodeExpanded(At(tree, "sub")));
+    EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"inner+", "x.txt"}));
+    const vt::PVirtualNode inner = Open(tree, "sub/inner");
+    ASSERT_NE(inner, nullptr);
+
+    // The old run, let go now, finds itself stopped; later ticks change nothing.
+    ASSERT_TRUE(Collected(gate.Started));
+    EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
+    Ticks(3);
+    const vt::PVirtualNode now = At(tree, "sub/inner");
+    EXPECT_EQ(now, inner) << "the node opened after the refresh is the same";
+    EXPECT_TRUE(now && tree->GetNodeExpanded(now));
+    EXPECT_EQ(ChildrenAt(tree, "sub/inner"), (Names{"deep.txt"}));
+    EXPECT_EQ(ChildrenAt(tree, ""), (Names{"sub+", "top.txt"}));
+    if (c.Name == std::string("RefreshNode")) SaveScreenshot(tree->Handle(), "background_enum_refreshed.png");
+    delete tree;
+  }
+}
+
+// Refreshes that do not read the run's folder again leave the run to hand its items over.
+TEST_F(BackgroundEnum, ARefreshElsewhereLeavesThePendingRunAlone) {
+  Make({"root/sub/x.txt", "root/side/y.txt", "root/top.txt"});
+  const struct {
+    const char* Name;
+    std::function<void(TBackgroundTree*)> Refresh;
+  } cases[] = {
+      {"the parent merged", [](TBackgroundTree* t) { t->RefreshNode(At(t, ""), true); }},
+      {"a sibling reloaded", [](TBackgroundTree* t) { t->ReloadNode(At(t, "side")); }},
+      {"a sibling updated", [this](TBackgroundTree* t) { Post(t, {Event(shell::ckUpdateDirectory, "root/side")}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root");
+    ASSERT_TRUE(Started(before + 1));
+    ASSERT_TRUE(Collected(before + 1));
+    Ticks(1);
+    const vt::PVirtualNode sub = At(tree, "sub");
+    tree->SetNodeExpanded(sub, true);
+    ASSERT_TRUE(Started(before + 2));
+    tree->SetThreadedEnum(false);
+
+    c.Refresh(tree);
+    EXPECT_TRUE(tree->HandOverWaiting());
+    EXPECT_TRUE(tree->Polling());
+    ASSERT_TRUE(Collected(before + 2));
+    Ticks(1);
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_EQ(At(tree, "sub"), sub);
+    EXPECT_TRUE(tree->GetNodeExpanded(sub));
+    EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"x.txt"}));
+    delete tree;
+  }
+}
+
 TEST_F(BackgroundEnum, TheTreeMayGoWhileItsThreadRuns) {
   Make({"root/a.txt"});
   for (const bool busy : {false, true}) {
