@@ -1,5 +1,8 @@
 #include "skin/engine/OptionsText.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gui/Conversions.h"
 #include "platform/gui/StrUtils.h"
 
@@ -11,13 +14,36 @@ constexpr uint32_t NoSection = UINT32_MAX;
 
 uint32_t KeyHash(std::string_view Name, uint32_t Section) { return gui::TNameIndex::Hash(Name, Section); }
 
+// Visit(line) for each line of Text, as gui::ForEachLine splits it (CR LF, LF or CR), with the
+// line ends found by memchr: a load splits the whole text, and a byte-by-byte search cost as
+// much as everything else the reading does. A line feed is searched once for all the lines
+// before it, so a long text of CR line ends stays linear.
+template <class TVisit>
+void ForEachTextLine(std::string_view Text, TVisit Visit) {
+  const char* at = Text.data();
+  const char* const stop = at + Text.size();
+  const char* lf = nullptr;  // the next line feed at or after `at`, or stop
+  while (at != stop) {
+    if (!lf || lf < at) {
+      lf = static_cast<const char*>(std::memchr(at, '\n', size_t(stop - at)));
+      if (!lf) lf = stop;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(at, '\r', size_t(lf - at)));
+    const char* end = cr ? cr : lf;
+    Visit(std::string_view(at, size_t(end - at)));
+    at = end;
+    if (at != stop) at += *at == '\r' && at + 1 != stop && at[1] == '\n' ? 2 : 1;
+  }
+}
+
 }  // namespace
 
 TsOptionsText::TsOptionsText(std::string Text) : FText(std::move(Text)) {
   // The key lines in text order, a key that comes again included.
   std::vector<TKey> lines;
+  lines.reserve(size_t(std::count(FText.begin(), FText.end(), '\n')) + 1);
   uint32_t current = NoSection;
-  gui::ForEachLine(std::string_view(FText), [&](std::string_view raw) {
+  ForEachTextLine(FText, [&](std::string_view raw) {
     const std::string_view line = gui::TrimmedView(raw);
     if (line.empty()) return;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {

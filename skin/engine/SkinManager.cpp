@@ -251,16 +251,20 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   const TsSkinImageSource* images = nullptr;
 
   const bool folderFirst = EditorDataReceived && gui::DirectoryExists(folder + Name);
+  // The packed file is read without asking first whether it is there (a call to the system
+  // less); only a file that could not be read is looked at.
+  const std::string packFile = folder + Name + ".asz";
+  if (!FEditorOptions && !folderFirst) {
+    pack = TacSkinConvertor::ReadPackFile(packFile);
+    // It exists but cannot be read: a failed load, not an empty skin.
+    if (!pack && gui::FileExists(packFile)) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
+  }
   if (FEditorOptions) {
     Staging.Data.SkinFolder = folder + Name + "/";
     options = MakeOptionsIni(*FEditorOptions);
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     images = files.get();
-  } else if (!folderFirst && gui::FileExists(folder + Name + ".asz")) {
-    const std::string packFile = folder + Name + ".asz";
-    pack = TacSkinConvertor::ReadPackFile(packFile);
-    // It exists but cannot be read: a failed load, not an empty skin.
-    if (!pack) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
+  } else if (pack) {
     Staging.Data.SkinFolder = folder;
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
     Staging.Data.SkinFolder = folder + Name + "/";

@@ -11,6 +11,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -41,6 +42,14 @@ void InitializeFormSkinning() {
   InstallBorderFormSlots();
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
+  FormAnimationSlots.MinimizedImage = MinimizedImage;
+  FormSkinning.StartMinimizeAnim = [](gui::TComponent* C) {
+    if (TsSkinProvider* provider = ProviderOf(C)) provider->StartMinimizeAnim();
+  };
+  FormSkinning.RestoreMainForm = [](gui::TComponent* C) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && RestoreMainForm(*provider);
+  };
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -102,6 +111,9 @@ void FinalizeFormSkinning() {
   RemoveBorderFormSlots();
   FormAnimationSlots.AnimateHide = nullptr;
   FormAnimationSlots.BlendOnMoving = nullptr;
+  FormAnimationSlots.MinimizedImage = nullptr;
+  FormSkinning.StartMinimizeAnim = nullptr;
+  FormSkinning.RestoreMainForm = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;

@@ -17,6 +17,7 @@ TEST(OptionsText, ReadsTextsAsTheIniFileDoes) {
   } cases[] = {
       {"empty", ""},
       {"line ends", "[A]\r\nX=1\nY=2\rZ=3\r\n\r\n[B]\n\nW=4"},
+      {"runs of line ends", "[A]\rX=1\r\rY=2\r\r\n[B]\n\rZ=3\r\n\n\r\r\nW=4\r"},
       {"blanks around names and values", "  [ A ]  \n  X  =  1 2  \n\tY\t=\t\n"},
       {"lines before any section", "X=1\n; note\nstray\n[A]\nY=2"},
       {"comments and lines without '='", "[A]\n;X=1\nno equals\n=empty name\nX==2\n"},

@@ -183,6 +183,18 @@ TEST_F(SkinManagerLoad, APackedFileThatCannotBeReadFailsTheLoad) {
   EXPECT_NE(boxes[0].find("Pipe.asz"), std::string::npos) << boxes[0];
 }
 
+TEST_F(SkinManagerLoad, AFolderNamedAsAPackedFileIsNoPackedFile) {
+  // The packed file is read without a look first: a folder of its name must still count as no
+  // packed file, so the skin folder of the name loads.
+  Folder(kit::FlatSkin(), "Flat");
+  fs::create_directory(dir / "Flat.asz");
+  manager.SetSkinName("Flat");
+  EXPECT_EQ(manager.SkinName(), "Flat");
+  EXPECT_EQ(manager.SkinData().SkinFolder, graphics::NormalizeDirPath(dir.string()) + "Flat/");
+  EXPECT_EQ(manager.Skin().Sections.size(), kit::FlatSkin().Sections.size());
+  EXPECT_TRUE(ErrorBoxes().empty());
+}
+
 TEST_F(SkinManagerLoad, InactiveManagerLoadsNothingUntilActivated) {
   Folder(kit::FlatSkin(), "Flat");
   manager.SetActive(false);

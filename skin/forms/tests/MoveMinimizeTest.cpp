@@ -51,11 +51,6 @@ protected:
     recorder.OnShot = nullptr;
     return recorder.Of(wnd);
   }
-  static std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
-    return alphas;
-  }
   void Blend(int Value, int Time) {
     TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
     blend->SetActive(true);
