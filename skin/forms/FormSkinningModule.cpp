@@ -13,6 +13,7 @@
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
+#include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -82,6 +83,9 @@ void InitializeFormSkinning() {
     return provider->FSkinChangeImage.get();
   };
   FormSkinning.PaintFormWithControls = PaintWithControlsInto;
+  FormSkinning.AnimateSkinChange = [](gui::TComponent* C, int Time, uint8_t Alpha, int Mode) {
+    if (TsSkinProvider* provider = ProviderOf(C)) AnimateSkinChange(*provider, Time, Alpha, TacAnimType(Mode));
+  };
   FormSkinning.RebuildFormRegion = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
     if (!provider) return;
@@ -122,6 +126,7 @@ void FinalizeFormSkinning() {
   FormSkinning.SetCoveredForSkinChange = nullptr;
   FormSkinning.CoverBitmap = nullptr;
   FormSkinning.PaintFormWithControls = nullptr;
+  FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
   SkinnedMenuSlots = TSkinnedMenuSlots();

@@ -80,20 +80,20 @@ TacMinTimer::TacMinTimer(TsSkinProvider* AProvider) : TacThreadedTimer(AProvider
 TacMinTimer::~TacMinTimer() {
   // No tick may run into a half-destroyed timer.
   SetEnabled(false);
-  FreeOwnedCover();
 }
 
-void TacMinTimer::FreeOwnedCover() {
-  if (!CoverOwned) return;
-  delete AnimForm;
-  AnimForm = nullptr;
-  CoverOwned = false;
+TacBorderForm* TacMinTimer::BorderForm() const { return Provider ? Provider->FExtBorder : nullptr; }
+
+gui::TForm* TacMinTimer::AnimationWindow() const {
+  if (Cover) return Cover.get();
+  TacBorderForm* border = BorderForm();
+  return border ? border->BorderWnd : nullptr;
 }
 
 void TacMinTimer::PrepareAnim() {
   SetInterval(kStepInterval);
   Provider = static_cast<TsSkinProvider*>(TimerOwner());
-  BorderForm = Provider->FExtBorder;
+  TacBorderForm* border = Provider->FExtBorder;
   gui::TCustomForm* form = Provider->Form();
   StartAlpha = form->AlphaBlend() ? form->AlphaBlendValue() : 255;
   // A time shorter than one step still runs one step.
@@ -109,8 +109,8 @@ void TacMinTimer::PrepareAnim() {
   } else if (CurrentAlpha >= StartAlpha) {
     // Fully shown (a restore may end above the form's alpha): the fade starts from the form's alpha.
     CurrentAlpha = StartAlpha;
-    if (BorderForm && BorderForm->BorderWnd)
-      SourceRect = BorderForm->BorderWnd->BoundsRect();
+    if (border && border->BorderWnd)
+      SourceRect = border->BorderWnd->BoundsRect();
     else
       win::GetWindowRect(FormWnd, &SourceRect);
     const gui::TPoint center = CenterOf(SourceRect);
@@ -122,14 +122,10 @@ void TacMinTimer::PrepareAnim() {
   AlphaStep = double(StartAlpha - EndAlpha) / std::max(1, StepCount - 1);
   if (!WorkImage) WorkImage = graphics::MakeBitmap32(0, 0);
   WorkImage->SetSize(gui::RectWidth(SourceRect), gui::RectHeight(SourceRect));
-  if (BorderForm) {
-    AnimForm = BorderForm->BorderWnd;
-    return;
-  }
-  FreeOwnedCover();
-  AnimForm = MakeCoverForm(FormWnd);
-  win::SetWindowRgn(AnimForm->Handle(), nullptr, false);
-  CoverOwned = true;
+  Cover.reset();
+  if (border) return;
+  Cover.reset(MakeCoverForm(FormWnd));
+  win::SetWindowRgn(Cover->Handle(), nullptr, false);
 }
 
 void TacMinTimer::ComputeDeltas() {
@@ -204,12 +200,8 @@ void TacMinTimer::MinimizeTick() {
   Provider->SetHotButton(0, true);
   Provider->FFormFlags &= ~ffMinimizing;
   SetLayered(FormWnd, false);
-  if (BorderForm) {
-    if (BorderForm->BorderWnd) win::ShowWindow(BorderForm->BorderWnd->Handle(), win::SW_HIDE);
-    BorderForm->Updating = false;
-  } else if (AnimForm) {
-    win::ShowWindow(AnimForm->Handle(), win::SW_HIDE);
-  }
+  if (gui::TForm* anim = AnimationWindow()) win::ShowWindow(anim->Handle(), win::SW_HIDE);
+  if (TacBorderForm* border = BorderForm()) border->Updating = false;
   Minimized = true;
 }
 
@@ -221,16 +213,19 @@ void TacMinTimer::RestoreTick() {
   CurrentAlpha = uint8_t(std::min(255, Round(CurrentAlpha + AlphaStep)));
   if (CurrentAlpha < StartAlpha) return DrawFrame();
   SetEnabled(false);
-  if (AnimForm && AnimForm->HandleAllocated()) EndRestore();
+  EndRestore();
 }
 
 void TacMinTimer::EndRestore() {
-  const win::HWND anim = AnimForm->Handle();
+  // Without its window (the border form went meanwhile) the picture is skipped, but the form
+  // still comes back: it must not stay invisible.
+  gui::TForm* window = AnimationWindow();
+  const win::HWND anim = window && window->HandleAllocated() ? window->Handle() : nullptr;
   const win::POINT at{SourceRect.left, SourceRect.top};
-  UpdateLayeredBmp(anim, SavedImage.get(), RestingAlpha, &at);
+  if (anim) UpdateLayeredBmp(anim, SavedImage.get(), RestingAlpha, &at);
   const int show = win::IsZoomed(FormWnd) ? win::SW_SHOWMAXIMIZED : win::SW_SHOWNOACTIVATE;
   WithoutSysAnimation([&] { win::ShowWindow(FormWnd, show); });
-  win::SetWindowPos(anim, win::HWND_TOP, 0, 0, 0, 0, kRaiseFlags);
+  if (anim) win::SetWindowPos(anim, win::HWND_TOP, 0, 0, 0, 0, kRaiseFlags);
   gui::TCustomForm* form = Provider->Form();
   if (form->AlphaBlend())
     SetAlpha(FormWnd, form->AlphaBlendValue());
@@ -238,23 +233,24 @@ void TacMinTimer::EndRestore() {
     SetLayered(FormWnd, false);
   Provider->FShowAnimating = false;
   Provider->FFormFlags &= ~ffRestoring;
-  if (BorderForm) BorderForm->Updating = false;
+  TacBorderForm* border = BorderForm();
+  if (border) border->Updating = false;
   win::SetWindowRgn(FormWnd, nullptr, false);
   win::RedrawWindow(FormWnd, nullptr, nullptr,
                     win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
   Minimized = false;
-  if (BorderForm) {
-    BorderForm->UpdateBorderWnd(true, 255);
-    AnimForm = nullptr;
-  } else {
+  if (Cover) {
     win::SetWindowPos(anim, FormWnd, 0, 0, 0, 0, kRaiseFlags);
-    FreeOwnedCover();
+    Cover.reset();
+  } else if (border) {
+    border->UpdateBorderWnd(true, 255);
   }
   win::SetFocus(FormWnd);
 }
 
 void TacMinTimer::DrawFrame() {
-  if (!AnimForm || !AnimForm->HandleAllocated()) return;
+  gui::TForm* window = AnimationWindow();
+  if (!window || !window->HandleAllocated()) return;
   const double w = std::max(0.0, CurRight - CurLeft), h = std::max(0.0, CurBottom - CurTop);
   const int cx = Round(CurLeft + w / 2), cy = Round(CurTop + h / 2);
   const int workW = WorkImage->Width(), workH = WorkImage->Height();
@@ -264,7 +260,7 @@ void TacMinTimer::DrawFrame() {
   win::StretchBlt(dc, Round(workW - w) / 2, Round(workH - h) / 2, Round(w), Round(h), SavedImage->Canvas()->Handle(),
                   0, 0, SavedImage->Width(), SavedImage->Height(), win::SRCCOPY);
   const win::POINT at{cx - workW / 2, cy - workH / 2};
-  const win::HWND anim = AnimForm->Handle();
+  const win::HWND anim = window->Handle();
   UpdateLayeredBmp(anim, WorkImage.get(), CurrentAlpha, &at);
   win::SetWindowPos(anim, FindTaskbarWindow(), 0, 0, 0, 0, kShowFlags);
 }

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/Rect.h"
 #include "platform/win/Types.h"
 #include "skin/engine/ThreadedTimer.h"
 
 namespace gui {
 class TBitmap;
-class TForm;
 }  // namespace gui
 
 namespace skin {
@@ -50,11 +50,15 @@ public:
   double DW = 0, DH = 0;
   uint8_t RestingAlpha = 255, StartAlpha = 255, EndAlpha = 0, CurrentAlpha = 255;
   double AlphaStep = 0;
-  // The border window (not owned) or a cover form (owned while CoverOwned).
-  gui::TForm* AnimForm = nullptr;
+  // The window the picture flies in: the cover form the timer made, else the provider's border
+  // window (nil when the border form has gone meanwhile).
+  gui::TForm* AnimationWindow() const;
+  // The provider's border form, read afresh each time: it may be freed while the form is minimised.
+  TacBorderForm* BorderForm() const;
+  // Made when the form has no border form.
+  std::unique_ptr<gui::TForm> Cover;
   int TaskbarSide = tsNone;
   TsSkinProvider* Provider = nullptr;
-  TacBorderForm* BorderForm = nullptr;
   win::HWND FormWnd = nullptr;
   // The form's picture, kept while minimised for the taskbar thumbnail.
   std::unique_ptr<gui::TBitmap> SavedImage;
@@ -62,7 +66,6 @@ public:
   // The form is (or is becoming) minimised: the next ticks restore.
   bool Minimized = false;
   int StepCount = 0;
-  bool CoverOwned = false;
 
 protected:
   void DoTick() override;
@@ -72,7 +75,6 @@ private:
   void RestoreTick();
   void EndRestore();
   void DrawFrame();
-  void FreeOwnedCover();
 };
 
 // The picture the minimise timer keeps of a form it minimised; nil otherwise.

@@ -77,8 +77,8 @@ protected:
     recorder.Clear();
     SysCommand(Form, Command);
     TacMinTimer* timer = Timer();
-    if (!timer || !timer->AnimForm) return {};
-    const win::HWND anim = timer->AnimForm->Handle();
+    if (!timer || !timer->AnimationWindow()) return {};
+    const win::HWND anim = timer->AnimationWindow()->Handle();
     EXPECT_TRUE(ServeTicksUntil([&] { return !(provider->FFormFlags & Flag); }));
     return recorder.Of(anim);
   }
@@ -146,10 +146,10 @@ TEST_F(MinimizeAnimation, TheFormFadesOutInStepsOfItsAlphaOverFifteenAndComesBac
     EXPECT_EQ(Timer()->StepCount, 16);
     EXPECT_TRUE(win::IsIconic(form->Handle()));
     EXPECT_TRUE(Timer()->Minimized);
-    EXPECT_FALSE(win::IsWindowVisible(Timer()->AnimForm->Handle())) << "the picture is gone at alpha 0";
+    EXPECT_FALSE(win::IsWindowVisible(Timer()->AnimationWindow()->Handle())) << "the picture is gone at alpha 0";
     EXPECT_FALSE(ExStyle(form) & win::WS_EX_LAYERED);
 
-    const win::HWND anim = Timer()->AnimForm->Handle();
+    const win::HWND anim = Timer()->AnimationWindow()->Handle();
     const std::vector<TLayeredShot> back = Animate(form, win::SC_RESTORE, ffRestoring);
     EXPECT_EQ(AlphasOf(back), c.restore);
     ExpectTwelveApart(std::vector<TLayeredShot>(back.begin(), back.end() - 1));
@@ -160,7 +160,7 @@ TEST_F(MinimizeAnimation, TheFormFadesOutInStepsOfItsAlphaOverFifteenAndComesBac
     EXPECT_EQ(Bounds(form), before);
     EXPECT_TRUE(win::IsWindowVisible(form->Handle()));
     EXPECT_FALSE(win::IsWindow(anim));
-    EXPECT_EQ(Timer()->AnimForm, nullptr);
+    EXPECT_EQ(Timer()->Cover, nullptr);
     EXPECT_FALSE(Timer()->Enabled());
     EXPECT_EQ(provider->FFormFlags & (ffMinimizing | ffRestoring), 0u);
     EXPECT_FALSE(provider->FShowAnimating);
@@ -248,12 +248,12 @@ TEST_F(MinimizeAnimation, MinimisingAgainWhileItRunsDoesNothing) {
   SysCommand(form, win::SC_MINIMIZE);
   TacMinTimer* timer = Timer();
   ASSERT_NE(timer, nullptr);
-  const win::HWND anim = timer->AnimForm->Handle();
+  const win::HWND anim = timer->AnimationWindow()->Handle();
   ASSERT_TRUE(ServeTicksUntil([&] { return Ticks(recorder.Of(anim)).size() >= 3; }));
   provider->StartMinimizeAnim();
   SysCommand(form, win::SC_MINIMIZE);
   EXPECT_EQ(Timer(), timer);
-  EXPECT_EQ(timer->AnimForm->Handle(), anim);
+  EXPECT_EQ(timer->AnimationWindow()->Handle(), anim);
   ASSERT_TRUE(ServeTicksUntil([&] { return !(provider->FFormFlags & ffMinimizing); }));
   EXPECT_EQ(AlphasOf(Ticks(recorder.Of(anim))), Falling(255, 17, 14)) << "one run, not started again";
 }
@@ -294,7 +294,7 @@ TEST_F(MinimizeAnimation, TheMinimiseButtonSendsTheFormToTheTaskbarAndTheTaskbar
   ClickAt(At(form, (button.Rect.left + button.Rect.right) / 2, (button.Rect.top + button.Rect.bottom) / 2));
   TacMinTimer* timer = Timer();
   ASSERT_NE(timer, nullptr) << "the click started the minimise animation";
-  const win::HWND anim = timer->AnimForm->Handle();
+  const win::HWND anim = timer->AnimationWindow()->Handle();
   EXPECT_EQ(FakeDwm::attributes.back(), (std::pair<win::DWORD, win::BOOL>{10, 1})) << "the thumbnail is ours";
   // Mid-flight: half faded, the picture between the form's place and the taskbar.
   ASSERT_TRUE(ServeTicksUntil([&] { return Ticks(recorder.Of(anim)).size() >= 7; }));
@@ -427,8 +427,8 @@ TEST_F(MinimizeWithBorder, TheBorderWindowFliesAndComesBack) {
   win::GetWindowRect(border, &shown);
   const std::vector<TLayeredShot> out = Ticks(Animate(form, win::SC_MINIMIZE, ffMinimizing));
   ASSERT_NE(Timer(), nullptr);
-  EXPECT_EQ(Timer()->AnimForm, provider->FExtBorder->BorderWnd);
-  EXPECT_FALSE(Timer()->CoverOwned);
+  EXPECT_EQ(Timer()->AnimationWindow(), provider->FExtBorder->BorderWnd);
+  EXPECT_EQ(Timer()->Cover, nullptr);
   EXPECT_EQ(Timer()->SourceRect, shown) << "the picture is the whole image, shadow included";
   // 120 ms: 10 steps of 255 / 9 = 28.33, each rounded from the last.
   EXPECT_EQ(AlphasOf(out), (std::vector<int>{227, 199, 171, 143, 115, 87, 59, 31, 3}));
@@ -442,11 +442,31 @@ TEST_F(MinimizeWithBorder, TheBorderWindowFliesAndComesBack) {
   EXPECT_EQ(provider->FExtBorder->Wnd(), border) << "the border window stays the form's";
   EXPECT_TRUE(win::IsWindowVisible(border));
   EXPECT_FALSE(provider->FExtBorder->Updating);
-  EXPECT_EQ(Timer()->AnimForm, nullptr);
   EXPECT_FALSE(win::IsIconic(form->Handle()));
   win::RECT after{};
   win::GetWindowRect(border, &after);
   EXPECT_EQ(after, shown);
+}
+
+// The border window is freed while the form lies minimised (the extended borders are switched
+// off): the restore has no window to fly in, and still gives the form back.
+TEST_F(MinimizeWithBorder, ABorderThatWentWhileMinimisedStillGivesTheFormBack) {
+  SetTime(120);
+  gui::TForm* form = MainForm();
+  const win::RECT before = Bounds(form);
+  Animate(form, win::SC_MINIMIZE, ffMinimizing);
+  manager->SetExtendedBorders(false);
+  session.PumpUntilIdle();
+  ASSERT_EQ(provider->FExtBorder, nullptr);
+  ASSERT_NE(Timer(), nullptr);
+  EXPECT_EQ(Timer()->AnimationWindow(), nullptr);
+  SysCommand(form, win::SC_RESTORE);
+  ASSERT_TRUE(ServeTicksUntil([&] { return !(provider->FFormFlags & ffRestoring); }));
+  EXPECT_FALSE(win::IsIconic(form->Handle()));
+  EXPECT_TRUE(win::IsWindowVisible(form->Handle()));
+  EXPECT_FALSE(ExStyle(form) & win::WS_EX_LAYERED) << "not left invisible";
+  EXPECT_FALSE(provider->FShowAnimating);
+  EXPECT_EQ(Bounds(form), before);
 }
 
 }  // namespace
