@@ -179,7 +179,7 @@ TEST_F(SkinChangeFadeWithBorder, ANewBorderWindowFadesInWhileTheOldOneFadesOutTh
   TLayeredRecorder recorder{session.Display()};
   bool shot = false;
   recorder.OnShot = [&](const TLayeredShot& Shot) {
-    // The new window's sixth picture: the screen still shows the fifth, the old one fading out.
+    // The new window's sixth picture on the screen, over the old one fading out.
     if (Shot.Wnd != before && Shot.Wnd != form->Handle() && Shot.Alpha == 153 && !shot) {
       shot = true;
       win::Surface screen = session.Display().Screen();
