@@ -11,6 +11,7 @@
 #include "skin/engine/PaintChildren.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
+#include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -21,6 +22,23 @@ namespace {
 
 void Copy(win::HDC DC, int X, int Y, int Width, int Height, win::HDC Source, int SourceX, int SourceY) {
   win::BitBlt(DC, X, Y, Width, Height, Source, SourceX, SourceY, win::SRCCOPY);
+}
+
+// With a border window the form keeps its system frame, hidden by its region, and the border
+// window shows frame and title; only the menu line lies inside the form's region, so only that
+// comes from the image. The form's BorderWidth lies inside its client area on this platform.
+void PaintExtendedMenuLine(TsSkinProvider& Provider, win::HDC DC) {
+  if (Provider.SkinData()->FBgDirty) PaintFormCache(Provider);
+  gui::TBitmap* image = Provider.SkinData()->Cache();
+  if (!image || !Provider.HasMenuLine()) return;
+  const win::HWND wnd = Provider.Form()->Handle();
+  const gui::TRect s = Provider.GetShadowSizes();
+  const int frame = GetWndFrameWidth(wnd, Provider.FExtBorder, false);
+  const int lines = Provider.MenuLineCount() * Provider.MenuLineHeight() + 1;
+  const int top = frame + GetFormCaptionHeight(Provider, false) - (Provider.FSysTitleMin ? 4 : 0);
+  Copy(DC, frame, top, image->Width() - s.left - s.right, lines, image->Canvas()->Handle(),
+       GetWndFrameWidth(wnd, Provider.FExtBorder, true) + s.left,
+       Provider.ClientOffsetTop() - lines - Provider.Form()->BorderWidth());
 }
 
 }  // namespace
@@ -52,7 +70,9 @@ void TsSkinProvider::PaintNonClient() {
   if (!FSkinData->Cache() || FSkinData->Cache()->Width() == 0) FSkinData->FBgDirty = true;
   const win::HDC dc = win::GetWindowDC(wnd);
   const int saved = win::SaveDC(dc);
-  if (HasBorder() || !HasThickFrame(wnd) || iconic) {
+  if (FExtBorder) {
+    PaintExtendedMenuLine(*this, dc);
+  } else if (HasBorder() || !HasThickFrame(wnd) || iconic) {
     PaintFrameStrips(dc);
   } else {
     if (FSkinData->FBgDirty) PaintFormCache(*this);
@@ -66,6 +86,10 @@ void TsSkinProvider::PaintNonClient() {
   }
   win::RestoreDC(dc, saved);
   win::ReleaseDC(wnd, dc);
+  if (FExtBorder && BorderFormSlots.Update && BorderFormSlots.Wnd) {
+    const win::HWND border = BorderFormSlots.Wnd(FExtBorder);
+    if (!border || !win::IsWindowVisible(border)) BorderFormSlots.Update(FExtBorder, true, 255);
+  }
   FRegionSetting = false;
 }
 

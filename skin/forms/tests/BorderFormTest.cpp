@@ -164,6 +164,81 @@ TEST_F(BorderFormTest, IsTheFormImageRightBehindItsForm) {
   SaveScreen("border_form_shown.png");
 }
 
+// With a main menu the form's own window shows only its menu line inside the border window's
+// frame: no second title of its own, and the bar items drawn in the line, whatever its frame.
+TEST_F(BorderFormTest, AFormWithAMainMenuShowsOneTitleAndItsMenuLine) {
+  for (const gui::TFormBorderStyle style : {gui::bsSizeable, gui::bsSingle}) {
+    SCOPED_TRACE(int(style));
+    gui::TForm* form = MakeForm(style, 200, 150, 400, 300);
+    gui::TMainMenu* menu = AddMainMenu(form, "File");
+    auto* help = new gui::TMenuItem(form);
+    help->SetCaption("Help");
+    menu->Items()->Add(help);
+    provider = Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    ASSERT_TRUE(Border());
+    ASSERT_TRUE(provider->HasMenuLine());
+    SaveScreen(style == gui::bsSizeable ? "border_form_menu.png" : "border_form_menu_single.png");
+    const win::RECT r = BorderRect(), f = Bounds(form);
+    ASSERT_EQ(r.right - r.left, provider->SkinData()->Cache()->Width());
+    const int frame = GetWndFrameWidth(form->Handle(), Border(), false);
+    const int lineTop = f.top + frame + GetFormCaptionHeight(*provider, false);
+    const int lineBottom = lineTop + provider->MenuLineCount() * provider->MenuLineHeight() + 1;
+    const gui::TPoint client = form->ClientToScreen({0, 0});
+    EXPECT_EQ(client.y, lineBottom) << "the menu line lies right above the client area";
+
+    // What the screen shows of the border window's picture over the green below it; inside
+    // the form's region the form shows the same part of the same image, opaque.
+    const win::HRGN formRegion = win::CreateRectRgn(0, 0, 0, 0);
+    regions.push_back(formRegion);
+    ASSERT_NE(win::GetWindowRgn(form->Handle(), formRegion), win::ERROR);
+    auto composed = [&](int X, int Y) {
+      const uint32_t pixel = Shown(X - r.left, Y - r.top), alpha = pixel >> 24;
+      uint32_t out = 0xFF000000;
+      for (int shift : {0, 8, 16}) {
+        const uint32_t own = (pixel >> shift) & 0xFF, below = (kBelowColor >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, own + below * (255 - alpha) / 255) << shift;
+      }
+      return out;
+    };
+    auto near = [](uint32_t A, uint32_t B) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    int title = 0, line = 0, rest = 0;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) {
+        const bool inClient = x >= client.x && x < client.x + form->ClientWidth() && y >= client.y &&
+                              y < client.y + form->ClientHeight();
+        if (inClient) continue;
+        const uint32_t expected = win::PtInRegion(formRegion, x - f.left, y - f.top)
+                                      ? Image(x - r.left, y - r.top) | 0xFF000000
+                                      : composed(x, y);
+        if (near(ScreenAt(x, y), expected)) continue;
+        ++(y < lineTop ? title : y < lineBottom ? line : rest);
+      }
+    EXPECT_EQ(title, 0) << "pixels of the title band not showing the border window's picture";
+    EXPECT_EQ(line, 0) << "pixels of the menu line not showing the form image";
+    EXPECT_EQ(rest, 0) << "pixels of the frame around the client not showing the form image";
+
+    for (int i = 0; i < 2; ++i) {
+      win::RECT item{};
+      ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), win::UINT(i), &item));
+      EXPECT_GE(item.top, lineTop);
+      EXPECT_LE(item.bottom, lineBottom);
+      const uint32_t background = ScreenAt(item.left + 1, item.top + 1);
+      int drawn = 0;
+      for (int y = item.top; y < item.bottom; ++y)
+        for (int x = item.left; x < item.right; ++x) drawn += ScreenAt(x, y) != background;
+      EXPECT_GT(drawn, 10) << "item " << i << " shows its caption";
+    }
+    delete form;
+    session.PumpUntilIdle();
+  }
+}
+
 TEST_F(BorderFormTest, FollowsMovesSizesAndVisibility) {
   gui::TForm* form = ShownForm();
   const struct {
