@@ -34,6 +34,8 @@ TsSkinProvider* ProviderOf(gui::TComponent* Component) { return dynamic_cast<TsS
 void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
   TsSkinProvider* provider = ProviderOf(Component);
   if (!provider || !Target || !provider->SkinData() || !provider->Form()->HandleAllocated()) return;
+  // A stale image (a skin just changed) is brought up to date first: the picture has its size.
+  if (provider->SkinData()->FBgDirty) PaintFormCache(*provider);
   const gui::TBitmap* cache = provider->SkinData()->Cache();
   if (!cache || cache->Empty()) return;
   gui::TCustomForm* form = provider->Form();
@@ -48,6 +50,9 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
   picture->Canvas()->Lock();
   PaintFormImage(picture.get(), form, 0, 0, opaqueClient);
   picture->Canvas()->Unlock();
+  // The target takes the picture's size: callers may hand an empty bitmap.
+  if (Target->Width() != picture->Width() || Target->Height() != picture->Height())
+    Target->SetSize(picture->Width(), picture->Height());
   win::BitBlt(Target->Canvas()->Handle(), 0, 0, picture->Width(), picture->Height(), picture->Canvas()->Handle(), 0,
               0, win::SRCCOPY);
   if (!provider->FExtBorder) SetAlphaChannel(Target, {0, 0, Target->Width(), Target->Height()}, 255, false);

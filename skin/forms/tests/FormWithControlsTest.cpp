@@ -99,14 +99,16 @@ TEST_F(FormWithControls, ThePictureHoldsFrameClientAndControlsAndLeavesTheScreen
       << "the form image itself has no controls";
 }
 
-TEST_F(FormWithControls, ThePictureKeepsAFormWithoutCacheOrWindowUntouched) {
+TEST_F(FormWithControls, OnlyAProviderPaintsAndTheBitmapTakesThePicturesSize) {
   auto picture = graphics::MakeBitmap32(40, 40);
   static_cast<uint32_t*>(picture->ScanLine(5))[5] = 0x12345678;
   PaintFormWithControls(provider->Form(), picture.get());  // not a provider
   PaintFormWithControls(provider, nullptr);
   EXPECT_EQ(static_cast<uint32_t*>(picture->ScanLine(5))[5], 0x12345678u);
-  // A smaller bitmap takes what fits.
+  // A bitmap of another size takes the picture's.
   PaintFormWithControls(provider, picture.get());
+  EXPECT_EQ(picture->Width(), 320);
+  EXPECT_EQ(picture->Height(), 240);
   EXPECT_EQ(ImageColor(picture.get(), 5, 5), ImageColor(provider->SkinData()->Cache(), 5, 5));
 }
 
