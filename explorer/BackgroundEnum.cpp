@@ -11,6 +11,7 @@
 #include "platform/win/com/ComInit.h"
 #include "platform/win/shell/ShellFolder.h"
 #include "platform/win/user/Timers.h"
+#include "shell/PIDLManager.h"
 #include "tree/Header.h"
 #include "tree/TreeColumns.h"
 
@@ -210,12 +211,34 @@ void TCustomVirtualExplorerTree::AddHandedOverItems(const TEnumHandOver& HandOve
   DoCustomNamespace(node);
   if (node->ChildCount == 0) return;
   SortChildren(node, Header()->SortColumn(), Header()->SortDirection(), false);
-  if (HandOver.Expand) {
-    // The opening was allowed when it was asked for (a click on its button among others).
-    const bool click = std::exchange(FButtonClick, true);
-    SetNodeExpanded(node, true);
-    FButtonClick = click;
+  if (HandOver.Expand) ExpandAsAsked(node);
+}
+
+void TCustomVirtualExplorerTree::ExpandAsAsked(PVirtualNode Node) {
+  const bool click = std::exchange(FButtonClick, true);
+  SetNodeExpanded(Node, true);
+  FButtonClick = click;
+}
+
+std::shared_ptr<TEnumHandOver> TCustomVirtualExplorerTree::StopBackgroundEnumForRefresh(PVirtualNode Node, bool Within) {
+  if (!FEnumHandOver) return nullptr;
+  if (Node) {
+    shell::TNamespace* ns = NodeNamespace(Node);
+    if (!ns) return nullptr;
+    const shell::PItemIDList folder = FEnumHandOver->Folder;
+    if (!shell::ILIsEqualSafe(ns->AbsolutePIDL(), folder) &&
+        !(Within && shell::ILIsParentSafe(ns->AbsolutePIDL(), folder, false)))
+      return nullptr;
   }
+  std::shared_ptr<TEnumHandOver> stopped = FEnumHandOver;
+  StopBackgroundEnum();
+  return stopped->Expand ? stopped : nullptr;
+}
+
+void TCustomVirtualExplorerTree::ReopenAfterRefresh(const std::shared_ptr<TEnumHandOver>& Stopped) {
+  if (!Stopped) return;
+  PVirtualNode node = FindLoadedNodeByPIDL(Stopped->Folder);
+  if (node && node != RootNode() && !GetNodeExpanded(node)) ExpandAsAsked(node);
 }
 
 void TCustomVirtualExplorerTree::ShowBusyAnimation(bool Show) {

@@ -509,6 +509,15 @@ private:
   // A background enumeration's items (relative PIDLs, given up to the nodes) become the
   // children of its folder's node; dropped when that node is gone.
   void AddHandedOverItems(const TEnumHandOver& HandOver, shell::TCommonPIDLList& Items);
+  // A refresh that reads a folder again takes the place of a background run collecting it,
+  // so older items never replace newer ones: the run stops when its folder is Node's (Within:
+  // or lies below it; a nil Node: any folder). Returns the stopped run's block when the run was
+  // opening its folder's node, for ReopenAfterRefresh; nil otherwise.
+  std::shared_ptr<TEnumHandOver> StopBackgroundEnumForRefresh(vt::PVirtualNode Node, bool Within);
+  // Opens the node the stopped run was opening, found again by its folder, once it was refreshed.
+  void ReopenAfterRefresh(const std::shared_ptr<TEnumHandOver>& Stopped);
+  // Opens Node as a click on its button would; the opening was allowed when it was asked for.
+  void ExpandAsAsked(vt::PVirtualNode Node);
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {

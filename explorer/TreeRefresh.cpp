@@ -3,6 +3,7 @@
 // dropped after attribute or icon changes, and the keys that ask for it (F3, F5).
 #include <memory>
 
+#include "explorer/BackgroundEnum.h"
 #include "explorer/ExplorerTree.h"
 #include "explorer/FolderOrder.h"
 #include "platform/win/user/Input.h"
@@ -27,6 +28,7 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
     DeleteNode(Node);
     return;
   }
+  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(Node, false);
   TNodeSearchArray old;
   BuildNodeSearchArray(Node, old, true);
   ns->InvalidateNamespace(true);
@@ -37,6 +39,7 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
   if (Sort) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection());
   if (Node->ChildCount > 0 && TreeOptions()->VETFolderOptions().Contains(toFoldersExpandable))
     SetNodeHasChildren(Node, true);
+  ReopenAfterRefresh(stopped);
 }
 
 void TCustomVirtualExplorerTree::MergeChildren(PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
@@ -92,12 +95,14 @@ bool TCustomVirtualExplorerTree::ReloadNode(PVirtualNode Node) {
     RefreshTree(true);
     return true;
   }
+  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(Node, true);
   TVETPersistent state;
   state.CaptureTree(this, Node, true);
   if (Node->ChildCount > 0) RemoveChildren(Node, true);
   ns->FlushCache();
   SetNodeHasChildren(Node, NodeMayHaveChildren(ns, Node->Parent == RootNode() ? nullptr : Node->Parent));
   state.RestoreNodes(this, true);
+  ReopenAfterRefresh(stopped);
   InvalidateNode(Node);
   return true;
 }
@@ -111,7 +116,9 @@ bool TCustomVirtualExplorerTree::RefreshTree(bool RestoreTopNode) {
     bool Saved;
     ~TThreadedEnumScope() { Field = Saved; }
   } threaded{FThreadedEnum, std::exchange(FThreadedEnum, false)};
+  const std::shared_ptr<TEnumHandOver> stopped = StopBackgroundEnumForRefresh(nullptr, true);
   if (FPersistent->SaveTree(this, true, true)) FPersistent->RestoreTree(this, true, true, RestoreTopNode);
+  ReopenAfterRefresh(stopped);
   return true;
 }
 

@@ -137,6 +137,26 @@ protected:
   }
   void Ticks(int Count) { session.AdvanceTime(win::DWORD(Count) * EnumPollInterval); }
 
+  // A tree at "root" whose top level came in and whose "sub", being opened, waits for its own
+  // held run. From then on folders are read at once, so opening one below does not stop the
+  // run itself. Nil (with a failure) when that state is not reached.
+  TBackgroundTree* TreeWithSubPending() {
+    const int before = gate.Started;
+    TBackgroundTree* tree = TreeAt("root");
+    if (!Started(before + 1) || !Collected(before + 1)) return Failed(tree, "the top level never came");
+    Ticks(1);
+    tree->SetNodeExpanded(At(tree, "sub"), true);
+    if (!Started(before + 2) || !tree->HandOverWaiting() || tree->GetNodeExpanded(At(tree, "sub")))
+      return Failed(tree, "sub's run is not pending");
+    tree->SetThreadedEnum(false);
+    return tree;
+  }
+  static TBackgroundTree* Failed(TBackgroundTree* Tree, const char* Why) {
+    ADD_FAILURE() << Why;
+    delete Tree;
+    return nullptr;
+  }
+
   // The distinct colours in a rectangle of the tree's client area.
   std::set<uint32_t> Colours(TBackgroundTree* T, gui::TRect R) {
     win::Surface shot = session.Capture(T->Handle());
@@ -331,6 +351,76 @@ TEST_F(BackgroundEnum, ASubFolderCollectedInTheBackgroundLandsBelowItsNode) {
   EXPECT_FALSE(tree->HandOverWaiting());
   EXPECT_EQ(Children(tree, top), (Names{"sub+", "top.txt"}));
   EXPECT_EQ(Children(tree, sub), (Names{"deep", "x.txt"}));
+}
+
+// A refresh of some kind, done to the tree.
+struct TRefreshCase {
+  const char* Name;
+  std::function<void(TBackgroundTree*)> Refresh;
+};
+
+// A folder read again while its run is still held: the refresh's nodes stay, with what was
+// opened below them after it, and the click that started the run still opens the folder.
+TEST_F(BackgroundEnum, ARefreshOfAFolderTakesThePlaceOfItsPendingRun) {
+  Make({"root/sub/inner/deep.txt", "root/sub/x.txt", "root/top.txt"});
+  const TRefreshCase cases[] = {
+      {"RefreshNode", [](TBackgroundTree* t) { t->RefreshNode(At(t, "sub"), true); }},
+      {"ReloadNode", [](TBackgroundTree* t) { t->ReloadNode(At(t, "sub")); }},
+      {"RefreshTree", [](TBackgroundTree* t) { t->RefreshTree(false); }},
+      {"a directory update", [this](TBackgroundTree* t) { Post(t, {Event(shell::ckUpdateDirectory, "root/sub")}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBackgroundTree* tree = TreeWithSubPending();
+    ASSERT_NE(tree, nullptr);
+
+    c.Refresh(tree);
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_FALSE(tree->Polling());
+    EXPECT_TRUE(tree->GetNodeExpanded(At(tree, "sub")));
+    EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"inner+", "x.txt"}));
+    const vt::PVirtualNode inner = Open(tree, "sub/inner");
+    ASSERT_NE(inner, nullptr);
+
+    // The old run, let go now, finds itself stopped; later ticks change nothing.
+    ASSERT_TRUE(Collected(gate.Started));
+    EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
+    Ticks(3);
+    const vt::PVirtualNode now = At(tree, "sub/inner");
+    EXPECT_EQ(now, inner) << "the node opened after the refresh is the same";
+    EXPECT_TRUE(now && tree->GetNodeExpanded(now));
+    EXPECT_EQ(ChildrenAt(tree, "sub/inner"), (Names{"deep.txt"}));
+    EXPECT_EQ(ChildrenAt(tree, ""), (Names{"sub+", "top.txt"}));
+    if (c.Name == std::string("RefreshNode")) SaveScreenshot(tree->Handle(), "background_enum_refreshed.png");
+    delete tree;
+  }
+}
+
+// Refreshes that do not read the run's folder again leave the run to hand its items over.
+TEST_F(BackgroundEnum, ARefreshElsewhereLeavesThePendingRunAlone) {
+  Make({"root/sub/x.txt", "root/side/y.txt", "root/top.txt"});
+  const TRefreshCase cases[] = {
+      {"the parent merged", [](TBackgroundTree* t) { t->RefreshNode(At(t, ""), true); }},
+      {"a sibling reloaded", [](TBackgroundTree* t) { t->ReloadNode(At(t, "side")); }},
+      {"a sibling updated", [this](TBackgroundTree* t) { Post(t, {Event(shell::ckUpdateDirectory, "root/side")}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBackgroundTree* tree = TreeWithSubPending();
+    ASSERT_NE(tree, nullptr);
+    const vt::PVirtualNode sub = At(tree, "sub");
+
+    c.Refresh(tree);
+    EXPECT_TRUE(tree->HandOverWaiting());
+    EXPECT_TRUE(tree->Polling());
+    ASSERT_TRUE(Collected(gate.Started));
+    Ticks(1);
+    EXPECT_FALSE(tree->HandOverWaiting());
+    EXPECT_EQ(At(tree, "sub"), sub);
+    EXPECT_TRUE(tree->GetNodeExpanded(sub));
+    EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"x.txt"}));
+    delete tree;
+  }
 }
 
 TEST_F(BackgroundEnum, TheTreeMayGoWhileItsThreadRuns) {

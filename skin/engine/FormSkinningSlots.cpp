@@ -45,6 +45,7 @@ void RebuildFormRegion(gui::TComponent* Provider) { Call(FormSkinning.RebuildFor
 
 void ReleaseDialogHookObjects() { Call(FormSkinning.ReleaseDialogHookObjects); }
 bool RestoreMainForm(gui::TComponent* Provider) { return Call(FormSkinning.RestoreMainForm, Provider); }
+void StartMinimizeAnim(gui::TComponent* Provider) { Call(FormSkinning.StartMinimizeAnim, Provider); }
 
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {
   return Call(FormSkinning.PlaceMenuBarItem, Provider, Canvas, R, Place);

@@ -67,6 +67,8 @@ struct TFormSkinningSlots {
   // (from the skin's own minimising, or through the restore animation); answers whether the
   // command was handled.
   bool (*RestoreMainForm)(gui::TComponent* Provider) = nullptr;
+  // Starts the minimise animation of the main form's provider.
+  void (*StartMinimizeAnim)(gui::TComponent* Provider) = nullptr;
   // The place of a main-menu bar item drawn at R on Canvas (the provider's form image, or the
   // menu bar's own device context); false when the provider has no form image.
   bool (*PlaceMenuBarItem)(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R,
@@ -93,6 +95,7 @@ void ShowMaximizedAgain(gui::TComponent* Provider);
 void RebuildFormRegion(gui::TComponent* Provider);
 void ReleaseDialogHookObjects();
 bool RestoreMainForm(gui::TComponent* Provider);
+void StartMinimizeAnim(gui::TComponent* Provider);
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place);
 
 }  // namespace skin

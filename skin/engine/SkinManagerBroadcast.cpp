@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "graphics/DwmBinding.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/AppWindowState.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/GlowEffect.h"
@@ -147,9 +149,18 @@ bool TsSkinManager::AppWindowHook(gui::TMessage& Message) {
   }
   if (Message.Msg != win::WM_SYSCOMMAND || !FSkin.Data.Active) return false;
   switch (Message.WParam & 0xFFF0) {
-    case win::SC_MINIMIZE:
+    case win::SC_MINIMIZE: {
       FSysCommandState = 2;
-      return false;
+      gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;
+      if (!main || !FAnimEffects->Minimizing()->Active() || ApplicationIconic() || !main->Visible()) return false;
+      auto* provider = reinterpret_cast<gui::TComponent*>(SendSkinCmdToControl(main, SMC_GETPROVIDER, 0));
+      if (!provider || !PaintsNonClient(provider)) return false;
+      StartMinimizeAnim(provider);
+      // With composition the window manager minimises the (now invisible) form its own way.
+      if (graphics::DwmCompositionOn()) return false;
+      MinimizeApplication();
+      return true;
+    }
     case win::SC_RESTORE: {
       FSysCommandState = 1;
       gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;

@@ -2,15 +2,19 @@
 // TacThreadedTimer: periodic ticks made by a worker thread instead of window-timer messages,
 // each run on the GUI thread (Synchronize). The animation timers derive from it.
 //
-// A running timer's thread waits one Interval on its event, hands the tick to the GUI thread
-// and waits again. Any change of Enabled, Interval, OnTimer or ThreadPriority suspends the
-// thread and resumes it only while Interval is not 0, Enabled is set and OnTimer assigned.
-// Suspension is cooperative: the thread parks at its next wait. A timer made while the
-// application terminates has no thread and never ticks, and a timer being destroyed ticks no
-// more, not even for a wait its parked worker had finished.
+// A running timer's thread waits one Interval, hands the tick to the GUI thread and waits
+// again. Any change of Enabled, Interval, OnTimer or ThreadPriority suspends the thread and
+// resumes it only while Interval is not 0, Enabled is set and OnTimer assigned; each change
+// also restarts the wait, so the first tick comes one Interval after the timer was enabled or
+// its interval set, and a tick the worker had finished waiting for before the change is
+// dropped. A thread that may not tick waits without time-out, so in virtual time an idle or
+// disabled timer never moves the clock. Suspension is cooperative: the thread parks at its
+// next wait. A timer made while the application terminates has no thread and never ticks,
+// and a timer being destroyed ticks no more.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/gui/Component.h"
 #include "platform/gui/Events.h"
@@ -24,11 +28,13 @@ class TacThreadedTimer;
 
 class TacTimerThread : public gui::TThread {
 public:
-  // Made suspended; the timer resumes it.
-  TacTimerThread(TacThreadedTimer* Timer, uint32_t Interval);
+  // Made suspended; the timer resumes it. Ticks only once Restart arms it.
+  explicit TacTimerThread(TacThreadedTimer* Timer);
   ~TacTimerThread() override;
 
-  void SetInterval(uint32_t Value) { FInterval = Value; }
+  // GUI thread. Ends the wait in progress and starts the next one now: Interval long when
+  // Armed, without time-out otherwise. A tick already handed over is dropped.
+  void Restart(uint32_t Interval, bool Armed);
   // Ends the wait in progress, and with it the thread.
   void Signal();
 
@@ -36,12 +42,23 @@ protected:
   void Execute() override;
 
 private:
-  void FireTick();
+  // What the worker waits for; changed by Restart under FLock.
+  struct TWaitPlan {
+    uint64_t Generation = 0;
+    uint64_t StartUs = 0;
+    uint32_t Interval = 0;
+    bool Armed = false;
+  };
+  TWaitPlan Plan();
+  void FireTick(uint64_t Generation);
 
   TacThreadedTimer* FTimer;
-  std::atomic<uint32_t> FInterval;
-  // A kernel event, so that its time-outs read the program's one clock.
+  std::mutex FLock;
+  TWaitPlan FPlan;
+  // Kernel events, so that time-outs read the program's one clock: FEvent ends the thread,
+  // FRestart (auto reset) makes the worker read its plan again.
   win::HANDLE FEvent;
+  win::HANDLE FRestart;
   // Seen by a tick on the GUI thread: no further tick goes out.
   std::atomic<bool> FApplicationTerminating{false};
 };
@@ -88,6 +105,8 @@ private:
   void StartThread();
   void StopThread();
   void ApplyState();
+  // Interval not 0, Enabled and OnTimer assigned.
+  bool Ticking() const;
 
   bool FEnabled = false;
   uint32_t FInterval = 0;

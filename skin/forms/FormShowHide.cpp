@@ -41,7 +41,8 @@ void EndShow(TsSkinProvider& Provider, int FinalAlpha) {
                         win::RDW_ERASENOW | win::RDW_FRAME);
 }
 
-// The window the picture is shown in: borderless, never activated, marked as the library's own.
+}  // namespace
+
 std::unique_ptr<gui::TForm> MakeAnimationForm() {
   auto form = std::make_unique<gui::TForm>(nullptr);
   form->SetTag(OwnWindowTag);
@@ -52,8 +53,6 @@ std::unique_ptr<gui::TForm> MakeAnimationForm() {
                       win::GetWindowLongA(wnd, win::GWL_EXSTYLE) | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE);
   return form;
 }
-
-}  // namespace
 
 void AnimateProviderShow(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha, TacAnimType Mode) {
   gui::TCustomForm* form = Provider.Form();

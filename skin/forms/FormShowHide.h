@@ -2,13 +2,21 @@
 // The show and hide animations of a skinned form: what the picture is, which window shows it
 // and where, around the steps and the hide timer of the skin engine.
 #include <cstdint>
+#include <memory>
 
 #include "skin/engine/AnimEffects.h"
+
+namespace gui {
+class TForm;
+}  // namespace gui
 
 namespace skin {
 
 class TsSkinProvider;
 
+// The window an animation shows its picture in: borderless, never activated, marked as the
+// library's own; its window is made, not shown.
+std::unique_ptr<gui::TForm> MakeAnimationForm();
 // Fades (aero: grows) the form's picture in over Time ms in a window laid above it, then shows
 // the form itself. The form's redraw was switched off by its caller: whatever happens, it is
 // on again and the form redrawn when this returns.

@@ -11,7 +11,9 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
+#include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -41,6 +43,14 @@ void InitializeFormSkinning() {
   InstallBorderFormSlots();
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
+  FormAnimationSlots.MinimizedImage = MinimizedImage;
+  FormSkinning.StartMinimizeAnim = [](gui::TComponent* C) {
+    if (TsSkinProvider* provider = ProviderOf(C)) provider->StartMinimizeAnim();
+  };
+  FormSkinning.RestoreMainForm = [](gui::TComponent* C) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && RestoreMainForm(*provider);
+  };
   FormSkinning.IsSkinProvider = [](gui::TComponent* C) { return ProviderOf(C) != nullptr; };
   FormSkinning.ProviderManager = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
@@ -73,6 +83,9 @@ void InitializeFormSkinning() {
     return provider->FSkinChangeImage.get();
   };
   FormSkinning.PaintFormWithControls = PaintWithControlsInto;
+  FormSkinning.AnimateSkinChange = [](gui::TComponent* C, int Time, uint8_t Alpha, int Mode) {
+    if (TsSkinProvider* provider = ProviderOf(C)) AnimateSkinChange(*provider, Time, Alpha, TacAnimType(Mode));
+  };
   FormSkinning.RebuildFormRegion = [](gui::TComponent* C) {
     TsSkinProvider* provider = ProviderOf(C);
     if (!provider) return;
@@ -102,6 +115,9 @@ void FinalizeFormSkinning() {
   RemoveBorderFormSlots();
   FormAnimationSlots.AnimateHide = nullptr;
   FormAnimationSlots.BlendOnMoving = nullptr;
+  FormAnimationSlots.MinimizedImage = nullptr;
+  FormSkinning.StartMinimizeAnim = nullptr;
+  FormSkinning.RestoreMainForm = nullptr;
   FormSkinning.IsSkinProvider = nullptr;
   FormSkinning.ProviderManager = nullptr;
   FormSkinning.PaintsNonClient = nullptr;
@@ -110,6 +126,7 @@ void FinalizeFormSkinning() {
   FormSkinning.SetCoveredForSkinChange = nullptr;
   FormSkinning.CoverBitmap = nullptr;
   FormSkinning.PaintFormWithControls = nullptr;
+  FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
   SkinnedMenuSlots = TSkinnedMenuSlots();

@@ -15,6 +15,7 @@
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/AppWindowState.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinCmdSenders.h"
@@ -24,6 +25,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -44,23 +46,6 @@ void SendNcPaint(gui::TCustomForm* Form) {
   if (Form && Form->HandleAllocated()) win::SendMessageA(Form->Handle(), win::WM_NCPAINT, 0, 0);
 }
 
-// Runs a call with the system's own minimise and restore animation switched off.
-template <class Call>
-void WithoutSysAnimation(Call call) {
-  win::ANIMATIONINFO info{sizeof(win::ANIMATIONINFO), 0};
-  win::SystemParametersInfoA(win::SPI_GETANIMATION, sizeof(info), &info, 0);
-  const int saved = info.iMinAnimate;
-  if (saved) {
-    info.iMinAnimate = 0;
-    win::SystemParametersInfoA(win::SPI_SETANIMATION, sizeof(info), &info, 0);
-  }
-  call();
-  if (saved) {
-    info.iMinAnimate = saved;
-    win::SystemParametersInfoA(win::SPI_SETANIMATION, sizeof(info), &info, 0);
-  }
-}
-
 }  // namespace
 
 void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
@@ -70,6 +55,13 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
   TsSkinManager* manager = Manager();
   if (!mdiChild) {
     if (Message.WParam == SC_DRAGMOVE) FOwnerForm->Repaint();
+    if (command == win::SC_MAXIMIZE && !FOwnerForm->Parent() && MinimizedImage(*this)) {
+      // Maximised straight from the animation's minimised state: the picture grows back first.
+      return WithoutSysAnimation([&] {
+        StartRestoreAnim();
+        FSavedWndProc(Message);
+      });
+    }
     if (command == win::SC_RESTORE) {
       if (FFormFlags & ffHideImageTaken) {
         FFormFlags &= ~ffHideImageTaken;
@@ -77,6 +69,15 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
         return WithoutSysAnimation([&] { FSavedWndProc(Message); });
       }
       if (gui::Application->MainForm() != FOwnerForm) return WithoutSysAnimation([&] { FSavedWndProc(Message); });
+    }
+    // The main form is the application's window here: its minimising, and its restoring from
+    // the minimised state, are the commands the skin manager's application hook animates.
+    const bool appCommand = command == win::SC_MINIMIZE || (command == win::SC_RESTORE && win::IsIconic(wnd));
+    if (appCommand && manager && gui::Application->MainForm() == FOwnerForm) {
+      if (manager->AppWindowHook(Message)) return;
+      // Minimised the system's way while the picture flies (composition on): nothing of the
+      // form's own minimise handling may take the animation's window away.
+      if (FFormFlags & ffMinimizing) return FSavedWndProc(Message);
     }
   }
   if (FResizeMode == rmBorder && (command == win::SC_MOVE || command == win::SC_SIZE)) {

@@ -23,6 +23,7 @@
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/IconicThumbnails.h"
+#include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -393,7 +394,10 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
       FSavedWndProc(Message);
       RefreshMainMenu();
       return;
-    case win::WM_SETTINGCHANGE: FSkinData->FBgDirty = true; break;
+    case win::WM_SETTINGCHANGE:
+      FSkinData->FBgDirty = true;
+      if (Message.WParam == win::SPI_SETWORKAREA) RetargetMinimizeAnim(*this);
+      break;
     case win::WM_EXITSIZEMOVE: break;
     case gui::CM_CONTROLLISTCHANGE: return CMControlListChange(Message);
     case win::WM_ENTERMENULOOP:

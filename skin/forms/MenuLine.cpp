@@ -67,7 +67,11 @@ void TsSkinProvider::PaintMenuLine() {
     if (!win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(shown), &r)) continue;
     const int dx = GetExBorderDelta(FExtBorder) + s.left - FOwnerForm->Left();
     const int dy = GetExTitleDelta(FExtBorder) + s.top - FOwnerForm->Top() + (FSysTitleMin ? 4 : 0);
-    item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, kItemState);
+    // The item whose pop-up is open is highlighted in the window's menu.
+    gui::TOwnerDrawState state = kItemState;
+    if (win::GetMenuState(menu->Handle(), win::UINT(shown), win::MF_BYPOSITION) & win::MF_HILITE)
+      state.Include(gui::odSelected);
+    item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, state);
   }
 }
 

@@ -237,6 +237,10 @@ public:
   void RemoveAdapter();
   void SendToAdapter(gui::TMessage& Message);
   void FreeButtonAnimations();
+  // The minimise and restore animation (MinimizeAnimation.cpp). The restore answers whether it
+  // started: only for a form the animation minimised, and not twice.
+  void StartMinimizeAnim();
+  bool StartRestoreAnim();
   void ForwardMouseWheel(gui::TMessage& Message);
   void WMGetMinMaxInfo(gui::TMessage& Message);
   void WMInitMenuPopup(gui::TMessage& Message);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Hooks.h"
@@ -209,6 +214,7 @@ protected:
     owner = CreateWindowExA(0, "MenuOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);
     messages.clear();
+    drawnStates.clear();
   }
   static LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -223,10 +229,12 @@ protected:
         messages.push_back(message);
         return TRUE;
       }
+      case WM_NCPAINT: messages.push_back(message); break;
       case WM_DRAWITEM: {
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         drawnIn = WindowFromDC(dis->hDC);
         drawnRect = dis->rcItem;
+        drawnStates.push_back({dis->itemID, dis->itemState});
         FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
         messages.push_back(message);
         return TRUE;
@@ -236,6 +244,8 @@ protected:
   }
   static inline std::vector<UINT> messages;
   static inline HWND drawnIn = nullptr;
+  // Each owner-drawn item drawn: its id and state.
+  static inline std::vector<std::pair<UINT, UINT>> drawnStates;
   static inline RECT drawnRect{};
   HWND owner;
 };
@@ -365,6 +375,76 @@ TEST_F(SystemMenus, ItemsLieInTheClientAreaInsideAThreePixelFrameAndOwnerDrawnLi
   });
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
   EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_DRAWITEM)), 1);
+  DestroyMenu(menu);
+}
+
+TEST_F(SystemMenus, AnOwnerDrawnBarItemIsDrawnByItsOwnerAsItOpensAndClosesWithoutRepaintingTheFrame) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 5, "Five");
+  AppendMenuA(bar, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<uintptr_t>(file), nullptr);
+  AppendMenuA(bar, MF_OWNERDRAW, 7, nullptr);
+  SetMenu(owner, bar);
+  session.PumpUntilIdle();
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(owner, bar, 0, &item));
+  const UINT fileId = UINT(reinterpret_cast<uintptr_t>(file));
+  // What the owner was asked to draw since: the items' states, and whether the frame was painted.
+  auto since = [&](size_t From, size_t MessagesFrom) {
+    std::vector<std::pair<UINT, UINT>> states(drawnStates.begin() + long(From), drawnStates.end());
+    const bool framed = std::count(messages.begin() + long(MessagesFrom), messages.end(), UINT(WM_NCPAINT)) > 0;
+    return std::pair{states, framed};
+  };
+  const size_t beforeOpen = drawnStates.size(), messagesBeforeOpen = messages.size();
+  std::optional<std::pair<std::vector<std::pair<UINT, UINT>>, bool>> whileOpen;
+  HWND drawnInWhileOpen = nullptr;
+  SetDialogResponder([&](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind == "Menu" && !whileOpen) {
+      whileOpen = since(beforeOpen, messagesBeforeOpen);
+      drawnInWhileOpen = drawnIn;
+    }
+    return -1;
+  });
+  QueueClick(MiddleOf(item));
+  session.PumpUntilIdle();
+  SetDialogResponder(nullptr);
+  ASSERT_TRUE(whileOpen);
+  // Opening: the item alone, selected, into the window's DC; the frame left as it was.
+  using TStates = std::vector<std::pair<UINT, UINT>>;
+  EXPECT_EQ(whileOpen->first, (TStates{{fileId, UINT(ODS_SELECTED)}}));
+  EXPECT_FALSE(whileOpen->second);
+  EXPECT_EQ(drawnInWhileOpen, owner);
+  // Closing: the same item again, no longer selected.
+  const auto all = since(beforeOpen, 0).first;
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back(), (std::pair{fileId, UINT(0)}));
+  SetMenu(owner, nullptr);
+  DestroyMenu(bar);
+}
+
+TEST_F(SystemMenus, AnOwnerDrawnItemWithASubMenuGetsTheSystemsArrowOverTheOwnersDrawing) {
+  HMENU menu = CreatePopupMenu();
+  HMENU more = CreatePopupMenu();
+  AppendMenuA(more, MF_STRING, 2, "Deep");
+  AppendMenuA(menu, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<uintptr_t>(more), nullptr);
+  AppendMenuA(menu, MF_OWNERDRAW, 3, nullptr);
+  SetDialogResponder([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+    // The owner fills each item with the highlight colour; the arrow column's middle row.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    for (int i : {0, 1}) {
+      RECT r{};
+      GetMenuItemRect(nullptr, menu, UINT(i), &r);
+      const int y = (r.top + r.bottom) / 2 - origin.y;
+      int arrow = 0;
+      for (int x = r.left - origin.x; x < r.right - origin.x; ++x)
+        arrow += session.PixelAt(window, x, y) == GetSysColor(COLOR_MENUTEXT);
+      EXPECT_EQ(arrow, i == 0 ? 4 : 0) << i;
+      EXPECT_EQ(session.PixelAt(window, 2, y), GetSysColor(COLOR_HIGHLIGHT)) << i;
+    }
+    return -1;
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
   DestroyMenu(menu);
 }
 

@@ -89,10 +89,13 @@ bool WaitVirtualUntil(SystemGuard& lock, uint64_t deadlineUs, WaitKind kind, std
     return true;
   }
   if (kind == WaitKind::Peer) {
+    // ready() grants what it finds (an auto-reset event resets), so a true answer is never
+    // asked for a second time: the second would find the event taken by the first.
     const auto graceEnd = SteadyClock::now() + kPeerGrace;
-    while (!ready(context) && clock::NowUs() < deadlineUs && signal.wait_until(lock, graceEnd) != std::cv_status::timeout) {
-    }
-    if (ready(context)) return true;
+    bool done = ready(context);
+    while (!done && clock::NowUs() < deadlineUs && signal.wait_until(lock, graceEnd) != std::cv_status::timeout)
+      done = ready(context);
+    if (done || ready(context)) return true;
   }
   if (clock::NowUs() < deadlineUs) {
     lock.unlock();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/win/tests/WindowTestSupport.h"
 
 namespace win::test {
@@ -35,6 +40,29 @@ TEST_F(TimerTest, SleepAndTicksShareTheVirtualClock) {
   EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
   EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
   EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+}
+
+TEST_F(TimerTest, AnAutoResetEventSetDuringAWaitEndsTheWaitAndIsGrantedOnce) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  constexpr int kRounds = 10;
+  std::atomic<int> waiting{0};
+  std::vector<DWORD> results;
+  std::thread waiter([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ++waiting;
+      results.push_back(WaitForSingleObject(event, 60000));
+    }
+  });
+  for (int i = 1; i <= kRounds; ++i) {
+    while (waiting < i) std::this_thread::yield();
+    // Well inside the real-time grace a waiter gives other threads before it moves the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    SetEvent(event);
+  }
+  waiter.join();
+  EXPECT_EQ(results, std::vector<DWORD>(kRounds, WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // each setting granted once
+  CloseHandle(event);
 }
 
 TEST_F(TimerTest, TimersFireInClockOrderWhileGetMessageWaits) {

@@ -10,6 +10,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
 #include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
@@ -112,9 +113,19 @@ void DrawArrow(HDC dc, const MenuItem& item, int color) {
   }
 }
 
+// The colour of a pop-up item's text, check mark and arrow.
+int ItemTextColor(const MenuItem& item) {
+  return (item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : (item.state & MFS_HILITE) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+}
+
 void DrawPopupItem(HWND owner, HMENU menu, const MenuItem& item, HDC dc) {
   const RECT& r = item.rect;
-  if (item.type & MFT_OWNERDRAW) return DrawOwnerDrawn(owner, menu, item, dc);
+  if (item.type & MFT_OWNERDRAW) {
+    DrawOwnerDrawn(owner, menu, item, dc);
+    // The arrow of a sub-menu is the system's, over whatever the owner drew.
+    if (item.sub) DrawArrow(dc, item, ItemTextColor(item));
+    return;
+  }
   if (item.type & MFT_SEPARATOR) {
     RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
     DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
@@ -122,7 +133,7 @@ void DrawPopupItem(HWND owner, HMENU menu, const MenuItem& item, HDC dc) {
   }
   const bool selected = item.state & MFS_HILITE;
   Fill(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
-  const int color = (item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+  const int color = ItemTextColor(item);
   if (item.state & MFS_CHECKED) DrawCheck(dc, item, color);
   const auto [label, accelerator] = SplitAccelerator(item.text);
   const bool bold = item.state & MFS_DEFAULT;
@@ -274,6 +285,22 @@ void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
     }
     DrawText(dc, item.text, r, DT_CENTER, (item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT, false);
   }
+}
+
+void HighlightBarItem(HWND hwnd, HMENU bar, int index) {
+  const auto before = MenuItems(bar);
+  SetHighlight(bar, index);
+  const auto after = MenuItems(bar);
+  if (!before || !after || before->size() != after->size()) return void(DrawMenuBar(hwnd));
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < after->size(); ++i)
+    if (((*before)[i].state ^ (*after)[i].state) & MFS_HILITE) changed.push_back(i);
+  if (changed.empty()) return;
+  for (size_t i : changed)
+    if (!((*after)[i].type & MFT_OWNERDRAW)) return void(DrawMenuBar(hwnd));
+  const HDC dc = GetWindowDC(hwnd);
+  for (size_t i : changed) DrawOwnerDrawn(hwnd, bar, (*after)[i], dc);
+  ReleaseDC(hwnd, dc);
 }
 
 int MenuItemAt(HMENU menu, POINT point) {

@@ -44,6 +44,11 @@ void PaintPopup(HMENU menu, HWND owner, HDC dc, const RECT& client);
 RECT LayoutMenuBar(HWND hwnd);
 // Draws the window's menu bar; called by the non-client painting with the bar's rectangle.
 void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar);
+// Highlights one item of the window's menu bar (-1: none) and shows the change. Owner-drawn
+// items that changed are drawn again by their owner into the window's DC, item by item, as
+// the system does, so that a window painting its own frame shows them too; a change of other
+// items draws the whole bar again.
+void HighlightBarItem(HWND hwnd, HMENU bar, int index);
 // The item at a point given in the coordinates the layout used; -1 when none.
 int MenuItemAt(HMENU menu, POINT point);
 // Whether an item can be chosen: enabled, not a separator.

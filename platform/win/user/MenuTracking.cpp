@@ -155,10 +155,7 @@ UINT Tracker::Run(const std::function<void()>& start) {
     Tracker* outer;
     ~Scope() {
       self->CloseFrom(0);
-      if (self->bar_) {
-        SetHighlight(self->bar_, -1);
-        DrawMenuBar(self->owner_);
-      }
+      if (self->bar_) HighlightBarItem(self->owner_, self->bar_, -1);
       if (GetCapture() == self->capture_) ReleaseCapture();
       current = outer;
     }
@@ -340,8 +337,7 @@ void Tracker::SelectBar(int item, bool open) {
   CloseFrom(0);
   if (item < 0) return Cancel();
   barItem_ = item;
-  SetHighlight(bar_, item);
-  DrawMenuBar(owner_);
+  HighlightBarItem(owner_, bar_, item);
   const auto it = ItemOf(bar_, item);
   if (!it) return;
   if (Notify())

@@ -139,8 +139,8 @@ TEST_F(FormAnimations, AnAeroHideFadesAndShrinksToAnEighthInsideThenFreesItsWind
   EXPECT_EQ(shots.back().Opaque.top, 10);
   EXPECT_EQ(shots.back().Opaque.right, 140);
   EXPECT_EQ(shots.back().Opaque.bottom, 70);
-  // The timer's steps follow each other 12 ms apart (the first one comes at once).
-  for (size_t i = 2; i < shots.size(); ++i) EXPECT_EQ(shots[i].At - shots[i - 1].At, 12u) << i;
+  // The first step comes at once, the timer's steps follow 12 ms apart.
+  for (size_t i = 1; i < shots.size(); ++i) EXPECT_EQ(shots[i].At - shots[i - 1].At, 12u) << i;
 }
 
 TEST_F(FormAnimations, ASecondHideEndsTheFirstAtOnce) {

@@ -2,12 +2,15 @@
 // Watches what a test session's headless display is told about its windows: the picture each
 // layered window shows on screen at each moment of the clock (the last one reported then), with its
 // constant alpha, its place and the part of it that is not transparent. Installed over the session's display for its life.
+// Beside it: the ticks of threaded timers served in virtual time, and the alphas of shots.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/gui/Threads.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Backend.h"
 
@@ -21,6 +24,25 @@ struct TLayeredShot {
   win::RECT Rect;     // on the screen
   win::RECT Opaque;   // a per-pixel picture's box of pixels with alpha; empty for none or no picture
 };
+
+// The constant alphas of the shots, in their order.
+inline std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
+  std::vector<int> alphas;
+  for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
+  return alphas;
+}
+
+// Serves the ticks threaded timers hand to the test's thread (their workers move the virtual
+// clock) until Done holds; false when it did not within 20 seconds of real time.
+inline bool ServeTicksUntil(display::HeadlessSession& Session, const std::function<bool()>& Done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    gui::CheckSynchronize(20);
+    Session.PumpUntilIdle();
+  }
+  return true;
+}
 
 class TLayeredRecorder final : public display::Backend {
 public:

@@ -12,6 +12,8 @@
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinLookups.h"
@@ -341,12 +343,14 @@ TEST_F(SkinManagerChange, TheMainWindowHook) {
   ASSERT_EQ(gui::Application->MainForm(), main);
   main->Show();
   TRecForm* other = ShownForm();
-  static gui::TComponent* restored;
-  restored = nullptr;
+  static gui::TComponent *restored, *minimised;
+  restored = minimised = nullptr;
   FormSkinning.RestoreMainForm = [](gui::TComponent* p) {
     restored = p;
     return true;
   };
+  FormSkinning.StartMinimizeAnim = [](gui::TComponent* p) { minimised = p; };
+  FormSkinning.PaintsNonClient = [](gui::TComponent*) { return true; };
   auto send = [&](win::UINT msg, win::WPARAM wParam) {
     gui::TMessage m{msg, wParam, 0, 0};
     return manager->AppWindowHook(m);
@@ -372,14 +376,28 @@ TEST_F(SkinManagerChange, TheMainWindowHook) {
       {win::SC_RESTORE, false, false, 1},  // a main form without a provider restores as usual
       {win::SC_RESTORE, true, true, 1},
       {win::SC_MOVE, true, false, 0},
+      // The provider's picture flies; the main form minimises without the system's animation.
+      {win::SC_MINIMIZE, true, true, 2},
+      // Already minimised: nothing more to animate.
+      {win::SC_MINIMIZE, true, false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Command) + (c.WithProvider ? " provider" : ""));
     if (c.WithProvider && !provider) provider = new TProvider(main);
+    minimised = nullptr;
     EXPECT_EQ(send(win::WM_SYSCOMMAND, c.Command), c.Handled);
     EXPECT_EQ(manager->SysCommandState(), c.State);
+    EXPECT_EQ(minimised, c.Command == win::SC_MINIMIZE && c.Handled ? provider : nullptr);
   }
   EXPECT_EQ(restored, provider);
+  EXPECT_TRUE(win::IsIconic(main->Handle()));
+
+  // With the animation off the command is left to the system.
+  win::ShowWindow(main->Handle(), win::SW_RESTORE);
+  manager->AnimEffects()->Minimizing()->SetActive(false);
+  EXPECT_FALSE(send(win::WM_SYSCOMMAND, win::SC_MINIMIZE));
+  EXPECT_EQ(minimised, nullptr);
+  EXPECT_FALSE(win::IsIconic(main->Handle()));
 }
 
 }  // namespace

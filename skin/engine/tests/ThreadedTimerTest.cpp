@@ -1,5 +1,6 @@
 // The threaded timer on the virtual clock: ticks made by its worker run on the GUI thread,
-// one interval apart; changes suspend and resume the worker; destruction and a terminating
+// one interval apart, the first one interval after the timer was started; changes suspend and
+// resume the worker; an idle timer leaves the clock alone; destruction and a terminating
 // application end it cleanly.
 #include "skin/engine/ThreadedTimer.h"
 
@@ -24,7 +25,7 @@ struct TTick {
 };
 
 class ThreadedTimer : public gui::testing::HeadlessAppTest {
-protected:
+public:
   // Serves the GUI thread's side of the ticks until Done holds; false after 10 s of real time.
   static bool PumpUntil(const std::function<bool()>& Done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -33,6 +34,11 @@ protected:
       gui::CheckSynchronize(20);
     }
     return true;
+  }
+  // Serves the GUI thread for a while of real time without moving the clock itself.
+  static void ServeRealTime(std::chrono::milliseconds Duration) {
+    const auto end = std::chrono::steady_clock::now() + Duration;
+    while (std::chrono::steady_clock::now() < end) gui::CheckSynchronize(10);
   }
   // Lets a second of virtual time pass with the GUI thread serving ticks meanwhile.
   static void IdleASecond() {
@@ -52,13 +58,111 @@ TEST_F(ThreadedTimer, TicksRunOnTheGuiThreadOneIntervalApart) {
   auto timer = std::make_unique<TacThreadedTimer>(nullptr);
   EXPECT_TRUE(timer->Enabled());
   EXPECT_EQ(timer->Interval(), 1000u);
-  timer->SetOnTimer(Recorder());
   timer->SetInterval(50);
+  timer->SetOnTimer(Recorder());
+  const win::DWORD started = win::GetTickCount();
   ASSERT_TRUE(PumpUntil([&] { return ticks.size() >= 5; }));
   timer.reset();
   for (const TTick& t : ticks) EXPECT_TRUE(t.onGuiThread);
-  // The wait under way when the interval changed keeps its time-out; the next ones use 50 ms.
-  for (size_t i = 2; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].at - ticks[i - 1].at, 50u) << i;
+  EXPECT_EQ(ticks[0].at - started, 50u);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].at - ticks[i - 1].at, 50u) << i;
+}
+
+// A descendant made by the owning constructor with its tick assigned.
+class TCountingTimer : public TacThreadedTimer {
+public:
+  explicit TCountingTimer(gui::TComponent* AOwner) : TacThreadedTimer(AOwner, true) {}
+  int Count = 0;
+
+protected:
+  void DoTick() override { ++Count; }
+};
+
+TEST_F(ThreadedTimer, TheFirstTickComesOneIntervalAfterTheTimerStarts) {
+  const struct {
+    const char* name;
+    uint32_t interval;
+    // Makes the timer and starts it with `interval`; answers it.
+    std::function<std::unique_ptr<TacThreadedTimer>(ThreadedTimer&, uint32_t)> start;
+  } cases[] = {
+      {"interval set on a new timer", 30,
+       [](ThreadedTimer& t, uint32_t interval) {
+         auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+         timer->SetOnTimer(t.Recorder());
+         timer->SetInterval(interval);
+         return timer;
+       }},
+      {"owned timer enabled", 12,
+       [](ThreadedTimer& t, uint32_t interval) {
+         auto timer = std::make_unique<TacThreadedTimer>(nullptr, false);
+         timer->SetOnTimer(t.Recorder());
+         timer->SetInterval(interval);
+         ServeRealTime(std::chrono::milliseconds(60));  // a disabled timer's worker waits idle
+         timer->SetEnabled(true);
+         return timer;
+       }},
+      {"interval changed while ticking", 70,
+       [](ThreadedTimer& t, uint32_t interval) {
+         auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+         timer->SetOnTimer(t.Recorder());
+         timer->SetInterval(25);
+         EXPECT_TRUE(PumpUntil([&] { return t.ticks.size() >= 2; }));
+         t.ticks.clear();
+         timer->SetInterval(interval);
+         return timer;
+       }},
+      {"enabled again after a pause", 40,
+       [](ThreadedTimer& t, uint32_t interval) {
+         auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+         timer->SetOnTimer(t.Recorder());
+         timer->SetInterval(interval);
+         EXPECT_TRUE(PumpUntil([&] { return t.ticks.size() >= 1; }));
+         timer->SetEnabled(false);
+         win::Sleep(interval / 2);
+         ServeRealTime(std::chrono::milliseconds(60));
+         t.ticks.clear();
+         timer->SetEnabled(true);
+         return timer;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ticks.clear();
+    auto timer = c.start(*this, c.interval);
+    const win::DWORD started = win::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return ticks.size() >= 3; }));
+    timer.reset();
+    EXPECT_EQ(ticks[0].at - started, c.interval);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].at - ticks[i - 1].at, c.interval) << i;
+  }
+}
+
+TEST_F(ThreadedTimer, ATimerThatMayNotTickLeavesTheClockAlone) {
+  gui::TComponent owner(nullptr);
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<TacThreadedTimer>()> make;
+  } cases[] = {
+      {"new, without OnTimer", [] { return std::make_unique<TacThreadedTimer>(nullptr); }},
+      {"owned, disabled", [&] { return std::make_unique<TCountingTimer>(&owner); }},
+      {"disabled while waiting",
+       [this] {
+         auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+         timer->SetOnTimer(Recorder());
+         timer->SetInterval(500);
+         timer->SetEnabled(false);
+         return timer;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto timer = c.make();
+    const win::DWORD before = win::GetTickCount();
+    // Far beyond the grace after which a waiting worker would move the clock to its deadline.
+    ServeRealTime(std::chrono::milliseconds(150));
+    EXPECT_EQ(win::GetTickCount(), before);
+    EXPECT_TRUE(ticks.empty());
+  }
 }
 
 TEST_F(ThreadedTimer, StoppingChangesSuspendTheWorkerAndANewValueResumesIt) {
@@ -132,16 +236,6 @@ TEST_F(ThreadedTimer, TicksStopOnceTheApplicationTerminates) {
   IdleASecond();
   EXPECT_EQ(ticks.size(), last);
 }
-
-// A descendant made by the owning constructor with its tick assigned.
-class TCountingTimer : public TacThreadedTimer {
-public:
-  explicit TCountingTimer(gui::TComponent* AOwner) : TacThreadedTimer(AOwner, true) {}
-  int Count = 0;
-
-protected:
-  void DoTick() override { ++Count; }
-};
 
 TEST_F(ThreadedTimer, AnOwnedTimerStartsDisabledAndTicksIntoDoTickOnceEnabled) {
   gui::TComponent owner(nullptr);

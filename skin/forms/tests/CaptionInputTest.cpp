@@ -191,8 +191,10 @@ TEST_F(CaptionInput, PrintingTheFormIncludesItsFrame) {
 }
 
 // The main form minimised by its button: the command runs with the provider's animation
-// switched off.
+// switched off. (With the skin's minimise animation on, the application hook takes the command
+// over: MinimizeAnimationTest.)
 TEST_F(CaptionInput, MinimisingTheMainFormByItsButtonRunsNoProviderAnimation) {
+  manager->AnimEffects()->Minimizing()->SetActive(false);
   gui::TForm* form = nullptr;
   gui::Application->CreateForm(form);
   ASSERT_EQ(gui::Application->MainForm(), form);

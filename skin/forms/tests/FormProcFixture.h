@@ -1,6 +1,7 @@
 #pragma once
 // Skinned forms worked through their window procedure: a recorder of what reaches the form's
 // own procedure below the provider, and mouse input queued on the headless display.
+#include <functional>
 #include <vector>
 
 #include "platform/display/Headless.h"
@@ -9,6 +10,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/tests/FormFixture.h"
 
 namespace skin::testing {
@@ -109,6 +111,8 @@ protected:
     const win::RECT r = Bounds(Form);
     return {r.left + X, r.top + Y};
   }
+
+  bool ServeTicksUntil(const std::function<bool()>& Done) { return testing::ServeTicksUntil(session, Done); }
 
   TPassedOn passed;
 };

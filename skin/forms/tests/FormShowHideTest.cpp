@@ -1,10 +1,7 @@
 // Skinned forms shown and hidden with the skin manager's animations, on the composed headless
 // screen in virtual time: the picture window's passes and alphas, and the form after them.
-#include <chrono>
-#include <functional>
 #include <vector>
 
-#include "platform/gui/Threads.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
@@ -22,20 +19,6 @@ class FormShowHide : public FormProcTest {
 protected:
   ~FormShowHide() override { HideTimer = nullptr; }
 
-  static std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
-    return alphas;
-  }
-  bool ServeTicksUntil(const std::function<bool()>& Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      gui::CheckSynchronize(20);
-      session.PumpUntilIdle();
-    }
-    return true;
-  }
   // The form's title pixel on the composed screen, as a colour value.
   uint32_t ScreenTitle(gui::TForm* Form) {
     const win::Surface& screen = session.Display().Screen();

@@ -2,6 +2,7 @@
 // injected mouse input, its alpha read at every step on the virtual clock, and the form after
 // the drag.
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -51,11 +52,6 @@ protected:
     recorder.OnShot = nullptr;
     return recorder.Of(wnd);
   }
-  static std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
-    return alphas;
-  }
   void Blend(int Value, int Time) {
     TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
     blend->SetActive(true);
@@ -65,6 +61,34 @@ protected:
 
   TLayeredRecorder recorder{session.Display()};
 };
+
+TEST_F(BlendOnMoving, TheFormFadesOneStepEveryTwelveMillisecondsOfTheDrag) {
+  const struct {
+    int value, time, until;
+    std::vector<int> alphas;  // shown by the timer's steps, the first 12 ms into the drag
+  } cases[] = {
+      {170, 1000, 250, {255, 254, 253, 252, 251, 250}},  // 85 over 1000 / 12 steps: 1 a step
+      {170, 240, 203, {255, 251, 247, 243, 239, 235, 231, 227, 223, 219, 215, 211, 207, 203}},  // 85 / 20 = 4.25: 4
+      {170, 12, 170, {255, 170}},  // one step or less: the whole way at once
+      {170, 0, 170, {255, 170}},
+      {100, 1, 100, {255, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " over " << c.time << " ms");
+    Blend(c.value, c.time);
+    gui::TForm* form = RecordedForm(gui::bsSizeable);
+    const win::DWORD start = win::GetTickCount() + 1000;  // DragCaption lets a second pass first
+    const std::vector<TLayeredShot> shots = DragCaption(form, c.until);
+    std::vector<TLayeredShot> steps;
+    std::copy_if(shots.begin(), shots.end(), std::back_inserter(steps), [&](const TLayeredShot& s) { return s.At > start; });
+    ASSERT_GE(steps.size(), c.alphas.size()) << ::testing::PrintToString(AlphasOf(steps));
+    steps.resize(c.alphas.size());
+    EXPECT_EQ(AlphasOf(steps), c.alphas);
+    for (size_t i = 0; i < steps.size(); ++i)
+      EXPECT_EQ(steps[i].At - (i ? steps[i - 1].At : start), 12u) << i;
+    delete form;
+  }
+}
 
 TEST_F(BlendOnMoving, AStepThatMissesZeroStopsAtZeroWithoutWrappingAround) {
   Blend(0, 120);  // (255 - 0) / 10 = 25.5, a step of 26

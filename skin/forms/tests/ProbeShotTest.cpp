@@ -150,6 +150,11 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   int longest = 0;
   for (int y = t; y < b; ++y) longest = std::max(longest, count(*menu, border, l, y, r, y + 1));
   EXPECT_GT(longest, (r - l) / 2);
+  // The open bar item is drawn selected on the menu line (MENUITEM's second frame), and only
+  // while its pop-up is open.
+  const uint32_t selected = uint32_t(kit::ColorValue(skin.FindMask("MENUITEM", "BORDERSMASK")->Strip.Frames[1]));
+  EXPECT_GT(count(*menu, selected, 4, 22, 644, 41), 20);
+  EXPECT_EQ(count(*demo, selected, 4, 22, 644, 41), 0);
   // Elsewhere the picture is the form as it was.
   EXPECT_EQ(Pixel(*menu, 320, 250), Pixel(*demo, 320, 250));
   EXPECT_EQ(Pixel(*menu, 300, 523), Pixel(*demo, 300, 523));

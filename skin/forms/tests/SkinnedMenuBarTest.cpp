@@ -2,6 +2,8 @@
 // the menu line, the program's own bar handlers kept aside while the frame is skinned, and the
 // first pop-up opened by a click on the bar.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/gui/Canvas.h"
 #include "platform/win/user/DialogResponder.h"
@@ -41,6 +43,19 @@ protected:
     win::RECT r{};
     EXPECT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), win::UINT(Index), &r));
     return {r.left - form->Left(), r.top - form->Top(), r.right - form->Left(), r.bottom - form->Top()};
+  }
+  // The composed screen as an opaque PNG in the working directory.
+  void SaveScreen(const std::string& Name) {
+    win::Surface screen = session.Display().Screen();
+    for (uint32_t& p : screen.pixels) p |= 0xFF000000u;
+    EXPECT_TRUE(display::SavePng(screen, Name));
+  }
+  // A click on the first bar item, handled with whatever it opens.
+  void ClickFirstBarItem() {
+    win::RECT bar{};
+    ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &bar));
+    QueueClick({(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2});
+    session.PumpUntilIdle();
   }
   int CountOf(gui::TBitmap* Image, const gui::TRect& R, uint32_t Color) {
     int n = 0;
@@ -82,19 +97,53 @@ TEST_F(SkinnedMenuBar, AClickOnTheBarOpensTheSkinnedPopup) {
   win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
     if (Info.Kind != "Menu" || opened) return -1;
     opened = Window;
-    win::Surface screen = session.Display().Screen();
-    for (uint32_t& p : screen.pixels) p |= 0xFF000000u;
-    EXPECT_TRUE(display::SavePng(screen, "menu_bar_open.png"));
+    SaveScreen("menu_bar_open.png");
     const TMenuBgRecord* record = manager->Menus()->FindMenuBg(nullptr, 0, Window, 0);
     EXPECT_TRUE(record && record->Image);
     return -1;
   });
-  win::RECT bar{};
-  ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &bar));
-  QueueClick({(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2});
-  session.PumpUntilIdle();
+  ClickFirstBarItem();
   win::SetDialogResponder(nullptr);
   ASSERT_TRUE(opened);
+}
+
+TEST_F(SkinnedMenuBar, TheOpenItemIsDrawnSelectedUntilItsPopupCloses) {
+  // The selected look of MENUITEM is its second frame: count its pixels in a bar item's
+  // rectangle on the composed screen.
+  const uint32_t selected = uint32_t(kit::ColorValue(skin.FindMask("MENUITEM", "BORDERSMASK")->Strip.Frames[1]));
+  const uint32_t pixel = ((selected & 0xFF) << 16) | (selected & 0xFF00) | ((selected >> 16) & 0xFF);
+  auto onScreen = [&](int Index) {
+    win::RECT r{};
+    EXPECT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), win::UINT(Index), &r));
+    const win::Surface& screen = session.Display().Screen();
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        n += (screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFF) == pixel;
+    return n;
+  };
+  ASSERT_EQ(onScreen(0), 0);
+  ASSERT_EQ(onScreen(1), 0);
+  // While open: as the item was drawn when it opened, then with the whole frame painted anew
+  // from a rebuilt form image.
+  std::vector<std::pair<int, int>> whileOpen;
+  win::SetDialogResponder([&](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind != "Menu" || !whileOpen.empty()) return -1;
+    whileOpen.push_back({onScreen(0), onScreen(1)});
+    SaveScreen("menu_bar_selected.png");
+    provider->InvalidateMenuLine();
+    whileOpen.push_back({onScreen(0), onScreen(1)});
+    return -1;
+  });
+  ClickFirstBarItem();
+  win::SetDialogResponder(nullptr);
+  ASSERT_EQ(whileOpen.size(), 2u);
+  for (const auto& [open, other] : whileOpen) {
+    EXPECT_GT(open, 20) << "the open item shows MENUITEM's selected frame";
+    EXPECT_EQ(other, 0) << "the other item stays as it was";
+  }
+  session.PumpUntilIdle();
+  EXPECT_EQ(onScreen(0), 0) << "closed, the item is drawn normal again";
 }
 
 }  // namespace

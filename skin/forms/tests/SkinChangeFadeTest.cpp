@@ -1,0 +1,159 @@
+// A shown skinned form fading to a new skin as the skin manager changes skins, on the headless
+// screen in virtual time: the animation window's passes with layered windows, the output
+// window's mixed pictures without them, and the form after the fade.
+#include <functional>
+#include <vector>
+
+#include "graphics/LayeredBinding.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/OutputWindow.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/tests/LayeredRecorder.h"
+#include "skin/forms/tests/FormFixture.h"
+#include "skin/tests/kit/KitSkins.h"
+
+namespace skin::testing {
+namespace {
+
+// A window that hears the output window's refreshes, one after every picture it shows.
+class TRefreshProbe : public gui::TForm {
+public:
+  TRefreshProbe() : gui::TForm(nullptr) { HandleNeeded(); }
+  std::function<void()> OnRefresh;
+  void Dispatch(gui::TMessage& Message) override {
+    if (Message.Msg == SM_ALPHACMD && SkinCmdOf(Message.WParam) == SMC_REFRESH && OnRefresh) OnRefresh();
+    gui::TForm::Dispatch(Message);
+  }
+};
+
+struct TRgb {
+  int R, G, B;
+  bool operator==(const TRgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& Out, const TRgb& C) { return Out << "(" << C.R << "," << C.G << "," << C.B << ")"; }
+TRgb RgbOf(uint32_t Bgra) { return {int(Bgra >> 16 & 0xFF), int(Bgra >> 8 & 0xFF), int(Bgra & 0xFF)}; }
+
+class SkinChangeFade : public FormTest {
+protected:
+  SkinChangeFade() {
+    kit::WriteFolder(flat, (dir / flat.Name).string());
+    manager->AnimEffects()->SkinChanging()->SetActive(true);
+    manager->AnimEffects()->SkinChanging()->SetMode(atFading);
+  }
+  ~SkinChangeFade() override { SkinPreviewWnd = nullptr; }
+
+  TRgb ScreenAt(win::POINT P) {
+    const win::Surface& screen = session.Display().Screen();
+    return RgbOf(screen.pixels[size_t(P.y) * size_t(screen.width) + size_t(P.x)]);
+  }
+
+  kit::TSkin flat = kit::FlatSkin();
+};
+
+TEST_F(SkinChangeFade, WithLayeredWindowsTheNewPictureFadesInAboveTheForm) {
+  const struct {
+    const char* name;
+    int time, formAlpha;
+    std::vector<int> alphas;  // the animation window's, 12 ms apart
+  } cases[] = {
+      {"120 ms", 120, 255, {26, 51, 76, 102, 128, 153, 178, 204, 230, 255, 255}},
+      {"a form of alpha 200", 120, 200, {20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 200}},
+      {"below one step", 11, 255, {255}},
+  };
+  TLayeredRecorder recorder{session.Display()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->AnimEffects()->SkinChanging()->SetTime(uint16_t(c.time));
+    manager->SetSkinName(skin.Name);
+    gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+    if (c.formAlpha != 255) {
+      form->SetAlphaBlend(true);
+      form->SetAlphaBlendValue(uint8_t(c.formAlpha));
+    }
+    session.PumpUntilIdle();
+    recorder.Clear();
+    bool runningMeanwhile = true;
+    recorder.OnShot = [&](const TLayeredShot& Shot) {
+      if (Shot.Wnd != form->Handle()) runningMeanwhile = runningMeanwhile && AnimationRunning;
+    };
+    const win::DWORD start = win::GetTickCount();
+    manager->SetSkinName(flat.Name);
+    recorder.OnShot = nullptr;
+    const win::HWND picture = recorder.FirstLayered(form->Handle());
+    ASSERT_NE(picture, nullptr);
+    const std::vector<TLayeredShot> shots = recorder.Of(picture);
+    std::vector<int> alphas;
+    for (const TLayeredShot& s : shots) alphas.push_back(s.Alpha);
+    EXPECT_EQ(alphas, c.alphas);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      EXPECT_EQ(shots[i].At - start, win::DWORD(12 * i)) << i;
+      EXPECT_EQ(shots[i].Rect.left, form->Left()) << i;
+      EXPECT_EQ(shots[i].Rect.right - shots[i].Rect.left, form->Width()) << i;
+    }
+    EXPECT_TRUE(runningMeanwhile);
+    // Afterwards: the window is gone, the form paints its new look with its own alpha.
+    EXPECT_FALSE(win::IsWindow(picture));
+    EXPECT_EQ(OutputWindow, nullptr);
+    EXPECT_FALSE(AnimationRunning);
+    if (c.formAlpha != 255) EXPECT_EQ(form->AlphaBlendValue(), c.formAlpha);
+    session.PumpUntilIdle();
+    delete form;
+  }
+}
+
+TEST_F(SkinChangeFade, WithoutLayeredWindowsTheOutputWindowMixesTheOldScreenIntoTheNewPicture) {
+  const graphics::TUpdateLayeredWindow layered = graphics::UpdateLayeredWindowProc;
+  graphics::UpdateLayeredWindowProc = nullptr;
+  manager->AnimEffects()->SkinChanging()->SetTime(120);  // 10 steps: weights 255, 230, ... 5
+  gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+  const win::POINT title{form->Left() + 200, form->Top() + 12}, client{form->Left() + 160, form->Top() + 150};
+  const TRgb oldTitle = ScreenAt(title), oldClient = ScreenAt(client);
+
+  struct TPass {
+    win::DWORD at;
+    TRgb title, client;
+  };
+  std::vector<TPass> passes;
+  win::HWND output = nullptr;
+  TRefreshProbe probe;
+  SkinPreviewWnd = probe.Handle();
+  probe.OnRefresh = [&] {
+    ASSERT_NE(OutputWindow, nullptr);
+    output = OutputWindow->Handle();
+    EXPECT_TRUE(AnimationRunning);
+    win::Surface shot = session.Capture(output, false);
+    const auto at = [&](win::POINT P) { return RgbOf(shot.Row(P.y - form->Top())[P.x - form->Left()]); };
+    passes.push_back({win::GetTickCount(), at(title), at(client)});
+    if (passes.size() == 6) SaveScreenshot(output, "skin_change_output_mid_fade.png");
+  };
+  manager->SetSkinName(flat.Name);
+  graphics::UpdateLayeredWindowProc = layered;
+
+  // Eleven mixes 12 ms apart, then the new picture itself at once.
+  ASSERT_EQ(passes.size(), 12u);
+  const TPass final = passes.back();
+  EXPECT_NE(final.title, oldTitle);
+  EXPECT_NE(final.client, oldClient);
+  const auto mix = [](TRgb Old, TRgb New, int W) {
+    const auto channel = [W](int O, int N) { return (O * W + N * (256 - W)) >> 8; };
+    return TRgb{channel(Old.R, New.R), channel(Old.G, New.G), channel(Old.B, New.B)};
+  };
+  for (int i = 0; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(passes[size_t(i)].title, mix(oldTitle, final.title, 255 - 25 * i));
+    EXPECT_EQ(passes[size_t(i)].client, mix(oldClient, final.client, 255 - 25 * i));
+    if (i > 0) EXPECT_EQ(passes[size_t(i)].at - passes[size_t(i) - 1].at, 12u);
+  }
+  EXPECT_EQ(final.at, passes[10].at);
+  // The output window and the snapshot are gone; the form shows the new look itself.
+  EXPECT_FALSE(win::IsWindow(output));
+  EXPECT_EQ(OutputWindow, nullptr);
+  EXPECT_EQ(OutputSnapshot, nullptr);
+  EXPECT_FALSE(AnimationRunning);
+  session.PumpUntilIdle();
+  EXPECT_EQ(ScreenAt(title), final.title);
+  EXPECT_EQ(ScreenAt(client), final.client);
+}
+
+}  // namespace
+}  // namespace skin::testing
