@@ -28,6 +28,7 @@ TCommonPIDLManager& UnitPIDLs() {
 }
 TCommonThreadManager* TheGlobalThreadManager = nullptr;
 std::atomic<int> Abandoned{0};
+std::atomic<uint64_t> LastSequence{0};
 
 using TListLock = TLockedList<TCommonThreadRequest>;
 
@@ -148,6 +149,7 @@ void TCommonThread::FinalizeThread() {
 }
 
 void TCommonThread::AddRequest(TCommonThreadRequest* Request, bool Wake) {
+  Request->FSequence = ++LastSequence;
   FRequests.Add(Request);
   if (Wake) TriggerEvent();
 }
@@ -232,6 +234,7 @@ void TCommonEventThread::ServeOne(int Pass) {
   TCommonThreadRequest* taken = nullptr;
   std::unique_ptr<TCommonThreadRequest> clone;
   int index = -1;
+  uint64_t sequence = 0;
   bool pause = false;
   {
     TListLock list(Requests());
@@ -248,6 +251,7 @@ void TCommonEventThread::ServeOne(int Pass) {
       for (int i = 0; i < list->Count(); ++i) list.At(i)->FFailed = false;
       ResetEvent(Event());
     } else {
+      sequence = taken->FSequence;
       clone = taken->ClassType()->Create<TCommonThreadRequest>();
       clone->Assign(taken);
     }
@@ -263,8 +267,11 @@ void TCommonEventThread::ServeOne(int Pass) {
   for (int tries = 0; tries < 201; ++tries) {
     {
       TListLock list(Requests());
-      // The queue may have been flushed or changed meanwhile: then the result is dropped.
-      if (Terminated() || index >= list->Count() || list.At(index) != taken) return;
+      if (Terminated()) return;
+      // The queue may have changed meanwhile; once the request was flushed its result is dropped.
+      index = IndexOfSequence(list.List(), sequence);
+      if (index < 0) return;
+      taken = list.At(index);
       if (!handled) {
         // Tried again only after the others queued.
         taken->FFailed = true;
@@ -285,6 +292,12 @@ void TCommonEventThread::ServeOne(int Pass) {
     if (Terminated()) return;
     Sleep(10);
   }
+}
+
+int TCommonEventThread::IndexOfSequence(gui::TList* Queue, uint64_t Sequence) {
+  for (int i = 0; i < Queue->Count(); ++i)
+    if (static_cast<TCommonThreadRequest*>(Queue->Items(i))->FSequence == Sequence) return i;
+  return -1;
 }
 
 bool TCommonEventThread::PostResult(TCommonThreadRequest* Clone) {

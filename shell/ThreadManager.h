@@ -64,8 +64,12 @@ public:
   virtual void BeforeDispatch(gui::TList* Requests) { (void)Requests; }
 
 private:
+  friend class TCommonThread;
   friend class TCommonEventThread;
   bool FFailed = false;  // HandleRequest failed since the last wait for a retry
+  // Given as it is queued, unique in the process: the worker finds the request it serves
+  // again by it, not by its place or address, which a request queued later may take over.
+  uint64_t FSequence = 0;
 };
 
 // A request about one item: owns an absolute PIDL; the clone gets a copy.
@@ -190,6 +194,8 @@ protected:
 private:
   // One pass of the loop.
   void ServeOne(int Pass);
+  // Where the request queued with Sequence is in the locked queue; -1 once it left.
+  static int IndexOfSequence(gui::TList* Queue, uint64_t Sequence);
 };
 
 // Runs ShellExecuteEx away from the GUI thread, on copies of the record's texts and item

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Headless.h"
@@ -106,6 +108,36 @@ public:
   }
 };
 
+struct TRequestSlot {
+  alignas(std::max_align_t) unsigned char Bytes[1024];
+  bool Used = false;
+};
+
+// Its storage comes from a few fixed slots, the lowest free one first: a request made right
+// after another was freed takes over its address, as any allocator may do.
+class TSlotRequest : public TTestRequest {
+  QUORVEX_CLASS(TSlotRequest, TTestRequest)
+
+public:
+  TSlotRequest() = default;
+  static void* operator new(size_t Size) {
+    std::lock_guard lock(SlotLock);
+    if (Size <= sizeof(TRequestSlot::Bytes))
+      for (TRequestSlot& slot : Slots)
+        if (!std::exchange(slot.Used, true)) return slot.Bytes;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* P) {
+    std::lock_guard lock(SlotLock);
+    for (TRequestSlot& slot : Slots)
+      if (slot.Bytes == P) slot.Used = false;
+  }
+
+private:
+  static inline std::mutex SlotLock;
+  static inline TRequestSlot Slots[3];
+};
+
 class ThreadManagerTest : public testing::ShellUserTest {
 protected:
   void SetUp() override {
@@ -138,8 +170,9 @@ protected:
     ShellUserTest::TearDown();
   }
 
-  TTestRequest* Request(TResultControl* control, int tag, uint8_t priority = 50, void* item = nullptr) {
-    auto* request = new TTestRequest;
+  template <class T = TTestRequest>
+  T* Request(TResultControl* control, int tag, uint8_t priority = 50, void* item = nullptr) {
+    auto* request = new T;
     request->Control = control;
     request->Tag = tag;
     request->RequestID = 7;
@@ -345,6 +378,24 @@ TEST_F(ThreadManagerTest, AResultOnItsWayOutIsDroppedWhenItsControlUnregisters) 
   PumpUntil([&] { return log.Alive == 0; });
   session.PumpUntilIdle();
   EXPECT_TRUE(first->Tags.empty());
+  EXPECT_EQ(log.Alive, 0);
+}
+
+TEST_F(ThreadManagerTest, ARequestQueuedInAFlushedOnesPlaceIsServedAndTheFlushedResultDropped) {
+  auto* flushed = Request<TSlotRequest>(first.get(), 1);
+  flushed->Gated = true;
+  const void* place = flushed;
+  manager->AddRequest(flushed, true);
+  WaitForSingleObject(log.Started, INFINITE);  // its copy runs, held at the gate
+  manager->FlushRequests(first.get(), 0, nullptr);
+  auto* fresh = Request<TSlotRequest>(first.get(), 2);
+  ASSERT_EQ(static_cast<const void*>(fresh), place) << "the new request sits where the flushed one was";
+  manager->AddRequest(fresh, true);
+  SetEvent(log.Gate);
+  ASSERT_TRUE(PumpUntil([&] { return !first->Tags.empty(); }));
+  PumpUntil([&] { return log.Alive == 0; });
+  session.PumpUntilIdle();
+  EXPECT_EQ(first->Tags, (std::vector<int>{2}));
   EXPECT_EQ(log.Alive, 0);
 }
 

@@ -78,7 +78,7 @@ void TsSkinableMenus::DrawBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas, g
   const int menuLine = SectionIndexOf(&skin, "MENULINE");
   canvas->Brush()->SetStyle(gui::bsClear);
   if (place.BorderForm) WriteSkinText(&image, item->Caption(), true, FOwner, hot, menuLine, flags, text);
-  else WriteTextForSection(canvas, item->Caption(), true, FOwner, hot, menuLine, flags, text);
+  else WriteItemText(canvas, item->Caption(), true, hot, menuLine, flags, text);
   if (glyph.right == glyph.left) glyph = {};
   glyph.bottom = h;
   OnDrawItem(item, canvas, glyph, State, smTopLine);

@@ -5,6 +5,7 @@
 #include "graphics/Blending.h"
 #include "graphics/StringRoutines.h"
 #include "graphics/SystemRoutines.h"
+#include "graphics/TextPrimitives.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CommandLine.h"
@@ -34,6 +35,26 @@ constexpr uint32_t kKeyPixel = 0x00FF00FF;
 // System-menu commands and the "Webdings" characters of their glyphs.
 constexpr std::pair<int, const char*> kSysMenuGlyphs[] = {
     {win::SC_MINIMIZE, "0"}, {win::SC_MAXIMIZE, "1"}, {win::SC_CLOSE, "r"}, {win::SC_RESTORE, "2"}};
+
+// The system's check mark in the colour, for a skin without check images: the platform draws
+// it black on white, as a mask.
+void DrawSystemCheck(gui::TBitmap* Image, const gui::TRect& R, gui::TColor Color) {
+  const int w = R.right - R.left, h = R.bottom - R.top;
+  if (w <= 0 || h <= 0) return;
+  gui::TBitmap mask;
+  mask.SetPixelFormat(gui::pf32bit);
+  mask.SetSize(w, h);
+  win::RECT r{0, 0, w, h};
+  win::DrawFrameControl(mask.Canvas()->Handle(), &r, win::DFC_MENU, win::DFCS_MENUCHECK);
+  const uint32_t rgb = uint32_t(gui::ColorToRGB(Color));
+  const uint32_t pixel = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  for (int y = 0; y < h; ++y) {
+    const auto* from = static_cast<const uint32_t*>(mask.ScanLine(y));
+    auto* to = static_cast<uint32_t*>(Image->ScanLine(R.top + y)) + R.left;
+    for (int x = 0; x < w; ++x)
+      if ((from[x] & 0xFFFFFF) == 0) to[x] = pixel;
+  }
+}
 
 std::unique_ptr<gui::TBitmap> NewImage(int Width, int Height) {
   auto image = std::make_unique<gui::TBitmap>();
@@ -158,6 +179,11 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
       const graphics::TsMaskData& m = skin.Masks[size_t(mask)];
       DrawMaskState(image.get(), {FMargin, (h - MaskImageHeight(m)) / 2}, enabled && selected ? 1 : 0,
                     graphics::EmptyCacheInfo, m, 1);
+    } else if (!Item->RadioItem()) {
+      const gui::TSize box = MenuItemGlyphSize(Item, false);
+      const int top = std::max(0, (h - box.cy) / 2);
+      DrawSystemCheck(image.get(), {FMargin, top, std::min(w, FMargin + box.cx), std::min(h, top + box.cy)},
+                      enabled ? gui::clMenuText : gui::clGrayText);
     }
   }
   if (hasImage) {
@@ -173,8 +199,8 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
       canvas->Font()->SetStyle({});
       const int th = canvas->TextHeight(glyph);
       const int left = rtl ? w - (h - th) / 2 - 16 : 4;
-      WriteTextForSection(canvas, glyph, enabled, FOwner, hot, menuItem,
-                          win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE, {left, 0, left + th + 10, h});
+      WriteItemText(canvas, glyph, enabled, hot, menuItem, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
+                    {left, 0, left + th + 10, h});
     }
   }
   const gui::TSize glyph = MenuItemGlyphSize(Item, false);
@@ -204,11 +230,11 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
   if (rtl) flags |= win::DT_RIGHT;
   if (State.Contains(gui::odNoAccel)) flags |= win::DT_HIDEPREFIX;
   canvas->Brush()->SetStyle(gui::bsClear);
-  WriteTextForSection(canvas, caption, enabled, FOwner, hot, menuItem, flags, text);
+  WriteItemText(canvas, caption, enabled, hot, menuItem, flags, text);
   if (Item->ShortCut()) {
     const gui::TRect keys = rtl ? gui::TRect{6, 0, w, h} : gui::TRect{0, 0, w - 8, h};
-    WriteTextForSection(canvas, gui::ShortCutToText(Item->ShortCut()), enabled, FOwner, hot, menuItem,
-                        (rtl ? win::DT_LEFT : win::DT_RIGHT) | win::DT_VCENTER | win::DT_SINGLELINE, keys);
+    WriteItemText(canvas, gui::ShortCutToText(Item->ShortCut()), enabled, hot, menuItem,
+                  (rtl ? win::DT_LEFT : win::DT_RIGHT) | win::DT_VCENTER | win::DT_SINGLELINE, keys);
   }
   OnDrawItem(Item, canvas, gui::TRect{0, 0, w, h}, State, smNormal);
   if (!enabled && w > 0 && h > 0)
@@ -217,6 +243,18 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
   CopyRect(Canvas->Handle(), {R.left + X, R.top, R.left + X + w, R.bottom}, canvas->Handle(), 0, 0);
   if (X > 0 && IsFirstVisibleItem(Item)) CopyRect(Canvas->Handle(), {0, 0, X, Bg->Height()}, bgDC, frame, frame);
   Item->OnDrawItem(Item, Canvas, R, selected);
+}
+
+void TsSkinableMenus::WriteItemText(gui::TCanvas* Canvas, std::string_view Text, bool Enabled, bool Hot, int Section,
+                                    win::UINT Format, const gui::TRect& R) const {
+  if (SectionIndexValid(&FOwner->Skin(), Section)) {
+    WriteTextForSection(Canvas, Text, Enabled, FOwner, Hot, Section, Format, R);
+    return;
+  }
+  win::SetBkMode(Canvas->Handle(), win::TRANSPARENT);
+  Canvas->Font()->SetColor(Enabled ? gui::clMenuText : gui::clGrayText);
+  gui::TRect r = R;
+  graphics::DrawTextOnDC(Canvas->Handle(), Text, r, Format);
 }
 
 void TsSkinableMenus::DrawDivider(gui::TCanvas* Canvas, const gui::TRect& R, int X, gui::TBitmap* Bg) {

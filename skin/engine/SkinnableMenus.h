@@ -168,6 +168,10 @@ private:
                       int X, gui::TBitmap* Bg);
   // The font items are measured and drawn with, bold for a default item.
   void SelectMenuFont(gui::TCanvas* Canvas, bool Bold) const;
+  // An item's text in the section's colours; a skin without the section still shows it, in the
+  // system's menu text colours.
+  void WriteItemText(gui::TCanvas* Canvas, std::string_view Text, bool Enabled, bool Hot, int Section,
+                     win::UINT Format, const gui::TRect& R) const;
 
   TsSkinManager* FOwner;
   int FMargin = 2;

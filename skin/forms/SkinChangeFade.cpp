@@ -1,5 +1,7 @@
 #include "skin/forms/SkinChangeFade.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "graphics/LayeredBinding.h"
@@ -14,10 +16,11 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/FormAnimations.h"
+#include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/MaskPixels.h"
 #include "skin/engine/OutputWindow.h"
 #include "skin/engine/SkinCmdSenders.h"
-#include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -74,6 +77,51 @@ void FadeInAnimationForm(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha
   ShowForm(form, FinalAlpha);
 }
 
+// Copies the window picture as it is now.
+std::unique_ptr<gui::TBitmap> CopyOf(gui::TBitmap* Image) {
+  auto copy = graphics::MakeBitmap32(Image->Width(), Image->Height());
+  win::BitBlt(copy->Canvas()->Handle(), 0, 0, Image->Width(), Image->Height(), Image->Canvas()->Handle(), 0, 0,
+              win::SRCCOPY);
+  return copy;
+}
+
+// A form with a border window: a new border window fades the new picture in above the form
+// while the old one fades the old picture out three times as fast.
+void FadeBorderWindows(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha, TacAnimType Mode) {
+  gui::TCustomForm* form = Provider.Form();
+  TacBorderForm& border = *Provider.FExtBorder;
+  gui::TBitmap* cache = Provider.SkinData()->Cache();
+  std::unique_ptr<gui::TBitmap> old = std::move(Provider.FSkinChangeImage);
+  if (!old && cache && !cache->Empty()) old = CopyOf(cache);
+  // The new picture is made as the old one was: the form image with its controls.
+  const std::unique_ptr<gui::TBitmap> image = graphics::MakeBitmap32(0, 0);
+  PaintFormWithControls(&Provider, image.get());
+  if (!old || !border.BorderWnd || image->Empty()) return ShowForm(form, FinalAlpha);
+
+  // The old window is handed its own procedure back and goes at the end.
+  const std::unique_ptr<gui::TForm> oldWindow(border.BorderWnd);
+  oldWindow->WindowProc = border.SavedProc;
+  border.BorderWnd = nullptr;
+  border.CreateBorderWnd();
+  const win::HWND wnd = form->Handle(), fresh = border.BorderWnd->Handle(), stale = oldWindow->Handle();
+  win::RECT r{};
+  win::GetWindowRect(wnd, &r);
+  constexpr win::UINT kPlace = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
+                               win::SWP_NOCOPYBITS;
+  border.BorderWnd->SetBounds(r.left - border.OwnerOffsetLeft(), r.top - border.OwnerOffsetTop(), image->Width(),
+                              image->Height());
+  win::SetWindowPos(fresh, win::GetWindow(wnd, win::GW_HWNDPREV), 0, 0, 0, 0, kPlace);
+  ShowLayeredImage(fresh, image.get(), Steps > 0 ? 0 : FinalAlpha);
+  win::ShowWindow(fresh, win::SW_SHOWNOACTIVATE);
+  RunShowSteps(fresh, image.get(), FinalAlpha, Steps, Mode, false, [&](double Alpha) {
+    ShowLayeredImage(stale, old.get(), int(std::clamp(std::nearbyint((FinalAlpha - Alpha) * 3), 0.0, 255.0)));
+  });
+  ShowForm(form, FinalAlpha);
+  win::SetWindowRgn(fresh, border.MakeBorderRgn(), false);
+  win::SetWindowPos(fresh, nullptr, 0, 0, 0, 0, kPlace | win::SWP_NOZORDER);
+  border.UpdateBorderWnd(false, 255);
+}
+
 // The output window mixes the screen under the form with the new picture.
 void FadeInOutputWindow(TsSkinProvider& Provider, int Steps) {
   gui::TCustomForm* form = Provider.Form();
@@ -104,9 +152,7 @@ void AnimateSkinChange(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha, T
   if (!Provider.SkinData() || !form->HandleAllocated()) return;
   const int steps = Time / 12;
   if (graphics::LayeredApiAvailable() && Provider.FExtBorder) {
-    // The border window's own fade is not built: the new look shows at once, border included.
-    ShowForm(form, FinalAlpha);
-    if (BorderFormSlots.Update) BorderFormSlots.Update(Provider.FExtBorder, true, 255);
+    FadeBorderWindows(Provider, steps, FinalAlpha, Mode);
   } else if (graphics::LayeredApiAvailable()) {
     FadeInAnimationForm(Provider, steps, FinalAlpha, Mode);
   } else {

@@ -64,7 +64,7 @@ public:
       if (s.Wnd != Except) return s.Wnd;
     return nullptr;
   }
-  // Hears each picture as it is reported (on the thread that changed the window).
+  // Hears each picture once the display shows it (on the thread that changed the window).
   std::function<void(const TLayeredShot&)> OnShot;
 
   void Clear() {
@@ -76,13 +76,17 @@ public:
   void WindowCreated(win::HWND hwnd) override { FDisplay.WindowCreated(hwnd); }
   void WindowDestroyed(win::HWND hwnd) override { FDisplay.WindowDestroyed(hwnd); }
   void WindowChanged(win::HWND hwnd, const display::WindowInfo& info) override {
-    if (info.visible && info.layered) {
+    const bool shown = info.visible && info.layered;
+    TLayeredShot shot{};
+    if (shown) {
       const win::RECT opaque = info.perPixelAlpha && info.pixels ? Bounds(*info.pixels) : win::RECT{};
-      const TLayeredShot shot{hwnd, win::GetTickCount(), info.alpha, info.visible, info.rect, opaque};
+      shot = {hwnd, win::GetTickCount(), info.alpha, info.visible, info.rect, opaque};
       Record(shot);
-      if (OnShot) OnShot(shot);
     }
+    // The display first learns the new picture (the old one's pixels are gone), so that the
+    // hook may read the screen.
     FDisplay.WindowChanged(hwnd, info);
+    if (shown && OnShot) OnShot(shot);
   }
   void Restack(const std::vector<win::HWND>& order) override { FDisplay.Restack(order); }
   void SetTitle(win::HWND hwnd, const std::string& utf8) override { FDisplay.SetTitle(hwnd, utf8); }

@@ -47,12 +47,21 @@ inline const uint32_t* Row32(gui::TBitmap& Bitmap, int Y) {
   return reinterpret_cast<const uint32_t*>(Bitmap.ScanLine(Y));
 }
 
+// The kit's Full skin without a menu-item section and without check images.
+inline kit::TSkin BareMenuSkin() {
+  kit::TSkin skin = MenuSkin(false);
+  skin.Name = "MenusBare";
+  skin.Section("GLOBALINFO").Erase("BOXCHECKED");
+  std::erase_if(skin.Sections, [](const kit::TSection& Section) { return Section.Name == "MENUITEM"; });
+  return skin;
+}
+
 class MenuTest : public gui::testing::HeadlessAppTest {
 protected:
-  explicit MenuTest(bool WithCheck = true)
+  explicit MenuTest(bool WithCheck = true) : MenuTest(MenuSkin(WithCheck)) {}
+  explicit MenuTest(const kit::TSkin& skin)
       : HeadlessAppTest({graphics::LayeredBindingModule, SkinManagerModule, SkinCommandModule}) {
     std::filesystem::remove_all(dir);
-    const kit::TSkin skin = MenuSkin(WithCheck);
     kit::WriteFolder(skin, (dir / skin.Name).string());
     manager = std::make_unique<TsSkinManager>();
     manager->SetSkinDirectory(dir.string());

@@ -16,7 +16,8 @@ namespace {
 
 class PopupItems : public MenuTest {
 protected:
-  explicit PopupItems(bool WithCheck = true) : MenuTest(WithCheck) {
+  explicit PopupItems(bool WithCheck = true) : PopupItems(MenuSkin(WithCheck)) {}
+  explicit PopupItems(const kit::TSkin& Skin) : MenuTest(Skin) {
     gui::TMenuItem* root = popup->Items();
     heading = Add(root, "-Options-");
     divider = Add(root, "-");
@@ -119,6 +120,29 @@ TEST_P(CheckedItems, ShowTheSkinsCheckImage) {
 
 INSTANTIATE_TEST_SUITE_P(Skins, CheckedItems, ::testing::Bool(),
                          [](const auto& Info) { return Info.param ? "Check" : "BoxChecked"; });
+
+// A skin without the menu-item section and without check images still shows every caption and
+// the check mark, in the system's menu text colour.
+class BarePopupItems : public PopupItems {
+protected:
+  BarePopupItems() : PopupItems(BareMenuSkin()) {}
+};
+
+TEST_F(BarePopupItems, ShowTheirCaptionsAndCheckMarkInTheSystemsColours) {
+  ASSERT_LT(Section("MENUITEM"), 0);
+  const uint32_t text = PixelOf(gui::ColorToRGB(gui::clMenuText));
+  WhileOpen(popup, {100, 80}, [&](win::HWND) {
+    SaveScreen("menu_bare_items.png");
+    for (gui::TMenuItem* item : {checked, right, plain, sub}) {
+      SCOPED_TRACE(item->Caption());
+      EXPECT_GE(ColumnsOf(ItemRect(item), text).first, 0);
+    }
+    const win::RECT item = ItemRect(checked);
+    const auto [first, last] = ColumnsOf({item.left, item.top, item.left + 20, item.bottom}, text);
+    EXPECT_GE(first, item.left + 2) << "the check mark in the glyph column";
+    EXPECT_GT(last - first, 3);
+  });
+}
 
 TEST_F(PopupItems, RoundedPopupsAreCutByTheirRegion) {
   const uint32_t under = ScreenPixel(100, 80);

@@ -9,6 +9,7 @@
 #include "skin/engine/OutputWindow.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/tests/LayeredRecorder.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/tests/kit/KitSkins.h"
 
@@ -35,7 +36,8 @@ TRgb RgbOf(uint32_t Bgra) { return {int(Bgra >> 16 & 0xFF), int(Bgra >> 8 & 0xFF
 
 class SkinChangeFade : public FormTest {
 protected:
-  SkinChangeFade() {
+  explicit SkinChangeFade(kit::TSkin First = kit::FullSkin(), kit::TSkin Second = kit::FlatSkin())
+      : FormTest(std::move(First)), flat(std::move(Second)) {
     kit::WriteFolder(flat, (dir / flat.Name).string());
     manager->AnimEffects()->SkinChanging()->SetActive(true);
     manager->AnimEffects()->SkinChanging()->SetMode(atFading);
@@ -47,8 +49,14 @@ protected:
     return RgbOf(screen.pixels[size_t(P.y) * size_t(screen.width) + size_t(P.x)]);
   }
 
-  kit::TSkin flat = kit::FlatSkin();
+  kit::TSkin flat;
 };
+
+std::vector<int> ShotAlphas(const std::vector<TLayeredShot>& Shots) {
+  std::vector<int> alphas;
+  for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
+  return alphas;
+}
 
 TEST_F(SkinChangeFade, WithLayeredWindowsTheNewPictureFadesInAboveTheForm) {
   const struct {
@@ -82,9 +90,7 @@ TEST_F(SkinChangeFade, WithLayeredWindowsTheNewPictureFadesInAboveTheForm) {
     const win::HWND picture = recorder.FirstLayered(form->Handle());
     ASSERT_NE(picture, nullptr);
     const std::vector<TLayeredShot> shots = recorder.Of(picture);
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : shots) alphas.push_back(s.Alpha);
-    EXPECT_EQ(alphas, c.alphas);
+    EXPECT_EQ(ShotAlphas(shots), c.alphas);
     for (size_t i = 0; i < shots.size(); ++i) {
       EXPECT_EQ(shots[i].At - start, win::DWORD(12 * i)) << i;
       EXPECT_EQ(shots[i].Rect.left, form->Left()) << i;
@@ -153,6 +159,62 @@ TEST_F(SkinChangeFade, WithoutLayeredWindowsTheOutputWindowMixesTheOldScreenInto
   session.PumpUntilIdle();
   EXPECT_EQ(ScreenAt(title), final.title);
   EXPECT_EQ(ScreenAt(client), final.client);
+}
+
+// Extended borders, from one skin with them to another.
+class SkinChangeFadeWithBorder : public SkinChangeFade {
+protected:
+  SkinChangeFadeWithBorder() : SkinChangeFade(kit::ExtendedSkin(1), kit::ExtendedSkin(0)) {
+    manager->SetExtendedBorders(true);
+  }
+};
+
+TEST_F(SkinChangeFadeWithBorder, ANewBorderWindowFadesInWhileTheOldOneFadesOutThreeTimesAsFast) {
+  manager->AnimEffects()->SkinChanging()->SetTime(120);
+  gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  const win::HWND before = provider->FExtBorder->Wnd();
+  ASSERT_NE(before, nullptr);
+  TLayeredRecorder recorder{session.Display()};
+  bool shot = false;
+  recorder.OnShot = [&](const TLayeredShot& Shot) {
+    // The new window's sixth picture on the screen, over the old one fading out.
+    if (Shot.Wnd != before && Shot.Wnd != form->Handle() && Shot.Alpha == 153 && !shot) {
+      shot = true;
+      win::Surface screen = session.Display().Screen();
+      for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) screen.Row(y)[x] |= 0xFF000000u;
+      EXPECT_TRUE(display::SavePng(screen, "skin_change_border_mid_fade.png"));
+    }
+  };
+  const win::DWORD start = win::GetTickCount();
+  manager->SetSkinName(flat.Name);
+  recorder.OnShot = nullptr;
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  const win::HWND after = provider->FExtBorder->Wnd();
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  EXPECT_FALSE(win::IsWindow(before));
+  const std::vector<TLayeredShot> fresh = recorder.Of(after), stale = recorder.Of(before);
+  ASSERT_GE(fresh.size(), 11u) << ::testing::PrintToString(ShotAlphas(fresh));
+  EXPECT_EQ(ShotAlphas({fresh.begin(), fresh.begin() + 11}),
+            (std::vector<int>{26, 51, 76, 102, 128, 153, 178, 204, 230, 255, 255}));
+  // (255 - alpha) x 3 of the new window's alpha, at most 255.
+  ASSERT_GE(stale.size(), 11u) << ::testing::PrintToString(ShotAlphas(stale));
+  const std::vector<TLayeredShot> last(stale.end() - 11, stale.end());
+  EXPECT_EQ(ShotAlphas(last), (std::vector<int>{255, 255, 255, 255, 255, 255, 230, 153, 76, 0, 0}));
+  for (size_t i = 0; i < 11; ++i) {
+    EXPECT_EQ(fresh[i].At - start, win::DWORD(12 * i)) << i;
+    EXPECT_EQ(last[i].At, fresh[i].At) << i;
+  }
+  // The new border window lies where the old one lay, the form's picture in it.
+  EXPECT_EQ(fresh.front().Rect.left, form->Left() - provider->FExtBorder->OwnerOffsetLeft());
+  EXPECT_EQ(fresh.front().Rect.top, form->Top() - provider->FExtBorder->OwnerOffsetTop());
+  EXPECT_TRUE(shot);
+  EXPECT_FALSE(AnimationRunning);
+  session.PumpUntilIdle();
+  EXPECT_TRUE(win::IsWindowVisible(after));
 }
 
 }  // namespace
