@@ -184,9 +184,10 @@ void StartHideAnimation(gui::TForm* Window, std::unique_ptr<gui::TBitmap> Image,
     }
     return;
   }
-  timer.SetOnTimer(gui::TNotifyEvent::Bind(&timer, &TacHideTimer::Tick));
+  // The first step at once, before the timer runs: its countdown starts after that step.
   timer.FStepIndex = 0;
   timer.Tick(nullptr);
+  timer.SetOnTimer(gui::TNotifyEvent::Bind(&timer, &TacHideTimer::Tick));
   timer.SetEnabled(true);
 }
 
