@@ -359,6 +359,7 @@ void TMenuItem::DrawItem(const DRAWITEMSTRUCT* Item) {
     if (Item->itemState & ODS_DISABLED) state.Include(odDisabled);
     if (Item->itemState & ODS_CHECKED) state.Include(odChecked);
     if (Item->itemState & ODS_DEFAULT) state.Include(odDefault);
+    if (Item->itemState & ODS_NOACCEL) state.Include(odNoAccel);
     OnAdvancedDrawItem(this, &canvas, rect, state);
     return;
   }

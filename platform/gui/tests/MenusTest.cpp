@@ -113,6 +113,27 @@ TEST_F(Menus, ASubMenuOpensUnderItsBarItemAndItsItemIsChosen) {
   EXPECT_EQ(menus[0].Choices[0].Caption, "&Open\tCtrl+O");
 }
 
+TEST_F(Menus, AnOwnerDrawnBarItemOpenedWithTheMouseIsDrawnSelectedWithoutUnderlines) {
+  std::vector<TOwnerDrawState> states;
+  file->OnAdvancedDrawItem = [&](TObject*, TCanvas*, TRect, TOwnerDrawState State) { states.push_back(State); };
+  menu->SetOwnerDraw(true);
+  session.PumpUntilIdle();
+  bool opened = false;
+  SetDialogResponder([&](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
+    opened |= Info.Kind == "Menu";
+    return -1;
+  });
+  states.clear();
+  QueueBarClick(0);
+  session.PumpUntilIdle();
+  SetDialogResponder(nullptr);
+  ASSERT_TRUE(opened);
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_TRUE(states.front().Contains(odSelected));
+  EXPECT_TRUE(states.front().Contains(odNoAccel));
+  EXPECT_FALSE(states.back().Contains(odSelected));
+}
+
 TEST_F(Menus, AShortcutKeyRunsTheItemAndDisabledItemsDoNot) {
   display::InputEvent e;
   const auto key = [&](UINT vk, bool down) {
@@ -409,15 +430,28 @@ TEST_F(SystemMenus, AnOwnerDrawnBarItemIsDrawnByItsOwnerAsItOpensAndClosesWithou
   session.PumpUntilIdle();
   SetDialogResponder(nullptr);
   ASSERT_TRUE(whileOpen);
-  // Opening: the item alone, selected, into the window's DC; the frame left as it was.
+  // Opening: the item alone, selected, into the window's DC; the frame left as it was. Worked
+  // with the mouse, the menu shows no accelerator underlines.
   using TStates = std::vector<std::pair<UINT, UINT>>;
-  EXPECT_EQ(whileOpen->first, (TStates{{fileId, UINT(ODS_SELECTED)}}));
+  EXPECT_EQ(whileOpen->first, (TStates{{fileId, UINT(ODS_SELECTED | ODS_NOACCEL)}}));
   EXPECT_FALSE(whileOpen->second);
   EXPECT_EQ(drawnInWhileOpen, owner);
   // Closing: the same item again, no longer selected.
   const auto all = since(beforeOpen, 0).first;
   ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all.back(), (std::pair{fileId, UINT(0)}));
+  EXPECT_EQ(all.back(), (std::pair{fileId, UINT(ODS_NOACCEL)}));
+  // Worked from the keyboard (F10), the selected item keeps its underlines.
+  const size_t beforeKey = drawnStates.size();
+  std::optional<TStates> onBar;
+  SetDialogResponder([&](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind == "MenuBar" && !onBar) onBar = since(beforeKey, messages.size()).first;
+    return -1;
+  });
+  SendMessageA(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  session.PumpUntilIdle();
+  SetDialogResponder(nullptr);
+  ASSERT_TRUE(onBar);
+  EXPECT_EQ(*onBar, (TStates{{fileId, UINT(ODS_SELECTED)}}));
   SetMenu(owner, nullptr);
   DestroyMenu(bar);
 }

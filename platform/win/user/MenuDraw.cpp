@@ -62,9 +62,9 @@ UINT OwnerDrawState(const MenuItem& item) {
          ((item.state & MFS_CHECKED) ? ODS_CHECKED : 0) | ((item.state & MFS_DEFAULT) ? ODS_DEFAULT : 0);
 }
 
-void DrawOwnerDrawn(HWND owner, HMENU menu, const MenuItem& item, HDC dc) {
-  DRAWITEMSTRUCT dis{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, OwnerDrawState(item), reinterpret_cast<HWND>(menu), dc,
-                     item.rect, item.data};
+void DrawOwnerDrawn(HWND owner, HMENU menu, const MenuItem& item, HDC dc, UINT extraState = 0) {
+  DRAWITEMSTRUCT dis{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, OwnerDrawState(item) | extraState,
+                     reinterpret_cast<HWND>(menu), dc, item.rect, item.data};
   if (owner) SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
@@ -287,7 +287,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
   }
 }
 
-void HighlightBarItem(HWND hwnd, HMENU bar, int index) {
+void HighlightBarItem(HWND hwnd, HMENU bar, int index, bool hideAccelerators) {
   const auto before = MenuItems(bar);
   SetHighlight(bar, index);
   const auto after = MenuItems(bar);
@@ -299,7 +299,7 @@ void HighlightBarItem(HWND hwnd, HMENU bar, int index) {
   for (size_t i : changed)
     if (!((*after)[i].type & MFT_OWNERDRAW)) return void(DrawMenuBar(hwnd));
   const HDC dc = GetWindowDC(hwnd);
-  for (size_t i : changed) DrawOwnerDrawn(hwnd, bar, (*after)[i], dc);
+  for (size_t i : changed) DrawOwnerDrawn(hwnd, bar, (*after)[i], dc, hideAccelerators ? ODS_NOACCEL : 0);
   ReleaseDC(hwnd, dc);
 }
 

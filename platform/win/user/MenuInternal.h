@@ -47,8 +47,9 @@ void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar);
 // Highlights one item of the window's menu bar (-1: none) and shows the change. Owner-drawn
 // items that changed are drawn again by their owner into the window's DC, item by item, as
 // the system does, so that a window painting its own frame shows them too; a change of other
-// items draws the whole bar again.
-void HighlightBarItem(HWND hwnd, HMENU bar, int index);
+// items draws the whole bar again. With hideAccelerators (a menu worked with the mouse) the
+// owner is told to draw no accelerator underlines (ODS_NOACCEL).
+void HighlightBarItem(HWND hwnd, HMENU bar, int index, bool hideAccelerators);
 // The item at a point given in the coordinates the layout used; -1 when none.
 int MenuItemAt(HMENU menu, POINT point);
 // Whether an item can be chosen: enabled, not a separator.

@@ -155,7 +155,7 @@ UINT Tracker::Run(const std::function<void()>& start) {
     Tracker* outer;
     ~Scope() {
       self->CloseFrom(0);
-      if (self->bar_) HighlightBarItem(self->owner_, self->bar_, -1);
+      if (self->bar_) HighlightBarItem(self->owner_, self->bar_, -1, !self->keyboard_);
       if (GetCapture() == self->capture_) ReleaseCapture();
       current = outer;
     }
@@ -337,7 +337,7 @@ void Tracker::SelectBar(int item, bool open) {
   CloseFrom(0);
   if (item < 0) return Cancel();
   barItem_ = item;
-  HighlightBarItem(owner_, bar_, item);
+  HighlightBarItem(owner_, bar_, item, !keyboard_);
   const auto it = ItemOf(bar_, item);
   if (!it) return;
   if (Notify())
