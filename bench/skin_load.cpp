@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
@@ -25,14 +27,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The packed skin in a folder of this process, removed when the benchmark ends.
 const fs::path& SkinDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / "quorvex_bench_skin_load";
-    fs::create_directories(d);
-    skin::kit::WriteFile((d / "Full.asz").string(), skin::kit::PackSkin(skin::kit::FullSkin()).Bytes);
-    return d;
-  }();
-  return dir;
+  static const struct TFolder {
+    fs::path Path = fs::temp_directory_path() / ("quorvex_bench_skin_load_" + std::to_string(getpid()));
+    TFolder() {
+      fs::create_directories(Path);
+      skin::kit::WriteFile((Path / "Full.asz").string(), skin::kit::PackSkin(skin::kit::FullSkin()).Bytes);
+    }
+    ~TFolder() {
+      std::error_code ignored;
+      fs::remove_all(Path, ignored);
+    }
+  } folder;
+  return folder.Path;
 }
 
 // Inflates every entry and decodes every picture with its picture class, keeping nothing.

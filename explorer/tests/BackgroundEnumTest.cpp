@@ -301,7 +301,9 @@ TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
     tree->SetThreadedEnum(threaded);
     tree->SetRootFolderCustomPath(win::PosixPathToWide(Tree / "second"));
     session.PumpUntilIdle();
-    if (threaded) ASSERT_TRUE(Started(before + 2));
+    if (threaded) {
+      ASSERT_TRUE(Started(before + 2));
+    }
     EXPECT_EQ(tree->Animation(), nullptr);
     // The header the animation hid is back, whatever becomes of the run.
     EXPECT_TRUE(tree->Header()->Options().Contains(vt::hoVisible));
@@ -313,7 +315,9 @@ TEST_F(BackgroundEnum, ARootChangeMidRunHandsNothingOver) {
     ASSERT_TRUE(Collected(gate.Started));
     EXPECT_TRUE(BackgroundEnumThreads()->WaitForAll(std::chrono::seconds(20)));
     Ticks(3);
-    if (!threaded) EXPECT_EQ(tree->Ticks(), ticks) << "no timer is left running";
+    if (!threaded) {
+      EXPECT_EQ(tree->Ticks(), ticks) << "no timer is left running";
+    }
     EXPECT_FALSE(tree->Polling());
     EXPECT_FALSE(tree->HandOverWaiting());
     EXPECT_EQ(Children(tree, tree->GetFirstNode()), (Names{"new.txt"}));

@@ -216,7 +216,9 @@ TEST_F(ColumnSettings, TheDialogIsBuiltFromItsDescriptionAndListsEachCaptionOnce
     for (const auto& part : parts) {
       SCOPED_TRACE(std::string(part.control->Name()));
       EXPECT_EQ(part.control->BoundsRect(), part.bounds);
-      if (part.caption) EXPECT_EQ(part.control->Caption(), part.caption);
+      if (part.caption) {
+        EXPECT_EQ(part.control->Caption(), part.caption);
+      }
     }
     // The width row is centred below the list by FormResize.
     const int row = form->Label2->Width() + form->EditPixelWidth->Width() + form->Label3->Width();

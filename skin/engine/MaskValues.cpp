@@ -13,6 +13,13 @@ namespace {
 // The 1-based columns From..To of the value as a number (leading blanks or zeros allowed).
 int Field(std::string_view Value, size_t From, size_t To) {
   std::string_view text = From <= Value.size() ? Value.substr(From - 1, To - From + 1) : std::string_view{};
+  // Fields are mostly plain digits, read here at once; anything else (blanks, signs, hex, an
+  // error to raise) goes to StrToInt. Four digits cannot overflow.
+  if (!text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int n = 0;
+    for (char c : text) n = n * 10 + (c - '0');
+    return n;
+  }
   return gui::StrToInt(text);
 }
 

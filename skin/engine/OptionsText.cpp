@@ -1,6 +1,5 @@
 #include "skin/engine/OptionsText.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/gui/Conversions.h"
@@ -41,7 +40,7 @@ void ForEachTextLine(std::string_view Text, TVisit Visit) {
 TsOptionsText::TsOptionsText(std::string Text) : FText(std::move(Text)) {
   // The key lines in text order, a key that comes again included.
   std::vector<TKey> lines;
-  lines.reserve(size_t(std::count(FText.begin(), FText.end(), '\n')) + 1);
+  lines.reserve(FText.size() / 16);  // about a key a line; counting the lines first costs more
   uint32_t current = NoSection;
   ForEachTextLine(FText, [&](std::string_view raw) {
     const std::string_view line = gui::TrimmedView(raw);

@@ -328,6 +328,7 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
     FSkin = std::move(staging);
     BuildShadowTemplates();
     if (!FEditorOptions) {
+      FIndexesResolved = true;  // by the load
       BroadcastSkinLoaded(true);
       change.Release();
     }

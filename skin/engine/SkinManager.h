@@ -234,6 +234,8 @@ private:
   const std::string* FEditorOptions = nullptr;  // the editor's text while it is applied
   bool FActive = true;
   bool FRemovingSkin = false;
+  // Set by a load just before it broadcasts: the new skin's common indexes are resolved already.
+  bool FIndexesResolved = false;
   bool FExtendedBorders = false;
   bool FSkinnedPopups = true;
   int FSaturation = 0;

@@ -1,6 +1,7 @@
 // The skin manager telling forms and controls about its skin, and its two hooks: the dialog
 // thread hook and the hook on the application's main window.
 #include <algorithm>
+#include <utility>
 
 #include "graphics/DwmBinding.h"
 #include "platform/gui/Forms.h"
@@ -53,13 +54,15 @@ void TsSkinManager::Broadcast(gui::TMessage& Message, bool SkipEditors) {
 }
 
 void TsSkinManager::BroadcastSkinLoaded(bool Animate) {
+  const bool resolved = std::exchange(FIndexesResolved, false);
   if (Streaming()) return;
   // A glow is drawn from the skin it started with.
   FreeAllGlowEffects();
   if (!Designing(this) && Animate) LockFormsForSkinChange(this);
   FMenus->SetSkinBorderWidth(-1);
   FSkin.Data.Active = false;
-  ResolveCommonIndexes(FSkin);
+  // Resolving again what the load has just resolved would give the same indexes.
+  if (!resolved) ResolveCommonIndexes(FSkin);
   gui::TMessage message = SkinMessage(SMC_NEWSKIN, this);
   Broadcast(message, false);
   FSkin.Data.Active = true;

@@ -1,10 +1,16 @@
 #include "skin/forms/FormSkinningModule.h"
 
+#include <memory>
+#include <optional>
+
 #include "graphics/DwmBinding.h"
+#include "graphics/PNGDraw.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/MnuWnd.h"
+#include "skin/engine/FormAnimations.h"
 #include "skin/engine/FormSkinningSlots.h"
+#include "skin/engine/MaskPixels.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/BorderForm.h"
@@ -22,21 +28,34 @@ namespace {
 
 TsSkinProvider* ProviderOf(gui::TComponent* Component) { return dynamic_cast<TsSkinProvider*>(Component); }
 
-// The picture of the form with its controls, as the skin change covers the form with it.
+// The form image with all its visible controls, painted off screen into Target (the form's
+// window is not touched). A form without a border window is opaque all over; with one, only
+// its client part is, so the border's shadow keeps its transparency.
 void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
   TsSkinProvider* provider = ProviderOf(Component);
-  if (!provider || !Target || !provider->Form()->HandleAllocated()) return;
-  provider->SkinData()->FBgDirty = true;
-  PaintFormCache(*provider);
-  gui::TBitmap* image = provider->SkinData()->Cache();
-  if (!image) return;
-  Target->SetSize(image->Width(), image->Height());
-  const win::HDC dc = Target->Canvas()->Handle();
-  win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-  const int saved = win::SaveDC(dc);
-  win::SetWindowOrgEx(dc, -provider->ClientOffsetLeft(), -provider->ClientOffsetTop(), nullptr);
-  provider->PaintWithControls(dc);
-  win::RestoreDC(dc, saved);
+  if (!provider || !Target || !provider->SkinData() || !provider->Form()->HandleAllocated()) return;
+  // A stale image (a skin just changed) is brought up to date first: the picture has its size.
+  if (provider->SkinData()->FBgDirty) PaintFormCache(*provider);
+  const gui::TBitmap* cache = provider->SkinData()->Cache();
+  if (!cache || cache->Empty()) return;
+  gui::TCustomForm* form = provider->Form();
+  std::optional<gui::TRect> opaqueClient;
+  if (provider->FExtBorder) {
+    const gui::TRect client = form->ClientRect();
+    const int left = provider->ClientOffsetLeft(), top = provider->ClientOffsetTop();
+    opaqueClient = gui::TRect{left, top, left + client.right, top + client.bottom};
+  }
+  // A picture of its own: Target may be the cache the form's printing reads from.
+  const std::unique_ptr<gui::TBitmap> picture = graphics::MakeBitmap32(cache->Width(), cache->Height());
+  picture->Canvas()->Lock();
+  PaintFormImage(picture.get(), form, 0, 0, opaqueClient);
+  picture->Canvas()->Unlock();
+  // The target takes the picture's size: callers may hand an empty bitmap.
+  if (Target->Width() != picture->Width() || Target->Height() != picture->Height())
+    Target->SetSize(picture->Width(), picture->Height());
+  win::BitBlt(Target->Canvas()->Handle(), 0, 0, picture->Width(), picture->Height(), picture->Canvas()->Handle(), 0,
+              0, win::SRCCOPY);
+  if (!provider->FExtBorder) SetAlphaChannel(Target, {0, 0, Target->Width(), Target->Height()}, 255, false);
 }
 
 void InitializeFormSkinning() {

@@ -220,8 +220,9 @@ TEST_P(GridColors, EveryColourTheGridHasIsSkinnedAndGivenBackExactly) {
     if (skinned[i].second != before[i].second) changed.push_back(skinned[i].first);
     const auto& names = GetParam().Skinned;
     if (auto e = expected.find(skinned[i].first);
-        e != expected.end() && std::find(names.begin(), names.end(), e->first) != names.end())
+        e != expected.end() && std::find(names.begin(), names.end(), e->first) != names.end()) {
       EXPECT_EQ(skinned[i].second, e->second) << skinned[i].first;
+    }
   }
   EXPECT_EQ(changed, GetParam().Skinned);
   // The fixed row shows the skin's global colour.

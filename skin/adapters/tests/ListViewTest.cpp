@@ -229,7 +229,9 @@ TEST_P(ThumbScrolls, ThumbTracksScrollByTheSizeOfAnItem) {
   RECT item{};
   SendMessageA(list->Handle(), LVM_GETITEMRECT, 0, LPARAM(&item));
   const int unit = !c.ByItem ? 1 : c.Msg == WM_VSCROLL ? item.bottom - item.top : item.right - item.left;
-  if (c.ByItem) ASSERT_GT(unit, 1);
+  if (c.ByItem) {
+    ASSERT_GT(unit, 1);
+  }
   // The positions a thumb drag sends, from 0.
   ScrollTrack.LastTrackPos = 0;
   const int top = int(SendMessageA(list->Handle(), LVM_GETTOPINDEX, 0, 0));
@@ -241,8 +243,9 @@ TEST_P(ThumbScrolls, ThumbTracksScrollByTheSizeOfAnItem) {
     EXPECT_EQ(scrolls.back(), (c.Msg == WM_VSCROLL ? std::pair{0, d * unit} : std::pair{d * unit, 0}));
   }
   EXPECT_EQ(int(scrolls.size()), 3);
-  if (c.Msg == WM_VSCROLL && c.ByItem)
+  if (c.Msg == WM_VSCROLL && c.ByItem) {
     EXPECT_EQ(SendMessageA(list->Handle(), LVM_GETTOPINDEX, 0, 0), top + 5) << "whole items";
+  }
   // The same position again sends nothing.
   if (c.Msg == WM_VSCROLL) {
     SendScrollMsg(list->Handle(), c.Msg, SB_THUMBTRACK, 5);

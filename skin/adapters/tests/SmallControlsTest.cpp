@@ -107,7 +107,7 @@ TEST_F(SmallControls, ATransparentPanelShowsItsParentAroundItsChildren) {
   // A nested dialog page, which paints nothing of its own, with a static on it.
   RegisterDialogClass();
   HWND wnd = RawChild("#32770", "", 0, gui::Bounds(40, 40, 120, 60));
-  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 60, 20, 40, 20, wnd, nullptr, nullptr, nullptr);
+  CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 60, 20, 40, 20, wnd, nullptr, nullptr, nullptr);
   Adapt<TacTransPanelWnd>(wnd, "CLEARPANEL");
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   // Sampled every 5 pixels: 24 x 12, of which the static covers 8 x 4.

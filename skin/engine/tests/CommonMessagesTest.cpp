@@ -106,7 +106,9 @@ TEST_F(CommonMessages, SubCommandsAnswerAndChangeTheState) {
     gui::TMessage message = c.Message;
     EXPECT_EQ(HandleCommonMessage(message, &data), c.Handled);
     EXPECT_EQ(message.Result, c.Result);
-    if (c.After) EXPECT_TRUE(c.After());
+    if (c.After) {
+      EXPECT_TRUE(c.After());
+    }
   }
   // Nil skin data and other messages are never handled.
   gui::TMessage message = Command(SMC_ISSKINNED);

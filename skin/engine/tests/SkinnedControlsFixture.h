@@ -47,17 +47,17 @@ inline kit::TSkin ControlsSkin() {
   // Glow images of their own: borders 6 (with margin 2 the glow reaches 4 beyond the control),
   // and borders 10 with corner holes (a 32-bit PNG storing its key colour opaque).
   skin.Section("GLOWING").Set("GLOW", 4).Set("GLOWMARGIN", 2);
-  kit::AddFileMask(skin, "GLOWING", "GLOW0", kit::TImage{"GLOWING.PNG", kit::TFileKind::Png, 32},
-                   kit::TStrip{0, 0, 16, 16, {skin.NextColor()}}, kit::BangValue("GLOWING.PNG", 1, 0, 0, kit::TBorders{6, 6, 6, 6}, 4));
-  kit::TImage wide{"WIDEGLOW.PNG", kit::TFileKind::Png, 32};
+  kit::AddFileMask(skin, "GLOWING", "GLOW0", kit::TImage{.Name = "GLOWING.PNG", .Kind = kit::TFileKind::Png, .Bits = 32, .Strips = {}},
+                   kit::TStrip{0, 0, 16, 16, {skin.NextColor()}, {}}, kit::BangValue("GLOWING.PNG", 1, 0, 0, kit::TBorders{6, 6, 6, 6}, 4));
+  kit::TImage wide{.Name = "WIDEGLOW.PNG", .Kind = kit::TFileKind::Png, .Bits = 32, .Strips = {}};
   kit::AddFileMask(skin, "WIDEGLOW", "GLOW0", wide, kit::TStrip{0, 0, 24, 24, {skin.NextColor()}, {}, 4},
                    kit::BangValue("WIDEGLOW.PNG", 1, 0, 0, kit::TBorders{10, 10, 10, 10}, 4));
   skin.Section("WIDEGLOW").Set("GLOW", 10).Set("GLOWMARGIN", 3);
-  kit::AddCaretMask(skin, "GROUPBOX", "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}},
+  kit::AddCaretMask(skin, "GROUPBOX", "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}, {}},
                     kit::TBorders{3, 4, 5, 6}, 0);
   for (const auto& [name, left] : {std::pair{"OPQ10", 10}, std::pair{"OPQ12", 12}}) {
     skin.Section(name).Set("COLOR", 0x405060);
-    kit::AddCaretMask(skin, name, "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}},
+    kit::AddCaretMask(skin, name, "BORDERSMASK", "FULLMASTER.BMP", kit::TStrip{0, 0, 30, 24, {skin.NextColor()}, {}},
                       kit::TBorders{left, 4, 10, 4}, 0);
   }
   return skin;

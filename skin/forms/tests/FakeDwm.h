@@ -4,6 +4,7 @@
 // was handed, so that both sides of the composition switch run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ struct FakeDwm {
   struct TCall {
     win::HWND Wnd;
     int Width, Height;
+    std::vector<uint32_t> Pixels;  // BGRA rows top down, when the picture is a 32-bit DIB
+    uint32_t At(int X, int Y) const { return Pixels.at(size_t(Y) * size_t(Width) + size_t(X)); }
   };
   static inline bool composition = false;
   static inline win::HRESULT answer = win::S_OK;
@@ -35,9 +38,19 @@ struct FakeDwm {
     attributes.clear();
   }
   static TCall Measure(win::HWND Wnd, win::HBITMAP Bitmap) {
-    win::BITMAP info{};
-    win::GetObjectA(Bitmap, sizeof(info), &info);
-    return {Wnd, int(info.bmWidth), int(std::abs(info.bmHeight))};
+    win::DIBSECTION dib{};
+    const bool isDib = win::GetObjectA(Bitmap, sizeof(dib), &dib) == int(sizeof(dib));
+    const win::BITMAP& info = dib.dsBm;
+    TCall call{Wnd, int(info.bmWidth), int(std::abs(info.bmHeight)), {}};
+    if (isDib && info.bmBits && info.bmBitsPixel == 32) {
+      const auto* bits = static_cast<const uint8_t*>(info.bmBits);
+      for (int y = 0; y < call.Height; ++y) {
+        const int row = dib.dsBmih.biHeight > 0 ? call.Height - 1 - y : y;
+        const auto* line = reinterpret_cast<const uint32_t*>(bits + size_t(row) * size_t(info.bmWidthBytes));
+        call.Pixels.insert(call.Pixels.end(), line, line + call.Width);
+      }
+    }
+    return call;
   }
   static win::HRESULT IsCompositionEnabled(win::BOOL* On) {
     *On = composition;

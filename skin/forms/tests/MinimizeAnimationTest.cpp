@@ -226,8 +226,12 @@ TEST_F(MinimizeAnimation, ThePictureFliesToTheTaskbarsInnerEdgeOnTheFormsCentreL
     double last = std::hypot(source.x - target.x, source.y - target.y);
     for (const TLayeredShot& s : out) {
       const win::POINT p = CenterOf(s.Rect);
-      if (c.side == tsLeft || c.side == tsRight) EXPECT_EQ(p.y, source.y);
-      if (c.side == tsTop || c.side == tsBottom) EXPECT_EQ(p.x, source.x);
+      if (c.side == tsLeft || c.side == tsRight) {
+        EXPECT_EQ(p.y, source.y);
+      }
+      if (c.side == tsTop || c.side == tsBottom) {
+        EXPECT_EQ(p.x, source.x);
+      }
       const double d = std::hypot(p.x - target.x, p.y - target.y);
       EXPECT_LT(d, last);
       last = d;

@@ -10,6 +10,7 @@
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/tests/FormImageFixture.h"
 #include "skin/forms/tests/FormProcFixture.h"
 
 namespace skin::testing {
@@ -189,7 +190,8 @@ TEST_F(ProviderSetters, TheHideImageIsTakenOnceUntilTheFormIsShownAgain) {
   form->OnCloseQuery = [](gui::TObject*, bool& CanClose) { CanClose = false; };
   TsSkinProvider* provider = ProviderOf(form);
   auto& pixel = static_cast<uint32_t*>(provider->SkinData()->Cache()->ScanLine(120))[160];
-  const uint32_t client = pixel;
+  // The picture is the form as it shows: its client area painted over the frame's image.
+  const uint32_t client = session.PixelAt(form->Handle(), 160, 120, false);
   win::SendMessageA(form->Handle(), win::WM_CLOSE, 0, 0);
   EXPECT_TRUE(provider->FFormFlags & ffHideImageTaken);
   pixel = 0xFF010203;
@@ -202,7 +204,7 @@ TEST_F(ProviderSetters, TheHideImageIsTakenOnceUntilTheFormIsShownAgain) {
   EXPECT_FALSE(provider->FFormFlags & ffHideImageTaken);
   win::SendMessageA(form->Handle(), win::WM_CLOSE, 0, 0);
   EXPECT_TRUE(provider->FFormFlags & ffHideImageTaken);
-  EXPECT_EQ(static_cast<uint32_t*>(provider->SkinData()->Cache()->ScanLine(120))[160], client);
+  EXPECT_EQ(ImageColor(provider->SkinData()->Cache(), 160, 120), client);
 }
 
 // Maximised, the form covers the work area with its system frame outside it.
