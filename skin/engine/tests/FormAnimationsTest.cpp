@@ -25,6 +25,7 @@ namespace {
 
 using testing::TLayeredRecorder;
 using testing::TLayeredShot;
+using testing::AlphasOf;
 
 class FormAnimations : public gui::testing::HeadlessAppTest {
 protected:
@@ -50,22 +51,8 @@ protected:
     }
     return picture;
   }
-  static std::vector<int> AlphasOf(const std::vector<TLayeredShot>& Shots) {
-    std::vector<int> alphas;
-    for (const TLayeredShot& s : Shots) alphas.push_back(s.Alpha);
-    return alphas;
-  }
-  // Serves the hide timer's ticks (its worker moves the clock) until Done holds; false after
-  // 20 s of real time.
-  bool ServeTicksUntil(const std::function<bool()>& Done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      gui::CheckSynchronize(20);
-      session.PumpUntilIdle();
-    }
-    return true;
-  }
+  // Serves the hide timer's ticks (its worker moves the clock) until Done holds.
+  bool ServeTicksUntil(const std::function<bool()>& Done) { return testing::ServeTicksUntil(session, Done); }
 
   TLayeredRecorder recorder{session.Display()};
 };
