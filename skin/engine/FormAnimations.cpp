@@ -263,6 +263,13 @@ void PaintImage(gui::TBitmap* Bitmap, gui::TControl* Control, int X, int Y, bool
 
 }  // namespace
 
+std::unique_ptr<gui::TBitmap> OpaqueFormPicture(gui::TControl* Form, int Width, int Height) {
+  auto picture = graphics::MakeBitmap32(Width, Height);
+  PaintFormImage(picture.get(), Form, 0, 0);
+  SetAlphaChannel(picture.get(), {0, 0, Width, Height}, 255, false);
+  return picture;
+}
+
 void PaintFormImage(gui::TBitmap* Bitmap, gui::TControl* Control, int X, int Y, const std::optional<gui::TRect>& OpaqueClient) {
   if (!Bitmap || !Control) return;
   const int saved = win::SaveDC(Bitmap->Canvas()->Handle());

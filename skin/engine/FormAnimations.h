@@ -80,5 +80,8 @@ void StartHideAnimation(gui::TForm* Window, std::unique_ptr<gui::TBitmap> Image,
 // (a form with its extended border) nothing is clipped and that rectangle gets alpha 255.
 void PaintFormImage(gui::TBitmap* Bitmap, gui::TControl* Control, int X, int Y,
                     const std::optional<gui::TRect>& OpaqueClient = std::nullopt);
+// A Width x Height picture of Form as it shows, controls included, opaque all over: what the
+// animations fly or fade.
+std::unique_ptr<gui::TBitmap> OpaqueFormPicture(gui::TControl* Form, int Width, int Height);
 
 }  // namespace skin

@@ -65,9 +65,7 @@ void AnimateProviderShow(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha,
   gui::TBitmap* cache = Provider.SkinData()->Cache();
   if (!cache || cache->Empty()) return EndShow(Provider, FinalAlpha);
   std::unique_ptr<gui::TForm> animation = MakeAnimationForm();
-  auto image = graphics::MakeBitmap32(cache->Width(), cache->Height());
-  PaintFormImage(image.get(), form, 0, 0);
-  SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+  const auto image = OpaqueFormPicture(form, cache->Width(), cache->Height());
 
   const win::HWND wnd = form->Handle(), anim = animation->Handle();
   win::RECT r{};

@@ -296,9 +296,7 @@ void TsSkinProvider::StartMinimizeAnim() {
         }
       } else if (const gui::TBitmap* cache = FSkinData->Cache()) {
         // The form as it shows, controls included; the picture covers it whole, opaque.
-        timer->SavedImage = graphics::MakeBitmap32(cache->Width(), cache->Height());
-        PaintFormImage(timer->SavedImage.get(), FOwnerForm, 0, 0);
-        SetAlphaChannel(timer->SavedImage.get(), {0, 0, cache->Width(), cache->Height()}, 255, false);
+        timer->SavedImage = OpaqueFormPicture(FOwnerForm, cache->Width(), cache->Height());
       }
     }
     // Only now: the form paints nothing of itself while it is being animated.

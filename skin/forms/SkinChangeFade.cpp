@@ -53,9 +53,7 @@ void FadeInAnimationForm(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha
   PaintFormCache(Provider);
   gui::TBitmap* cache = Provider.SkinData()->Cache();
   if (!cache || cache->Empty()) return ShowForm(form, FinalAlpha);
-  auto image = graphics::MakeBitmap32(cache->Width(), cache->Height());
-  PaintFormImage(image.get(), form, 0, 0);
-  SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+  const auto image = OpaqueFormPicture(form, cache->Width(), cache->Height());
 
   const win::HWND wnd = form->Handle();
   OutputWindow = MakeAnimationForm().release();
