@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/win/com/TaskMemory.h"
@@ -147,9 +149,11 @@ TEST_F(ExplorerRegistration, ATreeGoingAwayDropsItsRequestsAndResults) {
   ASSERT_EQ(win::WaitForSingleObject(RequestStarted, 5000), win::WAIT_OBJECT_0);
   delete tree;
   win::SetEvent(RequestGate);
-  for (int i = 0; i < 500 && RequestsAlive > 0; ++i) {
+  // The worker runs in real time while the session's clock is virtual: wait on the wall clock.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (RequestsAlive > 0 && std::chrono::steady_clock::now() < deadline) {
     session.PumpUntilIdle();
-    win::Sleep(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(RequestsAlive, 0);
   // The worker goes too: a thread still waiting at exit would hold the process.
