@@ -164,7 +164,7 @@ TEST_F(ExplorerCommands, PasteGoesIntoTheOneSelectedFolderOrIntoEveryOneWhenAske
   };
   const Case cases[] = {
       {"one folder", {"b"}, false, {"b"}},
-      {"two folders, the first only when asked for all", {"b", "c"}, false, {}},
+      {"two folders without all: none", {"b", "c"}, false, {}},
       {"two folders, all", {"b", "c"}, true, {"b", "c"}},
   };
   for (const Case& c : cases) {
