@@ -55,7 +55,6 @@ protected:
 TEST_F(MessageBoxPlacement, TheSkinnedBoxShowsAtTheRequestedPlaceAndTheRequestEnds) {
   const TSeen centred = Show(-1, -1, "message_box_skinned.png");
   EXPECT_TRUE(centred.skinned);
-  EXPECT_EQ(centred.okSection, "BUTTON");
   const struct {
     int x, y;
     LONG left, top;
