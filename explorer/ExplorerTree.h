@@ -463,6 +463,27 @@ protected:
   // Alt+Enter shows the selection's properties.
   void WMSysChar(gui::TMessage& Message);
   void WMKillFocus(gui::TMessage& Message) override;
+  // --- Drag and drop through the shell ---
+  // Only with toDragDrop and toAcceptOLEDrop, for an item that is not the desktop, and not
+  // read-only; OnDragAllowed may refuse. A node let go may be copied, moved or linked.
+  bool DoDragAllowed(vt::PVirtualNode Node, vt::TColumnIndex Column) override;
+  // Every effect: the drop target of the item under the mouse chooses.
+  uint32_t ProposeDropEffect(gui::TObject* Source, gui::TShiftState Shift, gui::TPoint Pt,
+                             uint32_t AllowedEffects) override;
+  // The application's, else a TVETDataObject carrying the selected items' shell data object.
+  win::ComPtr<win::IDataObject> DoCreateDataObject() override;
+  // What comes over the tree is handed on to the drop target of the node's item (none:
+  // DROPEFFECT_NONE). A drag-enter without the left or right button is refused with
+  // E_INVALIDARG; a read-only tree takes no drop.
+  win::HRESULT HandleOleDragEnter(win::IDataObject* DataObject, uint32_t KeyState, gui::TPoint Pt,
+                                  uint32_t& Effect) override;
+  win::HRESULT HandleOleDragOver(gui::TObject* Source, uint32_t KeyState, gui::TPoint Pt, vt::TDragState State,
+                                 uint32_t& Effect) override;
+  void HandleOleDragLeave() override;
+  win::HRESULT HandleOleDrop(win::IDataObject* DataObject, uint32_t KeyState, gui::TPoint Pt,
+                             uint32_t& Effect) override;
+  // The tree is repainted at once after a drag of its nodes.
+  void AfterDragEnd(gui::TObject* Target, int X, int Y) override;
   // Change lists, thread results, device changes and the end of the session besides the
   // tree's messages.
   void Dispatch(gui::TMessage& Message) override;
@@ -588,6 +609,11 @@ private:
     Field = Value;
     if (Value) Value->FreeNotification(this);
   }
+  // The node whose item takes the drop: the base tree's drop target (before it moves on), the
+  // hidden root over empty space with toHideRootFolder.
+  vt::PVirtualNode ShellDropTarget();
+  // Moves the drag from the item entered last to Target's (entering it with Effect).
+  void ForwardDropTarget(vt::PVirtualNode Target, uint32_t KeyState, gui::TPoint Pt, uint32_t& Effect);
   // The property sheet of the selected items (Alt+double click, Alt+Enter).
   void ShowSelectionProperties();
   // Marks the selection for a pending cut or copy, cancelling earlier marks.
@@ -624,6 +650,12 @@ private:
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
   bool FButtonClick = false;  // the mouse went down on an expand button
   bool FAltKeyDown = false;   // Alt is held (seen as a system key)
+  // The drag over the tree, from drag-enter to drag-leave or drop.
+  win::ComPtr<win::IDataObject> FDropDataObject;
+  int FDragButton = 0;                         // 1 left, 2 right
+  bool FInOleDrop = false;                     // only during a drop
+  vt::PVirtualNode FDropTargetNode = nullptr;  // the node whose item the drag entered (not the base tree's)
+  uint32_t FLastDropEffect = 0;                // the item's last answer
   TBrowseStates FBrowseStates;
   bool FSuppressBusyCursor = false;
   gui::TPopupMenu* FShellContextSubMenu = nullptr;

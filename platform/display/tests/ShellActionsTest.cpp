@@ -272,5 +272,65 @@ TEST_F(ShellActionsTest, AFileDraggedOntoAFolderMovesOrWithCtrlCopies) {
   DestroyWindow(place);
 }
 
+// With the right button the drop ends in the shell's drop menu of what the source allows;
+// the choice is carried out, Cancel does nothing.
+TEST_F(ShellActionsTest, ARightButtonDropAsksWithTheDropMenu) {
+  ComPtr<IShellFolder> folder = testing::BindPath(work);
+  Pidl file, sub;
+  ASSERT_EQ(testing::Parse(folder.Get(), u"a.txt", file), S_OK);
+  ASSERT_EQ(testing::Parse(folder.Get(), u"sub", sub), S_OK);
+  ComPtr<IDropTarget> target;
+  ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &sub.p, IID_IDropTarget, nullptr, reinterpret_cast<void**>(target.GetAddressOf())),
+            S_OK);
+  HWND place = test::MakeWindow(WS_POPUP | WS_VISIBLE, {500, 100, 700, 300});
+  ASSERT_EQ(RegisterDragDrop(place, target.Get()), S_OK);
+  struct Case {
+    const char* choice;
+    DWORD effect;
+    bool copied, sourceStays;
+  };
+  const Case cases[] = {{"Cancel", DROPEFFECT_NONE, false, true},
+                        {"&Copy Here", DROPEFFECT_COPY, true, true},
+                        {"&Move Here", DROPEFFECT_MOVE, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &file.p, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.GetAddressOf())),
+              S_OK);
+    session.MoveMouse({150, 150});
+    session.Press(1);
+    std::vector<std::string> menu;
+    SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+      if (info.Kind == "Menu") {
+        std::optional<intptr_t> chosen = -1;
+        for (const DialogChoice& choice : info.Choices) {
+          menu.push_back(choice.Caption);
+          if (choice.Caption == c.choice) chosen = choice.Result;
+        }
+        return chosen;
+      }
+      if (info.Kind != "DragDrop") return std::nullopt;
+      session.MoveMouse({560, 160});
+      session.MoveMouse({580, 180});
+      session.Release(1);
+      return std::nullopt;
+    });
+    test::DragLog log;
+    DWORD effect = DROPEFFECT_NONE;
+    EXPECT_EQ(DoDragDrop(data.Get(), Make<test::TreeLikeSource>(&log).Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect),
+              DRAGDROP_S_DROP);
+    SetDialogResponder(nullptr);
+    // Only what the source allows is offered: no shortcuts here.
+    EXPECT_EQ(menu, (std::vector<std::string>{"&Copy Here", "&Move Here", "Cancel"}));
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(fs::exists(work + "/sub/a.txt"), c.copied);
+    EXPECT_EQ(fs::exists(work + "/a.txt"), c.sourceStays);
+    fs::remove(work + "/sub/a.txt");
+    if (!fs::exists(work + "/a.txt")) std::ofstream(work + "/a.txt") << "a";
+  }
+  RevokeDragDrop(place);
+  DestroyWindow(place);
+}
+
 }  // namespace
 }  // namespace win

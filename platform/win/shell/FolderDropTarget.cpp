@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win/shell/EntryTransfer.h"
 #include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/Window.h"
 
 namespace win {
 namespace {
@@ -15,7 +18,27 @@ bool OnDevice(const std::string& path, dev_t device) {
   return lstat(path.c_str(), &st) == 0 && st.st_dev == device;
 }
 
+constexpr UINT kCancelCommand = 8;  // beside the effects, which are the other commands
+
 }  // namespace
+
+DWORD FolderDropTarget::AskEffect(DWORD suggested, DWORD allowed, POINTL point) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return DROPEFFECT_NONE;
+  static const struct {
+    DWORD effect;
+    const WCHAR* text;
+  } items[] = {{DROPEFFECT_COPY, u"&Copy Here"}, {DROPEFFECT_MOVE, u"&Move Here"}, {DROPEFFECT_LINK, u"Create &Shortcuts Here"}};
+  for (const auto& item : items)
+    if (allowed & item.effect) AppendMenuW(menu, MF_STRING, item.effect, item.text);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCancelCommand, u"Cancel");
+  if (suggested != DROPEFFECT_NONE) SetMenuDefaultItem(menu, suggested, FALSE);
+  const DWORD chosen = DWORD(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                                            WindowFromPoint({point.x, point.y}), nullptr));
+  DestroyMenu(menu);
+  return chosen == kCancelCommand ? DROPEFFECT_NONE : chosen & allowed;
+}
 
 DWORD FolderDropTarget::EffectFor(const std::vector<std::string>& paths, DWORD keyState, DWORD allowed) const {
   const bool ctrl = keyState & MK_CONTROL, shift = keyState & MK_SHIFT;
@@ -38,6 +61,7 @@ DWORD FolderDropTarget::EffectFor(const std::vector<std::string>& paths, DWORD k
 }
 
 HRESULT FolderDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+  rightDrag_ = false;
   entered_ = PathsOf(data);
   if (entered_ && entered_->empty()) entered_.reset();
   return DragOver(keyState, point, effect);
@@ -45,24 +69,34 @@ HRESULT FolderDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL po
 
 HRESULT FolderDropTarget::DragOver(DWORD keyState, POINTL, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
+  // The buttons are up at the drop: the one that dragged, and what the source offered, are
+  // seen on the way.
+  if (keyState & (MK_LBUTTON | MK_RBUTTON)) rightDrag_ = keyState & MK_RBUTTON;
+  offered_ = *effect;
   *effect = entered_ ? EffectFor(*entered_, keyState, *effect) : DROPEFFECT_NONE;
   return S_OK;
 }
 
 HRESULT FolderDropTarget::DragLeave() {
   entered_.reset();
+  rightDrag_ = false;
+  offered_ = DROPEFFECT_NONE;
   return S_OK;
 }
 
-HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
+HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   entered_.reset();
+  const bool rightDrag = std::exchange(rightDrag_, false) || (keyState & MK_RBUTTON);
   if (!effect) return E_INVALIDARG;
   const std::optional<std::vector<std::string>> paths = PathsOf(data);
   if (!paths || paths->empty()) {
     *effect = DROPEFFECT_NONE;
     return E_INVALIDARG;
   }
-  *effect = EffectFor(*paths, keyState, *effect);
+  // The menu offers what the source offered, whatever the last answer narrowed the drop to.
+  const DWORD allowed = rightDrag ? *effect | std::exchange(offered_, DROPEFFECT_NONE) : *effect;
+  *effect = EffectFor(*paths, keyState, allowed);
+  if (rightDrag) *effect = AskEffect(*effect, allowed, point);
   if (*effect == DROPEFFECT_NONE) return S_OK;
   const HRESULT hr = TransferInto(folder_, *paths, *effect);
   if (FAILED(hr)) *effect = DROPEFFECT_NONE;

@@ -5,8 +5,10 @@
 //   no key: move when every item is on the folder's file system, else copy;
 //   Ctrl: copy; Ctrl+Shift: link; Shift: move;
 // within what the source allows (with no key the first allowed of copy, move, link when the
-// preferred one is not). The target does the whole transfer itself, moves included, and
-// answers the effect it carried out; data it cannot read is refused with DROPEFFECT_NONE.
+// preferred one is not). A drag with the right button ends in a menu of the allowed effects
+// ("Copy Here", "Move Here", "Create Shortcuts Here", "Cancel"), the keys' effect its default.
+// The target does the whole transfer itself, moves included, and answers the effect it
+// carried out; data it cannot read is refused with DROPEFFECT_NONE.
 // Internal to the shell.
 #include <optional>
 #include <string>
@@ -28,9 +30,13 @@ public:
 
 private:
   DWORD EffectFor(const std::vector<std::string>& paths, DWORD keyState, DWORD allowed) const;
+  // The effect chosen in the drop menu at `point`; DROPEFFECT_NONE for Cancel.
+  static DWORD AskEffect(DWORD suggested, DWORD allowed, POINTL point);
 
   std::string folder_;
   std::optional<std::vector<std::string>> entered_;  // the paths of the data over the folder
+  bool rightDrag_ = false;          // the drag over the folder was made with the right button
+  DWORD offered_ = DROPEFFECT_NONE;  // the effects the source offered on the way
 };
 
 // Carries out a drop of `paths` into `folder` with `effect` (one of copy, move or link);
