@@ -16,6 +16,7 @@
 #include "explorer/ChangeLinks.h"
 #include "explorer/ColumnMenu.h"
 #include "explorer/ColumnManager.h"
+#include "explorer/ContextMenuManager.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerColumns.h"
 #include "explorer/ExplorerEvents.h"
@@ -257,6 +258,17 @@ public:
   // Whether the tree is registered with the change notifier.
   bool ChangeNotifierRegistered() const { return FChangeNotifierRegistered; }
 
+  // --- Context menus ---
+  TContextMenuManager* ContextMenuManager() const { return FContextMenuManager.get(); }
+  // The manager's reports of the shell menu: OnContextMenuShow (Allow starts true);
+  // OnContextMenuCmd, after which an unhandled "rename" edits the one selected node in place
+  // of the shell; OnContextMenuItemChange; OnContextMenuAfterCmd.
+  bool DoContextMenuShow(shell::TNamespace* Namespace, win::HMENU Menu, bool& Allow);
+  bool DoContextMenuCmd(shell::TNamespace* Namespace, const std::u16string& Verb, int MenuItemID, bool& Handled);
+  void DoContextMenuItemChange(shell::TNamespace* Namespace, int MenuItemID, win::HMENU SubMenuID, bool MouseSelect);
+  void DoContextMenuAfterCmd(shell::TNamespace* Namespace, const std::u16string& Verb, int MenuItemID,
+                             bool Successful);
+
   // The base tree's node streams do not apply: tree state travels through the view manager.
   void LoadFromStream(gui::TStream& Stream) override;
   void SaveToStream(gui::TStream& Stream, vt::PVirtualNode Node = nullptr) override;
@@ -374,8 +386,8 @@ public:
   win::HRESULT QueryInterface(win::REFIID riid, void** object) override;
   win::ULONG AddRef() override { return win::ULONG(-1); }
   win::ULONG Release() override { return win::ULONG(-1); }
-  // Not while a node is edited or a drag is pending or running: a change list could remove
-  // the very node under the user.
+  // Not while a node is edited, a drag is pending or running, or a shell menu is open: a
+  // change list could remove the very node under the user.
   bool ReadyForShellNotify() override;
   void DeliverShellChangeList(gui::TMessage& Message) override;
 
@@ -449,6 +461,17 @@ protected:
   bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift) override;
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
+  // --- Context menus ---
+  // With toContextMenus a node with an item has a menu: the shell's.
+  bool HasPopupMenu(vt::PVirtualNode Node, vt::TColumnIndex Column, gui::TPoint Point) override;
+  // The application's menu, except over a node's text and images with toContextMenus.
+  gui::TPopupMenu* DoGetPopupMenu(vt::PVirtualNode Node, vt::TColumnIndex Column, gui::TPoint Point) override;
+  // Nothing while dragging or with toVETReadOnly. From the mouse: the shell's menu of the
+  // pressed node, or ShowBackgroundMenu beside the nodes; from the keyboard: the shell's menu
+  // of the selection, or the application's menu over the first selected node.
+  void WMContextMenu(gui::TMessage& Message) override;
+  void WMRButtonDown(gui::TMessage& Message) override;
+  void WMRButtonUp(gui::TMessage& Message) override;
 
 public:
   // Clearing the tree keeps what an earlier cut or copy put on the clipboard.
@@ -526,6 +549,9 @@ private:
     Field = Value;
     if (Value) Value->FreeNotification(this);
   }
+  // WM_DRAWITEM, WM_MEASUREITEM, WM_INITMENUPOPUP, WM_MENUCHAR and WM_MENUSELECT reach the
+  // shell menu through the context-menu manager.
+  void WMMenuMessage(gui::TMessage& Message);
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
@@ -570,6 +596,7 @@ private:
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
+  std::unique_ptr<TContextMenuManager> FContextMenuManager;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
   std::unique_ptr<TViewManager> FViewManager;

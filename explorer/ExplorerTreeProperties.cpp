@@ -193,7 +193,6 @@ void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellE
 
 // --- Operations other areas give their work ---
 
-int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
 bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
   return false;
@@ -209,7 +208,6 @@ bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
 bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
 void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
-void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
   return !manager || manager->AllControlsReady();
