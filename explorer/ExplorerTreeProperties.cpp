@@ -194,9 +194,6 @@ void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellE
 // --- Operations other areas give their work ---
 
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
-bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
-  return false;
-}
 bool TCustomVirtualExplorerTree::IsEditingNode() { return TreeStates().Contains(vt::tsEditing); }
 bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   if (FRootNamespace && FRootNamespace->IsValid()) return true;
@@ -204,10 +201,6 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   return false;
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
-bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
-bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
-void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
-bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
   return !manager || manager->AllControlsReady();
