@@ -108,7 +108,7 @@ bool TCustomVirtualExplorerTree::DoContextMenuCmd(shell::TNamespace* Namespace, 
     if (SelectedCount() == 1) {
       // The selection stays on the edited node when the right button comes up.
       FContextMenuManager->SetRenaming(true);
-      EditNode(GetFirstSelectedNode(), Header()->Columns()->Count() > 0 ? 0 : vt::NoColumn);
+      EditNode(GetFirstSelectedNode(), NameColumn());
     }
   }
   return Handled;

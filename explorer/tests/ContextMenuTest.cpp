@@ -457,3 +457,37 @@ TEST_F(ContextMenuTest, MenuMessagesReachTheShellMenuAndChangeListsWaitMeanwhile
 
 }  // namespace
 }  // namespace vet::testing
+
+namespace vet::testing {
+namespace {
+
+TEST_F(ContextMenuTest, ALinkedTreeDoesNotFollowTheNodeSelectedOnlyForTheMenu) {
+  TTestExplorerTree* follower = TreeAt("m", [](TTestExplorerTree* Tree) {
+    Tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
+  });
+  follower->SetBounds(315, 10, 100, 200);  // beside the tree, out of the way of its clicks
+  follower->SetVirtualExplorerTree(tree);
+  const auto followed = [follower] {
+    PVirtualNode node = follower->GetFirstSelectedNode();
+    return node ? Utf16ToUtf8(follower->GetCellText(node, vt::NoColumn)) : std::string("nil");
+  };
+  for (bool rightButtonSelect : {false, true}) {
+    SCOPED_TRACE(rightButtonSelect ? "toRightButtonSelect" : "plain");
+    if (rightButtonSelect) SetMisc({toRightButtonSelect});
+    Select({"a.txt"}, "a.txt");
+    session.PumpUntilIdle();
+    ASSERT_EQ(followed(), "a.txt");
+    std::string whileShown;
+    tree->OnContextMenuShow = [&](TCustomVirtualExplorerTree*, shell::TNamespace*, HMENU, bool&) {
+      whileShown = followed();
+    };
+    Choose(u"");
+    RightClick(Node("c.txt"));
+    session.PumpUntilIdle();
+    EXPECT_EQ(whileShown, "a.txt");
+    EXPECT_EQ(followed(), rightButtonSelect ? "c.txt" : "a.txt");
+  }
+}
+
+}  // namespace
+}  // namespace vet::testing
