@@ -145,10 +145,13 @@ int TsSkinProvider::FullBorderWidth(bool Extended) const {
   return GetWndFrameWidth(FOwnerForm->WindowHandle(), FExtBorder, Extended) + FOwnerForm->BorderWidth();
 }
 
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return 21;
+  return StateImageWidth(Manager->Skin().Masks[size_t(ImageIndex)]);
+}
+
 int TsSkinProvider::CaptionButtonWidth(const TacCaptionButton& Button) const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !MaskIndexValid(&manager->Skin(), Button.ImageIndex)) return 21;
-  return StateImageWidth(manager->Skin().Masks[size_t(Button.ImageIndex)]);
+  return CaptionImageWidth(Manager(), Button.ImageIndex);
 }
 
 int TsSkinProvider::CaptionButtonHeight() const {
