@@ -10,6 +10,8 @@
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
+#include "skin/forms/DialogSystemMenu.h"
+#include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/SystemMenu.h"
 
@@ -24,8 +26,12 @@ TacDialogWnd::TacDialogWnd(win::HWND Wnd, TsCommonData* /*Data*/, TsSkinManager*
   Manager = DefaultManager;
   // Newer systems paint the client area themselves after the erase; the image already did.
   FSkipPaint = gui::Win32MajorVersion() > 5;
+  FSysMenu = std::make_unique<TacSystemMenu>(*this);
+  SysMenu()->RefreshItems();
   CommonData->SetUpdatingFlag(true);
   SetDwmTransitions(Wnd, true);
+  if (Manager && Manager->SkinnedPopups() && SkinnedMenuSlots.HookMenuComponent)
+    SkinnedMenuSlots.HookMenuComponent(Manager, FSysMenu.get(), true);
 }
 
 TacDialogWnd::~TacDialogWnd() {
