@@ -29,6 +29,9 @@ int StateImageWidth(const TsMaskData& Mask) {
   return Mask.Bitmap->Width() / std::max<int>(Mask.StateCount, 1);
 }
 
+// The size a caption button without a valid image is laid out with (it is not drawn).
+constexpr int kPlaceholderButtonSize = 21;
+
 }  // namespace
 
 int GetWndFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended) {
@@ -90,6 +93,16 @@ int IconSizeForCaption(int CaptionHeight) {
   return 16;
 }
 
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return kPlaceholderButtonSize;
+  return StateImageWidth(Manager->Skin().Masks[size_t(ImageIndex)]);
+}
+
+int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return kPlaceholderButtonSize;
+  return MaskImageHeight(Manager->Skin().Masks[size_t(ImageIndex)]);
+}
+
 bool HasThickFrame(win::HWND Wnd) { return StyleOf(Wnd) & win::WS_THICKFRAME; }
 
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager) {
@@ -145,17 +158,16 @@ int TsSkinProvider::FullBorderWidth(bool Extended) const {
   return GetWndFrameWidth(FOwnerForm->WindowHandle(), FExtBorder, Extended) + FOwnerForm->BorderWidth();
 }
 
-int TsSkinProvider::CaptionButtonWidth(const TacCaptionButton& Button) const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !MaskIndexValid(&manager->Skin(), Button.ImageIndex)) return 21;
-  return StateImageWidth(manager->Skin().Masks[size_t(Button.ImageIndex)]);
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return 21;
+  return StateImageWidth(Manager->Skin().Masks[size_t(ImageIndex)]);
 }
 
-int TsSkinProvider::CaptionButtonHeight() const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !MaskIndexValid(&manager->Skin(), FCloseButton.ImageIndex)) return 21;
-  return MaskImageHeight(manager->Skin().Masks[size_t(FCloseButton.ImageIndex)]);
+int TsSkinProvider::CaptionButtonWidth(const TacCaptionButton& Button) const {
+  return CaptionImageWidth(Manager(), Button.ImageIndex);
 }
+
+int TsSkinProvider::CaptionButtonHeight() const { return CaptionImageHeight(Manager(), FCloseButton.ImageIndex); }
 
 int TsSkinProvider::TitleMaskSpan(int MaskIndex) const {
   const TsSkinManager* manager = Manager();

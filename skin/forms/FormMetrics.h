@@ -28,8 +28,14 @@ int GetExBorderDelta(const TacBorderForm* Border);
 // the extended title height.
 int GetFormCaptionHeight(const TsSkinProvider& Provider, bool ExtendedTitle);
 int SysButtonCount(const TsSkinProvider& Provider);
+// The width of one state of a caption button's image; 21 for an image that is not a valid mask.
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex);
 // 1 for heights up to 8, 8 up to 16, 16 above.
 int IconSizeForCaption(int CaptionHeight);
+// The size of one state image of a caption button's mask; 21 for an image that is not a valid
+// mask (such a button is laid out but not drawn).
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex);
+int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex);
 bool HasThickFrame(win::HWND Wnd);
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager);
 bool HandleAllocatedOf(const gui::TWinControl* Control);
