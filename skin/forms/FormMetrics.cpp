@@ -158,11 +158,6 @@ int TsSkinProvider::FullBorderWidth(bool Extended) const {
   return GetWndFrameWidth(FOwnerForm->WindowHandle(), FExtBorder, Extended) + FOwnerForm->BorderWidth();
 }
 
-int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex) {
-  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return 21;
-  return StateImageWidth(Manager->Skin().Masks[size_t(ImageIndex)]);
-}
-
 int TsSkinProvider::CaptionButtonWidth(const TacCaptionButton& Button) const {
   return CaptionImageWidth(Manager(), Button.ImageIndex);
 }

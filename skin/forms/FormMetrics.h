@@ -28,8 +28,6 @@ int GetExBorderDelta(const TacBorderForm* Border);
 // the extended title height.
 int GetFormCaptionHeight(const TsSkinProvider& Provider, bool ExtendedTitle);
 int SysButtonCount(const TsSkinProvider& Provider);
-// The width of one state of a caption button's image; 21 for an image that is not a valid mask.
-int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex);
 // 1 for heights up to 8, 8 up to 16, 16 above.
 int IconSizeForCaption(int CaptionHeight);
 // The size of one state image of a caption button's mask; 21 for an image that is not a valid
