@@ -27,10 +27,15 @@ namespace skin::testing {
 
 class DialogInputTest : public DialogHookTest {
 protected:
-  explicit DialogInputTest(kit::TSkin Skin = kit::FullSkin()) : DialogHookTest(std::move(Skin)) { commands.clear(); }
+  explicit DialogInputTest(kit::TSkin Skin = kit::FullSkin()) : DialogHookTest(std::move(Skin)) {
+    commands.clear();
+    sysCommands.clear();
+  }
 
-  // The dialog procedure of the test dialogs: it records the commands and closes on IDCANCEL.
+  // The dialog procedure of the test dialogs: it records the commands and system commands and
+  // closes on IDCANCEL.
   static intptr_t DialogProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM) {
+    if (Msg == win::WM_SYSCOMMAND) sysCommands.push_back(int(WParam & 0xFFF0));
     if (Msg != win::WM_COMMAND) return 0;
     commands.push_back(int(win::LOWORD(WParam)));
     if (win::LOWORD(WParam) == win::IDCANCEL) win::DestroyWindow(Wnd);
@@ -104,7 +109,7 @@ protected:
   }
   int GlobalMask(const char* Name) const { return MaskIndex("GLOBALINFO", Name); }
 
-  static inline std::vector<int> commands;
+  static inline std::vector<int> commands, sysCommands;
 };
 
 }  // namespace skin::testing
