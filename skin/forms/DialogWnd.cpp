@@ -20,6 +20,8 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
+#include "skin/forms/DialogSystemMenu.h"
+#include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/SBAnimation.h"
 #include "skin/forms/SystemMenu.h"
@@ -47,8 +49,12 @@ TacDialogWnd::TacDialogWnd(win::HWND Wnd, TsCommonData* /*Data*/, TsSkinManager*
   FMaxButton.HitCode = kHitMax;
   FCloseButton.HitCode = kHitClose;
   FHelpButton.HitCode = kHitHelp;
+  FSysMenu = std::make_unique<TacSystemMenu>(*this);
+  SysMenu()->RefreshItems();
   CommonData->SetUpdatingFlag(true);
   SetDwmTransitions(Wnd, true);
+  if (Manager && Manager->SkinnedPopups() && SkinnedMenuSlots.HookMenuComponent)
+    SkinnedMenuSlots.HookMenuComponent(Manager, FSysMenu.get(), true);
 }
 
 TacDialogWnd::~TacDialogWnd() {
@@ -132,6 +138,10 @@ void TacDialogWnd::UpdateExtBorders(bool Wanted) {
 void TacDialogWnd::SkinChildWindows() {
   // The window hook's provider gives the children their adapters; a dialog adapted without
   // one has nobody to ask.
+}
+
+void TacDialogWnd::RefreshSysMenuItems() {
+  if (FSysMenu) SysMenu()->RefreshItems();
 }
 
 void TacDialogWnd::RepaintAll() {
