@@ -24,6 +24,7 @@
 #include "skin/engine/SkinData.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/forms/AcProvider.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
@@ -80,8 +81,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
         CommonData->ResolveIndexes();
         FCaptionSection = SectionIndexOf(&Manager->Skin(), "CAPTION");
         LoadTitleButtons();
-        for (win::HWND child = win::GetTopWindow(Handle); child; child = win::GetWindow(child, win::GW_HWNDNEXT))
-          win::SendMessageA(child, Message.Msg, Message.WParam, Message.LParam);
+        PassToChildWindows(Handle, Message);
       }
       return;
     case SMC_REFRESH:
