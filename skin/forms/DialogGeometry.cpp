@@ -179,6 +179,7 @@ void TacDialogWnd::UpdateDlgRegion(bool Redraw) {
 // Output.
 
 void TacDialogWnd::PaintNonClient() {
+  SkinChildWindows();
   const bool shaped = FFrameKind != dfkNone || (uint32_t(WindowStyle(Handle)) & win::WS_THICKFRAME);
   if (!DialogRegionBusy && FRegionDirty && shaped) {
     FillOuterRects();

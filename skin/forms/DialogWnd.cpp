@@ -19,6 +19,7 @@
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/forms/AcProvider.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/DialogSystemMenu.h"
 #include "skin/forms/FormServiceSlots.h"
@@ -136,8 +137,12 @@ void TacDialogWnd::UpdateExtBorders(bool Wanted) {
 }
 
 void TacDialogWnd::SkinChildWindows() {
-  // The window hook's provider gives the children their adapters; a dialog adapted without
-  // one has nobody to ask.
+  // The window hook's provider gives the children their adapters.
+  if (FOwnerProvider) FOwnerProvider->SkinChildren(Handle);
+}
+
+void TacDialogWnd::RefreshSysMenuItems() {
+  if (FSysMenu) SysMenu()->RefreshItems();
 }
 
 void TacDialogWnd::RepaintAll() {

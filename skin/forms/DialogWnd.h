@@ -181,6 +181,8 @@ private:
   // Children that came without an adapter get one.
   void SkinChildWindows();
   void RefreshSysMenuItems();
+  // The state of the section the window image shows.
+  int SectionState() const;
 };
 
 // (Re)builds the window image when the background changed; nothing while blend on moving runs.

@@ -24,7 +24,9 @@
 #include "skin/engine/SkinData.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/forms/AcProvider.h"
 #include "skin/forms/DialogWnd.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -79,8 +81,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
         CommonData->ResolveIndexes();
         FCaptionSection = SectionIndexOf(&Manager->Skin(), "CAPTION");
         LoadTitleButtons();
-        for (win::HWND child = win::GetTopWindow(Handle); child; child = win::GetWindow(child, win::GW_HWNDNEXT))
-          win::SendMessageA(child, Message.Msg, Message.WParam, Message.LParam);
+        PassToChildWindows(Handle, Message);
       }
       return;
     case SMC_REFRESH:
@@ -100,7 +101,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
       return;
     }
     case SMC_GETBGCOLOR:
-      Message.Result = win::LRESULT(CommonData->BgColorFor(0, Handle));
+      Message.Result = win::LRESULT(CommonData->BgColorFor(SectionState(), Handle));
       return;
     case SMC_SKINCHILDREN:
       SkinChildWindows();
@@ -108,7 +109,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
     case SMC_GETBGINFO: {
       auto& info = *reinterpret_cast<TacBgInfo*>(Message.LParam);
       if (info.PleaseDraw) info.Offset = {info.Offset.x + ClientOffsetLeft(), info.Offset.y + ClientOffsetTop()};
-      CommonData->FillBgInfo(info, 0, Handle);
+      CommonData->FillBgInfo(info, SectionState(), Handle);
       if (info.BgType == btCache && !info.PleaseDraw) {
         if (!info.Bmp) {
           PaintDialogCache(*this);
@@ -261,6 +262,11 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
   }
   TacScrollWnd::SkinWndProc(Message);
   if (win::IsWindow(wnd)) AfterPassingOn(Message);
+}
+
+int TacDialogWnd::SectionState() const {
+  // Children take the background the window image shows: the active picture while active.
+  return ActiveStateIndex(Manager, CommonData->FSectionIndex, FActive);
 }
 
 void TacDialogWnd::AfterPassingOn(const gui::TMessage& Message) {

@@ -103,6 +103,12 @@ int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex) {
   return MaskImageHeight(Manager->Skin().Masks[size_t(ImageIndex)]);
 }
 
+int ActiveStateIndex(const TsSkinManager* Manager, int SectionIndex, bool Active) {
+  if (!Manager || !SectionIndexValid(&Manager->Skin(), SectionIndex)) return 0;
+  // A section without states paints its normal picture, not a frame left of its image.
+  return std::max(0, std::min(Active ? 1 : 0, Manager->Skin().Sections[size_t(SectionIndex)].StateCount - 1));
+}
+
 bool HasThickFrame(win::HWND Wnd) { return StyleOf(Wnd) & win::WS_THICKFRAME; }
 
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager) {
@@ -201,12 +207,7 @@ bool TsSkinProvider::GripVisible() const {
   return FGripMode == gmRightBottom && !win::IsZoomed(FOwnerForm->WindowHandle()) && HasThickFrame(FOwnerForm->WindowHandle());
 }
 
-int TsSkinProvider::StateIndexFor(int SectionIndex) const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !SectionIndexValid(&manager->Skin(), SectionIndex)) return 0;
-  // A section without states paints its normal picture, not a frame left of its image.
-  return std::max(0, std::min(FActive ? 1 : 0, manager->Skin().Sections[size_t(SectionIndex)].StateCount - 1));
-}
+int TsSkinProvider::StateIndexFor(int SectionIndex) const { return ActiveStateIndex(Manager(), SectionIndex, FActive); }
 
 int TsSkinProvider::SysButtonCount() const { return skin::SysButtonCount(*this); }
 

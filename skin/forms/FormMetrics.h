@@ -34,6 +34,9 @@ int IconSizeForCaption(int CaptionHeight);
 // mask (such a button is laid out but not drawn).
 int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex);
 int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex);
+// The state a window's section is painted in: the active one when the window is active and
+// the section has states; never below 0.
+int ActiveStateIndex(const TsSkinManager* Manager, int SectionIndex, bool Active);
 bool HasThickFrame(win::HWND Wnd);
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager);
 bool HandleAllocatedOf(const gui::TWinControl* Control);
