@@ -28,9 +28,6 @@ namespace skin {
 
 namespace {
 
-constexpr win::UINT kShowFlags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_NOCOPYBITS |
-                                 win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
-
 // A copy of the window image that the animations own.
 std::unique_ptr<gui::TBitmap> CopyOfImage(gui::TBitmap& Image) {
   auto copy = graphics::MakeBitmap32(Image.Width(), Image.Height());
@@ -84,27 +81,7 @@ void AnimateDialogShow(TacDialogWnd& Dialog, int Time, uint8_t FinalAlpha, TacAn
   const std::unique_ptr<gui::TBitmap> image = CopyOfImage(*cache);
   CaptureDialogImage(Dialog, image.get(), false);
 
-  std::unique_ptr<gui::TForm> animation = MakeAnimationForm();
-  const win::HWND anim = animation->Handle();
-  win::RECT r{};
-  win::GetWindowRect(wnd, &r);
-  animation->SetBounds(r.left, r.top, image->Width(), image->Height());
-  win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
-  if (win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) {
-    animation->SetFormStyle(gui::fsStayOnTop);
-    after = win::HWND_TOPMOST;
-  }
-  const int steps = Time / 12;
-  win::SetWindowLongA(anim, win::GWL_EXSTYLE, win::GetWindowLongA(anim, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
-  ShowLayeredImage(anim, image.get(), steps > 0 ? 0 : FinalAlpha);
-  win::ShowWindow(anim, win::SW_SHOWNOACTIVATE);
-  win::SetWindowPos(anim, after, r.left, r.top, image->Width(), image->Height(), kShowFlags);
-  RunShowSteps(anim, image.get(), FinalAlpha, steps, Mode, true);
-  win::SetWindowRgn(anim, nullptr, false);
-  win::SetWindowPos(anim, nullptr, r.left, r.top, image->Width(), image->Height(), kShowFlags | win::SWP_NOZORDER);
-  ShowLayeredImage(anim, image.get(), FinalAlpha);
-  EndShow(wnd);
-  win::SetWindowPos(anim, wnd, 0, 0, 0, 0, kShowFlags | win::SWP_NOMOVE | win::SWP_NOSIZE);
+  ShowPictureAbove(wnd, *image, Time, FinalAlpha, Mode, true, [&] { EndShow(wnd); });
 }
 
 void AnimateDialogHide(TacDialogWnd& Dialog) {

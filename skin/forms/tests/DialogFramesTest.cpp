@@ -131,5 +131,21 @@ TEST_F(DialogFrames, AMinimisedDialogShowsItsTitleBarFromTheImage) {
   }
 }
 
+TEST_F(DialogFrames, ASizedDialogGetsItsImageAndRegionAgainAtTheNewSize) {
+  TacDialogWnd* dialog = ShownDialog(kCaptioned | win::WS_THICKFRAME);
+  const win::HWND wnd = dialog->Handle;
+  for (const auto& [width, height] : {std::pair{360, 250}, {240, 160}}) {
+    SCOPED_TRACE(width);
+    win::SetWindowPos(wnd, nullptr, 0, 0, width, height, win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    session.PumpUntilIdle();
+    EXPECT_EQ(dialog->CommonData->Cache()->Width(), width);
+    EXPECT_EQ(dialog->CommonData->Cache()->Height(), height);
+    EXPECT_FALSE(InRegion(wnd, width - 1, height - 1));
+    EXPECT_TRUE(InRegion(wnd, width - 4, height - 1));
+    for (const auto& [x, y] : {std::pair{width - 1, height / 2}, {width / 2, height - 1}, {width / 2, height / 2}})
+      EXPECT_EQ(ScreenPixel(wnd, x, y), ImagePixel(dialog, x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace skin::testing

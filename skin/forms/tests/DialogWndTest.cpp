@@ -1,6 +1,7 @@
 // The skinned dialog's window procedure as its children and the user meet it: the answers to
 // skin commands, the brush of WM_CTLCOLORDLG, the client area painted from the window image,
 // and the picture taken for the hide animation when a command may close the dialog.
+#include <functional>
 #include <vector>
 
 #include "platform/gui/Bitmap.h"
@@ -27,29 +28,18 @@ struct TDialogLog {
   int Paints = 0;
   bool CoverSeenOnCommand = false;
   bool CloseOnCommand = false;
-  std::vector<win::HWND>* WindowsBefore = nullptr;
+  size_t WindowsBefore = 0;
+  // The number of the thread's shown top-level windows.
+  std::function<size_t()> ShownWindows;
 };
 TDialogLog* Log = nullptr;
-
-// Top-level windows of the thread that are shown now.
-std::vector<win::HWND> ShownWindows() {
-  std::vector<win::HWND> windows;
-  win::EnumThreadWindows(
-      win::GetCurrentThreadId(),
-      [](win::HWND Wnd, win::LPARAM List) {
-        if (win::IsWindowVisible(Wnd)) reinterpret_cast<std::vector<win::HWND>*>(List)->push_back(Wnd);
-        return win::TRUE;
-      },
-      reinterpret_cast<win::LPARAM>(&windows));
-  return windows;
-}
 
 intptr_t LoggingProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM) {
   if (!Log) return 0;
   if (Msg == win::WM_PAINT) ++Log->Paints;
   if (Msg == win::WM_COMMAND) {
     // A cover is a shown window of the library's own lying over the dialog.
-    Log->CoverSeenOnCommand = ShownWindows().size() > Log->WindowsBefore->size();
+    Log->CoverSeenOnCommand = Log->ShownWindows() > Log->WindowsBefore;
     if (Log->CloseOnCommand && (WParam == win::IDCANCEL || WParam == win::IDYES)) win::ShowWindow(Wnd, win::SW_HIDE);
     return 1;
   }
@@ -58,7 +48,10 @@ intptr_t LoggingProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPAR
 
 class DialogWnd : public DialogTest {
 protected:
-  DialogWnd() { Log = &log; }
+  DialogWnd() {
+    log.ShownWindows = [] { return VisibleWindows().size(); };
+    Log = &log;
+  }
   ~DialogWnd() override {
     Log = nullptr;
     HideTimer = nullptr;
@@ -204,8 +197,8 @@ TEST_F(DialogWnd, ACommandThatMayCloseTakesAPictureThatGoesWhenTheDialogStays) {
     SCOPED_TRACE(c.name);
     TacDialogWnd* dialog = ShownDialog(kModal, 0, LoggingProc);
     const win::HWND wnd = dialog->Handle;
-    std::vector<win::HWND> before = ShownWindows();
-    log.WindowsBefore = &before;
+    const std::vector<win::HWND> before = VisibleWindows();
+    log.WindowsBefore = before.size();
     log.CloseOnCommand = c.closes;
     win::SendMessageA(wnd, win::WM_COMMAND, win::WPARAM(c.command), 0);
     EXPECT_EQ(log.CoverSeenOnCommand, c.cover);
@@ -218,7 +211,7 @@ TEST_F(DialogWnd, ACommandThatMayCloseTakesAPictureThatGoesWhenTheDialogStays) {
       EXPECT_NE(HideTimer->AnimationWindow(), nullptr);
       HideTimer->FreeAnimation();
     } else {
-      EXPECT_EQ(ShownWindows(), before);
+      EXPECT_EQ(VisibleWindows(), before);
       EXPECT_TRUE(win::IsWindowVisible(wnd));
     }
     win::DestroyWindow(wnd);
@@ -250,6 +243,25 @@ TEST_F(DialogWnd, AShownDialogFadesInAboveItsPlaceThenShowsItself) {
   EXPECT_FALSE(win::IsWindow(picture));
   EXPECT_FALSE(AnimationRunning);
   EXPECT_EQ(ScreenPixel(wnd, 150, 100), ImagePixel(dialog, 150, 100));
+}
+
+TEST_F(DialogWnd, ANewTitleIsPaintedIntoTheFrameAtOnce) {
+  TacDialogWnd* dialog = ShownDialog(kModal);
+  const win::HWND wnd = dialog->Handle;
+  const int captionTop = dialog->FrameWidth(false), captionBottom = dialog->TitleAreaHeight();
+  // The caption strip between the icon and the buttons, as the screen shows it.
+  auto titleStrip = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = captionTop; y < captionBottom; ++y)
+      for (int x = 30; x < 200; ++x) pixels.push_back(ScreenPixel(wnd, x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> before = titleStrip();
+  win::SetWindowTextA(wnd, "A much longer title");
+  EXPECT_EQ(dialog->WindowText, "A much longer title");
+  EXPECT_NE(titleStrip(), before);
+  EXPECT_EQ(ScreenPixel(wnd, 60, captionTop + 4), ImagePixel(dialog, 60, captionTop + 4));
+  SaveScreenshot(wnd, "dialog_new_title.png");
 }
 
 }  // namespace
