@@ -87,7 +87,7 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
 
   // The new folder's item comes from its path: asking the folder for its list could miss it
   // (a hidden name, a slow listing) although it exists.
-  shell::PItemIDList pidl = shell::ParsePathToPIDL(folderPath, Handle(), false);
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(folderPath, HandleAllocated() ? Handle() : nullptr, false);
   if (!pidl) return true;
   std::unique_ptr<shell::TNamespace> item(new shell::TNamespace(pidl, nullptr));
   PVirtualNode node = nullptr;
