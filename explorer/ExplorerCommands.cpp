@@ -21,11 +21,9 @@ shell::TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int ShiftMode) {
   if (TreeOptions()->VETMiscOptions().Contains(toVETReadOnly)) return false;
   const TBusyScope busy(this);
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return false;
   shell::TNamespaceArray items;
-  SelectedNamespaces(items);
-  return first->DeleteItems(this, items, uint8_t(ShiftMode));
+  shell::TNamespace* first = FirstSelectedNamespace(items);
+  return first && first->DeleteItems(this, items, uint8_t(ShiftMode));
 }
 
 bool TCustomVirtualExplorerTree::PasteSelected(bool AllSelected) {
@@ -37,19 +35,12 @@ bool TCustomVirtualExplorerTree::PasteSelected(bool AllSelected) {
   return pasted;
 }
 
-void TCustomVirtualExplorerTree::PropertiesOfSelected() {
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return;
-  shell::TNamespaceArray items;
-  SelectedNamespaces(items);
-  first->ShowPropertiesMulti(this, items, true, false);
-}
+void TCustomVirtualExplorerTree::PropertiesOfSelected() { ShowSelectionProperties(); }
 
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>& DataObject) {
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return false;
   shell::TNamespaceArray items;
-  SelectedNamespaces(items);
+  shell::TNamespace* first = FirstSelectedNamespace(items);
+  if (!first) return false;
   DataObject = first->DataObjectForItems(items);
   return bool(DataObject);
 }
