@@ -4,8 +4,8 @@
 // events.
 #include "explorer/ContextMenuManager.h"
 #include "explorer/ExplorerTree.h"
-#include "platform/win/user/Cursor.h"
 #include "platform/win/user/Messages.h"
+#include "shell/WideStrings.h"
 
 namespace vet {
 using namespace gui;
@@ -66,17 +66,6 @@ void TCustomVirtualExplorerTree::WMContextMenu(TMessage& Message) {
   FContextMenuManager->Reset();
 }
 
-void TCustomVirtualExplorerTree::WMRButtonDown(TMessage& Message) {
-  FContextMenuManager->RightClick(Message.XPos(), Message.YPos(), false, false);
-  inherited::WMRButtonDown(Message);
-}
-
-void TCustomVirtualExplorerTree::WMRButtonUp(TMessage& Message) {
-  inherited::WMRButtonUp(Message);
-  FContextMenuManager->RightClick(Message.XPos(), Message.YPos(), false, true);
-  ReleaseCapture();
-}
-
 void TCustomVirtualExplorerTree::WMMenuMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_DRAWITEM:
@@ -122,6 +111,13 @@ void TCustomVirtualExplorerTree::DoContextMenuItemChange(shell::TNamespace* Name
 void TCustomVirtualExplorerTree::DoContextMenuAfterCmd(shell::TNamespace* Namespace, const std::u16string& Verb,
                                                        int MenuItemID, bool Successful) {
   if (OnContextMenuAfterCmd) OnContextMenuAfterCmd(this, Namespace, Verb, MenuItemID, Successful);
+  if (!Successful) return;
+  // The shell put the items on the clipboard: they carry the mark as if the tree had.
+  const std::u16string verb = shell::LowerCaseW(Verb);
+  if (verb == u"cut")
+    MarkCutNodes();
+  else if (verb == u"copy")
+    MarkCopiedNodes();
 }
 
 }  // namespace vet

@@ -235,6 +235,9 @@ void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
     case win::WM_INITMENUPOPUP:
     case win::WM_MENUCHAR:
     case win::WM_MENUSELECT: return WMMenuMessage(Message);
+    case win::WM_SYSKEYDOWN: return WMSysKeyDown(Message);
+    case win::WM_SYSKEYUP: return WMSysKeyUp(Message);
+    case win::WM_SYSCHAR: return WMSysChar(Message);
   }
   inherited::Dispatch(Message);
 }

@@ -344,9 +344,13 @@ TEST_F(ContextMenuTest, AKeyboardMenuOpensOverTheFirstSelectedNodesImage) {
     session.PumpUntilIdle();
     heard.clear();
     Choose(u"");
-    session.KeyDown(VK_SHIFT);
-    session.Key(VK_F10);
-    session.KeyUp(VK_SHIFT);
+    if (shellMenus) {  // Shift+F10
+      session.KeyDown(VK_SHIFT);
+      session.Key(VK_F10);
+      session.KeyUp(VK_SHIFT);
+    } else {
+      session.Key(VK_APPS);
+    }
     ASSERT_EQ(menusShown, 1);
     if (shellMenus) {
       EXPECT_EQ(heard, (std::vector<std::string>{"show b.txt", "after b.txt  failed"}));
@@ -460,6 +464,30 @@ TEST_F(ContextMenuTest, MenuMessagesReachTheShellMenuAndChangeListsWaitMeanwhile
 
 namespace vet::testing {
 namespace {
+
+TEST_F(ContextMenuTest, CutAndCopyFromTheShellMenuMarkTheItems) {
+  const auto marked = [this] {
+    std::string out = tree->TreeStates().Contains(vt::tsCutPending)    ? "cut"
+                      : tree->TreeStates().Contains(vt::tsCopyPending) ? "copy"
+                                                                       : "none";
+    for (PVirtualNode node = tree->GetFirstNode(); node; node = tree->GetNextNode(node))
+      if (node->Flags.Contains(vt::nfCutCopyMarked)) out += " " + Utf16ToUtf8(tree->GetCellText(node, vt::NoColumn));
+    return out;
+  };
+  struct Step {
+    const char* node;
+    std::u16string item;
+    std::string marks;
+  } steps[] = {{"a.txt", u"Cut", "cut a.txt"}, {"b.txt", u"Copy", "copy b.txt"}, {"c.txt", u"", "copy b.txt"}};
+  Select({"c.txt"}, "c.txt");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.node);
+    Choose(step.item);
+    RightClick(Node(step.node));
+    EXPECT_EQ(marked(), step.marks);
+    EXPECT_EQ(ClipboardNames(), std::vector<std::string>{step.item.empty() ? "b.txt" : step.node});
+  }
+}
 
 TEST_F(ContextMenuTest, ALinkedTreeDoesNotFollowTheNodeSelectedOnlyForTheMenu) {
   TTestExplorerTree* follower = TreeAt("m", [](TTestExplorerTree* Tree) {
