@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "explorer/ComboEdit.h"
-#include "explorer/PopupTreeHost.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Filer.h"
 #include "platform/win/kernel/PathText.h"
@@ -45,7 +44,7 @@ void TPopupAutoCompleteTree::CreateParams(TCreateParams& Params) {
 
 void TPopupAutoCompleteTree::Paint() {
   if (!FDropDown) return inherited::Paint();
-  PaintTreeUnderGrip(FDropDown, this, Canvas(), [this] { inherited::Paint(); });
+  FDropDown->PaintTreeUnderGrip(Canvas(), [this] { inherited::Paint(); });
 }
 
 std::u16string TPopupAutoCompleteTree::RowText(PVirtualNode Node) {
@@ -139,16 +138,7 @@ void TPopupAutoCompleteTree::Dispatch(TMessage& Message) {
 
 // --- The drop-down ---
 
-TPopupAutoCompleteDropDown::TPopupAutoCompleteDropDown(TComponent* AOwner) : TDropDownWnd(AOwner) {
-  ScrollBar()->SetScrollTarget(this);
-  SetVisible(false);
-  SetDropDownCount(8);
-}
-
-TPopupAutoCompleteDropDown::~TPopupAutoCompleteDropDown() {
-  delete FTree;
-  FTree = nullptr;
-}
+TPopupAutoCompleteDropDown::TPopupAutoCompleteDropDown(TComponent* AOwner) : TPopupTreeDropDown(AOwner, false) {}
 
 TPopupAutoCompleteTree* TPopupAutoCompleteDropDown::CreateTree() { return new TPopupAutoCompleteTree(this); }
 
@@ -156,31 +146,13 @@ TPopupAutoCompleteTree* TPopupAutoCompleteDropDown::Tree() {
   if (FTree) return FTree;
   FTree = CreateTree();
   FTree->SetDropDown(this);
-  SetScrollTarget(FTree);
-  SetFocusTarget(FTree);
-  FTree->SetParent(this);
-  FTree->ScrollBarOptions()->SetScrollBars(vt::ssNone);
-  FTree->SetBevelKind(bkNone);
-  FTree->SetBevelInner(bvNone);
-  FTree->SetBevelOuter(bvNone);
-  FTree->SetBorderStyle(bsNone);
-  FTree->SetDefaultNodeHeight(17);
+  HostTree(FTree);
   vt::TStringTreeOptions* options = FTree->TreeOptions();
   options->SetAutoOptions({vt::toAutoScroll, vt::toAutoScrollOnExpand});
   options->SetMiscOptions({});
   options->SetPaintOptions({vt::toHideFocusRect, vt::toPopupMode, vt::toShowBackground, vt::toUseBlendedImages});
   options->SetSelectionOptions({vt::toDisableDrawSelection});
-  RealignChildren(Width(), Height());
   return FTree;
-}
-
-void TPopupAutoCompleteDropDown::SetPopupOptions(TPopupOptions Value) {
-  inherited::SetPopupOptions(Value);
-  const bool themed = Value.Contains(poThemeAware);
-  vt::TStringTreeOptions* options = Tree()->TreeOptions();
-  options->SetPaintOptions(themed ? options->PaintOptions() + vt::TVTPaintOptions{vt::toThemeAware}
-                                  : options->PaintOptions() - vt::TVTPaintOptions{vt::toThemeAware});
-  ScrollBar()->SetOptions(themed ? TScrollOptions{soThemeAware} : TScrollOptions{});
 }
 
 bool TPopupAutoCompleteDropDown::OwnsWindow(HWND Window) {
@@ -230,24 +202,6 @@ void TPopupAutoCompleteDropDown::HandleDropDownKey(UINT Msg, WPARAM Key, LPARAM 
   }
   CopyRowToEdit(tree->GetFirstSelectedNode());
   Handled = true;
-}
-
-void TPopupAutoCompleteDropDown::UpdateScrollBar() { SyncScrollBarToTree(this, FTree, false); }
-
-int TPopupAutoCompleteDropDown::ItemHeight() { return int(Tree()->DefaultNodeHeight()); }
-
-void TPopupAutoCompleteDropDown::RealignChildren(int AWidth, int AHeight) {
-  inherited::RealignChildren(AWidth, AHeight);
-  PlaceTreeBesideBar(this, FTree, AWidth, AHeight);
-}
-
-void TPopupAutoCompleteDropDown::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_VSCROLL) {
-    ScrollTreeFromBar(FTree, Message);
-    UpdateScrollBar();
-    return;
-  }
-  inherited::Dispatch(Message);
 }
 
 // --- The options ---

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "explorer/DropDownWnd.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/PopupListOptions.h"
+#include "explorer/PopupTreeDropDown.h"
 #include "explorer/ShellAutoComplete.h"
 #include "platform/gui/StringList.h"
 #include "tree/StringTree.h"
@@ -71,36 +71,30 @@ private:
   std::unique_ptr<gui::TStringList> FStrings;
 };
 
-class TPopupAutoCompleteDropDown : public TDropDownWnd {
-  QUORVEX_CLASS(TPopupAutoCompleteDropDown, TDropDownWnd)
+class TPopupAutoCompleteDropDown : public TPopupTreeDropDown {
+  QUORVEX_CLASS(TPopupAutoCompleteDropDown, TPopupTreeDropDown)
 
 public:
   explicit TPopupAutoCompleteDropDown(gui::TComponent* AOwner = nullptr);
-  ~TPopupAutoCompleteDropDown() override;
 
   // The hosted tree, made through CreateTree on first use.
   TPopupAutoCompleteTree* Tree();
   TCustomVirtualExplorerCombobox* ComboBox() const { return FComboBox; }
   void SetComboBox(TCustomVirtualExplorerCombobox* Value) { FComboBox = Value; }
 
-  // With poThemeAware the tree and the scroll bar draw themed.
-  void SetPopupOptions(TPopupOptions Value) override;
   // The combo box's window or its edit's.
   bool OwnsWindow(win::HWND Window) override;
-  void Dispatch(gui::TMessage& Message) override;
 
   TOnAutoCompleteUpdateList OnAutoCompleteUpdateList;
 
 protected:
   friend class TPopupAutoCompleteTree;
   virtual TPopupAutoCompleteTree* CreateTree();
+  vt::TBaseVirtualTree* EnsureTree() override { return Tree(); }
   void PrepareRollDown() override;
   // With Selected the edit takes the selected row (when there is one) and resolves its text.
   void DoRollUp(bool Selected) override;
   void HandleDropDownKey(win::UINT Msg, win::WPARAM Key, win::LPARAM KeyData, bool& Handled) override;
-  void UpdateScrollBar() override;
-  int ItemHeight() override;
-  void RealignChildren(int AWidth, int AHeight) override;
 
 private:
   // The edit the list was rolled down for shows the row's text, the caret at its end.

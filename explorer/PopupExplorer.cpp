@@ -1,6 +1,5 @@
 #include "explorer/PopupExplorer.h"
 
-#include "explorer/PopupTreeHost.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Windows.h"
@@ -50,7 +49,7 @@ void TPopupExplorerTree::CreateParams(TCreateParams& Params) {
 
 void TPopupExplorerTree::Paint() {
   if (!FDropDown) return inherited::Paint();
-  PaintTreeUnderGrip(FDropDown, this, Canvas(), [this] { inherited::Paint(); });
+  FDropDown->PaintTreeUnderGrip(Canvas(), [this] { inherited::Paint(); });
 }
 
 void TPopupExplorerTree::TellDropDown() {
@@ -146,17 +145,9 @@ void TPopupExplorerTree::Dispatch(TMessage& Message) {
 
 // --- The drop-down ---
 
-TPopupExplorerDropDown::TPopupExplorerDropDown(TComponent* AOwner) : TDropDownWnd(AOwner) {
-  ScrollBar()->SetScrollTarget(this);
-  SetVisible(false);
-  SetDropDownCount(8);
-}
+TPopupExplorerDropDown::TPopupExplorerDropDown(TComponent* AOwner) : TPopupTreeDropDown(AOwner, true) {}
 
-TPopupExplorerDropDown::~TPopupExplorerDropDown() {
-  delete FTree;
-  FTree = nullptr;
-  FreePath();
-}
+TPopupExplorerDropDown::~TPopupExplorerDropDown() { FreePath(); }
 
 TPopupExplorerTree* TPopupExplorerDropDown::CreateTree() { return new TPopupExplorerTree(this); }
 
@@ -164,17 +155,8 @@ TPopupExplorerTree* TPopupExplorerDropDown::Tree() {
   if (FTree) return FTree;
   FTree = CreateTree();
   FTree->SetDropDown(this);
-  SetScrollTarget(FTree);
-  SetFocusTarget(FTree);
-  FTree->SetParent(this);
-  FTree->ScrollBarOptions()->SetScrollBars(vt::ssNone);
-  FTree->SetBevelKind(bkNone);
-  FTree->SetBevelInner(bvNone);
-  FTree->SetBevelOuter(bvNone);
-  FTree->SetBorderStyle(bsNone);
+  HostTree(FTree);
   FTree->SetFileObjects({shell::foFolders, shell::foHidden});
-  FTree->SetDefaultNodeHeight(17);
-  RealignChildren(Width(), Height());
   return FTree;
 }
 
@@ -192,15 +174,6 @@ void TPopupExplorerDropDown::SetComboBoxStyle(TComboBoxStyle Value) {
   const vt::TVTPaintOptions enhanced{vt::toShowButtons, vt::toShowTreeLines};
   options->SetPaintOptions(Value == cbsVETEnhanced ? options->PaintOptions() + enhanced
                                                    : options->PaintOptions() - enhanced);
-}
-
-void TPopupExplorerDropDown::SetPopupOptions(TPopupOptions Value) {
-  inherited::SetPopupOptions(Value);
-  const bool themed = Value.Contains(poThemeAware);
-  vt::TStringTreeOptions* options = Tree()->TreeOptions();
-  options->SetPaintOptions(themed ? options->PaintOptions() + vt::TVTPaintOptions{vt::toThemeAware}
-                                  : options->PaintOptions() - vt::TVTPaintOptions{vt::toThemeAware});
-  ScrollBar()->SetOptions(themed ? TScrollOptions{soThemeAware} : TScrollOptions{});
 }
 
 bool TPopupExplorerDropDown::OwnsWindow(HWND) {
@@ -262,24 +235,6 @@ void TPopupExplorerDropDown::HandleDropDownKey(UINT Msg, WPARAM Key, LPARAM KeyD
       RollUp(false);
       Handled = true;
   }
-}
-
-void TPopupExplorerDropDown::UpdateScrollBar() { SyncScrollBarToTree(this, FTree, true); }
-
-int TPopupExplorerDropDown::ItemHeight() { return int(Tree()->DefaultNodeHeight()); }
-
-void TPopupExplorerDropDown::RealignChildren(int AWidth, int AHeight) {
-  inherited::RealignChildren(AWidth, AHeight);
-  PlaceTreeBesideBar(this, FTree, AWidth, AHeight);
-}
-
-void TPopupExplorerDropDown::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_VSCROLL) {
-    ScrollTreeFromBar(FTree, Message);
-    UpdateScrollBar();
-    return;
-  }
-  inherited::Dispatch(Message);
 }
 
 }  // namespace vet

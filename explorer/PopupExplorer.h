@@ -6,9 +6,9 @@
 // combo box, Escape (or any other key) leaves the combo box as it was. The tree is built anew
 // on every opening and emptied on closing. TPopupExplorerOptions is the combo box's
 // persistent object for the drop-down's and the tree's settings.
-#include "explorer/DropDownWnd.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/PopupListOptions.h"
+#include "explorer/PopupTreeDropDown.h"
 #include "explorer/VirtualExplorerTree.h"
 
 namespace vet {
@@ -60,8 +60,8 @@ private:
   TPopupExplorerDropDown* FDropDown = nullptr;
 };
 
-class TPopupExplorerDropDown : public TDropDownWnd {
-  QUORVEX_CLASS(TPopupExplorerDropDown, TDropDownWnd)
+class TPopupExplorerDropDown : public TPopupTreeDropDown {
+  QUORVEX_CLASS(TPopupExplorerDropDown, TPopupTreeDropDown)
 
 public:
   explicit TPopupExplorerDropDown(gui::TComponent* AOwner = nullptr);
@@ -80,21 +80,16 @@ public:
   bool SelectCurrentFolder() const { return FSelectCurrentFolder; }
   void SetSelectCurrentFolder(bool Value) { FSelectCurrentFolder = Value; }
 
-  // With poThemeAware the tree and the scroll bar draw themed.
-  void SetPopupOptions(TPopupOptions Value) override;
   // The cursor is over the combo box's drop-down button.
   bool OwnsWindow(win::HWND Window) override;
-  void Dispatch(gui::TMessage& Message) override;
 
 protected:
   friend class TPopupExplorerTree;
   virtual TPopupExplorerTree* CreateTree();
+  vt::TBaseVirtualTree* EnsureTree() override { return Tree(); }
   void PrepareRollDown() override;
   void DoRollUp(bool Selected) override;
   void HandleDropDownKey(win::UINT Msg, win::WPARAM Key, win::LPARAM KeyData, bool& Handled) override;
-  void UpdateScrollBar() override;
-  int ItemHeight() override;
-  void RealignChildren(int AWidth, int AHeight) override;
 
 private:
   void FreePath();

@@ -71,6 +71,7 @@ protected:
     });
     Script(std::move(Steps));
     dropDown->RollDown(edit, combo);
+    EndScript();
   }
   std::string EditText() { return edit->Text(); }
 

@@ -56,6 +56,7 @@ protected:
     });
     Script(std::move(Steps));
     dropDown->RollDown(combo);
+    EndScript();
   }
   TPopupExplorerTree* List() { return dropDown->Tree(); }
   // The node reached from the desktop through the fixture's folders (below its path).
@@ -184,7 +185,9 @@ TEST_F(PopupExplorerTest, HoverSelectsTheRowAndEnterOrAClickPicksIt) {
                          }});
     EXPECT_EQ(hovered, "b") << c.how;
     EXPECT_EQ(combo->Picks, c.picked ? 1 : 0) << c.how;
-    if (c.picked) EXPECT_EQ(combo->PickedPath, Path("a/b")) << c.how;
+    if (c.picked) {
+      EXPECT_EQ(combo->PickedPath, Path("a/b")) << c.how;
+    }
     EXPECT_FALSE(dropDown->RolledDown()) << c.how;
   }
 }
