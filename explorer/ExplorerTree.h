@@ -48,6 +48,9 @@ class TExpandMarkThreadRequest;
 struct TEnumHandOver;
 class TVirtualBackGndEnumThread;
 
+// Posted with a node whose new name the shell refused, to edit it again.
+inline constexpr win::UINT WM_VETREEDITNODE = win::WM_APP + 53;
+
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
 
@@ -150,9 +153,9 @@ public:
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
   // The desktop (for its own name) or the desktop's first child folder with that display
   // name, ignoring case; Namespace (freed first) takes the caller's new item.
-  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // The same search among the desktop's children, then among My Computer's.
-  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -311,6 +314,9 @@ public:
   // The number of children made.
   virtual int EnumerateFolderChildren(vt::PVirtualNode Node);
   virtual gui::TWinControl* AnimationParent();
+  // Makes a folder in the tree's folder ParentPIDL (SuggestedName, else "New Folder", made
+  // unique), adds, selects and focuses its node and starts editing its name. NewName is the
+  // folder's name whenever it was made (true), else empty. Raises without toEditable.
   virtual bool CreateNewFolder(shell::PItemIDList ParentPIDL, const std::u16string& SuggestedName,
                                std::u16string& NewName);
   virtual bool IsEditingNode();
@@ -338,6 +344,12 @@ public:
   virtual bool PasteSelected(bool AllSelected);
   virtual void PropertiesOfSelected();
   virtual bool SelectionDataObject(win::ComPtr<win::IDataObject>& DataObject);
+  // --- Keys, new folders ---
+  // The sibling of the top node at the bottom of the page: the target of Ctrl+Page Down.
+  vt::PVirtualNode BottomVisibleNode();
+  // A copy of the absolute PIDL of the folder's item whose parsing name is ParsingName
+  // (exactly); nil when the folder lists none.
+  shell::PItemIDList FindChildPIDLByParsingName(shell::TNamespace* Namespace, const std::u16string& ParsingName);
   virtual void SelectedNamespaces(shell::TNamespaceArray& Items);
   virtual void SelectedPIDLs(shell::TPIDLArray& PIDLs);
 
@@ -445,8 +457,21 @@ protected:
   // The item being renamed is read again and change lists posted meanwhile are taken to the
   // notify manager (processed once the edit has ended), then the edit ends.
   bool DoEndEdit() override;
-  // F3 reloads the first selected node, F5 refreshes the tree.
+  // --- Keys, renaming ---
+  // The explorer's keys (clipboard, marks, selection, sibling paging, delete, collapse,
+  // reload and refresh) before the tree's own handling.
   bool DoKeyAction(win::WORD& CharCode, gui::TShiftState& Shift) override;
+  // Only the name column and the application's own columns are edited, never with
+  // toVETReadOnly.
+  void DoEditing(vt::PVirtualNode Node, vt::TColumnIndex Column, bool& Allowed) override;
+  // An edited name renames the item (its stored settings follow it); a name the shell
+  // refuses opens the editor again. The application's columns only get OnNewText.
+  void DoNewText(vt::PVirtualNode Node, vt::TColumnIndex Column, const std::u16string& Text) override;
+  // WM_VETREEDITNODE: a beep and the editor again on the node whose name was refused, when
+  // that node still exists.
+  void WMReEditNode(gui::TMessage& Message);
+  // The column names are edited in: 0 with a header's columns, else none.
+  vt::TColumnIndex NameColumn();
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
 
@@ -518,6 +543,12 @@ private:
   void ReopenAfterRefresh(const std::shared_ptr<TEnumHandOver>& Stopped);
   // Opens Node as a click on its button would; the opening was allowed when it was asked for.
   void ExpandAsAsked(vt::PVirtualNode Node);
+  // --- Keys, renaming ---
+  // Ctrl+Page Up or Down: the focus to the top node or BottomVisibleNode, scrolling a page
+  // when it is there already.
+  void PageSiblings(bool Up);
+  // The node whose refused name is to be edited again; forgotten when the node is freed.
+  vt::PVirtualNode FReEditNode = nullptr;
   // Points Field at Value and asks Value to tell the tree when it goes (Notification forgets it).
   template <class T>
   void Refer(T*& Field, T* Value) {

@@ -195,9 +195,6 @@ void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellE
 
 int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
-bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList, const std::u16string&, std::u16string&) {
-  return false;
-}
 bool TCustomVirtualExplorerTree::IsEditingNode() { return TreeStates().Contains(vt::tsEditing); }
 bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   if (FRootNamespace && FRootNamespace->IsValid()) return true;
@@ -205,10 +202,6 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   return false;
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
-bool TCustomVirtualExplorerTree::DeleteSelectedItems(int) { return false; }
-bool TCustomVirtualExplorerTree::PasteSelected(bool) { return false; }
-void TCustomVirtualExplorerTree::PropertiesOfSelected() {}
-bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>&) { return false; }
 void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();

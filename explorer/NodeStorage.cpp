@@ -104,6 +104,18 @@ void TNodeStorage::SetAbsolutePIDL(PItemIDList PIDL) {
   FRelativePIDL = PIDL ? PIDLs().LastItemID(PIDL) : nullptr;
 }
 
+void TNodeStorage::Rebase() {
+  FShellFolder.Reset();
+  if (!FChildNodeList) return;
+  for (int i = 0; i < FChildNodeList->Count(); ++i) {
+    TNodeStorage* child = FChildNodeList->Storage(i);
+    PItemIDList old = child->FAbsolutePIDL;
+    child->SetAbsolutePIDL(PIDLs().AppendPIDL(FAbsolutePIDL, child->FRelativePIDL));
+    PIDLs().FreePIDL(old);
+    child->Rebase();
+  }
+}
+
 TNodeStorageList* TNodeStorage::EnsureChildNodeList() {
   if (!FChildNodeList) FChildNodeList = std::make_unique<TNodeStorageList>();
   return FChildNodeList.get();
@@ -393,6 +405,26 @@ TNodeStorage* TRootNodeStorage::FindNode(PItemIDList PIDL, bool Create) {
   }
   if (storage) FCachedParent = storage->ParentNode();
   return storage;
+}
+
+void TRootNodeStorage::Rename(TNodeStorage* Storage, PItemIDList NewPIDL) {
+  if (!Storage || Storage == this || !NewPIDL || !Storage->ParentNode()) return;
+  TNodeStorage* parent = Storage->ParentNode();
+  TNodeStorageList* list = parent->EnsureChildNodeList();
+  list->Extract(Storage);
+  FCachedParent = nullptr;
+  PItemIDList old = Storage->FAbsolutePIDL;
+  Storage->SetAbsolutePIDL(PIDLs().DuplicatePIDL(NewPIDL));
+  PIDLs().FreePIDL(old);
+  Storage->Rebase();
+  // The list is searched in the folder's order, so the record moves to where its new name sorts.
+  int at = list->Count();
+  if (win::IShellFolder* folder = parent->GetShellFolder(); folder && list->Count() > 0) {
+    if (const int stale = NodeListIndexOf(Storage->RelativePIDL(), list, folder, list->Count() - 1, 0); stale >= 0)
+      delete static_cast<TNodeStorage*>(list->Extract(list->Storage(stale)));
+    at = list->Count() == 0 ? 0 : NodeListBinarySearch(Storage->RelativePIDL(), list, folder, list->Count() - 1, 0);
+  }
+  list->Insert(at, Storage);
 }
 
 TNodeStorage* TRootNodeStorage::FindChild(PItemIDList Item, TNodeStorage* Parent, bool NotLast, bool Create) {

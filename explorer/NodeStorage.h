@@ -97,6 +97,9 @@ protected:
   void TakeContent(TNodeStorage& Source);
   // Tells the root at the top of the chain that this storage is going.
   void ForgetInRootCache();
+  // After this storage's PIDL changed: the children's PIDLs are rebuilt below it and every
+  // folder bound on the old path is let go.
+  void Rebase();
 
 private:
   std::unique_ptr<TNodeStorageList> FChildNodeList;
@@ -155,6 +158,10 @@ public:
   // The storage of PIDL, made with its missing ancestors when Create; nil when a folder on
   // the way cannot be bound. PIDL is only read.
   TNodeStorage* FindNode(shell::PItemIDList PIDL, bool Create);
+  // Storage's item was renamed in its folder to NewPIDL (only read): the storage takes a copy
+  // and its place in the folder's order (a stale record of the new name goes), and the
+  // storages below it follow.
+  void Rename(TNodeStorage* Storage, shell::PItemIDList NewPIDL);
 
 private:
   friend class TNodeStorage;

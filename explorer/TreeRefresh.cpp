@@ -1,6 +1,6 @@
 // Reading the shell again: one folder merged with its current content, one node reloaded
 // with its state kept, the whole tree rebuilt with its state kept, items' cached data
-// dropped after attribute or icon changes, and the keys that ask for it (F3, F5).
+// dropped after attribute or icon changes.
 #include <memory>
 
 #include "explorer/BackgroundEnum.h"
@@ -158,17 +158,6 @@ void TCustomVirtualExplorerTree::RefreshIconsByIndex(int Index) {
     }
   };
   walk(walk, RootNode());
-}
-
-// --- Keys ---
-
-bool TCustomVirtualExplorerTree::DoKeyAction(win::WORD& CharCode, TShiftState& Shift) {
-  if (!inherited::DoKeyAction(CharCode, Shift)) return false;
-  switch (CharCode) {
-    case win::VK_F3: ReloadNode(GetFirstSelectedNode()); break;
-    case win::VK_F5: RefreshTree(TreeOptions()->VETMiscOptions().Contains(toRestoreTopNodeOnRefresh)); break;
-  }
-  return true;
 }
 
 }  // namespace vet

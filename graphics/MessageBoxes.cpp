@@ -1,12 +1,9 @@
 #include "graphics/MessageBoxes.h"
 
-#include <cstring>
 #include <string>
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/Forms.h"
-#include "platform/win/kernel/Thread.h"
-#include "platform/win/user/Hooks.h"
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/user/Windows.h"
 
@@ -46,33 +43,11 @@ void AskApplicationHelp(HELPINFO* Info) {
     SendMessageA(gui::Application->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(Info));
 }
 
-// Places the box being made at the requested point; a coordinate of -1 keeps the box's own.
-thread_local bool placing = false;
-
-LRESULT PlaceBox(int Code, WPARAM WParam, LPARAM LParam) {
-  if (Code == HCBT_CREATEWND && placing) {
-    auto* create = reinterpret_cast<CBT_CREATEWNDA*>(LParam)->lpcs;
-    char name[16] = {};
-    GetClassNameA(reinterpret_cast<HWND>(WParam), name, sizeof name);
-    if (!(create->style & WS_CHILD) && std::strcmp(name, "#32770") == 0) {
-      placing = false;
-      if (MessageBoxPosition.X != -1) create->x = MessageBoxPosition.X;
-      if (MessageBoxPosition.Y != -1) create->y = MessageBoxPosition.Y;
-    }
-  }
-  return CallNextHookEx(nullptr, Code, WParam, LParam);
-}
-
 // Everything the box changes while it is up, undone however it ends.
 class TBoxScope {
 public:
-  TBoxScope(int X, int Y) {
-    MessageBoxPosition = {X, Y};
-    if (X != -1 || Y != -1) {
-      placing = true;
-      FHook = SetWindowsHookExA(WH_CBT, &PlaceBox, nullptr, GetCurrentThreadId());
-    }
-  }
+  // The dialog skinning places a box it takes over where the position asks.
+  TBoxScope(int X, int Y) { MessageBoxPosition = {X, Y}; }
   // A handler of the start that raises leaves the end untold but the rest undone.
   void ModalStarted() {
     if (!gui::Application) return;
@@ -81,15 +56,12 @@ public:
   }
   ~TBoxScope() {
     if (FModal) gui::Application->ModalFinished();
-    if (FHook) UnhookWindowsHookEx(FHook);
-    placing = false;
     MessageBoxPosition = {-1, -1};
   }
   TBoxScope(const TBoxScope&) = delete;
   TBoxScope& operator=(const TBoxScope&) = delete;
 
 private:
-  HHOOK FHook = nullptr;
   bool FModal = false;
 };
 

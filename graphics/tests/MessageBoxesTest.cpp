@@ -95,33 +95,20 @@ TEST_F(MessageBoxes, SimpleAndErrorBoxesUseTheDefaults) {
   EXPECT_EQ(shown.Choices.size(), 1u);
 }
 
-TEST_F(MessageBoxes, RequestedPlaceIsHonouredWhileTheBoxIsUpAndResetAfter) {
-  Answer(IDOK);
-  ShowErrorBox("placed");
-  const RECT centred = place;
+// Where the box is shown is the dialog skinning's business (it takes the box over); the routine
+// only holds the request while the box is up.
+TEST_F(MessageBoxes, RequestIsHeldWhileTheBoxIsUpAndResetAfter) {
   const struct {
     int x, y;
-    LONG left, top;
-  } cases[] = {
-      {40, 70, 40, 70},
-      {-1, 90, centred.left, 90},  // -1 keeps the box's own coordinate
-      {-1, -1, centred.left, centred.top},
-  };
+  } cases[] = {{40, 70}, {-1, 90}, {-1, -1}};
   for (const auto& c : cases) {
+    Answer(IDOK);
     ShowMessageBoxByType("Error", "placed", mtError, {mbOK}, 0, c.x, c.y);
-    EXPECT_EQ(place.left, c.left) << c.x << "," << c.y;
-    EXPECT_EQ(place.top, c.top) << c.x << "," << c.y;
     EXPECT_EQ(requestSeen.X, c.x);
     EXPECT_EQ(requestSeen.Y, c.y);
     EXPECT_EQ(MessageBoxPosition.X, -1);
     EXPECT_EQ(MessageBoxPosition.Y, -1);
   }
-  // Only the box is placed, not a later window.
-  HWND later = CreateWindowExA(0, "Static", "", WS_POPUP, 300, 310, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  RECT laterRect;
-  GetWindowRect(later, &laterRect);
-  EXPECT_EQ(laterRect.left, 300);
-  DestroyWindow(later);
 }
 
 TEST_F(MessageBoxes, RequestIsResetWhenShowingTheBoxRaises) {

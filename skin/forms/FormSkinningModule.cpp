@@ -21,6 +21,7 @@
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/WindowHook.h"
 
 namespace skin {
 
@@ -128,6 +129,9 @@ void InitializeFormSkinning() {
   SkinnedMenuSlots.MeasuredReset = [] { SkinnedMenuMeasured = false; };
   // Kept after this module's shutdown: the adapter library shuts down later and frees them.
   AdapterShutdownSlots.FreeMenuAdapters = FreeMenuAdapters;
+  FormSkinning.DialogHookProc = SkinCBTHookProc;
+  FormSkinning.ReleaseDialogHookObjects = ReleaseHookObjects;
+  FormSkinning.HookedDialogWindows = HookedDialogs;
 }
 
 void FinalizeFormSkinning() {
@@ -148,6 +152,10 @@ void FinalizeFormSkinning() {
   FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
+  FormSkinning.DialogHookProc = nullptr;
+  FormSkinning.ReleaseDialogHookObjects = nullptr;
+  FormSkinning.HookedDialogWindows = nullptr;
+  ReleaseHookObjects();
   SkinnedMenuSlots = TSkinnedMenuSlots();
   graphics::ReleaseDwmLibrary();
 }

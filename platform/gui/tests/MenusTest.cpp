@@ -243,6 +243,10 @@ protected:
       case WM_ENTERMENULOOP:
       case WM_EXITMENULOOP:
       case WM_COMMAND: messages.push_back(message); break;
+      case WM_SYSCOMMAND:
+        if (wParam != SC_CLOSE) break;
+        messages.push_back(message);
+        return 0;
       case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         mis->itemWidth = 80;
@@ -363,6 +367,28 @@ TEST_F(SystemMenus, KeysMoveThroughThePopupAndEscapeCancels) {
     return std::nullopt;
   });
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
+  DestroyMenu(menu);
+}
+
+// Alt+F4 with a menu open closes the menu and reaches the window, which is asked to close.
+TEST_F(SystemMenus, AltF4ClosesTheMenuAndTheKeyClosesTheWindow) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "One");
+  SetFocus(owner);
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    display::InputEvent e;
+    for (auto [vk, kind] : {std::pair{VK_MENU, display::InputEvent::KeyDown}, {VK_F4, display::InputEvent::KeyDown},
+                            {VK_F4, display::InputEvent::KeyUp}, {VK_MENU, display::InputEvent::KeyUp}}) {
+      e.vk = UINT(vk);
+      e.kind = kind;
+      DeliverInput(e);
+    }
+    return std::nullopt;
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0);
+  session.PumpUntilIdle();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_SYSCOMMAND)), 1);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_COMMAND)), 0);
   DestroyMenu(menu);
 }
 

@@ -190,6 +190,14 @@ void Tracker::Loop() {
       const Mouse kind = KindOf(msg.message, &right);
       OnMouse(kind, right, msg.pt);
     } else if (IsKeyMessage(msg.message)) {
+      if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
+        // Alt+F4 is the window's, not the menu's: the menu closes and the key goes on to
+        // its window, which closes.
+        Cancel();
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        return;
+      }
       if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) OnKey(UINT(msg.wParam));
       // Left on the release, which is the loop's too: it must not enter the menu again.
       else if (leaveOnRelease_ && GenericKey(UINT(msg.wParam)) == leaveOnRelease_) Cancel();

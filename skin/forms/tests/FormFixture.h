@@ -29,6 +29,9 @@ protected:
     std::filesystem::remove_all(dir);
     kit::WriteFolder(skin, (dir / skin.Name).string());
     manager = std::make_unique<TsSkinManager>();
+    // The forms here carry the providers the tests give them: the window hook skins none of
+    // them by itself (its rules are tested on their own).
+    manager->SetSkinningRules({});
     manager->SetSkinDirectory(dir.string());
     manager->SetSkinName(skin.Name);
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "graphics/PNGGraphic.h"
 #include "platform/gui/tests/ProbeRunner.h"
@@ -93,7 +95,7 @@ TEST_F(ProbeShot, AFailedLoadOrAFormNotOfferedWritesNoPicture) {
     std::string Arguments, Message;
   } const cases[] = {
       {"'" + (dir / "Missing").string() + "' shot_none.png", "no such skin folder or file"},
-      {SkinArg() + " shot_none.png --form dialog", "--form dialog: not available yet"},
+      {SkinArg() + " shot_none.png --form sheet", "--form sheet: no such form"},
       {SkinArg() + " shot_none.png --state dim", "--state dim: no such state"},
       {SkinArg(), "usage: skin_probe shot"},
   };
@@ -158,6 +160,44 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   // Elsewhere the picture is the form as it was.
   EXPECT_EQ(Pixel(*menu, 320, 250), Pixel(*demo, 320, 250));
   EXPECT_EQ(Pixel(*menu, 300, 523), Pixel(*demo, 300, 523));
+}
+
+// The demo dialog, skinned by the window hook: its children listed by id and window class where
+// they lie, the frame and title from the skin, and each child covered by the adapter of its class.
+TEST_F(ProbeShot, TheDialogFormShowsTheHookedDialogWithAChildOfEachClass) {
+  const ProbeRun run = Shot(SkinArg() + " shot_full_dialog.png --form dialog");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string word;
+  int width = 0, height = 0;
+  lines >> word >> width >> height;
+  EXPECT_EQ(word, "image");
+  int l, t, r, b;
+  lines >> word >> l >> t >> r >> b;
+  EXPECT_EQ(word, "dialog");
+  EXPECT_EQ(r - l, width);
+  EXPECT_EQ(b - t, height);
+  lines >> word >> l >> t >> r >> b;
+  EXPECT_EQ(word, "client");
+  EXPECT_EQ(r - l, 640);
+  EXPECT_EQ(b - t, 480);
+  std::vector<std::string> classes;
+  int id = 0, expectedId = 100;
+  std::string cls;
+  while (lines >> word >> id >> cls >> l >> t >> r >> b) {
+    EXPECT_EQ(word, "control");
+    EXPECT_EQ(id, expectedId++);
+    EXPECT_TRUE(l >= 0 && t >= 0 && r <= width && b <= height) << cls << " " << l << " " << t << " " << r << " " << b;
+    classes.push_back(cls);
+  }
+  const std::vector<std::string> expected = {
+      "Static", "Static", "Static", "Static", "Static", "Button", "Button", "Button", "Button", "Button", "Button",
+      "Edit", "ListBox", "ComboBox", "ComboBox", "ComboBox", "SysTabControl32", "SysListView32", "msctls_updown32",
+      "msctls_trackbar32", "SysLink", "ToolbarWindow32", "SysTreeView32", "ScrollBar"};
+  EXPECT_EQ(classes, expected);
+  const auto png = Picture("shot_full_dialog.png");
+  ASSERT_EQ(png->Width(), width);
+  ASSERT_EQ(png->Height(), height);
 }
 
 class FlatProbeShot : public ProbeShot {

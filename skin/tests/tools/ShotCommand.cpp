@@ -26,9 +26,13 @@
 #include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/forms/AcProvider.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/WindowHook.h"
+#include "skin/tests/tools/DemoDialog.h"
 #include "skin/tests/tools/DemoForm.h"
 #include "skin/tests/tools/ProbeSkins.h"
 
@@ -67,10 +71,6 @@ std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Err
   }
   if (options.State != "active" && options.State != "inactive") {
     Error = "--state " + options.State + ": no such state (active or inactive)";
-    return std::nullopt;
-  }
-  if (options.Form == "dialog") {
-    Error = "--form dialog: not available yet";
     return std::nullopt;
   }
   return options;
@@ -136,12 +136,11 @@ struct TPicture {
   bool Saved = false;
 };
 
-// Saves the screen cut to the form's window, its border window and the pop-up, if any.
-void SavePicture(const TDemoForm& Demo, display::HeadlessSession& Session, const std::string& Out,
-                 TPicture& Picture) {
-  Picture.Area = WindowRect(Demo.Form->Handle());
-  if (Demo.Provider->FExtBorder && BorderFormSlots.Wnd)
-    Unite(Picture.Area, WindowRect(BorderFormSlots.Wnd(Demo.Provider->FExtBorder)));
+// Saves the screen cut to the window, its border window and the pop-up, if any.
+void SavePicture(win::HWND Wnd, const TacBorderForm* Border, display::HeadlessSession& Session,
+                 const std::string& Out, TPicture& Picture) {
+  Picture.Area = WindowRect(Wnd);
+  if (Border && BorderFormSlots.Wnd) Unite(Picture.Area, WindowRect(BorderFormSlots.Wnd(Border)));
   if (Picture.Popup) Unite(Picture.Area, *Picture.Popup);
   const win::Surface image = Cut(Session.Display().Screen(), Picture.Area);
   Picture.Width = image.width;
@@ -162,7 +161,7 @@ void PictureWithMenu(const TDemoForm& Demo, display::HeadlessSession& Session, c
     if (!taken) {
       taken = true;
       Picture.Popup = WindowRect(Window);
-      SavePicture(Demo, Session, Out, Picture);
+      SavePicture(Demo.Form->Handle(), Demo.Provider->FExtBorder, Session, Out, Picture);
     }
     return -1;
   });
@@ -182,6 +181,48 @@ void PictureWithMenu(const TDemoForm& Demo, display::HeadlessSession& Session, c
   win::SetDialogResponder(AnswerDialog);
 }
 
+// The window's place and its client area's, in the picture.
+void PrintWindowLines(win::HWND Wnd, const TPicture& Picture, const char* Kind) {
+  std::cout << "image " << Picture.Width << " " << Picture.Height << "\n";
+  std::cout << Kind << " " << Coords(WindowRect(Wnd), Picture.Area) << "\n";
+  win::RECT client{};
+  win::GetClientRect(Wnd, &client);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(Wnd, &origin);
+  std::cout << "client "
+            << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, Picture.Area) << "\n";
+}
+
+// The demo dialog, skinned by the window hook, shown and pictured with its border window.
+int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
+  TDemoDialog demo;
+  TacProvider* provider = FindProviderByHandle(demo.Wnd);
+  if (!provider || !provider->DialogWnd) return Fail("--form dialog: the dialog was not skinned");
+  demo.Show();
+  Session.PumpUntilIdle();
+  win::HWND other = nullptr;
+  if (Options.State == "inactive") {
+    other = win::CreateWindowExA(0, "Static", "", win::WS_POPUP | win::WS_VISIBLE, 900, 800, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    win::SetActiveWindow(other);
+  }
+  const win::SIZE screen = Session.Display().ScreenSize();
+  Session.MoveMouse({screen.cx - 1, screen.cy - 1});
+  Session.PumpUntilIdle();
+  TPicture picture;
+  SavePicture(demo.Wnd, provider->DialogWnd->FExtBorder.get(), Session, Options.Out, picture);
+  if (other) win::DestroyWindow(other);
+  if (!picture.Saved) return Fail(Options.Out + ": cannot write the picture");
+  PrintWindowLines(demo.Wnd, picture, "dialog");
+  char cls[64] = {};
+  for (win::HWND child : demo.Children) {
+    win::GetClassNameA(child, cls, int(sizeof cls));
+    std::cout << "control " << win::GetDlgCtrlID(child) << " " << cls << " " << Coords(WindowRect(child), picture.Area)
+              << "\n";
+  }
+  return 0;
+}
+
 int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   std::optional<TSkinPath> skinPath = SkinPath(Options.Skin);
   if (!skinPath) return Fail(Options.Skin + ": no such skin folder or file");
@@ -190,6 +231,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   manager.SetExtendedBorders(Options.Extended);
   NameDemoClasses(manager);
   if (!Load(manager, *skinPath, empty)) return Fail(LoadError);
+  if (Options.Form == "dialog") return DialogShot(Options, Session);
 
   TDemoForm demo;
   demo.Show();
@@ -217,7 +259,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
       return Fail("--form menu: the main menu did not open");
     }
   } else {
-    SavePicture(demo, Session, Options.Out, picture);
+    SavePicture(demo.Form->Handle(), demo.Provider->FExtBorder, Session, Options.Out, picture);
   }
   if (!picture.Saved) {
     delete other;
@@ -226,15 +268,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   }
 
   const win::RECT& area = picture.Area;
-  const win::HWND wnd = demo.Form->Handle();
-  std::cout << "image " << picture.Width << " " << picture.Height << "\n";
-  std::cout << "form " << Coords(WindowRect(wnd), area) << "\n";
-  win::RECT client{};
-  win::GetClientRect(wnd, &client);
-  win::POINT origin{0, 0};
-  win::ClientToScreen(wnd, &origin);
-  std::cout << "client " << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, area)
-            << "\n";
+  PrintWindowLines(demo.Form->Handle(), picture, "form");
   for (const TDemoControl& c : demo.Controls) {
     // The control's whole window, its border included, where its parent placed it.
     const gui::TPoint p = c.Control->Parent()->ClientToScreen({c.Control->Left(), c.Control->Top()});

@@ -1,0 +1,110 @@
+// The shell's commands on the selected items (delete, paste, properties, data object), run by
+// the first selected item for all of them, and new folders made in place and named by the
+// user.
+#include <memory>
+
+#include "explorer/ExplorerAssert.h"
+#include "explorer/ExplorerTree.h"
+#include "platform/gui/FileNames.h"
+#include "shell/PathRoutines.h"
+#include "shell/ShellNames.h"
+#include "shell/StandardFolders.h"
+
+namespace vet {
+using namespace gui;
+using vt::PVirtualNode;
+
+namespace {
+shell::TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
+}  // namespace
+
+bool TCustomVirtualExplorerTree::DeleteSelectedItems(int ShiftMode) {
+  if (TreeOptions()->VETMiscOptions().Contains(toVETReadOnly)) return false;
+  const TBusyScope busy(this);
+  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
+  if (!first) return false;
+  shell::TNamespaceArray items;
+  SelectedNamespaces(items);
+  return first->DeleteItems(this, items, uint8_t(ShiftMode));
+}
+
+bool TCustomVirtualExplorerTree::PasteSelected(bool AllSelected) {
+  if (!AllSelected && SelectedCount() != 1) return false;
+  bool pasted = false;
+  for (PVirtualNode node = GetFirstSelectedNode(); node; node = AllSelected ? GetNextSelectedNode(node) : nullptr)
+    if (shell::TNamespace* ns = NodeNamespace(node); ns && ns->IsValid())
+      pasted = ns->PasteItems(this, {ns}, false) || pasted;
+  return pasted;
+}
+
+void TCustomVirtualExplorerTree::PropertiesOfSelected() {
+  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
+  if (!first) return;
+  shell::TNamespaceArray items;
+  SelectedNamespaces(items);
+  first->ShowPropertiesMulti(this, items, true, false);
+}
+
+bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>& DataObject) {
+  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
+  if (!first) return false;
+  shell::TNamespaceArray items;
+  SelectedNamespaces(items);
+  DataObject = first->DataObjectForItems(items);
+  return bool(DataObject);
+}
+
+shell::PItemIDList TCustomVirtualExplorerTree::FindChildPIDLByParsingName(shell::TNamespace* Namespace,
+                                                                          const std::u16string& ParsingName) {
+  if (!Namespace || !Namespace->IsFolder()) return nullptr;
+  shell::TPIDLArray items;
+  int count = 0;
+  EnumerateFolderPIDLs(Namespace->ShellFolderIntf().Get(), FileObjectsToFlags(), items, count, false);
+  shell::PItemIDList found = nullptr;
+  for (int i = 0; i < count; ++i) {
+    if (!found) {
+      shell::TNamespace child(PIDLs().AppendPIDL(Namespace->AbsolutePIDL(), items[size_t(i)]), nullptr);
+      if (child.DisplayNameForParsing() == ParsingName) found = PIDLs().DuplicatePIDL(child.AbsolutePIDL());
+    }
+    PIDLs().FreePIDL(items[size_t(i)]);
+  }
+  return found;
+}
+
+bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, const std::u16string& SuggestedName,
+                                                 std::u16string& NewName) {
+  ExplorerAssert(TreeOptions()->MiscOptions().Contains(vt::toEditable), "You must set the toEditable option to Edit paths");
+  NewName.clear();
+  const std::u16string path = shell::StripTrailingBackslashW(shell::PIDLToParsingPath(ParentPIDL));
+  if (path.empty() || !shell::DirExistsW(path)) return false;
+  PVirtualNode parent = WalkToPIDL(ParentPIDL, false, true, false, true);
+  if (!parent) return false;
+  // The folder's present items are read before the new one exists, so it is added once.
+  EnsureChildrenInitialized(parent);
+  const std::u16string folderPath = shell::UniqueNewFolderNameW(path, SuggestedName);
+  if (folderPath.empty() || !shell::CreateDirW(folderPath)) return false;
+  NewName = folderPath.substr(folderPath.find_last_of(char16_t(PathDelim)) + 1);
+
+  // The new folder's item comes from its path: asking the folder for its list could miss it
+  // (a hidden name, a slow listing) although it exists.
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(folderPath, Handle(), false);
+  if (!pidl) return true;
+  std::unique_ptr<shell::TNamespace> item(new shell::TNamespace(pidl, nullptr));
+  PVirtualNode node = nullptr;
+  for (PVirtualNode child = parent->FirstChild; child && !node; child = child->NextSibling)
+    if (shell::TNamespace* ns = NodeNamespace(child); ns && shell::ILIsEqualSafe(ns->AbsolutePIDL(), pidl)) node = child;
+  ClearSelection();
+  SetFocusedNode(nullptr);
+  if (!node)
+    node = AddNamespaceNode(parent, item.release(), vt::ctTriStateCheckBox,
+                            TreeOptions()->MiscOptions().Contains(vt::toCheckSupport));
+  if (!node) return true;
+  if (!GetNodeExpanded(parent)) ExpandAsAsked(parent);
+  SetFocusedNode(node);
+  SetNodeSelected(node, true);
+  if (shell::TNamespace* ns = NodeNamespace(node)) NewName = ns->DisplayNameForEditing();
+  EditNode(node, NameColumn());
+  return true;
+}
+
+}  // namespace vet

@@ -1,0 +1,209 @@
+// The shell's commands on the selected folders of a shown tree over temporary folders: new
+// folders made, selected and named in place, the child found by its parsing name, pasting
+// into the selection, the properties and the data object of the selection.
+#include <filesystem>
+
+#include "explorer/tests/RefreshKit.h"
+#include "platform/gui/Exceptions.h"
+#include "platform/win/com/OleClipboard.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/shell/ShellDataObject.h"
+#include "shell/StandardFolders.h"
+
+namespace vet::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class ExplorerCommands : public RefreshTest {
+protected:
+  ~ExplorerCommands() override {
+    win::OleSetClipboard(nullptr);
+    for (shell::PItemIDList p : pidls) shell::GlobalPIDLManager->FreePIDL(p);
+  }
+  // root/a with a1, root/b, root/c; editable, multiple selection.
+  TRefreshTree* ATree(std::function<void(TRefreshTree*)> Setup = nullptr) {
+    Make({"root/a/a1/", "root/b/", "root/c/", "root/file.txt"});
+    return TreeAt("root", [&](TRefreshTree* t) {
+      t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + vt::TVTMiscOptions{vt::toEditable});
+      t->TreeOptions()->SetSelectionOptions(t->TreeOptions()->SelectionOptions() +
+                                            vt::TVTSelectionOptions{vt::toMultiSelect});
+      if (Setup) Setup(t);
+    });
+  }
+  // The PIDL of a path of the temporary tree, freed with the test.
+  shell::PItemIDList PIDL(const std::string& Path) {
+    pidls.push_back(shell::ParsePathToPIDL(win::PosixPathToWide(Tree / Path), nullptr, false));
+    EXPECT_NE(pidls.back(), nullptr) << Path;
+    return pidls.back();
+  }
+  static void Select(TCustomVirtualExplorerTree* T, const Names& Paths) {
+    T->ClearSelection();
+    for (const std::string& path : Paths) {
+      ASSERT_NE(At(T, path), nullptr) << path;
+      T->SetNodeSelected(At(T, path), true);
+    }
+    T->SetFocusedNode(At(T, Paths.front()));
+  }
+  static std::string Text(TCustomVirtualExplorerTree* T, vt::PVirtualNode Node) {
+    return Node ? win::Utf16ToUtf8(T->GetCellText(Node, vt::NoColumn)) : "nil";
+  }
+  static std::string Narrow(const std::u16string& Text) { return win::Utf16ToUtf8(Text); }
+
+  std::vector<shell::PItemIDList> pidls;
+};
+
+TEST_F(ExplorerCommands, ANewFolderIsMadeSelectedAndItsNameEdited) {
+  TRefreshTree* tree = ATree();
+  Select(tree, {"c"});
+  std::u16string name;
+  ASSERT_TRUE(tree->CreateNewFolder(PIDL("root"), u"", name));
+  EXPECT_EQ(Narrow(name), "New Folder");
+  EXPECT_TRUE(fs::is_directory(Tree / "root/New Folder"));
+  vt::PVirtualNode made = At(tree, "New Folder");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(tree->FocusedNode(), made);
+  EXPECT_EQ(tree->GetFirstSelectedNode(), made);
+  EXPECT_EQ(tree->SelectedCount(), 1);
+  EXPECT_TRUE(tree->IsEditingNode());
+  session.PumpUntilIdle();
+  SaveScreenshot(tree->Handle(), "explorer_new_folder.png");
+
+  // The user names it.
+  session.Type(u"Holiday");
+  session.Key(win::VK_RETURN);
+  session.PumpUntilIdle();
+  EXPECT_TRUE(fs::is_directory(Tree / "root/Holiday"));
+  EXPECT_EQ(Text(tree, made), "Holiday");
+
+  // A second one and a third: the free name, once each.
+  ASSERT_TRUE(tree->CreateNewFolder(PIDL("root"), u"", name));
+  EXPECT_EQ(Narrow(name), "New Folder");
+  tree->CancelEditNode();
+  ASSERT_TRUE(tree->CreateNewFolder(PIDL("root"), u"", name));
+  EXPECT_EQ(Narrow(name), "New Folder (1)");
+  tree->CancelEditNode();
+  EXPECT_EQ(ChildrenAt(tree, ""), (Names{"a+", "b", "c", "Holiday", "New Folder", "New Folder (1)"}));
+
+  // Inside a folder that was never opened: its present children are read first, once.
+  ASSERT_TRUE(tree->CreateNewFolder(PIDL("root/a"), u"Made", name));
+  EXPECT_EQ(Narrow(name), "Made");
+  tree->CancelEditNode();
+  EXPECT_TRUE(tree->GetNodeExpanded(At(tree, "a")));
+  EXPECT_EQ(ChildrenAt(tree, "a"), (Names{"a1", "Made"}));
+  EXPECT_EQ(Text(tree, tree->FocusedNode()), "Made");
+}
+
+// The shell does not list a hidden folder to a tree that shows none; the folder is made all
+// the same, so it is reported and shown for its naming.
+TEST_F(ExplorerCommands, AHiddenNewFolderIsMadeAndReported) {
+  TRefreshTree* tree = ATree();
+  std::u16string name;
+  ASSERT_TRUE(tree->CreateNewFolder(PIDL("root"), u".cache", name));
+  EXPECT_EQ(Narrow(name), ".cache");
+  EXPECT_TRUE(fs::is_directory(Tree / "root/.cache"));
+  EXPECT_EQ(Text(tree, tree->FocusedNode()), ".cache");
+  EXPECT_TRUE(tree->IsEditingNode());
+}
+
+TEST_F(ExplorerCommands, NoNewFolderWhereTheTreeCannotShowIt) {
+  Make({"elsewhere/"});
+  struct Case {
+    const char* name;
+    const char* parent;
+    const char* notMade;  // the folder that must not appear
+  };
+  const Case cases[] = {
+      {"a file", "root/file.txt", "root/file.txt/New Folder"},
+      {"a folder outside the tree", "elsewhere", "elsewhere/New Folder"},
+  };
+  TRefreshTree* tree = ATree();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string name = u"old";
+    EXPECT_FALSE(tree->CreateNewFolder(PIDL(c.parent), u"", name));
+    EXPECT_EQ(name, u"");
+    EXPECT_FALSE(fs::exists(Tree / c.notMade));
+  }
+  std::u16string name;
+  EXPECT_FALSE(tree->CreateNewFolder(nullptr, u"", name));
+  EXPECT_FALSE(tree->IsEditingNode());
+
+  // Without editing there is no naming: the caller is told at once.
+  tree->TreeOptions()->SetMiscOptions(tree->TreeOptions()->MiscOptions() - vt::TVTMiscOptions{vt::toEditable});
+  try {
+    tree->CreateNewFolder(PIDL("root"), u"", name);
+    ADD_FAILURE() << "no assertion";
+  } catch (const gui::EAssertionFailed& e) {
+    EXPECT_NE(std::string(e.what()).find("You must set the toEditable option to Edit paths"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(Tree / "root/New Folder"));
+}
+
+TEST_F(ExplorerCommands, AChildIsFoundByItsExactParsingName) {
+  TRefreshTree* tree = ATree();
+  shell::TNamespace* root = tree->NodeNamespace(tree->GetFirstNode());
+  const std::u16string b = win::PosixPathToWide(Tree / "root/b");
+  shell::PItemIDList found = tree->FindChildPIDLByParsingName(root, b);
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(shell::ILIsEqualSafe(found, PIDL("root/b")));
+  shell::GlobalPIDLManager->FreePIDL(found);
+  EXPECT_EQ(tree->FindChildPIDLByParsingName(root, win::PosixPathToWide(Tree / "root/B")), nullptr);
+  EXPECT_EQ(tree->FindChildPIDLByParsingName(root, win::PosixPathToWide(Tree / "root/a/a1")), nullptr);
+  EXPECT_EQ(tree->FindChildPIDLByParsingName(tree->NodeNamespace(At(tree, "b")), b), nullptr);
+  EXPECT_EQ(tree->FindChildPIDLByParsingName(nullptr, b), nullptr);
+}
+
+TEST_F(ExplorerCommands, PasteGoesIntoTheOneSelectedFolderOrIntoEveryOneWhenAsked) {
+  struct Case {
+    const char* name;
+    Names selected;
+    bool all;
+    Names into;  // the folders that get the file
+  };
+  const Case cases[] = {
+      {"one folder", {"b"}, false, {"b"}},
+      {"two folders without all: none", {"b", "c"}, false, {}},
+      {"two folders, all", {"b", "c"}, true, {"b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRefreshTree* tree = ATree();
+    shell::TNamespace file(shell::GlobalPIDLManager->DuplicatePIDL(PIDL("root/file.txt")), nullptr);
+    ASSERT_TRUE(file.CopyItems(nullptr, {&file}));
+    Select(tree, c.selected);
+    EXPECT_EQ(tree->PasteSelected(c.all), !c.into.empty());
+    for (const char* folder : {"b", "c"}) {
+      const bool expected = std::find(c.into.begin(), c.into.end(), folder) != c.into.end();
+      EXPECT_EQ(fs::exists(Tree / ("root/" + std::string(folder) + "/file.txt")), expected) << folder;
+    }
+    delete tree;
+    for (const char* folder : {"b", "c"}) fs::remove(Tree / ("root/" + std::string(folder) + "/file.txt"));
+  }
+}
+
+TEST_F(ExplorerCommands, ThePropertiesAndTheDataObjectAreThoseOfTheSelection) {
+  TRefreshTree* tree = ATree();
+  win::SetDialogResponder([](win::HWND, const win::DialogInfo&) -> std::optional<intptr_t> { return win::IDOK; });
+  tree->PropertiesOfSelected();  // nothing selected
+  win::ComPtr<win::IDataObject> data;
+  EXPECT_FALSE(tree->SelectionDataObject(data));
+  EXPECT_FALSE(data);
+  EXPECT_TRUE(win::ShownDialogs().empty());
+
+  Select(tree, {"c", "b"});
+  tree->PropertiesOfSelected();
+  const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].Text.find("b"), std::string::npos) << shown[0].Text;
+  EXPECT_NE(shown[0].Text.find("c"), std::string::npos) << shown[0].Text;
+
+  ASSERT_TRUE(tree->SelectionDataObject(data));
+  ASSERT_TRUE(data);
+  win::FORMATETC format{win::IdListArrayFormat(), nullptr, win::DVASPECT_CONTENT, -1, win::TYMED_HGLOBAL};
+  EXPECT_EQ(data->QueryGetData(&format), win::S_OK);
+}
+
+}  // namespace
+}  // namespace vet::testing
