@@ -48,6 +48,8 @@ TEST_F(ComboEdit, CtrlBackspaceLeavesTheParentPathWithItsSeparatorAndTheCaretAtT
 TEST_F(ComboEdit, TypingMakesTheTextTheUsersAndEnterResolvesIt) {
   TCustomVirtualExplorerCombobox* combo = MakeCombo();
   TComboEdit* edit = combo->ComboEdit();
+  // The auto-complete list stays shut (its loop would take the keys): Enter reaches the edit.
+  combo->AutoCompleteOptions()->SetOptions({});
   edit->SetFocus();
   session.PumpUntilIdle();
   EXPECT_FALSE(edit->UserModified());

@@ -7,6 +7,8 @@
 
 #include "explorer/ComboEdit.h"
 #include "explorer/ExplorerCombobox.h"
+#include "explorer/PopupAutoComplete.h"
+#include "explorer/PopupExplorer.h"
 #include "explorer/tests/ExplorerFoldersKit.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellApi.h"

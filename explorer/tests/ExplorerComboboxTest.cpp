@@ -132,6 +132,9 @@ TEST_F(ExplorerCombobox, HotTrackingStopsItsTimerOnceTheCursorHasLeft) {
 
 TEST_F(ExplorerCombobox, ClassicPaintingShowsEdgeButtonAndIconAndAPressedButtonFlat) {
   TCustomVirtualExplorerCombobox* combo = MakeCombo();
+  // The lists stay shut (their loops would wait for the user): this is about the frame.
+  combo->ExplorerOptions()->SetOptions({});
+  combo->AutoCompleteOptions()->SetOptions({});
   combo->SelectNamespace(Folder("a/b"));
   session.PumpUntilIdle();
   const int w = combo->Width(), h = combo->Height();

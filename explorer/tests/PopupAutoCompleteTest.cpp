@@ -11,10 +11,11 @@
 #include "explorer/ComboEdit.h"
 #include "explorer/PopupAutoComplete.h"
 #include "explorer/tests/DropDownKit.h"
-#include "explorer/tests/ExplorerFoldersKit.h"
+#include "explorer/tests/ComboKit.h"
 #include "platform/gui/Streams.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
+#include "shell/StandardFolders.h"
 
 namespace {
 
@@ -29,21 +30,14 @@ using vt::PVirtualNode;
 const std::string UnicodeName = "\xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.txt";
 const std::string StrayByteName = "caf\xE9.txt";
 
-class PopupAutoCompleteTest : public ExplorerFoldersTest {
+class PopupAutoCompleteTest : public ComboTest {
 protected:
   PopupAutoCompleteTest() {
     Make({"Docs/alpine/", "Docs/Alpha.txt", "Docs/beta.txt", "Docs/.hidden", "Docs/" + UnicodeName,
           "Docs/" + StrayByteName});
-    combo = new TCustomVirtualExplorerCombobox(Form());
-    combo->SetParent(Form());
-    combo->SetBounds(10, 10, 300, 23);
-    edit = new TComboEdit(combo);
-    edit->SetParent(combo);
-    edit->SetBounds(22, 2, 250, 19);
-    dropDown = new TPopupAutoCompleteDropDown(combo);
-    dropDown->SetComboBox(combo);
-    dropDown->SetParent(combo);
-    session.PumpUntilIdle();
+    combo = MakeCombo();
+    edit = combo->ComboEdit();
+    dropDown = combo->AutoCompleteDropDown();
   }
 
   TPopupAutoCompleteTree* List() { return dropDown->Tree(); }
@@ -59,21 +53,27 @@ protected:
     }
     return rows;
   }
-  // Types Text into the edit, fills the list from it and opens it; the steps run while it is
-  // open, and Escape closes it when they leave it open.
+  // Puts Text into the edit as typed (focused, caret at the end) and opens the list on it as
+  // typing does; the steps run while it is open, and Escape closes it when they leave it open.
   void Open(const std::u16string& Text, std::vector<std::function<void()>> Steps) {
-    edit->SetText(WidePathToPosix(Text));
     edit->SetFocus();
-    edit->SetSelStart(int(edit->Text().size()));
-    List()->UpdateList(Text);
+    session.PumpUntilIdle();  // the edit selects its text on getting the focus
+    edit->SetText(WidePathToPosix(Text));
+    edit->SetWideSelection(int(Text.size()), 0);
     Steps.push_back([this] {
       if (dropDown->RolledDown()) QueueKey(VK_ESCAPE);
     });
     Script(std::move(Steps));
-    dropDown->RollDown(edit, combo);
+    edit->ShowDropDown(true);
     EndScript();
   }
-  std::string EditText() { return edit->Text(); }
+  std::u16string Shown() { return edit->GetWideText(); }
+  // The screen point over a row.
+  POINT OverRow(PVirtualNode Node) {
+    const TRect r = List()->GetNodeDisplayRect(Node, vt::NoColumn, false);
+    const TPoint p = List()->ClientToScreen({20, (r.top + r.bottom) / 2});
+    return {p.x, p.y};
+  }
 
   TCustomVirtualExplorerCombobox* combo;
   TComboEdit* edit;
@@ -126,7 +126,7 @@ TEST_F(PopupAutoCompleteTest, HandlerReplacesTheLookupInItsOwnOrder) {
 }
 
 // Up, Down, Page Up, Page Down and Tab move the selection and copy the row into the edit,
-// the caret at the end; other keys go on to the edit.
+// the caret at the end.
 TEST_F(PopupAutoCompleteTest, KeysCopyTheSelectedRowIntoTheEdit) {
   struct Case {
     const char* what;
@@ -142,18 +142,18 @@ TEST_F(PopupAutoCompleteTest, KeysCopyTheSelectedRowIntoTheEdit) {
   for (const Case& c : cases) {
     std::vector<std::function<void()>> steps;
     for (UINT key : c.keys) steps.push_back([key] { QueueKey(key); });
-    std::string seen;
+    std::u16string seen;
     int caret = -1, selection = -1;
     bool open = false;
     steps.push_back([&] {
       open = dropDown->RolledDown();
-      seen = EditText();
-      caret = edit->SelStart();
-      selection = edit->SelLength();
+      seen = Shown();
+      caret = edit->WideSelStart();
+      selection = edit->WideSelLength();
     });
     Open(Typed("Docs/"), steps);
     EXPECT_TRUE(open) << c.what;
-    EXPECT_EQ(seen, Tree / c.edit) << c.what;
+    EXPECT_EQ(seen, Typed(c.edit)) << c.what;
     EXPECT_EQ(caret, int(seen.size())) << c.what;
     EXPECT_EQ(selection, 0) << c.what;
   }
@@ -161,65 +161,72 @@ TEST_F(PopupAutoCompleteTest, KeysCopyTheSelectedRowIntoTheEdit) {
 
 // The mouse selects the row under it; Down then goes on from there.
 TEST_F(PopupAutoCompleteTest, HoverSelectsAndTheKeysGoOnFromThere) {
-  std::string hovered, afterDown;
+  std::u16string hovered, afterDown;
   Open(Typed("Docs/"), {[&] {
                           PVirtualNode alpha = List()->GetNextSiblingNode(List()->GetFirstNode());
-                          const TRect r = List()->GetNodeDisplayRect(alpha, vt::NoColumn, false);
-                          const TPoint p = List()->ClientToScreen({20, (r.top + r.bottom) / 2});
-                          QueueMove({p.x, p.y});
+                          QueueMove(OverRow(alpha));
                         },
                         [&] {
                           PVirtualNode node = List()->GetFirstSelectedNode();
-                          hovered = node ? WidePathToPosix(List()->RowText(node)) : "";
+                          hovered = node ? List()->RowText(node) : u"";
+                          SaveScreenshot(dropDown->Handle(), "popup_auto_complete_hover.png");
                           QueueKey(VK_DOWN);
                         },
-                        [&] { afterDown = EditText(); }});
-  EXPECT_EQ(hovered, Tree / "Docs/Alpha.txt");
-  EXPECT_EQ(afterDown, Tree / "Docs/beta.txt");
+                        [&] { afterDown = Shown(); }});
+  EXPECT_EQ(hovered, Typed("Docs/Alpha.txt"));
+  EXPECT_EQ(afterDown, Typed("Docs/beta.txt"));
 }
 
-// Enter or a click resolves the selected row in the edit; Enter without a row resolves what
-// was typed; Escape resolves nothing.
+// Enter or a click resolves the selected row in the combo box; Enter without a row resolves
+// what was typed; Escape resolves nothing.
 TEST_F(PopupAutoCompleteTest, EnterOrAClickResolvesTheRow) {
+  const std::string start = Item(combo);
   struct Case {
     const char* how;
-    std::function<void()> act;
-    int processed;
-    std::string edit;
+    std::vector<std::function<void()>> steps;
+    std::string item;  // the combo box's item afterwards; "" for unchanged
+    std::vector<std::string> invalid, executed;
   } cases[] = {
-      {"Down, Enter", [] { QueueKey(VK_DOWN); }, 1, "Docs/alpine"},
-      {"Enter alone", [] {}, 1, "Docs/al"},
-      {"Escape", [] { QueueKey(VK_ESCAPE); }, 0, "Docs/al"},
+      {"Down, Enter: a folder", {[] { QueueKey(VK_DOWN); }, [] { QueueKey(VK_RETURN); }}, Tree / "Docs/alpine", {}, {}},
+      {"Enter alone: what was typed", {[] { QueueKey(VK_RETURN); }}, "", {Tree / "Docs/al"}, {}},
+      {"Escape", {[] { QueueKey(VK_ESCAPE); }}, "", {}, {}},
+      {"a click on a file",
+       {[this] { QueueClick(OverRow(List()->GetNextSiblingNode(List()->GetFirstNode()))); }},
+       "(none)",
+       {},
+       {Tree / "Docs/Alpha.txt"}},
   };
   for (const Case& c : cases) {
-    edit->Processed = 0;
-    Open(Typed("Docs/al"), {c.act, [] { QueueKey(VK_RETURN); }});
-    EXPECT_EQ(edit->Processed, c.processed) << c.how;
-    EXPECT_EQ(EditText(), Tree / c.edit) << c.how;
+    InvalidPaths.clear();
+    win::ClearShellExecuteLog();
+    Open(Typed("Docs/al"), c.steps);
+    EXPECT_EQ(Item(combo), c.item.empty() ? start : c.item) << c.how;
+    EXPECT_EQ(InvalidPaths, c.invalid) << c.how;
+    EXPECT_EQ(Executed(), c.executed) << c.how;
     EXPECT_EQ(List()->RootNodeCount(), 0u) << c.how;  // emptied on closing
+    combo->SelectNamespace(nullptr);
+    combo->SelectNamespace(shell::SpecialFolderDesktop);
   }
-  edit->Processed = 0;
-  Open(Typed("Docs/al"), {[&] {
-    PVirtualNode second = List()->GetNextSiblingNode(List()->GetFirstNode());
-    const TRect r = List()->GetNodeDisplayRect(second, vt::NoColumn, false);
-    const TPoint p = List()->ClientToScreen({20, (r.top + r.bottom) / 2});
-    QueueClick({p.x, p.y});
-  }});
-  EXPECT_EQ(edit->Processed, 1);
-  EXPECT_EQ(EditText(), Tree / "Docs/Alpha.txt");
 }
 
-// The focus stays in the edit while the list is open, so typing goes on there.
-TEST_F(PopupAutoCompleteTest, TypingGoesOnInTheEditWhileTheListIsOpen) {
-  std::string typed;
+// The focus stays in the edit while the list is open: typing goes on there and narrows the
+// list; Backspace back to the folder lists all of it again.
+TEST_F(PopupAutoCompleteTest, TypingGoesOnInTheEditAndNarrowsTheList) {
+  std::u16string typed;
+  std::vector<std::string> narrowed, widened;
   bool open = false;
   Open(Typed("Docs/"), {[] { QueueKey('B'); },
                         [&] {
                           open = dropDown->RolledDown();
-                          typed = EditText();
-                        }});
+                          typed = Shown();
+                          narrowed = Rows();
+                          QueueKey(VK_BACK);
+                        },
+                        [&] { widened = Rows(); }});
   EXPECT_TRUE(open);
-  EXPECT_EQ(typed, Tree / "Docs/b");
+  EXPECT_EQ(typed, Typed("Docs/b"));
+  EXPECT_EQ(narrowed, std::vector<std::string>{"~/Docs/beta.txt"});
+  EXPECT_EQ(widened.size(), 5u);
   EXPECT_EQ(GetFocus(), edit->Handle());
 }
 
@@ -228,9 +235,9 @@ TEST_F(PopupAutoCompleteTest, NamesReachTheEditWhole) {
   List()->UpdateList(Typed("Docs/\xC3\x9C"));
   ASSERT_EQ(Rows(), std::vector<std::string>{"~/Docs/" + UnicodeName});
   EXPECT_EQ(List()->GetCellText(List()->GetFirstNode(), vt::NoColumn), Typed("Docs/" + UnicodeName));
-  std::string seen;
-  Open(Typed("Docs/\xC3\x9C"), {[] { QueueKey(VK_DOWN); }, [&] { seen = EditText(); }});
-  EXPECT_EQ(seen, Tree / ("Docs/" + UnicodeName));
+  std::u16string seen;
+  Open(Typed("Docs/\xC3\x9C"), {[] { QueueKey(VK_DOWN); }, [&] { seen = Shown(); }});
+  EXPECT_EQ(seen, Typed("Docs/" + UnicodeName));
   // A name that is not UTF-8 keeps its bytes in the row.
   List()->UpdateList(Typed("Docs/caf"));
   ASSERT_EQ(List()->RootNodeCount(), 1u);
@@ -275,7 +282,7 @@ TEST_F(PopupAutoCompleteTest, StoredOptionsWithAlwaysShowLoadAndTheValueIsDroppe
 }
 
 TEST_F(PopupAutoCompleteTest, OptionsReadAndWriteTheDropDownAndItsTree) {
-  TPopupAutoCompleteOptions options(dropDown);
+  TPopupAutoCompleteOptions& options = *combo->AutoCompleteOptions();
   EXPECT_EQ(options.Indent(), 0u);
   EXPECT_EQ(options.DefaultNodeHeight(), 17u);
   EXPECT_EQ(options.DropDownCount(), 8);

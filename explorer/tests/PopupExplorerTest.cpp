@@ -6,12 +6,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "explorer/PopupExplorer.h"
 #include "explorer/tests/DropDownKit.h"
-#include "explorer/tests/ExplorerFoldersKit.h"
+#include "explorer/tests/ComboKit.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
@@ -26,38 +27,41 @@ using namespace vet::testing;
 using namespace win;
 using vt::PVirtualNode;
 
-class PopupExplorerTest : public ExplorerFoldersTest {
+class PopupExplorerTest : public ComboTest {
 protected:
   PopupExplorerTest() {
     Make({"a/b/c/d/", "a/b/y/", "a/x/z/", "a/b/c/file.txt"});
-    combo = new TCustomVirtualExplorerCombobox(Form());
-    combo->SetParent(Form());
-    combo->SetBounds(10, 10, 300, 23);
-    dropDown = new TPopupExplorerDropDown(combo);
-    dropDown->SetComboBox(combo);
-    dropDown->SetParent(combo);
-    session.PumpUntilIdle();
-  }
-  ~PopupExplorerTest() override {
-    for (shell::PItemIDList pidl : pidls) shell::GlobalPIDLManager->FreePIDL(pidl);
+    combo = MakeCombo();
+    dropDown = combo->ExplorerDropDown();
   }
 
-  shell::PItemIDList PIDL(const std::string& Path) {
-    pidls.push_back(shell::ParsePathToPIDL(PosixPathToWide(Tree / Path), nullptr, false));
-    return pidls.back();
+  shell::TNamespace* Folder(const std::string& Path) {
+    items.push_back(std::unique_ptr<shell::TNamespace>(shell::TNamespace::CreateFromFileName(PosixPathToWide(Tree / Path))));
+    return items.back().get();
   }
-  // Opens the list on a fixture folder ("" for none); the steps run while it is open, and
-  // Escape closes it when they leave it open.
+  // Opens the list from the combo box's button on its current item, a fixture folder ("" for
+  // none); the steps run while it is open, and Escape closes it when they leave it open.
   void Open(const std::string& Path, bool SelectCurrent, std::vector<std::function<void()>> Steps) {
-    dropDown->SetPath(Path.empty() ? nullptr : PIDL(Path));
-    dropDown->SetSelectCurrentFolder(SelectCurrent);
+    combo->SelectNamespace(Path.empty() ? nullptr : Folder(Path));
+    TComboOptions options = combo->ComboOptions();
+    if (SelectCurrent) options.Include(coSelectPathOnDropDown);
+    else options.Exclude(coSelectPathOnDropDown);
+    combo->SetComboOptions(options);
+    PathChanges.clear();
     Steps.push_back([this] {
       if (dropDown->RolledDown()) QueueKey(VK_ESCAPE);
     });
+    session.AdvanceTime(1000);  // a click, not the second of a double click
     Script(std::move(Steps));
-    dropDown->RollDown(combo);
+    QueueClick(Center(combo, combo->ButtonRect()));
+    session.PumpUntilIdle();
     EndScript();
   }
+  static POINT Center(TControl* Control, TRect R) {
+    const TPoint p = Control->ClientToScreen({(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    return {p.x, p.y};
+  }
+  using ComboTest::Center;
   TPopupExplorerTree* List() { return dropDown->Tree(); }
   // The node reached from the desktop through the fixture's folders (below its path).
   PVirtualNode FixtureNode(const std::string& Below = "") {
@@ -96,11 +100,10 @@ protected:
     ADD_FAILURE() << "no expand button";
     return {};
   }
-  std::u16string Path(const std::string& Below) { return PosixPathToWide(Tree / Below); }
 
   TCustomVirtualExplorerCombobox* combo;
   TPopupExplorerDropDown* dropDown;
-  std::vector<shell::PItemIDList> pidls;
+  std::vector<std::unique_ptr<shell::TNamespace>> items;
 };
 
 TEST_F(PopupExplorerTest, ClassicStyleShowsTheDesktopsItemsAndOnlyTheFoldersOnThePath) {
@@ -127,7 +130,7 @@ TEST_F(PopupExplorerTest, ClassicStyleShowsTheDesktopsItemsAndOnlyTheFoldersOnTh
   EXPECT_EQ(c, (std::vector<std::string>{}));
   EXPECT_EQ(selected, "c");
   EXPECT_FALSE(List()->Active());  // emptied on closing
-  EXPECT_EQ(combo->Picks, 0);
+  EXPECT_EQ(PathChanges, std::vector<std::string>{});
 }
 
 TEST_F(PopupExplorerTest, EnhancedStyleShowsEveryFolderAndAButtonReleaseKeepsItOpen) {
@@ -149,7 +152,7 @@ TEST_F(PopupExplorerTest, EnhancedStyleShowsEveryFolderAndAButtonReleaseKeepsItO
   EXPECT_EQ(b, (std::vector<std::string>{"c+", "y"}));
   EXPECT_TRUE(openAfterButton);
   EXPECT_EQ(x, (std::vector<std::string>{"z"}));  // expanded by the button
-  EXPECT_EQ(combo->Picks, 0);
+  EXPECT_EQ(PathChanges, std::vector<std::string>{});
   // Back to classic: no buttons or lines.
   dropDown->SetComboBoxStyle(cbsClassic);
   EXPECT_FALSE(List()->TreeOptions()->PaintOptions().Contains(vt::toShowButtons));
@@ -170,7 +173,6 @@ TEST_F(PopupExplorerTest, HoverSelectsTheRowAndEnterOrAClickPicksIt) {
   };
   int shift = 0;  // the cursor moves on every opening: hover needs a move
   for (const Case& c : cases) {
-    combo->Picks = 0;
     std::string hovered;
     POINT over{};
     shift += 3;
@@ -184,10 +186,9 @@ TEST_F(PopupExplorerTest, HoverSelectsTheRowAndEnterOrAClickPicksIt) {
                            c.close(over);
                          }});
     EXPECT_EQ(hovered, "b") << c.how;
-    EXPECT_EQ(combo->Picks, c.picked ? 1 : 0) << c.how;
-    if (c.picked) {
-      EXPECT_EQ(combo->PickedPath, Path("a/b")) << c.how;
-    }
+    EXPECT_EQ(PathChanges, c.picked ? std::vector<std::string>{Tree / "a/b"} : std::vector<std::string>{}) << c.how;
+    EXPECT_EQ(Item(combo), Tree / (c.picked ? "a/b" : "a/b/c")) << c.how;
+    EXPECT_EQ(EditText(combo), c.picked ? "b" : "c") << c.how;
     EXPECT_FALSE(dropDown->RolledDown()) << c.how;
   }
 }
@@ -217,11 +218,11 @@ TEST_F(PopupExplorerTest, KeysMoveTheSelectionAndOtherKeysClose) {
       open = dropDown->RolledDown();
       if (open) selected = SelectedText();
     });
-    combo->Picks = 0;
     Open("a/b/c", c.selectCurrent, steps);
     EXPECT_EQ(open, c.open) << c.what;
     EXPECT_EQ(selected, c.selected) << c.what;
-    EXPECT_EQ(combo->Picks, 0) << c.what;
+    EXPECT_EQ(PathChanges, std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(Item(combo), Tree / "a/b/c") << c.what;
   }
 }
 
@@ -292,7 +293,7 @@ TEST_F(PopupExplorerTest, ScrollBarFollowsTheTree) {
   EXPECT_EQ(scrolled.max, 17);
   // Room for every row: no bar, and the grip drawn over the tree's corner.
   dropDown->SetComboBoxStyle(cbsClassic);
-  dropDown->SetDropDownCount(60);
+  combo->ExplorerOptions()->SetDropDownCount(60);
   Open("a/b/c", false, {[&] {
          shortList.shown = dropDown->ScrollBar()->Visible();
          shortList.transparent = dropDown->Grabber()->Transparent();
@@ -355,7 +356,7 @@ TEST_F(PopupExplorerTest, DraggingBeyondTheListAutoScrolls) {
 }
 
 TEST_F(PopupExplorerTest, OptionsReadAndWriteTheDropDownAndItsTree) {
-  TPopupExplorerOptions options(dropDown);
+  TPopupExplorerOptions& options = *combo->ExplorerOptions();
   EXPECT_EQ(options.Indent(), 10u);
   EXPECT_EQ(options.DefaultNodeHeight(), 17u);
   EXPECT_EQ(options.DropDownCount(), 8);
