@@ -146,9 +146,9 @@ TEST_F(DialogChildren, EachChildGetsTheAdapterAndSectionOfItsClassAndStyle) {
     EXPECT_EQ(SectionOf(children[i]), c.section) << c.name;
     if (TacMainWnd* adapter = GetWndAdapter(children[i])) {
       EXPECT_TRUE(adapter->InDialog) << c.name;
-      // Geometry is read for every row but the panels'.
-      const bool panel = c.adapter == typeid(TacDlgPanelWnd);
-      EXPECT_EQ(adapter->WindowWidth, panel ? 0 : 90) << c.name;
+      // Geometry is read for every row (the panels' at their first paint: the dialog gave its
+      // children their adapters while it showed).
+      EXPECT_EQ(adapter->WindowWidth, 90) << c.name;
     }
   }
   for (size_t i = 0; i < std::size(cases); ++i)
