@@ -1,4 +1,4 @@
-// Executing an item of the explorer tree on double click, with the folder, shortcut and
+// Executing an item of the explorer tree (on double click), with the folder, shortcut and
 // ".zip" rules, and the expansions the tree allows: with toBrowseExecuteFolder any, else only
 // the top node's and those the user asks for with the expand button.
 #include "explorer/ExplorerTree.h"
@@ -6,47 +6,6 @@
 
 namespace vet {
 using vt::PVirtualNode;
-
-namespace {
-
-// While the tree's own button handling runs, whether the press was on an expand button.
-struct TButtonClickScope {
-  TButtonClickScope(bool& Flag, const vt::TNodeHitInfo& Hit) : Flag(Flag) {
-    Flag = Hit.HitPositions.Contains(vt::hpOnButton);
-  }
-  ~TButtonClickScope() { Flag = false; }
-  bool& Flag;
-};
-
-}  // namespace
-
-void TCustomVirtualExplorerTree::WMLButtonDown(gui::TMessage& Message) {
-  vt::TNodeHitInfo hit;
-  GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, hit);
-  const TButtonClickScope scope(FButtonClick, hit);
-  inherited::WMLButtonDown(Message);
-}
-
-void TCustomVirtualExplorerTree::WMLButtonDblClk(gui::TMessage& Message) {
-  vt::TNodeHitInfo hit;
-  GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, hit);
-  DoTreeDblClick(gui::mbLeft, Message.Pos());
-  {
-    const TButtonClickScope scope(FButtonClick, hit);
-    inherited::WMLButtonDblClk(Message);
-  }
-  PVirtualNode selected = GetFirstSelectedNode();
-  if (!selected || selected != hit.HitNode) return;
-  const bool onItem = hit.HitPositions.Contains(vt::hpOnLabel) || hit.HitPositions.Contains(vt::hpOnImage);
-  const bool fullRow = TreeOptions()->VETMiscOptions().Contains(toExecuteOnDblClkFullRow) &&
-                       TreeOptions()->SelectionOptions().Contains(vt::toFullRowSelect) &&
-                       hit.HitPositions.Contains(vt::hpOnItem);
-  if (onItem || fullRow) DoShellExecute(selected);
-}
-
-void TCustomVirtualExplorerTree::DoTreeDblClick(gui::TMouseButton Button, gui::TPoint Position) {
-  if (OnTreeDblClick) OnTreeDblClick(this, NodeAtPoint(Position.x, Position.y), Button, Position);
-}
 
 void TCustomVirtualExplorerTree::DoShellExecute(PVirtualNode Node) {
   shell::TNamespace* ns = NodeNamespace(Node);

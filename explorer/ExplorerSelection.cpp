@@ -28,6 +28,13 @@ void TCustomVirtualExplorerTree::SelectedNamespaces(shell::TNamespaceArray& Item
   }
 }
 
+shell::TNamespace* TCustomVirtualExplorerTree::FirstSelectedNamespace(shell::TNamespaceArray& Items) {
+  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
+  Items.clear();
+  if (first) SelectedNamespaces(Items);
+  return first;
+}
+
 void TCustomVirtualExplorerTree::SelectedPIDLs(shell::TPIDLArray& PIDLs) {
   PIDLs.clear();
   for (PVirtualNode node = GetFirstSelectedNode(); node; node = GetNextSelectedNode(node))

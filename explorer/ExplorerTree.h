@@ -148,14 +148,17 @@ public:
   // When the first selected node lies below Node, Node becomes the selected, focused node.
   void SelectIfSelectionBelow(vt::PVirtualNode Node);
   void ClearSelection() { UnselectAll(); }
+  // The item of the first selected node in tree order, nil when it has none; Items gets the
+  // selection's items (SelectedNamespaces) for a shell command run through that item.
+  shell::TNamespace* FirstSelectedNamespace(shell::TNamespaceArray& Items);
   // Removes a node; a focused one hands the focus and selection to its next sibling, else
   // its previous sibling, else a parent that is not the hidden root.
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
   // The desktop (for its own name) or the desktop's first child folder with that display
   // name, ignoring case; Namespace (freed first) takes the caller's new item.
-  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // The same search among the desktop's children, then among My Computer's.
-  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -259,6 +262,19 @@ public:
   void RefreshIconsByIndex(int Index);
   // Whether the tree is registered with the change notifier.
   bool ChangeNotifierRegistered() const { return FChangeNotifierRegistered; }
+
+  // --- Clipboard through the shell ---
+  // The selected items go to the clipboard by the shell's copy verb (the tree's own formats
+  // are not used); a success marks them copied. OnClipboardCopy may take it over.
+  void CopyToClipboard() override;
+  // As copy with the cut verb and the cut mark; nothing at all with toVETReadOnly.
+  void CutToClipboard() override;
+  // Pastes into the one selected folder and answers whether the shell pasted anything; false
+  // with toVETReadOnly or unless exactly one node is selected. OnClipboardPaste may take it over.
+  bool PasteFromClipboard() override;
+  // Only with toMarkCutAndCopy: the selection alone carries the copy (cut) mark.
+  void MarkCopiedNodes();
+  void MarkCutNodes();
 
   // The base tree's node streams do not apply: tree state travels through the view manager.
   void LoadFromStream(gui::TStream& Stream) override;
@@ -431,7 +447,22 @@ protected:
   bool DoExpanding(vt::PVirtualNode Node) override;
   bool DoCollapsing(vt::PVirtualNode Node) override;
   void WMLButtonDown(gui::TMessage& Message) override;
+  // With Alt held the selection's properties instead of the tree's double click.
   void WMLButtonDblClk(gui::TMessage& Message) override;
+  // --- Mouse, Alt key and focus ---
+  // OnTreeDblClick only.
+  void WMRButtonDblClk(gui::TMessage& Message) override;
+  // A node the tree may drag is prepared for a drag with the right button.
+  void WMRButtonDown(gui::TMessage& Message) override;
+  void WMRButtonUp(gui::TMessage& Message) override;
+  // The first node is focused when none is; the menu key asks for the keyboard's context menu.
+  void WMKeyDown(gui::TMessage& Message) override;
+  // Alt is tracked from its system key-down to the key-up or the loss of the focus.
+  void WMSysKeyDown(gui::TMessage& Message);
+  void WMSysKeyUp(gui::TMessage& Message);
+  // Alt+Enter shows the selection's properties.
+  void WMSysChar(gui::TMessage& Message);
+  void WMKillFocus(gui::TMessage& Message) override;
   // Change lists, thread results, device changes and the end of the session besides the
   // tree's messages.
   void Dispatch(gui::TMessage& Message) override;
@@ -557,6 +588,10 @@ private:
     Field = Value;
     if (Value) Value->FreeNotification(this);
   }
+  // The property sheet of the selected items (Alt+double click, Alt+Enter).
+  void ShowSelectionProperties();
+  // Marks the selection for a pending cut or copy, cancelling earlier marks.
+  void MarkClipboardNodes(vt::TVirtualTreeState Pending);
   // Copies the explorer settings from From into To in their fixed order.
   static void CopySettings(const TCustomVirtualExplorerTree& From, TCustomVirtualExplorerTree& To);
   void FreeHiddenRootNamespace();
@@ -588,6 +623,7 @@ private:
   TColumnMenu* FColumnMenu = nullptr;  // owned as a component
   TCustomVirtualExplorerTree* FVirtualExplorerTree = nullptr;
   bool FButtonClick = false;  // the mouse went down on an expand button
+  bool FAltKeyDown = false;   // Alt is held (seen as a system key)
   TBrowseStates FBrowseStates;
   bool FSuppressBusyCursor = false;
   gui::TPopupMenu* FShellContextSubMenu = nullptr;

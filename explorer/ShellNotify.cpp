@@ -229,6 +229,9 @@ void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
     case win::WM_ENDSESSION:
       if (Message.WParam) UpdateChangeNotifier(false);
       return inherited::Dispatch(Message);
+    case win::WM_SYSKEYDOWN: return WMSysKeyDown(Message);
+    case win::WM_SYSKEYUP: return WMSysKeyUp(Message);
+    case win::WM_SYSCHAR: return WMSysChar(Message);
   }
   inherited::Dispatch(Message);
 }
