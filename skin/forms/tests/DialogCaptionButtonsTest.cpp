@@ -76,6 +76,17 @@ TEST_F(DialogCaptionButtons, TheTitleRowAnswersTheHitCodeOfWhatLiesUnderTheMouse
   EXPECT_EQ(HitCodeAt(modal, Middle(m->FMaxButton.Rect)), win::HTCAPTION);
 }
 
+// Below the title row a press keeps the platform's hit code: the frame still starts sizing.
+TEST_F(DialogCaptionButtons, APressOnAThickFrameStillStartsSizing) {
+  const win::HWND wnd = ShownDialog(kSizeable | win::WS_THICKFRAME);
+  TacDialogWnd* d = AdapterOf(wnd);
+  ASSERT_TRUE(d);
+  const gui::TPoint edge{d->FDlgWidth - 2, d->FDlgHeight / 2};
+  ASSERT_EQ(HitCodeAt(wnd, edge), win::HTRIGHT);
+  ClickAt(Screen(wnd, edge));
+  EXPECT_EQ(sysCommands, std::vector<int>{int(win::SC_SIZE)});
+}
+
 TEST_F(DialogCaptionButtons, AButtonActsOnlyWhenReleasedWhereItWasPressed) {
   manager->Effects()->SetAllowGlowing(false);  // states painted into the window at once
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);

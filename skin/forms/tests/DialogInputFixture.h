@@ -93,6 +93,13 @@ protected:
     const gui::TPoint m = Middle(R);
     return ImageColor(D.CommonData->Cache(), m.x, m.y);
   }
+  // Whether the screen shows the window image over R of the window.
+  bool ScreenShowsImage(win::HWND Wnd, TacDialogWnd& D, const gui::TRect& R) {
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x)
+        if (session.PixelAt(Wnd, x, y, false) != ImageColor(D.CommonData->Cache(), x, y)) return false;
+    return true;
+  }
   uint32_t ScreenAt(win::HWND Wnd, const gui::TRect& R) {
     const gui::TPoint m = Middle(R);
     return session.PixelAt(Wnd, m.x, m.y, false);
