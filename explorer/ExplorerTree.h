@@ -157,9 +157,9 @@ public:
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
   // The desktop (for its own name) or the desktop's first child folder with that display
   // name, ignoring case; Namespace (freed first) takes the caller's new item.
-  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // The same search among the desktop's children, then among My Computer's.
-  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }

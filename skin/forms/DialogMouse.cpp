@@ -4,10 +4,10 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/Forms.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"

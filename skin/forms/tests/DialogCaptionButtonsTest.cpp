@@ -74,6 +74,14 @@ TEST_F(DialogCaptionButtons, TheTitleRowAnswersTheHitCodeOfWhatLiesUnderTheMouse
   ASSERT_TRUE(m);
   EXPECT_FALSE(m->MaxEnabled());
   EXPECT_EQ(HitCodeAt(modal, Middle(m->FMaxButton.Rect)), win::HTCAPTION);
+  // A maximised dialog lets the mouse through within two pixels of its edges, below the title.
+  win::ShowWindow(wnd, win::SW_MAXIMIZE);
+  session.PumpUntilIdle();
+  ASSERT_TRUE(win::IsZoomed(wnd));
+  EXPECT_EQ(HitCodeAt(wnd, {1, d->FDlgHeight / 2}), -1);
+  EXPECT_EQ(HitCodeAt(wnd, {d->FDlgWidth - 2, d->FDlgHeight / 2}), -1);
+  EXPECT_EQ(HitCodeAt(wnd, {d->FDlgWidth / 2, d->FDlgHeight / 2}), win::HTCLIENT);
+  EXPECT_EQ(HitCodeAt(wnd, Middle(d->FMaxButton.Rect)), win::HTMAXBUTTON);  // now restore
 }
 
 // Below the title row a press keeps the platform's hit code: the frame still starts sizing.

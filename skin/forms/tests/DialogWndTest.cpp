@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messages.h"
@@ -262,6 +263,36 @@ TEST_F(DialogWnd, ANewTitleIsPaintedIntoTheFrameAtOnce) {
   EXPECT_NE(titleStrip(), before);
   EXPECT_EQ(ScreenPixel(wnd, 60, captionTop + 4), ImagePixel(dialog, 60, captionTop + 4));
   SaveScreenshot(wnd, "dialog_new_title.png");
+}
+
+TEST_F(DialogWnd, AHiddenDialogFadesAwayInACoverAtItsPlaceWhenAHideTimeIsSet) {
+  for (const int time : {0, 120}) {
+    SCOPED_TRACE(time);
+    manager->AnimEffects()->DialogHide()->SetTime(uint16_t(time));
+    TacDialogWnd* dialog = ShownDialog(kModal);
+    const win::HWND wnd = dialog->Handle;
+    win::RECT r{};
+    win::GetWindowRect(wnd, &r);
+    win::ShowWindow(wnd, win::SW_HIDE);
+    EXPECT_FALSE(win::IsWindowVisible(wnd));
+    if (time == 0) {
+      EXPECT_TRUE(HideTimer == nullptr || HideTimer->AnimationWindow() == nullptr);
+    } else {
+      ASSERT_NE(HideTimer, nullptr);
+      gui::TForm* cover = HideTimer->AnimationWindow();
+      ASSERT_NE(cover, nullptr);
+      win::RECT c{};
+      win::GetWindowRect(cover->Handle(), &c);
+      EXPECT_EQ(c.left, r.left);
+      EXPECT_EQ(c.top, r.top);
+      EXPECT_EQ(c.right, r.right);
+      EXPECT_EQ(c.bottom, r.bottom);
+      EXPECT_TRUE(win::IsWindowVisible(cover->Handle()));
+      HideTimer->FreeAnimation();
+    }
+    EXPECT_EQ(dialog->FHideCover, nullptr);
+    win::DestroyWindow(wnd);
+  }
 }
 
 }  // namespace
