@@ -241,8 +241,9 @@ void TDropDownWnd::RollUp(bool Selected) {
 // --- The loop while open ---
 
 void TDropDownWnd::RunMessageLoop() {
-  if (FFocusTarget && FFocusTarget->HandleAllocated() && IsWindowVisible(FFocusTarget->WindowHandle()))
-    win::SetFocus(FFocusTarget->WindowHandle());
+  // A hidden list's target cannot take the focus, which then stays where the user types (the
+  // combo box's edit); the loop hands the keys to the list.
+  if (GetParentForm(this) && FFocusTarget && FFocusTarget->CanFocus()) FFocusTarget->SetFocus();
   MSG msg;
   while (RolledDown()) {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
@@ -400,13 +401,17 @@ HRGN TDropDownWnd::GrabberRegion(TSizeGrabber* AGrabber) {
   return CreatePolygonRgn(points, 3, WINDING);
 }
 
+TPoint TDropDownWnd::GrabberPlaceInTree(TWinControl* Tree) {
+  const TRect client = Tree->ClientRect();
+  const bool left = FState & dsScrollBarLeft;
+  const int w = FGrabber ? FGrabber->Width() : 0, h = FGrabber ? FGrabber->Height() : 0;
+  return {left ? 0 : client.right - w, FState & dsAbove ? (left ? 0 : -1) : client.bottom - h};
+}
+
 void TDropDownWnd::PaintGrabberOverTree(TCanvas* Canvas, TWinControl* Tree, TColor Background) {
   if (!FGrabber || FGrabber->Width() < 1 || FGrabber->Height() < 1) return;
   const int w = FGrabber->Width(), h = FGrabber->Height();
-  const TRect client = Tree->ClientRect();
-  const bool left = FState & dsScrollBarLeft;
-  const int x = left ? 0 : client.right - w;
-  const int y = FState & dsAbove ? (left ? 0 : -1) : client.bottom - h;
+  const auto [x, y] = GrabberPlaceInTree(Tree);
   TBitmap image;
   image.SetSize(w, h);
   image.Canvas()->Brush()->SetColor(Background);

@@ -82,6 +82,12 @@ public:
   // Draws the grip over the tree's own content where the grabber would be (for a grabber
   // that is transparent because the tree has no scroll bar).
   void PaintGrabberOverTree(gui::TCanvas* Canvas, gui::TWinControl* Tree, gui::TColor Background);
+  // Where PaintGrabberOverTree puts the grip's top-left corner in the tree's client area.
+  gui::TPoint GrabberPlaceInTree(gui::TWinControl* Tree);
+
+  // The last mouse position the hosted tree saw (its client coordinates), for hover selection.
+  gui::TPoint LastMousePos() const { return FLastMousePos; }
+  void SetLastMousePos(gui::TPoint Value) { FLastMousePos = Value; }
 
   // The window belongs to the drop-down besides its own (the base: none).
   virtual bool OwnsWindow(win::HWND Window);
@@ -131,6 +137,7 @@ private:
   gui::TWinControl* FFocusTarget = nullptr;
   gui::TWinControl* FOwnerControl = nullptr;
   bool FSelected = false;  // Enter seen by the loop
+  gui::TPoint FLastMousePos{-1, -1};
 };
 
 }  // namespace vet

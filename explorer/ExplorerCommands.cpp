@@ -21,11 +21,9 @@ shell::TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int ShiftMode) {
   if (TreeOptions()->VETMiscOptions().Contains(toVETReadOnly)) return false;
   const TBusyScope busy(this);
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return false;
   shell::TNamespaceArray items;
-  SelectedNamespaces(items);
-  return first->DeleteItems(this, items, uint8_t(ShiftMode));
+  shell::TNamespace* first = FirstSelectedNamespace(items);
+  return first && first->DeleteItems(this, items, uint8_t(ShiftMode));
 }
 
 bool TCustomVirtualExplorerTree::PasteSelected(bool AllSelected) {
@@ -37,19 +35,12 @@ bool TCustomVirtualExplorerTree::PasteSelected(bool AllSelected) {
   return pasted;
 }
 
-void TCustomVirtualExplorerTree::PropertiesOfSelected() {
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return;
-  shell::TNamespaceArray items;
-  SelectedNamespaces(items);
-  first->ShowPropertiesMulti(this, items, true, false);
-}
+void TCustomVirtualExplorerTree::PropertiesOfSelected() { ShowSelectionProperties(); }
 
 bool TCustomVirtualExplorerTree::SelectionDataObject(win::ComPtr<win::IDataObject>& DataObject) {
-  shell::TNamespace* first = NodeNamespace(GetFirstSelectedNode());
-  if (!first) return false;
   shell::TNamespaceArray items;
-  SelectedNamespaces(items);
+  shell::TNamespace* first = FirstSelectedNamespace(items);
+  if (!first) return false;
   DataObject = first->DataObjectForItems(items);
   return bool(DataObject);
 }
@@ -87,7 +78,7 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
 
   // The new folder's item comes from its path: asking the folder for its list could miss it
   // (a hidden name, a slow listing) although it exists.
-  shell::PItemIDList pidl = shell::ParsePathToPIDL(folderPath, Handle(), false);
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(folderPath, HandleAllocated() ? Handle() : nullptr, false);
   if (!pidl) return true;
   std::unique_ptr<shell::TNamespace> item(new shell::TNamespace(pidl, nullptr));
   PVirtualNode node = nullptr;

@@ -54,6 +54,8 @@ void TCustomVirtualExplorerTree::WMRButtonDblClk(gui::TMessage& Message) { DoTre
 
 // Dragging with the right button starts an OLE drag once the mouse went the system's distance.
 void TCustomVirtualExplorerTree::WMRButtonDown(gui::TMessage& Message) {
+  // The clicked node is selected for the shell's menu, which opens when the button comes up.
+  FContextMenuManager->RightClick(Message.XPos(), Message.YPos(), false, false);
   inherited::WMRButtonDown(Message);
   FLastClickPos = Message.Pos();
   vt::TNodeHitInfo hit;
@@ -66,6 +68,7 @@ void TCustomVirtualExplorerTree::WMRButtonDown(gui::TMessage& Message) {
 
 void TCustomVirtualExplorerTree::WMRButtonUp(gui::TMessage& Message) {
   inherited::WMRButtonUp(Message);
+  FContextMenuManager->RightClick(Message.XPos(), Message.YPos(), false, true);
   win::ReleaseCapture();
 }
 

@@ -96,6 +96,7 @@ bool TCustomVirtualExplorerTree::NodeMayHaveChildren(shell::TNamespace* Namespac
 void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
   // No result may arrive for a node that is gone (or for a new node at its address).
   FlushNodeRequests(Node, false);
+  FContextMenuManager->NodeFreed(Node);
   if (Node == FReEditNode) FReEditNode = nullptr;
   TNodeData* data = InternalData(Node);
   std::unique_ptr<shell::TNamespace> ns(data ? std::exchange(data->Namespace, nullptr) : nullptr);

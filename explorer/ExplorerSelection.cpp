@@ -44,8 +44,9 @@ void TCustomVirtualExplorerTree::SelectedPIDLs(shell::TPIDLArray& PIDLs) {
 // --- The change report and its dispatch ---
 
 void TCustomVirtualExplorerTree::DoChangeEvent(PVirtualNode Node) {
-  // Linked controls hear only of changes to a node; the application of every change.
-  if (Node) DispatchSelectionChange();
+  // Linked controls hear only of changes to a node, and not of the node a right click
+  // selects for its menu; the application of every change.
+  if (Node && !FContextMenuManager->TemporarySelection()) DispatchSelectionChange();
   inherited::DoChangeEvent(Node);
 }
 

@@ -15,6 +15,7 @@ using namespace gui;
 using vt::PVirtualNode;
 
 TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCustomVirtualStringTree(AOwner) {
+  FContextMenuManager = std::make_unique<TContextMenuManager>(this);
   // Change lists wait for the tree while it is not ready for them.
   if (shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager()) manager->RegisterControl(this);
   SetControlState(ControlState() + TControlState{csCreating});

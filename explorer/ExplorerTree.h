@@ -16,6 +16,7 @@
 #include "explorer/ChangeLinks.h"
 #include "explorer/ColumnMenu.h"
 #include "explorer/ColumnManager.h"
+#include "explorer/ContextMenuManager.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerColumns.h"
 #include "explorer/ExplorerEvents.h"
@@ -156,9 +157,9 @@ public:
   void DeleteNode(vt::PVirtualNode Node, bool Reindex = true);
   // The desktop (for its own name) or the desktop's first child folder with that display
   // name, ignoring case; Namespace (freed first) takes the caller's new item.
-  bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // The same search among the desktop's children, then among My Computer's.
-  bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -262,6 +263,17 @@ public:
   void RefreshIconsByIndex(int Index);
   // Whether the tree is registered with the change notifier.
   bool ChangeNotifierRegistered() const { return FChangeNotifierRegistered; }
+
+  // --- Context menus ---
+  TContextMenuManager* ContextMenuManager() const { return FContextMenuManager.get(); }
+  // The manager's reports of the shell menu: OnContextMenuShow (Allow starts true);
+  // OnContextMenuCmd, after which an unhandled "rename" edits the one selected node in place
+  // of the shell; OnContextMenuItemChange; OnContextMenuAfterCmd.
+  bool DoContextMenuShow(shell::TNamespace* Namespace, win::HMENU Menu, bool& Allow);
+  bool DoContextMenuCmd(shell::TNamespace* Namespace, const std::u16string& Verb, int MenuItemID, bool& Handled);
+  void DoContextMenuItemChange(shell::TNamespace* Namespace, int MenuItemID, win::HMENU SubMenuID, bool MouseSelect);
+  void DoContextMenuAfterCmd(shell::TNamespace* Namespace, const std::u16string& Verb, int MenuItemID,
+                             bool Successful);
 
   // --- Clipboard through the shell ---
   // The selected items go to the clipboard by the shell's copy verb (the tree's own formats
@@ -402,8 +414,8 @@ public:
   win::HRESULT QueryInterface(win::REFIID riid, void** object) override;
   win::ULONG AddRef() override { return win::ULONG(-1); }
   win::ULONG Release() override { return win::ULONG(-1); }
-  // Not while a node is edited or a drag is pending or running: a change list could remove
-  // the very node under the user.
+  // Not while a node is edited, a drag is pending or running, or a shell menu is open: a
+  // change list could remove the very node under the user.
   bool ReadyForShellNotify() override;
   void DeliverShellChangeList(gui::TMessage& Message) override;
 
@@ -526,6 +538,15 @@ protected:
   vt::TColumnIndex NameColumn();
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
                             shell::TNamespace* Namespace);
+  // --- Context menus ---
+  // With toContextMenus a node with an item has a menu: the shell's.
+  bool HasPopupMenu(vt::PVirtualNode Node, vt::TColumnIndex Column, gui::TPoint Point) override;
+  // The application's menu, except over a node's text and images with toContextMenus.
+  gui::TPopupMenu* DoGetPopupMenu(vt::PVirtualNode Node, vt::TColumnIndex Column, gui::TPoint Point) override;
+  // Nothing while dragging or with toVETReadOnly. From the mouse: the shell's menu of the
+  // pressed node, or ShowBackgroundMenu beside the nodes; from the keyboard: the shell's menu
+  // of the selection, or the application's menu over the first selected node.
+  void WMContextMenu(gui::TMessage& Message) override;
 
 public:
   // Clearing the tree keeps what an earlier cut or copy put on the clipboard.
@@ -614,6 +635,9 @@ private:
   vt::PVirtualNode ShellDropTarget();
   // Moves the drag from the item entered last to Target's (entering it with Effect).
   void ForwardDropTarget(vt::PVirtualNode Target, uint32_t KeyState, gui::TPoint Pt, uint32_t& Effect);
+  // WM_DRAWITEM, WM_MEASUREITEM, WM_INITMENUPOPUP, WM_MENUCHAR and WM_MENUSELECT reach the
+  // shell menu through the context-menu manager.
+  void WMMenuMessage(gui::TMessage& Message);
   // The property sheet of the selected items (Alt+double click, Alt+Enter).
   void ShowSelectionProperties();
   // Marks the selection for a pending cut or copy, cancelling earlier marks.
@@ -669,6 +693,7 @@ private:
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
+  std::unique_ptr<TContextMenuManager> FContextMenuManager;
   std::unique_ptr<TVETColors> FVETColors;
   std::unique_ptr<shell::TShellSortHelper> FSortHelper;
   std::unique_ptr<TViewManager> FViewManager;

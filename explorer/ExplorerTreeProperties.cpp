@@ -193,7 +193,6 @@ void TCustomVirtualExplorerTree::DoShellNotify(shell::TVirtualShellEvent* ShellE
 
 // --- Operations other areas give their work ---
 
-int TCustomVirtualExplorerTree::ShowBackgroundMenu(TPoint) { return 0; }
 TWinControl* TCustomVirtualExplorerTree::AnimationParent() { return this; }
 bool TCustomVirtualExplorerTree::IsEditingNode() { return TreeStates().Contains(vt::tsEditing); }
 bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
@@ -202,7 +201,6 @@ bool TCustomVirtualExplorerTree::ValidateRootNamespace() {
   return false;
 }
 bool TCustomVirtualExplorerTree::CanBrowseToPath(shell::PItemIDList) { return true; }
-void TCustomVirtualExplorerTree::SetContextMenusEnabled(bool) {}
 bool TCustomVirtualExplorerTree::AllControlsReady() {
   shell::TShellNotifyManager* manager = shell::GlobalShellNotifyManager();
   return !manager || manager->AllControlsReady();

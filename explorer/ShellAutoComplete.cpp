@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/gui/Filer.h"
-#include "platform/gui/Unicode.h"
+#include "platform/win/kernel/PathText.h"
 #include "shell/PIDLManager.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
@@ -25,8 +25,8 @@ std::u16string FolderIdentity(TNamespace* Folder) {
   const std::u16string name = Folder->DisplayNameForParsing();
   if (!Folder->IsFileSystem()) return name;
   std::error_code error;
-  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(WideToUtf8(name)), error);
-  return error ? name : Utf8ToWide(real.string());
+  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(win::WidePathToPosix(name)), error);
+  return error ? name : win::PosixPathToWide(real.string());
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void TCustomVirtualShellAutoComplete::Refresh() {
 TStringList* TCustomVirtualShellAutoComplete::GetStrings() {
   FStrings->Clear();
   for (int i = 0; i < FNamespaceList->Count(); ++i)
-    FStrings->Add(WideToUtf8(FNamespaceList->GetNamespace(i)->DisplayNameForParsingAddress()));
+    FStrings->Add(win::WidePathToPosix(FNamespaceList->GetNamespace(i)->DisplayNameForParsingAddress()));
   if (FContents.Contains(accSortList)) FStrings->Sort();
   return FStrings.get();
 }
@@ -120,7 +120,7 @@ void TCustomVirtualShellAutoComplete::DefineProperties(TFiler* Filer) {
 
 void TCustomVirtualShellAutoComplete::ReadCurrentDir(TReader* Reader) {
   const TValueType next = Reader->NextValue();
-  FCurrentDir = next == vaString || next == vaLString ? Utf8ToWide(Reader->ReadString()) : Reader->ReadWideString();
+  FCurrentDir = next == vaString || next == vaLString ? win::PosixPathToWide(Reader->ReadString()) : Reader->ReadWideString();
 }
 
 void TCustomVirtualShellAutoComplete::WriteCurrentDir(TWriter* Writer) { Writer->WriteWideString(FCurrentDir); }

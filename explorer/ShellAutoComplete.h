@@ -49,7 +49,8 @@ public:
   // Collects again from scratch once CurrentDir has been set; before that nothing.
   void Refresh();
   // The candidates' parsing names in list order (sorted with accSortList); owned by the
-  // component and rebuilt on each call.
+  // component and rebuilt on each call. The 8-bit names keep every byte of the path (the
+  // path text's stray-byte code points go back to their bytes).
   gui::TStringList* GetStrings();
 
   TVirtualAutoCompleteAddItem OnAutoCompleteAddItem;

@@ -70,7 +70,8 @@ void TCustomVirtualExplorerTree::TakePostedChangeLists(bool Process) {
 // --- The notify manager's questions ---
 
 bool TCustomVirtualExplorerTree::ReadyForShellNotify() {
-  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty();
+  return !IsEditingNode() && (TreeStates() * vt::TVirtualTreeStates{vt::tsOLEDragPending, vt::tsOLEDragging}).Empty() &&
+         !FContextMenuManager->MenuShowing();
 }
 
 void TCustomVirtualExplorerTree::DeliverShellChangeList(TMessage& Message) {
@@ -229,6 +230,11 @@ void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
     case win::WM_ENDSESSION:
       if (Message.WParam) UpdateChangeNotifier(false);
       return inherited::Dispatch(Message);
+    case win::WM_DRAWITEM:
+    case win::WM_MEASUREITEM:
+    case win::WM_INITMENUPOPUP:
+    case win::WM_MENUCHAR:
+    case win::WM_MENUSELECT: return WMMenuMessage(Message);
     case win::WM_SYSKEYDOWN: return WMSysKeyDown(Message);
     case win::WM_SYSKEYUP: return WMSysKeyUp(Message);
     case win::WM_SYSCHAR: return WMSysChar(Message);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "explorer/DropDownWnd.h"
+#include "explorer/tests/DropDownKit.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/Gdi.h"
@@ -22,6 +23,9 @@ namespace {
 using namespace gui;
 using namespace vet;
 using namespace win;
+using vet::testing::QueueMouse;
+using vet::testing::QueueMove;
+using vet::testing::Script;
 
 // A drop-down that holds a string tree beside its scroll-bar column and records what the
 // base asks of it.
@@ -113,27 +117,6 @@ protected:
             dropDown->Top() + dropDown->Height()};
   }
   static POINT Middle(TControl* Control) { return Center(Control); }
-  // Queues mouse input without handling it, for the drop-down's loop to take.
-  static void QueueMouse(display::InputEvent::Kind Kind, POINT Screen) {
-    display::InputEvent e;
-    e.kind = Kind;
-    e.pt = Screen;
-    win::DeliverInput(e);
-  }
-  static void QueueMove(POINT Screen) { QueueMouse(display::InputEvent::MouseMove, Screen); }
-  // Runs the steps one per tick of a 10 ms thread timer, so that each piece of input is
-  // routed only after the drop-down's loop handled the one before (a drag needs the
-  // capture its press takes).
-  static void Script(std::vector<std::function<void()>> Steps) {
-    static std::vector<std::function<void()>> steps;
-    static size_t next;
-    steps = std::move(Steps);
-    next = 0;
-    SetTimer(nullptr, 0, 10, [](HWND, UINT, uintptr_t Id, DWORD) {
-      if (next < steps.size()) steps[next++]();
-      if (next >= steps.size()) KillTimer(nullptr, Id);
-    });
-  }
 
   TForm* form;
   TClickCounter* owner;

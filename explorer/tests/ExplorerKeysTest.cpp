@@ -6,6 +6,7 @@
 
 #include "explorer/tests/RefreshKit.h"
 #include "platform/win/com/OleClipboard.h"
+#include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/DialogResponder.h"
 
@@ -301,6 +302,49 @@ TEST_F(ExplorerKeys, DeleteMovesTheSelectedFolderToTheTrashUnlessReadOnly) {
     delete tree;
     fs::remove_all(Tree / "data");
   }
+}
+
+// The clipboard keys through the shell on the folders themselves: each command runs once.
+TEST_F(ExplorerKeys, ClipboardKeysCopyCutAndPasteFoldersOnce) {
+  Make({"root/a/a1/", "root/b/", "root/c/"});
+  TRefreshTree* tree = TreeAt("root");
+  Focus(tree, "b");
+  Press(tree, {Ctrl}, 'C');
+  Focus(tree, "c");
+  Press(tree, {Ctrl}, 'V');
+  EXPECT_TRUE(fs::is_directory(Tree / "root/c/b"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Tree / "root/c"), fs::directory_iterator()), 1)
+      << "pasted once";
+
+  Open(tree, "a");
+  Focus(tree, "a/a1");
+  Press(tree, {Ctrl}, 'X');
+  Focus(tree, "b");
+  Press(tree, {Shift}, win::VK_INSERT);
+  EXPECT_TRUE(fs::is_directory(Tree / "root/b/a1"));
+  EXPECT_FALSE(fs::exists(Tree / "root/a/a1"));
+}
+
+TEST_F(ExplorerKeys, AltEnterShowsTheSelectionsPropertiesAndPlainEnterNothing) {
+  win::SetShellLaunching(false);
+  win::ClearShellExecuteLog();
+  win::SetDialogResponder([](win::HWND, const win::DialogInfo&) -> std::optional<intptr_t> { return win::IDOK; });
+  TKeysTree* tree = ATree();
+  Focus(tree, "b");
+  tree->SetNodeSelected(At(tree, "c"), true);
+
+  Press(tree, {}, win::VK_RETURN);
+  EXPECT_TRUE(win::ShownDialogs().empty());
+  EXPECT_TRUE(win::ShellExecuteLog().empty());
+  EXPECT_EQ(Selected(tree), (Names{"b", "c"}));
+
+  Press(tree, {win::VK_MENU}, win::VK_RETURN);
+  const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].Text.find(Tree / "root/b"), std::string::npos) << shown[0].Text;
+  EXPECT_NE(shown[0].Text.find(Tree / "root/c"), std::string::npos) << shown[0].Text;
+  EXPECT_TRUE(win::ShellExecuteLog().empty());
+  win::SetShellLaunching(true);
 }
 
 }  // namespace

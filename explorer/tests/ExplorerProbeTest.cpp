@@ -113,7 +113,8 @@ TEST_F(ExplorerProbe, PathsThatDoNotParseAndBadUsage) {
     int Status;
   };
   for (const Case& c : {Case{"browse relative/path", 1}, Case{"browse " + Quoted("-dash"), 1}, Case{"", 2},
-                        Case{"browse", 2}, Case{"shot /", 2}, Case{"list /", 2}, Case{"browse / extra", 2}}) {
+                        Case{"browse", 2}, Case{"shot /", 2}, Case{"list /", 2}, Case{"browse / extra", 2},
+                        Case{"combo", 2}, Case{"combo / extra", 2}}) {
     SCOPED_TRACE(c.Arguments);
     const ProbeRun run = Run(c.Arguments);
     EXPECT_EQ(run.status, c.Status);
@@ -125,6 +126,37 @@ TEST_F(ExplorerProbe, PathsThatDoNotParseAndBadUsage) {
       EXPECT_EQ(run.out.substr(0, 8), "Desktop\n");
       EXPECT_EQ(run.out.substr(run.out.size() - 10), "selected:\n");
     }
+  }
+}
+
+TEST_F(ExplorerProbe, ComboResolvesTypedTextAsTheComboBoxDoes) {
+  std::filesystem::create_directories(Dir / "home/Desktop/Projects");
+  std::ofstream(Dir / "f/doc.txt") << "text";
+  const std::string f = Dir / "f", desktop = Dir / "home/Desktop";
+  struct Case {
+    std::string Typed;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {f + "/with space", "result: selected\nitem: " + f + "/with space\nedit: with space\nselection: 0 10\n"},
+      {f + "/with space/", "result: selected\nitem: " + f + "/with space\nedit: with space\nselection: 0 10\n"},
+      {"pROJECTS", "result: selected\nitem: " + desktop + "/Projects\nedit: Projects\nselection: 0 8\n"},
+      {"%desktop%", "result: selected\nitem: " + desktop + "\nedit: Desktop\nselection: 0 7\n"},
+      {f + "/doc.txt", "result: executed " + f + "/doc.txt\nitem: \nedit: " + f + "/doc.txt\nselection: 0 " +
+                           std::to_string(f.size() + 8) + "\n"},
+      {f + "/with space/gone/deeper", "result: invalid\nitem: " + desktop + "\nedit: " + f +
+                                          "/with space/gone/deeper\nselection: " + std::to_string(f.size() + 12) +
+                                          " 11\n"},
+      {"", "result: none\nitem: " + desktop + "\nedit: \nselection: 0 0\n"},
+      {f + "/line\nbreak", "result: selected\nitem: " + f + "/line\\x0Abreak\nedit: line\\x0Abreak\nselection: 0 10\n"},
+      {f + "/\xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9",
+       "result: selected\nitem: " + f + "/\xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9\nedit: \xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9\nselection: 0 7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const ProbeRun run = Run("combo " + Quoted(c.Typed));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.Out);
   }
 }
 

@@ -55,7 +55,10 @@ public:
     TCustomVirtualExplorerTree::SetThreadedExpandMark(Value);
   }
   void UpdateChangeNotifier(bool Value) override { Record("ChangeNotifier", Value); }
-  void SetContextMenusEnabled(bool Value) override { Record("ContextMenus", Value); }
+  void SetContextMenusEnabled(bool Value) override {
+    Record("ContextMenus", Value);
+    TCustomVirtualExplorerTree::SetContextMenusEnabled(Value);
+  }
   bool RefreshTree(bool RestoreTopNode) override {
     Record("RefreshTree", RestoreTopNode);
     return true;

@@ -162,6 +162,36 @@ TEST_F(NodeStorage, ChildrenKeepTheFoldersOrderWhateverTheOrderTheyCameIn) {
                gui::Exception);
 }
 
+// A renamed item's record moves to where its new name sorts, takes the place of a stale
+// record of that name, and the records below it follow.
+TEST_F(NodeStorage, ARenamedRecordTakesItsNewPlaceAndTheRecordsBelowFollow) {
+  Make({"f/apple/inner/", "f/banana/", "f/cherry/", "f/zebra/"});
+  TRootNodeStorage root;
+  for (const char* name : {"f/apple", "f/banana", "f/cherry", "f/zebra"})
+    root.Store(P(name), stCheckState)->Storage.CheckState = uint8_t(vt::csCheckedNormal);
+  root.Store(P("f/apple/inner"), stColumns);
+  // The items change on disk: zebra is gone (its record is stale), apple becomes zebra.
+  std::filesystem::remove_all(Tree / "f/zebra");
+  shell::PItemIDList oldApple = P("f/apple");
+  std::filesystem::rename(Tree / "f/apple", Tree / "f/zebra");
+  TNodeStorage* record = root.FindNode(oldApple, false);
+  ASSERT_NE(record, nullptr);
+  record->Storage.CheckState = uint8_t(vt::csMixedNormal);
+  root.Rename(record, P("f/zebra"));
+
+  EXPECT_EQ(root.Find(P("f/zebra"), stCheckState), record);
+  EXPECT_EQ(record->Storage.CheckState, vt::csMixedNormal);
+  EXPECT_TRUE(shell::ILIsEqualSafe(record->AbsolutePIDL(), P("f/zebra")));
+  for (const char* name : {"f/banana", "f/cherry"}) EXPECT_NE(root.Find(P(name), stCheckState), nullptr) << name;
+  EXPECT_EQ(record->ParentNode()->ChildNodeList()->Count(), 3) << "the stale record went";
+  EXPECT_EQ(record->ParentNode()->ChildNodeList()->Storage(2), record);
+  TNodeStorage* inner = root.Find(P("f/zebra/inner"), stColumns);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->ParentNode(), record);
+  EXPECT_TRUE(shell::ILIsEqualSafe(inner->AbsolutePIDL(), P("f/zebra/inner")));
+  EXPECT_NE(inner->GetShellFolder(), nullptr) << "bound on the new path";
+}
+
 TEST_F(NodeStorage, DeleteRemovesOnlyWhatHoldsNothingAndKeepsWhatIsStoredBelow) {
   Make({"a/b/c/", "a/d/"});
   TRootNodeStorage root;

@@ -44,6 +44,21 @@ TAnswer Get(IDataObject* Data, WORD Id, DWORD Tymed = TYMED_HGLOBAL) {
   return answer;
 }
 
+// Hands Data a global block with Bytes in the format Id.
+HRESULT SetBlock(IDataObject* Data, WORD Id, const void* Bytes, size_t Size) {
+  HGLOBAL block = GlobalAlloc(GPTR, Size);
+  std::memcpy(GlobalLock(block), Bytes, Size);
+  GlobalUnlock(block);
+  FORMATETC format = Request(Id);
+  STGMEDIUM medium;
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = block;
+  const HRESULT result = Data->SetData(&format, &medium, TRUE);
+  if (FAILED(result)) GlobalFree(block);
+  return result;
+}
+
+// Data's formats: their ids in the order listed.
 std::vector<WORD> Formats(IDataObject* Data, DWORD Direction = DATADIR_GET) {
   std::vector<WORD> ids;
   ComPtr<IEnumFORMATETC> formats;
@@ -177,14 +192,7 @@ TEST_F(VETDataObjectTest, WithoutAShellObjectItAnswersAsTheTreesOwn) {
   FORMATETC any = Request(0);
   DWORD connection = 0;
   ASSERT_EQ(data->DAdvise(&any, 0, sink.Get(), &connection), S_OK);
-  HGLOBAL block = GlobalAlloc(GPTR, 3);
-  std::memcpy(GlobalLock(block), "set", 3);
-  GlobalUnlock(block);
-  FORMATETC custom = Request(0xBEEF);
-  STGMEDIUM medium;
-  medium.tymed = TYMED_HGLOBAL;
-  medium.hGlobal = block;
-  ASSERT_EQ(data->SetData(&custom, &medium, TRUE), S_OK);
+  ASSERT_EQ(SetBlock(data.Get(), 0xBEEF, "set", 3), S_OK);
   EXPECT_EQ(sink->Changes, 1);
   EXPECT_EQ(Get(data.Get(), 0xBEEF), (TAnswer{S_OK, "set"}));
   ComPtr<IEnumSTATDATA> advises;
@@ -196,17 +204,8 @@ TEST_F(VETDataObjectTest, TheShellsObjectAnswersFirstAndTheTreeTheRest) {
   ComPtr<IDataObject> shellData = Selected()[0]->DataObjectForItems(Selected());
   ASSERT_TRUE(shellData);
   // The shell's object also offers text of its own, which then wins over the tree's.
-  {
-    const char16_t text[] = u"from the shell";
-    HGLOBAL block = GlobalAlloc(GPTR, sizeof(text));
-    std::memcpy(GlobalLock(block), text, sizeof(text));
-    GlobalUnlock(block);
-    FORMATETC format = Request(CF_UNICODETEXT);
-    STGMEDIUM medium;
-    medium.tymed = TYMED_HGLOBAL;
-    medium.hGlobal = block;
-    ASSERT_EQ(shellData->SetData(&format, &medium, TRUE), S_OK);
-  }
+  const char16_t text[] = u"from the shell";
+  ASSERT_EQ(SetBlock(shellData.Get(), CF_UNICODETEXT, text, sizeof(text)), S_OK);
   ComPtr<IDataObject> own(new vt::TVTDataObject(tree, false));
   auto* explorer = new TVETDataObject(tree, false);
   ComPtr<IDataObject> data(explorer);
@@ -263,12 +262,7 @@ TEST_F(VETDataObjectTest, AShellObjectThatRefusesOrNeverEndsLeavesTheTreesAnswer
     FORMATETC any = Request(0);
     DWORD connection = 0;
     ASSERT_EQ(data->DAdvise(&any, 0, sink.Get(), &connection), S_OK);
-    HGLOBAL block = GlobalAlloc(GPTR, 1);
-    FORMATETC custom = Request(0xBEEF);
-    STGMEDIUM medium;
-    medium.tymed = TYMED_HGLOBAL;
-    medium.hGlobal = block;
-    ASSERT_EQ(data->SetData(&custom, &medium, TRUE), S_OK);
+    ASSERT_EQ(SetBlock(data.Get(), 0xBEEF, "x", 1), S_OK);
     EXPECT_EQ(sink->Changes, 1);
     EXPECT_EQ(data->DUnadvise(connection), S_OK);
 

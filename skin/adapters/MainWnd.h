@@ -97,13 +97,13 @@ protected:
   virtual void DetachOnDestroy();
   // Passes the message on to the replaced procedure, its result into the message.
   void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
+  void ReadWindowText();
 
 private:
   friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);
   friend bool GiveProcBack(TacMainWnd* Adapter, win::HWND Wnd);
 
   void FinishCreation(bool Repaint);
-  void ReadWindowText();
   // The common part of the window procedure: the skin commands.
   void HandleSkinCmd(gui::TMessage& Message);
 

@@ -75,6 +75,7 @@ bool TacProvider::InitDialog(win::HWND Dialog, win::CREATESTRUCTA* Creating) {
     RemoveFromProviderList(this);
     return false;
   }
+  DialogWnd->PrepareDialog();
   SendSkinCmd(Dialog, SMC_NEWSKIN, reinterpret_cast<win::LPARAM>(DefaultManager));
   return true;
 }

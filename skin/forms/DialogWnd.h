@@ -163,6 +163,26 @@ public:
   // The brush of WM_CTLCOLORDLG and its colour.
   win::HBRUSH FDlgBrush = nullptr;
   gui::TColor FDlgBrushColor = 0;
+
+private:
+  // The stages of the window procedure (DialogWndProc.cpp).
+  void SkinCommand(gui::TMessage& Message);
+  void WindowMessage(gui::TMessage& Message);
+  void AfterPassingOn(const gui::TMessage& Message);
+  // The dialog procedure (through the scroll adapter's chain).
+  void PassToDialog(gui::TMessage& Message);
+  void WMShowWindow(gui::TMessage& Message);
+  void WMWindowPosChanged(gui::TMessage& Message);
+  void WMSize(gui::TMessage& Message);
+  // IDCANCEL and IDYES with a hide animation: the dialog's picture is taken before the dialog
+  // procedure may close it, and dropped again when the dialog stays.
+  void CloseCommand(gui::TMessage& Message);
+  void DropHideCapture();
+  // Children that came without an adapter get one.
+  void SkinChildWindows();
+  void RefreshSysMenuItems();
+  // The state of the section the window image shows.
+  int SectionState() const;
 };
 
 // (Re)builds the window image when the background changed; nothing while blend on moving runs.
@@ -171,9 +191,11 @@ void PaintDialogCache(TacDialogWnd& Dialog);
 int GetDlgCaptionHeight(const TacDialogWnd& Dialog, bool Extended);
 
 // The show animation of a dialog made visible, and the hide animation of one being hidden
-// (DialogAnimation.cpp); the hide takes the captured picture of CaptureDialogImage.
+// (DialogAnimation.cpp).
 void AnimateDialogShow(TacDialogWnd& Dialog, int Time, uint8_t FinalAlpha, TacAnimType Mode);
 void AnimateDialogHide(TacDialogWnd& Dialog);
-void CaptureDialogImage(TacDialogWnd& Dialog);
+// Puts the client area with its children into Bitmap (the window image) at the client
+// offsets: as the screen shows it, or painted afresh.
+void CaptureDialogImage(TacDialogWnd& Dialog, gui::TBitmap* Bitmap, bool FromScreen);
 
 }  // namespace skin

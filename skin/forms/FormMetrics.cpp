@@ -29,6 +29,9 @@ int StateImageWidth(const TsMaskData& Mask) {
   return Mask.Bitmap->Width() / std::max<int>(Mask.StateCount, 1);
 }
 
+// The size a caption button without a valid image is laid out with (it is not drawn).
+constexpr int kPlaceholderButtonSize = 21;
+
 }  // namespace
 
 int GetWndFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended) {
@@ -90,6 +93,22 @@ int IconSizeForCaption(int CaptionHeight) {
   return 16;
 }
 
+int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return kPlaceholderButtonSize;
+  return StateImageWidth(Manager->Skin().Masks[size_t(ImageIndex)]);
+}
+
+int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex) {
+  if (!Manager || !MaskIndexValid(&Manager->Skin(), ImageIndex)) return kPlaceholderButtonSize;
+  return MaskImageHeight(Manager->Skin().Masks[size_t(ImageIndex)]);
+}
+
+int ActiveStateIndex(const TsSkinManager* Manager, int SectionIndex, bool Active) {
+  if (!Manager || !SectionIndexValid(&Manager->Skin(), SectionIndex)) return 0;
+  // A section without states paints its normal picture, not a frame left of its image.
+  return std::max(0, std::min(Active ? 1 : 0, Manager->Skin().Sections[size_t(SectionIndex)].StateCount - 1));
+}
+
 bool HasThickFrame(win::HWND Wnd) { return StyleOf(Wnd) & win::WS_THICKFRAME; }
 
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager) {
@@ -146,16 +165,10 @@ int TsSkinProvider::FullBorderWidth(bool Extended) const {
 }
 
 int TsSkinProvider::CaptionButtonWidth(const TacCaptionButton& Button) const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !MaskIndexValid(&manager->Skin(), Button.ImageIndex)) return 21;
-  return StateImageWidth(manager->Skin().Masks[size_t(Button.ImageIndex)]);
+  return CaptionImageWidth(Manager(), Button.ImageIndex);
 }
 
-int TsSkinProvider::CaptionButtonHeight() const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !MaskIndexValid(&manager->Skin(), FCloseButton.ImageIndex)) return 21;
-  return MaskImageHeight(manager->Skin().Masks[size_t(FCloseButton.ImageIndex)]);
-}
+int TsSkinProvider::CaptionButtonHeight() const { return CaptionImageHeight(Manager(), FCloseButton.ImageIndex); }
 
 int TsSkinProvider::TitleMaskSpan(int MaskIndex) const {
   const TsSkinManager* manager = Manager();
@@ -194,12 +207,7 @@ bool TsSkinProvider::GripVisible() const {
   return FGripMode == gmRightBottom && !win::IsZoomed(FOwnerForm->WindowHandle()) && HasThickFrame(FOwnerForm->WindowHandle());
 }
 
-int TsSkinProvider::StateIndexFor(int SectionIndex) const {
-  const TsSkinManager* manager = Manager();
-  if (!manager || !SectionIndexValid(&manager->Skin(), SectionIndex)) return 0;
-  // A section without states paints its normal picture, not a frame left of its image.
-  return std::max(0, std::min(FActive ? 1 : 0, manager->Skin().Sections[size_t(SectionIndex)].StateCount - 1));
-}
+int TsSkinProvider::StateIndexFor(int SectionIndex) const { return ActiveStateIndex(Manager(), SectionIndex, FActive); }
 
 int TsSkinProvider::SysButtonCount() const { return skin::SysButtonCount(*this); }
 

@@ -10,6 +10,7 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/WindowRegion.h"
 
 namespace skin {
 
@@ -31,13 +32,7 @@ void TsSkinProvider::FillOuterRects() {
 }
 
 win::HRGN TsSkinProvider::MakeFormRgn(int X, int Y) const {
-  const win::HRGN region = win::CreateRectRgn(X, Y, X + ImageWidth(), Y + FOwnerForm->Height());
-  for (const gui::TRect& r : FOuterRects) {
-    const win::HRGN hole = win::CreateRectRgn(r.left + X, r.top + Y, r.right + X, r.bottom + Y);
-    win::CombineRgn(region, region, hole, win::RGN_DIFF);
-    win::DeleteObject(hole);
-  }
-  return region;
+  return RectRgnWithout(gui::TRect{X, Y, X + ImageWidth(), Y + FOwnerForm->Height()}, FOuterRects, X, Y);
 }
 
 void TsSkinProvider::UpdateFormRgn(bool Redraw) {
@@ -66,14 +61,8 @@ void TsSkinProvider::UpdateFormRgn(bool Redraw) {
     region = MakeFormRgn(0, 0);
   }
   FRegionDirty = true;
-  // The region is built again at every non-client paint; setting the same one again would
-  // only redraw the frame, and a redrawing set asks for the next non-client paint at once.
-  const win::HRGN current = win::CreateRectRgn(0, 0, 0, 0);
-  if (win::GetWindowRgn(wnd, current) != win::ERROR && win::EqualRgn(current, region))
-    win::DeleteObject(region);
-  else
-    win::SetWindowRgn(wnd, region, Redraw);
-  win::DeleteObject(current);
+  // The region is built again at every non-client paint.
+  SetRegionWhenChanged(wnd, region, Redraw);
   FRegionSetting = false;
 }
 

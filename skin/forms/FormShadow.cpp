@@ -1,6 +1,5 @@
-// The shadow and extended frame of a form image shown by a border window: the skin manager's
-// shadow template laid nine-slice around the image, the frame's top and bottom corners cut to
-// the border image's shape (or, in the extended draw mode, the title painted over it).
+#include "skin/forms/FormShadow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,25 +33,24 @@ void StrengthenTranslucentPixels(gui::TBitmap* Image) {
 
 }  // namespace
 
-void TsSkinProvider::PaintFormShadow() {
-  TsSkinManager* manager = Manager();
-  gui::TBitmap* image = FSkinData->Cache();
-  gui::TBitmap* shadow = FActive ? manager->ActiveShadowTemplate() : manager->InactiveShadowTemplate();
+void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::function<void()>& PaintTitle) {
+  TsSkinManager* manager = &Manager;
+  gui::TBitmap* image = F.Image;
+  gui::TBitmap* shadow = F.Active ? manager->ActiveShadowTemplate() : manager->InactiveShadowTemplate();
   if (!shadow || shadow->Empty()) return;
   const TsSkinArrays& skin = manager->Skin();
   const int width = image->Width(), height = image->Height();
-  const gui::TRect s = GetShadowSizes();
+  const gui::TRect s = F.Shadow;
   const gui::TRect all{0, 0, width, height}, source{0, 0, shadow->Width(), shadow->Height()}, stretched{1, 1, 1, 1};
   const int extendedMask = skin.CommonIndexes.ExtBorderMask;
   if (skin.Data.ExtBorderMode == 1 && MaskIndexValid(&skin, extendedMask)) {
     const TsMaskData& mask = skin.Masks[size_t(extendedMask)];
-    const int title = GetFormCaptionHeight(*this, true), full = FullBorderWidth(true);
+    const int title = F.TitleHeight, full = F.FullBorder;
     const gui::TRect slices{mask.BorderLeft, std::min<int>(mask.BorderTop, title + (height - title) / 2), mask.BorderRight,
                             std::min<int>(mask.BorderBottom, (height - title) / 2)};
     const gui::TRect corners{full + s.left, s.top + title, full + s.right, full + s.bottom};
     CopyBorderParts(image, shadow, all, false, 0, stretched, corners, slices, source);
-    PaintTitleBar();
-    PaintCaptionText();
+    PaintTitle();
     if (graphics::GlowDisabled) StrengthenTranslucentPixels(image);
     return;
   }
@@ -60,17 +58,14 @@ void TsSkinProvider::PaintFormShadow() {
   const gui::TRect slices{s.left + offset, s.top + offset, s.right + offset, s.bottom + offset};
   CopyBorderParts(image, shadow, all, false, 0, stretched, s, slices, source);
   // The frame's corners keep the border image's shape: the shadow shows through its holes.
-  const int sectionMask = FSkinData->FSectionIndex >= 0 && size_t(FSkinData->FSectionIndex) < skin.Sections.size()
-                              ? skin.Sections[size_t(FSkinData->FSectionIndex)].BordersMaskIndex
-                              : -1;
-  const int ownMask = FSkinData->FBorderMask;
-  const bool sectionCorners = MaskIndexValid(&skin, sectionMask);
-  if (sectionCorners || MaskIndexValid(&skin, ownMask)) {
-    const TsMaskData& mask = skin.Masks[size_t(sectionCorners ? sectionMask : ownMask)];
-    const int limit = sectionCorners ? 0x7FFF : 8;
+  const int ownMask = F.OwnMask;
+  const bool wholeCorners = MaskIndexValid(&skin, F.TopCornersMask);
+  if (wholeCorners || MaskIndexValid(&skin, ownMask)) {
+    const int maskIndex = wholeCorners ? F.TopCornersMask : ownMask;
+    const TsMaskData& mask = skin.Masks[size_t(maskIndex)];
+    const int limit = wholeCorners ? 0x7FFF : 8;
     const int w = std::min<int>(mask.BorderLeft, limit), h = std::min<int>(mask.BorderTop, limit);
     const int rw = std::min<int>(mask.BorderRight, limit);
-    const int maskIndex = sectionCorners ? sectionMask : ownMask;
     CopyTransparentCorner(image, shadow, {s.left, s.top, s.left + w, s.top + h}, 13, manager, maskIndex,
                           {s.left, s.top, s.left + w, s.top + h});
     const int right = width - s.right - rw;
@@ -89,6 +84,24 @@ void TsSkinProvider::PaintFormShadow() {
                           {shadow->Width() - s.right - mask.BorderRight, sourceTop, shadow->Width() - s.right,
                            sourceTop + mask.BorderBottom});
   }
+}
+
+void TsSkinProvider::PaintFormShadow() {
+  TsSkinManager* manager = Manager();
+  const TsSkinArrays& skin = manager->Skin();
+  TShadowFrame frame;
+  frame.Image = FSkinData->Cache();
+  frame.Shadow = GetShadowSizes();
+  frame.Active = FActive;
+  frame.TitleHeight = GetFormCaptionHeight(*this, true);
+  frame.FullBorder = FullBorderWidth(true);
+  frame.OwnMask = FSkinData->FBorderMask;
+  if (FSkinData->FSectionIndex >= 0 && size_t(FSkinData->FSectionIndex) < skin.Sections.size())
+    frame.TopCornersMask = skin.Sections[size_t(FSkinData->FSectionIndex)].BordersMaskIndex;
+  PaintShadowFrame(*manager, frame, [this] {
+    PaintTitleBar();
+    PaintCaptionText();
+  });
 }
 
 }  // namespace skin

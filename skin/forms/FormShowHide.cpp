@@ -54,6 +54,33 @@ std::unique_ptr<gui::TForm> MakeAnimationForm() {
   return form;
 }
 
+void ShowPictureAbove(win::HWND Wnd, gui::TBitmap& Image, int Time, uint8_t FinalAlpha, TacAnimType Mode,
+                      bool DialogStep, const std::function<void()>& ShowTarget) {
+  std::unique_ptr<gui::TForm> animation = MakeAnimationForm();
+  const win::HWND anim = animation->Handle();
+  win::RECT r{};
+  win::GetWindowRect(Wnd, &r);
+  animation->SetBounds(r.left, r.top, Image.Width(), Image.Height());
+  win::HWND after = win::GetWindow(Wnd, win::GW_HWNDPREV);
+  if (win::GetWindowLongA(Wnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) {
+    animation->SetFormStyle(gui::fsStayOnTop);
+    after = win::HWND_TOPMOST;
+  }
+  const int steps = Time / 12;
+  win::SetWindowLongA(anim, win::GWL_EXSTYLE,
+                      win::GetWindowLongA(anim, win::GWL_EXSTYLE) | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE);
+  ShowLayeredImage(anim, &Image, steps > 0 ? 0 : FinalAlpha);
+  win::ShowWindow(anim, win::SW_SHOWNOACTIVATE);
+  win::SetWindowPos(anim, after, r.left, r.top, Image.Width(), Image.Height(), kShowFlags);
+  RunShowSteps(anim, &Image, FinalAlpha, steps, Mode, DialogStep);
+  win::SetWindowRgn(anim, nullptr, false);
+  win::SetWindowPos(anim, nullptr, r.left, r.top, Image.Width(), Image.Height(), kShowFlags | win::SWP_NOZORDER);
+  ShowLayeredImage(anim, &Image, FinalAlpha);
+  ShowTarget();
+  if (graphics::DwmCompositionOn()) win::Sleep(12);
+  win::SetWindowPos(anim, Wnd, 0, 0, 0, 0, kShowFlags | win::SWP_NOMOVE | win::SWP_NOSIZE);
+}
+
 void AnimateProviderShow(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha, TacAnimType Mode) {
   gui::TCustomForm* form = Provider.Form();
   if (!Provider.SkinData() || !form->HandleAllocated()) return EndShow(Provider, FinalAlpha);
@@ -64,31 +91,8 @@ void AnimateProviderShow(TsSkinProvider& Provider, int Time, uint8_t FinalAlpha,
   PaintFormCache(Provider);
   gui::TBitmap* cache = Provider.SkinData()->Cache();
   if (!cache || cache->Empty()) return EndShow(Provider, FinalAlpha);
-  std::unique_ptr<gui::TForm> animation = MakeAnimationForm();
   const auto image = OpaqueFormPicture(form, cache->Width(), cache->Height());
-
-  const win::HWND wnd = form->Handle(), anim = animation->Handle();
-  win::RECT r{};
-  win::GetWindowRect(wnd, &r);
-  animation->SetBounds(r.left, r.top, image->Width(), image->Height());
-  win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
-  if (win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) {
-    animation->SetFormStyle(gui::fsStayOnTop);
-    after = win::HWND_TOPMOST;
-  }
-  const int steps = Time / 12;
-  win::SetWindowLongA(anim, win::GWL_EXSTYLE,
-                      win::GetWindowLongA(anim, win::GWL_EXSTYLE) | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE);
-  ShowLayeredImage(anim, image.get(), steps > 0 ? 0 : FinalAlpha);
-  win::ShowWindow(anim, win::SW_SHOWNOACTIVATE);
-  win::SetWindowPos(anim, after, r.left, r.top, image->Width(), image->Height(), kShowFlags);
-  RunShowSteps(anim, image.get(), FinalAlpha, steps, Mode, false);
-  win::SetWindowPos(anim, nullptr, r.left, r.top, image->Width(), image->Height(), kShowFlags | win::SWP_NOZORDER);
-  ShowLayeredImage(anim, image.get(), FinalAlpha);
-  EndShow(Provider, FinalAlpha);
-  if (graphics::DwmCompositionOn()) win::Sleep(12);
-  win::SetWindowPos(anim, wnd, 0, 0, 0, 0, kShowFlags | win::SWP_NOMOVE | win::SWP_NOSIZE);
-  animation.reset();
+  ShowPictureAbove(form->Handle(), *image, Time, FinalAlpha, Mode, false, [&] { EndShow(Provider, FinalAlpha); });
   if (Provider.OnAfterAnimation) Provider.OnAfterAnimation(aeShowing);
 }
 

@@ -32,7 +32,7 @@ void SetLayered(win::HWND Wnd, bool On) {
 
 }  // namespace
 
-TacMoveTimer::TacMoveTimer(TsSkinProvider* AProvider) : TacThreadedTimer(AProvider, true) {}
+TacMoveTimer::TacMoveTimer(gui::TComponent* AOwner) : TacThreadedTimer(AOwner, true) {}
 
 void TacMoveTimer::DoTick() {
   if (!Enabled() || !win::IsWindow(Wnd)) return;

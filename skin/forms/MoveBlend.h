@@ -16,7 +16,8 @@ class TacMoveTimer : public TacThreadedTimer {
   QUORVEX_CLASS(TacMoveTimer, TacThreadedTimer)
 
 public:
-  explicit TacMoveTimer(TsSkinProvider* AProvider);
+  // Owned by AOwner (a provider, or the application for a dialog's drag); starts disabled.
+  explicit TacMoveTimer(gui::TComponent* AOwner);
 
   uint8_t TargetAlpha = 255;
   uint8_t CurrentAlpha = 255;

@@ -142,7 +142,7 @@ void TacSBAnimation::PaintFrame() {
   const TsSkinArrays& skin = manager->Skin();
   const gui::TRect r = GetScreenRect();
   int mask = Button->ImageIndex;
-  if (Provider && Button->HitCode == win::HTMINBUTTON && win::IsIconic(OwnerWnd))
+  if (Button->HitCode == win::HTMINBUTTON && win::IsIconic(OwnerWnd))
     mask = MaskIndexOf(&skin, skin.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "BICONNORM");
   const int glowMask = Glowing() ? GlowMaskIndex() : -1;
   if (!Bitmap) Bitmap = graphics::MakeBitmap32(gui::RectWidth(r), gui::RectHeight(r));
@@ -274,7 +274,7 @@ void TacSBAnimation::CheckMouseLeave() {
   win::SendMessageA(OwnerWnd, win::WM_MOUSELEAVE, 0, 0);
 }
 
-void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool FadeIn, TsSkinProvider* Provider) {
+void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool FadeIn, const TBtnFadeOwner& Owner) {
   TacSBAnimation* running = Button.Animation;
   if (running && running->State == -1) {
     // A finished fade-out left nothing on screen: the next change starts afresh.
@@ -299,18 +299,25 @@ void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool Fade
     }
     return;
   }
-  if (!Provider || !Provider->Form()->HandleAllocated()) return;
-  auto* animation = new TacSBAnimation(Provider);
-  animation->Provider = Provider;
-  animation->ExtBorder = Provider->FExtBorder;
-  animation->OwnerWnd = Provider->Form()->Handle();
-  animation->SkinData = Provider->SkinData();
+  if (!Owner.Wnd) return;
+  auto* animation = new TacSBAnimation(Owner.Provider);
+  animation->Provider = Owner.Provider;
+  animation->ExtBorder = Owner.ExtBorder;
+  animation->OwnerWnd = Owner.Wnd;
+  animation->SkinData = Owner.SkinData;
   animation->SetEnabled(false);
   animation->Button = &Button;
   Button.Animation = animation;
   animation->Steps = Steps;
   animation->SetInterval(12);
   animation->ChangeState(State, true);
+}
+
+void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool FadeIn, TsSkinProvider* Provider) {
+  TBtnFadeOwner owner;
+  if (Provider && Provider->Form()->HandleAllocated())
+    owner = {Provider->Form()->Handle(), Provider->SkinData(), Provider->FExtBorder, Provider};
+  StartBtnAnimation(Button, State, Steps, FadeIn, owner);
 }
 
 void FreeBtnAnimation(TacCaptionButton& Button) { delete Button.Animation; }

@@ -67,9 +67,19 @@ private:
   int GlowMaskIndex() const;
 };
 
+// The window whose caption button fades: a form's provider, or a dialog (no provider; its
+// adapter frees the fades of its buttons).
+struct TBtnFadeOwner {
+  win::HWND Wnd = nullptr;
+  TsCommonData* SkinData = nullptr;
+  TacBorderForm* ExtBorder = nullptr;
+  TsSkinProvider* Provider = nullptr;
+};
+
 // Starts a button's fade to State, or turns the running one (the repaint passes hot: 10 steps
-// fading in, pressed: 1 step fading in, normal: 10 steps fading out). A provider's button
-// belongs to the provider; without a provider nothing happens.
+// fading in, pressed: 1 step fading in, normal: 10 steps fading out). A new fade needs the
+// owner's window; a provider's fade belongs to the provider.
+void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool FadeIn, const TBtnFadeOwner& Owner);
 void StartBtnAnimation(TacCaptionButton& Button, int State, int Steps, bool FadeIn, TsSkinProvider* Provider);
 // Frees the fade of a button (its window and picture too); nothing when it has none.
 void FreeBtnAnimation(TacCaptionButton& Button);

@@ -15,8 +15,25 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/TitleIcon.h"
 
 namespace skin {
+
+void DrawTitleIcon(gui::TBitmap* Image, const gui::TRect& R, win::HICON Icon, int Width, int Height) {
+  const int width = std::min(R.right, Image->Width()) - R.left, height = std::min(R.bottom, Image->Height()) - R.top;
+  if (!Icon || width <= 0 || height <= 0 || R.left < 0 || R.top < 0) return;
+  // The icon is drawn over a copy of its place; pixels it left alone keep their alpha.
+  std::vector<uint32_t> before(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::copy_n(static_cast<uint32_t*>(Image->ScanLine(R.top + y)) + R.left, width, before.begin() + ptrdiff_t(y) * width);
+  win::DrawIconEx(Image->Canvas()->Handle(), R.left, R.top, Icon, Width, Height, 0, nullptr, win::DI_NORMAL);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = static_cast<uint32_t*>(Image->ScanLine(R.top + y)) + R.left;
+    const uint32_t* old = before.data() + ptrdiff_t(y) * width;
+    for (int x = 0; x < width; ++x)
+      row[x] = (row[x] & 0xFFFFFF) == (old[x] & 0xFFFFFF) ? old[x] : row[x] | 0xFF000000u;
+  }
+}
 
 void TsSkinProvider::PaintTitleIcon() {
   gui::TBitmap* image = FSkinData->Cache();
@@ -33,21 +50,11 @@ void TsSkinProvider::PaintTitleIcon() {
                     win::SRCCOPY);
     return;
   }
-  // The icon is drawn over a copy of its place; pixels it left alone keep their alpha.
-  std::vector<uint32_t> before(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y)
-    std::copy_n(static_cast<uint32_t*>(image->ScanLine(R.top + y)) + R.left, width, before.begin() + ptrdiff_t(y) * width);
   win::HICON icon = FOwnerForm->Icon() && FOwnerForm->Icon()->HandleAllocated() ? FOwnerForm->Icon()->Handle() : nullptr;
   if (!icon && gui::Application->Icon() && gui::Application->Icon()->HandleAllocated())
     icon = gui::Application->Icon()->Handle();
   if (!icon) icon = win::LoadIconA(nullptr, win::IDI_APPLICATION);
-  win::DrawIconEx(dc, R.left, R.top, icon, TitleIconWidth(), TitleIconHeight(), 0, nullptr, win::DI_NORMAL);
-  for (int y = 0; y < height; ++y) {
-    uint32_t* row = static_cast<uint32_t*>(image->ScanLine(R.top + y)) + R.left;
-    const uint32_t* old = before.data() + ptrdiff_t(y) * width;
-    for (int x = 0; x < width; ++x)
-      row[x] = (row[x] & 0xFFFFFF) == (old[x] & 0xFFFFFF) ? old[x] : row[x] | 0xFF000000u;
-  }
+  DrawTitleIcon(image, R, icon, TitleIconWidth(), TitleIconHeight());
 }
 
 void TsSkinProvider::PaintSizeGrip(win::HDC DC) {

@@ -14,6 +14,12 @@
 //                                     the node storage read, depth first, two spaces of
 //                                     indent per level. A malformed record, or bytes after
 //                                     it, gives one line on stderr, nothing on stdout, exit 2
+//   explorer_probe combo TEXT         an active explorer combo box on a form resolves TEXT typed
+//                                     into its edit, opening files only into the shell's log;
+//                                     prints "result: selected", "result: executed PATH",
+//                                     "result: invalid" or "result: none", then "item: " and
+//                                     the current item's parsing path, "edit: " and the edit's
+//                                     text, and "selection: START LENGTH" in characters
 // Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as
 // \xHH. Exit 0; 1 when PATH does not parse or cannot be reached (the tree is printed as the
 // walk left it); 2 for bad usage.
@@ -24,7 +30,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "explorer/ComboEdit.h"
+#include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerTree.h"
 #include "explorer/TreePersistence.h"
 #include "explorer/tests/tools/ExplorerUnits.h"
@@ -32,6 +41,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/ShellApi.h"
 #include "shell/ShellNames.h"
 #include "shell/StandardFolders.h"
 
@@ -41,7 +51,7 @@ using vet::TCustomVirtualExplorerTree;
 
 [[noreturn]] void Usage(const std::string& Why) {
   std::cerr << "explorer_probe: " << Why << "\n"
-            << "usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN\n";
+            << "usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN | combo TEXT\n";
   std::exit(2);
 }
 
@@ -194,12 +204,47 @@ int LoadState(display::HeadlessSession& Session, const std::string& In) {
   return 0;
 }
 
+int Combo(display::HeadlessSession& Session, const std::string& Text) {
+  win::SetShellLaunching(false);
+  win::ClearShellExecuteLog();
+  auto* form = new gui::TForm(nullptr);
+  form->SetBounds(0, 0, 360, 80);
+  auto* combo = new vet::TCustomVirtualExplorerCombobox(form);
+  combo->SetParent(form);
+  combo->SetBounds(8, 8, 300, 23);
+  combo->SetActive(true);
+  bool invalid = false;
+  combo->OnInvalidPath = [&](gui::TObject*, const std::u16string&) { invalid = true; };
+  form->Show();
+  Session.PumpUntilIdle();
+  vet::TComboEdit* edit = combo->ComboEdit();
+  edit->SetWideText(win::PosixPathToWide(Text));
+  bool replaced = false;
+  combo->OnPathChange = [&](gui::TObject*, shell::TNamespace*) { replaced = true; };
+  edit->ProcessEnteredPath();
+  Session.PumpUntilIdle();
+  const std::vector<win::ShellExecuteCall> executed = win::ShellExecuteLog();
+  std::cout << "result: "
+            << (!executed.empty() ? "executed " + Escaped(win::Utf8ToUtf16(executed.back().File))
+                : invalid         ? std::string("invalid")
+                : replaced ? std::string("selected")
+                                                      : std::string("none"))
+            << "\n";
+  shell::TNamespace* item = combo->CurrentNamespace();
+  std::cout << "item: " << (item ? Escaped(item->DisplayNameForParsing()) : "") << "\n";
+  std::cout << "edit: " << Escaped(edit->GetWideText()) << "\n";
+  std::cout << "selection: " << edit->WideSelStart() << " " << edit->WideSelLength() << "\n";
+  delete form;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4) ||
-        (command == "state-save" && argc == 4) || (command == "state-load" && argc == 3)))
+        (command == "state-save" && argc == 4) || (command == "state-load" && argc == 3) ||
+        (command == "combo" && argc == 3)))
     Usage(argc > 1 ? "bad arguments for " + std::string(command) : "no command");
   display::HeadlessSession session;
   vet::tools::StartExplorerUnits();
@@ -207,6 +252,8 @@ int main(int argc, char** argv) {
   try {
     if (command == "state-load")
       status = LoadState(session, argv[2]);
+    else if (command == "combo")
+      status = Combo(session, argv[2]);
     else
       status = Run(session, argv[2], command == "shot" ? argv[3] : "", command == "state-save" ? argv[3] : "");
   } catch (const std::exception& e) {

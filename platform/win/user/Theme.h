@@ -18,6 +18,8 @@ HRESULT SetWindowTheme(HWND hwnd, const WCHAR* subAppName, const WCHAR* subIdLis
 HTHEME OpenThemeData(HWND hwnd, const WCHAR* classList);
 HRESULT CloseThemeData(HTHEME theme);
 HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
+// Draws image Index of an image list as the theme draws icons on the part.
+HRESULT DrawThemeIcon(HTHEME theme, HDC dc, int part, int state, const RECT* rect, HIMAGELIST imageList, int index);
 HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content);
 
 }  // namespace win

@@ -1,8 +1,14 @@
 // The adapters a hooked dialog's child windows get: one dialog holding a child of every class
 // and style the factory knows, each looked at for the adapter class and section it got.
 #include <typeindex>
+#include <utility>
+#include <vector>
 #include <typeinfo>
 
+#include "graphics/PNGDraw.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/controls/TabControl.h"
@@ -140,9 +146,9 @@ TEST_F(DialogChildren, EachChildGetsTheAdapterAndSectionOfItsClassAndStyle) {
     EXPECT_EQ(SectionOf(children[i]), c.section) << c.name;
     if (TacMainWnd* adapter = GetWndAdapter(children[i])) {
       EXPECT_TRUE(adapter->InDialog) << c.name;
-      // Geometry is read for every row but the panels'.
-      const bool panel = c.adapter == typeid(TacDlgPanelWnd);
-      EXPECT_EQ(adapter->WindowWidth, panel ? 0 : 90) << c.name;
+      // Geometry is read for every row (the panels' at their first paint: the dialog gave its
+      // children their adapters while it showed).
+      EXPECT_EQ(adapter->WindowWidth, 90) << c.name;
     }
   }
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -183,6 +189,59 @@ TEST_F(DialogChildren, ChildrenOfChildrenAreAdaptedAndANullWindowFails) {
   EXPECT_EQ(SectionOf(group), "GROUPBOX");
   EXPECT_EQ(SectionOf(inner), "CHECKBOX");
   EXPECT_FALSE(provider->SkinChildWindow(nullptr));
+}
+
+// Windows that print themselves in the colour kept in their user data and note the printing
+// commands they are told.
+std::vector<std::pair<HWND, LPARAM>>& PrintingTold() {
+  static std::vector<std::pair<HWND, LPARAM>> told;
+  return told;
+}
+LRESULT PrintingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == SM_ALPHACMD && SkinCmdOf(WParam) == SMC_PRINTING) PrintingTold().emplace_back(Wnd, LParam);
+  if (Msg == WM_PRINT) {
+    RECT r{};
+    GetClientRect(Wnd, &r);
+    const HBRUSH brush = CreateSolidBrush(COLORREF(GetWindowLongPtrA(Wnd, GWLP_USERDATA)));
+    FillRect(reinterpret_cast<HDC>(WParam), &r, brush);
+    DeleteObject(brush);
+    return 0;
+  }
+  return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(DialogChildren, ChildWindowsArePrintedAtTheirPlacesInsideTheirParents) {
+  RegisterPlainClass("Printing", PrintingProc);
+  const HWND top = CreateWindowExA(0, "Printing", "", WS_POPUP, 300, 200, 200, 120, nullptr, nullptr, nullptr, nullptr);
+  const auto child = [](HWND Parent, DWORD Style, RECT R, COLORREF Color) {
+    const HWND wnd = CreateWindowExA(0, "Printing", "", WS_CHILD | Style, R.left, R.top, R.right - R.left,
+                                     R.bottom - R.top, Parent, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(wnd, GWLP_USERDATA, LONG_PTR(Color));
+    return wnd;
+  };
+  const HWND outer = child(top, WS_VISIBLE, {10, 10, 110, 70}, 0x0000FF);
+  const HWND inner = child(outer, WS_VISIBLE, {20, 15, 50, 35}, 0xFF0000);
+  child(top, 0, {120, 10, 180, 70}, 0x00FF00);  // hidden: not printed
+  const auto image = graphics::MakeBitmap32(200, 120);
+  const HDC dc = image->Canvas()->Handle();
+  const RECT all{0, 0, 200, 120};
+  const HBRUSH white = CreateSolidBrush(0xFFFFFF);
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  PrintingTold().clear();
+  TacProvider::PrintChildWindows(top, dc);
+  const struct {
+    int x, y;
+    COLORREF color;
+  } points[] = {{12, 12, 0x0000FF}, {108, 68, 0x0000FF}, {31, 26, 0xFF0000}, {59, 44, 0xFF0000},
+                {61, 46, 0x0000FF}, {150, 40, 0xFFFFFF}, {5, 5, 0xFFFFFF},   {112, 72, 0xFFFFFF}};
+  for (const auto& p : points) EXPECT_EQ(GetPixel(dc, p.x, p.y) & 0xFFFFFF, p.color) << p.x << "," << p.y;
+  // Each visible child is told it is being printed into the DC, and that the printing ended.
+  const std::vector<std::pair<HWND, LPARAM>> told = {
+      {outer, LPARAM(dc)}, {outer, 0}, {inner, LPARAM(dc)}, {inner, 0}};
+  EXPECT_EQ(PrintingTold(), told);
+  DestroyWindow(top);
+  UnregisterClassA("Printing", nullptr);
 }
 
 }  // namespace

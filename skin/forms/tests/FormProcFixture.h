@@ -12,6 +12,7 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/tests/FormFixture.h"
+#include "skin/forms/tests/InjectedMouse.h"
 
 namespace skin::testing {
 
@@ -70,25 +71,8 @@ protected:
     win::GetWindowRect(Form->Handle(), &r);
     return r;
   }
-  static void Queue(display::InputEvent::Kind Kind, win::POINT At, int Button = 0) {
-    display::InputEvent e;
-    e.kind = Kind;
-    e.pt = At;
-    e.button = uint8_t(Button);
-    win::DeliverInput(e);
-  }
-  // Press at From, move through To, release there: queued at once, as a user's hand does,
-  // so that a move loop started by the press finds the rest waiting.
-  void Drag(win::POINT From, win::POINT To, int Button = 0) {
-    // Apart in time from the click before, so that the press is no double-click.
-    session.AdvanceTime(1000);
-    Queue(display::InputEvent::MouseMove, From);
-    Queue(display::InputEvent::ButtonDown, From, Button);
-    Queue(display::InputEvent::MouseMove, {(From.x + To.x) / 2, (From.y + To.y) / 2});
-    Queue(display::InputEvent::MouseMove, To);
-    Queue(display::InputEvent::ButtonUp, To, Button);
-    session.PumpUntilIdle();
-  }
+  static void Queue(display::InputEvent::Kind Kind, win::POINT At, int Button = 0) { QueueMouse(Kind, At, Button); }
+  void Drag(win::POINT From, win::POINT To, int Button = 0) { DragOn(session, From, To, Button); }
   // The kind of the form's window region (ERROR: none).
   static int RegionKind(gui::TForm* Form) {
     const win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
@@ -97,15 +81,7 @@ protected:
     return kind;
   }
   void ClickAt(win::POINT At, int Button = 0) { Drag(At, At, Button); }
-  void DoubleClickAt(win::POINT At) {
-    session.AdvanceTime(1000);
-    for (int i = 0; i < 2; ++i) {
-      Queue(display::InputEvent::MouseMove, At);
-      Queue(display::InputEvent::ButtonDown, At);
-      Queue(display::InputEvent::ButtonUp, At);
-    }
-    session.PumpUntilIdle();
-  }
+  void DoubleClickAt(win::POINT At) { DoubleClickOn(session, At); }
   // A point of the form's window, in screen coordinates.
   static win::POINT At(gui::TForm* Form, int X, int Y) {
     const win::RECT r = Bounds(Form);

@@ -55,6 +55,8 @@ protected:
 TEST_F(MessageBoxPlacement, TheSkinnedBoxShowsAtTheRequestedPlaceAndTheRequestEnds) {
   const TSeen centred = Show(-1, -1, "message_box_skinned.png");
   EXPECT_TRUE(centred.skinned);
+  // The box's buttons were made after the box: the dialog adapted them as the box set its default.
+  EXPECT_EQ(centred.okSection, "BUTTON");
   const struct {
     int x, y;
     LONG left, top;

@@ -198,6 +198,10 @@ TEST_F(ProbeShot, TheDialogFormShowsTheHookedDialogWithAChildOfEachClass) {
   const auto png = Picture("shot_full_dialog.png");
   ASSERT_EQ(png->Width(), width);
   ASSERT_EQ(png->Height(), height);
+  // The frame is the dialog section's border, the title strip the title section's.
+  for (const auto& [x, y] : {std::pair{1, height / 2}, {width - 2, height / 2}, {width / 2, height - 2}})
+    EXPECT_EQ(Pixel(*png, x, y), BorderFrame("DIALOG", 1)) << x << "," << y;
+  EXPECT_EQ(Pixel(*png, width / 2, 1), BorderFrame("FORMTITLE", 1));
 }
 
 class FlatProbeShot : public ProbeShot {

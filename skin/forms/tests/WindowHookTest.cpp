@@ -182,5 +182,52 @@ TEST_F(WindowHook, PopupMenuWindowsGetAMenuAdapterWhileSkinnedPopupsAreOn) {
   delete form;
 }
 
+// A closed inner level leaves a detached adapter; the next window destroyed drops it, while the
+// outer level keeps its own.
+TEST_F(WindowHook, TheAdapterOfAClosedMenuLevelGoesWithTheNextDestroyedWindow) {
+  gui::TForm* form = MakeForm(gui::bsSizeable);
+  auto* popup = new gui::TPopupMenu(form);
+  auto* more = new gui::TMenuItem(popup);
+  more->SetCaption("More");
+  popup->Items()->Add(more);
+  auto* deeper = new gui::TMenuItem(popup);
+  deeper->SetCaption("Deeper");
+  more->Add(deeper);
+  manager->SetSkinnedPopups(true);
+  form->Show();
+  session.PumpUntilIdle();
+  int asked = 0;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind != "Menu") return -1;
+    switch (++asked) {
+      case 1:
+        // The first item chosen and its sub-menu opened from the keyboard.
+        QueueKey(win::VK_DOWN);
+        QueueKey(win::VK_RIGHT);
+        return std::nullopt;
+      case 2:
+        EXPECT_EQ(MenuAdapters().size(), 2u);
+        QueueKey(win::VK_ESCAPE);  // closes the inner level only
+        return std::nullopt;
+      case 3: {
+        EXPECT_EQ(MenuAdapters().size(), 2u);
+        const win::HWND other = win::CreateWindowExA(0, "Static", "", win::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                                     nullptr, nullptr);
+        win::DestroyWindow(other);
+        EXPECT_EQ(MenuAdapters().size(), 1u);
+        if (!MenuAdapters().empty()) EXPECT_EQ(GetWndAdapter(Window), MenuAdapters().front().get());
+        return -1;
+      }
+      default:
+        return -1;
+    }
+  });
+  popup->Popup(100, 80);
+  win::SetDialogResponder(nullptr);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(MenuAdapters().empty());
+  delete form;
+}
+
 }  // namespace
 }  // namespace skin::testing

@@ -1,0 +1,340 @@
+// The window procedure of a skinned dialog. "Passed on" is the scroll adapter's procedure,
+// which hands the dialog procedure what it does not handle itself, followed by the steps
+// after it at the end of SkinWndProc.
+#include "graphics/DwmBinding.h"
+#include "graphics/LayeredBinding.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/ControlMessages.h"
+#include "platform/gui/Forms.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Atoms.h"
+#include "platform/win/user/DialogManager.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
+#include "skin/engine/BgQueries.h"
+#include "skin/engine/Broadcasts.h"
+#include "skin/engine/CommonData.h"
+#include "skin/engine/LayeredHelpers.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinData.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/AcProvider.h"
+#include "skin/forms/DialogWnd.h"
+#include "skin/forms/FormMetrics.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                                 win::RDW_FRAME;
+// Messages after which the dialog's children are looked at again: a new default button, and
+// a request some dialogs send when they have added controls.
+constexpr win::UINT kDialogSetDefId = win::WM_USER + 1, kDialogChildrenAdded = win::WM_USER + 302;
+
+// Posted to a dialog after a command that may close it: when it is still shown when the
+// message arrives, the command did not close it, and the picture taken for its hide goes.
+win::UINT HideCaptureCheckMessage() {
+  static const win::UINT message = win::RegisterWindowMessageA("QuorvexDialogHideCaptureCheck");
+  return message;
+}
+
+bool HideAnimationWanted(const TsSkinManager* Manager) {
+  const TacFormHide* hide = Manager ? Manager->AnimEffects()->DialogHide() : nullptr;
+  return hide && hide->Active() && hide->Time() > 0;
+}
+
+bool ShowAnimationWanted(const TsSkinManager* Manager) {
+  const TacDialogShow* show = Manager ? Manager->AnimEffects()->DialogShow() : nullptr;
+  return show && show->Active() && show->Time() > 0;
+}
+
+}  // namespace
+
+void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
+  if (Message.Msg == win::WM_DESTROY || Message.Msg == win::WM_NCDESTROY) {
+    const win::HWND wnd = Handle;
+    Message.Result = CallPrevWndProc(wnd, Message.Msg, Message.WParam, Message.LParam);
+    TacScrollWnd* self = this;
+    UnsubclassScrollWnd(wnd, false, false, self);
+    return;
+  }
+  if (Detached || !CommonData || !CommonData->Skinned()) return TacScrollWnd::SkinWndProc(Message);
+  if (Message.Msg == SM_ALPHACMD) return SkinCommand(Message);
+  if (Message.Msg == HideCaptureCheckMessage()) return DropHideCapture();
+  WindowMessage(Message);
+}
+
+void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
+  const bool ours = Message.LParam == win::LPARAM(Manager);
+  switch (SkinCmdOf(Message.WParam)) {
+    case SMC_NEWSKIN:
+      FreeDialogBrush();
+      if (ours) {
+        CommonData->ResolveIndexes();
+        FCaptionSection = SectionIndexOf(&Manager->Skin(), "CAPTION");
+        LoadTitleButtons();
+        PassToChildWindows(Handle, Message);
+      }
+      return;
+    case SMC_REFRESH:
+      CommonData->ResolveIndexes();
+      CommonData->RequestRepaint();
+      return;
+    case SMC_SETUPDATING:
+      CommonData->FInUpdate = win::LOWORD(Message.WParam) == 1;
+      if (CommonData->IsUpdating()) CommonData->FBgDirty = true;
+      return TacScrollWnd::SkinWndProc(Message);
+    case SMC_ISUPDATING:
+      Message.Result = CommonData->FInUpdate;
+      return;
+    case SMC_ISTRANSPARENT: {
+      const TsGeneralData* section = CommonData->Section();
+      Message.Result = section && section->GradientPercent + section->ImagePercent > 0;
+      return;
+    }
+    case SMC_GETBGCOLOR:
+      Message.Result = win::LRESULT(CommonData->BgColorFor(SectionState(), Handle));
+      return;
+    case SMC_SKINCHILDREN:
+      SkinChildWindows();
+      return TacScrollWnd::SkinWndProc(Message);
+    case SMC_GETBGINFO: {
+      auto& info = *reinterpret_cast<TacBgInfo*>(Message.LParam);
+      if (info.PleaseDraw) info.Offset = {info.Offset.x + ClientOffsetLeft(), info.Offset.y + ClientOffsetTop()};
+      CommonData->FillBgInfo(info, SectionState(), Handle);
+      if (info.BgType == btCache && !info.PleaseDraw) {
+        if (!info.Bmp) {
+          PaintDialogCache(*this);
+          info.Bmp = CommonData->Cache();
+        }
+        info.Offset = {ClientOffsetLeft(), ClientOffsetTop()};
+      }
+      return;
+    }
+    case SMC_GETCLIENTOFFSET:
+      Message.Result = win::MAKELONG(win::WORD(ClientOffsetLeft()), win::WORD(ClientOffsetTop()));
+      return;
+    default:
+      return TacScrollWnd::SkinWndProc(Message);
+  }
+}
+
+void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  const bool visible = win::IsWindowVisible(wnd);
+  switch (Message.Msg) {
+    case win::WM_SIZE:
+      return WMSize(Message);
+    case win::WM_SETFOCUS:
+      PassToDialog(Message);
+      win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr, kRedrawAll);
+      return;
+    case win::WM_ENABLE:
+      if (!visible) break;
+      PassToDialog(Message);
+      CommonData->FBgDirty = true;
+      win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
+      return;
+    case win::WM_SETTEXT:
+      if (!visible) break;
+      PassToDialog(Message);
+      ReadWindowText();
+      CommonData->FBgDirty = true;
+      win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
+      return;
+    case win::WM_PAINT:
+      if (!FSkipPaint) return PassToDialog(Message);
+      {
+        win::PAINTSTRUCT ps;
+        win::BeginPaint(wnd, &ps);
+        win::EndPaint(wnd, &ps);
+      }
+      Message.Result = 0;
+      return;
+    case win::WM_ERASEBKGND: {
+      GetWndGeometry();
+      if (!FChildrenChecked) {
+        FChildrenChecked = true;
+        SkinChildWindows();
+      }
+      const auto given = reinterpret_cast<win::HDC>(Message.WParam);
+      const win::HDC dc = given ? given : win::GetDC(wnd);
+      const int saved = win::SaveDC(dc);
+      EraseBkgnd(dc);
+      win::RestoreDC(dc, saved);
+      if (!given) win::ReleaseDC(wnd, dc);
+      Message.Result = 1;
+      return;
+    }
+    case win::WM_SHOWWINDOW:
+      return WMShowWindow(Message);
+    case win::WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam);
+      if (item && item->CtlType == win::ODT_STATIC) win::SetBkMode(item->hDC, win::TRANSPARENT);
+      break;
+    }
+    case win::WM_WINDOWPOSCHANGED:
+      return WMWindowPosChanged(Message);
+    case win::WM_NCHITTEST:
+      return WMNCHitTest(Message);
+    case win::WM_NCPAINT:
+      if (!visible) break;
+      GetWndGeometry();
+      ReadWindowText();
+      PaintNonClient();
+      Message.Result = 1;
+      return;
+    case win::WM_NCACTIVATE:
+      if (!visible) break;
+      win::SendMessageA(wnd, win::WM_SETREDRAW, 0, 0);
+      PassToDialog(Message);
+      FActive = win::LOWORD(Message.WParam) != 0;
+      win::SendMessageA(wnd, win::WM_SETREDRAW, 1, 0);
+      RepaintAll();
+      return;
+    case win::WM_GETDLGCODE:
+      return;
+    case win::WM_NCLBUTTONDOWN:
+      if (Message.WParam != win::WPARAM(-1) && Message.WParam != win::HTBOTTOMRIGHT)
+        Message.WParam = win::WPARAM(HitTest(Message));
+      return WMNCLButtonDown(Message);
+    case win::WM_NCLBUTTONUP:
+    case win::WM_LBUTTONUP:
+      return WMNCLButtonUp(Message);
+    case win::WM_NCLBUTTONDBLCLK:
+      if (Message.WParam == win::HTCAPTION) {
+        if (MaxEnabled() || RestoreEnabled()) {
+          win::SendMessageA(wnd, win::WM_SYSCOMMAND, Minimized() || Maximized() ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
+          RefreshSysMenuItems();
+        }
+        Message.WParam = 0;
+      } else if (Message.WParam == win::HTSYSMENU) {
+        win::SendMessageA(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+      }
+      return;
+    case win::WM_NCRBUTTONDOWN:
+      if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) return;
+      break;
+    case win::WM_NCRBUTTONUP:
+      if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) {
+        SetHotButton(0, true);
+        DropSysMenu(win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam));
+      }
+      return;
+    case win::WM_COMMAND:
+      if ((Message.WParam == win::WPARAM(win::IDCANCEL) || Message.WParam == win::WPARAM(win::IDYES)) &&
+          HideAnimationWanted(Manager))
+        return CloseCommand(Message);
+      break;
+    case win::WM_CTLCOLORDLG:
+      Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush());
+      return;
+    case win::WM_MOUSEMOVE:
+      if (win::IsWindowEnabled(wnd) && Manager) Manager->SetHoveredControl(nullptr);
+      break;
+    case win::WM_MOUSELEAVE:
+      SetHotButton(0, true);
+      break;
+    case kDialogSetDefId:
+      TacScrollWnd::SkinWndProc(Message);
+      if (win::IsWindow(wnd)) SkinChildWindows();
+      return;
+    case kDialogChildrenAdded:
+      PassToDialog(Message);
+      if (!win::IsWindow(wnd)) return;
+      SkinChildWindows();
+      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
+      return;
+    case gui::CM_VISIBLECHANGED:
+      TacScrollWnd::SkinWndProc(Message);
+      if (Message.WParam == 0 && win::IsWindow(wnd)) FreeButtonFades();
+      return;
+    default:
+      break;
+  }
+  TacScrollWnd::SkinWndProc(Message);
+  if (win::IsWindow(wnd)) AfterPassingOn(Message);
+}
+
+int TacDialogWnd::SectionState() const {
+  // Children take the background the window image shows: the active picture while active.
+  return ActiveStateIndex(Manager, CommonData->FSectionIndex, FActive);
+}
+
+void TacDialogWnd::AfterPassingOn(const gui::TMessage& Message) {
+  if (Message.Msg == win::WM_SYSCOMMAND) {
+    const win::WPARAM command = Message.WParam & 0xFFF0;
+    if (Message.WParam == SC_DRAGMOVE) {
+      win::UpdateWindow(Handle);
+    } else if (command == win::SC_MAXIMIZE || command == win::SC_RESTORE) {
+      if (HasMaxBox()) FHotHitCode = win::HTMAXBUTTON;
+      SetHotButton(0, true);
+    }
+  }
+}
+
+void TacDialogWnd::PassToDialog(gui::TMessage& Message) { PassOn(Message); }
+
+void TacDialogWnd::WMShowWindow(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  const bool layered = graphics::DwmCompositionOn() && SetLayeredStyle(wnd, true);
+  PassToDialog(Message);
+  if (!win::IsWindow(wnd)) return;
+  if (layered) SetLayeredStyle(wnd, false);
+  SetDwmTransitions(wnd, true);
+  if (Message.WParam == 1 && ShowAnimationWanted(Manager)) {
+    ReadWindowText();
+    SkinChildWindows();
+    const TacDialogShow* show = Manager->AnimEffects()->DialogShow();
+    AnimateDialogShow(*this, show->Time(), 255, show->Mode());
+  }
+}
+
+void TacDialogWnd::WMWindowPosChanged(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
+  if (pos && (pos->flags & win::SWP_HIDEWINDOW) && graphics::LayeredApiAvailable()) {
+    FRegionDirty = true;
+    PassToDialog(Message);
+    if (!win::IsWindow(wnd)) return;
+    if (HideAnimationWanted(Manager)) {
+      AnimateDialogHide(*this);
+      SetLayeredStyle(wnd, false);
+    }
+    UpdateExtBorders(false);
+    return;
+  }
+  PassToDialog(Message);
+}
+
+void TacDialogWnd::CloseCommand(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  CaptureDialogImage(*this, CommonData->Cache(), true);
+  FHideCover.reset(MakeCoverForm(wnd));
+  PassToDialog(Message);
+  // Whether the command closes the dialog shows once the dialog's own handling has ended.
+  if (win::IsWindow(wnd) && FHideCover) win::PostMessageA(wnd, HideCaptureCheckMessage(), 0, 0);
+}
+
+void TacDialogWnd::DropHideCapture() {
+  if (win::IsWindowVisible(Handle)) FHideCover.reset();
+}
+
+void TacDialogWnd::WMSize(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  CommonData->FBgDirty = true;
+  FRegionDirty = true;
+  PassToDialog(Message);
+  if (win::IsWindow(wnd))
+    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+}
+
+}  // namespace skin

@@ -1,0 +1,32 @@
+#pragma once
+// The shadow and extended frame around a window image shown by a border window (a form's or a
+// dialog's): the skin manager's shadow template laid nine-slice around the window, the frame's
+// corners cut to the border image's shape, or, in the extended draw mode, the title painted
+// over it.
+#include <functional>
+
+#include "platform/gui/Rect.h"
+
+namespace gui {
+class TBitmap;
+}
+
+namespace skin {
+
+class TsSkinManager;
+
+struct TShadowFrame {
+  gui::TBitmap* Image = nullptr;
+  gui::TRect Shadow{};  // shadow margins around the window in the image
+  bool Active = false;
+  int TitleHeight = 0;  // the caption height with the extended title
+  int FullBorder = 0;   // the frame width with the extended border
+  int OwnMask = -1;     // the window section's border image: bottom corners, else also the top ones
+  int TopCornersMask = -1;  // the border image the top corners take their whole shape from
+};
+
+// Nothing without the manager's shadow template for the state. In the extended draw mode the
+// title is painted (PaintTitle) over the template laid around the extended frame.
+void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& Frame, const std::function<void()>& PaintTitle);
+
+}  // namespace skin
