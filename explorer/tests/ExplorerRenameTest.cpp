@@ -182,7 +182,9 @@ TEST_F(ExplorerColumnRename, OnlyTheNameAndTheApplicationsColumnsAreEdited) {
     SCOPED_TRACE(c.name);
     TRefreshTree* tree = ColumnsTree(c.mode, c.extra, c.readOnly);
     ASSERT_GT(tree->Header()->Columns()->Count(), 2);
-    if (c.mode == cdShellColumns) ASSERT_EQ(tree->ShellColumnCount(), Last(tree));
+    if (c.mode == cdShellColumns) {
+      ASSERT_EQ(tree->ShellColumnCount(), Last(tree));
+    }
     vt::PVirtualNode b = At(tree, "b");
     EXPECT_EQ(tree->CanEditNode(b, 0), c.name0);
     EXPECT_EQ(tree->CanEditNode(b, 1), c.second);

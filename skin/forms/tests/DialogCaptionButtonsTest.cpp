@@ -177,7 +177,9 @@ TEST_F(DialogCaptionButtons, AMinimisedDialogShowsTheRestoreImageInPlaceOfItsMin
     EXPECT_EQ(d->MaxEnabled(), c.maxEnabled);
     const char* maxImage = c.maxEnabled ? "BICONMAX" : "SICONMAX";
     EXPECT_EQ(ScreenAt(wnd, d->FMaxButton.Rect), ExpectedButton(*d, d->FMaxButton.Rect, maxImage, 0, c.maxEnabled ? 1 : 2));
-    if (!c.maxEnabled) EXPECT_NE(ScreenAt(wnd, d->FMaxButton.Rect), Frame(maxImage, 0));
+    if (!c.maxEnabled) {
+      EXPECT_NE(ScreenAt(wnd, d->FMaxButton.Rect), Frame(maxImage, 0));
+    }
     SaveScreenshot(wnd, std::string("dialog_minimised_") + (c.maxEnabled ? "sizeable" : "modal") + ".png");
     // The restore button restores.
     ClickAt(Screen(wnd, Middle(d->FMinButton.Rect)));
@@ -230,7 +232,9 @@ TEST_F(DialogCaptionButtons, HotButtonsFadeWithGlowingAndChangeAtOnceWithout) {
     MoveTo(Screen(wnd, {d->FDlgWidth / 2, d->FDlgHeight / 2}));
     EXPECT_EQ(d->FHotHitCode, 0);
     EXPECT_EQ(d->FCloseButton.State, 0);
-    if (!glowing) EXPECT_EQ(ScreenAt(wnd, d->FCloseButton.Rect), Frame("BICONCLOSE", 0));
+    if (!glowing) {
+      EXPECT_EQ(ScreenAt(wnd, d->FCloseButton.Rect), Frame("BICONCLOSE", 0));
+    }
     win::DestroyWindow(wnd);
   }
 }

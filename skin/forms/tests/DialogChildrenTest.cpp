@@ -151,8 +151,11 @@ TEST_F(DialogChildren, EachChildGetsTheAdapterAndSectionOfItsClassAndStyle) {
       EXPECT_EQ(adapter->WindowWidth, 90) << c.name;
     }
   }
-  for (size_t i = 0; i < std::size(cases); ++i)
-    if (cases[i].adapter == typeid(TacSpinWnd)) EXPECT_EQ(static_cast<TacSpinWnd*>(GetWndAdapter(children[i]))->LeftOffset, 2);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].adapter == typeid(TacSpinWnd)) {
+      EXPECT_EQ(static_cast<TacSpinWnd*>(GetWndAdapter(children[i]))->LeftOffset, 2);
+    }
+  }
   // A second pass finds everything adapted already and makes nothing new.
   const size_t made = provider->Adapters.size();
   EXPECT_TRUE(provider->SkinChildren(dialog));

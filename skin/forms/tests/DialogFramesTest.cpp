@@ -78,9 +78,10 @@ TEST_F(DialogFrames, TheStylesChooseFrameKindButtonSetAndRegion) {
     // dialog frame alone has no width to the skin).
     const int frame = dialog->FrameWidth(false);
     EXPECT_EQ(ScreenPixel(wnd, 150, 120), ImagePixel(dialog, 150, 120));
-    if (frame > 0)
+    if (frame > 0) {
       for (const auto& [x, y] : {std::pair{150, 0}, {0, 120}, {299, 120}, {150, 199}})
         EXPECT_EQ(ScreenPixel(wnd, x, y), ImagePixel(dialog, x, y)) << x << "," << y;
+    }
     SaveScreenshot(wnd, "dialog_frame_" + std::to_string(n++) + ".png");
     win::DestroyWindow(wnd);
   }

@@ -151,7 +151,9 @@ TEST_F(GradientDialog, ChildrenAskingForTheBackgroundGetTheWindowImageAtTheClien
     win::SendMessageA(dialog->Handle, SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETBGINFO),
                       reinterpret_cast<win::LPARAM>(&info));
     EXPECT_EQ(info.BgType, btCache);
-    if (!c.pleaseDraw) EXPECT_EQ(info.Bmp, dialog->CommonData->Cache());
+    if (!c.pleaseDraw) {
+      EXPECT_EQ(info.Bmp, dialog->CommonData->Cache());
+    }
     EXPECT_EQ(info.Offset.x, c.answer.x);
     EXPECT_EQ(info.Offset.y, c.answer.y);
   }

@@ -225,7 +225,9 @@ TEST_F(GlowFade, HotButtonsWithAGlowImageFadeTheGlowAroundTheButton) {
     const uint32_t bgra = info->pixels->pixels[size_t(r.right - r.left) * 10 + 10];
     const uint32_t pictured = ((bgra >> 16) & 0xFF) | (bgra & 0xFF00) | ((bgra & 0xFF) << 16);
     EXPECT_EQ(pictured, KitColor(glow->Strip.Frames[0]));
-    if (c.margin) EXPECT_EQ(info->pixels->pixels[0], 0u) << "the image's key-colour corner is a clear hole";
+    if (c.margin) {
+      EXPECT_EQ(info->pixels->pixels[0], 0u) << "the image's key-colour corner is a clear hole";
+    }
     const std::vector<int> alphas = Alphas(*c.button, 11);
     EXPECT_EQ(alphas.back(), 255) << ::testing::PrintToString(alphas);
     if (c.margin == 2) Shot(form, "fade_close_glow.png");

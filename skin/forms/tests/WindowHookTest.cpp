@@ -215,7 +215,9 @@ TEST_F(WindowHook, TheAdapterOfAClosedMenuLevelGoesWithTheNextDestroyedWindow) {
                                                      nullptr, nullptr);
         win::DestroyWindow(other);
         EXPECT_EQ(MenuAdapters().size(), 1u);
-        if (!MenuAdapters().empty()) EXPECT_EQ(GetWndAdapter(Window), MenuAdapters().front().get());
+        if (!MenuAdapters().empty()) {
+          EXPECT_EQ(GetWndAdapter(Window), MenuAdapters().front().get());
+        }
         return -1;
       }
       default:
