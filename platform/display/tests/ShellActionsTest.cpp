@@ -87,6 +87,28 @@ protected:
     EXPECT_TRUE(display::SavePng(shot, name));
   }
 
+  // A window over (500, 100)-(700, 300) with the drop target of the work folder's "sub".
+  HWND SubFolderDropPlace() {
+    ComPtr<IShellFolder> folder = testing::BindPath(work);
+    Pidl sub;
+    EXPECT_EQ(testing::Parse(folder.Get(), u"sub", sub), S_OK);
+    ComPtr<IDropTarget> target;
+    EXPECT_EQ(folder->GetUIObjectOf(owner, 1, &sub.p, IID_IDropTarget, nullptr, reinterpret_cast<void**>(target.GetAddressOf())),
+              S_OK);
+    HWND place = test::MakeWindow(WS_POPUP | WS_VISIBLE, {500, 100, 700, 300});
+    EXPECT_EQ(RegisterDragDrop(place, target.Get()), S_OK);
+    return place;
+  }
+  // A data object of the work folder's "a.txt" (null when it cannot be made).
+  ComPtr<IDataObject> FileData() {
+    ComPtr<IShellFolder> folder = testing::BindPath(work);
+    Pidl file;
+    ComPtr<IDataObject> data;
+    if (testing::Parse(folder.Get(), u"a.txt", file) == S_OK)
+      folder->GetUIObjectOf(owner, 1, &file.p, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.GetAddressOf()));
+    return data;
+  }
+
   static bool ClipboardHoldsItems() {
     return IsClipboardFormatAvailable(IdListArrayFormat()) || IsClipboardFormatAvailable(CF_HDROP);
   }
@@ -230,24 +252,15 @@ TEST_F(ShellActionsTest, TheDefaultFolderMenuTalksToItsCallback) {
 }
 
 TEST_F(ShellActionsTest, AFileDraggedOntoAFolderMovesOrWithCtrlCopies) {
-  ComPtr<IShellFolder> folder = testing::BindPath(work);
-  Pidl file, sub;
-  ASSERT_EQ(testing::Parse(folder.Get(), u"a.txt", file), S_OK);
-  ASSERT_EQ(testing::Parse(folder.Get(), u"sub", sub), S_OK);
-  ComPtr<IDropTarget> target;
-  ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &sub.p, IID_IDropTarget, nullptr, reinterpret_cast<void**>(target.GetAddressOf())),
-            S_OK);
-  HWND place = test::MakeWindow(WS_POPUP | WS_VISIBLE, {500, 100, 700, 300});
-  ASSERT_EQ(RegisterDragDrop(place, target.Get()), S_OK);
+  HWND place = SubFolderDropPlace();
   struct Case {
     bool ctrl;
     DWORD effect;
     bool sourceStays;
   };
   for (const Case& c : {Case{true, DROPEFFECT_COPY, true}, Case{false, DROPEFFECT_MOVE, false}}) {
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &file.p, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.GetAddressOf())),
-              S_OK);
+    ComPtr<IDataObject> data = FileData();
+    ASSERT_TRUE(data);
     session.MoveMouse({150, 150});
     session.Press(0);
     SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
@@ -275,15 +288,7 @@ TEST_F(ShellActionsTest, AFileDraggedOntoAFolderMovesOrWithCtrlCopies) {
 // With the right button the drop ends in the shell's drop menu of what the source allows;
 // the choice is carried out, Cancel does nothing.
 TEST_F(ShellActionsTest, ARightButtonDropAsksWithTheDropMenu) {
-  ComPtr<IShellFolder> folder = testing::BindPath(work);
-  Pidl file, sub;
-  ASSERT_EQ(testing::Parse(folder.Get(), u"a.txt", file), S_OK);
-  ASSERT_EQ(testing::Parse(folder.Get(), u"sub", sub), S_OK);
-  ComPtr<IDropTarget> target;
-  ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &sub.p, IID_IDropTarget, nullptr, reinterpret_cast<void**>(target.GetAddressOf())),
-            S_OK);
-  HWND place = test::MakeWindow(WS_POPUP | WS_VISIBLE, {500, 100, 700, 300});
-  ASSERT_EQ(RegisterDragDrop(place, target.Get()), S_OK);
+  HWND place = SubFolderDropPlace();
   struct Case {
     const char* choice;
     DWORD effect;
@@ -294,9 +299,8 @@ TEST_F(ShellActionsTest, ARightButtonDropAsksWithTheDropMenu) {
                         {"&Move Here", DROPEFFECT_MOVE, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(folder->GetUIObjectOf(owner, 1, &file.p, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.GetAddressOf())),
-              S_OK);
+    ComPtr<IDataObject> data = FileData();
+    ASSERT_TRUE(data);
     session.MoveMouse({150, 150});
     session.Press(1);
     std::vector<std::string> menu;

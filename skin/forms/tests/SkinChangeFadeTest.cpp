@@ -101,7 +101,9 @@ TEST_F(SkinChangeFade, WithLayeredWindowsTheNewPictureFadesInAboveTheForm) {
     EXPECT_FALSE(win::IsWindow(picture));
     EXPECT_EQ(OutputWindow, nullptr);
     EXPECT_FALSE(AnimationRunning);
-    if (c.formAlpha != 255) EXPECT_EQ(form->AlphaBlendValue(), c.formAlpha);
+    if (c.formAlpha != 255) {
+      EXPECT_EQ(form->AlphaBlendValue(), c.formAlpha);
+    }
     session.PumpUntilIdle();
     delete form;
   }
@@ -148,7 +150,9 @@ TEST_F(SkinChangeFade, WithoutLayeredWindowsTheOutputWindowMixesTheOldScreenInto
     SCOPED_TRACE(i);
     EXPECT_EQ(passes[size_t(i)].title, mix(oldTitle, final.title, 255 - 25 * i));
     EXPECT_EQ(passes[size_t(i)].client, mix(oldClient, final.client, 255 - 25 * i));
-    if (i > 0) EXPECT_EQ(passes[size_t(i)].at - passes[size_t(i) - 1].at, 12u);
+    if (i > 0) {
+      EXPECT_EQ(passes[size_t(i)].at - passes[size_t(i) - 1].at, 12u);
+    }
   }
   EXPECT_EQ(final.at, passes[10].at);
   // The output window and the snapshot are gone; the form shows the new look itself.
