@@ -21,6 +21,7 @@
 #include "shell/ShellModules.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/engine/GlowEffect.h"
+#include "skin/engine/ShellFolder.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinTexts.h"
@@ -62,6 +63,7 @@ std::span<const TModule> ProgramModules() {
       skin::SkinTextsModule,
       skin::GlowEffectsModule,
       skin::SkinUserTextsModule,
+      skin::ShellFolderModule,
       skin::SkinComCtlTextModule,
       skin::ThemeBindingModule,
       skin::ToolButtonGlyphsModule,

@@ -23,7 +23,10 @@ namespace app::testing {
 
 class FinderTest : public ::testing::Test {
 protected:
-  FinderTest() {
+  FinderTest() : FinderTest(nullptr) {}
+  // BeforeStart runs on the display before the program's modules start.
+  explicit FinderTest(const std::function<void()>& BeforeStart) {
+    if (BeforeStart) BeforeStart();
     gui::InitializeModules();
     delete gui::Application;
     gui::Application = new gui::TApplication();

@@ -8,6 +8,7 @@
 
 #include "listview/Startup.h"
 #include "platform/gui/ModuleInit.h"
+#include "skin/engine/ShellFolder.h"
 #include "skin/forms/FormSkinningModule.h"
 
 namespace {
@@ -47,6 +48,20 @@ TEST(ModuleList, StartsTheFormSkinningAfterTheSkinManager) {
   ASSERT_NE(at("FormSkinning"), modules.end());
   EXPECT_LT(at("SkinManager"), at("FormSkinning"));
   EXPECT_EQ(at("FormSkinning")->Initialize, skin::FormSkinningModule.Initialize);
+}
+
+// The skinning library's shell-folder unit starts after the texts taken from user32 and
+// before the one taken from comctl32.
+TEST(ModuleList, StartsTheSkinShellFolderUnitBetweenTheSystemTexts) {
+  const auto modules = gui::ProgramModules();
+  const auto at = [&](std::string_view name) {
+    return std::find_if(modules.begin(), modules.end(), [&](const gui::TModule& m) { return m.Name == name; });
+  };
+  ASSERT_NE(at("ShellFolder"), modules.end());
+  EXPECT_EQ(at("SkinUserTexts") + 1, at("ShellFolder"));
+  EXPECT_EQ(at("ShellFolder") + 1, at("SkinComCtlText"));
+  EXPECT_EQ(at("ShellFolder")->Initialize, skin::ShellFolderModule.Initialize);
+  EXPECT_EQ(at("ShellFolder")->Finalize, skin::ShellFolderModule.Finalize);
 }
 
 }  // namespace

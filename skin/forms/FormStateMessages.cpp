@@ -27,6 +27,7 @@
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -227,11 +228,13 @@ void TsSkinProvider::CMShowingChanged(gui::TMessage& Message) {
   if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
   delete FAnimTimer;
   FAnimTimer = nullptr;
+  const win::HWND wnd = FOwnerForm->Handle();
+  if (PreviewPending) PreviewHandshake(wnd);
   UpdateFormMenus(FSkinData->Skinned());
   if (FCtrlAdapter) FCtrlAdapter->AddAllItems(FOwnerForm);
   const TacFormShow* show = Manager()->AnimEffects()->FormShow();
-  FShowAnimating = show->Active() && graphics::LayeredApiAvailable();
-  const win::HWND wnd = FOwnerForm->Handle();
+  // The editor's preview shows at once.
+  FShowAnimating = show->Active() && graphics::LayeredApiAvailable() && wnd != PreviewWindow;
   int finalAlpha = 255;
   bool madeLayered = false;
   if (FShowAnimating) {

@@ -24,6 +24,7 @@
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/MinimizeAnimation.h"
+#include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -411,6 +412,9 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_MDIDESTROY:
     case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message);
     case win::WM_PARENTNOTIFY: return WMParentNotify(Message);
+    case gui::CM_RECREATEWND: return RecreatePreviewWindow(*this, Message);
+    case win::WM_COPYDATA: return EditorCopyData(*this, Message);
+    case WM_SKINEDITOR: return EditorCommand(*this, Message);
     // The window manager's requests for the taskbar pictures are never passed on.
     case WM_DWMSENDICONICTHUMBNAIL: {
       const int width = win::HIWORD(win::DWORD(Message.LParam)), height = win::LOWORD(win::DWORD(Message.LParam));

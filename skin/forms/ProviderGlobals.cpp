@@ -14,7 +14,5 @@ gui::TRect BorderDragRect{};
 gui::TPoint BorderDragLast{};
 gui::TPoint BorderDragMin{};
 bool SessionEnding = false;
-bool PreviewPending = false;
-void* PreviewWindow = nullptr;
 
 }  // namespace skin

@@ -28,8 +28,5 @@ extern gui::TPoint BorderDragLast;       // last mouse point, screen
 extern gui::TPoint BorderDragMin;        // x: minimum height, y: minimum width
 
 extern bool SessionEnding;
-// The skin editor's preview handshake: "/acpreview" was the first argument.
-extern bool PreviewPending;
-extern void* PreviewWindow;
 
 }  // namespace skin

@@ -2,7 +2,6 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/CommandLine.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -14,6 +13,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnedForms.h"
+#include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 
 namespace skin {
@@ -47,7 +47,7 @@ TsSkinProvider* TsSkinProvider::CreateByHook(gui::TCustomForm* Form) {
 }
 
 void TsSkinProvider::Construct(gui::TComponent* AOwner) {
-  PreviewPending = gui::ParamCount() > 0 && gui::ParamStr(1) == "/acpreview";
+  PreviewPending = PreviewRequested();
   auto* form = static_cast<gui::TCustomForm*>(AOwner);
   if (AOwner->ComponentState().Contains(gui::csDesigning)) {
     for (int i = 0; i < AOwner->ComponentCount(); ++i) {
