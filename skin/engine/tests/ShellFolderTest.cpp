@@ -106,7 +106,9 @@ TEST(ShellIdLists, CopiesAndJoinsKeepEveryItemAndOneTerminator) {
     TOwnedList joined{JoinIdLists(c.first, c.second)};
     ASSERT_NE(joined.List, nullptr) << c.name;
     EXPECT_EQ(BytesOf(joined.List), c.joined) << c.name;
-    if (c.first && c.second) EXPECT_EQ(IdListSize(joined.List), IdListSize(c.first) + IdListSize(c.second) - 2) << c.name;
+    if (c.first && c.second) {
+      EXPECT_EQ(IdListSize(joined.List), IdListSize(c.first) + IdListSize(c.second) - 2) << c.name;
+    }
   }
   EXPECT_EQ(JoinIdLists(nullptr, nullptr), nullptr);
 

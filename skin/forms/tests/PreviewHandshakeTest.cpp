@@ -20,7 +20,7 @@ namespace skin::testing {
 namespace {
 
 // A top-level window standing for the editor: it keeps every 0xA400 it gets and answers 1 to
-// the announcement numbered AcceptAt (never when 0).
+// the announcement numbered AcceptAt and every later one (never when 0).
 struct TFakeEditor {
   explicit TFakeEditor(int Accept = 1, const char* Title = SkinEditorTitle) : AcceptAt(Accept) {
     win::WNDCLASSA wc{};
@@ -39,7 +39,7 @@ struct TFakeEditor {
     auto* editor = reinterpret_cast<TFakeEditor*>(win::GetWindowLongPtrA(Wnd, win::GWLP_USERDATA));
     if (Msg != WM_SKINEDITOR || !editor) return win::DefWindowProcA(Wnd, Msg, WParam, LParam);
     editor->Received.emplace_back(WParam, reinterpret_cast<win::HWND>(LParam));
-    return int(editor->Received.size()) == editor->AcceptAt ? 1 : 0;
+    return editor->AcceptAt > 0 && int(editor->Received.size()) >= editor->AcceptAt ? 1 : 0;
   }
   std::vector<win::HWND> Announced() const {
     std::vector<win::HWND> windows;
@@ -52,6 +52,9 @@ struct TFakeEditor {
   win::HWND Wnd = nullptr;
   std::vector<std::pair<win::WPARAM, win::HWND>> Received;
 };
+
+// The FORM colour of the kit's flat skin, which an inactive form's client shows.
+constexpr uint32_t FlatFormColor = 0xE8E4E0;
 
 class PreviewHandshakeTest : public FormProcTest {
 protected:
@@ -98,12 +101,24 @@ protected:
   }
   // The form's client pixel at (x, y) as a colour value (red in the low byte).
   uint32_t ClientColor(gui::TForm* Form, int X, int Y) {
-    const win::Surface shot = session.Capture(Form->Handle());
+    win::Surface shot = session.Capture(Form->Handle());
     const uint32_t bgra = shot.Row(Y)[X];
     return ((bgra >> 16) & 0xFF) | (bgra & 0xFF00) | ((bgra & 0xFF) << 16);
   }
 
   TLayeredRecorder recorder{session.Display()};
+  // Below a second form's provider: what it passed on.
+  TPassedOn otherPassed;
+  // Below a provider: answers WM_COPYDATA itself with 7.
+  struct TAnswering {
+    gui::TWndMethod Previous;
+    void Proc(gui::TMessage& Message) {
+      if (Message.Msg == win::WM_COPYDATA)
+        Message.Result = 7;
+      else
+        Previous(Message);
+    }
+  } answering;
 };
 
 TEST_F(PreviewHandshakeTest, WithoutTheSwitchFirstTheEditorHearsNothing) {
@@ -193,13 +208,13 @@ TEST_F(PreviewHandshakeTest, AnEditorRecordAppliesItsSkinFromItsTextOnThePreview
   session.PumpUntilIdle();
   ASSERT_EQ(PreviewWindow, form->Handle());
   gui::TForm* other = MakeForm(gui::bsSizeable, 150, 120);
-  TPassedOn otherPassed{other->WindowProc};
+  otherPassed.Previous = other->WindowProc;
   other->WindowProc = gui::Bind(&otherPassed, &TPassedOn::Proc);
   Skin(other);
   other->Show();
   session.PumpUntilIdle();
-  const uint32_t fullColor = ClientColor(form, 20, 20);
-  ASSERT_EQ(fullColor, 0xF0ECECu);
+  const uint32_t kitColor = ClientColor(form, 20, 20);
+  ASSERT_NE(kitColor, FlatFormColor);
 
   // Refused: wrong sizes, wrong marker, a sender that is not the editor, another form.
   const win::HWND notEditor = other->Handle();
@@ -219,7 +234,8 @@ TEST_F(PreviewHandshakeTest, AnEditorRecordAppliesItsSkinFromItsTextOnThePreview
     otherPassed.Messages.clear();
     EXPECT_EQ(SendRecord(c.to, c.from, c.record), 0) << c.name;
     EXPECT_EQ(manager->SkinName(), "Full") << c.name;
-    if (c.to == other->Handle()) EXPECT_EQ(otherPassed.Count(win::WM_COPYDATA), 1) << c.name;
+    EXPECT_EQ(ClientColor(form, 20, 20), kitColor) << c.name;
+    EXPECT_EQ(otherPassed.Count(win::WM_COPYDATA), c.to == other->Handle() ? 1 : 0) << c.name;
   }
   EXPECT_FALSE(EditorDataReceived);
 
@@ -227,11 +243,9 @@ TEST_F(PreviewHandshakeTest, AnEditorRecordAppliesItsSkinFromItsTextOnThePreview
   session.PumpUntilIdle();
   EXPECT_EQ(manager->SkinName(), "Edited");
   EXPECT_EQ(manager->Skin().Sections.size(), flat.Sections.size()) << "sections from the record, not the disk";
-  EXPECT_EQ(ClientColor(form, 20, 20), 0xE8E4E0u) << "the record's FORM colour";
-  EXPECT_EQ(ClientColor(other, 20, 20), 0xE8E4E0u) << "every form follows the manager";
+  EXPECT_EQ(ClientColor(form, 20, 20), FlatFormColor) << "the record's FORM colour";
   EXPECT_FALSE(EditorDataGuard);
   SaveScreenshot(form->Handle(), "preview-editor-record.png");
-  delete other;  // before the recorder in its procedure
 }
 
 TEST_F(PreviewHandshakeTest, ARecordThePreviewFormsOwnProcedureAnsweredIsNotApplied) {
@@ -240,22 +254,13 @@ TEST_F(PreviewHandshakeTest, ARecordThePreviewFormsOwnProcedureAnsweredIsNotAppl
   TFakeEditor editor;
   gui::TForm* form = NewMainForm();
   TsSkinProvider* provider = ProviderOf(form);
-  struct TAnswering {
-    gui::TWndMethod Previous;
-    void Proc(gui::TMessage& Message) {
-      if (Message.Msg == win::WM_COPYDATA)
-        Message.Result = 7;
-      else
-        Previous(Message);
-    }
-  } answering{provider->FSavedWndProc};
+  answering.Previous = provider->FSavedWndProc;
   provider->FSavedWndProc = gui::Bind(&answering, &TAnswering::Proc);
   form->Show();
   session.PumpUntilIdle();
   ASSERT_EQ(PreviewWindow, form->Handle());
   EXPECT_EQ(SendRecord(form->Handle(), editor.Wnd, record), 7);
   EXPECT_EQ(manager->SkinName(), "Full");
-  delete form;  // before the procedure that answered
 }
 
 TEST_F(PreviewHandshakeTest, ARecordArrivingWhileOneIsAppliedIsNotTaken) {

@@ -6,7 +6,7 @@
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/tests/ExpectRaises.h"
-#include "skin/forms/ProviderGlobals.h"
+#include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/tests/FormFixture.h"
 
 namespace skin::testing {
