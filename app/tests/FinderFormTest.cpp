@@ -200,10 +200,7 @@ TEST_F(FinderTest, ScreenshotAfterASearch) {
   driver->Find();
   driver->ClickResult(0);
   ASSERT_EQ(driver->Results().size(), 1u);
-  win::Surface shot = session.Capture(form->Handle(), false);
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
-  EXPECT_TRUE(display::SavePng(shot, "finder-main-window.png"));
+  SaveScreenshot("finder-main-window.png");
 }
 
 }  // namespace

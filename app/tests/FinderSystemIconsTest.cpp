@@ -43,10 +43,7 @@ TEST_F(FinderWithoutSystemIcons, StartsShowsItsTreeAndSearches) {
   driver->Find();
   EXPECT_EQ(form->Panel2->Caption(), "Find Complete");
   EXPECT_EQ(driver->Results(), Paths({"pics/same.bmp"}));
-  win::Surface shot = session.Capture(form->Handle(), false);
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
-  EXPECT_TRUE(display::SavePng(shot, "finder-without-system-icons.png"));
+  SaveScreenshot("finder-without-system-icons.png");
 }
 
 }  // namespace

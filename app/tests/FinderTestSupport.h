@@ -69,6 +69,14 @@ protected:
     EXPECT_EQ(form->Label8->Caption(), "");
   }
 
+  // The window as shown, saved as an opaque PNG in the working directory.
+  void SaveScreenshot(const std::string& Name) {
+    win::Surface shot = session.Capture(form->Handle(), false);
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
+    EXPECT_TRUE(display::SavePng(shot, Name));
+  }
+
   std::vector<std::string> Paths(std::initializer_list<std::string> Names) const {
     std::vector<std::string> out;
     for (const std::string& name : Names) out.push_back(dir / name);

@@ -87,6 +87,21 @@ protected:
     Skin(form);
     return form;
   }
+  // With "/acpreview" as the program's argument: its main form, shown (an editor window made
+  // before is told of it).
+  gui::TForm* ShownPreviewForm() {
+    Arguments({"/acpreview"});
+    gui::TForm* form = NewMainForm();
+    form->Show();
+    session.PumpUntilIdle();
+    return form;
+  }
+  // The record of the kit's flat skin named Name, whose images lie in a folder of that name.
+  std::string FlatRecord(const std::string& Name) {
+    const kit::TSkin flat = kit::FlatSkin();
+    kit::WriteFolder(flat, (dir / Name).string());
+    return kit::EditorRecord(Name, dir.string(), kit::OptionsText(flat));
+  }
   // Shows the form; whether a show animation ran for it.
   bool ShowAnimated(gui::TForm* Form) {
     recorder.Clear();
@@ -174,11 +189,8 @@ TEST_F(PreviewHandshakeTest, TheEditorIsToldUntilItAcceptsAtMostOneHundredAndOne
   for (const auto& c : cases) {
     SCOPED_TRACE(c.acceptAt);
     ResetPreview();
-    Arguments({"/acpreview"});
     TFakeEditor editor(c.acceptAt);
-    gui::TForm* form = NewMainForm();
-    form->Show();
-    session.PumpUntilIdle();
+    gui::TForm* form = ShownPreviewForm();
     EXPECT_EQ(editor.Received.size(), c.told);
     EXPECT_EQ(editor.Announced(), std::vector<win::HWND>(c.told, form->Handle()));
   }
@@ -201,11 +213,8 @@ TEST_F(PreviewHandshakeTest, AnEditorRecordAppliesItsSkinFromItsTextOnThePreview
   kit::WriteFile((dir / "Edited" / "Options.dat").string(), "[ONLY]\nCOLOR=1\n");
   const std::string good = kit::EditorRecord("Edited", dir.string(), kit::OptionsText(flat));
 
-  Arguments({"/acpreview"});
   TFakeEditor editor;
-  gui::TForm* form = NewMainForm();
-  form->Show();
-  session.PumpUntilIdle();
+  gui::TForm* form = ShownPreviewForm();
   ASSERT_EQ(PreviewWindow, form->Handle());
   gui::TForm* other = MakeForm(gui::bsSizeable, 150, 120);
   otherPassed.Previous = other->WindowProc;
@@ -264,16 +273,9 @@ TEST_F(PreviewHandshakeTest, ARecordThePreviewFormsOwnProcedureAnsweredIsNotAppl
 }
 
 TEST_F(PreviewHandshakeTest, ARecordArrivingWhileOneIsAppliedIsNotTaken) {
-  const kit::TSkin flat = kit::FlatSkin();
-  kit::WriteFolder(flat, (dir / "Edited").string());
-  kit::WriteFolder(flat, (dir / "Second").string());
-  Arguments({"/acpreview"});
+  const std::string first = FlatRecord("Edited"), second = FlatRecord("Second");
   TFakeEditor editor;
-  gui::TForm* form = NewMainForm();
-  form->Show();
-  session.PumpUntilIdle();
-  const std::string first = kit::EditorRecord("Edited", dir.string(), kit::OptionsText(flat));
-  const std::string second = kit::EditorRecord("Second", dir.string(), kit::OptionsText(flat));
+  gui::TForm* form = ShownPreviewForm();
   std::vector<win::LRESULT> inner;
   struct TResend {
     win::HWND Form, Editor;
@@ -320,23 +322,16 @@ TEST_F(PreviewHandshakeTest, EditorCommandsAreAnsweredSwallowedPassedOnOrCloseTh
 }
 
 TEST_F(PreviewHandshakeTest, ClosingThePreviewMainFormEndsTheProgram) {
-  Arguments({"/acpreview"});
   TFakeEditor editor;
-  gui::TForm* form = NewMainForm();
-  form->Show();
-  session.PumpUntilIdle();
+  gui::TForm* form = ShownPreviewForm();
   win::SendMessageA(form->Handle(), WM_SKINEDITOR, EditorClose, 0);
   EXPECT_TRUE(gui::Application->Terminated());
 }
 
 TEST_F(PreviewHandshakeTest, ARecreatedPreviewWindowIsAnnouncedAndTakesRecords) {
-  const kit::TSkin flat = kit::FlatSkin();
-  kit::WriteFolder(flat, (dir / "Edited").string());
-  Arguments({"/acpreview"});
+  const std::string record = FlatRecord("Edited");
   TFakeEditor editor;
-  gui::TForm* form = NewMainForm();
-  form->Show();
-  session.PumpUntilIdle();
+  gui::TForm* form = ShownPreviewForm();
   const win::HWND old = form->Handle();
   ASSERT_EQ(editor.Announced(), std::vector<win::HWND>{old});
 
@@ -357,7 +352,7 @@ TEST_F(PreviewHandshakeTest, ARecreatedPreviewWindowIsAnnouncedAndTakesRecords) 
   EXPECT_EQ(editor.Announced(), (std::vector<win::HWND>{old, now}));
   EXPECT_EQ(PreviewWindow, now);
   EXPECT_EQ(recorder.FirstLayered(now), nullptr) << "the preview shows again without animation";
-  EXPECT_EQ(SendRecord(now, editor.Wnd, kit::EditorRecord("Edited", dir.string(), kit::OptionsText(flat))), 1);
+  EXPECT_EQ(SendRecord(now, editor.Wnd, record), 1);
   EXPECT_EQ(manager->SkinName(), "Edited");
 
   // Recreated while hidden: announced when it shows again.
