@@ -19,13 +19,8 @@ protected:
     gui::FinalizeModules();
     Emptied.emplace();
   }) {}
-  ~FinderWithoutSystemIcons() override {
-    driver.reset();
-    delete gui::Application;
-    gui::Application = new gui::TApplication();
-    gui::FinalizeModules();
-    Emptied.reset();
-  }
+  // The modules stay started, as after every finder test; the wrapped list gets its images back.
+  ~FinderWithoutSystemIcons() override { Emptied.reset(); }
 };
 
 TEST_F(FinderWithoutSystemIcons, StartsShowsItsTreeAndSearches) {
