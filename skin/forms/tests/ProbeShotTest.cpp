@@ -225,5 +225,102 @@ TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
   }
 }
 
+// One probe run's lines: the picture's size, the window's and its client's rectangles, the
+// controls and the pop-up, if any.
+struct TShotLines {
+  int Width = 0, Height = 0;
+  std::string Kind;  // "form" or "dialog"
+  gui::TRect Window{}, Client{}, Popup{};
+  int Controls = 0;
+  bool HasPopup = false;
+};
+
+bool ReadRect(std::istringstream& In, gui::TRect& R) {
+  return bool(In >> R.left >> R.top >> R.right >> R.bottom);
+}
+
+TShotLines ParseShot(const std::string& Out) {
+  TShotLines lines;
+  std::istringstream in(Out);
+  std::string word, line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    fields >> word;
+    if (word == "image") {
+      fields >> lines.Width >> lines.Height;
+    } else if (word == "form" || word == "dialog") {
+      lines.Kind = word;
+      ReadRect(fields, lines.Window);
+    } else if (word == "client") {
+      ReadRect(fields, lines.Client);
+    } else if (word == "control") {
+      ++lines.Controls;
+    } else if (word == "popup") {
+      lines.HasPopup = ReadRect(fields, lines.Popup);
+    } else {
+      ADD_FAILURE() << "unknown line: " << line;
+    }
+  }
+  return lines;
+}
+
+bool Inside(const gui::TRect& Inner, const gui::TRect& Outer) {
+  return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+         Inner.bottom <= Outer.bottom && Inner.right > Inner.left && Inner.bottom > Inner.top;
+}
+
+// Every option on every kit skin: a picture of the size the probe states with the window and
+// its client inside it, a pop-up line for the menu only, a picture reaching beyond the window
+// exactly where an extended border shows, and the window's frame in the skin's colour of the
+// state asked for.
+class ProbeShotOptions : public ProbeShot, public ::testing::WithParamInterface<int> {
+protected:
+  ProbeShotOptions() : ProbeShot(kit::KitSkins()[size_t(GetParam())]) {}
+  // The frame's colour of a section in the state, from the loaded skin: its border mask's
+  // frame or, without one, its colour.
+  uint32_t FrameColor(std::string_view SectionName, bool Active) const {
+    const TsGeneralData& s = Section(SectionName);
+    if (s.BordersMaskIndex >= 0) return BorderFrame(SectionName, Active ? 1 : 0);
+    return uint32_t(Active && s.StateCount > 1 ? s.HotColor : s.Color);
+  }
+};
+
+TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
+  const bool extendedSkin = skin.Name.rfind("Extended", 0) == 0;
+  for (const std::string form : {"demo", "dialog", "menu"})
+    for (const bool active : {true, false})
+      for (const bool extended : {false, true}) {
+        const std::string file = "shot_" + skin.Name + "_" + form + (active ? "" : "_inactive") +
+                                 (extended ? "_extended" : "") + ".png";
+        SCOPED_TRACE(file);
+        std::filesystem::remove(file);
+        const ProbeRun run = Shot(SkinArg() + " " + file + " --form " + form + " --state " +
+                                  (active ? "active" : "inactive") + (extended ? " --extended" : ""));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const TShotLines lines = ParseShot(run.out);
+        EXPECT_EQ(lines.Kind, form == "dialog" ? "dialog" : "form");
+        EXPECT_EQ(lines.Controls, form == "dialog" ? 24 : 28);
+        EXPECT_EQ(lines.HasPopup, form == "menu");
+        const gui::TRect image = gui::Rect(0, 0, lines.Width, lines.Height);
+        EXPECT_TRUE(Inside(lines.Window, image));
+        EXPECT_TRUE(Inside(lines.Client, lines.Window));
+        if (lines.HasPopup) EXPECT_TRUE(Inside(lines.Popup, image));
+        // The picture is the window, and more only where the border window lies around it.
+        const bool bigger = lines.Window != image;
+        EXPECT_EQ(bigger, extended && extendedSkin);
+        const auto png = Picture(file);
+        ASSERT_EQ(png->Width(), lines.Width);
+        ASSERT_EQ(png->Height(), lines.Height);
+        if (bigger) continue;
+        const uint32_t frame = FrameColor(form == "dialog" ? "DIALOG" : "FORM", active);
+        const int middle = (lines.Window.top + lines.Window.bottom) / 2;
+        EXPECT_EQ(Pixel(*png, lines.Window.left + 1, middle), frame);
+        EXPECT_EQ(Pixel(*png, lines.Window.right - 2, middle), frame);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(KitSkins, ProbeShotOptions, ::testing::Range(0, int(kit::KitSkins().size())),
+                         [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
 }  // namespace
 }  // namespace skin::testing
