@@ -14,10 +14,18 @@
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinLookups.h"
+#include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/SkinProvider.h"
 #include "skin/tests/e2e/SkinColors.h"
 #include "skin/tests/tools/SkinningModules.h"
 
 namespace skin::e2e {
+
+TsSkinProvider* ProviderOf(gui::TForm* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* provider = dynamic_cast<TsSkinProvider*>(Form->Components(i))) return provider;
+  return nullptr;
+}
 
 SkinEndToEnd::SkinEndToEnd() {
   probe::StartSkinning();
@@ -95,10 +103,38 @@ void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
   win::GetWindowRect(Form->Handle(), &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   const bool active = win::GetActiveWindow() == Form->Handle();
-  const uint32_t border = colors.Frame("FORM", active);
+  // With extended borders the border window around the form shows the skin's extended
+  // border over the form's own frame.
+  const int exBorder = manager->Skin().CommonIndexes.ExtBorderMask;
+  const TsSkinProvider* provider = ProviderOf(Form);
+  ASSERT_NE(provider, nullptr);
+  const bool extended = provider->FExtBorder && MaskIndexValid(&manager->Skin(), exBorder);
+  EXPECT_EQ(provider->FExtBorder != nullptr, manager->GetExtendedBorders()) << "border window";
+  // The key colour marks the holes of the skin's images: the border window shows none.
+  if (provider->FExtBorder && BorderFormSlots.Wnd) {
+    const win::HWND border = BorderFormSlots.Wnd(provider->FExtBorder);
+    EXPECT_TRUE(win::IsWindowVisible(border)) << "border window";
+    win::RECT b{};
+    win::GetWindowRect(border, &b);
+    int keyed = 0;
+    for (int y = std::max<int>(b.top, 0); y < b.bottom; ++y)
+      for (int x = std::max<int>(b.left, 0); x < b.right; ++x)
+        keyed += (x < r.left || x >= r.right || y < r.top || y >= r.bottom) && ScreenPixel(x, y) == 0xFF00FF;
+    EXPECT_EQ(keyed, 0) << "pixels of the key colour around the form";
+  }
+  const uint32_t border = extended ? colors.MaskColor(exBorder, active) : colors.Frame("FORM", active);
   for (const auto& [x, y] : {std::pair{1, h / 2}, {w - 2, h / 2}, {w / 2, h - 2}})
     EXPECT_EQ(ScreenPixel(r.left + x, r.top + y), border) << "frame at " << x << "," << y;
-  EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", active)) << "title";
+  if (!extended && colors.Section("FORMTITLE")) {
+    EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", active)) << "title";
+  }
+  // A place of the client area no control covers: the form's colour of a state (a form that
+  // lost the focus repaints its frame only).
+  win::POINT client{Form == demo->Form ? probe::DemoControlColumns : 4, 8};
+  win::ClientToScreen(Form->Handle(), &client);
+  const uint32_t background = ScreenPixel(client.x, client.y);
+  EXPECT_TRUE(background == colors.Color("FORM", active) || background == colors.Color("FORM", !active))
+      << "client " << std::hex << background;
 }
 
 void SkinEndToEnd::ExpectControls(const std::string& Step) {
@@ -128,11 +164,14 @@ void SkinEndToEnd::ExpectMessageBox(const std::string& Step, bool Skinned, const
     win::RECT r{};
     win::GetWindowRect(Window, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
+    // A skin without a dialog section leaves dialogs as the system draws them.
     const uint32_t frame = colors.Frame("DIALOG", true), left = ScreenPixel(r.left + 1, r.top + h / 2);
-    if (Skinned) {
+    if (Skinned && colors.Section("DIALOG")) {
       EXPECT_EQ(left, frame);
       EXPECT_EQ(ScreenPixel(r.right - 2, r.top + h / 2), frame);
-      EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", true));
+      if (colors.Section("FORMTITLE")) {
+        EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", true));
+      }
     } else {
       EXPECT_NE(left, frame);
     }
@@ -158,8 +197,8 @@ void SkinEndToEnd::ExpectMenu(const std::string& Step, bool Skinned, const std::
     win::RECT r{};
     win::GetWindowRect(Window, &r);
     const uint32_t glyph = uint32_t(gui::ColorToRGB(probe::DemoGlyphColor));
-    const uint32_t check = colors.MaskColor(MaskIndexOf(&manager->Skin(), SectionIndexOf(&manager->Skin(), "GLOBALINFO"),
-                                                        "GLOBALINFO", "CHECK"), 0);
+    const int checkMask = colors.Mask("GLOBALINFO", "CHECK");
+    const uint32_t check = colors.MaskColor(checkMask, 0);
     int glyphs = 0, checks = 0;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
@@ -168,7 +207,8 @@ void SkinEndToEnd::ExpectMenu(const std::string& Step, bool Skinned, const std::
         checks += c == check;
       }
     EXPECT_EQ(glyphs, 16 * 16);
-    if (Skinned) {
+    // The checked item shows the skin's check image, when the skin has one.
+    if (Skinned && checkMask >= 0) {
       EXPECT_GT(checks, 20);
     } else {
       EXPECT_EQ(checks, 0);
@@ -176,6 +216,8 @@ void SkinEndToEnd::ExpectMenu(const std::string& Step, bool Skinned, const std::
     if (!Shot.empty()) SaveShot(Window, Shot);
     return -1;
   });
+  // Time enough since any earlier click that this one makes no double click with it.
+  session.AdvanceTime(1000);
   QueueClick({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
   Settle();
   win::SetDialogResponder(nullptr);

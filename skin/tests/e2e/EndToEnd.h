@@ -12,7 +12,14 @@
 #include "skin/tests/e2e/SkinSources.h"
 #include "skin/tests/tools/DemoForm.h"
 
+namespace skin {
+class TsSkinProvider;
+}
+
 namespace skin::e2e {
+
+// The form's skin provider, placed or made by the window hook; nil for none.
+TsSkinProvider* ProviderOf(gui::TForm* Form);
 
 class SkinEndToEnd : public gui::testing::HeadlessAppTest {
 protected:

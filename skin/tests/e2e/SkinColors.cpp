@@ -1,5 +1,7 @@
 #include "skin/tests/e2e/SkinColors.h"
 
+#include <algorithm>
+
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
@@ -17,8 +19,13 @@ const TsGeneralData* TSkinColors::Section(std::string_view Name) const {
 uint32_t TSkinColors::MaskColor(int Mask, int State) const {
   if (!MaskIndexValid(&FManager.Skin(), Mask)) return 0xFF00FF;
   const TsMaskData& m = FManager.Skin().Masks[size_t(Mask)];
+  State = std::min<int>(State, std::max<int>(m.StateCount, 1) - 1);
   return win::GetPixel(MaskSourceBitmap(m)->Canvas()->Handle(), m.SourceRect.left + State * MaskImageWidth(m) + 1,
                        m.SourceRect.top + MaskImageHeight(m) / 2);
+}
+
+int TSkinColors::Mask(std::string_view Section, std::string_view Key) const {
+  return MaskIndexOf(&FManager.Skin(), SectionIndexOf(&FManager.Skin(), Section), Section, Key);
 }
 
 uint32_t TSkinColors::Frame(std::string_view Name, bool Active) const {

@@ -24,11 +24,14 @@ public:
   explicit TSkinColors(const TsSkinManager& Manager) : FManager(Manager) {}
 
   const TsGeneralData* Section(std::string_view Name) const;
-  // The middle of the left edge of a mask's state frame; 0xFF00FF for no mask.
+  // The middle of the left edge of a mask's state frame (the last one for a state beyond its
+  // count); 0xFF00FF for no mask.
   uint32_t MaskColor(int Mask, int State) const;
   // The border of a section in the active (hot) or normal state: its border mask's frame,
   // or the section's colour when it has none.
   uint32_t Frame(std::string_view Name, bool Active) const;
+  // The mask of a section's key (through its parents), -1 when none.
+  int Mask(std::string_view Section, std::string_view Key) const;
   // The section's colour in the state.
   uint32_t Color(std::string_view Name, bool Active) const;
 

@@ -35,8 +35,6 @@ TEST_P(KitSkinEndToEnd, FolderPackedAndStoredShowTheSameSkin) {
   ExpectSkinned(Name() + " folder");
   const win::Surface folder = FormPixels();
   SaveShot(demo->Form->Handle(), "e2e_" + Name() + "_demo.png");
-  ExpectMessageBox(Name(), true, "e2e_" + Name() + "_dialog.png");
-  ExpectMenu(Name(), true, "e2e_" + Name() + "_menu.png");
   for (TSource source : {TSource::Packed, TSource::Stored}) {
     const std::string step = Name() + " " + SourceName(source);
     Load(source, Name());
@@ -44,6 +42,8 @@ TEST_P(KitSkinEndToEnd, FolderPackedAndStoredShowTheSameSkin) {
     const win::Surface shown = FormPixels();
     EXPECT_TRUE(shown.pixels == folder.pixels) << step << " differs from the folder's skin";
   }
+  ExpectMessageBox(Name(), true, "e2e_" + Name() + "_dialog.png");
+  ExpectMenu(Name(), true, "e2e_" + Name() + "_menu.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(KitSkins, KitSkinEndToEnd, ::testing::Range(0, int(kit::KitSkins().size())),
