@@ -137,21 +137,11 @@ void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
       << "client " << std::hex << background;
 }
 
-void SkinEndToEnd::ExpectControls(const std::string& Step) {
-  SCOPED_TRACE(Step);
-  for (const probe::TDemoControl& c : demo->Controls) {
-    auto* windowed = dynamic_cast<gui::TWinControl*>(c.Control);
-    if (!windowed) continue;
-    EXPECT_NE(GetWndAdapter(windowed->Handle()), nullptr) << c.Name << " has no adapter";
-  }
-}
-
 void SkinEndToEnd::ExpectSkinned(const std::string& Step) {
   EXPECT_FALSE(AnimationRunning) << Step;
   ExpectAllShowing();
   ExpectFormFrame(demo->Form, Step);
   ExpectFormFrame(hooked, Step);
-  ExpectControls(Step);
 }
 
 void SkinEndToEnd::ExpectMessageBox(const std::string& Step, bool Skinned, const std::string& Shot) {

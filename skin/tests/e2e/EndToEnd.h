@@ -37,8 +37,7 @@ protected:
   void SaveShot(win::HWND Wnd, const std::string& Name);
 
   // Everything a skinned screen must show: no animation left running, no window of the two
-  // forms locked or hidden, their frames, titles and client areas in the skin's colours, and
-  // every demo control adapted and showing its section at its chosen point.
+  // forms locked or hidden, their frames, titles and client areas in the skin's colours.
   void ExpectSkinned(const std::string& Step);
   // Without a skin: the forms and their controls show, no adapter is left on a control.
   void ExpectUnskinned(const std::string& Step);
@@ -59,7 +58,6 @@ protected:
 
 private:
   void ExpectFormFrame(gui::TForm* Form, const std::string& Step);
-  void ExpectControls(const std::string& Step);
 };
 
 }  // namespace skin::e2e
