@@ -43,13 +43,13 @@ SkinEndToEnd::SkinEndToEnd() {
 }
 
 SkinEndToEnd::~SkinEndToEnd() {
+  // The forms go before their skin manager, the skinning modules after it; the forms module
+  // stays for the application the base fixture frees.
   delete hooked;
   delete demo->Form;
   demo.reset();
   Settle();
   sources.reset();
-  delete gui::Application;
-  gui::Application = new gui::TApplication();
   manager.reset();
   gui::FinalizeModules();
   const gui::TModule forms[] = {gui::FormsModule};
