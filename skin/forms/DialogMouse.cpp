@@ -285,7 +285,8 @@ void TacDialogWnd::EndBlendMove() {
   if (FExtBorder) {
     TacBorderForm& border = *FExtBorder;
     if (FBlendTimer) FBlendTimer->SetEnabled(false);
-    border.UpdateBorderWnd(true, 255);
+    // The picture taken when the drag began, opaque again: the dialog itself shows nothing yet.
+    UpdateLayeredBmp(border.Wnd(), CommonData->Cache(), 255, nullptr);
     win::RECT r{};
     win::GetWindowRect(border.Wnd(), &r);
     win::SetWindowPos(wnd, border.Wnd(), r.left + border.OwnerOffsetLeft(), r.top + border.OwnerOffsetTop(), 0, 0,

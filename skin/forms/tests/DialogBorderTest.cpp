@@ -11,12 +11,10 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
-#include "skin/forms/MoveBlend.h"
 #include "skin/forms/SBAnimation.h"
-#include "skin/forms/tests/DialogInputFixture.h"
+#include "skin/forms/tests/DialogBlendFixture.h"
 
 namespace skin::testing {
 namespace {
@@ -55,6 +53,38 @@ struct TBelow {
   }
 };
 
+win::RECT Bounds(win::HWND Wnd) {
+  win::RECT r{};
+  win::GetWindowRect(Wnd, &r);
+  return r;
+}
+// The dialog's border window; 0 without one.
+win::HWND BorderWnd(TacDialogWnd* D) { return D && D->FExtBorder ? D->FExtBorder->Wnd() : nullptr; }
+// A point of the window image (border-window coordinates) on the screen.
+win::POINT OnScreen(TacDialogWnd* D, gui::TPoint P) {
+  const win::RECT r = Bounds(BorderWnd(D));
+  return {r.left + P.x, r.top + P.y};
+}
+// A BGRA pixel as a colour value (red in the low byte).
+uint32_t Rgb(uint32_t Bgra) { return ((Bgra >> 16) & 0xFF) | (Bgra & 0xFF00) | ((Bgra & 0xFF) << 16); }
+// The dialog's window region's box in window coordinates; empty when it has none.
+win::RECT RegionBox(win::HWND Wnd) {
+  win::RECT box{};
+  const win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
+  if (win::GetWindowRgn(Wnd, region) != win::ERROR) win::GetRgnBox(region, &box);
+  win::DeleteObject(region);
+  return box;
+}
+// The client area in window coordinates.
+win::RECT ClientInWindow(win::HWND Wnd) {
+  win::RECT client{};
+  win::GetClientRect(Wnd, &client);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(Wnd, &origin);
+  const win::RECT r = Bounds(Wnd);
+  return {origin.x - r.left, origin.y - r.top, origin.x - r.left + client.right, origin.y - r.top + client.bottom};
+}
+
 class DialogBorder : public DialogInputTest {
 protected:
   DialogBorder() : DialogInputTest(kit::ExtendedSkin()) {
@@ -68,20 +98,7 @@ protected:
     win::DestroyWindow(below);
   }
 
-  static win::RECT Bounds(win::HWND Wnd) {
-    win::RECT r{};
-    win::GetWindowRect(Wnd, &r);
-    return r;
-  }
-  static win::HWND BorderWnd(TacDialogWnd* D) { return D && D->FExtBorder ? D->FExtBorder->Wnd() : nullptr; }
-  // A point of the window image (border-window coordinates) on the screen.
-  static win::POINT OnScreen(TacDialogWnd* D, gui::TPoint P) {
-    const win::RECT r = Bounds(BorderWnd(D));
-    return {r.left + P.x, r.top + P.y};
-  }
-  uint32_t ScreenPixel(win::POINT P) {
-    return session.Display().Screen().pixels[size_t(P.y) * 1280 + size_t(P.x)] & 0xFFFFFF;
-  }
+  uint32_t ScreenPixel(win::POINT P) { return Rgb(session.Display().Screen().pixels[size_t(P.y) * 1280 + size_t(P.x)]); }
   // The composed screen around R, as a PNG to look at.
   void SaveScreen(win::RECT R, const std::string& Name) {
     const win::Surface& screen = session.Display().Screen();
@@ -102,23 +119,6 @@ protected:
     const win::POINT s = OnScreen(D, P);
     return D->FExtBorder->GetHitCode(gui::TMessage{win::WM_NCHITTEST, 0, win::MAKELPARAM(s.x, s.y), 0});
   }
-  // The dialog's window region's box in window coordinates; empty when it has none.
-  static win::RECT RegionBox(win::HWND Wnd) {
-    win::RECT box{};
-    const win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
-    if (win::GetWindowRgn(Wnd, region) != win::ERROR) win::GetRgnBox(region, &box);
-    win::DeleteObject(region);
-    return box;
-  }
-  static win::RECT ClientInWindow(win::HWND Wnd) {
-    win::RECT client{};
-    win::GetClientRect(Wnd, &client);
-    win::POINT origin{0, 0};
-    win::ClientToScreen(Wnd, &origin);
-    const win::RECT r = Bounds(Wnd);
-    return {origin.x - r.left, origin.y - r.top, origin.x - r.left + client.right, origin.y - r.top + client.bottom};
-  }
-
   win::HWND below = nullptr;
 };
 
@@ -128,7 +128,7 @@ TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDial
   ASSERT_TRUE(d);
   ASSERT_TRUE(d->FExtBorder);
   const win::HWND border = BorderWnd(d);
-  const gui::TBitmap* image = d->CommonData->Cache();
+  gui::TBitmap* image = d->CommonData->Cache();
   const win::RECT r = Bounds(border), f = Bounds(wnd);
   EXPECT_EQ(r.right - r.left, image->Width());
   EXPECT_EQ(r.bottom - r.top, image->Height());
@@ -145,7 +145,7 @@ TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDial
   ASSERT_TRUE(info && info->visible && info->perPixelAlpha);
   for (int y = 0; y < image->Height(); y += 7)
     for (int x = 0; x < image->Width(); x += 5)
-      ASSERT_EQ(Shown(d, {x, y}), ImageColor(const_cast<gui::TBitmap*>(image), x, y)) << x << ", " << y;
+      ASSERT_EQ(Shown(d, {x, y}), static_cast<const uint32_t*>(image->ScanLine(y))[x]) << x << ", " << y;
 
   // The dialog keeps only its client area; frame and title are the border window's.
   const win::RECT client = ClientInWindow(wnd), region = RegionBox(wnd);
@@ -156,12 +156,13 @@ TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDial
   // On the screen: the extended title above the dialog is the image, the client the dialog.
   const win::POINT title = OnScreen(d, {image->Width() / 2, s.top + 3});
   EXPECT_LT(title.y, f.top);
-  EXPECT_EQ(ScreenPixel(title), ImageColor(const_cast<gui::TBitmap*>(image), image->Width() / 2, s.top + 3) & 0xFFFFFF);
+  ASSERT_EQ(static_cast<const uint32_t*>(image->ScanLine(s.top + 3))[image->Width() / 2] >> 24, 255u);
+  EXPECT_EQ(ScreenPixel(title), ImageColor(image, image->Width() / 2, s.top + 3));
   const win::POINT inside{(f.left + f.right) / 2, f.top + client.top + 5};
-  EXPECT_EQ(ScreenPixel(inside), session.PixelAt(wnd, inside.x - f.left, inside.y - f.top, false) & 0xFFFFFF);
+  EXPECT_EQ(ScreenPixel(inside), session.PixelAt(wnd, inside.x - f.left, inside.y - f.top, false));
   // The caption buttons are in the image where the border window shows them.
   EXPECT_EQ(ImageAt(*d, d->FCloseButton.Rect), Frame("BICONCLOSE", 0));
-  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(d->FCloseButton.Rect))), Frame("BICONCLOSE", 0) & 0xFFFFFF);
+  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(d->FCloseButton.Rect))), Frame("BICONCLOSE", 0));
   SaveScreen(r, "dialog_extended_border.png");
 }
 
@@ -239,7 +240,7 @@ TEST_F(DialogBorder, TheBorderWindowAnswersTheHitCodesOfTheDialogsTitleFrameAndB
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const gui::TRect s = manager->ShadowMargins();
-  const gui::TBitmap* image = d->CommonData->Cache();
+  gui::TBitmap* image = d->CommonData->Cache();
   const int f = GetWndFrameWidth(wnd, d->FExtBorder.get(), false);
   const int titleRow = Middle(d->FCloseButton.Rect).y;
   const struct {
@@ -326,15 +327,15 @@ TEST_F(DialogBorder, CaptionButtonsRepaintIntoTheBorderWindow) {
   MoveTo(OnScreen(d, Middle(close)));
   EXPECT_EQ(d->FHotHitCode, win::HTCLOSE);
   EXPECT_EQ(d->FCloseButton.State, 1);
-  EXPECT_EQ(Shown(d, Middle(close)) & 0xFFFFFF, Frame("BICONCLOSE", 1) & 0xFFFFFF);
-  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 1) & 0xFFFFFF);
+  EXPECT_EQ(Rgb(Shown(d, Middle(close))), Frame("BICONCLOSE", 1));
+  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 1));
   Press(OnScreen(d, Middle(close)));
   EXPECT_EQ(d->FCloseButton.State, 2);
-  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 2) & 0xFFFFFF);
+  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 2));
   Release(OnScreen(d, {d->CommonData->Cache()->Width() / 2, d->CommonData->Cache()->Height() / 2}));
   MoveTo(OnScreen(d, {d->CommonData->Cache()->Width() / 2, d->CommonData->Cache()->Height() / 2}));
   EXPECT_EQ(d->FCloseButton.State, 0);
-  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 0) & 0xFFFFFF);
+  EXPECT_EQ(ScreenPixel(OnScreen(d, Middle(close))), Frame("BICONCLOSE", 0));
 
   manager->Effects()->SetAllowGlowing(true);
   MoveTo(OnScreen(d, Middle(d->FMaxButton.Rect)));
@@ -379,21 +380,15 @@ TEST_F(DialogBorder, ADoubleClickOnTheIconClosesTheDialog) {
   EXPECT_TRUE(win::IsWindow(wnd));
 }
 
-class DialogBorderBlend : public DialogBorder {
+class DialogBorderBlend : public DialogBlendTest {
 protected:
-  DialogBorderBlend() {
-    // Ticks of the blend's timer thread reach this thread through the application's window.
-    gui::Application->Handle();
-  }
-  TLayeredRecorder recorder{session.Display()};
+  DialogBorderBlend() : DialogBlendTest(kit::ExtendedSkin()) { manager->SetExtendedBorders(true); }
 };
 
 // Dragged by the extended title, the border window carries the whole dialog and fades; the
 // dialog waits behind it, invisible, and is where it was dropped afterwards.
 TEST_F(DialogBorderBlend, TheBorderWindowFadesWhileTheDialogIsDragged) {
-  TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
-  blend->SetActive(true);
-  blend->SetBlendValue(170);
+  BlendOn(170);
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
@@ -404,11 +399,10 @@ TEST_F(DialogBorderBlend, TheBorderWindowFadesWhileTheDialogIsDragged) {
   recorder.Clear();
   bool moved = false, released = false, hidden = true, whole = true;
   recorder.OnShot = [&](const TLayeredShot& Shot) {
-    if (Shot.Wnd != border || released || !(d->FFormFlags & dffBlendOnMoving)) return;
-    // While dragged the dialog shows nothing and the border window has no hole.
+    if (Shot.Wnd != border || released || !(d->FFormFlags & dffBlendOnMoving) || Shot.Alpha == 255) return;
+    // While it fades the dialog shows nothing and the border window has no hole.
     hidden = hidden && (win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
     whole = whole && RegionBox(border).right == 0;
-    if (Shot.Alpha == 255) return;
     if (!moved) {
       moved = true;
       QueueMouse(display::InputEvent::MouseMove, to);

@@ -6,9 +6,7 @@
 
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/tests/LayeredRecorder.h"
-#include "skin/forms/MoveBlend.h"
-#include "skin/forms/tests/DialogInputFixture.h"
+#include "skin/forms/tests/DialogBlendFixture.h"
 
 namespace skin::testing {
 namespace {
@@ -88,19 +86,10 @@ TEST_F(DialogTitle, AButtonRepaintedOnAnInactiveDialogKeepsTheInactiveTitleAroun
   EXPECT_EQ(repainted, rebuilt);
 }
 
-class DialogBlendOnMoving : public DialogInputTest {
-protected:
-  DialogBlendOnMoving() {
-    // Ticks of the blend's timer thread reach this thread through the application's window.
-    gui::Application->Handle();
-  }
-  TLayeredRecorder recorder{session.Display()};
-};
+using DialogBlendOnMoving = DialogBlendTest;
 
 TEST_F(DialogBlendOnMoving, TheDraggedDialogFadesAndIsOpaqueWhereItWasDroppedAfterwards) {
-  TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
-  blend->SetActive(true);
-  blend->SetBlendValue(170);
+  BlendOn(170);
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d);
