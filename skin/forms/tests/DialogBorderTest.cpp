@@ -396,26 +396,13 @@ TEST_F(DialogBorderBlend, TheBorderWindowFadesWhileTheDialogIsDragged) {
   const win::RECT before = Bounds(wnd);
   const win::POINT from = OnScreen(d, {d->CommonData->Cache()->Width() / 2, Middle(d->FCloseButton.Rect).y});
   const win::POINT to{from.x + 40, from.y + 30};
-  recorder.Clear();
-  bool moved = false, released = false, hidden = true, whole = true;
-  recorder.OnShot = [&](const TLayeredShot& Shot) {
-    if (Shot.Wnd != border || released || !(d->FFormFlags & dffBlendOnMoving) || Shot.Alpha == 255) return;
+  bool hidden = true, whole = true;
+  DragWhileFading(border, from, to, [&](const TLayeredShot& Shot) {
+    if (!(d->FFormFlags & dffBlendOnMoving) || Shot.Alpha == 255) return;
     // While it fades the dialog shows nothing and the border window has no hole.
     hidden = hidden && (win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
     whole = whole && RegionBox(border).right == 0;
-    if (!moved) {
-      moved = true;
-      QueueMouse(display::InputEvent::MouseMove, to);
-    }
-    if (Shot.Alpha > 245) return;
-    released = true;
-    QueueMouse(display::InputEvent::ButtonUp, to);
-  };
-  session.AdvanceTime(1000);
-  QueueMouse(display::InputEvent::MouseMove, from);
-  QueueMouse(display::InputEvent::ButtonDown, from);
-  ASSERT_TRUE(ServeTicksUntil(session, [&] { return released && !(d->FFormFlags & dffBlendOnMoving); }));
-  recorder.OnShot = nullptr;
+  });
   EXPECT_TRUE(hidden);
   EXPECT_TRUE(whole);
   std::vector<int> alphas = AlphasOf(recorder.Of(border));

@@ -96,26 +96,8 @@ TEST_F(DialogBlendOnMoving, TheDraggedDialogFadesAndIsOpaqueWhereItWasDroppedAft
   win::RECT before{};
   win::GetWindowRect(wnd, &before);
   const win::POINT from = Screen(wnd, {d->FDlgWidth / 2, Middle(d->FCloseButton.Rect).y}), to{from.x + 40, from.y + 30};
-  recorder.Clear();
-  bool moved = false, released = false, flagged = false;
-  recorder.OnShot = [&](const TLayeredShot& Shot) {
-    if (Shot.Wnd != wnd || released) return;
-    flagged = flagged || (d->FFormFlags & dffBlendOnMoving);
-    // The hand moves once the move loop runs (the timer's first fading step).
-    if (Shot.Alpha == 255) return;
-    if (!moved) {
-      moved = true;
-      QueueMouse(display::InputEvent::MouseMove, to);
-    }
-    if (Shot.Alpha > 245) return;
-    released = true;
-    QueueMouse(display::InputEvent::ButtonUp, to);
-  };
-  session.AdvanceTime(1000);
-  QueueMouse(display::InputEvent::MouseMove, from);
-  QueueMouse(display::InputEvent::ButtonDown, from);
-  session.PumpUntilIdle();
-  recorder.OnShot = nullptr;
+  bool flagged = false;
+  DragWhileFading(wnd, from, to, [&](const TLayeredShot&) { flagged = flagged || (d->FFormFlags & dffBlendOnMoving); });
   EXPECT_TRUE(flagged);
   // (255 - 170) div 30 = 2 a step, one step every 12 ms.
   std::vector<TLayeredShot> shots = recorder.Of(wnd);
