@@ -136,9 +136,14 @@ bool TacBorderForm::ProviderReady(bool& Topmost) {
 bool TacBorderForm::DialogReady(bool& Topmost) {
   const win::HWND owner = OwnerWnd();
   if (!win::IsWindowVisible(owner)) return false;
-  if (win::GetWindowLongA(owner, win::GWL_EXSTYLE) & (win::WS_EX_TOPMOST | win::WS_EX_DLGMODALFRAME)) {
+  const win::LONG ex = win::GetWindowLongA(owner, win::GWL_EXSTYLE);
+  if (ex & (win::WS_EX_TOPMOST | win::WS_EX_DLGMODALFRAME)) {
+    // The dialog's own position messages come back here meanwhile.
+    Updating = true;
     win::SetWindowPos(BorderWnd->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
-    if (win::GetActiveWindow() == owner) win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    if (win::GetActiveWindow() == owner && !(ex & win::WS_EX_TOPMOST))
+      win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    Updating = false;
     Topmost = true;
   }
   return true;

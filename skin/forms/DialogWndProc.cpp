@@ -396,7 +396,11 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
       win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
       win::RedrawWindow(wnd, nullptr, nullptr,
                         win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_NOFRAME | (bars ? win::RDW_NOERASE : win::RDW_ERASE));
-      RefreshBorderWnd(false);
+      // Refreshed above the dialog while the dialog painted its new size; behind it again now.
+      if (!bars)
+        win::SetWindowPos(FExtBorder->Wnd(), wnd, 0, 0, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
+                              win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
     }
   }
   FPrevClientRect = {0, 0, ClientWidthOf(wnd), ClientHeightOf(wnd)};

@@ -367,6 +367,7 @@ TEST_F(DialogBorder, ADoubleClickOnTheIconClosesTheDialog) {
     EXPECT_NE(std::find(sysCommands.begin(), sysCommands.end(), int(win::SC_CLOSE)), sysCommands.end());
   }
   // One click leaves the menu open (the responder closes it) and the dialog there.
+  manager->SetExtendedBorders(true);
   const win::HWND wnd = ShownDialog(kDialogStyle);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d);

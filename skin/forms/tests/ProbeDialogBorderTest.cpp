@@ -66,8 +66,17 @@ TEST_F(ProbeDialogBorder, TheExtendedPictureHoldsTheBorderWindowAroundTheDialog)
   bool varies = false;
   for (int x = wide.Client.left; x < wide.Client.right; ++x) varies = varies || png.Canvas()->Pixels(x, y) != first;
   EXPECT_TRUE(varies) << "the extended title with its buttons";
-  // The shadow side differs from the extended frame beside the client area.
-  EXPECT_NE(png.Canvas()->Pixels(1, wide.Height / 2), png.Canvas()->Pixels(wide.Client.left - 2, wide.Height / 2));
+  // Beside the client area lies the extended frame: the colour of the skin's extended-border
+  // image, where the plain picture shows the dialog's own frame.
+  const kit::TMaskArt* exBorder = skin.FindMask("GLOBALINFO", "EXBORDER");
+  ASSERT_TRUE(exBorder);
+  const gui::TColor frameColour = png.Canvas()->Pixels(wide.Client.left - 2, wide.Height / 2);
+  EXPECT_TRUE(frameColour == kit::ColorValue(exBorder->Strip.Frames[0]) ||
+              frameColour == kit::ColorValue(exBorder->Strip.Frames[1]))
+      << std::hex << frameColour;
+  graphics::TPNGGraphic plainPng;
+  plainPng.LoadFromFile("shot_extended_dialog_own.png");
+  EXPECT_NE(plainPng.Canvas()->Pixels(plain.Client.left - 2, plain.Height / 2), frameColour);
 }
 
 }  // namespace
