@@ -11,6 +11,7 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/FormAnimations.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SBAnimation.h"
@@ -96,6 +97,8 @@ protected:
   ~DialogBorder() override {
     win::SetDialogResponder(nullptr);
     win::DestroyWindow(below);
+    // The hide timer goes with the application.
+    HideTimer = nullptr;
   }
 
   uint32_t ScreenPixel(win::POINT P) { return Rgb(session.Display().Screen().pixels[size_t(P.y) * 1280 + size_t(P.x)]); }
@@ -346,6 +349,42 @@ TEST_F(DialogBorder, CaptionButtonsRepaintIntoTheBorderWindow) {
   const win::RECT glow = Bounds(fade->GlowWnd->Handle());
   const win::POINT button = OnScreen(d, Middle(d->FMaxButton.Rect));
   EXPECT_TRUE(glow.left <= button.x && button.x < glow.right && glow.top <= button.y && button.y < glow.bottom);
+}
+
+// With a hide time, a command that may close takes the dialog's picture into the border
+// window; the dialog that stays gets its live frame back, the one that goes fades away in its
+// own border window at its place.
+TEST_F(DialogBorder, AClosingDialogFadesAwayInItsBorderWindow) {
+  manager->AnimEffects()->DialogHide()->SetTime(120);
+  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  TacDialogWnd* d = AdapterOf(wnd);
+  ASSERT_TRUE(d && d->FExtBorder);
+  const win::HWND border = BorderWnd(d);
+  const win::RECT r = Bounds(border);
+  ASSERT_NE(RegionBox(border).right, 0) << "the hole over the client area";
+  // Yes does not close the test dialogs.
+  win::SendMessageA(wnd, win::WM_COMMAND, win::IDYES, 0);
+  EXPECT_EQ(RegionBox(border).right, 0) << "the whole picture meanwhile";
+  session.PumpUntilIdle();
+  ASSERT_TRUE(d->FExtBorder);
+  EXPECT_FALSE(d->FExtBorder->Updating);
+  EXPECT_NE(RegionBox(border).right, 0) << "the live frame again";
+  EXPECT_TRUE(HideTimer == nullptr || HideTimer->AnimationWindow() == nullptr);
+
+  win::SendMessageA(wnd, win::WM_COMMAND, win::IDCANCEL, 0);
+  EXPECT_FALSE(win::IsWindow(wnd));
+  ASSERT_NE(HideTimer, nullptr);
+  gui::TForm* fading = HideTimer->AnimationWindow();
+  ASSERT_NE(fading, nullptr);
+  EXPECT_EQ(fading->Handle(), border) << "the border window itself fades";
+  const win::RECT f = Bounds(border);
+  EXPECT_EQ(f.left, r.left);
+  EXPECT_EQ(f.top, r.top);
+  EXPECT_EQ(f.right, r.right);
+  EXPECT_TRUE(win::IsWindowVisible(border));
+  EXPECT_EQ(RegionBox(border).right, 0);
+  HideTimer->FreeAnimation();
+  EXPECT_FALSE(win::IsWindow(border));
 }
 
 // A real double click on the title icon: the first press drops the system menu, the second
