@@ -375,7 +375,8 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
     FRegionDirty = true;
     PassToDialog(Message);
     if (win::IsWindow(wnd))
-      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+      win::RedrawWindow(wnd, nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
     return;
   }
   if (CommonData->FInUpdate) return PassToDialog(Message);
@@ -394,8 +395,8 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
       RefreshBorderWnd(true);
       FFormFlags &= ~dffBorderFromSize;
       win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
-      win::RedrawWindow(wnd, nullptr, nullptr,
-                        win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_NOFRAME | (bars ? win::RDW_NOERASE : win::RDW_ERASE));
+      const win::UINT erase = bars ? win::RDW_NOERASE : win::RDW_ERASE;
+      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_NOFRAME | erase);
       // Refreshed above the dialog while the dialog painted its new size; behind it again now.
       if (!bars)
         win::SetWindowPos(FExtBorder->Wnd(), wnd, 0, 0, 0, 0,

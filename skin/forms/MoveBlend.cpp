@@ -9,8 +9,8 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/CommonData.h"
+#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/SkinProvider.h"
@@ -40,7 +40,8 @@ void TacMoveTimer::DoTick() {
   if (!Enabled() || !win::IsWindow(Wnd)) return;
   if (BorderForm) {
     // The border window carries the whole picture while its owner waits behind, invisible.
-    if (const win::HWND border = BorderForm->Wnd()) UpdateLayeredBmp(border, BorderForm->OwnerSkinData->Cache(), CurrentAlpha, nullptr);
+    if (const win::HWND border = BorderForm->Wnd())
+      UpdateLayeredBmp(border, BorderForm->OwnerSkinData->Cache(), CurrentAlpha, nullptr);
   } else {
     SetLayered(Wnd, true);
     SetAlpha(Wnd, CurrentAlpha);

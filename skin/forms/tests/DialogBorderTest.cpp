@@ -101,7 +101,9 @@ protected:
     HideTimer = nullptr;
   }
 
-  uint32_t ScreenPixel(win::POINT P) { return Rgb(session.Display().Screen().pixels[size_t(P.y) * 1280 + size_t(P.x)]); }
+  uint32_t ScreenPixel(win::POINT P) {
+    return Rgb(session.Display().Screen().pixels[size_t(P.y) * 1280 + size_t(P.x)]);
+  }
   // The composed screen around R, as a PNG to look at.
   void SaveScreen(win::RECT R, const std::string& Name) {
     const win::Surface& screen = session.Display().Screen();
@@ -399,7 +401,8 @@ TEST_F(DialogBorder, ADoubleClickOnTheIconClosesTheDialog) {
     TacDialogWnd* d = AdapterOf(wnd);
     ASSERT_TRUE(d);
     ASSERT_EQ(bool(d->FExtBorder), extended);
-    const win::POINT icon = extended ? OnScreen(d, Middle(d->TitleIconRect())) : Screen(wnd, Middle(d->TitleIconRect()));
+    const gui::TPoint at = Middle(d->TitleIconRect());
+    const win::POINT icon = extended ? OnScreen(d, at) : Screen(wnd, at);
     DoubleClickOn(session, icon);
     EXPECT_FALSE(win::IsWindow(wnd));
     EXPECT_EQ(commands, std::vector<int>{win::IDCANCEL});
