@@ -1,0 +1,82 @@
+#include "skin/forms/AdapterItem.h"
+
+#include <array>
+
+#include "platform/gui/Controls.h"
+#include "skin/adapters/ButtonWnd.h"
+#include "skin/adapters/CheckBoxWnd.h"
+#include "skin/adapters/ComboBoxWnd.h"
+#include "skin/adapters/EditWnd.h"
+#include "skin/adapters/GridWnd.h"
+#include "skin/adapters/GroupBoxWnd.h"
+#include "skin/adapters/ListViewWnd.h"
+#include "skin/adapters/PageControlWnd.h"
+#include "skin/adapters/PanelWnd.h"
+#include "skin/adapters/StatusBarWnd.h"
+#include "skin/adapters/TabControlWnd.h"
+#include "skin/adapters/ToolBarLibWnd.h"
+#include "skin/adapters/TreeViewWnd.h"
+#include "skin/adapters/WWComboBoxWnd.h"
+#include "skin/engine/ControlKinds.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/CtrlAdapter.h"
+#include "skin/forms/SkinProvider.h"
+
+namespace skin {
+
+namespace {
+
+using TAdapterMaker = TacMainWnd* (*)(gui::TWinControl* Control, TsCommonData* Data, TsSkinManager* Manager,
+                                      std::string_view Section);
+
+template <class T>
+TacMainWnd* Make(gui::TWinControl* Control, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section) {
+  return TacMainWnd::CreateAdapter<T>(Control->Handle(), Data, Manager, Section, true);
+}
+
+// The outside family's combo adapter follows the control itself, not only its window.
+TacMainWnd* MakeWWCombo(gui::TWinControl* Control, TsCommonData* Data, TsSkinManager* Manager,
+                        std::string_view Section) {
+  return TacWWComboBoxWnd::CreateForCombo(Control, true, Section, Manager, Data);
+}
+
+// The adapter of each class list, by the list's index; speed buttons (the last list) have no
+// window and so no window adapter.
+constexpr std::array<TAdapterMaker, ThirdPartyKindCount> kMakers = {
+    Make<TacEditWnd>,         Make<TacBtnWnd>,       Make<TacBitBtnWnd>,      Make<TacCheckBoxWnd>,
+    Make<TacComboBoxWnd>,     Make<TacGridWnd>,      Make<TacGroupBoxWnd>,    Make<TacListViewWnd>,
+    Make<TacPanelWnd>,        Make<TacTreeViewWnd>,  MakeWWCombo,             Make<TacGridEhWnd>,
+    Make<TacVirtualTreeWnd>,  Make<TacPageControlWnd>, Make<TacTabControlWnd>, Make<TacToolBarLibWnd>,
+    Make<TacStatusBarWnd>,    nullptr,
+};
+
+}  // namespace
+
+TacAdapterItem::TacAdapterItem(TacCtrlAdapter* Owner, gui::TWinControl* Control)
+    : FControl(Control), FSkinData(std::make_unique<TsCommonData>(nullptr, true)), FOwnerAdapter(Owner) {
+  FSkinData->FCtrlKind = ckAdapterItem;
+  FSkinData->SetSkinManager(Owner->OwnerProvider.Manager());
+}
+
+TacAdapterItem::~TacAdapterItem() {
+  FAdapter.reset();
+  FSkinData.reset();
+}
+
+void TacAdapterItem::HookControl(gui::TWinControl* Control) {
+  if (!Control || Control->Tag() == OwnWindowTag || !Control->HandleAllocated() || !Control->Parent() ||
+      QueryControlCmd(Control, SMC_ISSKINNED) == 1)
+    return;
+  FControl = Control;
+  FSkinData->FControl = Control;
+  FSkinData->FHost = Control;
+  TsSkinManager* manager = FSkinData->SkinManager();
+  if (!manager) return;
+  const int kind = manager->ThirdPartyKind(Control->ClassName());
+  if (kind < 0 || !kMakers[size_t(kind)]) return;
+  FAdapter.reset(kMakers[size_t(kind)](Control, FSkinData.get(), manager, FSkinData->SkinSection()));
+}
+
+}  // namespace skin
