@@ -17,11 +17,9 @@
 #include "skin/adapters/ToolBarLibWnd.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/WWComboBoxWnd.h"
-#include "skin/engine/ControlKinds.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -54,24 +52,11 @@ constexpr std::array<TAdapterMaker, ThirdPartyKindCount> kMakers = {
 
 }  // namespace
 
-TacAdapterItem::TacAdapterItem(TacCtrlAdapter* Owner, gui::TWinControl* Control)
-    : FControl(Control), FSkinData(std::make_unique<TsCommonData>(nullptr, true)), FOwnerAdapter(Owner) {
-  FSkinData->FCtrlKind = ckAdapterItem;
-  FSkinData->SetSkinManager(Owner->OwnerProvider.Manager());
-}
-
-TacAdapterItem::~TacAdapterItem() {
-  FAdapter.reset();
-  FSkinData.reset();
-}
-
 void TacAdapterItem::HookControl(gui::TWinControl* Control) {
   if (!Control || Control->Tag() == OwnWindowTag || !Control->HandleAllocated() || !Control->Parent() ||
       QueryControlCmd(Control, SMC_ISSKINNED) == 1)
     return;
-  FControl = Control;
-  FSkinData->FControl = Control;
-  FSkinData->FHost = Control;
+  TakeControl(Control);
   TsSkinManager* manager = FSkinData->SkinManager();
   if (!manager) return;
   const int kind = manager->ThirdPartyKind(Control->ClassName());

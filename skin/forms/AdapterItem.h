@@ -1,39 +1,33 @@
 #pragma once
-// TacAdapterItem: what a form's control adapter keeps for one windowed control: the control,
-// the skin data its window adapter paints from, and that adapter, chosen by the first of the
-// manager's class lists that names the control's class.
+// TacAdapterItem: what a form's control adapter keeps for one windowed control: besides the
+// control and its skin data, the window adapter chosen by the first of the manager's class
+// lists that names the control's class.
 #include <memory>
 
+#include "platform/gui/Controls.h"
 #include "skin/adapters/MainWnd.h"
-#include "skin/engine/CommonData.h"
-
-namespace gui {
-class TWinControl;
-}
+#include "skin/forms/ControlItem.h"
 
 namespace skin {
 
-class TacCtrlAdapter;
-
-class TacAdapterItem {
+class TacAdapterItem : public TacControlItem {
 public:
-  TacAdapterItem(TacCtrlAdapter* Owner, gui::TWinControl* Control);
-  // The adapter goes first: it gives the control its window procedure back.
-  ~TacAdapterItem();
-  TacAdapterItem(const TacAdapterItem&) = delete;
-  TacAdapterItem& operator=(const TacAdapterItem&) = delete;
+  TacAdapterItem(TacCtrlAdapter* Owner, gui::TWinControl* Control) : TacControlItem(Owner, Control) {}
+  gui::TWinControl* WinControl() const { return static_cast<gui::TWinControl*>(FControl); }
 
   // Gives the control the adapter of its class's list, with the item's section (empty: the
   // adapter's default). No adapter for a control of our own windows (Tag -98), without a
   // window or parent, already skinned, of an unlisted class or one listed only as a speed
   // button, or without a manager.
   void HookControl(gui::TWinControl* Control);
-  // The adapter exists and is attached.
+  // The adapter exists, and is attached (Alive) or was detached (Detached).
   bool Alive() const { return FAdapter && !FAdapter->Detached; }
+  bool Detached() const { return FAdapter && FAdapter->Detached; }
+  // Frees the adapter, which gives the control its window procedure back unless it is gone.
+  void Release() { FAdapter.reset(); }
+  bool Hooked() const { return FAdapter != nullptr; }
 
-  gui::TWinControl* FControl = nullptr;
-  std::unique_ptr<TsCommonData> FSkinData;
-  TacCtrlAdapter* FOwnerAdapter = nullptr;
+  // Freed before the skin data it paints from.
   std::unique_ptr<TacMainWnd> FAdapter;
 };
 

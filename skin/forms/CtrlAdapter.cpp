@@ -27,11 +27,13 @@ struct TWalkGuard {
   ~TWalkGuard() { AddingItems = false; }
 };
 
-// Frees the items Dead picks. Each freed entry's place is filled by the next one, which is
-// examined in turn, so neighbouring dead items go in one pass. Items are freed only once the
-// array is consistent again: their adapters send messages as they go.
-template <class TItem, class TPick>
-void RemoveItems(std::vector<std::unique_ptr<TItem>>& Items, TPick Dead) {
+bool Dead(const auto* Item) { return !Item || !Item->Alive(); }
+
+// Frees the items without a live adapter (handler). Each freed entry's place is filled by the
+// next one, which is examined in turn, so neighbouring dead items go in one pass. Items are
+// freed only once the array is consistent again: their adapters send messages as they go.
+template <class TItem>
+void RemoveItems(std::vector<std::unique_ptr<TItem>>& Items) {
   std::vector<std::unique_ptr<TItem>> freed;
   for (size_t i = 0; i < Items.size();) {
     if (Dead(Items[i].get())) {
@@ -63,6 +65,26 @@ std::unique_ptr<TItem> TakeItemOf(std::vector<std::unique_ptr<TItem>>& Items, co
 }
 
 bool Skinned(gui::TControl* Control) { return QueryControlCmd(Control, SMC_ISSKINNED) == 1; }
+
+// Adds the item of Control, or renews the adapter (handler) of its item when the old one was
+// detached; any other item is left as it is. The item is out of the array while its adapter
+// is made: a walk the adapter's messages start meanwhile must not take it for dead. A control
+// that gets no adapter leaves no item behind.
+template <class TItem, class TItemControl>
+void AddOrRenew(std::vector<std::unique_ptr<TItem>>& Items, TacCtrlAdapter* Owner, TItemControl* Control,
+                std::string_view Section) {
+  std::unique_ptr<TItem> item = TakeItemOf(Items, Control);
+  const bool renewed = item != nullptr;
+  if (!item) item = std::make_unique<TItem>(Owner, Control);
+  // An empty section keeps the one the adapter chose before (a new item has none yet).
+  if (!Section.empty()) item->FSkinData->SetSkinSection(Section);
+  if (!renewed || item->Detached()) {
+    item->Release();
+    item->HookControl(Control);
+    if (!item->Hooked()) return;
+  }
+  Items.push_back(std::move(item));
+}
 
 }  // namespace
 
@@ -151,21 +173,7 @@ void TacCtrlAdapter::AddItemSection(gui::TWinControl* Control, std::string_view 
   std::string section(Section);
   if (!AskOwner(Control, section)) return;
   if (dynamic_cast<gui::TCustomFrame*>(Control)) return;
-  // The item is out of the array while its adapter is made: a walk the adapter's messages
-  // start meanwhile must not take it for dead.
-  std::unique_ptr<TacAdapterItem> item = TakeItemOf(WindowItems, Control);
-  const bool renewed = item != nullptr;
-  if (!item) item = std::make_unique<TacAdapterItem>(this, Control);
-  // An empty section keeps the one the adapter chose before (a new item has none yet).
-  if (!section.empty()) item->FSkinData->SetSkinSection(section);
-  if (renewed && !(item->FAdapter && item->FAdapter->Detached)) {
-    WindowItems.push_back(std::move(item));
-    return;
-  }
-  item->FAdapter.reset();
-  item->HookControl(Control);
-  // A control that gets no adapter leaves no item behind.
-  if (item->FAdapter) WindowItems.push_back(std::move(item));
+  AddOrRenew(WindowItems, this, Control, section);
 }
 
 void TacCtrlAdapter::AddGraphItem(gui::TControl* Control) {
@@ -174,27 +182,17 @@ void TacCtrlAdapter::AddGraphItem(gui::TControl* Control) {
     return;
   std::string section = "SPEEDBUTTON";
   if (!AskOwner(Control, section)) return;
-  std::unique_ptr<TacGraphItem> item = TakeItemOf(GraphicItems, Control);
-  const bool renewed = item != nullptr;
-  if (!item) item = std::make_unique<TacGraphItem>(this, Control);
   // The button decides its section, whatever the event said.
   const auto* button = dynamic_cast<gui::TSpeedButton*>(Control);
-  item->FSkinData->SetSkinSection(button && button->Flat() ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
-  if (renewed && !(item->ButtonHandler && item->ButtonHandler->Detached)) {
-    GraphicItems.push_back(std::move(item));
-    return;
-  }
-  item->ButtonHandler.reset();
-  item->HookControl(Control);
-  if (item->ButtonHandler) GraphicItems.push_back(std::move(item));
+  AddOrRenew(GraphicItems, this, Control, button && button->Flat() ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
 }
 
 void TacCtrlAdapter::BroadcastToItems(gui::TMessage& Message) {
   // By index: a control's answer may change the array.
   for (size_t i = 0; i < WindowItems.size(); ++i) {
     const TacAdapterItem* item = WindowItems[i].get();
-    if (!item || !item->Alive() || !item->FControl || !item->FControl->Parent()) continue;
-    if (const win::HWND wnd = item->FControl->WindowHandle())
+    if (Dead(item) || !item->FControl || !item->FControl->Parent()) continue;
+    if (const win::HWND wnd = item->WinControl()->WindowHandle())
       win::SendMessageA(wnd, Message.Msg, Message.WParam, Message.LParam);
   }
 }
@@ -215,8 +213,8 @@ void TacCtrlAdapter::DeleteItem(int Index) {
 }
 
 void TacCtrlAdapter::RemoveDeadItems() {
-  RemoveItems(WindowItems, [](const TacAdapterItem* Item) { return !Item || !Item->Alive(); });
-  RemoveItems(GraphicItems, [](const TacGraphItem* Item) { return !Item || !Item->Alive(); });
+  RemoveItems(WindowItems);
+  RemoveItems(GraphicItems);
 }
 
 void TacCtrlAdapter::ClearItems() {

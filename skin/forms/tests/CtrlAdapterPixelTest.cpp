@@ -166,7 +166,7 @@ protected:
   // What the skin paints for the item's section over the control's place: its look where
   // its adapter draws nothing of its own.
   static uint32_t Painted(TacAdapterItem& Item, win::POINT P) {
-    const win::HWND wnd = Item.FControl->Handle();
+    const win::HWND wnd = Item.WinControl()->Handle();
     win::RECT r{};
     win::GetWindowRect(wnd, &r);
     win::POINT pos{r.left, r.top};
