@@ -113,9 +113,13 @@ void TacCtrlAdapter::RecolorLabel(gui::TControl* Label) {
   if (DefaultManager) Label->Font()->SetColor(DefaultManager->GlobalFontColor());
 }
 
-void TacCtrlAdapter::AddAllItems(gui::TWinControl* Container) {
+bool TacCtrlAdapter::RuleAllows() const {
   const TsSkinManager* manager = Manager();
-  if (AddingItems || !manager || !manager->SkinningRules().Contains(srThirdParty)) return;
+  return manager && manager->SkinningRules().Contains(srThirdParty);
+}
+
+void TacCtrlAdapter::AddAllItems(gui::TWinControl* Container) {
+  if (AddingItems || !RuleAllows()) return;
   const TWalkGuard walking;
   if (!Container) Container = OwnerProvider.Form();
   if (!Container) return;
@@ -169,7 +173,7 @@ bool TacCtrlAdapter::IsControlSkinnable(gui::TComponent* Component) {
 }
 
 void TacCtrlAdapter::AddItemSection(gui::TWinControl* Control, std::string_view Section) {
-  if (!Control || Control->Tag() == OwnWindowTag || !Control->Parent() || Skinned(Control)) return;
+  if (!RuleAllows() || !Control || Control->Tag() == OwnWindowTag || !Control->Parent() || Skinned(Control)) return;
   std::string section(Section);
   if (!AskOwner(Control, section)) return;
   if (dynamic_cast<gui::TCustomFrame*>(Control)) return;
@@ -177,7 +181,7 @@ void TacCtrlAdapter::AddItemSection(gui::TWinControl* Control, std::string_view 
 }
 
 void TacCtrlAdapter::AddGraphItem(gui::TControl* Control) {
-  if (!Control || Control->Tag() == OwnWindowTag || !Control->Parent() ||
+  if (!RuleAllows() || !Control || Control->Tag() == OwnWindowTag || !Control->Parent() ||
       SendSkinCmdToControl(Control, SMC_ISSKINNED, 0) == 1)
     return;
   std::string section = "SPEEDBUTTON";

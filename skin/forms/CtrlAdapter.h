@@ -31,7 +31,8 @@ public:
   // May the component get an item (labels: may they be recoloured).
   bool IsControlSkinnable(gui::TComponent* Component) override;
   void AddItem(gui::TWinControl* Control) override { AddItemSection(Control, BaseSection); }
-  // Adds or renews the item of a windowed control; a frame gets a frame adapter instead.
+  // Adds or renews the item of a windowed control (a control inserted later comes here
+  // directly); a frame gets a frame adapter instead.
   void AddItemSection(gui::TWinControl* Control, std::string_view Section);
   // Adds or renews the item of a speed button.
   void AddGraphItem(gui::TControl* Control);
@@ -61,6 +62,9 @@ private:
   // The skin's font colour for a label, which then shows its parent through.
   void RecolorLabel(gui::TControl* Label);
   bool Listed(gui::TComponent* Component) const;
+  // The manager's rules let controls of other libraries be skinned: without that nothing gets
+  // an item, however it is added.
+  bool RuleAllows() const;
   TsSkinManager* Manager() const;
 
   std::vector<std::unique_ptr<TacAdapterItem>> WindowItems;

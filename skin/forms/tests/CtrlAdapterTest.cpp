@@ -43,6 +43,34 @@ TEST_F(CtrlAdapterTest, WithoutTheThirdPartyRuleTheFormsControlsAndLabelsStayAsT
   EXPECT_FALSE(label->ControlStyle().Contains(gui::csOpaque));
 }
 
+TEST_F(CtrlAdapterTest, ControlsAddedLaterAreAdaptedOnlyUnderTheRule) {
+  ListOnly("TOutsideEdit", {0});
+  AddToList(17, "TSpeedButton");
+  TacCtrlAdapter& adapter = SkinForm();
+  form->Show();
+  gui::TForm* other = MakeForm(gui::bsSizeable, 500, 80);
+  for (const bool rule : {false, true}) {
+    SCOPED_TRACE(rule ? "with the rule" : "without the rule");
+    manager->SetSkinningRules(rule ? TacSkinningRules{srThirdParty} : TacSkinningRules{});
+    // Moved over from another form, with its window.
+    auto* moved = Put<TOutsideEdit>(other, {10, 10, 150, 34});
+    moved->SetParent(form);
+    moved->HandleNeeded();
+    session.PumpUntilIdle();
+    EXPECT_EQ(AnswersSkinned(moved), rule);
+    EXPECT_EQ(ItemOf(moved) != nullptr, rule);
+    // Handed to the adapter one by one, as the provider does with a control inserted later.
+    manager->SetSkinningRules({});
+    auto* edit = Put<TOutsideEdit>(form, {10, 50, 150, 74});
+    auto* button = Put<gui::TSpeedButton>(form, {200, 50, 230, 74});
+    manager->SetSkinningRules(rule ? TacSkinningRules{srThirdParty} : TacSkinningRules{});
+    adapter.AddItem(edit);
+    adapter.AddGraphItem(button);
+    EXPECT_EQ(AnswersSkinned(edit), rule);
+    EXPECT_EQ(GraphItemOf(button) != nullptr, rule);
+  }
+}
+
 TEST_F(CtrlAdapterTest, TheFirstListNamingTheClassChoosesTheAdapter) {
   const struct {
     const char* name;
