@@ -43,11 +43,24 @@ TacMainWnd* MakeWWCombo(gui::TWinControl* Control, TsCommonData* Data, TsSkinMan
 // The adapter of each class list, by the list's index; speed buttons (the last list) have no
 // window and so no window adapter.
 constexpr std::array<TAdapterMaker, ThirdPartyKindCount> kMakers = {
-    Make<TacEditWnd>,         Make<TacBtnWnd>,       Make<TacBitBtnWnd>,      Make<TacCheckBoxWnd>,
-    Make<TacComboBoxWnd>,     Make<TacGridWnd>,      Make<TacGroupBoxWnd>,    Make<TacListViewWnd>,
-    Make<TacPanelWnd>,        Make<TacTreeViewWnd>,  MakeWWCombo,             Make<TacGridEhWnd>,
-    Make<TacVirtualTreeWnd>,  Make<TacPageControlWnd>, Make<TacTabControlWnd>, Make<TacToolBarLibWnd>,
-    Make<TacStatusBarWnd>,    nullptr,
+    Make<TacEditWnd>,         // edits
+    Make<TacBtnWnd>,          // buttons
+    Make<TacBitBtnWnd>,       // bit buttons
+    Make<TacCheckBoxWnd>,     // check boxes
+    Make<TacComboBoxWnd>,     // combo boxes
+    Make<TacGridWnd>,         // grids
+    Make<TacGroupBoxWnd>,     // group boxes
+    Make<TacListViewWnd>,     // list views
+    Make<TacPanelWnd>,        // panels
+    Make<TacTreeViewWnd>,     // tree views
+    MakeWWCombo,              // the outside family's combo edits
+    Make<TacGridEhWnd>,       // the outside family's grids
+    Make<TacVirtualTreeWnd>,  // virtual trees
+    Make<TacPageControlWnd>,  // page controls
+    Make<TacTabControlWnd>,   // tab controls
+    Make<TacToolBarLibWnd>,   // tool bars
+    Make<TacStatusBarWnd>,    // status bars
+    nullptr,                  // speed buttons
 };
 
 }  // namespace

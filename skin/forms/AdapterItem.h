@@ -26,6 +26,11 @@ public:
   // Frees the adapter, which gives the control its window procedure back unless it is gone.
   void Release() { FAdapter.reset(); }
   bool Hooked() const { return FAdapter != nullptr; }
+  // The control is going: the adapter, detached, leaves it alone when freed.
+  void Forget() {
+    if (FAdapter) FAdapter->Detached = true;
+    ForgetControl();
+  }
 
   // Freed before the skin data it paints from.
   std::unique_ptr<TacMainWnd> FAdapter;

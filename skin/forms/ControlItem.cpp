@@ -17,6 +17,13 @@ void TacControlItem::TakeControl(gui::TControl* Control) {
   FControl = Control;
   FSkinData->FControl = Control;
   FSkinData->FHost = Control;
+  FOwnerAdapter->Watch(Control);
+}
+
+void TacControlItem::ForgetControl() {
+  FControl = nullptr;
+  FSkinData->FControl = nullptr;
+  FSkinData->FHost = nullptr;
 }
 
 }  // namespace skin

@@ -25,8 +25,11 @@ public:
   TacCtrlAdapter* FOwnerAdapter = nullptr;
 
 protected:
-  // The control becomes the skin data's owner control and owner object.
+  // The control becomes the skin data's owner control and owner object; the owner adapter
+  // hears when it goes.
   void TakeControl(gui::TControl* Control);
+  // The control is going: nothing may reach it any more.
+  void ForgetControl();
 };
 
 }  // namespace skin

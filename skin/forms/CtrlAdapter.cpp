@@ -88,11 +88,33 @@ void AddOrRenew(std::vector<std::unique_ptr<TItem>>& Items, TacCtrlAdapter* Owne
 
 }  // namespace
 
-TacCtrlAdapter::TacCtrlAdapter(TsSkinProvider& Provider) : OwnerProvider(Provider) {}
+class TacCtrlAdapter::TControlWatch : public gui::TComponent {
+public:
+  explicit TControlWatch(TacCtrlAdapter& Adapter) : FAdapter(Adapter) {}
+  void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override {
+    gui::TComponent::Notification(AComponent, Operation);
+    if (Operation == gui::opRemove) FAdapter.ControlGone(AComponent);
+  }
+
+private:
+  TacCtrlAdapter& FAdapter;
+};
+
+TacCtrlAdapter::TacCtrlAdapter(TsSkinProvider& Provider)
+    : OwnerProvider(Provider), FWatch(std::make_unique<TControlWatch>(*this)) {}
 
 TacCtrlAdapter::~TacCtrlAdapter() {
   RemoveDeadItems();
   ClearItems();
+}
+
+void TacCtrlAdapter::Watch(gui::TControl* Control) { Control->FreeNotification(FWatch.get()); }
+
+void TacCtrlAdapter::ControlGone(gui::TComponent* Control) {
+  for (const auto& item : WindowItems)
+    if (item && item->FControl == Control) item->Forget();
+  for (const auto& item : GraphicItems)
+    if (item && item->FControl == Control) item->Forget();
 }
 
 TsSkinManager* TacCtrlAdapter::Manager() const { return OwnerProvider.Manager(); }

@@ -52,6 +52,10 @@ public:
   void RemoveDeadItems();
   void ClearItems();
 
+  // The items of a control are told when it goes (speed buttons have no window whose end
+  // would detach their handlers; a form frees its controls without telling its components).
+  void Watch(gui::TControl* Control);
+
   TsSkinProvider& OwnerProvider;
   // The section AddItem passes; never set, so every adapter takes its own default.
   const std::string BaseSection;
@@ -67,6 +71,10 @@ private:
   bool RuleAllows() const;
   TsSkinManager* Manager() const;
 
+  void ControlGone(gui::TComponent* Control);
+
+  class TControlWatch;
+  std::unique_ptr<TControlWatch> FWatch;
   std::vector<std::unique_ptr<TacAdapterItem>> WindowItems;
   std::vector<std::unique_ptr<TacGraphItem>> GraphicItems;
 };

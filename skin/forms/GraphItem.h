@@ -18,6 +18,11 @@ public:
   bool Detached() const { return ButtonHandler && ButtonHandler->Detached; }
   void Release() { ButtonHandler.reset(); }
   bool Hooked() const { return ButtonHandler != nullptr; }
+  // The control is going: the handler, detached, leaves it alone when freed.
+  void Forget() {
+    if (ButtonHandler) ButtonHandler->Detached = true;
+    ForgetControl();
+  }
 
   // Freed before the skin data it paints from.
   std::unique_ptr<TacSpeedButtonHandler> ButtonHandler;

@@ -319,6 +319,31 @@ TEST_F(CtrlAdapterTest, NeighbouringDeadItemsGoInOnePass) {
   }
 }
 
+TEST_F(CtrlAdapterTest, ControlsFreedWhileTheFormLivesLeaveDeadItems) {
+  ListOnly("TOutsideEdit", {0});
+  AddToList(17, "TSpeedButton");
+  // Owned by a panel: the form's provider is not told when they go.
+  auto* panel = Put<gui::TPanel>(form, {200, 10, 400, 200});
+  auto* speed = Put<gui::TSpeedButton>(panel, {10, 10, 40, 40}, panel);
+  auto* kept = Put<gui::TSpeedButton>(panel, {50, 10, 80, 40}, panel);
+  auto* edit = Put<TOutsideEdit>(panel, {10, 60, 150, 84}, panel);
+  TacCtrlAdapter& adapter = SkinForm();
+  ASSERT_EQ(adapter.GraphItemCount(), 2);
+  ASSERT_EQ(adapter.ItemCount(), 1);
+  delete speed;
+  delete edit;
+  adapter.RemoveDeadItems();
+  EXPECT_EQ(adapter.ItemCount(), 0);
+  ASSERT_EQ(adapter.GraphItemCount(), 1);
+  EXPECT_EQ(adapter.GetGraphItem(0)->FControl, kept);
+  // Made after the provider, these go before it with the form.
+  Put<gui::TSpeedButton>(form, {10, 200, 40, 230});
+  Put<TOutsideEdit>(form, {60, 200, 200, 224});
+  adapter.AddAllItems(nullptr);
+  EXPECT_EQ(adapter.GraphItemCount(), 2);
+  delete form;
+}
+
 TEST_F(CtrlAdapterTest, DeleteItemMovesTheLastItemIntoTheFreedPlace) {
   ListOnly("TOutsideEdit", {0});
   std::vector<TOutsideEdit*> edits;
