@@ -14,6 +14,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinData.h"
+#include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinTexts.h"
 #include "skin/forms/FrameAdapter.h"
 

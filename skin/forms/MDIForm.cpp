@@ -4,6 +4,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
 #include "skin/engine/CommonData.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"

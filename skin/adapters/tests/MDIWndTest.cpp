@@ -207,12 +207,18 @@ TEST_F(MDIWnd, AMaximisedChildLeavesClientAndEdgeUnpainted) {
   Connect();
   for (const bool maximised : {false, true}) {
     SCOPED_TRACE(maximised ? "maximised child" : "no maximised child");
-    if (maximised) AddChild("Doc", 10, 10, gui::wsMaximized);
+    if (maximised) {
+      // Its frame lies over the client's edge; moved aside it lets the edge be seen.
+      gui::TForm* child = AddChild("Doc", 10, 10, gui::wsMaximized);
+      SetWindowPos(child->Handle(), nullptr, 2000, 2000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ASSERT_EQ(child->WindowState(), gui::wsMaximized);
+    }
     ASSERT_EQ(form->ActiveMDIChild() != nullptr, maximised);
     TMarkedDC erase = Marked(60, 60);
     EXPECT_EQ(SendMessageA(client, WM_ERASEBKGND, WPARAM(erase.DC()), 0), 1);
     EXPECT_EQ(erase.At(5, 5) == kMarker, maximised);
     MarkEdge();
+    ASSERT_EQ(session.PixelAt(client, 0, 0, false), kMarker);
     EXPECT_EQ(SendMessageA(client, WM_NCPAINT, 1, 0), 1);
     EXPECT_EQ(session.PixelAt(client, 0, 0, false) == kMarker, maximised);
     TMarkedDC print = Marked(60, 60);

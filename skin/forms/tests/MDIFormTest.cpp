@@ -5,11 +5,10 @@
 #include <string>
 
 #include "platform/win/user/Mdi.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/Subclassing.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/forms/MDIForm.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/tests/FormFixture.h"
@@ -18,8 +17,19 @@
 namespace skin::testing {
 namespace {
 
+// "MDIAREA" in one plain colour of its own (red in the low byte), without an inherited border.
+constexpr uint32_t kAreaColor = 0xC08030;
+kit::TSkin AreaSkin() {
+  kit::TSkin skin = kit::FullSkin();
+  skin.Section("MDIAREA").Erase("PARENTCLASS");
+  skin.Section("MDIAREA").Set("COLOR", kAreaColor).Set("TRANSPARENCY", 0);
+  return skin;
+}
+
 class MDIForm : public FormTest {
 protected:
+  MDIForm() : FormTest(AreaSkin()) {}
+
   gui::TForm* MakeMDIForm(bool WithProvider = true) {
     auto* form = new gui::TForm(gui::Application);
     form->SetFormStyle(gui::fsMDIForm);
@@ -84,7 +94,11 @@ TEST_F(MDIForm, AnUnskinnedProviderHasNoClientAdapterAndConnectingOnlyFreesOne) 
   ASSERT_FALSE(provider->SkinData()->Skinned());
   helper.ConnectToClient();
   EXPECT_EQ(helper.ClientWnd(), nullptr);
-  EXPECT_NE(ClientAdapter(form), nullptr) << "the provider's own helper keeps its adapter";
+  // The provider's own helper keeps its adapter: the client's procedure leads to it again.
+  ASSERT_NE(HelperOf(form), nullptr);
+  ASSERT_NE(HelperOf(form)->ClientWnd(), nullptr);
+  EXPECT_EQ(reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtrA(form->ClientHandle(), win::GWLP_WNDPROC)),
+            HelperOf(form)->ClientWnd()->ProcInstance);
 }
 
 TEST_F(MDIForm, TheHelperFollowsTheSkinAwayAndBack) {
@@ -115,8 +129,7 @@ TEST_F(MDIForm, TheClientShowsTheMDIAreaOfTheFormImage) {
   gui::TBitmap* image = provider->SkinData()->Cache();
   ASSERT_NE(image, nullptr);
   SaveImage(image, "mdi_form_image.png");
-  const TsSkinArrays& arrays = manager->Skin();
-  const uint32_t area = uint32_t(arrays.Sections[size_t(SectionIndexOf(&arrays, "MDIAREA"))].Color);
+  const uint32_t area = kAreaColor;
   const gui::TRect src = HelperOf(form)->ClientImageRect();
   ASSERT_TRUE(win::GetWindowLongA(form->ClientHandle(), win::GWL_EXSTYLE) & win::WS_EX_CLIENTEDGE);
   win::RECT c{};
