@@ -280,9 +280,14 @@ void TDropDownWnd::RunMessageLoop() {
           }
           break;
         }
+        // The second press of a double click is a press too: on the combo box's button it
+        // must close the list like the first, not reach the button.
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: {
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: {
           POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
           win::ClientToScreen(msg.hwnd, &p);
           RECT client;

@@ -30,6 +30,13 @@ TEST_F(ComboEdit, CtrlBackspaceLeavesTheParentPathWithItsSeparatorAndTheCaretAtT
       {a + "/\xC3\xA9t\xC3\xA9/x", a + "/\xC3\xA9t\xC3\xA9/"},
   };
   TCustomVirtualExplorerCombobox* combo = MakeCombo();
+  // The text left ends with a separator, as typed text that lists a folder does: the step up
+  // must still open no list. A vetoed opening is counted and stays shut.
+  int openings = 0;
+  combo->AutoCompleteDropDown()->OnRollDown = [&](gui::TObject*, bool& Allow) {
+    ++openings;
+    Allow = false;
+  };
   combo->ComboEdit()->SetFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -41,6 +48,7 @@ TEST_F(ComboEdit, CtrlBackspaceLeavesTheParentPathWithItsSeparatorAndTheCaretAtT
     EXPECT_EQ(combo->ComboEdit()->WideSelStart(), length);
     EXPECT_EQ(combo->ComboEdit()->WideSelLength(), 0);
     EXPECT_TRUE(combo->ComboEdit()->UserModified());
+    EXPECT_EQ(openings, 0);
   }
   EXPECT_EQ(Item(combo), Tree / "home/Desktop");
 }

@@ -55,13 +55,18 @@ protected:
   }
   // Puts Text into the edit as typed (focused, caret at the end) and opens the list on it as
   // typing does; the steps run while it is open, and Escape closes it when they leave it open.
+  // Whether the steps left the list open for Escape to close (steps not run once it closed
+  // are dropped).
+  bool LeftOpen = false;
   void Open(const std::u16string& Text, std::vector<std::function<void()>> Steps) {
     edit->SetFocus();
     session.PumpUntilIdle();  // the edit selects its text on getting the focus
     edit->SetText(WidePathToPosix(Text));
     edit->SetWideSelection(int(Text.size()), 0);
+    LeftOpen = false;
     Steps.push_back([this] {
-      if (dropDown->RolledDown()) QueueKey(VK_ESCAPE);
+      LeftOpen = dropDown->RolledDown();
+      if (LeftOpen) QueueKey(VK_ESCAPE);
     });
     Script(std::move(Steps));
     edit->ShowDropDown(true);
@@ -211,6 +216,28 @@ TEST_F(PopupAutoCompleteTest, EnterOrAClickResolvesTheRow) {
 
 // The focus stays in the edit while the list is open: typing goes on there and narrows the
 // list; Backspace back to the folder lists all of it again.
+// While the auto-complete list is open, the combo box's button closes only that list: the
+// explorer list does not open.
+TEST_F(PopupAutoCompleteTest, TheComboButtonClosesOnlyTheAutoCompleteList) {
+  int explorerOpenings = 0;
+  combo->ExplorerDropDown()->OnRollDown = [&](TObject*, bool& Allow) {
+    ++explorerOpenings;
+    Allow = false;
+  };
+  bool openBefore = false;
+  Open(Typed("Docs/"), {[&] {
+         openBefore = dropDown->RolledDown();
+         const TRect r = combo->ButtonRect();
+         const TPoint p = combo->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+         QueueClick({p.x, p.y});
+       }});
+  EXPECT_TRUE(openBefore);
+  EXPECT_FALSE(LeftOpen);
+  EXPECT_FALSE(dropDown->RolledDown());
+  EXPECT_EQ(explorerOpenings, 0);
+  EXPECT_EQ(WidePathToPosix(Shown()), Tree / "Docs/");
+}
+
 TEST_F(PopupAutoCompleteTest, TypingGoesOnInTheEditAndNarrowsTheList) {
   std::u16string typed;
   std::vector<std::string> narrowed, widened;

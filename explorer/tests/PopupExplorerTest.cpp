@@ -41,6 +41,9 @@ protected:
   }
   // Opens the list from the combo box's button on its current item, a fixture folder ("" for
   // none); the steps run while it is open, and Escape closes it when they leave it open.
+  // Whether the steps left the list open for Escape to close (steps not run once it closed
+  // are dropped).
+  bool LeftOpen = false;
   void Open(const std::string& Path, bool SelectCurrent, std::vector<std::function<void()>> Steps) {
     combo->SelectNamespace(Path.empty() ? nullptr : Folder(Path));
     TComboOptions options = combo->ComboOptions();
@@ -48,8 +51,10 @@ protected:
     else options.Exclude(coSelectPathOnDropDown);
     combo->SetComboOptions(options);
     PathChanges.clear();
+    LeftOpen = false;
     Steps.push_back([this] {
-      if (dropDown->RolledDown()) QueueKey(VK_ESCAPE);
+      LeftOpen = dropDown->RolledDown();
+      if (LeftOpen) QueueKey(VK_ESCAPE);
     });
     session.AdvanceTime(1000);  // a click, not the second of a double click
     Script(std::move(Steps));
@@ -190,6 +195,29 @@ TEST_F(PopupExplorerTest, HoverSelectsTheRowAndEnterOrAClickPicksIt) {
     EXPECT_EQ(Item(combo), Tree / (c.picked ? "a/b" : "a/b/c")) << c.how;
     EXPECT_EQ(EditText(combo), c.picked ? "b" : "c") << c.how;
     EXPECT_FALSE(dropDown->RolledDown()) << c.how;
+  }
+}
+
+// A click on the combo box's button while the list is open closes it and opens nothing: also
+// when it lands where the opening click did, soon enough to make a double click of the two.
+TEST_F(PopupExplorerTest, TheButtonClosesTheOpenList) {
+  struct Case {
+    const char* what;
+    int dy;  // from the opening click, which hits the button's middle
+  } cases[] = {{"a click elsewhere on the button", 5}, {"a second click on the same spot", 0}};
+  for (const Case& c : cases) {
+    bool openBefore = false;
+    Open("a/b", false, {[&] {
+           openBefore = dropDown->RolledDown();
+           POINT p = Center(combo, combo->ButtonRect());
+           p.y += c.dy;
+           QueueClick(p);
+         }});
+    EXPECT_TRUE(openBefore) << c.what;
+    EXPECT_FALSE(LeftOpen) << c.what << ": open after the click, or opened again";
+    EXPECT_FALSE(dropDown->RolledDown()) << c.what;
+    EXPECT_EQ(Item(combo), Tree / "a/b") << c.what;
+    EXPECT_EQ(PathChanges, std::vector<std::string>{}) << c.what;
   }
 }
 

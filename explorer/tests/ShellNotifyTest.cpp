@@ -244,7 +244,7 @@ TEST_F(ShellNotify, AWindowGoingUnregistersAndDropsTheListsStillPosted) {
   TRefreshTree* tree = BoxTree([](TRefreshTree* t) {
     t->TreeOptions()->SetVETMiscOptions(t->TreeOptions()->VETMiscOptions() + TVETMiscOptions{toChangeNotifierThread});
   });
-  MakeDir("root/box/c");
+  // Only the posted list: a real change here would send one more while the test counts them.
   PostList(tree, List({Event(shell::ckUpdateDirectory, "root/box")}));
   win::DestroyWindow(tree->Handle());
   EXPECT_FALSE(tree->ChangeNotifierRegistered());

@@ -43,7 +43,8 @@ std::vector<std::string> Fields(const std::string& line) {
 // Runs the probe, makes the changes once it is ready, and reads what it printed until it ended.
 WatchRun Watch(const std::string& arguments, const std::function<void()>& changes) {
   WatchRun run;
-  FILE* pipe = popen((std::string(SHELL_PROBE) + " watch " + arguments).c_str(), "r");
+  // A probe that never ends fails the case (status 124) instead of holding the suite.
+  FILE* pipe = popen(("timeout 120 " + std::string(SHELL_PROBE) + " watch " + arguments).c_str(), "r");
   char buffer[4096];
   if (fgets(buffer, sizeof buffer, pipe) && std::string(buffer) == "ready\n") {
     run.Ready = true;

@@ -294,8 +294,9 @@ int Watch(const std::vector<std::string>& args) {
   if (!ready) {
     status = Fail("the watches could not be set up");
   } else {
-    std::cout << "ready" << std::endl;
+    // Timed from before the word goes out: the changes it starts may come at once.
     receiver->ReadyUs = win::clock::NowUs();
+    std::cout << "ready" << std::endl;
     PumpFor(uint64_t(seconds) * 1000, [] { return false; });
   }
   notifier->UnregisterChangeNotify(receiver.get());
