@@ -8,7 +8,9 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
 #include "skin/adapters/Subclassing.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/MDIForm.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/tests/FormFixture.h"
@@ -155,6 +157,42 @@ TEST_F(MDIForm, TheProviderGoingGivesTheClientItsProcedureBack) {
   win::InvalidateRect(client, nullptr, true);
   win::RedrawWindow(client, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
   session.PumpUntilIdle();
+}
+
+class MDIFormExtended : public MDIForm {
+protected:
+  MDIFormExtended() {
+    manager.reset();
+    skin = kit::ExtendedSkin();
+    kit::WriteFolder(skin, (dir / skin.Name).string());
+    manager = std::make_unique<TsSkinManager>();
+    manager->SetSkinningRules({});
+    manager->SetSkinDirectory(dir.string());
+    manager->SetSkinName(skin.Name);
+    manager->SetExtendedBorders(true);
+  }
+};
+
+TEST_F(MDIFormExtended, TheClientFindsItsPlaceInTheImageOfAFormWithABorderWindow) {
+  gui::TForm* form = MakeMDIForm();
+  TsSkinProvider* provider = ProviderOf(form);
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  win::InvalidateRect(form->ClientHandle(), nullptr, true);
+  session.PumpUntilIdle();
+  // The image holds the shadow and the wider border and title: the client lies further in.
+  win::RECT c{}, f{};
+  win::GetWindowRect(form->ClientHandle(), &c);
+  win::GetWindowRect(form->Handle(), &f);
+  const gui::TRect shadow = provider->GetShadowSizes();
+  const gui::TRect src = HelperOf(form)->ClientImageRect();
+  EXPECT_EQ(src.left, c.left - f.left + shadow.left + GetExBorderDelta(provider->FExtBorder));
+  EXPECT_EQ(src.top, c.top - f.top + shadow.top + GetExTitleDelta(provider->FExtBorder));
+  gui::TBitmap* image = provider->SkinData()->Cache();
+  ASSERT_NE(image, nullptr);
+  SaveScreenshot(form->Handle(), "mdi_form_extended_client.png");
+  for (const auto& [x, y] : {std::pair{0, 0}, {150, 90}, {int(c.right - c.left) - 5, int(c.bottom - c.top) - 5}})
+    EXPECT_EQ(session.PixelAt(form->ClientHandle(), x, y), ImageColor(image, src.left + 2 + x, src.top + 2 + y))
+        << x << "," << y;
 }
 
 }  // namespace
