@@ -154,6 +154,7 @@ void TsSkinManager::BuildShadowTemplates() {
                                                       m.BorderRight - offset, m.BorderBottom - offset);
     const int w = MaskImageWidth(m), h = MaskImageHeight(m);
     // A state frame of the image: the inactive shadow is the first, the active one the second.
+    // The key colour marks the image's holes: they are left transparent.
     auto frame = [&](int state) {
       auto b = make();
       b->SetSize(w, h);
@@ -164,7 +165,8 @@ void TsSkinManager::BuildShadowTemplates() {
         auto* to = static_cast<uint32_t*>(b->ScanLine(y));
         for (int x = 0; x < w; ++x) {
           const int sx = m.SourceRect.left + state * w + x;
-          to[x] = sx >= 0 && sx < source->Width() ? from[sx] : 0;
+          const uint32_t pixel = sx >= 0 && sx < source->Width() ? from[sx] : 0;
+          to[x] = (pixel & 0xFFFFFF) == 0xFF00FF ? 0 : pixel;
         }
       }
       return b;

@@ -1,6 +1,7 @@
 #include "skin/forms/BorderForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
@@ -10,11 +11,10 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -27,6 +27,7 @@ constexpr win::COLORREF kNoColorKey = 0x1FFFFFFF;
 // Owner flags under which the picture is the form with its controls (skin change,
 // minimising, blend on moving) and the region has no hole.
 constexpr uint32_t kWholeImageFlags = ffSkinChanging | ffMinimizing | ffBlendOnMoving;
+constexpr win::UINT kTopmostFlags = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER;
 
 bool Going(const gui::TComponent* Component) {
   return Component->ComponentState().Contains(gui::csDestroying);
@@ -41,6 +42,10 @@ win::RECT WindowRect(win::HWND Wnd) {
 }  // namespace
 
 TacBorderForm::TacBorderForm(TsSkinProvider& Owner) : Provider(&Owner), OwnerSkinData(Owner.SkinData()) {
+  CreateBorderWnd();
+}
+
+TacBorderForm::TacBorderForm(TacDialogWnd& Owner) : Dialog(&Owner), OwnerSkinData(Owner.CommonData) {
   CreateBorderWnd();
 }
 
@@ -66,18 +71,26 @@ void TacBorderForm::CreateBorderWnd() {
   BorderWnd->WindowProc = gui::TWndMethod::Bind(this, &TacBorderForm::BorderWndProc);
 }
 
+gui::TForm* TacBorderForm::ReleaseBorderWnd() {
+  gui::TForm* wnd = std::exchange(BorderWnd, nullptr);
+  if (!wnd) return nullptr;
+  wnd->WindowProc = SavedProc;
+  win::SetWindowRgn(wnd->Handle(), nullptr, false);
+  return wnd;
+}
+
+void TacBorderForm::ShowWholeImage() {
+  const win::HWND wnd = Wnd();
+  gui::TBitmap* image = OwnerSkinData->Cache();
+  if (!wnd || !image) return;
+  win::SetWindowRgn(wnd, nullptr, false);
+  UpdateLayeredBmp(wnd, image, 255, nullptr);
+  Updating = true;
+}
+
 win::HWND TacBorderForm::Wnd() const {
   return BorderWnd && BorderWnd->HandleAllocated() ? BorderWnd->WindowHandle() : nullptr;
 }
-
-win::HWND TacBorderForm::OwnerWnd() const {
-  gui::TCustomForm* form = Provider->Form();
-  return form && form->HandleAllocated() ? form->WindowHandle() : nullptr;
-}
-
-int TacBorderForm::OwnerCaptionHeight(bool Extended) const { return GetFormCaptionHeight(*Provider, Extended); }
-
-void TacBorderForm::FreeOwnerAnimations() { Provider->FreeButtonAnimations(); }
 
 gui::TRect TacBorderForm::ShadowSizes() const {
   const TsSkinManager* manager = OwnerSkinData->SkinManager();
@@ -95,55 +108,80 @@ int TacBorderForm::OwnerOffsetTop() const {
          OwnerCaptionHeight(false);
 }
 
+bool TacBorderForm::ProviderReady(bool& Topmost) {
+  TsSkinProvider& p = *Provider;
+  gui::TCustomForm* form = p.Form();
+  if ((OwnerSkinData->FStateFlags & sfUpdating) || p.IsAnimPainting() || OwnerSkinData->FInUpdate ||
+      !p.DrawNonClientArea())
+    return false;
+  if (Going(&p) || Going(form)) {
+    p.UpdateExBorders(false);  // frees this object
+    return false;
+  }
+  const win::HWND owner = OwnerWnd();
+  const win::HWND wnd = BorderWnd->Handle();
+  if (!win::IsWindowVisible(owner) && (p.FFormFlags == 0 || p.FFormFlags == ffActivating)) {
+    win::ShowWindow(wnd, win::SW_HIDE);
+    OwnerSkinData->FBgDirty = true;
+    return false;
+  }
+  if (form->FormStyle() == gui::fsStayOnTop) {
+    win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    win::SetWindowPos(wnd, win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    Topmost = true;
+  }
+  return true;
+}
+
+bool TacBorderForm::DialogReady(bool& Topmost) {
+  const win::HWND owner = OwnerWnd();
+  if (!win::IsWindowVisible(owner)) return false;
+  const win::LONG ex = win::GetWindowLongA(owner, win::GWL_EXSTYLE);
+  if (ex & (win::WS_EX_TOPMOST | win::WS_EX_DLGMODALFRAME)) {
+    // The dialog's own position messages come back here meanwhile.
+    Updating = true;
+    win::SetWindowPos(BorderWnd->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    if (win::GetActiveWindow() == owner && !(ex & win::WS_EX_TOPMOST))
+      win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kTopmostFlags);
+    Updating = false;
+    Topmost = true;
+  }
+  return true;
+}
+
 void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
   const win::HWND owner = OwnerWnd();
   win::RECT ownerRect{};
   if (!Wnd() || (gui::Application && gui::Application->Terminated()) || Updating || !owner ||
       !win::GetWindowRect(owner, &ownerRect) || OwnerSkinData->FPrintDC)
     return;
-  TsSkinProvider& p = *Provider;
-  gui::TCustomForm* form = p.Form();
-  if ((OwnerSkinData->FStateFlags & sfUpdating) || p.IsAnimPainting() || OwnerSkinData->FInUpdate ||
-      !p.DrawNonClientArea())
-    return;
-  if (Going(&p) || Going(form)) {
-    p.UpdateExBorders(false);  // frees this object
-    return;
-  }
-  const win::HWND wnd = BorderWnd->Handle();
-  if (!win::IsWindowVisible(owner) && (p.FFormFlags == 0 || p.FFormFlags == ffActivating)) {
-    win::ShowWindow(wnd, win::SW_HIDE);
-    OwnerSkinData->FBgDirty = true;
-    return;
-  }
   bool topmost = false;
-  if (form->FormStyle() == gui::fsStayOnTop) {
-    const win::UINT flags = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER;
-    win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, flags);
-    win::SetWindowPos(wnd, win::HWND_TOPMOST, 0, 0, 0, 0, flags);
-    topmost = true;
-  }
+  if (!(Provider ? ProviderReady(topmost) : DialogReady(topmost))) return;
+  const win::HWND wnd = BorderWnd->Handle();
   const bool zoomed = win::IsZoomed(owner);
-  const int cut = zoomed && graphics::DwmCompositionOn() ? 5 : 0;
+  // Only a maximised form loses the bottom rows under a composed desktop.
+  const int cut = Provider && zoomed && graphics::DwmCompositionOn() ? 5 : 0;
   Updating = true;
 
   TsSkinManager* manager = OwnerSkinData->SkinManager();
-  if ((p.FFormFlags & kWholeImageFlags) || (manager && manager->ComponentState().Contains(gui::csLoading))) {
-    PaintFormCache(p);
+  if ((OwnerFlags() & kWholeImageFlags) || (manager && manager->ComponentState().Contains(gui::csLoading))) {
+    RepaintOwnerCache();
     Repaint = true;
-    if (FormSkinning.PaintFormWithControls) FormSkinning.PaintFormWithControls(&p, OwnerSkinData->Cache());
+    PaintOwnerContent();
   } else if (OwnerSkinData->FBgDirty) {
-    PaintFormCache(p);
+    RepaintOwnerCache();
     Repaint = true;
   }
   gui::TBitmap* image = OwnerSkinData->Cache();
-  if (!image) {
+  if (!image || image->Empty()) {
     Updating = false;
     return;
   }
 
   const gui::TRect s = ShadowSizes();
-  const int top = p.FSysTitleMin ? GetWndFrameWidth(owner, this, false) + s.top + GetExTitleDelta(this) : OwnerOffsetTop();
+  const int top = Provider && Provider->FSysTitleMin
+                      ? GetWndFrameWidth(owner, this, false) + s.top + GetExTitleDelta(this)
+                      : OwnerOffsetTop();
   const win::POINT at{ownerRect.left - OwnerOffsetLeft(), ownerRect.top - top};
   const int width = image->Width();
   int height = image->Height();
@@ -151,7 +189,7 @@ void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
   win::HWND after = owner;
   if (topmost)
     after = win::HWND_TOPMOST;
-  else if (win::IsIconic(owner) || (p.FFormFlags & ffBorderResizing))
+  else if (win::IsIconic(owner) || (OwnerFlags() & ffBorderResizing))
     after = win::GetWindow(owner, win::GW_HWNDPREV);
   const win::RECT current = WindowRect(wnd);
   const bool sameSize = current.right - current.left == width && current.bottom - current.top == height;
@@ -160,11 +198,13 @@ void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
   if (!Repaint) flags |= win::SWP_NOREDRAW;
 
   if (graphics::LayeredApiAvailable() && (!sameSize || Repaint) && !ForwardingMouse) {
-    const uint8_t alpha = uint8_t(form->AlphaBlend() ? form->AlphaBlendValue() : std::clamp(Alpha, 0, 255));
+    gui::TCustomForm* form = Provider ? Provider->Form() : nullptr;
+    const uint8_t alpha =
+        uint8_t(form && form->AlphaBlend() ? form->AlphaBlendValue() : std::clamp(Alpha, 0, 255));
     if (!sameSize) win::SetWindowPos(wnd, nullptr, at.x, at.y, width, height - cut, flags | win::SWP_NOZORDER);
     win::SetWindowRgn(wnd, MakeBorderRgn(), false);
     // A maximised form shows no bottom frame or shadow.
-    if (zoomed) {
+    if (form && zoomed) {
       height -= s.bottom + GetExBorderWidth(this) + cut;
       win::SetWindowPos(wnd, nullptr, 0, 0, width, height, flags | win::SWP_NOZORDER | win::SWP_NOMOVE);
     }
@@ -205,7 +245,7 @@ win::HRGN TacBorderForm::MakeBorderRgn(int NewWidth, int NewHeight) {
     const int f = GetWndFrameWidth(owner, this, false), d = GetExBorderDelta(this);
     region = win::CreateRectRgn(s.left + f + d, s.top + 4, width - f - d - s.right, height - f - d - s.bottom);
   }
-  if (Provider->FFormFlags & (kWholeImageFlags | ffHideImageTaken)) return region;
+  if (OwnerFlags() & (kWholeImageFlags | ffHideImageTaken)) return region;
   if (!region) region = win::CreateRectRgn(0, 0, width, height);
   const win::HRGN hole = OwnerHoleRgn(NewWidth, NewHeight);
   win::CombineRgn(region, region, hole, win::RGN_XOR);
@@ -214,28 +254,8 @@ win::HRGN TacBorderForm::MakeBorderRgn(int NewWidth, int NewHeight) {
 }
 
 win::HRGN TacBorderForm::OwnerHoleRgn(int NewWidth, int NewHeight) {
-  TsSkinProvider& p = *Provider;
-  gui::TCustomForm* form = p.Form();
-  const win::HWND owner = OwnerWnd();
-  const int left = p.ClientOffsetLeft();
-  int top = p.ClientOffsetTop();
-  int width = ClientWidthOf(owner) + p.SkinnedBarSize(sbkVert);
-  int height = ClientHeightOf(owner) + p.SkinnedBarSize(sbkHorz);
-  if ((p.FFormFlags & ffBorderResizing) && !form->Showing()) {
-    // The form is about to get the new size: the hole must not show what lies beyond it. A
-    // previous size of 0 (none yet) is no size to keep.
-    if (p.FPrevClientRect.right > 0 && p.FPrevClientRect.right < width)
-      width = p.FPrevClientRect.right;
-    else if (NewWidth > form->Constraints()->MinWidth())
-      width += NewWidth - form->Width();
-    if (p.FPrevClientRect.bottom > 0 && p.FPrevClientRect.bottom < height)
-      height = p.FPrevClientRect.bottom;
-    else if (NewHeight > form->Constraints()->MinHeight())
-      height += NewHeight - form->Height();
-  }
-  const int bottom = top + height;
-  top -= p.MenuLineCount() * p.MenuLineHeight();
-  return win::CreateRectRgn(left, top, left + width, bottom);
+  const gui::TRect r = OwnerClientRect(NewWidth, NewHeight);
+  return win::CreateRectRgn(r.left, r.top, r.right, r.bottom);
 }
 
 namespace {

@@ -1,13 +1,15 @@
 #pragma once
-// TacBorderForm: the extended border of a skinned form. The form keeps its system frame; the
+// TacBorderForm: the extended border of a skinned form or dialog. The owner keeps its system
+// frame; the
 // skin's wider frame, taller title and soft shadow are shown by a second, layered window that
-// lies right behind the form, is exactly as large as the form image (shadow margins included)
+// lies right behind the owner, is exactly as large as the form image (shadow margins included)
 // and shows that image with per-pixel alpha. It follows the form's position, size, z-order
 // and visibility, answers the mouse over the extended title, frame, caption buttons and grip,
 // and lets everything else through: where it is only shadow, or its form is disabled, the
 // mouse reaches the window below.
 //
-// BorderForm.cpp keeps the window and its picture, BorderFormInput.cpp the mouse.
+// BorderForm.cpp keeps the window and its picture, BorderFormInput.cpp the mouse,
+// BorderFormOwner.cpp what it asks of its owner: a form's provider or a dialog's adapter.
 #include <cstdint>
 
 #include "platform/gui/ControlMessages.h"
@@ -21,12 +23,14 @@ class TForm;
 
 namespace skin {
 
+class TacDialogWnd;
 class TsCommonData;
 class TsSkinProvider;
 
 class TacBorderForm {
 public:
   explicit TacBorderForm(TsSkinProvider& Owner);
+  explicit TacBorderForm(TacDialogWnd& Owner);
   ~TacBorderForm();
   TacBorderForm(const TacBorderForm&) = delete;
   TacBorderForm& operator=(const TacBorderForm&) = delete;
@@ -51,10 +55,19 @@ public:
   win::HWND OwnerWnd() const;
   int OwnerCaptionHeight(bool Extended) const;
   void FreeOwnerAnimations();
+  // The owner's flags (the provider's FFormFlags or the dialog's; the bits mean the same).
+  uint32_t OwnerFlags() const;
   // The border window's handle; 0 once it was handed away.
   win::HWND Wnd() const;
+  // Hands the border window away (to a hide animation), its own procedure and no region back.
+  gui::TForm* ReleaseBorderWnd();
+  // Shows the whole owner image, without the hole, and keeps it until Updating is cleared
+  // (the picture of a dialog that may be closing).
+  void ShowWholeImage();
 
-  TsSkinProvider* Provider;
+  // One of the two is the owner.
+  TsSkinProvider* Provider = nullptr;
+  TacDialogWnd* Dialog = nullptr;
   bool ForwardingMouse = false;
   gui::TForm* BorderWnd = nullptr;
   gui::TWndMethod SavedProc;
@@ -64,12 +77,25 @@ public:
   TsCommonData* OwnerSkinData;
 
 private:
+  // The owner's parts the border window shows and answers for.
+  int OwnerMenuHeight() const;
+  gui::TRect OwnerIconRect() const;
+  void SetOwnerHotButton(int HitCode);
+  void RepaintOwnerCache();
+  // Puts into the image what the owner shows now: the form with its controls, the dialog's
+  // client area as the screen has it.
+  void PaintOwnerContent();
+  // The client area (and menu line) of the owner in the image: the hole of the region.
+  gui::TRect OwnerClientRect(int NewWidth, int NewHeight) const;
+  // The first steps of UpdateBorderWnd that depend on the owner; false: nothing more to do
+  // (for a provider being destroyed this object is gone).
+  bool ProviderReady(bool& Topmost);
+  bool DialogReady(bool& Topmost);
   win::HRGN OwnerHoleRgn(int NewWidth, int NewHeight);
   // The point is over the shadow only: the mouse belongs to the window below.
   bool MouseOnShadow(const gui::TMessage& Message);
-  // The 1-based place of the caption button under P in the order close, maximise, minimise,
-  // help, user title buttons; 0 for none.
-  int ButtonAtPoint(gui::TPoint P) const;
+  // The hit code of the caption button (or title button) under P; 0 for none.
+  int ButtonHitCode(gui::TPoint P) const;
   void SetBorderCursor(gui::TMessage& Message);
   // A mouse message over the shadow goes on to the window below, in its coordinates.
   void ForwardToWindowBelow(const gui::TMessage& Message);

@@ -19,6 +19,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
+#include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/ProviderGlobals.h"
@@ -34,6 +35,7 @@ constexpr win::LRESULT kNonClientHit = 19;
 bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 bool Between(int Value, int Low, int High) { return Value >= Low && Value <= High; }
 bool ClientMouseMessage(win::UINT Msg) { return Msg >= win::WM_MOUSEMOVE && Msg <= win::WM_MBUTTONDBLCLK; }
+bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
 
 win::RECT WindowRect(win::HWND Wnd) {
   win::RECT r{};
@@ -43,26 +45,27 @@ win::RECT WindowRect(win::HWND Wnd) {
 
 }  // namespace
 
-int TacBorderForm::ButtonAtPoint(gui::TPoint P) const { return Provider->ButtonOrdinalAt(P); }
+int TacBorderForm::ButtonHitCode(gui::TPoint P) const {
+  if (Dialog) return Dialog->ButtonHitCodeAt(P);
+  const int ordinal = Provider->ButtonOrdinalAt(P);
+  const int code = ordinal ? Provider->CaptionHitCode(ordinal) : 0;
+  return code == win::HTCLIENT ? 0 : code;
+}
 
 int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
-  TsSkinProvider& p = *Provider;
   const win::RECT r = WindowRect(Wnd());
   const gui::TPoint P{Message.XPos() - r.left, Message.YPos() - r.top};
-  if (p.OnExtHitTest) {
+  if (Provider && Provider->OnExtHitTest) {
     gui::TMessage asked = Message;
     asked.Result = 0;
-    p.OnExtHitTest(asked);
+    Provider->OnExtHitTest(asked);
     if (asked.Result) return int(asked.Result);
   }
   const win::HWND owner = OwnerWnd();
   if (!win::IsWindowEnabled(owner)) return win::HTTRANSPARENT;
-  if (const int ordinal = ButtonAtPoint(P)) {
-    const int code = p.CaptionHitCode(ordinal);
-    if (code != win::HTCLIENT) {
-      p.SetHotButton(code, true);
-      return code;
-    }
+  if (const int code = ButtonHitCode(P)) {
+    SetOwnerHotButton(code);
+    return code;
   }
   const gui::TRect s = ShadowSizes();
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -78,17 +81,18 @@ int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
     else if (Between(P.x, width - f - s.right, width - s.right))
       code = code == win::HTTOP ? win::HTTOPRIGHT : code == win::HTBOTTOM ? win::HTBOTTOMRIGHT : win::HTRIGHT;
     if (code) {
-      p.SetHotButton(0, true);
+      SetOwnerHotButton(0);
       return code;
     }
   }
   int code = win::HTTRANSPARENT;
   const int caption = OwnerCaptionHeight(true);
   if (Between(P.y, 0, caption + s.top)) {
-    code = Inside(p.GetIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
-  } else if (P.y <= caption + p.MenuLineHeight()) {
+    code = Inside(OwnerIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
+  } else if (P.y <= caption + OwnerMenuHeight()) {
     code = win::HTMENU;
-  } else if (TsSkinManager* manager = OwnerSkinData->SkinManager()) {
+  } else if (TsSkinManager* manager = OwnerSkinData->SkinManager(); manager && Provider) {
+    TsSkinProvider& p = *Provider;
     bool gripArea = p.GripVisible();
     if (!gripArea && p.SkinnedBarSize(sbkHorz) && p.SkinnedBarSize(sbkVert)) {
       const int right = p.ClientOffsetLeft() + ClientWidthOf(owner), bottom = p.ClientOffsetTop() + ClientHeightOf(owner);
@@ -101,7 +105,7 @@ int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
       if (P.x >= at.x && P.y >= at.y) code = win::HTBOTTOMRIGHT;
     }
   }
-  p.SetHotButton(code == win::HTTRANSPARENT ? 0 : code, true);
+  SetOwnerHotButton(code == win::HTTRANSPARENT ? 0 : code);
   return code;
 }
 
@@ -114,7 +118,7 @@ bool TacBorderForm::MouseOnShadow(const gui::TMessage& Message) {
   if (!ClientMouseMessage(Message.Msg)) P = {P.x - r.left, P.y - r.top};
   const gui::TRect s = ShadowSizes();
   if (Inside({s.left, s.top, r.right - r.left - s.right, r.bottom - r.top - s.bottom}, P)) return false;
-  Provider->SetHotButton(0, true);
+  SetOwnerHotButton(0);
   return true;
 }
 
@@ -188,6 +192,11 @@ void TacBorderForm::StretchVertically() {
 }
 
 void TacBorderForm::NonClientDoubleClick(gui::TMessage& Message) {
+  if (Dialog) {
+    // The dialog's own double-click handling (maximise from the title, close from the icon).
+    win::SendMessageA(OwnerWnd(), Message.Msg, win::WPARAM(GetHitCode(Message)), Message.LParam);
+    return;
+  }
   TsSkinProvider& p = *Provider;
   if (BorderDragActive) {
     p.EndBorderDrag(Message.XPos(), Message.YPos());
@@ -270,21 +279,19 @@ void TacBorderForm::SnapWhileBlending(gui::TMessage& Message) {
 }
 
 void TacBorderForm::BorderWndProc(gui::TMessage& Message) {
-  TsSkinProvider& p = *Provider;
-  if (p.ComponentState().Contains(gui::csDestroying) || p.Form()->ComponentState().Contains(gui::csDestroying))
-    return SavedProc(Message);
+  if (Provider && (Going(Provider) || Going(Provider->Form()))) return SavedProc(Message);
   const win::HWND owner = OwnerWnd();
   switch (Message.Msg) {
     case win::WM_ERASEBKGND:
     case win::WM_NCPAINT: return;
-    case win::WM_SHOWWINDOW: return HideImageForClosing(Message);
+    case win::WM_SHOWWINDOW: return Provider ? HideImageForClosing(Message) : SavedProc(Message);
     case win::WM_SETCURSOR: return SetBorderCursor(Message);
     case win::WM_MOUSEACTIVATE:
       Message.Result = win::MA_NOACTIVATE;
-      if (owner && p.Form()->Enabled()) win::SetForegroundWindow(owner);
+      if (owner && (Dialog || Provider->Form()->Enabled())) win::SetForegroundWindow(owner);
       return;
     case win::WM_WINDOWPOSCHANGING:
-      SnapWhileBlending(Message);
+      if (Provider) SnapWhileBlending(Message);
       return SavedProc(Message);
     case win::WM_WINDOWPOSCHANGED:
       FreeOwnerAnimations();
@@ -300,10 +307,15 @@ void TacBorderForm::BorderWndProc(gui::TMessage& Message) {
       const int code = GetHitCode(Message);
       TsSkinManager* manager = OwnerSkinData->SkinManager();
       const TacBlendOnMoving* blend = manager ? manager->AnimEffects()->BlendOnMoving() : nullptr;
-      if (code == win::HTCAPTION && blend && blend->Active() && !win::IsZoomed(owner) && !win::IsIconic(owner) &&
-          (!graphics::DwmCompositionOn() || (blend->BlendValue() < 255 && p.AllowBlendOnMoving())) &&
+      const bool blending = code == win::HTCAPTION && blend && blend->Active();
+      if (blending && Dialog) {
+        Dialog->StartBlendMove();
+        return;
+      }
+      if (blending && !win::IsZoomed(owner) && !win::IsIconic(owner) &&
+          (!graphics::DwmCompositionOn() || (blend->BlendValue() < 255 && Provider->AllowBlendOnMoving())) &&
           FormAnimationSlots.BlendOnMoving) {
-        FormAnimationSlots.BlendOnMoving(p);
+        FormAnimationSlots.BlendOnMoving(*Provider);
         return;
       }
       win::SendMessageA(owner, Message.Msg, win::WPARAM(-1), Message.LParam);

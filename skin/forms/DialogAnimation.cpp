@@ -21,6 +21,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/AcProvider.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormShowHide.h"
 
@@ -68,11 +69,16 @@ void CaptureDialogImage(TacDialogWnd& Dialog, gui::TBitmap* Bitmap, bool FromScr
   win::IntersectClipRect(target, 0, 0, width, height);
   TacProvider::PrintChildWindows(wnd, target);
   win::RestoreDC(target, saved);
-  SetAlphaChannel(Bitmap, {0, 0, Bitmap->Width(), Bitmap->Height()}, 255, false);
+  // Around a dialog with a border window lies its shadow, which keeps its own alpha.
+  const gui::TRect opaque = Dialog.FExtBorder ? gui::TRect{left, top, left + width, top + height}
+                                              : gui::TRect{0, 0, Bitmap->Width(), Bitmap->Height()};
+  SetAlphaChannel(Bitmap, opaque, 255, false);
 }
 
 void AnimateDialogShow(TacDialogWnd& Dialog, int Time, uint8_t FinalAlpha, TacAnimType Mode) {
   const win::HWND wnd = Dialog.Handle;
+  // As with forms, a dialog with a border window shows at once.
+  if (Dialog.FExtBorder) return;
   AnimationRunning = true;
   Dialog.CommonData->FBgDirty = true;
   PaintDialogCache(Dialog);
@@ -93,9 +99,17 @@ void AnimateDialogHide(TacDialogWnd& Dialog) {
     AnimationRunning = false;
     return;
   }
-  if (!cover) cover.reset(MakeCoverForm(Dialog.Handle));
   std::unique_ptr<gui::TBitmap> image = CopyOfImage(*cache);
-  SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+  if (Dialog.FExtBorder) {
+    // The border window, as large as the image with its shadow, fades the picture away. Its
+    // client area is the one taken when the dialog was asked to close, else painted now.
+    if (!Dialog.FExtBorder->Updating) CaptureDialogImage(Dialog, image.get(), false);
+    cover.reset(Dialog.FExtBorder->ReleaseBorderWnd());
+    Dialog.FExtBorder.reset();
+  } else {
+    if (!cover) cover.reset(MakeCoverForm(Dialog.Handle));
+    SetAlphaChannel(image.get(), {0, 0, image->Width(), image->Height()}, 255, false);
+  }
   const TacFormHide* hide = Dialog.Manager->AnimEffects()->DialogHide();
   StartHideAnimation(cover.release(), std::move(image), hide->Time(), hide->Mode(), 255);
   AnimationRunning = false;

@@ -43,16 +43,56 @@ void Command(const TacDialogWnd& D, win::WPARAM Command) { win::SendMessageA(D.H
 
 }  // namespace
 
-int TacDialogWnd::ButtonIndexAt(int X) const {
-  const bool shown[] = {HasSysMenu(), HasMaxBox(), HasMinBox() || Minimized(), HasHelpButton()};
-  const TacCaptionButton* buttons[] = {&FCloseButton, &FMaxButton, &FMinButton, &FHelpButton};
+namespace {
+
+// The 1-based place, among the shown caption buttons (close, maximise, minimise, help), of the
+// first one Holds accepts; 0 for none.
+template <class THolds>
+int ShownButtonOrdinal(const TacDialogWnd& D, THolds Holds) {
+  const bool shown[] = {D.HasSysMenu(), D.HasMaxBox(), D.HasMinBox() || D.Minimized(), D.HasHelpButton()};
+  const TacCaptionButton* buttons[] = {&D.FCloseButton, &D.FMaxButton, &D.FMinButton, &D.FHelpButton};
   int ordinal = 0;
   for (int i = 0; i < 4; ++i) {
     if (!shown[i]) continue;
     ++ordinal;
-    if (X >= buttons[i]->Rect.left && X < buttons[i]->Rect.right) return ordinal;
+    if (Holds(buttons[i]->Rect)) return ordinal;
   }
   return 0;
+}
+
+}  // namespace
+
+int TacDialogWnd::ButtonIndexAt(int X) const {
+  return ShownButtonOrdinal(*this, [X](const gui::TRect& R) { return X >= R.left && X < R.right; });
+}
+
+int TacDialogWnd::ButtonCode(int Ordinal) const {
+  const bool iconic = Minimized(), max = HasMaxBox(), min = HasMinBox() || iconic, help = HasHelpButton();
+  const int n = int(HasSysMenu()) + int(max) + int(min) + int(help);
+  if (Ordinal == 0 || Ordinal > n) return win::HTCAPTION;
+  switch (Ordinal) {
+    case 1: return win::HTCLOSE;
+    case 2:
+      if (max) return MaxEnabled() || RestoreEnabled() ? win::HTMAXBUTTON : win::HTCAPTION;
+      if (min) return MinEnabled() ? win::HTMINBUTTON : win::HTCAPTION;
+      return win::HTHELP;
+    case 3:
+      if (min) return iconic || MinEnabled() ? win::HTMINBUTTON : win::HTCAPTION;
+      return win::HTHELP;
+    default: return help && max ? win::HTHELP : win::HTCAPTION;
+  }
+}
+
+int TacDialogWnd::ButtonHitCodeAt(gui::TPoint P) const {
+  const int code = ButtonCode(ShownButtonOrdinal(*this, [P](const gui::TRect& R) { return Inside(R, P); }));
+  return code == win::HTCAPTION ? 0 : code;
+}
+
+gui::TPoint TacDialogWnd::ImagePoint(gui::TPoint P) {
+  if (!FExtBorder) return WindowPoint(P);
+  win::RECT r{};
+  win::GetWindowRect(FExtBorder->Wnd(), &r);
+  return {P.x - r.left, P.y - r.top};
 }
 
 int TacDialogWnd::HitTest(gui::TMessage& Message) {
@@ -65,26 +105,7 @@ int TacDialogWnd::HitTest(gui::TMessage& Message) {
       SetHotButton(win::HTSYSMENU, true);
       return win::HTSYSMENU;
     }
-    const bool iconic = Minimized(), max = HasMaxBox(), min = HasMinBox() || iconic, help = HasHelpButton();
-    const int n = int(HasSysMenu()) + int(max) + int(min) + int(help);
-    const int m = ButtonIndexAt(p.x);
-    int code = win::HTCAPTION;
-    if (m == 0 || m > n) {
-      code = win::HTCAPTION;
-    } else if (m == 1) {
-      code = win::HTCLOSE;
-    } else if (m == 2) {
-      if (max)
-        code = MaxEnabled() || RestoreEnabled() ? win::HTMAXBUTTON : win::HTCAPTION;
-      else if (min)
-        code = MinEnabled() ? win::HTMINBUTTON : win::HTCAPTION;
-      else
-        code = win::HTHELP;
-    } else if (m == 3) {
-      code = min ? (iconic || MinEnabled() ? win::HTMINBUTTON : win::HTCAPTION) : win::HTHELP;
-    } else if (help && max) {
-      code = win::HTHELP;
-    }
+    const int code = ButtonCode(ButtonIndexAt(p.x));
     if (code != win::HTCAPTION) SetHotButton(code, true);
     return code;
   }
@@ -171,7 +192,7 @@ void TacDialogWnd::WMNCLButtonUp(gui::TMessage& Message) {
     case win::HTMINBUTTON:
       if (!DialogButtonPressed) {
         SetHotButton(0, true);
-      } else if (Inside(FMinButton.Rect, WindowPoint(ScreenPoint(Message)))) {
+      } else if (Inside(FMinButton.Rect, ImagePoint(ScreenPoint(Message)))) {
         SetHotButton(0, true);
         Command(*this, Minimized() ? win::SC_RESTORE : win::SC_MINIMIZE);
       } else {
@@ -241,7 +262,6 @@ void TacDialogWnd::StartBlendMove() {
                       win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER |
                           win::SWP_NOSENDCHANGING);
     UpdateLayeredBmp(Handle, nullptr, 0, nullptr);
-    timer.Wnd = borderWnd;
     timer.SetEnabled(true);
     win::SendMessageA(borderWnd, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
   } else {
@@ -265,7 +285,8 @@ void TacDialogWnd::EndBlendMove() {
   if (FExtBorder) {
     TacBorderForm& border = *FExtBorder;
     if (FBlendTimer) FBlendTimer->SetEnabled(false);
-    border.UpdateBorderWnd(true, 255);
+    // The picture taken when the drag began, opaque again: the dialog itself shows nothing yet.
+    UpdateLayeredBmp(border.Wnd(), CommonData->Cache(), 255, nullptr);
     win::RECT r{};
     win::GetWindowRect(border.Wnd(), &r);
     win::SetWindowPos(wnd, border.Wnd(), r.left + border.OwnerOffsetLeft(), r.top + border.OwnerOffsetTop(), 0, 0,
@@ -286,6 +307,8 @@ void TacDialogWnd::EndBlendMove() {
   FFormFlags &= ~dffBlendOnMoving;
   if (FBlendTimer) FBlendTimer->CurrentAlpha = 255;
   FBlendTimer.reset();
+  // The border window shows the frame around the live dialog again.
+  RefreshBorderWnd(true);
 }
 
 }  // namespace skin

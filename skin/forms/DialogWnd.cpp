@@ -132,8 +132,18 @@ void TacDialogWnd::LoadTitleButtons() {
 }
 
 void TacDialogWnd::UpdateExtBorders(bool Wanted) {
-  // The dialog's frame stays in its own window: only a border window left from before goes.
-  if (!Wanted) FExtBorder.reset();
+  // A dialog without frame, or a child one, keeps to its own window.
+  const bool want = Wanted && Manager && Manager->GetExtendedBorders() && Manager->Skin().Data.Active &&
+                    FFrameKind != dfkNone && !(win::GetWindowLongA(Handle, win::GWL_STYLE) & win::WS_CHILD);
+  if (want == bool(FExtBorder)) return;
+  if (want)
+    FExtBorder = std::make_unique<TacBorderForm>(*this);
+  else
+    FExtBorder.reset();
+  // The frame and title move between the window and the border window: a new image, and a
+  // new region at the next non-client paint.
+  CommonData->FBgDirty = true;
+  FRegionDirty = true;
 }
 
 void TacDialogWnd::SkinChildWindows() {
@@ -149,6 +159,11 @@ void TacDialogWnd::RepaintAll() {
   CommonData->FBgDirty = true;
   win::InvalidateRect(Handle, nullptr, true);
   win::RedrawWindow(Handle, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+  RefreshBorderWnd(true);
+}
+
+void TacDialogWnd::RefreshBorderWnd(bool Repaint) {
+  if (FExtBorder && win::IsWindowVisible(Handle)) FExtBorder->UpdateBorderWnd(Repaint, 255);
 }
 
 void TacDialogWnd::FreeButtonFades() {

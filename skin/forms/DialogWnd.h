@@ -80,6 +80,9 @@ public:
   gui::TRect TitleIconRect() const;
   // FDlgBounds refreshed; P (screen) in window coordinates.
   gui::TPoint WindowPoint(gui::TPoint P);
+  // P (screen) in the coordinates of the window image: those of the border window when there
+  // is one, else the window's.
+  gui::TPoint ImagePoint(gui::TPoint P);
   bool IsBigButtonFrame() const { return FFrameKind == dfkSingle || FFrameKind == dfkSizeable; }
   bool IsToolFrame() const { return FFrameKind == dfkTool || FFrameKind == dfkSizeableTool; }
   bool Minimized() const;
@@ -107,6 +110,8 @@ public:
   // The border window made when the manager's extended borders are on (and the dialog is not
   // hidden), freed otherwise.
   void UpdateExtBorders(bool Wanted);
+  // The border window brought up to date with the visible dialog (nothing without one).
+  void RefreshBorderWnd(bool Repaint);
   void RepaintAll();
   void FreeButtonFades();
   // The brush WM_CTLCOLORDLG answers: one, of the manager's global colour, kept until the
@@ -122,6 +127,12 @@ public:
   int TitleButtonsWidth() const;
   // 1 for the close rectangle, then maximise, minimise, help among the shown ones; 0 none.
   int ButtonIndexAt(int X) const;
+  // The hit code of the button at that place among the shown ones (HTCAPTION for none, or for
+  // a button that does nothing now).
+  int ButtonCode(int Ordinal) const;
+  // The hit code of the caption button at P of the window image; 0 for none. The border
+  // window asks it.
+  int ButtonHitCodeAt(gui::TPoint P) const;
   void SetHotButton(int HitCode, bool Repaint);
   void PressButton(int HitCode);
   void RepaintTitleButton(int HitCode);
@@ -174,6 +185,11 @@ private:
   void WMShowWindow(gui::TMessage& Message);
   void WMWindowPosChanged(gui::TMessage& Message);
   void WMSize(gui::TMessage& Message);
+  // The border window of a dialog that became visible: shown with the dialog's region.
+  void ShowBorderWnd();
+  // A mouse message the border window handed on (wParam -1) gets its hit code.
+  void BorderHitCode(gui::TMessage& Message);
+  bool ExtendedBordersWanted() const;
   // IDCANCEL and IDYES with a hide animation: the dialog's picture is taken before the dialog
   // procedure may close it, and dropped again when the dialog stays.
   void CloseCommand(gui::TMessage& Message);

@@ -25,6 +25,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/AcProvider.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
@@ -61,6 +62,8 @@ bool ShowAnimationWanted(const TsSkinManager* Manager) {
 void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
   if (Message.Msg == win::WM_DESTROY || Message.Msg == win::WM_NCDESTROY) {
     const win::HWND wnd = Handle;
+    // The border window goes with the dialog, not when the adapter is freed later.
+    UpdateExtBorders(false);
     Message.Result = CallPrevWndProc(wnd, Message.Msg, Message.WParam, Message.LParam);
     TacScrollWnd* self = this;
     UnsubclassScrollWnd(wnd, false, false, self);
@@ -77,6 +80,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       FreeDialogBrush();
+      UpdateExtBorders(ExtendedBordersWanted());
       if (ours) {
         CommonData->ResolveIndexes();
         FCaptionSection = SectionIndexOf(&Manager->Skin(), "CAPTION");
@@ -86,7 +90,11 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
       return;
     case SMC_REFRESH:
       CommonData->ResolveIndexes();
+      UpdateExtBorders(ExtendedBordersWanted());
+      // The skin data of a dialog belongs to no control: the image is marked here.
+      CommonData->FBgDirty = true;
       CommonData->RequestRepaint();
+      RefreshBorderWnd(true);
       return;
     case SMC_SETUPDATING:
       CommonData->FInUpdate = win::LOWORD(Message.WParam) == 1;
@@ -103,6 +111,9 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
     case SMC_GETBGCOLOR:
       Message.Result = win::LRESULT(CommonData->BgColorFor(SectionState(), Handle));
       return;
+    case SMC_INVALIDATE:
+      RefreshBorderWnd(false);
+      return TacScrollWnd::SkinWndProc(Message);
     case SMC_SKINCHILDREN:
       SkinChildWindows();
       return TacScrollWnd::SkinWndProc(Message);
@@ -148,7 +159,10 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       PassToDialog(Message);
       ReadWindowText();
       CommonData->FBgDirty = true;
-      win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
+      if (FExtBorder)
+        RefreshBorderWnd(true);
+      else
+        win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
       return;
     case win::WM_PAINT:
       if (!FSkipPaint) return PassToDialog(Message);
@@ -189,6 +203,7 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       if (!visible) break;
       GetWndGeometry();
       ReadWindowText();
+      if (FExtBorder && !win::IsWindowVisible(FExtBorder->Wnd()) && !AnimationRunning) ShowBorderWnd();
       PaintNonClient();
       Message.Result = 1;
       return;
@@ -203,11 +218,19 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
     case win::WM_GETDLGCODE:
       return;
     case win::WM_NCLBUTTONDOWN:
-      if (Message.WParam != win::WPARAM(-1) && Message.WParam != win::HTBOTTOMRIGHT)
+      if (FExtBorder && Message.WParam == win::HTBORDER) {
+        Message.Result = CallPrevWndProc(wnd, Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      if (Message.WParam == win::WPARAM(-1)) {
+        if (FExtBorder) Message.WParam = win::WPARAM(FExtBorder->GetHitCode(Message));
+      } else if (Message.WParam != win::HTBOTTOMRIGHT) {
         Message.WParam = win::WPARAM(HitTest(Message));
+      }
       return WMNCLButtonDown(Message);
     case win::WM_NCLBUTTONUP:
     case win::WM_LBUTTONUP:
+      BorderHitCode(Message);
       return WMNCLButtonUp(Message);
     case win::WM_NCLBUTTONDBLCLK:
       if (Message.WParam == win::HTCAPTION) {
@@ -224,6 +247,7 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) return;
       break;
     case win::WM_NCRBUTTONUP:
+      BorderHitCode(Message);
       if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) {
         SetHotButton(0, true);
         DropSysMenu(win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam));
@@ -274,10 +298,13 @@ void TacDialogWnd::AfterPassingOn(const gui::TMessage& Message) {
     const win::WPARAM command = Message.WParam & 0xFFF0;
     if (Message.WParam == SC_DRAGMOVE) {
       win::UpdateWindow(Handle);
+      RefreshBorderWnd(false);
     } else if (command == win::SC_MAXIMIZE || command == win::SC_RESTORE) {
       if (HasMaxBox()) FHotHitCode = win::HTMAXBUTTON;
       SetHotButton(0, true);
     }
+  } else if (Message.Msg == win::WM_SIZING && !(FFormFlags & dffBlendOnMoving)) {
+    RefreshBorderWnd(false);
   }
 }
 
@@ -290,6 +317,8 @@ void TacDialogWnd::WMShowWindow(gui::TMessage& Message) {
   if (!win::IsWindow(wnd)) return;
   if (layered) SetLayeredStyle(wnd, false);
   SetDwmTransitions(wnd, true);
+  // A dialog shown again gets back the border window its hide dropped.
+  if (Message.WParam == 1) UpdateExtBorders(ExtendedBordersWanted());
   if (Message.WParam == 1 && ShowAnimationWanted(Manager)) {
     ReadWindowText();
     SkinChildWindows();
@@ -313,28 +342,85 @@ void TacDialogWnd::WMWindowPosChanged(gui::TMessage& Message) {
     return;
   }
   PassToDialog(Message);
+  if (win::IsWindow(wnd) && !(FFormFlags & dffBlendOnMoving)) RefreshBorderWnd(false);
 }
 
 void TacDialogWnd::CloseCommand(gui::TMessage& Message) {
   const win::HWND wnd = Handle;
   CaptureDialogImage(*this, CommonData->Cache(), true);
-  FHideCover.reset(MakeCoverForm(wnd));
+  // The border window keeps the picture itself; without one a cover shows it.
+  if (FExtBorder)
+    FExtBorder->ShowWholeImage();
+  else
+    FHideCover.reset(MakeCoverForm(wnd));
   PassToDialog(Message);
   // Whether the command closes the dialog shows once the dialog's own handling has ended.
-  if (win::IsWindow(wnd) && FHideCover) win::PostMessageA(wnd, HideCaptureCheckMessage(), 0, 0);
+  if (win::IsWindow(wnd) && (FHideCover || FExtBorder)) win::PostMessageA(wnd, HideCaptureCheckMessage(), 0, 0);
 }
 
 void TacDialogWnd::DropHideCapture() {
-  if (win::IsWindowVisible(Handle)) FHideCover.reset();
+  if (!win::IsWindowVisible(Handle)) return;
+  FHideCover.reset();
+  if (FExtBorder && FExtBorder->Updating) {
+    FExtBorder->Updating = false;
+    CommonData->FBgDirty = true;
+    RefreshBorderWnd(true);
+  }
 }
 
 void TacDialogWnd::WMSize(gui::TMessage& Message) {
   const win::HWND wnd = Handle;
-  CommonData->FBgDirty = true;
-  FRegionDirty = true;
+  if (!FExtBorder) {
+    CommonData->FBgDirty = true;
+    FRegionDirty = true;
+    PassToDialog(Message);
+    if (win::IsWindow(wnd))
+      win::RedrawWindow(wnd, nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+    return;
+  }
+  if (CommonData->FInUpdate) return PassToDialog(Message);
+  CommonData->FInUpdate = true;
   PassToDialog(Message);
-  if (win::IsWindow(wnd))
-    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+  if (!win::IsWindow(wnd)) return;
+  CommonData->FInUpdate = false;
+  if (!AnimationRunning) {
+    CommonData->FBgDirty = true;
+    if (win::IsWindowVisible(wnd)) {
+      FRegionDirty = true;
+      // Without scroll bars the hole of the border window keeps to the old client size
+      // until the dialog has painted the new one.
+      const bool bars = win::GetWindowLongA(wnd, win::GWL_STYLE) & (win::WS_HSCROLL | win::WS_VSCROLL);
+      if (!bars) FFormFlags |= dffBorderFromSize;
+      RefreshBorderWnd(true);
+      FFormFlags &= ~dffBorderFromSize;
+      win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
+      const win::UINT erase = bars ? win::RDW_NOERASE : win::RDW_ERASE;
+      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_NOFRAME | erase);
+      // Refreshed above the dialog while the dialog painted its new size; behind it again now.
+      if (!bars)
+        win::SetWindowPos(FExtBorder->Wnd(), wnd, 0, 0, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
+                              win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+    }
+  }
+  FPrevClientRect = {0, 0, ClientWidthOf(wnd), ClientHeightOf(wnd)};
 }
+
+void TacDialogWnd::ShowBorderWnd() {
+  if (graphics::DwmCompositionOn()) {
+    UpdateDlgRegion(false);
+    RefreshBorderWnd(true);
+    win::SetFocus(Handle);
+  } else {
+    RefreshBorderWnd(true);
+  }
+}
+
+void TacDialogWnd::BorderHitCode(gui::TMessage& Message) {
+  if (FExtBorder && Message.WParam == win::WPARAM(-1)) Message.WParam = win::WPARAM(FExtBorder->GetHitCode(Message));
+}
+
+bool TacDialogWnd::ExtendedBordersWanted() const { return Manager && Manager->GetExtendedBorders(); }
 
 }  // namespace skin

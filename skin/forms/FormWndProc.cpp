@@ -168,6 +168,11 @@ void TsSkinProvider::UnskinnedWndProc(gui::TMessage& Message) {
     case gui::CM_MOUSEWHEEL:
       ForwardMouseWheel(Message);
       break;
+    case win::WM_NCACTIVATE:
+      // Followed while no skin paints the caption, so that a skin coming back shows the form
+      // in the state the system gave it meanwhile.
+      FActive = Message.WParam != 0;
+      break;
     default:
       break;
   }

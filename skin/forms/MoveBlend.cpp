@@ -9,8 +9,10 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/CommonData.h"
 #include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -36,8 +38,14 @@ TacMoveTimer::TacMoveTimer(gui::TComponent* AOwner) : TacThreadedTimer(AOwner, t
 
 void TacMoveTimer::DoTick() {
   if (!Enabled() || !win::IsWindow(Wnd)) return;
-  SetLayered(Wnd, true);
-  SetAlpha(Wnd, CurrentAlpha);
+  if (BorderForm) {
+    // The border window carries the whole picture while its owner waits behind, invisible.
+    if (const win::HWND border = BorderForm->Wnd())
+      UpdateLayeredBmp(border, BorderForm->OwnerSkinData->Cache(), CurrentAlpha, nullptr);
+  } else {
+    SetLayered(Wnd, true);
+    SetAlpha(Wnd, CurrentAlpha);
+  }
   if (CurrentAlpha > TargetAlpha) CurrentAlpha = uint8_t(std::max(0, CurrentAlpha - AlphaStep));
 }
 
@@ -53,7 +61,6 @@ void StartBlendOnMoving(TsSkinProvider& Provider) {
   const TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
   timer->CurrentAlpha = form->AlphaBlend() ? form->AlphaBlendValue() : 255;
   timer->Provider = &Provider;
-  timer->BorderForm = Provider.FExtBorder;
   timer->Wnd = wnd;
   timer->TargetAlpha = Provider.AllowBlendOnMoving() ? blend->BlendValue() : 255;
   const int fall = 255 - timer->TargetAlpha;

@@ -23,6 +23,8 @@ public:
   uint8_t CurrentAlpha = 255;
   uint8_t AlphaStep = 0;
   TsSkinProvider* Provider = nullptr;
+  // Set: the border window shows the owner's image at the current alpha; nil: the window
+  // itself is made layered and fades.
   TacBorderForm* BorderForm = nullptr;
   win::HWND Wnd = nullptr;
 

@@ -1,11 +1,13 @@
 // LockWindowUpdate: a locked window and its children draw nothing until the lock is released,
-// which redraws them; one lock at a time; drag images draw over the lock.
+// which redraws them; one lock at a time; drag images draw over the lock. WM_SETREDRAW, the
+// window's own lock: a window is on screen again once its redraw is back on.
 #include <gtest/gtest.h>
 
 #include "platform/display/Headless.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/WindowPos.h"
 
 namespace win::test {
 namespace {
@@ -94,6 +96,29 @@ TEST_F(LockWindowUpdateTest, DestroyingTheLockedWindowReleasesTheLock) {
   DestroyWindow(other);
   EXPECT_FALSE(LockWindowUpdate(nullptr));
   EXPECT_TRUE(LockWindowUpdate(top));
+}
+
+// A frame change while redraw is off (a skin change locks its forms so) must not leave the
+// window off the screen once redraw is on again.
+TEST_F(LockWindowUpdateTest, AWindowWhoseFrameChangedWhileRedrawWasOffIsOnScreenWithRedrawOn) {
+  const auto screenAt = [&](int X, int Y) {
+    const Surface& screen = session.Display().Screen();
+    const uint32_t p = screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)];
+    return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p));
+  };
+  ASSERT_EQ(screenAt(50, 50), kBlue);
+  for (bool frameChange : {false, true}) {
+    SCOPED_TRACE(frameChange);
+    SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(top));
+    if (frameChange)
+      SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    session.PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(top));
+    EXPECT_EQ(screenAt(50, 50), kBlue);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // from the keyboard after a lone Alt or F10.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
@@ -280,6 +282,61 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   ASSERT_EQ(seen[0].Choices.size(), 2u);
   EXPECT_EQ(seen[0].Choices[1].Caption, "&About");
   EXPECT_EQ(Commands(hwnd, WM_COMMAND), std::vector<WPARAM>{20});
+}
+
+// The first press on the icon opens the system menu; a second press there within the
+// double-click time ends the menu and closes the window, as a double click on the icon does.
+// A second press later, elsewhere on the caption, or a press that is no double click with a
+// press on the caption only closes the menu.
+TEST_F(SystemMenuTest, ADoubleClickOnTheIconClosesTheWindowWhileItsMenuIsOpen) {
+  struct Case {
+    const char* what;
+    int secondX;     // offset of the second press from the icon
+    DWORD pause;     // milliseconds between the presses
+    bool closes;
+  };
+  const Case cases[] = {
+      {"second press at once on the icon", 0, 100, true},
+      {"second press a pixel off the icon", 1, 100, true},
+      {"second press after the double-click time", 0, GetDoubleClickTime() + 50, false},
+      {"second press on the caption", 150, 100, false},
+  };
+  for (const Case& c : cases) {
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
+    session.PumpUntilIdle();
+    Log().clear();
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    const POINT icon{window.left + 12, window.top + 12};
+    const POINT second{icon.x + c.secondX, icon.y};
+    int menus = 0;
+    // Asked when the loop waits: the menu stayed open after all the input.
+    SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+      ++menus;
+      return -1;
+    });
+    session.AdvanceTime(1000);  // apart from the clicks before
+    // Both clicks queued, the clock moving between them: the loop the first press starts
+    // finds the second waiting, with its own time.
+    auto deliver = [](const std::vector<Step>& Steps) {
+      for (const Step& s : Steps) {
+        display::InputEvent e;
+        e.kind = s.kind;
+        e.pt = s.pt;
+        DeliverInput(e);
+      }
+    };
+    deliver(Click(icon));
+    clock::AdvanceTo(clock::NowUs() + uint64_t(c.pause) * 1000);
+    deliver(Click(second));
+    session.PumpUntilIdle();
+    EXPECT_EQ(IsWindow(hwnd), !c.closes) << c.what;
+    const std::vector<WPARAM> commands = Commands(hwnd, WM_SYSCOMMAND);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), WPARAM(SC_CLOSE)), c.closes ? 1 : 0) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    EXPECT_EQ(menus, 0) << c.what << ": the second press ends the menu";
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
 }
 
 // The caption shows the small icon of a window with a system menu, left of the title.

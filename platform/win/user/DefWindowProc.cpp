@@ -294,11 +294,16 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unico
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;
     case WM_SETREDRAW: {
-      auto lock = LockSystem();
-      if (Window* w = Peek(hwnd)) {
-        w->redraw = wParam != 0;
-        w->style = wParam ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+      {
+        auto lock = LockSystem();
+        if (Window* w = Peek(hwnd)) {
+          w->redraw = wParam != 0;
+          w->style = wParam ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+        }
       }
+      // The screen may have been told the window was hidden while its redraw was off (a
+      // frame or region change meanwhile); it shows again with redraw on.
+      if (wParam) SyncWindow(hwnd);
       return 0;
     }
     case WM_CANCELMODE:

@@ -97,12 +97,16 @@ bool MouseHookRejects(const MSG& msg, LRESULT hit) {
   return CallHooks(WH_MOUSE, HC_ACTION, msg.message, reinterpret_cast<LPARAM>(&info)) != 0;
 }
 
+// Lock held. Whether a press at `pt` and `time` is near enough to an earlier one.
+bool NearInTimeAndPlace(DWORD firstTime, POINT first, DWORD time, POINT pt) {
+  return time - firstTime <= DoubleClickTimeLocked() && std::abs(pt.x - first.x) <= Metric(M::DoubleClickX) / 2 &&
+         std::abs(pt.y - first.y) <= Metric(M::DoubleClickY) / 2;
+}
+
 // Lock held. Whether a press makes a double click with the previous one.
 bool DoubleClick(HWND hwnd, UINT message, const RawInput& raw, bool classWants) {
   const bool isDouble = classWants && lastClick.hwnd == hwnd && lastClick.message == message &&
-                        raw.time - lastClick.time <= DoubleClickTimeLocked() &&
-                        std::abs(raw.pt.x - lastClick.pt.x) <= Metric(M::DoubleClickX) / 2 &&
-                        std::abs(raw.pt.y - lastClick.pt.y) <= Metric(M::DoubleClickY) / 2;
+                        NearInTimeAndPlace(lastClick.time, lastClick.pt, raw.time, raw.pt);
   lastClick = isDouble ? LastClick{} : LastClick{hwnd, message, raw.time, raw.pt};
   return isDouble;
 }
@@ -245,6 +249,17 @@ void NoteInputMessage(ThreadQueue& queue, const MSG& msg) {
     }
     if (client == kDownMessage[b] + 1) SetKey(keys, kButtonVk[b], false);
   }
+}
+
+LastPress LastPressed() {
+  auto lock = LockSystem();
+  return {lastClick.hwnd, lastClick.message & ~0x1000u, (lastClick.message & 0x1000) != 0, lastClick.time,
+          lastClick.pt};
+}
+
+bool MakesDoubleClick(const LastPress& first, DWORD time, POINT pt) {
+  auto lock = LockSystem();
+  return first.hwnd && NearInTimeAndPlace(first.time, first.pt, time, pt);
 }
 
 UINT LastKeyDown() {

@@ -75,6 +75,18 @@ UINT DoubleClickTimeLocked();  // lock held
 void RouteRawInput(const RawInput& event);
 // Lock held: keeps the thread's key state in step with an input message being removed.
 void NoteInputMessage(ThreadQueue& queue, const MSG& msg);
+// The last press that may begin a double click (hwnd null when none): its window, the client
+// message of its button, whether it was on the non-client area, its time and place.
+struct LastPress {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  bool nonClient = false;
+  DWORD time = 0;
+  POINT pt{};
+};
+LastPress LastPressed();  // lock not held
+// Lock not held: whether a press at `time` and `pt` makes a double click with `first`.
+bool MakesDoubleClick(const LastPress& first, DWORD time, POINT pt);
 
 // Backend (lock not held, except BackendLocked).
 display::Backend* BackendLocked();

@@ -10,6 +10,7 @@
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Internal.h"
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -92,6 +93,10 @@ public:
   UINT Run(const std::function<void()>& start);
 
   void OnMouse(Mouse kind, bool right, POINT screen);
+  // A left press off the menu that makes a double click with the press on a window's frame
+  // that opened it (a double click on a title icon closes the window): the menu ends and
+  // the window gets the double click. True when the press was taken so.
+  bool DoubleClickOnOpener(const MSG& msg);
   void Cancel() { done_ = true; }
   HWND WindowOf(HMENU menu) const {
     for (const Level& level : levels_)
@@ -137,6 +142,7 @@ private:
   HWND capture_ = nullptr;
   HWND asked_ = nullptr;
   bool keyboard_ = false;  // the bar was entered from the keyboard: no button to wait for
+  LastPress opener_;       // the press the menu was opened with, if any
   UINT leaveOnRelease_ = 0;  // Alt or F10 pressed in the loop: it ends with the release
 };
 
@@ -160,6 +166,7 @@ UINT Tracker::Run(const std::function<void()>& start) {
       current = outer;
     }
   } scope{this, std::exchange(current, this)};
+  opener_ = LastPressed();
   const WPARAM popup = bar_ ? FALSE : TRUE;
   SendMessageW(owner_, WM_ENTERMENULOOP, popup, 0);
   start();
@@ -186,6 +193,7 @@ void Tracker::Loop() {
       return Cancel();
     }
     if (IsMouseMessage(msg.message)) {
+      if (DoubleClickOnOpener(msg)) return;
       bool right;
       const Mouse kind = KindOf(msg.message, &right);
       OnMouse(kind, right, msg.pt);
@@ -239,6 +247,30 @@ bool Tracker::AskResponder() {
     }
   }
   Cancel();
+  return true;
+}
+
+bool Tracker::DoubleClickOnOpener(const MSG& msg) {
+  for (const Level& level : levels_) {
+    RECT r;
+    GetWindowRect(level.window, &r);
+    if (Contains(r, msg.pt)) return false;
+  }
+  HWND target = nullptr;
+  LRESULT hit = HTNOWHERE;
+  if (msg.message == WM_NCLBUTTONDBLCLK) {
+    // Both presses reached the window before the menu took the mouse.
+    target = msg.hwnd;
+    hit = LRESULT(msg.wParam);
+  } else if (msg.message == WM_LBUTTONDOWN && opener_.nonClient && opener_.message == WM_LBUTTONDOWN &&
+             IsWindow(opener_.hwnd) && WindowFromPoint(msg.pt) == opener_.hwnd &&
+             MakesDoubleClick(opener_, msg.time, msg.pt)) {
+    target = opener_.hwnd;
+    hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
+  }
+  if (!target || hit == HTCLIENT || hit == HTNOWHERE || hit == HTTRANSPARENT) return false;
+  Cancel();
+  PostMessageW(target, WM_NCLBUTTONDBLCLK, WPARAM(hit), MAKELPARAM(msg.pt.x, msg.pt.y));
   return true;
 }
 
@@ -461,9 +493,12 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseMessage(message)) {
     if (current) {
       const DWORD pos = GetMessagePos();
+      const POINT screen{GET_X_LPARAM(LPARAM(pos)), GET_Y_LPARAM(LPARAM(pos))};
+      const MSG msg{hwnd, message, wParam, lParam, DWORD(GetMessageTime()), screen};
+      if (current->DoubleClickOnOpener(msg)) return 0;
       bool right;
       const Mouse kind = KindOf(message, &right);
-      current->OnMouse(kind, right, {GET_X_LPARAM(LPARAM(pos)), GET_Y_LPARAM(LPARAM(pos))});
+      current->OnMouse(kind, right, screen);
     }
     return 0;
   }

@@ -226,6 +226,18 @@ TEST_F(SkinManagerChange, ShadowTemplatesComeFromTheSkinOrTheBuiltInShadows) {
   EXPECT_EQ(Pixel(manager->InactiveShadowTemplate(), 32, 20), Pixel(exborder, 32, 20));
   EXPECT_EQ(Pixel(manager->ActiveShadowTemplate(), 32, 20), Pixel(exborder, 64 + 32, 20));
   EXPECT_EQ(manager->ShadowMargins(), gui::Rect(10, 10, 10, 10));  // border mode 1: the offset all round
+  // The image's round corner holes (the key colour) stay transparent in both templates.
+  for (gui::TBitmap* shadow : {manager->InactiveShadowTemplate(), manager->ActiveShadowTemplate()}) {
+    int keyed = 0, holes = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint32_t p = Pixel(shadow, x, y);
+        keyed += (p & 0xFFFFFF) == 0xFF00FF;
+        holes += p == 0;
+      }
+    EXPECT_EQ(keyed, 0);
+    EXPECT_GT(holes, 4 * 8) << "the four corners' holes";
+  }
   manager->SetSkinName("ExtendedMode0");
   EXPECT_EQ(manager->ShadowMargins(), gui::Rect(6, 30, 6, 6));     // each border less the offset
 

@@ -6,9 +6,7 @@
 
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/tests/LayeredRecorder.h"
-#include "skin/forms/MoveBlend.h"
-#include "skin/forms/tests/DialogInputFixture.h"
+#include "skin/forms/tests/DialogBlendFixture.h"
 
 namespace skin::testing {
 namespace {
@@ -88,45 +86,18 @@ TEST_F(DialogTitle, AButtonRepaintedOnAnInactiveDialogKeepsTheInactiveTitleAroun
   EXPECT_EQ(repainted, rebuilt);
 }
 
-class DialogBlendOnMoving : public DialogInputTest {
-protected:
-  DialogBlendOnMoving() {
-    // Ticks of the blend's timer thread reach this thread through the application's window.
-    gui::Application->Handle();
-  }
-  TLayeredRecorder recorder{session.Display()};
-};
+using DialogBlendOnMoving = DialogBlendTest;
 
 TEST_F(DialogBlendOnMoving, TheDraggedDialogFadesAndIsOpaqueWhereItWasDroppedAfterwards) {
-  TacBlendOnMoving* blend = manager->AnimEffects()->BlendOnMoving();
-  blend->SetActive(true);
-  blend->SetBlendValue(170);
+  BlendOn(170);
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d);
   win::RECT before{};
   win::GetWindowRect(wnd, &before);
   const win::POINT from = Screen(wnd, {d->FDlgWidth / 2, Middle(d->FCloseButton.Rect).y}), to{from.x + 40, from.y + 30};
-  recorder.Clear();
-  bool moved = false, released = false, flagged = false;
-  recorder.OnShot = [&](const TLayeredShot& Shot) {
-    if (Shot.Wnd != wnd || released) return;
-    flagged = flagged || (d->FFormFlags & dffBlendOnMoving);
-    // The hand moves once the move loop runs (the timer's first fading step).
-    if (Shot.Alpha == 255) return;
-    if (!moved) {
-      moved = true;
-      QueueMouse(display::InputEvent::MouseMove, to);
-    }
-    if (Shot.Alpha > 245) return;
-    released = true;
-    QueueMouse(display::InputEvent::ButtonUp, to);
-  };
-  session.AdvanceTime(1000);
-  QueueMouse(display::InputEvent::MouseMove, from);
-  QueueMouse(display::InputEvent::ButtonDown, from);
-  session.PumpUntilIdle();
-  recorder.OnShot = nullptr;
+  bool flagged = false;
+  DragWhileFading(wnd, from, to, [&](const TLayeredShot&) { flagged = flagged || (d->FFormFlags & dffBlendOnMoving); });
   EXPECT_TRUE(flagged);
   // (255 - 170) div 30 = 2 a step, one step every 12 ms.
   std::vector<TLayeredShot> shots = recorder.Of(wnd);

@@ -44,10 +44,10 @@ protected:
   }
 };
 
-// The demo form: client 640 x 480 with a frame of 4, a caption of 18 and a menu line of 19,
-// so the window is 648 x 525 and the picture is the window.
+// The demo form: client 920 x 500 with a frame of 4, a caption of 18 and a menu line of 19,
+// so the window is 928 x 545 and the picture is the window.
 constexpr const char* DemoLines =
-    "image 648 525\nform 0 0 648 525\nclient 4 41 644 521\n"
+    "image 928 545\nform 0 0 928 545\nclient 4 41 924 541\n"
     // Buttons, check boxes, radio buttons, a group box and speed buttons (the second flat).
     "control Button1 TButton 12 49 87 74\ncontrol BitBtn1 TBitBtn 95 49 170 74\n"
     "control CheckBox1 TCheckBox 178 49 275 66\ncontrol RadioButton1 TRadioButton 283 49 396 66\n"
@@ -60,7 +60,14 @@ constexpr const char* DemoLines =
     "control TreeView1 TTreeView 300 283 460 403\n"
     // A panel, a page control with two sheets and a tab control.
     "control Panel1 TPanel 12 411 197 452\ncontrol PageControl1 TPageControl 205 411 405 511\n"
-    "control TabControl1 TTabControl 413 411 593 511\n";
+    "control TabControl1 TTabControl 413 411 593 511\n"
+    // In the right columns the stand-ins of other vendors' kinds and a frame with its own
+    // controls; a status bar along the bottom.
+    "control ToolBar1 TDemoToolBar 612 49 916 75\ncontrol Frame1 TFrame 612 83 916 179\n"
+    "control FrameButton1 TButton 620 91 695 116\ncontrol FrameCheckBox1 TCheckBox 703 91 823 108\n"
+    "control FrameEdit1 TEdit 620 124 800 145\ncontrol Grid1 TDemoGrid 612 187 916 271\n"
+    "control GridEh1 TDemoGridEh 612 279 916 363\ncontrol DropEdit1 TDemoDropEdit 612 371 752 392\n"
+    "control VirtualTree1 TDemoVirtualTree 760 371 908 471\ncontrol StatusBar1 TDemoStatusBar 4 521 924 541\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {
@@ -70,16 +77,16 @@ TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, DemoLines);
     const auto png = Picture(file);
-    ASSERT_EQ(png->Width(), 648);
-    ASSERT_EQ(png->Height(), 525);
+    ASSERT_EQ(png->Width(), 928);
+    ASSERT_EQ(png->Height(), 545);
     const int state = active ? 1 : 0;
-    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 523}})
+    for (const auto& [x, y] : {std::pair{1, 250}, {926, 250}, {300, 543}})
       EXPECT_EQ(Pixel(*png, x, y), Frame("FORM", "BORDERSMASK", state)) << x << "," << y;
     EXPECT_EQ(Pixel(*png, 300, 1), BorderFrame("FORMTITLE", state));
     EXPECT_EQ(Pixel(*png, 300, 20), BorderFrame("FORMTITLE", state));
-    EXPECT_EQ(Pixel(*png, 648 - 124 + 16, 11), Frame("FORM", "TITLEBAR", state));
+    EXPECT_EQ(Pixel(*png, 928 - 124 + 16, 11), Frame("FORM", "TITLEBAR", state));
     // Buttons in their normal state: as they are when active, faded when not.
-    for (const auto& [key, x] : {std::pair{"BICONCLOSE", 634}, {"BICONMAX", 614}}) {
+    for (const auto& [key, x] : {std::pair{"BICONCLOSE", 914}, {"BICONMAX", 894}}) {
       if (active)
         EXPECT_EQ(Pixel(*png, x, 11), Frame("GLOBALINFO", key, 0)) << key;
       else
@@ -128,12 +135,12 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   EXPECT_EQ(t, 41);
   EXPECT_GT(r - l, 60);
   EXPECT_GT(b - t, 5 * 12) << "five items, the heading and the divider among them";
-  EXPECT_LE(r, 648);
-  EXPECT_LE(b, 525);
+  EXPECT_LE(r, 928);
+  EXPECT_LE(b, 545);
   const auto menu = Picture("shot_full_menu.png");
   const auto demo = Picture("shot_full_demo.png");
-  ASSERT_EQ(menu->Width(), 648);
-  ASSERT_EQ(menu->Height(), 525);
+  ASSERT_EQ(menu->Width(), 928);
+  ASSERT_EQ(menu->Height(), 545);
   auto count = [&](graphics::TPNGGraphic& Png, uint32_t Color, int L, int T, int R, int B) {
     int n = 0;
     for (int y = T; y < B; ++y)
@@ -143,7 +150,7 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   // The glyph item's whole 16 x 16 glyph, nowhere in the form without the pop-up.
   const uint32_t glyph = uint32_t(gui::ColorToRGB(probe::DemoGlyphColor));
   EXPECT_EQ(count(*menu, glyph, l, t, r, b), 16 * 16);
-  EXPECT_EQ(count(*demo, glyph, 0, 0, 648, 525), 0);
+  EXPECT_EQ(count(*demo, glyph, 0, 0, 928, 545), 0);
   // The checked item without glyph shows the skin's check image.
   const uint32_t check = uint32_t(kit::ColorValue(skin.FindMask("GLOBALINFO", "CHECK")->Strip.Frames[0]));
   EXPECT_GT(count(*menu, check, l, t, r, b), 20);
@@ -155,11 +162,11 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   // The open bar item is drawn selected on the menu line (MENUITEM's second frame), and only
   // while its pop-up is open.
   const uint32_t selected = uint32_t(kit::ColorValue(skin.FindMask("MENUITEM", "BORDERSMASK")->Strip.Frames[1]));
-  EXPECT_GT(count(*menu, selected, 4, 22, 644, 41), 20);
-  EXPECT_EQ(count(*demo, selected, 4, 22, 644, 41), 0);
+  EXPECT_GT(count(*menu, selected, 4, 22, 924, 41), 20);
+  EXPECT_EQ(count(*demo, selected, 4, 22, 924, 41), 0);
   // Elsewhere the picture is the form as it was.
   EXPECT_EQ(Pixel(*menu, 320, 250), Pixel(*demo, 320, 250));
-  EXPECT_EQ(Pixel(*menu, 300, 523), Pixel(*demo, 300, 523));
+  EXPECT_EQ(Pixel(*menu, 300, 543), Pixel(*demo, 300, 543));
 }
 
 // The demo dialog, skinned by the window hook: its children listed by id and window class where
@@ -220,10 +227,115 @@ TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
     const auto png = Picture(file);
     const TsGeneralData& form = Section("FORM");
     const uint32_t color = uint32_t(active ? form.HotColor : form.Color);
-    for (const auto& [x, y] : {std::pair{1, 250}, {646, 250}, {300, 523}, {300, 2}, {300, 11}, {634, 11}})
+    for (const auto& [x, y] : {std::pair{1, 250}, {926, 250}, {300, 543}, {300, 2}, {300, 11}, {914, 11}})
       EXPECT_EQ(Pixel(*png, x, y), color) << x << "," << y;
   }
 }
+
+// One probe run's lines: the picture's size, the window's and its client's rectangles, the
+// controls and the pop-up, if any.
+struct TShotLines {
+  int Width = 0, Height = 0;
+  std::string Kind;  // "form" or "dialog"
+  gui::TRect Window{}, Client{}, Popup{};
+  int Controls = 0;
+  bool HasPopup = false;
+};
+
+bool ReadRect(std::istringstream& In, gui::TRect& R) {
+  return bool(In >> R.left >> R.top >> R.right >> R.bottom);
+}
+
+TShotLines ParseShot(const std::string& Out) {
+  TShotLines lines;
+  std::istringstream in(Out);
+  std::string word, line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    fields >> word;
+    if (word == "image") {
+      fields >> lines.Width >> lines.Height;
+    } else if (word == "form" || word == "dialog") {
+      lines.Kind = word;
+      ReadRect(fields, lines.Window);
+    } else if (word == "client") {
+      ReadRect(fields, lines.Client);
+    } else if (word == "control") {
+      ++lines.Controls;
+    } else if (word == "popup") {
+      lines.HasPopup = ReadRect(fields, lines.Popup);
+    } else {
+      ADD_FAILURE() << "unknown line: " << line;
+    }
+  }
+  return lines;
+}
+
+bool Inside(const gui::TRect& Inner, const gui::TRect& Outer) {
+  return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+         Inner.bottom <= Outer.bottom && Inner.right > Inner.left && Inner.bottom > Inner.top;
+}
+
+// Every option on every kit skin: a picture of the size the probe states with the window and
+// its client inside it, a pop-up line for the menu only, a picture reaching beyond the window
+// exactly where a border window lies around it (extended borders on a skinned form; the
+// dialog's border window is tested with the dialog skinning), and
+// the window's frame in the skin's colour of its state. Opening the menu is a click on the
+// form, which makes it active whatever the state asked for; a skin without a "DIALOG" section
+// leaves the dialog as the system draws it.
+class ProbeShotOptions : public ProbeShot, public ::testing::WithParamInterface<int> {
+protected:
+  ProbeShotOptions() : ProbeShot(kit::KitSkins()[size_t(GetParam())]) {}
+  bool HasSection(std::string_view Name) const { return SectionIndexOf(&manager->Skin(), Name) >= 0; }
+  // The frame's colour of a section in the state, from the loaded skin: its border mask's
+  // frame or, without one, its colour.
+  uint32_t FrameColor(std::string_view SectionName, bool Active) const {
+    const TsGeneralData& s = Section(SectionName);
+    if (s.BordersMaskIndex >= 0) return BorderFrame(SectionName, Active ? 1 : 0);
+    return uint32_t(Active && s.StateCount > 1 ? s.HotColor : s.Color);
+  }
+};
+
+TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
+  for (const std::string form : {"demo", "dialog", "menu"})
+    for (const bool active : {true, false})
+      for (const bool extended : {false, true}) {
+        const std::string file = "shot_" + skin.Name + "_" + form + (active ? "" : "_inactive") +
+                                 (extended ? "_extended" : "") + ".png";
+        SCOPED_TRACE(file);
+        std::filesystem::remove(file);
+        const ProbeRun run = Shot(SkinArg() + " " + file + " --form " + form + " --state " +
+                                  (active ? "active" : "inactive") + (extended ? " --extended" : ""));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const TShotLines lines = ParseShot(run.out);
+        EXPECT_EQ(lines.Kind, form == "dialog" ? "dialog" : "form");
+        EXPECT_EQ(lines.Controls, form == "dialog" ? 24 : 28);
+        EXPECT_EQ(lines.HasPopup, form == "menu");
+        const gui::TRect image = gui::Rect(0, 0, lines.Width, lines.Height);
+        EXPECT_TRUE(Inside(lines.Window, image));
+        EXPECT_TRUE(Inside(lines.Client, lines.Window));
+        if (lines.HasPopup) {
+          EXPECT_TRUE(Inside(lines.Popup, image));
+        }
+        const char* section = form == "dialog" ? "DIALOG" : "FORM";
+        const bool skinned = HasSection(section);
+        const bool bigger = lines.Window != image;
+        if (form != "dialog") {
+          EXPECT_EQ(bigger, extended && skinned);
+        }
+        const auto png = Picture(file);
+        ASSERT_EQ(png->Width(), lines.Width);
+        ASSERT_EQ(png->Height(), lines.Height);
+        if (!skinned || bigger) continue;
+        const uint32_t frame = FrameColor(section, active || form == "menu");
+        const int middle = (lines.Window.top + lines.Window.bottom) / 2;
+        EXPECT_EQ(Pixel(*png, lines.Window.left + 1, middle), frame);
+        EXPECT_EQ(Pixel(*png, lines.Window.right - 2, middle), frame);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(KitSkins, ProbeShotOptions, ::testing::Range(0, int(kit::KitSkins().size())),
+                         [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
 
 }  // namespace
 }  // namespace skin::testing

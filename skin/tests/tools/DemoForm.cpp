@@ -8,6 +8,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Frames.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/SpeedButton.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/TreeView.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/tests/tools/StandInControls.h"
 
 namespace skin::probe {
 
@@ -29,12 +31,13 @@ TDemoForm::TDemoForm() {
   AddMainMenu();
   Form->SetLeft(40);
   Form->SetTop(40);
-  Form->SetClientWidth(640);
-  Form->SetClientHeight(480);
+  Form->SetClientWidth(DemoClientWidth);
+  Form->SetClientHeight(DemoClientHeight);
   Form->HandleNeeded();
   Provider = new TsSkinProvider(Form);
   Provider->PrepareForm();
   AddAdapterControls();
+  AddOtherControls();
 }
 
 gui::TMenuItem* TDemoForm::AddMenuItem(gui::TMenuItem* Parent, const char* Caption) {
@@ -70,16 +73,17 @@ void TDemoForm::AddMainMenu() {
 }
 
 void TDemoForm::Place(gui::TControl* Control, const std::string& Name, int Width, int Height) {
-  if (FNextLeft + Width > DemoControlColumns - 8 && FNextLeft > 8) {
-    FNextLeft = 8;
-    FNextTop += FRowHeight + 8;
-    FRowHeight = 0;
+  TArea& a = FArea;
+  if (a.NextLeft + Width > a.Right && a.NextLeft > a.Left) {
+    a.NextLeft = a.Left;
+    a.NextTop += a.RowHeight + 8;
+    a.RowHeight = 0;
   }
   Control->SetName(Name);
-  Control->SetBounds(FNextLeft, FNextTop, std::min(Width, DemoControlColumns - 16), Height);
-  Control->SetParent(Form);
-  FNextLeft += Control->Width() + 8;
-  FRowHeight = std::max(FRowHeight, Height);
+  Control->SetBounds(a.NextLeft, a.NextTop, std::min(Width, a.Right - a.Left), Height);
+  if (!Control->Parent()) Control->SetParent(Form);
+  a.NextLeft += Control->Width() + 8;
+  a.RowHeight = std::max(a.RowHeight, Height);
   Controls.push_back({Name, Control});
 }
 
@@ -97,7 +101,9 @@ void NameDemoClasses(TsSkinManager& Manager) {
   const std::pair<int, const char*> lists[] = {
       {0, "TEdit\nTListBox"}, {1, "TButton"},  {2, "TBitBtn"},   {3, "TCheckBox\nTRadioButton"},
       {4, "TComboBox"},       {6, "TGroupBox"}, {7, "TListView"}, {9, "TTreeView"},
-      {8, "TPanel"},          {13, "TPageControl"}, {14, "TTabControl"}, {17, "TSpeedButton"}};
+      {8, "TPanel"},          {13, "TPageControl"}, {14, "TTabControl"}, {17, "TSpeedButton"},
+      {5, "TDemoGrid"},       {10, "TDemoDropEdit"}, {11, "TDemoGridEh"}, {12, "TDemoVirtualTree"},
+      {15, "TDemoToolBar"},   {16, "TDemoStatusBar"}};
   for (const auto& [kind, names] : lists) Manager.ThirdParty()->SetKindText(kind, names);
   Manager.FillClassLists(false);
 }
@@ -151,6 +157,41 @@ void TDemoForm::AddAdapterControls() {
   for (const char* caption : {"Tab1", "Tab2", "Tab3"}) tabs->Tabs()->Add(caption);
   tabs->SetTabIndex(0);
   // ---- end of the adapters' controls.
+}
+
+void TDemoForm::AddOtherControls() {
+  constexpr int left = DemoControlColumns + 8, right = DemoClientWidth - 8, width = right - left;
+  FArea = {left, right, left, 8, 0};
+  auto* tools = new TDemoToolBar(Form);
+  tools->Buttons = {"Open", "Find", "Break"};
+  Place(tools, "ToolBar1", width, 26);
+  // A frame with controls of its own, placed and listed as the form's are.
+  auto* frame = gui::NewFrame<gui::TFrame>(Form);
+  Place(frame, "Frame1", width, 96);
+  const TArea outer = FArea;
+  FArea = {8, width - 8, 8, 8, 0};
+  auto inFrame = [&](auto* Control, const char* Name, int Width, int Height) {
+    Control->SetParent(frame);
+    Place(Control, Name, Width, Height);
+    return Control;
+  };
+  inFrame(new gui::TButton(frame), "FrameButton1", 75, 25)->SetCaption("Frame");
+  inFrame(new gui::TCheckBox(frame), "FrameCheckBox1", 120, 17)->SetCaption("In a frame");
+  inFrame(new gui::TEdit(frame), "FrameEdit1", 180, 21)->SetText("Frame edit");
+  FArea = outer;
+  Add<TDemoGrid>("Grid1", width, 84);
+  Add<TDemoGridEh>("GridEh1", width, 84);
+  Add<TDemoDropEdit>("DropEdit1", 140, 21)->SetCaption("Drop edit");
+  Add<TDemoVirtualTree>("VirtualTree1", 148, 100);
+  // Along the bottom of the client area, as wide as it.
+  auto* status = new TDemoStatusBar(Form);
+  status->Texts = {"Ready", "Demo"};
+  status->Edges = {200, -1};
+  status->SetName("StatusBar1");
+  status->SetAlign(gui::alBottom);
+  status->SetHeight(22);
+  status->SetParent(Form);
+  Controls.push_back({"StatusBar1", status});
 }
 
 }  // namespace skin::probe

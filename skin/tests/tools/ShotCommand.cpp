@@ -1,15 +1,10 @@
 #include "skin/tests/tools/ShotCommand.h"
 
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "graphics/GlyphList.h"
-#include "graphics/Gradients.h"
-#include "graphics/LayeredBinding.h"
-#include "graphics/SystemRoutines.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
@@ -18,23 +13,16 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/adapters/AdapterModule.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/SkinTexts.h"
-#include "skin/engine/SkinnedForms.h"
-#include "skin/engine/ThemeBinding.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/DialogWnd.h"
-#include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/forms/WindowHook.h"
 #include "skin/tests/tools/DemoDialog.h"
 #include "skin/tests/tools/DemoForm.h"
 #include "skin/tests/tools/ProbeSkins.h"
+#include "skin/tests/tools/SkinningModules.h"
 
 namespace skin::probe {
 
@@ -74,27 +62,6 @@ std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Err
     return std::nullopt;
   }
   return options;
-}
-
-// The skinning library's modules, in the program's order, after the forms module.
-void StartSkinning() {
-  static const std::array modules = {
-      graphics::SystemRoutinesModule,
-      graphics::LayeredBindingModule,
-      gui::TModule{"Gradients", graphics::InitializeGradients, graphics::FinalizeGradients},
-      gui::TModule{"GlyphList", graphics::InitializeGlyphList, graphics::FinalizeGlyphList},
-      skin::SkinTextsModule,
-      skin::GlowEffectsModule,
-      skin::SkinUserTextsModule,
-      skin::SkinComCtlTextModule,
-      skin::ThemeBindingModule,
-      skin::SkinnedFormsModule,
-      skin::SkinManagerModule,
-      skin::FormSkinningModule,
-      skin::AdapterModule,
-      skin::SkinCommandModule,
-  };
-  gui::InitializeModules(modules);
 }
 
 win::RECT WindowRect(win::HWND Wnd) {

@@ -12,8 +12,9 @@
 //   control NAME CLASS l t r b      one a control, in creation order
 //   popup l t r b                   when a pop-up is open
 // and exits 0. `--form menu` opens the demo form's first main-menu pop-up with the mouse and
-// takes the picture while it is open. A skin that fails to load: message, exit 2, no PNG.
-// `--form dialog` is not offered yet: message, exit 2.
+// takes the picture while it is open. `--form dialog` shows the demo dialog (DemoDialog.h)
+// instead, skinned by the window hook, and prints "dialog" for "form" and a control line
+// "control ID CLASS l t r b" per child. A skin that fails to load: message, exit 2, no PNG.
 namespace display {
 class HeadlessSession;
 }

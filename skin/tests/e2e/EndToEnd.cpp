@@ -1,0 +1,227 @@
+#include "skin/tests/e2e/EndToEnd.h"
+
+#include <algorithm>
+
+#include "platform/display/Headless.h"
+#include "platform/gui/Colors.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/ModuleInit.h"
+#include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/Menus.h"
+#include "platform/win/user/MessageBox.h"
+#include "platform/win/user/Window.h"
+#include "skin/adapters/MainWnd.h"
+#include "skin/adapters/Subclassing.h"
+#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinLookups.h"
+#include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/SkinProvider.h"
+#include "skin/tests/e2e/SkinColors.h"
+#include "skin/tests/tools/SkinningModules.h"
+
+namespace skin::e2e {
+
+TsSkinProvider* ProviderOf(gui::TForm* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* provider = dynamic_cast<TsSkinProvider*>(Form->Components(i))) return provider;
+  return nullptr;
+}
+
+SkinEndToEnd::SkinEndToEnd() {
+  probe::StartSkinning();
+  manager = std::make_unique<TsSkinManager>();
+  probe::NameDemoClasses(*manager);
+  sources = std::make_unique<TSkinSources>(*manager);
+  sources->Load(TSource::Folder, "Full");
+  demo = std::make_unique<probe::TDemoForm>();
+  demo->Show();
+  hooked = new gui::TForm(gui::Application);
+  hooked->SetCaption("Hooked");
+  hooked->SetBounds(980, 80, 260, 200);
+  hooked->Show();
+  Settle();
+}
+
+SkinEndToEnd::~SkinEndToEnd() {
+  // The forms go before their skin manager, the skinning modules after it; the forms module
+  // stays for the application the base fixture frees.
+  delete hooked;
+  delete demo->Form;
+  demo.reset();
+  Settle();
+  sources.reset();
+  manager.reset();
+  gui::FinalizeModules();
+  const gui::TModule forms[] = {gui::FormsModule};
+  gui::InitializeModules(forms);
+}
+
+void SkinEndToEnd::Load(TSource Source, const std::string& Name) {
+  sources->Load(Source, Name);
+  Settle();
+}
+
+void SkinEndToEnd::Settle() {
+  const win::SIZE screen = session.Display().ScreenSize();
+  session.MoveMouse({screen.cx - 1, screen.cy - 1});
+  session.PumpUntilIdle();
+}
+
+uint32_t SkinEndToEnd::ScreenPixel(int X, int Y) {
+  const win::Surface& screen = session.Display().Screen();
+  return Rgb(screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)]);
+}
+
+void SkinEndToEnd::SaveShot(win::HWND Wnd, const std::string& Name) {
+  win::RECT r{};
+  win::GetWindowRect(Wnd, &r);
+  const win::Surface& screen = session.Display().Screen();
+  r = {std::max<win::LONG>(r.left, 0), std::max<win::LONG>(r.top, 0), std::min<win::LONG>(r.right, screen.width),
+       std::min<win::LONG>(r.bottom, screen.height)};
+  win::Surface shot;
+  shot.Resize(int(r.right - r.left), int(r.bottom - r.top));
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      shot.Row(y)[x] = screen.pixels[size_t(r.top + y) * size_t(screen.width) + size_t(r.left + x)] | 0xFF000000u;
+  EXPECT_TRUE(display::SavePng(shot, Name)) << Name;
+}
+
+void SkinEndToEnd::ExpectAllShowing() {
+  for (gui::TForm* form : {demo->Form, hooked}) EXPECT_TRUE(win::IsWindowVisible(form->Handle())) << form->Caption();
+  for (const probe::TDemoControl& c : demo->Controls) {
+    auto* windowed = dynamic_cast<gui::TWinControl*>(c.Control);
+    if (windowed && windowed->Showing()) {
+      EXPECT_TRUE(win::IsWindowVisible(windowed->Handle())) << c.Name << " left locked or hidden";
+    }
+  }
+}
+
+void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
+  SCOPED_TRACE(Step + ": " + Form->Caption());
+  const TSkinColors colors(*manager);
+  win::RECT r{};
+  win::GetWindowRect(Form->Handle(), &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const bool active = win::GetActiveWindow() == Form->Handle();
+  // With extended borders the border window around the form shows the skin's extended
+  // border over the form's own frame.
+  const int exBorder = manager->Skin().CommonIndexes.ExtBorderMask;
+  const TsSkinProvider* provider = ProviderOf(Form);
+  ASSERT_NE(provider, nullptr);
+  const bool extended = provider->FExtBorder && MaskIndexValid(&manager->Skin(), exBorder);
+  EXPECT_EQ(provider->FExtBorder != nullptr, manager->GetExtendedBorders()) << "border window";
+  // The key colour marks the holes of the skin's images: the border window shows none.
+  if (provider->FExtBorder && BorderFormSlots.Wnd) {
+    const win::HWND border = BorderFormSlots.Wnd(provider->FExtBorder);
+    EXPECT_TRUE(win::IsWindowVisible(border)) << "border window";
+    win::RECT b{};
+    win::GetWindowRect(border, &b);
+    int keyed = 0;
+    for (int y = std::max<int>(b.top, 0); y < b.bottom; ++y)
+      for (int x = std::max<int>(b.left, 0); x < b.right; ++x)
+        keyed += (x < r.left || x >= r.right || y < r.top || y >= r.bottom) && ScreenPixel(x, y) == 0xFF00FF;
+    EXPECT_EQ(keyed, 0) << "pixels of the key colour around the form";
+  }
+  const uint32_t border = extended ? colors.MaskColor(exBorder, active) : colors.Frame("FORM", active);
+  for (const auto& [x, y] : {std::pair{1, h / 2}, {w - 2, h / 2}, {w / 2, h - 2}})
+    EXPECT_EQ(ScreenPixel(r.left + x, r.top + y), border) << "frame at " << x << "," << y;
+  if (!extended && colors.Section("FORMTITLE")) {
+    EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", active)) << "title";
+  }
+  // A place of the client area no control covers: the form's colour of a state (a form that
+  // lost the focus repaints its frame only).
+  win::POINT client{Form == demo->Form ? probe::DemoControlColumns : 4, 8};
+  win::ClientToScreen(Form->Handle(), &client);
+  const uint32_t background = ScreenPixel(client.x, client.y);
+  EXPECT_TRUE(background == colors.Color("FORM", active) || background == colors.Color("FORM", !active))
+      << "client " << std::hex << background;
+}
+
+void SkinEndToEnd::ExpectSkinned(const std::string& Step) {
+  EXPECT_FALSE(AnimationRunning) << Step;
+  ExpectAllShowing();
+  ExpectFormFrame(demo->Form, Step);
+  ExpectFormFrame(hooked, Step);
+}
+
+void SkinEndToEnd::ExpectMessageBox(const std::string& Step, bool Skinned, const std::string& Shot) {
+  SCOPED_TRACE(Step + ": message box");
+  bool seen = false;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind != "MessageBox") return std::nullopt;
+    seen = true;
+    const TSkinColors colors(*manager);
+    win::RECT r{};
+    win::GetWindowRect(Window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // A skin without a dialog section leaves dialogs as the system draws them.
+    const uint32_t frame = colors.Frame("DIALOG", true), left = ScreenPixel(r.left + 1, r.top + h / 2);
+    if (Skinned && colors.Section("DIALOG")) {
+      EXPECT_EQ(left, frame);
+      EXPECT_EQ(ScreenPixel(r.right - 2, r.top + h / 2), frame);
+      if (colors.Section("FORMTITLE")) {
+        EXPECT_EQ(ScreenPixel(r.left + w / 2, r.top + 1), colors.Frame("FORMTITLE", true));
+      }
+    } else {
+      EXPECT_NE(left, frame);
+    }
+    if (!Shot.empty()) SaveShot(Window, Shot);
+    return win::IDOK;
+  });
+  EXPECT_EQ(win::MessageBoxA(demo->Form->Handle(), "All images compared.", "Quorvex", win::MB_OK | win::MB_ICONINFORMATION),
+            win::IDOK);
+  win::SetDialogResponder(nullptr);
+  EXPECT_TRUE(seen);
+  Settle();
+}
+
+void SkinEndToEnd::ExpectMenu(const std::string& Step, bool Skinned, const std::string& Shot) {
+  SCOPED_TRACE(Step + ": menu");
+  win::RECT item{};
+  ASSERT_TRUE(win::GetMenuItemRect(demo->Form->Handle(), demo->Menu->Handle(), 0, &item));
+  bool seen = false;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (Info.Kind != "Menu" || seen) return -1;
+    seen = true;
+    const TSkinColors colors(*manager);
+    win::RECT r{};
+    win::GetWindowRect(Window, &r);
+    const uint32_t glyph = uint32_t(gui::ColorToRGB(probe::DemoGlyphColor));
+    const int checkMask = colors.Mask("GLOBALINFO", "CHECK");
+    const uint32_t check = colors.MaskColor(checkMask, 0);
+    int glyphs = 0, checks = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const uint32_t c = ScreenPixel(x, y);
+        glyphs += c == glyph;
+        checks += c == check;
+      }
+    EXPECT_EQ(glyphs, 16 * 16);
+    // The checked item shows the skin's check image, when the skin has one.
+    if (Skinned && checkMask >= 0) {
+      EXPECT_GT(checks, 20);
+    } else {
+      EXPECT_EQ(checks, 0);
+    }
+    if (!Shot.empty()) SaveShot(Window, Shot);
+    return -1;
+  });
+  // Time enough since any earlier click that this one makes no double click with it.
+  session.AdvanceTime(1000);
+  QueueClick({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  Settle();
+  win::SetDialogResponder(nullptr);
+  EXPECT_TRUE(seen);
+}
+
+void SkinEndToEnd::ExpectUnskinned(const std::string& Step) {
+  SCOPED_TRACE(Step);
+  EXPECT_FALSE(AnimationRunning);
+  ExpectAllShowing();
+  for (const probe::TDemoControl& c : demo->Controls)
+    if (auto* windowed = dynamic_cast<gui::TWinControl*>(c.Control)) {
+      EXPECT_EQ(GetWndAdapter(windowed->Handle()), nullptr) << c.Name << " keeps an adapter";
+    }
+}
+
+}  // namespace skin::e2e
