@@ -1,12 +1,13 @@
 #pragma once
-// The adapter of a form's child controls is made by the control-adapter unit, which builds on
-// the provider; that unit fills the maker at its start-up. Until then a provider has none.
+// The adapter of a form's child controls (CtrlAdapter.h) builds on the provider, so the
+// provider makes it through this maker, which the form skinning's start-up fills. Until then
+// a provider has none.
 #include <memory>
 
 #include "platform/gui/ControlMessages.h"
 
 namespace gui {
-class TControl;
+class TComponent;
 class TWinControl;
 }  // namespace gui
 
@@ -19,7 +20,7 @@ public:
   virtual ~TacCtrlAdapterBase() = default;
   // Skins every control below Control (the whole form for nil).
   virtual void AddAllItems(gui::TWinControl* Control) = 0;
-  virtual bool IsControlSkinnable(gui::TControl* Control) = 0;
+  virtual bool IsControlSkinnable(gui::TComponent* Component) = 0;
   // Skins one control with the adapter's default section.
   virtual void AddItem(gui::TWinControl* Control) = 0;
   // A skin command the provider hands on (SendToAdapter).

@@ -15,6 +15,7 @@
 #include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MinimizeAnimation.h"
@@ -61,6 +62,7 @@ void PaintWithControlsInto(gui::TComponent* Component, gui::TBitmap* Target) {
 
 void InitializeFormSkinning() {
   InstallBorderFormSlots();
+  CtrlAdapterMaker = MakeCtrlAdapter;
   FormAnimationSlots.AnimateHide = AnimateProviderHide;
   FormAnimationSlots.BlendOnMoving = StartBlendOnMoving;
   FormAnimationSlots.MinimizedImage = MinimizedImage;
@@ -136,6 +138,7 @@ void InitializeFormSkinning() {
 
 void FinalizeFormSkinning() {
   RemoveBorderFormSlots();
+  CtrlAdapterMaker = nullptr;
   FormAnimationSlots.AnimateHide = nullptr;
   FormAnimationSlots.BlendOnMoving = nullptr;
   FormAnimationSlots.MinimizedImage = nullptr;

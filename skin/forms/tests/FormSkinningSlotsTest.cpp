@@ -22,6 +22,7 @@ TEST_F(FormSkinningSlots, TheEngineReachesProvidersThroughTheModule) {
   EXPECT_FALSE(HasBorderForm(asComponent));
   EXPECT_EQ(provider->SkinData()->Provider(), asComponent);
   EXPECT_EQ(provider->SkinData()->ProviderForm(), form);
+  EXPECT_NE(CtrlAdapterMaker, nullptr);
 
   SetCoveredForSkinChange(asComponent, true);
   EXPECT_TRUE(provider->FFormFlags & ffSkinChanging);
@@ -45,6 +46,7 @@ TEST_F(FormSkinningSlots, TheEngineReachesProvidersThroughTheModule) {
   FormSkinningModule.Finalize();
   EXPECT_FALSE(IsSkinProvider(asComponent));
   EXPECT_EQ(ProviderManager(asComponent), nullptr);
+  EXPECT_EQ(CtrlAdapterMaker, nullptr);
   FormSkinningModule.Initialize();
 }
 

@@ -10,6 +10,13 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/user/Window.h"
+#include "graphics/PNGDraw.h"
+#include "platform/gui/Frames.h"
+#include "platform/gui/SpeedButton.h"
+#include "skin/engine/BgQueries.h"
+#include "skin/engine/ControlPaint.h"
+#include "skin/engine/CommonData.h"
+#include "skin/engine/SkinCommand.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/SkinCmdSenders.h"
@@ -137,11 +144,90 @@ void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
       << "client " << std::hex << background;
 }
 
+namespace {
+
+// Where a control shows only its section over its parent's background: a point of its window
+// in from the given corner (a negative coordinate counts from the right or bottom edge). The
+// tool bar keeps the system's painting of its face.
+struct TSectionPoint {
+  const char* Name;
+  int X, Y;
+};
+constexpr int kMiddle = 1 << 16;  // the middle of the side
+
+constexpr TSectionPoint kSectionPoints[] = {
+    {"Button1", 3, kMiddle},       {"BitBtn1", 3, kMiddle},         {"CheckBox1", -2, kMiddle},
+    {"RadioButton1", -2, kMiddle}, {"RadioButton2", -2, kMiddle},   {"GroupBox1", kMiddle, kMiddle},
+    {"SpeedButton1", 2, kMiddle},  {"SpeedButton2", 2, kMiddle},    {"Edit1", 1, kMiddle},
+    {"ListBox1", 1, kMiddle},      {"ComboBox1", 1, kMiddle},       {"ComboBox2", 1, 10},
+    {"ComboBox3", 1, kMiddle},     {"ListView1", 1, kMiddle},       {"TreeView1", 1, kMiddle},
+    {"Panel1", 3, 3},              {"PageControl1", kMiddle, -3},   {"TabControl1", kMiddle, -3},
+    {"FrameButton1", 3, kMiddle},
+    {"FrameCheckBox1", -2, kMiddle}, {"FrameEdit1", 1, kMiddle},    {"Grid1", 1, kMiddle},
+    {"GridEh1", 1, kMiddle},       {"DropEdit1", 1, kMiddle},       {"VirtualTree1", 1, kMiddle},
+    {"StatusBar1", -40, 1},
+};
+
+int At(int Coordinate, int Size) {
+  if (Coordinate == kMiddle) return Size / 2;
+  return Coordinate < 0 ? Size + Coordinate : Coordinate;
+}
+
+// The skin data a control is painted with: its window adapter's, or for a graphic control
+// (a speed button) one made like its handler's.
+TsCommonData* PaintedData(gui::TControl* Control, std::unique_ptr<TsCommonData>& Made) {
+  if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control)) {
+    TacMainWnd* adapter = GetWndAdapter(windowed->Handle());
+    return adapter ? adapter->CommonData : nullptr;
+  }
+  Made = std::make_unique<TsCommonData>(Control, true);
+  auto* button = dynamic_cast<gui::TSpeedButton*>(Control);
+  Made->SetSkinSection(button && button->Flat() ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
+  Made->ResolveIndexes();
+  return Made.get();
+}
+
+}  // namespace
+
+void SkinEndToEnd::ExpectControls(const std::string& Step) {
+  SCOPED_TRACE(Step);
+  for (const TSectionPoint& point : kSectionPoints) {
+    const auto c = std::find_if(demo->Controls.begin(), demo->Controls.end(),
+                                [&](const probe::TDemoControl& d) { return d.Name == point.Name; });
+    ASSERT_NE(c, demo->Controls.end()) << point.Name;
+    gui::TControl* control = c->Control;
+    std::unique_ptr<TsCommonData> made;
+    TsCommonData* data = PaintedData(control, made);
+    ASSERT_NE(data, nullptr) << point.Name << " has no adapter";
+    // A skin without the control's section leaves it as the system draws it.
+    if (!SectionIndexValid(&manager->Skin(), data->FSectionIndex)) continue;
+    EXPECT_EQ(QueryControlCmd(control, SMC_ISSKINNED), 1) << point.Name << " is not skinned";
+    // The section's image in either state over the parent's background, from the skin as it
+    // is now, against the screen.
+    TacBgInfo info;
+    QueryControlBg(info, control->Parent(), false);
+    const int w = control->Width(), h = control->Height(), x = At(point.X, w), y = At(point.Y, h);
+    uint32_t states[2] = {};
+    for (int state = 0; state < 2; ++state) {
+      auto image = graphics::MakeBitmap32(w, h);
+      PaintControlItem(*data, BgInfoToCacheInfo(info), true, image.get(), {control->Left(), control->Top()},
+                       gui::Rect(0, 0, w, h), state);
+      states[state] = Rgb(static_cast<const uint32_t*>(image->ScanLine(y))[x]);
+    }
+    const gui::TPoint screen = control->Parent()->ClientToScreen({control->Left() + x, control->Top() + y});
+    const uint32_t shown = ScreenPixel(screen.x, screen.y);
+    EXPECT_TRUE(shown == states[0] || shown == states[1])
+        << point.Name << " at " << x << "," << y << ": " << std::hex << shown << " not " << states[0] << " or "
+        << states[1];
+  }
+}
+
 void SkinEndToEnd::ExpectSkinned(const std::string& Step) {
   EXPECT_FALSE(AnimationRunning) << Step;
   ExpectAllShowing();
   ExpectFormFrame(demo->Form, Step);
   ExpectFormFrame(hooked, Step);
+  ExpectControls(Step);
 }
 
 void SkinEndToEnd::ExpectMessageBox(const std::string& Step, bool Skinned, const std::string& Shot) {

@@ -37,7 +37,8 @@ protected:
   void SaveShot(win::HWND Wnd, const std::string& Name);
 
   // Everything a skinned screen must show: no animation left running, no window of the two
-  // forms locked or hidden, their frames, titles and client areas in the skin's colours.
+  // forms locked or hidden, their frames, titles and client areas in the skin's colours, and
+  // every demo control skinned, showing its section at a point where it draws nothing else.
   void ExpectSkinned(const std::string& Step);
   // Without a skin: the forms and their controls show, no adapter is left on a control.
   void ExpectUnskinned(const std::string& Step);
@@ -58,6 +59,7 @@ protected:
 
 private:
   void ExpectFormFrame(gui::TForm* Form, const std::string& Step);
+  void ExpectControls(const std::string& Step);
 };
 
 }  // namespace skin::e2e
