@@ -7,10 +7,12 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/Broadcasts.h"
+#include "skin/engine/ControlHelpers.h"
 #include "skin/engine/ControlBorder.h"
 #include "skin/engine/ControlPaint.h"
 #include "skin/engine/SectionPaint.h"
 #include "skin/engine/SkinCommand.h"
+#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
@@ -23,6 +25,29 @@ bool MaximisedChildShowing(const gui::TCustomForm* Form) {
   if (Form->FormStyle() != gui::fsMDIForm) return false;
   const gui::TForm* child = Form->ActiveMDIChild();
   return child && child->WindowState() == gui::wsMaximized && child->Visible();
+}
+
+// "MDIAREA" where an MDI parent's client window shows: inside the frame, below the title and
+// menu line, beside the aligned children. Each pixel lies over the image's own pixel there.
+void PaintMDIAreaSection(TsSkinProvider& Provider, int Width, int Height) {
+  gui::TCustomForm* form = Provider.Form();
+  gui::TBitmap* image = Provider.SkinData()->Cache();
+  const gui::TRect s = Provider.GetShadowSizes();
+  const int full = Provider.FullBorderWidth(true);
+  const int y0 = GetOwnFrameWidth(form->WindowHandle(), Provider.FExtBorder, true) +
+                 GetFormCaptionHeight(Provider, true) + s.top;
+  int menu = Provider.HasMenuLine() ? 1 : 0;
+  if (Provider.HasMenuLine() && Provider.HasVisibleMenuItems())
+    menu += Provider.MenuLineCount() * Provider.MenuLineHeight();
+  const gui::TRect r{AlignedChildrenExtent(form, gui::alLeft, false) + full + s.left,
+                     AlignedChildrenExtent(form, gui::alTop, false) + menu + y0 + form->BorderWidth(),
+                     Width - full - AlignedChildrenExtent(form, gui::alRight, false) - s.right,
+                     Height - full - AlignedChildrenExtent(form, gui::alBottom, false) - s.bottom};
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const graphics::TCacheInfo self{image, 0, 0, 0, true};
+  TsSkinManager* manager = Provider.Manager();
+  PaintSectionToDC(SectionIndexOf(&manager->Skin(), "MDIAREA"), "MDIAREA", self, manager, image->Canvas()->Handle(),
+                   {r.left, r.top}, r, 0);
 }
 
 }  // namespace
@@ -117,6 +142,7 @@ void TsSkinProvider::PaintFormCacheNow() {
   if (HasMenuLine() && HasVisibleMenuItems() && MenuLineHeight() > 0 && FDrawNonClientArea && manager->SkinnedPopups())
     PaintMenuLine();
   if (FExtBorder && !extendedDraw) PaintCaptionText();
+  if (FMDIHelper) PaintMDIAreaSection(*this, width, height);
   if (FExtBorder) PaintFormShadow();
   if (!FExtBorder) PaintCaptionText();
   if (GetFormCaptionHeight(*this, true) > 0 && FDrawNonClientArea) {

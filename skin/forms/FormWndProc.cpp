@@ -24,6 +24,7 @@
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/MinimizeAnimation.h"
+#include "skin/forms/MDIForm.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -106,6 +107,7 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
   if (manager) {
     UpdateFormMenus(false);
     UpdateSysMenuStyle(false);
+    if (FOwnerForm->FormStyle() == gui::fsMDIForm && FMDIHelper) SetMdiHelper(false);
     if (HasBorder() && !FInMenuLoop && FOwnerForm->HandleAllocated()) {
       win::SetWindowRgn(FOwnerForm->WindowHandle(), nullptr, true);
       FOuterRects.clear();
@@ -198,6 +200,7 @@ void TsSkinProvider::TakeNewSkin() {
   if (!manager->ComponentState().Contains(gui::csLoading)) UpdateFormMenus(true);
   FSkinData->FBgDirty = true;
   FMenuLines = -1;
+  if (FOwnerForm->FormStyle() == gui::fsMDIForm && !FMDIHelper) SetMdiHelper(true);
   if (FUseGlobalColor && !FSkinData->CustomColor()) FOwnerForm->SetColor(manager->GlobalColor());
   SetDwmTransitions(FOwnerForm->WindowHandle(), true);
   if (FCtrlAdapter)
@@ -227,6 +230,7 @@ void TsSkinProvider::SkinnedCommand(gui::TMessage& Message) {
       FSkinData->FBgDirty = true;
       FMenuLines = -1;
       if (FOwnerForm->HandleAllocated()) win::SendMessageA(FOwnerForm->WindowHandle(), win::WM_NCPAINT, 0, 0);
+      if (FOwnerForm->FormStyle() == gui::fsMDIForm && !FMDIHelper) SetMdiHelper(true);
       break;
     case SMC_REFRESH:
       if (Message.LParam == own) Refresh(Message);
@@ -306,6 +310,7 @@ void TsSkinProvider::Refresh(gui::TMessage& Message) {
     }
   }
   if (FUseGlobalColor && !FSkinData->CustomColor()) FOwnerForm->SetColor(manager->GlobalColor());
+  if (FMDIHelper) FMDIHelper->ConnectIfNeeded();
   FSkinData->SetUpdatingFlag(false);
   SendToAdapter(Message);
   if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, true, 255);

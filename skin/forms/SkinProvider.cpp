@@ -13,6 +13,7 @@
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnedForms.h"
+#include "skin/forms/MDIForm.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 
@@ -131,7 +132,10 @@ void TsSkinProvider::InitSkin() {
     FSysMenu->RefreshItems(false);
   }
   UpdateSysMenuStyle(true);
-  if (FFirstSkinInit && Manager()->Skin().Data.Active) FFirstSkinInit = false;
+  if (FFirstSkinInit && Manager()->Skin().Data.Active) {
+    FFirstSkinInit = false;
+    if (FOwnerForm->FormStyle() == gui::fsMDIForm && !ComponentState().Contains(gui::csDesigning)) SetMdiHelper(true);
+  }
   FSkinData->ResolveIndexes();
   FCaptionSection = SectionIndexOf(&Manager()->Skin(), "CAPTION");
   FTitleSection = -1;
@@ -153,6 +157,7 @@ void TsSkinProvider::PrepareForm() {
   if (FOwnerForm && FOwnerForm->HandleAllocated()) SetDwmTransitions(FOwnerForm->WindowHandle(), true);
   InitSkin();
   if (!FCtrlAdapter) MakeAdapter();
+  if (FMDIHelper) FMDIHelper->ConnectIfNeeded();
   for (int i = 0; i < FTitleButtons->Count(); ++i) {
     TsTitleButton* button = FTitleButtons->Items(i);
     const TsSkinManager* manager = Manager();
@@ -170,6 +175,8 @@ void TsSkinProvider::PrepareForm() {
 TsSkinProvider::~TsSkinProvider() {
   // The fades point into the buttons, which go before the components this provider owns.
   FreeButtonAnimations();
+  // The client's adapter asks this provider while it lives.
+  SetMdiHelper(false);
   delete FHideCover;
   FHideCover = nullptr;
   delete FAnimTimer;

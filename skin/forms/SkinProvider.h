@@ -10,8 +10,8 @@
 // Its members are spread over files by subject: SkinProvider.cpp (life), FormMetrics.cpp
 // (frame widths, caption heights, sizes, predicates), FormGeometry.cpp (image geometry),
 // FormRegion.cpp (window region), FrameServices.cpp (redraw locks, frame repaint), FormImage.cpp
-// (the form image), FormScreen.cpp (frame and client copies), MenuLine.cpp, TitleBar.cpp and
-// CaptionButtons.cpp.
+// (the form image), FormScreen.cpp (frame and client copies), MenuLine.cpp, TitleBar.cpp,
+// CaptionButtons.cpp and MDIForm.cpp (the MDI helper).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -211,6 +211,9 @@ public:
   void RepaintFrameNow();
   void UpdateSysMenuStyle(bool On);
   gui::TColor GetFormColor() const;
+  // On: an MDI parent's provider becomes MDIParentProvider and gets its MDI helper, connected
+  // to the client window; off: the helper (and the client's adapter) go.
+  void SetMdiHelper(bool On);
 
   // Hit tests, title icon, size grip and caption cover (HitTests.cpp, TitleIconGrip.cpp,
   // CaptionCover.cpp).
