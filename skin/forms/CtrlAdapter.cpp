@@ -9,6 +9,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/forms/FrameAdapter.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -198,7 +199,11 @@ void TacCtrlAdapter::AddItemSection(gui::TWinControl* Control, std::string_view 
   if (!RuleAllows() || !Control || Control->Tag() == OwnWindowTag || !Control->Parent() || Skinned(Control)) return;
   std::string section(Section);
   if (!AskOwner(Control, section)) return;
-  if (dynamic_cast<gui::TCustomFrame*>(Control)) return;
+  if (auto* frame = dynamic_cast<gui::TCustomFrame*>(Control)) {
+    // The frame answers SMC_ISSKINNED from then on, so a later walk leaves it alone.
+    (new TsFrameAdapter(frame))->SkinData()->SetSkinSection("GROUPBOX");
+    return;
+  }
   AddOrRenew(WindowItems, this, Control, section);
 }
 

@@ -5,10 +5,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/gui/Frames.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/PanelWnd.h"
+#include "skin/forms/FrameAdapter.h"
 #include "skin/forms/tests/CtrlAdapterFixture.h"
 #include "skin/forms/tests/DialogHookFixture.h"
 
@@ -220,6 +222,42 @@ TEST_F(CtrlAdapterTest, ASecondWalkAddsNothingAndKeepsEveryAdapter) {
   EXPECT_EQ(GraphItemOf(speed)->ButtonHandler.get(), handler);
   EXPECT_EQ(adapter.GetItem(-1), nullptr);
   EXPECT_EQ(adapter.GetItem(3), nullptr);
+}
+
+// A frame the walk accepts gets one frame adapter of its own, and its controls their items; one
+// vetoed gets nothing, its controls still adapted.
+TEST_F(CtrlAdapterTest, AFrameGetsAFrameAdapterAndItsControlsTheirAdapters) {
+  ListOnly("TOutsideEdit", {0});
+  for (const bool vetoed : {false, true}) {
+    SCOPED_TRACE(vetoed ? "vetoed" : "accepted");
+    gui::TCustomFrame* frame = nullptr;
+    // The provider's walks run as the frame comes (the form hears of its window): veto first.
+    if (vetoed)
+      provider->OnSkinItem = [&](gui::TComponent* Item, bool& CanBeAdded, std::string&) {
+        if (Item == frame) CanBeAdded = false;
+      };
+    frame = gui::NewFrame<gui::TFrame>(form);
+    frame->SetBounds(10, 10, 200, 120);
+    frame->SetParent(form);
+    frame->HandleNeeded();
+    auto* edit = Put<TOutsideEdit>(frame, {10, 10, 150, 34}, frame);
+    if (!vetoed) SkinForm();
+    Adapter().AddAllItems(nullptr);  // a second walk adds no second adapter
+    std::vector<TsFrameAdapter*> frameAdapters;
+    for (int i = 0; i < frame->ComponentCount(); ++i)
+      if (auto* a = dynamic_cast<TsFrameAdapter*>(frame->Components(i))) frameAdapters.push_back(a);
+    if (vetoed) {
+      EXPECT_TRUE(frameAdapters.empty());
+    } else {
+      ASSERT_EQ(frameAdapters.size(), 1u);
+      EXPECT_EQ(frameAdapters[0]->SkinData()->SkinSection(), "GROUPBOX");
+      EXPECT_EQ(SendSkinCmdToControl(frame, SMC_ISSKINNED, 0), 1);
+    }
+    EXPECT_EQ(ItemOf(frame), nullptr);
+    ASSERT_NE(ItemOf(edit), nullptr);
+    EXPECT_NE(ItemOf(edit)->FAdapter, nullptr);
+    delete frame;
+  }
 }
 
 TEST_F(CtrlAdapterTest, AnAdapterDetachedByANewWindowIsRenewed) {
