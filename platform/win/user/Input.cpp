@@ -24,9 +24,13 @@ constexpr UINT kButtonVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
 constexpr UINT kDownMessage[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 constexpr UINT kNcOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;  // client and non-client mouse messages align
 
+// Marks a press on the non-client area in LastClick::message, so that a client press never pairs
+// with a frame press of the same button.
+constexpr UINT kNonClientPress = 0x1000;
+
 struct LastClick {
   HWND hwnd = nullptr;
-  UINT message = 0;
+  UINT message = 0;  // the client message of the button, with kNonClientPress for a frame press
   DWORD time = 0;
   POINT pt;
 };
@@ -173,7 +177,8 @@ void RouteMouse(const RawInput& raw) {
     if (!w) return;
     const bool client = hit == HTCLIENT;
     if (raw.kind == RawInput::ButtonDown &&
-        DoubleClick(target, message + (client ? 0 : 0x1000), raw, !client || (w->cls && (w->cls->style & CS_DBLCLKS))))
+        DoubleClick(target, message | (client ? 0 : kNonClientPress), raw,
+                    !client || (w->cls && (w->cls->style & CS_DBLCLKS))))
       msg.message += 2;  // DOWN → DBLCLK
     if (client) {
       const POINT origin = ClientOrigin(*w);
@@ -253,8 +258,8 @@ void NoteInputMessage(ThreadQueue& queue, const MSG& msg) {
 
 LastPress LastPressed() {
   auto lock = LockSystem();
-  return {lastClick.hwnd, lastClick.message & ~0x1000u, (lastClick.message & 0x1000) != 0, lastClick.time,
-          lastClick.pt};
+  return {lastClick.hwnd, lastClick.message & ~kNonClientPress, (lastClick.message & kNonClientPress) != 0,
+          lastClick.time, lastClick.pt};
 }
 
 bool MakesDoubleClick(const LastPress& first, DWORD time, POINT pt) {
