@@ -567,8 +567,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE:
       // The state follows the window, whoever changed it: its buttons, its system menu or a
-      // program's ShowWindow. A hidden window's sizes (its creation among them) leave it.
-      if (FHandle && IsWindowVisible(FHandle)) {
+      // program's ShowWindow. A hidden window's sizes (its creation among them) leave it; a
+      // shown one whose redraw is off (WM_SETREDRAW takes WS_VISIBLE away) still counts.
+      if (FHandle && (FShowing || IsWindowVisible(FHandle))) {
         if (Message.WParam == SIZE_MINIMIZED) FWindowState = wsMinimized;
         else if (Message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
         else if (Message.WParam == SIZE_RESTORED) FWindowState = wsNormal;

@@ -61,10 +61,12 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
                                 style,
                                 reinterpret_cast<LPARAM>(Params.Param)};
   FHandle = reinterpret_cast<HWND>(parent->SendToClient(WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+  if (FHandle) FFormState.Include(fsCreatedMDIChild);
 }
 
 void TCustomForm::DestroyWindowHandle() {
   if (FFormStyle == fsMDIChild) {
+    FFormState.Exclude(fsCreatedMDIChild);
     MergeMenu(false);
     // The client takes its child out of its lists, activating the next one.
     if (HWND client = GetParent(FHandle)) SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(FHandle), 0);

@@ -196,6 +196,8 @@ void TsSkinProvider::PaintCaptionButton(int HitCode) {
   TsSkinManager* manager = Manager();
   // Fading: the change shows in the button's fade window, not in the form.
   const bool childButton = HitCode >= HitChildClose && HitCode <= HitChildMin;
+  // The buttons of a child that is no longer maximised are no longer on the menu line.
+  if (childButton && !ChildButtonsShown()) return;
   if (!childButton && manager && (manager->Effects()->GetAllowGlowing() || FExtBorder) && FFormFlags == 0) {
     if (button && button->State != -1)
       StartBtnAnimation(*button, button->State, button->State == 2 ? 1 : 10, button->State != 0, this);

@@ -72,7 +72,10 @@ void PaintFormCache(TsSkinProvider& Provider) {
       BroadcastToControls(form, message);
     }
   }
-  if (MaximisedChildShowing(form) && Provider.FMenuLineDirty) {
+  // A maximised child's menu line is still changing while the image is being updated: the
+  // update's end paints it. Outside an update the dirty menu line is built with the image
+  // (waiting for it there would keep the image old for as long as the child stays maximised).
+  if (MaximisedChildShowing(form) && Provider.FMenuLineDirty && data.FInUpdate) {
     data.SetUpdatingFlag(false);
     return;
   }

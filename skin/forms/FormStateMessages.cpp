@@ -27,6 +27,7 @@
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/MDIForm.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -92,8 +93,12 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
   }
   if (mdiChild) {
     TsSkinProvider* parent = Going(MDIParentProvider) ? nullptr : MDIParentProvider;
-    const bool c = FOwnerForm->WindowState() == gui::wsMaximized && command != win::SC_MAXIMIZE;
+    // Leaving the maximised state changes the parent's menu line and client: it waits for
+    // the parent's refresh below.
+    bool c = FOwnerForm->WindowState() == gui::wsMaximized && command != win::SC_MAXIMIZE;
     if (c && parent) parent->FSkinData->StartUpdating();
+    const bool helper = parent && parent->FMDIHelper;
+    // Every path ends the parent's update, also where no refresh of the parent ran.
     auto stopParent = [&] {
       if (parent) parent->FSkinData->StopUpdating(false);
     };
@@ -102,6 +107,7 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
         FSavedWndProc(Message);
         if (FSysMenu) FSysMenu->RefreshItems(true);
         FSkinData->FBgDirty = true;
+        RefreshMDIParentFrame(true);
         stopParent();
         break;
       case win::SC_MAXIMIZE: {
@@ -111,25 +117,33 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
         FSavedWndProc(Message);
         win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) | win::WS_VISIBLE);
         win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT);
+        if (helper) RefreshMDIParentFrame(true);
         if (FSysMenu) FSysMenu->RefreshItems(true);
         stopParent();
         return;
       }
-      case win::SC_CLOSE:
+      case win::SC_CLOSE: {
+        const bool refresh = helper && c;
+        if (refresh) RefreshMDIParentFrame(true);
         if (parent) parent->FInMenuLoop = true;
         FSavedWndProc(Message);
         if (parent) parent->FInMenuLoop = false;
         if (!Going(FOwnerForm) && !Going(this)) SetHotButton(0, false);
+        if (refresh) RefreshMDIParentFrame(true);
         stopParent();
         return;
+      }
       case win::SC_RESTORE: {
-        if (ZoomedChildOnCreate) return;
+        if (ZoomedChildOnCreate) return stopParent();
+        c = c || FOwnerForm->WindowState() == gui::wsMinimized;
         BeginFormUpdate(true);
         FSavedWndProc(Message);
         FSkinData->FBgDirty = true;
         win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) & ~win::LONG(win::WS_SYSMENU));
         EndFormUpdate(true);
         win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INVALIDATE);
+        if (parent) RestoreOtherChildren(parent->FOwnerForm);
+        if (c) RefreshMDIParentFrame(true);
         if (FSysMenu) FSysMenu->RefreshItems(true);
         stopParent();
         return;
@@ -185,6 +199,15 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
   if (Message.WParam == win::SC_MINIMIZE && !Going(FOwnerForm)) {
     if (manager && manager->AnimEffects()->Minimizing()->Active()) FShowAnimating = false;
     if (FExtBorder && BorderFormSlots.Wnd) win::ShowWindow(BorderFormSlots.Wnd(FExtBorder), win::SW_HIDE);
+  }
+}
+
+void TsSkinProvider::RestoreOtherChildren(gui::TCustomForm* Parent) {
+  for (int i = 0; i < Parent->MDIChildCount(); ++i) {
+    gui::TForm* child = Parent->MDIChildren(i);
+    if (child == FOwnerForm || !child->HandleAllocated()) continue;
+    if (child->WindowState() == gui::wsMaximized) child->SetWindowState(gui::wsNormal);
+    win::RedrawWindow(child->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT);
   }
 }
 
@@ -262,8 +285,8 @@ void TsSkinProvider::CMShowingChanged(gui::TMessage& Message) {
     AnimateProviderShow(*this, show->Time(), uint8_t(finalAlpha), show->Mode());
     FRegionSetting = false;
   }
-  if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() == gui::wsMaximized && MDIParentProvider)
-    MDIParentProvider->InvalidateMenuLine();
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->WindowState() == gui::wsMaximized)
+    RefreshMDIParentFrame(true);
 }
 
 void TsSkinProvider::SetChildrenRedraw(bool On) {
@@ -403,6 +426,11 @@ void TsSkinProvider::MenuAndLibraryMessage(gui::TMessage& Message) {
       break;
     case win::WM_CHILDACTIVATE:
       RefreshMainMenu();
+      // Another child came forward maximised: its buttons and title are the parent's.
+      if (!Going(MDIParentProvider) && MDIParentProvider->FMDIHelper && !Going(MDIParentProvider->Form()))
+        if (const gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
+            active && active->WindowState() == gui::wsMaximized)
+          MDIParentProvider->FMDIHelper->RefreshParentFrame();
       break;
     default:
       break;

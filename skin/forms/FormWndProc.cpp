@@ -169,6 +169,9 @@ void TsSkinProvider::UnskinnedWndProc(gui::TMessage& Message) {
     case gui::CM_MOUSEWHEEL:
       ForwardMouseWheel(Message);
       break;
+    case win::WM_NCDESTROY:
+      if (FOwnerForm->FormStyle() == gui::fsMDIChild) ChildWindowGone();
+      break;
     case win::WM_NCACTIVATE:
       // Followed while no skin paints the caption, so that a skin coming back shows the form
       // in the state the system gave it meanwhile.
@@ -177,6 +180,17 @@ void TsSkinProvider::UnskinnedWndProc(gui::TMessage& Message) {
     default:
       break;
   }
+}
+
+void TsSkinProvider::ChildWindowGone() {
+  TsSkinProvider* parent = MDIParentProvider;
+  if (Going(parent) || !parent->FMDIHelper || Going(parent->Form()) || !parent->FSkinData->Skinned()) return;
+  parent->InvalidateMenuLine();
+  gui::TCustomForm* form = parent->Form();
+  // The last child gone: nothing covers the client any more.
+  if (!form->ActiveMDIChild() && form->ClientHandle())
+    win::RedrawWindow(form->ClientHandle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT | win::RDW_INVALIDATE);
 }
 
 void TsSkinProvider::ResolveSkinIndexes() {
@@ -376,6 +390,11 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_SIZE: return WMSize(Message);
     case win::WM_GETMINMAXINFO: return WMGetMinMaxInfo(Message);
     case win::WM_MOVE: FreeButtonAnimations(); break;
+    // The form outlives its window here (its window destroyed through the MDI client).
+    case win::WM_NCDESTROY:
+      FSavedWndProc(Message);
+      if (FOwnerForm->FormStyle() == gui::fsMDIChild) ChildWindowGone();
+      return;
     case win::WM_SIZING:
       FSavedWndProc(Message);
       if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, false, 255);

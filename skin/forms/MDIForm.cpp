@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "platform/gui/Forms.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/CommonData.h"
+#include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
@@ -88,6 +90,29 @@ void TsMDIForm::ParentBgChanged() {
 }
 
 void TsMDIForm::RepaintFrameNow() { OwnerProvider->RepaintFrameNow(); }
+
+void RefreshMDIParentFrame(bool WithBorderWindow) {
+  TsSkinProvider* parent = MDIParentProvider;
+  if (!parent || parent->ComponentState().Contains(gui::csDestroying)) return;
+  gui::TCustomForm* form = parent->Form();
+  if (!form || form->ComponentState().Contains(gui::csDestroying) || !form->HandleAllocated()) return;
+  TsCommonData* data = parent->SkinData();
+  // The frame's own repaint requests wait until everything below is marked.
+  data->StartUpdating();
+  if (parent->FMDIHelper) parent->FMDIHelper->RefreshParentFrame();
+  data->FBgDirty = true;
+  parent->FActiveCaptionGlow.reset();
+  parent->FInactiveCaptionGlow.reset();
+  parent->FMenuLineDirty = true;
+  parent->FMenuLines = -1;
+  data->StopUpdating(false);
+  if (const win::HWND client = form->ClientHandle())
+    win::RedrawWindow(client, nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_ERASE | win::RDW_INTERNALPAINT | win::RDW_INVALIDATE |
+                          (WithBorderWindow ? win::RDW_UPDATENOW : 0));
+  win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
+  if (WithBorderWindow && parent->FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(parent->FExtBorder, true, 255);
+}
 
 void TsSkinProvider::SetMdiHelper(bool On) {
   if (!On) {

@@ -52,4 +52,8 @@ private:
   std::unique_ptr<TacMDIWnd> FClientWnd;
 };
 
+// The MDI parent's frame, menu line and client built and painted again after one of its
+// children changed state; with the border window also that window (and the client at once).
+void RefreshMDIParentFrame(bool WithBorderWindow);
+
 }  // namespace skin

@@ -26,6 +26,20 @@ const gui::TOwnerDrawState kItemState{gui::odNoAccel, gui::odReserved1};
 // Set while the main menu is made again, so that a rebuild does not start another.
 bool RefreshingMenu = false;
 
+// The place of an item on the window's menu bar, which may also hold items that are not the
+// form's (a maximised MDI child's icon and buttons, the active child's merged items); -1 when
+// it is not there.
+int BarPosition(win::HMENU Bar, gui::TMenuItem* Item) {
+  for (int i = 0, count = win::GetMenuItemCount(Bar); i < count; ++i) {
+    win::MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = win::MIIM_ID | win::MIIM_SUBMENU;
+    if (!win::GetMenuItemInfoW(Bar, win::UINT(i), win::TRUE, &info)) continue;
+    if (Item->Count() > 0 ? info.hSubMenu == Item->Handle() : info.wID == Item->Command()) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void TsSkinProvider::PaintMenuLine() {
@@ -52,19 +66,18 @@ void TsSkinProvider::PaintMenuLine() {
   image->Canvas()->Brush()->SetStyle(gui::bsSolid);
   // Every visible item is drawn: items of one group index are all shown on the bar.
   gui::TMainMenu* menu = FOwnerForm->Menu();
-  // The window's menu holds the visible items only.
-  for (int i = 0, shown = -1; i < menu->Items()->Count(); ++i) {
+  for (int i = 0; i < menu->Items()->Count(); ++i) {
     gui::TMenuItem* item = menu->Items()->Items(i);
     if (!item->Visible()) continue;
-    ++shown;
     if ((!item->OnAdvancedDrawItem || !item->OnMeasureItem) && SkinnedMenuSlots.HookMainMenu) {
       const bool ownerDrawn = menu->OwnerDraw();
       SkinnedMenuSlots.HookMainMenu(manager, menu, true);
       if (!ownerDrawn) RefreshMainMenu();
     }
     if (!item->OnAdvancedDrawItem) continue;
+    const int shown = BarPosition(menu->Handle(), item);
     win::RECT r{};
-    if (!win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(shown), &r)) continue;
+    if (shown < 0 || !win::GetMenuItemRect(wnd, menu->Handle(), win::UINT(shown), &r)) continue;
     const int dx = GetExBorderDelta(FExtBorder) + s.left - FOwnerForm->Left();
     const int dy = GetExTitleDelta(FExtBorder) + s.top - FOwnerForm->Top() + (FSysTitleMin ? 4 : 0);
     // The item whose pop-up is open is highlighted in the window's menu.

@@ -15,6 +15,7 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
+#include "skin/forms/MDIForm.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -112,6 +113,13 @@ void TsSkinProvider::WMNCActivate(gui::TMessage& Message) {
     FSavedWndProc(Message);
   }
   const win::LRESULT result = Message.Result;
+  // An MDI child showing for the first time. The MDI client activates a new child while it
+  // makes the child's window, before the form counts the window made or itself showing: a
+  // child activated before it has its skin (no system menu yet) is showing for the first time.
+  const gui::TFormState state = FOwnerForm->FormState();
+  if (FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->Visible() &&
+      ((state.Contains(gui::fsCreatedMDIChild) && state.Contains(gui::fsShowing)) || !FSysMenu))
+    ShowInMDIParent();
   if ((win::GetWindowLongA(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) && !FAnimTimer) SendNcPaint(wnd);
   if (FOwnerForm->ControlState().Contains(gui::csCreating)) {
     FFormFlags &= ~ffActivating;
@@ -138,6 +146,19 @@ void TsSkinProvider::WMNCActivate(gui::TMessage& Message) {
   if (FSkinData->Skinned() && !FCtrlAdapter) MakeAdapter();
   FFormFlags &= ~ffActivating;
   Message.Result = result;
+}
+
+void TsSkinProvider::ShowInMDIParent() {
+  TsSkinProvider* parent = MDIParentProvider;
+  if (!parent || !parent->FMDIHelper || parent->ComponentState().Contains(gui::csDestroying)) return;
+  gui::TCustomForm* form = parent->Form();
+  if (!form || form->ComponentState().Contains(gui::csDestroying) || !form->HandleAllocated()) return;
+  if (!FSysMenu) InitSkin();
+  parent->FSkinData->FBgDirty = true;
+  parent->FMenuLines = -1;
+  parent->FMDIHelper->RefreshParentFrame();
+  SendNcPaint(form->Handle());
+  if (form->ClientHandle()) SendNcPaint(form->ClientHandle());
 }
 
 void TsSkinProvider::WMPaintMessage(gui::TMessage& Message) {

@@ -197,6 +197,13 @@ TsSkinProvider::~TsSkinProvider() {
       if (MDIParentProvider->FOwnerForm->HandleAllocated())
         win::SendMessageA(MDIParentProvider->FOwnerForm->Handle(), win::WM_NCPAINT, 0, 0);
     }
+    // The form's window goes after its provider: once the client has let the child go (its
+    // buttons and icon off the parent's menu bar), the parent builds its menu line again.
+    if (FOwnerForm && FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->HandleAllocated() &&
+        MDIParentProvider && MDIParentProvider != this &&
+        !MDIParentProvider->ComponentState().Contains(gui::csDestroying) && MDIParentProvider->FOwnerForm &&
+        MDIParentProvider->FOwnerForm->HandleAllocated())
+      win::PostMessageA(MDIParentProvider->FOwnerForm->Handle(), gui::CM_MENUCHANGED, 0, 0);
     if (MDIParentProvider == this) MDIParentProvider = nullptr;
     FSysMenu.reset();
     FTitleBackBmp.reset();

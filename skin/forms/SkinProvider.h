@@ -361,6 +361,10 @@ private:
   void WMMouseMove(gui::TMessage& Message);
   void WMSetText(gui::TMessage& Message);
   void WMSetIcon(gui::TMessage& Message);
+  // An MDI child showing for the first time: the parent's frame and client are painted anew.
+  void ShowInMDIParent();
+  // An MDI child's window ended: the parent's menu line, and its client when no child is left.
+  void ChildWindowGone();
   void WMPaintMessage(gui::TMessage& Message);
   void WMEraseBkgnd(gui::TMessage& Message);
   void WMPrint(gui::TMessage& Message);
@@ -378,6 +382,8 @@ private:
   void WMParentNotify(gui::TMessage& Message);
   // WM_SETREDRAW to every visible windowed control of the form.
   void SetChildrenRedraw(bool On);
+  // An MDI child restored: the parent's other children leave the maximised state and repaint.
+  void RestoreOtherChildren(gui::TCustomForm* Parent);
   // Menu loops and items, the pop-up menu, tab changes, style changes, docking and MDI
   // activation: passed on with the provider's steps around them.
   void MenuAndLibraryMessage(gui::TMessage& Message);

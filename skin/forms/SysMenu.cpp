@@ -1,6 +1,7 @@
 // The skinned system menu: the rules of the offered commands, its items built from the
 // window's own system menu, the skin-selection submenu, and showing it (DropSysMenu).
 #include <string>
+#include <utility>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Lists.h"
@@ -203,6 +204,10 @@ void TsSystemMenu::BuildItems() {
 }
 
 void TsSystemMenu::RefreshItems(bool Rebuild) {
+  if (Rebuild && FOpen) {
+    FRebuildWaiting = true;
+    Rebuild = false;
+  }
   if (Rebuild || !ItemClose) BuildItems();
   if (!Provider.Form() || !ItemClose) return;
   ItemRestore->SetVisible(RestoreVisible());
@@ -217,6 +222,13 @@ void TsSystemMenu::RefreshItems(bool Rebuild) {
   ItemMaximize->SetEnabled(EnabledMax());
   ItemClose->SetVisible(VisibleClose());
   ItemClose->SetEnabled(true);
+}
+
+void TsSystemMenu::PopupAt(int X, int Y) {
+  FOpen = true;
+  Popup(X, Y);
+  FOpen = false;
+  if (std::exchange(FRebuildWaiting, false)) RefreshItems(true);
 }
 
 void TsSystemMenu::AddSkinsSubmenu() {
@@ -276,7 +288,7 @@ void TsSkinProvider::DropSysMenu(int X, int Y) {
     }
     if (SkinnedMenuSlots.HookMenuComponent) SkinnedMenuSlots.HookMenuComponent(manager, FSysMenu.get(), true);
     FSysMenu->SetWindowHandle(wnd);
-    FSysMenu->Popup(X, Y);
+    FSysMenu->PopupAt(X, Y);
     if (FSysMenu) FSysMenu->SetWindowHandle(nullptr);
     return;
   }

@@ -52,8 +52,12 @@ public:
   // All items again from the window's own system menu: the standard commands with its texts,
   // the commands the program added to it, close last.
   void BuildItems();
-  // Shows and enables the standard items (after a rebuild when asked or never built).
+  // Shows and enables the standard items (after a rebuild when asked or never built). A
+  // rebuild asked while the menu is open waits until it closed: the chosen item's handler may
+  // still be running.
   void RefreshItems(bool Rebuild);
+  // The menu at a screen point, until it closed and the chosen item ran.
+  void PopupAt(int X, int Y);
   // The submenu of the manager's skins at the top, a radio item per skin, 20 to a column.
   void AddSkinsSubmenu();
   // Nothing to do: the items carry no glyphs.
@@ -65,6 +69,7 @@ public:
                  *ItemMaximize = nullptr, *ItemClose = nullptr;
 
 private:
+  bool FOpen = false, FRebuildWaiting = false;
   gui::TMenuItem* AddItem(const std::string& Caption, const char* Name, win::WPARAM Command, gui::TShortCut Key);
   void SendCommand(win::WPARAM Command);
   void SkinItemClick(gui::TObject* Sender);

@@ -107,6 +107,9 @@ TEST_F(MdiForms, ChildrenLiveInTheClientAndTheActiveOnesMenuIsMerged) {
   }
   ExpectRaises<EListError>([&] { main->MDIChildren(3); }, "List index out of bounds (3)");
   EXPECT_EQ(main->ActiveMDIChild(), children[2]);
+  // Made through the client, as the children say in their state.
+  for (TForm* child : children) EXPECT_TRUE(child->FormState().Contains(fsCreatedMDIChild));
+  EXPECT_FALSE(main->FormState().Contains(fsCreatedMDIChild));
   EXPECT_EQ(BarTexts(), (std::vector<std::string>{"&File", "&Edit 3", "&Window"}));
   // The client fills the form's client area.
   RECT client, area;
@@ -158,6 +161,26 @@ TEST_F(MdiForms, MaximiseByCaptionButtonThenTheBarsRestoreAndCloseButtons) {
   EXPECT_NE(active, children[1]);
   EXPECT_TRUE(IsZoomed(active->Handle()));
   EXPECT_EQ(GetSubMenu(GetMenu(main->Handle()), 0), GetSystemMenu(active->Handle(), FALSE));
+}
+
+TEST_F(MdiForms, TheStateFollowsTheWindowAlsoWhileItsRedrawIsOff) {
+  TForm* child = children[2];
+  for (const auto& [command, state] : {std::pair{SC_MAXIMIZE, wsMaximized}, {SC_RESTORE, wsNormal},
+                                       {SC_MINIMIZE, wsMinimized}, {SC_RESTORE, wsNormal}}) {
+    SCOPED_TRACE(int(command));
+    child->Perform(WM_SETREDRAW, 0, 0);
+    ASSERT_FALSE(IsWindowVisible(child->Handle()));
+    SendMessageW(child->Handle(), WM_SYSCOMMAND, command, 0);
+    child->Perform(WM_SETREDRAW, 1, 0);
+    session.PumpUntilIdle();
+    EXPECT_EQ(child->WindowState(), state);
+  }
+  // A form made hidden keeps the state it was given while its window is made.
+  auto* hidden = new TForm(Application);
+  hidden->SetWindowState(wsMaximized);
+  hidden->HandleNeeded();
+  EXPECT_EQ(hidden->WindowState(), wsMaximized);
+  delete hidden;
 }
 
 TEST_F(MdiForms, WindowListMethodsAndClosingTheActiveChild) {

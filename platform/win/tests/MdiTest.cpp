@@ -149,6 +149,36 @@ TEST_F(MdiTest, ActivationNextPreviousAndTheWindowList) {
   EXPECT_EQ(GetMenuState(windows, 1000, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
+TEST_F(MdiTest, TheChildComingForwardIsToldAfterItsActivation) {
+  for (const bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized);
+    if (maximized) SendMessageW(client, WM_MDIMAXIMIZE, WPARAM(children[2]), 0);
+    Log().clear();
+    SendMessageW(client, WM_MDIACTIVATE, WPARAM(children[maximized ? 1 : 0]), 0);
+    const HWND gained = children[maximized ? 1 : 0], lost = children[2];
+    // Once, to the new one only, after its WM_MDIACTIVATE and with the bar already its own.
+    int told = 0, activated = -1, at = -1;
+    for (size_t i = 0; i < Log().size(); ++i) {
+      const Entry& e = Log()[i];
+      if (e.message == WM_CHILDACTIVATE) {
+        EXPECT_EQ(e.hwnd, gained);
+        EXPECT_EQ(Active(), gained);
+        if (maximized) EXPECT_EQ(BarBitmaps().front(), HBMMENU_SYSTEM);
+        ++told;
+        at = int(i);
+      }
+      if (e.hwnd == gained && e.message == WM_MDIACTIVATE && activated < 0) activated = int(i);
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_LT(activated, at);
+    EXPECT_EQ(Count(lost, WM_CHILDACTIVATE), 0);
+    // Activating the active one again tells nobody.
+    Log().clear();
+    SendMessageW(client, WM_MDIACTIVATE, WPARAM(gained), 0);
+    for (const Entry& e : Log()) EXPECT_NE(e.message, UINT(WM_CHILDACTIVATE));
+  }
+}
+
 TEST_F(MdiTest, MaximisedChildPutsItsItemsOnTheFramesBarAndPassesTheStateOn) {
   const std::vector<HBITMAP> plain = BarBitmaps();
   SendMessageW(client, WM_MDIMAXIMIZE, WPARAM(children[1]), 0);

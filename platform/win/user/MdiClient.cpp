@@ -259,6 +259,8 @@ void ActivateMdiChild(HWND client, HWND child) {
   if (IsWindow(child) && GetActiveWindow() == GetAncestor(client, GA_ROOT)) SetFocus(child);
   UpdateMaximizedBar(client);
   RefreshWindowMenu(client);
+  // The child learns that it came forward once the client's state is complete.
+  if (IsWindow(child)) SendMessageW(child, WM_CHILDACTIVATE, 0, 0);
 }
 
 RECT MaximizedChildRect(HWND client, HWND child) {

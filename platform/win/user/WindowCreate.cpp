@@ -190,13 +190,9 @@ bool Announce(HWND hwnd, Creation& c) {
     if (requested & WS_VISIBLE) {
       ShowWindow(hwnd, command);
     } else {
+      // MinMaximize asks the hooks and takes the system lock itself (as from ShowWindow).
       RECT target;
-      bool changed;
-      {
-        auto lock = LockSystem();
-        changed = MinMaximize(hwnd, command, &target);
-      }
-      if (changed)
+      if (MinMaximize(hwnd, command, &target))
         SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
