@@ -128,6 +128,21 @@ protected:
         part.Row(y)[x] = screen.pixels[size_t(R.top + y) * size_t(screen.width) + size_t(R.left + x)] | 0xFF000000u;
     return part;
   }
+  // The screen under the parent's first menu item, where the window's bar has that item (a
+  // maximised child's icon and merged items come before or among the form's own).
+  std::vector<uint32_t> FirstItemPixels() {
+    gui::TMenuItem* item = parent->Menu()->Items()->Items(0);
+    const win::HMENU bar = win::GetMenu(parent->Handle());
+    for (int i = 0; i < win::GetMenuItemCount(bar); ++i)
+      if (win::GetMenuItemID(bar, i) == item->Command()) {
+        win::RECT r{};
+        EXPECT_TRUE(win::GetMenuItemRect(parent->Handle(), bar, win::UINT(i), &r));
+        const win::Surface part = ScreenPart(r);
+        return part.pixels;
+      }
+    ADD_FAILURE() << "the first item is not on the bar";
+    return {};
+  }
   // Everything of the parent and its children marked out of date and painted again.
   void RepaintEverything() {
     TsSkinProvider* provider = Parent();
@@ -177,6 +192,7 @@ void MDIChildStates::RunSteps(const std::string& Shots) {
   ASSERT_NE(Parent()->FMDIHelper, nullptr);
   ASSERT_EQ(parent->ActiveMDIChild(), children[1]);
   ASSERT_EQ(StalePixels(Shots + "_start"), 0);
+  const std::vector<uint32_t> firstItem = FirstItemPixels();
   auto lineButton = [this](TacCaptionButton TsSkinProvider::*Button) { ClickAt(LineButton(Button)); };
   // A child not maximised has the frame the system gives it (its caption buttons are the
   // skin's only while it is maximised, on the parent's menu line).
@@ -201,6 +217,7 @@ void MDIChildStates::RunSteps(const std::string& Shots) {
     EXPECT_EQ(active->WindowState() == gui::wsMaximized, step.ChildButtons);
     EXPECT_EQ(Parent()->ChildButtonsShown(), step.ChildButtons);
     EXPECT_EQ(StalePixels(Shots + "_" + std::to_string(i + 1)), 0);
+    EXPECT_EQ(FirstItemPixels(), firstItem) << "the item drawn where the bar has it";
     EXPECT_FALSE(Parent()->SkinData()->FInUpdate) << "the parent's update ended";
   }
 }
@@ -244,11 +261,22 @@ TEST_F(MDIChildStates, AChildWindowGoingLeavesTheParentsMenuLineAndClientRight) 
     EXPECT_EQ(StalePixels(std::string("mdi_going_") + (c.ThroughClient ? "client_" : "freed_") +
                           (c.Maximised ? "max" : "normal")),
               0);
-    if (c.ThroughClient) delete going;
-    delete children[0];
+    // The last child gone the same way (maximised when the first was): no child's buttons or
+    // menu on the parent's line, no trace of it in the client.
+    gui::TForm* last = children[0];
+    if (c.ThroughClient)
+      win::SendMessageA(parent->ClientHandle(), win::WM_MDIDESTROY, win::WPARAM(last->Handle()), 0);
+    else
+      delete last;
     session.PumpUntilIdle();
-    // The last child gone: the client shows no trace of it.
-    EXPECT_EQ(StalePixels("mdi_going_none"), 0);
+    EXPECT_EQ(parent->MDIChildCount(), 0);
+    EXPECT_EQ(StalePixels(std::string("mdi_going_none_") + (c.ThroughClient ? "client_" : "freed_") +
+                          (c.Maximised ? "max" : "normal")),
+              0);
+    if (c.ThroughClient) {
+      delete going;
+      delete last;
+    }
     delete parent;
     children.clear();
     session.PumpUntilIdle();
