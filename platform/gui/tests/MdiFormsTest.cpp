@@ -168,10 +168,11 @@ TEST_F(MdiForms, TheStateFollowsTheWindowAlsoWhileItsRedrawIsOff) {
   for (const auto& [command, state] : {std::pair{SC_MAXIMIZE, wsMaximized}, {SC_RESTORE, wsNormal},
                                        {SC_MINIMIZE, wsMinimized}, {SC_RESTORE, wsNormal}}) {
     SCOPED_TRACE(int(command));
-    child->Perform(WM_SETREDRAW, 0, 0);
+    // The form's redraw off hides its children too, as far as IsWindowVisible tells.
+    main->Perform(WM_SETREDRAW, 0, 0);
     ASSERT_FALSE(IsWindowVisible(child->Handle()));
     SendMessageW(child->Handle(), WM_SYSCOMMAND, command, 0);
-    child->Perform(WM_SETREDRAW, 1, 0);
+    main->Perform(WM_SETREDRAW, 1, 0);
     session.PumpUntilIdle();
     EXPECT_EQ(child->WindowState(), state);
   }
