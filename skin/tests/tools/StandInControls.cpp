@@ -132,6 +132,7 @@ void TDemoStatusBar::CreateParams(gui::TCreateParams& Params) {
   win::RegisterCommonControlClasses();
   inherited::CreateParams(Params);
   CreateSubClass(Params, win::STATUSCLASSNAMEA);
+  Params.Style |= win::CCS_NOPARENTALIGN | win::CCS_NORESIZE;
 }
 
 void TDemoStatusBar::CreateWnd() {
