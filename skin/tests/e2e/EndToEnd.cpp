@@ -22,6 +22,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FrameAdapter.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/tests/e2e/SkinColors.h"
 #include "skin/tests/tools/SkinningModules.h"
@@ -162,7 +163,8 @@ constexpr TSectionPoint kSectionPoints[] = {
     {"ListBox1", 1, kMiddle},      {"ComboBox1", 1, kMiddle},       {"ComboBox2", 1, 10},
     {"ComboBox3", 1, kMiddle},     {"ListView1", 1, kMiddle},       {"TreeView1", 1, kMiddle},
     {"Panel1", 3, 3},              {"PageControl1", kMiddle, -3},   {"TabControl1", kMiddle, -3},
-    {"FrameButton1", 3, kMiddle},
+    // On its border: an opaque frame fills its inside with its section's colour.
+    {"Frame1", 1, kMiddle},          {"FrameButton1", 3, kMiddle},
     {"FrameCheckBox1", -2, kMiddle}, {"FrameEdit1", 1, kMiddle},    {"Grid1", 1, kMiddle},
     {"GridEh1", 1, kMiddle},       {"DropEdit1", 1, kMiddle},       {"VirtualTree1", 1, kMiddle},
     {"StatusBar1", -40, 1},
@@ -173,9 +175,14 @@ int At(int Coordinate, int Size) {
   return Coordinate < 0 ? Size + Coordinate : Coordinate;
 }
 
-// The skin data a control is painted with: its window adapter's, or for a graphic control
-// (a speed button) one made like its handler's.
+// The skin data a control is painted with: its window adapter's, a frame's adapter's, or for
+// a graphic control (a speed button) one made like its handler's.
 TsCommonData* PaintedData(gui::TControl* Control, std::unique_ptr<TsCommonData>& Made) {
+  if (auto* frame = dynamic_cast<gui::TCustomFrame*>(Control)) {
+    for (int i = 0; i < frame->ComponentCount(); ++i)
+      if (auto* adapter = dynamic_cast<TsFrameAdapter*>(frame->Components(i))) return adapter->SkinData();
+    return nullptr;
+  }
   if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control)) {
     TacMainWnd* adapter = GetWndAdapter(windowed->Handle());
     return adapter ? adapter->CommonData : nullptr;
