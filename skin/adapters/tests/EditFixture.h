@@ -59,15 +59,6 @@ protected:
     delete Adapter;
   }
 
-  // Loads the kit's textured skin, which has no "EDIT", in place of the fixture's skin.
-  void LoadSkinWithoutEdit() {
-    kit::TSkin plain = kit::TexturesSkin();
-    plain.Name = "Plain";
-    kit::WriteFolder(plain, (dir / "Plain").string());
-    manager->SetSkinName("Plain");
-    session.PumpUntilIdle();
-  }
-
   const TsGeneralData& SectionOf(const TacMainWnd* Adapter) const {
     return manager->Skin().Sections[size_t(Adapter->CommonData->FSectionIndex)];
   }

@@ -105,7 +105,7 @@ TEST_P(EditColors, ANewSkinWithoutTheSectionGivesTheControlsOwnColoursBack) {
   ASSERT_EQ(uint32_t(control->Color()), skinColor);
 
   // The control is left as it draws itself.
-  LoadSkinWithoutEdit();
+  LoadTexturesSkin();
   EXPECT_FALSE(adapter->CommonData->Skinned());
   EXPECT_EQ(uint32_t(control->Color()), 0x3080C0u);
   EXPECT_EQ(uint32_t(control->Font()->Color()), 0x00A000u);

@@ -183,7 +183,7 @@ TEST_F(ListViewAdapter, ANewSkinWithoutTheSectionGivesTheListItsOwnColoursAndKee
   auto* adapter = MakeList(gui::vsReport, 3);
   const uint32_t own = uint32_t(adapter->SavedColor);  // read from the window before skinning
   ASSERT_NE(uint32_t(SendMessageA(list->Handle(), LVM_GETBKCOLOR, 0, 0)), own);
-  LoadSkinWithoutEdit();
+  LoadTexturesSkin();
   EXPECT_EQ(uint32_t(SendMessageA(list->Handle(), LVM_GETBKCOLOR, 0, 0)), own);
   EXPECT_EQ(uint32_t(SendMessageA(list->Handle(), LVM_GETTEXTBKCOLOR, 0, 0)), own);
   Surface shot = Shot(list->Handle());
