@@ -149,11 +149,11 @@ void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
 // Points of a control's window, in from the given corner (a negative coordinate counts from
 // the right or bottom edge): where it shows only its section over its parent's background
 // when skinned (X, Y), and where it shows its own look when not (OwnX, OwnY: inside the client
-// area of an edit-like control, clear of its text). Controls of the Parent look show their
-// parent's background there, which a skinned form paints in its skin's colour; those of the
-// Adapter look are painted by their adapter whatever the skin holds (push buttons). Both show
-// their own look with the skin off. The tool bar keeps the system's painting of its face.
-enum class TLook { Own, Parent, Adapter };
+// area of an edit-like control, clear of its text; the edge of a check box's box, a radio
+// button's ring and a group box's line). A control of the Parent look (the frame) shows its
+// parent's background there, which a skinned form paints in its skin's colour: its own look
+// shows with the skin off. The tool bar keeps the system's painting of its face.
+enum class TLook { Own, Parent };
 struct TSectionPoint {
   const char* Name;
   int X, Y, OwnX, OwnY;
@@ -165,14 +165,14 @@ namespace {
 constexpr int kMiddle = 1 << 16;  // the middle of the side
 
 constexpr TSectionPoint kSectionPoints[] = {
-    {"Button1", 3, kMiddle, 3, kMiddle, TLook::Adapter},
-    {"BitBtn1", 3, kMiddle, 3, kMiddle, TLook::Adapter},
-    {"CheckBox1", -2, kMiddle, -2, kMiddle, TLook::Parent},
-    {"RadioButton1", -2, kMiddle, -2, kMiddle, TLook::Parent},
-    {"RadioButton2", -2, kMiddle, -2, kMiddle, TLook::Parent},
+    {"Button1", 3, kMiddle, 3, kMiddle},
+    {"BitBtn1", 3, kMiddle, 3, kMiddle},
+    {"CheckBox1", -2, kMiddle, 0, kMiddle},
+    {"RadioButton1", -2, kMiddle, 0, kMiddle},
+    {"RadioButton2", -2, kMiddle, 0, kMiddle},
     {"SpeedButton1", 2, kMiddle, 2, kMiddle},
     {"SpeedButton2", 2, kMiddle, 2, kMiddle},
-    {"GroupBox1", kMiddle, kMiddle, kMiddle, kMiddle, TLook::Parent},
+    {"GroupBox1", kMiddle, kMiddle, 0, kMiddle},
     {"Edit1", 1, kMiddle, -4, -4},
     {"ListBox1", 1, kMiddle, -4, -4},
     {"ComboBox1", 1, kMiddle, kMiddle, kMiddle},
@@ -185,8 +185,8 @@ constexpr TSectionPoint kSectionPoints[] = {
     {"TabControl1", kMiddle, -3, kMiddle, -3},
     // On its border: an opaque frame fills its inside with its section's colour.
     {"Frame1", 1, kMiddle, -3, -3, TLook::Parent},
-    {"FrameButton1", 3, kMiddle, 3, kMiddle, TLook::Adapter},
-    {"FrameCheckBox1", -2, kMiddle, -2, kMiddle, TLook::Parent},
+    {"FrameButton1", 3, kMiddle, 3, kMiddle},
+    {"FrameCheckBox1", -2, kMiddle, 0, kMiddle},
     {"FrameEdit1", 1, kMiddle, -4, -4},
     {"VirtualTree1", 1, kMiddle, -4, -4},
     {"DropEdit1", 1, kMiddle, -4, -4},
