@@ -129,11 +129,19 @@ void TacListViewWnd::SaveOwnParams() {
   TacEditWnd::SaveOwnParams();
   SavedColor = gui::TColor(win::SendMessageA(Handle, win::LVM_GETBKCOLOR, 0, 0));
   SavedFontColor = gui::TColor(win::SendMessageA(Handle, win::LVM_GETTEXTCOLOR, 0, 0));
+  SavedTextBkColor = gui::TColor(win::SendMessageA(Handle, win::LVM_GETTEXTBKCOLOR, 0, 0));
 }
 
 void TacListViewWnd::RestoreOwnParams() {
-  win::SendMessageA(Handle, win::LVM_SETTEXTCOLOR, 0, win::LPARAM(gui::ColorToRGB(gui::clWindowText)));
   UnhookHeader();
+  RestoreOwnColors();
+}
+
+void TacListViewWnd::RestoreOwnColors() {
+  // The list's colours are the window's own, apart from the control's Color.
+  win::SendMessageA(Handle, win::LVM_SETBKCOLOR, 0, win::LPARAM(SavedColor));
+  win::SendMessageA(Handle, win::LVM_SETTEXTBKCOLOR, 0, win::LPARAM(SavedTextBkColor));
+  win::SendMessageA(Handle, win::LVM_SETTEXTCOLOR, 0, win::LPARAM(SavedFontColor));
   TacEditWnd::RestoreOwnParams();
 }
 
@@ -252,6 +260,14 @@ void TacListViewWnd::AfterInherited(const gui::TMessage& Message) {
   }
 }
 
+bool TacListViewWnd::SkinHasHeaderSection() const {
+  const TsSkinManager* manager = CommonData ? CommonData->SkinManager() : nullptr;
+  if (!manager) return false;
+  const TsSkinArrays& skin = manager->Skin();
+  return SectionIndexValid(&skin, SectionIndexOf(&skin, "COLHEADER")) ||
+         SectionIndexValid(&skin, SectionIndexOf(&skin, "BUTTON"));
+}
+
 win::LRESULT TacListViewWnd::CallOldHeaderProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
   if (!HeaderHandle || !OldHeaderProc) return 0;
   return win::CallWindowProcA(OldHeaderProc, HeaderHandle, Msg, WParam, LParam);
@@ -262,7 +278,7 @@ win::LRESULT TacListViewWnd::HeaderWndProc(win::HWND Wnd, win::UINT Msg, win::WP
   if (Wnd != HeaderHandle)
     return OldHeaderProc ? win::CallWindowProcA(OldHeaderProc, Wnd, Msg, WParam, LParam)
                          : win::DefWindowProcA(Wnd, Msg, WParam, LParam);
-  if (ListViewStyle() != lvsReport) return CallOldHeaderProc(Msg, WParam, LParam);
+  if (ListViewStyle() != lvsReport || !SkinHasHeaderSection()) return CallOldHeaderProc(Msg, WParam, LParam);
   gui::TMessage message{Msg, WParam, LParam, 0};
   try {
     HandleHeaderMessage(message);

@@ -21,11 +21,15 @@ public:
 
   void SaveOwnParams() override;
   void RestoreOwnParams() override;
+  void RestoreOwnColors() override;
   void ApplySkinParams() override;
   void SkinWndProc(gui::TMessage& Message) override;
 
   // The view: the owner control's ViewStyle, or the raw window's LVM_GETVIEW turned into it.
   int ListViewStyle() const;
+  // The header paints from the skin's "COLHEADER", else its "BUTTON"; with neither it keeps
+  // its own drawing.
+  bool SkinHasHeaderSection() const;
   // The header's window procedure while hooked.
   win::LRESULT HeaderWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   // One column (-2: the empty area right of the last one) into the DC (0: the header's DC).
@@ -40,6 +44,7 @@ public:
   win::HWND HeaderHandle = nullptr;
   win::WNDPROC HeaderProcInstance = nullptr;
   win::WNDPROC OldHeaderProc = nullptr;
+  gui::TColor SavedTextBkColor = 0;
   int PressedColumn = -1;
   int HotColumn = -1;
 

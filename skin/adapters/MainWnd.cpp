@@ -171,6 +171,13 @@ void TacMainWnd::DetachOnDestroy() {
   UnsubclassAdapter(Handle, false, false, self);
 }
 
+void TacMainWnd::TakeNewSkin() {
+  CommonData->ResolveIndexes();
+  if (!ParamsApplied || CommonData->Skinned()) return;
+  RestoreOwnColors();
+  ParamsApplied = false;
+}
+
 void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
   TsSkinManager* manager = CommonData ? CommonData->SkinManager() : nullptr;
   if (!manager || !manager->Active() || Message.Msg != SM_ALPHACMD) return PassOn(Message);
@@ -178,7 +185,7 @@ void TacMainWnd::HandleSkinCmd(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       if (ours) {
-        CommonData->ResolveIndexes();
+        TakeNewSkin();
         CommonData->FBgDirty = true;
         BroadcastSkinMsg(CommonData->FControl, Handle, Message);
       }

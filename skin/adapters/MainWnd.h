@@ -49,6 +49,9 @@ public:
   // Descendants remember the control's own look before skinning and put it back.
   virtual void SaveOwnParams() {}
   virtual void RestoreOwnParams() {}
+  // The colours alone, when a new skin lacks the adapter's section (what the adapter hooked
+  // for painting stays, for a later skin that has it).
+  virtual void RestoreOwnColors() { RestoreOwnParams(); }
   virtual void ApplySkinParams() { ParamsApplied = true; }
   // The adapter's window procedure; descendants call it for what they do not finish.
   virtual void SkinWndProc(gui::TMessage& Message);
@@ -97,6 +100,10 @@ protected:
   virtual void DetachOnDestroy();
   // Passes the message on to the replaced procedure, its result into the message.
   void PassOn(gui::TMessage& Message) { Message.Result = CallPrevWndProc(Handle, Message.Msg, Message.WParam, Message.LParam); }
+  // A new skin arrived: the section is looked up in it. A skin without the section leaves the
+  // control unskinned, so it gets its own look back (the next skin with the section applies
+  // its colours again).
+  void TakeNewSkin();
   void ReadWindowText();
 
 private:

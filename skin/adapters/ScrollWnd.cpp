@@ -151,9 +151,16 @@ void TacScrollWnd::SkinWndProc(gui::TMessage& Message) {
   // A detached adapter still in a chain stands aside.
   if (Detached) return PassOn(Message);
   if (!CommonData || !CommonData->Skinned()) {
-    if (Message.Msg == SM_ALPHACMD && SkinCmdOf(Message.WParam) == SMC_NEWSKIN && CommonData &&
-        Message.LParam == win::LPARAM(CommonData->SkinManager()))
-      CommonData->ResolveIndexes();
+    if (CommonData && Message.Msg == SM_ALPHACMD) {
+      const int cmd = SkinCmdOf(Message.WParam);
+      if (cmd == SMC_NEWSKIN && Message.LParam == win::LPARAM(CommonData->SkinManager())) TakeNewSkin();
+      // A control still in the colours of a skin whose indexes no longer fit the loaded one
+      // must be reached by the next skin, which gives them back if it lacks the section.
+      if (cmd == SMC_ISSKINNED && ParamsApplied) {
+        Message.Result = 1;
+        return;
+      }
+    }
     return PassOn(Message);
   }
   if (Message.Msg == SM_ALPHACMD) return HandleSkinCmd(Message);
@@ -165,7 +172,7 @@ void TacScrollWnd::HandleSkinCmd(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       if (ours) {
-        CommonData->ResolveIndexes();
+        TakeNewSkin();
         BroadcastSkinMsg(CommonData->FControl, Handle, Message);
       }
       return PassOn(Message);

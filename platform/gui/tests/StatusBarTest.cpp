@@ -43,6 +43,35 @@ TEST_F(StatusBarTest, SitsAlongTheParentsBottomAndFollowsItsSize) {
   EXPECT_EQ(r.bottom, parent.bottom);
 }
 
+// The placement styles: a bar told to keep its place keeps it (and its width) but takes its own
+// height; told also to keep its size it stays where and as large as it was made. Neither moves
+// when the parent's size changes.
+TEST_F(StatusBarTest, PlacementStylesKeepThePlaceOrTheSizeGiven) {
+  HWND aligned = MakeBar();
+  const RECT along = InParent(aligned);
+  DestroyWindow(aligned);
+  const int ownHeight = along.bottom - along.top;
+  const RECT given{20, 30, 220, 90};
+  struct Case {
+    DWORD style;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {CCS_NOPARENTALIGN, {20, 30, 220, 30 + ownHeight}},
+      {CCS_NOPARENTALIGN | CCS_NORESIZE, given},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    HWND bar = Make(u"msctls_statusbar32", c.style, given);
+    Forget();
+    EXPECT_EQ(InParent(bar), c.expected);
+    SetWindowPos(host, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageW(bar, WM_SIZE, 0, 0);  // the parent forwards its WM_SIZE
+    EXPECT_EQ(InParent(bar), c.expected);
+    DestroyWindow(bar);
+  }
+}
+
 TEST_F(StatusBarTest, PartRectanglesAndSimpleMode) {
   HWND bar = MakeBar();
   RECT client;

@@ -166,6 +166,15 @@ protected:
     return win::CreateWindowExA(ExStyle, Class, Text, win::WS_CHILD | win::WS_VISIBLE | Style, R.left, R.top,
                                 R.right - R.left, R.bottom - R.top, host->Handle(), nullptr, nullptr, nullptr);
   }
+  // Loads the kit's textured skin, which has only "FORM" and "PANEL", in place of the
+  // fixture's skin.
+  void LoadTexturesSkin() {
+    kit::TSkin plain = kit::TexturesSkin();
+    plain.Name = "Plain";
+    kit::WriteFolder(plain, (dir / "Plain").string());
+    manager->SetSkinName("Plain");
+    session.PumpUntilIdle();
+  }
   // Paints a window that was adapted after it was shown.
   static void Settle(win::HWND Wnd) {
     win::RedrawWindow(Wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW);

@@ -117,9 +117,16 @@ TEST_F(CheckBoxAdapter, AnOwnerDrawnButtonGetsOnlyItsBackground) {
   EXPECT_EQ(background, 8 * 12);
 }
 
+// The flat kit skin has no check images; it is given a plain "CHECKBOX" section.
+kit::TSkin FlatSkinWithCheckBoxSection() {
+  kit::TSkin skin = kit::FlatSkin();
+  skin.Section("CHECKBOX").Set("COLOR", kit::ColorValue({0xE8, 0xE8, 0xE8}));
+  return skin;
+}
+
 class CheckBoxWithoutImages : public CheckBoxAdapter {
 protected:
-  CheckBoxWithoutImages() : CheckBoxAdapter(kit::FlatSkin()) {}
+  CheckBoxWithoutImages() : CheckBoxAdapter(FlatSkinWithCheckBoxSection()) {}
 };
 
 TEST_F(CheckBoxWithoutImages, TheCaptionIsLaidOutAsIfTheImageWereSixteenPixels) {
@@ -127,8 +134,7 @@ TEST_F(CheckBoxWithoutImages, TheCaptionIsLaidOutAsIfTheImageWereSixteenPixels) 
   EXPECT_EQ(box->GlyphMaskIndex(1), -1);
   const gui::TRect r = box->DefaultGlyphRect();
   EXPECT_EQ(r.right - r.left, 16);
-  // The caption starts at cx - (cx - 16 - 2) + 2 = 20; the section is missing, so whatever
-  // the host shows is the background there.
+  // The caption starts at cx - (cx - 16 - 2) + 2 = 20; left of it only the section's colour.
   Surface shot = Shot(box->Handle);
   int firstInk = -1;
   for (int x = 0; x < 120 && firstInk < 0; ++x)

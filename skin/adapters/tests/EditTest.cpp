@@ -95,6 +95,36 @@ TEST_P(EditColors, TheSkinsColoursGoInAndTheControlsOwnComeBackWhenTheSkinGoes) 
   }
 }
 
+TEST_P(EditColors, ANewSkinWithoutTheSectionGivesTheControlsOwnColoursBack) {
+  gui::TWinControl* control = GetParam().Make(*this);
+  control->SetColor(0x3080C0);
+  control->Font()->SetColor(0x00A000);
+  auto* adapter = Adapt<TacEditWnd>(control->Handle(), control);
+  const uint32_t skinColor = uint32_t(SectionOf(adapter).Color);
+  ASSERT_NE(skinColor, 0x3080C0u);
+  ASSERT_EQ(uint32_t(control->Color()), skinColor);
+
+  // The control is left as it draws itself.
+  LoadTexturesSkin();
+  EXPECT_FALSE(adapter->CommonData->Skinned());
+  EXPECT_EQ(uint32_t(control->Color()), 0x3080C0u);
+  EXPECT_EQ(uint32_t(control->Font()->Color()), 0x00A000u);
+  Surface own = Shot(control->Handle());
+  EXPECT_EQ(At(own, own.width - 8, own.height / 2), 0x3080C0u);
+
+  // The adapter now answers as unskinned, so the manager's broadcast passes it by; a form's
+  // control adapter hands every new skin to its items. A skin with the section puts its
+  // colours in again.
+  EXPECT_EQ(QueryControlCmd(control, SMC_ISSKINNED), 0);
+  manager->SetSkinName("Adapters");
+  SendSkinCmd(control->Handle(), SMC_NEWSKIN, LPARAM(manager.get()));
+  Settle(control->Handle());
+  Surface skinned = Shot(control->Handle());
+  ASSERT_TRUE(adapter->CommonData->Skinned());
+  EXPECT_EQ(uint32_t(control->Color()), skinColor);
+  EXPECT_EQ(At(skinned, skinned.width - 8, skinned.height / 2), skinColor);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Controls, EditColors,
     ::testing::Values(TColorCase{"Edit", [](EditAdapter& t) { return t.Control<gui::TEdit>(gui::Bounds(20, 20, 160, 24)); }},

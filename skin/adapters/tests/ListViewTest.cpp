@@ -4,6 +4,7 @@
 // header is hooked in place of the old, and thumb drags scroll by whole items or columns.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,26 @@ TEST_F(ListViewAdapter, OutsideReportViewTheHeaderKeepsItsOwnDrawing) {
   ASSERT_EQ(adapted.width, own.width);
   EXPECT_TRUE(Same(own, adapted));
   EXPECT_EQ(adapter->HotColumn, -1);
+}
+
+TEST_F(ListViewAdapter, ANewSkinWithoutTheSectionGivesTheListItsOwnColoursAndKeepsTheHeaderHooked) {
+  auto* adapter = MakeList(gui::vsReport, 3);
+  const uint32_t own = uint32_t(adapter->SavedColor);  // read from the window before skinning
+  ASSERT_NE(uint32_t(SendMessageA(list->Handle(), LVM_GETBKCOLOR, 0, 0)), own);
+  LoadTexturesSkin();
+  EXPECT_EQ(uint32_t(SendMessageA(list->Handle(), LVM_GETBKCOLOR, 0, 0)), own);
+  EXPECT_EQ(uint32_t(SendMessageA(list->Handle(), LVM_GETTEXTBKCOLOR, 0, 0)), own);
+  Surface shot = Shot(list->Handle());
+  EXPECT_EQ(At(shot, shot.width / 2, shot.height - 12), own) << "below the last item";
+  // A later skin with the section paints the header again: it stays hooked, and shows its
+  // columns meanwhile.
+  EXPECT_EQ(WNDPROC(GetWindowLongPtrA(header, GWLP_WNDPROC)), adapter->HeaderProcInstance);
+  Surface column = Column(0);
+  std::set<uint32_t> colors;
+  for (int y = 0; y < column.height; ++y)
+    for (int x = 0; x < column.width; ++x) colors.insert(column.Row(y)[x]);
+  EXPECT_GT(colors.size(), 2u) << "the caption and the column's face";
+  SaveHost("adapter_list_view_own_colours.png");
 }
 
 TEST_F(ListViewAdapter, ANewHeaderIsHookedInPlaceOfTheOld) {

@@ -44,30 +44,32 @@ protected:
   }
 };
 
-// The demo form: client 920 x 500 with a frame of 4, a caption of 18 and a menu line of 19,
-// so the window is 928 x 545 and the picture is the window.
+// The demo form: client 640 x 480 with a frame of 4, a caption of 18 and a menu line of 19,
+// so the window is 648 x 525 and the picture is the window. A point of the client area no
+// control covers lies right of the controls' 600 columns.
+constexpr int kWidth = 648, kHeight = 525, kFreeX = 620, kFreeY = 250;
 constexpr const char* DemoLines =
-    "image 928 545\nform 0 0 928 545\nclient 4 41 924 541\n"
-    // Buttons, check boxes, radio buttons, a group box and speed buttons (the second flat).
+    "image 648 525\nform 0 0 648 525\nclient 4 41 644 521\n"
+    // Buttons, a check box, radio buttons and speed buttons (the second flat).
     "control Button1 TButton 12 49 87 74\ncontrol BitBtn1 TBitBtn 95 49 170 74\n"
     "control CheckBox1 TCheckBox 178 49 275 66\ncontrol RadioButton1 TRadioButton 283 49 396 66\n"
-    "control RadioButton2 TRadioButton 404 49 517 66\ncontrol GroupBox1 TGroupBox 12 82 197 187\n"
-    "control SpeedButton1 TSpeedButton 205 82 228 104\ncontrol SpeedButton2 TSpeedButton 236 82 259 104\n"
-    // An edit, a list box, a combo box of each style, a report list view and a tree view.
-    "control Edit1 TEdit 267 82 387 103\ncontrol ListBox1 TListBox 395 82 515 162\n"
-    "control ComboBox1 TComboBox 12 195 132 216\ncontrol ComboBox2 TComboBox 140 195 260 275\n"
-    "control ComboBox3 TComboBox 268 195 388 216\ncontrol ListView1 TListView 12 283 292 403\n"
-    "control TreeView1 TTreeView 300 283 460 403\n"
-    // A panel, a page control with two sheets and a tab control.
-    "control Panel1 TPanel 12 411 197 452\ncontrol PageControl1 TPageControl 205 411 405 511\n"
-    "control TabControl1 TTabControl 413 411 593 511\n"
-    // In the right columns the stand-ins of other vendors' kinds and a frame with its own
-    // controls; a status bar along the bottom.
-    "control ToolBar1 TDemoToolBar 612 49 916 75\ncontrol Frame1 TFrame 612 83 916 179\n"
-    "control FrameButton1 TButton 620 91 695 116\ncontrol FrameCheckBox1 TCheckBox 703 91 823 108\n"
-    "control FrameEdit1 TEdit 620 124 800 145\ncontrol Grid1 TDemoGrid 612 187 916 271\n"
-    "control GridEh1 TDemoGridEh 612 279 916 363\ncontrol DropEdit1 TDemoDropEdit 612 371 752 392\n"
-    "control VirtualTree1 TDemoVirtualTree 760 371 908 471\ncontrol StatusBar1 TDemoStatusBar 4 521 924 541\n";
+    "control RadioButton2 TRadioButton 404 49 517 66\ncontrol SpeedButton1 TSpeedButton 525 49 548 71\n"
+    "control SpeedButton2 TSpeedButton 556 49 579 71\n"
+    // A group box, an edit, a list box and a combo box of each style.
+    "control GroupBox1 TGroupBox 12 82 116 162\ncontrol Edit1 TEdit 124 82 212 103\n"
+    "control ListBox1 TListBox 220 82 308 162\ncontrol ComboBox1 TComboBox 316 82 404 103\n"
+    "control ComboBox2 TComboBox 412 82 500 162\ncontrol ComboBox3 TComboBox 508 82 596 103\n"
+    // A report list view, a tree view, a panel and a page control with two sheets.
+    "control ListView1 TListView 12 170 202 278\ncontrol TreeView1 TTreeView 210 170 330 278\n"
+    "control Panel1 TPanel 338 170 438 211\ncontrol PageControl1 TPageControl 446 170 596 278\n"
+    // A tab control, a frame with its own controls and a virtual tree.
+    "control TabControl1 TTabControl 12 286 142 394\ncontrol Frame1 TFrame 150 286 450 342\n"
+    "control FrameButton1 TButton 158 294 233 319\ncontrol FrameCheckBox1 TCheckBox 241 294 331 311\n"
+    "control FrameEdit1 TEdit 339 294 439 315\ncontrol VirtualTree1 TDemoVirtualTree 458 286 596 394\n"
+    // A tool bar, a drop-down edit and two grids; the status bar along the bottom.
+    "control ToolBar1 TDemoToolBar 12 402 162 428\ncontrol DropEdit1 TDemoDropEdit 170 402 290 423\n"
+    "control Grid1 TDemoGrid 298 402 443 486\ncontrol GridEh1 TDemoGridEh 451 402 596 486\n"
+    "control StatusBar1 TDemoStatusBar 4 499 604 521\n";
 
 TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
   for (bool active : {true, false}) {
@@ -77,23 +79,23 @@ TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, DemoLines);
     const auto png = Picture(file);
-    ASSERT_EQ(png->Width(), 928);
-    ASSERT_EQ(png->Height(), 545);
+    ASSERT_EQ(png->Width(), kWidth);
+    ASSERT_EQ(png->Height(), kHeight);
     const int state = active ? 1 : 0;
-    for (const auto& [x, y] : {std::pair{1, 250}, {926, 250}, {300, 543}})
+    for (const auto& [x, y] : {std::pair{1, 250}, {kWidth - 2, 250}, {300, kHeight - 2}})
       EXPECT_EQ(Pixel(*png, x, y), Frame("FORM", "BORDERSMASK", state)) << x << "," << y;
     EXPECT_EQ(Pixel(*png, 300, 1), BorderFrame("FORMTITLE", state));
     EXPECT_EQ(Pixel(*png, 300, 20), BorderFrame("FORMTITLE", state));
-    EXPECT_EQ(Pixel(*png, 928 - 124 + 16, 11), Frame("FORM", "TITLEBAR", state));
+    EXPECT_EQ(Pixel(*png, kWidth - 124 + 16, 11), Frame("FORM", "TITLEBAR", state));
     // Buttons in their normal state: as they are when active, faded when not.
-    for (const auto& [key, x] : {std::pair{"BICONCLOSE", 914}, {"BICONMAX", 894}}) {
+    for (const auto& [key, x] : {std::pair{"BICONCLOSE", kWidth - 14}, {"BICONMAX", kWidth - 34}}) {
       if (active)
         EXPECT_EQ(Pixel(*png, x, 11), Frame("GLOBALINFO", key, 0)) << key;
       else
         EXPECT_NE(Pixel(*png, x, 11), Frame("GLOBALINFO", key, 0)) << key;
     }
     // The client is painted while the form is active; deactivating repaints the frame only.
-    EXPECT_EQ(Pixel(*png, 320, 250), uint32_t(Section("FORM").HotColor));
+    EXPECT_EQ(Pixel(*png, kFreeX, kFreeY), uint32_t(Section("FORM").HotColor));
   }
 }
 
@@ -135,12 +137,12 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   EXPECT_EQ(t, 41);
   EXPECT_GT(r - l, 60);
   EXPECT_GT(b - t, 5 * 12) << "five items, the heading and the divider among them";
-  EXPECT_LE(r, 928);
-  EXPECT_LE(b, 545);
+  EXPECT_LE(r, kWidth);
+  EXPECT_LE(b, kHeight);
   const auto menu = Picture("shot_full_menu.png");
   const auto demo = Picture("shot_full_demo.png");
-  ASSERT_EQ(menu->Width(), 928);
-  ASSERT_EQ(menu->Height(), 545);
+  ASSERT_EQ(menu->Width(), kWidth);
+  ASSERT_EQ(menu->Height(), kHeight);
   auto count = [&](graphics::TPNGGraphic& Png, uint32_t Color, int L, int T, int R, int B) {
     int n = 0;
     for (int y = T; y < B; ++y)
@@ -150,7 +152,7 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   // The glyph item's whole 16 x 16 glyph, nowhere in the form without the pop-up.
   const uint32_t glyph = uint32_t(gui::ColorToRGB(probe::DemoGlyphColor));
   EXPECT_EQ(count(*menu, glyph, l, t, r, b), 16 * 16);
-  EXPECT_EQ(count(*demo, glyph, 0, 0, 928, 545), 0);
+  EXPECT_EQ(count(*demo, glyph, 0, 0, kWidth, kHeight), 0);
   // The checked item without glyph shows the skin's check image.
   const uint32_t check = uint32_t(kit::ColorValue(skin.FindMask("GLOBALINFO", "CHECK")->Strip.Frames[0]));
   EXPECT_GT(count(*menu, check, l, t, r, b), 20);
@@ -162,11 +164,11 @@ TEST_F(ProbeShot, TheMenuFormShowsTheFirstPopupOpenOverTheForm) {
   // The open bar item is drawn selected on the menu line (MENUITEM's second frame), and only
   // while its pop-up is open.
   const uint32_t selected = uint32_t(kit::ColorValue(skin.FindMask("MENUITEM", "BORDERSMASK")->Strip.Frames[1]));
-  EXPECT_GT(count(*menu, selected, 4, 22, 924, 41), 20);
-  EXPECT_EQ(count(*demo, selected, 4, 22, 924, 41), 0);
+  EXPECT_GT(count(*menu, selected, 4, 22, kWidth - 4, 41), 20);
+  EXPECT_EQ(count(*demo, selected, 4, 22, kWidth - 4, 41), 0);
   // Elsewhere the picture is the form as it was.
-  EXPECT_EQ(Pixel(*menu, 320, 250), Pixel(*demo, 320, 250));
-  EXPECT_EQ(Pixel(*menu, 300, 543), Pixel(*demo, 300, 543));
+  EXPECT_EQ(Pixel(*menu, kFreeX, kFreeY), Pixel(*demo, kFreeX, kFreeY));
+  EXPECT_EQ(Pixel(*menu, 300, kHeight - 2), Pixel(*demo, 300, kHeight - 2));
 }
 
 // The demo dialog, skinned by the window hook: its children listed by id and window class where
@@ -227,7 +229,8 @@ TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
     const auto png = Picture(file);
     const TsGeneralData& form = Section("FORM");
     const uint32_t color = uint32_t(active ? form.HotColor : form.Color);
-    for (const auto& [x, y] : {std::pair{1, 250}, {926, 250}, {300, 543}, {300, 2}, {300, 11}, {914, 11}})
+    for (const auto& [x, y] :
+         {std::pair{1, 250}, {kWidth - 2, 250}, {300, kHeight - 2}, {300, 2}, {300, 11}, {kWidth - 14, 11}})
       EXPECT_EQ(Pixel(*png, x, y), color) << x << "," << y;
   }
 }
@@ -238,7 +241,11 @@ struct TShotLines {
   int Width = 0, Height = 0;
   std::string Kind;  // "form" or "dialog"
   gui::TRect Window{}, Client{}, Popup{};
-  int Controls = 0;
+  struct TControlLine {
+    std::string Name;
+    gui::TRect Rect{};
+  };
+  std::vector<TControlLine> Controls;
   bool HasPopup = false;
 };
 
@@ -261,7 +268,10 @@ TShotLines ParseShot(const std::string& Out) {
     } else if (word == "client") {
       ReadRect(fields, lines.Client);
     } else if (word == "control") {
-      ++lines.Controls;
+      std::string name, cls;
+      fields >> name >> cls;
+      lines.Controls.push_back({name});
+      ReadRect(fields, lines.Controls.back().Rect);
     } else if (word == "popup") {
       lines.HasPopup = ReadRect(fields, lines.Popup);
     } else {
@@ -274,6 +284,49 @@ TShotLines ParseShot(const std::string& Out) {
 bool Inside(const gui::TRect& Inner, const gui::TRect& Outer) {
   return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
          Inner.bottom <= Outer.bottom && Inner.right > Inner.left && Inner.bottom > Inner.top;
+}
+
+bool Overlap(const gui::TRect& A, const gui::TRect& B) {
+  return A.left < B.right && B.left < A.right && A.top < B.bottom && B.top < A.bottom;
+}
+
+// The demo form's fixed layout: a client area of 640 x 480 and every control inside its left
+// 600 columns, none over another but the frame's own controls inside the frame.
+void ExpectDemoLayout(const TShotLines& Lines) {
+  const gui::TRect& client = Lines.Client;
+  EXPECT_EQ(client.right - client.left, 640);
+  EXPECT_EQ(client.bottom - client.top, 480);
+  const gui::TRect columns = gui::Rect(client.left, client.top, client.left + 600, client.bottom);
+  const gui::TRect* frame = nullptr;
+  for (const auto& c : Lines.Controls)
+    if (c.Name == "Frame1") frame = &c.Rect;
+  ASSERT_NE(frame, nullptr);
+  auto inFrame = [](const std::string& Name) { return Name.rfind("Frame", 0) == 0 && Name != "Frame1"; };
+  for (size_t i = 0; i < Lines.Controls.size(); ++i) {
+    const auto& c = Lines.Controls[i];
+    EXPECT_TRUE(Inside(c.Rect, columns)) << c.Name << " " << c.Rect.left << " " << c.Rect.top << " "
+                                         << c.Rect.right << " " << c.Rect.bottom;
+    if (inFrame(c.Name)) {
+      EXPECT_TRUE(Inside(c.Rect, *frame)) << c.Name;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      const auto& other = Lines.Controls[j];
+      if (other.Name == "Frame1" && inFrame(c.Name)) continue;
+      EXPECT_FALSE(Overlap(c.Rect, other.Rect)) << c.Name << " over " << other.Name;
+    }
+  }
+}
+
+// Also where the picture takes in the border window around the form.
+TEST_F(ProbeShot, TheDemoFormsControlsLieInTheLeft600ColumnsOfItsClientArea) {
+  for (const char* options : {"", " --extended"}) {
+    SCOPED_TRACE(options);
+    const ProbeRun run = Shot(SkinArg() + " shot_full_layout.png" + options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TShotLines lines = ParseShot(run.out);
+    EXPECT_EQ(lines.Controls.size(), 28u);
+    ExpectDemoLayout(lines);
+  }
 }
 
 // Every option on every kit skin: a picture of the size the probe states with the window and
@@ -309,7 +362,7 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
         ASSERT_EQ(run.status, 0) << run.err;
         const TShotLines lines = ParseShot(run.out);
         EXPECT_EQ(lines.Kind, form == "dialog" ? "dialog" : "form");
-        EXPECT_EQ(lines.Controls, form == "dialog" ? 24 : 28);
+        EXPECT_EQ(lines.Controls.size(), form == "dialog" ? 24u : 28u);
         EXPECT_EQ(lines.HasPopup, form == "menu");
         const gui::TRect image = gui::Rect(0, 0, lines.Width, lines.Height);
         EXPECT_TRUE(Inside(lines.Window, image));
@@ -317,6 +370,7 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
         if (lines.HasPopup) {
           EXPECT_TRUE(Inside(lines.Popup, image));
         }
+        if (form != "dialog") ExpectDemoLayout(lines);
         const char* section = form == "dialog" ? "DIALOG" : "FORM";
         const bool skinned = HasSection(section);
         const bool bigger = lines.Window != image;

@@ -22,6 +22,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/FrameAdapter.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/tests/e2e/SkinColors.h"
 #include "skin/tests/tools/SkinningModules.h"
@@ -39,6 +40,7 @@ SkinEndToEnd::SkinEndToEnd() {
   manager = std::make_unique<TsSkinManager>();
   probe::NameDemoClasses(*manager);
   sources = std::make_unique<TSkinSources>(*manager);
+  RememberOwnLook();
   sources->Load(TSource::Folder, "Full");
   demo = std::make_unique<probe::TDemoForm>();
   demo->Show();
@@ -144,28 +146,53 @@ void SkinEndToEnd::ExpectFormFrame(gui::TForm* Form, const std::string& Step) {
       << "client " << std::hex << background;
 }
 
-namespace {
-
-// Where a control shows only its section over its parent's background: a point of its window
-// in from the given corner (a negative coordinate counts from the right or bottom edge). The
-// tool bar keeps the system's painting of its face.
+// Points of a control's window, in from the given corner (a negative coordinate counts from
+// the right or bottom edge): where it shows only its section over its parent's background
+// when skinned (X, Y), and where it shows its own look when not (OwnX, OwnY: inside the client
+// area of an edit-like control, clear of its text; the edge of a check box's box, a radio
+// button's ring and a group box's line). A control of the Parent look (the frame) shows its
+// parent's background there, which a skinned form paints in its skin's colour: its own look
+// shows with the skin off. The tool bar keeps the system's painting of its face.
+enum class TLook { Own, Parent };
 struct TSectionPoint {
   const char* Name;
-  int X, Y;
+  int X, Y, OwnX, OwnY;
+  TLook Look = TLook::Own;
 };
+
+namespace {
+
 constexpr int kMiddle = 1 << 16;  // the middle of the side
 
 constexpr TSectionPoint kSectionPoints[] = {
-    {"Button1", 3, kMiddle},       {"BitBtn1", 3, kMiddle},         {"CheckBox1", -2, kMiddle},
-    {"RadioButton1", -2, kMiddle}, {"RadioButton2", -2, kMiddle},   {"GroupBox1", kMiddle, kMiddle},
-    {"SpeedButton1", 2, kMiddle},  {"SpeedButton2", 2, kMiddle},    {"Edit1", 1, kMiddle},
-    {"ListBox1", 1, kMiddle},      {"ComboBox1", 1, kMiddle},       {"ComboBox2", 1, 10},
-    {"ComboBox3", 1, kMiddle},     {"ListView1", 1, kMiddle},       {"TreeView1", 1, kMiddle},
-    {"Panel1", 3, 3},              {"PageControl1", kMiddle, -3},   {"TabControl1", kMiddle, -3},
-    {"FrameButton1", 3, kMiddle},
-    {"FrameCheckBox1", -2, kMiddle}, {"FrameEdit1", 1, kMiddle},    {"Grid1", 1, kMiddle},
-    {"GridEh1", 1, kMiddle},       {"DropEdit1", 1, kMiddle},       {"VirtualTree1", 1, kMiddle},
-    {"StatusBar1", -40, 1},
+    {"Button1", 3, kMiddle, 3, kMiddle},
+    {"BitBtn1", 3, kMiddle, 3, kMiddle},
+    {"CheckBox1", -2, kMiddle, 0, kMiddle},
+    {"RadioButton1", -2, kMiddle, 0, kMiddle},
+    {"RadioButton2", -2, kMiddle, 0, kMiddle},
+    {"SpeedButton1", 2, kMiddle, 2, kMiddle},
+    {"SpeedButton2", 2, kMiddle, 2, kMiddle},
+    {"GroupBox1", kMiddle, kMiddle, 0, kMiddle},
+    {"Edit1", 1, kMiddle, -4, -4},
+    {"ListBox1", 1, kMiddle, -4, -4},
+    {"ComboBox1", 1, kMiddle, kMiddle, kMiddle},
+    {"ComboBox2", 1, 10, -4, 10},
+    {"ComboBox3", 1, kMiddle, kMiddle, kMiddle},
+    {"ListView1", 1, kMiddle, -4, -4},
+    {"TreeView1", 1, kMiddle, -4, -4},
+    {"Panel1", 3, 3, 3, 3},
+    {"PageControl1", kMiddle, -3, kMiddle, -3},
+    {"TabControl1", kMiddle, -3, kMiddle, -3},
+    // On its border: an opaque frame fills its inside with its section's colour.
+    {"Frame1", 1, kMiddle, -3, -3, TLook::Parent},
+    {"FrameButton1", 3, kMiddle, 3, kMiddle},
+    {"FrameCheckBox1", -2, kMiddle, 0, kMiddle},
+    {"FrameEdit1", 1, kMiddle, -4, -4},
+    {"VirtualTree1", 1, kMiddle, -4, -4},
+    {"DropEdit1", 1, kMiddle, -4, -4},
+    {"Grid1", 1, kMiddle, -4, -4},
+    {"GridEh1", 1, kMiddle, -4, -4},
+    {"StatusBar1", -40, 1, -40, 1},
 };
 
 int At(int Coordinate, int Size) {
@@ -173,9 +200,26 @@ int At(int Coordinate, int Size) {
   return Coordinate < 0 ? Size + Coordinate : Coordinate;
 }
 
-// The skin data a control is painted with: its window adapter's, or for a graphic control
-// (a speed button) one made like its handler's.
+gui::TControl* DemoControl(const probe::TDemoForm& Demo, const char* Name) {
+  for (const probe::TDemoControl& c : Demo.Controls)
+    if (c.Name == Name) return c.Control;
+  return nullptr;
+}
+
+// The screen point of a control's window at (X, Y) as the table gives them.
+gui::TPoint ScreenPoint(gui::TControl* Control, int X, int Y) {
+  return Control->Parent()->ClientToScreen(
+      {Control->Left() + At(X, Control->Width()), Control->Top() + At(Y, Control->Height())});
+}
+
+// The skin data a control is painted with: its window adapter's, a frame's adapter's, or for
+// a graphic control (a speed button) one made like its handler's.
 TsCommonData* PaintedData(gui::TControl* Control, std::unique_ptr<TsCommonData>& Made) {
+  if (auto* frame = dynamic_cast<gui::TCustomFrame*>(Control)) {
+    for (int i = 0; i < frame->ComponentCount(); ++i)
+      if (auto* adapter = dynamic_cast<TsFrameAdapter*>(frame->Components(i))) return adapter->SkinData();
+    return nullptr;
+  }
   if (auto* windowed = dynamic_cast<gui::TWinControl*>(Control)) {
     TacMainWnd* adapter = GetWndAdapter(windowed->Handle());
     return adapter ? adapter->CommonData : nullptr;
@@ -189,18 +233,43 @@ TsCommonData* PaintedData(gui::TControl* Control, std::unique_ptr<TsCommonData>&
 
 }  // namespace
 
+void SkinEndToEnd::RememberOwnLook() {
+  // A demo form like the one the tests use, in the same place, shown before any skin.
+  probe::TDemoForm plain;
+  plain.Show();
+  Settle();
+  for (const TSectionPoint& point : kSectionPoints) {
+    gui::TControl* control = DemoControl(plain, point.Name);
+    ASSERT_NE(control, nullptr) << point.Name;
+    const gui::TPoint at = ScreenPoint(control, point.OwnX, point.OwnY);
+    ownLook[point.Name] = ScreenPixel(at.x, at.y);
+  }
+  delete plain.Form;
+  Settle();
+}
+
+void SkinEndToEnd::ExpectOwnLook(const TSectionPoint& Point) {
+  gui::TControl* control = DemoControl(*demo, Point.Name);
+  ASSERT_NE(control, nullptr) << Point.Name;
+  const gui::TPoint at = ScreenPoint(control, Point.OwnX, Point.OwnY);
+  const uint32_t own = ownLook[Point.Name];
+  EXPECT_EQ(ScreenPixel(at.x, at.y), own) << Point.Name << " does not show its own look " << std::hex << own;
+}
+
 void SkinEndToEnd::ExpectControls(const std::string& Step) {
   SCOPED_TRACE(Step);
   for (const TSectionPoint& point : kSectionPoints) {
-    const auto c = std::find_if(demo->Controls.begin(), demo->Controls.end(),
-                                [&](const probe::TDemoControl& d) { return d.Name == point.Name; });
-    ASSERT_NE(c, demo->Controls.end()) << point.Name;
-    gui::TControl* control = c->Control;
+    gui::TControl* control = DemoControl(*demo, point.Name);
+    ASSERT_NE(control, nullptr) << point.Name;
     std::unique_ptr<TsCommonData> made;
     TsCommonData* data = PaintedData(control, made);
     ASSERT_NE(data, nullptr) << point.Name << " has no adapter";
-    // A skin without the control's section leaves it as the system draws it.
-    if (!SectionIndexValid(&manager->Skin(), data->FSectionIndex)) continue;
+    // A skin without the control's section leaves it as the system draws it, in its own
+    // colours, whatever an earlier skin gave it.
+    if (!SectionIndexValid(&manager->Skin(), data->FSectionIndex)) {
+      if (point.Look == TLook::Own) ExpectOwnLook(point);
+      continue;
+    }
     EXPECT_EQ(QueryControlCmd(control, SMC_ISSKINNED), 1) << point.Name << " is not skinned";
     // The section's image in either state over the parent's background, from the skin as it
     // is now, against the screen.
@@ -214,7 +283,7 @@ void SkinEndToEnd::ExpectControls(const std::string& Step) {
                        gui::Rect(0, 0, w, h), state);
       states[state] = Rgb(static_cast<const uint32_t*>(image->ScanLine(y))[x]);
     }
-    const gui::TPoint screen = control->Parent()->ClientToScreen({control->Left() + x, control->Top() + y});
+    const gui::TPoint screen = ScreenPoint(control, point.X, point.Y);
     const uint32_t shown = ScreenPixel(screen.x, screen.y);
     EXPECT_TRUE(shown == states[0] || shown == states[1])
         << point.Name << " at " << x << "," << y << ": " << std::hex << shown << " not " << states[0] << " or "
@@ -308,6 +377,7 @@ void SkinEndToEnd::ExpectUnskinned(const std::string& Step) {
     if (auto* windowed = dynamic_cast<gui::TWinControl*>(c.Control)) {
       EXPECT_EQ(GetWndAdapter(windowed->Handle()), nullptr) << c.Name << " keeps an adapter";
     }
+  for (const TSectionPoint& point : kSectionPoints) ExpectOwnLook(point);
 }
 
 }  // namespace skin::e2e

@@ -3,6 +3,7 @@
 // with every kit skin in its three sources, the probe's demo form (with its own provider) and
 // a plain form the window hook skins, both shown; the mouse rests in the screen's corner.
 // The checks after a change compare screen pixels with what the manager's loaded skin holds.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class TsSkinProvider;
 }
 
 namespace skin::e2e {
+
+struct TSectionPoint;
 
 // The form's skin provider, placed or made by the window hook; nil for none.
 TsSkinProvider* ProviderOf(gui::TForm* Form);
@@ -40,7 +43,8 @@ protected:
   // forms locked or hidden, their frames, titles and client areas in the skin's colours, and
   // every demo control skinned, showing its section at a point where it draws nothing else.
   void ExpectSkinned(const std::string& Step);
-  // Without a skin: the forms and their controls show, no adapter is left on a control.
+  // Without a skin: the forms and their controls show in their own look, no adapter is left
+  // on a control.
   void ExpectUnskinned(const std::string& Step);
   // The demo form's controls and the forms themselves are on screen (not locked by a skin
   // change, not hidden).
@@ -60,6 +64,12 @@ protected:
 private:
   void ExpectFormFrame(gui::TForm* Form, const std::string& Step);
   void ExpectControls(const std::string& Step);
+  // The screen pixel of each checked demo control where it shows its own look, before any
+  // skin; and the check that a control shows it now.
+  void RememberOwnLook();
+  void ExpectOwnLook(const TSectionPoint& Point);
+
+  std::map<std::string, uint32_t> ownLook;
 };
 
 }  // namespace skin::e2e

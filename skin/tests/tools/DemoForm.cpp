@@ -36,8 +36,8 @@ TDemoForm::TDemoForm() {
   Form->HandleNeeded();
   Provider = new TsSkinProvider(Form);
   Provider->PrepareForm();
-  AddAdapterControls();
-  AddOtherControls();
+  AddControls();
+  AddStatusBar();
 }
 
 gui::TMenuItem* TDemoForm::AddMenuItem(gui::TMenuItem* Parent, const char* Caption) {
@@ -108,44 +108,51 @@ void NameDemoClasses(TsSkinManager& Manager) {
   Manager.FillClassLists(false);
 }
 
-void TDemoForm::AddAdapterControls() {
-  // ---- Controls of the adapters: each adapter issue appends one control of each class it
-  // skins, named as in the skin manager's class lists, e.g.
-  //   Add<gui::TEdit>("Edit1", 120, 21);
+void TDemoForm::NewRow() {
+  FArea.NextLeft = FArea.Right;
+}
+
+void TDemoForm::AddControls() {
+  // Each adapter issue adds one control of each class it skins, named as in the skin
+  // manager's class lists, in a row where it fits (rows are 584 pixels wide, gaps included).
   Add<gui::TButton>("Button1", 75, 25)->SetCaption("Button1");
   Add<gui::TBitBtn>("BitBtn1", 75, 25)->SetCaption("BitBtn1");
   Add<gui::TCheckBox>("CheckBox1", 97, 17)->SetCaption("CheckBox1");
   Add<gui::TRadioButton>("RadioButton1", 113, 17)->SetCaption("RadioButton1");
   Add<gui::TRadioButton>("RadioButton2", 113, 17)->SetCaption("RadioButton2");
-  Add<gui::TGroupBox>("GroupBox1", 185, 105)->SetCaption("GroupBox1");
   Add<gui::TSpeedButton>("SpeedButton1", 23, 22)->SetCaption("S");
   auto* flat = Add<gui::TSpeedButton>("SpeedButton2", 23, 22);
   flat->SetCaption("F");
   flat->SetFlat(true);
-  Add<gui::TEdit>("Edit1", 120, 21)->SetText("Edit");
-  gui::TListBox* list = Add<gui::TListBox>("ListBox1", 120, 80);
+
+  NewRow();
+  Add<gui::TGroupBox>("GroupBox1", 104, 80)->SetCaption("GroupBox1");
+  Add<gui::TEdit>("Edit1", 88, 21)->SetText("Edit");
+  gui::TListBox* list = Add<gui::TListBox>("ListBox1", 88, 80);
   for (const char* item : {"First", "Second", "Third"}) list->Items()->Add(item);
   const gui::TComboBoxStyle styles[] = {gui::csDropDown, gui::csSimple, gui::csDropDownList};
   for (int i = 0; i < 3; ++i) {
-    auto* combo = Add<gui::TComboBox>("ComboBox" + std::to_string(i + 1), 120, styles[i] == gui::csSimple ? 80 : 21);
+    auto* combo = Add<gui::TComboBox>("ComboBox" + std::to_string(i + 1), 88, styles[i] == gui::csSimple ? 80 : 21);
     combo->SetStyle(styles[i]);
     for (const char* item : {"One", "Two", "Three"}) combo->Items()->Add(item);
     combo->SetItemIndex(0);
   }
-  gui::TListView* view = Add<gui::TListView>("ListView1", 280, 120);
+
+  NewRow();
+  gui::TListView* view = Add<gui::TListView>("ListView1", 190, 108);
   view->SetViewStyle(gui::vsReport);
   for (const char* caption : {"Name", "Size", "Kind"}) {
     gui::TListColumn* column = view->Columns()->Add();
     column->SetCaption(caption);
-    column->SetWidth(90);
+    column->SetWidth(58);
   }
   for (const char* caption : {"alpha", "beta"}) view->Items()->Add()->SetCaption(caption);
-  gui::TTreeView* tree = Add<gui::TTreeView>("TreeView1", 160, 120);
+  gui::TTreeView* tree = Add<gui::TTreeView>("TreeView1", 120, 108);
   gui::TTreeNode* root = tree->Items()->Add(nullptr, "Root");
   for (const char* caption : {"Leaf 1", "Leaf 2"}) tree->Items()->AddChild(root, caption);
   root->Expand(false);
-  Add<gui::TPanel>("Panel1", 185, 41)->SetCaption("Panel1");
-  auto* pages = Add<gui::TPageControl>("PageControl1", 200, 100);
+  Add<gui::TPanel>("Panel1", 100, 41)->SetCaption("Panel1");
+  auto* pages = Add<gui::TPageControl>("PageControl1", 150, 108);
   for (const char* caption : {"TabSheet1", "TabSheet2"}) {
     auto* sheet = new gui::TTabSheet(Form);
     sheet->SetName(caption);
@@ -153,43 +160,46 @@ void TDemoForm::AddAdapterControls() {
     sheet->SetPageControl(pages);
   }
   pages->SetActivePageIndex(0);
-  auto* tabs = Add<gui::TTabControl>("TabControl1", 180, 100);
+
+  NewRow();
+  auto* tabs = Add<gui::TTabControl>("TabControl1", 130, 108);
   for (const char* caption : {"Tab1", "Tab2", "Tab3"}) tabs->Tabs()->Add(caption);
   tabs->SetTabIndex(0);
-  // ---- end of the adapters' controls.
-}
+  AddFrame(300, 56);
+  Add<TDemoVirtualTree>("VirtualTree1", 138, 108);
 
-void TDemoForm::AddOtherControls() {
-  constexpr int left = DemoControlColumns + 8, right = DemoClientWidth - 8, width = right - left;
-  FArea = {left, right, left, 8, 0};
+  NewRow();
   auto* tools = new TDemoToolBar(Form);
   tools->Buttons = {"Open", "Find", "Break"};
-  Place(tools, "ToolBar1", width, 26);
-  // A frame with controls of its own, placed and listed as the form's are.
+  Place(tools, "ToolBar1", 150, 26);
+  Add<TDemoDropEdit>("DropEdit1", 120, 21)->SetCaption("Drop edit");
+  Add<TDemoGrid>("Grid1", 145, 84);
+  Add<TDemoGridEh>("GridEh1", 145, 84);
+}
+
+void TDemoForm::AddFrame(int Width, int Height) {
+  // Placed and listed as the form's controls are, its own controls in one row inside it.
   auto* frame = gui::NewFrame<gui::TFrame>(Form);
-  Place(frame, "Frame1", width, 96);
+  Place(frame, "Frame1", Width, Height);
   const TArea outer = FArea;
-  FArea = {8, width - 8, 8, 8, 0};
-  auto inFrame = [&](auto* Control, const char* Name, int Width, int Height) {
+  FArea = {8, Width - 8, 8, 8, 0};
+  auto inFrame = [&](auto* Control, const char* Name, int ControlWidth, int ControlHeight) {
     Control->SetParent(frame);
-    Place(Control, Name, Width, Height);
+    Place(Control, Name, ControlWidth, ControlHeight);
     return Control;
   };
   inFrame(new gui::TButton(frame), "FrameButton1", 75, 25)->SetCaption("Frame");
-  inFrame(new gui::TCheckBox(frame), "FrameCheckBox1", 120, 17)->SetCaption("In a frame");
-  inFrame(new gui::TEdit(frame), "FrameEdit1", 180, 21)->SetText("Frame edit");
+  inFrame(new gui::TCheckBox(frame), "FrameCheckBox1", 90, 17)->SetCaption("In a frame");
+  inFrame(new gui::TEdit(frame), "FrameEdit1", 100, 21)->SetText("Frame edit");
   FArea = outer;
-  Add<TDemoGrid>("Grid1", width, 84);
-  Add<TDemoGridEh>("GridEh1", width, 84);
-  Add<TDemoDropEdit>("DropEdit1", 140, 21)->SetCaption("Drop edit");
-  Add<TDemoVirtualTree>("VirtualTree1", 148, 100);
-  // Along the bottom of the client area, as wide as it.
+}
+
+void TDemoForm::AddStatusBar() {
   auto* status = new TDemoStatusBar(Form);
   status->Texts = {"Ready", "Demo"};
   status->Edges = {200, -1};
   status->SetName("StatusBar1");
-  status->SetAlign(gui::alBottom);
-  status->SetHeight(22);
+  status->SetBounds(0, DemoClientHeight - TDemoStatusBar::BarHeight, DemoControlColumns, TDemoStatusBar::BarHeight);
   status->SetParent(Form);
   Controls.push_back({"StatusBar1", status});
 }

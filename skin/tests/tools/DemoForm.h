@@ -1,11 +1,15 @@
 #pragma once
 // The demo form of `skin_probe shot`: a skinned form "Demo", sizeable with system menu,
-// minimise and maximise, a client area of 920 x 500 with its window's top-left corner at
+// minimise and maximise, a client area of 640 x 480 with its window's top-left corner at
 // screen (40, 40), a main menu, and one control of each class the skin manager's class lists
-// can name. The class library's controls fill the left 600 client columns, the stand-ins of
-// other vendors' kinds (StandInControls.h) and a frame holding a button, a check box and an
-// edit the columns from 600 on, each area in the order its controls were added; a status
-// bar lies along the bottom.
+// can name, all inside the left 600 client columns, in rows:
+//   buttons, a bit button, a check box, two radio buttons, two speed buttons (one flat);
+//   a group box, an edit, a list box, a combo box of each style;
+//   a report list view, a tree view, a panel, a page control with two sheets;
+//   a tab control, a frame holding a button, a check box and an edit, a virtual tree;
+//   a tool bar, a drop-down edit, two grids;
+// and a status bar along the bottom. The kinds no library of the system has are stand-ins
+// (StandInControls.h). The first edit has the focus; no button is the default one.
 //
 // The main menu: "&File" with a heading "-Options-", "&Open" with the glyph (a 16 x 16
 // square of DemoGlyphColor), "&Word wrap" checked, a divider and "&Recent" with a sub-menu
@@ -24,8 +28,8 @@ class TsSkinProvider;
 
 namespace skin::probe {
 
-// The client area's size, and the width of the columns the class library's controls use.
-inline constexpr int DemoClientWidth = 920, DemoClientHeight = 500;
+// The client area's size, and the width of the client columns the controls lie in.
+inline constexpr int DemoClientWidth = 640, DemoClientHeight = 480;
 inline constexpr int DemoControlColumns = 600;
 
 struct TDemoControl {
@@ -63,10 +67,14 @@ private:
   };
 
   void Place(gui::TControl* Control, const std::string& Name, int Width, int Height);
-  // The controls of the adapters, one of each class they skin.
-  void AddAdapterControls();
-  // The stand-ins of other vendors' controls, the frame and the status bar.
-  void AddOtherControls();
+  // The next control starts a new row.
+  void NewRow();
+  // The controls, one of each class the adapters skin, row by row.
+  void AddControls();
+  // The frame and its own controls, placed in the current row.
+  void AddFrame(int Width, int Height);
+  // Along the bottom of the controls' columns.
+  void AddStatusBar();
   void AddMainMenu();
   gui::TMenuItem* AddMenuItem(gui::TMenuItem* Parent, const char* Caption);
 

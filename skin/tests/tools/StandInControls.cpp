@@ -26,10 +26,16 @@ void PlainText(gui::TCanvas* Canvas, gui::TFont* Font, int X, int Y, const std::
   Canvas->Brush()->SetStyle(gui::bsSolid);
 }
 
+// Their own colour, whatever their parent's: edit-like controls paint the window colour.
+void OwnWindowColor(gui::TControl* Control) {
+  Control->SetParentColor(false);
+  Control->SetColor(gui::clWindow);
+}
+
 }  // namespace
 
 TDemoGrid::TDemoGrid(gui::TComponent* AOwner) : gui::TCustomControl(AOwner) {
-  SetColor(gui::clWindow);
+  OwnWindowColor(this);
 }
 
 void TDemoGrid::SetFixedColor(gui::TColor Value) {
@@ -65,7 +71,7 @@ void TDemoGrid::Paint() {
 }
 
 TDemoDropEdit::TDemoDropEdit(gui::TComponent* AOwner) : gui::TCustomControl(AOwner) {
-  SetColor(gui::clWindow);
+  OwnWindowColor(this);
 }
 
 void TDemoDropEdit::CreateParams(gui::TCreateParams& Params) {
@@ -81,7 +87,7 @@ void TDemoDropEdit::Paint() {
 TDemoTreeHeader::TDemoTreeHeader() : FFont(std::make_unique<gui::TFont>()) {}
 
 TDemoVirtualTree::TDemoVirtualTree(gui::TComponent* AOwner) : gui::TCustomControl(AOwner) {
-  SetColor(gui::clWindow);
+  OwnWindowColor(this);
 }
 
 void TDemoVirtualTree::CreateParams(gui::TCreateParams& Params) {
@@ -132,6 +138,7 @@ void TDemoStatusBar::CreateParams(gui::TCreateParams& Params) {
   win::RegisterCommonControlClasses();
   inherited::CreateParams(Params);
   CreateSubClass(Params, win::STATUSCLASSNAMEA);
+  Params.Style |= win::CCS_NOPARENTALIGN | win::CCS_NORESIZE;
 }
 
 void TDemoStatusBar::CreateWnd() {

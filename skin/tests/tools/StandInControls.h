@@ -7,7 +7,8 @@
 //   TDemoDropEdit            an edit with a drop-down list, text in Color, with a client edge
 //   TDemoVirtualTree         a tree: a header strip in its Header's Color, nodes in Color
 //   TDemoToolBar             a native tool bar ("ToolbarWindow32") with text buttons
-//   TDemoStatusBar           a native status bar ("msctls_statusbar32") with text parts
+//   TDemoStatusBar           a native status bar ("msctls_statusbar32") with text parts, kept
+//                            where and as large as it is placed
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ public:
   // The parts' texts and right edges, set in the window when it is made.
   std::vector<std::string> Texts;
   std::vector<int> Edges;
+
+  static constexpr int BarHeight = 22;
 
 protected:
   void CreateParams(gui::TCreateParams& Params) override;

@@ -23,6 +23,9 @@ inline constexpr const char* WC_HEADERA = "SysHeader32";
 
 inline constexpr UINT WM_USER_BASE = 0x0400;
 
+// Placement styles of the bar-type controls.
+inline constexpr DWORD CCS_NORESIZE = 0x4, CCS_NOPARENTALIGN = 0x8;
+
 // Progress bar.
 inline constexpr UINT PBM_SETRANGE = 0x0401, PBM_SETPOS = 0x0402, PBM_DELTAPOS = 0x0403, PBM_SETSTEP = 0x0404,
                       PBM_STEPIT = 0x0405, PBM_SETRANGE32 = 0x0406, PBM_GETRANGE = 0x0407, PBM_GETPOS = 0x0408;

@@ -48,15 +48,22 @@ int BarHeight(HWND hwnd, const StatusBar& sb) {
   return std::max<int>(tm.tmHeight + 2 * kBorderY + 4, sb.minHeight + 2 * kBorderY);
 }
 
-// Keeps the bar along the parent's bottom edge, as wide as the parent.
+// Keeps the bar along the parent's bottom edge, as wide as the parent, in its own height;
+// CCS_NOPARENTALIGN keeps its place and width, CCS_NORESIZE the size it was given.
 void Place(HWND hwnd, StatusBar& sb) {
   HWND parent = GetParent(hwnd);
   if (!parent || sb.placing) return;
-  RECT p;
+  RECT p, own;
   GetClientRect(parent, &p);
-  const int h = BarHeight(hwnd, sb);
+  GetWindowRect(hwnd, &own);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&own), 2);
+  const DWORD style = DWORD(GetWindowLongW(hwnd, GWL_STYLE));
+  const bool keepPlace = style & CCS_NOPARENTALIGN, keepSize = style & CCS_NORESIZE;
+  const int h = keepSize ? own.bottom - own.top : BarHeight(hwnd, sb);
+  const int w = keepSize || keepPlace ? own.right - own.left : p.right;
+  const int x = keepPlace ? own.left : 0, y = keepPlace ? own.top : p.bottom - h;
   sb.placing = true;
-  SetWindowPos(hwnd, nullptr, 0, p.bottom - h, p.right, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   sb.placing = false;
   InvalidateRect(hwnd, nullptr, TRUE);
 }

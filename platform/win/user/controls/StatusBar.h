@@ -2,7 +2,8 @@
 // The status bar ("msctls_statusbar32"): a strip of sunken parts along its parent's bottom,
 // each with a text (a tab centres what follows it, a second tab right-aligns it) or drawn
 // by the parent (SBT_OWNERDRAW, WM_DRAWITEM); in simple mode one text over the whole bar.
-// On WM_SIZE, which its parent forwards, it takes its parent's width and bottom edge again.
+// On WM_SIZE, which its parent forwards, it takes its parent's width and bottom edge again,
+// unless CCS_NOPARENTALIGN keeps its place and width or CCS_NORESIZE its size.
 // SBARS_SIZEGRIP adds a grip at the right end that sizes the top-level window.
 // Not implemented: tool tips, icons in parts, the CCS_TOP placement.
 #include "platform/win/Types.h"

@@ -1,10 +1,12 @@
 // libFuzzer target of the editor preview's WM_COPYDATA: the input is the block a window
 // titled as the skin editor sends to the announced preview form. The first byte picks whether
 // the block keeps its own size or is cut or padded with zeros to the record's size, so that
-// both the size check and the record's fields (name, folder, options text) are reached.
+// both the size check and the record's fields (name, folder, options text) are reached, and
+// whether the folder field is set to the kit skin's folder.
 // Nothing may crash or hang. The kit skin is loaded again whenever an input replaced it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +39,8 @@ skin::TsSkinManager* Manager = nullptr;
 gui::TForm* Form = nullptr;
 win::HWND Editor = nullptr;
 std::filesystem::path SkinDir;
+// Where the record keeps the skins' folder.
+constexpr size_t kFolderAt = 132, kFolderSize = 513;
 
 void LoadKitSkin() {
   Manager->SetSkinDirectory(SkinDir.string());
@@ -84,6 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::vector<uint8_t> block(data + 1, data + size);
   if (data[0] & 1) block.resize(30646, 0);
+  // The folder field names the kit's folder, so that the named skin is found and the record's
+  // options text reaches the loader.
+  const std::string folder = SkinDir.string();
+  if ((data[0] & 2) && block.size() >= kFolderAt + kFolderSize && folder.size() < kFolderSize) {
+    std::fill_n(block.begin() + kFolderAt, kFolderSize, 0);
+    std::copy(folder.begin(), folder.end(), block.begin() + kFolderAt);
+  }
   win::COPYDATASTRUCT copy{0, win::DWORD(block.size()), block.data()};
   win::SendMessageA(Form->Handle(), win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(Editor),
                     reinterpret_cast<win::LPARAM>(&copy));

@@ -1,0 +1,100 @@
+// Buttons, check boxes, radio buttons and group boxes under a skin that has no section for
+// them: the adapter stays attached but the control draws itself, pixel for pixel as it did
+// before it was adapted, and a skin with the section paints it again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/gui/Buttons.h"
+#include "platform/gui/StdCtrls.h"
+#include "skin/adapters/ButtonWnd.h"
+#include "skin/adapters/CheckBoxWnd.h"
+#include "skin/adapters/GroupBoxWnd.h"
+#include "skin/adapters/tests/AdapterPixels.h"
+#include "skin/engine/CommonData.h"
+
+namespace skin::testing {
+namespace {
+
+using namespace win;
+
+class MissingSection : public AdapterPixelTest {
+protected:
+  ~MissingSection() override {
+    for (TacMainWnd* adapter : adapters) delete adapter;
+    adapters.clear();
+  }
+
+public:
+  template <class TControl, class TAdapter>
+  TacMainWnd* Make(const char* Caption, const gui::TRect& R) {
+    auto* control = new TControl(host);
+    control->SetParent(host);
+    control->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+    control->SetCaption(Caption);
+    session.PumpUntilIdle();
+    own = Shot(control->Handle());
+    data = std::make_unique<TsCommonData>(control, true);
+    TacMainWnd* adapter = TacMainWnd::CreateAdapter<TAdapter>(control->Handle(), data.get(), manager.get(), "");
+    adapters.push_back(adapter);
+    return adapter;
+  }
+
+  Surface own;
+  std::unique_ptr<TsCommonData> data;
+};
+
+bool SamePixels(Surface& A, Surface& B) {
+  if (A.width != B.width || A.height != B.height) return false;
+  for (int y = 0; y < A.height; ++y)
+    for (int x = 0; x < A.width; ++x)
+      if (A.Row(y)[x] != B.Row(y)[x]) return false;
+  return true;
+}
+
+struct TKind {
+  const char* Name;
+  std::function<TacMainWnd*(MissingSection&)> Make;
+};
+void PrintTo(const TKind& k, std::ostream* os) { *os << k.Name; }
+
+class MissingSections : public MissingSection, public ::testing::WithParamInterface<TKind> {};
+
+TEST_P(MissingSections, TheControlDrawsItselfUntilASkinWithItsSectionComes) {
+  TacMainWnd* adapter = GetParam().Make(*this);
+  Settle(adapter->Handle);
+  Surface skinned = Shot(adapter->Handle);
+  ASSERT_TRUE(adapter->CommonData->Skinned());
+  ASSERT_FALSE(SamePixels(skinned, own)) << "the skin paints the control";
+
+  LoadTexturesSkin();
+  Settle(adapter->Handle);
+  ASSERT_FALSE(adapter->CommonData->Skinned());
+  Surface plain = Shot(adapter->Handle);
+  EXPECT_TRUE(SamePixels(plain, own)) << "the control's own look";
+  SaveHost(std::string("adapter_missing_section_") + GetParam().Name + ".png");
+
+  manager->SetSkinName("Adapters");
+  Settle(adapter->Handle);
+  Surface again = Shot(adapter->Handle);
+  EXPECT_TRUE(SamePixels(again, skinned)) << "the skin paints it again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MissingSections,
+    ::testing::Values(
+        TKind{"Button", [](MissingSection& t) { return t.Make<gui::TButton, TacBtnWnd>("Button", gui::Bounds(20, 20, 90, 28)); }},
+        TKind{"BitBtn", [](MissingSection& t) { return t.Make<gui::TBitBtn, TacBitBtnWnd>("BitBtn", gui::Bounds(20, 20, 90, 28)); }},
+        TKind{"CheckBox",
+              [](MissingSection& t) { return t.Make<gui::TCheckBox, TacCheckBoxWnd>("Check", gui::Bounds(20, 20, 110, 20)); }},
+        TKind{"RadioButton", [](MissingSection& t) {
+                return t.Make<gui::TRadioButton, TacCheckBoxWnd>("Radio", gui::Bounds(20, 20, 110, 20));
+              }},
+        TKind{"GroupBox", [](MissingSection& t) {
+                return t.Make<gui::TGroupBox, TacGroupBoxWnd>("Group", gui::Bounds(20, 20, 160, 90));
+              }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace skin::testing
