@@ -79,7 +79,12 @@ void TsSkinManager::SetActive(bool Value) {
 void TsSkinManager::SetSkinnedPopups(bool Value) {
   if (Value == FSkinnedPopups) return;
   FSkinnedPopups = Value;
-  if (Value && !ComponentState().Contains(gui::csDesigning) && IsDefault()) FMenus->SyncActive();
+  if (ComponentState().Contains(gui::csDesigning) || !IsDefault()) return;
+  // Menus hooked already follow the switch at once, both ways.
+  if (FMenus->Active())
+    FMenus->SetActive(true);
+  else if (Value)
+    FMenus->SyncActive();
 }
 
 void TsSkinManager::SetIsDefault(bool Value) {

@@ -73,6 +73,23 @@ TEST_F(MenuHooks, SkinLoadAndRemovalHookAndUnhookEveryMenuOfTheApplication) {
   EXPECT_FALSE(popup->MenuAnimation().Contains(gui::maNone));
 }
 
+TEST_F(MenuHooks, SwitchingSkinnedPopupsWhileSkinnedUnhooksAndHooksThePopUpsAtOnce) {
+  Add(popup->Items(), "Pop");
+  manager->SetActive(false);
+  manager->SetActive(true);
+  ASSERT_TRUE(open->OnAdvancedDrawItem == PopupDraw());
+  ASSERT_TRUE(popup->OwnerDraw());
+  manager->SetSkinnedPopups(false);
+  EXPECT_FALSE(open->OnAdvancedDrawItem);
+  EXPECT_TRUE(own->OnAdvancedDrawItem == ownDraw);
+  EXPECT_FALSE(popup->OwnerDraw());
+  EXPECT_FALSE(popup->Items()->Items(0)->OnAdvancedDrawItem);
+  manager->SetSkinnedPopups(true);
+  EXPECT_TRUE(open->OnAdvancedDrawItem == PopupDraw());
+  EXPECT_TRUE(popup->OwnerDraw());
+  EXPECT_TRUE(popup->Items()->Items(0)->OnAdvancedDrawItem == PopupDraw());
+}
+
 TEST_F(MenuHooks, WithoutSkinnedPopupsTheBarIsLeftAlone) {
   manager->SetSkinnedPopups(false);
   manager->Menus()->HookMainMenu(mainMenu, true);
