@@ -163,7 +163,9 @@ TEST_F(MdiTest, TheChildComingForwardIsToldAfterItsActivation) {
       if (e.message == WM_CHILDACTIVATE) {
         EXPECT_EQ(e.hwnd, gained);
         EXPECT_EQ(Active(), gained);
-        if (maximized) EXPECT_EQ(BarBitmaps().front(), HBMMENU_SYSTEM);
+        if (maximized) {
+          EXPECT_EQ(BarBitmaps().front(), HBMMENU_SYSTEM);
+        }
         ++told;
         at = int(i);
       }
