@@ -427,10 +427,10 @@ void TsSkinProvider::MenuAndLibraryMessage(gui::TMessage& Message) {
     case win::WM_CHILDACTIVATE:
       RefreshMainMenu();
       // Another child came forward maximised: its buttons and title are the parent's.
-      if (!Going(MDIParentProvider) && MDIParentProvider->FMDIHelper && !Going(MDIParentProvider->Form()))
-        if (const gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
+      if (TsSkinProvider* parent = WholeMDIParent(); parent && parent->FMDIHelper)
+        if (const gui::TForm* active = parent->Form()->ActiveMDIChild();
             active && active->WindowState() == gui::wsMaximized)
-          MDIParentProvider->FMDIHelper->RefreshParentFrame();
+          parent->FMDIHelper->RefreshParentFrame();
       break;
     default:
       break;

@@ -183,8 +183,8 @@ void TsSkinProvider::UnskinnedWndProc(gui::TMessage& Message) {
 }
 
 void TsSkinProvider::ChildWindowGone() {
-  TsSkinProvider* parent = MDIParentProvider;
-  if (Going(parent) || !parent->FMDIHelper || Going(parent->Form()) || !parent->FSkinData->Skinned()) return;
+  TsSkinProvider* parent = WholeMDIParent();
+  if (!parent || !parent->FMDIHelper || !parent->FSkinData->Skinned()) return;
   parent->InvalidateMenuLine();
   gui::TCustomForm* form = parent->Form();
   // The last child gone: nothing covers the client any more.

@@ -65,13 +65,16 @@ void TsFrameAdapter::AfterConstruction() {
 }
 
 TsFrameAdapter::~TsFrameAdapter() {
-  if (FScrollWnd) {
-    TacScrollWnd* scroll = std::exchange(FScrollWnd, nullptr);
-    UnsubclassScrollWnd(FFrame && FFrame->HandleAllocated() ? FFrame->WindowHandle() : nullptr, true, false, scroll);
-  }
+  FreeScrollAdapter();
   if (FFrame && SavedWindowProc) FFrame->WindowProc = SavedWindowProc;
   FFrame = nullptr;
   FSkinData.reset();
+}
+
+void TsFrameAdapter::FreeScrollAdapter() {
+  if (!FScrollWnd) return;
+  TacScrollWnd* scroll = std::exchange(FScrollWnd, nullptr);
+  UnsubclassScrollWnd(FFrame && FFrame->HandleAllocated() ? FFrame->WindowHandle() : nullptr, true, false, scroll);
 }
 
 bool TsFrameAdapter::Designing() const { return ComponentState().Contains(gui::csDesigning); }
@@ -123,10 +126,7 @@ bool TsFrameAdapter::AnswerSkinCommand(gui::TMessage& Message) {
       return true;
     case SMC_REMOVESKIN:
       if (!own) return false;
-      if (FScrollWnd) {
-        TacScrollWnd* scroll = std::exchange(FScrollWnd, nullptr);
-        UnsubclassScrollWnd(FFrame->HandleAllocated() ? FFrame->WindowHandle() : nullptr, true, false, scroll);
-      }
+      FreeScrollAdapter();
       HandleCommonMessage(Message, FSkinData.get());
       BroadcastToControls(FFrame, Message);
       if (FFrame->HandleAllocated())

@@ -62,6 +62,8 @@ private:
   // The section looked up again and the frame's controls told a skin arrived.
   void SkinChildren();
   void HookPopupMenus();
+  // The scroll adapter of the frame's window, when it has one, gives the window back.
+  void FreeScrollAdapter();
   bool Designing() const;
   TsSkinManager* Manager() const { return FSkinData->SkinManager(); }
   void PassOn(gui::TMessage& Message) { SavedWindowProc(Message); }

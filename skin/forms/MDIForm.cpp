@@ -71,7 +71,7 @@ bool TsMDIForm::HasExtBorder() const { return OwnerProvider->FExtBorder != nullp
 void TsMDIForm::ChildrenArranged() {
   OwnerProvider->SkinData()->FBgDirty = true;
   OwnerProvider->FMenuLines = -1;
-  if (OwnerProvider->FMDIHelper) OwnerProvider->FMDIHelper->RefreshParentFrame();
+  RefreshParentFrame();
 }
 
 void TsMDIForm::RefreshSysMenu() {
@@ -91,11 +91,18 @@ void TsMDIForm::ParentBgChanged() {
 
 void TsMDIForm::RepaintFrameNow() { OwnerProvider->RepaintFrameNow(); }
 
-void RefreshMDIParentFrame(bool WithBorderWindow) {
+TsSkinProvider* WholeMDIParent() {
   TsSkinProvider* parent = MDIParentProvider;
-  if (!parent || parent->ComponentState().Contains(gui::csDestroying)) return;
+  if (!parent || parent->ComponentState().Contains(gui::csDestroying)) return nullptr;
+  const gui::TCustomForm* form = parent->Form();
+  if (!form || form->ComponentState().Contains(gui::csDestroying) || !form->HandleAllocated()) return nullptr;
+  return parent;
+}
+
+void RefreshMDIParentFrame(bool WithBorderWindow) {
+  TsSkinProvider* parent = WholeMDIParent();
+  if (!parent) return;
   gui::TCustomForm* form = parent->Form();
-  if (!form || form->ComponentState().Contains(gui::csDestroying) || !form->HandleAllocated()) return;
   TsCommonData* data = parent->SkinData();
   // The frame's own repaint requests wait until everything below is marked.
   data->StartUpdating();

@@ -52,6 +52,10 @@ private:
   std::unique_ptr<TacMDIWnd> FClientWnd;
 };
 
+// The MDI parent's provider while it and its form are whole and the form has its window; nil
+// otherwise. The steps of MDI children that repaint their parent go through it.
+TsSkinProvider* WholeMDIParent();
+
 // The MDI parent's frame, menu line and client built and painted again after one of its
 // children changed state; with the border window also that window (and the client at once).
 void RefreshMDIParentFrame(bool WithBorderWindow);

@@ -149,10 +149,9 @@ void TsSkinProvider::WMNCActivate(gui::TMessage& Message) {
 }
 
 void TsSkinProvider::ShowInMDIParent() {
-  TsSkinProvider* parent = MDIParentProvider;
-  if (!parent || !parent->FMDIHelper || parent->ComponentState().Contains(gui::csDestroying)) return;
+  TsSkinProvider* parent = WholeMDIParent();
+  if (!parent || !parent->FMDIHelper) return;
   gui::TCustomForm* form = parent->Form();
-  if (!form || form->ComponentState().Contains(gui::csDestroying) || !form->HandleAllocated()) return;
   if (!FSysMenu) InitSkin();
   parent->FSkinData->FBgDirty = true;
   parent->FMenuLines = -1;

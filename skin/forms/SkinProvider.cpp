@@ -199,11 +199,9 @@ TsSkinProvider::~TsSkinProvider() {
     }
     // The form's window goes after its provider: once the client has let the child go (its
     // buttons and icon off the parent's menu bar), the parent builds its menu line again.
-    if (FOwnerForm && FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->HandleAllocated() &&
-        MDIParentProvider && MDIParentProvider != this &&
-        !MDIParentProvider->ComponentState().Contains(gui::csDestroying) && MDIParentProvider->FOwnerForm &&
-        MDIParentProvider->FOwnerForm->HandleAllocated())
-      win::PostMessageA(MDIParentProvider->FOwnerForm->Handle(), gui::CM_MENUCHANGED, 0, 0);
+    if (FOwnerForm && FOwnerForm->FormStyle() == gui::fsMDIChild && FOwnerForm->HandleAllocated())
+      if (TsSkinProvider* parent = WholeMDIParent(); parent && parent != this)
+        win::PostMessageA(parent->Form()->Handle(), gui::CM_MENUCHANGED, 0, 0);
     if (MDIParentProvider == this) MDIParentProvider = nullptr;
     FSysMenu.reset();
     FTitleBackBmp.reset();
