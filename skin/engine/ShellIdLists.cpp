@@ -16,8 +16,6 @@ win::ComPtr<win::IMalloc> ShellAllocator() {
   return allocator;
 }
 
-constexpr size_t TerminatorSize = 2;
-
 }  // namespace
 
 win::LPITEMIDLIST ShellAllocIdList(size_t Size) {
@@ -31,27 +29,13 @@ win::LPITEMIDLIST NextIdListItem(win::LPCITEMIDLIST List) {
   return reinterpret_cast<win::LPITEMIDLIST>(const_cast<win::BYTE*>(bytes + win::ItemSize(List)));
 }
 
-size_t IdListSize(win::LPCITEMIDLIST List) {
-  if (!List) return 0;
-  size_t size = TerminatorSize;
-  for (win::LPCITEMIDLIST item = List; win::ItemSize(item) != 0; item = NextIdListItem(item))
-    size += win::ItemSize(item);
-  return size;
-}
+// The platform's list routines allocate from the same task allocator the shell's is.
+size_t IdListSize(win::LPCITEMIDLIST List) { return win::ILGetSize(List); }
 
-win::LPITEMIDLIST CopyIdList(win::LPCITEMIDLIST List) { return JoinIdLists(nullptr, List); }
+win::LPITEMIDLIST CopyIdList(win::LPCITEMIDLIST List) { return win::ILClone(List); }
 
 win::LPITEMIDLIST JoinIdLists(win::LPCITEMIDLIST First, win::LPCITEMIDLIST Second) {
-  if (!First && !Second) return nullptr;
-  // Without a list to take the terminator from, the zero fill of the allocation ends it.
-  const size_t head = First ? IdListSize(First) - TerminatorSize : 0;
-  const size_t tail = Second ? IdListSize(Second) : TerminatorSize;
-  win::LPITEMIDLIST joined = ShellAllocIdList(head + tail);
-  if (!joined) return nullptr;
-  auto* bytes = reinterpret_cast<win::BYTE*>(joined);
-  if (First) std::memcpy(bytes, First, head);
-  if (Second) std::memcpy(bytes + head, Second, tail);
-  return joined;
+  return win::ILCombine(First, Second);
 }
 
 void FreeIdList(win::LPITEMIDLIST List) {
