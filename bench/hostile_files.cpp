@@ -1,7 +1,10 @@
 // What a file that describes far more pixels than it holds costs the picture object before
 // it is refused, against loading a small picture of the same format, in the same run:
 // - a GIF of a few hundred bytes with eight frames of 23000 x 23000;
-// - a PSD of a few kilobytes whose run-length rows would make a 1000000 x 1000 grey image.
+// - a PSD of a few kilobytes whose run-length rows would make a 1000000 x 1000 grey image;
+// - a GIF of 43 bytes declaring 16000 x 16000, a legal GIF of 23000 x 23000 (four frames of one
+//   colour in 0.8 MB of LZW data), a TIFF of 16384 x 16384 in 180 KB of strips and a TIFF 4
+//   million pixels wide in 260 KB.
 // Besides the time, each benchmark reports by how much the process's peak resident memory
 // grew while it ran (peak_growth_MB; goal: under 100). Peak memory only grows, so the
 // hostile files run first.
@@ -14,6 +17,7 @@
 #include "bench/TimesReporter.h"
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
+#include "imaging/tests/OversizedFiles.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/ModuleInit.h"
@@ -93,8 +97,15 @@ void BM_Load(benchmark::State& state, const std::string& name, const std::string
 
 BENCHMARK_CAPTURE(BM_Load, HugeFramesGif, "huge.gif", Gif(23000, 8))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, WidePsd, "wide.psd", Psd(1000000, 1000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, TinyHugeGif, "tiny.gif", imaging::testing::TinyHugeGif())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, LegalHugeGif, "legal.gif", imaging::testing::LegalHugeGif())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, ShortStripsTiff, "strips.tif", imaging::testing::ShortStripsTiff())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, WideTiff, "wide.tif", imaging::testing::WideTiff())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, SmallGif, "small.gif", Gif(64, 8))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, SmallPsd, "small.psd", Psd(1000, 1000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, SmallTiff, "small.tif", imaging::testing::GreyTiff(1000, 1000, 1, 100, 100000))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -109,5 +120,7 @@ int main(int argc, char** argv) {
     };
     ratio("HugeFramesGif", "SmallGif");
     ratio("WidePsd", "SmallPsd");
+    for (const char* gif : {"TinyHugeGif", "LegalHugeGif"}) ratio(gif, "SmallGif");
+    for (const char* tiff : {"ShortStripsTiff", "WideTiff"}) ratio(tiff, "SmallTiff");
   });
 }

@@ -14,6 +14,7 @@ QUORVEX_EXCEPTION(EGraphicCompression, Exception);
 inline constexpr const char* gesInvalidImage = "Cannot load image. Invalid or unexpected %s image format.";
 inline constexpr const char* gesUnsupportedFeature = "Cannot load image. %s not supported for %s files.";
 inline constexpr const char* gesCompressionScheme = "The compression scheme is";
+inline constexpr const char* gesPictureSize = "A picture above 128 megapixels is";
 inline constexpr const char* gesInvalidPalette = "Cannot load image. Palette in %s file is invalid.";
 inline constexpr const char* gesInvalidCRC = "Cannot load image. CRC error found in %s file.";
 inline constexpr const char* gesUnknownCriticalChunk = "Cannot load PNG image. Unexpected but critical chunk detected.";

@@ -123,6 +123,8 @@ void TPNGReader::Decode(TPNGTarget& target) {
   FBasePosition = FStream.Position();
   FDecoder.reset();
   if (!ReadHeaderInfo()) RaiseGraphicErrorFmt(gesInvalidImage, {"PNG"});
+  if (!gui::WithinPixelCap(FImageProperties.Width, FImageProperties.Height))
+    RaiseGraphicErrorFmt(gesUnsupportedFeature, {gesPictureSize, "PNG"});
   FStream.SetPosition(FBasePosition + 8);
   FProgressRect = {0, 0, FImageProperties.Width, 1};
   Progress(gui::psStarting, 0, false, gesPreparing);

@@ -8,6 +8,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 
@@ -330,15 +331,6 @@ void WriteRows(TBitmapWriter& writer, const TImageData& image, int64_t rowBytes,
   }
 }
 
-// An image that is released at the end of the scope when it owns its pixels.
-struct TSavableImage {
-  TImageData Image;
-  bool MustBeFreed = false;
-  ~TSavableImage() {
-    if (MustBeFreed) ReleaseImageData(Image);
-  }
-};
-
 }  // namespace
 
 TBitmapFileFormat::TBitmapFileFormat() {
@@ -370,6 +362,7 @@ bool TBitmapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& 
   const int64_t start = reader.Position();
   const TBitmapHeader h = ReadHeader(reader);
   ValidateHeader(h);
+  CheckDeclaredSize(h.Width, h.Rows());
 
   // Uncompressed pixels must all be there before anything is allocated for them.
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;

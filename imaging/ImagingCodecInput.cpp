@@ -4,11 +4,22 @@
 #include <cstring>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingMessages.h"
+#include "platform/gui/Graphic.h"
 
 namespace imaging {
 
 void RaiseCodecError(std::string_view message, std::initializer_list<gui::TVarRec> args) {
   throw EImagingError(gui::Format(message, args));
+}
+
+void CheckDeclaredSize(int64_t width, int64_t height) {
+  if (!gui::WithinPixelCap(width, height)) RaiseCodecError(SImageTooManyPixels, {width, height, gui::MaxPicturePixels});
+}
+
+void CheckDeclaredSize(int64_t width, int64_t height, int64_t dataBytes, int64_t mostPixels) {
+  CheckDeclaredSize(width, height);
+  if (width * height > mostPixels) RaiseCodecError(SImageDataTooShort, {dataBytes, width, height});
 }
 
 int64_t PeekBytes(const TImagingIOTable& io, TImagingHandle handle, void* buffer, int64_t count) {

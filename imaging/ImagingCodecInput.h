@@ -17,6 +17,13 @@ namespace imaging {
 // Raises EImagingError with the formatted message.
 [[noreturn]] void RaiseCodecError(std::string_view message, std::initializer_list<gui::TVarRec> args = {});
 
+// Refuses a picture declared larger than gui::MaxPicturePixels. Decoders call it on their
+// header, before they make anything for the pixels.
+void CheckDeclaredSize(int64_t width, int64_t height);
+// Refuses also a picture whose `dataBytes` of data decode to at most `mostPixels` pixels,
+// fewer than it declares.
+void CheckDeclaredSize(int64_t width, int64_t height, int64_t dataBytes, int64_t mostPixels);
+
 // Reads up to count bytes for a content test and moves back by what was read; answers the
 // bytes read (0 without a handle).
 int64_t PeekBytes(const TImagingIOTable& io, TImagingHandle handle, void* buffer, int64_t count);

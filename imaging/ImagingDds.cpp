@@ -201,6 +201,7 @@ int32_t LevelLimit(int32_t width, int32_t height, int32_t depth) { return MipLev
 TSurfaceLayout LayoutOf(const TDDSHeader& h, F format) {
   if (h.Width == 0 || h.Height == 0 || h.Width > INT32_MAX || h.Height > INT32_MAX)
     RaiseCodecError(SDDSDimensions, {h.Width, h.Height});
+  CheckDeclaredSize(h.Width, h.Height);
   TSurfaceLayout l;
   l.Format = format;
   l.Width = int32_t(h.Width);

@@ -8,6 +8,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingGifLzw.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
@@ -161,7 +162,7 @@ struct TGifFile {
 };
 
 // Reads one image block: false when the data end inside its descriptor. A frame that cannot
-// be placed is dropped and the data go on.
+// be placed, or that its data cannot fill, is dropped and the data go on.
 bool ReadImageBlock(TGifReader& reader, TGifFile& file, const TGraphicControl& control) {
   std::array<uint8_t, DescriptorSize> d;
   if (reader.Read(d.data(), d.size()) < d.size()) return false;
@@ -183,7 +184,9 @@ bool ReadImageBlock(TGifReader& reader, TGifFile& file, const TGraphicControl& c
   block.Data = {uint8_t(minCodeSize)};
   ReadSubBlocks(reader, &block.Data);
 
-  if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1) return true;
+  if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1 ||
+      int64_t(frame.Width) * frame.Height > MostGIFLZWPixels(block.Data))
+    return true;
   file.Width = std::max(file.Width, frame.Left + frame.Width);
   file.Height = std::max(file.Height, frame.Top + frame.Height);
   if (control.Present) {
@@ -287,6 +290,7 @@ void ComposeFrame(const TGifFile& file, const TDynImageDataArray& raw, size_t i,
 // composed from them, would take more memory than the library allows: a file of a few
 // kilobytes can describe frames of gigabytes.
 void WeighFrames(const TGifFile& file, bool compose, bool onlyFirst) {
+  CheckDeclaredSize(file.Width, file.Height);
   int64_t bytes = 0;
   for (const TGifImageBlock& block : file.Blocks) {
     bytes += int64_t(block.Frame.Width) * block.Frame.Height + 256 * int64_t(sizeof(TPixel32));

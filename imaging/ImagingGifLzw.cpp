@@ -138,6 +138,13 @@ int32_t NextInterlacedRow(int32_t row, int32_t height, int32_t& pass) {
   return row;
 }
 
+int64_t MostGIFLZWPixels(std::span<const uint8_t> data) {
+  if (data.empty()) return 0;
+  const int64_t codes = int64_t(data.size() - 1) * 8 / std::max(data[0] + 1, 3);
+  const int64_t rising = std::min<int64_t>(codes, MaxCodes);
+  return rising * (rising + 1) / 2 + (codes - rising) * MaxCodes;
+}
+
 void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlaced, int32_t width, int32_t height) {
   if (data.empty()) Fail();
   const int32_t minCodeSize = data[0];

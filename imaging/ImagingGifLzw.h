@@ -20,6 +20,11 @@ int32_t NextInterlacedRow(int32_t row, int32_t height, int32_t& pass);
 // code size outside 2..9 and for codes that refer to no string.
 void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlaced, int32_t width, int32_t height);
 
+// The most pixels such image data can decode to: a code takes at least minimum code size + 1
+// bits, and its string is at most one pixel longer than the longest before it and at most
+// 4096 pixels long.
+int64_t MostGIFLZWPixels(std::span<const uint8_t> data);
+
 // The image data of width x height 8-bit pixels: minimum code size 8, then the codes in
 // sub-blocks of at most 255 bytes, ended by an empty sub-block.
 void EncodeGIFLZW(std::vector<uint8_t>& target, const uint8_t* pixels, int32_t width, int32_t height);

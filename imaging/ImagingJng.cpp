@@ -1,6 +1,7 @@
 // JNG images of the loader and the saver: JPEG colour streams with an alpha channel kept as
 // a PNG image stream or as a JPEG stream of its own.
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingNetworkGraphicsChunks.h"
@@ -38,6 +39,7 @@ void CheckHeader(int32_t width, int32_t height, const TJngHeader& h) {
   }
   if (!knownType || h.Compression != JpegCompression || !knownAlpha)
     Fail(SJngHeader, {h.ColorType, h.Compression, h.AlphaSampleDepth, h.AlphaCompression});
+  CheckDeclaredSize(width, height);
   if (width <= 0 || height <= 0) Fail(SPngDimensions, {uint32_t(width), uint32_t(height)});
 }
 

@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingColors.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpegLib.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
+#include "platform/gui/JpegLibrary.h"
 
 namespace imaging {
 
@@ -129,9 +131,12 @@ bool TJpegFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   SetupJpegIO(FIO);
   images.resize(1);
   TImageData& image = images[0];
+  const int64_t available = SourceSize(FJpegIO, handle) - FJpegIO.CurrentPosition(handle);
   TDecompressor decompressor(FJpegIO, handle);
   jpeg_decompress_struct& info = decompressor.Info();
   decompressor.Run([&info] { jpeg_read_header(&info, Yes); });
+  CheckDeclaredSize(int64_t(info.image_width), int64_t(info.image_height), available,
+                    info.arith_code ? INT64_MAX : gui::jpeg::MostHuffmanPixels(available));
   info.scale_num = info.scale_denom = 1;
 
   TDataFormat format;

@@ -11,6 +11,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingColors.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
@@ -374,6 +375,7 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
   TImage decoded(header, opj_image_destroy);
   if (!headerRead || !decoded) return false;
+  CheckDeclaredSize(int64_t(decoded->x1) - decoded->x0, int64_t(decoded->y1) - decoded->y0);
   // The library holds every sample of every component in 32 bits: refuse what would take
   // more than the largest image of ours before it allocates that.
   const uint64_t samples =

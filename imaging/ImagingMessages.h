@@ -39,5 +39,7 @@ inline constexpr std::string_view SErrorCloneImage = "Error while cloning image.
 // operation's error above.
 inline constexpr std::string_view SErrorMirrorImage = "Error while mirroring image. %s";
 inline constexpr std::string_view SImageTooLarge = "Image data of %d bytes exceeds the limit of %d bytes.";
+inline constexpr std::string_view SImageTooManyPixels = "Image of %d x %d pixels exceeds the limit of %d pixels.";
+inline constexpr std::string_view SImageDataTooShort = "Image data of %d bytes cannot hold an image of %d x %d pixels.";
 
 }  // namespace imaging

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingOptions.h"
 
@@ -38,6 +39,7 @@ bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     const TMngHeader& h = loader.MngHeader;
     if (h.FrameWidth == 0 || h.FrameHeight == 0 || h.FrameWidth > uint32_t(INT32_MAX) || h.FrameHeight > uint32_t(INT32_MAX))
       throw EImagingError(gui::Format(SMngFrameSize, {h.FrameWidth, h.FrameHeight}));
+    CheckDeclaredSize(h.FrameWidth, h.FrameHeight);
     images.resize(1);
     CreateImageData(int32_t(h.FrameWidth), int32_t(h.FrameHeight), TDataFormat::Default, images[0]);
     return true;

@@ -163,6 +163,7 @@ bool TPCXFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   if (!variant) return false;
   const int32_t width = h.Width(), height = h.Height();
   if (width <= 0 || height <= 0) RaiseCodecError(SPCXDimensions, {width, height});
+  CheckDeclaredSize(width, height);
   if (int64_t(h.BytesPerLine) * 8 < int64_t(width) * h.Bits) RaiseCodecError(SPCXShortLines, {h.BytesPerLine, width, h.Bits});
   const int64_t lineBytes = h.LineBytes();
   const bool runLength = h.Encoding == 1;

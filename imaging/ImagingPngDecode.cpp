@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
@@ -225,6 +226,7 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
   if (IHDR.Compression != 0 || (IHDR.Filter != 0 && IHDR.Filter != IntrapixelFilterMethod) || IHDR.Interlace > 1)
     Fail(SPngMethods, {IHDR.Compression, IHDR.Filter, IHDR.Interlace});
   if (Width <= 0 || Height <= 0) Fail(SPngDimensions, {uint32_t(Width), uint32_t(Height)});
+  CheckDeclaredSize(Width, Height);
 
   const bool interlaced = IHDR.Interlace == 1;
   const int64_t streamSize = StreamSize(layout->BitDepth * layout->Samples, Width, Height, interlaced);

@@ -278,6 +278,7 @@ bool TPortableMapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataAr
   TReadAhead in(reader);
   PortableMapHeader h;
   if (!ReadHeader(in, h)) return false;
+  CheckDeclaredSize(h.Width, h.Height);
   const TDataFormat format = FormatOf(h);
   // Images beyond the library's limit are refused when they are created.
   const int64_t samples = std::min(h.Width * h.Height, MaxImageDataSize + 1) * h.Depth;

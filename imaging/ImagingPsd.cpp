@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingColors.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
@@ -402,6 +403,7 @@ bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   // What the format allows: a few bytes of run-length data could otherwise ask for gigabytes.
   if (h.Width > uint32_t(MaxDimension) || h.Height > uint32_t(MaxDimension))
     throw EImagingError(SPsdTooLarge, {h.Width, h.Height});
+  CheckDeclaredSize(h.Width, h.Height);
   const TDataFormat format = FormatOf(h);
   if (format == TDataFormat::Unknown) return false;
 

@@ -188,6 +188,7 @@ bool TTargaFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& i
   const TTargaHeader h(raw);
   reader.Skip(h.IDLength);
   if (h.Width == 0 || h.Height == 0) RaiseCodecError(STargaDimensions, {h.Width, h.Height});
+  CheckDeclaredSize(h.Width, h.Height);
   const TDataFormat format = FormatOf(h);
   // The data must be able to hold the pixels before anything is allocated for them; a run
   // packet gives at most 128 pixels.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
@@ -166,9 +167,23 @@ bool ReadColorMap(TIFF* tif, TImageData& image) {
   return true;
 }
 
+// The most bytes of samples a stored byte decodes to under a compression; 0 where no bound
+// is known.
+int64_t MostExpansion(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 128;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096 * 8 / 9;  // a code of at least 9 bits, a string of at most 4096 bytes
+    default: return 0;
+  }
+}
+
 // The current directory as an image. Rows come in the order they are stored, whatever the
-// orientation says. A page that cannot be read whole fails.
-bool ReadDirectory(TIFF* tif, TImageData& image) {
+// orientation says. A page that cannot be read whole fails; one larger than the cap, or than
+// the file's `dataBytes` can decode to, is refused before anything is made for its pixels.
+bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   uint32_t width = 0, height = 0;
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
   if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX)) return false;
@@ -180,6 +195,10 @@ bool ReadDirectory(TIFF* tif, TImageData& image) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  const int64_t expansion = MostExpansion(compression), pixelBits = std::max(1, bits * samples);
+  CheckDeclaredSize(width, height, dataBytes, expansion ? dataBytes * expansion * 8 / pixelBits : INT64_MAX);
 
   const TDataFormat direct = planar == PLANARCONFIG_CONTIG || samples == 1
                                  ? DirectFormatOf(photometric, sampleFormat, bits, samples)
@@ -292,8 +311,10 @@ bool TTiffFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   if (!tif) return false;
   const tdir_t count = OnlyFirstImage ? 1 : TIFFNumberOfDirectories(tif.get());
   images.resize(count);
+  const int64_t dataBytes = SourceSize(FIO, handle) - client.Base;
   bool read = true;
-  for (tdir_t d = 0; read && d < count; ++d) read = TIFFSetDirectory(tif.get(), d) && ReadDirectory(tif.get(), images[d]);
+  for (tdir_t d = 0; read && d < count; ++d)
+    read = TIFFSetDirectory(tif.get(), d) && ReadDirectory(tif.get(), dataBytes, images[d]);
   // A last page that links to one that cannot be read: the file is cut short or damaged.
   if (read && !OnlyFirstImage) read = TIFFLastDirectory(tif.get());
   if (!read) FreeImageDataArray(images);

@@ -265,6 +265,7 @@ bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   if (width <= 0 || height <= 0 || colors < 0 || charsPerPixel <= 0 || width > INT32_MAX || height > INT32_MAX ||
       charsPerPixel > INT32_MAX)
     RaiseCodecError(SXPMValues, {width, height, colors, charsPerPixel});
+  CheckDeclaredSize(width, height);
   const int64_t available = int64_t(lines.size()) - 1;
   if (colors > available || height > available - colors) reader.Truncated();
   const size_t cpp = size_t(charsPerPixel);

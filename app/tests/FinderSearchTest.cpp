@@ -10,6 +10,7 @@
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
+#include "imaging/tests/OversizedFiles.h"
 #include "platform/gui/tests/DeepFolders.h"
 
 namespace app::testing {
@@ -116,6 +117,23 @@ TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
   driver->Find();
   EXPECT_EQ(driver->Results(), Paths({"f-copy.bmp", "ref.bmp"}));
   EXPECT_EQ(driver->LastCounter(), "7 images be compared");
+  for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
+  ExpectIdle();
+}
+
+TEST_F(FinderTest, PicturesTooLargeToHoldAreCountedAndSkipped) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  dir.Write("a-tiny.gif", imaging::testing::TinyHugeGif());
+  dir.Write("b-legal.gif", imaging::testing::LegalHugeGif());
+  dir.Write("c-strips.tif", imaging::testing::ShortStripsTiff());
+  dir.Write("d-wide.tif", imaging::testing::WideTiff());
+  std::filesystem::copy_file(dir / "ref.bmp", dir / "e-copy.bmp");
+
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->Find();
+  EXPECT_EQ(driver->Results(), Paths({"e-copy.bmp", "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "6 images be compared");
   for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
   ExpectIdle();
 }

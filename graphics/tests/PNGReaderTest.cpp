@@ -140,6 +140,18 @@ TEST(PNGReader, ChunkLengthsBeyondTheFileOrTheFormatFailBeforeAllocating) {
   ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(giant); }, PNGMessage(gesCompression));
 }
 
+// Refused from the header, whatever the data: a picture above the pixel cap.
+TEST(PNGReader, PicturesAboveThePixelCapAreRefused) {
+  const auto png = [](uint32_t width, uint32_t height) {
+    return Signature() + Chunk("IHDR", IHDRData(width, height, 1, 0)) + Chunk("IDAT", Deflate(std::string(1000, '\0'))) +
+           Chunk("IEND", "");
+  };
+  ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(png(16385, 8192)); },
+                                     gui::Format(gesUnsupportedFeature, {gesPictureSize, "PNG"}));
+  // At the cap, the data decide: these inflate to too little.
+  ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(png(16384, 8192)); }, PNGMessage(gesCompression));
+}
+
 TEST(PNGReader, EveryTruncationFailsCleanly) {
   for (const char* name : {"ct3_d02_adam7_extras.png", "ct6_d16_plain_extras.png", "ct0_d01_plain_bare.png"}) {
     const std::string png = Fixture(name);

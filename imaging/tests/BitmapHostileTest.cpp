@@ -120,7 +120,9 @@ TEST_F(BitmapHostile, MalformedFilesFailWithTheReason) {
       {"height 0", layout([](BitmapSpec& s) { s.Height = 0; }), "Bitmap dimensions 4 x 0 are not valid."},
       {"lowest height", layout([](BitmapSpec& s) { s.Height = std::numeric_limits<int32_t>::min(); }), "Bitmap dimensions 4 x -2147483648 are not valid."},
       {"core header of width 0", layout([](BitmapSpec& s) { s.HeaderSize = 12, s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
-      {"a huge image in a small file", layout([&](BitmapSpec& s) { s.Width = big, s.Height = big, s.BitCount = 32; }), Truncated},
+      {"a huge image in a small file", layout([](BitmapSpec& s) { s.Width = 10000, s.Height = 10000, s.BitCount = 32; }), Truncated},
+      {"an image above the pixel cap", layout([&](BitmapSpec& s) { s.Width = big, s.Height = big, s.BitCount = 32; }),
+       "Image of 1000000000 x 1000000000 pixels exceeds the limit of 134217728 pixels."},
       {"a row short", layout([](BitmapSpec& s) { s.Data.resize(7); }), Truncated},
       {"pixels beyond the end", layout([](BitmapSpec& s) { s.Offset = 5000; }), Truncated},
       {"a colour table of 100000 entries", layout([](BitmapSpec& s) { s.ColorsUsed = 100000; }), ""},
@@ -145,7 +147,7 @@ TEST_F(BitmapHostile, ImagesTooLargeForMemoryAreRefused) {
   layout.Compression = 1;
   layout.PaletteEntries = 256;
   layout.Data = Bytes({0, 1});
-  EXPECT_EQ(DecodeError(MakeBitmap(layout)).rfind("Error while creating image data with params: Width=100000 Height=100000", 0), 0u);
+  EXPECT_EQ(DecodeError(MakeBitmap(layout)), "Image of 100000 x 100000 pixels exceeds the limit of 134217728 pixels.");
 }
 
 TEST_F(BitmapHostile, OversizedColourTablesFillThePaletteAndNoMore) {

@@ -321,7 +321,7 @@ TEST_F(Dds, MalformedFilesFailWithTheReason) {
       {"a pitch below the row", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 15; }), "DDS pitch of 15 bytes does not fit rows of 16 bytes."},
       {"a pitch beyond the data", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 400000; }), Truncated},
       {"pixels missing", layout([](DdsSpec& s) { s.Data.resize(63); }), Truncated},
-      {"a huge image in a small file", layout([](DdsSpec& s) { s.Width = s.Height = 60000; }), Truncated},
+      {"a huge image in a small file", layout([](DdsSpec& s) { s.Width = s.Height = 10000; }), Truncated},
       {"a mip level missing", layout([](DdsSpec& s) { s.MipMapCount = 2; }), Truncated},
       {"an unknown four-character code", layout([](DdsSpec& s) { s.FormatFlags = 4, s.FourCC = FourCC("XYZW"); }), Refused},
   };

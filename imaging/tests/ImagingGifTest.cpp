@@ -16,6 +16,7 @@
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "imaging/tests/OversizedFiles.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -362,15 +363,10 @@ TEST_F(GifCodec, AnimationsTooLargeToComposeAreRefused) {
   EXPECT_EQ(raw.list.size(), 70u);
 }
 
-// Eight frames of 23000 x 23000 in a file of a few hundred bytes: decoding them one after
-// another would take over four gigabytes before any limit was looked at.
-std::string HugeFramesGif() {
-  GifBuilder gif;
-  gif.Header(23000, 23000, 1);
-  // Each frame's data: clear, one pixel, end, in one sub-block.
-  for (int k = 0; k < 8; ++k) gif.Descriptor(0, 0, 23000, 23000).Data({2, 2, 0x4C, 0x01, 0});
-  return gif.Done();
-}
+// Eighteen frames of 11000 x 11000, each within the pixel cap and filled by its data (one
+// colour, 44 KB of codes), in a file of under a megabyte: decoding them one after another
+// would take over two gigabytes before any limit was looked at.
+std::string HugeFramesGif() { return OneColourGif(11000, 11000, 18); }
 
 std::string LoadFailure(const std::function<void()>& load) {
   try {
@@ -383,7 +379,7 @@ std::string LoadFailure(const std::function<void()>& load) {
 
 TEST_F(GifCodec, FramesTooLargeInAllAreRefusedBeforeAnyIsDecoded) {
   const std::string file = HugeFramesGif();
-  ASSERT_LT(file.size(), 1000u);
+  ASSERT_LT(file.size(), 1000000u);
   const std::string limit = " exceeds the limit of " + std::to_string(MaxImageDataSize) + " bytes.";
   for (bool animated : {true, false})
     for (bool onlyFirst : {false, true}) {

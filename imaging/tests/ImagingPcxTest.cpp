@@ -179,7 +179,7 @@ TEST_F(Pcx, UnsupportedAndMalformedFilesFail) {
       {"run-length data cut short", layout([](PcxSpec& s) { s.Data = Bytes({0xC5, 1}); }), Truncated},
       {"a run without its value", layout([](PcxSpec& s) { s.Data = Bytes({0xC7, 1, 0xC2}); }), Truncated},
       {"a trailing palette cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data = std::string(8, '\1') + "\x0C" + std::string(100, '\0'); }), Truncated},
-      {"a huge picture in a tiny file", layout([](PcxSpec& s) { s.XMax = s.YMax = 60000, s.BytesPerLine = 60002, s.Planes = 3; }), Truncated},
+      {"a huge picture in a tiny file", layout([](PcxSpec& s) { s.XMax = s.YMax = 9999, s.BytesPerLine = 10000, s.Planes = 3; }), Truncated},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(PcxCodec(), MakePcx(c.layout)), c.error) << c.what;
   EXPECT_NE(LoadError(PcxCodec(), Fixture("nb-planar4")), "");  // 1 bit in two planes

@@ -326,7 +326,7 @@ TEST_F(PngCodec, BadHeadersAndChunksFailWithTheirReason) {
        "PNG image data end before the image is complete."},
       {"interlaced rows missing", PngFile(IhdrData(9, 9, 8, 0, 1), std::string(40, '\0')),
        "PNG image data end before the image is complete."},
-      {"huge image from a tiny stream", PngFile(IhdrData(0x7FFFFFFF, 0x7FFFFFFF, 16, 6), oneRow),
+      {"huge image from a tiny stream", PngFile(IhdrData(10000, 10000, 16, 6), oneRow),
        "PNG image data end before the image is complete."},
       {"damaged stream", sig + Chunk("IHDR", IhdrData(1, 1, 8, 2)) + Chunk("IDAT", "\x78\x9C\xFF\xFF\xFF\xFF") + Chunk("IEND"),
        "PNG image data are corrupted (invalid block type)."},

@@ -145,7 +145,7 @@ TEST_F(PortableMaps, HeadersAcceptedAndRefused) {
       {"a plain bit that is neither 0 nor 1", "P1\n3 1\n012\n", "Portable bit map sample \"2\" is not 0 or 1."},
       {"a sample missing", "P2\n2 1\n255\n1\n", "Portable map data end before the image is complete."},
       {"binary samples missing", With("P5\n2 2\n255\n", {0x01, 0x02, 0x03}), "Portable map data end before the image is complete."},
-      {"a huge image in a tiny file", "P2\n100000 100000\n255\n1\n", "Portable map data end before the image is complete."},
+      {"a huge image in a tiny file", "P2\n10000 10000\n255\n1\n", "Portable map data end before the image is complete."},
       {"a header token without end", "P2\n" + std::string(300, '7'), "Portable map header token is longer than 256 characters."},
   };
   for (const Case& c : cases) {

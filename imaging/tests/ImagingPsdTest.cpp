@@ -202,7 +202,7 @@ TEST_F(PsdCodec, HandMadeFiles) {
       {"taller than the format allows", fields([](PsdFields& s) { s.Height = 1000000, s.Mode = 9; }),
        "Photoshop images are at most 30000 pixels on a side; this one is 2 x 1000000."},
       {"raw data a byte short", fields([](PsdFields& s) { s.Data.pop_back(); }), Truncated},
-      {"a large image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 30000; }), Truncated},
+      {"a large image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 10000; }), Truncated},
       {"row counts beyond the file",
        fields([](PsdFields& s) { s.Compression = 1, s.Height = 30000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
       {"RLE rows beyond the file",

@@ -235,7 +235,7 @@ TEST_F(Targa, MalformedFilesFailWithTheReason) {
       {"grey of 16 bits", layout([](TargaSpec& s) { s.Type = 11, s.Bits = 16; }), "Targa images of type 11 with 16 bits per pixel are not supported."},
       {"true colour of 1 bit", layout([](TargaSpec& s) { s.Type = 2, s.Bits = 1; }), "Targa images of type 2 with 1 bits per pixel are not supported."},
       {"pixels missing", layout([](TargaSpec& s) { s.Pixels.resize(1); }), "Targa data ends before the image is complete."},
-      {"a huge image in a tiny file", layout([](TargaSpec& s) { s.Type = 10, s.Bits = 32, s.Width = s.Height = 60000; }), "Targa data ends before the image is complete."},
+      {"a huge image in a tiny file", layout([](TargaSpec& s) { s.Type = 10, s.Bits = 32, s.Width = s.Height = 10000; }), "Targa data ends before the image is complete."},
       {"packets missing", layout([](TargaSpec& s) { s.Type = 11, s.Pixels = Bytes({0x80, 1}); }), "Targa data ends before the image is complete."},
       {"a colour map cut short", layout([](TargaSpec& s) { s.Type = 1, s.ColorMapType = 1, s.ColorMapLength = 200, s.ColorMapBits = 24; }), "Targa data ends before the image is complete."},
   };

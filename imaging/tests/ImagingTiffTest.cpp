@@ -344,8 +344,10 @@ TEST_F(TiffCodec, PixelsCutShortFailThePage) {
     Images images;
     ASSERT_EQ(LoadThrough(Codec(), file, images.list), TLoadResult::Loaded);
     EXPECT_EQ(images.list[0].Format, photometric == PHOTOMETRIC_MINISBLACK ? F::Gray8 : F::A8R8G8B8);
-    for (size_t cut : {size_t(1), size_t(23), size_t(200)})
-      EXPECT_EQ(LoadThrough(Codec(), file.substr(0, file.size() - cut), images.list), TLoadResult::Refused) << cut;
+    // A file too short for its pixels altogether is refused from its header, with an error.
+    for (const auto& [cut, result] : {std::pair{size_t(1), TLoadResult::Refused}, std::pair{size_t(23), TLoadResult::Refused},
+                                      std::pair{size_t(200), TLoadResult::Raised}})
+      EXPECT_EQ(LoadThrough(Codec(), file.substr(0, file.size() - cut), images.list), result) << cut;
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(Xpm, MalformedFilesFailWithTheReason) {
       {"a colour entry shorter than its code", MakeXpm("1 1 1 3", {"a"}, {"aaa"}), "XPM colour entry 0 is shorter than its code."},
       {"two hexadecimal digits", MakeXpm("1 1 1 1", {"a c #12"}, {"a"}), "XPM colour \"#12\" is not valid."},
       {"digits that are not hexadecimal", MakeXpm("1 1 1 1", {"a c #12345G"}, {"a"}), "XPM colour \"#12345G\" is not valid."},
-      {"a huge image in a tiny file", MakeXpm("100000 100000 1 1", {"a c red"}, {"a"}), "XPM data end before the image is complete."},
+      {"a huge image in a tiny file", MakeXpm("10000 10000 1 1", {"a c red"}, {"a"}), "XPM data end before the image is complete."},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(XpmCodec(), c.file), c.error) << c.what;
 }

@@ -156,7 +156,7 @@ Header ReadHeader(std::span<const uint8_t> data, const char* message, bool iconI
     if (h.topDown || (h.compression != BI_RGB && !bitfields)) in.Fail();
     height /= 2;
   }
-  if (h.width <= 0 || height <= 0 || height > INT32_MAX) in.Fail();
+  if (h.width <= 0 || height <= 0 || height > INT32_MAX || !WithinPixelCap(h.width, height)) in.Fail();
   h.height = int(height);
   switch (h.bits) {
     case 1: if (h.compression != BI_RGB) in.Fail(); break;

@@ -17,6 +17,15 @@ namespace gui {
 class TCanvas;
 class TStretchSampling;
 
+// The most pixels a picture file may declare: every decoder refuses a larger one before it
+// makes any pixel buffer, as image libraries' default policies do (2^27, 128 megapixels).
+inline constexpr int64_t MaxPicturePixels = int64_t(1) << 27;
+
+// Whether width x height stays within MaxPicturePixels (non-positive sizes do).
+constexpr bool WithinPixelCap(int64_t width, int64_t height) {
+  return width <= 0 || height <= 0 || width <= MaxPicturePixels / height;
+}
+
 // A GDI object could not be made (sizes beyond what GDI allows, or no memory).
 
 enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };

@@ -149,6 +149,12 @@ Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerform
                    TStretchSampling* sampling = nullptr) {
   Decoder decoder(data);
   jpeg_decompress_struct& c = decoder.Info();
+  // Refused before the library makes its buffers: too many pixels, or more than the data hold.
+  const int64_t width = c.image_width, height = c.image_height;
+  if (!WithinPixelCap(width, height))
+    throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
+  if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(int64_t(data.size())))
+    throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {int64_t(data.size()), width, height});
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);

@@ -6,6 +6,7 @@
 // but decodable data) are counted by the library and otherwise ignored; nothing is printed.
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including their headers
 
 #include <jpeglib.h>
@@ -14,6 +15,10 @@
 #undef FALSE
 
 namespace gui::jpeg {
+
+// The most pixels `bytes` of Huffman-coded data decode to: every 8 x 8 block of the fullest
+// component takes at least one bit of its first scan. (Arithmetic coding has no such bound.)
+constexpr int64_t MostHuffmanPixels(int64_t bytes) { return bytes * 8 * 64; }
 
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record

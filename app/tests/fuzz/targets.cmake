@@ -6,6 +6,7 @@ quorvex_fuzz_target(NAME finder_picture_fuzz SOURCES picture_fuzz.cpp LIBS quorv
                           ${imaging_data}/*/*.jng ${imaging_data}/*/*.gif ${imaging_data}/*/*.dds ${imaging_data}/*/*.tga
                           ${imaging_data}/*/*.p?m ${imaging_data}/*/*.jp2 ${imaging_data}/*/*.j2k ${imaging_data}/*/*.tif
                           ${imaging_data}/*/*.psd ${imaging_data}/*/*.pcx ${imaging_data}/*/*.xpm
+                          ${imaging_data}/../fuzz/seeds/*
                           ../../../graphics/tests/data/*.png ${gui_data}/bmp/*.bmp ${gui_data}/jpeg/*.jpg
                           ${gui_data}/ico/*.ico ../../../platform/gui/tests/fuzz/seeds/*.?mf)
 

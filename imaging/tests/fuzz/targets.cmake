@@ -1,12 +1,13 @@
-# One target per codec, forced by extension, seeded with that codec's fixtures; "detect"
-# finds the format by content and is seeded with every fixture.
+# One target per codec, forced by extension, seeded with that codec's fixtures (and the
+# files of seeds/ that declare more than they hold); "detect" finds the format by content
+# and is seeded with every fixture.
 set(codecs
   "bmp:bmp/*.bmp"
   "jpg:jpeg/*.jpg"
   "png:png/*.png apng/*.png"
   "mng:mng/*.mng"
   "jng:mng/*.jng"
-  "gif:gif/*.gif"
+  "gif:gif/*.gif ../fuzz/seeds/*.gif"
   "dds:dds/*.dds"
   "tga:tga/*.tga"
   "pbm:pnm/*.pbm"
@@ -15,11 +16,11 @@ set(codecs
   "pam:pnm/*.pam"
   "pfm:pnm/*.pfm"
   "jp2:jp2/*.jp2 jp2/*.j2k"
-  "tif:tiff/*.tif"
+  "tif:tiff/*.tif ../fuzz/seeds/*.tif"
   "psd:psd/*.psd"
   "pcx:pcx/*.pcx"
   "xpm:xpm/*.xpm"
-  ":*/*.bmp */*.jpg */*.png */*.mng */*.jng */*.gif */*.dds */*.tga */*.p?m */*.jp2 */*.j2k */*.tif */*.psd */*.pcx */*.xpm")
+  ":*/*.bmp */*.jpg */*.png */*.mng */*.jng */*.gif */*.dds */*.tga */*.p?m */*.jp2 */*.j2k */*.tif */*.psd */*.pcx */*.xpm ../fuzz/seeds/*")
 
 foreach(entry IN LISTS codecs)
   string(FIND "${entry}" ":" colon)

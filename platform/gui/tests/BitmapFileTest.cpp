@@ -225,6 +225,7 @@ TEST(BmpHostile, PrefixesAndCorruptionsNeverCrash) {
 TEST(BmpHostile, HugeSizesAreRefusedBeforeAllocating) {
   ExpectInvalid(Header(60000, 60000, 24, 0, 16));
   ExpectInvalid(Header(60000, 60000, 8, 1, 16));  // RLE could be tiny: the size itself is refused
+  ExpectInvalid(Header(16385, 8192, 8, 1, 16));   // RLE just above the pixel cap
   ExpectInvalid(Header(0x7FFFFFFF, 1, 32, 0, 16));
   ExpectInvalid(Header(1, int32_t(0x80000000), 24, 0, 16));
   ExpectInvalid(Header(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 16));  // rows times stride passes 64 bits

@@ -214,16 +214,29 @@ TEST(JpegHostile, CorruptionsAndPrefixesNeverCrash) {
   }
 }
 
+// Above the pixel cap, or more pixels than the data could hold (a bit for each 8 x 8 block
+// at the least), the picture is refused before the library makes its buffers.
 TEST(JpegHostile, HugeSizeIsRefusedBeforeDecoding) {
-  auto file = ReadBytes(DataPath("jpeg/baseline.jpg"));
-  // The frame header's height and width (after FF C0, length and precision).
-  for (size_t i = 0; i + 9 < file.size(); ++i)
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = 0xEA, file[i + 6] = 0x60, file[i + 7] = 0xEA, file[i + 8] = 0x60;  // 60000 x 60000
-      break;
-    }
-  TJPEGImage image;
-  testing::ExpectRaises<EOutOfResources>([&] { LoadBytes(image, file); }, "Out of system resources");
+  const auto original = ReadBytes(DataPath("jpeg/baseline.jpg"));
+  const struct {
+    uint16_t side;
+    std::string message;
+  } cases[] = {
+      {60000, "JPEG image of 60000 x 60000 pixels exceeds the limit of 134217728 pixels"},
+      {10000, "JPEG data of " + std::to_string(original.size()) + " bytes cannot hold an image of 10000 x 10000 pixels"},
+  };
+  for (const auto& c : cases) {
+    auto file = original;
+    // The frame header's height and width (after FF C0, length and precision).
+    for (size_t i = 0; i + 9 < file.size(); ++i)
+      if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+        file[i + 5] = file[i + 7] = uint8_t(c.side >> 8);
+        file[i + 6] = file[i + 8] = uint8_t(c.side);
+        break;
+      }
+    TJPEGImage image;
+    testing::ExpectRaises<EJPEG>([&] { LoadBytes(image, file); }, c.message);
+  }
 }
 
 }  // namespace
