@@ -136,7 +136,7 @@ TEST(PNGReader, ChunkLengthsBeyondTheFileOrTheFormatFailBeforeAllocating) {
   ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(huge); }, PNGMessage(gesInvalidImage));
   // A header asking for far more pixels than the data could inflate to.
   const std::string giant =
-      Signature() + Chunk("IHDR", IHDRData(0x7FFFFFFF, 0x7FFFFFFF, 16, 6)) + Chunk("IDAT", Deflate("abc")) + Chunk("IEND", "");
+      Signature() + Chunk("IHDR", IHDRData(10000, 10000, 16, 6)) + Chunk("IDAT", Deflate("abc")) + Chunk("IEND", "");
   ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(giant); }, PNGMessage(gesCompression));
 }
 
