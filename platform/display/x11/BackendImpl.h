@@ -3,6 +3,7 @@
 // connection's lock; window-manager functions are only called with it released.
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +92,10 @@ struct X11Backend::Impl {
   bool SelectionEvent(const XEvent& event);  // false: not one of ours
   void Serve(const XSelectionRequestEvent& request);
   void Answered(const XSelectionEvent& answer);
+  std::optional<std::string> OfferedType(Atom target) const;  // none: not offered
+  void Reply(const XSelectionRequestEvent& request, Atom type, int format, const void* data, long items);
+  // The render thread: requests for offered types, answered in turn (lock not held).
+  void RenderRequests();
 
   std::unique_ptr<x11::Connection> c;
   Window syncWindow = 0;
@@ -115,9 +121,13 @@ struct X11Backend::Impl {
   uint64_t syncSent = 0, syncSeen = 0;
 
   // The clipboard: the window owning CLIPBOARD for us and receiving other owners' text,
-  // the text we offer, and the one fetch under way (answered by the reader).
+  // the types we offer (atom and name), the requests for them waiting to be rendered, and
+  // the one fetch under way (answered by the reader).
   Window selectionWindow = 0;
-  std::optional<std::string> clipboardText;
+  std::vector<std::pair<Atom, std::string>> offered;
+  std::mutex requestMutex;  // not the connection's lock
+  std::condition_variable requestArrived;
+  std::deque<XSelectionRequestEvent> requests;
   Window unansweredOwner = 0;  // an owner that let a fetch time out: not asked again
   std::mutex fetchMutex;       // one fetch at a time
   std::mutex answerMutex;
@@ -127,6 +137,7 @@ struct X11Backend::Impl {
 
   std::atomic<bool> stopping{false};
   std::thread reader;
+  std::thread renderer;
   // Last, so its hooks go first when the backend goes.
   x11::OwnerThreads threads;
 };

@@ -1,10 +1,13 @@
-// The X CLIPBOARD selection: the program's clipboard text offered to other X clients
-// (UTF8_STRING, TEXT, STRING and TARGETS), and their text fetched when they own it.
+// The X CLIPBOARD selection: the program's clipboard offered to other X clients (TARGETS,
+// its text as UTF8_STRING, text/plain;charset=utf-8, TEXT and STRING, its files as a URI
+// list and the desktop's copied-files list), each rendered when a client asks for it; and
+// their text fetched when they own it.
 #include <chrono>
 #include <climits>
 
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/SharedClipboard.h"
 
 namespace display {
 namespace {
@@ -45,14 +48,22 @@ bool X11Backend::Impl::SelectionEvent(const XEvent& e) {
   switch (e.type) {
     case SelectionRequest: Serve(e.xselectionrequest); break;
     case SelectionNotify: Answered(e.xselection); break;
-    case SelectionClear: clipboardText.reset(); break;  // another client owns it now
+    case SelectionClear: offered.clear(); break;  // another client owns it now
   }
   return true;
 }
 
-void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
-  Display* d = c->display;
+std::optional<std::string> X11Backend::Impl::OfferedType(Atom target) const {
   const x11::Atoms& atoms = c->atoms;
+  // The older names of text are served from its UTF-8.
+  if (target == atoms.text || target == XA_STRING) target = atoms.utf8String;
+  for (const auto& [atom, type] : offered)
+    if (atom == target) return type;
+  return std::nullopt;
+}
+
+void X11Backend::Impl::Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data, long items) {
+  Display* d = c->display;
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = d;
@@ -62,27 +73,57 @@ void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
   reply.time = r.time;
   reply.property = None;
   const Atom property = r.property == None ? r.target : r.property;  // as very old clients ask
-  // What fits in one request; larger texts would need the incremental protocol.
+  // What fits in one request; larger data would need the incremental protocol.
   const long most = (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d)) * 4 - 1024;
-  auto put = [&](Atom type, const std::string& bytes) {
-    if (long(bytes.size()) > most) return;
-    XChangeProperty(d, r.requestor, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+  if (data && items * (format / 8) <= most) {
+    XChangeProperty(d, r.requestor, property, type, format, PropModeReplace, static_cast<const unsigned char*>(data),
+                    int(items));
     reply.property = property;
-  };
-  if (r.selection == atoms.clipboard) {
-    if (r.target == atoms.targets) {
-      const Atom text[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING};
-      XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(text), clipboardText ? 4 : 1);
-      reply.property = property;
-    } else if (clipboardText && (r.target == atoms.utf8String || r.target == atoms.text)) {
-      put(atoms.utf8String, *clipboardText);
-    } else if (clipboardText && r.target == XA_STRING) {
-      if (const std::optional<std::string> latin1 = Utf8ToLatin1(*clipboardText)) put(XA_STRING, *latin1);
-    }
   }
   XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(d);
+}
+
+void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
+  const x11::Atoms& atoms = c->atoms;
+  if (r.selection == atoms.clipboard && r.target == atoms.targets) {
+    std::vector<Atom> targets{atoms.targets};
+    for (const auto& [atom, type] : offered) targets.push_back(atom);
+    if (OfferedType(atoms.utf8String)) targets.insert(targets.end(), {atoms.text, XA_STRING});
+    Reply(r, XA_ATOM, 32, targets.data(), long(targets.size()));
+  } else if (r.selection == atoms.clipboard && OfferedType(r.target)) {
+    // Rendered on the server thread: the reader never waits for a window procedure.
+    {
+      std::lock_guard lock(requestMutex);
+      requests.push_back(r);
+    }
+    requestArrived.notify_one();
+  } else {
+    Reply(r, None, 8, nullptr, 0);
+  }
+}
+
+void X11Backend::Impl::RenderRequests() {
+  for (;;) {
+    XSelectionRequestEvent r;
+    {
+      std::unique_lock lock(requestMutex);
+      requestArrived.wait(lock, [&] { return stopping || !requests.empty(); });
+      if (stopping) return;
+      r = requests.front();
+      requests.pop_front();
+    }
+    std::optional<std::string> type;
+    {
+      Guard guard(*c);
+      if (!c->Lost()) type = OfferedType(r.target);
+    }
+    std::optional<std::string> bytes = type ? win::SharedClipboardData(*type) : std::nullopt;
+    if (bytes && r.target == XA_STRING) bytes = Utf8ToLatin1(*bytes);
+    const Atom kind = r.target == c->atoms.text ? c->atoms.utf8String : r.target;
+    Guard guard(*c);
+    if (!c->Lost()) Reply(r, kind, 8, bytes ? bytes->data() : nullptr, bytes ? long(bytes->size()) : 0);
+  }
 }
 
 void X11Backend::Impl::Answered(const XSelectionEvent& e) {
@@ -112,11 +153,13 @@ void X11Backend::Impl::Answered(const XSelectionEvent& e) {
   answered.notify_all();
 }
 
-void X11Backend::ClipboardChanged(const std::optional<std::string>& utf8) {
+void X11Backend::ClipboardChanged() {
+  const std::vector<std::string> types = win::SharedClipboardTypes();
   Impl& i = *impl_;
   Guard guard(*i.c);
   if (i.c->Lost()) return;
-  i.clipboardText = utf8;
+  i.offered.clear();
+  for (const std::string& type : types) i.offered.emplace_back(XInternAtom(i.c->display, type.c_str(), False), type);
   i.unansweredOwner = None;
   XSetSelectionOwner(i.c->display, i.c->atoms.clipboard, i.selectionWindow, CurrentTime);
   // Done before the program goes on: whoever it tells to paste asks us, not the previous owner.

@@ -104,10 +104,16 @@ X11Backend::Impl::Impl(std::unique_ptr<x11::Connection> connection)
   selectionWindow =
       XCreateWindow(c->display, c->root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
   reader = std::thread([this] { Read(); });
+  renderer = std::thread([this] { RenderRequests(); });
 }
 
 X11Backend::Impl::~Impl() {
-  stopping = true;
+  {
+    std::lock_guard lock(requestMutex);
+    stopping = true;
+  }
+  requestArrived.notify_one();
+  renderer.join();
   c->Wake();
   reader.join();
   Guard guard(*c);

@@ -31,7 +31,7 @@ public:
   void SetCursorShape(CursorShape shape) override;
   // The program's clipboard text is the X CLIPBOARD selection's; another X client's
   // selection is fetched as UTF8_STRING, waiting at most a second for its answer.
-  void ClipboardChanged(const std::optional<std::string>& utf8) override;
+  void ClipboardChanged() override;
   ForeignClipboard ForeignClipboardText() override;
 
   // What went to the server since the last reset: Present calls, exposed areas put

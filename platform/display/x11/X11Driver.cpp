@@ -263,12 +263,12 @@ void X11Driver::ClaimCompositor() {
   XSetSelectionOwner(d, XInternAtom(d, name.c_str(), False), impl_->compositor, CurrentTime);
 }
 
-std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs) {
+std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs, const char* target) {
   Display* d = impl_->display;
   if (!impl_->requestor) impl_->requestor = XCreateSimpleWindow(d, impl_->root, 0, 0, 1, 1, 0, 0, 0);
   const Atom property = XInternAtom(d, "DRIVER_CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), utf8, property, impl_->requestor, CurrentTime);
+  const Atom wanted = XInternAtom(d, target, False);
+  XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), wanted, property, impl_->requestor, CurrentTime);
   XFlush(d);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   XEvent e;
@@ -285,7 +285,7 @@ std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs) {
   std::optional<std::string> text;
   if (XGetWindowProperty(d, impl_->requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
                          &after, &data) == Success &&
-      data && type == utf8 && format == 8)
+      data && type == wanted && format == 8)
     text.emplace(reinterpret_cast<const char*>(data), items);
   if (data) XFree(data);
   return text;

@@ -56,9 +56,9 @@ public:
   // Makes layered windows believe a compositing manager runs (until the driver closes).
   void ClaimCompositor();
 
-  // Another program's clipboard: the CLIPBOARD selection's text as UTF8_STRING (none: no
-  // owner, no text, or no answer within `timeoutMs`).
-  std::optional<std::string> ReadClipboard(int timeoutMs = 3000);
+  // Another program's clipboard: the CLIPBOARD selection's data as `target` (8-bit data of
+  // that type; none: no owner, no such data, or no answer within `timeoutMs`).
+  std::optional<std::string> ReadClipboard(int timeoutMs = 3000, const char* target = "UTF8_STRING");
   // Takes CLIPBOARD with `utf8`, answering requests for it from a connection and thread of
   // its own until the driver closes; `answer` false: an owner that never answers.
   void OwnClipboard(const std::string& utf8, bool answer = true);

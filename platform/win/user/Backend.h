@@ -69,9 +69,9 @@ public:
   // date, so that what the DC reads is what the screen shows.
   virtual void ScreenNeeded() {}
 
-  // The program's clipboard changed: its text (UTF-8), or none. A display shared with
-  // other programs offers the text to them.
-  virtual void ClipboardChanged(const std::optional<std::string>& utf8) { (void)utf8; }
+  // The program's clipboard changed. A display shared with other programs offers it to them
+  // (win::SharedClipboardTypes), rendered when they ask (win::SharedClipboardData).
+  virtual void ClipboardChanged() {}
   // What another program put on the display's clipboard since the program last did.
   struct ForeignClipboard {
     bool foreign = false;              // false: the program's own clipboard stands

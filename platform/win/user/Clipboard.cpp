@@ -80,23 +80,25 @@ UINT TextPartner(UINT format) {
 // The data of a format on the clipboard; a promised one is rendered by its owner first.
 // Lock held once by the caller; it is let go while the owner renders (the owner may live
 // on another thread), and only the owner's thread may set data meanwhile.
-HANDLE Rendered(Clipboard& c, UINT format) {
+// `waitMs`: how long another thread waits for the owner (0: as long as it takes).
+HANDLE Rendered(Clipboard& c, UINT format, UINT waitMs = 0) {
   const Entry* e = Find(c, format);
   if (!e || e->data || !c.owner || c.renderingThread) return e ? e->data : nullptr;
   const HWND owner = c.owner;
   c.renderingThread = GetWindowThreadProcessId(owner, nullptr);
   c.mutex.unlock();
-  SendMessageW(owner, WM_RENDERFORMAT, format, 0);
+  if (waitMs) SendMessageTimeoutW(owner, WM_RENDERFORMAT, format, 0, SMTO_BLOCK, waitMs, nullptr);
+  else SendMessageW(owner, WM_RENDERFORMAT, format, 0);
   c.mutex.lock();
   c.renderingThread = 0;
   e = Find(c, format);
   return e ? e->data : nullptr;
 }
 
-HANDLE Synthesise(Clipboard& c, UINT format) {
+HANDLE Synthesise(Clipboard& c, UINT format, UINT waitMs = 0) {
   const UINT partner = TextPartner(format);
   if (!partner || !Find(c, partner)) return nullptr;
-  HANDLE source = Rendered(c, partner);
+  HANDLE source = Rendered(c, partner, waitMs);
   if (const Entry* e = Find(c, format)) return e->data;  // set while the partner was rendered
   if (!source) return nullptr;
   HANDLE made = format == CF_TEXT ? MakeText(Utf16ToUtf8(ReadText<char16_t>(source)))
@@ -126,14 +128,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-// The text the program's clipboard holds, as the display offers it to other programs.
-std::optional<std::string> TextOf(Clipboard& c) {
-  // A promised text is not rendered for other programs: only its owner's thread could.
-  if (const Entry* e = Find(c, CF_UNICODETEXT); e && e->data) return Utf16ToUtf8(ReadText<char16_t>(e->data));
-  if (const Entry* e = Find(c, CF_TEXT); e && e->data) return ReadText<char>(e->data);
-  return std::nullopt;
 }
 
 // Lock not held; the caller has the clipboard open, or nobody has. When another program
@@ -196,9 +190,8 @@ BOOL CloseClipboard() {
   if (!c.changed) return TRUE;
   c.changed = false;
   c.imported.reset();
-  const std::optional<std::string> text = TextOf(c);
   lock.unlock();
-  if (display::Backend* backend = GetDisplayBackend()) backend->ClipboardChanged(text);
+  if (display::Backend* backend = GetDisplayBackend()) backend->ClipboardChanged();
   return TRUE;
 }
 
@@ -329,6 +322,26 @@ HWND GetOpenClipboardWindow() {
   Clipboard& c = Board();
   std::lock_guard lock(c.mutex);
   return c.open ? c.opener : nullptr;
+}
+
+std::vector<UINT> ClipboardFormatsHeld() {
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  return c.imported ? std::vector<UINT>() : Formats(c);
+}
+
+std::optional<std::string> ClipboardBytes(UINT format) {
+  // Other programs wait on the answer: an owner that does not render in time gives none.
+  constexpr UINT kRenderWaitMs = 3000;
+  Clipboard& c = Board();
+  std::lock_guard lock(c.mutex);
+  if (c.imported) return std::nullopt;
+  HANDLE data = Find(c, format) ? Rendered(c, format, kRenderWaitMs) : Synthesise(c, format, kRenderWaitMs);
+  const auto* bytes = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  if (!bytes) return std::nullopt;
+  std::string copy(bytes, GlobalSize(data));
+  GlobalUnlock(data);
+  return copy;
 }
 
 }  // namespace win

@@ -3,6 +3,10 @@
 // in global memory that the clipboard owns once set, text synthesised between CF_TEXT
 // (UTF-8, the 8-bit code page) and CF_UNICODETEXT (UTF-16), and private formats registered
 // by name.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/win/Types.h"
 #include "platform/win/kernel/GlobalMemory.h"
 
@@ -42,5 +46,12 @@ inline UINT RegisterClipboardFormat(const char* name) { return RegisterClipboard
 int GetClipboardFormatNameA(UINT format, char* buffer, int size);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+
+// For a display that serves the clipboard to other programs, without opening it: the
+// formats the program's clipboard holds or promises (none while it holds another
+// program's data), and a format's bytes, rendered by the owner when promised (waited for
+// a few seconds at most; any thread but the owner's) or made from the other text format.
+std::vector<UINT> ClipboardFormatsHeld();
+std::optional<std::string> ClipboardBytes(UINT format);
 
 }  // namespace win
