@@ -1,10 +1,17 @@
 // The clipboard's text shared with other X clients through the CLIPBOARD selection; the
 // driver's connection plays the other program.
+#include <chrono>
 #include <cstring>
+#include <future>
 
 #include "platform/display/tests/X11TestSupport.h"
+#include "platform/win/com/ComInit.h"
+#include "platform/win/com/DragDrop.h"
+#include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/GlobalMemory.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/shell/SharedClipboard.h"
 #include "platform/win/user/Clipboard.h"
 
 namespace display::testing {
@@ -80,6 +87,41 @@ TEST_F(X11ClipboardTest, AnotherOwnersTextBecomesTheClipboardsText) {
   Put(CF_UNICODETEXT, "again mine");
   EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>("again mine"));
   EXPECT_EQ(Read(), u"again mine");
+}
+
+// The program copies as the trees do: OleSetClipboard with a data object, whose formats the
+// clipboard only promises. Another client's requests are rendered from the object while the
+// program goes on pumping its messages; nothing is flushed first.
+TEST_F(X11ClipboardTest, OtherClientsReadWhatTheHeldDataObjectRenders) {
+  OleInitialize(nullptr);
+  driver->OwnClipboard("what the user had before");
+  const auto read = [&](const char* target) {
+    auto answer = std::async(std::launch::async, [&] { return driver->ReadClipboard(5000, target); });
+    PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+    return answer.get();
+  };
+  const std::vector<std::string> paths = {"/tmp/a b.txt", "/tmp/\xC3\xBC.txt"};
+  const std::string uris = "file:///tmp/a%20b.txt\r\nfile:///tmp/%C3%BC.txt\r\n";
+  for (const DWORD effect : {DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_MOVE}) {
+    SCOPED_TRACE(effect);
+    ComPtr<IDataObject> data = Make<ShellDataObject>(std::string(), std::vector<std::string>(), paths);
+    const std::u16string text = Utf8ToUtf16(kText) + u'\0';
+    WriteGlobalFormat(data.Get(), CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    WriteGlobalFormat(data.Get(), PreferredDropEffectFormat(), std::string(reinterpret_cast<const char*>(&effect), 4));
+    ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
+    EXPECT_EQ(read("UTF8_STRING"), std::optional<std::string>(kText));
+    EXPECT_EQ(read("text/plain;charset=utf-8"), std::optional<std::string>(kText));
+    EXPECT_EQ(read("text/uri-list"), uris);
+    const std::string verb = effect == DROPEFFECT_MOVE ? "cut\n" : "copy\n";
+    EXPECT_EQ(read("x-special/gnome-copied-files"), verb + "file:///tmp/a%20b.txt\nfile:///tmp/%C3%BC.txt");
+    EXPECT_EQ(read("image/png"), std::nullopt);  // not offered
+  }
+  OleSetClipboard(nullptr);
+  OleUninitialize();
+}
+
+TEST(SharedClipboard, FileUrisEncodeEveryByteButTheUnreservedOnesAndSlashes) {
+  EXPECT_EQ(FileUri("/a-b_c.d~/e f%#?\xE6\x97\xA5"), "file:///a-b_c.d~/e%20f%25%23%3F%E6%97%A5");
 }
 
 TEST_F(X11ClipboardTest, OwnerThatNeverAnswersGivesNoText) {
