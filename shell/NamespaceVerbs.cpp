@@ -106,6 +106,7 @@ bool TNamespace::InvokeVerb(gui::TWinControl* Owner, const std::u16string& Verb,
   IContextMenu* menu = FCurrentContextMenu2 ? FCurrentContextMenu2.Get() : FCurrentContextMenu.Get();
   HMENU popup = CreatePopupMenu();
   bool done = false;
+  DWORD error = ERROR_SUCCESS;
   try {
     menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_DEFAULTONLY | CMF_EXPLORE);
     char ansi[128] = {};
@@ -115,7 +116,10 @@ bool TNamespace::InvokeVerb(gui::TWinControl* Owner, const std::u16string& Verb,
     info.fMask = CMIC_MASK_ASYNCOK | (shift ? CMIC_MASK_SHIFT_DOWN : 0) | (control ? CMIC_MASK_CONTROL_DOWN : 0);
     info.hwnd = WindowOf(Owner);
     info.nShow = SW_SHOWNORMAL;
-    done = SUCCEEDED(menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info)));
+    const HRESULT hr = menu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info));
+    done = SUCCEEDED(hr);
+    // The failure's Win32 error stays for the caller (GetLastError).
+    if (!done) error = DWORD(FileErrorOfResult(hr));
   } catch (...) {
     DestroyMenu(popup);
     FCurrentContextMenu = nullptr;
@@ -125,6 +129,7 @@ bool TNamespace::InvokeVerb(gui::TWinControl* Owner, const std::u16string& Verb,
   DestroyMenu(popup);
   FCurrentContextMenu = nullptr;
   FCurrentContextMenu2 = nullptr;
+  if (!done) SetLastError(error);
   return done;
 }
 

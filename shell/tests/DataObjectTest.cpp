@@ -267,7 +267,8 @@ protected:
     std::filesystem::create_directories(Tree / "d/sub");
     Tree.Write("d/f.txt", "text");
     Tree.Write("d/sub/g.txt", "more");
-    SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return IDYES; });
+    // Yes to questions, OK to error boxes.
+    SetDialogResponder([](HWND, const DialogInfo& info) -> std::optional<intptr_t> { return info.Choices.front().Result; });
   }
   void TearDown() override {
     SetDialogResponder(nullptr);

@@ -9,6 +9,8 @@
 #include "platform/display/Headless.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
@@ -156,6 +158,27 @@ TEST_F(ShellItemVerbsTest, DeleteTrashesTheItems) {
   EXPECT_FALSE(fs::exists(Tree / "d/g.txt"));
   EXPECT_TRUE(fs::exists(Tree / "data/Trash/files/f.txt"));
   EXPECT_TRUE(fs::exists(Tree / "data/Trash/files/g.txt"));
+}
+
+// The trash cannot take a folder of a 255-byte name: the user sees why, and the caller gets
+// false with the error.
+TEST_F(ShellItemVerbsTest, ADeleteThatFailsIsShownAndAnsweredFalse) {
+  display::HeadlessSession session;
+  const std::string name(255, 'n');
+  fs::create_directory(Tree / "d" / name);
+  std::vector<std::string> texts;
+  SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+    texts.push_back(info.Text);
+    return info.Choices.front().Result;  // Yes to the question, OK to the failure
+  });
+  auto item = At("d/" + name);
+  SetLastError(0);
+  EXPECT_FALSE(item->DeleteItems(nullptr, {item.get()}, 1));
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  SetDialogResponder(nullptr);
+  ASSERT_EQ(texts.size(), 2u);  // the question, then the failure
+  EXPECT_EQ(texts[1], "Cannot delete " + name + ": The filename or extension is too long.");
+  EXPECT_TRUE(fs::is_directory(Tree / "d" / name));
 }
 
 TEST_F(ShellItemVerbsTest, ExecutingGoesToTheLauncher) {

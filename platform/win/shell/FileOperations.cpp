@@ -22,7 +22,24 @@ constexpr int kErrorNotSupported = 50;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorNotSameDevice = 17;
 
-int Win32Error(int error) {
+std::u16string ReasonOf(int error) {
+  switch (DWORD(error)) {
+    case ERROR_FILE_NOT_FOUND: return u"The system cannot find the file specified.";
+    case ERROR_PATH_NOT_FOUND: return u"The system cannot find the path specified.";
+    case ERROR_ACCESS_DENIED: return u"Access is denied.";
+    case ERROR_ALREADY_EXISTS: return u"Cannot create a file when that file already exists.";
+    case kErrorDirNotEmpty: return u"The directory is not empty.";
+    case kErrorNotSameDevice: return u"The system cannot move the file to a different disk drive.";
+    case kErrorNotSupported: return u"The request is not supported.";
+    case ERROR_NOT_ENOUGH_MEMORY: return u"Not enough memory resources are available to process this command.";
+    case ERROR_FILENAME_EXCED_RANGE: return u"The filename or extension is too long.";
+    default: return u"The parameter is incorrect.";
+  }
+}
+
+}  // namespace
+
+int FileErrorOf(int error) {
   switch (error) {
     case 0: return 0;
     case ENOENT: return int(ERROR_FILE_NOT_FOUND);
@@ -36,9 +53,26 @@ int Win32Error(int error) {
     case EXDEV: return kErrorNotSameDevice;
     case ENOTSUP: return kErrorNotSupported;
     case ENOMEM: return int(ERROR_NOT_ENOUGH_MEMORY);
+    case ENAMETOOLONG: return int(ERROR_FILENAME_EXCED_RANGE);
     default: return int(ERROR_INVALID_PARAMETER);
   }
 }
+
+int FileErrorOfResult(HRESULT result) {
+  return (DWORD(result) & 0xFFFF0000u) == 0x80070000u ? int(result & 0xFFFF) : int(ERROR_INVALID_PARAMETER);
+}
+
+void ShowFileOperationError(HWND owner, UINT operation, const std::string& path, int error) {
+  const char16_t* verb = operation == FO_DELETE ? u"delete" : operation == FO_MOVE ? u"move" : u"copy";
+  const char16_t* caption = operation == FO_DELETE ? u"Error Deleting File or Folder"
+                            : operation == FO_MOVE ? u"Error Moving File or Folder"
+                                                   : u"Error Copying File or Folder";
+  const std::u16string text =
+      u"Cannot " + std::u16string(verb) + u" " + Utf8ToUtf16(path.substr(path.rfind('/') + 1)) + u": " + ReasonOf(error);
+  MessageBoxW(owner, text.c_str(), caption, MB_OK | MB_ICONERROR);
+}
+
+namespace {
 
 std::string Utf8(const char* text) { return text; }
 std::string Utf8(const WCHAR* text) { return WidePathToPosix(text); }
@@ -120,17 +154,25 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
     if (!IsAbsolute(source)) return refuse(int(ERROR_INVALID_PARAMETER));
 
   int first = 0;
-  const auto note = [&](int error) {
-    if (error && !first) first = Win32Error(error);
+  std::string failed;
+  const auto note = [&](int error, const std::string& path) {
+    if (error && !first) {
+      first = FileErrorOf(error);
+      failed = path;
+    }
     if (error) op->fAnyOperationsAborted = TRUE;
+  };
+  const auto answer = [&] {
+    if (first && !(op->fFlags & FOF_NOERRORUI)) ShowFileOperationError(op->hwnd, op->wFunc, failed, first);
+    return first;
   };
   switch (op->wFunc) {
     case FO_DELETE: {
       const bool toTrash = op->fFlags & FOF_ALLOWUNDO;
       if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources.size(), toTrash))
         return refuse(kErrorCancelled);
-      for (const std::string& source : sources) note(DeleteOne(source, toTrash));
-      return first;
+      for (const std::string& source : sources) note(DeleteOne(source, toTrash), source);
+      return answer();
     }
     case FO_COPY:
     case FO_MOVE: {
@@ -142,9 +184,9 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
       const Transfer how = op->wFunc == FO_COPY ? Transfer::Copy : Transfer::Move;
       for (size_t i = 0; i < sources.size(); ++i) {
         std::string made;
-        note(TransferEntry(how, sources[i], targets[i].Folder, made, targets[i].Name));
+        note(TransferEntry(how, sources[i], targets[i].Folder, made, targets[i].Name), sources[i]);
       }
-      return first;
+      return answer();
     }
     default: return refuse(int(ERROR_INVALID_PARAMETER));
   }

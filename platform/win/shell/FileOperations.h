@@ -6,7 +6,10 @@
 // What it never does: delete, move or rename "/", the home folder or the desktop folder (or
 // a folder holding one), overwrite anything (a taken name gets a free variant, "a (2).txt"),
 // or delete for good what the trash could not take. Copies of folders copy links inside
-// them as links. Every change is reported with SHChangeNotify.
+// them as links. Every change is reported with SHChangeNotify. A failure is shown in the
+// system's error box (unless FOF_NOERRORUI) and answered with its Win32 error.
+#include <string>
+
 #include "platform/win/Types.h"
 
 namespace win {
@@ -16,8 +19,8 @@ inline constexpr UINT FO_MOVE = 0x1, FO_COPY = 0x2, FO_DELETE = 0x3, FO_RENAME =
 using FILEOP_FLAGS = WORD;
 // FOF_MULTIDESTFILES: pTo holds one full target path per source. FOF_NOCONFIRMATION: no
 // question before deleting. FOF_ALLOWUNDO: deletions go to the trash. The other flags
-// change nothing here (no progress or error windows are shown; collisions always get a free
-// name).
+// change nothing here (no progress windows are shown; collisions always get a free name),
+// but FOF_NOERRORUI: no error box.
 inline constexpr FILEOP_FLAGS FOF_MULTIDESTFILES = 0x1, FOF_CONFIRMMOUSE = 0x2, FOF_SILENT = 0x4,
                               FOF_RENAMEONCOLLISION = 0x8, FOF_NOCONFIRMATION = 0x10,
                               FOF_WANTMAPPINGHANDLE = 0x20, FOF_ALLOWUNDO = 0x40, FOF_FILESONLY = 0x80,
@@ -40,9 +43,21 @@ using SHFILEOPSTRUCTW = SHFILEOPSTRUCTT<WCHAR>;
 // FO_DELETE, FO_COPY or FO_MOVE of every source; without FOF_NOCONFIRMATION one message box
 // asks before deleting. Answers 0 only when every item was done; otherwise the Win32 error of
 // the first failure (ERROR_CANCELLED when the user said no, ERROR_INVALID_PARAMETER for a bad
-// request), having done what it could of the rest. FO_RENAME is refused.
+// request), having done what it could of the rest, and shown that failure to the user.
+// FO_RENAME is refused.
 int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 // The same with UTF-8 paths.
 int SHFileOperationA(SHFILEOPSTRUCTA* operation);
+
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+
+// The Win32 error of a file operation's errno.
+int FileErrorOf(int error);
+// The Win32 error an HRESULT carries (ERROR_INVALID_PARAMETER when it carries none).
+int FileErrorOfResult(HRESULT result);
+// The system's error box for `operation` (FO_DELETE, FO_COPY or FO_MOVE) that failed on the
+// item at `path` with the Win32 `error`: "Cannot delete a.txt: The filename or extension is
+// too long.", owned by `owner`.
+void ShowFileOperationError(HWND owner, UINT operation, const std::string& path, int error);
 
 }  // namespace win

@@ -105,7 +105,7 @@ HRESULT Delete(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   op.wFunc = FO_DELETE;
   op.pFrom = list.c_str();
   op.fFlags = FILEOP_FLAGS(((info.fMask & CMIC_MASK_SHIFT_DOWN) ? 0 : FOF_ALLOWUNDO) |
-                           ((info.fMask & CMIC_MASK_FLAG_NO_UI) ? FOF_NOCONFIRMATION : 0));
+                           ((info.fMask & CMIC_MASK_FLAG_NO_UI) ? FOF_NOCONFIRMATION | FOF_NOERRORUI : 0));
   const int result = SHFileOperationW(&op);
   return result == 0 ? S_OK : HRESULT_FROM_WIN32(DWORD(result));
 }

@@ -52,6 +52,8 @@ protected:
     env.Set("XDG_DATA_HOME", tree / "data");
     work = tree.Folder("home/work");
     recorder.Changes();
+    // Error boxes are taken as read (OK); tests that ask questions install their own.
+    SetDialogResponder([](HWND, const DialogInfo& info) -> std::optional<intptr_t> { return info.Choices.front().Result; });
   }
   ~FileOperationsTest() override { SetDialogResponder(nullptr); }
 
@@ -137,6 +139,38 @@ TEST_F(FileOperationsTest, WhatCannotBeDeletedIsReportedAndKept) {
   EXPECT_EQ(Trash({tree / "home/work/missing", done}, &aborted), int(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(Exists(done));
   EXPECT_EQ(Read(tree / "data/Trash/files/done.txt"), "d");
+}
+
+// A name of 255 bytes is one the trash's record cannot take (".trashinfo" makes it too
+// long): the failure is shown as the system shows it, unless the caller asked for no error
+// box, and answered with its error; the folder stays.
+TEST_F(FileOperationsTest, AFailureIsShownAndAnswered) {
+  const std::string name(255, 'n');
+  const std::string folder = tree.Folder("home/work/" + name);
+  for (const FILEOP_FLAGS quiet : {FILEOP_FLAGS(0), FOF_NOERRORUI}) {
+    SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return IDOK; });
+    BOOL aborted = FALSE;
+    EXPECT_EQ(Run(FO_DELETE, {folder}, {}, FOF_ALLOWUNDO | FOF_NOCONFIRMATION | quiet, &aborted),
+              int(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(fs::is_directory(folder));
+    const std::vector<DialogInfo> shown = ShownDialogs();
+    if (quiet) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, "MessageBox");
+    EXPECT_EQ(shown[0].Caption, "Error Deleting File or Folder");
+    EXPECT_EQ(shown[0].Text, "Cannot delete " + name + ": The filename or extension is too long.");
+    EXPECT_EQ(shown[0].Style & MB_ICONMASK, MB_ICONERROR);
+  }
+  // A copy that fails names its source and the reason.
+  SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return IDOK; });
+  EXPECT_EQ(Run(FO_COPY, {work + "/missing.txt"}, {work}, 0), int(ERROR_FILE_NOT_FOUND));
+  ASSERT_EQ(ShownDialogs().size(), 1u);
+  EXPECT_EQ(ShownDialogs()[0].Caption, "Error Copying File or Folder");
+  EXPECT_EQ(ShownDialogs()[0].Text, "Cannot copy missing.txt: The system cannot find the file specified.");
 }
 
 TEST_F(FileOperationsTest, DeletingAsksFirstUnlessToldNotTo) {
