@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/Controls.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"

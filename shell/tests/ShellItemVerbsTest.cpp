@@ -165,7 +165,7 @@ TEST_F(ShellItemVerbsTest, DeleteTrashesTheItems) {
 TEST_F(ShellItemVerbsTest, ADeleteThatFailsIsShownAndAnsweredFalse) {
   display::HeadlessSession session;
   const std::string name(255, 'n');
-  fs::create_directory(Tree / "d" / name);
+  fs::create_directory(Tree / ("d/" + name));
   std::vector<std::string> texts;
   SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
     texts.push_back(info.Text);
@@ -178,7 +178,7 @@ TEST_F(ShellItemVerbsTest, ADeleteThatFailsIsShownAndAnsweredFalse) {
   SetDialogResponder(nullptr);
   ASSERT_EQ(texts.size(), 2u);  // the question, then the failure
   EXPECT_EQ(texts[1], "Cannot delete " + name + ": The filename or extension is too long.");
-  EXPECT_TRUE(fs::is_directory(Tree / "d" / name));
+  EXPECT_TRUE(fs::is_directory(Tree / ("d/" + name)));
 }
 
 TEST_F(ShellItemVerbsTest, ExecutingGoesToTheLauncher) {
