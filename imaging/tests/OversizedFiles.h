@@ -2,6 +2,7 @@
 // Picture files that declare far more pixels than memory should hold for them, made in code
 // for the tests and the benchmarks: GIFs with a tiny or a real (one-colour) LZW stream, and
 // TIFFs whose strips hold a sliver of what their size needs.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
