@@ -101,7 +101,8 @@ private:
     }
     for (auto& [path, names] : wanted) {
       if (watches_.contains(path) || names.empty()) continue;
-      // The sink learns its watch's id under the mutex, before it can take the mutex itself.
+      // The sink learns its watch's id under the mutex, and reads it only under the mutex: a
+      // folder removed as it is watched reports its end before the id is known here.
       auto id = std::make_shared<detail::FolderWatchId>(0);
       *id = detail::WatchFolder(path, kFolderChanges, Sink(path, names, id));
       if (*id) watches_[path] = {*id, std::move(names)};  // a folder that cannot be watched is left out
@@ -111,7 +112,7 @@ private:
   detail::FolderSink Sink(const std::string& path, const Lists& names,
                           std::shared_ptr<const detail::FolderWatchId> id) {
     return [this, id, path, names](const detail::FolderEvents& what) {
-      if (what.Gone) Forget(path, *id);
+      if (what.Gone) Forget(path, id);
       for (const std::string& list : names)
         detail::RouteShellChange(SHCNRF_InterruptLevel, SHCNE_UPDATEDIR, reinterpret_cast<LPCITEMIDLIST>(list.data()),
                                  nullptr);
@@ -119,10 +120,10 @@ private:
   }
 
   // The folder went away, and its watch with it.
-  void Forget(const std::string& path, detail::FolderWatchId id) QV_EXCLUDES(mutex_) {
+  void Forget(const std::string& path, const std::shared_ptr<const detail::FolderWatchId>& id) QV_EXCLUDES(mutex_) {
     MutexLock lock(mutex_);
     auto it = watches_.find(path);
-    if (it != watches_.end() && it->second.Id == id) watches_.erase(it);
+    if (it != watches_.end() && it->second.Id == *id) watches_.erase(it);
   }
 
   Mutex mutex_;
