@@ -50,5 +50,6 @@ void StartMinimizeAnim(gui::TComponent* Provider) { Call(FormSkinning.StartMinim
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {
   return Call(FormSkinning.PlaceMenuBarItem, Provider, Canvas, R, Place);
 }
+gui::TComponent* MDIParentProviderComponent() { return Call(FormSkinning.MDIParentProvider); }
 
 }  // namespace skin

@@ -73,6 +73,8 @@ struct TFormSkinningSlots {
   // menu bar's own device context); false when the provider has no form image.
   bool (*PlaceMenuBarItem)(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R,
                            TMenuBarItemPlace& Place) = nullptr;
+  // The provider of the program's MDI parent form; nil without one or while it goes.
+  gui::TComponent* (*MDIParentProvider)() = nullptr;
 };
 
 // Filled by the form skinning's start-up, cleared by its shut-down.
@@ -97,5 +99,6 @@ void ReleaseDialogHookObjects();
 bool RestoreMainForm(gui::TComponent* Provider);
 void StartMinimizeAnim(gui::TComponent* Provider);
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place);
+gui::TComponent* MDIParentProviderComponent();
 
 }  // namespace skin

@@ -20,6 +20,7 @@
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
+#include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/forms/WindowHook.h"
@@ -120,6 +121,10 @@ void InitializeFormSkinning() {
     TsSkinProvider* provider = ProviderOf(C);
     return provider && provider->PlaceMenuBarItem(Canvas, R, Place);
   };
+  FormSkinning.MDIParentProvider = []() -> gui::TComponent* {
+    const auto going = [](const gui::TComponent* C) { return !C || C->ComponentState().Contains(gui::csDestroying); };
+    return going(MDIParentProvider) || going(MDIParentProvider->Form()) ? nullptr : MDIParentProvider;
+  };
   // The form's menus are drawn by its manager's skinned menus.
   SkinnedMenuSlots.ClearCache = [](TsSkinManager*) { ClearMenuCache(); };
   SkinnedMenuSlots.HookMainMenu = [](TsSkinManager* M, gui::TMainMenu* Menu, bool On) { M->Menus()->HookMainMenu(Menu, On); };
@@ -155,6 +160,7 @@ void FinalizeFormSkinning() {
   FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
+  FormSkinning.MDIParentProvider = nullptr;
   FormSkinning.DialogHookProc = nullptr;
   FormSkinning.ReleaseDialogHookObjects = nullptr;
   FormSkinning.HookedDialogWindows = nullptr;
