@@ -25,8 +25,6 @@ namespace skin {
 
 namespace {
 
-constexpr win::UINT kAlignmentFlags[] = {win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
-
 // The skin provider of the form the menu is shown on; else the MDI parent's, whose skin an MDI
 // child's bar takes; nil when neither exists.
 gui::TComponent* ProviderOfMenu(gui::TMenuItem* Item) {
@@ -89,7 +87,7 @@ void TsSkinableMenus::DrawBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas, g
   const gui::TRect text = rtl ? gui::TRect{FMargin, 0, w - FMargin - shift, h} : gui::TRect{2 + shift, 0, w - FMargin, h};
   SelectMenuFont(canvas, State.Contains(gui::odDefault));
   win::UINT flags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_EXPANDTABS | win::DT_NOCLIP |
-                    kAlignmentFlags[FAlignment];
+                    AlignmentFlag(FAlignment);
   if (State.Contains(gui::odNoAccel)) flags |= win::DT_HIDEPREFIX;
   const int menuLine = SectionIndexOf(&skin, "MENULINE");
   canvas->Brush()->SetStyle(gui::bsClear);

@@ -191,6 +191,9 @@ private:
   std::vector<gui::TRect> FOuterRects;
   std::map<gui::TMenuItem*, TSavedBarHandlers> FSavedBarHandlers;
   std::set<gui::TMenuItem*> FPendingItems;
+  // Pop-up menu components hooked one by one (a control's menu as it is asked for): they are
+  // unhooked when this object goes, wherever their owner is.
+  std::set<gui::TMenu*> FHookedMenus;
   std::unique_ptr<TItemWatcher> FWatcher;
   TExtraLine FExtraLine;
 };

@@ -18,6 +18,7 @@
 #include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/ProviderGlobals.h"
@@ -121,6 +122,24 @@ void InitializeFormSkinning() {
     TsSkinProvider* provider = ProviderOf(C);
     return provider && provider->PlaceMenuBarItem(Canvas, R, Place);
   };
+  FormSkinning.SkipsAnimation = [](gui::TComponent* C) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && provider->FNoAnimation;
+  };
+  FormSkinning.AnimateFinalHide = [](gui::TComponent* C) {
+    if (TsSkinProvider* provider = ProviderOf(C)) {
+      provider->FNoAnimation = true;
+      AnimateProviderHide(*provider);
+    }
+  };
+  FormSkinning.SendThumbnail = [](gui::TComponent* C, win::HWND Wnd, int MaxWidth, int MaxHeight) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && SendFormThumbnail(Wnd, *provider, MaxWidth, MaxHeight);
+  };
+  FormSkinning.SendLivePreview = [](gui::TComponent* C, win::HWND Wnd) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && SendFormLivePreview(Wnd, *provider);
+  };
   FormSkinning.MDIParentProvider = []() -> gui::TComponent* {
     const auto going = [](const gui::TComponent* C) { return !C || C->ComponentState().Contains(gui::csDestroying); };
     return going(MDIParentProvider) || going(MDIParentProvider->Form()) ? nullptr : MDIParentProvider;
@@ -161,6 +180,10 @@ void FinalizeFormSkinning() {
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
   FormSkinning.MDIParentProvider = nullptr;
+  FormSkinning.SkipsAnimation = nullptr;
+  FormSkinning.AnimateFinalHide = nullptr;
+  FormSkinning.SendThumbnail = nullptr;
+  FormSkinning.SendLivePreview = nullptr;
   FormSkinning.DialogHookProc = nullptr;
   FormSkinning.ReleaseDialogHookObjects = nullptr;
   FormSkinning.HookedDialogWindows = nullptr;
