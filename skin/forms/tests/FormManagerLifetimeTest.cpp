@@ -62,8 +62,14 @@ TEST_F(FormManagerLifetime, TheFormAndItsControlsWorkOnWithoutTheirFreedManager)
     holder.Finish(own);
 
     EXPECT_EQ(provider->Manager(), manager.get()) << "back to the default manager";
-    for (int i = 0; i < Adapter().ItemCount(); ++i)
-      if (TacAdapterItem* item = Adapter().GetItem(i); item->FAdapter) EXPECT_NE(item->FAdapter->Manager, own);
+    // Items still there (a removed skin may have taken them) work for another manager or none.
+    if (auto* items = dynamic_cast<TacCtrlAdapter*>(provider->FCtrlAdapter.get())) {
+      for (int i = 0; i < items->ItemCount(); ++i) {
+        if (TacAdapterItem* item = items->GetItem(i); item->FAdapter) {
+          EXPECT_NE(item->FAdapter->Manager, own);
+        }
+      }
+    }
     // The user goes on: the form repaints whole, the mouse passes over the controls, a click,
     // some typing, a panel resized, the form moved.
     win::RedrawWindow(skinned->Handle(), nullptr, nullptr,

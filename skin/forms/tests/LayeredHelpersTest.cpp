@@ -289,7 +289,7 @@ TEST_F(LayeredHelpers, TheApplicationWindowHandsTheWindowManagerTheMainFormsPict
   TsSkinProvider* provider = Skin(main);
   main->Show();
   session.PumpUntilIdle();
-  const gui::TBitmap* image = provider->SkinData()->Cache();
+  gui::TBitmap* image = provider->SkinData()->Cache();
   ASSERT_TRUE(image && image->Width() == 400 && image->Height() == 400);
   const win::HWND app = gui::Application->Handle();
   const auto send = [app](win::UINT Msg, int Width, int Height) {
