@@ -2,6 +2,7 @@
 // The ways a skin manager that controls still name can go: deleted while active or inactive,
 // or freed with the form that owns it.
 #include <array>
+#include <string>
 
 #include "platform/gui/Forms.h"
 #include "skin/engine/SkinManager.h"
@@ -31,5 +32,13 @@ struct TManagerHolder {
   const TManagerEnd& End;
   gui::TForm* Form;
 };
+
+// A second manager, not the default one, owned by Owner, with the skin Name of Folder loaded.
+inline TsSkinManager* SecondManager(gui::TComponent* Owner, const std::string& Folder, const std::string& Name) {
+  auto* manager = new TsSkinManager(Owner);
+  manager->SetSkinDirectory(Folder);
+  manager->SetSkinName(Name);
+  return manager;
+}
 
 }  // namespace skin::testing

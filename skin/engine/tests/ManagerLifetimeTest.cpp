@@ -18,15 +18,6 @@ namespace {
 
 class ManagerLifetime : public SkinnedControlsTest {
 protected:
-  // A second, non-default manager with the fixture's skin, owned by Owner.
-  TsSkinManager* OwnManager(gui::TComponent* Owner) {
-    auto* own = new TsSkinManager(Owner);
-    own->SetSkinDirectory(dir.string());
-    own->SetSkinName("Controls");
-    EXPECT_FALSE(own->IsDefault());
-    EXPECT_TRUE(own->Active());
-    return own;
-  }
   win::COLORREF Middle(gui::TWinControl* Control) {
     return session.PixelAt(Control->Handle(), Control->Width() / 2, Control->Height() / 2);
   }
@@ -36,7 +27,8 @@ TEST_F(ManagerLifetime, ControlsForgetAFreedManagerAndPaintAndAnswerWithoutIt) {
   for (const TManagerEnd& end : ManagerEnds) {
     SCOPED_TRACE(end.Name);
     TManagerHolder holder(end);
-    TsSkinManager* own = OwnManager(holder.Owner());
+    TsSkinManager* own = SecondManager(holder.Owner(), dir.string(), "Controls");
+    ASSERT_FALSE(own->IsDefault());
     auto* panel = Make<TSkinnedPanel>(form, "SOLID", gui::Bounds(10, 10, 80, 60));
     auto* inner = Make<TSkinnedControl>(panel, "SOLID", gui::Bounds(10, 10, 40, 30));
     auto* edit = Make<TSkinnedEdit>(form, "TESTEDIT", gui::Bounds(100, 10, 80, 24), 2);

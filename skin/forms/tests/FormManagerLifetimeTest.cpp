@@ -18,9 +18,7 @@ class FormManagerLifetime : public CtrlAdapterTest {
 protected:
   // A second, non-default manager with the fixture's skin, adapting edits, buttons and panels.
   TsSkinManager* OwnManager(gui::TComponent* Owner) {
-    auto* own = new TsSkinManager(Owner);
-    own->SetSkinDirectory(dir.string());
-    own->SetSkinName(skin.Name);
+    TsSkinManager* own = SecondManager(Owner, dir.string(), skin.Name);
     own->ThirdParty()->SetKindText(0, "TEdit");
     own->ThirdParty()->SetKindText(8, "TPanel");
     own->FillClassLists(false);
