@@ -209,6 +209,31 @@ TEST_F(TreeHints, NoNewHintWhileTheMouseStaysInTheLastHintRectangle) {
   EXPECT_EQ(ShownTreeHint(), nullptr);
 }
 
+// The node a tooltip shows goes while it shows (whether or not the tree still notes the hint):
+// the tooltip goes with it, neither the window nor the tree keeps the node, and the next rest
+// over the row shows the node that took its place.
+TEST_F(TreeHints, ATooltipGoesWithItsNode) {
+  for (const bool stateLeft : {false, true}) {
+    SCOPED_TRACE(stateLeft);
+    THintTree* tree = MakeHintTree();
+    RestAt(tree, 60, 27);
+    TVirtualTreeHintWindow* window = ShownTreeHint();
+    ASSERT_NE(window, nullptr);
+    const PVirtualNode shown = tree->GetFirstNode()->NextSibling;
+    ASSERT_EQ(window->HintData().CellNode, shown);
+    if (stateLeft) tree->DoStateChange({}, {tsHint});
+    tree->RemoveNode(shown);
+    EXPECT_EQ(ShownTreeHint(), nullptr);
+    EXPECT_EQ(window->HintData().CellNode, nullptr);
+    session.AdvanceTime(Application->HintHidePause() + 10);
+    tree->ResetLastHintRect();
+    RestAt(tree, 60, 27);
+    ASSERT_NE(ShownTreeHint(), nullptr);
+    EXPECT_EQ(ShownTreeHint()->HintData().CellNode, tree->GetFirstNode()->NextSibling);
+    delete tree;
+  }
+}
+
 TEST_F(TreeHints, TheHintModesDecideWhatShowsOnAndBesideNodes) {
   struct Case {
     const char* Name;
