@@ -3,6 +3,8 @@
 // on to the drop target of that node's item, which decides and does the transfer.
 #include "explorer/ExplorerTree.h"
 #include "explorer/VETDataObject.h"
+#include "platform/win/kernel/Modules.h"
+#include "platform/win/shell/DragImageHelper.h"
 #include "shell/PlatformFunctions.h"
 
 namespace vet {
@@ -12,7 +14,12 @@ using namespace win;
 namespace {
 constexpr uint32_t AllDropEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-bool ShellRunsDrags() { return shell::IsWinVistaOrLater() && shell::PlatformFunctions.SHDoDragDrop; }
+// The shell's drag loop, from the shell's module by name, on systems whose shell draws the
+// drag image; nil elsewhere.
+decltype(&win::SHDoDragDrop) ShellDragLoop() {
+  if (!shell::IsWinVistaOrLater()) return nullptr;
+  return reinterpret_cast<decltype(&win::SHDoDragDrop)>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHDoDragDrop"));
+}
 }  // namespace
 
 bool TCustomVirtualExplorerTree::DoDragAllowed(PVirtualNode Node, vt::TColumnIndex Column) {
@@ -149,12 +156,13 @@ HRESULT TCustomVirtualExplorerTree::HandleOleDrop(IDataObject* DataObject, uint3
   return result;
 }
 
-bool TCustomVirtualExplorerTree::CanShowDragImage() { return !ShellRunsDrags() && inherited::CanShowDragImage(); }
+bool TCustomVirtualExplorerTree::CanShowDragImage() { return !ShellDragLoop() && inherited::CanShowDragImage(); }
 
 HRESULT TCustomVirtualExplorerTree::RunOleDragLoop(IDataObject* DataObject, uint32_t AllowedEffects, uint32_t& Effect) {
-  if (!ShellRunsDrags()) return inherited::RunOleDragLoop(DataObject, AllowedEffects, Effect);
+  const auto shellLoop = ShellDragLoop();
+  if (!shellLoop) return inherited::RunOleDragLoop(DataObject, AllowedEffects, Effect);
   DWORD effect = DROPEFFECT_NONE;
-  const HRESULT result = shell::PlatformFunctions.SHDoDragDrop(Handle(), DataObject, nullptr, AllowedEffects, &effect);
+  const HRESULT result = shellLoop(Handle(), DataObject, nullptr, AllowedEffects, &effect);
   Effect = effect;
   return result;
 }

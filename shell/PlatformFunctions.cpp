@@ -63,7 +63,6 @@ void BindPlatformFunctions() {
     Bind(userenv, "ExpandEnvironmentStringsForUserW", f.ExpandEnvironmentStringsForUserW);
     Bind(userenv, "ExpandEnvironmentStringsForUserA", f.ExpandEnvironmentStringsForUserA);
     Bind(kernel32, "FindFirstFileExW", f.FindFirstFileExW);
-    Bind(shell32, "SHDoDragDrop", f.SHDoDragDrop);
   }
   Bind(kernel32, "FindFirstFileExA", f.FindFirstFileExA);
   Bind(shell32, MAKEINTRESOURCEA(716), f.SHMultiFileProperties);

@@ -9,7 +9,6 @@
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
-#include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Menus.h"
@@ -49,7 +48,6 @@ struct TPlatformFunctions {
   decltype(&win::ExpandEnvironmentStringsForUserW) ExpandEnvironmentStringsForUserW = nullptr;
   decltype(&win::ExpandEnvironmentStringsForUserA) ExpandEnvironmentStringsForUserA = nullptr;
   decltype(&win::FindFirstFileExW) FindFirstFileExW = nullptr;
-  decltype(&win::SHDoDragDrop) SHDoDragDrop = nullptr;
   // Bound on every platform.
   decltype(&win::FindFirstFileExA) FindFirstFileExA = nullptr;
   // Bound on every platform, by ordinal: 716 multi-file properties, 701 and 700 the

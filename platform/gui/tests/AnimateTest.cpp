@@ -1,5 +1,8 @@
 // TAnimate on a form: aligned to the client area it covers it in its colour and hides what
-// lies under it; it plays only with a clip, and a new clip stops it.
+// lies under it; it plays only with a clip, a new clip stops it, and a playing clip shows a
+// new frame on each step of its timer.
+#include <set>
+
 #include "platform/gui/Animate.h"
 #include "platform/gui/Colors.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -106,8 +109,9 @@ TEST_F(Animates, TheClipsFramesShowOnTheControlsTimer) {
   animate->SetCommonAVI(aviFindFolder);
   session.PumpUntilIdle();
   const auto shot = [&] { return session.Capture(animate->Handle()).pixels; };
+  const auto colours = [](const std::vector<uint32_t>& Pixels) { return std::set<uint32_t>(Pixels.begin(), Pixels.end()).size(); };
   const auto still = shot();
-  EXPECT_NE(session.PixelAt(animate->Handle(), 100, 60), session.PixelAt(animate->Handle(), 2, 2));  // a frame shows
+  EXPECT_GT(colours(still), 3u);  // a frame shows
   session.AdvanceTime(kStandInFrameMs * 3);
   EXPECT_EQ(shot(), still);  // chosen, not started
 
@@ -145,7 +149,7 @@ TEST_F(Animates, TheClipsFramesShowOnTheControlsTimer) {
   EXPECT_EQ(SendMessageW(window, ACM_OPENW, 0, LPARAM(999)), FALSE);
   EXPECT_EQ(SendMessageW(window, ACM_OPENW, 0, 0), TRUE);
   session.PumpUntilIdle();
-  EXPECT_EQ(session.PixelAt(window, 100, 60), session.PixelAt(window, 2, 2));
+  EXPECT_EQ(colours(session.Capture(window).pixels), 1u);
 }
 
 }  // namespace
