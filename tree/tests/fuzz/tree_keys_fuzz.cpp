@@ -11,6 +11,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Messaging.h"
 #include "tree/StringTree.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeGlobals.h"
