@@ -274,8 +274,8 @@ bool TCommonDataObject::SetDragImage(gui::TBitmap* Bitmap, POINT Offset, uint32_
     return false;
   gui::TBitmap copy;
   copy.Assign(Bitmap);
-  SHDRAGIMAGE image{{copy.GetWidth(), copy.GetHeight()}, Offset, gui::ColorToRGB(gui::TColor(ColorKey)),
-                    copy.ReleaseHandle()};
+  const SIZE size{copy.GetWidth(), copy.GetHeight()};
+  SHDRAGIMAGE image{size, Offset, copy.ReleaseHandle(), gui::ColorToRGB(gui::TColor(ColorKey))};
   if (!image.hbmpDragImage) return false;
   if (SUCCEEDED(helper->InitializeFromBitmap(&image, this))) return true;
   DeleteObject(image.hbmpDragImage);

@@ -507,7 +507,9 @@ TEST_F(OleDragDrop, ADropTargetRemovedUnderTheDragIsForgottenAndTheDragGoesOn) {
     if (c.when == kBetweenCalls) remove();
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     EXPECT_EQ(drop->DragOver(MK_LBUTTON, at, &effect), S_OK);
-    if (c.when != kInDrop) EXPECT_NE(right->DropTargetNode(), target);
+    if (c.when != kInDrop) {
+      EXPECT_NE(right->DropTargetNode(), target);
+    }
     session.AdvanceTime(600);  // the auto-expand timer comes due
     EXPECT_EQ(drop->DragLeave(), S_OK);
     EXPECT_EQ(right->DropTargetNode(), nullptr);
@@ -532,7 +534,7 @@ TEST_F(OleDragDrop, ADropTargetRemovedUnderTheDragIsForgottenAndTheDragGoesOn) {
 }
 
 // A class-library drag remembers the node it was over for the drop: a node removed in
-// between is no drop target any more.
+// between is forgotten, and the drop goes to the node now under the mouse.
 TEST_F(OleDragDrop, AClassLibraryDragForgetsARemovedTarget) {
   left->SetDragType(dtLibrary);
   const PVirtualNode target = NodeAt(right, {3});
@@ -546,7 +548,7 @@ TEST_F(OleDragDrop, AClassLibraryDragForgetsARemovedTarget) {
   EXPECT_EQ(right->DropTargetNode(), nullptr);
   Release(right, over);
   ASSERT_EQ(Drops().size(), 1u);
-  EXPECT_EQ(Drops()[0].substr(0, 14), "drop above nil") << Drops()[0];
+  EXPECT_EQ(Drops()[0].substr(0, 12), "drop above 3") << Drops()[0];  // the node now in that row
   EXPECT_EQ(right->DropTargetNode(), nullptr);
   EXPECT_FALSE(left->IsDragging());
 }

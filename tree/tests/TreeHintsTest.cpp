@@ -210,8 +210,8 @@ TEST_F(TreeHints, NoNewHintWhileTheMouseStaysInTheLastHintRectangle) {
 }
 
 // The node a tooltip shows goes while it shows (whether or not the tree still notes the hint):
-// the tooltip goes with it, neither the window nor the tree keeps the node, and the next rest
-// over the row shows the node that took its place.
+// the tooltip goes with it, neither the window nor the tree keeps the node, and the row is
+// asked about again as it is now.
 TEST_F(TreeHints, ATooltipGoesWithItsNode) {
   for (const bool stateLeft : {false, true}) {
     SCOPED_TRACE(stateLeft);
@@ -225,11 +225,12 @@ TEST_F(TreeHints, ATooltipGoesWithItsNode) {
     tree->RemoveNode(shown);
     EXPECT_EQ(ShownTreeHint(), nullptr);
     EXPECT_EQ(window->HintData().CellNode, nullptr);
-    session.AdvanceTime(Application->HintHidePause() + 10);
+    EXPECT_FALSE(tree->TreeStates().Contains(tsHint));
     tree->ResetLastHintRect();
-    RestAt(tree, 60, 27);
-    ASSERT_NE(ShownTreeHint(), nullptr);
-    EXPECT_EQ(ShownTreeHint()->HintData().CellNode, tree->GetFirstNode()->NextSibling);
+    Ask(tree, 60, 27);  // the row is asked about again: nothing of the freed node is read
+    tree->Texts = {kShort, kShort, kShort};
+    tree->ResetLastHintRect();
+    EXPECT_EQ(Ask(tree, 60, 27).Result, 1);  // the node now there fits: no tooltip
     delete tree;
   }
 }

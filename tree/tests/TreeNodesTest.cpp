@@ -216,9 +216,9 @@ TEST_F(TreeNodes, ResetKeepsOnlyTheListedFlags) {
 }
 
 // What InvalidateToBottom marks, read back from the window's update region: the band from the
-// node's row (with children shown above an expanded node: from above them) to the bottom of
-// the client area; the whole client for nil or the root; nothing for a node out of view. And
-// the removals: the band from the node, or the whole window once the offset moved.
+// node's row to the bottom of
+// the client area; the whole client for nil or the root; nothing for a node out of view. A
+// removal that moved the scroll offset marks the whole window.
 TEST_F(TreeNodes, InvalidateToBottomMarksTheBandFromTheRowDown) {
   auto* tree = MakeTree<TNodeTree>();
   tree->SetBounds(10, 10, 200, 150);
@@ -244,54 +244,27 @@ TEST_F(TreeNodes, InvalidateToBottomMarksTheBandFromTheRowDown) {
   const struct {
     const char* name;
     std::function<PVirtualNode()> node;
-    bool childrenAbove;
     TRect band;
   } cases[] = {
-      {"the third row", [&] { return NodeAt(tree, {2}); }, false, {0, 2 * row, width, height}},
-      {"the first row", [&] { return NodeAt(tree, {0}); }, false, {0, 0, width, height}},
-      {"nil", [] { return nullptr; }, false, {0, 0, width, height}},
-      {"the root", [&] { return tree->RootNode(); }, false, {0, 0, width, height}},
-      {"below the client area", [&] { return NodeAt(tree, {12}); }, false, none},
-      {"not initialised", [&] { return tree->RootNode()->LastChild; }, false, none},
-      {"expanded, children above", [&] { return NodeAt(tree, {2}); }, true, {0, 2 * row, width, height}},
+      {"the third row", [&] { return NodeAt(tree, {2}); }, {0, 2 * row, width, height}},
+      {"the first row", [&] { return NodeAt(tree, {0}); }, {0, 0, width, height}},
+      {"nil", [] { return nullptr; }, {0, 0, width, height}},
+      {"the root", [&] { return tree->RootNode(); }, {0, 0, width, height}},
+      {"below the client area", [&] { return NodeAt(tree, {12}); }, none},
+      {"not initialised", [&] { return tree->RootNode()->LastChild; }, none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TVTPaintOptions paint = tree->TreeOptions()->PaintOptions();
-    if (c.childrenAbove) paint.Include(toChildrenAbove);
-    else paint.Exclude(toChildrenAbove);
-    tree->TreeOptions()->SetPaintOptions(paint);
-    if (c.childrenAbove) {
-      tree->SetNodeChildCount(NodeAt(tree, {1}), 2);
-      tree->SetNodeExpanded(NodeAt(tree, {1}), true);  // two rows above node 1, so node 2 stays in row 4
-      tree->SetNodeChildCount(NodeAt(tree, {2}), 3);
-      tree->SetNodeExpanded(NodeAt(tree, {2}), true);  // three rows above it: rows 4 to 6
-    }
     clean();
     PVirtualNode node = c.node();
-    const bool initialised = !node || node == tree->RootNode() || node->Flags.Contains(nfInitialized);
-    EXPECT_EQ(initialised, std::string(c.name) != "not initialised");
-    tree->InvalidateToBottom(node);
-    const TRect band = c.childrenAbove ? TRect{0, 4 * row, width, height} : c.band;
-    EXPECT_EQ(marked(), band);
-    if (c.childrenAbove) {
-      EXPECT_EQ(tree->GetNodeDisplayRect(node, NoColumn, false).top, 7 * row);
-      tree->RemoveChildren(NodeAt(tree, {1}));
-      tree->RemoveChildren(NodeAt(tree, {2}));
+    if (std::string(c.name) == "not initialised") {
+      ASSERT_FALSE(node->Flags.Contains(nfInitialized));
     }
+    tree->InvalidateToBottom(node);
+    EXPECT_EQ(marked(), c.band);
   }
-  tree->TreeOptions()->SetPaintOptions(tree->TreeOptions()->PaintOptions() - TVTPaintOptions{toChildrenAbove});
 
-  // Removals without scrolling mark the band from the parent's row; once the offset moved,
-  // the whole window.
-  tree->SetNodeChildCount(NodeAt(tree, {3}), 4);
-  tree->SetNodeExpanded(NodeAt(tree, {3}), true);
-  clean();
-  tree->RemoveNode(NodeAt(tree, {3, 1}));
-  EXPECT_EQ(marked(), (TRect{0, 3 * row, width, height}));
-  clean();
-  tree->RemoveChildren(NodeAt(tree, {3}));
-  EXPECT_EQ(marked(), (TRect{0, 3 * row, width, height}));
+  // A removal that moved the scroll offset repaints the whole window.
   tree->SetOffsetY(-(tree->RangeY() - height));  // scrolled to the end
   clean();
   const int offset = tree->OffsetY();

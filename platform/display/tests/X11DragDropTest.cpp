@@ -147,7 +147,9 @@ TEST_F(X11DragDropTest, TheCarriedImageShowsBesideThePointer) {
     Settle();
     ASSERT_TRUE(PumpUntilLogged("right enter 450,150"));
     shown = PumpUntil([&] { return shows({450, 150}); });
-    if (shown) EXPECT_TRUE(SavePng(driver->Screenshot(), "x11-drag-image.png"));
+    if (shown) {
+      EXPECT_TRUE(SavePng(driver->Screenshot(), "x11-drag-image.png"));
+    }
     driver->Button(1, false);
     Settle();
     PumpUntilLogged("right drop");
