@@ -16,6 +16,7 @@
 #include "platform/win/user/DragImage.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
+#include "tree/DragImage.h"
 #include "tree/DragManager.h"
 
 namespace vet::testing {
@@ -158,11 +159,13 @@ TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) 
   std::optional<win::DragImageBits> carried;
   std::vector<std::pair<win::POINT, std::vector<uint32_t>>> seen;  // cursor, the pixels there
   const auto under = [&](win::POINT At) {
-    win::Surface& screen = session.Display().Screen();
+    const win::Surface& screen = session.Display().Screen();
     std::vector<uint32_t> pixels;
     for (int y = 0; y < carried->height; ++y)
       for (int x = 0; x < carried->width; ++x)
-        pixels.push_back(screen.Row(At.y - carried->offset.y + y)[At.x - carried->offset.x + x] & 0xFFFFFF);
+        pixels.push_back(screen.pixels[size_t(At.y - carried->offset.y + y) * size_t(screen.width) +
+                                       size_t(At.x - carried->offset.x + x)] &
+                         0xFFFFFF);
     return pixels;
   };
   ASSERT_TRUE(Drag("a.txt", 0, "", [&] {
