@@ -70,12 +70,17 @@ void TCustomVirtualStringTree::ReadWideDefaultText(TReader* Reader) { SetDefault
 
 void TCustomVirtualStringTree::WriteWideDefaultText(TWriter* Writer) { Writer->WriteWideString(FDefaultText); }
 
+// The legacy names ("so...") stand for today's options of the same name ("to..."); today's
+// names are taken as they are and any other name is passed over, so the rest of the form loads.
 void TCustomVirtualStringTree::ReadOldStringOptions(TReader* Reader) {
   if (Reader->NextValue() != vaSet) return Reader->SkipValue();
-  const int64_t bits = Reader->ReadSet(TypeInfo<TVTStringOptions>());
   TVTStringOptions options;
-  for (auto option : {toSaveCaptions, toShowStaticText, toAutoAcceptEditChange})
-    if ((bits >> option) & 1) options.Include(option);
+  Reader->ReadValue();
+  for (std::string name = Reader->ReadStr(); !name.empty(); name = Reader->ReadStr()) {
+    if (GetEnumValue(TypeInfo<TOldVTStringOption>(), name) >= 0) name = "to" + name.substr(2);
+    const int option = GetEnumValue(TypeInfo<TVTStringOption>(), name);
+    if (option >= 0) options.Include(TVTStringOption(option));
+  }
   TreeOptions()->SetStringOptions(options);
 }
 
