@@ -226,7 +226,7 @@ TEST_F(SystemMenuTest, GetSystemMenuHandsOutTheWindowsCopy) {
 
 // A lone Alt or F10 selects the menu bar; arrows move and open, Enter chooses, Escape
 // leaves. Alt with a mnemonic letter goes to that item; Alt used with a key or a click
-// selects nothing.
+// selects nothing. Letters typed then work the bar and its drop-downs.
 TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -234,6 +234,7 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   AppendMenuW(file, MF_STRING, 11, u"E&xit");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), u"&File");
   AppendMenuW(bar, MF_STRING, 20, u"&About");
+  AppendMenuW(bar, MF_STRING, 21, u"&Add-ons");
   HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
   SetMenu(hwnd, bar);
   session.PumpUntilIdle();
@@ -257,6 +258,10 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
       {"Alt+A chooses About", Join({{Down(VK_MENU)}, Key('A'), {Up(VK_MENU)}}), {20}},
       {"Alt+F opens File, Enter on nothing", Join({{Down(VK_MENU)}, Key('F'), {Up(VK_MENU)}, Key(VK_DOWN), Key(VK_RETURN)}), {10}},
       {"Alt with a click", Join({{Down(VK_MENU)}, Click(inside), {Up(VK_MENU)}, Key(VK_RETURN)}), {}},
+      // Letters once the bar is entered: a drop-down's item, two bar items in turn.
+      {"Alt, F, X", Join({alt, Key('F'), Key('X')}), {11}},
+      {"Alt+F, X", Join({{Down(VK_MENU)}, Key('F'), {Up(VK_MENU)}, Key('X')}), {11}},
+      {"Alt, A, A, Enter", Join({alt, Key('A'), Key('A'), Key(VK_RETURN)}), {21}},
       {"Shift+F10 is no menu key", Join({{Down(VK_SHIFT)}, Key(VK_F10), {Up(VK_SHIFT)}, Key(VK_RETURN)}), {}},
   };
   for (const Case& c : cases) {
@@ -282,7 +287,7 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   Play(alt);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].Kind, "MenuBar");
-  ASSERT_EQ(seen[0].Choices.size(), 2u);
+  ASSERT_EQ(seen[0].Choices.size(), 3u);
   EXPECT_EQ(seen[0].Choices[1].Caption, "&About");
   EXPECT_EQ(Commands(hwnd, WM_COMMAND), std::vector<WPARAM>{20});
 }
@@ -383,45 +388,6 @@ TEST_F(SystemMenuTest, ALetterChoosesTheItemItUnderlines) {
   }
   ShowWindow(hwnd, SW_RESTORE);
   DestroyMenu(context);
-  DestroyWindow(hwnd);
-}
-
-// The bar's drop-downs take letters too: Alt, then "f" opens File, "x" runs Exit; a lone
-// Alt with a letter the bar has opens that item.
-TEST_F(SystemMenuTest, LettersWorkTheMenuBarAndItsDropDowns) {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, 10, u"&Open");
-  AppendMenuW(file, MF_STRING, 11, u"E&xit");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), u"&File");
-  AppendMenuW(bar, MF_STRING, 20, u"&About");
-  AppendMenuW(bar, MF_STRING, 21, u"&Add-ons");
-  HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
-  SetMenu(hwnd, bar);
-  session.PumpUntilIdle();
-  const auto alt = Key(VK_MENU);
-  struct Case {
-    const char* what;
-    std::vector<Step> input;
-    std::vector<WPARAM> commands;
-  };
-  const Case cases[] = {
-      {"Alt, F, X", Join({alt, Key('F'), Key('X')}), {11}},
-      {"Alt+F, X", Join({{Down(VK_MENU)}, Key('F'), {Up(VK_MENU)}, Key('X')}), {11}},
-      {"Alt, A, A cycles on the bar, Enter", Join({alt, Key('A'), Key('A'), Key(VK_RETURN)}), {21}},
-  };
-  for (const Case& c : cases) {
-    Log().clear();
-    int idle = 0;
-    SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
-      ++idle;
-      return -1;
-    });
-    Play(c.input);
-    EXPECT_EQ(Commands(hwnd, WM_COMMAND), c.commands) << c.what;
-    EXPECT_EQ(idle, 0) << c.what;
-    EXPECT_EQ(Count(hwnd, WM_CHAR), 0) << c.what;
-  }
   DestroyWindow(hwnd);
 }
 

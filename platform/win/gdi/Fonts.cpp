@@ -90,15 +90,22 @@ void LoadFontconfig() {
   (void)loaded;
 }
 
-FaceFile Match(const std::string& family, bool bold, bool italic) {
+// A request for a family and style, with fontconfig's substitutions applied; the caller
+// destroys it.
+FcPattern* Request(const std::string& family, bool bold, bool italic) {
   LoadFontconfig();
-  FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
+  return pat;
+}
+
+FaceFile Match(const std::string& family, bool bold, bool italic) {
+  FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+  FcPattern* pat = Request(family, bold, italic);
   FcResult result;
   if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
     FcChar8* file = nullptr;
@@ -126,13 +133,7 @@ const std::vector<Candidate>& Candidates(const std::string& family, bool bold, b
   std::lock_guard lock(m);
   auto [it, added] = sorted.try_emplace({family, bold, italic});
   if (!added) return it->second;
-  LoadFontconfig();
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  FcPattern* pat = Request(family, bold, italic);
   FcResult result;
   if (FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result)) {
     for (int i = 0; i < set->nfont; ++i) {
