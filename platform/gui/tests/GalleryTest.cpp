@@ -228,7 +228,7 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
   EXPECT_EQ(rowPixel(wrappedList->Handle(), 2), GetSysColor(COLOR_HIGHLIGHT));
   RECT node{};
   const HTREEITEM selected = tree->Selected()->ItemId();  // TVM_GETITEMRECT takes the item in the rectangle
-  std::memcpy(&node, &selected, sizeof selected);
+  std::memcpy(static_cast<void*>(&node), &selected, sizeof selected);
   ASSERT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node)));
   EXPECT_EQ(pixel(tree, node.left + 1, node.top + 1), GetSysColor(COLOR_BTNFACE));
 }
