@@ -121,14 +121,15 @@ void TCustomVirtualStringTree::DoDrawTextEvent(const TVTPaintInfo& PaintInfo, co
 int TCustomVirtualStringTree::DoMeasureTextWidth(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
                                                  const std::u16string& Text) {
   HDC dc = Canvas->Handle();
+  const std::u16string_view shown = ShownPart(Text);
   SIZE size{};
-  GetTextExtentPoint32W(dc, Text.data(), int(Text.size()), &size);
+  GetTextExtentPoint32W(dc, shown.data(), int(shown.size()), &size);
   int width = size.cx;
   if (Node && Node->Flags.Contains(nfMultiline)) {
     TRect r{0, 0, width, 0x3FFFFFFF};
     UINT format = AlignmentFlag(Alignment()) | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS;
     if (BiDiMode() != bdLeftToRight) format |= DT_RTLREADING;
-    DrawTextW(dc, Text.data(), int(Text.size()), &r, format);
+    DrawTextW(dc, shown.data(), int(shown.size()), &r, format);
     width = RectWidth(r);
   }
   OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);
@@ -258,7 +259,7 @@ void TCustomVirtualStringTree::DoPaintNode(TVTPaintInfo& PaintInfo) {
   HookCanvasFontChange(canvas);
   try {
     const std::u16string text = GetCellText(PaintInfo.Node, PaintInfo.Column);
-    if (!text.empty()) PaintNormalText(PaintInfo, text);
+    if (!text.empty()) PaintNormalText(PaintInfo, std::u16string(ShownPart(text)));
     if (Alignment() != taCenter && !PaintInfo.Node->Flags.Contains(nfMultiline) &&
         TreeOptions()->StringOptions().Contains(toShowStaticText)) {
       std::u16string staticText;

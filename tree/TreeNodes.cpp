@@ -510,8 +510,10 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
 
 void TBaseVirtualTree::RemoveAllNodes() {
   if (!FRoot) return;
-  // A tree being destroyed frees its nodes without further events than OnFreeNode.
+  // A tree being destroyed frees its nodes without further events than OnFreeNode, once the
+  // worker has let go of them.
   if (IsDestroying()) {
+    InterruptValidation();
     DeleteChildRecords(FRoot);
     FRoot->ChildCount = 0;
     FRoot->TotalCount = 1;

@@ -215,6 +215,8 @@ TEST_F(TreeNodes, InsertingBeforeTheFirstChildShiftsTheIndexes) {
   Tree()->SetRootNodeCount(3);
   Tree()->SetRootNodeCount(4);
   PVirtualNode last = NodeAt(Tree(), {3});
+  // Relinking is only done with the position cache's worker stopped, as every caller does.
+  Tree()->InterruptValidation();
   Tree()->InternalDisconnectNode(last, false, true);
   Tree()->InternalConnectNode(last, NodeAt(Tree(), {0}), Tree(), amInsertBefore);
   EXPECT_EQ(Tree()->RootNode()->FirstChild, last);
