@@ -171,7 +171,9 @@ TEST_F(NodeStream, UserChunksReachTheirHandlerWhateverItReads) {
     tree->Load(saved);
     EXPECT_EQ(tree->Picture(), "0 0081 0 18 one\n0 0081 0 18 two\n");
     // Reading past the chunk reaches the next node's bytes; the reader goes back all the same.
-    if (reads <= 4) EXPECT_EQ(seen, std::string("1234").substr(0, size_t(reads)) + "|" + std::string("1234").substr(0, size_t(reads)) + "|");
+    if (reads <= 4) {
+      EXPECT_EQ(seen, std::string("1234").substr(0, size_t(reads)) + "|" + std::string("1234").substr(0, size_t(reads)) + "|");
+    }
     delete tree;
   }
 }

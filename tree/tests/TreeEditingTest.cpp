@@ -242,7 +242,9 @@ TEST_F(TreeEditing, EnterAcceptsTypedTextThenReportsTheEditedColumn) {
     EXPECT_EQ(win::GetFocus(), tree->WindowHandle());
     // The posted release has come: the editor is gone.
     EXPECT_EQ(Freed(), freedBefore + 1);
-    if (!c.Typed.empty()) EXPECT_EQ(tree->GetCellText(Node(tree, 2), c.Column), c.Typed);
+    if (!c.Typed.empty()) {
+      EXPECT_EQ(tree->GetCellText(Node(tree, 2), c.Column), c.Typed);
+    }
     delete tree;
   }
 }

@@ -445,9 +445,14 @@ TEST_F(TreeHints, AMultiLineTooltipShowsOnlyWhenTheWrappedTextDoesNotFit) {
       tree->Canvas()->Font()->Assign(tree->Font());
       const int line = tree->Canvas()->TextHeight("Ag");
       // The text and a frame of one pixel.
-      if (c.Lines > 0) EXPECT_EQ(RectHeight(r), c.Lines * line + 2) << c.Name;
-      else EXPECT_GT(RectHeight(r), 2 * line + 2) << c.Name;
-      if (c.ColumnWidth > 0) EXPECT_LE(RectWidth(r), c.ColumnWidth + 3) << c.Name;
+      if (c.Lines > 0) {
+        EXPECT_EQ(RectHeight(r), c.Lines * line + 2) << c.Name;
+      } else {
+        EXPECT_GT(RectHeight(r), 2 * line + 2) << c.Name;
+      }
+      if (c.ColumnWidth > 0) {
+        EXPECT_LE(RectWidth(r), c.ColumnWidth + 3) << c.Name;
+      }
       EXPECT_EQ(RectWidth(r) > tree->ClientWidth() + 3, c.WiderThanClient) << c.Name;
     }
     delete window;

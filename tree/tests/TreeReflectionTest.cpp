@@ -64,9 +64,11 @@ TEST_F(TreeReflection, DeclaredDefaultsMatchTheConstructedValues) {
   auto* tree = MakeTree();
   for (TObject* object : std::initializer_list<TObject*>{tree, tree->TreeOptions(), tree->Colors(),
                                                          tree->ScrollBarOptions(), tree->Header()})
-    for (const TPropInfo* prop : GetPropInfos(object->ClassType()))
-      if (prop->DefaultValue() && prop->Kind() != tkFloat)
+    for (const TPropInfo* prop : GetPropInfos(object->ClassType())) {
+      if (prop->DefaultValue() && prop->Kind() != tkFloat) {
         EXPECT_EQ(prop->GetValue(object), *prop->DefaultValue()) << object->ClassName() << "." << prop->Name();
+      }
+    }
 }
 
 TEST_F(TreeReflection, OptionValuesAreTheirBits) {
