@@ -26,38 +26,70 @@ void ListImageFiles(const TFolder& Folder, TStrings& List) {
 }
 
 TSubFolderWalk::TSubFolderWalk(TFolder Root, std::string RootPath, TWalkStep Step) : FStep(std::move(Step)) {
-  FStopped = !Enter(std::move(Root), std::move(RootPath));
+  FStopped = !Enter(std::move(Root), {}, std::move(RootPath));
 }
 
-bool TSubFolderWalk::Enter(TFolder Folder, std::string Path) {
-  TLevel level{std::move(Folder), IncludeTrailingPathDelimiter(Path), {}};
+bool TSubFolderWalk::Enter(TFolder Folder, std::string Name, std::string Path) {
+  TLevel level{std::move(Folder), std::move(Name), IncludeTrailingPathDelimiter(Path), {}};
   TSearchRec rec;
   if (FindFirst(level.Folder, "*", faDirectory, rec) == 0) {
     do {
       // A link to a folder could lead back up the tree: it is never entered.
       if ((rec.Attr & faDirectory) && !(rec.Attr & faSymLink) && rec.Name != "." && rec.Name != "..")
-        level.Children.push_back(rec.Name);
+        level.Children.push_back({rec.Name});
       if (!FStep()) return false;
     } while (FindNext(rec) == 0);
   }
   FLevels.push_back(std::move(level));
+  CloseSpareLevels();
   return true;
+}
+
+const TFolder& TSubFolderWalk::Opened(size_t Index) {
+  if (!FLevels[Index].Folder.IsOpen()) {
+    size_t open = Index;
+    while (open > 0 && !FLevels[open].Folder.IsOpen()) --open;  // the root is always open
+    for (size_t i = open + 1; i <= Index; ++i) FLevels[i].Folder = FLevels[i - 1].Folder.Child(FLevels[i].Name);
+    CloseSpareLevels();
+  }
+  return FLevels[Index].Folder;
+}
+
+void TSubFolderWalk::CloseSpareLevels() {
+  size_t open = 0;
+  for (const TLevel& level : FLevels) open += level.Folder.IsOpen();
+  // The root stays: it was given, and cannot be opened again by name.
+  for (size_t i = 1; open > MaxOpenLevels && i + 1 < FLevels.size(); ++i)
+    if (FLevels[i].Folder.IsOpen()) {
+      FLevels[i].Folder = {};
+      --open;
+    }
 }
 
 bool TSubFolderWalk::Next(std::string& Path, TFolder& Folder) {
   while (!FStopped && !FLevels.empty()) {
+    const size_t top = FLevels.size() - 1;
     TLevel& level = FLevels.back();
     if (level.Listed < level.Children.size()) {
-      const std::string& name = level.Children[level.Listed++];
-      Path = level.Path + name;
-      Folder = level.Folder.Child(name);
+      TChild& child = level.Children[level.Listed++];
+      Path = level.Path + child.Name;
+      Folder = Opened(top).Child(child.Name);
+      child.Unopened = !Folder.IsOpen();
       return true;
     }
     if (level.Entered < level.Children.size()) {
-      const std::string& name = level.Children[level.Entered++];
-      TFolder child = level.Folder.Child(name);
-      // One that cannot be opened was handed out as such; it has nothing to enter.
-      if (child.IsOpen()) FStopped = !Enter(std::move(child), level.Path + name);
+      const TChild child = level.Children[level.Entered++];
+      TFolder folder = Opened(top).Child(child.Name);
+      // A finished folder is needed no more (a chain of single folders keeps one open), but
+      // the root stays: it cannot be opened again by name.
+      if (top > 0 && level.Entered == level.Children.size()) level.Folder = {};
+      if (folder.IsOpen()) {
+        FStopped = !Enter(std::move(folder), child.Name, level.Path + child.Name);
+      } else if (!child.Unopened) {
+        Path = level.Path + child.Name;
+        Folder = {};
+        return true;
+      }
       continue;
     }
     FLevels.pop_back();

@@ -34,26 +34,40 @@ using TWalkStep = std::function<bool()>;
 
 // The subfolders of a folder at every depth, in the order the search visits them: each
 // folder's children as one block, then the subtree of each child in turn. Every folder is
-// opened from its parent by name, so neither the depth nor the length of the path matters.
-// Hidden folders and symbolic links to folders are not entered.
+// opened from its parent by name, so neither the depth nor the length of the path matters,
+// and at most MaxOpenLevels folders of the path stay open (a closed one is opened again
+// from the nearest open one above it when its turn comes), so no depth runs out of file
+// handles. Hidden folders and symbolic links to folders are not entered.
 class TSubFolderWalk {
 public:
+  static constexpr size_t MaxOpenLevels = 16;
+
   TSubFolderWalk(gui::TFolder Root, std::string RootPath, TWalkStep Step);
 
   // The next subfolder: its full path and the folder, opened (not open when it could not
-  // be). False at the end, and once Step has stopped the walk.
+  // be). A folder that opened when it was handed out but cannot be opened to be entered is
+  // handed out once more, not open: its subtree is skipped, never silently. False at the
+  // end, and once Step has stopped the walk.
   bool Next(std::string& Path, gui::TFolder& Folder);
 
 private:
+  struct TChild {
+    std::string Name;
+    bool Unopened = false;  // it could not be opened when it was handed out
+  };
   // A folder whose children are being handed out, then entered one by one.
   struct TLevel {
-    gui::TFolder Folder;
-    std::string Path;
-    std::vector<std::string> Children;
+    gui::TFolder Folder;  // not open while closed to spare handles
+    std::string Name, Path;
+    std::vector<TChild> Children;
     size_t Listed = 0, Entered = 0;
   };
   // Reads the folder's children; false when Step stopped the walk.
-  bool Enter(gui::TFolder Folder, std::string Path);
+  bool Enter(gui::TFolder Folder, std::string Name, std::string Path);
+  // The folder of the level, opened again from the nearest open level above when closed.
+  const gui::TFolder& Opened(size_t Index);
+  // Closes the highest open levels below the root until at most MaxOpenLevels are open.
+  void CloseSpareLevels();
 
   std::vector<TLevel> FLevels;
   TWalkStep FStep;

@@ -42,7 +42,14 @@ TVirtualBackGndEnumThread::TVirtualBackGndEnumThread(std::shared_ptr<TEnumHandOv
   FList->Add(this);
 }
 
-TVirtualBackGndEnumThread::~TVirtualBackGndEnumThread() { FList->Remove(this); }
+// A thread that ran has left the list already; one freed unstarted leaves it here.
+TVirtualBackGndEnumThread::~TVirtualBackGndEnumThread() { LeaveList(); }
+
+// Once destruction begins no other thread may reach the object through the list: its
+// virtual calls would meet a half-destroyed object.
+void TVirtualBackGndEnumThread::LeaveList() {
+  if (TVirtualBkGndEnumThreadList* list = std::exchange(FList, nullptr)) list->Remove(this);
+}
 
 void TVirtualBackGndEnumThread::InitializeThread() {
   TCommonThread::InitializeThread();
@@ -52,6 +59,7 @@ void TVirtualBackGndEnumThread::InitializeThread() {
 void TVirtualBackGndEnumThread::FinalizeThread() {
   TCommonThread::FinalizeThread();
   if (FCOMInitialized) win::CoUninitialize();
+  LeaveList();
 }
 
 void TVirtualBackGndEnumThread::ExecuteThread() {
@@ -104,7 +112,8 @@ int TVirtualBkGndEnumThreadList::Count() {
 
 bool TVirtualBkGndEnumThreadList::WaitForAll(std::chrono::milliseconds Timeout) {
   std::unique_lock lock(FLock);
-  // A thread on its way out waits in Remove for this lock, so each one here still exists.
+  // A thread leaves the list (waiting in Remove for this lock) before it is freed, so each one
+  // here still exists whole.
   for (TVirtualBackGndEnumThread* thread : FThreads) thread->RequestTerminate();
   return FEmptied.wait_for(lock, Timeout, [this] { return FThreads.empty(); });
 }

@@ -63,6 +63,7 @@ protected:
 private:
   // Gives the items to the tree unless it stopped this thread.
   void HandItemsOver();
+  void LeaveList();
 
   std::shared_ptr<TEnumHandOver> FHandOver;
   win::HWND FWindow;

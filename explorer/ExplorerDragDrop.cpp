@@ -3,6 +3,9 @@
 // on to the drop target of that node's item, which decides and does the transfer.
 #include "explorer/ExplorerTree.h"
 #include "explorer/VETDataObject.h"
+#include "platform/win/kernel/Modules.h"
+#include "platform/win/shell/DragImageHelper.h"
+#include "shell/PlatformFunctions.h"
 
 namespace vet {
 using vt::PVirtualNode;
@@ -10,6 +13,13 @@ using namespace win;
 
 namespace {
 constexpr uint32_t AllDropEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+// The shell's drag loop, from the shell's module by name, on systems whose shell draws the
+// drag image; nil elsewhere.
+decltype(&win::SHDoDragDrop) ShellDragLoop() {
+  if (!shell::IsWinVistaOrLater()) return nullptr;
+  return reinterpret_cast<decltype(&win::SHDoDragDrop)>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHDoDragDrop"));
+}
 }  // namespace
 
 bool TCustomVirtualExplorerTree::DoDragAllowed(PVirtualNode Node, vt::TColumnIndex Column) {
@@ -64,7 +74,7 @@ HRESULT TCustomVirtualExplorerTree::HandleOleDragEnter(IDataObject* DataObject, 
     return S_OK;
   }
   const uint32_t asked = Effect;
-  const PVirtualNode target = ShellDropTarget();
+  const TNodeWatch target(*this, ShellDropTarget());
   if (KeyState & MK_LBUTTON)
     FDragButton = 1;
   else if (KeyState & MK_RBUTTON)
@@ -75,7 +85,7 @@ HRESULT TCustomVirtualExplorerTree::HandleOleDragEnter(IDataObject* DataObject, 
   const HRESULT result = inherited::HandleOleDragEnter(DataObject, KeyState, Pt, Effect);
   if (Effect != DROPEFFECT_NONE) {
     Effect = asked;
-    ForwardDropTarget(target, KeyState, Pt, Effect);
+    ForwardDropTarget(target.Node(), KeyState, Pt, Effect);
   }
   return result;
 }
@@ -87,12 +97,13 @@ HRESULT TCustomVirtualExplorerTree::HandleOleDragOver(TObject* Source, uint32_t 
     return S_OK;
   }
   const uint32_t asked = Effect;
-  const PVirtualNode target = ShellDropTarget();
+  // OnDragOver may free the target.
+  const TNodeWatch target(*this, ShellDropTarget());
   const HRESULT result = inherited::HandleOleDragOver(Source, KeyState, Pt, State, Effect);
   if (Effect != DROPEFFECT_NONE) {
     Effect = asked;
-    if (!FInOleDrop) ForwardDropTarget(target, KeyState, Pt, Effect);
-    shell::TNamespace* ns = NodeNamespace(target);
+    if (!FInOleDrop) ForwardDropTarget(target.Node(), KeyState, Pt, Effect);
+    shell::TNamespace* ns = NodeNamespace(target.Node());
     int effect = int(Effect);
     if (ns && FDropDataObject)
       ns->ForwardDragOver(int(KeyState), {Pt.x, Pt.y}, effect);
@@ -133,14 +144,26 @@ HRESULT TCustomVirtualExplorerTree::HandleOleDrop(IDataObject* DataObject, uint3
       Tree->FDropDataObject = nullptr;
     }
   } scope(this);
-  const PVirtualNode target = ShellDropTarget();
+  // OnDragDrop may free the target.
+  const TNodeWatch target(*this, ShellDropTarget());
   HRESULT result = inherited::HandleOleDrop(DataObject, KeyState, Pt, Effect);
-  shell::TNamespace* ns = NodeNamespace(target);
+  shell::TNamespace* ns = NodeNamespace(target.Node());
   if (Effect != DROPEFFECT_NONE && ns) {
     int effect = int(FDragButton == 2 ? AllDropEffects : FLastDropEffect);
     result = ns->ForwardDrop(DataObject, int(KeyState), {Pt.x, Pt.y}, effect);
     Effect = uint32_t(effect);
   }
+  return result;
+}
+
+bool TCustomVirtualExplorerTree::CanShowDragImage() { return !ShellDragLoop() && inherited::CanShowDragImage(); }
+
+HRESULT TCustomVirtualExplorerTree::RunOleDragLoop(IDataObject* DataObject, uint32_t AllowedEffects, uint32_t& Effect) {
+  const auto shellLoop = ShellDragLoop();
+  if (!shellLoop) return inherited::RunOleDragLoop(DataObject, AllowedEffects, Effect);
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result = shellLoop(Handle(), DataObject, nullptr, AllowedEffects, &effect);
+  Effect = effect;
   return result;
 }
 

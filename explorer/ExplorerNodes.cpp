@@ -98,6 +98,11 @@ void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {
   FlushNodeRequests(Node, false);
   FContextMenuManager->NodeFreed(Node);
   if (Node == FReEditNode) FReEditNode = nullptr;
+  // The item a drag entered hears that it left while its namespace is still there.
+  if (Node == FDropTargetNode) {
+    if (shell::TNamespace* ns = NodeNamespace(Node)) ns->ForwardDragLeave();
+    FDropTargetNode = nullptr;
+  }
   TNodeData* data = InternalData(Node);
   std::unique_ptr<shell::TNamespace> ns(data ? std::exchange(data->Namespace, nullptr) : nullptr);
   std::unique_ptr<TColumnManager> columns(data ? std::exchange(data->ColumnManager, nullptr) : nullptr);

@@ -496,6 +496,10 @@ protected:
                              uint32_t& Effect) override;
   // The tree is repainted at once after a drag of its nodes.
   void AfterDragEnd(gui::TObject* Target, int X, int Y) override;
+  // Where the shell runs drags (SHDoDragDrop), it shows the image the data object carries,
+  // not the tree's own.
+  bool CanShowDragImage() override;
+  win::HRESULT RunOleDragLoop(win::IDataObject* DataObject, uint32_t AllowedEffects, uint32_t& Effect) override;
   // Change lists, thread results, device changes and the end of the session besides the
   // tree's messages.
   void Dispatch(gui::TMessage& Message) override;

@@ -427,10 +427,12 @@ void TRootNodeStorage::Rename(TNodeStorage* Storage, PItemIDList NewPIDL) {
   list->Insert(at, Storage);
 }
 
+// A plain lookup changes nothing: no child list appears for it (a saved state would carry it).
 TNodeStorage* TRootNodeStorage::FindChild(PItemIDList Item, TNodeStorage* Parent, bool NotLast, bool Create) {
-  TNodeStorageList* list = Parent->EnsureChildNodeList();
   win::IShellFolder* folder = Parent->GetShellFolder();
   if (!folder) return nullptr;
+  TNodeStorageList* list = Create ? Parent->EnsureChildNodeList() : Parent->ChildNodeList();
+  if (!list) return nullptr;
   if (list->Count() > 0)
     if (const int index = NodeListIndexOf(Item, list, folder, list->Count() - 1, 0); index >= 0)
       return list->Storage(index);

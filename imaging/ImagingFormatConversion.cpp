@@ -37,11 +37,18 @@ void EachPixel(const Run& r, Body body) {
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
+// The byte shuffles below are one instruction where the processor has SSSE3: each loop is
+// compiled for it and for the baseline, and the first call picks one. A plain choice rather
+// than the compiler's ifunc clones, whose resolvers run while the program is relocated, before
+// a sanitizer's runtime has started.
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
 // B, G, R copied; the fourth byte becomes `alpha` (0 for X8R8G8B8, which keeps it zero).
-// Four pixels per byte shuffle (one instruction where the processor has SSSE3); the last
-// pixels apart so that no load reaches past the source.
-__attribute__((target_clones("ssse3", "default")))
-void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
+// Four pixels per byte shuffle; the last pixels apart so that no load reaches past the source.
+[[gnu::always_inline]] inline void Expand24To32Loop(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
   const Bytes16 alphas = {alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha,
                           alpha, alpha, alpha, alpha, alpha, alpha, alpha, alpha};
   int64_t i = 0;
@@ -59,9 +66,18 @@ void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
   }
 }
 
+[[gnu::target("ssse3")]] void Expand24To32Ssse3(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
+  Expand24To32Loop(count, s, d, alpha);
+}
+void Expand24To32Baseline(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
+  Expand24To32Loop(count, s, d, alpha);
+}
+void Expand24To32(int64_t count, const uint8_t* s, uint8_t* d, uint8_t alpha) {
+  (HasSsse3() ? Expand24To32Ssse3 : Expand24To32Baseline)(count, s, d, alpha);
+}
+
 // B, G, R copied, four pixels per byte shuffle.
-__attribute__((target_clones("ssse3", "default")))
-void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
+[[gnu::always_inline]] inline void Shrink32To24Loop(int64_t count, const uint8_t* s, uint8_t* d) {
   int64_t i = 0;
   for (; i + 4 <= count; i += 4, s += 16, d += 12) {
     Bytes16 in;
@@ -74,6 +90,14 @@ void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
     d[1] = s[1];
     d[2] = s[2];
   }
+}
+
+[[gnu::target("ssse3")]] void Shrink32To24Ssse3(int64_t count, const uint8_t* s, uint8_t* d) {
+  Shrink32To24Loop(count, s, d);
+}
+void Shrink32To24Baseline(int64_t count, const uint8_t* s, uint8_t* d) { Shrink32To24Loop(count, s, d); }
+void Shrink32To24(int64_t count, const uint8_t* s, uint8_t* d) {
+  (HasSsse3() ? Shrink32To24Ssse3 : Shrink32To24Baseline)(count, s, d);
 }
 
 // ---- other (packed and integer channels) ----

@@ -319,6 +319,7 @@ void TVirtualChangeNotifier::ReleaseIdleThreads() {
 void TVirtualChangeNotifier::StopKernelThread() {
   TVirtualKernelChangeThread* thread = std::exchange(FKernelThread, nullptr);
   thread->SetPriorityLevel(3);
+  thread->CutDispatchLink();  // it may be left to end by itself, after the dispatch thread went
   StopAndFreeThread(thread);
   if (FDispatchThread) FDispatchThread->DecRefCount();
 }
@@ -326,6 +327,7 @@ void TVirtualChangeNotifier::StopKernelThread() {
 void TVirtualChangeNotifier::StopShellThread() {
   TVirtualShellChangeThread* thread = std::exchange(FShellThread, nullptr);
   thread->SetPriorityLevel(3);
+  thread->CutDispatchLink();  // it may be left to end by itself, after the dispatch thread went
   StopAndFreeThread(thread, [thread] { thread->WakeUp(); });
   if (FDispatchThread) FDispatchThread->DecRefCount();
 }

@@ -57,7 +57,8 @@ void FreeShellEventPair(TShellEventPair* Pair) {
 
 // --- TVirtualKernelChangeThread ---
 
-TVirtualKernelChangeThread::TVirtualKernelChangeThread(TVirtualChangeNotifier* Notifier) : FNotifier(Notifier) {}
+TVirtualKernelChangeThread::TVirtualKernelChangeThread(TVirtualChangeNotifier* Notifier)
+    : FNotifier(Notifier), FDispatch(Notifier->ExistingDispatchThread()) {}
 
 TVirtualKernelChangeThread::~TVirtualKernelChangeThread() { CloseWatches(); }
 
@@ -129,31 +130,32 @@ void TVirtualKernelChangeThread::BuildKernelWatchList() {
 }
 
 void TVirtualKernelChangeThread::ReportChange(PItemIDList Folder) {
-  TVirtualChangeDispatchThread* dispatch = FNotifier->ExistingDispatchThread();
-  if (!dispatch) return;
   PItemIDList copy = FPIDLManager.DuplicatePIDL(Folder);
-  dispatch->QueueSimpleEvent(ckUpdateDirectory, copy, copy, &FPIDLManager, false);
   // The same folder under a special folder's other name (the desktop's, the documents').
+  PItemIDList rerooted = nullptr;
   {
     TSectionLock special(FNotifier->SpecialFolderLock());
     for (int i = 0; i < FSpecialFileSystem.Count(); ++i) {
       PItemIDList fileSystem = FSpecialFileSystem.Items(i);
       if (!SafeILIsParent(fileSystem, copy, false)) continue;
-      if (PItemIDList root = FSpecialVirtual.Items(i)) {
-        PItemIDList rerooted = Reroot(copy, fileSystem, root, FPIDLManager);
-        dispatch->QueueSimpleEvent(ckUpdateDirectory, rerooted, rerooted, &FPIDLManager, false);
-        FPIDLManager.FreePIDL(rerooted);
-      }
+      if (PItemIDList root = FSpecialVirtual.Items(i)) rerooted = Reroot(copy, fileSystem, root, FPIDLManager);
       break;
     }
   }
+  FDispatch.With([&](TVirtualChangeDispatchThread& Dispatch) {
+    Dispatch.QueueSimpleEvent(ckUpdateDirectory, copy, copy, &FPIDLManager, false);
+    if (rerooted) Dispatch.QueueSimpleEvent(ckUpdateDirectory, rerooted, rerooted, &FPIDLManager, false);
+  });
+  FPIDLManager.FreePIDL(rerooted);
   FPIDLManager.FreePIDL(copy);
 }
 
 // --- TVirtualShellChangeThread ---
 
 TVirtualShellChangeThread::TVirtualShellChangeThread(TVirtualChangeNotifier* Notifier)
-    : FNotifier(Notifier), FListening(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    : FNotifier(Notifier),
+      FDispatch(Notifier->ExistingDispatchThread()),
+      FListening(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
   FWndProcStub = CreateObjectCallbackStub(this, &TVirtualShellChangeThread::ShellWindowProc);
 }
 
@@ -233,9 +235,10 @@ void TVirtualShellChangeThread::ExecuteThread() {
 
 void TVirtualShellChangeThread::Queue(LONG EventValue, PItemIDList PIDL1, PItemIDList PIDL2) {
   const std::optional<TMappedShellEvent> event = MapShellEventKind(EventValue, PIDL1, PIDL2);
-  TVirtualChangeDispatchThread* dispatch = FNotifier->ExistingDispatchThread();
-  if (event && dispatch)
-    dispatch->QueueEvent(event->Kind, event->PIDL1, event->PIDL2, event->Param1, event->Param2, &FPIDLManager, false);
+  if (!event) return;
+  FDispatch.With([&](TVirtualChangeDispatchThread& Dispatch) {
+    Dispatch.QueueEvent(event->Kind, event->PIDL1, event->PIDL2, event->Param1, event->Param2, &FPIDLManager, false);
+  });
 }
 
 LRESULT TVirtualShellChangeThread::ShellWindowProc(void* Self, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

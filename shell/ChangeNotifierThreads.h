@@ -10,6 +10,7 @@
 // Every wait of the three is woken by a stop: the kernel and dispatch threads' by their wake
 // events, the shell thread's message loop by WM_SHELLTHREADQUIT.
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace shell {
 
 class TVirtualChangeNotifier;
+class TVirtualChangeDispatchThread;
 
 inline constexpr win::UINT WM_SHELLTHREADQUIT = win::WM_APP + 54;     // to the shell thread
 inline constexpr win::UINT WM_SHELLNOTIFYNEW = win::WM_APP + 55;      // new delivery (a change block)
@@ -45,6 +47,28 @@ struct TShellEventPair {
 };
 void FreeShellEventPair(TShellEventPair* Pair);
 
+// A producing thread's way to the dispatch thread, fixed when the producer is made. The
+// notifier cuts it before it stops the producer: a producer left to end by itself must never
+// reach a dispatch thread freed in the meantime.
+class TDispatchLink {
+public:
+  explicit TDispatchLink(TVirtualChangeDispatchThread* Dispatch) : FDispatch(Dispatch) {}
+  // Runs Use with the dispatch thread while the link holds; nothing once it is cut.
+  template <class F>
+  void With(F&& Use) {
+    std::lock_guard lock(FMutex);
+    if (FDispatch) Use(*FDispatch);
+  }
+  void Cut() {
+    std::lock_guard lock(FMutex);
+    FDispatch = nullptr;
+  }
+
+private:
+  std::mutex FMutex;
+  TVirtualChangeDispatchThread* FDispatch;
+};
+
 class TVirtualKernelChangeThread : public TCommonThread {
   QUORVEX_CLASS(TVirtualKernelChangeThread, TCommonThread)
 
@@ -54,6 +78,8 @@ public:
 
   // Rebuilds the watches (and sees a stop).
   void WakeUp() { TriggerEvent(); }
+  // Reports nothing more (before the thread is stopped).
+  void CutDispatchLink() { FDispatch.Cut(); }
 
   // The special folders, three parallel lists extended under the notifier's special-folder
   // lock: their virtual lists (entries may be nil), file-system lists and paths.
@@ -75,6 +101,7 @@ private:
   void ReportChange(PItemIDList Folder);
 
   TVirtualChangeNotifier* FNotifier;
+  TDispatchLink FDispatch;
   TCommonPIDLManager FPIDLManager;
   TCommonPIDLList FSpecialVirtual, FSpecialFileSystem;
   std::vector<std::u16string> FSpecialPaths;
@@ -98,6 +125,8 @@ public:
   void SetMapPersonalFolder(bool Value) { FMapPersonalFolder = Value; }
   // Ends the message loop (the thread's own queue, not a window).
   void WakeUp();
+  // Reports nothing more (before the thread is stopped).
+  void CutDispatchLink() { FDispatch.Cut(); }
 
 protected:
   void ExecuteThread() override;
@@ -109,6 +138,7 @@ private:
   void Queue(win::LONG EventValue, PItemIDList PIDL1, PItemIDList PIDL2);
 
   TVirtualChangeNotifier* FNotifier;
+  TDispatchLink FDispatch;
   TCommonPIDLManager FPIDLManager;
   std::atomic<win::HWND> FWindow{nullptr};
   win::WNDPROC FWndProcStub = nullptr;

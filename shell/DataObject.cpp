@@ -3,10 +3,15 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Colors.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/user/Clipboard.h"
 #include "shell/PIDLManager.h"
+#include "shell/PlatformFunctions.h"
 
 namespace shell {
 using namespace win;
@@ -259,7 +264,23 @@ HRESULT TCommonDataObject::EnumDAdvise(IEnumSTATDATA** EnumAdvise) {
   return FAdviseHolder ? FAdviseHolder->EnumAdvise(EnumAdvise) : OLE_E_ADVISENOTSUPPORTED;
 }
 
-bool TCommonDataObject::SetDragImage(gui::TBitmap*, POINT, uint32_t) { return false; }
+// The shell's drag-image object keeps a copy of the bitmap in this data object; the drag loop
+// then shows it.
+bool TCommonDataObject::SetDragImage(gui::TBitmap* Bitmap, POINT Offset, uint32_t ColorKey) {
+  if (!Bitmap || IsWinNT4()) return false;
+  ComPtr<IDragSourceHelper> helper;
+  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDragSourceHelper,
+                              reinterpret_cast<void**>(helper.GetAddressOf()))))
+    return false;
+  gui::TBitmap copy;
+  copy.Assign(Bitmap);
+  const SIZE size{copy.GetWidth(), copy.GetHeight()};
+  SHDRAGIMAGE image{size, Offset, copy.ReleaseHandle(), gui::ColorToRGB(gui::TColor(ColorKey))};
+  if (!image.hbmpDragImage) return false;
+  if (SUCCEEDED(helper->InitializeFromBitmap(&image, this))) return true;
+  DeleteObject(image.hbmpDragImage);
+  return false;
+}
 
 bool TCommonDataObject::SetFormatData(uint16_t Format, const void* Data, size_t Size) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Size);

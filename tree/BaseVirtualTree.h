@@ -78,6 +78,23 @@ public:
   static TBaseVirtualTree* OwnerTreeOfNode(PVirtualNode Node);
   [[noreturn]] static void RaiseTreeError(std::string_view Message, int HelpContext);
 
+  // A node held across calls that may free it (application events, message loops): reads
+  // nil once the node is freed. Made and ended on the tree's thread, in nested order.
+  class TNodeWatch {
+  public:
+    TNodeWatch(TBaseVirtualTree& Tree, PVirtualNode Node) : FTree(Tree), FNode(Node) {
+      FTree.FWatchedNodes.push_back(&FNode);
+    }
+    ~TNodeWatch() { FTree.FWatchedNodes.pop_back(); }
+    TNodeWatch(const TNodeWatch&) = delete;
+    TNodeWatch& operator=(const TNodeWatch&) = delete;
+    PVirtualNode Node() const { return FNode; }
+
+  private:
+    TBaseVirtualTree& FTree;
+    PVirtualNode FNode;
+  };
+
   TVirtualTreeStates TreeStates() const { return FStates; }
   // The direct bit changes the areas make where no event is due.
   TVirtualTreeStates& TreeStatesField() { return FStates; }
@@ -957,6 +974,8 @@ protected:
   void RepaintDropArea(TBaseVirtualTree* ImageTree, TRect R, bool ImageMoves, bool Scrolled);
   // Repaints and forgets the drop target.
   void ClearDropTarget();
+  // A hint showing the node's cell goes with the node.
+  void ForgetHintNode(PVirtualNode Node);
 
 private:
   friend class TCustomVirtualTreeOptions;
@@ -1050,6 +1069,8 @@ private:
   TColumnIndex FHeightTrackColumn = NoColumn;
   TPoint FHeightTrackPoint{};
   int FOffsetY = 0;
+  // Repaints the whole window when the scroll offsets moved away from Offsets; answers whether.
+  bool RepaintIfScrolled(TPoint Offsets);
   // Moves the shown pixels (and child windows) by the deltas of an offset change.
   void MoveClientArea(int DeltaX, int DeltaY, const TRect* ClipRect);
   // Automatic scrolling and wheel panning.
@@ -1108,6 +1129,7 @@ private:
   uint32_t FSearchTimeout = 1000;
   std::u16string FSearchBuffer;
   PVirtualNode FLastSearchNode = nullptr;
+  std::vector<PVirtualNode*> FWatchedNodes;  // the live TNodeWatch objects' nodes
   uint32_t FIndent = 18;
   TVTLineMode FLineMode = lmNormal;
   TVTLineStyle FLineStyle = lsDotted;

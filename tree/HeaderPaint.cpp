@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Exceptions.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/controls/ImageList.h"
@@ -135,7 +136,12 @@ void TVirtualTreeColumns::PaintHeaderBand(HDC DC, const TRect& R, int HOffset) {
   const TRect headerRect = tree->HeaderRect();
   const int bitmapWidth = std::max(headerRect.right, RectWidth(R));
   if (bitmapWidth <= 0 || headerRect.bottom <= 0) return;
-  FHeaderBitmap->SetSize(bitmapWidth, headerRect.bottom);
+  try {
+    FHeaderBitmap->SetSize(bitmapWidth, headerRect.bottom);
+  } catch (const EOutOfResources&) {
+    // A band too large for a bitmap is left unpainted rather than failing every paint.
+    return;
+  }
   TCanvas* canvas = FHeaderBitmap->Canvas();
 
   const TVTHeaderOptions options = FHeader->Options();

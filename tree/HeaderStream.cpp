@@ -211,6 +211,10 @@ struct THeaderRecord {
   std::optional<TLimits> Limits;
 };
 
+// The highest header a stream may set (the default MaxHeight): a taller one could never be
+// painted.
+constexpr int32_t MaxStreamedHeaderHeight = 10000;
+
 THeaderRecord ReadHeaderRecord(TStream& Stream) {
   TFieldReader in(Stream);
   int32_t version = in.Int32();
@@ -224,7 +228,7 @@ THeaderRecord ReadHeaderRecord(TStream& Stream) {
   h.Columns = ReadColumnBlock(in, version);
   h.AutoSizeIndex = in.Int32();
   h.Background = TColor(in.Int32());
-  h.Height = in.Int32();
+  h.Height = std::clamp(in.Int32(), 0, MaxStreamedHeaderHeight);
   h.Options = BitsToSet<TVTHeaderOption, 16>(uint32_t(in.Int32()));
   h.Style = in.Enum<TVTHeaderStyle>();
   h.FontColor = TColor(in.Int32());
@@ -242,9 +246,9 @@ THeaderRecord ReadHeaderRecord(TStream& Stream) {
     THeaderRecord::TLimits l{};
     l.ParentFont = in.Int32() != 0;
     // Limits that contradict each other are put in order: 0 <= MinHeight <= MaxHeight, and
-    // DefaultHeight between them.
-    l.MaxHeight = in.Int32();
-    l.MinHeight = std::max(in.Int32(), 0);
+    // DefaultHeight between them; none beyond the highest header.
+    l.MaxHeight = std::clamp(in.Int32(), 0, MaxStreamedHeaderHeight);
+    l.MinHeight = std::clamp(in.Int32(), 0, MaxStreamedHeaderHeight);
     l.MaxHeight = std::max(l.MaxHeight, l.MinHeight);
     l.DefaultHeight = std::clamp(in.Int32(), l.MinHeight, l.MaxHeight);
     for (uint8_t& percent : l.Percent) percent = std::min<uint8_t>(in.Byte(), 100);

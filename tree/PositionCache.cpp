@@ -108,6 +108,8 @@ void TBaseVirtualTree::InterruptValidation() {
 void TBaseVirtualTree::ScheduleCacheValidation() {
   if (FMeasuringForCache) return;
   InterruptValidation();
+  // A tree being destroyed frees its nodes next: the worker must not take it up again.
+  if (IsDestroying()) return;
   FStartIndex = 0;
   if (!FStates.Contains(tsValidationNeeded)) return;
   const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();

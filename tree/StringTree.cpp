@@ -70,12 +70,17 @@ void TCustomVirtualStringTree::ReadWideDefaultText(TReader* Reader) { SetDefault
 
 void TCustomVirtualStringTree::WriteWideDefaultText(TWriter* Writer) { Writer->WriteWideString(FDefaultText); }
 
+// The legacy names ("so...") stand for today's options of the same name ("to..."); today's
+// names are taken as they are and any other name is passed over, so the rest of the form loads.
 void TCustomVirtualStringTree::ReadOldStringOptions(TReader* Reader) {
   if (Reader->NextValue() != vaSet) return Reader->SkipValue();
-  const int64_t bits = Reader->ReadSet(TypeInfo<TVTStringOptions>());
   TVTStringOptions options;
-  for (auto option : {toSaveCaptions, toShowStaticText, toAutoAcceptEditChange})
-    if ((bits >> option) & 1) options.Include(option);
+  Reader->ReadValue();
+  for (std::string name = Reader->ReadStr(); !name.empty(); name = Reader->ReadStr()) {
+    if (GetEnumValue(TypeInfo<TOldVTStringOption>(), name) >= 0) name = "to" + name.substr(2);
+    const int option = GetEnumValue(TypeInfo<TVTStringOption>(), name);
+    if (option >= 0) options.Include(TVTStringOption(option));
+  }
   TreeOptions()->SetStringOptions(options);
 }
 
@@ -121,14 +126,15 @@ void TCustomVirtualStringTree::DoDrawTextEvent(const TVTPaintInfo& PaintInfo, co
 int TCustomVirtualStringTree::DoMeasureTextWidth(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
                                                  const std::u16string& Text) {
   HDC dc = Canvas->Handle();
+  const std::u16string_view shown = ShownPart(Text);
   SIZE size{};
-  GetTextExtentPoint32W(dc, Text.data(), int(Text.size()), &size);
+  GetTextExtentPoint32W(dc, shown.data(), int(shown.size()), &size);
   int width = size.cx;
   if (Node && Node->Flags.Contains(nfMultiline)) {
     TRect r{0, 0, width, 0x3FFFFFFF};
     UINT format = AlignmentFlag(Alignment()) | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS;
     if (BiDiMode() != bdLeftToRight) format |= DT_RTLREADING;
-    DrawTextW(dc, Text.data(), int(Text.size()), &r, format);
+    DrawTextW(dc, shown.data(), int(shown.size()), &r, format);
     width = RectWidth(r);
   }
   OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);
@@ -258,7 +264,7 @@ void TCustomVirtualStringTree::DoPaintNode(TVTPaintInfo& PaintInfo) {
   HookCanvasFontChange(canvas);
   try {
     const std::u16string text = GetCellText(PaintInfo.Node, PaintInfo.Column);
-    if (!text.empty()) PaintNormalText(PaintInfo, text);
+    if (!text.empty()) PaintNormalText(PaintInfo, std::u16string(ShownPart(text)));
     if (Alignment() != taCenter && !PaintInfo.Node->Flags.Contains(nfMultiline) &&
         TreeOptions()->StringOptions().Contains(toShowStaticText)) {
       std::u16string staticText;

@@ -37,4 +37,14 @@ inline bool InsideSurrogatePair(std::u16string_view Text, size_t Index) {
          Text[Index - 1] >= 0xD800 && Text[Index - 1] <= 0xDBFF;
 }
 
+// The most of a cell's text the tree measures or draws: no window is as many pixels wide, so
+// the rest could never be seen, and a caption of millions of characters is not laid out
+// whole at every paint.
+inline constexpr size_t MaxShownTextLength = 32768;
+// Text up to MaxShownTextLength code units, not ending inside a surrogate pair.
+inline std::u16string_view ShownPart(std::u16string_view Text) {
+  if (Text.size() <= MaxShownTextLength) return Text;
+  return Text.substr(0, MaxShownTextLength - (InsideSurrogatePair(Text, MaxShownTextLength) ? 1 : 0));
+}
+
 }  // namespace vt

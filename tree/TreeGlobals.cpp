@@ -84,7 +84,7 @@ void SetupTreeGlobals() {
     throw;
   }
 
-  win::timeBeginPeriod(1);
+  globals.TimerPeriodSet = win::timeBeginPeriod(1) == win::TIMERR_NOERROR;
 
   if (Screen) {
     Screen->SetCursors(crHeaderSplit, win::LoadCursorA(HInstance, "VT_HEADERSPLIT"));
@@ -107,8 +107,10 @@ void ReloadMappedImageStrips() {
     if (strip.MapColors && globals.*strip.List) LoadImageStrip(globals.*strip.List, strip.Resource, true);
 }
 
+// Undoes only what the start-up did: one that failed half way may not have set the period.
 void ReleaseTreeGlobals() {
-  win::timeEndPeriod(1);
+  if (globals.TimerPeriodSet) win::timeEndPeriod(1);
+  globals.TimerPeriodSet = false;
   FreeLists();
   if (globals.NeedToUnitialize) win::OleUninitialize();
   globals.NeedToUnitialize = false;

@@ -30,6 +30,7 @@ struct TTreeGlobals {
   bool MMXAvailable = false;
   bool IsWinNT = false, IsWin2K = false, IsWinXP = false, IsWinVistaOrAbove = false;
   bool NeedToUnitialize = false;  // OleInitialize succeeded here
+  bool TimerPeriodSet = false;    // timeBeginPeriod(1) succeeded here
   // No hint window around to animate: set at start and when one is destroyed or a tree's
   // window ends while its hint animates; cleared when one is made or hidden.
   bool StopHintAnimations = true;

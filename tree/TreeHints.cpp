@@ -12,6 +12,7 @@
 #include "tree/DrawTree.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeGlobals.h"
+#include "tree/VirtualTreeHintWindow.h"
 
 namespace vt {
 using namespace gui;
@@ -159,6 +160,14 @@ bool TBaseVirtualTree::DecideHint(THintInfo& Info, TNodeHitInfo& Hit, bool& Show
   Info.HintPos = ClientToScreen({r.left, r.top});
   Info.CursorRect = r;
   return true;
+}
+
+void TBaseVirtualTree::ForgetHintNode(PVirtualNode Node) {
+  if (Node == FHintData.CellNode) FHintData.CellNode = nullptr;
+  auto* window = Application ? dynamic_cast<TVirtualTreeHintWindow*>(Application->HintWindow()) : nullptr;
+  if (!window || window->HintData().OwnerTree != this || window->HintData().CellNode != Node) return;
+  Application->CancelHint();
+  window->ForgetNode(Node);
 }
 
 }  // namespace vt

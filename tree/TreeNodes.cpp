@@ -85,6 +85,9 @@ void TBaseVirtualTree::DoGetNodeDataSize(int& Size) {
 
 // Forgets the node everywhere the tree keeps it, tells OnFreeNode and frees the record.
 void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
+  // The edit link writes into the node it was bound to: an edit that the focus change did not
+  // end goes without a word.
+  if (Node == FFocusedNode && FStates.Contains(tsEditing) && !IsDestroying()) DoCancelEdit();
   if (Node == FLastSearchNode) FLastSearchNode = nullptr;
   // Records freed without unlinking (a tree being destroyed) must not stay focused.
   if (Node == FFocusedNode) FFocusedNode = nullptr;
@@ -97,6 +100,12 @@ void TBaseVirtualTree::DoFreeNode(PVirtualNode Node) {
   // The mouse may still point at it or track its height.
   if (Node == FHotNode) FHotNode = nullptr;
   if (Node == FHeightTrackNode) FHeightTrackNode = nullptr;
+  // A drag may still be over it: the drop, the drag-over and the auto-expand timer read these.
+  if (Node == FDropTargetNode) FDropTargetNode = nullptr;
+  if (Node == FLastLibDragTarget) FLastLibDragTarget = nullptr;
+  ForgetHintNode(Node);
+  for (PVirtualNode* watched : FWatchedNodes)
+    if (*watched == Node) *watched = nullptr;
   if (Node->Flags.Contains(nfInitialized) || Node->Flags.Contains(nfUserDataPreset)) OnFreeNode(this, Node);
   FreeNodeRecord(Node);
 }
@@ -186,8 +195,19 @@ TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
 
 void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
   if (FUpdateCount != 0 || !HandleAllocated()) return;
-  if (Node && Node != FRoot && (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node))) return;
-  win::InvalidateRect(Handle(), nullptr, win::FALSE);
+  if (!Node || Node == FRoot) {
+    win::InvalidateRect(Handle(), nullptr, win::FALSE);
+    return;
+  }
+  if (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node)) return;
+  const TRect client = ClientRect();
+  TRect band = GetNodeDisplayRect(Node, NoColumn, false);
+  if (RectIsEmpty(band) || band.top >= client.bottom) return;
+  // Children shown above their parent change with it too.
+  if (TreeOptionsObject()->PaintOptions().Contains(toChildrenAbove) && Node->Flags.Contains(nfExpanded))
+    band.top -= int(Node->TotalHeight) - int(Node->NodeHeight);
+  band = {client.left, std::max(band.top, client.top), client.right, client.bottom};
+  win::InvalidateRect(Handle(), &band, win::FALSE);
 }
 
 // --- Creation ---
@@ -435,6 +455,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   PVirtualNode parent = Node->Parent;
   const bool clearing = parent->Flags.Contains(nfChildrenClearing);
   if (!clearing) ReportStructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
+  const TPoint offsets{FOffsetX, FOffsetY};
   if (Node->Flags.Contains(nfSelected)) {
     if (FUpdateCount > 0) {
       InternalRemoveFromSelection(Node);
@@ -456,6 +477,9 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
     DoStateChange({}, {tsHint});
   }
   InterruptValidation();
+  // The worker has let go of the tree: no cache entry may name the node once it is freed.
+  FPositionCache.clear();
+  FStartIndex = 0;
   RemoveChildren(Node);
   InternalDisconnectNode(Node, false, Reindex);
   DoFreeNode(Node);
@@ -465,7 +489,14 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   if (FUpdateCount == 0) {
     ScheduleCacheValidation();
     RefreshScrollBars(true);
+    RepaintIfScrolled(offsets);
   }
+}
+
+bool TBaseVirtualTree::RepaintIfScrolled(TPoint Offsets) {
+  if (Offsets.x == FOffsetX && Offsets.y == FOffsetY) return false;
+  if (HandleAllocated()) win::InvalidateRect(Handle(), nullptr, win::FALSE);
+  return true;
 }
 
 void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) {
@@ -475,6 +506,7 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
   TreeAssert(!FStates.Contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
   ++FUpdateCount;
   InterruptValidation();
+  const TPoint offsets{FOffsetX, FOffsetY};
   const bool onScreen = Node->Flags.Contains(nfExpanded) && InVisibleWalk(Node);
   Node->Flags.Include(nfChildrenClearing);
   for (PVirtualNode child = Node->LastChild; child;) {
@@ -503,15 +535,17 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
     PackSelection();
     ScheduleCacheValidation();
     RefreshScrollBars(true);
-    InvalidateToBottom(Node);
+    if (!RepaintIfScrolled(offsets)) InvalidateToBottom(Node);
   }
   ReportStructureChange(Node, crChildDeleted);
 }
 
 void TBaseVirtualTree::RemoveAllNodes() {
   if (!FRoot) return;
-  // A tree being destroyed frees its nodes without further events than OnFreeNode.
+  // A tree being destroyed frees its nodes without further events than OnFreeNode, once the
+  // worker has let go of them.
   if (IsDestroying()) {
+    InterruptValidation();
     DeleteChildRecords(FRoot);
     FRoot->ChildCount = 0;
     FRoot->TotalCount = 1;

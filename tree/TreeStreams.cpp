@@ -52,6 +52,20 @@ void TBaseVirtualTree::CompleteChunkHeader(int64_t StartPos, TStream& Stream) {
   Stream.SetPosition(end);
 }
 
+namespace {
+
+// Nodes being written around the one WriteNode writes, on this thread.
+thread_local int WriteDepth = 0;
+
+struct TDepthStep {
+  TDepthStep() { ++WriteDepth; }
+  ~TDepthStep() { --WriteDepth; }
+  TDepthStep(const TDepthStep&) = delete;
+  TDepthStep& operator=(const TDepthStep&) = delete;
+};
+
+}  // namespace
+
 void TBaseVirtualTree::SaveToStream(TStream& Stream, PVirtualNode Node) {
   WriteNodeStreamHeader(Stream, Node ? 1 : FRoot->ChildCount);
   if (Node) {
@@ -66,6 +80,9 @@ void TBaseVirtualTree::WriteNode(TStream& Stream, PVirtualNode Node) {
     if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
     if (Node->Flags.Contains(nfHasChildren) && Node->ChildCount == 0) InitChildren(Node);
   }
+  // The writer refuses what the reader would: nodes nested deeper than MaxNodeNesting.
+  if (WriteDepth >= MaxNodeNesting) vt::RaiseTreeError(hcTFWrongStreamFormat);
+  const TDepthStep step;
   const int64_t start = Stream.Position();
   WriteChunkHeader(Stream, AnchorChunk);
   WriteChunks(Stream, Node);

@@ -64,6 +64,8 @@ inline constexpr TVTMiscOptions DefaultMiscOptions{toAcceptOLEDrop, toFullRepain
                                                    toToggleOnDblClick, toWheelPanning, toEditOnClick};
 inline constexpr TVTStringOptions DefaultStringOptions{toSaveCaptions, toAutoAcceptEditChange};
 
+// The string option names older descriptions stored as "StringOptions" (read, never written).
+QUORVEX_ENUM(TOldVTStringOption, soSaveCaptions, soShowStaticText)
 // The option names stored by older descriptions in one set, "Options" (read, never written).
 QUORVEX_ENUM(TOldVTOption, voAcceptOLEDrop, voAnimatedToggle, voAutoDropExpand, voAutoExpand, voAutoScroll,
              voAutoSort, voAutoSpanColumns, voAutoTristateTracking, voCheckSupport, voDisableDrawSelection,

@@ -45,6 +45,10 @@ public:
   // Keys and moves over frames never end the hint.
   bool IsHintMsg(const win::MSG& Msg) override;
   const TVTHintData& HintData() const { return FHintData; }
+  // The node went: the cell it showed is no one's any more.
+  void ForgetNode(PVirtualNode Node) {
+    if (FHintData.CellNode == Node) FHintData.CellNode = nullptr;
+  }
   void Dispatch(gui::TMessage& Message) override;
 
 protected:

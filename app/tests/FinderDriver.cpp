@@ -28,7 +28,10 @@ TFinderDriver::TFinderDriver(display::HeadlessSession& Session, TSimilarForm& Fo
       win::SetWindowTextA(win::GetDlgItem(window, kOpenDialogFileNameId), FChoice.c_str());
       return win::IDOK;
     }
-    if (info.Kind == "MessageBox") return win::IDOK;
+    if (info.Kind == "MessageBox") {
+      FMessages.push_back(info.Text);
+      return win::IDOK;
+    }
     return std::nullopt;
   });
   TLabel* counter = F.Label8;

@@ -37,12 +37,14 @@ public:
   const std::vector<std::string>& Counters() const { return FCounters; }
   // The last count shown (the label is emptied when the search ends); empty for none.
   std::string LastCounter() const;
+  // The texts of the message boxes answered, in order.
+  const std::vector<std::string>& Messages() const { return FMessages; }
 
 private:
   // A person's pause between two clicks, so that no two clicks make a double click.
   void Pause() { FSession.AdvanceTime(1000); }
 
-  std::vector<std::string> FCounters;
+  std::vector<std::string> FCounters, FMessages;
   std::string FChoice;  // what the open dialog is answered with
 
   display::HeadlessSession& FSession;

@@ -1,6 +1,10 @@
 // finder_probe, run as its own process on a folder made for it, prints what the same steps
 // show in the window here.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -38,7 +42,29 @@ TEST(FinderProbe, BadArgumentsAreRefusedWithUsage) {
   for (const char* args : {"", "--reference", "--reference a --folder b --level 9", "--frobnicate"}) {
     const std::string printed = Output(std::string(FINDER_PROBE) + " " + args + " 2>&1; echo \"status $?\"");
     EXPECT_NE(printed.find("usage: finder_probe"), std::string::npos) << args;
-    EXPECT_NE(printed.find("status 2"), std::string::npos) << args;
+    EXPECT_NE(printed.find("status 1"), std::string::npos) << args;
+  }
+}
+
+// References no search can start from: a folder (the open dialog would browse into it), a
+// FIFO nobody writes to, an endless device, a file that is no picture. Each ends the probe
+// with one line naming it and status 2, and no result is printed.
+TEST_F(FinderTest, ProbeRefusesAReferenceThatIsNoLoadablePictureFile) {
+  std::filesystem::create_directories(dir / "pics");
+  WritePicture(dir / "pics/b.png", Pattern());
+  {
+    std::ofstream text(dir / "notes.bmp", std::ios::binary);
+    text << "not a picture at all";
+  }
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& reference :
+       {dir / "pics", dir / "fifo", std::string("/dev/zero"), dir / "notes.bmp", dir / "missing.bmp"}) {
+    SCOPED_TRACE(reference);
+    const std::string printed = Output(std::string(FINDER_PROBE) + " --reference '" + reference + "' --folder '" +
+                                       dir / "pics" + "' 2>&1; echo \"status $?\"");
+    EXPECT_EQ(printed.rfind("finder_probe: " + reference + ": ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+    EXPECT_NE(printed.find("status 2"), std::string::npos) << printed;
   }
 }
 

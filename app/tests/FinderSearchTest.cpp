@@ -231,6 +231,27 @@ TEST_F(FinderTest, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
   ExpectIdle();
 }
 
+// A chain 2,000 folders deep is searched to its bottom while the process may open far fewer
+// files than that: the walk keeps only a few folders open.
+TEST_F(FinderTest, AChainDeeperThanTheOpenFileLimitIsSearchedToTheBottom) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  std::filesystem::create_directory(dir / "chain");
+  gui::testing::FolderChain chain(dir / "chain", 2000);
+  WritePicture(chain.Path() + "/bottom.bmp", Pattern());
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->SetSubfolders(true);
+  {
+    const gui::testing::OpenFileLimit limit(gui::testing::OpenFileLimit::Held() + 200);
+    driver->Find();
+  }
+  EXPECT_EQ(driver->Results(), (std::vector<std::string>{chain.Path() + "/bottom.bmp", dir / "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
+  EXPECT_EQ(form->Panel2->Caption(), "Find Complete");
+  std::filesystem::remove(chain.Path() + "/bottom.bmp");
+  ExpectIdle();
+}
+
 TEST_F(FinderTest, AFolderThatCannotBeOpenedIsCountedAsSkipped) {
   WritePicture(dir / "ref.bmp", Pattern());
   for (const char* sub : {"a", "gone", "open"}) std::filesystem::create_directory(dir / sub);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <climits>
 #include <string>
@@ -133,6 +134,45 @@ TEST(SubFolderWalk, ReachesTheBottomOfATreeDeeperThanThePathLimit) {
   gui::TStringList names;
   ListImageFiles(folder, names);
   EXPECT_EQ(Strings(names), std::vector<std::string>{"bottom.png"});
+}
+
+// 2,000 folders deep, under a limit of open files far below the depth: every folder is
+// reached, opened, in order, with a bounded number of folders open.
+TEST(SubFolderWalk, AChainDeeperThanTheOpenFileLimitIsWalkedToTheBottom) {
+  constexpr int kDepth = 2000;
+  TempDir dir;
+  gui::testing::FolderChain chain(dir.Path(), kDepth);
+  const gui::testing::OpenFileLimit limit(gui::testing::OpenFileLimit::Held() + 3 * TSubFolderWalk::MaxOpenLevels);
+  TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+  std::string path, expected = dir.Path();
+  gui::TFolder folder;
+  int count = 0;
+  while (walk.Next(path, folder)) {
+    expected += "/d";
+    ASSERT_EQ(path, expected);
+    ASSERT_TRUE(folder.IsOpen()) << count;
+    ++count;
+  }
+  EXPECT_EQ(count, kDepth);
+}
+
+// A folder that opened when handed out but cannot be opened to be entered is handed out once
+// more, unopened: its subtree is skipped, counted, not lost silently.
+TEST_F(SubFolderWalkTest, AFolderThatCannotBeEnteredIsHandedOutAgainUnopened) {
+  TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+  const std::string base = dir.Path() + "/";
+  std::vector<std::pair<std::string, bool>> folders;
+  std::string path;
+  gui::TFolder folder;
+  while (walk.Next(path, folder)) {
+    folders.emplace_back(path, folder.IsOpen());
+    // a2 has been handed out, opened; it goes before the walk enters it.
+    if (path == base + "a/a2") std::filesystem::remove_all(dir / "a/a2");
+  }
+  const std::vector<std::pair<std::string, bool>> expected = {{base + "a", true},     {base + "b", true},
+                                                              {base + "a/a1", true},  {base + "a/a2", true},
+                                                              {base + "a/a2", false}, {base + "b/b1", true}};
+  EXPECT_EQ(folders, expected);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "explorer/BackgroundEnum.h"
 #include "explorer/tests/RefreshKit.h"
 #include "platform/gui/Animate.h"
+#include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/kernel/Unicode.h"
 #include "tree/Header.h"
 #include "tree/TreeColumns.h"
@@ -241,11 +242,23 @@ TEST_F(BackgroundEnum, TheBusyAnimationShowsOnlyAfterTwentyTicksAndTheHeaderCome
   session.PumpUntilIdle();
   const gui::TRect now{0, 0, tree->ClientWidth(), tree->ClientHeight()};
   EXPECT_EQ(animation->BoundsRect(), now);
-  // The animation covers the whole tree in its colour: nothing of the node or the header shows.
-  EXPECT_EQ(Colours(tree, now).size(), 1u);
-  EXPECT_EQ(session.PixelAt(tree->Handle(), now.right / 2, now.bottom / 2), gui::ColorToRGB(animation->Color()));
+  // The animation covers the whole tree: its colour at the edges, nothing of the node or the
+  // header; the clip's frames in the middle, a new one on each step of the control's timer,
+  // round and round while the run lasts.
+  const uint32_t colour = gui::ColorToRGB(animation->Color());
+  const gui::TRect middle{now.right / 2 - 48, now.bottom / 2 - 30, now.right / 2 + 48, now.bottom / 2 + 30};
+  EXPECT_EQ(Colours(tree, {0, 0, now.right, middle.top}), std::set<uint32_t>{colour});
+  EXPECT_EQ(Colours(tree, {0, middle.bottom, now.right, now.bottom}), std::set<uint32_t>{colour});
+  EXPECT_GT(Colours(tree, middle).size(), 3u);
   SaveScreenshot(Form()->Handle(), "background_enum_busy.png");
-  Ticks(10);
+  std::vector<win::Surface> frames;
+  for (int frame = 0; frame <= win::kStandInFrames; ++frame) {
+    frames.push_back(session.Capture(tree->Handle()));
+    session.AdvanceTime(win::kStandInFrameMs);
+  }
+  SaveScreenshot(Form()->Handle(), "background_enum_busy_later.png");
+  for (size_t i = 1; i < frames.size() - 1; ++i) EXPECT_NE(frames[i].pixels, frames[i - 1].pixels) << i;
+  EXPECT_EQ(frames.back().pixels, frames.front().pixels);  // the clip came round again
   EXPECT_EQ(tree->Animation(), animation);  // one animation for the run
 
   ASSERT_TRUE(Collected(1));

@@ -4,14 +4,19 @@
 // toDragDrop never leave it while its folders still take drops, and the drop target's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
 #include "platform/win/com/DragDrop.h"
+#include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/DragImage.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/Paint.h"
+#include "tree/DragImage.h"
 #include "tree/DragManager.h"
 
 namespace vet::testing {
@@ -147,6 +152,74 @@ TEST_F(ExplorerDragDrop, AFileDroppedOnAFolderNodeIsCopiedOrMovedThereByTheShell
   }
 }
 
+// Shell items leave through the shell's drag loop: beside the cursor shows the image the data
+// object carries (made from the first item's icon), not the tree's own, wherever the mouse
+// goes; it is gone once the drag ends.
+TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) {
+  std::optional<win::DragImageBits> carried;
+  std::vector<std::pair<win::POINT, std::vector<uint32_t>>> seen;  // cursor, the pixels there
+  const auto under = [&](win::POINT At) {
+    const win::Surface& screen = session.Display().Screen();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < carried->height; ++y)
+      for (int x = 0; x < carried->width; ++x)
+        pixels.push_back(screen.pixels[size_t(At.y - carried->offset.y + y) * size_t(screen.width) +
+                                       size_t(At.x - carried->offset.x + x)] &
+                         0xFFFFFF);
+    return pixels;
+  };
+  ASSERT_TRUE(Drag("a.txt", 0, "", [&] {
+    const win::ComPtr<win::IDataObject> data = source->GetDragManager()->DataObjectForDrag();
+    carried = win::DragImageOf(data.Get());
+    ASSERT_TRUE(carried);
+    EXPECT_FALSE(source->DragImage()->Visible());
+    for (const win::POINT at : {Label(target, Node(target, "other")), Label(source, Node(source, "b.txt"))}) {
+      session.MoveMouse(at);
+      seen.push_back({at, under(at)});
+    }
+    SaveScreenshot(Form()->Handle(), "explorer_drag_image.png");
+    session.Key(win::VK_ESCAPE);
+  }));
+  ASSERT_TRUE(carried);
+  ASSERT_EQ(seen.size(), 2u);
+  int shown = 0;
+  for (const auto& [at, pixels] : seen) {
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const uint32_t pixel = carried->pixels[i] & 0xFFFFFF;
+      const uint32_t key = (win::GetRValue(carried->key) << 16) | (win::GetGValue(carried->key) << 8) |
+                           win::GetBValue(carried->key);
+      if (pixel == key) continue;
+      EXPECT_EQ(pixels[i], pixel) << i;
+      ++shown;
+    }
+    EXPECT_NE(under(at), pixels);  // gone after the drag
+  }
+  EXPECT_GT(shown, 2 * 100);  // an icon's worth of pixels each time
+  EXPECT_TRUE(Exists("src/a.txt"));
+}
+
+// When a drag of its nodes ends, the tree repaints itself whole: what was drawn over it
+// meanwhile is gone without anything else asking for a repaint.
+TEST_F(ExplorerDragDrop, TheTreeRepaintsItselfWhenADragEnds) {
+  const auto reds = [&] {
+    const win::Surface shot = session.Capture(source->Handle());
+    return std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFFF0000u) +
+           std::count(shot.pixels.begin(), shot.pixels.end(), 0x00FF0000u);
+  };
+  ASSERT_EQ(reds(), 0);
+  ASSERT_TRUE(Drag("a.txt", 0, "", [&] {
+    const win::HDC dc = win::GetDC(source->Handle());
+    const win::HBRUSH red = win::CreateSolidBrush(win::RGB(255, 0, 0));
+    const win::RECT all{0, 0, source->ClientWidth(), source->ClientHeight()};
+    win::FillRect(dc, &all, red);
+    win::DeleteObject(red);
+    win::ReleaseDC(source->Handle(), dc);
+    EXPECT_GT(reds(), source->ClientWidth());
+    session.Key(win::VK_ESCAPE);
+  }));
+  EXPECT_EQ(reds(), 0);
+}
+
 // Without toDragDrop nothing leaves the tree, with either button; the folders of the same
 // tree still take drops from elsewhere (the target tree has no toDragDrop either).
 TEST_F(ExplorerDragDrop, WithoutDragDropNoNodeLeavesTheTreeButDropsAreTaken) {
@@ -214,6 +287,73 @@ TEST_F(ExplorerDropTarget, ADragEnterWithoutAButtonIsRefusedAndAReadOnlyTreeTake
     drop->DragLeave();
   }
   EXPECT_FALSE(Exists("dest/in/a.txt"));
+}
+
+// The folder under the drag is re-read while the drag is over one of its children whose
+// folder vanished: between two calls, by the drag-over handler or by the drop handler. The
+// child's node goes; the tree forgets it, the drag goes on and a later drop elsewhere works.
+TEST_F(ExplorerDropTarget, AFolderReReadDuringADragOverItsChildForgetsTheChild) {
+  win::ComPtr<win::IDropTarget> drop = DropTargetOf(target);
+  win::ComPtr<win::IDataObject> data = FileData("src/a.txt");
+  ASSERT_TRUE(drop && data);
+  target->SetAutoExpandDelay(300);
+  enum TWhen { kBetweenCalls, kInDragOver, kInDrop };
+  const auto keys = win::MK_LBUTTON | win::MK_CONTROL;
+  for (const TWhen when : {kBetweenCalls, kInDragOver, kInDrop}) {
+    SCOPED_TRACE(int(when));
+    Make({"dest/in/deeper/"});
+    target->RefreshNode(target->GetFirstNode(), true);
+    session.PumpUntilIdle();
+    const vt::PVirtualNode in = Node(target, "in");
+    ASSERT_NE(in, nullptr);
+    const win::POINTL at = Over(target, "in");
+    const auto reread = [&] {
+      if (target->DropTargetNode() != in) return;
+      fs::remove_all(Tree / "dest/in");
+      target->RefreshNode(target->GetFirstNode(), true);
+    };
+    if (when == kInDragOver)
+      target->OnDragOver = [&](vt::TBaseVirtualTree*, gui::TObject*, gui::TShiftState, vt::TDragState State, gui::TPoint,
+                               vt::TDropMode, uint32_t&, bool& Accept) {
+        Accept = true;
+        if (State == vt::dsDragMove) reread();
+      };
+    if (when == kInDrop)
+      target->OnDragDrop = [&](vt::TBaseVirtualTree*, gui::TObject*, win::IDataObject*, const std::vector<win::WORD>&,
+                               gui::TShiftState, gui::TPoint, uint32_t&, vt::TDropMode) { reread(); };
+    win::DWORD effect = win::DROPEFFECT_COPY;
+    ASSERT_EQ(drop->DragEnter(data.Get(), keys, at, &effect), win::S_OK);
+    EXPECT_EQ(target->DropTargetNode(), in);
+    if (when == kBetweenCalls) reread();
+    effect = win::DROPEFFECT_COPY;
+    EXPECT_EQ(drop->DragOver(keys, at, &effect), win::S_OK);
+    session.AdvanceTime(400);  // the auto-expand timer comes due
+    if (when == kInDrop) {
+      effect = win::DROPEFFECT_COPY;
+      drop->Drop(data.Get(), keys, at, &effect);
+      EXPECT_FALSE(Exists("dest/in/a.txt"));
+    } else {
+      EXPECT_NE(target->DropTargetNode(), in);
+      drop->DragLeave();
+    }
+    EXPECT_EQ(target->DropTargetNode(), nullptr);
+    EXPECT_EQ(Child(target, target->GetFirstNode(), "in"), nullptr);
+    target->OnDragDrop = nullptr;
+    target->OnDragOver = [](vt::TBaseVirtualTree*, gui::TObject*, gui::TShiftState, vt::TDragState, gui::TPoint,
+                            vt::TDropMode, uint32_t&, bool& Accept) { Accept = true; };
+
+    // The drag comes back and drops on a folder that is still there.
+    effect = win::DROPEFFECT_COPY;
+    ASSERT_EQ(drop->DragEnter(data.Get(), keys, Over(target, "other"), &effect), win::S_OK);
+    effect = win::DROPEFFECT_COPY;
+    drop->DragOver(keys, Over(target, "other"), &effect);
+    effect = win::DROPEFFECT_COPY;
+    EXPECT_EQ(drop->Drop(data.Get(), keys, Over(target, "other"), &effect), win::S_OK);
+    EXPECT_TRUE(Exists("dest/other/a.txt"));
+    fs::remove(Tree / "dest/other/a.txt");
+    target->RefreshNode(target->GetFirstNode(), true);
+    session.PumpUntilIdle();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // explorer_probe run as a program over a fixture folder made here: names with spaces, a
 // leading dash, a backslash, a line break and non-ASCII letters, a hidden folder and a
-// symbolic link to its own folder; what browse prints and exits with, bad usage, shot, and the
-// tree state saved after a browse and loaded into a fresh tree.
+// symbolic link to its own folder; what browse prints and exits with, bad usage, shot, the tree
+// state saved after a browse and loaded into a fresh tree, and files no state is read from.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,7 +98,7 @@ TEST_F(ExplorerProbe, BrowsePrintsTheTreeWithOddNamesEscapedAndTheSelectedPath) 
                           "    \xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9"},
                          3, "selected: " + f + "/loop")},
       // Hidden folders are not listed: the walk ends at their folder, opened on the way.
-      {"f/.hidden", 1, with({}, 0, "selected:")},
+      {"f/.hidden", 2, with({}, 0, "selected:")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Target);
@@ -112,16 +113,18 @@ TEST_F(ExplorerProbe, PathsThatDoNotParseAndBadUsage) {
     std::string Arguments;
     int Status;
   };
-  for (const Case& c : {Case{"browse relative/path", 1}, Case{"browse " + Quoted("-dash"), 1}, Case{"", 2},
-                        Case{"browse", 2}, Case{"shot /", 2}, Case{"list /", 2}, Case{"browse / extra", 2},
-                        Case{"combo", 2}, Case{"combo / extra", 2}}) {
+  for (const Case& c : {Case{"browse relative/path", 2}, Case{"browse " + Quoted("-dash"), 2}, Case{"", 1},
+                        Case{"browse", 1}, Case{"shot /", 1}, Case{"list /", 1}, Case{"browse / extra", 1},
+                        Case{"combo", 1}, Case{"combo / extra", 1}}) {
     SCOPED_TRACE(c.Arguments);
     const ProbeRun run = Run(c.Arguments);
     EXPECT_EQ(run.status, c.Status);
-    if (c.Status == 2) {
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    if (c.Status == 1) {
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find("usage: explorer_probe"), std::string::npos);
     } else {
+      EXPECT_NE(run.err.find(": cannot be reached"), std::string::npos) << run.err;
       // The desktop alone, nothing selected.
       EXPECT_EQ(run.out.substr(0, 8), "Desktop\n");
       EXPECT_EQ(run.out.substr(run.out.size() - 10), "selected:\n");
@@ -176,7 +179,7 @@ TEST_F(ExplorerProbe, ShotSavesTheTreesWindow) {
   EXPECT_EQ(be32(16), 425u);
   EXPECT_EQ(be32(20), 230u);
   // An unreachable target is still shot, as the walk left the tree.
-  EXPECT_EQ(Run("shot " + Quoted(Dir / "f/.hidden") + " " + Quoted(png)).status, 1);
+  EXPECT_EQ(Run("shot " + Quoted(Dir / "f/.hidden") + " " + Quoted(png)).status, 2);
 }
 
 TEST_F(ExplorerProbe, AStateSavedAfterABrowseAndLoadedIntoAFreshTreeShowsWhatTheBrowseShowed) {
@@ -221,6 +224,19 @@ TEST_F(ExplorerProbe, StateLoadRefusesMalformedRecordsAndTrailingBytesWithOneLin
     const ProbeRun run = Run("state-load " + Quoted(bad));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("explorer_probe: " + bad + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  // Files no record is read from: a folder, a FIFO nobody writes to, endless devices, a
+  // missing file. None blocks or reads without end.
+  const std::string fifo = Dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {Dir / "f", fifo, std::string("/dev/zero"), std::string("/dev/urandom"), Dir / "none"}) {
+    SCOPED_TRACE(file);
+    const ProbeRun run = Run("state-load " + Quoted(file));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("explorer_probe: " + file + ": ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
 }

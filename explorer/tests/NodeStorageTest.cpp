@@ -129,6 +129,28 @@ TEST_F(NodeStorage, FindAnswersOnlyOnceDataIsStoredAndOnlyForTheTypesAskedFor) {
   EXPECT_EQ(found, a);
 }
 
+// Lookups of items with nothing stored, at every depth and through the cached folder, leave
+// the records as they were: no empty child list is written for them.
+TEST_F(NodeStorage, PlainLookupsLeaveTheStoredBytesUnchanged) {
+  Make({"a/b/c/", "a/d/", "e/"});
+  TRootNodeStorage root;
+  root.Store(P("a/d"), stCheckState);
+  const std::string before = Write(root, 6);
+  const int records = Storages(&root);
+  for (const char* path : {"a/b/c", "a/b", "e", "a/d", "a"}) {
+    SCOPED_TRACE(path);
+    root.Find(P(path), stCheckState | stColumns | stUserData);
+    TNodeStorage* found = nullptr;
+    root.FindStorage(P(path), stColumns, found);
+    EXPECT_EQ(Write(root, 6), before);
+    EXPECT_EQ(Storages(&root), records);
+  }
+  // A leaf's own record says it has no children.
+  TNodeStorage* d = root.Find(P("a/d"), stCheckState);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ChildNodeList(), nullptr);
+}
+
 TEST_F(NodeStorage, SiblingsAreFoundThroughTheCachedFolderAndTheCallersPIDLStaysAsItWas) {
   Make({"f/one/", "f/two/"});
   TRootNodeStorage root;

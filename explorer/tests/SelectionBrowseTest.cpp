@@ -177,6 +177,24 @@ TEST_F(SelectionBrowse, BrowsingWithCollapseFirstLeavesOnlyThePathToTheTargetExp
   SaveScreenshot(tree->Handle(), "explorer_browse_deep.png");
 }
 
+// A folder 2,000 levels down (one-letter names, so that its path still fits the system's
+// limit) is reached, selected, and every folder on the way is a node of its own.
+TEST_F(SelectionBrowse, AFolderTwoThousandLevelsDownIsReached) {
+  constexpr int kDepth = 2000;
+  std::string relative = "chain";
+  for (int i = 0; i < kDepth; ++i) relative += "/d";
+  std::filesystem::create_directories(Tree / relative);
+  TSelectionTree* tree = DesktopTree();
+  const std::string target = Tree / relative;
+  ASSERT_TRUE(Browse(tree, target));
+  EXPECT_EQ(Selected(tree), target);
+  vt::PVirtualNode node = tree->GetFirstSelectedNode();
+  int levels = 0;
+  for (vt::PVirtualNode n = node; n && Text(tree, n) == "d"; n = n->Parent) ++levels;
+  EXPECT_EQ(levels, kDepth);
+  EXPECT_TRUE(tree->IsVisiblePath(node));
+}
+
 TEST_F(SelectionBrowse, AnUnreachableTargetAnswersFalseAndChangesNoSelection) {
   Make({"here/", "here/.hidden/"});
   TSelectionTree* tree = DesktopTree();

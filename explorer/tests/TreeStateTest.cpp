@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "explorer/ViewManager.h"
@@ -264,6 +265,38 @@ TEST_F(TreeState, TheGlobalManagerCarriesTheNodeStorageBothWays) {
   EXPECT_NE(tree->GetRootNodeStorage()->Find(P("root/a"), stCheckState), nullptr);
   EXPECT_EQ(Node(tree, "a")->CheckState, vt::csCheckedNormal);
   GlobalViewManager->Clear();
+}
+
+// Every node initialised on the way looked its check state up; only the stored state and the
+// folders above it are records, and no record holds an empty child list.
+TEST_F(TreeState, ASavedStateHoldsOnlyTheRecordsThatCarryData) {
+  Make({"root/a/x/", "root/a/y/", "root/b/"});
+  TTestExplorerTree* tree = TreeAt("root", [](TTestExplorerTree* t) {
+    t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + vt::TVTMiscOptions{vt::toCheckSupport});
+    t->OnInitNode = [](vt::TBaseVirtualTree*, vt::PVirtualNode, vt::PVirtualNode Node, vt::TVirtualNodeInitStates&) {
+      if (Node->CheckType == vt::ctNone) Node->CheckType = vt::ctCheckBox;
+    };
+  });
+  ASSERT_NE(Node(tree, "a/x"), nullptr);
+  ASSERT_NE(Node(tree, "a/y"), nullptr);
+  tree->SetNodeCheckState(Node(tree, "b"), vt::csCheckedNormal);
+  TRootNodeStorage* root = tree->GetRootNodeStorage();
+  ASSERT_NE(root->Find(P("root/b"), stCheckState), nullptr);
+  int records = 0;
+  std::function<void(TNodeStorage*)> walk = [&](TNodeStorage* Storage) {
+    TNodeStorageList* list = Storage->ChildNodeList();
+    if (!list) return;
+    EXPECT_GT(list->Count(), 0) << "an empty child list";
+    for (int i = 0; i < list->Count(); ++i) {
+      TNodeStorage* child = list->Storage(i);
+      ++records;
+      EXPECT_TRUE(child->Storage.Types != 0 || child->ChildNodeList()) << "a record without data";
+      walk(child);
+    }
+  };
+  walk(root);
+  // The folders from the desktop down to "b", "b" included.
+  EXPECT_EQ(records, shell::GlobalPIDLManager->ItemIDCount(P("root/b")));
 }
 
 // --- Records ---

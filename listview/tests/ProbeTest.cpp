@@ -1,6 +1,7 @@
-// lv_probe from the outside: what write makes, dump prints back line for line, and bad
-// input is refused with one line on stderr and exit 2.
+// lv_probe from the outside: what write makes, dump prints back line for line, bad input is
+// refused with one line on stderr naming the file and exit 2, bad usage with exit 1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -72,7 +73,7 @@ TEST_F(LvProbeVariants, DumpShowsNoArraysForObjectsThatKeepNone) {
             "dropdown=0,1,0,0 captions=[] details=[] images=[] overlays=[]\n");
 }
 
-TEST(LvProbe, MalformedInputExitsTwo) {
+TEST(LvProbe, MalformedOrUnreadableInputExitsTwoAndBadUsageOne) {
   gui::testing::TempDir dir;
   dir.Write("ok.txt", "group TBriskGroupStored\n");
   ASSERT_EQ(RunProbe("write " + (dir / "ok.txt") + " " + (dir / "ok.lvs")).status, 0);
@@ -98,12 +99,25 @@ TEST(LvProbe, MalformedInputExitsTwo) {
     runs.push_back("write " + (dir / name) + " " + (dir / "bad.lvs"));
   }
   for (const char* file : {"trailing.lvs", "short.lvs", "missing.lvs"}) runs.push_back("dump " + (dir / file));
-  runs.insert(runs.end(), {"", "dump", "write " + (dir / "ok.txt"), "list " + (dir / "ok.lvs")});
+  // Files no probe may read: a folder, a FIFO nobody writes to, endless devices.
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {dir.Path(), fifo, std::string("/dev/zero"), std::string("/dev/urandom")})
+    for (const char* command : {"dump ", "write "}) runs.push_back(command + file + (command[0] == 'w' ? " " + (dir / "x.lvs") : ""));
   for (const std::string& arguments : runs) {
     const ProbeRun run = RunProbe(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
-    EXPECT_FALSE(run.err.empty()) << arguments;
+    EXPECT_EQ(run.err.rfind("lv_probe: ", 0), 0u) << arguments << ": " << run.err;
+    // The file is named.
+    const std::string file = arguments.substr(arguments.find(' ') + 1, arguments.find(' ', arguments.find(' ') + 1) - arguments.find(' ') - 1);
+    EXPECT_NE(run.err.find(file + ": "), std::string::npos) << arguments << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+  }
+  for (const std::string& arguments : {std::string(), std::string("dump"), "write " + (dir / "ok.txt"), "list " + (dir / "ok.lvs")}) {
+    const ProbeRun run = RunProbe(arguments);
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
   }
 }

@@ -1,32 +1,55 @@
 #include "platform/gui/Animate.h"
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Colors.h"
-#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/controls/CommCtrl.h"
 
 namespace gui {
 
 using namespace win;
 
-TAnimate::TAnimate(TComponent* AOwner) : TCustomControl(AOwner) {
+namespace {
+// The clips' resource ids in the shell's module, by TCommonAVI.
+constexpr int kClipIds[] = {0,           IDA_FINDFOLDER, IDA_FINDFILE,     IDA_FINDCOMPUTER, IDA_COPYFILES,
+                            IDA_COPYFILE, IDA_RECYCLEFILE, IDA_EMPTYRECYCLE, IDA_DELETEFILE};
+}  // namespace
+
+TAnimate::TAnimate(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle.Include(csOpaque);
   SetBounds(0, 0, 100, 80);
+}
+
+void TAnimate::CreateParams(TCreateParams& Params) {
+  RegisterCommonControlClasses();
+  inherited::CreateParams(Params);
+  CreateSubClass(Params, ANIMATE_CLASSA);
+  Params.Style |= ACS_CENTER;
+}
+
+void TAnimate::CreateWnd() {
+  inherited::CreateWnd();
+  UpdateWindowClip();
+}
+
+void TAnimate::UpdateWindowClip() {
+  if (!HandleAllocated()) return;
+  SendMessageW(WindowHandle(), ACM_OPENW, 0, LPARAM(kClipIds[size_t(FCommonAVI)]));
+  if (FActive) SendMessageW(WindowHandle(), ACM_PLAY, WPARAM(-1), MAKELONG(0, 0xFFFF));
 }
 
 void TAnimate::SetCommonAVI(TCommonAVI Value) {
   if (Value == FCommonAVI) return;
   FActive = false;
   FCommonAVI = Value;
-  Invalidate();
+  UpdateWindowClip();
 }
 
-void TAnimate::SetActive(bool Value) { FActive = Value && FCommonAVI != aviNone; }
-
-void TAnimate::Paint() {
-  RECT r{0, 0, Width(), Height()};
-  HBRUSH face = CreateSolidBrush(ColorToRGB(Color()));
-  FillRect(Canvas()->Handle(), &r, face);
-  DeleteObject(face);
+void TAnimate::SetActive(bool Value) {
+  Value = Value && FCommonAVI != aviNone;
+  if (Value == FActive) return;
+  FActive = Value;
+  if (!HandleAllocated()) return;
+  if (FActive) SendMessageW(WindowHandle(), ACM_PLAY, WPARAM(-1), MAKELONG(0, 0xFFFF));
+  else SendMessageW(WindowHandle(), ACM_STOP, 0, 0);
 }
 
 }  // namespace gui

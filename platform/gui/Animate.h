@@ -1,7 +1,7 @@
 #pragma once
-// The class library's animation control. The system brings no clips: a control showing one
-// of the common clips (the folder search among them) is a plain child window that paints its
-// background and keeps whether it plays.
+// The class library's animation control over the system's ("SysAnimate32"): one of the
+// shell's common clips (the folder search among them), centred on its colour, played on the
+// control's timer.
 #include "platform/gui/Controls.h"
 #include "platform/gui/Published.h"
 
@@ -10,8 +10,8 @@ namespace gui {
 QUORVEX_ENUM(TCommonAVI, aviNone, aviFindFolder, aviFindFile, aviFindComputer, aviCopyFiles, aviCopyFile,
              aviRecycleFile, aviEmptyRecycle, aviDeleteFile)
 
-class TAnimate : public TCustomControl {
-  QUORVEX_CLASS(TAnimate, TCustomControl)
+class TAnimate : public TWinControl {
+  QUORVEX_CLASS(TAnimate, TWinControl)
 
 public:
   explicit TAnimate(TComponent* AOwner = nullptr);
@@ -31,9 +31,12 @@ public:
                     QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Visible).Default(true))
 
 protected:
-  void Paint() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
 
 private:
+  // Gives the window the clip and plays it when active.
+  void UpdateWindowClip();
   TCommonAVI FCommonAVI = aviNone;
   bool FActive = false;
 };

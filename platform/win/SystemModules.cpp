@@ -8,6 +8,7 @@
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/shell/ContextMenu.h"
+#include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ItemIdList.h"
@@ -70,7 +71,8 @@ std::vector<std::pair<std::string, std::vector<ModuleExport>>> SystemModules() {
         Export("SHGetDataFromIDListW", &SHGetDataFromIDListW),
         ExportOrdinal(700, &CDefFolderMenu_Create), ExportOrdinal(701, &CDefFolderMenu_Create2),
         Export("SHFileOperationW", &SHFileOperationW), Export("SHFileOperationA", &SHFileOperationA),
-        Export("ShellExecuteExW", &ShellExecuteExW), Export("ShellExecuteExA", &ShellExecuteExA)}},
+        Export("ShellExecuteExW", &ShellExecuteExW), Export("ShellExecuteExA", &ShellExecuteExA),
+        Export("SHDoDragDrop", &SHDoDragDrop)}},
       {"shlwapi", {}},
       {"userenv",
        {Export("ExpandEnvironmentStringsForUserW", &ExpandEnvironmentStringsForUserW),

@@ -121,15 +121,16 @@ TEST_F(ShellProbeWatchTest, PrintsTheListsOfRealChangesInBothModes) {
 TEST_F(ShellProbeWatchTest, RefusesWhatItCannotWatch) {
   struct Case {
     std::string arguments, message;
+    int status;  // 2 refused, 1 bad usage
   } cases[] = {
-      {dir / "missing" + " 1", "Trying to create a TNamespace on a non existant File object"},
-      {"--kernel " + dir / "a/item" + " 1", "not a folder"},
-      {dir.Path() + " soon", "SECONDS: a whole number from 0 to 3600"},
-      {"one two three", "usage: shell_probe watch [--kernel] PATH SECONDS"},
+      {dir / "missing" + " 1", "Trying to create a TNamespace on a non existant File object", 2},
+      {"--kernel " + dir / "a/item" + " 1", "not a folder", 2},
+      {dir.Path() + " soon", "SECONDS: a whole number from 0 to 3600", 1},
+      {"one two three", "usage: shell_probe watch [--kernel] PATH SECONDS", 1},
   };
   for (const Case& c : cases) {
     const testing::ProbeRun run = testing::RunProbe("watch " + c.arguments);
-    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Lists.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
@@ -16,6 +17,7 @@
 #include "shell/PIDLList.h"
 #include "platform/display/Headless.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/DragImage.h"
 #include "platform/win/user/MessageBox.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
@@ -143,6 +145,29 @@ TEST_F(DataObjectTest, AnswersTellWhatIsWrongWithARequest) {
   IEnumFORMATETC* formats = nullptr;
   EXPECT_EQ(object->EnumFormatEtc(DATADIR_SET, &formats), E_NOTIMPL);
   EXPECT_EQ(formats, nullptr);
+  EXPECT_FALSE(object->SetDragImage(nullptr, POINT{}, 0));
+}
+
+// The shell's drag-image object keeps the image in the data object, for the drag loop: the
+// bitmap's pixels, the cursor's place and the colour key come back as they were given.
+TEST_F(DataObjectTest, ADragImageIsKeptInTheDataObject) {
+  gui::TBitmap bitmap;
+  bitmap.SetPixelFormat(gui::pf32bit);
+  bitmap.SetSize(12, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 12; ++x) static_cast<uint32_t*>(bitmap.ScanLine(y))[x] = uint32_t(x * 20) << 8 | uint32_t(y * 30);
+  EXPECT_FALSE(DragImageOf(object.Get()));
+  ASSERT_TRUE(object->SetDragImage(&bitmap, POINT{3, 4}, uint32_t(RGB(1, 2, 3))));
+  const std::optional<DragImageBits> kept = DragImageOf(object.Get());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->width, 12);
+  EXPECT_EQ(kept->height, 7);
+  EXPECT_EQ(kept->offset.x, 3);
+  EXPECT_EQ(kept->offset.y, 4);
+  EXPECT_EQ(kept->key, RGB(1, 2, 3));
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(kept->pixels[size_t(y * 12 + x)] & 0xFFFFFF, static_cast<uint32_t*>(bitmap.ScanLine(y))[x]) << x << "," << y;
   EXPECT_FALSE(object->SetDragImage(nullptr, POINT{}, 0));
 }
 

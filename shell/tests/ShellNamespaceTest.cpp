@@ -1,6 +1,7 @@
 // The utilities that stand on the shell namespace: parsing names of PIDLs, STRRET texts,
 // file searches and sizes, the system image lists, and the probe on stored lists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,9 +189,17 @@ TEST_F(ShellNamespaceTest, ProbeParsesAndListsStoredPIDLs) {
     EXPECT_EQ(run.status, c.status) << c.file;
     EXPECT_EQ(run.out, c.out) << c.file;
   }
-  const ProbeRun missing = RunProbe("pidllist " + (dir / "none"));
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+  // Files no list is read from: missing, a folder, a FIFO nobody writes to, endless devices.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& file : {dir / "none", dir.Path(), dir / "fifo", std::string("/dev/zero"), std::string("/dev/urandom")}) {
+    const ProbeRun refused = RunProbe("pidllist " + file);
+    EXPECT_EQ(refused.status, 2) << file;
+    EXPECT_EQ(refused.out, "") << file;
+    EXPECT_EQ(refused.err.rfind(file + ": ", 0), 0u) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << file;
+  }
+  const ProbeRun usage = RunProbe("pidllist");
+  EXPECT_EQ(usage.status, 1);
   m.FreePIDL(file);
 }
 

@@ -428,7 +428,10 @@ TEST_F(ThreadManagerTest, ResultsForAGoneWindowAreFreed) {
   EXPECT_EQ(log.Alive, 0);
   // A result dispatched to a control without a window is freed at once.
   manager->AddRequest(Request(first.get(), 3), true);
-  ASSERT_TRUE(PumpUntil([&] { return log.Served.size() == 3 && log.Alive == 0; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::lock_guard lock(log.Lock);  // the worker appends to it
+    return log.Served.size() == 3 && log.Alive == 0;
+  }));
   EXPECT_TRUE(first->Tags.empty());
 }
 

@@ -100,7 +100,10 @@ TacListViewWnd::~TacListViewWnd() {
 }
 
 void TacListViewWnd::HookHeader(win::HWND Header) {
-  if (!Header || !HeaderProcInstance) return;
+  // While the procedure still sits in a header's chain under another one (the unhook could
+  // not take it out), hooking again would make it call, as the one it replaced, a chain that
+  // leads back to itself.
+  if (!Header || !HeaderProcInstance || OldHeaderProc) return;
   HeaderHandle = Header;
   OldHeaderProc = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtrA(Header, win::GWLP_WNDPROC));
   win::SetWindowLongPtrA(Header, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(HeaderProcInstance));
@@ -274,18 +277,28 @@ win::LRESULT TacListViewWnd::CallOldHeaderProc(win::UINT Msg, win::WPARAM WParam
 }
 
 win::LRESULT TacListViewWnd::HeaderWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
-  // A header left under another procedure after the unhook still reaches its own.
-  if (Wnd != HeaderHandle)
-    return OldHeaderProc ? win::CallWindowProcA(OldHeaderProc, Wnd, Msg, WParam, LParam)
-                         : win::DefWindowProcA(Wnd, Msg, WParam, LParam);
-  if (ListViewStyle() != lvsReport || !SkinHasHeaderSection()) return CallOldHeaderProc(Msg, WParam, LParam);
-  gui::TMessage message{Msg, WParam, LParam, 0};
-  try {
-    HandleHeaderMessage(message);
-  } catch (...) {
-    if (gui::Application) gui::Application->HandleException(this);
+  win::LRESULT result = 0;
+  if (Wnd != HeaderHandle) {
+    // A header left under another procedure after the unhook still reaches its own.
+    result = OldHeaderProc ? win::CallWindowProcA(OldHeaderProc, Wnd, Msg, WParam, LParam)
+                           : win::DefWindowProcA(Wnd, Msg, WParam, LParam);
+  } else if (ListViewStyle() != lvsReport || !SkinHasHeaderSection()) {
+    result = CallOldHeaderProc(Msg, WParam, LParam);
+  } else {
+    gui::TMessage message{Msg, WParam, LParam, 0};
+    try {
+      HandleHeaderMessage(message);
+    } catch (...) {
+      if (gui::Application) gui::Application->HandleException(this);
+    }
+    result = message.Result;
   }
-  return message.Result;
+  // The header is gone: the procedure is out of every chain and may hook a header again.
+  if (Msg == win::WM_NCDESTROY) {
+    if (Wnd == HeaderHandle) HeaderHandle = nullptr;
+    OldHeaderProc = nullptr;
+  }
+  return result;
 }
 
 void TacListViewWnd::HandleHeaderMessage(gui::TMessage& Message) {
@@ -299,11 +312,6 @@ void TacListViewWnd::HandleHeaderMessage(gui::TMessage& Message) {
     case win::WM_WINDOWPOSCHANGING:
       if (win::IsWindowVisible(Handle)) win::SendMessageA(Handle, win::WM_NCPAINT, 0, 0);
       break;
-    case win::WM_NCDESTROY:
-      Message.Result = CallOldHeaderProc(Message.Msg, Message.WParam, Message.LParam);
-      HeaderHandle = nullptr;
-      OldHeaderProc = nullptr;
-      return;
     case win::WM_NCHITTEST: {
       Message.Result = CallOldHeaderProc(Message.Msg, Message.WParam, Message.LParam);
       const int p = ColumnAtPoint({int16_t(win::LOWORD(win::DWORD(Message.LParam))),

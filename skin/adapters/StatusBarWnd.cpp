@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace {
 
 // The status bar keeps at most this many parts; a window answering more is not believed.
 constexpr int kMaxParts = 256;
+constexpr size_t kMaxPartText = 0xFFFF;
 
 int PartCount(win::HWND Wnd) {
   return std::clamp(int(win::SendMessageA(Wnd, win::SB_GETPARTS, 0, 0)), 0, kMaxParts);
@@ -113,11 +115,13 @@ void TacStatusBarWnd::PaintPartText(int Index, const gui::TRect& R) {
   const auto answer = win::SendMessageA(Handle, win::SB_GETTEXTLENGTHA, part, 0);
   // An owner-drawn part holds the program's data, not text.
   if (win::HIWORD(answer) & win::SBT_OWNERDRAW) return;
-  const size_t length = win::LOWORD(answer);
-  if (length == 0) return;
-  std::vector<char> buffer(length + 1, '\0');
-  win::SendMessageA(Handle, win::SB_GETTEXTA, part, reinterpret_cast<win::LPARAM>(buffer.data()));
-  const std::string text(buffer.data(), strnlen(buffer.data(), length));
+  if (win::LOWORD(answer) == 0) return;
+  // SB_GETTEXT copies all the part holds, whatever the length answer said: the buffer takes
+  // the most a part can hold (a length of one word).
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kMaxPartText + 1);
+  buffer[0] = buffer[kMaxPartText] = '\0';
+  win::SendMessageA(Handle, win::SB_GETTEXTA, part, reinterpret_cast<win::LPARAM>(buffer.get()));
+  const std::string text(buffer.get(), strnlen(buffer.get(), kMaxPartText));
   // Text before the first tab is left-aligned, after it centred, after a second right-aligned.
   gui::TCanvas* canvas = CommonData->Cache()->Canvas();
   TakeWindowFont(canvas, Handle);

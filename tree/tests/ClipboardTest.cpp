@@ -349,7 +349,9 @@ TEST_F(PasteTest, DataThatCannotBeReadInsertsNothing) {
       target->ProcessDroppedData(nullptr, foreign.Get(), false, amAddChildLast, nullptr);
       ADD_FAILURE() << "no error";
     } catch (const EVirtualTreeError& e) {
-      if (c.code) EXPECT_EQ(e.HelpContext(), c.code);
+      if (c.code) {
+        EXPECT_EQ(e.HelpContext(), c.code);
+      }
       EXPECT_GE(e.HelpContext(), hcTFWrongStreamFormat);
       EXPECT_LE(e.HelpContext(), hcTFCorruptStream2);
     }

@@ -80,7 +80,7 @@ TEST_F(ColumnWidths, SpringColumnsShareChangesOfTheBandWidth) {
     int Grow;
     std::vector<int> Widths;
   };
-  for (const Case c : {Case{3, {51, 50, 51}}, Case{1, {52, 50, 52}}, Case{-4, {50, 50, 50}}}) {
+  for (const Case& c : {Case{3, {51, 50, 51}}, Case{1, {52, 50, 52}}, Case{-4, {50, 50, 50}}}) {
     tree->SetBounds(tree->Left(), tree->Top(), tree->Width() + c.Grow, tree->Height());
     tree->UpdateHeaderRect();
     header->DistributeSpring();

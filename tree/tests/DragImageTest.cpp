@@ -320,7 +320,7 @@ TEST_F(DragImage, TheShellsDragImageObjectDrawsTheImageWhenItTakesIt) {
     bool Registered, Accepts, WithData;
     bool System;
   } cases[] = {
-      {"no such class", false, false, true, false},
+      {"the platform's own object", false, false, true, true},  // it keeps the image in the data object
       {"accepted", true, true, true, true},
       {"refused", true, false, true, false},
       {"no data object", true, true, false, false},

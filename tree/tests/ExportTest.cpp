@@ -436,18 +436,21 @@ TEST_F(Probe, ExportPrintsEachFormatOfAListedTree) {
 
 TEST_F(Probe, ExportRefusesBadArguments) {
   const std::string listing = Write("ok.txt", "A\n");
+  const std::string bad = Write("bad.txt", "A\n   B\n"), missing = (dir / "missing.txt").string();
   const struct {
     std::string Arguments;
-    const char* Err;
+    std::string Err;
+    int Status;  // 1 bad usage, 2 input refused
   } cases[] = {
-      {"export pdf " + listing, "FORMAT is one of"},
-      {"export text", "export takes FORMAT and TREE.txt"},
-      {"export text " + Write("bad.txt", "A\n   B\n"), "line 2: odd indentation"},
-      {"export html " + (dir / "missing.txt").string(), "cannot read"},
+      {"export pdf " + listing, "FORMAT is one of", 1},
+      {"export text", "export takes FORMAT and TREE.txt", 1},
+      {"export text " + bad, "vt_probe: " + bad + ": line 2: odd indentation\n", 2},
+      {"export html " + missing, "vt_probe: " + missing + ": cannot open", 2},
+      {"export html /dev/urandom", "vt_probe: /dev/urandom: not a regular file\n", 2},
   };
   for (const auto& c : cases) {
     ProbeRun run = Run(c.Arguments);
-    EXPECT_EQ(run.Status, 1) << c.Arguments;
+    EXPECT_EQ(run.Status, c.Status) << c.Arguments;
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
   }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Exceptions.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Filer.h"
 #include "platform/gui/Streams.h"
 #include "tree/tests/ColumnTestKit.h"
@@ -347,6 +349,46 @@ TEST_F(HeaderStream, ContradictoryValuesAreRepaired) {
   EXPECT_EQ(header->DefaultHeight(), 0);
 }
 
+// Heights no header can have (a fuzzed stream set them to 4,390,922 pixels) are brought to
+// the highest one, on the first reading and on the reading of what it wrote back; the header
+// then paints without an error.
+TEST_F(HeaderStream, AbsurdHeightsAreClampedAndTheHeaderStillPaints) {
+  int errors = 0;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception&) { ++errors; };
+  THeaderTestTree* tree = MakeTreeWithColumns({40});
+  HeaderFields h;
+  h.Options = 0x0034 | 0x0008;
+  h.Height = h.MaxHeight = h.MinHeight = h.DefaultHeight = 4390922;
+  Load(tree->Header(), Stream(6, {{}}, {}, h).Data);
+  Load(tree->Header(), Save(tree->Header()));
+  TVTHeader* header = tree->Header();
+  EXPECT_EQ(header->MaxHeight(), 10000);
+  EXPECT_EQ(header->MinHeight(), 10000);
+  EXPECT_EQ(header->DefaultHeight(), 10000);
+  EXPECT_LE(header->Height(), 10000);
+  tree->Invalidate();
+  session.PumpUntilIdle();
+  EXPECT_EQ(errors, 0);
+  gui::Application->OnException = {};
+}
+
+// A header band too large for any bitmap is left unpainted, paint after paint, without an error.
+TEST_F(HeaderStream, AHeaderTooLargeForABitmapPaintsNothingAndRaisesNothing) {
+  int errors = 0;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception&) { ++errors; };
+  THeaderTestTree* tree = MakeTreeWithColumns({40});
+  tree->SetBounds(0, 0, 30000, 120);
+  tree->Header()->SetOptions(tree->Header()->Options() + TVTHeaderOptions{hoVisible});
+  tree->Header()->SetHeight(10000);
+  ASSERT_GT(int64_t(tree->HeaderRect().right) * tree->HeaderRect().bottom * 4, gui::MaxImageBytes);
+  for (int i = 0; i < 3; ++i) {
+    tree->Invalidate();
+    session.PumpUntilIdle();
+  }
+  EXPECT_EQ(errors, 0);
+  gui::Application->OnException = {};
+}
+
 TEST_F(HeaderStream, LoadingEndsWithAColumnResizeWithoutColumn) {
   TEventRecorder events;
   THeaderTestTree* tree = MakeTree<THeaderTestTree>();
@@ -435,20 +477,25 @@ TEST_F(Probe, HeaderSaveWritesTheColumnsItIsGivenAndHeaderLoadListsThem) {
 
 TEST_F(Probe, HeaderCommandsRefuseBadInputWithTheirStatus) {
   const std::string stream = Write("bad.bin", Bytes().I(-1).I(6).I(-3).Data);
+  const std::string positions = Write("pos.bin", Stream(6, {{}}, {7}).Data);
+  const std::string b = Write("b.txt", "NoTab\n"), c2 = Write("c.txt", "A\t1\nB\t1x\n"), d = Write("d.txt", "A\t1\t2\n");
+  const std::string e = Write("e.txt", "\xC3\t1\n"), missing = (dir / "missing.txt").string(), x = (dir / "x").string();
   const struct {
     std::string Arguments;
     int Status;
-    const char* Err;
+    std::string Err;  // the whole of stderr for status 2
   } cases[] = {
       {"header-save " + Write("a.txt", "NoTab\n"), 1, "header-save takes COLUMNS.txt and STREAM"},
-      {"header-save " + Write("b.txt", "NoTab\n") + " " + (dir / "x").string(), 1, "line 1: expected CAPTION"},
-      {"header-save " + Write("c.txt", "A\t1\nB\t1x\n") + " " + (dir / "x").string(), 1, "line 2: WIDTH is not"},
-      {"header-save " + Write("d.txt", "A\t1\t2\n") + " " + (dir / "x").string(), 1, "line 1: expected CAPTION"},
-      {"header-save " + Write("e.txt", "\xC3\t1\n") + " " + (dir / "x").string(), 1, "line 1: not UTF-8"},
-      {"header-save " + (dir / "missing.txt").string() + " " + (dir / "x").string(), 1, "cannot read"},
+      {"header-save " + b + " " + x, 2, "vt_probe: " + b + ": line 1: expected CAPTION, a tab and WIDTH\n"},
+      {"header-save " + c2 + " " + x, 2, "vt_probe: " + c2 + ": line 2: WIDTH is not a number\n"},
+      {"header-save " + d + " " + x, 2, "vt_probe: " + d + ": line 1: expected CAPTION, a tab and WIDTH\n"},
+      {"header-save " + e + " " + x, 2, "vt_probe: " + e + ": line 1: not UTF-8\n"},
+      {"header-save " + missing + " " + x, 2, "vt_probe: " + missing + ": cannot open (No such file or directory)\n"},
+      {"header-save /dev/zero " + x, 2, "vt_probe: /dev/zero: not a regular file\n"},
       {"header-load", 1, "header-load takes STREAM"},
-      {"header-load " + stream, 2, "Stream read error\n"},
-      {"header-load " + Write("pos.bin", Stream(6, {{}}, {7}).Data), 2, "List index out of bounds (7)\n"},
+      {"header-load " + stream, 2, "vt_probe: " + stream + ": Stream read error\n"},
+      {"header-load " + positions, 2, "vt_probe: " + positions + ": List index out of bounds (7)\n"},
+      {"header-load " + dir.string(), 2, "vt_probe: " + dir.string() + ": a folder, not a file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments);
@@ -460,6 +507,16 @@ TEST_F(Probe, HeaderCommandsRefuseBadInputWithTheirStatus) {
       EXPECT_EQ(run.Err, c.Err);
     }
   }
+}
+
+// 60,000 columns are written in one go: the columns are laid out once, not after each.
+TEST_F(Probe, HeaderSaveWritesManyColumns) {
+  std::string columns;
+  for (int i = 0; i < 60000; ++i) columns += "c" + std::to_string(i) + "\t" + std::to_string(10 + i % 50) + "\n";
+  const std::string stream = (dir / "many.bin").string();
+  const ProbeRun saved = Run("header-save " + Write("many.txt", columns) + " " + stream);
+  ASSERT_EQ(saved.Status, 0) << saved.Err;
+  EXPECT_EQ(Read(stream).substr(0, 12), Bytes().I(-1).I(6).I(60000).Data);
 }
 
 }  // namespace

@@ -1,4 +1,12 @@
 // vt_probe's stream commands from the outside, on listings and streams made here.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "tree/NodeStreamFormat.h"
 #include "tree/tests/NodeStreamKit.h"
 #include "tree/tests/ProbeRunner.h"
 
@@ -54,21 +62,51 @@ TEST_F(Probe, SaveAndLoadRoundTripAnUnseenOutline) {
 }
 
 TEST_F(Probe, StreamCommandsReportRefusedStreamsAndBadUsage) {
-  const ProbeRun damaged = Run("load " + Write("bad.vtd", Header(3, 1) + Leaf(u"x")));
+  const std::string bad = Write("bad.vtd", Header(3, 1) + Leaf(u"x"));
+  const ProbeRun damaged = Run("load " + bad);
   EXPECT_EQ(damaged.Status, 2);
   EXPECT_EQ(damaged.Out, "");
-  EXPECT_EQ(damaged.Err, "Unable to load tree structure, the version is unknown.\n");
-  const ProbeRun cut = Run("load " + Write("cut.vtd", (Header(2, 1) + Leaf(u"x")).substr(0, 30)));
+  EXPECT_EQ(damaged.Err, "vt_probe: " + bad + ": Unable to load tree structure, the version is unknown.\n");
+  const std::string cutFile = Write("cut.vtd", (Header(2, 1) + Leaf(u"x")).substr(0, 30));
+  const ProbeRun cut = Run("load " + cutFile);
   EXPECT_EQ(cut.Status, 2);
-  EXPECT_EQ(cut.Err, "Unable to load tree structure, not enough data available.\n");
+  EXPECT_EQ(cut.Err, "vt_probe: " + cutFile + ": Unable to load tree structure, not enough data available.\n");
   const std::string listing = Write("ok.txt", "Root\n");
-  for (const std::string& arguments : {std::string("load"), std::string("load a b"), "save " + listing, "load " + (dir / "missing.vtd").string(),
-                                       "save " + listing + " " + (dir / "no" / "such.vtd").string()}) {
+  for (const std::string& arguments : {std::string("load"), std::string("load a b"), "save " + listing}) {
     const ProbeRun run = Run(arguments);
     EXPECT_EQ(run.Status, 1) << arguments;
     EXPECT_EQ(run.Out, "") << arguments;
     EXPECT_FALSE(run.Err.empty()) << arguments;
   }
+  // Files refused: missing, a folder, a FIFO nobody writes to, endless devices, an output
+  // that cannot be written.
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::pair<std::string, std::string>> refused;  // arguments, the file named
+  for (const std::string& file : {(dir / "missing.vtd").string(), dir.string(), fifo, std::string("/dev/zero"),
+                                  std::string("/dev/urandom")}) {
+    refused.emplace_back("load " + file, file);
+    refused.emplace_back("save " + file + " " + (dir / "out.vtd").string(), file);
+  }
+  refused.emplace_back("save " + listing + " " + (dir / "no" / "such.vtd").string(), (dir / "no" / "such.vtd").string());
+  for (const auto& [arguments, file] : refused) {
+    const ProbeRun run = Run(arguments);
+    EXPECT_EQ(run.Status, 2) << arguments;
+    EXPECT_EQ(run.Out, "") << arguments;
+    EXPECT_EQ(run.Err.rfind("vt_probe: " + file + ": ", 0), 0u) << arguments << ": " << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << arguments << ": " << run.Err;
+  }
+}
+
+// save refuses a tree nested deeper than load reads, with load's message, and writes nothing.
+TEST_F(Probe, SaveRefusesNestingThatLoadWouldRefuse) {
+  std::string listing;
+  for (int level = 0; level <= MaxNodeNesting; ++level) listing += std::string(size_t(level) * 2, ' ') + "n\n";
+  const std::string stream = (dir / "deep.vtd").string(), path = Write("deep.txt", listing);
+  const ProbeRun run = Run("save " + path + " " + stream);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "vt_probe: " + path + ": Unable to load tree structure, the format is wrong.\n");
+  EXPECT_FALSE(std::filesystem::exists(stream));
 }
 
 }  // namespace

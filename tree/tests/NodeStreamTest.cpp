@@ -171,7 +171,9 @@ TEST_F(NodeStream, UserChunksReachTheirHandlerWhateverItReads) {
     tree->Load(saved);
     EXPECT_EQ(tree->Picture(), "0 0081 0 18 one\n0 0081 0 18 two\n");
     // Reading past the chunk reaches the next node's bytes; the reader goes back all the same.
-    if (reads <= 4) EXPECT_EQ(seen, std::string("1234").substr(0, size_t(reads)) + "|" + std::string("1234").substr(0, size_t(reads)) + "|");
+    if (reads <= 4) {
+      EXPECT_EQ(seen, std::string("1234").substr(0, size_t(reads)) + "|" + std::string("1234").substr(0, size_t(reads)) + "|");
+    }
     delete tree;
   }
 }
@@ -261,6 +263,46 @@ TEST_F(NodeStream, NestingUpToTheLimitLoads) {
   EXPECT_EQ(tree->GetNodeLevel(tree->GetLastNodeNoInit()), uint32_t(MaxNodeNesting) - 1);
   EXPECT_EQ(tree->VisibleCount(), uint32_t(MaxNodeNesting));
   EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+}
+
+// The writer refuses a tree nested deeper than the reader reads, with the reader's message;
+// up to the limit what it writes reads back.
+TEST_F(NodeStream, TheWriterRefusesNestingTheReaderRefuses) {
+  for (int levels : {MaxNodeNesting, MaxNodeNesting + 1}) {
+    SCOPED_TRACE(levels);
+    auto* tree = MakeTree<TCaptionTree>();
+    PVirtualNode node = nullptr;
+    for (int level = 0; level < levels; ++level) node = tree->AddChildNode(node);
+    std::string saved;
+    std::string written;
+    try {
+      saved = tree->Saved();
+    } catch (const EVirtualTreeError& e) {
+      written = e.Message();
+      EXPECT_EQ(e.HelpContext(), hcTFWrongStreamFormat);
+    }
+    if (levels > MaxNodeNesting) {
+      std::string bytes = Leaf(u"bottom");
+      for (int level = 1; level < levels; ++level) bytes = Node(Base(1, 18, 0xE1, bytes));
+      std::string read;
+      try {
+        MakeTree<TCaptionTree>()->Load(Header(2, 1) + bytes);
+      } catch (const EVirtualTreeError& e) {
+        read = e.Message();
+      }
+      EXPECT_FALSE(read.empty());
+      EXPECT_EQ(written, read);
+    } else {
+      ASSERT_EQ(written, "");
+      auto* loaded = MakeTree<TCaptionTree>();
+      loaded->Load(saved);
+      EXPECT_EQ(loaded->RootNode()->TotalCount, uint32_t(levels) + 1);
+    }
+    // The depth count starts again at nothing: a shallow tree still writes.
+    auto* shallow = MakeTree<TCaptionTree>();
+    shallow->AddChildNode(nullptr);
+    EXPECT_NO_THROW(shallow->Saved());
+  }
 }
 
 TEST_F(NodeStream, StoredCountsAboveWhatIsPresentReadWhatIsThere) {

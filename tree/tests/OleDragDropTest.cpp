@@ -458,6 +458,101 @@ TEST_F(OleDragDrop, AClassLibraryDragReachesTheTargetThroughCmDrag) {
   EXPECT_TRUE((left->TreeStates() * TVirtualTreeStates{tsLibDragPending, tsLibDragging, tsLeftButtonDown}).Empty());
 }
 
+// The drop target goes while a drag is over it: removed alone, with every other node, by
+// the drag-over handler or by the drop itself. The tree forgets it at once; the auto-expand
+// timer that comes due, the next drag-over, the leave and a drop elsewhere find nothing of it.
+TEST_F(OleDragDrop, ADropTargetRemovedUnderTheDragIsForgottenAndTheDragGoesOn) {
+  right->SetAutoExpandDelay(500);
+  ComPtr<IDropTarget> drop;
+  ASSERT_EQ(right->GetDragManager()->QueryInterface(IID_IDropTarget, reinterpret_cast<void**>(drop.GetAddressOf())),
+            S_OK);
+  enum TWhen { kBetweenCalls, kInDragOver, kInDrop };
+  const struct {
+    const char* name;
+    TWhen when;
+    bool all;
+    const char* dropped;  // what the drop at the same point reports
+  } cases[] = {
+      {"the node, between calls", kBetweenCalls, false, "drop on 2"},
+      {"every node, between calls", kBetweenCalls, true, "drop nowhere nil"},
+      {"the node, by OnDragOver", kInDragOver, false, "drop on 2"},
+      {"the node, by the drop", kInDrop, false, "drop on 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    right->RemoveAllNodes();
+    right->SetRootNodeCount(8);
+    session.PumpUntilIdle();
+    Drops().clear();
+    const PVirtualNode target = NodeAt(right, {2});
+    ASSERT_TRUE(target->Flags.Contains(nfHasChildren));
+    const TPoint client = InRow(right, target, 1);
+    const TPoint screen = right->ClientToScreen(client);
+    const POINTL at{screen.x, screen.y};
+    const auto remove = [&] {
+      if (right->DropTargetNode() != target) return;
+      if (c.all) right->RemoveAllNodes();
+      else right->RemoveNode(target);
+    };
+    FOnDrop = c.when == kInDrop ? std::function<void()>(remove) : nullptr;
+    if (c.when == kInDragOver)
+      right->OnDragOver = [&](TBaseVirtualTree*, TObject*, TShiftState, TDragState State, TPoint, TDropMode,
+                              uint32_t&, bool& Accept) {
+        Accept = true;
+        if (State == dsDragMove) remove();
+      };
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(drop->DragEnter(data.Get(), MK_LBUTTON, at, &effect), S_OK);
+    EXPECT_EQ(right->DropTargetNode(), target);
+    if (c.when == kBetweenCalls) remove();
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(drop->DragOver(MK_LBUTTON, at, &effect), S_OK);
+    if (c.when != kInDrop) {
+      EXPECT_NE(right->DropTargetNode(), target);
+    }
+    session.AdvanceTime(600);  // the auto-expand timer comes due
+    EXPECT_EQ(drop->DragLeave(), S_OK);
+    EXPECT_EQ(right->DropTargetNode(), nullptr);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(drop->DragEnter(data.Get(), MK_LBUTTON, at, &effect), S_OK);
+    session.AdvanceTime(600);
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(drop->Drop(data.Get(), 0, at, &effect), S_OK);
+    EXPECT_EQ(right->DropTargetNode(), nullptr);
+    ASSERT_EQ(Drops().size(), 1u);
+    EXPECT_EQ(Drops()[0].substr(0, std::string(c.dropped).size()), c.dropped) << Drops()[0];
+    // The tree goes on: it paints, and its nodes open.
+    session.PumpUntilIdle();
+    if (right->GetFirstNode()) {
+      right->SetNodeExpanded(right->GetFirstNode(), true);
+      EXPECT_GT(right->VisibleCount(), 0u);
+    }
+    Accept(right, true);
+  }
+  FOnDrop = nullptr;
+  SaveScreenshot(right->Handle(), "drop_target_removed.png");
+}
+
+// A class-library drag remembers the node it was over for the drop: a node removed in
+// between is forgotten, and the drop goes to the node now under the mouse.
+TEST_F(OleDragDrop, AClassLibraryDragForgetsARemovedTarget) {
+  left->SetDragType(dtLibrary);
+  const PVirtualNode target = NodeAt(right, {3});
+  const TPoint start = LabelOf(left, NodeAt(left, {0}));
+  Press(left, start);
+  MoveTo(left, {start.x + 12, start.y});
+  const TPoint over = InRow(right, target, 0);
+  MoveTo(right, over);
+  EXPECT_EQ(right->DropTargetNode(), target);
+  right->RemoveNode(target);
+  EXPECT_EQ(right->DropTargetNode(), nullptr);
+  Release(right, over);
+  ASSERT_EQ(Drops().size(), 1u);
+  EXPECT_EQ(Drops()[0].substr(0, 12), "drop above 3") << Drops()[0];  // the node now in that row
+  EXPECT_EQ(right->DropTargetNode(), nullptr);
+  EXPECT_FALSE(left->IsDragging());
+}
+
 TEST_F(OleDragDrop, TheDropSourceGoesOnUntilEveryButtonIsUp) {
   ComPtr<IDropSource> source;
   ASSERT_EQ(left->GetDragManager()->QueryInterface(IID_IDropSource, reinterpret_cast<void**>(source.ReleaseAndGetAddressOf())), S_OK);

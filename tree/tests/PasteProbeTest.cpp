@@ -61,12 +61,16 @@ TEST_F(Probe, PasteRefusesDamagedBlocksAndReportsBadUsage) {
       {"cut_record", Block(records.substr(0, records.size() - 1))},
   };
   for (const Case& c : refused) {
-    const ProbeRun run = Run("paste " + Write(std::string(c.name) + ".vtb", c.block));
+    const std::string block = Write(std::string(c.name) + ".vtb", c.block);
+    const ProbeRun run = Run("paste " + block);
     EXPECT_EQ(run.Status, 2) << c.name;
     EXPECT_EQ(run.Out, "") << c.name;
-    EXPECT_EQ(run.Err, "Unable to load tree structure, not enough data available.\n") << c.name;
+    EXPECT_EQ(run.Err, "vt_probe: " + block + ": Unable to load tree structure, not enough data available.\n") << c.name;
   }
-  for (const std::string& arguments : {std::string("paste"), std::string("paste a b"), "paste " + (dir / "missing.vtb").string()}) {
+  const ProbeRun missing = Run("paste " + (dir / "missing.vtb").string());
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Err.rfind("vt_probe: " + (dir / "missing.vtb").string() + ": ", 0), 0u) << missing.Err;
+  for (const std::string& arguments : {std::string("paste"), std::string("paste a b")}) {
     const ProbeRun run = Run(arguments);
     EXPECT_EQ(run.Status, 1) << arguments;
     EXPECT_EQ(run.Out, "") << arguments;

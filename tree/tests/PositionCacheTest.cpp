@@ -119,6 +119,34 @@ TEST_F(PositionCache, LookupsWithAndWithoutTheCacheAgree) {
   }
 }
 
+// A node the cache names goes, alone or in an update: no entry keeps it, lookups walk until
+// the next validation, which covers the tree as it is now.
+TEST_F(PositionCache, ARemovedNodeLeavesNoEntryBehind) {
+  for (const bool inUpdate : {false, true}) {
+    SCOPED_TRACE(inUpdate);
+    auto* tree = MakeTree<TNodeTree>();
+    tree->SetRootNodeCount(4001);
+    WaitForValidation(tree);
+    ASSERT_EQ(tree->PositionCacheSize(), 3u);
+    uint32_t top = 0;
+    PVirtualNode entry = tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top);
+    ASSERT_EQ(entry, NodeAt(tree, {2000}));
+    if (inUpdate) tree->BeginUpdate();
+    tree->RemoveNode(entry);
+    EXPECT_EQ(tree->PositionCacheSize(), 0u);
+    EXPECT_FALSE(tree->TreeStates().Contains(tsUseCache));
+    EXPECT_EQ(tree->FindInPositionCacheByPosition(2000 * tree->DefaultNodeHeight(), top), nullptr);
+    EXPECT_EQ(tree->GetNodeDisplayRect(NodeAt(tree, {2000}), NoColumn, false).top - tree->OffsetY(),
+              int(2000 * tree->DefaultNodeHeight()));
+    if (inUpdate) tree->EndUpdate();
+    WaitForValidation(tree);
+    EXPECT_EQ(tree->TreeStates() * kCacheStates, TVirtualTreeStates{tsUseCache});
+    EXPECT_EQ(tree->FindInPositionCacheByNode(NodeAt(tree, {2000}), top), NodeAt(tree, {2000}));
+    EXPECT_EQ(top, 2000 * tree->DefaultNodeHeight());
+    delete tree;
+  }
+}
+
 TEST_F(PositionCache, AChangeDuringValidationWaitsForTheWorker) {
   auto* tree = MakeTree<TInterruptingTree>();
   tree->Armed = true;

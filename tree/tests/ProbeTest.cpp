@@ -1,8 +1,10 @@
 // vt_probe from the outside: its listing reader, its exit statuses, and shots of trees it
 // has never seen, whose pixels must follow the layout rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,17 +98,25 @@ Image LoadProbePng(const std::string& Bytes) {
   return image;
 }
 
-TEST_F(Probe, BadArgumentsAndListingsExitWithOne) {
+TEST_F(Probe, BadArgumentsExitWithOneAndRefusedListingsWithTwo) {
   const std::string good = Write("good.txt", "Root\n"), bad = Write("bad.txt", "Root\n   Three spaces\n");
   const std::string png = (dir / "x.png").string();
   for (const std::string& arguments :
        {std::string(""), std::string("frobnicate"), "shot " + good, "shot " + good + " " + png + " --width 0",
-        "shot " + good + " " + png + " --height", "shot " + good + " " + png + " --colour red",
-        "shot " + (dir / "missing.txt").string() + " " + png, "shot " + bad + " " + png}) {
+        "shot " + good + " " + png + " --height", "shot " + good + " " + png + " --colour red"}) {
     const ProbeRun run = Run(arguments);
     EXPECT_EQ(run.Status, 1) << arguments;
     EXPECT_TRUE(run.Out.empty()) << arguments;
     EXPECT_FALSE(run.Err.empty()) << arguments;
+  }
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& listing : {(dir / "missing.txt").string(), bad, dir.string(), fifo, std::string("/dev/zero")}) {
+    const ProbeRun run = Run("shot " + listing + " " + png);
+    EXPECT_EQ(run.Status, 2) << listing;
+    EXPECT_TRUE(run.Out.empty()) << listing;
+    EXPECT_EQ(run.Err.rfind("vt_probe: " + listing + ": ", 0), 0u) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
   }
   EXPECT_NE(Run("shot " + bad + " " + png).Err.find("line 2: odd indentation"), std::string::npos);
   EXPECT_FALSE(fs::exists(png));

@@ -178,6 +178,34 @@ TEST_F(StringTreeText, MeasuredWidthsAreCachedUntilTheNodeOrTheFontChanges) {
   EXPECT_EQ(asked, after + 2);
 }
 
+// A caption of a million characters is measured and drawn only as far as any window could
+// show it: its width is that of its first MaxShownTextLength code units, the text drawn is
+// that part, and the start of it shows.
+TEST_F(StringTreeText, AHugeCaptionIsMeasuredAndDrawnOnlyAsFarAsItCanBeSeen) {
+  auto* tree = MakeTree();
+  tree->SetColor(clWhite);
+  std::u16string caption(1000000, u'W');
+  caption[MaxShownTextLength - 1] = 0xD83D;  // a pair across the cut is left out whole
+  caption[MaxShownTextLength] = 0xDE00;
+  tree->OnGetText = [&](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, std::u16string& Text) { Text = caption; };
+  size_t drawn = 0;
+  tree->OnDrawText = [&](TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, const std::u16string& Text,
+                         const TRect&, bool& Default) {
+    drawn = Text.size();
+    Default = true;
+  };
+  tree->SetRootNodeCount(1);
+  const TMeasure measure(tree->Font());
+  const int width = RectWidth(tree->GetNodeDisplayRect(tree->GetFirstNode(), NoColumn, true));
+  EXPECT_EQ(width, measure.Extent(std::u16string(MaxShownTextLength - 1, u'W')) + 2 * tree->TextMargin());
+  const auto shot = Print(tree);
+  EXPECT_EQ(drawn, MaxShownTextLength - 1);
+  int ink = 0;
+  for (int x = 22; x < 80; ++x)
+    for (int y = 2; y < 16; ++y) ink += Pixel(shot.get(), x, y) != RGB(0xFF, 0xFF, 0xFF);
+  EXPECT_GT(ink, 10);
+}
+
 TEST_F(StringTreeText, StaticTextOnlyBesideSingleLineTextsOfUncentredTrees) {
   auto* tree = MakeTree();
   tree->SetRootNodeCount(1);

@@ -58,11 +58,12 @@ class TRecordingLink : public Implements<TInterfacedObject, IVTEditLink> {
   QUORVEX_CLASS(TRecordingLink, TInterfacedObject)
 
 public:
-  TRecordingLink(std::shared_ptr<Lines> Log, bool Bind, bool Start) : FLog(std::move(Log)), FBind(Bind), FStart(Start) {}
+  TRecordingLink(std::shared_ptr<Lines> Log, bool Bind, bool Start, bool Finish = true)
+      : FLog(std::move(Log)), FBind(Bind), FStart(Start), FFinish(Finish) {}
   ~TRecordingLink() override { FLog->push_back("link freed"); }
   bool StartEditing() override { return Say("start", FStart); }
   bool CancelEditing() override { return Say("cancel", true); }
-  bool FinishEditing() override { return Say("finish", true); }
+  bool FinishEditing() override { return Say("finish", FFinish); }
   bool BindToCell(TBaseVirtualTree*, PVirtualNode, TColumnIndex Column) override {
     return Say("bind " + std::to_string(Column), FBind);
   }
@@ -79,7 +80,7 @@ private:
     return Result;
   }
   std::shared_ptr<Lines> FLog;
-  bool FBind, FStart;
+  bool FBind, FStart, FFinish;
   TRect FBounds{};
 };
 
@@ -241,7 +242,9 @@ TEST_F(TreeEditing, EnterAcceptsTypedTextThenReportsTheEditedColumn) {
     EXPECT_EQ(win::GetFocus(), tree->WindowHandle());
     // The posted release has come: the editor is gone.
     EXPECT_EQ(Freed(), freedBefore + 1);
-    if (!c.Typed.empty()) EXPECT_EQ(tree->GetCellText(Node(tree, 2), c.Column), c.Typed);
+    if (!c.Typed.empty()) {
+      EXPECT_EQ(tree->GetCellText(Node(tree, 2), c.Column), c.Typed);
+    }
     delete tree;
   }
 }
@@ -560,6 +563,41 @@ TEST_F(TreeEditing, LinksFollowTheProtocolAndAreReleasedWhenTheEditEnds) {
       EXPECT_TRUE(tree->EndEditNode());
       EXPECT_EQ(Log(), (Lines{"finish", "edited 0 0", "link freed"}));
     }
+    delete tree;
+  }
+}
+
+// The edited node goes: an edit the focus change ends writes its text first; one whose link
+// will not finish is cancelled, so the link never writes into the freed node. The tree then
+// edits again.
+TEST_F(TreeEditing, RemovingTheEditedNodeEndsOrCancelsTheEditFirst) {
+  struct Case {
+    const char* Name;
+    bool Finish;
+    Lines Removal;
+  };
+  const Case cases[] = {
+      {"finishing link", true, {"finish", "edited 1 0", "link freed"}},
+      {"link that will not finish", false, {"finish", "cancel", "cancelled 0", "link freed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditTree* tree = MakeEditTree(2);
+    tree->OnCreateEditor = [log = LogPtr(), c](TBaseVirtualTree*, PVirtualNode, TColumnIndex,
+                                               win::ComPtr<IVTEditLink>& Link) {
+      Link = new TRecordingLink(log, true, true, c.Finish);
+    };
+    ASSERT_TRUE(tree->EditNode(Node(tree, 1), 0));
+    Log().clear();
+    tree->RemoveNode(Node(tree, 1));
+    EXPECT_EQ(Log(), c.Removal);
+    EXPECT_FALSE(tree->TreeStates().Contains(tsEditing));
+    EXPECT_EQ(tree->EditLink(), nullptr);
+    EXPECT_EQ(tree->FocusedNode(), nullptr);
+    session.PumpUntilIdle();
+    tree->OnCreateEditor = nullptr;
+    EXPECT_NE(Open(tree, 1, 0), nullptr);  // the node that took its place
+    EXPECT_TRUE(tree->EndEditNode());
     delete tree;
   }
 }

@@ -56,6 +56,24 @@ TEST_F(TreeGlobalsTest, TheFirstTreeSetsTheSharedStructuresUpOnce) {
   EXPECT_EQ(MakeTree()->CheckImages(), g.LightCheckImages);
 }
 
+// A start-up that fails before the timer period is set (a check strip that does not load)
+// releases what it made: the release must give back no period it never took, here one that
+// the rest of the program holds.
+TEST_F(TreeGlobalsTest, AReleaseGivesBackOnlyThePeriodTheStartUpTook) {
+  delete MakeTree();  // no tree may hold the lists the release frees
+  ASSERT_TRUE(TreeGlobals().SetUp);
+  ReleaseTreeGlobals();
+  EXPECT_EQ(win::ActiveTimerPeriod(), 0u);
+  ASSERT_EQ(win::timeBeginPeriod(1), win::TIMERR_NOERROR);  // someone else's
+  ReleaseTreeGlobals();  // as the failed start-up's clean-up runs it
+  EXPECT_EQ(win::ActiveTimerPeriod(), 1u);
+  EXPECT_EQ(win::timeEndPeriod(1), win::TIMERR_NOERROR);
+  // The next tree sets everything up again and takes its own period.
+  MakeTree();
+  EXPECT_TRUE(TreeGlobals().SetUp);
+  EXPECT_EQ(win::ActiveTimerPeriod(), 1u);
+}
+
 TEST_F(TreeGlobalsTest, AMissingStripFailsNamingIt) {
   MakeTree();
   TImageList list;

@@ -209,6 +209,32 @@ TEST_F(TreeHints, NoNewHintWhileTheMouseStaysInTheLastHintRectangle) {
   EXPECT_EQ(ShownTreeHint(), nullptr);
 }
 
+// The node a tooltip shows goes while it shows (whether or not the tree still notes the hint):
+// the tooltip goes with it, neither the window nor the tree keeps the node, and the row is
+// asked about again as it is now.
+TEST_F(TreeHints, ATooltipGoesWithItsNode) {
+  for (const bool stateLeft : {false, true}) {
+    SCOPED_TRACE(stateLeft);
+    THintTree* tree = MakeHintTree();
+    RestAt(tree, 60, 27);
+    TVirtualTreeHintWindow* window = ShownTreeHint();
+    ASSERT_NE(window, nullptr);
+    const PVirtualNode shown = tree->GetFirstNode()->NextSibling;
+    ASSERT_EQ(window->HintData().CellNode, shown);
+    if (stateLeft) tree->DoStateChange({}, {tsHint});
+    tree->RemoveNode(shown);
+    EXPECT_EQ(ShownTreeHint(), nullptr);
+    EXPECT_EQ(window->HintData().CellNode, nullptr);
+    EXPECT_FALSE(tree->TreeStates().Contains(tsHint));
+    tree->ResetLastHintRect();
+    Ask(tree, 60, 27);  // the row is asked about again: nothing of the freed node is read
+    tree->Texts = {kShort, kShort, kShort};
+    tree->ResetLastHintRect();
+    EXPECT_EQ(Ask(tree, 60, 27).Result, 1);  // the node now there fits: no tooltip
+    delete tree;
+  }
+}
+
 TEST_F(TreeHints, TheHintModesDecideWhatShowsOnAndBesideNodes) {
   struct Case {
     const char* Name;
@@ -419,9 +445,14 @@ TEST_F(TreeHints, AMultiLineTooltipShowsOnlyWhenTheWrappedTextDoesNotFit) {
       tree->Canvas()->Font()->Assign(tree->Font());
       const int line = tree->Canvas()->TextHeight("Ag");
       // The text and a frame of one pixel.
-      if (c.Lines > 0) EXPECT_EQ(RectHeight(r), c.Lines * line + 2) << c.Name;
-      else EXPECT_GT(RectHeight(r), 2 * line + 2) << c.Name;
-      if (c.ColumnWidth > 0) EXPECT_LE(RectWidth(r), c.ColumnWidth + 3) << c.Name;
+      if (c.Lines > 0) {
+        EXPECT_EQ(RectHeight(r), c.Lines * line + 2) << c.Name;
+      } else {
+        EXPECT_GT(RectHeight(r), 2 * line + 2) << c.Name;
+      }
+      if (c.ColumnWidth > 0) {
+        EXPECT_LE(RectWidth(r), c.ColumnWidth + 3) << c.Name;
+      }
       EXPECT_EQ(RectWidth(r) > tree->ClientWidth() + 3, c.WiderThanClient) << c.Name;
     }
     delete window;

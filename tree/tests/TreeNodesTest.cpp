@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
 #include "tree/TreeErrors.h"
 #include "tree/tests/NodeTestTree.h"
 
@@ -211,10 +215,71 @@ TEST_F(TreeNodes, ResetKeepsOnlyTheListedFlags) {
   EXPECT_EQ(node->Flags, kept - TVirtualNodeFlags{nfChildrenClearing});
 }
 
+// What InvalidateToBottom marks, read back from the window's update region: the band from the
+// node's row to the bottom of
+// the client area; the whole client for nil or the root; nothing for a node out of view. A
+// removal that moved the scroll offset marks the whole window.
+TEST_F(TreeNodes, InvalidateToBottomMarksTheBandFromTheRowDown) {
+  auto* tree = MakeTree<TNodeTree>();
+  tree->SetBounds(10, 10, 200, 150);
+  tree->SetRootNodeCount(20);
+  session.PumpUntilIdle();
+  const win::HWND window = tree->Handle();
+  const int width = tree->ClientWidth(), height = tree->ClientHeight();
+  const int row = int(tree->DefaultNodeHeight());
+  const auto marked = [&] {
+    win::HRGN region = win::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetUpdateRgn(window, region, win::FALSE);
+    win::RECT box{};
+    win::GetRgnBox(region, &box);
+    win::DeleteObject(region);
+    EXPECT_NE(kind, win::COMPLEXREGION);
+    return TRect{box.left, box.top, box.right, box.bottom};
+  };
+  const auto clean = [&] {
+    session.PumpUntilIdle();
+    win::ValidateRect(window, nullptr);
+  };
+  const TRect none{};
+  const struct {
+    const char* name;
+    std::function<PVirtualNode()> node;
+    TRect band;
+  } cases[] = {
+      {"the third row", [&] { return NodeAt(tree, {2}); }, {0, 2 * row, width, height}},
+      {"the first row", [&] { return NodeAt(tree, {0}); }, {0, 0, width, height}},
+      {"nil", [] { return nullptr; }, {0, 0, width, height}},
+      {"the root", [&] { return tree->RootNode(); }, {0, 0, width, height}},
+      {"below the client area", [&] { return NodeAt(tree, {12}); }, none},
+      {"not initialised", [&] { return tree->RootNode()->LastChild; }, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clean();
+    PVirtualNode node = c.node();
+    if (std::string(c.name) == "not initialised") {
+      ASSERT_FALSE(node->Flags.Contains(nfInitialized));
+    }
+    tree->InvalidateToBottom(node);
+    EXPECT_EQ(marked(), c.band);
+  }
+
+  // A removal that moved the scroll offset repaints the whole window.
+  tree->SetOffsetY(-(tree->RangeY() - height));  // scrolled to the end
+  clean();
+  const int offset = tree->OffsetY();
+  tree->RemoveNode(tree->RootNode()->LastChild);
+  ASSERT_NE(tree->OffsetY(), offset);
+  EXPECT_EQ(marked(), (TRect{0, 0, width, height}));
+  delete tree;
+}
+
 TEST_F(TreeNodes, InsertingBeforeTheFirstChildShiftsTheIndexes) {
   Tree()->SetRootNodeCount(3);
   Tree()->SetRootNodeCount(4);
   PVirtualNode last = NodeAt(Tree(), {3});
+  // Relinking is only done with the position cache's worker stopped, as every caller does.
+  Tree()->InterruptValidation();
   Tree()->InternalDisconnectNode(last, false, true);
   Tree()->InternalConnectNode(last, NodeAt(Tree(), {0}), Tree(), amInsertBefore);
   EXPECT_EQ(Tree()->RootNode()->FirstChild, last);

@@ -64,9 +64,11 @@ TEST_F(TreeReflection, DeclaredDefaultsMatchTheConstructedValues) {
   auto* tree = MakeTree();
   for (TObject* object : std::initializer_list<TObject*>{tree, tree->TreeOptions(), tree->Colors(),
                                                          tree->ScrollBarOptions(), tree->Header()})
-    for (const TPropInfo* prop : GetPropInfos(object->ClassType()))
-      if (prop->DefaultValue() && prop->Kind() != tkFloat)
+    for (const TPropInfo* prop : GetPropInfos(object->ClassType())) {
+      if (prop->DefaultValue() && prop->Kind() != tkFloat) {
         EXPECT_EQ(prop->GetValue(object), *prop->DefaultValue()) << object->ClassName() << "." << prop->Name();
+      }
+    }
 }
 
 TEST_F(TreeReflection, OptionValuesAreTheirBits) {
@@ -185,6 +187,48 @@ end
 )"));
   EXPECT_EQ(tree->TreeOptions()->PaintOptions(), DefaultPaintOptions);
   EXPECT_EQ(tree->Indent(), 21u);
+}
+
+// Older descriptions stored the string options under their legacy names: each maps onto
+// today's option, and the form after the set loads with it.
+TEST_F(TreeReflection, LegacyStringOptionsMapOntoTodaysOptionsAndTheFormLoadsOn) {
+  const struct {
+    const char* stored;
+    TVTStringOptions options;
+  } cases[] = {
+      {"[]", {}},
+      {"[soSaveCaptions]", {toSaveCaptions}},
+      {"[soShowStaticText]", {toShowStaticText}},
+      {"[soSaveCaptions, soShowStaticText]", {toSaveCaptions, toShowStaticText}},
+      {"[soShowStaticText, toAutoAcceptEditChange]", {toShowStaticText, toAutoAcceptEditChange}},
+      {"[soSaveCaptions, soNotAnOption]", {toSaveCaptions}},
+      {"5", DefaultStringOptions},  // no set: passed over
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto* form = ReadDescription(std::string(R"(object Frame1: TFrame
+  Width = 300
+  object Tree1: TVirtualStringTree
+    StringOptions = )") + c.stored + R"(
+    Indent = 22
+    DefaultText = 'Item'
+  end
+  object Tree2: TVirtualStringTree
+    Indent = 23
+  end
+end
+)");
+    ASSERT_NE(form, nullptr);
+    auto* tree = static_cast<TVirtualStringTree*>(form->FindComponent("Tree1"));
+    auto* second = static_cast<TVirtualStringTree*>(form->FindComponent("Tree2"));
+    ASSERT_TRUE(tree && second);
+    EXPECT_EQ(tree->TreeOptions()->StringOptions(), c.options);
+    EXPECT_EQ(tree->Indent(), 22u);
+    EXPECT_EQ(tree->DefaultText(), u"Item");
+    EXPECT_EQ(second->Indent(), 23u);
+    EXPECT_EQ(WriteDescription(tree).find("  StringOptions ="), std::string::npos);
+    delete form;
+  }
 }
 
 TEST_F(TreeReflection, AssigningTreeOptionsCopiesIntoTheTreesOwnObject) {

@@ -208,10 +208,11 @@ TEST_F(ScrollingTest, HorizontalScrollingLeavesTheFixedColumnsPixelsWhereTheyAre
   for (int y = 0; y < height; y += 7, ++row)
     for (int x = 0; x < width; ++x) {
       const size_t at = size_t(row * width + x);
-      if (x < 60)
+      if (x < 60) {
         ASSERT_EQ(after[at], before[at]) << x << "," << y;
-      else if (x + 30 < width)
+      } else if (x + 30 < width) {
         ASSERT_EQ(after[at], before[at + 30]) << x << "," << y;
+      }
     }
 }
 

@@ -45,6 +45,7 @@ TEST_F(TreeTotals, RandomChangesKeepEveryTotalEqualToARecount) {
          PVirtualNode target = AnyNode(random);
          if (target == n || tree->NodeHasAncestor(target, n)) return;
          constexpr TVTNodeAttachMode kModes[] = {amInsertBefore, amInsertAfter, amAddChildFirst, amAddChildLast};
+         tree->InterruptValidation();  // as every caller that relinks does
          tree->InternalDisconnectNode(n, false, true);
          tree->InternalConnectNode(n, target, tree, kModes[random() % 4]);
        }},

@@ -4,7 +4,17 @@
 // status text, and the last counter text.
 //
 //   finder_probe --reference FILE --folder DIR [--level N] [--subfolders]
+//
+// Exit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused: a
+// reference that is no regular file, is larger than 256 MiB or cannot be loaded as a picture,
+// a folder the folder tree does not lead to (one line on stderr naming it, nothing on stdout).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -14,6 +24,7 @@
 #include "app/Unit1.h"
 #include "app/tests/FinderDriver.h"
 #include "platform/display/Headless.h"
+#include "platform/display/ProbeInput.h"
 #include "platform/gui/ModuleInit.h"
 
 namespace {
@@ -27,7 +38,25 @@ struct Options {
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "finder_probe: " << why << "\n"
             << "usage: finder_probe --reference FILE --folder DIR [--level 0-5] [--subfolders]\n";
-  std::exit(2);
+  std::exit(display::ProbeUsage);
+}
+
+// The largest reference the probe hands the finder.
+constexpr uintmax_t kMaxReferenceBytes = uintmax_t(256) << 20;
+
+[[noreturn]] void Refuse(const std::string& Path, const std::string& Why) {
+  std::cerr << "finder_probe: " << display::OneLine(Path + ": " + Why) << "\n";
+  std::exit(display::ProbeRefused);
+}
+
+// The open dialog would browse into a folder and wait there, and a FIFO or a device would
+// block or never end the picture's loading: only a regular file is handed over.
+void CheckReference(const std::string& Path) {
+  struct stat st {};
+  if (stat(Path.c_str(), &st) != 0) Refuse(Path, std::string("cannot open (") + std::strerror(errno) + ")");
+  if (!S_ISREG(st.st_mode)) Refuse(Path, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+  if (uintmax_t(st.st_size) > kMaxReferenceBytes)
+    Refuse(Path, "larger than " + std::to_string(kMaxReferenceBytes) + " bytes");
 }
 
 Options Parse(int argc, char** argv) {
@@ -60,6 +89,7 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
+  CheckReference(options.reference);
   display::HeadlessSession session;
   gui::InitializeModules();
   int status = 0;
@@ -71,6 +101,10 @@ int main(int argc, char** argv) {
     session.PumpUntilIdle();
     app::testing::TFinderDriver driver(session, *app::SimilarForm);
     driver.OpenReference(options.reference);
+    // A reference that did not load leaves the last one, none here: no search without it.
+    if (app::SimilarForm->Label2->Caption() != options.reference)
+      throw std::runtime_error(options.reference + ": " +
+                               (driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back()));
     driver.SelectFolder(options.folder);
     driver.SetLevel(options.level);
     driver.SetSubfolders(options.subfolders);
@@ -78,8 +112,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : driver.Results()) std::cout << path << "\n";
     std::cout << app::SimilarForm->Panel2->Caption() << "\n" << driver.LastCounter() << "\n";
   } catch (const std::exception& e) {
-    std::cerr << "finder_probe: " << e.what() << "\n";
-    status = 1;
+    std::cerr << "finder_probe: " << display::OneLine(e.what()) << "\n";
+    status = display::ProbeRefused;
   }
   delete gui::Application;
   gui::Application = nullptr;

@@ -21,11 +21,12 @@
 //                                     the current item's parsing path, "edit: " and the edit's
 //                                     text, and "selection: START LENGTH" in characters
 // Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as
-// \xHH. Exit 0; 1 when PATH does not parse or cannot be reached (the tree is printed as the
-// walk left it); 2 for bad usage.
+// \xHH. Exit 0 when done; 1 for bad usage; 2 for input refused: a PATH that does not parse or
+// cannot be reached (the tree is printed as the walk left it), an IN that is not a regular
+// file, is larger than 64 MiB or holds no record, an output that cannot be written. Anything
+// but 0 prints one line on stderr, naming the path or file for 2.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <iostream>
 #include <string>
@@ -38,6 +39,7 @@
 #include "explorer/TreePersistence.h"
 #include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
+#include "platform/display/ProbeInput.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
@@ -50,9 +52,17 @@ namespace {
 using vet::TCustomVirtualExplorerTree;
 
 [[noreturn]] void Usage(const std::string& Why) {
-  std::cerr << "explorer_probe: " << Why << "\n"
-            << "usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN | combo TEXT\n";
-  std::exit(2);
+  std::cerr << "explorer_probe: " << Why
+            << "; usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN | combo TEXT\n";
+  std::exit(display::ProbeUsage);
+}
+
+// The largest tree-state record the probe reads.
+constexpr size_t kMaxStateBytes = size_t(64) << 20;
+
+int Refused(const std::string& Path, const std::string& Why) {
+  std::cerr << "explorer_probe: " << display::OneLine(Path + ": " + Why) << "\n";
+  return display::ProbeRefused;
 }
 
 std::string Escaped(const std::u16string& Text) {
@@ -142,6 +152,7 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
   gui::TForm* form = nullptr;
   TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
   bool reached = false;
+  int failure = display::ProbeDone;
   if (shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(Path), nullptr, false)) {
     const vet::TVETSyncOptions sync = tree->TreeOptions()->VETSyncOptions();
     reached = tree->BrowseToPath(pidl, sync.Contains(vet::toExpandTarget), sync.Contains(vet::toSelectTarget), false,
@@ -156,10 +167,7 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
     state.WriteToStream(&stream, 6, true);
     std::ofstream out(StateOut, std::ios::binary);
     out.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
-    if (!out.flush()) {
-      std::cerr << "explorer_probe: cannot write " << StateOut << "\n";
-      reached = false;
-    }
+    if (!out.flush()) failure = Refused(StateOut, "cannot write");
   }
   if (Shot.empty()) {
     PrintTree(*tree);
@@ -167,32 +175,27 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
     win::Surface shot = Session.Capture(tree->Handle(), false);
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
-    if (!display::SavePng(shot, Shot)) {
-      std::cerr << "explorer_probe: cannot write " << Shot << "\n";
-      reached = false;
-    }
+    if (!display::SavePng(shot, Shot)) failure = Refused(Shot, "cannot write");
   }
   delete form;
-  return reached ? 0 : 1;
+  if (!reached) return Refused(Path, "cannot be reached");
+  return failure;
 }
 
 int LoadState(display::HeadlessSession& Session, const std::string& In) {
-  std::ifstream file(In, std::ios::binary);
-  if (!file) {
-    std::cerr << "explorer_probe: cannot read " << In << "\n";
-    return 2;
-  }
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   vet::TVETPersistent state;
   try {
+    const std::string bytes = display::ReadProbeInput(In, kMaxStateBytes);
     gui::TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
     stream.SetPosition(0);
     state.ReadFromStream(&stream, 6, true);
     if (stream.Position() != stream.Size()) throw gui::EReadError("Bytes follow the tree state record");
+  } catch (const display::EInputRefused& e) {
+    std::cerr << "explorer_probe: " << e.what() << "\n";
+    return display::ProbeRefused;
   } catch (const std::exception& e) {
-    std::cerr << "explorer_probe: " << In << ": " << e.what() << "\n";
-    return 2;
+    return Refused(In, e.what());
   }
   gui::TForm* form = nullptr;
   TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
@@ -248,7 +251,7 @@ int main(int argc, char** argv) {
     Usage(argc > 1 ? "bad arguments for " + std::string(command) : "no command");
   display::HeadlessSession session;
   vet::tools::StartExplorerUnits();
-  int status = 1;
+  int status = display::ProbeRefused;
   try {
     if (command == "state-load")
       status = LoadState(session, argv[2]);
@@ -257,7 +260,7 @@ int main(int argc, char** argv) {
     else
       status = Run(session, argv[2], command == "shot" ? argv[3] : "", command == "state-save" ? argv[3] : "");
   } catch (const std::exception& e) {
-    std::cerr << "explorer_probe: " << e.what() << "\n";
+    status = Refused(argv[2], e.what());
   }
   gui::FinalizeModules();
   return status;

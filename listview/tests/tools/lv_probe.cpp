@@ -5,7 +5,9 @@
 //   lv_probe write TEXT OUT   builds the objects TEXT describes (lines as dump prints them;
 //                             indexes, "v=" and indentation optional, missing keys keep a new
 //                             object's values) and writes them to OUT
-// Malformed input or bad usage: one line on stderr, nothing on stdout, exit 2.
+// Exit status: 0 done; 1 bad usage; 2 input refused: a file that is not a regular file, is
+// larger than 64 MiB, cannot be read or written, or is malformed. Anything but 0: one line on
+// stderr ("lv_probe: FILE: why" for a file), nothing on stdout.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,9 +20,11 @@
 #include "listview/ViewClasses.h"
 #include "listview/tests/tools/StoredListview.h"
 #include "platform/display/Headless.h"
+#include "platform/display/ProbeInput.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Object.h"
+#include "platform/gui/Streams.h"
 #include "shell/ShellModules.h"
 
 namespace {
@@ -380,9 +384,12 @@ void Build(lv::TCustomBriskListview& control, std::istream& in) {
   }
 }
 
-int Fail(const std::string& message) {
-  std::cerr << message << "\n";
-  return 2;
+// The largest file the probe reads.
+constexpr size_t kMaxInputBytes = size_t(64) << 20;
+
+int Fail(const std::string& message, int status) {
+  std::cerr << "lv_probe: " << display::OneLine(message) << "\n";
+  return status;
 }
 
 }  // namespace
@@ -390,7 +397,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (!((command == "dump" && argc == 3) || (command == "write" && argc == 4)))
-    return Fail("usage: lv_probe dump STREAM | write TEXT OUT");
+    return Fail("usage: lv_probe dump STREAM | write TEXT OUT", display::ProbeUsage);
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule, shell::CommonUtilitiesModule, shell::CommonObjectsModule,
                                   lv::BriskListviewModule};
@@ -399,26 +406,28 @@ int main(int argc, char** argv) {
   int status = 0;
   std::ostringstream out;
   std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
+  const std::string input = argv[2];
   try {
+    const std::string bytes = display::ReadProbeInput(input, kMaxInputBytes);
     if (command == "dump") {
-      gui::TMemoryStream stream;
-      stream.LoadFromFile(argv[2]);
+      gui::TStringStream stream(bytes);
       lv::probe::LoadStreamFile(*control, stream);
       Dump(*control);
     } else {
-      std::ifstream in(argv[2]);
-      if (!in) throw Malformed(std::string("cannot open ") + argv[2]);
+      std::istringstream in(bytes);
       Build(*control, in);
       gui::TMemoryStream stream;
       lv::probe::SaveStreamFile(*control, stream);
       std::ofstream file(argv[3], std::ios::binary);
       file.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
-      if (!file) throw Malformed(std::string("cannot write ") + argv[3]);
+      if (!file) status = Fail(std::string(argv[3]) + ": cannot write", display::ProbeRefused);
     }
+  } catch (const display::EInputRefused& e) {
+    status = Fail(e.what(), display::ProbeRefused);
   } catch (const gui::Exception& e) {
-    status = Fail(e.Message());
+    status = Fail(input + ": " + e.Message(), display::ProbeRefused);
   } catch (const Malformed& e) {
-    status = Fail(e.what());
+    status = Fail(input + ": " + e.what(), display::ProbeRefused);
   }
   std::cout.rdbuf(saved);
   if (status == 0) std::cout << out.str();

@@ -9,6 +9,7 @@
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/DragImage.h"
 #include "platform/win/user/Timers.h"
 
 namespace win::test {
@@ -35,7 +36,8 @@ protected:
 
   // Presses the left button at `at`, then runs a drag whose loop hands control to `user`
   // once it waits for input.
-  HRESULT Drag(POINT at, std::function<void()> user, DWORD* effect, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE) {
+  HRESULT Drag(POINT at, std::function<void()> user, DWORD* effect, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE,
+               std::map<UINT, std::string> formats = {{1, "x"}}) {
     session.MoveMouse(at);
     session.Press(0);
     log.clear();
@@ -44,7 +46,7 @@ protected:
       return std::nullopt;
     });
     BytesDataObject::Counts counts;
-    ComPtr<IDataObject> data = Make<BytesDataObject>(std::map<UINT, std::string>{{1, "x"}}, &counts);
+    ComPtr<IDataObject> data = Make<BytesDataObject>(std::move(formats), &counts);
     return DoDragDrop(data.Get(), Make<TreeLikeSource>(&log).Get(), allowed, effect);
   }
 
@@ -128,6 +130,80 @@ TEST_F(DragDropTest, ReleasingWhereNothingAcceptsDropsNothing) {
     EXPECT_EQ(log.back(), c.last);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.find(" drop ") != e.npos; }), 0);
   }
+}
+
+// An image the data object carries follows the cursor with its hot spot on it; its key colour
+// shows what lies beneath, the mouse reaches the windows under it, and it goes at the drop.
+TEST_F(DragDropTest, TheImageTheDataObjectCarriesFollowsTheCursor) {
+  DragImageBits image;
+  image.width = 24;
+  image.height = 16;
+  image.offset = {4, 6};
+  image.key = RGB(255, 0, 255);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.pixels.push_back(x < 6 ? 0xFF00FFu : 0x102030u + uint32_t(x * 0x0500 + y));
+  const auto under = [&](POINT At) {
+    const Surface& screen = session.Display().Screen();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        pixels.push_back(screen.pixels[size_t(At.y - image.offset.y + y) * size_t(screen.width) +
+                                       size_t(At.x - image.offset.x + x)] & 0xFFFFFF);
+    return pixels;
+  };
+  const std::vector<POINT> stops = {{160, 170}, {450, 150}, {455, 160}};
+  std::vector<std::vector<uint32_t>> before, during;
+  for (const POINT at : stops) before.push_back(under(at));
+  DWORD effect = 99;
+  const HRESULT hr = Drag({150, 150}, [&] {
+    for (const POINT at : stops) {
+      session.MoveMouse(at);
+      during.push_back(under(at));
+    }
+    display::SavePng(session.Display().Screen(), "drag_image_beside_cursor.png");
+    session.Release(0);
+  }, &effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, {{1, "x"}, {DragImageFormat(), EncodeDragImage(image)}});
+  EXPECT_EQ(hr, DRAGDROP_S_DROP);
+  ASSERT_EQ(during.size(), stops.size());
+  for (size_t stop = 0; stop < stops.size(); ++stop) {
+    SCOPED_TRACE(stop);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+      ASSERT_EQ(during[stop][i], image.pixels[i] == 0xFF00FFu ? before[stop][i] : image.pixels[i]) << i;
+    EXPECT_EQ(under(stops[stop]), before[stop]);  // gone since the drop
+  }
+  // The windows under the image saw the drag as without one.
+  EXPECT_NE(std::find(log.begin(), log.end(), "left over 160,170 keys=1 effect=2"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "right drop 455,160 keys=0 effect=2"), log.end());
+}
+
+// Stored image records from elsewhere: a record that does not hold together is refused.
+TEST(DragImageRecord, OnlyARecordOfItsOwnSizeIsRead) {
+  DragImageBits image;
+  image.width = 2;
+  image.height = 3;
+  image.offset = {-1, 7};
+  image.pixels = {1, 2, 3, 4, 5, 6};
+  const std::string good = EncodeDragImage(image);
+  const auto read = DecodeDragImage(good.data(), good.size());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->pixels, image.pixels);
+  EXPECT_EQ(read->offset.x, -1);
+  EXPECT_EQ(read->offset.y, 7);
+  EXPECT_EQ(read->key, kNoColorKey);
+  const auto withSize = [&](uint32_t Width, uint32_t Height) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) {
+      bytes[size_t(i)] = char(Width >> (8 * i));
+      bytes[size_t(4 + i)] = char(Height >> (8 * i));
+    }
+    return bytes;
+  };
+  const std::string cases[] = {
+      "", good.substr(0, 19), good.substr(0, good.size() - 1), good + "x", withSize(0, 3), withSize(3, 2) + "x",
+      withSize(0xFFFFFFFF, 3), withSize(2000, 1), withSize(0x40000000, 0x40000000),
+  };
+  for (const std::string& bad : cases) EXPECT_FALSE(DecodeDragImage(bad.data(), bad.size())) << bad.size();
+  EXPECT_FALSE(DecodeDragImage(nullptr, 40));
 }
 
 TEST_F(DragDropTest, TheResponderCanEndTheDrag) {

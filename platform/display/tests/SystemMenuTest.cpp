@@ -1,17 +1,20 @@
 // The title bar and the keyboard as a user meets them: the caption's small icon, the
 // system menu opened from the icon, a right click on the caption and Alt+Space with its
 // items enabled as the window's boxes and state allow, Alt+F4, and the menu bar worked
-// from the keyboard after a lone Alt or F10.
+// from the keyboard after a lone Alt or F10, and items chosen by their underlined letters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/display/Headless.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/MenuChar.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/SystemMenu.h"
 
@@ -223,7 +226,7 @@ TEST_F(SystemMenuTest, GetSystemMenuHandsOutTheWindowsCopy) {
 
 // A lone Alt or F10 selects the menu bar; arrows move and open, Enter chooses, Escape
 // leaves. Alt with a mnemonic letter goes to that item; Alt used with a key or a click
-// selects nothing.
+// selects nothing. Letters typed then work the bar and its drop-downs.
 TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -231,6 +234,7 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   AppendMenuW(file, MF_STRING, 11, u"E&xit");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), u"&File");
   AppendMenuW(bar, MF_STRING, 20, u"&About");
+  AppendMenuW(bar, MF_STRING, 21, u"&Add-ons");
   HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
   SetMenu(hwnd, bar);
   session.PumpUntilIdle();
@@ -254,6 +258,10 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
       {"Alt+A chooses About", Join({{Down(VK_MENU)}, Key('A'), {Up(VK_MENU)}}), {20}},
       {"Alt+F opens File, Enter on nothing", Join({{Down(VK_MENU)}, Key('F'), {Up(VK_MENU)}, Key(VK_DOWN), Key(VK_RETURN)}), {10}},
       {"Alt with a click", Join({{Down(VK_MENU)}, Click(inside), {Up(VK_MENU)}, Key(VK_RETURN)}), {}},
+      // Letters once the bar is entered: a drop-down's item, two bar items in turn.
+      {"Alt, F, X", Join({alt, Key('F'), Key('X')}), {11}},
+      {"Alt+F, X", Join({{Down(VK_MENU)}, Key('F'), {Up(VK_MENU)}, Key('X')}), {11}},
+      {"Alt, A, A, Enter", Join({alt, Key('A'), Key('A'), Key(VK_RETURN)}), {21}},
       {"Shift+F10 is no menu key", Join({{Down(VK_SHIFT)}, Key(VK_F10), {Up(VK_SHIFT)}, Key(VK_RETURN)}), {}},
   };
   for (const Case& c : cases) {
@@ -279,9 +287,108 @@ TEST_F(SystemMenuTest, LoneAltAndF10WorkTheMenuBar) {
   Play(alt);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].Kind, "MenuBar");
-  ASSERT_EQ(seen[0].Choices.size(), 2u);
+  ASSERT_EQ(seen[0].Choices.size(), 3u);
   EXPECT_EQ(seen[0].Choices[1].Caption, "&About");
   EXPECT_EQ(Commands(hwnd, WM_COMMAND), std::vector<WPARAM>{20});
+}
+
+// Letters in an open menu, as typed after Alt+Space, in a context menu and in the bar's
+// drop-downs: the owner hears WM_MENUCHAR first; when it answers MNC_IGNORE, the one item
+// that underlines the letter runs (a sub-menu opens), several such items take the highlight
+// in turn, and a letter no item has beeps and leaves the menu open. No WM_CHAR of the keys
+// the menu took reaches the window afterwards.
+TEST_F(SystemMenuTest, ALetterChoosesTheItemItUnderlines) {
+  HWND hwnd = Make(WS_OVERLAPPEDWINDOW);
+  HMENU context = CreatePopupMenu();
+  AppendMenuW(context, MF_STRING, 1, u"&Open");
+  AppendMenuW(context, MF_STRING, 2, u"&Copy");
+  AppendMenuW(context, MF_STRING, 3, u"Paste &Link");
+  AppendMenuW(context, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(context, MF_STRING, 4, u"Create &Link");
+  AppendMenuW(context, MF_STRING | MF_GRAYED, 5, u"&Grey");
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, 6, u"&Folder");
+  AppendMenuW(sub, MF_STRING, 7, u"&Shortcut");
+  AppendMenuW(context, MF_POPUP, reinterpret_cast<uintptr_t>(sub), u"Ne&w");
+  AppendMenuW(context, MF_STRING, 8, u"&&Ampersand, then &Zoom");
+  std::vector<std::pair<WCHAR, UINT>> asked;  // the character and the kind of menu
+  LRESULT ownerAnswer = 0;  // the answer to "9"; every other letter is MNC_IGNORE
+  CurrentHandler() = [&](HWND h, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+    if (h != hwnd) return std::nullopt;
+    if (message == WM_MENUCHAR) {
+      asked.push_back({WCHAR(LOWORD(wParam)), HIWORD(wParam)});
+      EXPECT_TRUE(IsMenu(reinterpret_cast<HMENU>(lParam)));
+      return LOWORD(wParam) == u'9' ? ownerAnswer : 0;
+    }
+    if (message == WM_CONTEXTMENU) {
+      TrackPopupMenu(context, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), 0, hwnd, nullptr);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  session.PumpUntilIdle();
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT inside{client.right / 2, client.bottom / 2};
+  ClientToScreen(hwnd, &inside);
+  const auto openContext = Click(inside, 1);
+  const auto altSpace = Join({{Down(VK_MENU)}, Key(VK_SPACE), {Up(VK_MENU)}});
+  struct Case {
+    const char* what;
+    std::vector<Step> input;
+    LRESULT ownerAnswer;
+    std::vector<WPARAM> commands;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"a letter runs its item", Join({openContext, Key('C')}), 0, {2}, 0},
+      {"after a doubled '&'", Join({openContext, Key('Z')}), 0, {8}, 0},
+      {"two items cycle, Enter runs the one highlighted",
+       Join({openContext, Key('L'), Key('L'), Key('L'), Key(VK_RETURN)}), 0, {3}, 0},
+      {"the second of two", Join({openContext, Key('L'), Key('L'), Key(VK_RETURN)}), 0, {4}, 0},
+      {"a sub-menu opens on its first item", Join({openContext, Key('W'), Key(VK_RETURN)}), 0, {6}, 0},
+      {"and takes letters", Join({openContext, Key('W'), Key('S')}), 0, {7}, 0},
+      {"a greyed item is not run", Join({openContext, Key('G'), Key(VK_ESCAPE)}), 0, {}, 0},
+      {"a letter no item has beeps", Join({openContext, Key('Q'), Key('O')}), 0, {1}, 1},
+      {"the owner runs an item", Join({openContext, Key('9')}), LRESULT(MAKELONG(1, MNC_EXECUTE)), {2}, 0},
+      {"the owner selects one", Join({openContext, Key('9'), Key(VK_RETURN)}), LRESULT(MAKELONG(2, MNC_SELECT)), {3}, 0},
+      {"the owner closes the menu", Join({openContext, Key('9')}), LRESULT(MAKELONG(0, MNC_CLOSE)), {}, 0},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    asked.clear();
+    ownerAnswer = c.ownerAnswer;
+    int idle = 0;
+    SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+      ++idle;
+      return -1;
+    });
+    const UINT beeps = detail::MessageBeepCount();
+    Play(c.input);
+    EXPECT_EQ(Commands(hwnd, WM_COMMAND), c.commands) << c.what;
+    EXPECT_EQ(int(detail::MessageBeepCount() - beeps), c.beeps) << c.what;
+    EXPECT_EQ(idle, 0) << c.what << ": the menu stayed open";
+    EXPECT_EQ(Count(hwnd, WM_CHAR), 0) << c.what;
+    ASSERT_FALSE(asked.empty()) << c.what;
+    EXPECT_EQ(asked.front().second, UINT(MF_POPUP)) << c.what;
+  }
+
+  // The system menu by letter: Alt+Space, then "n" minimises and "x" maximises; the
+  // owner is told it is the system menu.
+  for (auto [letter, command, shown] : {std::tuple{UINT('N'), SC_MINIMIZE, &IsIconic}, std::tuple{UINT('X'), SC_MAXIMIZE, &IsZoomed}}) {
+    ShowWindow(hwnd, SW_RESTORE);
+    session.PumpUntilIdle();
+    Log().clear();
+    asked.clear();
+    Play(Join({altSpace, Key(letter)}));
+    EXPECT_TRUE(shown(hwnd)) << char(letter);
+    EXPECT_EQ(Commands(hwnd, WM_SYSCOMMAND), (std::vector<WPARAM>{SC_KEYMENU, WPARAM(command)})) << char(letter);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::pair{WCHAR(std::tolower(int(letter))), UINT(MF_POPUP | MF_SYSMENU)}));
+  }
+  ShowWindow(hwnd, SW_RESTORE);
+  DestroyMenu(context);
+  DestroyWindow(hwnd);
 }
 
 // The first press on the icon opens the system menu; a second press there within the

@@ -1,9 +1,11 @@
 // OLE drag and drop on an X server: the real pointer and keyboard (played through XTest)
 // drive the drag loop between two registered windows.
+#include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/tests/DragDropTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/DragImage.h"
 #include "platform/win/user/Timers.h"
 
 namespace display::testing {
@@ -48,7 +50,7 @@ protected:
   }
 
   // Presses the button at `at`, then drags with `user` acting once the loop waits.
-  HRESULT Drag(POINT at, std::function<void()> user, DWORD* effect) {
+  HRESULT Drag(POINT at, std::function<void()> user, DWORD* effect, std::map<UINT, std::string> formats = {{1, "x"}}) {
     driver->MovePointer(at.x, at.y);
     driver->Button(1, true);
     Settle();
@@ -59,7 +61,7 @@ protected:
       return std::nullopt;
     });
     win::test::BytesDataObject::Counts counts;
-    ComPtr<IDataObject> data = Make<win::test::BytesDataObject>(std::map<UINT, std::string>{{1, "x"}}, &counts);
+    ComPtr<IDataObject> data = Make<win::test::BytesDataObject>(std::move(formats), &counts);
     return DoDragDrop(data.Get(), Make<win::test::TreeLikeSource>(&log).Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE,
                       effect);
   }
@@ -119,6 +121,41 @@ TEST_F(X11DragDropTest, EscapeOnTheKeyboardCancels) {
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(DragLog(log.end() - 2, log.end()), (DragLog{"query esc=1 keys=1", "right leave"}));
+}
+
+// The image the data object carries shows on the X screen beside the real pointer, and goes
+// with the drop.
+TEST_F(X11DragDropTest, TheCarriedImageShowsBesideThePointer) {
+  DragImageBits image;
+  image.width = 20;
+  image.height = 14;
+  image.offset = {-6, -6};
+  for (int i = 0; i < image.width * image.height; ++i) image.pixels.push_back(0x2080C0u);
+  const auto shows = [&](POINT At) {
+    const Surface shot = driver->Screenshot();
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if ((shot.pixels[size_t(At.y - image.offset.y + y) * size_t(shot.width) + size_t(At.x - image.offset.x + x)] &
+             0xFFFFFF) != 0x2080C0u)
+          return false;
+    return true;
+  };
+  bool shown = false;
+  DWORD effect = 99;
+  Drag({150, 150}, [&] {
+    driver->MovePointer(450, 150);
+    Settle();
+    ASSERT_TRUE(PumpUntilLogged("right enter 450,150"));
+    shown = PumpUntil([&] { return shows({450, 150}); });
+    if (shown) {
+      EXPECT_TRUE(SavePng(driver->Screenshot(), "x11-drag-image.png"));
+    }
+    driver->Button(1, false);
+    Settle();
+    PumpUntilLogged("right drop");
+  }, &effect, {{1, "x"}, {DragImageFormat(), EncodeDragImage(image)}});
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(PumpUntil([&] { return !shows({450, 150}); }));
 }
 
 }  // namespace

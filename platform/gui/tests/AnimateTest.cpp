@@ -1,13 +1,30 @@
 // TAnimate on a form: aligned to the client area it covers it in its colour and hides what
-// lies under it; it plays only with a clip, and a new clip stops it.
+// lies under it; it plays only with a clip, a new clip stops it, and a playing clip shows a
+// new frame on each step of its timer.
+#include <set>
+
 #include "platform/gui/Animate.h"
 #include "platform/gui/Colors.h"
+#include "platform/win/user/controls/CommCtrl.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {
 namespace {
 
 using namespace win;
+
+class TListeningAnimate : public TAnimate {
+  QUORVEX_CLASS(TListeningAnimate, TAnimate)
+
+public:
+  using TAnimate::TAnimate;
+  std::vector<WORD> Heard;  // the notification codes the parent handed back
+
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CN_COMMAND) Heard.push_back(HIWORD(Message.WParam));
+    inherited::Dispatch(Message);
+  }
+};
 
 class Animates : public GuiTest {
 protected:
@@ -82,6 +99,57 @@ TEST_F(Animates, PlaysOnlyWithAClipAndANewClipStopsIt) {
   EXPECT_TRUE(animate->Active());
   animate->Stop();
   EXPECT_FALSE(animate->Active());
+}
+
+// The clip's frames on the screen: centred in the control, a new one every frame time while
+// it plays, still once it stops; a clip played a given number of times stops by itself, and
+// the parent hears the start and the stop.
+TEST_F(Animates, TheClipsFramesShowOnTheControlsTimer) {
+  animate->SetBounds(10, 10, 200, 120);
+  animate->SetCommonAVI(aviFindFolder);
+  session.PumpUntilIdle();
+  const auto shot = [&] { return session.Capture(animate->Handle()).pixels; };
+  const auto colours = [](const std::vector<uint32_t>& Pixels) { return std::set<uint32_t>(Pixels.begin(), Pixels.end()).size(); };
+  const auto still = shot();
+  EXPECT_GT(colours(still), 3u);  // a frame shows
+  session.AdvanceTime(kStandInFrameMs * 3);
+  EXPECT_EQ(shot(), still);  // chosen, not started
+
+  animate->Play();
+  session.PumpUntilIdle();
+  std::vector<std::vector<uint32_t>> frames{shot()};
+  for (int i = 0; i < kStandInFrames; ++i) {
+    session.AdvanceTime(kStandInFrameMs);
+    frames.push_back(shot());
+    EXPECT_NE(frames[size_t(i) + 1], frames[size_t(i)]) << i;
+  }
+  EXPECT_EQ(frames.back(), frames.front());  // round again
+  SaveScreenshot(form->Handle(), "animate_frame.png");
+  animate->Stop();
+  const auto stopped = shot();
+  session.AdvanceTime(kStandInFrameMs * 3);
+  EXPECT_EQ(shot(), stopped);
+
+  // Once through, then it stops itself; the parent hears both ends (handed back to the
+  // control as CN_COMMAND).
+  auto* listening = new TListeningAnimate(form);
+  listening->SetParent(form);
+  listening->SetBounds(10, 10, 200, 120);
+  listening->SetCommonAVI(aviFindFolder);
+  session.PumpUntilIdle();
+  const std::vector<WORD>& heard = listening->Heard;
+  const HWND window = listening->Handle();
+  EXPECT_EQ(SendMessageW(window, ACM_PLAY, 1, MAKELONG(0, 0xFFFF)), TRUE);
+  EXPECT_EQ(SendMessageW(window, ACM_ISPLAYING, 0, 0), TRUE);
+  session.AdvanceTime(kStandInFrameMs * (kStandInFrames + 2));
+  EXPECT_EQ(SendMessageW(window, ACM_ISPLAYING, 0, 0), FALSE);
+  EXPECT_EQ(heard, (std::vector<WORD>{ACN_START, ACN_STOP}));
+
+  // A clip the platform has no frames for does not open; closing leaves the colour only.
+  EXPECT_EQ(SendMessageW(window, ACM_OPENW, 0, LPARAM(999)), FALSE);
+  EXPECT_EQ(SendMessageW(window, ACM_OPENW, 0, 0), TRUE);
+  session.PumpUntilIdle();
+  EXPECT_EQ(colours(session.Capture(window).pixels), 1u);
 }
 
 }  // namespace

@@ -121,8 +121,11 @@ TEST_P(EitherEditStyle, FocusIsTheBoxsWhileItIsInTheEdit) {
 TEST_P(EitherEditStyle, DisablingTheBoxDisablesItsParts) {
   HWND combo = Combo(GetParam());
   EnableWindow(combo, FALSE);
-  for (HWND part : {EditOf(combo), ListOf(combo)})
-    if (part) EXPECT_FALSE(IsWindowEnabled(part));
+  for (HWND part : {EditOf(combo), ListOf(combo)}) {
+    if (part) {
+      EXPECT_FALSE(IsWindowEnabled(part));
+    }
+  }
   session.Click(At(EditOf(combo), 4, 4));
   EXPECT_NE(GetFocus(), EditOf(combo));
   EnableWindow(combo, TRUE);

@@ -1,13 +1,17 @@
 #pragma once
-// A chain of folders below a test's folder whose full path is longer than the system lets a
-// path be. Nothing reaches its lower folders by path, so it is made and removed one folder
-// at a time, relative to the folder above.
+// Deep chains of folders for tests, and a lowered limit of open files. DeepFolders: a chain
+// below a test's folder whose full path is longer than the system lets a path be. Nothing
+// reaches its lower folders by path, so it is made and removed one folder at a time,
+// relative to the folder above.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +60,76 @@ private:
   std::vector<int> FDescriptors;
   std::vector<std::string> FNames, FFiles;
   std::string FPath;
+};
+
+// A chain of folders named "d" below Base, Depth deep, made and removed one folder at a time
+// relative to the one above with one descriptor open at a time: deeper than a process may
+// hold folders open. Its path stays within the system's limit up to about 2,000 levels.
+class FolderChain {
+public:
+  FolderChain(const std::string& Base, int Depth) : FBase(Base), FDepth(Depth) {
+    int parent = open(Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < Depth && parent >= 0; ++i) {
+      if (mkdirat(parent, "d", 0755) != 0) ADD_FAILURE() << "cannot make folder " << i;
+      const int child = openat(parent, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      close(parent);
+      parent = child;
+    }
+    if (parent >= 0) close(parent);
+  }
+  // Each step moves the chain below the top folder up beside it, then removes the emptied
+  // top: one level a step. A folder left holding files stays for the caller's cleanup.
+  ~FolderChain() {
+    const int base = open(FBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* names[] = {"d", "e"};
+    for (int i = 0; i < FDepth; ++i) {
+      const char* top = names[i % 2];
+      const int folder = openat(base, top, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        renameat(folder, "d", base, names[(i + 1) % 2]);
+        close(folder);
+      }
+      unlinkat(base, top, AT_REMOVEDIR);
+    }
+    close(base);
+  }
+  FolderChain(const FolderChain&) = delete;
+  FolderChain& operator=(const FolderChain&) = delete;
+
+  // The full path of the lowest folder.
+  std::string Path() const {
+    std::string path = FBase;
+    for (int i = 0; i < FDepth; ++i) path += "/d";
+    return path;
+  }
+
+private:
+  std::string FBase;
+  int FDepth;
+};
+
+// The number of descriptors the process may open, lowered for a scope.
+class OpenFileLimit {
+public:
+  explicit OpenFileLimit(rlim_t Limit) {
+    getrlimit(RLIMIT_NOFILE, &FSaved);
+    rlimit lowered = FSaved;
+    lowered.rlim_cur = std::min(Limit, FSaved.rlim_cur);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &FSaved); }
+  OpenFileLimit(const OpenFileLimit&) = delete;
+  OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+  // The descriptors the process holds open now.
+  static rlim_t Held() {
+    rlim_t held = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++held;
+    return held;
+  }
+
+private:
+  rlimit FSaved{};
 };
 
 }  // namespace gui::testing

@@ -1,5 +1,6 @@
 // A dialog holding every control the platform has, saved as gallery.png (in the build
 // directory under ctest) to look at, with a few checks that each control is on screen.
+#include <cstring>
 #include <string>
 
 #include "platform/gui/Buttons.h"
@@ -226,7 +227,8 @@ TEST_F(Gallery, EveryControlOnOneDialog) {
   EXPECT_EQ(rowPixel(GetDlgItem(simple->Handle(), 1000), 1), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(rowPixel(wrappedList->Handle(), 2), GetSysColor(COLOR_HIGHLIGHT));
   RECT node{};
-  *reinterpret_cast<HTREEITEM*>(&node) = tree->Selected()->ItemId();
+  const HTREEITEM selected = tree->Selected()->ItemId();  // TVM_GETITEMRECT takes the item in the rectangle
+  std::memcpy(static_cast<void*>(&node), &selected, sizeof selected);
   ASSERT_TRUE(SendMessageW(tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&node)));
   EXPECT_EQ(pixel(tree, node.left + 1, node.top + 1), GetSysColor(COLOR_BTNFACE));
 }

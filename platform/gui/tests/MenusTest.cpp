@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/Edit.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Hooks.h"
@@ -47,6 +48,8 @@ protected:
     form->Show();
     session.PumpUntilIdle();
   }
+  // With an edit box focused: Alt+F, then X.
+  void AltLetterThenLetter();
   // Queues a click on an item of the form's menu bar.
   void QueueBarClick(int Position) {
     RECT r;
@@ -157,6 +160,50 @@ TEST_F(Menus, AShortcutKeyRunsTheItemAndDisabledItemsDoNot) {
   EXPECT_EQ(ShortCutToText(open->ShortCut()), "Ctrl+O");
   EXPECT_EQ(TextToShortCut("shift+ctrl+f1"), TShortCut(scShift | scCtrl | VK_F1));
   EXPECT_EQ(TextToShortCut("Ctrl+Nothing"), scNone);
+}
+
+// Alt with a letter opens the bar's item that underlines it, though an edit box has the
+// focus; a letter in the open menu runs its item, owner-drawn (as skinned menus are) or not.
+// The edit gets none of the characters.
+TEST_F(Menus, AltWithALetterOpensTheBarItemAndALetterRunsAnItem) {
+  for (bool ownerDraw : {false, true}) {
+    menu->SetOwnerDraw(ownerDraw);
+    log.clear();
+    AltLetterThenLetter();
+    EXPECT_EQ(log, (std::vector<std::string>{"&File", "E&xit"})) << ownerDraw;
+  }
+}
+
+void Menus::AltLetterThenLetter() {
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 120, 21);
+  form->Show();
+  edit->SetFocus();
+  session.PumpUntilIdle();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  int idle = 0;  // asked only when the menu waits with the input used up
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    ++idle;
+    return -1;
+  });
+  display::InputEvent e;
+  const auto key = [&](UINT vk, bool down) {
+    e.kind = down ? display::InputEvent::KeyDown : display::InputEvent::KeyUp;
+    e.vk = vk;
+    DeliverInput(e);
+  };
+  key(VK_MENU, true);
+  key('F', true);
+  key('F', false);
+  key(VK_MENU, false);
+  key('X', true);
+  key('X', false);
+  session.PumpUntilIdle();
+  SetDialogResponder(nullptr);
+  EXPECT_EQ(idle, 0);
+  EXPECT_EQ(edit->Text(), "");
+  delete edit;
 }
 
 TEST_F(Menus, ItemChangesReachTheSystemMenu) {

@@ -119,7 +119,7 @@ TEST_F(Statics, EtchedStaticsDrawShadowOverHighlight) {
 }
 
 TEST_F(Statics, NotifyStaticTellsClicksOthersLetThemThrough) {
-  HWND quiet = Make(u"Static", SS_LEFT, {10, 10, 100, 30}, 0, 1);
+  Make(u"Static", SS_LEFT, {10, 10, 100, 30}, 0, 1);  // under the first click
   HWND notify = Make(u"Static", SS_LEFT | SS_NOTIFY, {10, 40, 100, 60}, 0, 2);
   POINT p{20, 20};
   ClientToScreen(host, &p);

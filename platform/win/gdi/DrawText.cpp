@@ -38,7 +38,8 @@ class Layout {
   int Advance(char32_t c, int x) const {
     if (c == U'\t' && (format_ & DT_EXPANDTABS)) return (x / tab_ + 1) * tab_ - x;
     if (c == U'\r' || c == U'\n') return 0;
-    return f_.Advance(c) + dc_.s.charExtra;
+    const Glyph& g = f_.GlyphOf(c);
+    return g.mark ? 0 : g.advance + dc_.s.charExtra;
   }
 
   int Width(const std::u32string& s) const {

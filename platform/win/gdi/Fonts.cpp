@@ -1,5 +1,6 @@
 #include "platform/win/gdi/Fonts.h"
 
+#include "platform/win/gdi/CharacterKinds.h"
 #include "platform/win/gdi/SymbolFace.h"
 
 #include <fontconfig/fontconfig.h>
@@ -89,15 +90,22 @@ void LoadFontconfig() {
   (void)loaded;
 }
 
-FaceFile Match(const std::string& family, bool bold, bool italic) {
+// A request for a family and style, with fontconfig's substitutions applied; the caller
+// destroys it.
+FcPattern* Request(const std::string& family, bool bold, bool italic) {
   LoadFontconfig();
-  FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
+  return pat;
+}
+
+FaceFile Match(const std::string& family, bool bold, bool italic) {
+  FaceFile out{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+  FcPattern* pat = Request(family, bold, italic);
   FcResult result;
   if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
     FcChar8* file = nullptr;
@@ -110,25 +118,92 @@ FaceFile Match(const std::string& family, bool bold, bool italic) {
   return out;
 }
 
+// A face that may stand in for characters a realised face lacks.
+struct Candidate {
+  FaceFile file;
+  FcCharSet* chars = nullptr;  // kept for the life of the process
+};
+
+// The scalable faces fontconfig ranks for a request, best first, each with the characters
+// it covers; sorted once per family and style. Colour bitmap faces (emoji strikes) are left
+// out: they cannot be drawn at the text's size.
+const std::vector<Candidate>& Candidates(const std::string& family, bool bold, bool italic) {
+  static std::mutex m;
+  static std::map<std::tuple<std::string, bool, bool>, std::vector<Candidate>> sorted;
+  std::lock_guard lock(m);
+  auto [it, added] = sorted.try_emplace({family, bold, italic});
+  if (!added) return it->second;
+  FcPattern* pat = Request(family, bold, italic);
+  FcResult result;
+  if (FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcBool outline = FcFalse;
+      FcChar8* file = nullptr;
+      FcCharSet* chars = nullptr;
+      Candidate c;
+      if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline ||
+          FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file ||
+          FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+        continue;
+      c.file.path = reinterpret_cast<const char*>(file);
+      FcPatternGetInteger(font, FC_INDEX, 0, &c.file.index);
+      c.chars = FcCharSetCopy(chars);
+      it->second.push_back(c);
+    }
+    FcFontSetDestroy(set);
+  }
+  FcPatternDestroy(pat);
+  return it->second;
+}
+
 int Round(double v) { return int(std::lround(v)); }
 
 }  // namespace
 
 struct FontFace::Impl {
   FT_Face face = nullptr;
-  FT_Matrix rotation{0x10000, 0, 0, 0x10000};
+  mutable FT_Matrix rotation{0x10000, 0, 0, 0x10000};  // FreeType takes it by non-const pointer
   bool rotated = false;
   FT_Int32 loadFlags = FT_LOAD_DEFAULT;
   FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
+  FT_F26Dot6 charWidth = 0, charHeight = 0;  // the size every face of this font is set to
+  std::string family;                        // what fontconfig was asked for
+  bool bold = false, italic = false;
   int symbolSize = 0;  // a symbol face's cell (SymbolFace.h), drawn without FreeType
   mutable std::unordered_map<char32_t, Glyph> glyphs;
+  // Faces opened for characters this one lacks, by file; null where a file would not open.
+  mutable std::map<std::pair<std::string, int>, FT_Face> fallbacks;
+
+  // FreeType lock held.
+  FT_Face FallbackFor(char32_t ch) const;
+  void Render(FT_Face face, FT_UInt index, Glyph& g) const;
 };
 
 FontFace::~FontFace() {
-  if (impl && impl->face) {
-    std::lock_guard lock(FreeTypeMutex());
-    FT_Done_Face(impl->face);
+  if (!impl) return;
+  std::lock_guard lock(FreeTypeMutex());
+  if (impl->face) FT_Done_Face(impl->face);
+  for (auto& [file, face] : impl->fallbacks)
+    if (face) FT_Done_Face(face);
+}
+
+FT_Face FontFace::Impl::FallbackFor(char32_t ch) const {
+  for (const Candidate& c : Candidates(family, bold, italic)) {
+    if (!FcCharSetHasChar(c.chars, FcChar32(ch))) continue;
+    auto [it, added] = fallbacks.try_emplace({c.file.path, c.file.index}, nullptr);
+    if (added) {
+      FT_Face opened = nullptr;
+      if (FT_New_Face(Library(), c.file.path.c_str(), c.file.index, &opened) == 0 &&
+          FT_Set_Char_Size(opened, charWidth, charHeight, 72, 72) != 0) {
+        FT_Done_Face(opened);
+        opened = nullptr;
+      }
+      it->second = opened;
+    }
+    if (it->second && FT_Get_Char_Index(it->second, FT_ULong(ch)) != 0) return it->second;
   }
+  return nullptr;
 }
 
 const Glyph& FontFace::GlyphOf(char32_t ch) const {
@@ -138,15 +213,29 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
   Glyph& g = impl->glyphs[ch];
   if (impl->symbolSize) return g = SymbolGlyph(ch, impl->symbolSize);
   FT_Face face = impl->face;
-  if (!face) return g;
-  const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
-  FT_Set_Transform(face, nullptr, nullptr);
-  if (FT_Load_Glyph(face, index, impl->loadFlags) == 0) g.advance = int((face->glyph->advance.x + 32) >> 6);
-  if (impl->rotated) {
-    FT_Set_Transform(face, &impl->rotation, nullptr);
-    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0) return g;
+  if (!face || IsInvisibleFormat(ch)) return g;
+  FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
+  if (index == 0 && !IsControlCharacter(ch))
+    if (FT_Face other = impl->FallbackFor(ch)) {
+      face = other;
+      index = FT_Get_Char_Index(face, FT_ULong(ch));
+    }
+  impl->Render(face, index, g);
+  if (IsCombiningMark(ch)) {
+    g.mark = true;
+    g.advance = 0;
   }
-  if (FT_Render_Glyph(face->glyph, impl->renderMode) != 0) return g;
+  return g;
+}
+
+void FontFace::Impl::Render(FT_Face face, FT_UInt index, Glyph& g) const {
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (FT_Load_Glyph(face, index, loadFlags) == 0) g.advance = int((face->glyph->advance.x + 32) >> 6);
+  if (rotated) {
+    FT_Set_Transform(face, &rotation, nullptr);
+    if (FT_Load_Glyph(face, index, loadFlags) != 0) return;
+  }
+  if (FT_Render_Glyph(face->glyph, renderMode) != 0) return;
   const FT_Bitmap& bm = face->glyph->bitmap;
   g.left = face->glyph->bitmap_left;
   g.top = face->glyph->bitmap_top;
@@ -160,7 +249,6 @@ const Glyph& FontFace::GlyphOf(char32_t ch) const {
       g.coverage[size_t(y) * g.width + x] = v;
     }
   }
-  return g;
 }
 
 std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
@@ -191,6 +279,9 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
     return f;
   }
   const FaceFile file = Match(family, bold, italic);
+  f->impl->family = family;
+  f->impl->bold = bold;
+  f->impl->italic = italic;
   {
     std::lock_guard lock(FreeTypeMutex());
     FT_Face face = nullptr;
@@ -211,7 +302,9 @@ std::shared_ptr<const FontFace> Realize(const LOGFONTW& log) {
       const double avg_units = os2 && os2->xAvgCharWidth ? os2->xAvgCharWidth : upem / 2;
       double em_x = em;
       if (log.lfWidth != 0) em_x = std::clamp(std::abs(log.lfWidth) * upem / avg_units, 1.0, 1000.0);
-      FT_Set_Char_Size(face, FT_F26Dot6(std::lround(em_x * 64)), FT_F26Dot6(std::lround(em * 64)), 72, 72);
+      f->impl->charWidth = FT_F26Dot6(std::lround(em_x * 64));
+      f->impl->charHeight = FT_F26Dot6(std::lround(em * 64));
+      FT_Set_Char_Size(face, f->impl->charWidth, f->impl->charHeight, 72, 72);
       const double sy = em / upem, sx = em_x / upem;
       f->ascent = Round(win_ascent * sy);
       f->descent = Round(win_descent * sy);

@@ -1,6 +1,8 @@
 #pragma once
 // Realised fonts: a LOGFONT resolved through fontconfig to a face file, sized at 96 DPI,
-// with Windows-style metrics and a cache of rendered glyphs.
+// with Windows-style metrics and a cache of rendered glyphs. A character the face lacks is
+// taken from the first face fontconfig ranks for the request that has it, at the same
+// size, with that face's advance; the choice is kept with the glyph.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@ struct Glyph {
   int left = 0, top = 0;    // bitmap offset from the pen position (top: upwards)
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;  // width * height grey levels, rendered at the font's angle
+  bool mark = false;              // a combining mark: no advance, drawn over the character before
 };
 
 struct FontFace {

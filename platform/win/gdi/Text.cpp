@@ -51,7 +51,14 @@ const FontFace& FaceOf(const Dc& dc) {
 
 std::vector<int> Advances(const Dc& dc, const FontFace& f, const std::u32string& s, const int* dx) {
   std::vector<int> out(s.size());
-  for (size_t i = 0; i < s.size(); ++i) out[i] = dx ? dx[i] : f.Advance(s[i]) + dc.s.charExtra;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (dx) {
+      out[i] = dx[i];
+    } else {
+      const Glyph& g = f.GlyphOf(s[i]);
+      out[i] = g.mark ? 0 : g.advance + dc.s.charExtra;  // a mark shares its base's cell
+    }
+  }
   return out;
 }
 
@@ -108,10 +115,26 @@ void DrawGlyphs(const Canvas& c, const FontFace& f, double x, double y, const st
   const uint32_t color = ColorrefToBgra(c.Resolve(c.dc.s.textColor));
   const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
   int pen = 0;
+  const Glyph* base = nullptr;  // the last character that was no mark, and where it stood
+  int basePen = 0, baseAdvance = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const Glyph& g = f.GlyphOf(s[i]);
     const long px = std::lround(x + pen * cs), py = std::lround(y + pen * sn);
-    if (g.width > 0) BlendGlyph(c, g, int(px) + g.left, int(py) - g.top, color);
+    if (g.mark && base && f.angle == 0) {
+      // Centred over its base; a mark above is raised as far as the base rises above the
+      // lower-case letters the faces place their marks for.
+      const bool above = g.top - g.height >= 0;
+      const int lift = above ? std::max(0, base->top - f.GlyphOf(U'x').top) : 0;
+      if (g.width > 0)
+        BlendGlyph(c, g, int(std::lround(x)) + basePen + (baseAdvance - g.width) / 2, int(py) - g.top - lift, color);
+    } else if (g.width > 0) {
+      BlendGlyph(c, g, int(px) + g.left, int(py) - g.top, color);
+    }
+    if (!g.mark) {
+      base = &g;
+      basePen = pen;
+      baseAdvance = g.advance;
+    }
     pen += adv[i];
   }
   const Paint ink = Paint::Color(c, c.dc.s.textColor);

@@ -9,9 +9,10 @@ namespace win {
 namespace detail {
 namespace {
 
+// Never destroyed: threads still running while the process ends look their objects up.
 HandleTable<KernelObject>& Objects() {
-  static HandleTable<KernelObject> table;
-  return table;
+  static auto* const table = new HandleTable<KernelObject>;
+  return *table;
 }
 
 class Event final : public KernelObject {

@@ -29,6 +29,23 @@ private:
   std::shared_ptr<ThreadState> state_;
 };
 
+// Signals the thread's handle as the thread's last step: made before anything else the
+// thread keeps per thread, it is destroyed after all of it (its message queue and windows
+// included), so a thread counts as finished only once its clean-up is over.
+struct ThreadEnd {
+  std::shared_ptr<ThreadState> state;
+  DWORD exitCode = 0;
+  ~ThreadEnd() {
+    if (!state) return;
+    auto lock = detail::LockSystem();
+    state->exitCode = exitCode;
+    state->finished = true;
+    detail::WakeWaiters();
+  }
+};
+
+thread_local ThreadEnd threadEnd;
+
 // Lock held.
 ThreadState* FindThread(HANDLE handle) {
   auto* thread = dynamic_cast<ThreadObject*>(detail::FindKernelObject(handle));
@@ -45,6 +62,7 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, size_t, LPTHREAD_START_ROUTINE start, 
   state->holds = (flags & CREATE_SUSPENDED) ? 1 : 0;
   try {
     std::thread([state, start, parameter] {
+      threadEnd.state = state;
       {
         auto lock = detail::LockSystem();
         state->id = GetCurrentThreadId();
@@ -52,11 +70,7 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, size_t, LPTHREAD_START_ROUTINE start, 
         detail::SystemSignal().wait(lock, [&] { return state->holds == 0; });
         state->started = true;
       }
-      const DWORD code = start(parameter);
-      auto lock = detail::LockSystem();
-      state->exitCode = code;
-      state->finished = true;
-      detail::WakeWaiters();
+      threadEnd.exitCode = start(parameter);
     }).detach();
   } catch (const std::system_error&) {
     return SetLastError(ERROR_NOT_ENOUGH_MEMORY), nullptr;

@@ -1,9 +1,13 @@
 #pragma once
-// The shell's drag-image object: a drag source hands it a bitmap and the system draws that
-// image under the mouse over every window. No such class is registered here, so
-// CoCreateInstance answers REGDB_E_CLASSNOTREG and callers draw their image themselves; a
-// program (or a test) may register one with CoRegisterClassObject.
+// The shell's drag-image object: a drag source hands it a bitmap, which it keeps in the data
+// object, and the drag loop shows that image beside the cursor over every window. The
+// platform provides the class without registration (its drag-source side only: the target
+// side is not needed, the loop draws the image); a registration of the class (a test's)
+// takes its place. SHDoDragDrop is the shell's drag loop, which gives a data object that
+// carries no image one made from its items.
+#include "platform/win/com/ClassTable.h"
 #include "platform/win/com/DataObject.h"
+#include "platform/win/com/DragDrop.h"
 #include "platform/win/gdi/GdiTypes.h"
 
 namespace win {
@@ -36,5 +40,15 @@ struct IDropTargetHelper : IUnknown {
   virtual HRESULT Show(BOOL show) = 0;
 };
 inline constexpr IID IID_IDropTargetHelper = IDropTargetHelper::iid;
+
+// DoDragDrop with the shell's image: a data object without one gets the icon of its first
+// item; a null source stands for the default one (Escape cancels, releasing every button
+// drops). `hwnd` is the window the drag starts from.
+HRESULT SHDoDragDrop(HWND hwnd, IDataObject* data, IDropSource* source, DWORD okEffects, DWORD* effect);
+
+namespace detail {
+// The platform's drag-image object (ClassTable's system classes).
+ComPtr<IClassFactory> DragDropHelperFactory();
+}  // namespace detail
 
 }  // namespace win

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/win/kernel/FolderWatcher.h"
 #include "platform/win/kernel/ThreadSafety.h"
@@ -48,15 +49,42 @@ Lists ListsOfFolder(const std::string& path) {
   return lists;
 }
 
+bool IsBaseFolder(const std::string& path) { return path == "/" || path == HomeDirectory() || path == DesktopDirectory(); }
+
+// The folder's names made from its parent's, one item longer: the same bases hold both, as
+// the folder is none of them. Nothing when the entry cannot be read.
+std::optional<Lists> ListsBelowParent(const Lists& parent, const std::string& parentPath, const std::string& name) {
+  const std::optional<std::string> item = ItemForEntry(parentPath, name);
+  if (!item) return std::nullopt;
+  Lists lists;
+  for (const std::string& list : parent)
+    lists.push_back(list.substr(0, list.size() - 2) + *item + std::string(2, '\0'));
+  return lists;
+}
+
 class FolderWatches {
 public:
+  // Browsing down enumerates each folder after its parent: its names then cost one more
+  // item rather than a walk of the whole path, and only its own watch is brought up to date,
+  // so a folder's depth costs in proportion to its path alone.
   void Note(const std::string& path) QV_EXCLUDES(mutex_) {
-    Lists names = ListsOfFolder(path);
+    const size_t slash = path.rfind('/');
+    const std::string parentPath = slash == 0 ? "/" : path.substr(0, slash);
+    std::optional<Lists> names;
+    if (slash != std::string::npos && path != "/" && !IsBaseFolder(path))
+      if (std::optional<Lists> parent = EnumeratedNames(parentPath))
+        names = ListsBelowParent(*parent, parentPath, path.substr(slash + 1));
+    if (!names) names = ListsOfFolder(path);
     MutexLock lock(mutex_);
     std::erase_if(enumerated_, [&](const Enumerated& e) { return e.Path == path; });
-    enumerated_.push_front({path, std::move(names)});
-    if (enumerated_.size() > MaxWatchedEnumeratedFolders) enumerated_.pop_back();
-    Sync();
+    enumerated_.push_front({path, std::move(*names)});
+    std::optional<std::string> dropped;
+    if (enumerated_.size() > MaxWatchedEnumeratedFolders) {
+      dropped = std::move(enumerated_.back().Path);
+      enumerated_.pop_back();
+    }
+    SyncFolder(path);
+    if (dropped) SyncFolder(*dropped);
   }
 
   void Refresh() QV_EXCLUDES(mutex_) {
@@ -82,6 +110,13 @@ private:
     Lists Names;
   };
 
+  std::optional<Lists> EnumeratedNames(const std::string& path) QV_EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
+    for (const Enumerated& e : enumerated_)
+      if (e.Path == path) return e.Names;
+    return std::nullopt;
+  }
+
   // Watches exactly the folders the current interest asks for, each under all its names.
   void Sync() QV_REQUIRES(mutex_) {
     std::map<std::string, Lists> wanted;
@@ -99,19 +134,42 @@ private:
       detail::UnwatchFolder(it->second.Id);
       it = watches_.erase(it);
     }
-    for (auto& [path, names] : wanted) {
-      if (watches_.contains(path) || names.empty()) continue;
-      // The sink learns its watch's id under the mutex, before it can take the mutex itself.
-      auto id = std::make_shared<detail::FolderWatchId>(0);
-      *id = detail::WatchFolder(path, kFolderChanges, Sink(path, names, id));
-      if (*id) watches_[path] = {*id, std::move(names)};  // a folder that cannot be watched is left out
+    for (auto& [path, names] : wanted)
+      if (!watches_.contains(path)) StartWatch(path, std::move(names));
+  }
+
+  // Sync for one folder alone.
+  void SyncFolder(const std::string& path) QV_REQUIRES(mutex_) {
+    Lists wanted;
+    if (interest_.Any) {
+      for (const detail::WatchedFolder& f : interest_.Roots)
+        if (f.Path == path) AddList(wanted, f.List);
+      for (const Enumerated& e : enumerated_)
+        if (e.Path == path)
+          for (const std::string& list : e.Names) AddList(wanted, list);
     }
+    auto it = watches_.find(path);
+    if (it != watches_.end()) {
+      if (it->second.Names == wanted) return;
+      detail::UnwatchFolder(it->second.Id);
+      watches_.erase(it);
+    }
+    StartWatch(path, std::move(wanted));
+  }
+
+  void StartWatch(const std::string& path, Lists names) QV_REQUIRES(mutex_) {
+    if (names.empty()) return;
+    // The sink learns its watch's id under the mutex, and reads it only under the mutex: a
+    // folder removed as it is watched reports its end before the id is known here.
+    auto id = std::make_shared<detail::FolderWatchId>(0);
+    *id = detail::WatchFolder(path, kFolderChanges, Sink(path, names, id));
+    if (*id) watches_[path] = {*id, std::move(names)};  // a folder that cannot be watched is left out
   }
 
   detail::FolderSink Sink(const std::string& path, const Lists& names,
                           std::shared_ptr<const detail::FolderWatchId> id) {
     return [this, id, path, names](const detail::FolderEvents& what) {
-      if (what.Gone) Forget(path, *id);
+      if (what.Gone) Forget(path, id);
       for (const std::string& list : names)
         detail::RouteShellChange(SHCNRF_InterruptLevel, SHCNE_UPDATEDIR, reinterpret_cast<LPCITEMIDLIST>(list.data()),
                                  nullptr);
@@ -119,10 +177,10 @@ private:
   }
 
   // The folder went away, and its watch with it.
-  void Forget(const std::string& path, detail::FolderWatchId id) QV_EXCLUDES(mutex_) {
+  void Forget(const std::string& path, const std::shared_ptr<const detail::FolderWatchId>& id) QV_EXCLUDES(mutex_) {
     MutexLock lock(mutex_);
     auto it = watches_.find(path);
-    if (it != watches_.end() && it->second.Id == id) watches_.erase(it);
+    if (it != watches_.end() && it->second.Id == *id) watches_.erase(it);
   }
 
   Mutex mutex_;

@@ -12,6 +12,7 @@
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/shell/ShellFolder.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -150,6 +151,7 @@ private:
 namespace detail {
 
 ComPtr<IClassFactory> SystemClassFactory(REFCLSID clsid) {
+  if (clsid == CLSID_DragDropHelper) return DragDropHelperFactory();
   if (clsid != CLSID_ShellLink) return nullptr;
   static const ComPtr<IClassFactory> shellLinks = MakeClassFactory([](REFIID riid, void** object) {
     ComPtr<IUnknown> link(static_cast<IShellLinkW*>(new ShellLink));

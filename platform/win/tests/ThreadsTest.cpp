@@ -10,6 +10,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/kernel/Threads.h"
+#include "platform/win/user/Messaging.h"
 
 namespace win {
 namespace {
@@ -66,6 +67,24 @@ TEST(Threads, UnheldThreadsRunAtOnceAndOutliveTheirHandles) {
   for (HANDLE h : both) CloseHandle(h);
   EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// A thread counts as finished once its own clean-up is over: its message queue is gone when
+// the handle is signalled.
+TEST(Threads, TheHandleIsSignalledOnlyAfterTheThreadsQueueIsGone) {
+  DWORD id = 0;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void*) -> DWORD {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the thread's queue
+        return 0;
+      },
+      nullptr, 0, &id);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(PostThreadMessageA(id, WM_USER, 0, 0));
+  CloseHandle(thread);
 }
 
 struct Shared {

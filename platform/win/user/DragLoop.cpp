@@ -3,7 +3,9 @@
 // not reach the program meanwhile) and posts them to the tracker. Whoever pumps messages,
 // this loop or a dialog responder acting as the user, each input therefore ends in Step,
 // which asks the source whether to go on and tells the target under the cursor. All other
-// messages, timers and paints are dispatched as usual.
+// messages, timers and paints are dispatched as usual. An image the data object carries
+// follows the cursor until the drop.
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/DialogResponder.h"
+#include "platform/win/user/DragImage.h"
 #include "platform/win/user/Hooks.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
@@ -80,6 +83,7 @@ private:
   bool done_ = false;
   bool asked_ = false;
   HRESULT result_ = DRAGDROP_S_CANCEL;
+  std::unique_ptr<DragImageWindow> image_;
 };
 
 thread_local DragLoop* current = nullptr;
@@ -137,6 +141,8 @@ HRESULT DragLoop::Run(DWORD* effect) {
   } scope{this, std::exchange(current, this), keyboardHook};
   keyboardHook = SetWindowsHookExW(WH_KEYBOARD, KeyboardHook, nullptr, GetCurrentThreadId());
   SetCapture(tracker_);
+  if (std::optional<DragImageBits> image = DragImageOf(data_.Get()))
+    image_ = std::make_unique<DragImageWindow>(std::move(*image));
   GetCursorPos(&at_);
   Step(at_, KeyStateNow(), false);
   Loop();
@@ -191,6 +197,7 @@ void DragLoop::Step(POINT at, DWORD keys, bool escape) {
   if (go != S_OK) return Cancel();
   Track(at, keys);
   at_ = at;
+  if (image_) image_->MoveTo(at);
   if (source_->GiveFeedback(effect_) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(CursorFor(effect_));
 }
 
@@ -219,6 +226,7 @@ void DragLoop::Track(POINT at, DWORD keys) {
 }
 
 void DragLoop::Drop(POINT at, DWORD keys) {
+  image_.reset();
   // The drop happens where the button went up; the target there is asked once more first.
   if (at.x != at_.x || at.y != at_.y) Track(at, keys);
   at_ = at;
@@ -238,6 +246,7 @@ void DragLoop::Drop(POINT at, DWORD keys) {
 
 void DragLoop::Finish(HRESULT result) {
   if (done_) return;
+  image_.reset();
   if (target_) target_->DragLeave();
   target_ = nullptr;
   effect_ = DROPEFFECT_NONE;

@@ -11,9 +11,11 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/MenuChar.h"
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
@@ -60,16 +62,21 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The item whose caption marks `key` with '&' (letters in either case); -1 when none does.
-int MnemonicItem(HMENU menu, WCHAR key) {
-  const auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - 32) : c; };
+// The items whose captions mark `key` with '&' (letters in either case), in order.
+std::vector<int> MnemonicItems(HMENU menu, WCHAR key) {
+  std::vector<int> found;
   const auto items = MenuItems(menu);
   for (size_t i = 0; items && i < items->size(); ++i) {
     const std::u16string& text = (*items)[i].text;
-    for (size_t at = text.find(u'&'); at != std::u16string::npos && at + 1 < text.size(); at = text.find(u'&', at + 2))
-      if (text[at + 1] != u'&' && upper(text[at + 1]) == upper(key)) return int(i);
+    // Owner-drawn items count too when they were given a caption (as the class library's are).
+    if ((*items)[i].type & MFT_SEPARATOR) continue;
+    for (size_t at = text.find(u'&'); at != std::u16string::npos && at + 1 < text.size(); at = text.find(u'&', at + 2)) {
+      if (text[at + 1] == u'&') continue;
+      if (UpperCaseOf(text[at + 1]) == UpperCaseOf(key)) found.push_back(int(i));
+      break;  // only the first '&' underlines
+    }
   }
-  return -1;
+  return found;
 }
 
 void RegisterPopupClass() {
@@ -119,6 +126,8 @@ private:
   bool Notify() const { return !(flags_ & TPM_NONOTIFY); }
   void Loop();
   void OnKey(UINT vk);
+  // A typed character: the owner's WM_MENUCHAR answer, else the items it underlines.
+  void OnChar(WCHAR ch);
   // Describes a newly opened level to the dialog responder; true when it asked.
   bool AskResponder();
   void SelectBar(int item, bool open);
@@ -206,9 +215,21 @@ void Tracker::Loop() {
         DispatchMessageW(&msg);
         return;
       }
-      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) OnKey(UINT(msg.wParam));
-      // Left on the release, which is the loop's too: it must not enter the menu again.
-      else if (leaveOnRelease_ && GenericKey(UINT(msg.wParam)) == leaveOnRelease_) Cancel();
+      if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        OnKey(UINT(msg.wParam));
+        // The key's character is taken here rather than posted, so none is left in the
+        // queue for the window that has the focus once the menu is gone.
+        BYTE state[256];
+        WCHAR typed[4];
+        if (!done_ && GetKeyboardState(state) &&
+            ToUnicode(UINT(msg.wParam), (UINT(msg.lParam) >> 16) & 0xFF, state, typed, 4, 0) == 1)
+          OnChar(typed[0]);
+      } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+        OnChar(WCHAR(msg.wParam));
+      } else if (leaveOnRelease_ && GenericKey(UINT(msg.wParam)) == leaveOnRelease_) {
+        // Left on the release, which is the loop's too: it must not enter the menu again.
+        Cancel();
+      }
     } else {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -358,6 +379,51 @@ void Tracker::OnKey(UINT vk) {
       else if (bar_ && barItem_ >= 0) Choose(bar_, barItem_);
       break;
   }
+}
+
+void Tracker::OnChar(WCHAR ch) {
+  if (ch < u' ') return;  // Enter, Escape, Tab and Backspace are keys here, not letters
+  const bool onBar = levels_.empty();
+  const HMENU menu = onBar ? bar_ : levels_.back().menu;
+  if (!menu) return;
+  const bool system = (flags_ & kTrackSystemMenu) && levels_.size() == 1;
+  const UINT kind = (onBar ? 0 : MF_POPUP) | (system ? MF_SYSMENU : 0);
+  const LRESULT answer =
+      SendMessageW(owner_, WM_MENUCHAR, MAKEWPARAM(ch, kind), reinterpret_cast<LPARAM>(menu));
+  if (done_ || !IsMenu(menu) || (!onBar && (levels_.empty() || levels_.back().menu != menu))) return;
+  const int answered = int(LOWORD(answer));
+  const auto run = [&](int item) {
+    if (onBar) return StartOnBar(item, true);
+    Select(levels_.size() - 1, item);
+    const auto it = ItemOf(menu, item);
+    if (!it || !it->sub) return Choose(menu, item);
+    if (!Selectable(*it)) return;
+    OpenSubMenu(levels_.size() - 1, item);
+    if (!done_ && levels_.size() > 1 && levels_.back().menu == it->sub) Step(1);
+  };
+  const auto select = [&](int item) {
+    if (onBar) SelectBar(item, false);
+    else Select(levels_.size() - 1, item);
+  };
+  switch (HIWORD(answer)) {
+    case MNC_CLOSE: return Cancel();
+    case MNC_EXECUTE:
+      if (ItemOf(menu, answered)) run(answered);
+      return;
+    case MNC_SELECT:
+      if (ItemOf(menu, answered)) select(answered);
+      return;
+  }
+  const std::vector<int> items = MnemonicItems(menu, ch);
+  if (items.empty()) {
+    MessageBeep(0);
+    return;
+  }
+  if (items.size() == 1) return run(items.front());
+  // Several: the highlight moves on to the next of them, round to the first.
+  const int current = onBar ? barItem_ : levels_.back().selected;
+  const auto next = std::ranges::find_if(items, [&](int item) { return item > current; });
+  select(next == items.end() ? items.front() : *next);
 }
 
 // Moves the selection of the innermost level to the next item that is not a separator.
@@ -527,11 +593,12 @@ void TrackMenuBarByKey(HWND hwnd, WCHAR key) {
   LayoutMenuBar(hwnd);
   int item = 0;
   if (key) {
-    item = MnemonicItem(bar, key);
-    if (item < 0) {
+    const std::vector<int> items = MnemonicItems(bar, key);
+    if (items.empty()) {
       MessageBeep(0);
       return;
     }
+    item = items.front();
   }
   Tracker tracker(hwnd, 0, bar);
   const UINT command = tracker.Run([&] {

@@ -8,9 +8,10 @@
 namespace win::detail {
 namespace {
 
+// Never destroyed: a thread that ends while the process ends still takes its queue out.
 std::unordered_map<DWORD, ThreadQueue*>& Registry() {
-  static std::unordered_map<DWORD, ThreadQueue*> registry;
-  return registry;
+  static auto* const registry = new std::unordered_map<DWORD, ThreadQueue*>;
+  return *registry;
 }
 
 void (*threadEndHandler)(ThreadQueue&) = nullptr;

@@ -76,7 +76,13 @@ bool ServeOne() {
 // A message for another thread's queue; it owns a copy of a WM_COPYDATA block.
 std::shared_ptr<SentMessage> MakeSent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool unicode,
                                       bool awaited) {
-  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, unicode, awaited});
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = hwnd;
+  sent->message = message;
+  sent->wParam = wParam;
+  sent->lParam = lParam;
+  sent->unicode = unicode;
+  sent->awaited = awaited;
   if (message == WM_COPYDATA) {
     const auto& block = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     const auto* bytes = static_cast<const uint8_t*>(block.lpData);

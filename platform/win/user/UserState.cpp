@@ -26,10 +26,11 @@ void CreateDesktop(UserState& state) {
 
 }  // namespace
 
+// Never destroyed: a thread that ends while the process ends still destroys its windows.
 UserState& User() {
-  static UserState state;
-  if (!state.desktop) CreateDesktop(state);
-  return state;
+  static UserState* const state = new UserState;
+  if (!state->desktop) CreateDesktop(*state);
+  return *state;
 }
 
 Window* Peek(HWND hwnd) { return User().windows.Find(HandleValue(hwnd)); }

@@ -23,7 +23,9 @@
 //                               list's number from 1, milliseconds since "ready", the kind's
 //                               text, the paths of both items (the two values for free space
 //                               and image updates), tab-separated
-// Paths print as their file-system bytes. Errors: one line on stderr, exit 2.
+// Paths print as their file-system bytes. Bad usage: one line on stderr, exit 1. Input refused
+// (a list or path that is invalid or cannot be reached, a FILE that is not a regular file or
+// is larger than 64 MiB): one line on stderr, naming FILE for a file, exit 2.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include <string_view>
 
 #include "platform/display/Headless.h"
+#include "platform/display/ProbeInput.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Controls.h"
@@ -59,9 +62,17 @@ constexpr const char* kInvalid = "invalid item identifier list";
 constexpr const char* kNoSuchItem = "Trying to create a TNamespace on a non existant File object";
 
 int Fail(std::string_view message) {
-  std::cerr << message << "\n";
-  return 2;
+  std::cerr << display::OneLine(std::string(message)) << "\n";
+  return display::ProbeRefused;
 }
+
+int Misused(std::string_view message) {
+  std::cerr << message << "\n";
+  return display::ProbeUsage;
+}
+
+// The largest list file the probe reads.
+constexpr size_t kMaxListBytes = size_t(64) << 20;
 
 std::optional<std::string> FromHex(std::string_view text) {
   std::string digits;
@@ -103,11 +114,11 @@ int Parse(std::string_view hex) {
 }
 
 int PIDLList(const std::string& file) {
-  std::unique_ptr<gui::TFileStream> stream;
+  std::unique_ptr<gui::TStringStream> stream;
   try {
-    stream = std::make_unique<gui::TFileStream>(file, gui::fmOpenRead);
-  } catch (const gui::Exception& e) {
-    return Fail(e.Message());
+    stream = std::make_unique<gui::TStringStream>(display::ReadProbeInput(file, kMaxListBytes));
+  } catch (const display::EInputRefused& e) {
+    return Fail(e.what());
   }
   shell::TCommonPIDLList list;
   const bool ok = list.LoadFromStream(stream.get());
@@ -246,11 +257,11 @@ bool PumpFor(uint64_t ms, Done done) {
 
 int Watch(const std::vector<std::string>& args) {
   const bool kernel = args[0] == "--kernel";
-  if (args.size() != (kernel ? 3u : 2u)) return Fail("usage: shell_probe watch [--kernel] PATH SECONDS");
+  if (args.size() != (kernel ? 3u : 2u)) return Misused("usage: shell_probe watch [--kernel] PATH SECONDS");
   const std::string& path = args[kernel ? 1 : 0];
   char* end = nullptr;
   const long seconds = std::strtol(args.back().c_str(), &end, 10);
-  if (*end || seconds < 0 || seconds > 3600) return Fail("SECONDS: a whole number from 0 to 3600");
+  if (*end || seconds < 0 || seconds > 3600) return Misused("SECONDS: a whole number from 0 to 3600");
   std::unique_ptr<shell::TNamespace> folder;
   try {
     folder.reset(shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
@@ -325,14 +336,14 @@ const TCommandEntry kCommands[] = {
 int main(int argc, char** argv) {
   constexpr const char* kUsage =
       "usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT | list PATH | watch [--kernel] PATH SECONDS";
-  if (argc < 3) return Fail(kUsage);
+  if (argc < 3) return Misused(kUsage);
   const std::string_view name = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   const TCommandEntry* command = nullptr;
   for (const TCommandEntry& entry : kCommands)
     if (entry.Name == name) command = &entry;
-  if (!command) return Fail("unknown command " + std::string(name));
-  if (args.size() < command->MinArgs || args.size() > command->MaxArgs) return Fail(kUsage);
+  if (!command) return Misused("unknown command " + std::string(name));
+  if (args.size() < command->MinArgs || args.size() > command->MaxArgs) return Misused(kUsage);
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
                               shell::ShellUtilitiesModule,  shell::CommonObjectsModule, shell::ThreadManagerModule,

@@ -11,6 +11,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "skin/adapters/ComboBoxWnd.h"
 #include "skin/adapters/ListViewWnd.h"
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/tests/EditFixture.h"
@@ -232,6 +233,52 @@ TEST_F(ListViewAdapter, AProcedureSetOverTheHooksStaysWhenTheHeaderIsUnhooked) {
   // The header still answers through the foreign procedure and what lies beneath it.
   EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_EQ(seen, 1);
+}
+
+// A combo box told that the list view's header is its drop-down list puts a list adapter on
+// the header, over the list view's hook; the list view then hears of the header again. Each
+// procedure must still call the one beneath it, not one that leads back to itself.
+TEST_F(ListViewAdapter, ASecondAdapterOnTheHeaderChainsWithoutACycle) {
+  auto* adapter = MakeList(gui::vsReport, 3);
+  const HWND combo = RawChild("ComboBox", "", CBS_DROPDOWNLIST, gui::Bounds(20, 200, 150, 24));
+  auto* comboAdapter = Adapt<TacComboBoxWnd>(combo);
+  const HDC dc = GetDC(combo);
+  SendMessageA(combo, WM_CTLCOLORLISTBOX, WPARAM(dc), LPARAM(header));
+  ReleaseDC(combo, dc);
+  ASSERT_NE(comboAdapter->ListAdapter, nullptr);
+  ASSERT_EQ(comboAdapter->ListHandle, header);
+  SendMessageA(list->Handle(), WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 0), LPARAM(header));
+  EXPECT_NE(WNDPROC(GetWindowLongPtrA(header, GWLP_WNDPROC)), adapter->HeaderProcInstance)
+      << "not hooked a second time beneath the combo's list adapter";
+
+  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3);
+  RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessageA(header, WM_NCHITTEST, 0, MAKELPARAM(30, 30));
+  SaveHost("adapter_list_view_header_two_adapters.png");
+  // Either adapter may go first; the header keeps answering from its own procedure.
+  Free(adapter);
+  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3);
+  Free(comboAdapter);
+  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3);
+}
+
+// Once the header the hook could not leave is gone, a new header is hooked again.
+TEST_F(ListViewAdapter, AHeaderLeftUnderAnotherProcedureIsHookedNoMoreUntilItIsGone) {
+  auto* adapter = MakeList(gui::vsReport, 3);
+  static WNDPROC below = nullptr;
+  below = WNDPROC(SetWindowLongPtrA(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND W, UINT M, WPARAM P, LPARAM L) {
+    return CallWindowProcA(below, W, M, P, L);
+  })));
+  SendMessageA(list->Handle(), WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 0), LPARAM(header));
+  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(adapter->HeaderHandle, nullptr);
+  DestroyWindow(header);
+  const HWND second = CreateWindowExA(0, "SysHeader32", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, list->Handle(),
+                                      nullptr, nullptr, nullptr);
+  EXPECT_EQ(adapter->HeaderHandle, second);
+  EXPECT_EQ(WNDPROC(GetWindowLongPtrA(second, GWLP_WNDPROC)), adapter->HeaderProcInstance);
+  Free(adapter);
+  DestroyWindow(second);
 }
 
 struct TThumbCase {

@@ -2,6 +2,7 @@
 // list, skinned by their adapters on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,42 @@ protected:
     adapters.clear();
   }
 };
+
+// The length a status bar answers may be short of what its text copy writes: a procedure
+// beneath the adapter that answers the length itself, or a text longer than the answer's one
+// word can say. The adapter's buffer must take the whole copy (the sanitizers watch it), and
+// the part's text still shows.
+LRESULT ShortLengthProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == SB_GETTEXTLENGTHA) return MAKELONG(1, 0);
+  return CallWindowProcA(OwnProc, Wnd, Msg, WParam, LParam);
+}
+
+using StatusBarText = ToolBarLib;
+
+TEST_F(StatusBarText, TheLengthAnswerNeverSizesTheTextCopy) {
+  struct {
+    const char* Name;
+    std::string Text;
+    bool ShortAnswer;
+  } cases[] = {{"short answer", "Ready and waiting", true}, {"text over a word", std::string(70000, 'W'), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND bar = RawChild(STATUSCLASSNAMEA, "", 0, gui::Bounds(0, 0, 300, 22));
+    SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(c.Text.c_str()));
+    EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), std::min<size_t>(c.Text.size(), 0xFFFF));
+    if (c.ShortAnswer)
+      OwnProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ShortLengthProc)));
+    auto* adapter = TacMainWnd::CreateAdapter<TacStatusBarWnd>(bar, nullptr, manager.get(), "");
+    adapters.push_back(adapter);
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    Surface shot = Shot(bar);
+    const uint32_t text = uint32_t(SectionOf(manager.get(), adapter->CommonData->FSectionIndex)->TextColor);
+    EXPECT_FALSE(ColorBox(shot, text, gui::Rect(0, 0, shot.width, shot.height)).Empty());
+    std::erase(adapters, adapter);
+    delete adapter;
+    DestroyWindow(bar);
+  }
+}
 
 TEST_F(ToolBarLib, ChildrenAreAnsweredWithOffsetsMovedByTheClientOrigin) {
   for (DWORD ex : {DWORD(0), DWORD(WS_EX_CLIENTEDGE)}) {

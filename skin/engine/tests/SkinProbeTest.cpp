@@ -1,4 +1,7 @@
 // skin_probe from the outside on kit skins and broken variants.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,42 @@ TEST_F(SkinProbe, ListsFoldersAndPackedFiles) {
   EXPECT_EQ(notFolder.status, 2);
   EXPECT_EQ(notFolder.out, "");
   EXPECT_NE(notFolder.err.find("not a folder"), std::string::npos);
+}
+
+// Names no skin is read from: nothing, a link loop, a path over the system's limit, a folder
+// that cannot be searched, a FIFO nobody writes to, an endless device. Each is refused with
+// one line naming it and status 2, for every command; none blocks or aborts.
+TEST_F(SkinProbe, HostileNamesAreRefusedWithOneLineAndStatusTwo) {
+  fs::create_directory_symlink(dir / "loop", dir / "loop");
+  fs::create_directories(dir / "closed/inner");
+  fs::permissions(dir / "closed", fs::perms::none);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string longPath = "'" + (dir / std::string(5000, 'x')).string() + "'";
+  const bool root = geteuid() == 0;  // a folder's permissions do not stop root
+  for (const std::string& name : {std::string("''"), Path("loop/x"), Path("loop"), longPath, Path("closed/inner"),
+                                  Path("fifo"), std::string("/dev/zero"), std::string("/dev/urandom")}) {
+    if (root && name == Path("closed/inner")) continue;
+    for (const std::string& command : {"info " + name, "list " + name, "shot " + name + " " + Path("x.png")}) {
+      SCOPED_TRACE(command);
+      const ProbeRun run = Probe(command);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("skin_probe: ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
+  fs::permissions(dir / "closed", fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+// Bad usage is told apart from a refused skin: status 1.
+TEST_F(SkinProbe, BadUsageExitsWithOne) {
+  for (const char* arguments : {"", "frob", "info", "list", "info a --under b"}) {
+    SCOPED_TRACE(arguments);
+    const ProbeRun run = Probe(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("usage: skin_probe"), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(SkinProbe, NewerVersionsShowANotice) {

@@ -102,17 +102,19 @@ TEST_F(ProbeShot, FrameTitleAndButtonsAreTheSkinsColoursActiveAndInactive) {
 TEST_F(ProbeShot, AFailedLoadOrAFormNotOfferedWritesNoPicture) {
   struct TCase {
     std::string Arguments, Message;
+    int Status;  // 2 for a skin refused, 1 for bad usage
   } const cases[] = {
-      {"'" + (dir / "Missing").string() + "' shot_none.png", "no such skin folder or file"},
-      {SkinArg() + " shot_none.png --form sheet", "--form sheet: no such form"},
-      {SkinArg() + " shot_none.png --state dim", "--state dim: no such state"},
-      {SkinArg(), "usage: skin_probe shot"},
+      {"'" + (dir / "Missing").string() + "' shot_none.png", "no such skin folder or file", 2},
+      {"/dev/zero shot_none.png", "/dev/zero: not a skin folder or regular file", 2},
+      {SkinArg() + " shot_none.png --form sheet", "--form sheet: no such form", 1},
+      {SkinArg() + " shot_none.png --state dim", "--state dim: no such state", 1},
+      {SkinArg(), "usage: skin_probe shot", 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Arguments);
     std::filesystem::remove("shot_none.png");
     const ProbeRun run = Shot(c.Arguments);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, c.Status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("skin_probe: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.Message), std::string::npos) << run.err;

@@ -3,11 +3,14 @@
 // ".asz" file, or a form description of a manager with stored skins.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
 #include <string>
 
+#include "platform/display/ProbeInput.h"
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/Streams.h"
 #include "platform/win/user/DialogResponder.h"
@@ -18,24 +21,54 @@ namespace skin::probe {
 
 namespace fs = std::filesystem;
 
-// A failure: "skin_probe: " and the message on stderr, exit code 2.
+// Input refused (a skin that cannot be found or loaded, a picture that cannot be written):
+// "skin_probe: " and the message on stderr, one line, exit code 2.
 inline int Fail(const std::string& message) {
-  std::cerr << "skin_probe: " << message << "\n";
-  return 2;
+  std::cerr << "skin_probe: " << display::OneLine(message) << "\n";
+  return display::ProbeRefused;
 }
+// Bad usage: the same line, exit code 1.
+inline int Misused(const std::string& message) {
+  std::cerr << "skin_probe: " << display::OneLine(message) << "\n";
+  return display::ProbeUsage;
+}
+
+// The largest packed skin or stored-skin file the probe reads.
+inline constexpr uintmax_t MaxSkinFileBytes = uintmax_t(64) << 20;
 
 struct TSkinPath {
   std::string Directory, Name, Source;
   std::string Description;  // a stored-skin file
 };
 
-inline std::optional<TSkinPath> SkinPath(const std::string& argument) {
-  fs::path path = fs::absolute(argument).lexically_normal();
+// The skin the argument names; nothing, with the reason naming the argument in Why, when it
+// names no folder and no regular file of at most MaxSkinFileBytes, or cannot be looked at
+// (an empty name, a link loop, a path over the system's limit, an unsearchable folder).
+inline std::optional<TSkinPath> SkinPath(const std::string& argument, std::string& Why) {
+  const std::string named = (argument.empty() ? std::string("\"\"") : argument) + ": ";
+  std::error_code error;
+  fs::path path = argument.empty() ? fs::path() : fs::absolute(argument, error).lexically_normal();
+  if (argument.empty() || error) {
+    Why = named + (error ? error.message() : "no such skin folder or file");
+    return std::nullopt;
+  }
   if (!path.has_filename()) path = path.parent_path();
-  if (fs::is_directory(path)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}};
+  const fs::file_status status = fs::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    Why = named + error.message();
+    return std::nullopt;
+  }
+  if (fs::is_directory(status)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}};
+  if (!fs::is_regular_file(status)) {
+    Why = named + (fs::exists(status) ? "not a skin folder or regular file" : "no such skin folder or file");
+    return std::nullopt;
+  }
+  if (fs::file_size(path, error) > MaxSkinFileBytes || error) {
+    Why = named + (error ? error.message() : "larger than " + std::to_string(MaxSkinFileBytes) + " bytes");
+    return std::nullopt;
+  }
   if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed", {}};
-  if (fs::is_regular_file(path)) return TSkinPath{{}, {}, "stored", path.string()};
-  return std::nullopt;
+  return TSkinPath{{}, {}, "stored", path.string()};
 }
 
 inline std::string LoadError;
@@ -62,7 +95,7 @@ struct TEmptyFolder {
 inline void TakeStoredSkins(skin::TsSkinManager& manager, TSkinPath& skin) {
   skin::TsSkinManager described;
   described.SetActive(false);
-  gui::TFileStream file(skin.Description, gui::fmOpenRead);
+  gui::TStringStream file(display::ReadProbeInput(skin.Description, MaxSkinFileBytes));
   file.ReadComponent(&described);
   manager.InternalSkins()->Clear();
   for (int i = 0; i < described.InternalSkins()->Count(); ++i)
@@ -76,6 +109,9 @@ inline bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFold
   if (!skin.Description.empty()) {
     try {
       TakeStoredSkins(manager, skin);
+    } catch (const display::EInputRefused& e) {
+      LoadError = e.what();
+      return false;
     } catch (const gui::Exception& e) {
       LoadError = skin.Description + ": " + e.what();
       return false;

@@ -191,8 +191,9 @@ int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
 }
 
 int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
-  std::optional<TSkinPath> skinPath = SkinPath(Options.Skin);
-  if (!skinPath) return Fail(Options.Skin + ": no such skin folder or file");
+  std::string why;
+  std::optional<TSkinPath> skinPath = SkinPath(Options.Skin, why);
+  if (!skinPath) return Fail(why);
   const TEmptyFolder empty;
   TsSkinManager manager;
   manager.SetExtendedBorders(Options.Extended);
@@ -253,7 +254,7 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
 int Shot(int argc, char** argv, display::HeadlessSession& Session) {
   std::string error;
   const std::optional<TShotOptions> options = ParseOptions(argc, argv, error);
-  if (!options) return Fail(error);
+  if (!options) return Misused(error);
   StartSkinning();
   const int result = TakeShot(*options, Session);
   gui::FinalizeModules();

@@ -1,7 +1,8 @@
 // libFuzzer target of the tree's keyboard handling: the input picks the tree's options and
 // then a stream of key messages (down, up or character; any key code; Shift, Ctrl and Alt
 // held through the real key state) sent to a string tree with nested nodes, check boxes and
-// columns on the headless display. Nothing may crash, hang or leave the bookkeeping wrong.
+// columns on the headless display; the form refuses system commands, so no key opens a modal
+// menu loop. Nothing may crash, hang or leave the bookkeeping wrong.
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetBounds(0, 0, 300, 200);
   form->Show();
+  // Alt with Space or another key asks the form for its system menu (WM_SYSCOMMAND), whose
+  // modal loop would wait for input that nothing here sends.
+  form->WindowProc = TWndMethod([own = form->WindowProc](TMessage& Message) {
+    if (Message.Msg != win::WM_SYSCOMMAND) own(Message);
+  });
   auto* tree = new TVirtualStringTree(form.get());
   tree->SetParent(form.get());
   tree->SetBounds(0, 0, 200, 100);

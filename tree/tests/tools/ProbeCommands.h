@@ -1,12 +1,13 @@
 #pragma once
 // The probe's commands beyond `shot`, each given the arguments after its name. A command
-// raises EProbeUsage for bad arguments or input it cannot read (exit 1); an exception of the
-// control is its refusal (exit 2, its message alone on stderr).
+// raises EProbeUsage for bad arguments (exit 1) and display::EInputRefused, naming the file,
+// for input it cannot read or parse and for input the control refuses (exit 2).
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/display/Headless.h"
+#include "platform/display/ProbeInput.h"
 #include "tree/tests/tools/TreeListing.h"
 
 namespace gui {
@@ -26,9 +27,15 @@ public:
 
 using TArguments = std::vector<std::string>;
 
-// The whole file; EProbeUsage when it cannot be read.
+// The largest file the probe reads.
+inline constexpr size_t MaxInputBytes = size_t(128) << 20;
+
+// The whole file; EInputRefused when it cannot be read, is no regular file or is larger than
+// MaxInputBytes.
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+// Raises EInputRefused "PATH: WHY".
+[[noreturn]] void Refuse(const std::string& Path, const std::string& Why);
 
 // A headless display with a form for one string tree of default settings.
 class TProbeHost {

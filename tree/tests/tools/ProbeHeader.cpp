@@ -2,6 +2,7 @@
 // columns and read into a new tree.
 #include <charconv>
 #include <iostream>
+#include <stdexcept>
 
 #include "platform/gui/Streams.h"
 #include "platform/gui/Unicode.h"
@@ -37,7 +38,7 @@ std::vector<TListedColumn> ParseColumns(std::string_view Text) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     const auto fail = [number](const char* Why) {
-      return EProbeUsage("line " + std::to_string(number) + ": " + Why);
+      return std::runtime_error("line " + std::to_string(number) + ": " + Why);
     };
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos)
@@ -56,14 +57,24 @@ std::vector<TListedColumn> ParseColumns(std::string_view Text) {
 
 int HeaderSave(const TArguments& Arguments) {
   if (Arguments.size() != 2) throw EProbeUsage("header-save takes COLUMNS.txt and STREAM");
-  const std::vector<TListedColumn> listed = ParseColumns(ReadFileBytes(Arguments[0]));
+  std::vector<TListedColumn> listed;
+  try {
+    listed = ParseColumns(ReadFileBytes(Arguments[0]));
+  } catch (const std::runtime_error& e) {
+    if (dynamic_cast<const display::EInputRefused*>(&e)) throw;
+    Refuse(Arguments[0], e.what());
+  }
   TProbeHost host;
   TVirtualStringTree* tree = host.MakeTree(400, 300, false);
+  // One layout of the columns at the end, not one after each.
+  TVirtualTreeColumns* columns = tree->Header()->Columns();
+  columns->BeginUpdate();
   for (const TListedColumn& c : listed) {
-    TVirtualTreeColumn* column = tree->Header()->Columns()->AddColumn();
+    TVirtualTreeColumn* column = columns->AddColumn();
     column->SetText(c.Caption);
     column->SetWidth(c.Width);
   }
+  columns->EndUpdate();
   gui::TStringStream stream;
   tree->Header()->SaveHeaderToStream(stream);
   WriteFileBytes(Arguments[1], stream.DataString());
@@ -76,7 +87,11 @@ int HeaderLoad(const TArguments& Arguments) {
   TProbeHost host;
   TVirtualStringTree* tree = host.MakeTree(400, 300, true);
   gui::TStringStream stream(bytes);
-  tree->Header()->LoadHeaderFromStream(stream);
+  try {
+    tree->Header()->LoadHeaderFromStream(stream);
+  } catch (const std::exception& e) {
+    Refuse(Arguments[0], e.what());
+  }
   std::cout << ListHeader(tree->Header());
   return 0;
 }

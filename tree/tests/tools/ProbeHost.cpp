@@ -1,5 +1,4 @@
 #include <fstream>
-#include <sstream>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/ModuleInit.h"
@@ -9,19 +8,17 @@
 
 namespace vt::probe {
 
-std::string ReadFileBytes(const std::string& Path) {
-  std::ifstream file(Path, std::ios::binary);
-  std::ostringstream bytes;
-  if (file) bytes << file.rdbuf();
-  if (!file || file.bad()) throw EProbeUsage("cannot read " + Path);
-  return bytes.str();
-}
+std::string ReadFileBytes(const std::string& Path) { return display::ReadProbeInput(Path, MaxInputBytes); }
 
 void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   std::ofstream file(Path, std::ios::binary | std::ios::trunc);
   file << Bytes;
   file.close();
-  if (!file) throw EProbeUsage("cannot write " + Path);
+  if (!file) Refuse(Path, "cannot write");
+}
+
+void Refuse(const std::string& Path, const std::string& Why) {
+  throw display::EInputRefused(display::OneLine(Path + ": " + Why));
 }
 
 TProbeHost::TProbeHost() {

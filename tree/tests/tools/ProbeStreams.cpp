@@ -11,6 +11,7 @@
 #include "platform/gui/Streams.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
+#include "tree/tests/tools/ProbeCommands.h"
 #include "tree/tests/tools/ProbeText.h"
 
 namespace vt::probe {
@@ -56,7 +57,7 @@ void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& No
   }
 }
 
-int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill) {
+int PrintFilledTree(const std::string& InputPath, const std::function<void(TVirtualStringTree*)>& Fill) {
   std::string listing;
   std::map<PVirtualNode, std::u16string> captions;  // outlives the tree, whose end frees nodes
   try {
@@ -73,27 +74,19 @@ int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill) {
                  "\n";
     }
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 2;
+    Refuse(InputPath, e.what());
   }
   std::cout << listing;
   return 0;
 }
 
 int LoadStream(const std::string& StreamPath) {
-  std::unique_ptr<gui::TMemoryStream> stream;
-  try {
-    stream = std::make_unique<gui::TMemoryStream>();
-    stream->LoadFromFile(StreamPath);
-  } catch (const std::exception& e) {
-    std::cerr << "vt_probe: " << e.what() << "\n";
-    return 1;
-  }
-  return PrintFilledTree([&](TVirtualStringTree* Tree) { Tree->LoadFromStream(*stream); });
+  gui::TStringStream stream(ReadFileBytes(StreamPath));
+  return PrintFilledTree(StreamPath, [&](TVirtualStringTree* Tree) { Tree->LoadFromStream(stream); });
 }
 
-int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath) {
-  gui::TMemoryStream stream;
+int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& ListingPath, const std::string& StreamPath) {
+  gui::TStringStream stream;
   try {
     TProbeTree probe;
     TVirtualStringTree* tree = probe.Tree;
@@ -104,15 +97,9 @@ int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamP
     }
     tree->SaveToStream(stream);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 2;
+    Refuse(ListingPath, e.what());
   }
-  try {
-    stream.SaveToFile(StreamPath);
-  } catch (const std::exception& e) {
-    std::cerr << "vt_probe: " << e.what() << "\n";
-    return 1;
-  }
+  WriteFileBytes(StreamPath, stream.DataString());
   return 0;
 }
 

@@ -11,8 +11,8 @@
 //     The listing's nodes added with AddChildNode, all initialised, those with children
 //     expanded, no check types, captions saved, no user chunks: SaveToStream of all nodes.
 //
-// Both answer the exit status: 0 done, 1 a file that cannot be read or written, 2 the tree
-// refused the stream (its message alone on stderr, nothing on stdout).
+// Both answer 0 when done and raise display::EInputRefused, naming the file, for a file that
+// cannot be read or written and for a stream or listing the tree refused.
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,10 +30,10 @@ namespace vt::probe {
 void AddListedNodes(TVirtualStringTree* Tree, const std::vector<TListedNode>& Nodes);
 
 // Fill acts on an empty TVirtualStringTree (no multi-selection) alone on a form of the headless
-// display; then the tree's nodes are printed as load prints them. 0 done, 2 when Fill raised
-// (the message alone on stderr, nothing on stdout).
-int PrintFilledTree(const std::function<void(TVirtualStringTree*)>& Fill);
+// display; then the tree's nodes are printed as load prints them. 0 done; when Fill raised,
+// EInputRefused with the message and InputPath (nothing on stdout).
+int PrintFilledTree(const std::string& InputPath, const std::function<void(TVirtualStringTree*)>& Fill);
 int LoadStream(const std::string& StreamPath);
-int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& StreamPath);
+int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& ListingPath, const std::string& StreamPath);
 
 }  // namespace vt::probe

@@ -24,13 +24,12 @@
 // STREAM. header-load: STREAM is read into the header of a new 400 x 300 tree with a window, and
 // the header is printed as `key TAB value` lines (HeaderListing.h).
 //
-// Exit status: 0 success; 1 bad arguments or a listing that cannot be read or parsed;
-// 2 the control refused the input (its message alone on stderr, nothing on stdout).
+// Exit status: 0 success; 1 bad arguments (the reason and the usage on stderr); 2 input refused:
+// a file that is not a regular file, larger than 128 MiB, cannot be read or parsed, or that
+// the control refused (one line on stderr, "vt_probe: FILE: why", nothing on stdout).
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,16 +95,16 @@ ShotOptions ParseShot(int argc, char** argv) {
 }
 
 std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
-  std::ifstream file(Path, std::ios::binary);
-  if (!file) Fail("cannot read " + Path);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) Fail("cannot read " + Path);
   try {
-    return probe::ParseTreeListing(bytes.str());
+    return probe::ParseTreeListing(probe::ReadFileBytes(Path));
   } catch (const probe::ETreeListingError& e) {
-    Fail(Path + ": " + e.what());
+    probe::Refuse(Path, e.what());
   }
+}
+
+[[noreturn]] void Refused(const display::EInputRefused& E) {
+  std::cerr << "vt_probe: " << E.what() << "\n";
+  std::exit(display::ProbeRefused);
 }
 
 // The tree alone on a form, its nodes from the listing.
@@ -128,10 +127,7 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   win::Surface shot = session.Capture(tree->Handle(), false);
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
-  if (!display::SavePng(shot, Options.output)) {
-    std::cerr << "vt_probe: cannot write " << Options.output << "\n";
-    return 1;
-  }
+  if (!display::SavePng(shot, Options.output)) probe::Refuse(Options.output, "cannot write");
   form->BeforeDestruction();
   delete form;
   return 0;
@@ -152,30 +148,36 @@ int main(int argc, char** argv) {
       return c.Run(probe::TArguments(argv + 2, argv + argc));
     } catch (const probe::EProbeUsage& e) {
       Fail(e.what());
+    } catch (const display::EInputRefused& e) {
+      Refused(e);
     } catch (const std::exception& e) {
-      std::cerr << e.what() << "\n";
-      return 2;
+      Refused(display::EInputRefused(display::OneLine(e.what())));
     }
   }
-  if (command == "load") {
-    if (argc != 3) Fail("load takes STREAM");
-    return probe::LoadStream(argv[2]);
-  }
-  if (command == "save") {
-    if (argc != 4) Fail("save takes TREE.txt and STREAM");
-    return probe::SaveStream(ReadListing(argv[2]), argv[3]);
-  }
-  if (command == "paste") {
-    if (argc != 3) Fail("paste takes BLOCK");
-    return probe::PasteBlock(argv[2]);
-  }
-  if (command != "shot") Fail("unknown command " + std::string(command));
-  const ShotOptions options = ParseShot(argc, argv);
-  const auto nodes = ReadListing(options.listing);
   try {
-    return Shot(options, nodes);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 2;
+    if (command == "load") {
+      if (argc != 3) Fail("load takes STREAM");
+      return probe::LoadStream(argv[2]);
+    }
+    if (command == "save") {
+      if (argc != 4) Fail("save takes TREE.txt and STREAM");
+      return probe::SaveStream(ReadListing(argv[2]), argv[2], argv[3]);
+    }
+    if (command == "paste") {
+      if (argc != 3) Fail("paste takes BLOCK");
+      return probe::PasteBlock(argv[2]);
+    }
+    if (command != "shot") Fail("unknown command " + std::string(command));
+    const ShotOptions options = ParseShot(argc, argv);
+    const auto nodes = ReadListing(options.listing);
+    try {
+      return Shot(options, nodes);
+    } catch (const display::EInputRefused&) {
+      throw;
+    } catch (const std::exception& e) {
+      probe::Refuse(options.listing, e.what());
+    }
+  } catch (const display::EInputRefused& e) {
+    Refused(e);
   }
 }

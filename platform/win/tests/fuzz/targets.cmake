@@ -4,3 +4,4 @@ quorvex_fuzz_target(NAME win_link_markup_fuzz SOURCES link_markup_fuzz.cpp LIBS 
 quorvex_fuzz_target(NAME win_change_records_fuzz SOURCES change_records_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.inotify)
 quorvex_fuzz_target(NAME win_transfer_blocks_fuzz SOURCES transfer_blocks_fuzz.cpp LIBS quorvex_win
                     SEEDS seeds/*.cida seeds/*.hdrop)
+quorvex_fuzz_target(NAME win_drag_image_fuzz SOURCES drag_image_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.dragimage)

@@ -20,6 +20,7 @@ inline constexpr const char* PROGRESS_CLASSA = "msctls_progress32";
 inline constexpr const char* WC_COMBOBOXA = "ComboBox";
 inline constexpr const char* WC_LISTVIEWA = "SysListView32";
 inline constexpr const char* WC_HEADERA = "SysHeader32";
+inline constexpr const char* ANIMATE_CLASSA = "SysAnimate32";
 
 inline constexpr UINT WM_USER_BASE = 0x0400;
 
@@ -30,6 +31,21 @@ inline constexpr DWORD CCS_NORESIZE = 0x4, CCS_NOPARENTALIGN = 0x8;
 inline constexpr UINT PBM_SETRANGE = 0x0401, PBM_SETPOS = 0x0402, PBM_DELTAPOS = 0x0403, PBM_SETSTEP = 0x0404,
                       PBM_STEPIT = 0x0405, PBM_SETRANGE32 = 0x0406, PBM_GETRANGE = 0x0407, PBM_GETPOS = 0x0408;
 inline constexpr DWORD PBS_SMOOTH = 0x01;
+
+// Animation control. There is no video decoder: ACM_OPEN takes the shell's common clips by
+// their resource ids (of any module) and plays the platform's stand-in frames for them;
+// other clips fail to open. ACM_PLAY: wParam the repeat count (-1 for ever), lParam
+// MAKELONG(first frame, last frame; 0xFFFF the clip's last). The parent hears ACN_START and
+// ACN_STOP through WM_COMMAND; the background is the brush its WM_CTLCOLORSTATIC answers.
+inline constexpr UINT ACM_OPENA = 0x0464, ACM_PLAY = 0x0465, ACM_STOP = 0x0466, ACM_OPENW = 0x0467,
+                      ACM_ISPLAYING = 0x0468;
+inline constexpr DWORD ACS_CENTER = 0x1, ACS_AUTOPLAY = 0x4;
+inline constexpr WORD ACN_START = 1, ACN_STOP = 2;
+inline constexpr int IDA_FINDFOLDER = 150, IDA_FINDFILE = 151, IDA_FINDCOMPUTER = 152, IDA_COPYFILES = 160,
+                     IDA_COPYFILE = 161, IDA_RECYCLEFILE = 162, IDA_EMPTYRECYCLE = 163, IDA_DELETEFILE = 164;
+// The stand-in clips: frames, their size and how long each shows.
+inline constexpr int kStandInFrames = 16, kStandInWidth = 96, kStandInHeight = 60;
+inline constexpr UINT kStandInFrameMs = 100;
 
 // Combo box. The drop-down and simple styles type into a child "Edit" (id 1001) and
 // CB_GETEDITSEL, CB_SETEDITSEL and CB_LIMITTEXT act on it (CB_ERR in the drop-down list

@@ -16,6 +16,7 @@ LRESULT ToolBarWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT StatusBarWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackBarWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT SysLinkWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT AnimateWndProc(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterCommonControlClasses() {
   struct Entry {
@@ -36,6 +37,7 @@ void RegisterCommonControlClasses() {
       {u"msctls_statusbar32", StatusBarWndProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {u"msctls_trackbar32", TrackBarWndProc, CS_HREDRAW | CS_VREDRAW},
       {u"SysLink", SysLinkWndProc, CS_HREDRAW | CS_VREDRAW},
+      {u"SysAnimate32", AnimateWndProc, CS_HREDRAW | CS_VREDRAW},
   };
   for (const Entry& e : kClasses) detail::RegisterControlClass(e.name, e.proc, e.style);
 }

@@ -196,7 +196,8 @@ constexpr MessageHandler<StatusBar> kTexts[] = {
        if (!p) return FALSE;
        p->type = UINT(w) & 0xFF00;
        if (p->type & SBT_OWNERDRAW) p->data = l, p->text.clear();
-       else p->text = l ? reinterpret_cast<const char*>(l) : "";
+       // The length answers hold the length in one word: a part keeps no more than that.
+       else p->text = l ? std::string(reinterpret_cast<const char*>(l), strnlen(reinterpret_cast<const char*>(l), 0xFFFF)) : "";
        InvalidateRect(hwnd, nullptr, TRUE);
        return TRUE;
      }},

@@ -1,8 +1,8 @@
 // libFuzzer target of the skinned form's window procedure: the input is a stream of steps
 // played on a skinned form on the headless display: any border style and size, the messages
 // the procedure handles with any values (points, hit codes, system commands, position records
-// with any sizes and flags, skin commands), its setters switched at any time, and paints and
-// prints into a memory DC. Menus that open are closed at once. Nothing may crash or hang.
+// with any sizes and flags, skin commands with the arguments their senders pass), its setters
+// switched at any time, and paints and prints into a memory DC. Menus that open are closed at once. Nothing may crash or hang.
 #include <unistd.h>
 
 #include <cstdint>
@@ -62,6 +62,39 @@ constexpr WPARAM kCommands[] = {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_R
 constexpr gui::TFormBorderStyle kStyles[] = {gui::bsNone,   gui::bsSingle,     gui::bsSizeable,
                                             gui::bsDialog, gui::bsToolWindow, gui::bsSizeToolWin};
 
+// What skin commands point at when their argument is a record.
+struct TSkinCmdArguments {
+  skin::TacBgInfo Bg;
+  skin::TacSectionInfo Section;
+  uint8_t DisabledKind = 1;
+};
+
+// The argument a real sender passes with the command: a record's address, the manager, the
+// control, a device context, or the plain value the command takes. Receivers read objects
+// from those arguments, so nothing else may stand where one is.
+LPARAM SkinCmdArgument(int Command, TReader& In, TSkinCmdArguments& Args, gui::TControl* Control, HDC DC) {
+  switch (Command) {
+    case skin::SMC_GETBGINFO: return reinterpret_cast<LPARAM>(&Args.Bg);
+    case skin::SMC_SETSECTION:
+    case skin::SMC_GETSECTIONINFO: return reinterpret_cast<LPARAM>(&Args.Section);
+    case skin::SMC_GETDISABLEDKIND: return reinterpret_cast<LPARAM>(&Args.DisabledKind);
+    case skin::SMC_NEWSKIN:
+    case skin::SMC_REMOVESKIN:
+    case skin::SMC_REFRESH:
+    case skin::SMC_BEFOREREFRESH:
+    case skin::SMC_MOUSELEAVE: return reinterpret_cast<LPARAM>(Manager);
+    case skin::SMC_MOUSEENTER: return In.Byte() & 1 ? reinterpret_cast<LPARAM>(Manager) : 0;
+    case skin::SMC_SECTIONCHANGED: return In.Byte() & 1 ? reinterpret_cast<LPARAM>(Control) : 0;
+    case skin::SMC_PRINTING: return In.Byte() & 1 ? reinterpret_cast<LPARAM>(DC) : 0;
+    case skin::SMC_OPAQUESTATE: return In.Byte() & 1;
+    case skin::SMC_GETBGCOLOR: return In.Byte() & 1 ? 0xFF00FF : 0;
+    case skin::SMC_BEFORESCROLL:
+    case skin::SMC_AFTERSCROLL:
+      return MAKELPARAM(In.Byte() % 9, In.Byte() & 1 ? WM_VSCROLL : WM_HSCROLL);
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -120,13 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 5: {
         const int command = in.Byte() % 64;
-        skin::TacBgInfo bg;
-        bg.PleaseDraw = in.Byte() & 1;
-        bg.DC = canvas->Canvas()->Handle();
-        bg.R = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
-        const LPARAM arg = command == skin::SMC_GETBGINFO ? reinterpret_cast<LPARAM>(&bg)
-                           : in.Byte() & 1             ? reinterpret_cast<LPARAM>(Manager)
-                                                       : LPARAM(in.Word());
+        TSkinCmdArguments args;
+        args.Bg.PleaseDraw = in.Byte() & 1;
+        args.Bg.DC = canvas->Canvas()->Handle();
+        args.Bg.R = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
+        args.Section.Name = (in.Byte() & 1) ? "FORM" : "NOSUCHSECTION";
+        const LPARAM arg = SkinCmdArgument(command, in, args, form, canvas->Canvas()->Handle());
         SendMessageA(wnd, skin::SM_ALPHACMD, skin::MakeSkinCmdWParam(command, in.Byte() & 1), arg);
         break;
       }

@@ -1,0 +1,191 @@
+// Characters the selected face lacks: taken from a face that has them, measured with that
+// face's advances alike in every text call, never drawn as boxes; combining marks drawn
+// over the character before them; format characters not drawn at all.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/tests/GdiTestSupport.h"
+#include "platform/win/tests/ScriptSamples.h"
+
+using namespace win;
+using win::testing::Dib;
+
+namespace {
+
+HFONT Font(const char* face, int height) {
+  LOGFONTA lf;
+  lf.lfHeight = height;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+struct Picture {
+  std::vector<uint32_t> pixels;
+  RECT ink{};  // bounding box of the pixels that are not white; empty without any
+  bool operator==(const Picture& other) const { return pixels == other.pixels; }
+};
+
+constexpr int kLeft = 10, kTop = 8;
+
+// `text` in black on white at (kLeft, kTop), through ExtTextOutW or DrawTextW.
+Picture Draw(HFONT font, std::u16string_view text, bool drawText = false) {
+  Dib dib(260, 48, 32);
+  dib.Fill(RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(dib.dc, font);
+  SetBkMode(dib.dc, TRANSPARENT);
+  if (drawText) {
+    RECT r{kLeft, kTop, dib.width, dib.height};
+    DrawTextW(dib.dc, text.data(), int(text.size()), &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  } else {
+    ExtTextOutW(dib.dc, kLeft, kTop, 0, nullptr, text.data(), UINT(text.size()), nullptr);
+  }
+  SelectObject(dib.dc, old);
+  Picture p;
+  p.ink = {dib.width, dib.height, 0, 0};
+  for (int y = 0; y < dib.height; ++y)
+    for (int x = 0; x < dib.width; ++x) {
+      const uint32_t v = dib.Pixel32(x, y) & 0xFFFFFF;
+      p.pixels.push_back(v);
+      if (v == 0xFFFFFF) continue;
+      p.ink.left = std::min<LONG>(p.ink.left, x);
+      p.ink.top = std::min<LONG>(p.ink.top, y);
+      p.ink.right = std::max<LONG>(p.ink.right, x + 1);
+      p.ink.bottom = std::max<LONG>(p.ink.bottom, y + 1);
+    }
+  return p;
+}
+
+// The bounding box of the pixels where two pictures differ.
+RECT Difference(const Picture& a, const Picture& b, int width = 260) {
+  RECT r{width, 1000, 0, 0};
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if (a.pixels[i] != b.pixels[i]) {
+      const LONG x = LONG(i % size_t(width)), y = LONG(i / size_t(width));
+      r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+    }
+  return r;
+}
+
+struct Measured {
+  int extent = 0, calcRect = 0, charWidths = 0, lastDx = 0, height = 0;
+};
+
+Measured Measure(HFONT font, std::u16string_view text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  Measured m;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size);
+  m.extent = size.cx;
+  m.height = size.cy;
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.data(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  m.calcRect = r.right - r.left;
+  std::vector<int> dx(text.size());
+  int fit = 0;
+  GetTextExtentExPointW(dc, text.data(), int(text.size()), 0, &fit, dx.data(), &size);
+  size_t points = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextUtf16(text, i);
+    INT w = 0;
+    GetCharWidth32W(dc, UINT(c), UINT(c), &w);
+    m.charWidths += w;
+    ++points;
+  }
+  m.lastDx = points ? dx[points - 1] : 0;  // one entry a code point
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return m;
+}
+
+std::vector<std::u16string> CodePoints(std::u16string_view text) {
+  std::vector<std::u16string> out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t from = i;
+    NextUtf16(text, i);
+    out.emplace_back(text.substr(from, i - from));
+  }
+  return out;
+}
+
+struct FaceCase {
+  const char* face;  // the dialog face (drawn unsmoothed), a sans face and a fixed-pitch face
+  int height;
+};
+constexpr FaceCase kFaces[] = {{"Tahoma", -11}, {"Arial", -16}, {"Courier New", -13}};
+
+}  // namespace
+
+TEST(FontFallback, CharactersAFaceLacksAreDrawnAndMeasuredWithAFaceThatHasThem) {
+  ASSERT_FALSE(win::testing::InstalledFacesCover(win::testing::kNoFace)) << "a face claims the box character";
+  int shown = 0;
+  for (const FaceCase& fc : kFaces) {
+    HFONT font = Font(fc.face, fc.height);
+    const Picture box = Draw(font, win::testing::kNoFace);
+    const int em = -fc.height;
+    for (const auto& sample : win::testing::ScriptSamples()) {
+      if (std::string(sample.name) == "combining accent") continue;
+      if (!win::testing::InstalledFacesCover(sample.text)) {
+        std::printf("no installed face has the %s sample: not checked\n", sample.name);
+        continue;
+      }
+      ++shown;
+      const std::string what = std::string(fc.face) + " " + sample.name;
+      for (const std::u16string& one : CodePoints(sample.text)) {
+        const Picture drawn = Draw(font, one);
+        EXPECT_NE(drawn, box) << what << ": drawn as the box";
+        const Measured m = Measure(font, one);
+        // The advance is the other face's: ideographs, syllables and kana are one em wide.
+        if (std::string(sample.name) != "emoji") {
+          EXPECT_NEAR(m.extent, em, 1) << what;
+        }
+        // Its ink stays in the cell the advance gives it (a pixel of overhang allowed).
+        EXPECT_GE(drawn.ink.left, kLeft - 1) << what;
+        EXPECT_LE(drawn.ink.right, kLeft + m.extent + 1) << what;
+        EXPECT_GT(drawn.ink.right - drawn.ink.left, em / 3) << what;
+      }
+      // Every measuring call agrees, and DrawTextW draws what ExtTextOutW draws.
+      const Measured m = Measure(font, sample.text);
+      EXPECT_EQ(m.calcRect, m.extent) << what;
+      EXPECT_EQ(m.charWidths, m.extent) << what;
+      EXPECT_EQ(m.lastDx, m.extent) << what;
+      EXPECT_EQ(Draw(font, sample.text, true), Draw(font, sample.text)) << what;
+    }
+    DeleteObject(font);
+  }
+  if (shown == 0) GTEST_SKIP() << "no installed face has any of the scripts";
+}
+
+// A combining mark takes no room: it stands over the character before it (raised over a
+// capital), and what follows stands where it would without the mark. Joiners, direction
+// marks and variation selectors are not drawn at all.
+TEST(FontFallback, CombiningMarksStandOverTheCharacterBefore) {
+  if (!win::testing::InstalledFacesCover(u"e\u0301")) GTEST_SKIP() << "no installed face has U+0301";
+  for (const FaceCase& fc : kFaces) {
+    HFONT font = Font(fc.face, fc.height);
+    const std::string what = fc.face;
+    EXPECT_EQ(Measure(font, u"Cafe\u0301").extent, Measure(font, u"Cafe").extent) << what;
+    const int e = Measure(font, u"e").extent;
+    for (const char16_t* base : {u"e", u"E"}) {
+      const Picture plain = Draw(font, base);
+      const Picture marked = Draw(font, std::u16string(base) + u"\u0301");
+      const RECT accent = Difference(plain, marked);
+      ASSERT_LT(accent.left, accent.right) << what << ": no accent drawn";
+      EXPECT_GE(accent.left, kLeft - 1) << what;
+      EXPECT_LE(accent.right, kLeft + Measure(font, base).extent + 1) << what;
+      EXPECT_LE(accent.bottom, plain.ink.top + 1) << what << ": the accent runs into its base";
+    }
+    // What follows the mark is drawn exactly as without it.
+    const Picture withMark = Draw(font, u"e\u0301x"), without = Draw(font, u"ex");
+    const RECT changed = Difference(withMark, without);
+    EXPECT_LE(changed.right, kLeft + e + 1) << what;
+    // Format characters.
+    EXPECT_EQ(Draw(font, u"a\u200Db\uFE0Fc\u200B"), Draw(font, u"abc")) << what;
+    EXPECT_EQ(Measure(font, u"a\u200Db\uFE0Fc\u200B").extent, Measure(font, u"abc").extent) << what;
+    DeleteObject(font);
+  }
+}
