@@ -138,12 +138,14 @@ TEST_F(FormMetrics, TitleIconSizesOfZeroFollowTheCaptionOnlyWhileTheIconShows) {
   form->Show();
   session.PumpUntilIdle();
   provider->TitleIcon()->SetWidth(12);
-  EXPECT_EQ(provider->TitleIconWidth(), 0);  // no system menu in the style: no icon
-  provider->SetDrawNonClientArea(false);
-  provider->UpdateSysMenuStyle(true);  // the system's frame again: WS_SYSMENU back
+  // WS_SYSMENU is taken from the style while the skin draws the caption; the window keeps its
+  // system menu and so its icon.
+  EXPECT_FALSE(win::GetWindowLongA(form->Handle(), win::GWL_STYLE) & win::WS_SYSMENU);
   EXPECT_TRUE(provider->IconVisible());
   EXPECT_EQ(provider->TitleIconWidth(), 12);
   EXPECT_EQ(provider->TitleIconHeight(), IconSizeForCaption(18));
+  provider->SetShowAppIcon(false);
+  EXPECT_EQ(provider->TitleIconWidth(), 0);
 }
 
 TEST_F(FormMetrics, SnapsWithinTheDistanceOnly) {
