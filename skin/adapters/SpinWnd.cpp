@@ -70,62 +70,27 @@ void TacSpinWnd::PrepareCache() {
   if (manager && SectionIndexOf(&manager->Skin(), CommonData->SkinSection()) < 0)
     CommonData->SetSkinSection("BUTTON");
   EmptyCache(*CommonData, WindowWidth, WindowHeight);
-  const bool vertical = IsVertical();
-  PaintButton(FirstButtonRect(), FirstButtonState, vertical ? kArrowUp : kArrowLeft);
-  PaintButton(SecondButtonRect(), SecondButtonState, vertical ? kArrowDown : kArrowRight);
+  const TacCommonIndexes* common = manager ? &manager->Skin().CommonIndexes : nullptr;
+  const int firstArrow = common ? (IsVertical() ? common->ScrollTopGlyph : common->ScrollLeftGlyph) : -1;
+  const int secondArrow = common ? (IsVertical() ? common->ScrollBottomGlyph : common->ScrollRightGlyph) : -1;
+  PaintButton(FirstButtonRect(), FirstButtonState, firstArrow);
+  PaintButton(SecondButtonRect(), SecondButtonState, secondArrow);
   CommonData->FBgDirty = false;
 }
 
-int TacSpinWnd::ArrowMask(int Direction) const {
-  TsSkinManager* manager = CommonData->SkinManager();
-  if (!manager) return -1;
-  const TacCommonIndexes& common = manager->Skin().CommonIndexes;
-  const int masks[] = {common.ScrollTopGlyph, common.ScrollBottomGlyph, common.ScrollLeftGlyph,
-                       common.ScrollRightGlyph};
-  return masks[Direction];
-}
-
-void TacSpinWnd::PaintButton(const gui::TRect& R, int State, int Direction) {
+void TacSpinWnd::PaintButton(const gui::TRect& R, int State, int ArrowMask) {
   gui::TBitmap* cache = CommonData->Cache();
   TacBgInfo info;
   QueryWindowBg(info, ParentHandle, false);
   PaintControlItem(*CommonData, BgInfoToCacheInfo(info), true, cache, {PosInParent.x + R.left, PosInParent.y + R.top},
                    R, State);
   TsSkinManager* manager = CommonData->SkinManager();
-  const int arrow = ArrowMask(Direction);
-  if (!manager || !MaskIndexValid(&manager->Skin(), arrow)) return PaintOwnArrow(R, State, Direction);
-  const graphics::TsMaskData& mask = manager->Skin().Masks[size_t(arrow)];
+  if (!manager || !MaskIndexValid(&manager->Skin(), ArrowMask)) return;
+  const graphics::TsMaskData& mask = manager->Skin().Masks[size_t(ArrowMask)];
   const int width = (mask.SourceRect.right - mask.SourceRect.left) / std::max<int>(mask.StateCount, 1);
   const int height = (mask.SourceRect.bottom - mask.SourceRect.top) / (mask.MaskMode + 1);
   const gui::TPoint at{R.left + (R.right - R.left - width) / 2, R.top + (R.bottom - R.top - height) / 2};
   DrawMaskState(cache, at, State, graphics::MakeCacheInfo(cache, 0, 0), mask, 1);
-}
-
-// A skin without arrow images: a solid arrow as the bare control draws it, in the text colour
-// of the button's section for its state (grey while disabled).
-void TacSpinWnd::PaintOwnArrow(const gui::TRect& R, int State, int Direction) {
-  const int w = R.right - R.left, h = R.bottom - R.top;
-  const bool across = Direction == kArrowLeft || Direction == kArrowRight;
-  // Rows from the tip: row i is 2i + 1 pixels wide.
-  const int rows = std::max(1, std::min({(across ? w : h) / 2, ((across ? h : w) - 2) / 2, 5}));
-  win::COLORREF color = win::GetSysColor(win::COLOR_GRAYTEXT);
-  const TsSkinManager* manager = CommonData->SkinManager();
-  const int section = CommonData->FSectionIndex;
-  if (win::IsWindowEnabled(Handle))
-    color = manager && SectionIndexValid(&manager->Skin(), section)
-                ? win::COLORREF(manager->Skin().Sections[size_t(section)].Props[State > 0 ? 1 : 0].TextColor)
-                : win::GetSysColor(win::COLOR_BTNTEXT);
-  const win::HDC dc = CommonData->Cache()->Canvas()->Handle();
-  const win::HBRUSH brush = win::CreateSolidBrush(color & 0xFFFFFF);
-  const int cx = R.left + w / 2, cy = R.top + h / 2, start = -rows / 2;
-  for (int i = 0; i < rows; ++i) {
-    // Distance of the row from the centre along the arrow: the tip first.
-    const int along = Direction == kArrowUp || Direction == kArrowLeft ? start + i : -start - i;
-    const win::RECT row = across ? win::RECT{cx + along, cy - i, cx + along + 1, cy + i + 1}
-                                 : win::RECT{cx - i, cy + along, cx + i + 1, cy + along + 1};
-    win::FillRect(dc, &row, brush);
-  }
-  win::DeleteObject(brush);
 }
 
 void TacSpinWnd::SkinWndProc(gui::TMessage& Message) {

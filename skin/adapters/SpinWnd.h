@@ -1,6 +1,6 @@
 #pragma once
-// Up-down controls: two skinned buttons with the skin's arrow images (solid arrows when the
-// skin has none), each with its own hot and pressed state, following the mouse.
+// Up-down controls: two skinned buttons with the skin's arrow images, each with its own hot
+// and pressed state, following the mouse.
 #include <string_view>
 
 #include "platform/gui/Rect.h"
@@ -27,13 +27,9 @@ public:
   int SecondButtonState = 0;
 
 private:
-  enum { kArrowUp, kArrowDown, kArrowLeft, kArrowRight };
   void Paint(gui::TMessage& Message);
   void PrepareCache();
-  // The skin's common arrow image for the direction; -1 when the skin has none.
-  int ArrowMask(int Direction) const;
-  void PaintButton(const gui::TRect& R, int State, int Direction);
-  void PaintOwnArrow(const gui::TRect& R, int State, int Direction);
+  void PaintButton(const gui::TRect& R, int State, int ArrowMask);
 };
 
 }  // namespace skin

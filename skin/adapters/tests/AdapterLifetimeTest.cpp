@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/StdControls.h"
 #include "skin/adapters/ButtonWnd.h"

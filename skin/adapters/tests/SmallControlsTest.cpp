@@ -109,35 +109,6 @@ TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageKeepsItsOwnLook) {
   EXPECT_EQ(Shot(fresh).pixels, before.pixels);
 }
 
-// A skin without arrow images: each half shows a solid arrow in the button's text colour,
-// pointing away from the middle.
-TEST_F(SmallControlsFlat, AnUpDownControlWithoutArrowImagesShowsSolidArrows) {
-  HWND wnd = RawChild("msctls_updown32", "", 0, gui::Bounds(200, 40, 16, 22));
-  Adapt<TacSpinWnd>(wnd, "UPDOWNBTN");
-  session.MoveMouse(ScreenOf(host->Handle(), 300, 200));
-  Surface shot = Shot(wnd);
-  const TsSkinArrays& skin = manager->Skin();
-  const uint32_t text = uint32_t(skin.Sections[size_t(SectionIndexOf(&skin, "BUTTON"))].Props[0].TextColor) & 0xFFFFFF;
-  // The widths of the arrow's rows in each half, top to bottom.
-  const auto rows = [&](int From, int To) {
-    std::vector<int> widths;
-    for (int y = From; y < To; ++y) {
-      int n = 0;
-      for (int x = 0; x < shot.width; ++x) n += At(shot, x, y) == text;
-      if (n) widths.push_back(n);
-    }
-    return widths;
-  };
-  const std::vector<int> up = rows(0, 11), down = rows(11, 22);
-  ASSERT_GE(up.size(), 3u);
-  ASSERT_GE(down.size(), 3u);
-  EXPECT_EQ(up.front(), 1);  // the tip on top
-  EXPECT_GT(up.back(), 4);
-  EXPECT_EQ(down.back(), 1);  // the tip below
-  EXPECT_GT(down.front(), 4);
-  SaveHost("adapter_updown_flat.png");
-}
-
 TEST_F(SmallControls, ATransparentPanelShowsItsParentAroundItsChildren) {
   // A nested dialog page, which paints nothing of its own, with a static on it.
   RegisterDialogClass();
