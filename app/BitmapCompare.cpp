@@ -1,7 +1,12 @@
 #include "app/BitmapCompare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
@@ -12,6 +17,7 @@
 #include "platform/gui/Icon.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/Picture.h"
+#include "platform/win/gdi/Gdi.h"
 
 namespace app {
 
@@ -73,6 +79,56 @@ void StretchInto(TGraphic& Source, TBitmap& Target, int Width, int Height, bool 
   Target.SetHandle(scaled.ReleaseHandle());
 }
 
+// A picture sampled to the comparison size as plain pixels already holds the bytes as
+// compared: 24-bit ones become Candidate's as they are, 8-bit ones go through their colour
+// table in one pass, as drawing them would. False, Candidate unchanged, for anything else.
+bool TakeSampledPixels(TBitmap& Picture, TBitmap& Candidate) {
+  if (!DrawsPlainPixels(Picture) || Picture.Width() != CompareSize || Picture.Height() != CompareSize) return false;
+  if (Picture.PixelFormat() == pf24bit) {
+    Candidate.SetHandle(Picture.ReleaseHandle());
+    return true;
+  }
+  if (Picture.PixelFormat() != pf8bit) return false;
+  win::RGBQUAD table[256]{};
+  win::GetDIBColorTable(Picture.Canvas()->Handle(), 0, 256, table);
+  if (Candidate.PixelFormat() != pf24bit || Candidate.Width() != CompareSize || Candidate.Height() != CompareSize)
+    MakeBitmap24(Candidate, CompareSize, CompareSize, false);
+  for (int y = 0; y < CompareSize; ++y) {
+    const auto* in = static_cast<const uint8_t*>(Picture.ScanLine(y));
+    auto* out = static_cast<uint8_t*>(Candidate.ScanLine(y));
+    for (int x = 0; x < CompareSize; ++x, out += 3) {
+      const win::RGBQUAD& colour = table[in[x]];
+      out[0] = colour.rgbBlue;
+      out[1] = colour.rgbGreen;
+      out[2] = colour.rgbRed;
+    }
+  }
+  Candidate.SetModified(true);
+  return true;
+}
+
+// The bytes in which A and B differ over Count bytes. Sixteen at a time where the processor
+// compares so: each lane counts the equal bytes it met, up to 255 blocks at a time.
+int64_t CountDifferent(const uint8_t* A, const uint8_t* B, size_t Count) {
+  int64_t different = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (Count - i >= 16) {
+    const size_t blocks = std::min<size_t>((Count - i) / 16, 255);
+    __m128i equal = _mm_setzero_si128();
+    for (size_t k = 0; k < blocks; ++k, i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+      equal = _mm_sub_epi8(equal, _mm_cmpeq_epi8(a, b));  // a match is -1
+    }
+    const __m128i sums = _mm_sad_epu8(equal, _mm_setzero_si128());
+    different += int64_t(blocks * 16) - _mm_cvtsi128_si32(sums) - _mm_extract_epi16(sums, 4);
+  }
+#endif
+  for (; i < Count; ++i) different += A[i] != B[i];
+  return different;
+}
+
 }  // namespace
 
 void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
@@ -91,9 +147,11 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
 
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
   TPicture picture;
-  picture.LoadSampledFromFile(Path, Sampling);
-  if (!picture.Graphic() || picture.Graphic()->Empty()) return false;
-  RenderForCompare(*picture.Graphic(), Bitmap);
+  const bool sampled = picture.LoadSampledFromFile(Path, Sampling);
+  TGraphic* graphic = picture.Graphic();
+  if (!graphic || graphic->Empty()) return false;
+  auto* pixels = dynamic_cast<TBitmap*>(graphic);
+  if (!sampled || !pixels || !TakeSampledPixels(*pixels, Bitmap)) RenderForCompare(*graphic, Bitmap);
   return true;
 }
 
@@ -114,11 +172,9 @@ std::optional<int64_t> CountDifferentBytes(TBitmap& Reference, TBitmap& Candidat
     return std::nullopt;
   const size_t rowBytes = size_t(width) * 3;
   int64_t count = 0;
-  for (int y = 0; y < height; ++y) {
-    const auto* a = static_cast<const uint8_t*>(Reference.ScanLine(y));
-    const auto* b = static_cast<const uint8_t*>(Candidate.ScanLine(y));
-    for (size_t i = 0; i < rowBytes; ++i) count += a[i] != b[i];
-  }
+  for (int y = 0; y < height; ++y)
+    count += CountDifferent(static_cast<const uint8_t*>(Reference.ScanLine(y)),
+                            static_cast<const uint8_t*>(Candidate.ScanLine(y)), rowBytes);
   return count;
 }
 

@@ -1,8 +1,8 @@
 // The finder's search over 100 JPEGs of 4000 x 3000 (12 megapixels) through its real main
 // window, against libjpeg alone decoding the same files row by row into one buffer kept from
-// file to file, in turns in the same run ("ratio" goal: at most 1.05). The search loads every
+// file to file, in turns in the same run ("ratio" goal: at most 0.95). The search loads every
 // candidate straight at the comparison size, so it also reports the peak resident memory of
-// the whole program while searching ("peak_MB", goal: at most 60).
+// the whole program while searching ("peak_MB", goal: at most 30).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -28,7 +28,7 @@ namespace {
 using TFile = std::vector<uint8_t>;
 
 std::vector<TFile> Fixtures() {
-  const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "imaging/tests/data/png";
+  const std::filesystem::path folder = std::filesystem::path(QUORVEX_SOURCE_DIR) / "imaging/tests/data/png";
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".png" && entry.path().filename() != "unknown-critical-chunk.png")

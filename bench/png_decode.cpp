@@ -136,7 +136,7 @@ std::string MakeImage(uint32_t width, uint32_t height, int colorType, int interl
 
 std::vector<TSample> Samples() {
   std::vector<TSample> samples;
-  const auto folder = std::filesystem::path(__FILE__).parent_path() / ".." / "graphics" / "tests" / "data";
+  const auto folder = std::filesystem::path(QUORVEX_SOURCE_DIR) / "graphics" / "tests" / "data";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".png") continue;
     std::ifstream in(entry.path(), std::ios::binary);

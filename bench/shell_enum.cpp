@@ -1,7 +1,7 @@
 // The shell library listing a folder of 20,000 entries the way `shell_probe list` does (the
 // enumeration, then each child's names, attributes, sizes, type and folder flag), against
 // readdir + lstat of the same folder in the same run. Counter "x_readdir" is the listing's
-// time over the baseline's (goal: at most 10).
+// time over the baseline's (goal: at most 8).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>

@@ -84,6 +84,42 @@ void TBriskCollection::ReIndexItems(bool Force) {
   for (size_t i = 0; i < FList.size(); ++i) FList[i]->SetIndexCache(int(i));
 }
 
+TBriskCollectionItem* TBriskCollection::FirstVisible() const {
+  return FVisibleList.empty() ? nullptr : FVisibleList.front();
+}
+
+TBriskCollectionItem* TBriskCollection::LastVisible() const {
+  return FVisibleList.empty() ? nullptr : FVisibleList.back();
+}
+
+int TBriskCollection::PositionOf(TBriskCollectionItem* Item) const {
+  if (!Item) return -1;
+  // An item's cached index waits while the groups hold a lock: checked before it is used.
+  const int cached = Item->GetIndex();
+  if (cached >= 0 && cached < Count() && FList[size_t(cached)] == Item) return cached;
+  const auto found = std::find(FList.begin(), FList.end(), Item);
+  return found == FList.end() ? -1 : int(found - FList.begin());
+}
+
+TBriskCollectionItem* TBriskCollection::NextVisible(TBriskCollectionItem* Item) const {
+  const int at = PositionOf(Item);
+  if (at < 0) return nullptr;
+  for (size_t i = size_t(at) + 1; i < FList.size(); ++i)
+    if (FList[i]->Visible()) return FList[i];
+  return nullptr;
+}
+
+TBriskCollectionItem* TBriskCollection::PrevVisible(TBriskCollectionItem* Item) const {
+  for (int i = PositionOf(Item) - 1; i >= 0; --i)
+    if (FList[size_t(i)]->Visible()) return FList[size_t(i)];
+  return nullptr;
+}
+
+void TBriskCollection::MakeAllVisible() {
+  // By index: showing an item may rebuild the layout, never the list.
+  for (int i = 0; i < Count(); ++i) FList[size_t(i)]->SetVisible(true);
+}
+
 void TBriskCollection::BeginUpdate() {
   if (OwnerListview()) OwnerListview()->BeginUpdate();
 }
@@ -98,6 +134,16 @@ TBriskItems::TBriskItems(TCustomBriskListview* AOwner, TBriskGroup* AGroup)
 }
 
 TBriskItem* TBriskItems::Items(int Index) const { return static_cast<TBriskItem*>(TBriskCollection::Items(Index)); }
+
+int TBriskItems::VisibleCount() const { return FOwnerGroup->VisibleCount(); }
+
+TBriskCollectionItem* TBriskItems::FirstVisible() const {
+  return FOwnerGroup->VisibleItems().empty() ? nullptr : FOwnerGroup->VisibleItems().front();
+}
+
+TBriskCollectionItem* TBriskItems::LastVisible() const {
+  return FOwnerGroup->VisibleItems().empty() ? nullptr : FOwnerGroup->VisibleItems().back();
+}
 
 void TBriskItems::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return TBriskCollection::Delete(Index);

@@ -29,9 +29,10 @@ public:
   // The entry at Index; the caller keeps 0 <= Index < Count.
   TBriskCollectionItem* Items(int Index) const { return FList[size_t(Index)]; }
   const std::vector<TBriskCollectionItem*>& List() const { return FList; }
-  // Visible entries in display order, kept by the layouts.
+  // Visible entries in display order, kept by the layouts: the control's layout rebuild for
+  // the groups, the header's for the columns (an item collection's are its group's).
   std::vector<TBriskCollectionItem*>& VisibleList() { return FVisibleList; }
-  int VisibleCount() const { return int(FVisibleList.size()); }
+  virtual int VisibleCount() const { return int(FVisibleList.size()); }
 
   // The class Add creates, a TBriskCollectionItem descendant with a constructor taking the
   // collection.
@@ -52,6 +53,15 @@ public:
   virtual void EndUpdate(bool Invalidate = true);
   // Told after the list changed.
   virtual void DoStructureChange() {}
+  // The ends of the visible list; nil when it is empty.
+  virtual TBriskCollectionItem* FirstVisible() const;
+  virtual TBriskCollectionItem* LastVisible() const;
+  // The nearest item after (before) Item in collection order whose Visible flag is set; nil
+  // for nil, for an item of another collection and when there is none.
+  virtual TBriskCollectionItem* NextVisible(TBriskCollectionItem* Item) const;
+  virtual TBriskCollectionItem* PrevVisible(TBriskCollectionItem* Item) const;
+  // Shows every item (each may refuse, as SetVisible lets it).
+  virtual void MakeAllVisible();
 
   // The "Items" data: a version, a count and the records, each after its class name. A
   // reader refuses a short or inconsistent stream, and a class outside the collection's
@@ -73,6 +83,8 @@ protected:
 private:
   friend class TBriskSortManager;
   std::vector<TBriskCollectionItem*>& SortableList() { return FList; }
+  // Item's place in the list; -1 for nil or an item of another collection.
+  int PositionOf(TBriskCollectionItem* Item) const;
 
   bool FHideFromStoredForm = false;
   std::vector<TBriskCollectionItem*> FList;
@@ -91,6 +103,11 @@ public:
 
   TBriskGroup* OwnerGroup() const { return FOwnerGroup; }
   TBriskItem* Items(int Index) const;
+  // The visible list of items is their group's visible-item list, which the grid layouts
+  // fill: empty while the group is hidden or collapsed.
+  int VisibleCount() const override;
+  TBriskCollectionItem* FirstVisible() const override;
+  TBriskCollectionItem* LastVisible() const override;
   // Also drops the item from the group's visible items.
   void Delete(int Index) override;
   // Inside the selection manager's notification and grouping brackets, so that the control

@@ -17,6 +17,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/TextDrawing.h"
 
@@ -160,6 +161,33 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
   Rects.CellBounds = d;
 }
 
+void TBriskViewColumn::MeasureCaption(TBriskColumn* Column, gui::TCanvas* Canvas, gui::TRect& Rect) {
+  TCustomBriskListview* owner = OwnerListview();
+  gui::TControlCanvas windowCanvas;
+  gui::TCanvas screenCanvas;
+  win::HDC screen = nullptr;
+  if (!Canvas && owner && owner->HandleAllocated()) {
+    windowCanvas.SetControl(owner);
+    Canvas = &windowCanvas;
+  } else if (!Canvas) {
+    screen = win::GetDC(nullptr);
+    screenCanvas.SetHandle(screen);
+    Canvas = &screenCanvas;
+  }
+  PrepareFont(Column, Canvas);
+  TBriskPaintInfoColumn* info = ColumnInfo(Column);
+  win::RECT r = Rect;
+  shell::DrawTextWide(Canvas->Handle(), Column->Caption(), r,
+                      shell::TextMeasureOnly | shell::TextMeasureFullWidth | shell::TextMeasureClamp |
+                          AlignmentFlags(Column->Alignment()) | VAlignmentFlags(Column->VAlignment()),
+                      info ? info->CaptionLines : 1);
+  Rect = r;
+  if (screen) {
+    screenCanvas.SetHandle(nullptr);
+    win::ReleaseDC(nullptr, screen);
+  }
+}
+
 gui::TRect TBriskViewColumn::ItemRect(TBriskColumn* Column, int Kind) {
   TBriskRectArrayObject rects;
   Layout(Column, rects);
@@ -182,10 +210,11 @@ void TBriskViewColumn::Paint(TBriskColumn* Column, gui::TCanvas* Canvas, uint8_t
                            rects.CellBounds.bottom);
     PaintBefore(Column, Canvas, rects);
     PaintBackground(Column, Canvas, rects);
-    PaintImage(Column, Canvas, rects);
+    PaintImage(Column, Canvas, rects, ViewImageSize());
     TBriskPaintInfoColumn* info = ColumnInfo(Column);
     PaintCaption(Column, Canvas, rects, info ? info->CaptionLines : 1);
     PaintSortGlyph(Column, Canvas, rects);
+    PaintHook(Column, Canvas, rects);
     PaintCheckBox(Column, Canvas, rects);
     PaintDropMark(Column, Canvas, rects);
     PaintDropDownButton(Column, Canvas, rects);
@@ -223,7 +252,8 @@ void TBriskViewColumn::PaintBackground(TBriskColumn* Column, gui::TCanvas* Canva
   win::DrawEdge(Canvas->Handle(), &r, edge.Edge, edge.Flags);
 }
 
-void TBriskViewColumn::PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects) {
+void TBriskViewColumn::PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
+                                  int) {
   bool custom = false;
   Column->ImageDrawIsCustom(Column->Index(), custom);
   if (custom) {
@@ -288,5 +318,7 @@ void TBriskViewColumn::PaintDropDownButton(TBriskColumn* Column, gui::TCanvas* C
   if (button->State() & kButtonPressed) state |= win::DFCS_PUSHED;
   win::DrawFrameControl(Canvas->Handle(), &r, win::DFC_SCROLL, state);
 }
+
+void TBriskViewColumn::SizeRectArrays(TBriskRectArrayObjectArray& Array) { SizeToHeaderColumns(OwnerListview(), Array); }
 
 }  // namespace lv

@@ -131,11 +131,14 @@ void TBriskHeader::SetPressedColumn(TBriskColumn* Value) {
 // Columns side by side in display order, the hidden ones without width.
 void TBriskHeader::Rebuild(bool) {
   RebuildPositions();
+  std::vector<TBriskCollectionItem*>& visible = FColumns->VisibleList();
+  visible.clear();
   int x = 0;
   for (TBriskColumn* column : FPositions) {
     const int width = column->Visible() ? column->Width() : 0;
     column->SetDisplayRect({x, 0, x + width, FHeight});
     x += width;
+    if (column->Visible()) visible.push_back(column);
   }
 }
 

@@ -87,7 +87,8 @@ public:
   void SetDropDownHotColumn(TBriskColumn* Value);
   // Bit 0: a column is being dragged.
   uint8_t DragState = 0;
-  // The header's own layout rebuild (column rectangles) after a column change.
+  // The header's own layout rebuild (column rectangles, the visible columns in display order)
+  // after a column change.
   void Rebuild(bool Force);
   // The header's accessibility object, made when the control makes its own.
   win::IUnknown* Accessible() const { return FAccessible.Get(); }

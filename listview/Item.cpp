@@ -131,6 +131,9 @@ void TBriskItem::InvalidateItem(bool ImmediateUpdate) {
 void TBriskItem::MakeVisible(int Position) {
   TCustomBriskListview* owner = OwnerListview();
   if (!Visible() || !owner || !owner->WindowHandle()) return;
+  // The bars first: a list that just grew may only now need one, which takes client room
+  // and moves the cells that flow across it. The cell is taken after that.
+  owner->Scrollbars()->UpdateScrollBars(false, true);
   TBriskRectArrayObject rects;
   ItemRectArray(owner->Header()->FirstVisibleColumn(), owner->ViewCanvas(), rects);
   const gui::TRect b = rects.CellBounds;

@@ -156,9 +156,12 @@ void TCustomBriskListview::RebuildGroups(bool Force) {
   try {
     int visibleCount = 0;
     TBriskGroup* previous = nullptr;
+    std::vector<TBriskCollectionItem*>& visibleGroups = FGroups->VisibleList();
+    visibleGroups.clear();
     for (int i = 0; i < FGroups->Count(); ++i) {
       TBriskGroup* group = FGroups->Groups(i);
       if (TBriskGridGroup* grid = group->Grid()) grid->RebuildGrid(previous, visibleCount);
+      if (group->Visible()) visibleGroups.push_back(group);
       previous = group;
     }
     FScrollbars->SetViewRect(FGroups->ViewRect(), Force);

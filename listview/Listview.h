@@ -8,6 +8,9 @@
 // rectangle), permission events that allow and notification events that do nothing.
 // Does not implement: a painting loop, input handling or a scrolling policy of its own. It
 // works without a window; with one, invalidation and scrolling reach the window.
+//
+// The painters draw in the classic style only: the platform has no visual styles, so there
+// is no themed drawing of header cells, drop-down buttons, expand buttons or check boxes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -172,7 +175,8 @@ public:
   bool WantsAccessible() const { return FAccessible && !Designing(); }
 
   // The layout rebuild the model asks for: every group's grid in order, with the previous
-  // group and a running visible counter, then the groups' extent to the scroll manager.
+  // group and a running visible counter, the visible groups listed in the group collection's
+  // visible list, then the groups' extent to the scroll manager.
   // Held back (and done at the last EndUpdate) inside an update unless forced.
   void RebuildGroups(bool Force);
   bool Rebuilding() const { return FRebuilding; }

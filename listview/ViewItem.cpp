@@ -134,10 +134,11 @@ int TBriskViewItem::ComparePoint(TBriskItem* Item, gui::TPoint Point) {
   return 0;
 }
 
-void TBriskViewItem::SizeRectArrays(TBriskRectArrayObjectArray& Array) {
-  const size_t columns = OwnerListview() ? OwnerListview()->Header()->Positions().size() : 0;
-  Array.resize(columns);
+void SizeToHeaderColumns(TCustomBriskListview* Owner, TBriskRectArrayObjectArray& Array) {
+  Array.resize(Owner ? Owner->Header()->Positions().size() : 0);
   if (Array.empty()) Array.resize(1);
 }
+
+void TBriskViewItem::SizeRectArrays(TBriskRectArrayObjectArray& Array) { SizeToHeaderColumns(OwnerListview(), Array); }
 
 }  // namespace lv

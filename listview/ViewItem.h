@@ -67,6 +67,10 @@ inline gui::TRect RectOfKind(const TBriskRectArrayObject& Rects, int Kind) {
   }
 }
 
+// Sizes Array to one record per header column of Owner in display order (one when there are
+// none, or no owner); records kept as far as they go, new ones zeroed.
+void SizeToHeaderColumns(TCustomBriskListview* Owner, TBriskRectArrayObjectArray& Array);
+
 // A painter that belongs to one group (item painters).
 class TBriskOwnedPersistentGroupItem : public TBriskOwnedPersistentView {
   QUORVEX_CLASS(TBriskOwnedPersistentGroupItem, TBriskOwnedPersistentView)

@@ -70,6 +70,36 @@ TEST(CountDifferentBytes, CountsEveryUnequalColourByte) {
   EXPECT_EQ(CountDifferentBytes(reference, candidate), 3);
 }
 
+// Rows compared in blocks: every width from one pixel to rows longer than the blocks a lane
+// can count at once, with changes in every byte, every third byte, only the bytes past the
+// last whole block, and none; each against a byte-by-byte count.
+TEST(CountDifferentBytes, BlocksAndTheirRemaindersCountAlike) {
+  const int widths[] = {1, 5, 6, 11, 200, 1360, 1361, 2730};
+  const struct {
+    const char* name;
+    bool (*changed)(size_t offset, size_t rowBytes);
+  } changes[] = {
+      {"every byte", [](size_t, size_t) { return true; }},
+      {"every third byte", [](size_t i, size_t) { return i % 3 == 1; }},
+      {"past the blocks", [](size_t i, size_t row) { return i >= row / 16 * 16; }},
+      {"none", [](size_t, size_t) { return false; }},
+  };
+  for (int width : widths)
+    for (const auto& change : changes) {
+      TBitmap reference, candidate;
+      Pattern(reference, width, 3);
+      Pattern(candidate, width, 3);
+      const size_t rowBytes = size_t(width) * 3;
+      int64_t expected = 0;
+      for (int y = 0; y < 3; ++y) {
+        auto* row = static_cast<uint8_t*>(candidate.ScanLine(y));
+        for (size_t i = 0; i < rowBytes; ++i)
+          if (change.changed(i, rowBytes)) row[i] = uint8_t(row[i] + 1 + y), ++expected;
+      }
+      EXPECT_EQ(CountDifferentBytes(reference, candidate), expected) << width << " wide, " << change.name;
+    }
+}
+
 TEST(CountDifferentBytes, OnlyBitmapsOfOneSizeAndFormatCompare) {
   TBitmap reference;
   Pattern(reference, 200, 200);

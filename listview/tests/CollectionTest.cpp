@@ -2,6 +2,8 @@
 // that must never hand out a freed item.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/gui/Forms.h"
 
@@ -70,6 +72,127 @@ TEST_F(ListviewTest, ReIndexWaitsForTheGroupLockUnlessForced) {
   group->Items()->ReIndexItems(true);
   EXPECT_EQ(group->Items()->Items(0)->Index(), 0);
   lv->Groups()->Unlock();
+}
+
+// The visible list of a group's items as the icon view's layout keeps it, and the walks by
+// the Visible flags, over items "a" to "e" after each setup. "nil" is no item.
+struct VisibleWalk {
+  const char* Name;
+  std::function<void(TRecordingListview*, TBriskItems*)> Setup;
+  const char* First;
+  const char* Last;
+  int Count;
+  // NextVisible and PrevVisible of the first item named, the answer second.
+  std::vector<std::pair<const char*, const char*>> Next, Prev;
+};
+
+class VisibleWalks : public ListviewTest, public ::testing::WithParamInterface<VisibleWalk> {
+protected:
+  VisibleWalks() {
+    lv->ItemView = lv->GroupGrid = nullptr;  // the icon view's own layout
+    group = lv->AddGroup(u"g");
+  }
+  TBriskCollectionItem* Named(const char* Name) {
+    for (TBriskCollectionItem* item : group->Items()->List())
+      if (NameOf(item) == Name) return item;
+    return nullptr;
+  }
+  TTestGroup* group;
+};
+
+void Hide(TBriskItems* Items, std::initializer_list<int> Indexes) {
+  for (int i : Indexes) Items->Items(i)->SetVisible(false);
+}
+
+TEST_P(VisibleWalks, AnswerAtTheEndsAndBetween) {
+  const VisibleWalk& c = GetParam();
+  if (std::string(c.Name) != "Empty")
+    for (const char16_t* caption : {u"a", u"b", u"c", u"d", u"e"}) lv->AddItem(group, caption);
+  c.Setup(lv, group->Items());
+  TBriskItems* items = group->Items();
+  EXPECT_EQ(NameOf(items->FirstVisible()), c.First);
+  EXPECT_EQ(NameOf(items->LastVisible()), c.Last);
+  EXPECT_EQ(items->VisibleCount(), c.Count);
+  for (const auto& [from, to] : c.Next) EXPECT_EQ(NameOf(items->NextVisible(Named(from))), to) << "after " << from;
+  for (const auto& [from, to] : c.Prev) EXPECT_EQ(NameOf(items->PrevVisible(Named(from))), to) << "before " << from;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collections, VisibleWalks,
+    ::testing::Values(
+        VisibleWalk{"Empty", [](TRecordingListview*, TBriskItems*) {}, "nil", "nil", 0, {{"nil", "nil"}}, {{"nil", "nil"}}},
+        VisibleWalk{"AllVisible", [](TRecordingListview*, TBriskItems*) {}, "a", "e", 5,
+                    {{"a", "b"}, {"e", "nil"}, {"nil", "nil"}}, {{"a", "nil"}, {"e", "d"}}},
+        VisibleWalk{"AllHidden", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 1, 2, 3, 4}); }, "nil", "nil", 0,
+                    {{"a", "nil"}}, {{"e", "nil"}}},
+        VisibleWalk{"FirstAndLastHidden", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 4}); }, "b", "d", 3,
+                    {{"a", "b"}, {"d", "nil"}}, {{"e", "d"}, {"b", "nil"}}},
+        VisibleWalk{"OneVisible", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 1, 3, 4}); }, "c", "c", 1,
+                    {{"a", "c"}, {"c", "nil"}}, {{"e", "c"}, {"c", "nil"}}},
+        VisibleWalk{"AfterDelete",
+                    [](TRecordingListview*, TBriskItems* I) {
+                      I->Delete(1);
+                      Hide(I, {1});
+                    },
+                    "a", "e", 3, {{"a", "d"}}, {{"d", "a"}}},
+        // Under the groups' lock the items' cached indexes wait: the walks still start
+        // where the item now is.
+        VisibleWalk{"WhileReIndexingWaits",
+                    [](TRecordingListview* L, TBriskItems* I) {
+                      L->Groups()->Lock();
+                      I->Delete(0);
+                      I->Delete(0);
+                      L->Groups()->Unlock();
+                    },
+                    "c", "e", 3, {{"c", "d"}, {"d", "e"}}, {{"d", "c"}, {"e", "d"}}},
+        VisibleWalk{"AfterReIndex",
+                    [](TRecordingListview* L, TBriskItems* I) {
+                      L->Groups()->Lock();
+                      I->Delete(0);
+                      L->Groups()->Unlock();
+                      I->ReIndexItems(true);
+                      Hide(I, {1});
+                    },
+                    "b", "e", 3, {{"b", "d"}}, {{"d", "b"}}},
+        VisibleWalk{"MakeAllVisibleAfterHidingEveryOther",
+                    [](TRecordingListview*, TBriskItems* I) {
+                      Hide(I, {0, 2, 4});
+                      I->MakeAllVisible();
+                    },
+                    "a", "e", 5, {{"a", "b"}, {"b", "c"}}, {{"c", "b"}, {"b", "a"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ListviewTest, VisibleListsOfGroupsAndColumnsFollowTheirLayouts) {
+  TTestGroup* a = lv->AddGroup(u"a");
+  TTestGroup* b = lv->AddGroup(u"b");
+  TTestGroup* c = lv->AddGroup(u"c");
+  // Hiding or showing a group's items rebuilds the layout.
+  for (TTestGroup* group : {a, b, c}) lv->AddItem(group, u"i");
+  TBriskGroups* groups = lv->Groups();
+  a->SetVisible(false);
+  EXPECT_EQ(groups->FirstVisible(), b);
+  EXPECT_EQ(groups->LastVisible(), c);
+  EXPECT_EQ(groups->NextVisible(a), b);
+  EXPECT_EQ(groups->PrevVisible(b), nullptr);
+  groups->MakeAllVisible();
+  EXPECT_EQ(groups->FirstVisible(), a);
+  EXPECT_EQ(groups->VisibleCount(), 3);
+  // The columns in display order, the hidden ones left out, once the header is laid out.
+  TTestColumn* x = lv->AddColumn(u"x");
+  TTestColumn* y = lv->AddColumn(u"y");
+  TTestColumn* z = lv->AddColumn(u"z");
+  z->SetPosition(0);
+  y->SetVisible(false);
+  lv->Header()->Rebuild(false);
+  TBriskColumns* columns = lv->Header()->Columns();
+  EXPECT_EQ(columns->FirstVisible(), z);
+  EXPECT_EQ(columns->LastVisible(), x);
+  EXPECT_EQ(columns->VisibleCount(), 2);
+  EXPECT_EQ(columns->NextVisible(x), z);  // the walks go by collection order
+  EXPECT_EQ(columns->PrevVisible(z), x);
+  columns->MakeAllVisible();
+  lv->Header()->Rebuild(false);
+  EXPECT_EQ(columns->VisibleCount(), 3);
 }
 
 struct ExceptionCatcher : gui::TObject {

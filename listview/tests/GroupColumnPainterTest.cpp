@@ -2,12 +2,16 @@
 // they paint on memory bitmaps; a screenshot of each view style.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "listview/CellSize.h"
 #include "listview/Column.h"
 #include "listview/ControlObjects.h"
+#include "listview/Glyphs.h"
 #include "listview/Header.h"
 #include "listview/PaintInfo.h"
 #include "listview/ScrollManager.h"
@@ -15,6 +19,8 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Paint.h"
+#include "shell/TextDrawing.h"
 
 namespace lv::testing {
 namespace {
@@ -224,6 +230,217 @@ TEST_F(ColumnPainter, ClassicEdgesFollowTheHeaderStyleAndState) {
     const int brightness = int(corner & 0xFF) + int((corner >> 8) & 0xFF) + int((corner >> 16) & 0xFF);
     EXPECT_EQ(brightness > 3 * 0xC0, c.Light) << int(c.Style) << c.Clicking << std::hex << corner;
   }
+}
+
+// The table index of a virtual operation. In the Itanium C++ ABI, which this project's
+// compilers follow, a pointer to a virtual member holds the byte offset in the table plus one.
+template <class M>
+std::ptrdiff_t Slot(M Method) {
+  static_assert(sizeof(M) == 2 * sizeof(std::ptrdiff_t));
+  std::ptrdiff_t words[2];
+  std::memcpy(words, &Method, sizeof words);
+  return words[0] & 1 ? (words[0] - 1) / std::ptrdiff_t(sizeof(void*)) : -1;
+}
+
+struct NamedSlot {
+  const char* Name;
+  std::ptrdiff_t Index;
+};
+
+// Each operation sits in the slot right after the one before it.
+void ExpectConsecutive(const std::vector<NamedSlot>& Slots) {
+  for (size_t i = 1; i < Slots.size(); ++i)
+    EXPECT_EQ(Slots[i].Index, Slots[i - 1].Index + 1) << Slots[i - 1].Name << " then " << Slots[i].Name;
+}
+
+TEST(PainterSlots, GroupAndColumnPaintersKeepTheirOperationsInSlotOrder) {
+  using G = TBriskViewGroup;
+  ExpectConsecutive({{"DefaultHook", Slot(&G::DefaultHook)},
+                     {"ExpandGlyphExtent", Slot(&G::ExpandGlyphExtent)},
+                     {"ImageExtent", Slot(&G::ImageExtent)},
+                     {"Layout", Slot(&G::Layout)},
+                     {"PrepareFont", Slot(&G::PrepareFont)},
+                     {"Paint", Slot(&G::Paint)},
+                     {"PaintAfter", Slot(&G::PaintAfter)},
+                     {"PaintBefore", Slot(&G::PaintBefore)},
+                     {"PaintBar", Slot(&G::PaintBar)},
+                     {"PaintBackground", Slot(&G::PaintBackground)},
+                     {"PaintCheckBox", Slot(&G::PaintCheckBox)},
+                     {"PaintExpandButton", Slot(&G::PaintExpandButton)},
+                     {"PaintFocusRect", Slot(&G::PaintFocusRect)},
+                     {"PaintImage", Slot(&G::PaintImage)},
+                     {"PaintSelection", Slot(&G::PaintSelection)},
+                     {"PaintCaption", Slot(&G::PaintCaption)},
+                     {"QueryHookA", Slot(&G::QueryHookA)},
+                     {"QueryHookB", Slot(&G::QueryHookB)}});
+  using C = TBriskViewColumn;
+  ExpectConsecutive({{"DefaultHook", Slot(&C::DefaultHook)},
+                     {"MeasureCaption", Slot(&C::MeasureCaption)},
+                     {"ItemRect", Slot(&C::ItemRect)},
+                     {"Layout", Slot(&C::Layout)},
+                     {"PrepareFont", Slot(&C::PrepareFont)},
+                     {"Paint", Slot(&C::Paint)},
+                     {"PaintAfter", Slot(&C::PaintAfter)},
+                     {"PaintBefore", Slot(&C::PaintBefore)},
+                     {"PaintBackground", Slot(&C::PaintBackground)},
+                     {"PaintCheckBox", Slot(&C::PaintCheckBox)},
+                     {"PaintDropDownButton", Slot(&C::PaintDropDownButton)},
+                     {"PaintDropMark", Slot(&C::PaintDropMark)},
+                     {"PaintHook", Slot(&C::PaintHook)},
+                     {"PaintImage", Slot(&C::PaintImage)},
+                     {"ViewImageSize", Slot(&C::ViewImageSize)},
+                     {"PaintSortGlyph", Slot(&C::PaintSortGlyph)},
+                     {"PaintCaption", Slot(&C::PaintCaption)},
+                     {"SizeRectArrays", Slot(&C::SizeRectArrays)},
+                     {"QueryHookA", Slot(&C::QueryHookA)},
+                     {"QueryHookB", Slot(&C::QueryHookB)}});
+}
+
+// A column painter that logs the steps of Paint, and the image size PaintImage is given.
+class TLoggingColumnView : public TBriskViewColumn {
+public:
+  using TBriskViewColumn::TBriskViewColumn;
+  std::vector<std::string> Log;
+  int ViewImageSize() override { return isExtraLarge; }
+
+private:
+  using R = const TBriskRectArrayObject&;
+  void PaintBefore(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("Before"); }
+  void PaintBackground(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("Background"); }
+  void PaintImage(TBriskColumn*, gui::TCanvas*, R, int Size) override { Log.push_back("Image " + std::to_string(Size)); }
+  void PaintCaption(TBriskColumn*, gui::TCanvas*, R, int Lines) override {
+    Log.push_back("Caption " + std::to_string(Lines));
+  }
+  void PaintSortGlyph(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("SortGlyph"); }
+  void PaintHook(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("Hook"); }
+  void PaintCheckBox(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("CheckBox"); }
+  void PaintDropMark(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("DropMark"); }
+  void PaintDropDownButton(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("DropDownButton"); }
+  void PaintAfter(TBriskColumn*, gui::TCanvas*, R) override { Log.push_back("After"); }
+};
+
+TEST_F(ColumnPainter, PaintRunsItsStepsInOrderWithTheHookAfterTheSortGlyph) {
+  lv->PaintInfoColumn()->CaptionLines = 2;
+  TLoggingColumnView view(lv);
+  auto bitmap = Filled(300, 40, kWhite);
+  view.Paint(column, bitmap->Canvas(), 0);
+  EXPECT_EQ(view.Log, (std::vector<std::string>{"Before", "Background", "Image 2", "Caption 2", "SortGlyph", "Hook",
+                                                "CheckBox", "DropMark", "DropDownButton", "After"}));
+  TBriskViewColumn plain(lv);
+  EXPECT_EQ(plain.ViewImageSize(), isSmall);
+  EXPECT_EQ(plain.DefaultHook(), 0);
+  EXPECT_EQ(plain.QueryHookA(), 0);
+  EXPECT_EQ(plain.QueryHookB(), 0);
+  TBriskRectArrayObjectArray records(5);
+  plain.SizeRectArrays(records);
+  EXPECT_EQ(records.size(), 2u);  // one per column
+  TBriskViewColumn orphan(nullptr);
+  orphan.SizeRectArrays(records);
+  EXPECT_EQ(records.size(), 1u);
+}
+
+// Text extents in the header font, as the screen measures them.
+class HeaderText {
+public:
+  explicit HeaderText(gui::TFont* Font) : dc(win::GetDC(nullptr)), previous(win::SelectObject(dc, Font->Handle())) {
+    win::GetTextMetricsW(dc, &metrics);
+  }
+  ~HeaderText() {
+    win::SelectObject(dc, previous);
+    win::ReleaseDC(nullptr, dc);
+  }
+  int Width(std::u16string_view Text) const { return shell::TextExtentW(dc, Text).cx; }
+  int LineHeight() const { return metrics.tmHeight; }
+
+private:
+  win::HDC dc;
+  win::HGDIOBJ previous;
+  win::TEXTMETRICW metrics{};
+};
+
+// Measured into (10, 4, 210, 64): a caption narrower than that where its alignment puts it,
+// one or more lines high; wrapped at spaces up to the line limit, the last line taking the
+// rest; a caption wider than the rectangle from its left at its own width, whatever the
+// alignment. Images and sort glyphs are the layout's business, not the measurement's.
+TEST_F(ColumnPainter, MeasureCaptionFollowsAlignmentLinesAndWidth) {
+  const HeaderText text(lv->Header()->Font());
+  const int h = text.LineHeight(), name = text.Width(u"Name");
+  // Words until the next would pass 200 pixels make the first line, the rest the second.
+  const std::vector<std::u16string> words = {u"alpha", u"beta",   u"gamma", u"delta", u"epsilon", u"zeta",
+                                             u"eta",   u"theta",  u"iota",  u"kappa", u"lambda",  u"omicron",
+                                             u"sigma", u"upsilon", u"omega", u"aleph", u"beth",    u"gimel",
+                                             u"daleth", u"he",     u"vav",   u"zayin", u"heth",    u"teth"};
+  std::u16string firstLine = words[0], restLine, longCaption = words[0];
+  for (size_t i = 1; i < words.size(); ++i) {
+    longCaption += u" " + words[i];
+    if (restLine.empty() && text.Width(firstLine + u" " + words[i]) <= 200)
+      firstLine += u" " + words[i];
+    else
+      restLine += (restLine.empty() ? u"" : u" ") + words[i];
+  }
+  const int whole = text.Width(longCaption), first = text.Width(firstLine), rest = text.Width(restLine);
+  ASSERT_GT(whole, 400);  // two lines hold it only in part
+  gui::TImageList images;
+  lv->Header()->SetImages(&images);
+  struct Case {
+    const char* Name;
+    std::u16string Caption;
+    gui::TAlignment Alignment;
+    TCommonVAlignment VAlignment;
+    int Lines;
+    bool ImageAndArrow;
+    gui::TRect Expected;
+  } cases[] = {
+      {"Left", u"Name", gui::taLeftJustify, cvaTop, 1, false, {10, 4, 10 + name, 4 + h}},
+      {"Right", u"Name", gui::taRightJustify, cvaTop, 1, false, {210 - name, 4, 210, 4 + h}},
+      {"Centre", u"Name", gui::taCenter, cvaTop, 1, false, {10 + (200 - name) / 2, 4, 10 + (200 - name) / 2 + name, 4 + h}},
+      {"Bottom", u"Name", gui::taLeftJustify, cvaBottom, 1, false, {10, 64 - h, 10 + name, 64}},
+      {"Middle", u"Name", gui::taLeftJustify, cvaCenter, 1, false, {10, 4 + (60 - h) / 2, 10 + name, 4 + (60 - h) / 2 + h}},
+      {"WithImageAndArrow", u"Name", gui::taLeftJustify, cvaTop, 1, true, {10, 4, 10 + name, 4 + h}},
+      {"Wrapped", longCaption, gui::taLeftJustify, cvaTop, 2, false, {10, 4, 10 + std::max(first, rest), 4 + 2 * h}},
+      {"WrappedBottom", longCaption, gui::taLeftJustify, cvaBottom, 2, false,
+       {10, 64 - 2 * h, 10 + std::max(first, rest), 64}},
+      {"TooWideKeepsItsWidth", longCaption, gui::taLeftJustify, cvaTop, 1, false, {10, 4, 10 + whole, 4 + h}},
+      {"TooWideRightAlignedStartsAtTheLeft", longCaption, gui::taRightJustify, cvaTop, 1, false,
+       {10, 4, 10 + whole, 4 + h}},
+  };
+  for (const Case& c : cases) {
+    column->SetCaption(c.Caption);
+    column->SetAlignment(c.Alignment);
+    lv->PaintInfoColumn()->VAlignment = c.VAlignment;
+    lv->PaintInfoColumn()->CaptionLines = c.Lines;
+    column->SetImageIndex(c.ImageAndArrow ? 0 : -1);
+    column->SetSortDirection(c.ImageAndArrow ? esdAscending : esdNone);
+    gui::TRect r{10, 4, 210, 64};
+    column->View()->MeasureCaption(column, nullptr, r);
+    EXPECT_EQ(r, c.Expected) << c.Name;
+    // The same on a canvas given.
+    auto bitmap = Filled(8, 8, kWhite);
+    gui::TRect onCanvas{10, 4, 210, 64};
+    column->View()->MeasureCaption(column, bitmap->Canvas(), onCanvas);
+    EXPECT_EQ(onCanvas, c.Expected) << c.Name;
+  }
+}
+
+// Measured into the label the layout leaves: the label starts after the cell's inset of 2,
+// the image with its indents on both sides and the sort glyph with its indent.
+TEST_F(ColumnPainter, MeasureCaptionIntoTheLabelStartsAfterImageAndSortGlyph) {
+  const HeaderText text(lv->Header()->Font());
+  gui::TImageList images;
+  lv->Header()->SetImages(&images);
+  column->SetImageIndex(0);
+  column->SetSortDirection(esdAscending);
+  TBriskPaintInfoColumn* info = lv->PaintInfoColumn();
+  info->SortGlyphAlign = 0;
+  info->VAlignment = cvaTop;
+  const int arrow = lv->Glyphs()->SortArrowUp()->GetWidth();
+  ASSERT_GT(arrow, 0);
+  gui::TRect label = Layout(column).LabelArea;
+  const int left = column->DisplayRect().left + 2 + column->ImageIndent() + images.Width() + column->CaptionIndent() +
+                   info->SortGlyphIndent + arrow;
+  ASSERT_EQ(label.left, left);
+  column->View()->MeasureCaption(column, nullptr, label);
+  EXPECT_EQ(label, (gui::TRect{left, 2, left + text.Width(u"Name"), 2 + text.LineHeight()}));
 }
 
 }  // namespace

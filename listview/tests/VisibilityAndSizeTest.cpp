@@ -2,8 +2,11 @@
 // a column to its captions, on a 400 x 300 control with a window.
 #include <gtest/gtest.h>
 
+#include "listview/CellSize.h"
+#include "listview/ScrollManager.h"
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/gui/Canvas.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/CheckBounds.h"
 #include "shell/TextDrawing.h"
@@ -94,6 +97,40 @@ TEST_F(Windowed, ScrollingTellsTheControlHowFarTheContentMoved) {
   control->TakeLog();
   item->MakeVisible(0);
   EXPECT_EQ(Scrolls(), (std::vector<std::string>{"Scroll 0 -1004", "Scroll -4 0"}));
+}
+
+// In the list view the cells flow down the client height: a list that grows past the right
+// edge needs the horizontal bar, which takes client height and moves the cells into more,
+// shorter columns. An item made visible before the bars caught up (the list grew inside an
+// update) still ends up inside the client area.
+TEST_F(ListviewTest, AnItemAddedPastTheScrollRangeIsScrolledIntoTheClientArea) {
+  TRecordingListview* control = MakeWindowedListview();
+  control->ItemView = control->GroupGrid = nullptr;  // the list view's own layout
+  const int bar = win::GetSystemMetrics(win::SM_CYHSCROLL);
+  ASSERT_GE(bar, 2);
+  ASSERT_EQ(control->ClientHeight(), 300);
+  // Two rows a column without the bar, one with it.
+  TBriskCellSize* cell = control->CellSize(elsList);
+  cell->SetAutoSizeCaption(false);
+  cell->SetSize(100, 299 / 2);
+  control->SetView(elsList);
+  TTestGroup* group = control->AddGroup(u"g");
+  for (int i = 0; i < 8; ++i) control->AddItem(group, u"i");  // four columns fill the width
+  ASSERT_FALSE(control->Scrollbars()->HorzBarVisible());
+  control->BeginUpdate();
+  control->AddItem(group, u"i");
+  TTestItem* last = control->AddItem(group, u"last");
+  control->RebuildGroups(true);
+  last->MakeVisible(3);
+  control->EndUpdate();
+  session.PumpUntilIdle();
+  EXPECT_TRUE(control->Scrollbars()->HorzBarVisible());
+  const gui::TRect cellInWindow = control->Scrollbars()->MapContentToWindow(last->DisplayRect(), true);
+  const gui::TRect client = control->ClientRect();
+  EXPECT_TRUE(cellInWindow.left >= client.left && cellInWindow.right <= client.right &&
+              cellInWindow.top >= client.top && cellInWindow.bottom <= client.bottom)
+      << cellInWindow.left << "," << cellInWindow.top << "," << cellInWindow.right << "," << cellInWindow.bottom
+      << " in " << client.right << "x" << client.bottom;
 }
 
 struct ColumnScrollCase {

@@ -153,9 +153,9 @@ void FillMaskCorners(TsCommonData* Data, int State, const TacMainWnd& Adapter) {
   const gui::TColor color = shifted.Ready ? 0 : gui::TColor(gui::ColorToRGB(background.FillColor));
   const TCornerFill fill{shifted, graphics::ExchangeRedBlue(uint32_t(color)) | graphics::AlphaMask,
                          shifted.Ready || color != 0xFF00FF};
-  const int state = std::clamp(State, 0, mask.StateCount - 1);
+  const int state = std::clamp(State, 0, MaskStates(mask) - 1);
   const int left = mask.SourceRect.left + state * fw, top = mask.SourceRect.top, bottom = top + fh;
-  const int middle = gui::RectWidth(mask.SourceRect) / mask.StateCount - wl - wr;
+  const int middle = gui::RectWidth(mask.SourceRect) / MaskStates(mask) - wl - wr;
   gui::TBitmap* source = MaskSourceBitmap(mask);
   if (!source) return;
   const int w = Adapter.WindowWidth, h = Adapter.WindowHeight;

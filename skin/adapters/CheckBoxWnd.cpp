@@ -81,7 +81,7 @@ int TacCheckBoxWnd::GlyphWidth(int MaskIndex) const {
   const graphics::TsMaskData* mask = MaskAt(Manager, MaskIndex);
   if (!mask) return 0;
   if (mask->Bitmap) return mask->Bitmap->Width() / 3;
-  return (mask->SourceRect.right - mask->SourceRect.left) / std::max<int>(mask->StateCount, 1);
+  return (mask->SourceRect.right - mask->SourceRect.left) / MaskStates(*mask);
 }
 
 gui::TRect TacCheckBoxWnd::GlyphRect(int MaskIndex) const {

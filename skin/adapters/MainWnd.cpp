@@ -13,6 +13,7 @@
 #include "skin/engine/CommonData.h"
 #include "skin/engine/CommonMessages.h"
 #include "skin/engine/GlowEffect.h"
+#include "skin/engine/ManagerWatch.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/ThemeBinding.h"
@@ -42,6 +43,7 @@ TacMainWnd::TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManage
     OwnsCommonData = true;
     CommonData = new TsCommonData(nullptr, true);
   }
+  FManagerWatch = WatchManager(Manager);
   CommonData->SetCustomFont(DefaultCustomFont);
   if (CommonData->SkinSection().empty()) CommonData->SetSkinSection(Section);
   InDialog = CreatingDialogChildren;

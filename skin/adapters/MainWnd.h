@@ -17,6 +17,7 @@
 
 namespace skin {
 
+class TManagerWatch;
 class TsCommonData;
 class TsSkinManager;
 struct TAdapterLink;
@@ -127,6 +128,8 @@ private:
   // What the window's chain holds of this adapter; it outlives the adapter while the chain
   // still reaches it, then forwards to the replaced procedure.
   std::shared_ptr<TAdapterLink> FLink;
+  // Clears Manager when it is freed.
+  std::unique_ptr<TManagerWatch> FManagerWatch;
   // The method installed into the control's WindowProc (compared before restoring).
   gui::TWndMethod FMethod;
   // Visual styles were switched off on the window and go back on when the adapter goes.

@@ -40,7 +40,7 @@ void TacSizerWnd::Paint() {
     info.Offset = PosInParent;
     info.PleaseDraw = 1;
     SendSkinCmd(ParentHandle, SMC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
-    const int width = (mask.SourceRect.right - mask.SourceRect.left) / std::max<int>(mask.StateCount, 1);
+    const int width = (mask.SourceRect.right - mask.SourceRect.left) / MaskStates(mask);
     const int height = (mask.SourceRect.bottom - mask.SourceRect.top) / (mask.MaskMode + 1);
     DrawMaskState(bitmap.get(), {std::max(WindowWidth - width, 0), std::max(WindowHeight - height, 0)}, 0,
                   graphics::MakeCacheInfo(bitmap.get(), 0, 0), mask, 1);

@@ -17,6 +17,7 @@
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/ControlPaint.h"
 #include "skin/engine/GlyphEffects.h"
+#include "skin/engine/ManagerWatch.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinText.h"
@@ -32,6 +33,7 @@ TacSpeedButtonHandler::TacSpeedButtonHandler(gui::TControl* AControl, bool /*Rep
                                              TsSkinManager* AManager, TsCommonData* Data)
     : Control(AControl), Manager(AManager), CommonData(Data), FLink(std::make_shared<TLink>()) {
   if (!Manager && CommonData) Manager = CommonData->SkinManager();
+  FManagerWatch = WatchManager(Manager);
   if (CommonData && CommonData->SkinSection().empty()) CommonData->SetSkinSection(Section);
   FLink->Handler = this;
   if (!Control) return;

@@ -20,6 +20,7 @@ class TSpeedButton;
 
 namespace skin {
 
+class TManagerWatch;
 class TsCommonData;
 class TsSkinManager;
 
@@ -72,6 +73,8 @@ private:
   // the saved procedure afterwards, so a WindowProc put on top keeps working.
   std::shared_ptr<TLink> FLink;
   gui::TWndMethod FMethod;
+  // Clears Manager when it is freed.
+  std::unique_ptr<TManagerWatch> FManagerWatch;
 };
 
 }  // namespace skin

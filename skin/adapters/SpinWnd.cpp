@@ -87,7 +87,7 @@ void TacSpinWnd::PaintButton(const gui::TRect& R, int State, int ArrowMask) {
   TsSkinManager* manager = CommonData->SkinManager();
   if (!manager || !MaskIndexValid(&manager->Skin(), ArrowMask)) return;
   const graphics::TsMaskData& mask = manager->Skin().Masks[size_t(ArrowMask)];
-  const int width = (mask.SourceRect.right - mask.SourceRect.left) / std::max<int>(mask.StateCount, 1);
+  const int width = (mask.SourceRect.right - mask.SourceRect.left) / MaskStates(mask);
   const int height = (mask.SourceRect.bottom - mask.SourceRect.top) / (mask.MaskMode + 1);
   const gui::TPoint at{R.left + (R.right - R.left - width) / 2, R.top + (R.bottom - R.top - height) / 2};
   DrawMaskState(cache, at, State, graphics::MakeCacheInfo(cache, 0, 0), mask, 1);

@@ -184,7 +184,7 @@ void TacToolBarWnd::PaintButton(int Index, const gui::TRect& R, win::HDC DC) {
       const int arrow = MaskIndexOf(&skin, skin.CommonIndexes.ScrollBottomSection, "SCROLLBTNBOTTOM", "GLYPHMASK");
       if (arrow != -1 && MaskIndexValid(&skin, arrow)) {
         const TsMaskData& mask = skin.Masks[size_t(arrow)];
-        const int aw = gui::RectWidth(mask.SourceRect) / std::max<int>(1, mask.StateCount);
+        const int aw = gui::RectWidth(mask.SourceRect) / MaskStates(mask);
         const int ah = gui::RectHeight(mask.SourceRect) / std::max(1, mask.MaskMode + 1);
         DrawMaskState(p.get(), {w - 2 - aw + s, (h - ah) / 2 + s}, state, graphics::MakeCacheInfo(p.get()), mask, 1);
         x = (w - iw - aw) / 2 + s;

@@ -14,6 +14,7 @@
 #include "skin/engine/ControlKinds.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/GlowEffect.h"
+#include "skin/engine/ManagerWatch.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
@@ -35,8 +36,13 @@ TsCommonData::TsCommonData(gui::TObject* Host, bool CreateCache)
   if (CreateCache) FCache = graphics::MakeBitmap32(0, 0);
 }
 
-TsCommonData::~TsCommonData() {
-  if (FGlowIndex >= 0) StopGlowEffect(FGlowIndex);
+TsCommonData::~TsCommonData() { StopHeldGlows(&FGlowIndex); }
+
+void TsCommonData::ManagerGone() {
+  if (!FSkinManager) return;
+  FSkinManager = nullptr;
+  FBorderMask = FSectionIndex = FTextureMask = FHotTextureMask = -1;
+  FBgDirty = true;
 }
 
 TsSkinManager* TsCommonData::SkinManager() const { return FSkinManager ? FSkinManager : DefaultManager; }
@@ -87,6 +93,8 @@ void TsCommonData::SetCustomFont(bool Value) {
 void TsCommonData::SetSkinManager(TsSkinManager* Value) {
   if (Value == FSkinManager) return;
   FSkinManager = Value == DefaultManager ? nullptr : Value;
+  if (FSkinManager && !FManagerWatch) FManagerWatch = std::make_unique<TManagerWatch>([this] { ManagerGone(); });
+  if (FManagerWatch) FManagerWatch->Watch(FSkinManager);
   if (FControl && Loading(FControl)) return;
   if (HasSections(Value)) {
     ResolveIndexes();

@@ -29,6 +29,7 @@ class TCustomForm;
 
 namespace skin {
 
+class TManagerWatch;
 class TsSkinArrays;
 class TsSkinManager;
 struct TsGeneralData;
@@ -152,6 +153,8 @@ private:
   // Forgets a manager that is being destroyed.
   friend bool HandleSkinCommand(gui::TMessage& Message, TsCommonData* Data);
 
+  // The assigned manager is being freed: the object forgets it and its indexes in its arrays.
+  void ManagerGone();
   // The manager's skin when the section index is valid for it.
   const TsSkinArrays* ValidSkin() const;
   bool HostGoing() const;
@@ -163,6 +166,8 @@ private:
   bool FCustomFont = false;
   bool FCustomColor = false;
   TsSkinManager* FSkinManager = nullptr;
+  // Tells the object when FSkinManager is freed; made with the first manager assigned.
+  std::unique_ptr<TManagerWatch> FManagerWatch;
 };
 
 }  // namespace skin

@@ -187,7 +187,8 @@ void TsCommonData::UpdateGlow(bool Restart, win::HWND RawWindow) {
   }
   // A glow still shown would stay on screen with nobody holding its index.
   if (FGlowIndex >= 0) StopGlowEffect(FGlowIndex);
-  FGlowIndex = StartGlowEffect(screen, visible, FSkinSection, manager, owner, 255, section->GlowIndent, "GLOW");
+  FGlowIndex = StartGlowEffect(screen, visible, FSkinSection, manager, owner, 255, section->GlowIndent, "GLOW",
+                               &FGlowIndex);
 }
 
 }  // namespace skin

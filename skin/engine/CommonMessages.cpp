@@ -19,6 +19,7 @@
 #include "skin/engine/SkinData.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinTexts.h"
+#include "skin/engine/SkinnableMenus.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
 
@@ -283,6 +284,11 @@ bool HandleCommonMessage(gui::TMessage& Message, TsCommonData* Data) {
       data.FMouseOver = false;
       data.FHasFocus = false;
       if (control && !control->Enabled()) StopGlow(data);
+      break;
+    case win::WM_CONTEXTMENU:
+      // A menu the program gave the control after the skin came is skinned before it shows.
+      if (TsSkinManager* manager = data.SkinManager(); control && control->PopupMenu() && manager && !Going(manager))
+        manager->Menus()->HookMenuComponent(control->PopupMenu(), manager->Active());
       break;
     case WM_UPDATEUISTATE:
       if (data.Skinned()) return true;

@@ -1,5 +1,7 @@
 #include "skin/engine/ControlHelpers.h"
 
+#include <iterator>
+
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/GdiTypes.h"
@@ -25,9 +27,14 @@ gui::TCustomForm* OwnerFormOf(gui::TComponent* Component) {
   return nullptr;
 }
 
-win::UINT DrawTextFlagsFor(gui::TControl* Control, gui::TAlignment Alignment) {
+win::UINT AlignmentFlag(gui::TAlignment Alignment) {
   static constexpr win::UINT kAlignments[] = {win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
-  win::UINT flags = kAlignments[int(Alignment)] | win::DT_VCENTER | win::DT_EXPANDTABS;
+  const unsigned index = unsigned(Alignment) % 128;
+  return index < std::size(kAlignments) ? kAlignments[index] : win::DT_LEFT;
+}
+
+win::UINT DrawTextFlagsFor(gui::TControl* Control, gui::TAlignment Alignment) {
+  win::UINT flags = AlignmentFlag(Alignment) | win::DT_VCENTER | win::DT_EXPANDTABS;
   // A right-to-left control mirrors left and right and reads from the right.
   if (Control->UseRightToLeftAlignment()) {
     if (flags & win::DT_RIGHT)

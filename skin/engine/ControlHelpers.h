@@ -11,6 +11,9 @@ namespace skin {
 bool ControlCanPaint(gui::TControl* Control);
 // The first form among the component, its owner, the owner's owner and so on; nil for none.
 gui::TCustomForm* OwnerFormOf(gui::TComponent* Component);
+// The DrawText flag of an alignment: DT_LEFT, DT_RIGHT or DT_CENTER. The value is taken modulo
+// 128; one that names no alignment (a hostile form description's) reads as left.
+win::UINT AlignmentFlag(gui::TAlignment Alignment);
 // DrawText flags for the alignment, vertically centred with tabs expanded, turned for a
 // control that reads from right to left.
 win::UINT DrawTextFlagsFor(gui::TControl* Control, gui::TAlignment Alignment);

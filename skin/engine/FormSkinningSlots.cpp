@@ -50,5 +50,14 @@ void StartMinimizeAnim(gui::TComponent* Provider) { Call(FormSkinning.StartMinim
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {
   return Call(FormSkinning.PlaceMenuBarItem, Provider, Canvas, R, Place);
 }
+gui::TComponent* MDIParentProviderComponent() { return Call(FormSkinning.MDIParentProvider); }
+bool SkipsAnimation(gui::TComponent* Provider) { return Call(FormSkinning.SkipsAnimation, Provider); }
+void AnimateFinalHide(gui::TComponent* Provider) { Call(FormSkinning.AnimateFinalHide, Provider); }
+bool SendThumbnail(gui::TComponent* Provider, win::HWND Wnd, int MaxWidth, int MaxHeight) {
+  return Call(FormSkinning.SendThumbnail, Provider, Wnd, MaxWidth, MaxHeight);
+}
+bool SendLivePreview(gui::TComponent* Provider, win::HWND Wnd) {
+  return Call(FormSkinning.SendLivePreview, Provider, Wnd);
+}
 
 }  // namespace skin

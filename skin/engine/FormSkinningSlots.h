@@ -73,6 +73,17 @@ struct TFormSkinningSlots {
   // menu bar's own device context); false when the provider has no form image.
   bool (*PlaceMenuBarItem)(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R,
                            TMenuBarItemPlace& Place) = nullptr;
+  // The provider of the program's MDI parent form; nil without one or while it goes.
+  gui::TComponent* (*MDIParentProvider)() = nullptr;
+  // The provider's form plays no show or hide animation (its own hide is under way or over).
+  bool (*SkipsAnimation)(gui::TComponent* Provider) = nullptr;
+  // Plays the hide animation of the provider's form to its end; the form plays none of its own
+  // afterwards.
+  void (*AnimateFinalHide)(gui::TComponent* Provider) = nullptr;
+  // The window manager is handed the provider's picture of its form for Wnd's taskbar
+  // thumbnail (fitted into MaxWidth x MaxHeight) or live preview; false when it took none.
+  bool (*SendThumbnail)(gui::TComponent* Provider, win::HWND Wnd, int MaxWidth, int MaxHeight) = nullptr;
+  bool (*SendLivePreview)(gui::TComponent* Provider, win::HWND Wnd) = nullptr;
 };
 
 // Filled by the form skinning's start-up, cleared by its shut-down.
@@ -97,5 +108,10 @@ void ReleaseDialogHookObjects();
 bool RestoreMainForm(gui::TComponent* Provider);
 void StartMinimizeAnim(gui::TComponent* Provider);
 bool PlaceMenuBarItem(gui::TComponent* Provider, gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place);
+gui::TComponent* MDIParentProviderComponent();
+bool SkipsAnimation(gui::TComponent* Provider);
+void AnimateFinalHide(gui::TComponent* Provider);
+bool SendThumbnail(gui::TComponent* Provider, win::HWND Wnd, int MaxWidth, int MaxHeight);
+bool SendLivePreview(gui::TComponent* Provider, win::HWND Wnd);
 
 }  // namespace skin

@@ -22,10 +22,22 @@ namespace {
 // Windows the library makes for itself carry this tag; the form skinning leaves them alone.
 constexpr int32_t kOwnWindowTag = -98;
 
+// A glow and the index variable of the control that holds it (nil when nobody registered one).
+struct TGlowEntry {
+  std::unique_ptr<TacGlowEffect> Glow;
+  int32_t* Holder = nullptr;
+};
+
 // Stopped glows leave an empty entry, so the indexes controls hold stay valid.
-std::vector<std::unique_ptr<TacGlowEffect>>& GlowList() {
-  static std::vector<std::unique_ptr<TacGlowEffect>> list;
+std::vector<TGlowEntry>& GlowList() {
+  static std::vector<TGlowEntry> list;
   return list;
+}
+
+// The holder of the entry at Index forgets it, unless it holds another glow by now.
+void ReleaseHolder(TGlowEntry& Entry, int Index) {
+  if (Entry.Holder && *Entry.Holder == Index) *Entry.Holder = -1;
+  Entry.Holder = nullptr;
 }
 
 const win::BLENDFUNCTION kGlowBlend{win::AC_SRC_OVER, 0, 255, win::AC_SRC_ALPHA};
@@ -144,7 +156,7 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
 
 int StartGlowEffect(const gui::TRect& ControlRect, const gui::TRect& Visible, std::string_view Section,
                     TsSkinManager* Manager, win::HWND OwnerWindow, uint8_t /*Alpha*/, int Margin,
-                    std::string_view Prefix) {
+                    std::string_view Prefix, int32_t* Holder) {
   if (!graphics::LayeredApiAvailable()) return -1;
   auto glow = std::make_unique<TacGlowEffect>();
   glow->FGlowManager = ManagerOr(Manager);
@@ -154,28 +166,39 @@ int StartGlowEffect(const gui::TRect& ControlRect, const gui::TRect& Visible, st
   if (glow->FGlowMask < 0) return -1;
   glow->FGlowMargin = Margin;
   auto& list = GlowList();
-  list.push_back(std::move(glow));
+  TacGlowEffect* shown = glow.get();
+  list.push_back({std::move(glow), Holder});
   const int index = int(list.size()) - 1;
-  list.back()->ShowAround(ControlRect, Visible, OwnerWindow);
+  if (Holder) *Holder = index;
+  shown->ShowAround(ControlRect, Visible, OwnerWindow);
   return index;
 }
 
 void StopGlowEffect(int Index) {
   auto& list = GlowList();
   if (Index < 0 || size_t(Index) >= list.size()) return;
+  ReleaseHolder(list[size_t(Index)], Index);
   // Taken out of the list before it is freed: freeing the window may come back here.
-  std::unique_ptr<TacGlowEffect> glow = std::move(list[size_t(Index)]);
+  std::unique_ptr<TacGlowEffect> glow = std::move(list[size_t(Index)].Glow);
+}
+
+void StopHeldGlows(const int32_t* Holder) {
+  auto& list = GlowList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].Holder == Holder) StopGlowEffect(int(i));
 }
 
 void FreeAllGlowEffects() {
   auto list = std::move(GlowList());
   GlowList().clear();
+  // Indexes start again at 0: no control may keep one of the old ones.
+  for (size_t i = 0; i < list.size(); ++i) ReleaseHolder(list[i], int(i));
   list.clear();
 }
 
 TacGlowEffect* GlowEffectAt(int Index) {
   auto& list = GlowList();
-  return Index >= 0 && size_t(Index) < list.size() ? list[size_t(Index)].get() : nullptr;
+  return Index >= 0 && size_t(Index) < list.size() ? list[size_t(Index)].Glow.get() : nullptr;
 }
 
 const gui::TModule GlowEffectsModule{"GlowEffects", nullptr, FreeAllGlowEffects};

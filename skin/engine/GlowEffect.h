@@ -46,12 +46,16 @@ private:
 // Shows a glow around ControlRect (screen coordinates) cut to Visible (control coordinates),
 // drawn from the section's mask named Prefix + "0" and reaching Margin less far than that
 // image's borders; answers the glow's index in the process-wide list, or -1 (no such mask, no
-// layered windows).
+// layered windows). A Holder gets the index, and -1 again when the glow goes by any of the
+// calls below; the holder stops its glows with StopHeldGlows before it is freed.
 int StartGlowEffect(const gui::TRect& ControlRect, const gui::TRect& Visible, std::string_view Section,
-                    TsSkinManager* Manager, win::HWND OwnerWindow, uint8_t Alpha, int Margin, std::string_view Prefix);
+                    TsSkinManager* Manager, win::HWND OwnerWindow, uint8_t Alpha, int Margin, std::string_view Prefix,
+                    int32_t* Holder = nullptr);
 // Frees the glow at that index; nothing for an index outside the list or an empty entry.
 void StopGlowEffect(int Index);
-// Frees every glow of the process and empties the list.
+// Frees the glows Holder was given.
+void StopHeldGlows(const int32_t* Holder);
+// Frees every glow of the process and empties the list; every holder's index becomes -1.
 void FreeAllGlowEffects();
 // The glow at that index of the process-wide list, or nil.
 TacGlowEffect* GlowEffectAt(int Index);

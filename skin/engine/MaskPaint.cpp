@@ -109,8 +109,8 @@ void CopyCorner(gui::TBitmap* Target, gui::TBitmap* Source, const gui::TRect& Ds
 }  // namespace
 
 int MaskFrameFor(const TsMaskData& Mask, int State) {
-  if (Mask.StateCount <= 0) return -1;
-  return std::clamp(State, 0, Mask.StateCount - 1);
+  if (Mask.StateCount == 0) return -1;
+  return std::clamp(State, 0, MaskStates(Mask) - 1);
 }
 
 gui::TBitmap* MaskSourceBitmap(const TsMaskData& Mask) {

@@ -15,7 +15,7 @@ class TBitmap;
 namespace skin {
 
 // The state image a state picks: states past the last show the last, states below 0 the first.
-// -1 when the mask has no states.
+// -1 when the mask has no states; a negative count (a hostile skin's) gives one state.
 int MaskFrameFor(const graphics::TsMaskData& Mask, int State);
 
 // The border image of the state over R: corners kept at their size, sides and (Options bit 4)

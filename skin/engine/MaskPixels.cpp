@@ -64,7 +64,7 @@ void FillFrameStrips32(gui::TBitmap* Bitmap, const gui::TRect& R, int LeftWidth,
 void MaskOuterRects(std::vector<gui::TRect>& Rects, int TotalWidth, const graphics::TsMaskData& Mask, bool Bottom,
                     int OffsetY) {
   graphics::TPixelRows source;
-  if (Mask.StateCount <= 0 || !source.Bind(MaskSourceBitmap(Mask))) return;
+  if (Mask.StateCount == 0 || !source.Bind(MaskSourceBitmap(Mask))) return;
   const int w1 = MaskImageWidth(Mask), h1 = MaskImageHeight(Mask);
   const int rows = Bottom ? Mask.BorderBottom : Mask.BorderTop;
   const int firstRow = Bottom ? h1 - Mask.BorderBottom : 0;

@@ -6,9 +6,12 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CommandLine.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messaging.h"
+#include "skin/engine/ControlHelpers.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/MenuItems.h"
 #include "skin/engine/SectionPaint.h"
@@ -22,17 +25,28 @@ namespace skin {
 
 namespace {
 
-constexpr win::UINT kAlignmentFlags[] = {win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
-
-// The skin provider of the form the menu is shown on; nil when it has none.
+// The skin provider of the form the menu is shown on; else the MDI parent's, whose skin an MDI
+// child's bar takes; nil when neither exists.
 gui::TComponent* ProviderOfMenu(gui::TMenuItem* Item) {
   gui::TMenu* menu = Item->GetParentMenu();
-  if (!menu || !menu->WindowHandle()) return nullptr;
-  return reinterpret_cast<gui::TComponent*>(
-      win::SendMessageA(menu->WindowHandle(), SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETPROVIDER), 0));
+  gui::TComponent* provider = nullptr;
+  if (menu && menu->WindowHandle())
+    provider = reinterpret_cast<gui::TComponent*>(
+        win::SendMessageA(menu->WindowHandle(), SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETPROVIDER), 0));
+  return provider ? provider : MDIParentProviderComponent();
 }
 
+bool HasIcon(const gui::TIcon* Icon) { return Icon && Icon->HandleAllocated(); }
+
 }  // namespace
+
+bool MdiChildIconVisible() {
+  gui::TCustomForm* parent = OwnerFormOf(MDIParentProviderComponent());
+  if (!parent || parent->FormStyle() != gui::fsMDIForm) return false;
+  const gui::TForm* child = parent->ActiveMDIChild();
+  return child && child->WindowState() == gui::wsMaximized && child->BorderIcons().Contains(gui::biSystemMenu) &&
+         (HasIcon(child->Icon()) || (gui::Application && HasIcon(gui::Application->Icon())));
+}
 
 void TsSkinableMenus::DrawBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas, gui::TRect ARect,
                                   gui::TOwnerDrawState State) {
@@ -73,7 +87,7 @@ void TsSkinableMenus::DrawBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas, g
   const gui::TRect text = rtl ? gui::TRect{FMargin, 0, w - FMargin - shift, h} : gui::TRect{2 + shift, 0, w - FMargin, h};
   SelectMenuFont(canvas, State.Contains(gui::odDefault));
   win::UINT flags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_EXPANDTABS | win::DT_NOCLIP |
-                    kAlignmentFlags[FAlignment];
+                    AlignmentFlag(FAlignment);
   if (State.Contains(gui::odNoAccel)) flags |= win::DT_HIDEPREFIX;
   const int menuLine = SectionIndexOf(&skin, "MENULINE");
   canvas->Brush()->SetStyle(gui::bsClear);

@@ -17,6 +17,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/ControlHelpers.h"
 #include "skin/engine/MaskPaint.h"
 #include "skin/engine/MenuItems.h"
 #include "skin/engine/SectionPaint.h"
@@ -29,7 +30,6 @@ namespace skin {
 
 namespace {
 
-constexpr win::UINT kAlignmentFlags[] = {win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
 constexpr uint32_t kKeyPixel = 0x00FF00FF;
 
 // System-menu commands and the "Webdings" characters of their glyphs.
@@ -220,7 +220,7 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
   gui::TRect text = rtl ? gui::TRect{0, 0, w - glyph.cx - 2 * FMargin - FSpacing - X, h}
                         : gui::TRect{glyph.cx + 2 * FMargin + FSpacing, 0, w, h};
   std::string caption = Item->Caption();
-  win::UINT align = kAlignmentFlags[FAlignment];
+  win::UINT align = AlignmentFlag(FAlignment);
   // A caption that starts with a backspace is right-aligned.
   if (!caption.empty() && caption.front() == '\x08') {
     caption = caption.substr(1) + "      ";

@@ -92,10 +92,11 @@ bool SectionIndexValid(const TsSkinArrays* Skin, int Index) {
   return Skin && Index >= 0 && size_t(Index) < Skin->Sections.size();
 }
 
+int MaskStates(const TsMaskData& Mask) { return std::max<int>(Mask.StateCount, 1); }
+
 int MaskImageWidth(const TsMaskData& Mask) {
-  int w = Mask.SourceRect.right - Mask.SourceRect.left;
   if (Mask.StateCount == 0) return 0;
-  return Mask.StateCount == 1 ? w : w / Mask.StateCount;
+  return (Mask.SourceRect.right - Mask.SourceRect.left) / MaskStates(Mask);
 }
 
 int MaskImageHeight(const TsMaskData& Mask) {

@@ -22,6 +22,10 @@ int PatternIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view 
 bool MaskIndexValid(const TsSkinArrays* Skin, int Index);
 bool SectionIndexValid(const TsSkinArrays* Skin, int Index);
 
+// The number of state frames side by side in a mask, for every painter that divides by it or
+// picks a frame: a count below 1 (a hostile skin's "!" value can store a negative one) counts
+// as 1.
+int MaskStates(const TsMaskData& Mask);
 // Width of one state frame and height of one row of a mask; 0 for a state count of 0 or a
 // mask mode of -1.
 int MaskImageWidth(const TsMaskData& Mask);

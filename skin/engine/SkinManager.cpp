@@ -60,6 +60,9 @@ TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
 }
 
 TsSkinManager::~TsSkinManager() {
+  // Marked first: the removal below then tells every control that this manager goes, and the
+  // controls forget it instead of keeping its address.
+  Destroying();
   SetActive(false);
   InstallMainWindowHook(false);
   if (DefaultManager == this) DefaultManager = nullptr;

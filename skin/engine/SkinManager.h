@@ -221,6 +221,9 @@ private:
   void Broadcast(gui::TMessage& Message, bool SkipEditors);
   bool Streaming() const;
   void InstallMainWindowHook(bool Install);
+  // The application window is hidden as the program ends: the main form, still showing, plays
+  // its hide animation now (when the skin animates hiding and its provider has not yet).
+  void HideMainFormAtEnd();
 
   std::unique_ptr<TacSkinEffects> FEffects;
   std::unique_ptr<TacAnimEffects> FAnimEffects;

@@ -4,22 +4,25 @@
 #include <utility>
 
 #include "graphics/DwmBinding.h"
+#include "graphics/LayeredBinding.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/WindowPos.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/AppWindowState.h"
 #include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/GlowEffect.h"
+#include "skin/engine/IconicBitmaps.h"
 #include "skin/engine/SkinChange.h"
 #include "skin/engine/SkinnableMenus.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinnableMenus.h"
 #include "skin/engine/SkinnedForms.h"
 
 namespace skin {
@@ -128,8 +131,53 @@ void TsSkinManager::InstallMainWindowHook(bool Install) {
   FMainWindowHooked = Install;
 }
 
+namespace {
+
+// The skin provider of the main form; nil without either.
+gui::TComponent* MainFormProvider() {
+  gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;
+  return main ? reinterpret_cast<gui::TComponent*>(SendSkinCmdToControl(main, SMC_GETPROVIDER, 0)) : nullptr;
+}
+
+}  // namespace
+
+void TsSkinManager::HideMainFormAtEnd() {
+  const TacFormHide* hide = FAnimEffects->FormHide();
+  gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;
+  if (!graphics::LayeredApiAvailable() || !hide->Active() || hide->Time() == 0 || ApplicationIconic() ||
+      !gui::Application->Terminated() || !main || !main->Visible())
+    return;
+  gui::TComponent* provider = MainFormProvider();
+  if (!provider || !PaintsNonClient(provider) || SkipsAnimation(provider)) return;
+  // With composition the form itself is taken off the screen while its picture fades.
+  if (graphics::DwmCompositionOn() && main->HandleAllocated())
+    win::SetWindowLongA(main->Handle(), win::GWL_EXSTYLE,
+                        win::GetWindowLongA(main->Handle(), win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+  // The hide runs to its end in the call (the application is terminating): nothing is left to
+  // wait for, and AnimationRunning held by another animation of this thread would never clear.
+  AnimateFinalHide(provider);
+}
+
 bool TsSkinManager::AppWindowHook(gui::TMessage& Message) {
   if (Message.Msg == win::WM_THEMECHANGED) return true;
+  if (Message.Msg == win::WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
+    if (pos && (pos->flags & win::SWP_HIDEWINDOW)) HideMainFormAtEnd();
+    return false;
+  }
+  if (Message.Msg == WM_DWMSENDICONICTHUMBNAIL || Message.Msg == WM_DWMSENDICONICLIVEPREVIEWBITMAP) {
+    gui::TComponent* provider = graphics::IconicPreviews ? MainFormProvider() : nullptr;
+    if (!provider) return false;
+    const win::HWND wnd = gui::Application->Handle();
+    if (Message.Msg == WM_DWMSENDICONICLIVEPREVIEWBITMAP) {
+      SendLivePreview(provider, wnd);
+    } else {
+      const int width = win::HIWORD(win::DWORD(Message.LParam)), height = win::LOWORD(win::DWORD(Message.LParam));
+      if (width && height) SendThumbnail(provider, wnd, width, height);
+    }
+    Message.Result = 0;
+    return true;
+  }
   if ((Message.Msg == WM_MENUITEMREGION || Message.Msg == WM_MENUWINDOWREGION) && FSkinnedPopups) {
     // A pop-up level drawn where its window was not known gets its region now.
     auto* item = Message.Msg == WM_MENUITEMREGION ? reinterpret_cast<gui::TMenuItem*>(Message.LParam) : nullptr;
@@ -163,9 +211,8 @@ bool TsSkinManager::AppWindowHook(gui::TMessage& Message) {
     }
     case win::SC_RESTORE: {
       FSysCommandState = 1;
-      gui::TCustomForm* main = gui::Application ? gui::Application->MainForm() : nullptr;
       // A main form without a skin provider restores as the system does it.
-      auto* provider = main ? reinterpret_cast<gui::TComponent*>(SendSkinCmdToControl(main, SMC_GETPROVIDER, 0)) : nullptr;
+      gui::TComponent* provider = MainFormProvider();
       return provider && RestoreMainForm(provider);
     }
     default:

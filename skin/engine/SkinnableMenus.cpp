@@ -24,10 +24,11 @@ protected:
   void Notification(gui::TComponent* AComponent, gui::TOperation Operation) override {
     gui::TComponent::Notification(AComponent, Operation);
     if (Operation != gui::opRemove) return;
-    // The item is being destroyed and is no longer a menu item: only its address is used.
+    // The item (or menu) is being destroyed and is no longer one: only its address is used.
     auto* item = reinterpret_cast<gui::TMenuItem*>(AComponent);
     FMenus.FSavedBarHandlers.erase(item);
     FMenus.FPendingItems.erase(item);
+    FMenus.FHookedMenus.erase(reinterpret_cast<gui::TMenu*>(AComponent));
     ForgetMenuBg(item);
   }
 
@@ -44,7 +45,10 @@ bool Designing(const gui::TComponent* Component) { return Component->ComponentSt
 TsSkinableMenus::TsSkinableMenus(TsSkinManager* Owner)
     : FOwner(Owner), FCaptionFont(std::make_unique<gui::TFont>()), FWatcher(std::make_unique<TItemWatcher>(*this)) {}
 
-TsSkinableMenus::~TsSkinableMenus() = default;
+TsSkinableMenus::~TsSkinableMenus() {
+  // No menu may keep handlers of this object.
+  for (gui::TMenu* menu : std::set<gui::TMenu*>(FHookedMenus)) HookMenuComponent(menu, false);
+}
 
 void TsSkinableMenus::Watch(gui::TMenuItem* Item) { Item->FreeNotification(FWatcher.get()); }
 
@@ -150,6 +154,8 @@ void TsSkinableMenus::HookSubItems(gui::TMenuItem* Item, bool Value) {
 
 void TsSkinableMenus::HookMenuComponent(gui::TMenu* Menu, bool Value) {
   if (!Menu) return;
+  if (Value && FHookedMenus.insert(Menu).second) Menu->FreeNotification(FWatcher.get());
+  if (!Value) FHookedMenus.erase(Menu);
   Menu->SetOwnerDraw(Value && FOwner->SkinnedPopups());
   if (auto* popup = dynamic_cast<gui::TPopupMenu*>(Menu)) {
     gui::TMenuAnimation animation = popup->MenuAnimation();

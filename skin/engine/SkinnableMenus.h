@@ -60,6 +60,10 @@ inline int IconLineWidth = 0;
 // of an item (lParam the item), and that give a known window (lParam) its region.
 inline constexpr win::UINT WM_MENUITEMREGION = 0xBCB3, WM_MENUWINDOWREGION = 0xBCB4;
 
+// The MDI parent shows its active child's icon in its menu line: the child is maximised and has
+// a system menu and an icon (its own or the application's).
+bool MdiChildIconVisible();
+
 class TsSkinableMenus : public gui::TPersistent {
   QUORVEX_CLASS(TsSkinableMenus, gui::TPersistent)
 
@@ -187,6 +191,9 @@ private:
   std::vector<gui::TRect> FOuterRects;
   std::map<gui::TMenuItem*, TSavedBarHandlers> FSavedBarHandlers;
   std::set<gui::TMenuItem*> FPendingItems;
+  // Pop-up menu components hooked one by one (a control's menu as it is asked for): they are
+  // unhooked when this object goes, wherever their owner is.
+  std::set<gui::TMenu*> FHookedMenus;
   std::unique_ptr<TItemWatcher> FWatcher;
   TExtraLine FExtraLine;
 };

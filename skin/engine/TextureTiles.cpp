@@ -6,6 +6,7 @@
 #include "graphics/PixelBlend.h"
 #include "graphics/RectRoutines.h"
 #include "platform/gui/Bitmap.h"
+#include "skin/engine/SkinLookups.h"
 #include "skin/engine/TileWalk.h"
 
 namespace skin {
@@ -73,8 +74,8 @@ void CopyMasterRect(const gui::TRect& DstRect, const gui::TRect& SrcRect, gui::T
 
 void PaintTextureToBitmap(gui::TBitmap* Target, gui::TRect& R, const TCacheInfo& Background, int DrawMode,
                           const TsMaskData& Mask) {
-  if (!Mask.Manager || Mask.StateCount <= 0 || (DrawMode != 0 && DrawMode != 10)) return;
-  const int tw = (Mask.SourceRect.right - Mask.SourceRect.left) / Mask.StateCount;
+  if (!Mask.Manager || Mask.StateCount == 0 || (DrawMode != 0 && DrawMode != 10)) return;
+  const int tw = MaskImageWidth(Mask);
   const int th = (Mask.SourceRect.bottom - Mask.SourceRect.top) / 2;
   if (tw <= 0 || th <= 0 || !Target) return;
   auto tile = [&](const gui::TRect& d, const gui::TRect& s) { CopyMasterRect(d, s, Target, Mask, Background); };

@@ -201,14 +201,14 @@ int TsSkinProvider::TitleButtonWidth(const TsTitleButton* Button) const {
   const int glyphWidth = glyph && !glyph->Empty() ? glyph->Width() + 2 : 0;
   const TsMaskData* mask = ValidMask(Manager(), FUserButtonMask);
   if (!mask) return std::max(glyphWidth, 21);
-  return std::max(glyphWidth, (mask->SourceRect.right - mask->SourceRect.left) / std::max<int>(mask->StateCount, 1));
+  return std::max(glyphWidth, (mask->SourceRect.right - mask->SourceRect.left) / MaskStates(*mask));
 }
 
 int TsSkinProvider::ChildButtonWidth() const {
   const TsMaskData* mask = ValidMask(Manager(), FChildCloseButton.ImageIndex);
   if (!mask) return 16;
   if (mask->Bitmap) return mask->Bitmap->Width() / 3;
-  return (mask->SourceRect.right - mask->SourceRect.left) / std::max<int>(mask->StateCount, 1);
+  return (mask->SourceRect.right - mask->SourceRect.left) / MaskStates(*mask);
 }
 
 int TsSkinProvider::ChildButtonHeight() const {

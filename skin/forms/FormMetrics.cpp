@@ -26,7 +26,7 @@ const TsSkinData* BorderSkin(const TacBorderForm* Border) {
 // The width of one state image of a mask; a mask with its own bitmap is cut into its states.
 int StateImageWidth(const TsMaskData& Mask) {
   if (!Mask.Bitmap) return MaskImageWidth(Mask);
-  return Mask.Bitmap->Width() / std::max<int>(Mask.StateCount, 1);
+  return Mask.Bitmap->Width() / MaskStates(Mask);
 }
 
 // The size a caption button without a valid image is laid out with (it is not drawn).

@@ -18,8 +18,10 @@
 #include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/IconicThumbnails.h"
 #include "skin/forms/MinimizeAnimation.h"
 #include "skin/forms/MoveBlend.h"
+#include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinChangeFade.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/forms/WindowHook.h"
@@ -120,6 +122,28 @@ void InitializeFormSkinning() {
     TsSkinProvider* provider = ProviderOf(C);
     return provider && provider->PlaceMenuBarItem(Canvas, R, Place);
   };
+  FormSkinning.SkipsAnimation = [](gui::TComponent* C) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && provider->FNoAnimation;
+  };
+  FormSkinning.AnimateFinalHide = [](gui::TComponent* C) {
+    if (TsSkinProvider* provider = ProviderOf(C)) {
+      provider->FNoAnimation = true;
+      AnimateProviderHide(*provider);
+    }
+  };
+  FormSkinning.SendThumbnail = [](gui::TComponent* C, win::HWND Wnd, int MaxWidth, int MaxHeight) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && SendFormThumbnail(Wnd, *provider, MaxWidth, MaxHeight);
+  };
+  FormSkinning.SendLivePreview = [](gui::TComponent* C, win::HWND Wnd) {
+    TsSkinProvider* provider = ProviderOf(C);
+    return provider && SendFormLivePreview(Wnd, *provider);
+  };
+  FormSkinning.MDIParentProvider = []() -> gui::TComponent* {
+    const auto going = [](const gui::TComponent* C) { return !C || C->ComponentState().Contains(gui::csDestroying); };
+    return going(MDIParentProvider) || going(MDIParentProvider->Form()) ? nullptr : MDIParentProvider;
+  };
   // The form's menus are drawn by its manager's skinned menus.
   SkinnedMenuSlots.ClearCache = [](TsSkinManager*) { ClearMenuCache(); };
   SkinnedMenuSlots.HookMainMenu = [](TsSkinManager* M, gui::TMainMenu* Menu, bool On) { M->Menus()->HookMainMenu(Menu, On); };
@@ -155,6 +179,11 @@ void FinalizeFormSkinning() {
   FormSkinning.AnimateSkinChange = nullptr;
   FormSkinning.RebuildFormRegion = nullptr;
   FormSkinning.PlaceMenuBarItem = nullptr;
+  FormSkinning.MDIParentProvider = nullptr;
+  FormSkinning.SkipsAnimation = nullptr;
+  FormSkinning.AnimateFinalHide = nullptr;
+  FormSkinning.SendThumbnail = nullptr;
+  FormSkinning.SendLivePreview = nullptr;
   FormSkinning.DialogHookProc = nullptr;
   FormSkinning.ReleaseDialogHookObjects = nullptr;
   FormSkinning.HookedDialogWindows = nullptr;

@@ -3,14 +3,11 @@
 // window manager its own pictures of the form (the form image, or the picture the minimise
 // animation saved), because the window's own pixels lack the skinned frame.
 #include "platform/win/Types.h"
+#include "skin/engine/IconicBitmaps.h"
 
 namespace skin {
 
 class TsSkinProvider;
-
-// The window manager asks a window for its thumbnail (lParam: maximum width in the high word,
-// height in the low word) and for its live preview.
-inline constexpr win::UINT WM_DWMSENDICONICTHUMBNAIL = 0x0323, WM_DWMSENDICONICLIVEPREVIEWBITMAP = 0x0326;
 
 // The thumbnail fitted into MaxWidth x MaxHeight keeping the picture's aspect; false on older
 // systems, for a maximum of 0, without the window manager's function or a picture, or when

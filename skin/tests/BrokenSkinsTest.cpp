@@ -213,6 +213,8 @@ TEST(BrokenSkins, ValuesSayWhatTheNamesSay) {
   EXPECT_EQ(*cycle.Value("EDIT", "PARENTCLASS"), "BUTTON");
   EXPECT_EQ(*cycle.Value("BUTTON", "PARENTCLASS"), "EDIT");
 
+  EXPECT_TRUE(BangNegativeStates().Skin.Value("EDIT", "BORDERSMASK")->starts_with("!BUTTONGLOW.PNG!-3!0!0!"));
+
   const TSkin lower = LowercasePngName().Skin;
   const std::string bang = *lower.Value("BUTTON", "GLOW0");
   EXPECT_TRUE(bang.starts_with("!buttonglow.png!")) << bang;

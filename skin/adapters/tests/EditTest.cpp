@@ -16,6 +16,7 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
+#include "skin/tests/kit/BrokenSkins.h"
 #include "platform/gui/SystemVersion.h"
 #include "skin/engine/SkinCmdSenders.h"
 
@@ -133,6 +134,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TColorCase{"ListBox",
                                  [](EditAdapter& t) { return t.Control<gui::TListBox>(gui::Bounds(20, 20, 160, 80)); }}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A hostile skin's "!" border image with a negative state count paints as the same image with
+// one state: its cut corners are filled from the form behind, like any other.
+class HostileEditBorder : public EditFamilyTest {
+protected:
+  HostileEditBorder() : EditFamilyTest(kit::BangNegativeStates().Skin) {}
+};
+
+TEST_F(HostileEditBorder, ANegativeStateCountPaintsAsOneState) {
+  auto* edit = Control<gui::TEdit>(gui::Bounds(20, 20, 160, 24));
+  auto* adapter = Adapt<TacEditWnd>(edit->Handle(), edit);
+  ASSERT_TRUE(adapter->CommonData->Skinned());
+  ASSERT_EQ(manager->Skin().Masks[size_t(adapter->CommonData->FBorderMask)].StateCount, -3);
+  Surface hostile = Shot(edit->Handle());
+
+  kit::TSkin single = kit::BangStates(1).Skin;
+  single.Name = "Single";
+  kit::WriteFolder(single, (dir / "Single").string());
+  manager->SetSkinName("Single");
+  SendSkinCmd(edit->Handle(), SMC_NEWSKIN, LPARAM(manager.get()));
+  Settle(edit->Handle());
+  ASSERT_EQ(manager->Skin().Masks[size_t(adapter->CommonData->FBorderMask)].StateCount, 1);
+  Surface one = Shot(edit->Handle());
+  ASSERT_EQ(hostile.width, one.width);
+  ASSERT_EQ(hostile.height, one.height);
+  int differing = 0;
+  for (int y = 0; y < one.height; ++y)
+    for (int x = 0; x < one.width; ++x) differing += At(hostile, x, y) != At(one, x, y);
+  EXPECT_EQ(differing, 0);
+  // The corner the image cuts out shows the form, not the key colour.
+  EXPECT_NE(At(hostile, 0, 0), 0xFF00FFu);
+  EXPECT_EQ(At(hostile, 0, 0), At(one, 0, 0));
+}
 
 TEST_F(EditAdapter, ACustomColourAndACustomFontAreKept) {
   auto* edit = Control<TFocusEdit>(gui::Bounds(20, 20, 160, 24));

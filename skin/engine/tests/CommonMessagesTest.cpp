@@ -345,6 +345,39 @@ TEST_F(CommonMessages, LeavingAnyGlowingControlStopsEveryGlow) {
   EXPECT_EQ(second->SkinData.FGlowIndex, -1);
 }
 
+TEST_F(CommonMessages, AGlowStartedAfterASkinReloadOutlivesTheControlsThatGlowedBefore) {
+  // The mouse rests on the inner control, which lies over the outer one: both may glow at once.
+  auto* outer = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 120, 80));
+  auto* inner = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(30, 30, 60, 30));
+  gui::Application->ProcessMessages();
+  MoveMouseTo(Center(inner));
+  FreeAllGlowEffects();
+  outer->SkinData.UpdateGlow(false, nullptr);
+  inner->SkinData.UpdateGlow(false, nullptr);
+  ASSERT_EQ(outer->SkinData.FGlowIndex, 0);
+  ASSERT_EQ(inner->SkinData.FGlowIndex, 1);
+
+  // A reload lets every glow go, and every control forgets its index.
+  manager->SetSkinName("Controls");
+  EXPECT_EQ(outer->SkinData.FGlowIndex, -1);
+  EXPECT_EQ(inner->SkinData.FGlowIndex, -1);
+  inner->SkinData.UpdateGlow(false, nullptr);
+  ASSERT_EQ(inner->SkinData.FGlowIndex, 0);
+  const TGlowSeen glow(0);
+  ASSERT_TRUE(glow);
+  const win::HWND wnd = glow.Glow->WindowHandle();
+
+  // The outer control goes: the glow that now has its old index stays.
+  delete outer;
+  gui::Application->ProcessMessages();
+  EXPECT_EQ(inner->SkinData.FGlowIndex, 0);
+  EXPECT_EQ(GlowEffectAt(0), glow.Glow);
+  EXPECT_TRUE(win::IsWindow(wnd) && win::IsWindowVisible(wnd));
+  // Stopped by its index, it is gone for its holder too.
+  StopGlowEffect(0);
+  EXPECT_EQ(inner->SkinData.FGlowIndex, -1);
+}
+
 TEST_F(CommonMessages, GlowStopsOnRestartPressOrLeavingAndWindowsGlowToo) {
   auto* control = Make<TSkinnedControl>(form, "GLOWING", gui::Bounds(10, 10, 40, 30));
   gui::Application->ProcessMessages();

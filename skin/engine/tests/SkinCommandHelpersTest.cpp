@@ -248,6 +248,14 @@ TEST_F(SkinCommandHelpers, ControlHelpers) {
   } extents[] = {{gui::alTop, false, 35}, {gui::alTop, true, 42}, {gui::alClient, true, 0}, {gui::alNone, true, 0}};
   for (const auto& e : extents) EXPECT_EQ(AlignedChildrenExtent(form, e.align, e.graphic), e.extent) << int(e.align);
 
+  // The alignment table is read modulo 128; a value naming no alignment reads as left.
+  const struct {
+    int Alignment;
+    win::UINT Flag;
+  } alignments[] = {{0, win::DT_LEFT}, {1, win::DT_RIGHT}, {2, win::DT_CENTER}, {129, win::DT_RIGHT},
+                    {3, win::DT_LEFT},  {127, win::DT_LEFT}, {-1, win::DT_LEFT}};
+  for (const auto& a : alignments) EXPECT_EQ(AlignmentFlag(gui::TAlignment(a.Alignment)), a.Flag) << a.Alignment;
+  EXPECT_EQ(DrawTextFlagsFor(top, gui::TAlignment(7)), 0x44u);
   EXPECT_EQ(DrawTextFlagsFor(top, gui::taCenter), 0x45u);
   EXPECT_EQ(DrawTextFlagsFor(top, gui::taRightJustify), 0x46u);
   top->SetBiDiMode(gui::bdRightToLeft);

@@ -2,6 +2,8 @@
 // mask frames and borders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skin/engine/SkinLookups.h"
 
 namespace skin {
@@ -91,6 +93,8 @@ TEST(SkinLookups, FrameSizesAndBorderWidths) {
       {{0, 0, 30, 30}, 3, -1, 0, 0, 0, 10, 0, 10, 0},
       {{0, 0, 30, 30}, 3, 0, 2, 0, 0, 10, 30, 2, 2},
       {{0, 0, 30, 30}, 3, 0, 2, 5, 6, 10, 30, 5, 6},
+      // A hostile "!" value's negative count: one frame, as with a count of 1.
+      {{0, 0, 30, 30}, -3, 0, 0, 0, 0, 30, 30, 30, 30},
   };
   for (const TCase& c : cases) {
     TsMaskData m;
@@ -100,11 +104,14 @@ TEST(SkinLookups, FrameSizesAndBorderWidths) {
     m.CommonBorder = c.Common;
     m.BorderLeft = c.Left;
     m.BorderTop = c.Top;
+    EXPECT_EQ(MaskStates(m), std::max<int>(c.States, 1));
     EXPECT_EQ(MaskImageWidth(m), c.Width);
     EXPECT_EQ(MaskImageHeight(m), c.Height);
     EXPECT_EQ(MaskTopWidth(m), c.TopWidth);
     EXPECT_EQ(MaskLeftWidth(m), c.LeftWidth);
-    EXPECT_GE(m.StateCount, 1);
+    if (c.States >= 0) {
+      EXPECT_GE(m.StateCount, 1);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/win/user/Window.h"
 #include "skin/engine/SectionPaint.h"
 #include "skin/engine/tests/MenuFixture.h"
+#include "skin/engine/tests/SkinnedTestControls.h"
 
 namespace skin::testing {
 namespace {
@@ -168,6 +169,53 @@ TEST_F(PopupItems, RoundedPopupsAreCutByTheirRegion) {
     ASSERT_TRUE(record);
     EXPECT_EQ(ScreenPixel(frame.left + w / 2, frame.top), Row32(*record->Image, 0)[w / 2] & 0xFFFFFF);
   });
+}
+
+// A pop-up menu a control is given after the skin loaded is skinned when the control asks for
+// it with the right button, like every menu the skin found.
+using ContextMenus = MenuTest;
+
+TEST_F(ContextMenus, AMenuGivenAfterTheSkinLoadedShowsTheSkinsItemBackground) {
+  auto* control = new TSkinnedControl(form, 0, "PANEL");
+  control->SetBounds(20, 20, 120, 80);
+  control->SetParent(form);
+  gui::TMenuItem* plain = Add(popup->Items(), "Plain");
+  Add(popup->Items(), "Other");
+  control->SetPopupMenu(popup);
+  session.PumpUntilIdle();
+  ASSERT_FALSE(popup->OwnerDraw());
+
+  bool looked = false;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    if (looked || Info.Kind != "Menu") return -1;
+    looked = true;
+    SaveScreen("menu_context_skinned.png");
+    const TMenuBgRecord* record = manager->Menus()->FindMenuBg(plain, 0, nullptr, 0);
+    EXPECT_TRUE(record);
+    if (!record) return -1;
+    EXPECT_EQ(record->Window, Window);
+    // The item's background is the skin's menu item painted over the level's background.
+    win::RECT frame;
+    win::GetWindowRect(Window, &frame);
+    const win::RECT item = ItemRect(plain);
+    const int w = item.right - item.left, h = item.bottom - item.top;
+    gui::TBitmap expected;
+    expected.SetPixelFormat(gui::pf32bit);
+    expected.SetSize(w, h);
+    const gui::TPoint place{item.left - frame.left, item.top - frame.top};
+    win::BitBlt(expected.Canvas()->Handle(), 0, 0, w, h, record->Image->Canvas()->Handle(), place.x, place.y,
+                win::SRCCOPY);
+    PaintSectionItem(Section("MENUITEM"), "MENUITEM", graphics::MakeCacheInfo(record->Image.get()), -1, -1,
+                     manager.get(), &expected, place, {0, 0, w, h}, 0);
+    for (int x : {w - 12, w - 8, w - 4})
+      EXPECT_EQ(ScreenPixel(item.left + x, item.top + h / 2), Row32(expected, h / 2)[x] & 0xFFFFFF) << x;
+    EXPECT_NE(ScreenPixel(item.left + w - 8, item.top + h / 2), PixelOf(gui::ColorToRGB(gui::clMenu)));
+    return -1;
+  });
+  session.Click(Center(control), 1);
+  win::SetDialogResponder(nullptr);
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(popup->OwnerDraw());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/WindowPos.h"
 #include "skin/engine/FormAnimations.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/tests/LayeredRecorder.h"
@@ -125,6 +126,45 @@ TEST_F(FormShowHide, AHideShorterThanOneStepTakesTheCoverAwayAtOnce) {
   form->Hide();
   session.PumpUntilIdle();
   EXPECT_EQ(provider->FHideCover, nullptr);
+}
+
+TEST_F(FormShowHide, TheMainFormStillShowingAsTheProgramEndsPlaysItsHideOnce) {
+  manager->AnimEffects()->FormHide()->SetTime(120);
+  manager->AnimEffects()->FormHide()->SetMode(atFading);
+  gui::TForm* main = nullptr;
+  gui::Application->CreateForm(main);
+  ASSERT_EQ(gui::Application->MainForm(), main);
+  main->SetBounds(100, 80, 320, 240);
+  TsSkinProvider* provider = Skin(main);
+  main->Show();
+  session.PumpUntilIdle();
+  // The application window hidden: the hook on it sees what the window manager tells it.
+  const auto hideApplicationWindow = [] {
+    const win::HWND app = gui::Application->Handle();
+    win::WINDOWPOS pos{app, nullptr, 0, 0, 0, 0, win::SWP_HIDEWINDOW | win::SWP_NOMOVE | win::SWP_NOSIZE};
+    win::SendMessageA(app, win::WM_WINDOWPOSCHANGED, 0, win::LPARAM(&pos));
+  };
+  recorder.Clear();
+  hideApplicationWindow();
+  EXPECT_EQ(recorder.FirstLayered(main->Handle()), nullptr) << "nothing while the program goes on";
+  EXPECT_FALSE(provider->FNoAnimation);
+
+  gui::Application->Terminate();
+  hideApplicationWindow();
+  // The hide ran to its end in the call: the picture faded out in its cover, step by step.
+  const win::HWND cover = recorder.FirstLayered(main->Handle());
+  ASSERT_NE(cover, nullptr);
+  const std::vector<int> alphas = AlphasOf(recorder.Of(cover));
+  ASSERT_GE(alphas.size(), 10u);
+  EXPECT_EQ(std::vector<int>(alphas.end() - 10, alphas.end()),
+            (std::vector<int>{204, 178, 153, 128, 102, 76, 51, 26, 0, 0}));
+  EXPECT_TRUE(provider->FNoAnimation);
+  EXPECT_FALSE(AnimationRunning);
+  // The form itself hidden afterwards plays no second hide.
+  recorder.Clear();
+  main->Hide();
+  session.PumpUntilIdle();
+  EXPECT_EQ(recorder.FirstLayered(main->Handle()), nullptr);
 }
 
 }  // namespace

@@ -282,5 +282,46 @@ TEST_F(IconicPictures, TheMinimiseAnimationsPictureIsHandedOverAsItIs) {
   EXPECT_EQ(FakeDwm::previews[0].Width, 300);
 }
 
+TEST_F(LayeredHelpers, TheApplicationWindowHandsTheWindowManagerTheMainFormsPictures) {
+  gui::TForm* main = nullptr;
+  gui::Application->CreateForm(main);
+  main->SetBounds(100, 80, 400, 400);
+  TsSkinProvider* provider = Skin(main);
+  main->Show();
+  session.PumpUntilIdle();
+  gui::TBitmap* image = provider->SkinData()->Cache();
+  ASSERT_TRUE(image && image->Width() == 400 && image->Height() == 400);
+  const win::HWND app = gui::Application->Handle();
+  const auto send = [app](win::UINT Msg, int Width, int Height) {
+    return win::SendMessageA(app, Msg, 0, win::MAKELPARAM(win::WORD(Height), win::WORD(Width)));
+  };
+  for (bool previews : {false, true}) {
+    SCOPED_TRACE(previews ? "previews on" : "previews off");
+    graphics::IconicPreviews = previews;
+    FakeDwm::thumbnails.clear();
+    FakeDwm::previews.clear();
+    EXPECT_EQ(send(WM_DWMSENDICONICTHUMBNAIL, 200, 100), 0);
+    EXPECT_EQ(send(WM_DWMSENDICONICTHUMBNAIL, 200, 0), 0) << "both sizes are needed";
+    EXPECT_EQ(send(WM_DWMSENDICONICLIVEPREVIEWBITMAP, 0, 0), 0);
+    // The thumbnail from the form image, then once more from the form with its controls.
+    ASSERT_EQ(FakeDwm::thumbnails.size(), previews ? 2u : 0u);
+    ASSERT_EQ(FakeDwm::previews.size(), previews ? 1u : 0u);
+    if (!previews) continue;
+    for (const FakeDwm::TCall& call : FakeDwm::thumbnails) {
+      EXPECT_EQ(call.Wnd, app);
+      EXPECT_EQ(call.Width, 100);
+      EXPECT_EQ(call.Height, 100);
+    }
+    const FakeDwm::TCall& live = FakeDwm::previews[0];
+    EXPECT_EQ(live.Wnd, app);
+    ASSERT_EQ(live.Width, 400);
+    ASSERT_EQ(live.Height, 400);
+    // The form's image as it shows: its title and frame.
+    for (const auto& [x, y] : {std::pair{200, 12}, std::pair{2, 200}, std::pair{398, 398}})
+      EXPECT_EQ(live.At(x, y) & 0xFFFFFF, static_cast<const uint32_t*>(image->ScanLine(y))[x] & 0xFFFFFF)
+          << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace skin::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string>
 
 #include <zlib.h>
 
@@ -231,9 +232,18 @@ TSkinVariant LowercasePngName() {
   return variant;
 }
 
+TSkinVariant BangStates(int states) {
+  TSkinVariant variant{states < 0 ? "BangNegativeStates" : "BangStates" + std::to_string(states), FullSkin(),
+                       {{"EDIT", "BORDERSMASK"}}};
+  variant.Skin.Section("EDIT").Set("BORDERSMASK", BangValue("BUTTONGLOW.PNG", states, 0, 0, TBorders{6, 6, 6, 6}, 4));
+  return variant;
+}
+
+TSkinVariant BangNegativeStates() { return BangStates(-3); }
+
 std::vector<TSkinVariant> SkinVariants() {
-  return {LettersInNumberField(), Shadow1OffsetNotNumber(), StatesZero(),
-          CaretNoStatesNoBorders(), ParentCycle(), LowercasePngName()};
+  return {LettersInNumberField(), Shadow1OffsetNotNumber(), StatesZero(),      CaretNoStatesNoBorders(),
+          ParentCycle(),          LowercasePngName(),       BangNegativeStates()};
 }
 
 }  // namespace skin::kit

@@ -56,6 +56,10 @@ TSkinVariant StatesZero();              // Flat: STATES 0 on the button
 TSkinVariant CaretNoStatesNoBorders();  // Flat: the "^" border with state count 0, no borders
 TSkinVariant ParentCycle();             // Flat: EDIT and BUTTON each other's PARENTCLASS
 TSkinVariant LowercasePngName();        // Full: the "!" glow image named ".png" in small letters
+// Full: the edit's border a "!" image (the button's glow picture, corners cut out, borders 6)
+// with the given state count; BangNegativeStates gives it -3.
+TSkinVariant BangStates(int states);
+TSkinVariant BangNegativeStates();
 std::vector<TSkinVariant> SkinVariants();
 
 }  // namespace skin::kit
