@@ -179,7 +179,7 @@ template <class T>
 void KeepAdapter(TsCommonData* Data, gui::TWinControl* Control, T*& Adapter) {
   if (Data->Skinned()) {
     if (Adapter && Adapter->Detached) {
-      delete Adapter;
+      FreeAdapter(Adapter);
       Adapter = nullptr;
     }
     if (!Adapter)

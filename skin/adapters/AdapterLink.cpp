@@ -31,7 +31,7 @@ win::LRESULT LinkProc(void* Data, win::HWND Wnd, win::UINT Msg, win::WPARAM WPar
     // The adapter may give the procedure back (and free the link) while it handles the
     // message: nothing of the link is read afterwards.
     gui::TMessage message{Msg, WParam, LParam, 0};
-    adapter->SkinWndProc(message);
+    DispatchToAdapter(adapter, message);
     return message.Result;
   }
   const win::LRESULT result = link->SavedProc ? win::CallWindowProcA(link->SavedProc, Wnd, Msg, WParam, LParam)
@@ -49,7 +49,7 @@ win::WNDPROC MakeLinkThunk(TAdapterLink* Link) {
 
 gui::TWndMethod MakeLinkMethod(const std::shared_ptr<TAdapterLink>& Link) {
   return gui::TWndMethod([Link](gui::TMessage& Message) {
-    if (TacMainWnd* adapter = Link->Adapter) adapter->SkinWndProc(Message);
+    if (TacMainWnd* adapter = Link->Adapter) DispatchToAdapter(adapter, Message);
     else if (Link->SavedMethod) Link->SavedMethod(Message);
   });
 }

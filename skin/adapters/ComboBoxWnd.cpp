@@ -336,7 +336,7 @@ void TacComboBoxWnd::WMCtlColorListBox(gui::TMessage& Message) {
     TacSectionInfo info;
     win::SendMessageA(list, SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETSECTIONINFO), win::LPARAM(&info));
     TsSkinManager* manager = CommonData->SkinManager();
-    if (manager && SectionIndexValid(&manager->Skin(), info.SkinIndex) && !ListAdapter->InDialog) {
+    if (manager && ListAdapter && SectionIndexValid(&manager->Skin(), info.SkinIndex) && !ListAdapter->InDialog) {
       const TsGeneralData& section = manager->Skin().Sections[size_t(info.SkinIndex)];
       const auto dc = reinterpret_cast<win::HDC>(Message.WParam);
       if (section.Props[0].TextColor >= 0) win::SetTextColor(dc, gui::ColorToRGB(section.Props[0].TextColor));
@@ -350,6 +350,7 @@ void TacComboBoxWnd::WMCtlColorListBox(gui::TMessage& Message) {
 TacComboListWnd* TacComboListWnd::CreateForCombo(win::HWND List, bool Simple, bool HasItems, std::string_view Section,
                                                  TsSkinManager* Manager, TsCommonData* Data) {
   auto* adapter = TacMainWnd::CreateAdapter<TacComboListWnd>(List, Data, Manager, Section, HasItems);
+  if (!adapter) return nullptr;
   adapter->SimpleBox = Simple;
   adapter->ListShown = false;
   GetWndGeometry(*adapter);

@@ -49,7 +49,7 @@ TacMainWnd::TacMainWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManage
   InDialog = CreatingDialogChildren;
 }
 
-void TacMainWnd::FinishCreation(bool Repaint) {
+bool TacMainWnd::FinishCreation(bool Repaint) {
   if (SetWindowThemeProc && FThemeWanted && !KeepsVisualStyles(Repaint)) {
     SetWindowThemeProc(Handle, kNoTheme, kNoTheme);
     FThemeOff = true;
@@ -58,8 +58,15 @@ void TacMainWnd::FinishCreation(bool Repaint) {
   ParamsApplied = false;
   ReadWindowText();
   Attach(Repaint);
+  if (!Attached()) {
+    // Neither skinned nor half skinned: the control keeps all of its own look.
+    RestoreOwnParams();
+    Detached = true;
+    return false;
+  }
   if (gui::TControl* control = CommonData->FControl; control && MakesOwnerOpaque())
     control->SetControlStyle(control->ControlStyle().Include(gui::csOpaque));
+  return true;
 }
 
 void TacMainWnd::Attach(bool /*Repaint*/) { SubclassWindow(this, Handle); }
@@ -100,6 +107,18 @@ TacMainWnd::~TacMainWnd() {
   if (OwnsCommonData) delete CommonData;
   CommonData = nullptr;
   Manager = nullptr;
+}
+
+void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message) {
+  ++Adapter->FMessageDepth;
+  Adapter->SkinWndProc(Message);
+  if (--Adapter->FMessageDepth == 0 && Adapter->FFreePending) delete Adapter;
+}
+
+void FreeAdapter(TacMainWnd* Adapter) {
+  if (!Adapter) return;
+  if (Adapter->FMessageDepth > 0) Adapter->FFreePending = true;
+  else delete Adapter;
 }
 
 void TacMainWnd::ReadWindowText() {

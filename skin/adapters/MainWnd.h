@@ -39,12 +39,14 @@ public:
 
   // Makes an adapter of class T for the window and attaches it (T's constructor takes the
   // same arguments as TacMainWnd's).
+  // Nil when the adapter could not attach: the window then keeps its own procedure and look.
   template <class T>
   static T* CreateAdapter(win::HWND Wnd, TsCommonData* Data, TsSkinManager* Manager, std::string_view Section,
                           bool Repaint = true) {
     T* adapter = new T(Wnd, Data, Manager, Section, Repaint);
-    adapter->FinishCreation(Repaint);
-    return adapter;
+    if (adapter->FinishCreation(Repaint)) return adapter;
+    delete adapter;
+    return nullptr;
   }
 
   // Descendants remember the control's own look before skinning and put it back.
@@ -62,6 +64,8 @@ public:
   win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
   // A previous procedure (method or raw) is saved.
   bool HasPrevProc() const { return bool(SavedWindowProc) || SavedProcAddress != nullptr; }
+  // The adapter's procedure was installed (as a method or a raw procedure).
+  bool Attached() const { return bool(FMethod) || ProcInstance != nullptr; }
 
   bool InDialog = false;
   std::string WindowText;
@@ -83,6 +87,11 @@ public:
   bool OwnsCommonData = false;
   // The callable procedure installed into a raw window.
   win::WNDPROC ProcInstance = nullptr;
+
+  // Hands a message to the adapter's SkinWndProc. An adapter freed (FreeAdapter) while it
+  // handles a message is deleted once its outermost message returns.
+  friend void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message);
+  friend void FreeAdapter(TacMainWnd* Adapter);
 
 protected:
   // Adapters of controls that draw with visual styles on purpose keep them (Repaint as given
@@ -111,7 +120,8 @@ private:
   friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);
   friend bool GiveProcBack(TacMainWnd* Adapter, win::HWND Wnd);
 
-  void FinishCreation(bool Repaint);
+  // False when Attach installed no procedure.
+  bool FinishCreation(bool Repaint);
   // The common part of the window procedure: the skin commands.
   void HandleSkinCmd(gui::TMessage& Message);
 
@@ -126,6 +136,14 @@ private:
   bool FThemeOff = false;
   // The section allows switching them off (not "DIALOG").
   bool FThemeWanted = false;
+
+private:
+  int FMessageDepth = 0;  // messages of the window being handled now, nested
+  bool FFreePending = false;
 };
+
+void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message);
+// Frees the adapter now, or when it has finished the message it is handling.
+void FreeAdapter(TacMainWnd* Adapter);
 
 }  // namespace skin

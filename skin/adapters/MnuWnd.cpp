@@ -33,7 +33,7 @@ std::vector<std::unique_ptr<TacMnuWnd>>& MenuAdapters() {
 
 TacMnuWnd* AdaptMenuWindow(win::HWND Wnd, TsSkinManager* Manager) {
   TacMnuWnd* adapter = TacMainWnd::CreateAdapter<TacMnuWnd>(Wnd, nullptr, Manager, "MAINMENU", false);
-  MenuAdapters().emplace_back(adapter);
+  if (adapter) MenuAdapters().emplace_back(adapter);
   return adapter;
 }
 

@@ -35,7 +35,7 @@ TacPageControlWnd::TacPageControlWnd(win::HWND Wnd, TsCommonData* Data, TsSkinMa
 void TacPageControlWnd::Attach(bool Repaint) {
   TacTabControlWnd::Attach(Repaint);
   // The pages ask the control for its manager, which only an attached adapter answers.
-  AttachPages();
+  if (Attached()) AttachPages();
 }
 
 void TacPageControlWnd::AttachPages() {
@@ -47,7 +47,8 @@ void TacPageControlWnd::AttachPages() {
     if (win::lstrcmpiA(name, "msctls_updown32") == 0) continue;
     auto* manager = reinterpret_cast<TsSkinManager*>(SendSkinCmd(Handle, SMC_CTRLINFO, 0));
     if (!manager || WindowAnswersCmd(child, SMC_ISSKINNED)) continue;
-    PageAdapterList().emplace_back(TacMainWnd::CreateAdapter<TacPageWnd>(child, nullptr, manager, "CHECKBOX"));
+    if (auto* page = TacMainWnd::CreateAdapter<TacPageWnd>(child, nullptr, manager, "CHECKBOX"))
+      PageAdapterList().emplace_back(page);
   }
 }
 

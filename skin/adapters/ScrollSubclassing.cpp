@@ -40,7 +40,7 @@ void UnsubclassScrollWnd(win::HWND Wnd, bool FreeIt, bool Repaint, TacScrollWnd*
     if (win::IsWindowVisible(Wnd)) RedrawWndFrame(Wnd, Repaint);
   }
   if (FreeIt) {
-    delete Adapter;
+    FreeAdapter(Adapter);
     Adapter = nullptr;
   }
 }

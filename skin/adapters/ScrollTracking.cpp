@@ -264,9 +264,10 @@ win::LRESULT TacScrollWnd::WMTimer(win::WPARAM WParam, win::LPARAM LParam) {
       return result;
     }
     case kFirstDelayTimerId:
+      // The first repeat comes with the end of the delay, the others at the repeat rate.
       win::KillTimer(Handle, ScrollTrack.RepeatTimer);
       ScrollTrack.RepeatTimer = win::SetTimer(Handle, kRepeatTimerId, kRepeatInterval, nullptr);
-      return 0;
+      [[fallthrough]];
     default: {
       if (ScrollTrack.PressedPart == spNone) return 0;
       win::POINT cursor{};

@@ -20,15 +20,19 @@
 
 namespace skin {
 
+int TacSizerWnd::GripMask() const {
+  const TsSkinArrays* skin = Manager ? &Manager->Skin() : nullptr;
+  const int index = skin ? MaskIndexOf(skin, skin->CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE") : -1;
+  return MaskIndexValid(skin, index) ? index : -1;
+}
+
 void TacSizerWnd::Paint() {
   GetWndGeometry(*this);
   win::PAINTSTRUCT ps{};
   win::BeginPaint(Handle, &ps);
-  const TsSkinArrays* skin = Manager ? &Manager->Skin() : nullptr;
-  const int index =
-      skin ? MaskIndexOf(skin, skin->CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE") : -1;
-  if (MaskIndexValid(skin, index) && WindowWidth > 0 && WindowHeight > 0) {
-    const graphics::TsMaskData& mask = skin->Masks[size_t(index)];
+  const int index = GripMask();
+  if (index >= 0 && WindowWidth > 0 && WindowHeight > 0) {
+    const graphics::TsMaskData& mask = Manager->Skin().Masks[size_t(index)];
     auto bitmap = graphics::MakeBitmap32(WindowWidth, WindowHeight);
     TacBgInfo info;
     info.DC = bitmap->Canvas()->Handle();
@@ -50,6 +54,8 @@ void TacSizerWnd::Paint() {
 void TacSizerWnd::SkinWndProc(gui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_PAINT:
+      // A skin without a grip image leaves the grip its own look.
+      if (GripMask() < 0) return TacMainWnd::SkinWndProc(Message);
       return Paint();
     case win::WM_ERASEBKGND:
     case win::WM_NCPAINT:

@@ -1,6 +1,7 @@
 #pragma once
 // Size grips of dialogs: the skin's grip image in the bottom-right corner over the parent's
-// background, and the window reported as the bottom-right sizing border.
+// background (the grip's own look when the skin has none), and the window reported as the
+// bottom-right sizing border.
 #include "skin/adapters/MainWnd.h"
 
 namespace skin {
@@ -12,7 +13,8 @@ public:
   void SkinWndProc(gui::TMessage& Message) override;
 
 private:
-  // Paints nothing when the skin has no "GRIPIMAGE".
+  // The skin's "GRIPIMAGE", -1 when it has none.
+  int GripMask() const;
   void Paint();
 };
 

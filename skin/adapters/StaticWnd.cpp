@@ -1,6 +1,8 @@
 #include "skin/adapters/StaticWnd.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -15,6 +17,7 @@
 #include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/controls/LinkMarkup.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
@@ -30,6 +33,8 @@ win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, w
 win::DWORD ExStyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_EXSTYLE)); }
 
 constexpr win::UINT kTextFlags = win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOCLIP;
+// One laid-out piece of a link's text.
+constexpr win::UINT kPieceFlags = win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_NOCLIP;
 
 }  // namespace
 
@@ -38,13 +43,6 @@ win::HFONT CreateMessageFont() {
   metrics.cbSize = 500;
   if (!win::SystemParametersInfoW(win::SPI_GETNONCLIENTMETRICS, 500, &metrics, 0)) return nullptr;
   return win::CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-std::string WithoutAnchorTags(std::string_view Text) {
-  std::string out(Text);
-  for (std::string_view tag : {std::string_view("<A>"), std::string_view("</A>")})
-    for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at)) out.erase(at, tag.size());
-  return out;
 }
 
 void TacStaticWnd::Repaint() {
@@ -150,11 +148,23 @@ bool TacLinkWnd::DrawContent() {
   gui::TCanvas* canvas = CommonData->Cache()->Canvas();
   canvas->Brush()->SetStyle(gui::bsClear);
   if (const win::HFONT font = CreateMessageFont()) canvas->Font()->SetHandle(font);
-  gui::TFontStyles style = canvas->Font()->Style();
-  style.Include(gui::fsUnderline);
-  canvas->Font()->SetStyle(style);
-  WriteTextForData(canvas, WithoutAnchorTags(WindowText), true, false, *CommonData, kTextFlags,
-                   gui::Rect(0, 0, WindowWidth + 4, WindowHeight));
+  const win::detail::LinkMarkup markup = win::detail::ParseLinkMarkup(WindowText);
+  const std::vector<win::detail::LinkPiece> pieces =
+      win::detail::LayOutLinkText(canvas->Handle(), markup.runs, WindowWidth, nullptr);
+  const bool enabled = win::IsWindowEnabled(Handle);
+  for (const win::detail::LinkPiece& piece : pieces) {
+    const bool link = piece.link >= 0;
+    gui::TFontStyles style = canvas->Font()->Style();
+    if (link) style.Include(gui::fsUnderline);
+    else style.Exclude(gui::fsUnderline);
+    canvas->Font()->SetStyle(style);
+    // Without the skin's colours a link takes the system's, as on the bare control.
+    canvas->Font()->SetColor(link && enabled ? gui::TColor(win::GetSysColor(win::COLOR_HOTLIGHT)) : gui::clWindowText);
+    std::string_view text = piece.text;
+    if (link) text = text.substr(0, text.find_last_not_of(' ') + 1);  // no underlined gap
+    WriteTextForData(canvas, text, enabled, link, *CommonData, kPieceFlags,
+                     gui::Rect(piece.rect.left, piece.rect.top, piece.rect.right, piece.rect.bottom));
+  }
   return true;
 }
 

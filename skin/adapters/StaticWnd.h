@@ -41,13 +41,12 @@ public:
   using TacStaticWnd::TacStaticWnd;
 
   void SkinWndProc(gui::TMessage& Message) override;
-  // The text without its upper-case anchor tags, underlined in the message font.
+  // The text as the link control shows it, in the message font: the markup read, plain text
+  // in the skin's colours, the links underlined in its hot colours.
   bool DrawContent() override;
 };
 
 // A new font made from the system's message font; 0 when the system does not tell it.
 win::HFONT CreateMessageFont();
-// The text with every "<A>" and "</A>" taken out (upper case only).
-std::string WithoutAnchorTags(std::string_view Text);
 
 }  // namespace skin

@@ -25,8 +25,11 @@ gui::TControl* MethodOwner(const TacMainWnd& Adapter) {
 void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd) {
   Adapter->Scrolling = false;
   Adapter->Handle = Wnd;
+  gui::TControl* owner = MethodOwner(*Adapter);
+  // Without a procedure of its own to install (no thunk left) the window is not marked.
+  if (!owner && !MakeLinkThunk(Adapter->FLink.get())) return;
   win::SetPropA(Wnd, kAdapterProp, Adapter);
-  if (gui::TControl* owner = MethodOwner(*Adapter)) {
+  if (owner) {
     Adapter->FLink->SavedMethod = owner->WindowProc;
     Adapter->SavedWindowProc = owner->WindowProc;
     Adapter->FMethod = MakeLinkMethod(Adapter->FLink);
@@ -35,9 +38,8 @@ void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd) {
   }
   Adapter->SavedProcAddress = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtrA(Wnd, win::GWLP_WNDPROC));
   Adapter->FLink->SavedProc = Adapter->SavedProcAddress;
-  Adapter->ProcInstance = MakeLinkThunk(Adapter->FLink.get());
-  if (Adapter->ProcInstance)
-    win::SetWindowLongPtrA(Wnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(Adapter->ProcInstance));
+  Adapter->ProcInstance = Adapter->FLink->Thunk;
+  win::SetWindowLongPtrA(Wnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(Adapter->ProcInstance));
 }
 
 bool GiveProcBack(TacMainWnd* Adapter, win::HWND Wnd) {
@@ -69,7 +71,7 @@ void UnsubclassAdapter(win::HWND Wnd, bool FreeIt, bool Repaint, TacMainWnd*& Ad
     Adapter->Detached = restored;
   }
   if (FreeIt) {
-    delete Adapter;
+    FreeAdapter(Adapter);
     Adapter = nullptr;
   }
 }

@@ -10,7 +10,8 @@ class TacMainWnd;
 inline constexpr const char* kAdapterProp = "ACSBSC";
 
 // Attaches a plain adapter: a raw window gets the adapter's procedure as GWLP_WNDPROC, a
-// class-library control (or a skin provider's form) as its WindowProc.
+// class-library control (or a skin provider's form) as its WindowProc. When no procedure is
+// left to give a raw window, nothing is attached (TacMainWnd::Attached answers false).
 void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);
 // Gives the replaced procedure back when the adapter's is still the window's own (else
 // another procedure sits on top and nothing is written); answers whether it was given back.

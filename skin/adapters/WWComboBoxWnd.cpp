@@ -23,6 +23,7 @@ TacWWComboBoxWnd::~TacWWComboBoxWnd() {
 TacWWComboBoxWnd* TacWWComboBoxWnd::CreateForCombo(gui::TWinControl* Combo, bool Repaint, std::string_view Section,
                                                    TsSkinManager* Manager, TsCommonData* Data) {
   auto* adapter = TacMainWnd::CreateAdapter<TacWWComboBoxWnd>(Combo->Handle(), Data, Manager, Section, Repaint);
+  if (!adapter) return nullptr;
   adapter->ButtonShown = ShowsButton(Combo);
   // Attaching painted the window before the button was known.
   if (Repaint && adapter->ButtonShown)

@@ -6,7 +6,9 @@
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -88,6 +90,14 @@ TMenuBgRecord* TsSkinableMenus::BuildMenuBg(gui::TMenuItem* FirstItem, int Width
       DrawSkinMask(image.get(), all, graphics::EmptyCacheInfo, skin.Masks[size_t(mask)], 0, false);
   }
   if (extraLine) PaintExtraLine(image.get(), Height);
+  if (!MaskIndexValid(&skin, mask)) {
+    // Without the skin's border image a level gets the system's raised frame (and, without
+    // the menu section, the system's menu colour): no pop-up melts into a form of its colour.
+    const win::HDC dc = image->Canvas()->Handle();
+    win::RECT r{0, 0, Width, Height};
+    if (!SectionIndexValid(&skin, section)) win::FillRect(dc, &r, win::GetSysColorBrush(win::COLOR_MENU));
+    win::DrawEdge(dc, &r, win::EDGE_RAISED, win::BF_RECT);
+  }
   FOuterRects.clear();
   if (MaskIndexValid(&skin, mask)) {
     const graphics::TsMaskData& m = skin.Masks[size_t(mask)];

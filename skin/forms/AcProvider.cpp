@@ -69,6 +69,7 @@ bool TacProvider::InitDialog(win::HWND Dialog, win::CREATESTRUCTA* Creating) {
   if (DialogWnd || !ManagerActive()) return true;
   LeftScrollBar = win::GetWindowLongA(Dialog, win::GWL_EXSTYLE) & win::WS_EX_LEFTSCROLLBAR;
   AttachDialogWnd(Dialog, DialogWnd);
+  if (!DialogWnd) return false;  // the dialog keeps its own look
   DialogWnd->FOwnerProvider = this;
   PlaceAsRequested(Dialog, Creating);
   if (!SkinChildren(Dialog)) {

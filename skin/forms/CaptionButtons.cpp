@@ -4,6 +4,7 @@
 
 #include "graphics/Blending.h"
 #include "platform/gui/Forms.h"
+#include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
@@ -50,7 +51,8 @@ void TsSkinProvider::PaintCaptionButtons() {
     x = Button.Rect.left - spacing;
   };
   if (FSysMenu && FSysMenu->VisibleClose()) {
-    if (MaskIndexValid(&skin, FCloseButton.ImageIndex)) place(FCloseButton, FCloseButton.ImageIndex, nullptr, true);
+    // A skin without the buttons' images gets the system's buttons: the form keeps them.
+    place(FCloseButton, FCloseButton.ImageIndex, nullptr, true);
     if (FSysMenu->VisibleMax()) {
       if (win::IsZoomed(wnd))
         place(FMaxButton, normalImage(), nullptr, FSysMenu->EnabledRestore());
@@ -63,8 +65,7 @@ void TsSkinProvider::PaintCaptionButtons() {
       else
         place(FMinButton, FMinButton.ImageIndex, nullptr, FSysMenu->EnabledMin());
     }
-    if (FOwnerForm->BorderIcons().Contains(gui::biHelp) && MaskIndexValid(&skin, FHelpButton.ImageIndex))
-      place(FHelpButton, FHelpButton.ImageIndex, nullptr, true);
+    if (FOwnerForm->BorderIcons().Contains(gui::biHelp)) place(FHelpButton, FHelpButton.ImageIndex, nullptr, true);
   }
   if (FTitleButtons->Count() > 0) {
     x -= 8;
@@ -144,13 +145,44 @@ void TsSkinProvider::PlaceCaptionButton(TacCaptionButton& Button, int& Count, in
   }
   Button.Rect.top = top;
   Button.Rect.bottom = top + height;
-  if (MaskIndexValid(&manager->Skin(), ImageIndex)) {
-    const bool animated = Button.Animation != nullptr;
-    const bool faded = (!FActive || !Enabled) && (Button.State == 0 || animated);
-    DrawMaskState(FSkinData->Cache(), {Button.Rect.left, Button.Rect.top}, animated ? 0 : std::max(Button.State, 0),
-                  ImageCacheInfo(), manager->Skin().Masks[size_t(ImageIndex)], faded ? 2 : 1);
-  }
+  const bool animated = Button.Animation != nullptr;
+  DrawCaptionButtonFace(Button, animated ? 0 : std::max(Button.State, 0), Enabled,
+                        (!FActive || !Enabled) && (Button.State == 0 || animated));
   ++Count;
+}
+
+void TsSkinProvider::DrawCaptionButtonFace(const TacCaptionButton& Button, int State, bool Enabled, bool Faded) {
+  TsSkinManager* manager = Manager();
+  gui::TBitmap* image = FSkinData->Cache();
+  if (!manager || !image) return;
+  const gui::TRect& r = Button.Rect;
+  if (MaskIndexValid(&manager->Skin(), Button.ImageIndex)) {
+    DrawMaskState(image, {r.left, r.top}, State, ImageCacheInfo(), manager->Skin().Masks[size_t(Button.ImageIndex)],
+                  Faded ? 2 : 1);
+    return;
+  }
+  const win::HWND wnd = FOwnerForm->Handle();
+  win::UINT kind;
+  if (&Button == &FCloseButton || &Button == &FChildCloseButton) kind = win::DFCS_CAPTIONCLOSE;
+  else if (&Button == &FMaxButton) kind = win::IsZoomed(wnd) ? win::DFCS_CAPTIONRESTORE : win::DFCS_CAPTIONMAX;
+  else if (&Button == &FChildMaxButton) kind = win::DFCS_CAPTIONRESTORE;
+  else if (&Button == &FMinButton) kind = win::IsIconic(wnd) ? win::DFCS_CAPTIONRESTORE : win::DFCS_CAPTIONMIN;
+  else if (&Button == &FChildMinButton) kind = win::DFCS_CAPTIONMIN;
+  else if (&Button == &FHelpButton) kind = win::DFCS_CAPTIONHELP;
+  else return;  // a user's title button shows its glyph alone
+  // The system's button, as high as the caption leaves room for, centred on the title band
+  // (on its own rectangle in the menu line).
+  const bool inTitle = &Button != &FChildCloseButton && &Button != &FChildMaxButton && &Button != &FChildMinButton;
+  const int caption = GetFormCaptionHeight(*this, true);
+  const int h = std::max(4, std::min(gui::RectHeight(r), inTitle ? caption : gui::RectHeight(r)) - 4);
+  const int w = std::min(gui::RectWidth(r) - 2, h + 2);
+  const int middle = inTitle ? GetShadowSizes().top + GetOwnFrameWidth(wnd, FExtBorder, true) + caption / 2
+                             : (r.top + r.bottom) / 2;
+  win::RECT face{r.left + (gui::RectWidth(r) - w) / 2, middle - h / 2, 0, 0};
+  face.right = face.left + w;
+  face.bottom = face.top + h;
+  win::DrawFrameControl(image->Canvas()->Handle(), &face, win::DFC_CAPTION,
+                        kind | (State == 2 ? win::DFCS_PUSHED : 0) | (Enabled && !Faded ? 0 : win::DFCS_INACTIVE));
 }
 
 void TsSkinProvider::SaveButtonsArea(bool FullHeight) {
@@ -203,9 +235,9 @@ void TsSkinProvider::PaintCaptionButton(int HitCode) {
       StartBtnAnimation(*button, button->State, button->State == 2 ? 1 : 10, button->State != 0, this);
     return;
   }
-  if (!button || !image || !manager || !MaskIndexValid(&manager->Skin(), button->ImageIndex) ||
-      !FOwnerForm->HandleAllocated())
-    return;
+  if (!button || !image || !manager || !FOwnerForm->HandleAllocated()) return;
+  // A user's button without the skin's image has nothing of the state to show.
+  if (HitCode >= HitUserButton && !MaskIndexValid(&manager->Skin(), button->ImageIndex)) return;
   const gui::TRect& r = button->Rect;
   // The clean title under the button first, then the button in its state.
   if (FTitleBackBmp && !FTitleBackBmp->Empty() && HitCode < HitChildClose) {
@@ -220,9 +252,7 @@ void TsSkinProvider::PaintCaptionButton(int HitCode) {
     enabled = FSysMenu->EnabledMin();
   else if (HitCode >= HitUserButton)
     enabled = FTitleButtons->Items(HitCode - HitUserButton)->Enabled();
-  const bool faded = (!FActive || !enabled) && button->State == 0;
-  DrawMaskState(image, {r.left, r.top}, std::max(button->State, 0), ImageCacheInfo(),
-                manager->Skin().Masks[size_t(button->ImageIndex)], faded ? 2 : 1);
+  DrawCaptionButtonFace(*button, std::max(button->State, 0), enabled, (!FActive || !enabled) && button->State == 0);
   const win::HWND wnd = FOwnerForm->Handle();
   const win::HDC dc = win::GetWindowDC(wnd);
   win::BitBlt(dc, r.left, r.top, gui::RectWidth(r), gui::RectHeight(r), image->Canvas()->Handle(), r.left, r.top,

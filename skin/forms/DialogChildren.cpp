@@ -151,6 +151,7 @@ bool TacProvider::SkinChildWindow(win::HWND Child) {
   if (!choice.Maker) return true;
   TsSkinManager* manager = DialogWnd && DialogWnd->CommonData ? DialogWnd->CommonData->SkinManager() : DefaultManager;
   TacMainWnd* adapter = choice.Maker(Child, manager, choice.Section);
+  if (!adapter) return true;  // the child keeps its own look
   Adapters.emplace_back(adapter);
   if (row->Extra & kSpinOffset) static_cast<TacSpinWnd*>(adapter)->LeftOffset = 2;
   if (!(row->Extra & kNoGeometry)) GetWndGeometry(*adapter);

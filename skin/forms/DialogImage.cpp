@@ -131,6 +131,18 @@ void TacDialogWnd::SaveTitleBG() {
               win::SRCCOPY);
 }
 
+gui::TSize DialogImageSize(TacDialogWnd& Dialog) {
+  Dialog.GetWndGeometry();
+  int height = Dialog.FDlgHeight, width = Dialog.FDlgWidth;
+  if (const TacBorderForm* border = Dialog.FExtBorder.get()) {
+    gui::TRect shadow;
+    Dialog.GetShadowSizes(shadow);
+    height += GetExTitleDelta(border) + GetExBorderDelta(border) + shadow.top + shadow.bottom;
+    if (!Dialog.Minimized()) width += 2 * GetExBorderDelta(border) + shadow.left + shadow.right;
+  }
+  return {width, height};
+}
+
 void PaintDialogCache(TacDialogWnd& Dialog) {
   if (Dialog.FFormFlags & dffBlendOnMoving) return;
   TsCommonData& data = *Dialog.CommonData;
@@ -139,15 +151,10 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
   const TsSkinArrays& skin = manager->Skin();
   const bool iconic = Dialog.Minimized();
   const TacBorderForm* border = Dialog.FExtBorder.get();
-  Dialog.GetWndGeometry();
 
   TImageFrame f{};
   Dialog.GetShadowSizes(f.Shadow);
-  int height = Dialog.FDlgHeight, width = Dialog.FDlgWidth;
-  if (border) {
-    height += GetExTitleDelta(border) + GetExBorderDelta(border) + f.Shadow.top + f.Shadow.bottom;
-    if (!iconic) width += 2 * GetExBorderDelta(border) + f.Shadow.left + f.Shadow.right;
-  }
+  const auto [width, height] = DialogImageSize(Dialog);
   if (!data.FCache || data.FCache->PixelFormat() != gui::pf32bit)
     data.FCache = graphics::MakeBitmap32(width, height);
   else

@@ -194,6 +194,9 @@ private:
   // procedure may close it, and dropped again when the dialog stays.
   void CloseCommand(gui::TMessage& Message);
   void DropHideCapture();
+  // The areas of the section's right corner images ("IMGTOPRIGHT", "IMGBTMRIGHT") at the
+  // right corners of FPrevClientRect.
+  void InvalidateCornerImages();
   // Children that came without an adapter get one.
   void SkinChildWindows();
   void RefreshSysMenuItems();
@@ -203,6 +206,9 @@ private:
 
 // (Re)builds the window image when the background changed; nothing while blend on moving runs.
 void PaintDialogCache(TacDialogWnd& Dialog);
+// The size the window image takes for the dialog as it is now (the border window's margins
+// included).
+gui::TSize DialogImageSize(TacDialogWnd& Dialog);
 // The caption height: 0 unless the window has the whole caption or is minimised.
 int GetDlgCaptionHeight(const TacDialogWnd& Dialog, bool Extended);
 

@@ -380,13 +380,25 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
     return;
   }
   if (CommonData->FInUpdate) return PassToDialog(Message);
+  const int width = ClientWidthOf(wnd), height = ClientHeightOf(wnd);
+  // A shrinking dialog: its right corner images are drawn again where the client now ends.
+  if (width < FPrevClientRect.right || height < FPrevClientRect.bottom || gui::RectWidth(FPrevClientRect) <= 0 ||
+      gui::RectHeight(FPrevClientRect) <= 0)
+    InvalidateCornerImages();
+  const gui::TBitmap* old = CommonData->Cache();
+  const gui::TSize oldImage = old ? gui::TSize{old->Width(), old->Height()} : gui::TSize{0, 0};
+  const bool dependedOnParent = CommonData->DependsOnParent();
   CommonData->FInUpdate = true;
   PassToDialog(Message);
   if (!win::IsWindow(wnd)) return;
   CommonData->FInUpdate = false;
   if (!AnimationRunning) {
-    CommonData->FBgDirty = true;
-    if (win::IsWindowVisible(wnd)) {
+    const gui::TSize wanted = DialogImageSize(*this);
+    if (!win::IsWindowVisible(wnd)) {
+      CommonData->FBgDirty = true;
+    } else if ((oldImage.cx != wanted.cx || oldImage.cy != wanted.cy) &&
+               !(Minimized() && graphics::DwmCompositionOn())) {
+      CommonData->FBgDirty = true;
       FRegionDirty = true;
       // Without scroll bars the hole of the border window keeps to the old client size
       // until the dialog has painted the new one.
@@ -395,6 +407,12 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
       RefreshBorderWnd(true);
       FFormFlags &= ~dffBorderFromSize;
       win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
+      // Children over a background that follows the width or the height take a new one.
+      if (((CommonData->FBgKind & bgkWithHeight) && height != FPrevClientRect.bottom) ||
+          ((CommonData->FBgKind & bgkWithWidth) && width != FPrevClientRect.right)) {
+        gui::TMessage changed{SM_ALPHACMD, MakeSkinCmdWParam(SMC_PARENTBGCHANGED, 1), 0, 0};
+        BroadcastToChildWindows(wnd, changed);
+      }
       const win::UINT erase = bars ? win::RDW_NOERASE : win::RDW_ERASE;
       win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_NOFRAME | erase);
       // Refreshed above the dialog while the dialog painted its new size; behind it again now.
@@ -402,9 +420,29 @@ void TacDialogWnd::WMSize(gui::TMessage& Message) {
         win::SetWindowPos(FExtBorder->Wnd(), wnd, 0, 0, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
                               win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+      if (dependedOnParent && !graphics::DwmCompositionOn() && (oldImage.cx > wanted.cx || oldImage.cy > wanted.cy))
+        win::InvalidateRect(wnd, nullptr, false);
     }
   }
-  FPrevClientRect = {0, 0, ClientWidthOf(wnd), ClientHeightOf(wnd)};
+  FPrevClientRect = {0, 0, width, height};
+}
+
+void TacDialogWnd::InvalidateCornerImages() {
+  const TsSkinArrays* skin = Manager ? &Manager->Skin() : nullptr;
+  const int section = CommonData->FSectionIndex;
+  if (!SectionIndexValid(skin, section)) return;
+  const std::string& name = skin->Sections[size_t(section)].SectionName;
+  const bool erase = !CommonData->DependsOnParent();
+  const gui::TRect& prev = FPrevClientRect;
+  for (const char* corner : {"IMGTOPRIGHT", "IMGBTMRIGHT"}) {
+    const int index = MaskIndexOf(skin, section, name, corner);
+    if (!MaskIndexValid(skin, index)) continue;
+    const TsMaskData& mask = skin->Masks[size_t(index)];
+    const int w = MaskImageWidth(mask), h = MaskImageHeight(mask);
+    const bool top = corner[3] == 'T';
+    const win::RECT r{prev.right - w, top ? prev.top : prev.bottom - h, prev.right, top ? prev.top + h : prev.bottom};
+    win::InvalidateRect(Handle, &r, erase);
+  }
 }
 
 void TacDialogWnd::ShowBorderWnd() {

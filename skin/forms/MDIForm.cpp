@@ -29,6 +29,7 @@ void TsMDIForm::ConnectToClient() {
   if (!data || !data->Skinned() || !ParentForm || !ParentForm->ClientHandle()) return;
   FClientWnd.reset(
       TacMainWnd::CreateAdapter<TacMDIWnd>(ParentForm->ClientHandle(), nullptr, data->SkinManager(), "CHECKBOX", true));
+  if (!FClientWnd) return;
   FClientWnd->Form = ParentForm;
   FClientWnd->FormSkinData = data;
   FClientWnd->Provider = this;

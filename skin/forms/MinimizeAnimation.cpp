@@ -13,7 +13,9 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/controls/ToolBar.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/AppWindowState.h"
 #include "skin/engine/FormAnimations.h"
@@ -140,12 +142,34 @@ void TacMinTimer::ComputeDeltas() {
   EndAlpha = 0;
 }
 
+gui::TRect GetTaskbarButtonRect() {
+  win::HWND list = FindTaskbarWindow();
+  for (const char* name : {"ReBarWindow32", "MSTaskSwWClass", "ToolbarWindow32"})
+    if (list) list = win::FindWindowExA(list, nullptr, name, nullptr);
+  const win::HWND app = gui::Application ? gui::Application->Handle() : nullptr;
+  if (!list || !app) return {};
+  const auto count = int64_t(win::SendMessageA(list, win::TB_BUTTONCOUNT, 0, 0));
+  for (int64_t i = 0; i < count; ++i) {
+    win::TBBUTTON button{};
+    if (!win::SendMessageA(list, win::TB_GETBUTTON, win::WPARAM(i), win::LPARAM(&button))) continue;
+    if ((button.fsStyle & (win::BTNS_SEP | win::BTNS_GROUP | win::BTNS_DROPDOWN)) ||
+        (button.fsState & win::TBSTATE_HIDDEN) || reinterpret_cast<win::HWND>(button.dwData) != app)
+      continue;
+    win::RECT item{}, place{};
+    if (!win::SendMessageA(list, win::TB_GETITEMRECT, win::WPARAM(i), win::LPARAM(&item))) return {};
+    win::GetWindowRect(list, &place);
+    return {item.left + place.left, item.top + place.top, item.right + place.left, item.bottom + place.top};
+  }
+  return {};
+}
+
 gui::TRect TacMinTimer::GetMinimizeTarget() {
   const win::HWND taskbar = FindTaskbarWindow();
   TaskbarSide = tsNone;
   if (!taskbar) return {};
-  // The taskbar's buttons live in another process, whose memory is never read: the target is
-  // the taskbar's edge, with composition on or off.
+  // The program's button, where the shell's task list shows one; the taskbar's edge otherwise.
+  if (!graphics::DwmCompositionOn())
+    if (const gui::TRect button = GetTaskbarButtonRect(); button.left != button.right) return button;
   gui::TRect t{};
   win::GetWindowRect(taskbar, &t);
   if (t.top != 0)

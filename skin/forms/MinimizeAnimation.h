@@ -24,6 +24,11 @@ class TsSkinProvider;
 // Which edge of the screen the taskbar lies on.
 enum TTaskbarSide : int { tsNone = 0, tsLeft = 1, tsTop = 2, tsRight = 4, tsBottom = 8 };
 
+// The program's button on the shell's task list (the tool bar inside "Shell_TrayWnd",
+// "ReBarWindow32", "MSTaskSwWClass"), whose buttons keep their program's application window as
+// item data; empty when there is none.
+gui::TRect GetTaskbarButtonRect();
+
 class TacMinTimer : public TacThreadedTimer {
   QUORVEX_CLASS(TacMinTimer, TacThreadedTimer)
 
@@ -36,8 +41,9 @@ public:
   void PrepareAnim();
   // The target and the per-step moves towards it.
   void ComputeDeltas();
-  // Where the picture flies: a point on the taskbar's inner edge on the form's centre line;
-  // empty at (0, 0) without a taskbar. Sets TaskbarSide.
+  // Where the picture flies: the program's taskbar button when the task list shows one (and
+  // the desktop is not composed), else a point on the taskbar's inner edge on the form's
+  // centre line; empty at (0, 0) without a taskbar. Sets TaskbarSide for an edge.
   gui::TRect GetMinimizeTarget();
   // The current rectangle becomes R (a restore starts where the minimise ended).
   void SetCurrentRect(const gui::TRect& R);

@@ -20,6 +20,7 @@
 #include "skin/engine/MaskPixels.h"
 #include "skin/engine/OutputWindow.h"
 #include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormShowHide.h"
 #include "skin/forms/SkinProvider.h"
@@ -83,6 +84,18 @@ std::unique_ptr<gui::TBitmap> CopyOf(gui::TBitmap* Image) {
   return copy;
 }
 
+// How far above the form the new border window starts: a maximised form whose skin has a title
+// height of its own for maximised forms takes that one.
+int FadeOffsetTop(TsSkinProvider& Provider, const TacBorderForm& Border) {
+  if (Provider.FSysTitleMin) return Border.ShadowSizes().top;
+  const TsSkinManager* manager = Provider.SkinData()->SkinManager();
+  const TsSkinData* skin = manager ? &manager->Skin().Data : nullptr;
+  int top = Border.OwnerOffsetTop();
+  if (skin && win::IsZoomed(Provider.Form()->Handle()) && skin->ExtTitleHeight != skin->ExtMaxTitleHeight)
+    top += skin->ExtTitleHeight - skin->ExtMaxTitleHeight;
+  return top;
+}
+
 // A form with a border window: a new border window fades the new picture in above the form
 // while the old one fades the old picture out three times as fast.
 void FadeBorderWindows(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha, TacAnimType Mode) {
@@ -106,7 +119,7 @@ void FadeBorderWindows(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha, 
   win::GetWindowRect(wnd, &r);
   constexpr win::UINT kPlace = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
                                win::SWP_NOCOPYBITS;
-  border.BorderWnd->SetBounds(r.left - border.OwnerOffsetLeft(), r.top - border.OwnerOffsetTop(), image->Width(),
+  border.BorderWnd->SetBounds(r.left - border.OwnerOffsetLeft(), r.top - FadeOffsetTop(Provider, border), image->Width(),
                               image->Height());
   win::SetWindowPos(fresh, win::GetWindow(wnd, win::GW_HWNDPREV), 0, 0, 0, 0, kPlace);
   ShowLayeredImage(fresh, image.get(), Steps > 0 ? 0 : FinalAlpha);

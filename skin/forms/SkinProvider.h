@@ -281,6 +281,9 @@ public:
   void SetHotButton(int HitCode, bool Repaint);
   void SetPressedButton(int HitCode);
   // The button or title button answering a hit code; nil for none.
+  // A button's face into the form image: its skin image in its state, or, for a system
+  // button whose image the skin lacks, the system's button.
+  void DrawCaptionButtonFace(const TacCaptionButton& Button, int State, bool Enabled, bool Faded);
   TacCaptionButton* ButtonOf(int HitCode);
   // One caption button repainted into the image and onto the window (single-button repaint).
   void PaintCaptionButton(int HitCode);

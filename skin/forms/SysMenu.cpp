@@ -52,18 +52,10 @@ std::string AfterTab(const std::string& Text) {
   return tab == std::string::npos ? std::string() : Text.substr(tab + 1);
 }
 
-// The window's own system menu. The platform hands it out only while the window has
-// WS_SYSMENU, which the provider takes away while it draws the caption itself.
+// The window's own system menu; the window keeps it while the provider takes WS_SYSMENU away.
 win::HMENU OwnSystemMenu(const TsSkinProvider& Provider) {
   const gui::TCustomForm* form = Provider.Form();
-  if (!form || !form->HandleAllocated()) return nullptr;
-  const win::HWND wnd = form->WindowHandle();
-  const win::LONG style = win::GetWindowLongA(wnd, win::GWL_STYLE);
-  if ((style & win::WS_SYSMENU) || !Provider.FSysMenuStripped) return win::GetSystemMenu(wnd, false);
-  win::SetWindowLongA(wnd, win::GWL_STYLE, style | win::WS_SYSMENU);
-  const win::HMENU menu = win::GetSystemMenu(wnd, false);
-  win::SetWindowLongA(wnd, win::GWL_STYLE, style);
-  return menu;
+  return form && form->HandleAllocated() ? win::GetSystemMenu(form->WindowHandle(), false) : nullptr;
 }
 
 constexpr const char* SkinSelectName = "SkinSelectItem";

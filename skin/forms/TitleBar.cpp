@@ -177,7 +177,8 @@ void TsSkinProvider::PaintCaptionText() {
   }
 
   const int title = TitleSkinIndex();
-  int section = SectionIndexValid(&skin, title) ? title : -1;
+  // Without a title section the caption takes the form section's text colours.
+  int section = SectionIndexValid(&skin, title) ? title : FSkinData->FSectionIndex;
   canvas->Brush()->SetStyle(gui::bsClear);
   if (showMain) {
     win::RECT measured = r;

@@ -224,6 +224,34 @@ TEST_F(SystemMenuTest, GetSystemMenuHandsOutTheWindowsCopy) {
   EXPECT_EQ(GetSystemMenu(hwnd, FALSE), nullptr);
 }
 
+// A window made with a system menu keeps it when the style is taken away: the style says
+// only whether the frame shows it (no caption icon, no Alt+Space). One made without the
+// style has none until the style is given.
+TEST_F(SystemMenuTest, AWindowMadeWithASystemMenuKeepsIt) {
+  HWND made = Make(WS_OVERLAPPEDWINDOW);
+  HMENU menu = GetSystemMenu(made, FALSE);
+  ASSERT_TRUE(IsMenu(menu));
+  SetWindowLongPtrW(made, GWL_STYLE, GetWindowLongPtrW(made, GWL_STYLE) & ~LONG_PTR(WS_SYSMENU));
+  EXPECT_EQ(GetSystemMenu(made, FALSE), menu);
+  bool shown = false;
+  SetDialogResponder([&](HWND, const DialogInfo&) -> std::optional<intptr_t> {
+    shown = true;
+    return -1;
+  });
+  SendMessageW(made, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(GetSystemMenu(made, TRUE), nullptr);
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_TRUE(IsMenu(GetSystemMenu(made, FALSE)));  // a fresh copy, style or not
+  DestroyWindow(made);
+
+  HWND plain = Make(WS_CAPTION);
+  EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr);
+  SetWindowLongPtrW(plain, GWL_STYLE, GetWindowLongPtrW(plain, GWL_STYLE) | WS_SYSMENU);
+  EXPECT_TRUE(IsMenu(GetSystemMenu(plain, FALSE)));
+  DestroyWindow(plain);
+}
+
 // A lone Alt or F10 selects the menu bar; arrows move and open, Enter chooses, Escape
 // leaves. Alt with a mnemonic letter goes to that item; Alt used with a key or a click
 // selects nothing. Letters typed then work the bar and its drop-downs.

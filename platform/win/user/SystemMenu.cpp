@@ -53,6 +53,8 @@ void Refresh(HWND hwnd, HMENU menu) {
   for (const auto& s : states) EnableMenuItem(menu, s.command, MF_BYCOMMAND | (s.enabled ? MF_ENABLED : MF_GRAYED));
 }
 
+bool HasSystemMenu(const Window& w) { return (w.style & WS_SYSMENU) || w.madeWithSystemMenu; }
+
 }  // namespace
 
 void TrackSystemMenu(HWND hwnd, POINT screen, UINT flags) {
@@ -93,8 +95,9 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   {
     auto lock = detail::LockSystem();
     detail::Window* w = detail::Peek(hwnd);
-    // A window without the style has no system menu to hand out (nor to revert).
-    if (!w || !(w->style & WS_SYSMENU)) return nullptr;
+    // A window made without the style and without it now has no system menu to hand out (nor
+    // to revert); one made with it keeps it, the style saying only whether the frame shows it.
+    if (!w || !detail::HasSystemMenu(*w)) return nullptr;
     if (revert) dropped = std::exchange(w->systemMenu, nullptr);
     existing = w->systemMenu;
   }
@@ -107,7 +110,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   {
     auto lock = detail::LockSystem();
     detail::Window* w = detail::Peek(hwnd);
-    if (w && (w->style & WS_SYSMENU) && !w->systemMenu) return w->systemMenu = made;
+    if (w && detail::HasSystemMenu(*w) && !w->systemMenu) return w->systemMenu = made;
     existing = w ? w->systemMenu : nullptr;
   }
   DestroyMenu(made);  // the window went, or another thread was first

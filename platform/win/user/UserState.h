@@ -65,6 +65,7 @@ struct Window {
   std::u16string text;
   HMENU menu = nullptr;
   HMENU systemMenu = nullptr;  // the window's own copy, made by GetSystemMenu; freed with it
+  bool madeWithSystemMenu = false;  // keeps its system menu when WS_SYSMENU is taken away later
   intptr_t id = 0;
   intptr_t userData = 0;
   HINSTANCE instance = nullptr;

@@ -86,6 +86,7 @@ HWND Make(Creation& c) {
   DWORD style = DWORD(c.style()) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
   if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CLIPSIBLINGS | WS_CAPTION;  // overlapped windows
   w->style = style;
+  w->madeWithSystemMenu = style & WS_SYSMENU;
   w->exStyle = c.exStyle();
   w->parent = parent->handle;
   w->owner = owner;

@@ -15,6 +15,7 @@
 #include "platform/win/user/Styles.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
+#include "skin/engine/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {
@@ -145,6 +146,31 @@ TEST_F(ButtonAdapter, ADefaultButtonIsHotWithoutFocusOrMouse) {
   ExpectState(raw, 1);
   if (GetWindowLongA(control->Handle(), GWL_STYLE) & BS_DEFPUSHBUTTON) ExpectState(library, 1);
   else ExpectState(library, 0);
+}
+
+// While a form animation runs the button paints nothing on the screen (the animation shows its
+// picture); afterwards it paints again.
+TEST_F(ButtonAdapter, NothingIsPaintedWhileAnAnimationRuns) {
+  const HWND wnd = RawChild("BUTTON", "Push", BS_PUSHBUTTON, gui::Bounds(20, 20, 90, 30));
+  Adapt(wnd);
+  session.MoveMouse(ScreenOf(host->Handle(), 300, 200));
+  Surface skinned = Shot(wnd);
+  // A mark over the button's pixels, which a paint would cover again.
+  {
+    const HDC dc = GetDC(wnd);
+    const RECT all{0, 0, 90, 30};
+    const HBRUSH brush = CreateSolidBrush(0x00FF00);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(wnd, dc);
+  }
+  AnimationRunning = true;
+  InvalidateRect(wnd, nullptr, false);
+  Surface during = Shot(wnd);
+  AnimationRunning = false;
+  EXPECT_EQ(At(during, 45, 2), 0x00FF00u) << "painted while the animation ran";
+  InvalidateRect(wnd, nullptr, false);
+  EXPECT_EQ(Shot(wnd).pixels, skinned.pixels);
 }
 
 TEST_F(ButtonAdapter, ADisabledButtonIgnoresFocusAndBlendsTowardsTheParentsImage) {

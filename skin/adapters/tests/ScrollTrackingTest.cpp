@@ -50,12 +50,17 @@ TEST_F(ScrollTracking, AHeldArrowStepsAtOnceThenAfterTheDelayThenAtTheRepeatRate
   session.Press();
   EXPECT_EQ(scrollNotes, (std::vector<TScrollNote>{{WM_VSCROLL, SB_LINEDOWN, 0}}));
   EXPECT_EQ(GetCapture(), wnd);
-  // The first delay only switches to the repeat timer; the repeats step.
-  session.AdvanceTime(kFirstDelay + kRepeatInterval - 1);
+  // The first repeat comes when the delay ends, the next at the repeat rate.
+  EXPECT_EQ(kFirstDelay, 300u);
+  session.AdvanceTime(kFirstDelay - 1);
   EXPECT_EQ(Count(SB_LINEDOWN), 1);
   session.AdvanceTime(1);
   EXPECT_EQ(Count(SB_LINEDOWN), 2);
-  session.AdvanceTime(kRepeatInterval * 3);
+  session.AdvanceTime(kRepeatInterval - 1);
+  EXPECT_EQ(Count(SB_LINEDOWN), 2);
+  session.AdvanceTime(1);
+  EXPECT_EQ(Count(SB_LINEDOWN), 3);
+  session.AdvanceTime(kRepeatInterval * 2);
   EXPECT_EQ(Count(SB_LINEDOWN), 5);
   // Off the arrow the steps stop and it shows unpressed; back on it they go on.
   session.MoveMouse({arrow.x - 60, arrow.y});

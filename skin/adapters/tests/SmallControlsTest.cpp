@@ -95,12 +95,18 @@ protected:
   SmallControlsFlat() : SmallControls(kit::FlatSkin()) {}
 };
 
-TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageIsNotPainted) {
+TEST_F(SmallControlsFlat, ASizeGripWithoutAGripImageKeepsItsOwnLook) {
   HWND wnd = RawChild("ScrollBar", "", SBS_SIZEGRIP, gui::Bounds(300, 180, 20, 20));
   Surface before = Shot(wnd);
   Adapt<TacSizerWnd>(wnd, "CHECKBOX");
   Surface after = Shot(wnd);
   EXPECT_EQ(after.pixels, before.pixels);
+  // One adapted before it was ever painted, as a dialog's grip is, shows that look too.
+  HWND fresh = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_SIZEGRIP, 260, 180, 20, 20, host->Handle(), nullptr,
+                               nullptr, nullptr);
+  Adapt<TacSizerWnd>(fresh, "CHECKBOX");
+  ShowWindow(fresh, SW_SHOW);
+  EXPECT_EQ(Shot(fresh).pixels, before.pixels);
 }
 
 TEST_F(SmallControls, ATransparentPanelShowsItsParentAroundItsChildren) {

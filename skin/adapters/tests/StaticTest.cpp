@@ -96,19 +96,38 @@ TEST_F(StaticAdapter, AnIconStaticWithoutIconIsNotPaintedABitmapStaticShowsItsBi
   DestroyWindow(picture);
 }
 
-TEST_F(StaticAdapter, UpperCaseAnchorTagsAreRemovedAndTheLinkUnderlined) {
+// The text shows as on the bare link control: the markup read in any letter case and with its
+// attributes, plain words as they are, the links underlined.
+TEST_F(StaticAdapter, LinkMarkupIsReadAndOnlyTheLinksAreUnderlined) {
   const TBox plain = TextBox(Static<TacLinkWnd>("Go", SS_LEFT, gui::Bounds(20, 20, 120, 24)));
-  const TBox tagged = TextBox(Static<TacLinkWnd>("<A>Go</A>", SS_LEFT, gui::Bounds(20, 60, 120, 24)));
-  const TBox lower = TextBox(Static<TacLinkWnd>("<a>Go</a>", SS_LEFT, gui::Bounds(20, 100, 120, 24)));
+  const TBox upper = TextBox(Static<TacLinkWnd>("<A>Go</A>", SS_LEFT, gui::Bounds(20, 60, 120, 24)));
+  const TBox lower = TextBox(Static<TacLinkWnd>("<a href=\"help\">Go</a>", SS_LEFT, gui::Bounds(20, 100, 120, 24)));
+  TacLinkWnd* mixed = Static<TacLinkWnd>("Go <a id=\"x\">Go</a>", SS_LEFT, gui::Bounds(20, 140, 120, 24));
   ASSERT_FALSE(plain.Empty());
-  EXPECT_EQ(tagged, plain);
-  EXPECT_GT(lower.right - lower.left, 3 * (plain.right - plain.left));
-  // The underline: the text's bottom row runs under the whole word in the font colour.
-  TacMainWnd* link = adapters[1];
-  Surface shot = Shot(link->Handle);
-  int run = 0;
-  for (int x = plain.left; x < plain.right; ++x) run += At(shot, x, plain.bottom - 1) == FontColor();
-  EXPECT_GE(run, plain.right - plain.left - 1);
+  // No tag is drawn: the linked word is as wide as the plain one.
+  EXPECT_EQ(upper.right - upper.left, plain.right - plain.left);
+  EXPECT_EQ(lower.right - lower.left, plain.right - plain.left);
+  // The underline: a row under the whole linked word, below the plain word's letters.
+  const auto underlined = [&](TacMainWnd* Adapter, const TBox& Box) {
+    Surface shot = Shot(Adapter->Handle);
+    auto section = SectionImage(*Adapter->CommonData, Adapter->Handle, 0);
+    int run = 0;
+    for (int x = Box.left; x < Box.right; ++x) run += At(shot, x, Box.bottom - 1) != BitmapRgb(section.get(), x, Box.bottom - 1);
+    return run;
+  };
+  EXPECT_GE(underlined(adapters[1], upper), upper.right - upper.left - 1);
+  EXPECT_GE(underlined(adapters[2], lower), lower.right - lower.left - 1);
+  EXPECT_LT(underlined(adapters[0], plain), plain.right - plain.left - 1);
+  const TBox both = TextBox(mixed);
+  EXPECT_GT(both.right - both.left, 2 * (plain.right - plain.left));
+  EXPECT_GT(both.bottom, plain.bottom);  // the underline reaches below the letters
+  Surface shot = Shot(mixed->Handle);
+  auto section = SectionImage(*mixed->CommonData, mixed->Handle, 0);
+  // The underline row starts at the second word.
+  int first = -1;
+  for (int x = both.left; x < both.right && first < 0; ++x)
+    if (At(shot, x, both.bottom - 1) != BitmapRgb(section.get(), x, both.bottom - 1)) first = x;
+  EXPECT_GT(first, both.left + (plain.right - plain.left));
   SaveHost("adapter_statics_links.png");
 }
 

@@ -178,6 +178,32 @@ TEST_F(CaptionInput, TheSkinnedSystemMenuShowsOnceAndRunsItsCommands) {
   }
 }
 
+// The skin takes WS_SYSMENU from the style to draw the caption itself; the window keeps its
+// system menu, so the title shows its icon, and a click on the icon opens the skinned menu.
+TEST_F(CaptionInput, TheTitleIconShowsAndItsClickOpensTheSkinnedSystemMenu) {
+  gui::TForm* form = RecordedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  EXPECT_FALSE(win::GetWindowLongA(form->Handle(), win::GWL_STYLE) & win::WS_SYSMENU);
+  ASSERT_TRUE(provider->IconVisible());
+  const gui::TRect icon = provider->GetIconRect();
+  ASSERT_GT(gui::RectWidth(icon), 8);
+  // The icon's pixels stand out from the title around it.
+  const uint32_t title = session.PixelAt(form->Handle(), icon.right + 2, (icon.top + icon.bottom) / 2, false);
+  int drawn = 0;
+  for (int y = icon.top; y < icon.bottom; ++y)
+    for (int x = icon.left; x < icon.right; ++x) drawn += session.PixelAt(form->Handle(), x, y, false) != title;
+  EXPECT_GT(drawn, gui::RectWidth(icon) * gui::RectHeight(icon) / 4);
+  Shot(form, "caption_title_icon.png");
+  std::vector<std::string> shown;
+  win::SetDialogResponder([&](win::HWND, const win::DialogInfo& info) -> std::optional<intptr_t> {
+    shown.push_back(info.Kind);
+    return -1;
+  });
+  ClickAt(At(form, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+  EXPECT_EQ(shown, std::vector<std::string>{"Menu"});
+  EXPECT_TRUE(form->Visible());
+}
+
 TEST_F(CaptionInput, PrintingTheFormIncludesItsFrame) {
   gui::TForm* form = RecordedForm(gui::bsSizeable);
   std::unique_ptr<gui::TBitmap> bmp = graphics::MakeBitmap32(form->Width(), form->Height());
@@ -218,6 +244,55 @@ TEST_F(CaptionInput, MinimisingTheMainFormByItsButtonRunsNoProviderAnimation) {
   EXPECT_TRUE(quiet);
   EXPECT_FALSE(provider->FNoAnimation);
   provider->FSavedWndProc = watch.Previous;
+}
+
+}  // namespace
+}  // namespace skin::testing
+
+namespace skin::testing {
+namespace {
+
+// The kit's "Flat" skin has a form section but no title section and no caption button images.
+class FlatCaption : public FormProcTest {
+protected:
+  FlatCaption() : FormProcTest(kit::FlatSkin()) {}
+};
+
+// The form keeps a caption in the form section's text colour and the system's buttons, which
+// work as the skin's do.
+TEST_F(FlatCaption, ASkinWithoutATitleSectionKeepsTheCaptionAndItsButtons) {
+  gui::TForm* form = RecordedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  ASSERT_LT(provider->TitleSkinIndex(), 0);
+  SaveScreenshot(form->Handle(), "caption_flat.png");
+  const TsGeneralData& section = manager->Skin().Sections[size_t(provider->SkinData()->FSectionIndex)];
+  const uint32_t text = uint32_t(gui::ColorToRGB(section.Props[1].TextColor)) & 0xFFFFFF;
+  const int captionBottom = provider->ClientOffsetTop();
+  int textPixels = 0;
+  for (int y = 0; y < captionBottom; ++y)
+    for (int x = 0; x < 120; ++x) textPixels += session.PixelAt(form->Handle(), x, y, false) == text;
+  EXPECT_GT(textPixels, 20) << "the caption text";
+  const uint32_t face = uint32_t(win::GetSysColor(win::COLOR_BTNFACE)) & 0xFFFFFF;
+  for (const TacCaptionButton* button : {&provider->FCloseButton, &provider->FMaxButton, &provider->FMinButton}) {
+    const gui::TRect& r = button->Rect;
+    ASSERT_GT(gui::RectWidth(r), 8);
+    int facePixels = 0, glyph = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const uint32_t c = session.PixelAt(form->Handle(), x, y, false);
+        facePixels += c == face;
+        glyph += c == (uint32_t(win::GetSysColor(win::COLOR_BTNTEXT)) & 0xFFFFFF);
+      }
+    EXPECT_GT(facePixels, 40) << button->HitCode;
+    EXPECT_GT(glyph, 3) << button->HitCode;
+  }
+  // Maximise works, and so does close.
+  const gui::TRect& max = provider->FMaxButton.Rect;
+  ClickAt(At(form, (max.left + max.right) / 2, (max.top + max.bottom) / 2));
+  EXPECT_TRUE(win::IsZoomed(form->Handle()));
+  const gui::TRect& close = provider->FCloseButton.Rect;
+  ClickAt(At(form, (close.left + close.right) / 2, (close.top + close.bottom) / 2));
+  EXPECT_FALSE(form->Visible());
 }
 
 }  // namespace

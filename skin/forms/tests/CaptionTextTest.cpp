@@ -28,7 +28,8 @@ protected:
 };
 
 // The kit's CAPTION section is painted behind the measured text, 4 pixels wider on each side;
-// its left edge shows where the text starts. Left-aligned text starts at frame 4 + 4 + 2.
+// its left edge shows where the text starts. Left-aligned text starts at frame 4 + the 16
+// pixel title icon + 4 + 2.
 TEST_F(CaptionText, CentredCaptionsNeverStartLeftOfTheNormalEdge) {
   struct TCase {
     gui::TAlignment Alignment;
@@ -36,8 +37,8 @@ TEST_F(CaptionText, CentredCaptionsNeverStartLeftOfTheNormalEdge) {
     int Width;
     int MinLeft, MaxLeft;  // of the CAPTION background
   } cases[] = {
-      {gui::taLeftJustify, "Skinned", 320, 6, 6},
-      {gui::taCenter, "A caption far too long for the little space this form leaves for it", 200, 6, 6},
+      {gui::taLeftJustify, "Skinned", 320, 22, 22},
+      {gui::taCenter, "A caption far too long for the little space this form leaves for it", 200, 22, 22},
       {gui::taCenter, "Hi", 320, 40, 200},
       {gui::taRightJustify, "Hi", 320, 40, 250},
   };

@@ -211,6 +211,63 @@ TEST_F(DialogBorder, TheBorderWindowFollowsTheDialogAndGoesWithIt) {
   EXPECT_FALSE(win::IsWindow(second));
 }
 
+// Counts the parent-background changes a child of the dialog is told of.
+int ParentBgChanges = 0;
+win::LRESULT CountingChildProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
+  if (Msg == SM_ALPHACMD && SkinCmdOf(WParam) == SMC_PARENTBGCHANGED) ++ParentBgChanges;
+  return win::DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+// A resize that leaves the window's size rebuilds nothing; a real one rebuilds the image, and
+// the children hear of it when the section's background follows the changed dimension.
+TEST_F(DialogBorder, AResizedDialogRebuildsOnlyForANewSizeAndTellsItsChildrenWhenTheirBackgroundChanged) {
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = &CountingChildProc;
+  wc.lpszClassName = "QuorvexBgChild";
+  win::RegisterClassA(&wc);
+  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  TacDialogWnd* d = AdapterOf(wnd);
+  ASSERT_TRUE(d && d->FExtBorder);
+  Child(wnd, "QuorvexBgChild", win::WS_VISIBLE, {10, 10, 60, 40});
+  session.PumpUntilIdle();
+  gui::TBitmap* image = d->CommonData->Cache();
+  ASSERT_NE(image, nullptr);
+  // A mark in the image survives a WM_SIZE of the same size.
+  const auto mark = [&] { return static_cast<uint32_t*>(image->ScanLine(image->Height() / 2))[image->Width() / 2]; };
+  static_cast<uint32_t*>(image->ScanLine(image->Height() / 2))[image->Width() / 2] = 0xFF123456;
+  const win::RECT client = ClientInWindow(wnd);
+  ParentBgChanges = 0;
+  win::SendMessageA(wnd, win::WM_SIZE, win::SIZE_RESTORED,
+                    win::MAKELPARAM(client.right - client.left, client.bottom - client.top));
+  session.PumpUntilIdle();
+  EXPECT_EQ(mark(), 0xFF123456u);
+  EXPECT_EQ(ParentBgChanges, 0);
+
+  struct TCase {
+    uint16_t BgKind;
+    int Width, Height;
+    int Told;
+  } const cases[] = {
+      {bgkWithWidth, 400, 300, 1},   // wider: a width-dependent background changed
+      {bgkWithHeight, 440, 300, 0},  // wider again, but the background follows the height only
+      {bgkWithHeight, 440, 340, 1},
+      {0, 460, 360, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+    ParentBgChanges = 0;
+    d->CommonData->FBgKind = c.BgKind;
+    win::SetWindowPos(wnd, nullptr, 0, 0, c.Width, c.Height, win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    session.PumpUntilIdle();
+    EXPECT_EQ(ParentBgChanges, c.Told);
+    image = d->CommonData->Cache();
+    EXPECT_EQ(image->Width(), Bounds(BorderWnd(d)).right - Bounds(BorderWnd(d)).left);
+  }
+  SaveScreen(Bounds(BorderWnd(d)), "dialog_resized_border.png");
+  win::DestroyWindow(wnd);
+  win::UnregisterClassA("QuorvexBgChild", nullptr);
+}
+
 // The manager's switch: off, the dialog paints its own frame again inside its own region; on,
 // the border window is back.
 TEST_F(DialogBorder, TheBorderWindowGoesAndComesWithTheManagersExtendedBorders) {

@@ -250,7 +250,8 @@ TEST_F(FlatFormImage, IsTheFormColourThroughout) {
       const TsGeneralData& section = manager->Skin().Sections[size_t(provider->SkinData()->FSectionIndex)];
       const uint32_t color = uint32_t(active && section.StateCount > 1 ? section.HotColor : section.Color);
       ASSERT_NE(uint32_t(section.HotColor), uint32_t(section.Color));
-      for (const auto& [x, y] : {std::pair{1, 120}, {318, 120}, {160, 238}, {160, 2}, {160, 11}, {306, 11}})
+      // (The caption buttons, which the skin has no images for, are the system's.)
+      for (const auto& [x, y] : {std::pair{1, 120}, {318, 120}, {160, 238}, {160, 2}, {160, 11}, {220, 11}})
         EXPECT_EQ(ImageColor(image, x, y), color) << x << "," << y;
       if (menu) {
         EXPECT_EQ(ImageColor(image, 160, 30), color);

@@ -81,12 +81,20 @@ TEST_F(FormMetrics, GeometryOfEveryBorderStyleInEveryState) {
     EXPECT_EQ(provider->HeaderHeight(), c.Header);
     EXPECT_EQ(GetFormCaptionHeight(*provider, true), c.Caption);
     EXPECT_EQ(provider->ButtonsAreaWidth(), c.ButtonsArea);
-    // The system menu is out of the skinned form's style, so no icon shows: the rectangle
-    // is empty at the frame, vertically centred in the caption.
+    // The window keeps its system menu while the skin draws the caption: forms with a normal
+    // border show the icon at the frame, vertically centred in the caption; the others have an
+    // empty rectangle there.
     const gui::TRect icon = provider->GetIconRect();
     EXPECT_EQ(icon.left, GetWndFrameWidth(form->Handle(), nullptr, true));
-    EXPECT_EQ(icon.right, icon.left);
-    EXPECT_EQ(icon.top, c.IconTop);
+    EXPECT_EQ(icon.right - icon.left, provider->TitleIconWidth());
+    EXPECT_EQ(provider->IconVisible(), c.Style == gui::bsSingle || c.Style == gui::bsSizeable);
+    if (provider->IconVisible()) {
+      EXPECT_GT(icon.right, icon.left);
+      EXPECT_EQ(icon.bottom - icon.top, provider->TitleIconHeight());
+      EXPECT_NEAR((icon.top + icon.bottom) / 2.0, c.IconTop, 1.0);
+    } else {
+      EXPECT_EQ(icon.top, c.IconTop);
+    }
     EXPECT_TRUE(provider->GetShadowSizes() == gui::TRect({0, 0, 0, 0}));
     delete form;
   }
@@ -138,12 +146,14 @@ TEST_F(FormMetrics, TitleIconSizesOfZeroFollowTheCaptionOnlyWhileTheIconShows) {
   form->Show();
   session.PumpUntilIdle();
   provider->TitleIcon()->SetWidth(12);
-  EXPECT_EQ(provider->TitleIconWidth(), 0);  // no system menu in the style: no icon
-  provider->SetDrawNonClientArea(false);
-  provider->UpdateSysMenuStyle(true);  // the system's frame again: WS_SYSMENU back
+  // WS_SYSMENU is taken from the style while the skin draws the caption; the window keeps its
+  // system menu and so its icon.
+  EXPECT_FALSE(win::GetWindowLongA(form->Handle(), win::GWL_STYLE) & win::WS_SYSMENU);
   EXPECT_TRUE(provider->IconVisible());
   EXPECT_EQ(provider->TitleIconWidth(), 12);
   EXPECT_EQ(provider->TitleIconHeight(), IconSizeForCaption(18));
+  provider->SetShowAppIcon(false);
+  EXPECT_EQ(provider->TitleIconWidth(), 0);
 }
 
 TEST_F(FormMetrics, SnapsWithinTheDistanceOnly) {

@@ -220,7 +220,8 @@ protected:
   FlatProbeShot() : ProbeShot(kit::FlatSkin()) {}
 };
 
-// The flat skin paints the whole frame in the form's colour of the state.
+// The flat skin paints the whole frame in the form's colour of the state (the caption buttons,
+// which it has no images for, are the system's).
 TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
   for (bool active : {true, false}) {
     const std::string file = std::string("shot_flat_") + (active ? "active" : "inactive") + ".png";
@@ -232,7 +233,7 @@ TEST_F(FlatProbeShot, TheFrameIsTheFormColourOfItsState) {
     const TsGeneralData& form = Section("FORM");
     const uint32_t color = uint32_t(active ? form.HotColor : form.Color);
     for (const auto& [x, y] :
-         {std::pair{1, 250}, {kWidth - 2, 250}, {300, kHeight - 2}, {300, 2}, {300, 11}, {kWidth - 14, 11}})
+         {std::pair{1, 250}, {kWidth - 2, 250}, {300, kHeight - 2}, {300, 2}, {300, 11}, {kWidth - 200, 11}})
       EXPECT_EQ(Pixel(*png, x, y), color) << x << "," << y;
   }
 }

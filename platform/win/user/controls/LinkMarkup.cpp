@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/win/gdi/Text.h"
+
 namespace win::detail {
 namespace {
 
@@ -83,6 +85,34 @@ LinkMarkup ParseLinkMarkup(std::string_view text) {
     i = end == std::string_view::npos ? text.size() : end + 4;
   }
   return m;
+}
+
+std::vector<LinkPiece> LayOutLinkText(HDC dc, const std::vector<LinkRun>& runs, int width, int* height) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  std::vector<LinkPiece> pieces;
+  int x = 0, y = 0;
+  for (const LinkRun& run : runs) {
+    size_t i = 0;
+    while (i < run.text.size()) {
+      if (run.text[i] == '\n') {
+        x = 0, y += tm.tmHeight, ++i;
+        continue;
+      }
+      size_t end = run.text.find_first_of(" \n", i);
+      if (end != std::string::npos && run.text[end] == ' ') end = run.text.find_first_not_of(' ', end);
+      if (end == std::string::npos) end = run.text.size();
+      const std::string word = run.text.substr(i, end - i);
+      SIZE s{};
+      GetTextExtentPoint32A(dc, word.c_str(), int(word.size()), &s);
+      if (x > 0 && x + s.cx > width) x = 0, y += tm.tmHeight;
+      pieces.push_back({word, run.link, {x, y, x + s.cx, y + tm.tmHeight}});
+      x += s.cx;
+      i = end;
+    }
+  }
+  if (height) *height = y + tm.tmHeight;
+  return pieces;
 }
 
 }  // namespace win::detail

@@ -26,13 +26,6 @@ struct Anchor {
   UINT state = LIS_ENABLED;
 };
 
-// A piece of text on one line, as laid out.
-struct Piece {
-  std::string text;
-  int link;
-  RECT rect;
-};
-
 struct Link {
   std::vector<LinkRun> runs;
   std::vector<Anchor> anchors;
@@ -56,35 +49,10 @@ HFONT UnderlinedFont(HWND hwnd) {
   return CreateFontIndirectW(&lf);
 }
 
-// Words (with their trailing spaces) placed left to right, wrapped at the client width.
-std::vector<Piece> LayOut(HWND hwnd, HDC dc, const Link& l, int* height) {
+std::vector<LinkPiece> LayOut(HWND hwnd, HDC dc, const Link& l, int* height) {
   RECT client;
   GetClientRect(hwnd, &client);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  std::vector<Piece> pieces;
-  int x = 0, y = 0;
-  for (const LinkRun& run : l.runs) {
-    size_t i = 0;
-    while (i < run.text.size()) {
-      if (run.text[i] == '\n') {
-        x = 0, y += tm.tmHeight, ++i;
-        continue;
-      }
-      size_t end = run.text.find_first_of(" \n", i);
-      if (end != std::string::npos && run.text[end] == ' ') end = run.text.find_first_not_of(' ', end);
-      if (end == std::string::npos) end = run.text.size();
-      const std::string word = run.text.substr(i, end - i);
-      SIZE s{};
-      GetTextExtentPoint32A(dc, word.c_str(), int(word.size()), &s);
-      if (x > 0 && x + s.cx > client.right) x = 0, y += tm.tmHeight;
-      pieces.push_back({word, run.link, {x, y, x + s.cx, y + tm.tmHeight}});
-      x += s.cx;
-      i = end;
-    }
-  }
-  if (height) *height = y + tm.tmHeight;
-  return pieces;
+  return LayOutLinkText(dc, l.runs, client.right, height);
 }
 
 template <class Use>
@@ -92,15 +60,15 @@ auto WithLayout(HWND hwnd, Use use) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   int height = 0;
-  const std::vector<Piece> pieces = LayOut(hwnd, dc, State(hwnd), &height);
+  const std::vector<LinkPiece> pieces = LayOut(hwnd, dc, State(hwnd), &height);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return use(pieces, height);
 }
 
 int LinkAt(HWND hwnd, POINT pt) {
-  return WithLayout(hwnd, [&](const std::vector<Piece>& pieces, int) {
-    for (const Piece& p : pieces)
+  return WithLayout(hwnd, [&](const std::vector<LinkPiece>& pieces, int) {
+    for (const LinkPiece& p : pieces)
       if (p.link >= 0 && Contains(p.rect, pt)) return p.link;
     return -1;
   });
@@ -113,9 +81,9 @@ void Paint(HWND hwnd, HDC dc) {
   HFONT underlined = UnderlinedFont(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   int height = 0;
-  const std::vector<Piece> pieces = LayOut(hwnd, dc, l, &height);
+  const std::vector<LinkPiece> pieces = LayOut(hwnd, dc, l, &height);
   SetBkMode(dc, TRANSPARENT);
-  for (const Piece& p : pieces) {
+  for (const LinkPiece& p : pieces) {
     const bool link = p.link >= 0;
     SelectObject(dc, link ? underlined : ControlFont(hwnd));
     SetTextColor(dc, link && IsWindowEnabled(hwnd) ? GetSysColor(COLOR_HOTLIGHT) : textColor);
@@ -124,7 +92,7 @@ void Paint(HWND hwnd, HDC dc) {
     TextOutA(dc, p.rect.left, p.rect.top, shown.c_str(), int(shown.size()));
   }
   if (GetFocus() == hwnd && l.focused >= 0)
-    for (const Piece& p : pieces)
+    for (const LinkPiece& p : pieces)
       if (p.link == l.focused) DrawFocusRect(dc, &p.rect);
   SelectObject(dc, old);
   DeleteObject(underlined);
@@ -242,7 +210,7 @@ constexpr MessageHandler<Link> kHandlers[] = {
      }},
     {LM_GETIDEALHEIGHT,
      [](HWND hwnd, Link&, WPARAM, LPARAM) -> LRESULT {
-       return WithLayout(hwnd, [](const std::vector<Piece>&, int height) { return LRESULT(height); });
+       return WithLayout(hwnd, [](const std::vector<LinkPiece>&, int height) { return LRESULT(height); });
      }},
 };
 

@@ -1,0 +1,132 @@
+// Adapters that cannot attach, and adapters freed while they handle a message, on real
+// windows: a control is either skinned or wholly its own, and nothing is touched after it
+// is freed (run under the address sanitizer).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win/user/ListBoxControl.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/StdControls.h"
+#include "skin/adapters/ButtonWnd.h"
+#include "skin/adapters/ScrollWnd.h"
+#include "skin/adapters/Subclassing.h"
+#include "skin/adapters/tests/AdapterPixels.h"
+
+namespace skin::testing {
+namespace {
+
+using namespace win;
+
+LRESULT Unused(void*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// Takes every window procedure the platform has left to hand out, and gives them back.
+class TEmptyThunkPool {
+public:
+  TEmptyThunkPool() {
+    while (WNDPROC thunk = CreateWndProcThunk(&Unused, nullptr)) Taken.push_back(thunk);
+  }
+  ~TEmptyThunkPool() {
+    for (WNDPROC thunk : Taken) FreeWndProcThunk(thunk);
+  }
+  void GiveOneBack() {
+    FreeWndProcThunk(Taken.back());
+    Taken.pop_back();
+  }
+  std::vector<WNDPROC> Taken;
+};
+
+using AdapterLifetime = AdapterPixelTest;
+
+TEST_F(AdapterLifetime, WithoutAProcedureLeftNoAdapterIsMadeAndTheControlKeepsItsOwnLook) {
+  const HWND button = RawChild("Button", "Push", BS_PUSHBUTTON, gui::Bounds(20, 20, 90, 26));
+  const HWND list = RawChild("ListBox", "", WS_BORDER | WS_VSCROLL, gui::Bounds(20, 60, 120, 80));
+  for (int i = 0; i < 20; ++i) SendMessageA(list, LB_ADDSTRING, 0, LPARAM("item"));
+  Settle(button);
+  Settle(list);
+  Surface ownButton = Shot(button), ownList = Shot(list);
+  const LONG_PTR buttonProc = GetWindowLongPtrA(button, GWLP_WNDPROC), listProc = GetWindowLongPtrA(list, GWLP_WNDPROC);
+  {
+    TEmptyThunkPool pool;
+    ASSERT_FALSE(pool.Taken.empty());
+    EXPECT_EQ(TacMainWnd::CreateAdapter<TacBtnWnd>(button, nullptr, manager.get(), "BUTTON"), nullptr);
+    EXPECT_EQ(TacMainWnd::CreateAdapter<TacScrollWnd>(list, nullptr, manager.get(), "EDIT"), nullptr);
+    for (const auto& [wnd, proc] : {std::pair{button, buttonProc}, std::pair{list, listProc}}) {
+      EXPECT_EQ(GetWndAdapter(wnd), nullptr);
+      EXPECT_EQ(GetWindowLongPtrA(wnd, GWLP_WNDPROC), proc);
+      EXPECT_EQ(SendMessageA(wnd, SM_ALPHACMD, MakeSkinCmdWParam(SMC_ISSKINNED), 0), 0);
+    }
+    EXPECT_EQ(GetWndScrollBar(list, sbkVert), nullptr);
+    Settle(button);
+    Settle(list);
+    EXPECT_EQ(Shot(button).pixels, ownButton.pixels);
+    EXPECT_EQ(Shot(list).pixels, ownList.pixels);
+
+    // One procedure free again: the next adapter attaches and skins.
+    pool.GiveOneBack();
+    auto* adapter = TacMainWnd::CreateAdapter<TacBtnWnd>(button, nullptr, manager.get(), "BUTTON");
+    ASSERT_NE(adapter, nullptr);
+    adapters.push_back(adapter);
+    EXPECT_EQ(GetWndAdapter(button), adapter);
+    Settle(button);
+    EXPECT_NE(Shot(button).pixels, ownButton.pixels);
+  }
+  SaveHost("adapter_lifetime_no_procedure.png");
+}
+
+// A scroll adapter that tells when it goes.
+class TWatchedScrollWnd : public TacScrollWnd {
+public:
+  using TacScrollWnd::TacScrollWnd;
+  ~TWatchedScrollWnd() override {
+    if (Gone) *Gone = true;
+  }
+  bool* Gone = nullptr;
+};
+
+// The window's own procedure, below the adapter, replaces the adapter while the adapter is
+// handling the frame's paint (as a skin change does through the control's UpdateScrollAdapter).
+struct TReplacing {
+  TacScrollWnd* Adapter = nullptr;
+  TsSkinManager* Manager = nullptr;
+  bool Gone = false, GoneInside = false, Done = false;
+};
+TReplacing* Replacing = nullptr;
+WNDPROC ListProc = nullptr;
+
+LRESULT ReplacingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NCPAINT && Replacing && !Replacing->Done) {
+    Replacing->Done = true;
+    UnsubclassScrollWnd(Wnd, true, false, Replacing->Adapter);
+    Replacing->GoneInside = Replacing->Gone;
+    Replacing->Adapter = TacMainWnd::CreateAdapter<TacScrollWnd>(Wnd, nullptr, Replacing->Manager, "EDIT");
+  }
+  return CallWindowProcA(ListProc, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(AdapterLifetime, AScrollAdapterReplacedWhileItHandlesAMessageIsFreedWhenTheMessageReturns) {
+  const HWND list = RawChild("ListBox", "", WS_BORDER | WS_VSCROLL, gui::Bounds(20, 20, 120, 80));
+  for (int i = 0; i < 20; ++i) SendMessageA(list, LB_ADDSTRING, 0, LPARAM("item"));
+  ListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(&ReplacingProc)));
+  TReplacing replacing;
+  replacing.Manager = manager.get();
+  auto* first = TacMainWnd::CreateAdapter<TWatchedScrollWnd>(list, nullptr, manager.get(), "EDIT");
+  ASSERT_NE(first, nullptr);
+  first->Gone = &replacing.Gone;
+  replacing.Adapter = first;
+  Replacing = &replacing;
+  SendMessageA(list, WM_NCPAINT, 1, 0);
+  Replacing = nullptr;
+  EXPECT_TRUE(replacing.Done);
+  EXPECT_FALSE(replacing.GoneInside) << "freed while its own procedure was still running";
+  EXPECT_TRUE(replacing.Gone);
+  ASSERT_NE(replacing.Adapter, nullptr);
+  EXPECT_EQ(GetWndAdapter(list), replacing.Adapter);
+  // The new adapter paints the bars and answers for the window.
+  Settle(list);
+  EXPECT_EQ(SendMessageA(list, SM_ALPHACMD, MakeSkinCmdWParam(SMC_ISSKINNED), 0), 1);
+  adapters.push_back(replacing.Adapter);
+}
+
+}  // namespace
+}  // namespace skin::testing
