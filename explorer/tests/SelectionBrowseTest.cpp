@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
+#include "platform/gui/tests/DeepFolders.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/StandardFolders.h"
@@ -181,11 +182,11 @@ TEST_F(SelectionBrowse, BrowsingWithCollapseFirstLeavesOnlyThePathToTheTargetExp
 // limit) is reached, selected, and every folder on the way is a node of its own.
 TEST_F(SelectionBrowse, AFolderTwoThousandLevelsDownIsReached) {
   constexpr int kDepth = 2000;
-  std::string relative = "chain";
-  for (int i = 0; i < kDepth; ++i) relative += "/d";
-  std::filesystem::create_directories(Tree / relative);
+  // Made one folder at a time: the whole path is too long for the file system's path calls.
+  std::filesystem::create_directory(Tree / "chain");
+  gui::testing::FolderChain chain(Tree / "chain", kDepth);
   TSelectionTree* tree = DesktopTree();
-  const std::string target = Tree / relative;
+  const std::string target = chain.Path();
   ASSERT_TRUE(Browse(tree, target));
   EXPECT_EQ(Selected(tree), target);
   vt::PVirtualNode node = tree->GetFirstSelectedNode();

@@ -117,8 +117,14 @@ void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message) {
 
 void FreeAdapter(TacMainWnd* Adapter) {
   if (!Adapter) return;
-  if (Adapter->FMessageDepth > 0) Adapter->FFreePending = true;
-  else delete Adapter;
+  if (Adapter->FMessageDepth > 0) {
+    // The skin data it reads to let go of the window may go with its owner before the message
+    // returns: let go now, and free only the adapter later.
+    Adapter->DetachInDestructor();
+    Adapter->FFreePending = true;
+  } else {
+    delete Adapter;
+  }
 }
 
 void TacMainWnd::ReadWindowText() {
