@@ -183,10 +183,10 @@ TEST(TaskMemory, OneHeapBehindBothEntries) {
 
 TEST(ClassTable, CreatesRegisteredClassesOnly) {
   constexpr CLSID kDogClass = GUIDOf("{33333333-0000-0000-0000-000000000001}");
-  constexpr CLSID kDragImages = GUIDOf("{4657278A-411B-11D2-839A-00C04FD918D0}");
+  constexpr CLSID kUnknownClass = GUIDOf("{33333333-0000-0000-0000-0000000000FF}");
   int deaths = 0;
   void* object = &deaths;
-  EXPECT_EQ(CoCreateInstance(kDragImages, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(kUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
 
   ComPtr<IClassFactory> factory = MakeClassFactory([&deaths](REFIID riid, void** out) {
