@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ExplorerSession.h"
 #include "explorer/ExplorerTree.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
@@ -49,24 +50,6 @@ private:
   std::string root_, half_, full_;
 };
 
-struct Session {
-  Session() {
-    static const std::array modules = {gui::FormsModule,
-                                       shell::CommonResourcesModule,
-                                       shell::ShellTypesModule,
-                                       shell::CommonUtilitiesModule,
-                                       shell::ShellUtilitiesModule,
-                                       shell::CommonObjectsModule,
-                                       shell::ThreadManagerModule,
-                                       shell::VirtualResourcesModule,
-                                       vet::ExplorerTreeModule,
-                                       vt::TreeControlModule};
-    gui::InitializeModules(modules);
-  }
-  ~Session() { gui::FinalizeModules(); }
-  display::HeadlessSession session;
-};
-
 // A fresh desktop tree browsed to the folder; its seconds.
 double Browse(gui::TForm* Form, const std::string& Path) {
   auto* tree = new vet::TCustomVirtualExplorerTree(Form);
@@ -84,7 +67,7 @@ double Browse(gui::TForm* Form, const std::string& Path) {
 
 void BM_ExplorerBrowseDeep(benchmark::State& state) {
   Chain chain;
-  Session session;
+  ExplorerSession session;
   auto* form = new gui::TForm(nullptr);
   form->SetBounds(0, 0, 400, 400);
   form->Show();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ExplorerSession.h"
 #include "explorer/ExplorerTree.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/Forms.h"
@@ -41,24 +42,6 @@ public:
 
 private:
   std::string root_, path_;
-};
-
-struct Session {
-  Session() {
-    static const std::array modules = {gui::FormsModule,
-                                       shell::CommonResourcesModule,
-                                       shell::ShellTypesModule,
-                                       shell::CommonUtilitiesModule,
-                                       shell::ShellUtilitiesModule,
-                                       shell::CommonObjectsModule,
-                                       shell::ThreadManagerModule,
-                                       shell::VirtualResourcesModule,
-                                       vet::ExplorerTreeModule,
-                                       vt::TreeControlModule};
-    gui::InitializeModules(modules);
-  }
-  ~Session() { gui::FinalizeModules(); }
-  display::HeadlessSession session;
 };
 
 // The children of the folder as its own enumerator lists them.
@@ -103,7 +86,7 @@ double BestSeconds(Work work) {
 
 void BM_ExplorerExpand(benchmark::State& state) {
   Folder folder;
-  Session session;
+  ExplorerSession session;
   auto* form = new gui::TForm(nullptr);
   form->SetBounds(0, 0, 400, 400);
   form->Show();
