@@ -42,8 +42,8 @@ void FinalizeAdapters() {
 
 }  // namespace
 
-std::vector<std::unique_ptr<TacMainWnd>>& PageAdapterList() {
-  static std::vector<std::unique_ptr<TacMainWnd>> list;
+std::vector<TAdapterPtr<TacMainWnd>>& PageAdapterList() {
+  static std::vector<TAdapterPtr<TacMainWnd>> list;
   return list;
 }
 

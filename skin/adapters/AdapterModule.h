@@ -10,10 +10,9 @@
 #include "platform/win/Types.h"
 #include "platform/win/kernel/HResult.h"
 #include "platform/win/user/ScrollBarInfo.h"
+#include "skin/adapters/MainWnd.h"
 
 namespace skin {
-
-class TacMainWnd;
 
 using TGetScrollBarInfo = win::BOOL (*)(win::HWND, win::LONG, win::SCROLLBARINFO*);
 using TInitializeFlatSB = win::BOOL (*)(win::HWND);
@@ -25,7 +24,7 @@ extern TInitializeFlatSB InitializeFlatSBProc;
 extern TUninitializeFlatSB UninitializeFlatSBProc;
 
 // The adapters made for the pages of tab and page controls; freed, front first, at shutdown.
-std::vector<std::unique_ptr<TacMainWnd>>& PageAdapterList();
+std::vector<TAdapterPtr<TacMainWnd>>& PageAdapterList();
 
 // Filled by the form skinning at its start-up: run at the adapter library's shutdown, menu
 // adapters first, then the hook's provider list.

@@ -146,4 +146,11 @@ void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message);
 // Frees the adapter now, or when it has finished the message it is handling.
 void FreeAdapter(TacMainWnd* Adapter);
 
+// Owns an adapter that may be let go of inside one of its own messages.
+struct TFreeAdapter {
+  void operator()(TacMainWnd* Adapter) const { FreeAdapter(Adapter); }
+};
+template <class T>
+using TAdapterPtr = std::unique_ptr<T, TFreeAdapter>;
+
 }  // namespace skin

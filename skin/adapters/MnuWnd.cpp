@@ -26,8 +26,8 @@ constexpr int kMenuFrame = 3;
 
 }  // namespace
 
-std::vector<std::unique_ptr<TacMnuWnd>>& MenuAdapters() {
-  static std::vector<std::unique_ptr<TacMnuWnd>> adapters;
+std::vector<TAdapterPtr<TacMnuWnd>>& MenuAdapters() {
+  static std::vector<TAdapterPtr<TacMnuWnd>> adapters;
   return adapters;
 }
 
@@ -39,7 +39,7 @@ TacMnuWnd* AdaptMenuWindow(win::HWND Wnd, TsSkinManager* Manager) {
 
 void FreeMenuAdapters() {
   // Freed after leaving the list: a window destroyed meanwhile finds no adapter in it.
-  std::vector<std::unique_ptr<TacMnuWnd>> adapters = std::move(MenuAdapters());
+  std::vector<TAdapterPtr<TacMnuWnd>> adapters = std::move(MenuAdapters());
   MenuAdapters().clear();
 }
 
@@ -82,8 +82,8 @@ void TacMnuWnd::Destroyed(gui::TMessage& Message) {
   BorderDrawn = 0;
   ClearMenuCacheAll();
   SkinnedMenuMeasured = false;
-  // The levels still open are drawn again over new backgrounds; with none left every adapter,
-  // this one too, is freed, so nothing of it is touched afterwards.
+  // The levels still open are drawn again over new backgrounds; with none left every adapter is
+  // freed, this one when the message returns.
   bool open = false;
   for (const auto& adapter : MenuAdapters())
     if (adapter && !adapter->Detached) {

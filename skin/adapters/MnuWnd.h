@@ -26,7 +26,7 @@ private:
 };
 
 // The adapters of the pop-up menu windows shown since the last time none was left.
-std::vector<std::unique_ptr<TacMnuWnd>>& MenuAdapters();
+std::vector<TAdapterPtr<TacMnuWnd>>& MenuAdapters();
 // Makes the adapter of a pop-up menu window, section "MAINMENU", and keeps it in the list.
 TacMnuWnd* AdaptMenuWindow(win::HWND Wnd, TsSkinManager* Manager);
 // Frees every menu adapter.

@@ -57,7 +57,7 @@ public:
   // Remakes (or drops) the spin adapter of the "msctls_updown32" child.
   void UpdateUpDownAdapter();
 
-  std::unique_ptr<TacSpinWnd> UpDownAdapter;
+  TAdapterPtr<TacSpinWnd> UpDownAdapter;
 
 protected:
   // The section painted over PageRect, by the side of the tabs.

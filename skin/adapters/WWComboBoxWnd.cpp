@@ -72,7 +72,7 @@ void TacWWComboBoxWnd::ReleaseList() {
   if (ListControlAdapter) {
     TacScrollWnd* adapter = std::exchange(ListControlAdapter, nullptr);
     UnsubclassScrollWnd(adapter->Handle, false, false, adapter);
-    FRetired.push_back({std::unique_ptr<TacScrollWnd>(adapter), std::move(ListSkinData)});
+    FRetired.push_back({TAdapterPtr<TacScrollWnd>(adapter), std::move(ListSkinData)});
   }
   ListSkinData.reset();
   ListControl = nullptr;

@@ -43,7 +43,7 @@ private:
   // own message may still be running in it (a list whose window is made anew in one of its
   // messages is adopted again meanwhile).
   struct TRetiredList {
-    std::unique_ptr<TacScrollWnd> Adapter;
+    TAdapterPtr<TacScrollWnd> Adapter;
     std::unique_ptr<TsCommonData> Data;
   };
 

@@ -81,7 +81,7 @@ bool TacProvider::InitDialog(win::HWND Dialog, win::CREATESTRUCTA* Creating) {
   return true;
 }
 
-void AttachDialogWnd(win::HWND Dialog, std::unique_ptr<TacDialogWnd>& Adapter) {
+void AttachDialogWnd(win::HWND Dialog, TAdapterPtr<TacDialogWnd>& Adapter) {
   if (!ManagerActive()) {
     Adapter.reset();
     if (InitializeFlatSBProc) InitializeFlatSBProc(Dialog);

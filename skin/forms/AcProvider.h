@@ -11,6 +11,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
+#include "skin/adapters/MainWnd.h"
 
 namespace gui {
 class TCustomForm;
@@ -19,7 +20,6 @@ class TCustomForm;
 namespace skin {
 
 class TacDialogWnd;
-class TacMainWnd;
 class TsSkinProvider;
 
 class TacProvider : public gui::TComponent {
@@ -49,12 +49,12 @@ public:
   bool LeftScrollBar = false;
   win::HWND WndHandle = nullptr;
   TsSkinProvider* SkinProvider = nullptr;  // owned by its form
-  std::unique_ptr<TacDialogWnd> DialogWnd;
-  std::vector<std::unique_ptr<TacMainWnd>> Adapters;
+  TAdapterPtr<TacDialogWnd> DialogWnd;
+  std::vector<TAdapterPtr<TacMainWnd>> Adapters;
 };
 
 // Makes the dialog's adapter, or frees it while no active skin manager exists.
-void AttachDialogWnd(win::HWND Dialog, std::unique_ptr<TacDialogWnd>& Adapter);
+void AttachDialogWnd(win::HWND Dialog, TAdapterPtr<TacDialogWnd>& Adapter);
 
 // The class name of a window (at most 127 characters).
 std::string GetWndClassName(win::HWND Wnd);

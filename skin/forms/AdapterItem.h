@@ -33,7 +33,7 @@ public:
   }
 
   // Freed before the skin data it paints from.
-  std::unique_ptr<TacMainWnd> FAdapter;
+  TAdapterPtr<TacMainWnd> FAdapter;
 };
 
 }  // namespace skin

@@ -49,7 +49,7 @@ public:
   void RepaintFrameNow() override;
 
 private:
-  std::unique_ptr<TacMDIWnd> FClientWnd;
+  TAdapterPtr<TacMDIWnd> FClientWnd;
 };
 
 // The MDI parent's provider while it and its form are whole and the form has its window; nil

@@ -106,8 +106,8 @@ void OnCreate(win::HWND Wnd, win::CREATESTRUCTA* Creating) {
 }
 
 void FreeDestroyedMenuAdapters() {
-  std::vector<std::unique_ptr<TacMnuWnd>>& adapters = MenuAdapters();
-  std::vector<std::unique_ptr<TacMnuWnd>> gone;
+  std::vector<TAdapterPtr<TacMnuWnd>>& adapters = MenuAdapters();
+  std::vector<TAdapterPtr<TacMnuWnd>> gone;
   for (auto& adapter : adapters)
     if (adapter && adapter->Detached) gone.push_back(std::move(adapter));
   std::erase(adapters, nullptr);

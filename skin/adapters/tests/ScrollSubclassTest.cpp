@@ -188,7 +188,7 @@ TEST(AdapterModule, BindsTheScrollFunctionsAndFreesWhatLivesForTheProcess) {
   AdapterShutdownSlots.FreeProviderList = [] {
     order.push_back(PageAdapterList().empty() ? "providers after pages" : "providers before pages");
   };
-  PageAdapterList().push_back(std::make_unique<TacMainWnd>(nullptr, nullptr, nullptr, "PANEL", false));
+  PageAdapterList().emplace_back(new TacMainWnd(nullptr, nullptr, nullptr, "PANEL", false));
   gui::FinalizeModules();
   EXPECT_EQ(order, (std::vector<const char*>{"menus", "providers after pages"}));
   EXPECT_TRUE(PageAdapterList().empty());
