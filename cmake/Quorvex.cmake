@@ -17,9 +17,31 @@ function(quorvex_library)
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
-    target_compile_definitions(${Q_NAME}_tests PRIVATE
-      QUORVEX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    quorvex_test_paths(${Q_NAME}_tests TestData "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${Q_NAME}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QUORVEX_DISPLAY=headless")
+  endif()
+endfunction()
+
+# Paths a test program reads or starts (platform/gui/tests/BuildPaths.h), defined in one source
+# generated for the program instead of its compile lines, so its objects are the same in every
+# checkout. Values may hold generator expressions; a second call adds to the first.
+#
+#   quorvex_test_paths(<target> <Name> <value> [<Name> <value>...])
+function(quorvex_test_paths target)
+  set(definitions "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name value)
+    string(APPEND definitions "const char* const ${name} = \"${value}\";\n")
+  endwhile()
+  get_target_property(earlier ${target} QUORVEX_TEST_PATHS)
+  set_property(TARGET ${target} APPEND_STRING PROPERTY QUORVEX_TEST_PATHS "${definitions}")
+  if(NOT earlier)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
+    set(paths "$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QUORVEX_TEST_PATHS>>")
+    file(GENERATE OUTPUT ${source} CONTENT "#include \"platform/gui/tests/BuildPaths.h\"\n\n\
+namespace gui::testing::paths {\n\n${paths}\n}  // namespace gui::testing::paths\n")
+    target_sources(${target} PRIVATE ${source})
   endif()
 endfunction()

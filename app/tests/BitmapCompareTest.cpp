@@ -15,6 +15,7 @@
 #include "platform/gui/Icon.h"
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/Streams.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 namespace app {
 namespace {
@@ -200,7 +201,7 @@ TEST(RenderForCompare, GivesTheBytesOfDrawingAtFullSizeThenStretching) {
 // without alpha are stretched straight, and those with alpha must still be blended onto white.
 TEST(RenderForCompare, PngPicturesGiveTheBytesOfDrawingAtFullSizeThenStretching) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(PNG_FIXTURES)) {
+  for (const auto& entry : std::filesystem::directory_iterator(gui::testing::paths::PngFixtures)) {
     if (entry.path().extension() != ".png") continue;
     graphics::TPNGGraphic png;
     png.LoadFromFile(entry.path().string());

@@ -15,11 +15,12 @@
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 namespace app::testing {
 namespace {
 
-const std::string E2EFolder = FINDER_E2E_DIR;
+const std::string E2EFolder = gui::testing::paths::FinderE2EDir;
 
 // Path below the tree -> differing colour bytes; no count for a file that cannot be loaded.
 using TCounts = std::map<std::string, std::optional<int64_t>>;

@@ -11,6 +11,7 @@
 
 #include "app/tests/FinderTestSupport.h"
 #include "app/tests/ProcessOutput.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 namespace app::testing {
 namespace {
@@ -33,14 +34,16 @@ TEST_F(FinderTest, ProbePrintsWhatTheWindowShows) {
   shown << form->Panel2->Caption() << "\n" << driver->LastCounter() << "\n";
   EXPECT_EQ(shown.str(), dir / "pics/b.png\n" + dir / "pics/sub/c.tga\nFind Complete\n4 images be compared\n");
 
-  const std::string printed = Output(std::string(FINDER_PROBE) + " --reference '" + dir / "reference.bmp" +
+  const std::string printed = Output(std::string(gui::testing::paths::FinderProbe) + " --reference '" +
+      dir / "reference.bmp" +
                                   "' --folder '" + dir / "pics" + "' --level 1 --subfolders 2>&1");
   EXPECT_EQ(printed, shown.str());
 }
 
 TEST(FinderProbe, BadArgumentsAreRefusedWithUsage) {
   for (const char* args : {"", "--reference", "--reference a --folder b --level 9", "--frobnicate"}) {
-    const std::string printed = Output(std::string(FINDER_PROBE) + " " + args + " 2>&1; echo \"status $?\"");
+    const std::string printed = Output(std::string(gui::testing::paths::FinderProbe) + " " + args +
+        " 2>&1; echo \"status $?\"");
     EXPECT_NE(printed.find("usage: finder_probe"), std::string::npos) << args;
     EXPECT_NE(printed.find("status 1"), std::string::npos) << args;
   }
@@ -60,7 +63,8 @@ TEST_F(FinderTest, ProbeRefusesAReferenceThatIsNoLoadablePictureFile) {
   for (const std::string& reference :
        {dir / "pics", dir / "fifo", std::string("/dev/zero"), dir / "notes.bmp", dir / "missing.bmp"}) {
     SCOPED_TRACE(reference);
-    const std::string printed = Output(std::string(FINDER_PROBE) + " --reference '" + reference + "' --folder '" +
+    const std::string printed = Output(std::string(gui::testing::paths::FinderProbe) + " --reference '" + reference +
+        "' --folder '" +
                                        dir / "pics" + "' 2>&1; echo \"status $?\"");
     EXPECT_EQ(printed.rfind("finder_probe: " + reference + ": ", 0), 0u) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/tests/ProcessOutput.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 namespace app::testing {
 namespace {
@@ -22,7 +23,8 @@ TEST(ProgramStart, WithoutAnXDisplayItSaysWhyAndEnds) {
   for (const Case& c : cases) {
     // `timeout` turns a program that keeps running into status 124 instead of a hang.
     const std::string printed =
-        Output(std::string(c.environment) + " timeout 20 " + QUORVEX_PROGRAM + " 2>&1 </dev/null; echo \"status $?\"");
+        Output(std::string(c.environment) + " timeout 20 " + gui::testing::paths::Program +
+            " 2>&1 </dev/null; echo \"status $?\"");
     EXPECT_EQ(printed, std::string(c.said) + "status 1\n") << c.environment;
   }
 }

@@ -27,6 +27,7 @@
 #include "platform/gui/ModuleInit.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/Streams.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace app {
@@ -191,7 +192,7 @@ TEST_F(SampledRender, ImagingPixelFormats) {
 // and transparent pictures load whole).
 TEST_F(SampledRender, PngFixtures) {
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(PNG_FIXTURES)) {
+  for (const auto& entry : fs::directory_iterator(gui::testing::paths::PngFixtures)) {
     if (entry.path().extension() != ".png") continue;
     ExpectSameCandidate(entry.path().string(), false);
     ++files;
@@ -265,7 +266,8 @@ TEST_F(SampledRender, JpegKindsAndDamage) {
 
 // The end-to-end tree: every file that other programs wrote.
 TEST_F(SampledRender, EndToEndTree) {
-  const int status = std::system(("bash '" FINDER_E2E_DIR "/make-tree.sh' '" + dir.Path() + "' >/dev/null").c_str());
+  const int status = std::system(("bash '" + std::string(gui::testing::paths::FinderE2EDir) + "/make-tree.sh' '" +
+      dir.Path() + "' >/dev/null").c_str());
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "make-tree.sh misses a tool";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   int files = 0;

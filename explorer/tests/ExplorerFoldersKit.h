@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#define SHELL_PROBE ""  // the shell kit's probe runner is not used here
 #include "explorer/tests/ExplorerTestKit.h"
 #include "shell/tests/ShellItemsTestSupport.h"
-#undef SHELL_PROBE
 
 namespace vet::testing {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "platform/gui/tests/TempDir.h"
 
@@ -37,7 +38,8 @@ protected:
   // The probe with the fixture's home and desktop.
   ProbeRun Run(const std::string& Arguments) {
     return gui::testing::RunCommand("env -u XDG_DESKTOP_DIR HOME=" + Quoted(Dir / "home") +
-                                    " XDG_CONFIG_HOME=" + Quoted(Dir / "home/.config") + " " EXPLORER_PROBE " " +
+                                    " XDG_CONFIG_HOME=" + Quoted(Dir / "home/.config") + " " +
+                                        std::string(gui::testing::paths::ExplorerProbe) + " " +
                                     Arguments);
   }
   // The lines of the fixture folder "f" and everything shown below it, without the indent

@@ -11,6 +11,7 @@
 #include "platform/gui/Exceptions.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/PIDLManager.h"
@@ -35,7 +36,7 @@ public:
 
 // The lines of the finder's stored tree, from "  object Tree1:" to its "  end".
 std::string FinderTreeBlock() {
-  std::ifstream file(QUORVEX_RESOURCES "/TSimilarForm.dfm");
+  std::ifstream file(std::string(gui::testing::paths::Resources) + "/TSimilarForm.dfm");
   std::string line, block;
   bool inside = false;
   while (std::getline(file, line)) {

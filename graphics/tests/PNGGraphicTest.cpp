@@ -5,6 +5,7 @@
 #include "graphics/GraphicErrors.h"
 #include "graphics/tests/PNGTestSupport.h"
 #include "platform/gui/Format.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {
@@ -52,7 +53,7 @@ void ExpectPicture(TPNGGraphic& g, const TExpectedImage& expected, const std::st
 TEST(PNGGraphic, EveryFixtureLoadsIntoTheBitmapAsLibpngReadsIt) {
   for (const std::string& name : FixtureNames()) {
     TPNGGraphic g;
-    g.LoadFromFile(std::string(QUORVEX_TEST_DATA) + "/" + name);
+    g.LoadFromFile(std::string(gui::testing::paths::TestData) + "/" + name);
     ExpectPicture(g, ExpectedFromLibpng(Fixture(name)), name);
   }
 }

@@ -1,4 +1,5 @@
 #include "graphics/tests/PNGTestSupport.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -21,11 +22,12 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
-std::string Fixture(const std::string& name) { return ReadFile(std::string(QUORVEX_TEST_DATA) + "/" + name); }
+std::string Fixture(const std::string& name) { return ReadFile(std::string(gui::testing::paths::TestData) + "/" +
+    name); }
 
 std::vector<std::string> FixtureNames() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(QUORVEX_TEST_DATA))
+  for (const auto& entry : std::filesystem::directory_iterator(gui::testing::paths::TestData))
     if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

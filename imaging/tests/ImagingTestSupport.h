@@ -16,6 +16,7 @@
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingScopedImage.h"
 #include "platform/gui/Streams.h"
+#include "platform/gui/tests/BuildPaths.h"
 
 namespace imaging::testing {
 
@@ -40,7 +41,7 @@ struct Images {
   ~Images() { FreeImageDataArray(list); }
 };
 
-inline std::string DataPath(const std::string& name) { return std::string(QUORVEX_TEST_DATA) + "/" + name; }
+inline std::string DataPath(const std::string& name) { return std::string(gui::testing::paths::TestData) + "/" + name; }
 
 inline std::string ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

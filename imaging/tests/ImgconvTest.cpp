@@ -8,6 +8,7 @@
 
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 
 using namespace imaging;
@@ -21,7 +22,7 @@ struct ToolRun {
 };
 
 ToolRun Imgconv(const std::string& arguments) {
-  const std::string command = std::string(QUORVEX_IMGCONV) + " " + arguments + " 2>&1";
+  const std::string command = std::string(gui::testing::paths::Imgconv) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ToolRun run{-1, ""};
   if (!pipe) return run;

@@ -10,13 +10,16 @@
 #include "listview/DataVariants.h"
 #include "listview/tests/ListviewTestKit.h"
 #include "listview/tests/tools/StoredListview.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 
 namespace {
 
 using gui::testing::ProbeRun;
 
-ProbeRun RunProbe(const std::string& arguments) { return gui::testing::RunCommand(std::string(LV_PROBE) + " " + arguments); }
+ProbeRun RunProbe(const std::string& arguments) {
+  return gui::testing::RunCommand(std::string(gui::testing::paths::LvProbe) + " " + arguments);
+}
 
 TEST(LvProbe, WriteThenDumpRepeatsTheLines) {
   gui::testing::TempDir dir;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -44,7 +45,8 @@ std::vector<std::string> Fields(const std::string& line) {
 WatchRun Watch(const std::string& arguments, const std::function<void()>& changes) {
   WatchRun run;
   // A probe that never ends fails the case (status 124) instead of holding the suite.
-  FILE* pipe = popen(("timeout 120 " + std::string(SHELL_PROBE) + " watch " + arguments).c_str(), "r");
+  FILE* pipe = popen(("timeout 120 " + std::string(gui::testing::paths::ShellProbe) + " watch " +
+      arguments).c_str(), "r");
   char buffer[4096];
   if (fgets(buffer, sizeof buffer, pipe) && std::string(buffer) == "ready\n") {
     run.Ready = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 
 #include "platform/gui/ModuleInit.h"
@@ -23,7 +24,7 @@ using gui::testing::ProbeRun;
 // Runs `prefix` (environment settings, a command the probe runs under) then the probe with
 // `arguments`, through the shell.
 inline ProbeRun RunProbe(const std::string& arguments, const std::string& prefix = "") {
-  return gui::testing::RunCommand(prefix + SHELL_PROBE + " " + arguments);
+  return gui::testing::RunCommand(prefix + gui::testing::paths::ShellProbe + " " + arguments);
 }
 
 class ShellTest : public ::testing::Test {

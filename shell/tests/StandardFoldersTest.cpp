@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/SystemModules.h"
 #include "platform/win/shell/FolderLocations.h"
@@ -182,7 +183,8 @@ TEST_F(StandardFoldersTest, ColumnWidthsAndTheExplorerThreadReference) {
 std::string Probe(const gui::testing::TempDir& tree, const std::string& arguments, int* status) {
   const std::string command = "HOME='" + (tree / "home") + "' XDG_DOCUMENTS_DIR='" + (tree / "docs") +
                               "' XDG_CONFIG_HOME='" + (tree / "config") + "' XDG_TEMPLATES_DIR='" +
-                              (tree / "templates") + "' TMPDIR='" + (tree / "tmp") + "' " + SHELL_PROBE + " " +
+                              (tree / "templates") + "' TMPDIR='" + (tree / "tmp") + "' " +
+                                  gui::testing::paths::ShellProbe + " " +
                               arguments + " 2>'" + (tree / "err") + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 #include "skin/tests/kit/BrokenSkins.h"
 #include "skin/tests/kit/KitSkins.h"
@@ -23,7 +24,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 int RunTool(const std::string& arguments) {
-  const int status = std::system((std::string(MAKE_TEST_SKINS) + " " + arguments + " 2>/dev/null").c_str());
+  const int status = std::system((std::string(gui::testing::paths::MakeTestSkins) + " " + arguments +
+      " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/gui/tests/BuildPaths.h"
+
 namespace vt::testing {
 
 struct ProbeRun {
@@ -32,7 +34,8 @@ protected:
   }
   ProbeRun Run(const std::string& Arguments) {
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const int raw = std::system((std::string(VT_PROBE) + " " + Arguments + " >" + out + " 2>" + err).c_str());
+    const int raw = std::system((std::string(gui::testing::paths::VtProbe) + " " + Arguments + " >" + out + " 2>" +
+        err).c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
   }
   static std::string Read(const std::string& Path) {

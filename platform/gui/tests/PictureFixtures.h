@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui::testing {
 
-inline std::string DataPath(const std::string& name) { return std::string(QUORVEX_TEST_DATA) + "/" + name; }
+inline std::string DataPath(const std::string& name) { return std::string(gui::testing::paths::TestData) + "/" + name; }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/tests/kit/Kit.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 using gui::testing::ProbeRun;
 
 ProbeRun Probe(const std::string& arguments) {
-  return gui::testing::RunCommand(std::string(SKIN_PROBE) + " " + arguments);
+  return gui::testing::RunCommand(std::string(gui::testing::paths::SkinProbe) + " " + arguments);
 }
 
 class SkinProbe : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/forms/tests/FormFixture.h"
 
@@ -17,7 +18,8 @@ class ProbeDialogBorder : public FormTest {
 protected:
   ProbeDialogBorder() : FormTest(kit::ExtendedSkin()) { manager->SetExtendedBorders(true); }
   ProbeRun Shot(const std::string& File, const std::string& Options) const {
-    return gui::testing::RunCommand(std::string(SKIN_PROBE) + " shot '" + (dir / skin.Name).string() + "' " + File +
+    return gui::testing::RunCommand(std::string(gui::testing::paths::SkinProbe) + " shot '" +
+        (dir / skin.Name).string() + "' " + File +
                                     " --form dialog" + Options);
   }
   struct TLines {

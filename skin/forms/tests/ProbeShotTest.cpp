@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/tests/tools/DemoForm.h"
@@ -17,7 +18,9 @@ namespace {
 
 using gui::testing::ProbeRun;
 
-ProbeRun Shot(const std::string& Arguments) { return gui::testing::RunCommand(std::string(SKIN_PROBE) + " shot " + Arguments); }
+ProbeRun Shot(const std::string& Arguments) {
+  return gui::testing::RunCommand(std::string(gui::testing::paths::SkinProbe) + " shot " + Arguments);
+}
 
 class ProbeShot : public FormTest {
 protected:
