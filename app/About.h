@@ -33,10 +33,7 @@ public:
 
   void Label4Click(gui::TObject* Sender);
 
-  QUORVEX_PUBLISHED(QUORVEX_FIELD(Panel1), QUORVEX_FIELD(ProgramIcon), QUORVEX_FIELD(ProductName),
-                    QUORVEX_FIELD(Version), QUORVEX_FIELD(Label4), QUORVEX_FIELD(Copyright), QUORVEX_FIELD(Comments),
-                    QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(OKButton),
-                    QUORVEX_METHOD(Label4Click))
+  QUORVEX_PUBLISHED_DECL
 };
 
 extern TAboutBox* AboutBox;

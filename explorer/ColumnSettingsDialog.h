@@ -83,16 +83,7 @@ public:
   void VSTColumnNamesInitNode(vt::TBaseVirtualTree* Sender, vt::PVirtualNode ParentNode, vt::PVirtualNode Node,
                               vt::TVirtualNodeInitStates& InitialStates);
 
-  QUORVEX_PUBLISHED(QUORVEX_FIELD(Bevel1), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1),
-                    QUORVEX_FIELD(EditPixelWidth), QUORVEX_FIELD(CheckBoxLiveUpdate), QUORVEX_FIELD(ButtonOk),
-                    QUORVEX_FIELD(ButtonCancel), QUORVEX_FIELD(VSTColumnNames), QUORVEX_FIELD(Panel1),
-                    QUORVEX_METHOD(FormCreate), QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormResize),
-                    QUORVEX_METHOD(FormKeyPress), QUORVEX_METHOD(CheckBoxLiveUpdateClick),
-                    QUORVEX_METHOD(EditPixelWidthExit), QUORVEX_METHOD(EditPixelWidthKeyPress),
-                    QUORVEX_METHOD(VSTColumnNamesChecking), QUORVEX_METHOD(VSTColumnNamesDragAllowed),
-                    QUORVEX_METHOD(VSTColumnNamesDragOver), QUORVEX_METHOD(VSTColumnNamesDragDrop),
-                    QUORVEX_METHOD(VSTColumnNamesFocusChanging), QUORVEX_METHOD(VSTColumnNamesFreeNode),
-                    QUORVEX_METHOD(VSTColumnNamesGetText), QUORVEX_METHOD(VSTColumnNamesInitNode))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   void LiveUpdate();

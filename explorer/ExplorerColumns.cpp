@@ -54,4 +54,8 @@ void TVETColumn::SetColumnDetails(TColumnDetails Value) {
   if (tree) tree->Invalidate();
 }
 
+QUORVEX_PUBLISHED_DEF(TVETHeader, QUORVEX_PROPERTY(MainColumn))
+
+QUORVEX_PUBLISHED_DEF(TVETColumn, QUORVEX_PROPERTY(ColumnDetails))
+
 }  // namespace vet

@@ -19,7 +19,7 @@ public:
   bool ShouldStoreColumns() const override;
 
   // Explorer descriptions store the main column also without columns (as -1).
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(MainColumn))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TVETColumn : public vt::TVirtualTreeColumn {
@@ -38,7 +38,7 @@ public:
   // The tree whose header holds this column; nil outside a header or in another tree class.
   TCustomVirtualExplorerTree* OwnerTree() const;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(ColumnDetails))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   TColumnDetails FColumnDetails = cdFileName;

@@ -69,11 +69,7 @@ class TVirtualExplorerTreeOptions : public TCustomVirtualExplorerTreeOptions {
 public:
   using TCustomVirtualExplorerTreeOptions::TCustomVirtualExplorerTreeOptions;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoOptions).Default(vt::DefaultAutoOptions),
-                    QUORVEX_PROPERTY(SelectionOptions).Default(vt::DefaultSelectionOptions),
-                    QUORVEX_PROPERTY(VETFolderOptions).Default(DefaultVETFolderOptions),
-                    QUORVEX_PROPERTY(VETShellOptions), QUORVEX_PROPERTY(VETSyncOptions),
-                    QUORVEX_PROPERTY(VETMiscOptions), QUORVEX_PROPERTY(VETImageOptions))
+  QUORVEX_PUBLISHED_DECL
 };
 
 }  // namespace vet

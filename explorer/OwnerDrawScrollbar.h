@@ -148,10 +148,7 @@ class TOwnerDrawScrollbar : public TCustomOwnerDrawScrollbar {
 public:
   using TCustomOwnerDrawScrollbar::TCustomOwnerDrawScrollbar;
 
-  QUORVEX_PUBLISHED(QUORVEX_READONLY(Colors), QUORVEX_PROPERTY(Flat).Default(false),
-                    QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Max), QUORVEX_PROPERTY(Min).Default(0),
-                    QUORVEX_EVENT(OnScrollCustomPaint), QUORVEX_PROPERTY(Options), QUORVEX_PROPERTY(PageSize),
-                    QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1))
+  QUORVEX_PUBLISHED_DECL
 };
 
 // The unit's place in the program's start-up (nothing to set up).

@@ -112,15 +112,7 @@ public:
   const TVETOnEnumFolder& OnEnumFolder() const { return DropDown()->Tree()->OnEnumFolder; }
   void SetOnEnumFolder(const TVETOnEnumFolder& Value) { DropDown()->Tree()->OnEnumFolder = Value; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AnimationSpeed).Default(200), QUORVEX_PROPERTY(AutoScrollTimeFast).Default(10),
-                    QUORVEX_PROPERTY(AutoScrollTimeSlow).Default(200), QUORVEX_PROPERTY(Background),
-                    QUORVEX_PROPERTY(BackgroundOffsetX).Default(0), QUORVEX_PROPERTY(BackgroundOffsetY).Default(0),
-                    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Default(gui::clWindow),
-                    QUORVEX_PROPERTY(ComboBoxStyle).Default(cbsClassic),
-                    QUORVEX_PROPERTY(DefaultNodeHeight).Default(17), QUORVEX_PROPERTY(DropDownCount).Default(8),
-                    QUORVEX_PROPERTY(Indent).Default(10), QUORVEX_PROPERTY(OnEnumFolder),
-                    QUORVEX_PROPERTY(OnRollDown), QUORVEX_PROPERTY(OnRollUp),
-                    QUORVEX_PROPERTY(Options).Default(DefaultPopupListOptions))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   vt::TBaseVirtualTree* Tree() const override { return DropDown()->Tree(); }

@@ -29,10 +29,7 @@ public:
 
   void Assign(const gui::TPersistent* Source) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(ThumbButton).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
-                    QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
-                    QUORVEX_PROPERTY(PageScrollHot).Type(gui::ColorTypeInfo()).Default(gui::clBlack),
-                    QUORVEX_PROPERTY(BackgroundBlend).Type(gui::ColorTypeInfo()).Default(gui::clWhite))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const gui::TPersistent* GetOwner() const override;

@@ -83,8 +83,7 @@ public:
   // collection on; anything else changes nothing.
   void SetCurrentDir(const std::u16string& Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Contents).Default(DefaultAutoCompleteContents), QUORVEX_PROPERTY(CurrentDir),
-                    QUORVEX_EVENT(OnAutoCompleteAddItem))
+  QUORVEX_PUBLISHED_DECL
 };
 
 // The unit's place in the program's start-up (nothing to set up).

@@ -35,11 +35,7 @@ public:
   QUORVEX_VET_COLOR(EncryptedTextColor, 3)
 #undef QUORVEX_VET_COLOR
 
-#define QUORVEX_VET_COLOR_PROP(Name, Index) \
-  QUORVEX_PROPERTY(Name).Type(gui::ColorTypeInfo()).Default(Defaults[Index])
-  QUORVEX_PUBLISHED(QUORVEX_VET_COLOR_PROP(CompressedTextColor, 0), QUORVEX_VET_COLOR_PROP(FolderTextColor, 1),
-                    QUORVEX_VET_COLOR_PROP(FileTextColor, 2), QUORVEX_VET_COLOR_PROP(EncryptedTextColor, 3))
-#undef QUORVEX_VET_COLOR_PROP
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   // To another TVETColors the four colours; to anything else nothing.

@@ -295,4 +295,6 @@ void DrawStateGlyph(gui::TCustomImageList* List, gui::TBitmap* Target, int X, in
   win::BitBlt(target, X, Y, w, h, work, source.left, 0, win::SRCCOPY);
 }
 
+QUORVEX_PUBLISHED_DEF(TsAlphaImageList, QUORVEX_PROPERTY(Items), QUORVEX_PROPERTY(ColorDepth).Default(gui::cd32Bit))
+
 }  // namespace graphics

@@ -53,7 +53,7 @@ public:
   // The platform images have been built from Items.
   bool Generated() const { return FGenerated; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Items), QUORVEX_PROPERTY(ColorDepth).Default(gui::cd32Bit))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void AssignTo(gui::TPersistent* Dest) const override;

@@ -45,4 +45,6 @@ void TsImgListItem::ReadImgData(gui::TStream& Stream) {
 
 void TsImgListItem::WriteImgData(gui::TStream& Stream) { Stream.WriteBuffer(FImgData.Memory(), FImgData.Size()); }
 
+QUORVEX_PUBLISHED_DEF(TsImgListItem, QUORVEX_PROPERTY(ImageFormat), QUORVEX_PROPERTY(PixelFormat).Default(gui::pf32bit))
+
 }  // namespace graphics

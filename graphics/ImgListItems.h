@@ -31,7 +31,7 @@ public:
   // The image file's bytes.
   gui::TMemoryStream& ImgData() const { return FImgData; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(ImageFormat), QUORVEX_PROPERTY(PixelFormat).Default(gui::pf32bit))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void AssignTo(gui::TPersistent* Dest) const override;

@@ -69,4 +69,8 @@ void TBriskCellSize::Assign(const gui::TPersistent* Source) {
 
 void TBriskCellSize::RestoreDefaults() { SetSize(DefaultWidth(), DefaultHeight()); }
 
+QUORVEX_PUBLISHED_DEF(TBriskCellSize, QUORVEX_PROPERTY(Width), QUORVEX_PROPERTY(Height))
+
+QUORVEX_PUBLISHED_DEF(TBriskCellSizeReport, QUORVEX_PROPERTY(AutoSizeCaption), QUORVEX_PROPERTY(Width), QUORVEX_PROPERTY(Height))
+
 }  // namespace lv

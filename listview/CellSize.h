@@ -39,7 +39,7 @@ public:
   // The constructor's size, through SetSize.
   void RestoreDefaults();
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Width), QUORVEX_PROPERTY(Height))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   // The default size at 96 dots per inch.
@@ -64,7 +64,7 @@ class TBriskCellSizeReport : public TBriskCellSize {
 public:
   explicit TBriskCellSizeReport(TCustomBriskListview* AOwner = nullptr) : TBriskCellSize(AOwner) { InitSize(); }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoSizeCaption), QUORVEX_PROPERTY(Width), QUORVEX_PROPERTY(Height))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   int DefaultHeight96() const override { return 17; }

@@ -92,12 +92,7 @@ public:
   void SetStateImageIndexes(int Column, int Value) override;
   gui::TCustomImageList* GetStateImageList(int) const override { return GetDefaultStateImageList(); }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
-                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(Ghosted).Default(false), QUORVEX_PROPERTY(ImageIndex).Default(-1),
-                    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Selected).Default(false),
-                    QUORVEX_PROPERTY(StateImageIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),
-                    QUORVEX_PROPERTY(Visible).Default(true))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TBriskBaseGroupStored : public TBriskStoredData<TBriskGroup, TBriskDynamicDataHelper> {
@@ -110,12 +105,6 @@ public:
 };
 
 // The published properties every stored group has.
-#define QUORVEX_LV_GROUP_PROPERTIES                                                                            \
-  QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Checked).Default(false),  \
-      QUORVEX_PROPERTY(Cut).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),                           \
-      QUORVEX_PROPERTY(Expanded).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),                      \
-      QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),                       \
-      QUORVEX_PROPERTY(Visible).Default(true)
 
 class TBriskGroupStored : public TBriskBaseGroupStored {
   QUORVEX_CLASS(TBriskGroupStored, TBriskBaseGroupStored)
@@ -123,7 +112,7 @@ class TBriskGroupStored : public TBriskBaseGroupStored {
 public:
   using TBriskBaseGroupStored::TBriskBaseGroupStored;
 
-  QUORVEX_PUBLISHED(QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_READONLY(Items))
+  QUORVEX_PUBLISHED_DECL
 };
 
 // A group that hosts a task window of Height pixels (200 after construction, and the
@@ -150,14 +139,12 @@ public:
   void ReadFromStream(gui::TStream& Stream, int& Version) override;
   void WriteToStream(gui::TStream& Stream, int Version) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_PROPERTY(Height).Default(DefaultHeight),
-                    QUORVEX_READONLY(TaskWindowCreated))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   int FHeight = DefaultHeight;
   std::unique_ptr<gui::TControl> FTaskWindow;
 };
-#undef QUORVEX_LV_GROUP_PROPERTIES
 
 class TBriskColumnStored : public TBriskStoredData<TBriskColumn, TBriskDynamicDataHelper> {
   QUORVEX_CLASS(TBriskColumnStored, TBriskColumn)
@@ -166,17 +153,7 @@ public:
   using TBriskStoredData::TBriskStoredData;
   ~TBriskColumnStored() override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
-                    QUORVEX_PROPERTY(AutoSizeOnDblClk).Default(true), QUORVEX_PROPERTY(AutoSortOnClick).Default(true),
-                    QUORVEX_PROPERTY(AutoSpring).Default(false), QUORVEX_PROPERTY(AutoToggleSortGlyph).Default(true),
-                    QUORVEX_PROPERTY(BkGndColor).Type(gui::ColorTypeInfo()).Default(gui::clNone),
-                    QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
-                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Clickable).Default(true),
-                    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()), QUORVEX_READONLY(DropDownButton),
-                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),
-                    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Position),
-                    QUORVEX_PROPERTY(Selected).Default(false), QUORVEX_PROPERTY(SortDirection).Default(esdNone),
-                    QUORVEX_PROPERTY(Width).Default(50), QUORVEX_PROPERTY(Visible).Default(true))
+  QUORVEX_PUBLISHED_DECL
 };
 
 }  // namespace lv

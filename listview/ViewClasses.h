@@ -134,7 +134,6 @@ public:
   virtual bool SelectionHitPoint(TBriskColumn*, gui::TPoint, bool) { return false; }
 };
 
-
 // The drop-down button of a column header.
 class TBriskColumnDropDownButton : public TBriskPersistent {
   QUORVEX_CLASS(TBriskColumnDropDownButton, TBriskPersistent)
@@ -159,8 +158,7 @@ public:
   void ReadFromStream(gui::TStream& Stream);
   void WriteToStream(gui::TStream& Stream) const;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AlwaysShow).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(Menu), QUORVEX_PROPERTY(Visible).Default(false))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   void Change(bool& Field, bool Value);

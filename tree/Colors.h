@@ -44,21 +44,7 @@ public:
   QUORVEX_VT_COLOR(HeaderHotColor, 14)
 #undef QUORVEX_VT_COLOR
 
-#define QUORVEX_VT_COLOR_PROP(Name, Value) QUORVEX_PROPERTY(Name).Type(gui::ColorTypeInfo()).Default(gui::Value)
-  QUORVEX_PUBLISHED(QUORVEX_VT_COLOR_PROP(BorderColor, clBtnFace), QUORVEX_VT_COLOR_PROP(DisabledColor, clBtnShadow),
-                    QUORVEX_VT_COLOR_PROP(DropMarkColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(DropTargetColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(DropTargetBorderColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(FocusedSelectionColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(FocusedSelectionBorderColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(GridLineColor, clBtnFace),
-                    QUORVEX_VT_COLOR_PROP(HeaderHotColor, clBtnShadow), QUORVEX_VT_COLOR_PROP(HotColor, clWindowText),
-                    QUORVEX_VT_COLOR_PROP(SelectionRectangleBlendColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(SelectionRectangleBorderColor, clHighlight),
-                    QUORVEX_VT_COLOR_PROP(TreeLineColor, clBtnShadow),
-                    QUORVEX_VT_COLOR_PROP(UnfocusedSelectionColor, clBtnFace),
-                    QUORVEX_VT_COLOR_PROP(UnfocusedSelectionBorderColor, clBtnFace))
-#undef QUORVEX_VT_COLOR_PROP
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const gui::TPersistent* GetOwner() const override;

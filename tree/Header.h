@@ -82,8 +82,7 @@ public:
   void SetPercent(int Index, uint8_t Value);
   void Assign(const gui::TPersistent* Source) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(MaxHeightPercent).Default(0), QUORVEX_PROPERTY(MaxWidthPercent).Default(0),
-                    QUORVEX_PROPERTY(MinHeightPercent).Default(0), QUORVEX_PROPERTY(MinWidthPercent).Default(0))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const gui::TPersistent* GetOwner() const override;
@@ -231,17 +230,7 @@ public:
 
   bool IsFontStored() const { return !FParentFont; }
   // The main column means something only with columns; without any it reads -1.
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoSizeIndex), QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clBtnFace),
-                    // The tree writes the columns as its own "Columns".
-                    QUORVEX_PROPERTY(Columns).Stored(false),
-                    QUORVEX_PROPERTY(DefaultHeight), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
-                    QUORVEX_READONLY(FixedAreaConstraints),
-                    QUORVEX_PROPERTY(Height).Default(17), QUORVEX_PROPERTY(Images),
-                    QUORVEX_PROPERTY(MainColumn).Stored(QUORVEX_STORED(HasColumns)), QUORVEX_PROPERTY(MaxHeight).Default(10000),
-                    QUORVEX_PROPERTY(MinHeight).Default(10), QUORVEX_PROPERTY(Options).Default(DefaultHeaderOptions),
-                    QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
-                    QUORVEX_PROPERTY(SortColumn).Default(-1), QUORVEX_PROPERTY(SortDirection).Default(sdAscending),
-                    QUORVEX_PROPERTY(Style).Default(hsThickButtons))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const gui::TPersistent* GetOwner() const override;

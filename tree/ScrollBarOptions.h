@@ -34,9 +34,7 @@ public:
 
   void Assign(const gui::TPersistent* Source) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AlwaysVisible).Default(false), QUORVEX_PROPERTY(HorizontalIncrement).Default(20),
-                    QUORVEX_PROPERTY(ScrollBars).Default(ssBoth), QUORVEX_PROPERTY(ScrollBarStyle).Default(sbmRegular),
-                    QUORVEX_PROPERTY(VerticalIncrement).Default(20))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const gui::TPersistent* GetOwner() const override;

@@ -94,4 +94,12 @@ void TCustomStringTreeOptions::AssignTo(gui::TPersistent* Dest) const {
   inherited::AssignTo(Dest);
 }
 
+QUORVEX_PUBLISHED_DEF(TStringTreeOptions, QUORVEX_PROPERTY(AnimationOptions).Default(DefaultAnimationOptions),
+                                          QUORVEX_PROPERTY(AutoOptions).Default(DefaultAutoOptions),
+                                          QUORVEX_PROPERTY(ExportMode).Default(emAll),
+                                          QUORVEX_PROPERTY(MiscOptions).Default(DefaultMiscOptions),
+                                          QUORVEX_PROPERTY(PaintOptions).Default(DefaultPaintOptions),
+                                          QUORVEX_PROPERTY(SelectionOptions).Default(DefaultSelectionOptions),
+                                          QUORVEX_PROPERTY(StringOptions).Default(DefaultStringOptions))
+
 }  // namespace vt

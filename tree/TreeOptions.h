@@ -74,13 +74,7 @@ class TStringTreeOptions : public TCustomStringTreeOptions {
 public:
   explicit TStringTreeOptions(TBaseVirtualTree* AOwner) : TCustomStringTreeOptions(AOwner) {}
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AnimationOptions).Default(DefaultAnimationOptions),
-                    QUORVEX_PROPERTY(AutoOptions).Default(DefaultAutoOptions),
-                    QUORVEX_PROPERTY(ExportMode).Default(emAll),
-                    QUORVEX_PROPERTY(MiscOptions).Default(DefaultMiscOptions),
-                    QUORVEX_PROPERTY(PaintOptions).Default(DefaultPaintOptions),
-                    QUORVEX_PROPERTY(SelectionOptions).Default(DefaultSelectionOptions),
-                    QUORVEX_PROPERTY(StringOptions).Default(DefaultStringOptions))
+  QUORVEX_PUBLISHED_DECL
 };
 
 }  // namespace vt

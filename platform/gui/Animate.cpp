@@ -52,4 +52,9 @@ void TAnimate::SetActive(bool Value) {
   else SendMessageW(WindowHandle(), ACM_STOP, 0, 0);
 }
 
+QUORVEX_PUBLISHED_DEF(TAnimate, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(CommonAVI).Default(aviNone),
+                                QUORVEX_PROPERTY(Active).Default(false),
+                                QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+                                QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Visible).Default(true))
+
 }  // namespace gui

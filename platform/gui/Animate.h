@@ -25,10 +25,7 @@ public:
   void Play() { SetActive(true); }
   void Stop() { SetActive(false); }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(CommonAVI).Default(aviNone),
-                    QUORVEX_PROPERTY(Active).Default(false),
-                    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
-                    QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Visible).Default(true))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -20,9 +20,7 @@ public:
   TBevelStyle Style() const { return FStyle; }
   void SetStyle(TBevelStyle Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
-                    QUORVEX_PROPERTY(Shape).Default(bsBox), QUORVEX_PROPERTY(Style).Default(bsLowered),
-                    QUORVEX_PROPERTY(Visible).Default(true))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void Paint() override;

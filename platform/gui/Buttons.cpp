@@ -151,4 +151,8 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
   }
 }
 
+QUORVEX_PUBLISHED_DEF(TBitBtn, QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Kind).Default(bkCustom),
+                               QUORVEX_PROPERTY(Layout).Default(blGlyphLeft), QUORVEX_PROPERTY(Margin).Default(-1),
+                               QUORVEX_PROPERTY(NumGlyphs).Default(1), QUORVEX_PROPERTY(Spacing).Default(4))
+
 }  // namespace gui

@@ -40,9 +40,7 @@ public:
   void SetKind(TBitBtnKind Value);
   void Click() override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Kind).Default(bkCustom),
-                    QUORVEX_PROPERTY(Layout).Default(blGlyphLeft), QUORVEX_PROPERTY(Margin).Default(-1),
-                    QUORVEX_PROPERTY(NumGlyphs).Default(1), QUORVEX_PROPERTY(Spacing).Default(4))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateParams(TCreateParams& Params) override;

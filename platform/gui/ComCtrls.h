@@ -30,10 +30,7 @@ public:
   // One step forward; past the maximum the bar starts over from the minimum.
   void StepIt();
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Min).Default(0),
-                    QUORVEX_PROPERTY(Max).Default(100), QUORVEX_PROPERTY(Step).Default(10),
-                    QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(Visible).Default(true),
-                    QUORVEX_PROPERTY(TabOrder))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -58,7 +55,7 @@ public:
   int Width() const { return FWidth; }
   void SetWidth(int Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Width).Default(50))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   std::string FCaption;
@@ -154,13 +151,7 @@ public:
 
   bool SortedByText() const { return FSortType == stText || FSortType == stBoth; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_READONLY(Columns),
-                    QUORVEX_PROPERTY(GridLines).Default(false), QUORVEX_PROPERTY(HideSelection).Default(true),
-                    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(RowSelect).Default(false),
-                    QUORVEX_PROPERTY(SmallImages), QUORVEX_PROPERTY(SortType).Default(stNone),
-                    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
-                    QUORVEX_PROPERTY(ViewStyle).Default(vsIcon), QUORVEX_PROPERTY(Visible).Default(true),
-                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -214,4 +214,6 @@ void TComponent::ReadTop(TReader* Reader) { FDesignInfo = MakeInfo(LoWord(FDesig
 void TComponent::WriteLeft(TWriter* Writer) { Writer->WriteInteger(LoWord(FDesignInfo)); }
 void TComponent::WriteTop(TWriter* Writer) { Writer->WriteInteger(HiWord(FDesignInfo)); }
 
+QUORVEX_PUBLISHED_DEF(TComponent, QUORVEX_PROPERTY(Name).Stored(false), QUORVEX_PROPERTY(Tag).Default(0))
+
 }  // namespace gui

@@ -112,7 +112,7 @@ protected:
   void DefineProperties(TFiler* Filer) override;
   const TPersistent* GetOwner() const override { return FOwner; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Name).Stored(false), QUORVEX_PROPERTY(Tag).Default(0))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   friend class TReader;

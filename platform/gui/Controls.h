@@ -35,7 +35,6 @@ class TCustomForm;
 class TPopupMenu;
 class TReader;
 
-
 QUORVEX_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 QUORVEX_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 using TAnchors = TSet<TAnchorKind, 8>;
@@ -119,8 +118,7 @@ public:
   void Constrain(int& Width, int& Height) const;
   void Assign(const TPersistent* Source) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(MaxHeight).Default(0), QUORVEX_PROPERTY(MaxWidth).Default(0),
-                    QUORVEX_PROPERTY(MinHeight).Default(0), QUORVEX_PROPERTY(MinWidth).Default(0))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const TPersistent* GetOwner() const override;
@@ -377,9 +375,7 @@ protected:
   TColor FColor = clWindow;
   bool FAnchorMove = false;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Left), QUORVEX_PROPERTY(Top), QUORVEX_PROPERTY(Width),
-                    QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Cursor).Type(CursorTypeInfo()).Default(crDefault),
-                    QUORVEX_PROPERTY(Hint))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   friend class TWinControl;

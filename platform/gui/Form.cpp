@@ -622,4 +622,29 @@ void TCustomForm::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
+QUORVEX_PUBLISHED_DEF(TForm, QUORVEX_PROPERTY(Width).Stored(QUORVEX_STORED(IsFormSizeStored)),
+                             QUORVEX_PROPERTY(Height).Stored(QUORVEX_STORED(IsFormSizeStored)), QUORVEX_PROPERTY(ActiveControl), QUORVEX_PROPERTY(Align).Default(alNone),
+                             QUORVEX_PROPERTY(AlphaBlend).Default(false), QUORVEX_PROPERTY(AlphaBlendValue).Default(255),
+                             QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoScroll).Default(true),
+                             QUORVEX_PROPERTY(BorderIcons).Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
+                             QUORVEX_PROPERTY(BorderStyle).Default(bsSizeable), QUORVEX_PROPERTY(BorderWidth).Default(0),
+                             QUORVEX_PROPERTY(Caption),
+                             QUORVEX_PROPERTY(ClientHeight).Stored(QUORVEX_STORED(IsClientSizeStored)),
+                             QUORVEX_PROPERTY(ClientWidth).Stored(QUORVEX_STORED(IsClientSizeStored)),
+                             QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBtnFace), QUORVEX_PROPERTY(Constraints),
+                             QUORVEX_PROPERTY(DragKind).Default(dkDrag), QUORVEX_PROPERTY(Enabled).Default(true),
+                             QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(FormStyle).Default(fsNormal), QUORVEX_PROPERTY(HorzScrollBar),
+                             QUORVEX_PROPERTY(Icon),
+                             QUORVEX_PROPERTY(KeyPreview).Default(false), QUORVEX_PROPERTY(Menu),
+                             QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
+                             QUORVEX_PROPERTY(Position).Default(poDesigned), QUORVEX_PROPERTY(ShowHint).Default(false),
+                             QUORVEX_PROPERTY(TileMode).Default(tbHorizontal), QUORVEX_PROPERTY(VertScrollBar), QUORVEX_PROPERTY(Visible).Default(false),
+                             QUORVEX_PROPERTY(WindowMenu), QUORVEX_PROPERTY(WindowState).Default(wsNormal),
+                             QUORVEX_EVENT(OnActivate), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnClose),
+                             QUORVEX_EVENT(OnCloseQuery), QUORVEX_EVENT(OnCreate), QUORVEX_EVENT(OnDblClick),
+                             QUORVEX_EVENT(OnDeactivate), QUORVEX_EVENT(OnDestroy), QUORVEX_EVENT(OnHide),
+                             QUORVEX_EVENT(OnKeyDown), QUORVEX_EVENT(OnKeyPress), QUORVEX_EVENT(OnKeyUp),
+                             QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseMove), QUORVEX_EVENT(OnMouseUp),
+                             QUORVEX_EVENT(OnPaint), QUORVEX_EVENT(OnResize), QUORVEX_EVENT(OnShow))
+
 }  // namespace gui

@@ -78,9 +78,7 @@ public:
   int PixelsPerInch() const { return FPixelsPerInch; }
 
   // Size follows from Height, so only Height is stored.
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Charset).Type(FontCharsetTypeInfo()), QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()),
-                    QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(Pitch).Default(fpDefault),
-                    QUORVEX_PROPERTY(Size).Stored(false), QUORVEX_PROPERTY(Style))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   win::HGDIOBJ CreateHandle() override;
@@ -123,8 +121,7 @@ public:
   // The SetROP2 code of Mode.
   int Rop2() const;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBlack), QUORVEX_PROPERTY(Mode).Default(pmCopy),
-                    QUORVEX_PROPERTY(Style).Default(psSolid), QUORVEX_PROPERTY(Width).Default(1))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   win::HGDIOBJ CreateHandle() override;
@@ -155,7 +152,7 @@ public:
   TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clWhite), QUORVEX_PROPERTY(Style).Default(bsSolid))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   win::HGDIOBJ CreateHandle() override;

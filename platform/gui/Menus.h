@@ -122,14 +122,7 @@ public:
   void SetParentComponent(TComponent* Value) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoCheck).Default(false), QUORVEX_PROPERTY(Break).Default(mbNone),
-                    QUORVEX_PROPERTY(Bitmap), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
-                    QUORVEX_PROPERTY(Default).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Hint),
-                    QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(RadioItem).Default(false),
-                    QUORVEX_PROPERTY(ShortCut).Default(0), QUORVEX_PROPERTY(SubMenuImages),
-                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDrawItem),
-                    QUORVEX_EVENT(OnAdvancedDrawItem), QUORVEX_EVENT(OnMeasureItem))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -212,8 +205,7 @@ protected:
   virtual void MenuChanged(TMenuItem* Source);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(BiDiMode).Default(bdLeftToRight), QUORVEX_PROPERTY(Images),
-                    QUORVEX_PROPERTY(OwnerDraw).Default(false), QUORVEX_EVENT(OnChange))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   // Every level's items are made again (their type, images or order changed).
@@ -248,7 +240,7 @@ protected:
   void MenuChanged(TMenuItem* Source) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AutoMerge).Default(false))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   bool FAutoMerge = false;
@@ -280,8 +272,7 @@ public:
 
   TNotifyEvent OnPopup;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(paLeft), QUORVEX_PROPERTY(AutoPopup).Default(true),
-                    QUORVEX_PROPERTY(MenuAnimation).Default(TMenuAnimation{}), QUORVEX_EVENT(OnPopup))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   TMenuAnimation FMenuAnimation;

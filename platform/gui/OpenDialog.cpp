@@ -103,4 +103,9 @@ bool TOpenDialog::Execute() {
   return result.Chosen;
 }
 
+QUORVEX_PUBLISHED_DEF(TOpenDialog, QUORVEX_PROPERTY(DefaultExt), QUORVEX_PROPERTY(FileName), QUORVEX_PROPERTY(Filter),
+                                   QUORVEX_PROPERTY(FilterIndex).Default(1), QUORVEX_PROPERTY(InitialDir),
+                                   QUORVEX_PROPERTY(Options).Default(TOpenOptions{ofHideReadOnly, ofEnableSizing}),
+                                   QUORVEX_PROPERTY(Title), QUORVEX_EVENT(OnShow), QUORVEX_EVENT(OnClose))
+
 }  // namespace gui

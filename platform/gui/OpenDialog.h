@@ -81,10 +81,7 @@ public:
   TNotifyEvent OnShow;   // the dialog is about to show
   TNotifyEvent OnClose;  // the dialog has closed
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(DefaultExt), QUORVEX_PROPERTY(FileName), QUORVEX_PROPERTY(Filter),
-                    QUORVEX_PROPERTY(FilterIndex).Default(1), QUORVEX_PROPERTY(InitialDir),
-                    QUORVEX_PROPERTY(Options).Default(TOpenOptions{ofHideReadOnly, ofEnableSizing}),
-                    QUORVEX_PROPERTY(Title), QUORVEX_EVENT(OnShow), QUORVEX_EVENT(OnClose))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   std::string FDefaultExt, FFileName, FFilter, FInitialDir, FTitle;

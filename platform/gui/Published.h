@@ -26,6 +26,12 @@
 // integer property a type whose values have names: ColorTypeInfo() (Colors.h) for every
 // TColor property, so descriptions hold "clBtnFace" instead of a number. A class lists only
 // what it adds; listing an inherited property again replaces it (a new default) in place.
+//
+// A class declared in a header keeps the table in its source file, so that the table's
+// templates are compiled once rather than in every file that includes the header:
+//
+//   header, in the class body:   QUORVEX_PUBLISHED_DECL
+//   source file:                 QUORVEX_PUBLISHED_DEF(TPanelBox, QUORVEX_PROPERTY(Width).Default(200), ...)
 #include <tuple>
 #include <type_traits>
 
@@ -180,3 +186,16 @@ TPropInfo TPropInfo::Default(V Value) && {
   }                                                                                     \
                                                                                         \
  private:
+
+#define QUORVEX_PUBLISHED_DECL                            \
+ public:                                                  \
+  using QuorvexPublishedOf = QuorvexSelf;                 \
+  static const ::gui::TPublishedTable& QuorvexPublished(); \
+                                                          \
+ private:
+
+#define QUORVEX_PUBLISHED_DEF(Class, ...)                                     \
+  const ::gui::TPublishedTable& Class::QuorvexPublished() {                   \
+    static const ::gui::TPublishedTable table(StaticClass(), {__VA_ARGS__}); \
+    return table;                                                             \
+  }

@@ -209,4 +209,8 @@ void TScrollingWinControl::UpdateScrollBars() {
   FUpdatingScrollBars = false;
 }
 
+QUORVEX_PUBLISHED_DEF(TControlScrollBar, QUORVEX_PROPERTY(Increment).Default(8), QUORVEX_PROPERTY(Position).Default(0),
+                                         QUORVEX_PROPERTY(Range).Default(0).Stored(QUORVEX_STORED(IsRangeStored)),
+                                         QUORVEX_PROPERTY(Visible).Default(true))
+
 }  // namespace gui

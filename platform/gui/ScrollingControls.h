@@ -37,9 +37,7 @@ public:
   // With AutoScroll the range is worked out, so it is not stored.
   bool IsRangeStored() const;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Increment).Default(8), QUORVEX_PROPERTY(Position).Default(0),
-                    QUORVEX_PROPERTY(Range).Default(0).Stored(QUORVEX_STORED(IsRangeStored)),
-                    QUORVEX_PROPERTY(Visible).Default(true))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   const TPersistent* GetOwner() const override;

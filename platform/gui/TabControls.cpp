@@ -300,4 +300,17 @@ void TPageControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
     if (page->Owner() == Root) Proc(page);
 }
 
+QUORVEX_PUBLISHED_DEF(TTabControl, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Enabled).Default(true),
+                                   QUORVEX_PROPERTY(TabIndex).Default(-1), QUORVEX_PROPERTY(TabOrder),
+                                   QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(Tabs),
+                                   QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                                   QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
+
+QUORVEX_PUBLISHED_DEF(TTabSheet, QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(PageIndex))
+
+QUORVEX_PUBLISHED_DEF(TPageControl, QUORVEX_PROPERTY(ActivePage), QUORVEX_PROPERTY(Align).Default(alNone),
+                                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(TabOrder),
+                                    QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(TabStop).Default(true),
+                                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
+
 }  // namespace gui

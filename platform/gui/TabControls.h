@@ -67,11 +67,7 @@ public:
   int TabIndex();
   void SetTabIndex(int Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Enabled).Default(true),
-                    QUORVEX_PROPERTY(TabIndex).Default(-1), QUORVEX_PROPERTY(TabOrder),
-                    QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(Tabs),
-                    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                    QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateWnd() override;
@@ -102,7 +98,7 @@ public:
 
   void SetParentComponent(TComponent* Value) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(PageIndex))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void Dispatch(TMessage& Message) override;
@@ -129,10 +125,7 @@ public:
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(ActivePage), QUORVEX_PROPERTY(Align).Default(alNone),
-                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(TabOrder),
-                    QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(TabStop).Default(true),
-                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void CreateWnd() override;

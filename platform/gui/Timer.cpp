@@ -55,4 +55,7 @@ void TTimer::WndProc(TMessage& Message) {
   }
 }
 
+QUORVEX_PUBLISHED_DEF(TTimer, QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
+                              QUORVEX_PROPERTY(OnTimer))
+
 }  // namespace gui

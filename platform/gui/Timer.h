@@ -26,8 +26,7 @@ public:
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
   void SetOnTimer(const TNotifyEvent& Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
-                    QUORVEX_PROPERTY(OnTimer))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   virtual void Timer() { FOnTimer(this); }

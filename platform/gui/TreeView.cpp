@@ -437,4 +437,14 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_COLORCHANGED || Message.Msg == CM_FONTCHANGED) UpdateColors();
 }
 
+QUORVEX_PUBLISHED_DEF(TTreeView, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Enabled).Default(true),
+                                 QUORVEX_PROPERTY(HideSelection).Default(true), QUORVEX_PROPERTY(Images),
+                                 QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(RowSelect).Default(false),
+                                 QUORVEX_PROPERTY(ShowButtons).Default(true), QUORVEX_PROPERTY(ShowLines).Default(true),
+                                 QUORVEX_PROPERTY(ShowRoot).Default(true), QUORVEX_PROPERTY(TabOrder),
+                                 QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+                                 QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging), QUORVEX_EVENT(OnClick),
+                                 QUORVEX_EVENT(OnCollapsed), QUORVEX_EVENT(OnCollapsing), QUORVEX_EVENT(OnDblClick),
+                                 QUORVEX_EVENT(OnExpanded), QUORVEX_EVENT(OnExpanding))
+
 }  // namespace gui

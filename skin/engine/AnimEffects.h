@@ -29,7 +29,7 @@ public:
   bool AllowGlowing() const { return FAllowGlowing; }
   void SetAllowGlowing(bool Value) { FAllowGlowing = Value; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(AllowGlowing).Default(true))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   TsSkinManager* FManager;
@@ -45,8 +45,7 @@ public:
   void SetEvents(TacBtnEvents Value) { FEvents = Value; }
   TsSkinManager* Manager() const { return FManager; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Events).Default(TacBtnEvents{beMouseEnter, beMouseLeave, beMouseDown,
-                                                                 beMouseUp}))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   TsSkinManager* FManager;
@@ -66,7 +65,7 @@ public:
   void SetMode(TacAnimType Value) { FMode = Value; }
 
   // Mode is published only by the kinds of animation that have more than one.
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Active).Default(true), QUORVEX_PROPERTY(Time).Default(0))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   TacFormAnimation(bool Active, uint16_t Time, TacAnimType Mode) : FActive(Active), FTime(Time), FMode(Mode) {}
@@ -85,8 +84,7 @@ public:
   uint8_t BlendValue() const { return FBlendValue; }
   void SetBlendValue(uint8_t Value) { FBlendValue = Value; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Active).Default(false), QUORVEX_PROPERTY(BlendValue).Default(170),
-                    QUORVEX_PROPERTY(Time).Default(1000))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   uint8_t FBlendValue = 170;
@@ -98,17 +96,17 @@ class TacMinimizing : public TacFormAnimation {
 public:
   TacMinimizing() : TacFormAnimation(true, 200, atAero) {}
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(200))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TacFormShow : public TacFormAnimation {
   QUORVEX_CLASS(TacFormShow, TacFormAnimation)
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Mode).Default(atAero))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TacFormHide : public TacFormAnimation {
   QUORVEX_CLASS(TacFormHide, TacFormAnimation)
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Mode).Default(atAero))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TacPageChange : public TacFormAnimation {
@@ -117,7 +115,7 @@ class TacPageChange : public TacFormAnimation {
 
 class TacDialogShow : public TacFormAnimation {
   QUORVEX_CLASS(TacDialogShow, TacFormAnimation)
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(0), QUORVEX_PROPERTY(Mode).Default(atAero))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TacSkinChanging : public TacFormAnimation {
@@ -126,7 +124,7 @@ class TacSkinChanging : public TacFormAnimation {
 public:
   TacSkinChanging() : TacFormAnimation(true, 100, atFading) {}
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Time).Default(100), QUORVEX_PROPERTY(Mode).Default(atFading))
+  QUORVEX_PUBLISHED_DECL
 };
 
 class TacAnimEffects : public gui::TPersistent {
@@ -146,9 +144,7 @@ public:
   TacSkinChanging* SkinChanging() const { return FSkinChanging.get(); }
   TsSkinManager* Manager() const { return FManager; }
 
-  QUORVEX_PUBLISHED(QUORVEX_READONLY(BlendOnMoving), QUORVEX_READONLY(Buttons), QUORVEX_READONLY(DialogShow),
-                    QUORVEX_READONLY(FormShow), QUORVEX_READONLY(FormHide), QUORVEX_READONLY(DialogHide),
-                    QUORVEX_READONLY(Minimizing), QUORVEX_READONLY(PageChange), QUORVEX_READONLY(SkinChanging))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   TsSkinManager* FManager;

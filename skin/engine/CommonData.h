@@ -64,9 +64,7 @@ public:
   const std::string& SkinSection() const { return FSkinSection; }
   void SetSkinSection(std::string_view Value);
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(CustomColor).Default(false), QUORVEX_PROPERTY(CustomFont).Default(false),
-                    QUORVEX_PROPERTY(SkinManager).Stored(QUORVEX_STORED(SkinManagerStored)),
-                    QUORVEX_PROPERTY(SkinSection))
+  QUORVEX_PUBLISHED_DECL
 
 public:
 

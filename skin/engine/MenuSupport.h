@@ -34,9 +34,7 @@ public:
   bool IsExtraLineFontStored() const;
   bool IsIcoLineSkinStored() const { return !FIcoLineSkin.empty() && FIcoLineSkin != DefaultIcoLineSkin; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(IcoLineSkin).Stored(QUORVEX_STORED(IsIcoLineSkinStored)),
-                    QUORVEX_PROPERTY(UseExtraLine).Default(false), QUORVEX_PROPERTY(ExtraLineWidth).Default(32),
-                    QUORVEX_PROPERTY(ExtraLineFont).Stored(QUORVEX_STORED(IsExtraLineFontStored)))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   std::string FIcoLineSkin;

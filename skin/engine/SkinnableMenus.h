@@ -135,10 +135,7 @@ public:
 
   TsSkinManager* Owner() const { return FOwner; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify), QUORVEX_PROPERTY(BevelWidth).Default(0),
-                    QUORVEX_PROPERTY(BorderWidth).Default(3), QUORVEX_PROPERTY(CaptionFont),
-                    QUORVEX_PROPERTY(SkinBorderWidth), QUORVEX_PROPERTY(Margin).Default(2),
-                    QUORVEX_PROPERTY(Spacing).Default(8), QUORVEX_EVENT(OnDrawItem))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   class TItemWatcher;

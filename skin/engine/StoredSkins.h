@@ -48,12 +48,7 @@ public:
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string_view Value) { FDescription = Value; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(MasterBitmap),
-                    QUORVEX_PROPERTY(Shadow1Color).Type(gui::ColorTypeInfo()).Default(0),
-                    QUORVEX_PROPERTY(Shadow1Offset).Default(0), QUORVEX_PROPERTY(Shadow1Blur).Default(-1),
-                    QUORVEX_PROPERTY(Shadow1Transparency).Default(0),
-                    QUORVEX_PROPERTY(BorderColor).Type(gui::ColorTypeInfo()).Default(0xFF00FF),
-                    QUORVEX_PROPERTY(Version), QUORVEX_PROPERTY(Author), QUORVEX_PROPERTY(Description))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   void DefineProperties(gui::TFiler* Filer) override;

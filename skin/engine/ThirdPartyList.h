@@ -53,15 +53,7 @@ public:
 #undef SKIN_THIRD_PARTY_KIND
 
   // In the order the texts are stored, which is not the kind order.
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(ThirdEdits).Default(" "), QUORVEX_PROPERTY(ThirdButtons).Default("TButton"),
-                    QUORVEX_PROPERTY(ThirdBitBtns).Default(" "), QUORVEX_PROPERTY(ThirdCheckBoxes).Default(" "),
-                    QUORVEX_PROPERTY(ThirdGroupBoxes).Default(" "), QUORVEX_PROPERTY(ThirdListViews).Default(" "),
-                    QUORVEX_PROPERTY(ThirdPanels).Default(" "), QUORVEX_PROPERTY(ThirdGrids).Default(" "),
-                    QUORVEX_PROPERTY(ThirdTreeViews).Default(" "), QUORVEX_PROPERTY(ThirdComboBoxes).Default(" "),
-                    QUORVEX_PROPERTY(ThirdWWEdits).Default(" "), QUORVEX_PROPERTY(ThirdVirtualTrees).Default(" "),
-                    QUORVEX_PROPERTY(ThirdGridEh).Default(" "), QUORVEX_PROPERTY(ThirdPageControl).Default(" "),
-                    QUORVEX_PROPERTY(ThirdTabControl).Default(" "), QUORVEX_PROPERTY(ThirdToolBar).Default(" "),
-                    QUORVEX_PROPERTY(ThirdStatusBar).Default(" "), QUORVEX_PROPERTY(ThirdSpeedButton).Default(" "))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   std::array<std::string, ThirdPartyKindCount> FTexts;

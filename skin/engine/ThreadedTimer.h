@@ -94,8 +94,7 @@ public:
   // Runs OnTimer, when assigned, with the timer as sender; the thread's tick calls it.
   virtual void FireOnTimer();
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
-                    QUORVEX_PROPERTY(OnTimer))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   virtual void DoTick() {}

@@ -30,4 +30,6 @@ void TacAddedTitle::Changed() {
   OwnerProvider->RepaintFrameNow();
 }
 
+QUORVEX_PUBLISHED_DEF(TacAddedTitle, QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Text), QUORVEX_PROPERTY(ShowMainCaption).Default(true))
+
 }  // namespace skin

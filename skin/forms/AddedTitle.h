@@ -31,7 +31,7 @@ public:
   // Set by the provider that owns this object.
   TsSkinProvider* OwnerProvider = nullptr;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Text), QUORVEX_PROPERTY(ShowMainCaption).Default(true))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   // Repaints the owner's frame, unless it is being read from its form description.

@@ -287,4 +287,6 @@ void TsFrameAdapter::ActiveMessage(gui::TMessage& Message) {
   }
 }
 
+QUORVEX_PUBLISHED_DEF(TsFrameAdapter, QUORVEX_READONLY(SkinData))
+
 }  // namespace skin

@@ -37,7 +37,7 @@ public:
   gui::TWinControl* Frame() const { return FFrame; }
   TacScrollWnd* ScrollWnd() const { return FScrollWnd; }
 
-  QUORVEX_PUBLISHED(QUORVEX_READONLY(SkinData))
+  QUORVEX_PUBLISHED_DECL
 
 public:
   // The frame's window procedure while the adapter lives.

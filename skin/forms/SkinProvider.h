@@ -39,7 +39,6 @@ namespace skin {
 
 struct TMenuBarItemPlace;
 
-
 class TacBorderForm;
 class TacScrollWnd;
 class TacThreadedTimer;
@@ -130,17 +129,7 @@ public:
   TacNCHitTest OnExtHitTest;
   TAddItemEvent OnSkinItem;
 
-  QUORVEX_PUBLISHED(QUORVEX_READONLY(AddedTitle), QUORVEX_PROPERTY(AllowExtBorders).Default(true),
-                    QUORVEX_PROPERTY(AllowBlendOnMoving).Default(true),
-                    QUORVEX_PROPERTY(CaptionAlignment).Default(gui::taLeftJustify),
-                    QUORVEX_PROPERTY(DrawNonClientArea).Default(true), QUORVEX_READONLY(SkinData),
-                    QUORVEX_PROPERTY(GripMode).Default(gmNone), QUORVEX_PROPERTY(MakeSkinMenu).Default(false),
-                    QUORVEX_PROPERTY(MenuLineSkin), QUORVEX_PROPERTY(ResizeMode).Default(rmStandard),
-                    QUORVEX_PROPERTY(ScreenSnap).Default(false), QUORVEX_PROPERTY(SnapBuffer).Default(10),
-                    QUORVEX_PROPERTY(ShowAppIcon).Default(true), QUORVEX_READONLY(TitleButtons),
-                    QUORVEX_READONLY(TitleIcon), QUORVEX_PROPERTY(TitleSkin),
-                    QUORVEX_PROPERTY(UseGlobalColor).Default(true), QUORVEX_EVENT(OnAfterAnimation),
-                    QUORVEX_EVENT(OnExtHitTest), QUORVEX_EVENT(OnSkinItem))
+  QUORVEX_PUBLISHED_DECL
 
 public:
 

@@ -56,9 +56,7 @@ public:
   TsSkinProvider* Provider() const;
   TacCaptionButton BtnData;
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Hint),
-                    QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(UseSkinData).Default(true),
-                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseUp))
+  QUORVEX_PUBLISHED_DECL
 
 protected:
   std::string GetDisplayName() const override { return FName; }
@@ -104,7 +102,7 @@ public:
   int Width() const { return FWidth; }
   void SetWidth(int Value) { FWidth = Value; }
 
-  QUORVEX_PUBLISHED(QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Height).Default(0), QUORVEX_PROPERTY(Width).Default(0))
+  QUORVEX_PUBLISHED_DECL
 
 private:
   std::unique_ptr<gui::TBitmap> FGlyph;
