@@ -6,9 +6,14 @@
 #                       [DEFINES <definitions...>] [SEEDS <globs...>] [DICT <file>])
 #
 # The targets are declared in the tests/fuzz/targets.cmake of each folder (paths relative to
-# that folder), read once every library exists. Each target is listed in fuzz-targets.tsv in the build folder (name, program, dictionary,
-# seed globs), which is how scripts/fuzz finds its seeds. Outside a fuzzing build the
-# function does nothing.
+# that folder), read once every library exists. Each target is listed in fuzz-targets.tsv in
+# the build folder (name, program, dictionary, seed globs), which is how scripts/fuzz finds its
+# seeds.
+#
+# The sanitizer build (QUORVEX_SANITIZE without QUORVEX_FUZZ) builds every target with a driver
+# of its own instead of libFuzzer (platform/gui/tests/fuzz/SeedReplay.cpp) and adds the test
+# FuzzSeeds.<target>, which runs it once over its seeds: every build of the suite compiles the
+# targets, and a target that fails on its own seeds fails the suite. Other builds skip them.
 option(QUORVEX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 set(QUORVEX_FUZZ_ACTIVE OFF)
@@ -35,17 +40,32 @@ function(quorvex_add_fuzz_folders)
     include(${list})
   endforeach()
 endfunction()
-if(QUORVEX_FUZZ_ACTIVE)
+set(QUORVEX_SEED_REPLAY OFF)
+if(QUORVEX_SANITIZE AND NOT QUORVEX_FUZZ_ACTIVE)
+  set(QUORVEX_SEED_REPLAY ON)
+endif()
+if(QUORVEX_FUZZ_ACTIVE OR QUORVEX_SEED_REPLAY)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL quorvex_add_fuzz_folders)
 endif()
 
 function(quorvex_fuzz_target)
-  if(NOT QUORVEX_FUZZ_ACTIVE)
-    return()
-  endif()
   cmake_parse_arguments(F "" "NAME;DICT" "SOURCES;LIBS;DEFINES;SEEDS" ${ARGN})
   set(dir ${CMAKE_CURRENT_LIST_DIR})
   list(TRANSFORM F_SOURCES PREPEND ${dir}/)
+  if(QUORVEX_SEED_REPLAY)
+    add_executable(${F_NAME} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/platform/gui/tests/fuzz/SeedReplay.cpp)
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINES})
+    quorvex_test_program(${F_NAME})
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    list(TRANSFORM F_SEEDS PREPEND ${dir}/)
+    add_test(NAME FuzzSeeds.${F_NAME} COMMAND ${F_NAME} ${F_SEEDS})
+    set_tests_properties(FuzzSeeds.${F_NAME} PROPERTIES ENVIRONMENT "QUORVEX_DISPLAY=headless")
+    return()
+  endif()
+  if(NOT QUORVEX_FUZZ_ACTIVE)
+    return()
+  endif()
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINES})

@@ -16,6 +16,7 @@ function(quorvex_library)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
+    quorvex_test_program(${Q_NAME}_tests)
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     quorvex_test_paths(${Q_NAME}_tests TestData "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${Q_NAME}_tests DISCOVERY_TIMEOUT 60
@@ -44,4 +45,11 @@ function(quorvex_test_paths target)
 namespace gui::testing::paths {\n\n${paths}\n}  // namespace gui::testing::paths\n")
     target_sources(${target} PRIVATE ${source})
   endif()
+endfunction()
+
+# A test program's own code is compiled for speed of building: -O1 with line tables only
+# (failures and sanitizer reports still name the line). The libraries it tests keep the
+# preset's flags.
+function(quorvex_test_program target)
+  target_compile_options(${target} PRIVATE -O1 -g1)
 endfunction()
