@@ -3,7 +3,6 @@
 // on to the drop target of that node's item, which decides and does the transfer.
 #include "explorer/ExplorerTree.h"
 #include "explorer/VETDataObject.h"
-#include "platform/win/kernel/Modules.h"
 #include "platform/win/shell/DragImageHelper.h"
 #include "shell/PlatformFunctions.h"
 
@@ -14,11 +13,9 @@ using namespace win;
 namespace {
 constexpr uint32_t AllDropEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-// The shell's drag loop, from the shell's module by name, on systems whose shell draws the
-// drag image; nil elsewhere.
+// The shell's drag loop on systems whose shell draws the drag image; nil elsewhere.
 decltype(&win::SHDoDragDrop) ShellDragLoop() {
-  if (!shell::IsWinVistaOrLater()) return nullptr;
-  return reinterpret_cast<decltype(&win::SHDoDragDrop)>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHDoDragDrop"));
+  return shell::IsWinVistaOrLater() ? shell::PlatformFunctions.SHDoDragDrop : nullptr;
 }
 }  // namespace
 

@@ -59,6 +59,7 @@ void BindPlatformFunctions() {
     Bind(kernel32, "GetDiskFreeSpaceW", f.GetDiskFreeSpaceW);
     Bind(kernel32, "GetCurrentDirW", f.GetCurrentDirW);
     Bind(kernel32, "GetTempPathW", f.GetTempPathW);
+    Bind(shell32, "SHDoDragDrop", f.SHDoDragDrop);
     Bind(kernel32, "ExpandEnvironmentStringsW", f.ExpandEnvironmentStringsW);
     Bind(userenv, "ExpandEnvironmentStringsForUserW", f.ExpandEnvironmentStringsForUserW);
     Bind(userenv, "ExpandEnvironmentStringsForUserA", f.ExpandEnvironmentStringsForUserA);

@@ -9,6 +9,7 @@
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Menus.h"
@@ -44,6 +45,7 @@ struct TPlatformFunctions {
   decltype(&win::GetDiskFreeSpaceW) GetDiskFreeSpaceW = nullptr;
   win::FARPROC GetCurrentDirW = nullptr;  // asked for by a name no library exports
   decltype(&win::GetTempPathW) GetTempPathW = nullptr;
+  decltype(&win::SHDoDragDrop) SHDoDragDrop = nullptr;
   decltype(&win::ExpandEnvironmentStringsW) ExpandEnvironmentStringsW = nullptr;
   decltype(&win::ExpandEnvironmentStringsForUserW) ExpandEnvironmentStringsForUserW = nullptr;
   decltype(&win::ExpandEnvironmentStringsForUserA) ExpandEnvironmentStringsForUserA = nullptr;

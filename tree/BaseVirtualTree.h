@@ -1031,7 +1031,7 @@ private:
   void ToggleNode(PVirtualNode Node);
   void RunToggleAnimation(TToggleAnimation& Animation);
   // Builds the cache on the worker thread from links and known heights only.
-  bool BuildPositionCache(bool ChildrenAbove, bool ShowHidden);
+  bool BuildPositionCache(bool ChildrenAbove, bool ShowHidden, uint32_t VisibleCount);
   void ResolveNodeDataSize();
   PVirtualNode FLastChangedNode = nullptr;
   PVirtualNode FLastStructureChangeNode = nullptr;

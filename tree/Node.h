@@ -3,6 +3,8 @@
 // caller's user data, all in one zero-filled heap block. The links are pointer-sized (a
 // 64-bit build), so the header is TreeNodeSize bytes rather than the 44 of a 32-bit layout;
 // every byte format that leaves the process keeps its own fixed layout.
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,13 +18,44 @@ QUORVEX_ENUM(TVirtualNodeFlag, nfInitialized, nfCheckUpdating, nfCutCopyMarked, 
              nfChildrenClearing, nfMultiline, nfHeightKnown, nfToggleInProgress, nfFilteredOut)
 using TVirtualNodeFlags = gui::TSet<TVirtualNodeFlag, 16>;
 
+// A node's flags, kept in one atomic word: the position cache's worker reads them while the
+// GUI thread sets bits the walk does not look at (measuring, initialising, selecting). Only
+// the GUI thread writes, so a load and a store make a change; the order of what the worker
+// sees comes from the validation protocol, hence relaxed.
+class TNodeFlagWord {
+public:
+  TNodeFlagWord() = default;
+  TNodeFlagWord(TVirtualNodeFlags Flags) : FBits(Bits(Flags)) {}
+  TNodeFlagWord(const TNodeFlagWord& Other) : FBits(Other.FBits.load(std::memory_order_relaxed)) {}
+  TNodeFlagWord& operator=(const TNodeFlagWord& Other) { return *this = Other.Load(); }
+  TNodeFlagWord& operator=(TVirtualNodeFlags Flags) {
+    FBits.store(Bits(Flags), std::memory_order_relaxed);
+    return *this;
+  }
+
+  TVirtualNodeFlags Load() const { return std::bit_cast<TVirtualNodeFlags>(FBits.load(std::memory_order_relaxed)); }
+  operator TVirtualNodeFlags() const { return Load(); }
+  bool Contains(TVirtualNodeFlag Flag) const { return Load().Contains(Flag); }
+  bool Empty() const { return Load().Empty(); }
+
+  TNodeFlagWord& Include(TVirtualNodeFlag Flag) { return *this = Load().Include(Flag); }
+  TNodeFlagWord& Exclude(TVirtualNodeFlag Flag) { return *this = Load().Exclude(Flag); }
+  TNodeFlagWord& operator+=(const TVirtualNodeFlags& Other) { return *this = Load() + Other; }
+  TNodeFlagWord& operator-=(const TVirtualNodeFlags& Other) { return *this = Load() - Other; }
+  TNodeFlagWord& operator*=(const TVirtualNodeFlags& Other) { return *this = Load() * Other; }
+
+private:
+  static uint64_t Bits(TVirtualNodeFlags Flags) { return std::bit_cast<uint64_t>(Flags); }
+  std::atomic<uint64_t> FBits{0};
+};
+
 class TBaseVirtualTree;
 
 struct TVirtualNode {
   uint32_t Index = 0;       // position among its siblings
   uint32_t ChildCount = 0;  // children that exist
   uint16_t NodeHeight = 0;
-  TVirtualNodeFlags Flags;
+  TNodeFlagWord Flags;
   uint8_t Align = 50;  // tree lines and button, percent of the height
   TCheckState CheckState = csUncheckedNormal;
   TCheckType CheckType = ctNone;

@@ -130,20 +130,21 @@ void TBaseVirtualTree::ScheduleCacheValidation() {
   FStopValidation = false;
   DoStateChange({}, {tsStopValidation});
   AddTreeToWorker({this, HandleAllocated() ? WindowHandle() : nullptr, paint.Contains(toChildrenAbove),
-                   paint.Contains(toShowHiddenNodes)});
+                   paint.Contains(toShowHiddenNodes), FVisibleCount});
 }
 
 bool TBaseVirtualTree::DoValidateCache() {
   const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();
-  return BuildPositionCache(paint.Contains(toChildrenAbove), paint.Contains(toShowHiddenNodes));
+  return BuildPositionCache(paint.Contains(toChildrenAbove), paint.Contains(toShowHiddenNodes), FVisibleCount);
 }
 
 // Runs on the worker thread while the GUI thread leaves the tree alone; reads links, flags
-// and heights, writes only the cache.
-bool TBaseVirtualTree::BuildPositionCache(bool ChildrenAbove, bool ShowFiltered) {
+// and heights, writes only the cache. The visible count is the one taken when the build was
+// scheduled: the GUI thread changes the tree's own before it interrupts a build.
+bool TBaseVirtualTree::BuildPositionCache(bool ChildrenAbove, bool ShowFiltered, uint32_t VisibleCount) {
   if (FStartIndex == 0) FPositionCache.clear();
-  if (FVisibleCount <= kCacheSpacing) return false;
-  const size_t threshold = FVisibleCount < 2 ? 0 : (FVisibleCount + kCacheSpacing - 1) / kCacheSpacing;
+  if (VisibleCount <= kCacheSpacing) return false;
+  const size_t threshold = VisibleCount < 2 ? 0 : (VisibleCount + kCacheSpacing - 1) / kCacheSpacing;
   FPositionCache.resize(threshold);
   FStartIndex = std::min<uint32_t>(FStartIndex, uint32_t(threshold));
   TNodeWalk walk = TNodeWalk::Links(FRoot, ChildrenAbove, ShowFiltered);

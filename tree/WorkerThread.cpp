@@ -129,7 +129,7 @@ private:
     TBaseVirtualTree* tree = Request.Tree;
     TVirtualTreeStates result;
     ChangeTreeStates(Request, {tsValidating}, {tsUseCache});
-    if (!tree->FStopValidation && tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered) &&
+    if (!tree->FStopValidation && tree->BuildPositionCache(Request.ChildrenAbove, Request.ShowFiltered, Request.VisibleCount) &&
         !tree->FStopValidation)
       result = {tsUseCache};
     TVirtualTreeStates leave{tsStopValidation, tsValidating};

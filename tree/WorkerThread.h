@@ -24,6 +24,7 @@ struct TValidationRequest {
   win::HWND Window = nullptr;  // where the state changes go; none without a window
   bool ChildrenAbove = false;
   bool ShowFiltered = false;
+  uint32_t VisibleCount = 0;  // the tree's, as it was when scheduled
 };
 
 // Puts the tree in the waiter list (once) and wakes the worker; nothing without a worker.

@@ -16,6 +16,7 @@
 #include "platform/win/user/DragImage.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
+#include "shell/PlatformFunctions.h"
 #include "tree/DragImage.h"
 #include "tree/DragManager.h"
 
@@ -195,6 +196,42 @@ TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) 
     EXPECT_NE(under(at), pixels);  // gone after the drag
   }
   EXPECT_GT(shown, 2 * 100);  // an icon's worth of pixels each time
+  EXPECT_TRUE(Exists("src/a.txt"));
+}
+
+// The shell's drag loop is the one in the platform-function table: a replaced entry is what a
+// drag of shell items runs, with the tree's window, its data object and every effect; without
+// an entry the tree runs the platform's loop itself.
+TEST_F(ExplorerDragDrop, TheShellsDragLoopIsTheOneInThePlatformTable) {
+  struct Call {
+    win::HWND window = nullptr;
+    win::DWORD effects = 0;
+    bool data = false;
+    int count = 0;
+  };
+  static Call seen;
+  seen = {};
+  const auto bound = shell::PlatformFunctions.SHDoDragDrop;
+  struct Restore {
+    decltype(bound) entry;
+    ~Restore() { shell::PlatformFunctions.SHDoDragDrop = entry; }
+  } restore{bound};
+  ASSERT_NE(bound, nullptr);
+  shell::PlatformFunctions.SHDoDragDrop = [](win::HWND Window, win::IDataObject* Data, win::IDropSource*,
+                                             win::DWORD Effects, win::DWORD* Effect) -> win::HRESULT {
+    seen = {Window, Effects, Data != nullptr, seen.count + 1};
+    *Effect = win::DROPEFFECT_NONE;
+    return win::DRAGDROP_S_CANCEL;
+  };
+  EXPECT_FALSE(Drag("a.txt", 0, "", [] {}));  // the platform's own loop never ran
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.window, source->Handle());
+  EXPECT_EQ(seen.effects, win::DWORD(win::DROPEFFECT_COPY | win::DROPEFFECT_MOVE | win::DROPEFFECT_LINK));
+  EXPECT_TRUE(seen.data);
+
+  shell::PlatformFunctions.SHDoDragDrop = nullptr;
+  EXPECT_TRUE(Drag("a.txt", 0, "", [&] { session.Key(win::VK_ESCAPE); }));
+  EXPECT_EQ(seen.count, 1);
   EXPECT_TRUE(Exists("src/a.txt"));
 }
 

@@ -331,7 +331,7 @@ TEST_F(NodeStream, StatesOfTheMomentAreNotRead) {
   tree->Load(Header(2, 1) + Node(Base(0, 70000, 0xFFFF)));
   PVirtualNode node = NodeAt(tree, {0});
   unsigned bits = 0;
-  for (TVirtualNodeFlag f : node->Flags) bits |= 1u << unsigned(f);
+  for (TVirtualNodeFlag f : node->Flags.Load()) bits |= 1u << unsigned(f);
   // Not checking, marked, deleted, preset, clearing, measured or toggling; and without
   // multi-selection not selected.
   EXPECT_EQ(bits, 0x94E9u);

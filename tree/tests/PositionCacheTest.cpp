@@ -179,6 +179,30 @@ TEST_F(PositionCache, TheLastTreeEndsTheWorkerAndTheNextStartsOne) {
   EXPECT_TRUE(second->TreeStates().Contains(tsUseCache));
 }
 
+// Initialising and selecting nodes sets their flags without stopping the worker, which reads
+// the flags of the same nodes while it builds; the cache it builds still matches the walk and
+// no flag set meanwhile is lost. Run under the thread sanitizer.
+TEST_F(PositionCache, FlagsSetWhileTheWorkerBuildsLeaveItsCacheRight) {
+  auto* tree = MakeTree<TNodeTree>();
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  tree->SetRootNodeCount(20000);  // schedules the build
+  uint32_t index = 0;
+  for (PVirtualNode node = tree->RootNode()->FirstChild; node; node = node->NextSibling, ++index) {
+    tree->EnsureNodeInitialized(node);
+    if (index % 50 == 0) tree->SetNodeSelected(node, true);
+  }
+  WaitForValidation(tree);
+  ASSERT_TRUE(tree->TreeStates().Contains(tsUseCache));
+  EXPECT_EQ(tree->SelectedCount(), 400);
+  index = 0;
+  for (PVirtualNode node = tree->RootNode()->FirstChild; node; node = node->NextSibling, ++index) {
+    ASSERT_TRUE(node->Flags.Contains(nfInitialized)) << index;
+    ASSERT_EQ(node->Flags.Contains(nfSelected), index % 50 == 0) << index;
+  }
+  for (uint32_t position = 0; position < 20000 * tree->DefaultNodeHeight(); position += 997)
+    ASSERT_EQ(NodeAtPosition(tree, position, true), NodeAtPosition(tree, position, false)) << position;
+}
+
 // Changes of every kind while the worker validates two trees; run under the sanitizers.
 TEST_F(PositionCache, ChangesWhileTheWorkerValidatesStayConsistent) {
   TNodeTree* trees[] = {MakeTree<TNodeTree>(), MakeTree<TNodeTree>()};

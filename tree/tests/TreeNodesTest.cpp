@@ -216,9 +216,8 @@ TEST_F(TreeNodes, ResetKeepsOnlyTheListedFlags) {
 }
 
 // What InvalidateToBottom marks, read back from the window's update region: the band from the
-// node's row to the bottom of
-// the client area; the whole client for nil or the root; nothing for a node out of view. A
-// removal that moved the scroll offset marks the whole window.
+// node's row to the bottom of the client area; the whole client for nil or the root; nothing
+// for a node out of view. A removal that moved the scroll offset marks the whole window.
 TEST_F(TreeNodes, InvalidateToBottomMarksTheBandFromTheRowDown) {
   auto* tree = MakeTree<TNodeTree>();
   tree->SetBounds(10, 10, 200, 150);
@@ -263,6 +262,38 @@ TEST_F(TreeNodes, InvalidateToBottomMarksTheBandFromTheRowDown) {
     tree->InvalidateToBottom(node);
     EXPECT_EQ(marked(), c.band);
   }
+
+  // Removals that leave the offsets alone mark from the parent's row down: a child's removal
+  // can change its parent's button and its previous sibling's line, and for a top-level node
+  // the parent is the root, so the whole window. The second top-level node has three expanded
+  // children, shown below or above it.
+  const auto paintOptions = tree->TreeOptions()->PaintOptions();
+  const struct {
+    const char* name;
+    bool childrenAbove;
+    std::function<void()> remove;
+    int top;  // in rows
+  } removals[] = {
+      {"a child", false, [&] { tree->RemoveNode(NodeAt(tree, {1, 1})); }, 1},
+      {"a child shown above its parent", true, [&] { tree->RemoveNode(NodeAt(tree, {1, 1})); }, 1},
+      {"the children", false, [&] { tree->RemoveChildren(NodeAt(tree, {1})); }, 1},
+      {"the children shown above their parent", true, [&] { tree->RemoveChildren(NodeAt(tree, {1})); }, 1},
+      {"a top-level node", false, [&] { tree->RemoveNode(NodeAt(tree, {3})); }, 0},
+  };
+  for (const auto& c : removals) {
+    SCOPED_TRACE(c.name);
+    tree->TreeOptions()->SetPaintOptions(c.childrenAbove ? paintOptions + TVTPaintOptions{toChildrenAbove}
+                                                         : paintOptions - TVTPaintOptions{toChildrenAbove});
+    PVirtualNode parent = NodeAt(tree, {1});
+    tree->SetNodeChildCount(parent, 3);
+    tree->SetNodeExpanded(parent, true);
+    tree->SetOffsetY(0);  // expanding with the children above scrolls to keep the node in place
+    clean();
+    c.remove();
+    ASSERT_EQ(tree->OffsetY(), 0);
+    EXPECT_EQ(marked(), (TRect{0, c.top * row, width, height}));
+  }
+  tree->TreeOptions()->SetPaintOptions(paintOptions);
 
   // A removal that moved the scroll offset repaints the whole window.
   tree->SetOffsetY(-(tree->RangeY() - height));  // scrolled to the end
