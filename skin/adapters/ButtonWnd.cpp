@@ -144,8 +144,7 @@ int TacBtnWnd::MaxCaptionWidth() {
 }
 
 void TacBtnWnd::SkinWndProc(gui::TMessage& Message) {
-  // A skin without the button's section leaves the button to draw itself.
-  if (Message.Msg != SM_ALPHACMD && !CommonData->Skinned()) return TacMainWnd::SkinWndProc(Message);
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   const bool visible = win::IsWindowVisible(Handle);
   const auto changed = [this] {
     CommonData->FBgDirty = true;

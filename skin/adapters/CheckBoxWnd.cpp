@@ -160,8 +160,7 @@ void TacCheckBoxWnd::DrawGlyph(int MaskIndex) {
 }
 
 void TacCheckBoxWnd::SkinWndProc(gui::TMessage& Message) {
-  // A skin without the box's section leaves the box to draw itself.
-  if (Message.Msg != SM_ALPHACMD && !CommonData->Skinned()) return TacMainWnd::SkinWndProc(Message);
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   if (Message.Msg == SM_ALPHACMD) {
     const int command = SkinCmdOf(Message.WParam);
     if (command == SMC_MOUSEENTER || command == SMC_MOUSELEAVE) {

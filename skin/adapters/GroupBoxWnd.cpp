@@ -122,8 +122,7 @@ void TacGroupBoxWnd::Changed() {
 }
 
 void TacGroupBoxWnd::SkinWndProc(gui::TMessage& Message) {
-  // A skin without the group box's section leaves it to draw itself.
-  if (Message.Msg != SM_ALPHACMD && !CommonData->Skinned()) return TacMainWnd::SkinWndProc(Message);
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   if (Message.Msg == SM_ALPHACMD) {
     switch (SkinCmdOf(Message.WParam)) {
       case SMC_REMOVESKIN:

@@ -145,6 +145,10 @@ win::LRESULT TacMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPAR
   return 0;
 }
 
+bool TacMainWnd::LeftToControl(const gui::TMessage& Message) const {
+  return Message.Msg != SM_ALPHACMD && !CommonData->Skinned();
+}
+
 void TacMainWnd::SkinWndProc(gui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_DESTROY:

@@ -115,6 +115,9 @@ protected:
   // its colours again).
   void TakeNewSkin();
   void ReadWindowText();
+  // A skin without the adapter's section leaves the control to draw itself: every message
+  // but the skin commands goes straight to the base procedure.
+  bool LeftToControl(const gui::TMessage& Message) const;
 
 private:
   friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);

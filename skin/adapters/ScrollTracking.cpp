@@ -177,9 +177,18 @@ void FinishPress(TacScrollWnd& Adapter, int Part, bool Released) {
 }  // namespace
 
 win::LRESULT TacScrollWnd::WMNCMouseMove(win::WPARAM WParam, win::LPARAM LParam) {
+  const win::HWND before = ScrollTrack.TrackedWindow;
   ScrollTrack.TrackedWindow = Handle;
   if (WParam == win::HTHSCROLL || WParam == win::HTVSCROLL) {
     const int kind = WParam == win::HTHSCROLL ? sbkHorz : sbkVert;
+    if (before != Handle && ScrollTrack.HoverBarKind != -1 && win::IsWindow(before)) {
+      // The hover passes from another window's bar: that window's hot part is drawn normal at
+      // once, and its timer no longer ends this window's hover.
+      win::KillTimer(before, kHoverTimerId);
+      ScrollTrack.HoverTimer = 0;
+      ScrollTrack.HoverBarKind = -1;
+      win::SendMessageA(before, win::WM_NCPAINT, 1, 0);
+    }
     if (kind != ScrollTrack.HoverBarKind) {
       ScrollTrack.PrevHotPart = spNone;
       ScrollTrack.HotPart = spNone;

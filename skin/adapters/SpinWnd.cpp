@@ -18,6 +18,7 @@
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlPaint.h"
 #include "skin/engine/MaskPaint.h"
+#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 
@@ -25,7 +26,15 @@ namespace skin {
 
 TacSpinWnd::TacSpinWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManager* AManager, std::string_view Section,
                        bool Repaint)
-    : TacMainWnd(Wnd, Data, AManager, Section, Repaint) {}
+    : TacMainWnd(Wnd, Data, AManager, Section, Repaint), FOwnSection(CommonData->SkinSection()) {
+  ChooseSection();
+}
+
+void TacSpinWnd::ChooseSection() {
+  const TsSkinManager* manager = CommonData->SkinManager();
+  if (!manager || !manager->Active()) return;
+  CommonData->SetSkinSection(SectionIndexOf(&manager->Skin(), FOwnSection) >= 0 ? FOwnSection : "BUTTON");
+}
 
 bool TacSpinWnd::IsVertical() const { return !(win::GetWindowLongA(Handle, win::GWL_STYLE) & win::UDS_HORZ); }
 
@@ -67,8 +76,6 @@ void TacSpinWnd::Paint(gui::TMessage& Message) {
 
 void TacSpinWnd::PrepareCache() {
   TsSkinManager* manager = CommonData->SkinManager();
-  if (manager && SectionIndexOf(&manager->Skin(), CommonData->SkinSection()) < 0)
-    CommonData->SetSkinSection("BUTTON");
   EmptyCache(*CommonData, WindowWidth, WindowHeight);
   const TacCommonIndexes* common = manager ? &manager->Skin().CommonIndexes : nullptr;
   const int firstArrow = common ? (IsVertical() ? common->ScrollTopGlyph : common->ScrollLeftGlyph) : -1;
@@ -94,6 +101,11 @@ void TacSpinWnd::PaintButton(const gui::TRect& R, int State, int ArrowMask) {
 }
 
 void TacSpinWnd::SkinWndProc(gui::TMessage& Message) {
+  if (Message.Msg == SM_ALPHACMD) {
+    const int command = SkinCmdOf(Message.WParam);
+    if (command == SMC_NEWSKIN || command == SMC_REFRESH) ChooseSection();
+  }
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   switch (Message.Msg) {
     case win::WM_PAINT:
       return Paint(Message);

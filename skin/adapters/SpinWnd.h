@@ -1,6 +1,8 @@
 #pragma once
 // Up-down controls: two skinned buttons with the skin's arrow images, each with its own hot
-// and pressed state, following the mouse.
+// and pressed state, following the mouse. A skin without the spin's section paints it as
+// buttons; one without that either leaves the control its own look.
+#include <string>
 #include <string_view>
 
 #include "platform/gui/Rect.h"
@@ -27,9 +29,13 @@ public:
   int SecondButtonState = 0;
 
 private:
+  // The section the spin was made with when the loaded skin has it, else "BUTTON".
+  void ChooseSection();
   void Paint(gui::TMessage& Message);
   void PrepareCache();
   void PaintButton(const gui::TRect& R, int State, int ArrowMask);
+
+  std::string FOwnSection;
 };
 
 }  // namespace skin

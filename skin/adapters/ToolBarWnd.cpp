@@ -224,6 +224,7 @@ void TacToolBarWnd::PaintButton(int Index, const gui::TRect& R, win::HDC DC) {
 }
 
 void TacToolBarWnd::SkinWndProc(gui::TMessage& Message) {
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   switch (Message.Msg) {
     case win::WM_SIZE:
     case win::WM_WINDOWPOSCHANGED:

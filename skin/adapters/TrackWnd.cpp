@@ -228,6 +228,7 @@ void TacTrackWnd::PaintTrack(gui::TMessage& Message) {
 }
 
 void TacTrackWnd::SkinWndProc(gui::TMessage& Message) {
+  if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   switch (Message.Msg) {
     case win::WM_PAINT:
       PaintTrack(Message);

@@ -54,8 +54,9 @@ void PaintDlgTitle(TacDialogWnd& Dialog, const TImageFrame& F) {
   if (!F.ExDraw) {
     const gui::TRect r{F.Window.left, F.Window.top, F.Window.right, iconic ? F.Window.bottom : F.TitleBottom};
     PaintSectionItem(title, "FORMTITLE", graphics::MakeCacheInfo(image), -1, -1, manager, image, {0, 0}, r, state);
-    Dialog.PaintTitleIcon();
   }
+  // Over the border window's title too.
+  Dialog.PaintTitleIcon();
 
   gui::TCanvas* canvas = image->Canvas();
   canvas->Font()->SetHandle(graphics::CreateCaptionFont());

@@ -154,11 +154,14 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       CommonData->FBgDirty = true;
       win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
       return;
+    case win::WM_NCCREATE:
     case win::WM_SETTEXT:
-      if (!visible) break;
+      // Also a hidden dialog's title takes the text (the one of its creation record too): the
+      // border window may paint it before the dialog's own frame is painted.
       PassToDialog(Message);
       ReadWindowText();
       CommonData->FBgDirty = true;
+      if (!visible) return;
       if (FExtBorder)
         RefreshBorderWnd(true);
       else

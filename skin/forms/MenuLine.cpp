@@ -1,8 +1,14 @@
 // The menu line of a skinned form: its section painted into the form image, a copy of that
-// background kept aside to erase one item, and the items drawn by their own handlers.
+// background kept aside to erase one item, a maximised MDI child's icon, and the items (the
+// form's and the active MDI child's merged ones) drawn by their own handlers.
+#include <utility>
+#include <vector>
+
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
+#include "platform/win/icons/Icons.h"
+#include "platform/win/user/SystemIcons.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -12,8 +18,10 @@
 #include "skin/engine/SectionPaint.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
+#include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -40,6 +48,15 @@ int BarPosition(win::HMENU Bar, gui::TMenuItem* Item) {
   return -1;
 }
 
+// The maximised active child's icon, the application's, or the system's.
+win::HICON ChildIcon(gui::TCustomForm* Parent) {
+  const gui::TForm* child = Parent->ActiveMDIChild();
+  if (child && child->Icon() && child->Icon()->HandleAllocated()) return child->Icon()->Handle();
+  if (gui::Application && gui::Application->Icon() && gui::Application->Icon()->HandleAllocated())
+    return gui::Application->Icon()->Handle();
+  return win::LoadIconA(nullptr, win::IDI_APPLICATION);
+}
+
 }  // namespace
 
 void TsSkinProvider::PaintMenuLine() {
@@ -61,18 +78,28 @@ void TsSkinProvider::PaintMenuLine() {
   win::BitBlt(FMenuLineImage->Canvas()->Handle(), 0, 0, FMenuLineImage->Width(), FMenuLineImage->Height(),
               image->Canvas()->Handle(), ClientOffsetLeft() - FOwnerForm->BorderWidth(),
               ClientOffsetTop() - lines * lineHeight - FOwnerForm->BorderWidth() - 1, win::SRCCOPY);
+  // A maximised MDI child's icon leads the line.
+  if (this == MDIParentProvider && MdiChildIconVisible()) {
+    const int size = lineHeight - 2;
+    win::DrawIconEx(image->Canvas()->Handle(), GetWndFrameWidth(wnd, FExtBorder, true) + s.left + 1, top + 1,
+                    ChildIcon(FOwnerForm), size, size, 0, nullptr, win::DI_NORMAL);
+  }
   // An item without drawing and measuring handlers gets the skinned menus' first. The handlers
   // get the image's canvas with a solid brush, whatever the caption text left in it.
   image->Canvas()->Brush()->SetStyle(gui::bsSolid);
-  // Every visible item is drawn: items of one group index are all shown on the bar.
+  // Every visible item on the bar is drawn: items of one group index are all shown, and the
+  // active MDI child's merged items stand in for the form's items of their groups (those are
+  // not on the bar then).
   gui::TMainMenu* menu = FOwnerForm->Menu();
-  for (int i = 0; i < menu->Items()->Count(); ++i) {
-    gui::TMenuItem* item = menu->Items()->Items(i);
+  std::vector<std::pair<gui::TMainMenu*, gui::TMenuItem*>> items;
+  for (gui::TMainMenu* owner : {menu, menu->Merged()})
+    for (int i = 0; owner && i < owner->Items()->Count(); ++i) items.emplace_back(owner, owner->Items()->Items(i));
+  for (const auto& [owner, item] : items) {
     if (!item->Visible()) continue;
     if ((!item->OnAdvancedDrawItem || !item->OnMeasureItem) && SkinnedMenuSlots.HookMainMenu) {
-      const bool ownerDrawn = menu->OwnerDraw();
-      SkinnedMenuSlots.HookMainMenu(manager, menu, true);
-      if (!ownerDrawn) RefreshMainMenu();
+      const bool ownerDrawn = owner->OwnerDraw();
+      SkinnedMenuSlots.HookMainMenu(manager, owner, true);
+      if (!ownerDrawn && owner == menu) RefreshMainMenu();
     }
     if (!item->OnAdvancedDrawItem) continue;
     const int shown = BarPosition(menu->Handle(), item);

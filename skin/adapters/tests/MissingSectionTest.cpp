@@ -1,5 +1,5 @@
-// Buttons, check boxes, radio buttons and group boxes under a skin that has no section for
-// them: the adapter stays attached but the control draws itself, pixel for pixel as it did
+// Buttons, check boxes, radio buttons, group boxes, spins, track bars and tool bars under a skin
+// that has no section for them: the adapter stays attached but the control draws itself, pixel for pixel as it did
 // before it was adapted, and a skin with the section paints it again.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/GroupBoxWnd.h"
+#include "skin/adapters/SpinWnd.h"
+#include "skin/adapters/ToolBarWnd.h"
+#include "skin/adapters/TrackWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/CommonData.h"
 
@@ -37,6 +40,18 @@ public:
     own = Shot(control->Handle());
     data = std::make_unique<TsCommonData>(control, true);
     TacMainWnd* adapter = TacMainWnd::CreateAdapter<TAdapter>(control->Handle(), data.get(), manager.get(), "");
+    adapters.push_back(adapter);
+    return adapter;
+  }
+  // A raw common control, adapted with the section the dialog factory gives it.
+  template <class TAdapter>
+  TacMainWnd* MakeRaw(const char* Class, DWORD Style, const char* Section, const gui::TRect& R,
+                      const std::function<void(HWND)>& Fill = {}) {
+    const HWND wnd = RawChild(Class, "", Style, R);
+    if (Fill) Fill(wnd);
+    session.PumpUntilIdle();
+    own = Shot(wnd);
+    TacMainWnd* adapter = TacMainWnd::CreateAdapter<TAdapter>(wnd, nullptr, manager.get(), Section);
     adapters.push_back(adapter);
     return adapter;
   }
@@ -93,6 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
               }},
         TKind{"GroupBox", [](MissingSection& t) {
                 return t.Make<gui::TGroupBox, TacGroupBoxWnd>("Group", gui::Bounds(20, 20, 160, 90));
+              }},
+        TKind{"Spin", [](MissingSection& t) {
+                return t.MakeRaw<TacSpinWnd>(UPDOWN_CLASSA, 0, "SPEEDBUTTON_SMALL", gui::Bounds(20, 20, 16, 24));
+              }},
+        TKind{"TrackBar", [](MissingSection& t) {
+                return t.MakeRaw<TacTrackWnd>(TRACKBAR_CLASSA, TBS_AUTOTICKS, "TRACKBAR", gui::Bounds(20, 20, 160, 32));
+              }},
+        TKind{"ToolBar", [](MissingSection& t) {
+                return t.MakeRaw<TacToolBarWnd>(TOOLBARCLASSNAMEA, TBSTYLE_LIST | CCS_NORESIZE, "CHECKBOX",
+                                                gui::Bounds(20, 20, 200, 26), [](HWND Bar) {
+                                                  static char open[] = "Open", find[] = "Find";
+                                                  TBBUTTON buttons[2]{};
+                                                  for (int i = 0; i < 2; ++i) {
+                                                    buttons[i].iBitmap = -1;
+                                                    buttons[i].idCommand = 100 + i;
+                                                    buttons[i].fsState = TBSTATE_ENABLED;
+                                                    buttons[i].iString = reinterpret_cast<intptr_t>(i ? find : open);
+                                                  }
+                                                  SendMessageA(Bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+                                                  SendMessageA(Bar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
+                                                });
               }}),
     [](const auto& info) { return std::string(info.param.Name); });
 

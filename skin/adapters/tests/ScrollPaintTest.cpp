@@ -117,5 +117,41 @@ TEST_F(ScrollPaint, APartUnderTheMouseShowsHotAndPressed) {
   EXPECT_EQ(At(Points(sbkHorz).ThumbBorder), Border(i.ThumbMask, 0));
 }
 
+// The mouse goes straight from an arrow of one window's bar to the bar of another window: that
+// part is hot there, and the first window's arrow is drawn normal again.
+TEST_F(ScrollPaint, HoverPassingToAnotherWindowsBarLeavesTheFirstOnesPartNormal) {
+  Make(gui::Bounds(100, 100, 220, 160));
+  const HWND firstWnd = wnd;
+  TacScrollWnd* firstAdapter = adapter;
+  Make(gui::Bounds(340, 100, 220, 160));
+  const HWND secondWnd = wnd;
+  TacScrollWnd* const secondAdapter = adapter;
+  const auto use = [&](HWND W, TacScrollWnd* A) {
+    wnd = W;
+    adapter = A;
+  };
+  const TBarImages i = Images(sbkHorz);
+  use(firstWnd, firstAdapter);
+  const gui::TRect first = BarRect(sbkHorz);
+  session.MoveMouse({first.right - DefaultArrowLength / 2, (first.top + first.bottom) / 2});
+  session.AdvanceTime(kHoverInterval);
+  ASSERT_EQ(At(Points(sbkHorz).SecondBorder), Border(i.SecondMask, 1));
+
+  use(secondWnd, secondAdapter);
+  const gui::TRect second = BarRect(sbkHorz);
+  session.MoveMouse({second.left + DefaultArrowLength / 2, (second.top + second.bottom) / 2});
+  session.AdvanceTime(kHoverInterval);
+  EXPECT_EQ(ScrollTrack.TrackedWindow, secondWnd);
+  EXPECT_EQ(At(Points(sbkHorz).FirstBorder), Border(i.FirstMask, 1));
+  use(firstWnd, firstAdapter);
+  EXPECT_EQ(At(Points(sbkHorz).SecondBorder), Border(i.SecondMask, 0)) << "the first window's arrow";
+  EXPECT_EQ(At(Points(sbkHorz).SecondGlyph), Glyph(i.SecondGlyph, 0));
+  SaveScreenshot(firstWnd, "scroll_hover_left_first_window.png");
+
+  UnsubclassScrollWnd(firstWnd, true, false, firstAdapter);
+  DestroyWindow(firstWnd);
+  use(secondWnd, secondAdapter);
+}
+
 }  // namespace
 }  // namespace skin::testing

@@ -59,8 +59,8 @@ protected:
     SendMessageA(bar, TB_ADDBUTTONS, Buttons.size(), reinterpret_cast<LPARAM>(Buttons.data()));
     return bar;
   }
-  TacToolBarWnd* Adapt(HWND Bar) {
-    auto* adapter = TacMainWnd::CreateAdapter<TacToolBarWnd>(Bar, nullptr, manager.get(), "CHECKBOX");
+  TacToolBarWnd* Adapt(HWND Bar, const char* Section = "CHECKBOX") {
+    auto* adapter = TacMainWnd::CreateAdapter<TacToolBarWnd>(Bar, nullptr, manager.get(), Section);
     adapters.push_back(adapter);
     RedrawWindow(Bar, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     return adapter;
@@ -130,7 +130,8 @@ protected:
 TEST_P(ToolBarDropDowns, AWholeDropDownButtonMakesRoomForTheSkinsArrowOnlyWhenItHasOne) {
   session.MoveMouse(ScreenOf(host->Handle(), 300, 220));
   HWND wnd = MakeBar(TBSTYLE_FLAT, 0, {Button(0, 101, BTNS_WHOLEDROPDOWN)});
-  auto* bar = Adapt(wnd);
+  // A section both skins have: without one the bar draws itself.
+  auto* bar = Adapt(wnd, "BUTTON");
   const gui::TRect r = ButtonRect(bar, 0);
   const int w = r.right - r.left;
   Surface shot = Shot(wnd);

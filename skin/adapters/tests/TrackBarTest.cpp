@@ -278,9 +278,11 @@ protected:
   TrackBarsWithoutSection() : TrackBars(Skin()) {}
 };
 
+// Skinned from a section the skin has, but without "TRACKBAR" for channel and thumb (without
+// its own section either the control draws itself).
 TEST_F(TrackBarsWithoutSection, OnlyTheBackgroundIsPainted) {
   HWND wnd = Bar(TBS_BOTH, gui::Bounds(20, 20, 216, 60));
-  auto* track = Adapt(wnd);
+  auto* track = Adapt(wnd, "PANEL");
   EXPECT_EQ(track->TrackSection, -1);
   Surface shot = Shot(wnd);
   EXPECT_TRUE(Differences(shot, SectionImage(*track->CommonData, wnd, 0).get()).Empty());

@@ -171,6 +171,44 @@ TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDial
   SaveScreen(r, "dialog_extended_border.png");
 }
 
+// A dialog shown as it was made, without its text set again: the border window paints the
+// title before the dialog paints any frame of its own, and still shows the icon and the text
+// the dialog was made with, as the image rebuilt afterwards does.
+TEST_F(DialogBorder, ADialogShownAsMadeHasItsIconAndTextOnTheBorderWindow) {
+  const win::HWND wnd = Dialog(kSizeable | kBoxes);
+  win::ShowWindow(wnd, win::SW_SHOW);
+  session.PumpUntilIdle();
+  TacDialogWnd* d = AdapterOf(wnd);
+  ASSERT_TRUE(d && d->FExtBorder);
+  SaveScreen(Bounds(BorderWnd(d)), "dialog_border_title_as_made.png");
+  const gui::TRect icon = d->TitleIconRect();
+  const int y0 = icon.top - 4, y1 = icon.bottom + 4;
+  const int buttons = std::min({d->FMinButton.Rect.left, d->FMaxButton.Rect.left, d->FCloseButton.Rect.left});
+  const auto strip = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < buttons; ++x) pixels.push_back(Shown(d, {x, y}));
+    return pixels;
+  };
+  const std::vector<uint32_t> first = strip();
+  // The title's background, just left of the icon.
+  const uint32_t back = Shown(d, {icon.left - 2, (icon.top + icon.bottom) / 2});
+  EXPECT_NE(Shown(d, {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2}), back) << "the icon";
+  int left = buttons, right = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = icon.right + 1; x < buttons; ++x)
+      if (Shown(d, {x, y}) != back) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  // Wider than the caption's box around an empty text (8 pixels).
+  EXPECT_GT(right - left, 20) << "the caption text";
+  d->CommonData->FBgDirty = true;
+  d->RefreshBorderWnd(true);
+  session.PumpUntilIdle();
+  EXPECT_EQ(strip(), first);
+}
+
 // Moved, sized, hidden, shown again and destroyed: the border window goes along.
 TEST_F(DialogBorder, TheBorderWindowFollowsTheDialogAndGoesWithIt) {
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);

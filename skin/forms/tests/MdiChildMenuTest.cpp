@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "graphics/PNGDraw.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Icon.h"
 #include "platform/win/icons/Icons.h"
@@ -11,7 +12,9 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/SystemIcons.h"
+#include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinnableMenus.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
@@ -132,6 +135,52 @@ TEST_F(MdiChildMenu, TheChildsIconShowsOnlyWhileItIsMaximisedWithASystemMenuAndA
   }
   gui::TIcon empty;
   gui::Application->SetIcon(&empty);
+}
+
+// The parent's form image while the child is maximised: the child's icon leads the menu line
+// and the child's merged item is drawn there next to the parent's own.
+TEST_F(MdiChildMenu, TheParentsLineShowsTheMaximisedChildsIconAndItsMergedItem) {
+  MakeForms(true);
+  gui::TIcon icon;
+  icon.SetHandle(win::CopyIcon(win::LoadIconA(nullptr, win::IDI_APPLICATION)));
+  child->SetIcon(&icon);
+  child->SetWindowState(gui::wsMaximized);
+  session.PumpUntilIdle();
+  ASSERT_TRUE(MdiChildIconVisible());
+  TsSkinProvider* provider = ProviderOf(parent);
+  gui::TBitmap* image = RebuiltImage(*provider);
+  EXPECT_TRUE(SaveImage(image, "mdi_parent_line_maximised_child.png"));
+  const win::HWND wnd = parent->Handle();
+  const int frame = GetWndFrameWidth(wnd, nullptr, true);
+  const int top = GetOwnFrameWidth(wnd, nullptr, true) + GetFormCaptionHeight(*provider, true);
+  const int size = provider->MenuLineHeight() - 2;
+  // The icon as DrawIconEx draws it over the line's background, pixel for pixel.
+  const gui::TRect at{frame + 1, top + 1, frame + 1 + size, top + 1 + size};
+  TMenuBarItemPlace place;
+  ASSERT_TRUE(provider->PlaceMenuBarItem(image->Canvas(), at, place));
+  auto expected = graphics::MakeBitmap32(size, size);
+  win::BitBlt(expected->Canvas()->Handle(), 0, 0, size, size, place.LineImage->Canvas()->Handle(), place.At.x,
+              place.At.y, win::SRCCOPY);
+  win::DrawIconEx(expected->Canvas()->Handle(), 0, 0, icon.Handle(), size, size, 0, nullptr, win::DI_NORMAL);
+  int differing = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) differing += ImageColor(image, at.left + x, at.top + y) != ImageColor(expected.get(), x, y);
+  EXPECT_EQ(differing, 0) << "the child's icon";
+  const TsSkinArrays& skin = manager->Skin();
+  const TsGeneralData& line = skin.Sections[size_t(SectionIndexOf(&skin, "MENULINE"))];
+  // The merged item, found on the parent's bar, is drawn in the menu line's text colour.
+  win::HMENU bar = win::GetMenu(wnd);
+  int position = -1;
+  for (int i = 0; i < win::GetMenuItemCount(bar); ++i)
+    if (win::GetMenuItemID(bar, i) == win::UINT(edit->Command())) position = i;
+  ASSERT_GE(position, 0) << "the child's item on the parent's bar";
+  win::RECT r{}, w{};
+  ASSERT_TRUE(win::GetMenuItemRect(wnd, bar, win::UINT(position), &r));
+  win::GetWindowRect(wnd, &w);
+  auto item = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
+  win::BitBlt(item->Canvas()->Handle(), 0, 0, item->Width(), item->Height(), image->Canvas()->Handle(),
+              r.left - w.left, r.top - w.top, win::SRCCOPY);
+  EXPECT_GT(CountOf(item.get(), uint32_t(line.TextColor)), 10) << "the child's caption";
 }
 
 }  // namespace
