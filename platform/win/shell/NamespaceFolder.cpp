@@ -262,7 +262,7 @@ HRESULT NamespaceFolder::SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR
   if (item.Kind != ItemKind::Folder && item.Kind != ItemKind::File) return E_ACCESSDENIED;  // Home and the root
   const std::string newName = WidePathToPosix(name);
   const ItemPlace place = PlaceOf(place_, *items);
-  // A caller that gives no owner window asks for no error box, as with the folders' other calls.
+  // A caller that gives no owner window asks for no error box: the call has no flag for it.
   const auto fail = [&](DWORD error) {
     if (owner) ShowFileOperationError(owner, FileAction::Rename, place.Path, int(error));
     return HRESULT_FROM_WIN32(error);
