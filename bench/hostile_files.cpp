@@ -102,7 +102,8 @@ BENCHMARK_CAPTURE(BM_Load, LegalHugeGif, "legal.gif", imaging::testing::LegalHug
 BENCHMARK_CAPTURE(BM_Load, ShortStripsTiff, "strips.tif", imaging::testing::ShortStripsTiff())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, WideTiff, "wide.tif", imaging::testing::WideTiff())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Load, SmallGif, "small.gif", Gif(64, 8))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, SmallGif, "small.gif", imaging::testing::OneColourGif(64, 64, 8))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, SmallPsd, "small.psd", Psd(1000, 1000))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Load, SmallTiff, "small.tif", imaging::testing::GreyTiff(1000, 1000, 1, 100, 100000))
     ->Unit(benchmark::kMicrosecond);

@@ -206,7 +206,7 @@ void TBriskViewTileItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRe
     std::u16string text = column < 0 ? std::u16string() : Item->GetCaptions(column);
     gui::TRect area = label;
     if (line == 0) {
-      if (text.empty()) text = u" ";
+      if (text.empty()) text.assign(1, u' ');  // not from a literal: GCC 12 warns falsely (-Wrestrict) there
     } else {
       area.top = Rects.CaptionLineAreas[size_t(line - 1)].bottom;
       if (area.top >= label.bottom) break;

@@ -181,6 +181,27 @@ TEST_F(ShellItemVerbsTest, ADeleteThatFailsIsShownAndAnsweredFalse) {
   EXPECT_TRUE(fs::is_directory(Tree / ("d/" + name)));
 }
 
+// A copied file that went before the paste: the user sees why, and the caller gets false
+// with the error.
+TEST_F(ShellItemVerbsTest, APasteThatFailsIsShownAndAnsweredFalse) {
+  display::HeadlessSession session;
+  Tree.Write("d/gone.txt", "g");
+  auto gone = At("d/gone.txt"), dest = At("dest");
+  ASSERT_TRUE(gone->CopyItems(nullptr, {gone.get()}));
+  fs::remove(Tree / "d/gone.txt");
+  std::vector<std::string> texts;
+  SetDialogResponder([&](HWND, const DialogInfo& info) -> std::optional<intptr_t> {
+    texts.push_back(info.Text);
+    return info.Choices.front().Result;
+  });
+  SetLastError(0);
+  EXPECT_FALSE(dest->PasteItems(nullptr, {dest.get()}, false));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  SetDialogResponder(nullptr);
+  EXPECT_EQ(texts, std::vector<std::string>{"Cannot copy gone.txt: The system cannot find the file specified."});
+  EXPECT_FALSE(fs::exists(Tree / "dest/gone.txt"));
+}
+
 TEST_F(ShellItemVerbsTest, ExecutingGoesToTheLauncher) {
   auto f = At("d/f.txt");
   ASSERT_TRUE(f->ExecuteItem(Wide(Tree / "dest"), u"--arg", false, false, false));

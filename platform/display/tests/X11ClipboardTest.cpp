@@ -1,8 +1,6 @@
 // The clipboard's text shared with other X clients through the CLIPBOARD selection; the
 // driver's connection plays the other program.
-#include <chrono>
 #include <cstring>
-#include <future>
 
 #include "platform/display/tests/X11TestSupport.h"
 #include "platform/win/com/ComInit.h"
@@ -95,11 +93,7 @@ TEST_F(X11ClipboardTest, AnotherOwnersTextBecomesTheClipboardsText) {
 TEST_F(X11ClipboardTest, OtherClientsReadWhatTheHeldDataObjectRenders) {
   OleInitialize(nullptr);
   driver->OwnClipboard("what the user had before");
-  const auto read = [&](const char* target) {
-    auto answer = std::async(std::launch::async, [&] { return driver->ReadClipboard(5000, target); });
-    PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
-    return answer.get();
-  };
+  const auto read = [&](const char* target) { return ReadClipboardPumping(target); };
   const std::vector<std::string> paths = {"/tmp/a b.txt", "/tmp/\xC3\xBC.txt"};
   const std::string uris = "file:///tmp/a%20b.txt\r\nfile:///tmp/%C3%BC.txt\r\n";
   for (const DWORD effect : {DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_MOVE}) {

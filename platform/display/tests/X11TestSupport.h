@@ -7,7 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,14 @@ protected:
       if (std::chrono::steady_clock::now() >= deadline) return false;
       win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 10, win::QS_ALLINPUT);
     }
+  }
+
+  // Another client's read of the clipboard as `target`, while this thread goes on pumping
+  // its messages (the clipboard's owner renders on request).
+  std::optional<std::string> ReadClipboardPumping(const char* target) {
+    auto answer = std::async(std::launch::async, [&] { return driver->ReadClipboard(5000, target); });
+    PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+    return answer.get();
   }
 
   // Everything asked of the server so far is done, its events reached the window

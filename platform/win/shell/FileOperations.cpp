@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/kernel/FindFile.h"
+#include "platform/win/kernel/HResult.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
@@ -21,6 +22,7 @@ constexpr int kErrorCancelled = 1223;  // ERROR_CANCELLED
 constexpr int kErrorNotSupported = 50;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorNotSameDevice = 17;
+constexpr int kErrorInvalidName = 123;
 
 std::u16string ReasonOf(int error) {
   switch (DWORD(error)) {
@@ -33,6 +35,7 @@ std::u16string ReasonOf(int error) {
     case kErrorNotSupported: return u"The request is not supported.";
     case ERROR_NOT_ENOUGH_MEMORY: return u"Not enough memory resources are available to process this command.";
     case ERROR_FILENAME_EXCED_RANGE: return u"The filename or extension is too long.";
+    case kErrorInvalidName: return u"The filename, directory name, or volume label syntax is incorrect.";
     default: return u"The parameter is incorrect.";
   }
 }
@@ -62,14 +65,35 @@ int FileErrorOfResult(HRESULT result) {
   return (DWORD(result) & 0xFFFF0000u) == 0x80070000u ? int(result & 0xFFFF) : int(ERROR_INVALID_PARAMETER);
 }
 
-void ShowFileOperationError(HWND owner, UINT operation, const std::string& path, int error) {
-  const char16_t* verb = operation == FO_DELETE ? u"delete" : operation == FO_MOVE ? u"move" : u"copy";
-  const char16_t* caption = operation == FO_DELETE ? u"Error Deleting File or Folder"
-                            : operation == FO_MOVE ? u"Error Moving File or Folder"
-                                                   : u"Error Copying File or Folder";
-  const std::u16string text =
-      u"Cannot " + std::u16string(verb) + u" " + Utf8ToUtf16(path.substr(path.rfind('/') + 1)) + u": " + ReasonOf(error);
-  MessageBoxW(owner, text.c_str(), caption, MB_OK | MB_ICONERROR);
+void ShowFileOperationError(HWND owner, FileAction action, const std::string& path, int error) {
+  static constexpr struct {
+    const char16_t* verb;
+    const char16_t* caption;
+  } kWords[] = {
+      {u"delete", u"Error Deleting File or Folder"}, {u"copy", u"Error Copying File or Folder"},
+      {u"move", u"Error Moving File or Folder"},     {u"rename", u"Error Renaming File or Folder"},
+      {u"create a shortcut to", u"Error Creating Shortcut"},
+  };
+  const auto& words = kWords[size_t(action)];
+  const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +
+                              Utf8ToUtf16(path.substr(path.rfind('/') + 1)) + u": " + ReasonOf(error);
+  MessageBoxW(owner, text.c_str(), words.caption, MB_OK | MB_ICONERROR);
+}
+
+void FileFailure::Note(int error, const std::string& path) {
+  if (!error || error_) return;
+  error_ = FileErrorOf(error);
+  path_ = path;
+}
+
+int FileFailure::Answer(HWND owner, bool quiet) const {
+  if (error_ && !quiet) ShowFileOperationError(owner, action_, path_, error_);
+  return error_;
+}
+
+HRESULT FileFailure::Result(HWND owner, bool quiet) const {
+  const int error = Answer(owner, quiet);
+  return error ? HRESULT_FROM_WIN32(DWORD(error)) : S_OK;
 }
 
 namespace {
@@ -153,26 +177,19 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
   for (const std::string& source : sources)
     if (!IsAbsolute(source)) return refuse(int(ERROR_INVALID_PARAMETER));
 
-  int first = 0;
-  std::string failed;
-  const auto note = [&](int error, const std::string& path) {
-    if (error && !first) {
-      first = FileErrorOf(error);
-      failed = path;
-    }
-    if (error) op->fAnyOperationsAborted = TRUE;
-  };
-  const auto answer = [&] {
-    if (first && !(op->fFlags & FOF_NOERRORUI)) ShowFileOperationError(op->hwnd, op->wFunc, failed, first);
-    return first;
+  const bool quiet = op->fFlags & FOF_NOERRORUI;
+  const auto answer = [&](const FileFailure& failure) {
+    const int error = failure.Answer(op->hwnd, quiet);
+    return error ? refuse(error) : 0;
   };
   switch (op->wFunc) {
     case FO_DELETE: {
       const bool toTrash = op->fFlags & FOF_ALLOWUNDO;
       if (!(op->fFlags & FOF_NOCONFIRMATION) && !Confirmed(op->hwnd, sources.size(), toTrash))
         return refuse(kErrorCancelled);
-      for (const std::string& source : sources) note(DeleteOne(source, toTrash), source);
-      return answer();
+      FileFailure failure(FileAction::Delete);
+      for (const std::string& source : sources) failure.Note(DeleteOne(source, toTrash), source);
+      return answer(failure);
     }
     case FO_COPY:
     case FO_MOVE: {
@@ -181,12 +198,15 @@ int Run(SHFILEOPSTRUCTT<Char>* op) {
         if (!IsAbsolute(path)) return refuse(int(ERROR_INVALID_PARAMETER));
       const std::vector<Target> targets = TargetsOf(sources, to, op->fFlags & FOF_MULTIDESTFILES);
       if (targets.empty()) return refuse(int(ERROR_PATH_NOT_FOUND));
-      const Transfer how = op->wFunc == FO_COPY ? Transfer::Copy : Transfer::Move;
+      const bool copy = op->wFunc == FO_COPY;
+      FileFailure failure(copy ? FileAction::Copy : FileAction::Move);
       for (size_t i = 0; i < sources.size(); ++i) {
         std::string made;
-        note(TransferEntry(how, sources[i], targets[i].Folder, made, targets[i].Name), sources[i]);
+        failure.Note(TransferEntry(copy ? Transfer::Copy : Transfer::Move, sources[i], targets[i].Folder, made,
+                                   targets[i].Name),
+                     sources[i]);
       }
-      return answer();
+      return answer(failure);
     }
     default: return refuse(int(ERROR_INVALID_PARAMETER));
   }

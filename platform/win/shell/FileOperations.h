@@ -55,9 +55,30 @@ inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 int FileErrorOf(int error);
 // The Win32 error an HRESULT carries (ERROR_INVALID_PARAMETER when it carries none).
 int FileErrorOfResult(HRESULT result);
-// The system's error box for `operation` (FO_DELETE, FO_COPY or FO_MOVE) that failed on the
-// item at `path` with the Win32 `error`: "Cannot delete a.txt: The filename or extension is
-// too long.", owned by `owner`.
-void ShowFileOperationError(HWND owner, UINT operation, const std::string& path, int error);
+
+// What failed, as the error box names it.
+enum class FileAction { Delete, Copy, Move, Rename, Link };
+
+// The system's error box for `action` that failed on the item at `path` with the Win32
+// `error`: "Cannot delete a.txt: The filename or extension is too long.", owned by `owner`.
+void ShowFileOperationError(HWND owner, FileAction action, const std::string& path, int error);
+
+// The first failure of an operation over several items, which goes on with the rest: shown
+// once at the end, and answered.
+class FileFailure {
+public:
+  explicit FileFailure(FileAction action) : action_(action) {}
+  // The errno of one item (0: done).
+  void Note(int error, const std::string& path);
+  // The Win32 error of the first failure (0: none), shown to the user first unless `quiet`.
+  int Answer(HWND owner, bool quiet) const;
+  // The same as an HRESULT (S_OK: none).
+  HRESULT Result(HWND owner, bool quiet) const;
+
+private:
+  FileAction action_;
+  int error_ = 0;
+  std::string path_;
+};
 
 }  // namespace win

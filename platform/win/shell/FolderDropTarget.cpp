@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Window.h"
@@ -98,21 +99,22 @@ HRESULT FolderDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, 
   *effect = EffectFor(*paths, keyState, allowed);
   if (rightDrag) *effect = AskEffect(*effect, allowed, point);
   if (*effect == DROPEFFECT_NONE) return S_OK;
-  const HRESULT hr = TransferInto(folder_, *paths, *effect);
+  const HRESULT hr = TransferInto(folder_, *paths, *effect, owner_, quiet_);
   if (FAILED(hr)) *effect = DROPEFFECT_NONE;
   return hr;
 }
 
-HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect) {
+HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect, HWND owner,
+                     bool quiet) {
   const Transfer how = effect == DROPEFFECT_MOVE ? Transfer::Move
                        : effect == DROPEFFECT_LINK ? Transfer::Link
                                                    : Transfer::Copy;
-  int failed = 0;
+  FileFailure failure(how == Transfer::Move ? FileAction::Move : how == Transfer::Link ? FileAction::Link : FileAction::Copy);
   for (const std::string& path : paths) {
     std::string made;
-    if (int error = TransferEntry(how, path, folder, made); error && !failed) failed = error;
+    failure.Note(TransferEntry(how, path, folder, made), path);
   }
-  return failed ? E_FAIL : S_OK;
+  return failure.Result(owner, quiet);
 }
 
 }  // namespace win

@@ -8,7 +8,9 @@
 // preferred one is not). A drag with the right button ends in a menu of the allowed effects
 // ("Copy Here", "Move Here", "Create Shortcuts Here", "Cancel"), the keys' effect its default.
 // The target does the whole transfer itself, moves included, and answers the effect it
-// carried out; data it cannot read is refused with DROPEFFECT_NONE.
+// carried out; data it cannot read is refused with DROPEFFECT_NONE. A transfer that fails is
+// shown in the system's error box, owned by the window the target was made for, unless the
+// target was made quiet (a paste that asked for no UI), and answered with its error.
 // Internal to the shell.
 #include <optional>
 #include <string>
@@ -21,7 +23,8 @@ namespace win {
 
 class FolderDropTarget : public ComObject<IDropTarget> {
 public:
-  explicit FolderDropTarget(std::string folder) : folder_(std::move(folder)) {}
+  FolderDropTarget(std::string folder, HWND owner) : folder_(std::move(folder)), owner_(owner) {}
+  void MakeQuiet() { quiet_ = true; }
 
   HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
   HRESULT DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
@@ -34,13 +37,16 @@ private:
   static DWORD AskEffect(DWORD suggested, DWORD allowed, POINTL point);
 
   std::string folder_;
+  HWND owner_;
+  bool quiet_ = false;
   std::optional<std::vector<std::string>> entered_;  // the paths of the data over the folder
   bool rightDrag_ = false;          // the drag over the folder was made with the right button
   DWORD offered_ = DROPEFFECT_NONE;  // the effects the source offered on the way
 };
 
 // Carries out a drop of `paths` into `folder` with `effect` (one of copy, move or link);
-// S_OK when every item was done.
-HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect);
+// S_OK when every item was done, else the first failure's error, shown unless `quiet`.
+HRESULT TransferInto(const std::string& folder, const std::vector<std::string>& paths, DWORD effect, HWND owner,
+                     bool quiet);
 
 }  // namespace win

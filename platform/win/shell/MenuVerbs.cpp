@@ -13,6 +13,7 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/EntryTransfer.h"
 #include "platform/win/shell/FileOperations.h"
+#include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/shell/NamePrompt.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/shell/ShellDataObject.h"
@@ -72,10 +73,13 @@ HRESULT ToClipboard(const MenuItems& items, DWORD effect) {
   return OleSetClipboard(items.Data.Get());
 }
 
-HRESULT Paste(const MenuItems& items, bool asLinks) {
+bool NoUi(const CMINVOKECOMMANDINFOEX& info) { return info.fMask & CMIC_MASK_FLAG_NO_UI; }
+
+HRESULT Paste(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info, bool asLinks) {
   ComPtr<IDropTarget> target = PasteTarget(items);
   ComPtr<IDataObject> data;
   if (!target || FAILED(OleGetClipboard(data.GetAddressOf())) || !data) return E_FAIL;
+  if (auto* folder = dynamic_cast<FolderDropTarget*>(target.Get()); folder && NoUi(info)) folder->MakeQuiet();
   DWORD preferred = DROPEFFECT_COPY;
   if (std::optional<std::string> mark = ReadGlobalFormat(data.Get(), PreferredDropEffectFormat()); mark && mark->size() >= 4)
     std::memcpy(&preferred, mark->data(), 4);
@@ -105,7 +109,7 @@ HRESULT Delete(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   op.wFunc = FO_DELETE;
   op.pFrom = list.c_str();
   op.fFlags = FILEOP_FLAGS(((info.fMask & CMIC_MASK_SHIFT_DOWN) ? 0 : FOF_ALLOWUNDO) |
-                           ((info.fMask & CMIC_MASK_FLAG_NO_UI) ? FOF_NOCONFIRMATION | FOF_NOERRORUI : 0));
+                           (NoUi(info) ? FOF_NOCONFIRMATION | FOF_NOERRORUI : 0));
   const int result = SHFileOperationW(&op);
   return result == 0 ? S_OK : HRESULT_FROM_WIN32(DWORD(result));
 }
@@ -124,18 +128,18 @@ HRESULT Rename(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   const PCUITEMID_CHILD item = items.ChildPointers()[0];
   const std::optional<std::u16string> name = AskForName(info.hwnd, u"Rename", NameOf(items.Folder.Get(), item));
   if (!name) return kCancelled;
-  return items.Folder->SetNameOf(info.hwnd, item, name->c_str(), SHGDN_INFOLDER, nullptr);
+  return items.Folder->SetNameOf(NoUi(info) ? nullptr : info.hwnd, item, name->c_str(), SHGDN_INFOLDER, nullptr);
 }
 
-HRESULT Link(const MenuItems& items) {
+HRESULT Link(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   const auto paths = Paths(items);
   if (!paths || paths->empty()) return E_FAIL;
-  HRESULT hr = S_OK;
+  FileFailure failure(FileAction::Link);
   for (const std::string& path : *paths) {
     std::string made;
-    if (TransferEntry(Transfer::Link, path, FolderOf(path), made, "Link to " + BaseName(path))) hr = E_FAIL;
+    failure.Note(TransferEntry(Transfer::Link, path, FolderOf(path), made, "Link to " + BaseName(path)), path);
   }
-  return hr;
+  return failure.Result(info.hwnd, NoUi(info));
 }
 
 HRESULT CopyAsPath(const MenuItems& items, HWND owner) {
@@ -222,9 +226,9 @@ HRESULT RunVerb(MenuVerb verb, const MenuItems& items, const CMINVOKECOMMANDINFO
     case MenuVerb::Explore: return Open(items, info);
     case MenuVerb::Cut: return ToClipboard(items, DROPEFFECT_MOVE);
     case MenuVerb::Copy: return ToClipboard(items, DROPEFFECT_COPY);
-    case MenuVerb::Paste: return Paste(items, false);
-    case MenuVerb::PasteLink: return Paste(items, true);
-    case MenuVerb::Link: return Link(items);
+    case MenuVerb::Paste: return Paste(items, info, false);
+    case MenuVerb::PasteLink: return Paste(items, info, true);
+    case MenuVerb::Link: return Link(items, info);
     case MenuVerb::Delete: return Delete(items, info);
     case MenuVerb::Rename: return Rename(items, info);
     case MenuVerb::CopyAsPath: return CopyAsPath(items, info.hwnd);

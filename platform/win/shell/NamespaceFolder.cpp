@@ -12,6 +12,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderDropTarget.h"
 #include "platform/win/shell/FolderLocations.h"
 #include "platform/win/shell/FolderMenu.h"
@@ -179,7 +180,7 @@ HRESULT NamespaceFolder::CreateViewObject(HWND owner, REFIID riid, void** object
   if (!object) return E_POINTER;
   *object = nullptr;
   if (riid == IID_IDropTarget)  // the desktop's drops go to its folder
-    return Make<FolderDropTarget>(place_.Path.value_or(DesktopDirectory()))->QueryInterface(riid, object);
+    return Make<FolderDropTarget>(place_.Path.value_or(DesktopDirectory()), owner)->QueryInterface(riid, object);
   if (riid != IID_IContextMenu && riid != IID_IContextMenu2 && riid != IID_IContextMenu3) return E_NOINTERFACE;
   std::optional<std::string> own = OwnList();
   if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
@@ -232,7 +233,7 @@ HRESULT NamespaceFolder::GetUIObjectOf(HWND owner, UINT count, PCUITEMID_CHILD_A
   if (riid == IID_IDropTarget) {
     struct stat st;
     if (count != 1 || !allFolders || stat(paths[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_NOINTERFACE;
-    return Make<FolderDropTarget>(paths[0])->QueryInterface(riid, object);
+    return Make<FolderDropTarget>(paths[0], owner)->QueryInterface(riid, object);
   }
   std::optional<std::string> own = OwnList();
   if (!own) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
@@ -252,23 +253,25 @@ HRESULT NamespaceFolder::GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, ST
   return ReturnText(ItemName(SelfItem(*place_.Path), *place_.Path, flags), name);
 }
 
-HRESULT NamespaceFolder::SetNameOf(HWND, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF, PITEMID_CHILD* renamed) {
+HRESULT NamespaceFolder::SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF,
+                                   PITEMID_CHILD* renamed) {
   if (renamed) *renamed = nullptr;
   const auto items = Items(pidl);
   if (!items || items->size() != 1 || !name) return E_INVALIDARG;
   const ItemView& item = items->front();
   if (item.Kind != ItemKind::Folder && item.Kind != ItemKind::File) return E_ACCESSDENIED;  // Home and the root
   const std::string newName = WidePathToPosix(name);
-  if (!IsValidItemName(newName)) return HRESULT_FROM_WIN32(kErrorInvalidName);
   const ItemPlace place = PlaceOf(place_, *items);
-  if (IsProtectedPath(place.Path)) return E_ACCESSDENIED;
+  // A caller that gives no owner window asks for no error box: the call has no flag for it.
+  const auto fail = [&](DWORD error) {
+    if (owner) ShowFileOperationError(owner, FileAction::Rename, place.Path, int(error));
+    return HRESULT_FROM_WIN32(error);
+  };
+  if (!IsValidItemName(newName)) return fail(kErrorInvalidName);
+  if (IsProtectedPath(place.Path)) return fail(ERROR_ACCESS_DENIED);
   const std::string target = JoinPath(place.ParentPath, newName);
   if (target == place.Path) return E_INVALIDARG;
-  if (const int error = MoveWithoutReplacing(place.Path, target)) {
-    if (error == EEXIST) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
-    if (error == ENOENT) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    return error == EACCES || error == EPERM ? E_ACCESSDENIED : E_FAIL;
-  }
+  if (const int error = MoveWithoutReplacing(place.Path, target)) return fail(DWORD(FileErrorOf(error)));
   ReportChange(Change::Renamed, item.IsFolder(), place.Path, target);
   if (!renamed) return S_OK;
   const std::optional<std::string> fresh = ItemForEntry(place.ParentPath, newName);

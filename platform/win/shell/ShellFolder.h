@@ -97,7 +97,8 @@ struct IShellFolder : IUnknown {
                                 void** object) = 0;
   virtual HRESULT GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, STRRET* name) = 0;
   // Renames an entry of this folder (rename(2) in place, never onto an existing name; Home,
-  // the root, the home and desktop folders keep theirs) and answers its new item.
+  // the root, the home and desktop folders keep theirs) and answers its new item. A rename
+  // that fails is shown in the system's error box owned by `owner`; no owner, no box.
   virtual HRESULT SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR* name, SHGDNF flags,
                             PITEMID_CHILD* renamed) = 0;
 };

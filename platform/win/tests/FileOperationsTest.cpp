@@ -9,15 +9,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <fstream>
 #include <sstream>
 
+#include "platform/win/com/DragDrop.h"
 #include "platform/win/kernel/FindFile.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellApi.h"
+#include "platform/win/tests/ShellActionSupport.h"
 #include "platform/win/tests/ShellChangeRecorder.h"
 #include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 
@@ -171,6 +176,139 @@ TEST_F(FileOperationsTest, AFailureIsShownAndAnswered) {
   ASSERT_EQ(ShownDialogs().size(), 1u);
   EXPECT_EQ(ShownDialogs()[0].Caption, "Error Copying File or Folder");
   EXPECT_EQ(ShownDialogs()[0].Text, "Cannot copy missing.txt: The system cannot find the file specified.");
+}
+
+// Pastes, drops, renames and links that fail are shown as a failed delete is, unless the
+// caller asked for no UI (a menu command with no UI, a rename with no owner window), and
+// answered with their error; nothing is made or lost.
+TEST_F(FileOperationsTest, FailedPastesDropsRenamesAndLinksAreShownAndAnswered) {
+  const std::string longName(255, 'n');
+  tree.File("home/work/a.txt", "a");
+  tree.File("home/work/" + longName, "long");
+  const std::string dest = tree.Folder("home/dest");
+  tree.File("home/dest/" + longName, "taken");
+  const std::string locked = tree.Folder("home/locked");
+  tree.File("home/locked/l.txt", "l");
+  const std::string home = tree / "home";
+  const HWND owner = test::MakeWindow(WS_OVERLAPPEDWINDOW, {0, 0, 200, 100});
+
+  const auto command = [&](ComPtr<IContextMenu> menu, const char* verb, bool quiet) {
+    CMINVOKECOMMANDINFO info;
+    info.lpVerb = verb;
+    info.hwnd = owner;
+    info.fMask = quiet ? CMIC_MASK_FLAG_NO_UI : 0;
+    return menu->InvokeCommand(&info);
+  };
+  // The menu of a file of the work folder; one made for the menu only is gone again at once.
+  const auto menuOf = [&](const std::string& name, bool gone) {
+    if (gone) std::ofstream(work + "/" + name) << "g";
+    ComPtr<IContextMenu> menu = testing::MenuOf(work, {name}, owner);
+    if (gone) fs::remove(work + "/" + name);
+    return menu;
+  };
+  // `verb` ("copy" or "cut") on a file of the work folder, then "paste" on the folder `into`.
+  const auto paste = [&](const char* verb, const std::string& name, const std::string& into, bool gone = false) {
+    return [=](bool quiet) {
+      command(menuOf(name, gone), verb, true);
+      return command(testing::MenuOf(home, {into}, owner), "paste", quiet);
+    };
+  };
+  const auto rename = [&](const std::string& folder, const std::string& name, const std::u16string& to) {
+    return [=](bool quiet) {
+      testing::Pidl item;
+      EXPECT_EQ(testing::Parse(testing::BindPath(folder).Get(), PosixPathToWide(name), item), S_OK);
+      return testing::BindPath(folder)->SetNameOf(quiet ? nullptr : owner, item.get(), to.c_str(), SHGDN_INFOLDER,
+                                                  nullptr);
+    };
+  };
+  const auto link = [&](const std::string& name) {
+    return [=](bool quiet) { return command(menuOf(name, false), "link", quiet); };
+  };
+  // A move dropped with Shift held; a drop target has no quiet way.
+  const auto drop = [&](const std::string& name) {
+    return [=, this](bool) {
+      ComPtr<IShellFolder> folder = testing::BindPath(work);
+      testing::Pidl item, target;
+      EXPECT_EQ(testing::Parse(folder.Get(), PosixPathToWide(name), item), S_OK);
+      EXPECT_EQ(testing::Parse(testing::BindPath(home).Get(), u"dest", target), S_OK);
+      ComPtr<IDataObject> data;
+      ComPtr<IDropTarget> into;
+      LPCITEMIDLIST items[] = {item.get()}, targets[] = {target.get()};
+      folder->GetUIObjectOf(owner, 1, items, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.GetAddressOf()));
+      testing::BindPath(home)->GetUIObjectOf(owner, 1, targets, IID_IDropTarget, nullptr,
+                                             reinterpret_cast<void**>(into.GetAddressOf()));
+      DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+      into->DragEnter(data.Get(), MK_SHIFT, {}, &effect);
+      effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+      return into->Drop(data.Get(), MK_SHIFT, {}, &effect);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<HRESULT(bool quiet)> run;
+    DWORD error;
+    const char* caption;
+    std::string text;
+    bool unprivileged = false;  // a read-only folder stops only those who are not root
+    bool quietable = true;
+  };
+  const std::string tooLong = "The filename or extension is too long.";
+  const Case cases[] = {
+      {"a copy pasted into a read-only folder", paste("copy", "a.txt", "locked"), ERROR_ACCESS_DENIED,
+       "Error Copying File or Folder", "Cannot copy a.txt: Access is denied.", true},
+      {"a copy pasted after its file went", paste("copy", "gone.txt", "dest", true), ERROR_FILE_NOT_FOUND,
+       "Error Copying File or Folder", "Cannot copy gone.txt: The system cannot find the file specified."},
+      {"a cut pasted where no free name is short enough", paste("cut", longName, "dest"), ERROR_FILENAME_EXCED_RANGE,
+       "Error Moving File or Folder", "Cannot move " + longName + ": " + tooLong},
+      {"a move dropped where no free name is short enough", drop(longName), ERROR_FILENAME_EXCED_RANGE,
+       "Error Moving File or Folder", "Cannot move " + longName + ": " + tooLong, false, false},
+      {"a rename in a read-only folder", rename(locked, "l.txt", u"m.txt"), ERROR_ACCESS_DENIED,
+       "Error Renaming File or Folder", "Cannot rename l.txt: Access is denied.", true},
+      {"a rename to a name too long", rename(work, "a.txt", std::u16string(256, u'x')), 123,
+       "Error Renaming File or Folder",
+       "Cannot rename a.txt: The filename, directory name, or volume label syntax is incorrect."},
+      {"a link whose name would be too long", link(longName), ERROR_FILENAME_EXCED_RANGE,
+       "Error Creating Shortcut", "Cannot create a shortcut to " + longName + ": " + tooLong},
+  };
+  // What went otherwise than expected; empty when all went as expected.
+  const auto check = [&](const Case& c, bool quiet) {
+    SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return IDOK; });
+    const HRESULT result = c.run(quiet);
+    std::string wrong;
+    if (result != HRESULT_FROM_WIN32(c.error)) wrong += "answered " + std::to_string(result) + "; ";
+    const std::vector<DialogInfo> shown = ShownDialogs();
+    if (quiet ? !shown.empty()
+              : shown.size() != 1 || shown[0].Caption != c.caption || shown[0].Text != c.text ||
+                    (shown[0].Style & MB_ICONMASK) != MB_ICONERROR)
+      wrong += "shown: " + (shown.empty() ? std::string("nothing") : shown[0].Caption + " / " + shown[0].Text);
+    return wrong;
+  };
+  for (const std::string& open : {tree.Path(), home, work, dest})
+    fs::permissions(open, fs::perms::others_read | fs::perms::others_exec | fs::perms::others_write |
+                              fs::perms::group_read | fs::perms::group_exec | fs::perms::group_write,
+                    fs::perm_options::add);
+  fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  for (const Case& c : cases)
+    for (const bool quiet : {false, true}) {
+      if (quiet && !c.quietable) continue;
+      SCOPED_TRACE(std::string(c.what) + (quiet ? " (quiet)" : ""));
+      if (c.unprivileged)
+        EXPECT_TRUE(testing::AsUnprivileged([&] { return check(c, quiet).empty(); }));
+      else
+        EXPECT_EQ(check(c, quiet), "");
+    }
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+  // Nothing was made, nothing lost.
+  const auto names = [](const std::string& folder) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename());
+    return out;
+  };
+  EXPECT_EQ(names(work), (std::set<std::string>{"a.txt", longName}));
+  EXPECT_EQ(names(dest), (std::set<std::string>{longName}));
+  EXPECT_EQ(names(locked), (std::set<std::string>{"l.txt"}));
+  EXPECT_EQ(Read(dest + "/" + longName), "taken");
 }
 
 TEST_F(FileOperationsTest, DeletingAsksFirstUnlessToldNotTo) {

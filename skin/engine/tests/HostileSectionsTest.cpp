@@ -64,7 +64,9 @@ TEST_F(HostileSections, PaintersStayInsideTheirBitmaps) {
   for (const kit::TSkin& source : skins) {
     auto manager = LoadSkin(source);
     const TsSkinArrays& skin = manager->Skin();
-    if (&source == &skins.front()) ASSERT_GT(skin.Masks.size(), 20u) << "the hostile skin loads";
+    if (&source == &skins.front()) {
+      ASSERT_GT(skin.Masks.size(), 20u) << "the hostile skin loads";
+    }
     if (skin.Sections.empty()) continue;  // a skin the loader refused
     ++loaded;
     const int masks = int(skin.Masks.size());

@@ -129,11 +129,13 @@ TEST(SkinSheet, FullSkinSectionsAndTexts) {
       PaintSectionItem(int(i), section.SectionName, bg, -1, -1, manager.get(), sheet.get(), gui::Point(r.left, r.top),
                        r, state);
       // Fully transparent sections show the checkers; opaque plain ones do not.
-      if (section.Props[0].Transparency == 100 && section.BordersMaskIndex < 0 && section.ImgTopLeft < 0)
+      if (section.Props[0].Transparency == 100 && section.BordersMaskIndex < 0 && section.ImgTopLeft < 0) {
         EXPECT_TRUE(showsBackground(r)) << section.SectionName;
+      }
       if (section.Props[0].Transparency == 0 && section.Props[0].ImagePercent == 0 &&
-          section.Props[0].GradientPercent == 0 && state == 0)
+          section.Props[0].GradientPercent == 0 && state == 0) {
         EXPECT_FALSE(showsBackground(r)) << section.SectionName;
+      }
       WriteSkinText(sheet.get(), section.SectionName, true, manager.get(), state == 1, int(i),
                     win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE, r);
     }

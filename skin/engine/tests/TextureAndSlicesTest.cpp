@@ -60,7 +60,7 @@ TEST(PaintTextureToBitmap, TilesCutTilesAndBackgroundStrips) {
         else if (tx == 3 && ty == 3)
           expected = background(x, y, 0);  // the texture's hole
         else
-          expected = Where(tx, ty) & 0xFFFFFF | (Untouched & 0xFF000000);
+          expected = (Where(tx, ty) & 0xFFFFFF) | (Untouched & 0xFF000000);
         ASSERT_EQ(PixelAt(*target, x, y), expected) << x << "," << y;
       }
   }

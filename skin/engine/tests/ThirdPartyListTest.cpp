@@ -22,8 +22,11 @@ TEST_F(ClassLists, ANewManagerHasTheDefaultTexts) {
   TsSkinManager manager;
   ThirdPartyList& texts = *manager.ThirdParty();
   EXPECT_EQ(texts.ThirdButtons(), "TButton");
-  for (int kind = 0; kind < ThirdPartyKindCount; ++kind)
-    if (kind != 1) EXPECT_EQ(texts.GetKindText(kind), " ") << ThirdPartyKindNames[size_t(kind)];
+  for (int kind = 0; kind < ThirdPartyKindCount; ++kind) {
+    if (kind != 1) {
+      EXPECT_EQ(texts.GetKindText(kind), " ") << ThirdPartyKindNames[size_t(kind)];
+    }
+  }
   EXPECT_EQ(ThirdPartyKindNames[12], std::string("VirtualTree"));
   EXPECT_EQ(texts.ThirdVirtualTrees(), texts.GetKindText(12));
   EXPECT_EQ(manager.ThirdPartyKind("TButton"), 1);
