@@ -30,15 +30,23 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
     }
     return;
   }
-  // Sub-byte pixels: the target row is cleared, then every pixel is or-ed into its place.
-  const int perByte = 8 / BitsPerPixel;
+  // Sub-byte pixels: each target byte is gathered in a register and stored whole (the last
+  // one padded with zero bits). Pixels per byte are a power of two, so shifts find them.
+  const int shift = BitsPerPixel == 1 ? 3 : BitsPerPixel == 2 ? 2 : 1;
+  const int last = (1 << shift) - 1;
   const unsigned mask = (1u << BitsPerPixel) - 1;
-  std::memset(Dest, 0, (size_t(FWidth) * size_t(BitsPerPixel) + 7) / 8);
-  for (int x = 0; x < FWidth; ++x) {
-    const int column = FColumns[size_t(x)];
-    const unsigned value = (Source[column / perByte] >> (8 - BitsPerPixel * (column % perByte + 1))) & mask;
-    Dest[x / perByte] |= uint8_t(value << (8 - BitsPerPixel * (x % perByte + 1)));
+  unsigned gathered = 0;
+  int count = 0;
+  for (const int column : FColumns) {
+    gathered = (gathered << BitsPerPixel) |
+               ((unsigned(Source[column >> shift]) >> (8 - BitsPerPixel * ((column & last) + 1))) & mask);
+    if (++count > last) {
+      *Dest++ = uint8_t(gathered);
+      gathered = 0;
+      count = 0;
+    }
   }
+  if (count) *Dest = uint8_t(gathered << (8 - BitsPerPixel * count));
 }
 
 uint8_t* TStretchSampling::Scratch(size_t Bytes) {
