@@ -85,9 +85,14 @@ TDibImage ColorImage(const Candidate& c, const TStretchSampling* sampling) {
       sampling->Gather(in, out, h.bits);
       continue;
     }
+    // Four bytes a pixel where the row holds them (the fourth, the next pixel's, is cleared).
     for (const int column : sampling->Columns()) {
-      std::memcpy(out, in + 3 * size_t(column), 3);
-      out[3] = 0;
+      const size_t at = 3 * size_t(column);
+      uint32_t pixel = 0;
+      if (at + 4 <= size_t(rowBytes)) std::memcpy(&pixel, in + at, 4);
+      else std::memcpy(&pixel, in + at, 3);
+      pixel &= 0xFFFFFF;
+      std::memcpy(out, &pixel, 4);
       out += 4;
     }
   }

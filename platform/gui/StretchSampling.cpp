@@ -1,5 +1,6 @@
 #include "platform/gui/StretchSampling.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,14 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
       std::memcpy(Dest, Source + size_t(column) * bytes, bytes);
       Dest += bytes;
     }
+    return;
+  }
+  // A source row of clear pixels (an icon's mask, mostly) gives clear pixels: its bytes are
+  // far fewer than the picked pixels.
+  const size_t targetBytes = (size_t(FWidth) * size_t(BitsPerPixel) + 7) / 8;
+  const uint8_t* end = Source + (size_t(FSourceWidth) * size_t(BitsPerPixel) + 7) / 8;
+  if (std::find_if(Source, end, [](uint8_t b) { return b != 0; }) == end) {
+    std::memset(Dest, 0, targetBytes);
     return;
   }
   // Sub-byte pixels: each target byte is gathered in a register and stored whole (the last
