@@ -209,13 +209,19 @@ std::u16string TNamespace::LastWriteTimeText() {
 int64_t TNamespace::FileSize() {
   if (!Valid(cvFileSize)) {
     FShellCache.Data.FileSize = 0;
-    if ((!IsFolder() || IsBrowsable()) && IsFileSystem() && PlatformFunctions.FindFirstFileW) {
-      WIN32_FIND_DATAW data{};
-      const HANDLE search = PlatformFunctions.FindFirstFileW(DisplayNameForParsing().c_str(), &data);
-      if (search != INVALID_HANDLE_VALUE) {
-        FindClose(search);
-        FShellCache.Data.FileSize = int64_t((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    if ((!IsFolder() || IsBrowsable()) && IsFileSystem()) {
+      // The item's find data, read once for its attributes and times, holds the size: the
+      // entry is searched afresh only when the item has none.
+      WIN32_FIND_DATAW found{};
+      const WIN32_FIND_DATAW* data = FindData();
+      if (!data && PlatformFunctions.FindFirstFileW) {
+        const HANDLE search = PlatformFunctions.FindFirstFileW(DisplayNameForParsing().c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+          FindClose(search);
+          data = &found;
+        }
       }
+      if (data) FShellCache.Data.FileSize = int64_t((uint64_t(data->nFileSizeHigh) << 32) | data->nFileSizeLow);
     }
     SetValid(cvFileSize);
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +152,28 @@ TEST_F(SampledRender, IconDepthsMasksAndAlpha) {
       EXPECT_TRUE(WholeCandidate(path)) << path;
       ExpectSameCandidate(path, false);
     }
+}
+
+// Icons load as only the picked pixels, but a 32-bit one whose alpha lies only in pixels the
+// stretch passes over loads whole: that alpha makes the whole icon blend where its picked
+// pixels alone would not.
+TEST_F(SampledRender, IconsSampledUnlessTheirAlphaLiesOutsideThePickedPixels) {
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    const std::string path = dir / ("s" + std::to_string(bits) + ".ico");
+    testing::WriteNoiseIcon(path, 256, 256, bits);
+    ExpectSameCandidate(path, true);
+  }
+  const std::string path = dir / "hidden_alpha.ico";
+  testing::WriteNoiseIcon(path, 256, 256, 32);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                          std::istreambuf_iterator<char>());
+  const size_t pixels = 6 + 16 + 40, row = 256 * 4;
+  for (size_t i = 3; i < 256 * row; i += 4) bytes[pixels + i] = 0;
+  // Column and row 2 are never picked from 256 (rows lie bottom-up: row 2 is stored 253rd).
+  bytes[pixels + 253 * row + 2 * 4 + 3] = char(128);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  ExpectSameCandidate(path, false);
+  EXPECT_FALSE(Sampled(path, sampling));
 }
 
 // The imaging library's pixel formats: palette, 16 bits per sample, grey, alpha, floats and

@@ -9,6 +9,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/DibReader.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/StretchSampling.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 
@@ -58,29 +59,100 @@ std::optional<Candidate> ChooseImage(std::span<const uint8_t> file, uint16_t typ
   return best;
 }
 
-// The OS icon for one image: its colour pixels and the AND mask after them. A 32-bit image
-// without a mask takes it from alpha.
-HICON MakeIcon(const Candidate& c, bool cursor = false) {
+// Whether any of the 32-bit pixels of a row has a non-zero alpha byte.
+bool AlphaIn(const uint8_t* row, int width) {
+  for (int x = 0; x < width; ++x)
+    if (row[4 * x + 3]) return true;
+  return false;
+}
+
+// The colour image: whole, or (with Sampling) only the pixels a stretch to its size picks,
+// where the image is stored plainly (no bit fields). A 24-bit image is sampled straight into
+// the 32-bit pixels with a zero fourth byte that the OS icon turns it into.
+TDibImage ColorImage(const Candidate& c, const TStretchSampling* sampling) {
   const dib::Header& h = c.header;
-  const ByteReader in(c.bytes, kInvalidIcon);
-  TDibImage color = dib::DecodePixels(h, c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size())), kInvalidIcon);
-  TDibImage mask(h.width, h.height, pf1bit);
-  const size_t maskBytes = size_t(Stride(h.width, 1) * h.height);
+  const auto pixels = c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size()));
+  if (!sampling) return dib::DecodePixels(h, pixels, kInvalidIcon);
+  const int64_t stride = Stride(h.width, h.bits), rowBytes = (int64_t(h.width) * h.bits + 7) / 8;
+  if (int64_t(pixels.size()) < stride * (h.height - 1) + rowBytes) throw EInvalidGraphic(kInvalidIcon);
+  const bool widen = h.bits == 24;
+  TDibImage image(sampling->Width(), sampling->Height(), widen ? pf32bit : h.format, h.colors);
+  for (int y = 0; y < image.Height(); ++y) {
+    const int row = sampling->Rows()[size_t(y)];
+    const uint8_t* in = pixels.data() + stride * (h.topDown ? row : h.height - 1 - row);
+    uint8_t* out = image.ScanLine(y);
+    if (!widen) {
+      sampling->Gather(in, out, h.bits);
+      continue;
+    }
+    // Four bytes a pixel where the row holds them (the fourth, the next pixel's, is cleared).
+    for (const int column : sampling->Columns()) {
+      const size_t at = 3 * size_t(column);
+      uint32_t pixel = 0;
+      if (at + 4 <= size_t(rowBytes)) std::memcpy(&pixel, in + at, 4);
+      else std::memcpy(&pixel, in + at, 3);
+      pixel &= 0xFFFFFF;
+      std::memcpy(out, &pixel, 4);
+      out += 4;
+    }
+  }
+  return image;
+}
+
+// The AND mask stored after the colour rows, of the pixels Color holds (all of them, or those
+// Sampling picks); a 32-bit image without a mask takes it from alpha.
+TDibImage MaskImage(const Candidate& c, const TDibImage& color, const TStretchSampling* sampling) {
+  const dib::Header& h = c.header;
+  TDibImage mask(color.Width(), color.Height(), pf1bit);
+  const size_t stride = size_t(Stride(h.width, 1)), maskBytes = stride * size_t(h.height);
   const size_t maskAt = h.pixelOffset + size_t(Stride(h.width, h.bits) * h.height);
   if (maskAt <= c.bytes.size() && maskBytes <= c.bytes.size() - maskAt) {
-    std::memcpy(mask.Bits(), c.bytes.data() + maskAt, maskBytes);
+    const uint8_t* stored = c.bytes.data() + maskAt;  // bottom-up, as the mask image's rows lie
+    if (!sampling) std::memcpy(mask.Bits(), stored, maskBytes);
+    for (int y = 0; sampling && y < mask.Height(); ++y)
+      sampling->Gather(stored + stride * size_t(h.height - 1 - sampling->Rows()[size_t(y)]), mask.ScanLine(y), 1);
   } else if (h.bits == 32) {
-    for (int y = 0; y < h.height; ++y)
-      for (int x = 0; x < h.width; ++x)
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x)
         if (color.ScanLine(y)[4 * x + 3] == 0) mask.ScanLine(y)[x / 8] |= uint8_t(0x80 >> (x % 8));
   } else {
-    in.Fail();
+    throw EInvalidGraphic(kInvalidIcon);
   }
+  return mask;
+}
+
+// The OS icon of one image's colour pixels (all of them, or those Sampling picked) and the
+// AND mask after them. A 32-bit image without a mask takes it from alpha.
+HICON IconOf(const Candidate& c, const TDibImage& color, const TStretchSampling* sampling, bool cursor) {
+  const TDibImage mask = MaskImage(c, color, sampling);
   const ICONINFO info = cursor ? ICONINFO{FALSE, DWORD(c.hotSpot.x), DWORD(c.hotSpot.y), mask.Handle(), color.Handle()}
-                               : ICONINFO{TRUE, DWORD(h.width / 2), DWORD(h.height / 2), mask.Handle(), color.Handle()};
+                               : ICONINFO{TRUE, DWORD(color.Width() / 2), DWORD(color.Height() / 2), mask.Handle(),
+                                          color.Handle()};
   HICON icon = CreateIconIndirect(&info);
-  if (!icon) in.Fail();
+  if (!icon) throw EInvalidGraphic(kInvalidIcon);
   return icon;
+}
+
+HICON MakeIcon(const Candidate& c, bool cursor = false) { return IconOf(c, ColorImage(c, nullptr), nullptr, cursor); }
+
+// The OS icon of only the pixels Sampling picks. Each pixel of an icon is drawn from its
+// mask and colour alone, so drawn at its size it gives what the whole icon drawn and
+// stretched there gives. nullptr where it cannot be made so: an image with bit fields, or a
+// 32-bit one whose alpha (which makes the whole icon blend) lies only in pixels not picked.
+HICON MakeSampledIcon(const Candidate& c, TStretchSampling& sampling) {
+  const dib::Header& h = c.header;
+  if (h.compression != BI_RGB || h.convert) return nullptr;
+  sampling.SetSource(h.width, h.height);
+  const TDibImage color = ColorImage(c, &sampling);
+  if (h.bits == 32) {
+    bool sampledAlpha = false, wholeAlpha = false;
+    for (int y = 0; y < color.Height() && !sampledAlpha; ++y) sampledAlpha = AlphaIn(color.ScanLine(y), color.Width());
+    const uint8_t* stored = c.bytes.data() + h.pixelOffset;
+    for (int y = 0; y < h.height && !sampledAlpha && !wholeAlpha; ++y)
+      wholeAlpha = AlphaIn(stored + size_t(Stride(h.width, 32)) * size_t(y), h.width);
+    if (wholeAlpha) return nullptr;
+  }
+  return IconOf(c, color, &sampling, false);
 }
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
@@ -169,15 +241,23 @@ HCURSOR LoadCursorResource(HINSTANCE Instance, const char* Name) {
   return bytes ? CreateCursorFromFile({bytes, SizeofResource(Instance, resource)}) : nullptr;
 }
 
-void TIcon::LoadFromStream(TStream& Stream) {
+bool TIcon::Load(TStream& Stream, TStretchSampling* Sampling) {
   const int64_t count = Stream.Size() - Stream.Position();
   if (count < 6 || count > MaxImageBytes) throw EInvalidGraphic(kInvalidIcon);
   std::vector<uint8_t> data(static_cast<size_t>(count));
   Stream.ReadBuffer(data.data(), count);
   const auto image = ChooseImage(data);
   if (!image) throw EInvalidGraphic(kInvalidIcon);
-  Replace(MakeIcon(*image), std::move(data));
+  HICON icon = Sampling ? MakeSampledIcon(*image, *Sampling) : nullptr;
+  const bool sampled = icon != nullptr;
+  if (!icon) icon = MakeIcon(*image);
+  Replace(icon, std::move(data));
+  return sampled;
 }
+
+void TIcon::LoadFromStream(TStream& Stream) { Load(Stream, nullptr); }
+
+bool TIcon::LoadSampled(TStream& Stream, TStretchSampling& Sampling) { return Load(Stream, &Sampling); }
 
 void TIcon::SaveToStream(TStream& Stream) {
   if (FData.empty() && FHandle) FData = IconFile(FHandle, FWidth, FHeight);

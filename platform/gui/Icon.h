@@ -23,6 +23,10 @@ public:
   // EInvalidGraphic "Icon image is not valid" when no bitmap image is left or the file is
   // malformed. The icon is unchanged then.
   void LoadFromStream(TStream& Stream) override;
+  // Only the pixels the stretch picks (drawn on any ground they give the whole icon's bytes
+  // there), unless the image is stored with bit fields or its alpha lies only in pixels not
+  // picked.
+  bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
   // The loaded file's bytes; an icon that came as a handle is written as one image.
   void SaveToStream(TStream& Stream) override;
 
@@ -44,6 +48,8 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
+  // True when loaded sampled.
+  bool Load(TStream& Stream, TStretchSampling* Sampling);
   void Replace(win::HICON handle, std::vector<uint8_t> data);
 
   win::HICON FHandle = nullptr;

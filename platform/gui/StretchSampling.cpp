@@ -1,5 +1,6 @@
 #include "platform/gui/StretchSampling.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,15 +31,31 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
     }
     return;
   }
-  // Sub-byte pixels: the target row is cleared, then every pixel is or-ed into its place.
-  const int perByte = 8 / BitsPerPixel;
-  const unsigned mask = (1u << BitsPerPixel) - 1;
-  std::memset(Dest, 0, (size_t(FWidth) * size_t(BitsPerPixel) + 7) / 8);
-  for (int x = 0; x < FWidth; ++x) {
-    const int column = FColumns[size_t(x)];
-    const unsigned value = (Source[column / perByte] >> (8 - BitsPerPixel * (column % perByte + 1))) & mask;
-    Dest[x / perByte] |= uint8_t(value << (8 - BitsPerPixel * (x % perByte + 1)));
+  // A source row of clear pixels (an icon's mask, mostly) gives clear pixels: its bytes are
+  // far fewer than the picked pixels.
+  const size_t targetBytes = (size_t(FWidth) * size_t(BitsPerPixel) + 7) / 8;
+  const uint8_t* end = Source + (size_t(FSourceWidth) * size_t(BitsPerPixel) + 7) / 8;
+  if (std::find_if(Source, end, [](uint8_t b) { return b != 0; }) == end) {
+    std::memset(Dest, 0, targetBytes);
+    return;
   }
+  // Sub-byte pixels: each target byte is gathered in a register and stored whole (the last
+  // one padded with zero bits). Pixels per byte are a power of two, so shifts find them.
+  const int shift = BitsPerPixel == 1 ? 3 : BitsPerPixel == 2 ? 2 : 1;
+  const int last = (1 << shift) - 1;
+  const unsigned mask = (1u << BitsPerPixel) - 1;
+  unsigned gathered = 0;
+  int count = 0;
+  for (const int column : FColumns) {
+    gathered = (gathered << BitsPerPixel) |
+               ((unsigned(Source[column >> shift]) >> (8 - BitsPerPixel * ((column & last) + 1))) & mask);
+    if (++count > last) {
+      *Dest++ = uint8_t(gathered);
+      gathered = 0;
+      count = 0;
+    }
+  }
+  if (count) *Dest = uint8_t(gathered << (8 - BitsPerPixel * count));
 }
 
 uint8_t* TStretchSampling::Scratch(size_t Bytes) {
