@@ -99,7 +99,7 @@ bool TBaseVirtualTree::DecideHint(THintInfo& Info, TNodeHitInfo& Hit, bool& Show
   const TVirtualTreeStates busy{tsOLEDragging, tsLibDragging, tsDrawSelPending, tsDrawSelecting, tsScrolling};
   if (GetCapture() || !ShowHint() || !(FStates * busy).Empty() || !Header()->States().Empty() || !allowed)
     return false;
-  Info.HintStr = " ";  // the class library shows no window for an empty text
+  Info.HintStr.assign(1, ' ');  // the class library shows no window for an empty text
   TVirtualTreeColumns* columns = Header()->Columns();
   if (columns->Count() > 0 && Header()->Options().Contains(hoShowHint) && Header()->PointInHeader(cursor)) {
     TRect r = Header()->ClientHeaderRect();
