@@ -1,4 +1,4 @@
-quorvex_fuzz_target(NAME pidl_fuzz SOURCES pidl_fuzz.cpp LIBS quorvex_shell SEEDS ../data/*.pidls)
+quorvex_fuzz_target(NAME pidl_fuzz SOURCES pidl_fuzz.cpp LIBS quorvex_shell SEEDS seeds/*.pidls)
 quorvex_fuzz_target(NAME streamable_fuzz SOURCES streamable_fuzz.cpp LIBS quorvex_shell)
 quorvex_fuzz_target(NAME shell_event_fuzz SOURCES shell_event_fuzz.cpp LIBS quorvex_shell)
 quorvex_fuzz_target(NAME transfer_block_fuzz SOURCES transfer_block_fuzz.cpp LIBS quorvex_shell)
