@@ -21,9 +21,10 @@ void TAboutBox::Label4Click(gui::TObject*) {
   win::ShellExecute(Handle(), "open", address.data(), nullptr, nullptr, win::SW_SHOWNORMAL);
 }
 
-QUORVEX_PUBLISHED_DEF(TAboutBox, QUORVEX_FIELD(Panel1), QUORVEX_FIELD(ProgramIcon), QUORVEX_FIELD(ProductName),
-                                 QUORVEX_FIELD(Version), QUORVEX_FIELD(Label4), QUORVEX_FIELD(Copyright), QUORVEX_FIELD(Comments),
-                                 QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(OKButton),
-                                 QUORVEX_METHOD(Label4Click))
+QUORVEX_PUBLISHED_DEF(TAboutBox,
+    QUORVEX_FIELD(Panel1), QUORVEX_FIELD(ProgramIcon), QUORVEX_FIELD(ProductName),
+    QUORVEX_FIELD(Version), QUORVEX_FIELD(Label4), QUORVEX_FIELD(Copyright), QUORVEX_FIELD(Comments),
+    QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(OKButton),
+    QUORVEX_METHOD(Label4Click))
 
 }  // namespace app

@@ -87,17 +87,18 @@ void TSimilarForm::SetSearchingLook(bool Searching) {
   ProgressBar1->SetVisible(Searching);
 }
 
-QUORVEX_PUBLISHED_DEF(TSimilarForm, QUORVEX_FIELD(Label9), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Panel1), QUORVEX_FIELD(Image1),
-                                    QUORVEX_FIELD(Tree1), QUORVEX_FIELD(Label8), QUORVEX_FIELD(Label7), QUORVEX_FIELD(Label6),
-                                    QUORVEX_FIELD(Panel3), QUORVEX_FIELD(Label3), QUORVEX_FIELD(BitBtn1), QUORVEX_FIELD(Label4),
-                                    QUORVEX_FIELD(ComboBox3), QUORVEX_FIELD(CheckBox1), QUORVEX_FIELD(Label5),
-                                    QUORVEX_FIELD(BitBtn2), QUORVEX_FIELD(BitBtn3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(Panel2),
-                                    QUORVEX_FIELD(Image2), QUORVEX_FIELD(ListView1), QUORVEX_FIELD(ProgressBar1),
-                                    QUORVEX_FIELD(Timer1), QUORVEX_FIELD(OpenDialog1), QUORVEX_FIELD(ImageList2),
-                                    QUORVEX_FIELD(XPManifest1), QUORVEX_FIELD(MainMenu1), QUORVEX_FIELD(About1),
-                                    QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormClose), QUORVEX_METHOD(FormCloseQuery),
-                                    QUORVEX_METHOD(BitBtn1Click), QUORVEX_METHOD(BitBtn2Click), QUORVEX_METHOD(BitBtn3Click),
-                                    QUORVEX_METHOD(Tree1Change), QUORVEX_METHOD(Timer1Timer), QUORVEX_METHOD(ListView1Click),
-                                    QUORVEX_METHOD(About1Click))
+QUORVEX_PUBLISHED_DEF(TSimilarForm,
+    QUORVEX_FIELD(Label9), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Panel1), QUORVEX_FIELD(Image1),
+    QUORVEX_FIELD(Tree1), QUORVEX_FIELD(Label8), QUORVEX_FIELD(Label7), QUORVEX_FIELD(Label6),
+    QUORVEX_FIELD(Panel3), QUORVEX_FIELD(Label3), QUORVEX_FIELD(BitBtn1), QUORVEX_FIELD(Label4),
+    QUORVEX_FIELD(ComboBox3), QUORVEX_FIELD(CheckBox1), QUORVEX_FIELD(Label5),
+    QUORVEX_FIELD(BitBtn2), QUORVEX_FIELD(BitBtn3), QUORVEX_FIELD(Label1), QUORVEX_FIELD(Panel2),
+    QUORVEX_FIELD(Image2), QUORVEX_FIELD(ListView1), QUORVEX_FIELD(ProgressBar1),
+    QUORVEX_FIELD(Timer1), QUORVEX_FIELD(OpenDialog1), QUORVEX_FIELD(ImageList2),
+    QUORVEX_FIELD(XPManifest1), QUORVEX_FIELD(MainMenu1), QUORVEX_FIELD(About1),
+    QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormClose), QUORVEX_METHOD(FormCloseQuery),
+    QUORVEX_METHOD(BitBtn1Click), QUORVEX_METHOD(BitBtn2Click), QUORVEX_METHOD(BitBtn3Click),
+    QUORVEX_METHOD(Tree1Change), QUORVEX_METHOD(Timer1Timer), QUORVEX_METHOD(ListView1Click),
+    QUORVEX_METHOD(About1Click))
 
 }  // namespace app

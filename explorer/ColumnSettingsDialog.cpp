@@ -204,15 +204,16 @@ void TFormColumnSettings::VSTColumnNamesInitNode(vt::TBaseVirtualTree* Sender, v
     Sender->SetNodeCheckState(Node, data->Visible ? vt::csCheckedNormal : vt::csUncheckedNormal);
 }
 
-QUORVEX_PUBLISHED_DEF(TFormColumnSettings, QUORVEX_FIELD(Bevel1), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1),
-                                           QUORVEX_FIELD(EditPixelWidth), QUORVEX_FIELD(CheckBoxLiveUpdate), QUORVEX_FIELD(ButtonOk),
-                                           QUORVEX_FIELD(ButtonCancel), QUORVEX_FIELD(VSTColumnNames), QUORVEX_FIELD(Panel1),
-                                           QUORVEX_METHOD(FormCreate), QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormResize),
-                                           QUORVEX_METHOD(FormKeyPress), QUORVEX_METHOD(CheckBoxLiveUpdateClick),
-                                           QUORVEX_METHOD(EditPixelWidthExit), QUORVEX_METHOD(EditPixelWidthKeyPress),
-                                           QUORVEX_METHOD(VSTColumnNamesChecking), QUORVEX_METHOD(VSTColumnNamesDragAllowed),
-                                           QUORVEX_METHOD(VSTColumnNamesDragOver), QUORVEX_METHOD(VSTColumnNamesDragDrop),
-                                           QUORVEX_METHOD(VSTColumnNamesFocusChanging), QUORVEX_METHOD(VSTColumnNamesFreeNode),
-                                           QUORVEX_METHOD(VSTColumnNamesGetText), QUORVEX_METHOD(VSTColumnNamesInitNode))
+QUORVEX_PUBLISHED_DEF(TFormColumnSettings,
+    QUORVEX_FIELD(Bevel1), QUORVEX_FIELD(Label2), QUORVEX_FIELD(Label3), QUORVEX_FIELD(Label1),
+    QUORVEX_FIELD(EditPixelWidth), QUORVEX_FIELD(CheckBoxLiveUpdate), QUORVEX_FIELD(ButtonOk),
+    QUORVEX_FIELD(ButtonCancel), QUORVEX_FIELD(VSTColumnNames), QUORVEX_FIELD(Panel1),
+    QUORVEX_METHOD(FormCreate), QUORVEX_METHOD(FormShow), QUORVEX_METHOD(FormResize),
+    QUORVEX_METHOD(FormKeyPress), QUORVEX_METHOD(CheckBoxLiveUpdateClick),
+    QUORVEX_METHOD(EditPixelWidthExit), QUORVEX_METHOD(EditPixelWidthKeyPress),
+    QUORVEX_METHOD(VSTColumnNamesChecking), QUORVEX_METHOD(VSTColumnNamesDragAllowed),
+    QUORVEX_METHOD(VSTColumnNamesDragOver), QUORVEX_METHOD(VSTColumnNamesDragDrop),
+    QUORVEX_METHOD(VSTColumnNamesFocusChanging), QUORVEX_METHOD(VSTColumnNamesFreeNode),
+    QUORVEX_METHOD(VSTColumnNamesGetText), QUORVEX_METHOD(VSTColumnNamesInitNode))
 
 }  // namespace vet

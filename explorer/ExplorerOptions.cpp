@@ -102,10 +102,11 @@ void TCustomVirtualExplorerTreeOptions::AssignTo(TPersistent* Dest) const {
   if (auto* dest = dynamic_cast<TCustomVirtualExplorerTreeOptions*>(Dest)) CopyExplorerSetsTo(dest);
 }
 
-QUORVEX_PUBLISHED_DEF(TVirtualExplorerTreeOptions, QUORVEX_PROPERTY(AutoOptions).Default(vt::DefaultAutoOptions),
-                                                   QUORVEX_PROPERTY(SelectionOptions).Default(vt::DefaultSelectionOptions),
-                                                   QUORVEX_PROPERTY(VETFolderOptions).Default(DefaultVETFolderOptions),
-                                                   QUORVEX_PROPERTY(VETShellOptions), QUORVEX_PROPERTY(VETSyncOptions),
-                                                   QUORVEX_PROPERTY(VETMiscOptions), QUORVEX_PROPERTY(VETImageOptions))
+QUORVEX_PUBLISHED_DEF(TVirtualExplorerTreeOptions,
+    QUORVEX_PROPERTY(AutoOptions).Default(vt::DefaultAutoOptions),
+    QUORVEX_PROPERTY(SelectionOptions).Default(vt::DefaultSelectionOptions),
+    QUORVEX_PROPERTY(VETFolderOptions).Default(DefaultVETFolderOptions),
+    QUORVEX_PROPERTY(VETShellOptions), QUORVEX_PROPERTY(VETSyncOptions),
+    QUORVEX_PROPERTY(VETMiscOptions), QUORVEX_PROPERTY(VETImageOptions))
 
 }  // namespace vet

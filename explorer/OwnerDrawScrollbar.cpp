@@ -375,9 +375,10 @@ void TCustomOwnerDrawScrollbar::WMThemeChanged() {
 
 bool TCustomOwnerDrawScrollbar::Themed() const { return (FState & sbsThemeOpen) && FOptions.Contains(soThemeAware); }
 
-QUORVEX_PUBLISHED_DEF(TOwnerDrawScrollbar, QUORVEX_READONLY(Colors), QUORVEX_PROPERTY(Flat).Default(false),
-                                           QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Max), QUORVEX_PROPERTY(Min).Default(0),
-                                           QUORVEX_EVENT(OnScrollCustomPaint), QUORVEX_PROPERTY(Options), QUORVEX_PROPERTY(PageSize),
-                                           QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1))
+QUORVEX_PUBLISHED_DEF(TOwnerDrawScrollbar,
+    QUORVEX_READONLY(Colors), QUORVEX_PROPERTY(Flat).Default(false),
+    QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Max), QUORVEX_PROPERTY(Min).Default(0),
+    QUORVEX_EVENT(OnScrollCustomPaint), QUORVEX_PROPERTY(Options), QUORVEX_PROPERTY(PageSize),
+    QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1))
 
 }  // namespace vet

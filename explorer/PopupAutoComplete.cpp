@@ -214,14 +214,15 @@ void TPopupAutoCompleteOptions::DefineProperties(TFiler* Filer) {
 
 void TPopupAutoCompleteOptions::ReadAlwaysShow(TReader* Reader) { Reader->ReadBoolean(); }
 
-QUORVEX_PUBLISHED_DEF(TPopupAutoCompleteOptions, QUORVEX_PROPERTY(AnimationSpeed).Default(200), QUORVEX_PROPERTY(AutoScrollTimeFast).Default(10),
-                                                 QUORVEX_PROPERTY(AutoScrollTimeSlow).Default(200), QUORVEX_PROPERTY(Background),
-                                                 QUORVEX_PROPERTY(BackgroundOffsetX).Default(0), QUORVEX_PROPERTY(BackgroundOffsetY).Default(0),
-                                                 QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Default(gui::clWindow),
-                                                 QUORVEX_PROPERTY(Contents).Default(DefaultAutoCompleteContents),
-                                                 QUORVEX_PROPERTY(DefaultNodeHeight).Default(17), QUORVEX_PROPERTY(DropDownCount).Default(8),
-                                                 QUORVEX_PROPERTY(Indent).Default(0), QUORVEX_PROPERTY(OnRollDown), QUORVEX_PROPERTY(OnRollUp),
-                                                 QUORVEX_PROPERTY(OnAutoCompleteUpdateList),
-                                                 QUORVEX_PROPERTY(Options).Default(DefaultPopupListOptions))
+QUORVEX_PUBLISHED_DEF(TPopupAutoCompleteOptions,
+    QUORVEX_PROPERTY(AnimationSpeed).Default(200), QUORVEX_PROPERTY(AutoScrollTimeFast).Default(10),
+    QUORVEX_PROPERTY(AutoScrollTimeSlow).Default(200), QUORVEX_PROPERTY(Background),
+    QUORVEX_PROPERTY(BackgroundOffsetX).Default(0), QUORVEX_PROPERTY(BackgroundOffsetY).Default(0),
+    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Default(gui::clWindow),
+    QUORVEX_PROPERTY(Contents).Default(DefaultAutoCompleteContents),
+    QUORVEX_PROPERTY(DefaultNodeHeight).Default(17), QUORVEX_PROPERTY(DropDownCount).Default(8),
+    QUORVEX_PROPERTY(Indent).Default(0), QUORVEX_PROPERTY(OnRollDown), QUORVEX_PROPERTY(OnRollUp),
+    QUORVEX_PROPERTY(OnAutoCompleteUpdateList),
+    QUORVEX_PROPERTY(Options).Default(DefaultPopupListOptions))
 
 }  // namespace vet

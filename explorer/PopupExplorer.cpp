@@ -237,14 +237,15 @@ void TPopupExplorerDropDown::HandleDropDownKey(UINT Msg, WPARAM Key, LPARAM KeyD
   }
 }
 
-QUORVEX_PUBLISHED_DEF(TPopupExplorerOptions, QUORVEX_PROPERTY(AnimationSpeed).Default(200), QUORVEX_PROPERTY(AutoScrollTimeFast).Default(10),
-                                             QUORVEX_PROPERTY(AutoScrollTimeSlow).Default(200), QUORVEX_PROPERTY(Background),
-                                             QUORVEX_PROPERTY(BackgroundOffsetX).Default(0), QUORVEX_PROPERTY(BackgroundOffsetY).Default(0),
-                                             QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Default(gui::clWindow),
-                                             QUORVEX_PROPERTY(ComboBoxStyle).Default(cbsClassic),
-                                             QUORVEX_PROPERTY(DefaultNodeHeight).Default(17), QUORVEX_PROPERTY(DropDownCount).Default(8),
-                                             QUORVEX_PROPERTY(Indent).Default(10), QUORVEX_PROPERTY(OnEnumFolder),
-                                             QUORVEX_PROPERTY(OnRollDown), QUORVEX_PROPERTY(OnRollUp),
-                                             QUORVEX_PROPERTY(Options).Default(DefaultPopupListOptions))
+QUORVEX_PUBLISHED_DEF(TPopupExplorerOptions,
+    QUORVEX_PROPERTY(AnimationSpeed).Default(200), QUORVEX_PROPERTY(AutoScrollTimeFast).Default(10),
+    QUORVEX_PROPERTY(AutoScrollTimeSlow).Default(200), QUORVEX_PROPERTY(Background),
+    QUORVEX_PROPERTY(BackgroundOffsetX).Default(0), QUORVEX_PROPERTY(BackgroundOffsetY).Default(0),
+    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Default(gui::clWindow),
+    QUORVEX_PROPERTY(ComboBoxStyle).Default(cbsClassic),
+    QUORVEX_PROPERTY(DefaultNodeHeight).Default(17), QUORVEX_PROPERTY(DropDownCount).Default(8),
+    QUORVEX_PROPERTY(Indent).Default(10), QUORVEX_PROPERTY(OnEnumFolder),
+    QUORVEX_PROPERTY(OnRollDown), QUORVEX_PROPERTY(OnRollUp),
+    QUORVEX_PROPERTY(Options).Default(DefaultPopupListOptions))
 
 }  // namespace vet

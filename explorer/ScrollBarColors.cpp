@@ -22,9 +22,10 @@ void TScrollBarColors::Assign(const gui::TPersistent* Source) {
 
 const gui::TPersistent* TScrollBarColors::GetOwner() const { return FOwner; }
 
-QUORVEX_PUBLISHED_DEF(TScrollBarColors, QUORVEX_PROPERTY(ThumbButton).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
-                                        QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
-                                        QUORVEX_PROPERTY(PageScrollHot).Type(gui::ColorTypeInfo()).Default(gui::clBlack),
-                                        QUORVEX_PROPERTY(BackgroundBlend).Type(gui::ColorTypeInfo()).Default(gui::clWhite))
+QUORVEX_PUBLISHED_DEF(TScrollBarColors,
+    QUORVEX_PROPERTY(ThumbButton).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
+    QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clScrollBar),
+    QUORVEX_PROPERTY(PageScrollHot).Type(gui::ColorTypeInfo()).Default(gui::clBlack),
+    QUORVEX_PROPERTY(BackgroundBlend).Type(gui::ColorTypeInfo()).Default(gui::clWhite))
 
 }  // namespace vet

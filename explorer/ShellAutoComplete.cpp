@@ -131,7 +131,8 @@ void TVirtualShellAutoComplete::SetCurrentDir(const std::u16string& Value) {
   FDirty = true;
 }
 
-QUORVEX_PUBLISHED_DEF(TVirtualShellAutoComplete, QUORVEX_PROPERTY(Contents).Default(DefaultAutoCompleteContents), QUORVEX_PROPERTY(CurrentDir),
-                                                 QUORVEX_EVENT(OnAutoCompleteAddItem))
+QUORVEX_PUBLISHED_DEF(TVirtualShellAutoComplete,
+    QUORVEX_PROPERTY(Contents).Default(DefaultAutoCompleteContents), QUORVEX_PROPERTY(CurrentDir),
+    QUORVEX_EVENT(OnAutoCompleteAddItem))
 
 }  // namespace vet

@@ -27,8 +27,9 @@ const gui::TPersistent* TVETColors::GetOwner() const { return FOwner; }
 #define QUORVEX_VET_COLOR_PROP(Name, Index) \
   QUORVEX_PROPERTY(Name).Type(gui::ColorTypeInfo()).Default(Defaults[Index])
 
-QUORVEX_PUBLISHED_DEF(TVETColors, QUORVEX_VET_COLOR_PROP(CompressedTextColor, 0), QUORVEX_VET_COLOR_PROP(FolderTextColor, 1),
-                                  QUORVEX_VET_COLOR_PROP(FileTextColor, 2), QUORVEX_VET_COLOR_PROP(EncryptedTextColor, 3))
+QUORVEX_PUBLISHED_DEF(TVETColors,
+    QUORVEX_VET_COLOR_PROP(CompressedTextColor, 0), QUORVEX_VET_COLOR_PROP(FolderTextColor, 1),
+    QUORVEX_VET_COLOR_PROP(FileTextColor, 2), QUORVEX_VET_COLOR_PROP(EncryptedTextColor, 3))
 #undef QUORVEX_VET_COLOR_PROP
 
 }  // namespace vet

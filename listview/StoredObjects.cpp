@@ -81,29 +81,32 @@ TBriskColumnStored::~TBriskColumnStored() = default;
       QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),                       \
       QUORVEX_PROPERTY(Visible).Default(true)
 
-QUORVEX_PUBLISHED_DEF(TBriskItemStored, QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
-                                        QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                                        QUORVEX_PROPERTY(Ghosted).Default(false), QUORVEX_PROPERTY(ImageIndex).Default(-1),
-                                        QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Selected).Default(false),
-                                        QUORVEX_PROPERTY(StateImageIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),
-                                        QUORVEX_PROPERTY(Visible).Default(true))
+QUORVEX_PUBLISHED_DEF(TBriskItemStored,
+    QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Ghosted).Default(false), QUORVEX_PROPERTY(ImageIndex).Default(-1),
+    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Selected).Default(false),
+    QUORVEX_PROPERTY(StateImageIndex).Default(-1), QUORVEX_PROPERTY(Tag).Default(0),
+    QUORVEX_PROPERTY(Visible).Default(true))
 
 QUORVEX_PUBLISHED_DEF(TBriskGroupStored, QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_READONLY(Items))
 
-QUORVEX_PUBLISHED_DEF(TBriskGroupTaskPanel, QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_PROPERTY(Height).Default(DefaultHeight),
-                                            QUORVEX_READONLY(TaskWindowCreated))
+QUORVEX_PUBLISHED_DEF(TBriskGroupTaskPanel,
+    QUORVEX_LV_GROUP_PROPERTIES, QUORVEX_PROPERTY(Height).Default(DefaultHeight),
+    QUORVEX_READONLY(TaskWindowCreated))
 
-QUORVEX_PUBLISHED_DEF(TBriskColumnStored, QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
-                                          QUORVEX_PROPERTY(AutoSizeOnDblClk).Default(true), QUORVEX_PROPERTY(AutoSortOnClick).Default(true),
-                                          QUORVEX_PROPERTY(AutoSpring).Default(false), QUORVEX_PROPERTY(AutoToggleSortGlyph).Default(true),
-                                          QUORVEX_PROPERTY(BkGndColor).Type(gui::ColorTypeInfo()).Default(gui::clNone),
-                                          QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
-                                          QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Clickable).Default(true),
-                                          QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()), QUORVEX_READONLY(DropDownButton),
-                                          QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),
-                                          QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Position),
-                                          QUORVEX_PROPERTY(Selected).Default(false), QUORVEX_PROPERTY(SortDirection).Default(esdNone),
-                                          QUORVEX_PROPERTY(Width).Default(50), QUORVEX_PROPERTY(Visible).Default(true))
+QUORVEX_PUBLISHED_DEF(TBriskColumnStored,
+    QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
+    QUORVEX_PROPERTY(AutoSizeOnDblClk).Default(true), QUORVEX_PROPERTY(AutoSortOnClick).Default(true),
+    QUORVEX_PROPERTY(AutoSpring).Default(false), QUORVEX_PROPERTY(AutoToggleSortGlyph).Default(true),
+    QUORVEX_PROPERTY(BkGndColor).Type(gui::ColorTypeInfo()).Default(gui::clNone),
+    QUORVEX_PROPERTY(Bold).Default(false), QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Clickable).Default(true),
+    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()), QUORVEX_READONLY(DropDownButton),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(ImageIndex).Default(-1),
+    QUORVEX_PROPERTY(ImageOverlayIndex).Default(-1), QUORVEX_PROPERTY(Position),
+    QUORVEX_PROPERTY(Selected).Default(false), QUORVEX_PROPERTY(SortDirection).Default(esdNone),
+    QUORVEX_PROPERTY(Width).Default(50), QUORVEX_PROPERTY(Visible).Default(true))
 #undef QUORVEX_LV_GROUP_PROPERTIES
 
 }  // namespace lv

@@ -31,7 +31,8 @@ void TBriskColumnDropDownButton::Change(bool& Field, bool Value) {
   if (FColumn) FColumn->InvalidateItem(false);
 }
 
-QUORVEX_PUBLISHED_DEF(TBriskColumnDropDownButton, QUORVEX_PROPERTY(AlwaysShow).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                                                  QUORVEX_PROPERTY(Menu), QUORVEX_PROPERTY(Visible).Default(false))
+QUORVEX_PUBLISHED_DEF(TBriskColumnDropDownButton,
+    QUORVEX_PROPERTY(AlwaysShow).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Menu), QUORVEX_PROPERTY(Visible).Default(false))
 
 }  // namespace lv

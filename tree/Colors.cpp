@@ -37,19 +37,20 @@ const TPersistent* TVTColors::GetOwner() const { return FOwner; }
 
 #define QUORVEX_VT_COLOR_PROP(Name, Value) QUORVEX_PROPERTY(Name).Type(gui::ColorTypeInfo()).Default(gui::Value)
 
-QUORVEX_PUBLISHED_DEF(TVTColors, QUORVEX_VT_COLOR_PROP(BorderColor, clBtnFace), QUORVEX_VT_COLOR_PROP(DisabledColor, clBtnShadow),
-                                 QUORVEX_VT_COLOR_PROP(DropMarkColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(DropTargetColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(DropTargetBorderColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(FocusedSelectionColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(FocusedSelectionBorderColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(GridLineColor, clBtnFace),
-                                 QUORVEX_VT_COLOR_PROP(HeaderHotColor, clBtnShadow), QUORVEX_VT_COLOR_PROP(HotColor, clWindowText),
-                                 QUORVEX_VT_COLOR_PROP(SelectionRectangleBlendColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(SelectionRectangleBorderColor, clHighlight),
-                                 QUORVEX_VT_COLOR_PROP(TreeLineColor, clBtnShadow),
-                                 QUORVEX_VT_COLOR_PROP(UnfocusedSelectionColor, clBtnFace),
-                                 QUORVEX_VT_COLOR_PROP(UnfocusedSelectionBorderColor, clBtnFace))
+QUORVEX_PUBLISHED_DEF(TVTColors,
+    QUORVEX_VT_COLOR_PROP(BorderColor, clBtnFace), QUORVEX_VT_COLOR_PROP(DisabledColor, clBtnShadow),
+    QUORVEX_VT_COLOR_PROP(DropMarkColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(DropTargetColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(DropTargetBorderColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(FocusedSelectionColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(FocusedSelectionBorderColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(GridLineColor, clBtnFace),
+    QUORVEX_VT_COLOR_PROP(HeaderHotColor, clBtnShadow), QUORVEX_VT_COLOR_PROP(HotColor, clWindowText),
+    QUORVEX_VT_COLOR_PROP(SelectionRectangleBlendColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(SelectionRectangleBorderColor, clHighlight),
+    QUORVEX_VT_COLOR_PROP(TreeLineColor, clBtnShadow),
+    QUORVEX_VT_COLOR_PROP(UnfocusedSelectionColor, clBtnFace),
+    QUORVEX_VT_COLOR_PROP(UnfocusedSelectionBorderColor, clBtnFace))
 #undef QUORVEX_VT_COLOR_PROP
 
 }  // namespace vt

@@ -392,19 +392,21 @@ void TVTHeader::Assign(const TPersistent* Source) {
 
 const TPersistent* TVTHeader::GetOwner() const { return FOwner; }
 
-QUORVEX_PUBLISHED_DEF(TVTFixedAreaConstraints, QUORVEX_PROPERTY(MaxHeightPercent).Default(0), QUORVEX_PROPERTY(MaxWidthPercent).Default(0),
-                                               QUORVEX_PROPERTY(MinHeightPercent).Default(0), QUORVEX_PROPERTY(MinWidthPercent).Default(0))
+QUORVEX_PUBLISHED_DEF(TVTFixedAreaConstraints,
+    QUORVEX_PROPERTY(MaxHeightPercent).Default(0), QUORVEX_PROPERTY(MaxWidthPercent).Default(0),
+    QUORVEX_PROPERTY(MinHeightPercent).Default(0), QUORVEX_PROPERTY(MinWidthPercent).Default(0))
 
-QUORVEX_PUBLISHED_DEF(TVTHeader, QUORVEX_PROPERTY(AutoSizeIndex), QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clBtnFace),
-                                 // The tree writes the columns as its own "Columns".
-                                 QUORVEX_PROPERTY(Columns).Stored(false),
-                                 QUORVEX_PROPERTY(DefaultHeight), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
-                                 QUORVEX_READONLY(FixedAreaConstraints),
-                                 QUORVEX_PROPERTY(Height).Default(17), QUORVEX_PROPERTY(Images),
-                                 QUORVEX_PROPERTY(MainColumn).Stored(QUORVEX_STORED(HasColumns)), QUORVEX_PROPERTY(MaxHeight).Default(10000),
-                                 QUORVEX_PROPERTY(MinHeight).Default(10), QUORVEX_PROPERTY(Options).Default(DefaultHeaderOptions),
-                                 QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
-                                 QUORVEX_PROPERTY(SortColumn).Default(-1), QUORVEX_PROPERTY(SortDirection).Default(sdAscending),
-                                 QUORVEX_PROPERTY(Style).Default(hsThickButtons))
+QUORVEX_PUBLISHED_DEF(TVTHeader,
+    QUORVEX_PROPERTY(AutoSizeIndex), QUORVEX_PROPERTY(Background).Type(gui::ColorTypeInfo()).Default(gui::clBtnFace),
+    // The tree writes the columns as its own "Columns".
+    QUORVEX_PROPERTY(Columns).Stored(false),
+    QUORVEX_PROPERTY(DefaultHeight), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
+    QUORVEX_READONLY(FixedAreaConstraints),
+    QUORVEX_PROPERTY(Height).Default(17), QUORVEX_PROPERTY(Images),
+    QUORVEX_PROPERTY(MainColumn).Stored(QUORVEX_STORED(HasColumns)), QUORVEX_PROPERTY(MaxHeight).Default(10000),
+    QUORVEX_PROPERTY(MinHeight).Default(10), QUORVEX_PROPERTY(Options).Default(DefaultHeaderOptions),
+    QUORVEX_PROPERTY(ParentFont).Default(false), QUORVEX_PROPERTY(PopupMenu),
+    QUORVEX_PROPERTY(SortColumn).Default(-1), QUORVEX_PROPERTY(SortDirection).Default(sdAscending),
+    QUORVEX_PROPERTY(Style).Default(hsThickButtons))
 
 }  // namespace vt

@@ -41,8 +41,9 @@ void TScrollBarOptions::Assign(const gui::TPersistent* Source) {
 
 const gui::TPersistent* TScrollBarOptions::GetOwner() const { return FOwner; }
 
-QUORVEX_PUBLISHED_DEF(TScrollBarOptions, QUORVEX_PROPERTY(AlwaysVisible).Default(false), QUORVEX_PROPERTY(HorizontalIncrement).Default(20),
-                                         QUORVEX_PROPERTY(ScrollBars).Default(ssBoth), QUORVEX_PROPERTY(ScrollBarStyle).Default(sbmRegular),
-                                         QUORVEX_PROPERTY(VerticalIncrement).Default(20))
+QUORVEX_PUBLISHED_DEF(TScrollBarOptions,
+    QUORVEX_PROPERTY(AlwaysVisible).Default(false), QUORVEX_PROPERTY(HorizontalIncrement).Default(20),
+    QUORVEX_PROPERTY(ScrollBars).Default(ssBoth), QUORVEX_PROPERTY(ScrollBarStyle).Default(sbmRegular),
+    QUORVEX_PROPERTY(VerticalIncrement).Default(20))
 
 }  // namespace vt

@@ -324,19 +324,20 @@ std::string TVirtualTreeColumn::GetDisplayName() const {
   return Format("Column %d", {Index()});
 }
 
-QUORVEX_PUBLISHED_DEF(TVirtualTreeColumn, QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
-                                          QUORVEX_PROPERTY(BiDiMode).Stored(QUORVEX_STORED(IsBiDiModeStored)),
-                                          QUORVEX_PROPERTY(CaptionAlignment).Stored(QUORVEX_STORED(IsCaptionAlignmentStored)),
-                                          QUORVEX_PROPERTY(CheckType).Default(ctCheckBox), QUORVEX_PROPERTY(CheckState).Default(csUncheckedNormal),
-                                          QUORVEX_PROPERTY(CheckBox).Default(false),
-                                          QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
-                                          QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(Layout).Default(blGlyphLeft),
-                                          QUORVEX_PROPERTY(Margin).Default(4), QUORVEX_PROPERTY(MaxWidth).Default(10000),
-                                          QUORVEX_PROPERTY(MinWidth).Default(10), QUORVEX_PROPERTY(Options).Default(DefaultColumnOptions),
-                                          QUORVEX_PROPERTY(Position), QUORVEX_PROPERTY(Spacing).Default(4),
-                                          QUORVEX_PROPERTY(Style).Default(vsText), QUORVEX_PROPERTY(Tag).Default(0),
-                                          // Text and Hint are stored as "WideText" and "WideHint" by the column stream.
-                                          QUORVEX_PROPERTY(Text).Stored(false), QUORVEX_PROPERTY(Hint).Stored(false),
-                                          QUORVEX_PROPERTY(Width).Default(50))
+QUORVEX_PUBLISHED_DEF(TVirtualTreeColumn,
+    QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify),
+    QUORVEX_PROPERTY(BiDiMode).Stored(QUORVEX_STORED(IsBiDiModeStored)),
+    QUORVEX_PROPERTY(CaptionAlignment).Stored(QUORVEX_STORED(IsCaptionAlignmentStored)),
+    QUORVEX_PROPERTY(CheckType).Default(ctCheckBox), QUORVEX_PROPERTY(CheckState).Default(csUncheckedNormal),
+    QUORVEX_PROPERTY(CheckBox).Default(false),
+    QUORVEX_PROPERTY(Color).Type(gui::ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+    QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(Layout).Default(blGlyphLeft),
+    QUORVEX_PROPERTY(Margin).Default(4), QUORVEX_PROPERTY(MaxWidth).Default(10000),
+    QUORVEX_PROPERTY(MinWidth).Default(10), QUORVEX_PROPERTY(Options).Default(DefaultColumnOptions),
+    QUORVEX_PROPERTY(Position), QUORVEX_PROPERTY(Spacing).Default(4),
+    QUORVEX_PROPERTY(Style).Default(vsText), QUORVEX_PROPERTY(Tag).Default(0),
+    // Text and Hint are stored as "WideText" and "WideHint" by the column stream.
+    QUORVEX_PROPERTY(Text).Stored(false), QUORVEX_PROPERTY(Hint).Stored(false),
+    QUORVEX_PROPERTY(Width).Default(50))
 
 }  // namespace vt

@@ -68,8 +68,9 @@ void TBevel::Paint() {
   }
 }
 
-QUORVEX_PUBLISHED_DEF(TBevel, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
-                              QUORVEX_PROPERTY(Shape).Default(bsBox), QUORVEX_PROPERTY(Style).Default(bsLowered),
-                              QUORVEX_PROPERTY(Visible).Default(true))
+QUORVEX_PUBLISHED_DEF(TBevel,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
+    QUORVEX_PROPERTY(Shape).Default(bsBox), QUORVEX_PROPERTY(Style).Default(bsLowered),
+    QUORVEX_PROPERTY(Visible).Default(true))
 
 }  // namespace gui

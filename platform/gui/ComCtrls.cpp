@@ -314,12 +314,13 @@ QUORVEX_PUBLISHED_DEF(TProgressBar, QUORVEX_PROPERTY(Align).Default(alNone), QUO
 
 QUORVEX_PUBLISHED_DEF(TListColumn, QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Width).Default(50))
 
-QUORVEX_PUBLISHED_DEF(TListView, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_READONLY(Columns),
-                                 QUORVEX_PROPERTY(GridLines).Default(false), QUORVEX_PROPERTY(HideSelection).Default(true),
-                                 QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(RowSelect).Default(false),
-                                 QUORVEX_PROPERTY(SmallImages), QUORVEX_PROPERTY(SortType).Default(stNone),
-                                 QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
-                                 QUORVEX_PROPERTY(ViewStyle).Default(vsIcon), QUORVEX_PROPERTY(Visible).Default(true),
-                                 QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
+QUORVEX_PUBLISHED_DEF(TListView,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_READONLY(Columns),
+    QUORVEX_PROPERTY(GridLines).Default(false), QUORVEX_PROPERTY(HideSelection).Default(true),
+    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(RowSelect).Default(false),
+    QUORVEX_PROPERTY(SmallImages), QUORVEX_PROPERTY(SortType).Default(stNone),
+    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+    QUORVEX_PROPERTY(ViewStyle).Default(vsIcon), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
 
 }  // namespace gui

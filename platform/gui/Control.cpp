@@ -501,8 +501,9 @@ void TControl::Loaded() {
 QUORVEX_PUBLISHED_DEF(TSizeConstraints, QUORVEX_PROPERTY(MaxHeight).Default(0), QUORVEX_PROPERTY(MaxWidth).Default(0),
                                         QUORVEX_PROPERTY(MinHeight).Default(0), QUORVEX_PROPERTY(MinWidth).Default(0))
 
-QUORVEX_PUBLISHED_DEF(TControl, QUORVEX_PROPERTY(Left), QUORVEX_PROPERTY(Top), QUORVEX_PROPERTY(Width),
-                                QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Cursor).Type(CursorTypeInfo()).Default(crDefault),
-                                QUORVEX_PROPERTY(Hint))
+QUORVEX_PUBLISHED_DEF(TControl,
+    QUORVEX_PROPERTY(Left), QUORVEX_PROPERTY(Top), QUORVEX_PROPERTY(Width),
+    QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Cursor).Type(CursorTypeInfo()).Default(crDefault),
+    QUORVEX_PROPERTY(Hint))
 
 }  // namespace gui

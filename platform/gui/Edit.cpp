@@ -137,15 +137,16 @@ void TCustomEdit::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
-QUORVEX_PUBLISHED_DEF(TEdit, QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(Text),
-                             QUORVEX_PROPERTY(MaxLength).Default(0),
-                             QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(PasswordChar).Default(0),
-                             QUORVEX_PROPERTY(CharCase).Default(ecNormal), QUORVEX_PROPERTY(AutoSelect).Default(true),
-                             QUORVEX_PROPERTY(BorderStyle).Default(bsSingle), QUORVEX_PROPERTY(Color),
-                             QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
-                             QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
-                             QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnChange),
-                             QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnEnter),
-                             QUORVEX_EVENT(OnExit), QUORVEX_EVENT(OnKeyPress))
+QUORVEX_PUBLISHED_DEF(TEdit,
+    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(Text),
+    QUORVEX_PROPERTY(MaxLength).Default(0),
+    QUORVEX_PROPERTY(ReadOnly).Default(false), QUORVEX_PROPERTY(PasswordChar).Default(0),
+    QUORVEX_PROPERTY(CharCase).Default(ecNormal), QUORVEX_PROPERTY(AutoSelect).Default(true),
+    QUORVEX_PROPERTY(BorderStyle).Default(bsSingle), QUORVEX_PROPERTY(Color),
+    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnChange),
+    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnEnter),
+    QUORVEX_EVENT(OnExit), QUORVEX_EVENT(OnKeyPress))
 
 }  // namespace gui

@@ -253,31 +253,34 @@ void TImage::PictureChanged(TObject*) {
   if (!FDrawing) Invalidate();
 }
 
-QUORVEX_PUBLISHED_DEF(TPanel, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taCenter),
-                              QUORVEX_PROPERTY(BevelInner).Default(bvNone), QUORVEX_PROPERTY(BevelOuter).Default(bvRaised),
-                              QUORVEX_PROPERTY(BevelWidth).Default(1), QUORVEX_PROPERTY(BorderWidth).Default(0),
-                              QUORVEX_PROPERTY(Caption),
-                              QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
-                              QUORVEX_PROPERTY(ParentColor).Default(false), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
-                              QUORVEX_PROPERTY(ParentFont).Default(true),
-                              QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(Visible).Default(true),
-                              QUORVEX_PROPERTY(Enabled).Default(true))
+QUORVEX_PUBLISHED_DEF(TPanel,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taCenter),
+    QUORVEX_PROPERTY(BevelInner).Default(bvNone), QUORVEX_PROPERTY(BevelOuter).Default(bvRaised),
+    QUORVEX_PROPERTY(BevelWidth).Default(1), QUORVEX_PROPERTY(BorderWidth).Default(0),
+    QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+    QUORVEX_PROPERTY(ParentColor).Default(false), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
+    QUORVEX_PROPERTY(ParentFont).Default(true),
+    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true))
 
-QUORVEX_PUBLISHED_DEF(TLabel, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taLeftJustify),
-                              QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoSize).Default(true),
-                              QUORVEX_PROPERTY(Caption),
-                              QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
-                              QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
-                              QUORVEX_PROPERTY(ParentFont).Default(true), QUORVEX_PROPERTY(Layout).Default(tlTop),
-                              QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(WordWrap).Default(false),
-                              QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
-                              QUORVEX_EVENT(OnClick))
+QUORVEX_PUBLISHED_DEF(TLabel,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Alignment).Default(taLeftJustify),
+    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(AutoSize).Default(true),
+    QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+    QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(Font).Stored(QUORVEX_STORED(IsFontStored)),
+    QUORVEX_PROPERTY(ParentFont).Default(true), QUORVEX_PROPERTY(Layout).Default(tlTop),
+    QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(WordWrap).Default(false),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_EVENT(OnClick))
 
-QUORVEX_PUBLISHED_DEF(TImage, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
-                              QUORVEX_PROPERTY(AutoSize).Default(false), QUORVEX_PROPERTY(Center).Default(false),
-                              QUORVEX_PROPERTY(IncrementalDisplay).Default(false), QUORVEX_PROPERTY(Picture),
-                              QUORVEX_PROPERTY(Proportional).Default(false), QUORVEX_PROPERTY(Stretch).Default(false),
-                              QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(Visible).Default(true),
-                              QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
+QUORVEX_PUBLISHED_DEF(TImage,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
+    QUORVEX_PROPERTY(AutoSize).Default(false), QUORVEX_PROPERTY(Center).Default(false),
+    QUORVEX_PROPERTY(IncrementalDisplay).Default(false), QUORVEX_PROPERTY(Picture),
+    QUORVEX_PROPERTY(Proportional).Default(false), QUORVEX_PROPERTY(Stretch).Default(false),
+    QUORVEX_PROPERTY(Transparent).Default(false), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_EVENT(OnClick))
 
 }  // namespace gui

@@ -44,16 +44,17 @@ void TCustomFrame::GetChildren(TGetChildProc Proc, TComponent* Root) {
     if (!Components(i)->HasParent()) Proc(Components(i));
 }
 
-QUORVEX_PUBLISHED_DEF(TFrame, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
-                              QUORVEX_PROPERTY(AutoScroll).Default(true),
-                              QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
-                              QUORVEX_PROPERTY(Constraints), QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Font),
-                              QUORVEX_PROPERTY(HorzScrollBar),
-                              QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(ParentFont).Default(true),
-                              QUORVEX_PROPERTY(PopupMenu), QUORVEX_PROPERTY(ShowHint).Default(false), QUORVEX_PROPERTY(TabOrder),
-                              QUORVEX_PROPERTY(TabStop).Default(false), QUORVEX_PROPERTY(VertScrollBar),
-                              QUORVEX_PROPERTY(Visible).Default(true),
-                              QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseMove),
-                              QUORVEX_EVENT(OnMouseUp), QUORVEX_EVENT(OnResize))
+QUORVEX_PUBLISHED_DEF(TFrame,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
+    QUORVEX_PROPERTY(AutoScroll).Default(true),
+    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Stored(QUORVEX_STORED(IsColorStored)),
+    QUORVEX_PROPERTY(Constraints), QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Font),
+    QUORVEX_PROPERTY(HorzScrollBar),
+    QUORVEX_PROPERTY(ParentColor).Default(true), QUORVEX_PROPERTY(ParentFont).Default(true),
+    QUORVEX_PROPERTY(PopupMenu), QUORVEX_PROPERTY(ShowHint).Default(false), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(TabStop).Default(false), QUORVEX_PROPERTY(VertScrollBar),
+    QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseMove),
+    QUORVEX_EVENT(OnMouseUp), QUORVEX_EVENT(OnResize))
 
 }  // namespace gui

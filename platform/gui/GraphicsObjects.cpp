@@ -212,12 +212,14 @@ HGDIOBJ TBrush::CreateHandle() {
   return CreateBrushIndirect(&log);
 }
 
-QUORVEX_PUBLISHED_DEF(TFont, QUORVEX_PROPERTY(Charset).Type(FontCharsetTypeInfo()), QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()),
-                             QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(Pitch).Default(fpDefault),
-                             QUORVEX_PROPERTY(Size).Stored(false), QUORVEX_PROPERTY(Style))
+QUORVEX_PUBLISHED_DEF(TFont,
+    QUORVEX_PROPERTY(Charset).Type(FontCharsetTypeInfo()), QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()),
+    QUORVEX_PROPERTY(Height), QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(Pitch).Default(fpDefault),
+    QUORVEX_PROPERTY(Size).Stored(false), QUORVEX_PROPERTY(Style))
 
-QUORVEX_PUBLISHED_DEF(TPen, QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBlack), QUORVEX_PROPERTY(Mode).Default(pmCopy),
-                            QUORVEX_PROPERTY(Style).Default(psSolid), QUORVEX_PROPERTY(Width).Default(1))
+QUORVEX_PUBLISHED_DEF(TPen,
+    QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clBlack), QUORVEX_PROPERTY(Mode).Default(pmCopy),
+    QUORVEX_PROPERTY(Style).Default(psSolid), QUORVEX_PROPERTY(Width).Default(1))
 
 QUORVEX_PUBLISHED_DEF(TBrush, QUORVEX_PROPERTY(Color).Type(ColorTypeInfo()).Default(clWhite), QUORVEX_PROPERTY(Style).Default(bsSolid))
 

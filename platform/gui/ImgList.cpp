@@ -478,11 +478,12 @@ void TCustomImageList::ReadData(TStream& Stream) {
   Change();
 }
 
-QUORVEX_PUBLISHED_DEF(TImageList, QUORVEX_PROPERTY(AllocBy).Default(4), QUORVEX_PROPERTY(BlendColor).Default(clNone),
-                                  QUORVEX_PROPERTY(BkColor).Default(clNone), QUORVEX_PROPERTY(ColorDepth).Default(cdDeviceDependent),
-                                  QUORVEX_PROPERTY(DrawingStyle).Default(dsNormal), QUORVEX_PROPERTY(Height).Default(16),
-                                  QUORVEX_PROPERTY(ImageType).Default(itImage), QUORVEX_PROPERTY(Masked).Default(true),
-                                  QUORVEX_PROPERTY(ShareImages).Default(false), QUORVEX_PROPERTY(Width).Default(16),
-                                  QUORVEX_EVENT(OnChange))
+QUORVEX_PUBLISHED_DEF(TImageList,
+    QUORVEX_PROPERTY(AllocBy).Default(4), QUORVEX_PROPERTY(BlendColor).Default(clNone),
+    QUORVEX_PROPERTY(BkColor).Default(clNone), QUORVEX_PROPERTY(ColorDepth).Default(cdDeviceDependent),
+    QUORVEX_PROPERTY(DrawingStyle).Default(dsNormal), QUORVEX_PROPERTY(Height).Default(16),
+    QUORVEX_PROPERTY(ImageType).Default(itImage), QUORVEX_PROPERTY(Masked).Default(true),
+    QUORVEX_PROPERTY(ShareImages).Default(false), QUORVEX_PROPERTY(Width).Default(16),
+    QUORVEX_EVENT(OnChange))
 
 }  // namespace gui

@@ -187,13 +187,14 @@ void TListBox::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
-QUORVEX_PUBLISHED_DEF(TListBox, QUORVEX_PROPERTY(Items), QUORVEX_PROPERTY(ItemHeight).Default(13),
-                                QUORVEX_PROPERTY(MultiSelect).Default(false), QUORVEX_PROPERTY(ExtendedSelect).Default(true),
-                                QUORVEX_PROPERTY(Sorted).Default(false), QUORVEX_PROPERTY(Style).Default(lbStandard),
-                                QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
-                                QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
-                                QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnClick),
-                                QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnDrawItem), QUORVEX_EVENT(OnEnter),
-                                QUORVEX_EVENT(OnExit))
+QUORVEX_PUBLISHED_DEF(TListBox,
+    QUORVEX_PROPERTY(Items), QUORVEX_PROPERTY(ItemHeight).Default(13),
+    QUORVEX_PROPERTY(MultiSelect).Default(false), QUORVEX_PROPERTY(ExtendedSelect).Default(true),
+    QUORVEX_PROPERTY(Sorted).Default(false), QUORVEX_PROPERTY(Style).Default(lbStandard),
+    QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(ShowHint), QUORVEX_EVENT(OnClick),
+    QUORVEX_EVENT(OnDblClick), QUORVEX_EVENT(OnDrawItem), QUORVEX_EVENT(OnEnter),
+    QUORVEX_EVENT(OnExit))
 
 }  // namespace gui

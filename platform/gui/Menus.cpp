@@ -526,21 +526,23 @@ void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FMergedMenu) Unmerge(FMergedMenu);
 }
 
-QUORVEX_PUBLISHED_DEF(TMenuItem, QUORVEX_PROPERTY(AutoCheck).Default(false), QUORVEX_PROPERTY(Break).Default(mbNone),
-                                 QUORVEX_PROPERTY(Bitmap), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
-                                 QUORVEX_PROPERTY(Default).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                                 QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Hint),
-                                 QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(RadioItem).Default(false),
-                                 QUORVEX_PROPERTY(ShortCut).Default(0), QUORVEX_PROPERTY(SubMenuImages),
-                                 QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDrawItem),
-                                 QUORVEX_EVENT(OnAdvancedDrawItem), QUORVEX_EVENT(OnMeasureItem))
+QUORVEX_PUBLISHED_DEF(TMenuItem,
+    QUORVEX_PROPERTY(AutoCheck).Default(false), QUORVEX_PROPERTY(Break).Default(mbNone),
+    QUORVEX_PROPERTY(Bitmap), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
+    QUORVEX_PROPERTY(Default).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Hint),
+    QUORVEX_PROPERTY(ImageIndex).Default(-1), QUORVEX_PROPERTY(RadioItem).Default(false),
+    QUORVEX_PROPERTY(ShortCut).Default(0), QUORVEX_PROPERTY(SubMenuImages),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnDrawItem),
+    QUORVEX_EVENT(OnAdvancedDrawItem), QUORVEX_EVENT(OnMeasureItem))
 
 QUORVEX_PUBLISHED_DEF(TMenu, QUORVEX_PROPERTY(BiDiMode).Default(bdLeftToRight), QUORVEX_PROPERTY(Images),
                              QUORVEX_PROPERTY(OwnerDraw).Default(false), QUORVEX_EVENT(OnChange))
 
 QUORVEX_PUBLISHED_DEF(TMainMenu, QUORVEX_PROPERTY(AutoMerge).Default(false))
 
-QUORVEX_PUBLISHED_DEF(TPopupMenu, QUORVEX_PROPERTY(Alignment).Default(paLeft), QUORVEX_PROPERTY(AutoPopup).Default(true),
-                                  QUORVEX_PROPERTY(MenuAnimation).Default(TMenuAnimation{}), QUORVEX_EVENT(OnPopup))
+QUORVEX_PUBLISHED_DEF(TPopupMenu,
+    QUORVEX_PROPERTY(Alignment).Default(paLeft), QUORVEX_PROPERTY(AutoPopup).Default(true),
+    QUORVEX_PROPERTY(MenuAnimation).Default(TMenuAnimation{}), QUORVEX_EVENT(OnPopup))
 
 }  // namespace gui

@@ -207,12 +207,13 @@ void TSpeedButton::Paint() {
   }
 }
 
-QUORVEX_PUBLISHED_DEF(TSpeedButton, QUORVEX_PROPERTY(AllowAllUp).Default(false), QUORVEX_PROPERTY(Caption),
-                                    QUORVEX_PROPERTY(Down).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
-                                    QUORVEX_PROPERTY(Flat).Default(false), QUORVEX_PROPERTY(Glyph),
-                                    QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Layout).Default(blGlyphLeft),
-                                    QUORVEX_PROPERTY(Margin).Default(-1), QUORVEX_PROPERTY(NumGlyphs).Default(1),
-                                    QUORVEX_PROPERTY(Spacing).Default(4), QUORVEX_PROPERTY(Visible).Default(true),
-                                    QUORVEX_EVENT(OnClick))
+QUORVEX_PUBLISHED_DEF(TSpeedButton,
+    QUORVEX_PROPERTY(AllowAllUp).Default(false), QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Down).Default(false), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Flat).Default(false), QUORVEX_PROPERTY(Glyph),
+    QUORVEX_PROPERTY(GroupIndex).Default(0), QUORVEX_PROPERTY(Layout).Default(blGlyphLeft),
+    QUORVEX_PROPERTY(Margin).Default(-1), QUORVEX_PROPERTY(NumGlyphs).Default(1),
+    QUORVEX_PROPERTY(Spacing).Default(4), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnClick))
 
 }  // namespace gui

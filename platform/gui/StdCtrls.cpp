@@ -162,49 +162,55 @@ void TComboBox::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
 }
 
-QUORVEX_PUBLISHED_DEF(TComboBox, QUORVEX_PROPERTY(Style).Default(csDropDown), QUORVEX_PROPERTY(ItemIndex).Default(-1),
-                                 QUORVEX_PROPERTY(Text), QUORVEX_READONLY(Items), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
-                                 QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
-                                 QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                                 QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnDropDown), QUORVEX_EVENT(OnCloseUp))
+QUORVEX_PUBLISHED_DEF(TComboBox,
+    QUORVEX_PROPERTY(Style).Default(csDropDown), QUORVEX_PROPERTY(ItemIndex).Default(-1),
+    QUORVEX_PROPERTY(Text), QUORVEX_READONLY(Items), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
+    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnDropDown), QUORVEX_EVENT(OnCloseUp))
 
-QUORVEX_PUBLISHED_DEF(TButton, QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(Caption),
-                               QUORVEX_PROPERTY(Default).Default(false),
-                               QUORVEX_PROPERTY(Cancel).Default(false), QUORVEX_PROPERTY(ModalResult).Default(mrNone),
-                               QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
-                               QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
-                               QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                               QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
+QUORVEX_PUBLISHED_DEF(TButton,
+    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}), QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Default).Default(false),
+    QUORVEX_PROPERTY(Cancel).Default(false), QUORVEX_PROPERTY(ModalResult).Default(mrNone),
+    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
+    QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
 
-QUORVEX_PUBLISHED_DEF(TCheckBox, QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(AllowGrayed).Default(false),
-                                 QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
-                                 QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
-                                 QUORVEX_PROPERTY(State).Default(cbUnchecked), QUORVEX_PROPERTY(Color),
-                                 QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
-                                 QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
-                                 QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
-                                 QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter),
-                                 QUORVEX_EVENT(OnExit))
+QUORVEX_PUBLISHED_DEF(TCheckBox,
+    QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(AllowGrayed).Default(false),
+    QUORVEX_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}),
+    QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Checked).Default(false),
+    QUORVEX_PROPERTY(State).Default(cbUnchecked), QUORVEX_PROPERTY(Color),
+    QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
+    QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(TabStop).Default(true), QUORVEX_PROPERTY(Enabled).Default(true),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter),
+    QUORVEX_EVENT(OnExit))
 
-QUORVEX_PUBLISHED_DEF(TRadioButton, QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(Caption),
-                                    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(ParentColor),
-                                    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
-                                    QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop),
-                                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                                    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
+QUORVEX_PUBLISHED_DEF(TRadioButton,
+    QUORVEX_PROPERTY(Alignment).Default(taRightJustify), QUORVEX_PROPERTY(Caption),
+    QUORVEX_PROPERTY(Checked).Default(false), QUORVEX_PROPERTY(Color), QUORVEX_PROPERTY(ParentColor),
+    QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont), QUORVEX_PROPERTY(Hint),
+    QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnClick), QUORVEX_EVENT(OnEnter), QUORVEX_EVENT(OnExit))
 
-QUORVEX_PUBLISHED_DEF(TGroupBox, QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Color),
-                                 QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
-                                 QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
-                                 QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                                 QUORVEX_EVENT(OnClick))
+QUORVEX_PUBLISHED_DEF(TGroupBox,
+    QUORVEX_PROPERTY(Align).Default(alNone), QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(Color),
+    QUORVEX_PROPERTY(ParentColor), QUORVEX_PROPERTY(Font), QUORVEX_PROPERTY(ParentFont),
+    QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnClick))
 
-QUORVEX_PUBLISHED_DEF(TScrollBar, QUORVEX_PROPERTY(Kind).Default(sbHorizontal), QUORVEX_PROPERTY(Min).Default(0),
-                                  QUORVEX_PROPERTY(Max).Default(100), QUORVEX_PROPERTY(PageSize).Default(0),
-                                  QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1),
-                                  QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
-                                  QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
-                                  QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
-                                  QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnScroll))
+QUORVEX_PUBLISHED_DEF(TScrollBar,
+    QUORVEX_PROPERTY(Kind).Default(sbHorizontal), QUORVEX_PROPERTY(Min).Default(0),
+    QUORVEX_PROPERTY(Max).Default(100), QUORVEX_PROPERTY(PageSize).Default(0),
+    QUORVEX_PROPERTY(Position).Default(0), QUORVEX_PROPERTY(SmallChange).Default(1),
+    QUORVEX_PROPERTY(LargeChange).Default(1), QUORVEX_PROPERTY(Hint), QUORVEX_PROPERTY(ShowHint),
+    QUORVEX_PROPERTY(TabOrder), QUORVEX_PROPERTY(TabStop).Default(true),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Visible).Default(true),
+    QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnScroll))
 
 }  // namespace gui

@@ -308,9 +308,10 @@ QUORVEX_PUBLISHED_DEF(TTabControl, QUORVEX_PROPERTY(Align).Default(alNone), QUOR
 
 QUORVEX_PUBLISHED_DEF(TTabSheet, QUORVEX_PROPERTY(Caption), QUORVEX_PROPERTY(PageIndex))
 
-QUORVEX_PUBLISHED_DEF(TPageControl, QUORVEX_PROPERTY(ActivePage), QUORVEX_PROPERTY(Align).Default(alNone),
-                                    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(TabOrder),
-                                    QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(TabStop).Default(true),
-                                    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
+QUORVEX_PUBLISHED_DEF(TPageControl,
+    QUORVEX_PROPERTY(ActivePage), QUORVEX_PROPERTY(Align).Default(alNone),
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(TabOrder),
+    QUORVEX_PROPERTY(TabPosition).Default(tpTop), QUORVEX_PROPERTY(TabStop).Default(true),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnChange), QUORVEX_EVENT(OnChanging))
 
 }  // namespace gui

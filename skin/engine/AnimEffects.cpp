@@ -25,13 +25,15 @@ TacAnimEffects::TacAnimEffects(TsSkinManager* Manager)
 
 QUORVEX_PUBLISHED_DEF(TacSkinEffects, QUORVEX_PROPERTY(AllowGlowing).Default(true))
 
-QUORVEX_PUBLISHED_DEF(TacBtnEffects, QUORVEX_PROPERTY(Events).Default(TacBtnEvents{beMouseEnter, beMouseLeave, beMouseDown,
-                                                                                  beMouseUp}))
+QUORVEX_PUBLISHED_DEF(TacBtnEffects,
+    QUORVEX_PROPERTY(Events).Default(TacBtnEvents{beMouseEnter, beMouseLeave, beMouseDown,
+                                                 beMouseUp}))
 
 QUORVEX_PUBLISHED_DEF(TacFormAnimation, QUORVEX_PROPERTY(Active).Default(true), QUORVEX_PROPERTY(Time).Default(0))
 
-QUORVEX_PUBLISHED_DEF(TacBlendOnMoving, QUORVEX_PROPERTY(Active).Default(false), QUORVEX_PROPERTY(BlendValue).Default(170),
-                                        QUORVEX_PROPERTY(Time).Default(1000))
+QUORVEX_PUBLISHED_DEF(TacBlendOnMoving,
+    QUORVEX_PROPERTY(Active).Default(false), QUORVEX_PROPERTY(BlendValue).Default(170),
+    QUORVEX_PROPERTY(Time).Default(1000))
 
 QUORVEX_PUBLISHED_DEF(TacMinimizing, QUORVEX_PROPERTY(Time).Default(200))
 
@@ -43,8 +45,9 @@ QUORVEX_PUBLISHED_DEF(TacDialogShow, QUORVEX_PROPERTY(Time).Default(0), QUORVEX_
 
 QUORVEX_PUBLISHED_DEF(TacSkinChanging, QUORVEX_PROPERTY(Time).Default(100), QUORVEX_PROPERTY(Mode).Default(atFading))
 
-QUORVEX_PUBLISHED_DEF(TacAnimEffects, QUORVEX_READONLY(BlendOnMoving), QUORVEX_READONLY(Buttons), QUORVEX_READONLY(DialogShow),
-                                      QUORVEX_READONLY(FormShow), QUORVEX_READONLY(FormHide), QUORVEX_READONLY(DialogHide),
-                                      QUORVEX_READONLY(Minimizing), QUORVEX_READONLY(PageChange), QUORVEX_READONLY(SkinChanging))
+QUORVEX_PUBLISHED_DEF(TacAnimEffects,
+    QUORVEX_READONLY(BlendOnMoving), QUORVEX_READONLY(Buttons), QUORVEX_READONLY(DialogShow),
+    QUORVEX_READONLY(FormShow), QUORVEX_READONLY(FormHide), QUORVEX_READONLY(DialogHide),
+    QUORVEX_READONLY(Minimizing), QUORVEX_READONLY(PageChange), QUORVEX_READONLY(SkinChanging))
 
 }  // namespace skin

@@ -243,8 +243,9 @@ gui::TColor TsCommonData::OwnColor() const {
   return gui::clBtnFace;
 }
 
-QUORVEX_PUBLISHED_DEF(TsCommonData, QUORVEX_PROPERTY(CustomColor).Default(false), QUORVEX_PROPERTY(CustomFont).Default(false),
-                                    QUORVEX_PROPERTY(SkinManager).Stored(QUORVEX_STORED(SkinManagerStored)),
-                                    QUORVEX_PROPERTY(SkinSection))
+QUORVEX_PUBLISHED_DEF(TsCommonData,
+    QUORVEX_PROPERTY(CustomColor).Default(false), QUORVEX_PROPERTY(CustomFont).Default(false),
+    QUORVEX_PROPERTY(SkinManager).Stored(QUORVEX_STORED(SkinManagerStored)),
+    QUORVEX_PROPERTY(SkinSection))
 
 }  // namespace skin

@@ -13,8 +13,9 @@ bool TacMenuSupport::IsExtraLineFontStored() const {
          font.Color() != plain.Color() || font.Charset() != plain.Charset();
 }
 
-QUORVEX_PUBLISHED_DEF(TacMenuSupport, QUORVEX_PROPERTY(IcoLineSkin).Stored(QUORVEX_STORED(IsIcoLineSkinStored)),
-                                      QUORVEX_PROPERTY(UseExtraLine).Default(false), QUORVEX_PROPERTY(ExtraLineWidth).Default(32),
-                                      QUORVEX_PROPERTY(ExtraLineFont).Stored(QUORVEX_STORED(IsExtraLineFontStored)))
+QUORVEX_PUBLISHED_DEF(TacMenuSupport,
+    QUORVEX_PROPERTY(IcoLineSkin).Stored(QUORVEX_STORED(IsIcoLineSkinStored)),
+    QUORVEX_PROPERTY(UseExtraLine).Default(false), QUORVEX_PROPERTY(ExtraLineWidth).Default(32),
+    QUORVEX_PROPERTY(ExtraLineFont).Stored(QUORVEX_STORED(IsExtraLineFontStored)))
 
 }  // namespace skin

@@ -433,16 +433,17 @@ void TsSkinManager::CheckSkinVersion(const TsSkinData& Data, std::string_view Na
   }
 }
 
-QUORVEX_PUBLISHED_DEF(TsSkinManager, QUORVEX_READONLY(Effects), QUORVEX_PROPERTY(ExtendedBorders).Default(false),
-                                     QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(MenuSupport),
-                                     QUORVEX_READONLY(AnimEffects),
-                                     QUORVEX_PROPERTY(IsDefault).Default(true), QUORVEX_PROPERTY(Active).Default(true),
-                                     QUORVEX_PROPERTY(CommonSections), QUORVEX_PROPERTY(Saturation).Default(0),
-                                     QUORVEX_PROPERTY(HueOffset).Default(0), QUORVEX_READONLY(InternalSkins),
-                                     QUORVEX_PROPERTY(SkinDirectory).Default(DefaultSkinDirectory), QUORVEX_PROPERTY(SkinName),
-                                     QUORVEX_PROPERTY(SkinInfo).Stored(false),
-                                     QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
-                                     QUORVEX_READONLY(ThirdParty), QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
-                                     QUORVEX_EVENT(OnBeforeChange), QUORVEX_EVENT(OnGetMenuExtraLineData))
+QUORVEX_PUBLISHED_DEF(TsSkinManager,
+    QUORVEX_READONLY(Effects), QUORVEX_PROPERTY(ExtendedBorders).Default(false),
+    QUORVEX_PROPERTY(SkinnedPopups).Default(true), QUORVEX_READONLY(MenuSupport),
+    QUORVEX_READONLY(AnimEffects),
+    QUORVEX_PROPERTY(IsDefault).Default(true), QUORVEX_PROPERTY(Active).Default(true),
+    QUORVEX_PROPERTY(CommonSections), QUORVEX_PROPERTY(Saturation).Default(0),
+    QUORVEX_PROPERTY(HueOffset).Default(0), QUORVEX_READONLY(InternalSkins),
+    QUORVEX_PROPERTY(SkinDirectory).Default(DefaultSkinDirectory), QUORVEX_PROPERTY(SkinName),
+    QUORVEX_PROPERTY(SkinInfo).Stored(false),
+    QUORVEX_PROPERTY(SkinningRules).Default(TacSkinningRules{srStdForms, srStdDialogs, srThirdParty}),
+    QUORVEX_READONLY(ThirdParty), QUORVEX_PROPERTY(Version).Stored(false), QUORVEX_EVENT(OnAfterChange),
+    QUORVEX_EVENT(OnBeforeChange), QUORVEX_EVENT(OnGetMenuExtraLineData))
 
 }  // namespace skin

@@ -259,9 +259,10 @@ void TsSkinableMenus::MeasureBarItem(gui::TObject* Sender, gui::TCanvas* ACanvas
   else if (!item->Bitmap()->Empty()) Width += item->Bitmap()->Width() + 6;
 }
 
-QUORVEX_PUBLISHED_DEF(TsSkinableMenus, QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify), QUORVEX_PROPERTY(BevelWidth).Default(0),
-                                       QUORVEX_PROPERTY(BorderWidth).Default(3), QUORVEX_PROPERTY(CaptionFont),
-                                       QUORVEX_PROPERTY(SkinBorderWidth), QUORVEX_PROPERTY(Margin).Default(2),
-                                       QUORVEX_PROPERTY(Spacing).Default(8), QUORVEX_EVENT(OnDrawItem))
+QUORVEX_PUBLISHED_DEF(TsSkinableMenus,
+    QUORVEX_PROPERTY(Alignment).Default(gui::taLeftJustify), QUORVEX_PROPERTY(BevelWidth).Default(0),
+    QUORVEX_PROPERTY(BorderWidth).Default(3), QUORVEX_PROPERTY(CaptionFont),
+    QUORVEX_PROPERTY(SkinBorderWidth), QUORVEX_PROPERTY(Margin).Default(2),
+    QUORVEX_PROPERTY(Spacing).Default(8), QUORVEX_EVENT(OnDrawItem))
 
 }  // namespace skin

@@ -56,11 +56,12 @@ int TsStoredSkins::IndexOfName(std::string_view Name) const {
   return -1;
 }
 
-QUORVEX_PUBLISHED_DEF(TsStoredSkin, QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(MasterBitmap),
-                                    QUORVEX_PROPERTY(Shadow1Color).Type(gui::ColorTypeInfo()).Default(0),
-                                    QUORVEX_PROPERTY(Shadow1Offset).Default(0), QUORVEX_PROPERTY(Shadow1Blur).Default(-1),
-                                    QUORVEX_PROPERTY(Shadow1Transparency).Default(0),
-                                    QUORVEX_PROPERTY(BorderColor).Type(gui::ColorTypeInfo()).Default(0xFF00FF),
-                                    QUORVEX_PROPERTY(Version), QUORVEX_PROPERTY(Author), QUORVEX_PROPERTY(Description))
+QUORVEX_PUBLISHED_DEF(TsStoredSkin,
+    QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(MasterBitmap),
+    QUORVEX_PROPERTY(Shadow1Color).Type(gui::ColorTypeInfo()).Default(0),
+    QUORVEX_PROPERTY(Shadow1Offset).Default(0), QUORVEX_PROPERTY(Shadow1Blur).Default(-1),
+    QUORVEX_PROPERTY(Shadow1Transparency).Default(0),
+    QUORVEX_PROPERTY(BorderColor).Type(gui::ColorTypeInfo()).Default(0xFF00FF),
+    QUORVEX_PROPERTY(Version), QUORVEX_PROPERTY(Author), QUORVEX_PROPERTY(Description))
 
 }  // namespace skin

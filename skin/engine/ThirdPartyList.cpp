@@ -19,14 +19,15 @@ void ThirdPartyList::SetKindText(int Index, std::string_view Text) {
   FTexts[size_t(Index)] = Text;
 }
 
-QUORVEX_PUBLISHED_DEF(ThirdPartyList, QUORVEX_PROPERTY(ThirdEdits).Default(" "), QUORVEX_PROPERTY(ThirdButtons).Default("TButton"),
-                                      QUORVEX_PROPERTY(ThirdBitBtns).Default(" "), QUORVEX_PROPERTY(ThirdCheckBoxes).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdGroupBoxes).Default(" "), QUORVEX_PROPERTY(ThirdListViews).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdPanels).Default(" "), QUORVEX_PROPERTY(ThirdGrids).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdTreeViews).Default(" "), QUORVEX_PROPERTY(ThirdComboBoxes).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdWWEdits).Default(" "), QUORVEX_PROPERTY(ThirdVirtualTrees).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdGridEh).Default(" "), QUORVEX_PROPERTY(ThirdPageControl).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdTabControl).Default(" "), QUORVEX_PROPERTY(ThirdToolBar).Default(" "),
-                                      QUORVEX_PROPERTY(ThirdStatusBar).Default(" "), QUORVEX_PROPERTY(ThirdSpeedButton).Default(" "))
+QUORVEX_PUBLISHED_DEF(ThirdPartyList,
+    QUORVEX_PROPERTY(ThirdEdits).Default(" "), QUORVEX_PROPERTY(ThirdButtons).Default("TButton"),
+    QUORVEX_PROPERTY(ThirdBitBtns).Default(" "), QUORVEX_PROPERTY(ThirdCheckBoxes).Default(" "),
+    QUORVEX_PROPERTY(ThirdGroupBoxes).Default(" "), QUORVEX_PROPERTY(ThirdListViews).Default(" "),
+    QUORVEX_PROPERTY(ThirdPanels).Default(" "), QUORVEX_PROPERTY(ThirdGrids).Default(" "),
+    QUORVEX_PROPERTY(ThirdTreeViews).Default(" "), QUORVEX_PROPERTY(ThirdComboBoxes).Default(" "),
+    QUORVEX_PROPERTY(ThirdWWEdits).Default(" "), QUORVEX_PROPERTY(ThirdVirtualTrees).Default(" "),
+    QUORVEX_PROPERTY(ThirdGridEh).Default(" "), QUORVEX_PROPERTY(ThirdPageControl).Default(" "),
+    QUORVEX_PROPERTY(ThirdTabControl).Default(" "), QUORVEX_PROPERTY(ThirdToolBar).Default(" "),
+    QUORVEX_PROPERTY(ThirdStatusBar).Default(" "), QUORVEX_PROPERTY(ThirdSpeedButton).Default(" "))
 
 }  // namespace skin

@@ -155,7 +155,8 @@ void TacThreadedTimer::ApplyState() {
   if (Ticking()) FThread->Resume();
 }
 
-QUORVEX_PUBLISHED_DEF(TacThreadedTimer, QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
-                                        QUORVEX_PROPERTY(OnTimer))
+QUORVEX_PUBLISHED_DEF(TacThreadedTimer,
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
+    QUORVEX_PROPERTY(OnTimer))
 
 }  // namespace skin

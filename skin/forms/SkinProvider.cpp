@@ -243,16 +243,17 @@ void TsSkinProvider::SetUseGlobalColor(bool Value) {
     FOwnerForm->SetColor(Manager()->GlobalColor());
 }
 
-QUORVEX_PUBLISHED_DEF(TsSkinProvider, QUORVEX_READONLY(AddedTitle), QUORVEX_PROPERTY(AllowExtBorders).Default(true),
-                                      QUORVEX_PROPERTY(AllowBlendOnMoving).Default(true),
-                                      QUORVEX_PROPERTY(CaptionAlignment).Default(gui::taLeftJustify),
-                                      QUORVEX_PROPERTY(DrawNonClientArea).Default(true), QUORVEX_READONLY(SkinData),
-                                      QUORVEX_PROPERTY(GripMode).Default(gmNone), QUORVEX_PROPERTY(MakeSkinMenu).Default(false),
-                                      QUORVEX_PROPERTY(MenuLineSkin), QUORVEX_PROPERTY(ResizeMode).Default(rmStandard),
-                                      QUORVEX_PROPERTY(ScreenSnap).Default(false), QUORVEX_PROPERTY(SnapBuffer).Default(10),
-                                      QUORVEX_PROPERTY(ShowAppIcon).Default(true), QUORVEX_READONLY(TitleButtons),
-                                      QUORVEX_READONLY(TitleIcon), QUORVEX_PROPERTY(TitleSkin),
-                                      QUORVEX_PROPERTY(UseGlobalColor).Default(true), QUORVEX_EVENT(OnAfterAnimation),
-                                      QUORVEX_EVENT(OnExtHitTest), QUORVEX_EVENT(OnSkinItem))
+QUORVEX_PUBLISHED_DEF(TsSkinProvider,
+    QUORVEX_READONLY(AddedTitle), QUORVEX_PROPERTY(AllowExtBorders).Default(true),
+    QUORVEX_PROPERTY(AllowBlendOnMoving).Default(true),
+    QUORVEX_PROPERTY(CaptionAlignment).Default(gui::taLeftJustify),
+    QUORVEX_PROPERTY(DrawNonClientArea).Default(true), QUORVEX_READONLY(SkinData),
+    QUORVEX_PROPERTY(GripMode).Default(gmNone), QUORVEX_PROPERTY(MakeSkinMenu).Default(false),
+    QUORVEX_PROPERTY(MenuLineSkin), QUORVEX_PROPERTY(ResizeMode).Default(rmStandard),
+    QUORVEX_PROPERTY(ScreenSnap).Default(false), QUORVEX_PROPERTY(SnapBuffer).Default(10),
+    QUORVEX_PROPERTY(ShowAppIcon).Default(true), QUORVEX_READONLY(TitleButtons),
+    QUORVEX_READONLY(TitleIcon), QUORVEX_PROPERTY(TitleSkin),
+    QUORVEX_PROPERTY(UseGlobalColor).Default(true), QUORVEX_EVENT(OnAfterAnimation),
+    QUORVEX_EVENT(OnExtHitTest), QUORVEX_EVENT(OnSkinItem))
 
 }  // namespace skin

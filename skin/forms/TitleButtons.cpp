@@ -91,9 +91,10 @@ TsTitleButtons::TsTitleButtons(TsSkinProvider* Owner)
 TsTitleIcon::TsTitleIcon() : FGlyph(std::make_unique<gui::TBitmap>()) {}
 TsTitleIcon::~TsTitleIcon() = default;
 
-QUORVEX_PUBLISHED_DEF(TsTitleButton, QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Hint),
-                                     QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(UseSkinData).Default(true),
-                                     QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseUp))
+QUORVEX_PUBLISHED_DEF(TsTitleButton,
+    QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Hint),
+    QUORVEX_PROPERTY(Name), QUORVEX_PROPERTY(UseSkinData).Default(true),
+    QUORVEX_PROPERTY(Visible).Default(true), QUORVEX_EVENT(OnMouseDown), QUORVEX_EVENT(OnMouseUp))
 
 QUORVEX_PUBLISHED_DEF(TsTitleIcon, QUORVEX_PROPERTY(Glyph), QUORVEX_PROPERTY(Height).Default(0), QUORVEX_PROPERTY(Width).Default(0))
 
