@@ -1,11 +1,14 @@
 // The shell's commands on the selected items (delete, paste, properties, data object), run by
 // the first selected item for all of them, and new folders made in place and named by the
 // user.
+#include <cerrno>
 #include <memory>
 
 #include "explorer/ExplorerAssert.h"
 #include "explorer/ExplorerTree.h"
 #include "platform/gui/FileNames.h"
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FileOperations.h"
 #include "shell/PathRoutines.h"
 #include "shell/ShellNames.h"
 #include "shell/StandardFolders.h"
@@ -73,7 +76,14 @@ bool TCustomVirtualExplorerTree::CreateNewFolder(shell::PItemIDList ParentPIDL, 
   // The folder's present items are read before the new one exists, so it is added once.
   EnsureChildrenInitialized(parent);
   const std::u16string folderPath = shell::UniqueNewFolderNameW(path, SuggestedName);
-  if (folderPath.empty() || !shell::CreateDirW(folderPath)) return false;
+  if (folderPath.empty()) return false;
+  if (!shell::CreateDirW(folderPath)) {
+    // The user asked for the folder through this tree: the failure is told there.
+    win::FileFailure failure(win::FileAction::NewFolder);
+    failure.Note(errno, win::WidePathToPosix(folderPath));
+    failure.Answer(HandleAllocated() ? Handle() : nullptr, !HandleAllocated());
+    return false;
+  }
   NewName = folderPath.substr(folderPath.find_last_of(char16_t(PathDelim)) + 1);
 
   // The new folder's item comes from its path: asking the folder for its list could miss it

@@ -38,7 +38,8 @@ void TCustomVirtualExplorerTree::DoNewText(PVirtualNode Node, TColumnIndex Colum
   if (!ns) return;
   TRootNodeStorage* storage = GetRootNodeStorage();
   TNodeStorage* record = storage && storage->HasData() ? storage->FindNode(ns->AbsolutePIDL(), false) : nullptr;
-  if (!ns->RenameItem(Text)) {
+  // The user typed the name into this tree: a refusal is told there, then edited again.
+  if (!ns->RenameItem(Text, Handle())) {
     FReEditNode = Node;
     win::PostMessageA(Handle(), WM_VETREEDITNODE, reinterpret_cast<win::WPARAM>(Node), 0);
     return;

@@ -344,7 +344,8 @@ public:
   virtual gui::TWinControl* AnimationParent();
   // Makes a folder in the tree's folder ParentPIDL (SuggestedName, else "New Folder", made
   // unique), adds, selects and focuses its node and starts editing its name. NewName is the
-  // folder's name whenever it was made (true), else empty. Raises without toEditable.
+  // folder's name whenever it was made (true), else empty. Raises without toEditable. A folder
+  // the system refuses to make is reported in its error box, owned by the tree.
   virtual bool CreateNewFolder(shell::PItemIDList ParentPIDL, const std::u16string& SuggestedName,
                                std::u16string& NewName);
   virtual bool IsEditingNode();

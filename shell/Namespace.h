@@ -447,8 +447,11 @@ public:
   // the answer is true once the thread is started.
   bool ExecuteItem(const std::u16string& WorkingDir, const std::u16string& CmdLineArgument, bool ExecuteInThread,
                    bool ExecuteFolderShortcut, bool ExecuteFolder);
-  // True when the shell renamed the item to a new identity, which the object then takes.
+  // True when the shell renamed the item to a new identity, which the object then takes. A
+  // refusal is shown in the system's error box owned by Owner (none without one); the first
+  // form gives ShellOwnerWindow.
   bool RenameItem(const std::u16string& NewName);
+  bool RenameItem(const std::u16string& NewName, win::HWND Owner);
 
   // Drag and drop onto the item, through its folder's drop target; an item that takes no
   // drop answers S_OK with DROPEFFECT_NONE.

@@ -61,14 +61,16 @@ bool TNamespace::ExecuteItem(const std::u16string& WorkingDir, const std::u16str
   return opened;
 }
 
-bool TNamespace::RenameItem(const std::u16string& NewName) {
+bool TNamespace::RenameItem(const std::u16string& NewName) { return RenameItem(NewName, ShellOwnerWindow()); }
+
+bool TNamespace::RenameItem(const std::u16string& NewName, HWND Owner) {
   ComPtr<IShellFolder> folder = ParentShellFolderIntf();
   if (!CanRename() || !folder) return false;
   THourglass hourglass;
   TCommonPIDLManager& pidls = *GlobalPIDLManager;
   PItemIDList old = pidls.DuplicatePIDL(FRelativePIDL);
   PITEMID_CHILD renamed = nullptr;
-  const HRESULT hr = folder->SetNameOf(ShellOwnerWindow(), old, NewName.c_str(), 0xE0, &renamed);
+  const HRESULT hr = folder->SetNameOf(Owner, old, NewName.c_str(), 0xE0, &renamed);
   pidls.FreePIDL(old);
   // A name the shell took for the same item leaves the identity as it was.
   if (FAILED(hr) || !renamed || IsValid()) {

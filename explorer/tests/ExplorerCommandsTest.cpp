@@ -8,6 +8,9 @@
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/shell/ShellDataObject.h"
+#include "platform/win/tests/ShellTestSupport.h"
+#include "platform/win/user/MessageBox.h"
+#include "platform/win/user/Window.h"
 #include "shell/StandardFolders.h"
 
 namespace vet::testing {
@@ -139,6 +142,51 @@ TEST_F(ExplorerCommands, NoNewFolderWhereTheTreeCannotShowIt) {
     EXPECT_NE(std::string(e.what()).find("You must set the toEditable option to Edit paths"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(Tree / "root/New Folder"));
+}
+
+// A folder the system will not make (a folder the user may not write to, a name too long) is
+// told in its error box, owned by the tree's form; nothing is made or edited.
+TEST_F(ExplorerCommands, ANewFolderTheSystemRefusesIsShownAndAnsweredFalse) {
+  TRefreshTree* tree = ATree();
+  fs::permissions(Tree.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(Tree / "root/b", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  struct Case {
+    const char* what;
+    const char* parent;
+    std::u16string suggested;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a read-only folder", "root/b", u"", "Cannot create the folder New Folder: Access is denied."},
+      {"a name too long", "root", std::u16string(256, u'x'),
+       "Cannot create the folder " + std::string(256, 'x') + ": The filename or extension is too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::PItemIDList parent = PIDL(c.parent);
+    // What went otherwise than expected; empty when all went as expected.
+    const auto attempt = [&] {
+      win::HWND owner = nullptr;
+      win::SetDialogResponder([&](win::HWND Box, const win::DialogInfo&) -> std::optional<intptr_t> {
+        owner = win::GetWindow(Box, win::GW_OWNER);
+        return win::IDOK;
+      });
+      std::u16string name = u"old";
+      std::string wrong;
+      if (tree->CreateNewFolder(parent, c.suggested, name) || !name.empty()) wrong += "answered as made; ";
+      if (tree->IsEditingNode()) wrong += "editing; ";
+      const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+      if (shown.size() != 1 || shown[0].Caption != "Error Creating Folder" || shown[0].Text != c.text ||
+          (shown[0].Style & win::MB_ICONMASK) != win::MB_ICONERROR || owner != Form()->Handle())
+        wrong += "shown: " + (shown.empty() ? std::string("nothing") : shown[0].Caption + " / " + shown[0].Text);
+      if (!wrong.empty()) ADD_FAILURE() << wrong;
+      return wrong.empty();
+    };
+    EXPECT_TRUE(win::testing::AsUnprivileged(attempt));
+  }
+  EXPECT_EQ(ChildrenAt(tree, ""), (Names{"a+", "b", "c"}));
+  EXPECT_TRUE(fs::is_empty(Tree / "root/b"));
 }
 
 TEST_F(ExplorerCommands, AChildIsFoundByItsExactParsingName) {

@@ -1,11 +1,16 @@
 // Renaming folders in place as the user does it (F2, typing, Enter) on a shown tree over
 // temporary folders: the name changes on disk and the stored check states follow it, a name
-// the shell refuses beeps and opens the editor again (never on a node that went meanwhile),
-// and the application's own columns only hear of the new text.
+// the shell refuses is told in the system's error box owned by the tree's window, then beeps
+// and opens the editor again (never on a node that went meanwhile), and the application's own
+// columns only hear of the new text.
 #include <filesystem>
 
 #include "explorer/tests/RefreshKit.h"
+#include "platform/display/Headless.h"
+#include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/MessageBox.h"
+#include "platform/win/user/Window.h"
 #include "tree/TreeColumns.h"
 
 namespace vet::testing {
@@ -16,6 +21,12 @@ namespace fs = std::filesystem;
 
 class ExplorerRename : public RefreshTest {
 protected:
+  // Error boxes are taken as read (OK).
+  ExplorerRename() {
+    win::SetDialogResponder([](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+      return Info.Choices.front().Result;
+    });
+  }
   // root/a with a1, root/b, root/c; editable, with check boxes.
   TRefreshTree* ATree(std::function<void(TRefreshTree*)> Setup = nullptr) {
     Make({"root/a/a1/", "root/b/", "root/c/"});
@@ -100,13 +111,40 @@ TEST_F(ExplorerRename, RenamingInPlaceRenamesOnDiskAndTheStoredCheckStatesFollow
 
 TEST_F(ExplorerRename, ANameTheShellRefusesBeepsAndOpensTheEditorAgain) {
   TRefreshTree* tree = ATree();
+  // The box as the user meets it: on the screen over the tree's form, which owns it.
+  win::HWND box = nullptr, owner = nullptr;
+  size_t boxPixels = 0, onScreen = 0;
+  win::SetDialogResponder([&](win::HWND Window, const win::DialogInfo&) -> std::optional<intptr_t> {
+    box = Window;
+    owner = win::GetWindow(Window, win::GW_OWNER);
+    win::RECT r;
+    win::GetWindowRect(Window, &r);
+    const win::Surface shot = session.Capture(Window, false);
+    const win::Surface& screen = session.Display().Screen();
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x, ++boxPixels)
+        onScreen += (screen.pixels[size_t(r.top + y) * size_t(screen.width) + size_t(r.left + x)] & 0xFFFFFF) ==
+                    (shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] & 0xFFFFFF);
+    display::SavePng(screen, "explorer_rename_refused_box.png");
+    return win::IDOK;
+  });
   const win::UINT beeps = win::detail::MessageBeepCount();
   vt::PVirtualNode b = At(tree, "b");
   Rename(tree, "b", u"c");  // taken by a sibling
 
+  const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Kind, "MessageBox");
+  EXPECT_EQ(shown[0].Caption, "Error Renaming File or Folder");
+  EXPECT_EQ(shown[0].Text, "Cannot rename b: Cannot create a file when that file already exists.");
+  EXPECT_EQ(shown[0].Style & win::MB_ICONMASK, win::MB_ICONERROR);
+  EXPECT_EQ(owner, Form()->Handle());
+  EXPECT_FALSE(win::IsWindow(box));
+  EXPECT_GT(boxPixels, 0u);
+  EXPECT_EQ(onScreen, boxPixels);
   EXPECT_TRUE(fs::is_directory(Tree / "root/b"));
   EXPECT_EQ(Text(tree, b), "b");
-  EXPECT_EQ(win::detail::MessageBeepCount(), beeps + 1);
+  EXPECT_EQ(win::detail::MessageBeepCount(), beeps + 2);  // the error box's sound, then the re-edit's beep
   EXPECT_TRUE(tree->IsEditingNode());
   EXPECT_EQ(tree->FocusedNode(), b);
   SaveScreenshot(tree->Handle(), "explorer_rename_refused.png");
@@ -139,7 +177,7 @@ TEST_F(ExplorerRename, ARefusedNameIsNotEditedAgainOnceItsNodeIsGone) {
     c.removeNode(tree);
     session.PumpUntilIdle();
     EXPECT_FALSE(tree->IsEditingNode());
-    EXPECT_EQ(win::detail::MessageBeepCount(), beeps);
+    EXPECT_EQ(win::detail::MessageBeepCount(), beeps + 1);  // the error box's sound only: no re-edit
     EXPECT_TRUE(fs::is_directory(Tree / "root/b"));
     delete tree;
   }

@@ -72,7 +72,7 @@ void ShowFileOperationError(HWND owner, FileAction action, const std::string& pa
   } kWords[] = {
       {u"delete", u"Error Deleting File or Folder"}, {u"copy", u"Error Copying File or Folder"},
       {u"move", u"Error Moving File or Folder"},     {u"rename", u"Error Renaming File or Folder"},
-      {u"create a shortcut to", u"Error Creating Shortcut"},
+      {u"create a shortcut to", u"Error Creating Shortcut"},  {u"create the folder", u"Error Creating Folder"},
   };
   const auto& words = kWords[size_t(action)];
   const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +

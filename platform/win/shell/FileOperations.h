@@ -57,7 +57,7 @@ int FileErrorOf(int error);
 int FileErrorOfResult(HRESULT result);
 
 // What failed, as the error box names it.
-enum class FileAction { Delete, Copy, Move, Rename, Link };
+enum class FileAction { Delete, Copy, Move, Rename, Link, NewFolder };
 
 // The system's error box for `action` that failed on the item at `path` with the Win32
 // `error`: "Cannot delete a.txt: The filename or extension is too long.", owned by `owner`.

@@ -181,19 +181,20 @@ HRESULT Properties(const MenuItems& items, HWND owner) {
   return S_OK;
 }
 
-HRESULT NewFolder(const MenuItems& items) {
+HRESULT NewFolder(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   const auto paths = Paths(items);
   if (!items.IsBackground() || !paths) return E_FAIL;
-  for (int number = 1; number <= kNameAttempts; ++number) {
-    const std::string name = number == 1 ? "New Folder" : NumberedName("New Folder", number);
-    const std::string path = JoinPath(paths->front(), name);
-    if (mkdir(path.c_str(), 0777) == 0) {
-      ReportChange(Change::Created, true, path);
-      return S_OK;
-    }
-    if (errno != EEXIST) return E_FAIL;  // any entry of that name, file or folder, takes it
+  std::string path;
+  int error = EEXIST;
+  // Any entry of that name, file or folder, takes it: the next number is tried.
+  for (int number = 1; number <= kNameAttempts && error == EEXIST; ++number) {
+    path = JoinPath(paths->front(), number == 1 ? "New Folder" : NumberedName("New Folder", number));
+    error = mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
   }
-  return E_FAIL;
+  if (!error) ReportChange(Change::Created, true, path);
+  FileFailure failure(FileAction::NewFolder);
+  failure.Note(error, path);
+  return failure.Result(info.hwnd, NoUi(info));
 }
 
 }  // namespace
@@ -233,7 +234,7 @@ HRESULT RunVerb(MenuVerb verb, const MenuItems& items, const CMINVOKECOMMANDINFO
     case MenuVerb::Rename: return Rename(items, info);
     case MenuVerb::CopyAsPath: return CopyAsPath(items, info.hwnd);
     case MenuVerb::Properties: return Properties(items, info.hwnd);
-    case MenuVerb::NewFolder: return NewFolder(items);
+    case MenuVerb::NewFolder: return NewFolder(items, info);
     case MenuVerb::Count: break;
   }
   return E_INVALIDARG;

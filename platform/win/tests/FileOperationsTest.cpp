@@ -178,7 +178,7 @@ TEST_F(FileOperationsTest, AFailureIsShownAndAnswered) {
   EXPECT_EQ(ShownDialogs()[0].Text, "Cannot copy missing.txt: The system cannot find the file specified.");
 }
 
-// Pastes, drops, renames and links that fail are shown as a failed delete is, unless the
+// Pastes, drops, renames, links and new folders that fail are shown as a failed delete is, unless the
 // caller asked for no UI (a menu command with no UI, a rename with no owner window), and
 // answered with their error; nothing is made or lost.
 TEST_F(FileOperationsTest, FailedPastesDropsRenamesAndLinksAreShownAndAnswered) {
@@ -223,6 +223,9 @@ TEST_F(FileOperationsTest, FailedPastesDropsRenamesAndLinksAreShownAndAnswered) 
   };
   const auto link = [&](const std::string& name) {
     return [=](bool quiet) { return command(menuOf(name, false), "link", quiet); };
+  };
+  const auto newFolder = [&](const std::string& folder) {
+    return [=](bool quiet) { return command(testing::MenuOf(folder, {}, owner), "newfolder", quiet); };
   };
   // A move dropped with Shift held; a drop target has no quiet way.
   const auto drop = [&](const std::string& name) {
@@ -269,6 +272,8 @@ TEST_F(FileOperationsTest, FailedPastesDropsRenamesAndLinksAreShownAndAnswered) 
        "Cannot rename a.txt: The filename, directory name, or volume label syntax is incorrect."},
       {"a link whose name would be too long", link(longName), ERROR_FILENAME_EXCED_RANGE,
        "Error Creating Shortcut", "Cannot create a shortcut to " + longName + ": " + tooLong},
+      {"a new folder in a read-only folder", newFolder(locked), ERROR_ACCESS_DENIED, "Error Creating Folder",
+       "Cannot create the folder New Folder: Access is denied.", true},
   };
   // What went otherwise than expected; empty when all went as expected.
   const auto check = [&](const Case& c, bool quiet) {
