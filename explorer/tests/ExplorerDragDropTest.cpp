@@ -103,6 +103,29 @@ protected:
     };
   }
   bool Exists(const std::string& Path) { return fs::exists(Tree / Path); }
+  // The screen's pixels where Image would lie with the cursor at At.
+  std::vector<uint32_t> Under(const win::DragImageBits& Image, win::POINT At) {
+    const win::Surface& screen = session.Display().Screen();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < Image.height; ++y)
+      for (int x = 0; x < Image.width; ++x)
+        pixels.push_back(screen.pixels[size_t(At.y - Image.offset.y + y) * size_t(screen.width) +
+                                       size_t(At.x - Image.offset.x + x)] &
+                         0xFFFFFF);
+    return pixels;
+  }
+  // How many of Image's pixels (its colour key aside) Pixels shows; each other one fails.
+  static int Shown(const win::DragImageBits& Image, const std::vector<uint32_t>& Pixels) {
+    const uint32_t key = (win::GetRValue(Image.key) << 16) | (win::GetGValue(Image.key) << 8) | win::GetBValue(Image.key);
+    int shown = 0;
+    for (size_t i = 0; i < Pixels.size(); ++i) {
+      const uint32_t pixel = Image.pixels[i] & 0xFFFFFF;
+      if (pixel == key) continue;
+      EXPECT_EQ(Pixels[i], pixel) << i;
+      ++shown;
+    }
+    return shown;
+  }
   static std::vector<std::string> MenusShown() {
     std::vector<std::string> menus;
     for (const win::DialogInfo& shown : win::ShownDialogs())
@@ -159,16 +182,6 @@ TEST_F(ExplorerDragDrop, AFileDroppedOnAFolderNodeIsCopiedOrMovedThereByTheShell
 TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) {
   std::optional<win::DragImageBits> carried;
   std::vector<std::pair<win::POINT, std::vector<uint32_t>>> seen;  // cursor, the pixels there
-  const auto under = [&](win::POINT At) {
-    const win::Surface& screen = session.Display().Screen();
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < carried->height; ++y)
-      for (int x = 0; x < carried->width; ++x)
-        pixels.push_back(screen.pixels[size_t(At.y - carried->offset.y + y) * size_t(screen.width) +
-                                       size_t(At.x - carried->offset.x + x)] &
-                         0xFFFFFF);
-    return pixels;
-  };
   ASSERT_TRUE(Drag("a.txt", 0, "", [&] {
     const win::ComPtr<win::IDataObject> data = source->GetDragManager()->DataObjectForDrag();
     carried = win::DragImageOf(data.Get());
@@ -176,7 +189,7 @@ TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) 
     EXPECT_FALSE(source->DragImage()->Visible());
     for (const win::POINT at : {Label(target, Node(target, "other")), Label(source, Node(source, "b.txt"))}) {
       session.MoveMouse(at);
-      seen.push_back({at, under(at)});
+      seen.push_back({at, Under(*carried, at)});
     }
     SaveScreenshot(Form()->Handle(), "explorer_drag_image.png");
     session.Key(win::VK_ESCAPE);
@@ -185,17 +198,56 @@ TEST_F(ExplorerDragDrop, AShellItemDragShowsTheDataObjectsImageBesideTheCursor) 
   ASSERT_EQ(seen.size(), 2u);
   int shown = 0;
   for (const auto& [at, pixels] : seen) {
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      const uint32_t pixel = carried->pixels[i] & 0xFFFFFF;
-      const uint32_t key = (win::GetRValue(carried->key) << 16) | (win::GetGValue(carried->key) << 8) |
-                           win::GetBValue(carried->key);
-      if (pixel == key) continue;
-      EXPECT_EQ(pixels[i], pixel) << i;
-      ++shown;
-    }
-    EXPECT_NE(under(at), pixels);  // gone after the drag
+    shown += Shown(*carried, pixels);
+    EXPECT_NE(Under(*carried, at), pixels);  // gone after the drag
   }
   EXPECT_GT(shown, 2 * 100);  // an icon's worth of pixels each time
+  EXPECT_TRUE(Exists("src/a.txt"));
+}
+
+// Without the shell's drag loop the tree runs the platform's own, and its own picture of the
+// dragged rows goes with the drag: the tree hands it to the drag-image object, which keeps it in
+// the data object, and the loop shows it at the cursor over the trees and beyond them. The
+// tree's own image object stays hidden, as it does wherever the system draws the image.
+TEST_F(ExplorerDragDrop, WithoutTheShellsDragLoopTheTreesOwnImageFollowsTheCursor) {
+  const auto bound = shell::PlatformFunctions.SHDoDragDrop;
+  struct Restore {
+    decltype(bound) entry;
+    ~Restore() { shell::PlatformFunctions.SHDoDragDrop = entry; }
+  } restore{bound};
+  shell::PlatformFunctions.SHDoDragDrop = nullptr;
+  std::optional<win::DragImageBits> carried;
+  std::vector<std::pair<win::POINT, std::vector<uint32_t>>> seen;
+  ASSERT_TRUE(Drag("a.txt", 0, "", [&] {
+    const win::ComPtr<win::IDataObject> data = source->GetDragManager()->DataObjectForDrag();
+    carried = win::DragImageOf(data.Get());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(source->DragImage()->SystemDrawsImage());
+    EXPECT_FALSE(source->DragImage()->Visible());
+    win::RECT form;
+    win::GetWindowRect(Form()->Handle(), &form);
+    for (const win::POINT at : {Label(target, Node(target, "other")), win::POINT{form.right + 200, form.bottom + 200}}) {
+      session.MoveMouse(at);
+      seen.push_back({at, Under(*carried, at)});
+    }
+    display::SavePng(session.Display().Screen(), "explorer_fallback_drag_image.png");
+    session.Key(win::VK_ESCAPE);
+  }));
+  ASSERT_TRUE(carried);
+  // The tree's picture: its size, and the dragged row's highlight at the cursor's place in it.
+  EXPECT_EQ(carried->width, source->DragWidth());
+  EXPECT_EQ(carried->height, source->DragHeight());
+  const win::COLORREF highlight = gui::ColorToRGB(source->Colors()->FocusedSelectionColor());
+  const uint32_t highlightPixel =
+      (win::GetRValue(highlight) << 16) | (win::GetGValue(highlight) << 8) | win::GetBValue(highlight);
+  const auto rowPixels = std::count_if(carried->pixels.begin(), carried->pixels.end(),
+                                       [&](uint32_t p) { return (p & 0xFFFFFF) == highlightPixel; });
+  EXPECT_GT(rowPixels, 100);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& [at, pixels] : seen) {
+    EXPECT_GT(Shown(*carried, pixels), rowPixels) << at.x << "," << at.y;
+    EXPECT_NE(Under(*carried, at), pixels);  // gone after the drag
+  }
   EXPECT_TRUE(Exists("src/a.txt"));
 }
 
