@@ -357,6 +357,9 @@ TEST(ThreadSuspension, DestroyingASuspendedThreadEndsItCleanly) {
   static TSimpleEvent round(false, false);
   rounds = 0;
   ended = false;
+  // A round of an earlier run of this test (a repeated run) may have left the event set, which
+  // would let the thread be destroyed before its Execute began.
+  round.ResetEvent();
   struct TWorker : TThread {
     TWorker() : TThread(true) {}
     void Execute() override {
