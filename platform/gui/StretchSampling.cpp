@@ -79,9 +79,17 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
   if (count) *Dest = uint8_t(gathered << (8 - BitsPerPixel * count));
 }
 
-uint8_t* TStretchSampling::Scratch(size_t Bytes) {
-  if (FScratch.size() < Bytes) FScratch.resize(Bytes);
-  return FScratch.data();
+namespace {
+
+uint8_t* Kept(std::vector<uint8_t>& Buffer, size_t Bytes) {
+  if (Buffer.size() < Bytes) Buffer.resize(Bytes);
+  return Buffer.data();
 }
+
+}  // namespace
+
+uint8_t* TStretchSampling::Scratch(size_t Bytes) { return Kept(FScratch, Bytes); }
+
+uint8_t* TStretchSampling::SourceBytes(size_t Bytes) { return Kept(FSourceBytes, Bytes); }
 
 }  // namespace gui
