@@ -93,15 +93,16 @@ bool TakeSampledPixels(TBitmap& Picture, TBitmap& Candidate) {
   win::GetDIBColorTable(Picture.Canvas()->Handle(), 0, 256, table);
   if (Candidate.PixelFormat() != pf24bit || Candidate.Width() != CompareSize || Candidate.Height() != CompareSize)
     MakeBitmap24(Candidate, CompareSize, CompareSize, false);
+  // Each colour as one word, stored four bytes at a time; the next pixel overwrites the
+  // fourth, and the last pixel of a row stores its three alone.
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i)
+    colours[i] = table[i].rgbBlue | uint32_t(table[i].rgbGreen) << 8 | uint32_t(table[i].rgbRed) << 16;
   for (int y = 0; y < CompareSize; ++y) {
     const auto* in = static_cast<const uint8_t*>(Picture.ScanLine(y));
     auto* out = static_cast<uint8_t*>(Candidate.ScanLine(y));
-    for (int x = 0; x < CompareSize; ++x, out += 3) {
-      const win::RGBQUAD& colour = table[in[x]];
-      out[0] = colour.rgbBlue;
-      out[1] = colour.rgbGreen;
-      out[2] = colour.rgbRed;
-    }
+    for (int x = 0; x < CompareSize - 1; ++x, out += 3) std::memcpy(out, &colours[in[x]], 4);
+    std::memcpy(out, &colours[in[CompareSize - 1]], 3);
   }
   Candidate.SetModified(true);
   return true;

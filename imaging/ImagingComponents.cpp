@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "imaging/ImagingMng.h"
 #include "imaging/ImagingNetworkGraphics.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingTarga.h"
 #include "imaging/ImagingTargaDdsGraphics.h"
@@ -213,6 +215,8 @@ bool TImagingGraphic::LoadSampled(gui::TStream& Stream, gui::TStretchSampling& S
 
 void TImagingGraphic::LoadImage(gui::TStream& Stream, gui::TStretchSampling* Sampling) {
   TSingleImage image;
+  std::optional<TSampledLoad> sampled;
+  if (Sampling) sampled.emplace(*Sampling);
   // A format that recognised the data but could not decode them has released the image;
   // when none recognised them, the image is still the default one.
   if (!image.LoadFromStream(Stream)) throw gui::EInvalidGraphic(std::string(image.IsValid() ? SUnsupportedImage : SInvalidImage));

@@ -39,7 +39,8 @@ public:
   // Raises gui::EInvalidGraphic when no format recognises the data or the decoder gives up
   // without an error of its own; the graphic keeps its content then.
   virtual void LoadImageStream(gui::TStream& Stream);
-  // Decodes the whole image, then keeps in the bitmap only the pixels the sampling picks.
+  // Decodes the image, then keeps in the bitmap only the pixels the sampling picks (a codec
+  // that can hands out only those already: TSampledLoad).
   bool LoadSampled(gui::TStream& Stream, gui::TStretchSampling& Sampling) override;
 
 protected:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 
 namespace imaging {
 
@@ -187,26 +189,34 @@ int32_t ChannelSlot(const TDataFormatInfo& info, int32_t i, bool alpha) {
 
 uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << bits) - 1; }
 
+// The full-size pixel each pixel of the image shows: every one, or those a sampled load picks.
+struct TPixelPick {
+  std::span<const int> Columns, Rows;
+};
+
 template <class T>
-void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32_t bytesPerPixel, TImageData& image) {
+void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32_t bytesPerPixel, const TPixelPick& pick,
+                   TImageData& image) {
   const uint32_t dx = std::max<OPJ_UINT32>(comp.dx, 1), dy = std::max<OPJ_UINT32>(comp.dy, 1);
   const bool rescale = plan.SrcMax != plan.DstMax;
-  // Subsampled components repeat each sample over dx x dy pixels.
+  // Subsampled components repeat each sample over dx x dy pixels; the picks never decrease,
+  // so the first one beyond the component ends its row (or the image).
+  std::vector<uint32_t> columns;
+  for (const int x : pick.Columns) {
+    if (uint32_t(x) / dx >= comp.w) break;
+    columns.push_back(uint32_t(x) / dx);
+  }
   for (int32_t y = 0; y < image.Height; ++y) {
-    const uint32_t row = uint32_t(y) / dy;
+    const uint32_t row = uint32_t(pick.Rows[size_t(y)]) / dy;
     if (row >= comp.h) break;
     const OPJ_INT32* source = comp.data + int64_t(row) * comp.w;
     uint8_t* target = image.Bits + int64_t(y) * image.Width * bytesPerPixel + plan.Offset;
-    uint32_t column = 0, repeat = 0;
-    for (int32_t x = 0; x < image.Width && column < comp.w; ++x, target += bytesPerPixel) {
+    for (const uint32_t column : columns) {
       // Samples outside the precision come only from damaged data; they are clamped.
       uint64_t value = uint64_t(std::clamp<int64_t>(int64_t(source[column]) + plan.Bias, 0, int64_t(plan.SrcMax)));
       if (rescale) value = value * plan.DstMax / plan.SrcMax;
       StoreValue(target, T(value));
-      if (++repeat == dx) {
-        repeat = 0;
-        ++column;
-      }
+      target += bytesPerPixel;
     }
   }
 }
@@ -239,7 +249,20 @@ bool FillImage(const opj_image_t& decoded, TImageData& image) {
   const int32_t channels = info.ChannelCount;
   for (int32_t i = 0; i < channels; ++i)
     if (!decoded.comps[i].data || decoded.comps[i].prec < 1 || decoded.comps[i].prec > 32) return false;
-  CreateImageData(int32_t(width), int32_t(height), format, image);
+  // A sampled load converts only the picked pixels.
+  std::vector<int> everyColumn, everyRow;
+  TPixelPick pick;
+  if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
+    sampling->SetSource(int32_t(width), int32_t(height));
+    pick = {sampling->Columns(), sampling->Rows()};
+  } else {
+    everyColumn.resize(size_t(width));
+    everyRow.resize(size_t(height));
+    std::iota(everyColumn.begin(), everyColumn.end(), 0);
+    std::iota(everyRow.begin(), everyRow.end(), 0);
+    pick = {everyColumn, everyRow};
+  }
+  CreateImageData(int32_t(pick.Columns.size()), int32_t(pick.Rows.size()), format, image);
   const int32_t bytesPerChannel = info.BytesPerPixel / channels;
   for (int32_t i = 0; i < channels; ++i) {
     const opj_image_comp_t& comp = decoded.comps[i];
@@ -247,9 +270,9 @@ bool FillImage(const opj_image_t& decoded, TImageData& image) {
                             comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
                             MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
     switch (bytesPerChannel) {
-      case 1: CopyComponent<uint8_t>(comp, plan, info.BytesPerPixel, image); break;
-      case 2: CopyComponent<uint16_t>(comp, plan, info.BytesPerPixel, image); break;
-      default: CopyComponent<uint32_t>(comp, plan, info.BytesPerPixel, image); break;
+      case 1: CopyComponent<uint8_t>(comp, plan, info.BytesPerPixel, pick, image); break;
+      case 2: CopyComponent<uint16_t>(comp, plan, info.BytesPerPixel, pick, image); break;
+      default: CopyComponent<uint32_t>(comp, plan, info.BytesPerPixel, pick, image); break;
     }
   }
   if (IsYCbCr(decoded) && channels >= 3) {

@@ -223,6 +223,19 @@ TEST_F(SampledRender, PngFixtures) {
   EXPECT_GT(files, 20);
 }
 
+// JPEG 2000 files converted only at the picked pixels: grey, alpha, 12 to 24 bits, signed,
+// components subsampled 2 x 2, 4:2:0 YCbCr, tiles (and files refused for their tiles).
+TEST_F(SampledRender, Jpeg2000Fixtures) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(gui::testing::paths::Jp2Fixtures)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".jp2" && ext != ".j2k") continue;
+    ExpectSameCandidate(entry.path().string(), false);
+    ++files;
+  }
+  EXPECT_GT(files, 15);
+}
+
 // A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
 struct TJpegKind {
   const char* name;

@@ -244,13 +244,19 @@ HCURSOR LoadCursorResource(HINSTANCE Instance, const char* Name) {
 bool TIcon::Load(TStream& Stream, TStretchSampling* Sampling) {
   const int64_t count = Stream.Size() - Stream.Position();
   if (count < 6 || count > MaxImageBytes) throw EInvalidGraphic(kInvalidIcon);
-  std::vector<uint8_t> data(static_cast<size_t>(count));
-  Stream.ReadBuffer(data.data(), count);
-  const auto image = ChooseImage(data);
+  // Sampled, the file is read into the sampling's kept buffer; only an icon that has to be
+  // loaded whole after all keeps a copy of the bytes.
+  std::vector<uint8_t> data;
+  uint8_t* bytes = Sampling ? Sampling->SourceBytes(size_t(count)) : (data.resize(size_t(count)), data.data());
+  Stream.ReadBuffer(bytes, count);
+  const auto image = ChooseImage({bytes, size_t(count)});
   if (!image) throw EInvalidGraphic(kInvalidIcon);
   HICON icon = Sampling ? MakeSampledIcon(*image, *Sampling) : nullptr;
   const bool sampled = icon != nullptr;
-  if (!icon) icon = MakeIcon(*image);
+  if (!icon) {
+    icon = MakeIcon(*image);
+    if (Sampling) data.assign(bytes, bytes + count);
+  }
   Replace(icon, std::move(data));
   return sampled;
 }

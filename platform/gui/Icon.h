@@ -25,7 +25,7 @@ public:
   void LoadFromStream(TStream& Stream) override;
   // Only the pixels the stretch picks (drawn on any ground they give the whole icon's bytes
   // there), unless the image is stored with bit fields or its alpha lies only in pixels not
-  // picked.
+  // picked. A sampled icon keeps none of the file's bytes: it saves as its own one image.
   bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
   // The loaded file's bytes; an icon that came as a handle is written as one image.
   void SaveToStream(TStream& Stream) override;

@@ -22,14 +22,35 @@ void TStretchSampling::SetSource(int SourceWidth, int SourceHeight) {
   for (int y = 0; y < FHeight; ++y) FRows[size_t(y)] = win::gdi::SampleIndex(y, SourceHeight, FHeight);
 }
 
+namespace {
+
+// Whole pixels of a size the compiler knows move as plain loads and stores; a copy of a size
+// it does not know is a library call per pixel, which cost more than the picking itself.
+// Fixed 0: the size is Bytes, known only at run time.
+template <size_t Fixed>
+void GatherPixels(const std::vector<int>& Columns, const uint8_t* Source, uint8_t* Dest, size_t Bytes = Fixed) {
+  const size_t bytes = Fixed ? Fixed : Bytes;
+  for (const int column : Columns) {
+    std::memcpy(Dest, Source + size_t(column) * bytes, bytes);
+    Dest += bytes;
+  }
+}
+
+}  // namespace
+
 void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerPixel) const {
   if (BitsPerPixel >= 8) {
-    const size_t bytes = size_t(BitsPerPixel / 8);
-    for (int column : FColumns) {
-      std::memcpy(Dest, Source + size_t(column) * bytes, bytes);
-      Dest += bytes;
+    switch (BitsPerPixel / 8) {
+      case 1: return GatherPixels<1>(FColumns, Source, Dest);
+      case 2: return GatherPixels<2>(FColumns, Source, Dest);
+      case 3: return GatherPixels<3>(FColumns, Source, Dest);
+      case 4: return GatherPixels<4>(FColumns, Source, Dest);
+      case 6: return GatherPixels<6>(FColumns, Source, Dest);
+      case 8: return GatherPixels<8>(FColumns, Source, Dest);
+      case 12: return GatherPixels<12>(FColumns, Source, Dest);
+      case 16: return GatherPixels<16>(FColumns, Source, Dest);
     }
-    return;
+    return GatherPixels<0>(FColumns, Source, Dest, size_t(BitsPerPixel / 8));
   }
   // A source row of clear pixels (an icon's mask, mostly) gives clear pixels: its bytes are
   // far fewer than the picked pixels.
@@ -58,9 +79,17 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
   if (count) *Dest = uint8_t(gathered << (8 - BitsPerPixel * count));
 }
 
-uint8_t* TStretchSampling::Scratch(size_t Bytes) {
-  if (FScratch.size() < Bytes) FScratch.resize(Bytes);
-  return FScratch.data();
+namespace {
+
+uint8_t* Kept(std::vector<uint8_t>& Buffer, size_t Bytes) {
+  if (Buffer.size() < Bytes) Buffer.resize(Bytes);
+  return Buffer.data();
 }
+
+}  // namespace
+
+uint8_t* TStretchSampling::Scratch(size_t Bytes) { return Kept(FScratch, Bytes); }
+
+uint8_t* TStretchSampling::SourceBytes(size_t Bytes) { return Kept(FSourceBytes, Bytes); }
 
 }  // namespace gui

@@ -37,13 +37,15 @@ public:
   // A buffer of at least Bytes, kept for the pictures after this one so that a search does
   // not map and fault in a new one per file. One at a time: the next call may move it.
   uint8_t* Scratch(size_t Bytes);
+  // Another such buffer, apart from Scratch, for the bytes of the file being loaded.
+  uint8_t* SourceBytes(size_t Bytes);
 
 private:
   int FWidth, FHeight;
   int64_t FMaxSourcePixels;
   int FSourceWidth = 0, FSourceHeight = 0;
   std::vector<int> FColumns, FRows;
-  std::vector<uint8_t> FScratch;
+  std::vector<uint8_t> FScratch, FSourceBytes;
 };
 
 }  // namespace gui

@@ -4,7 +4,8 @@
 // imaging bridge with ImageDataToBitmap, the PNG picture class and the class library's own.
 // The imaging library's classes count as one loader: each detects the format by content
 // and decodes it the same way (they differ only in how they save). A picture that loads is
-// then drawn and compared as the search does.
+// then drawn and compared; and the file is loaded sampled, drawn and compared as the search
+// does, through one sampling kept from input to input.
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct TInputFiles {
 
 TInputFiles* Inputs;
 gui::TBitmap* Reference;
+app::TCompareSampling* Sampling;
 
 // One extension for each loader an extension resolves to; the table lists the newest
 // registration first, and that one is what an extension picks.
@@ -62,6 +64,11 @@ void Compare(const std::string& file) {
     }
   } catch (const gui::Exception&) {
   }
+  try {
+    gui::TBitmap candidate;
+    if (app::RenderFileForCompare(file, *Sampling, candidate)) app::CountDifferentBytes(*Reference, candidate);
+  } catch (const gui::Exception&) {
+  }
 }
 
 }  // namespace
@@ -75,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Reference = new gui::TBitmap();
   Reference->SetPixelFormat(gui::pf24bit);
   Reference->SetSize(app::CompareSize, app::CompareSize);
+  Sampling = new app::TCompareSampling();
   return 0;
 }
 

@@ -8,6 +8,7 @@ namespace gui::testing::paths {
 extern const char* const TestData;       // the library's tests/data folder
 extern const char* const Resources;      // the finder's stored forms
 extern const char* const PngFixtures;    // the PNG files of the graphics tests
+extern const char* const Jp2Fixtures;    // the JPEG 2000 files of the imaging tests
 extern const char* const FinderE2EDir;   // the finder's end-to-end tree and its script
 extern const char* const Program;        // the finder itself
 extern const char* const FinderProbe;

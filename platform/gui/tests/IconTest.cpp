@@ -7,6 +7,8 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Icon.h"
+#include "platform/gui/StretchSampling.h"
+#include "platform/gui/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 #include "platform/win/icons/Icons.h"
@@ -114,6 +116,24 @@ TEST(Icon, SavesTheLoadedBytesAndMakesFilesFromHandles) {
     bytes.SetPosition(0);
     reloaded.LoadFromStream(bytes);
     EXPECT_EQ(OnWhite(reloaded), OnWhite(source)) << file;
+  }
+}
+
+// Sampled icons hold only the picked pixels and none of the file's bytes (those lay in the
+// sampling's buffer, which the next file reuses): they save as their own image.
+TEST(Icon, SampledIconsSaveAsTheirOwnImage) {
+  TStretchSampling sampling(20, 10, int64_t(1) << 20);
+  for (const char* file : {"pal4", "mono", "pal8"}) {
+    TIcon sampled, reloaded;
+    TFileStream in(DataPath(std::string("ico/") + file + ".ico"), fmOpenRead);
+    ASSERT_TRUE(sampled.LoadSampled(in, sampling)) << file;
+    ASSERT_EQ(sampled.Width(), 20);
+    TMemoryStream bytes;
+    sampled.SaveToStream(bytes);
+    bytes.SetPosition(0);
+    reloaded.LoadFromStream(bytes);
+    EXPECT_EQ(reloaded.Height(), 10) << file;
+    EXPECT_EQ(OnWhite(reloaded), OnWhite(sampled)) << file;
   }
 }
 
