@@ -239,6 +239,34 @@ TEST_F(BorderFormTest, AFormWithAMainMenuShowsOneTitleAndItsMenuLine) {
   }
 }
 
+// The form's own BorderWidth lies inside its client area: the border window's hole must not
+// reach past it, or the window below shows through the form's right and bottom frame.
+TEST_F(BorderFormTest, TheWindowBelowNeverShowsThroughTheFrameWhateverTheFormsBorderWidth) {
+  for (const int width : {0, 8}) {
+    SCOPED_TRACE(width);
+    gui::TForm* form = MakeForm(gui::bsSizeable, 200, 150, 400, 300);
+    form->SetBorderWidth(width);
+    provider = Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    ASSERT_TRUE(Border());
+    SaveScreen("border_form_border_width_" + std::to_string(width) + ".png");
+    const win::RECT f = Bounds(form);
+    const gui::TPoint client = form->ClientToScreen({0, 0});
+    const win::RECT c{client.x, client.y, client.x + form->ClientWidth(), client.y + form->ClientHeight()};
+    // Every pixel of the form's window outside its client area, and the client's edges.
+    int through = 0;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) {
+        const bool inside = x >= c.left + width && x < c.right - width && y >= c.top + width && y < c.bottom - width;
+        if (!inside && ScreenAt(x, y) == kBelowColor) ++through;
+      }
+    EXPECT_EQ(through, 0) << "pixels of the form showing the window below";
+    delete form;
+    session.PumpUntilIdle();
+  }
+}
+
 TEST_F(BorderFormTest, FollowsMovesSizesAndVisibility) {
   gui::TForm* form = ShownForm();
   const struct {
