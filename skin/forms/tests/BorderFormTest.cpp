@@ -142,6 +142,7 @@ TEST_F(BorderFormTest, IsTheFormImageRightBehindItsForm) {
   EXPECT_EQ(f.top - r.top, Border()->OwnerOffsetTop());
   EXPECT_EQ(win::GetWindow(form->Handle(), win::GW_HWNDNEXT), wnd) << "right behind the form";
   EXPECT_EQ(win::GetWindowLongA(wnd, win::GWL_EXSTYLE), 0x08080080);
+  EXPECT_EQ(win::GetWindow(wnd, win::GW_OWNER), form->Handle()) << "owned by its form";
   const display::WindowInfo* info = session.Display().Info(wnd);
   ASSERT_TRUE(info && info->visible && info->perPixelAlpha);
   for (int y = 0; y < image->Height(); y += 7)
@@ -302,6 +303,26 @@ TEST_F(BorderFormTest, FollowsMovesSizesAndVisibility) {
     EXPECT_FALSE(win::PtInRegion(Region(), inside.x - r.left, inside.y - r.top));
   }
   SaveScreen("border_form_moved.png");
+}
+
+// The border window is owned by the form's window, which goes when the form makes its window
+// again: the border comes back with the new one.
+TEST_F(BorderFormTest, OutlivesTheFormsWindowBeingMadeAgain) {
+  gui::TForm* form = ShownForm();
+  const win::HWND before = form->Handle();
+  form->SetBorderStyle(gui::bsSingle);
+  session.PumpUntilIdle();
+  ASSERT_NE(form->Handle(), before);
+  ASSERT_TRUE(Border());
+  ASSERT_TRUE(BorderWnd());
+  EXPECT_TRUE(win::IsWindowVisible(BorderWnd()));
+  EXPECT_EQ(win::GetWindow(BorderWnd(), win::GW_OWNER), form->Handle());
+  EXPECT_EQ(win::GetWindow(form->Handle(), win::GW_HWNDNEXT), BorderWnd());
+  const win::POINT title = TitleStripPoint(form);
+  EXPECT_EQ(win::WindowFromPoint(title), BorderWnd());
+  const win::RECT r = BorderRect();
+  EXPECT_EQ(Shown(title.x - r.left, title.y - r.top), Image(title.x - r.left, title.y - r.top));
+  EXPECT_EQ(win::GetWindowLongA(BorderWnd(), win::GWL_EXSTYLE), 0x08080080);
 }
 
 TEST_F(BorderFormTest, FollowsTheZOrderAndActivation) {
