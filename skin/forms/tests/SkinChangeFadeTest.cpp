@@ -168,7 +168,8 @@ TEST_F(SkinChangeFade, WithoutLayeredWindowsTheOutputWindowMixesTheOldScreenInto
 // Extended borders, from one skin with them to another.
 class SkinChangeFadeWithBorder : public SkinChangeFade {
 protected:
-  SkinChangeFadeWithBorder() : SkinChangeFade(kit::ExtendedSkin(1), kit::ExtendedSkin(0)) {
+  explicit SkinChangeFadeWithBorder(kit::TSkin From = kit::ExtendedSkin(1), kit::TSkin To = kit::ExtendedSkin(0))
+      : SkinChangeFade(std::move(From), std::move(To)) {
     manager->SetExtendedBorders(true);
   }
 };
@@ -222,11 +223,9 @@ TEST_F(SkinChangeFadeWithBorder, ANewBorderWindowFadesInWhileTheOldOneFadesOutTh
 }
 
 // To a skin whose maximised title is lower than its normal one.
-class SkinChangeToMaxTitle : public SkinChangeFade {
+class SkinChangeToMaxTitle : public SkinChangeFadeWithBorder {
 protected:
-  SkinChangeToMaxTitle() : SkinChangeFade(kit::ExtendedSkin(0), kit::ExtendedSkin(1)) {
-    manager->SetExtendedBorders(true);
-  }
+  SkinChangeToMaxTitle() : SkinChangeFadeWithBorder(kit::ExtendedSkin(0), kit::ExtendedSkin(1)) {}
 };
 
 // The new border window of a maximised form starts where the new skin's maximised title puts
