@@ -31,6 +31,33 @@ bool KeyMatches(uint32_t pixel, win::COLORREF key) {
          Channel(pixel, 0) == win::GetBValue(key);
 }
 
+// The drop shadow: the window's shape moved right and down, darkest next to the window and
+// fading out over its width towards its own edges.
+constexpr int kShadowOffset = 4;
+constexpr uint32_t kShadowDarkest = 96;
+
+void DrawDropShadow(win::Surface& desktop, const win::RECT& area, const WindowInfo& info) {
+  const win::RECT s{info.rect.left + kShadowOffset, info.rect.top + kShadowOffset, info.rect.right + kShadowOffset,
+                    info.rect.bottom + kShadowOffset};
+  const int left = std::max<int>(area.left, s.left), right = std::min<int>(area.right, s.right);
+  const int top = std::max<int>(area.top, s.top), bottom = std::min<int>(area.bottom, s.bottom);
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* out = desktop.Row(y);
+    const int dy = std::min<int>(y - s.top, s.bottom - 1 - y);
+    for (int x = left; x < right; ++x) {
+      // Under the window itself the window covers it, unless its region leaves a hole there.
+      if (x < info.rect.right && y < info.rect.bottom && RegionCovers(info, x - info.rect.left, y - info.rect.top))
+        continue;
+      if (!RegionCovers(info, x - s.left, y - s.top)) continue;
+      const int depth = std::min({dy, int(x - s.left), int(s.right - 1 - x), kShadowOffset - 1}) + 1;
+      const uint32_t keep = 255 - kShadowDarkest * uint32_t(depth) / kShadowOffset;
+      uint32_t pixel = 0xFF000000;
+      for (int shift = 0; shift < 24; shift += 8) pixel |= (Channel(out[x], shift) * keep / 255) << shift;
+      out[x] = pixel;
+    }
+  }
+}
+
 }  // namespace
 
 Headless::Headless(win::SIZE screen) : screen_(screen) {}
@@ -88,6 +115,7 @@ void Headless::Compose(const win::RECT& area) {
     if (found == windows_.end()) continue;
     const WindowInfo& info = found->second;
     if (!info.visible || !info.pixels) continue;
+    if (info.dropShadow) DrawDropShadow(desktop, area, info);
     const win::Surface& src = *info.pixels;
     const int left = std::max<int>(area.left, info.rect.left), right = std::min<int>(area.right, info.rect.right);
     const int top = std::max<int>(area.top, info.rect.top), bottom = std::min<int>(area.bottom, info.rect.bottom);

@@ -63,12 +63,22 @@ void TacBorderForm::CreateBorderWnd() {
   const win::HWND owner = OwnerWnd();
   if (owner && (win::GetWindowLongA(owner, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST))
     BorderWnd->SetFormStyle(gui::fsStayOnTop);
-  const win::HWND wnd = BorderWnd->Handle();
-  // Not owned by the form: the window manager keeps owned windows above their owner, and
-  // this one must lie right behind it. It follows the form through UpdateBorderWnd instead.
-  win::SetWindowLongA(wnd, win::GWL_EXSTYLE, kBorderExStyle);
+  MakeBorderHandle();
   SavedProc = BorderWnd->WindowProc;
   BorderWnd->WindowProc = gui::TWndMethod::Bind(this, &TacBorderForm::BorderWndProc);
+}
+
+void TacBorderForm::MakeBorderHandle() {
+  const win::HWND wnd = BorderWnd->Handle();
+  win::SetWindowLongA(wnd, win::GWL_EXSTYLE, kBorderExStyle);
+  // Owned by a form: it goes with the form and never stands alone on the screen. Raising the
+  // form lifts it above the form, where it shows the same picture around its hole, until
+  // UpdateBorderWnd puts it right behind the form again. A dialog's stays unowned: its closing
+  // fade runs in it after the dialog is gone, and owned windows go before their owner.
+  const win::HWND owner = OwnerWnd();
+  if (owner && Provider)
+    PrevOwnerWnd = reinterpret_cast<win::HWND>(
+        win::SetWindowLongPtrA(wnd, win::GWLP_HWNDPARENT, reinterpret_cast<win::LONG_PTR>(owner)));
 }
 
 gui::TForm* TacBorderForm::ReleaseBorderWnd() {
@@ -76,6 +86,7 @@ gui::TForm* TacBorderForm::ReleaseBorderWnd() {
   if (!wnd) return nullptr;
   wnd->WindowProc = SavedProc;
   win::SetWindowRgn(wnd->Handle(), nullptr, false);
+  win::SetWindowLongPtrA(wnd->Handle(), win::GWLP_HWNDPARENT, reinterpret_cast<win::LONG_PTR>(PrevOwnerWnd));
   return wnd;
 }
 
@@ -151,6 +162,8 @@ bool TacBorderForm::DialogReady(bool& Topmost) {
 
 void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
   const win::HWND owner = OwnerWnd();
+  // A form that made its window again took its owned border window with the old one.
+  if (BorderWnd && !BorderWnd->HandleAllocated() && owner && !Updating) MakeBorderHandle();
   win::RECT ownerRect{};
   if (!Wnd() || (gui::Application && gui::Application->Terminated()) || Updating || !owner ||
       !win::GetWindowRect(owner, &ownerRect) || OwnerSkinData->FPrintDC)
@@ -229,7 +242,9 @@ void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
       if (Alpha == 0) win::SetWindowLongA(owner, win::GWL_STYLE, style);
     }
   } else {
-    win::SetWindowPos(wnd, nullptr, at.x, at.y, 0, 0, flags | win::SWP_NOSIZE | win::SWP_NOZORDER);
+    // Only the place, unless raising the form lifted its border window above it.
+    const bool placed = after != owner || win::GetWindow(owner, win::GW_HWNDNEXT) == wnd;
+    win::SetWindowPos(wnd, after, at.x, at.y, 0, 0, flags | win::SWP_NOSIZE | (placed ? win::SWP_NOZORDER : 0));
   }
   Updating = false;
 }

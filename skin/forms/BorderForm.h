@@ -37,6 +37,8 @@ public:
 
   // Makes the border window: borderless, hidden, never activated, owned by the form's window.
   void CreateBorderWnd();
+  // The border window's handle made (again), with its own style and its owner.
+  void MakeBorderHandle();
   // Brings the border window up to date with the form: its picture when Repaint or the size
   // changed (at Alpha, or the form's own blend value), else only its place.
   void UpdateBorderWnd(bool Repaint, int Alpha);

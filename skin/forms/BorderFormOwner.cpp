@@ -78,8 +78,11 @@ gui::TRect TacBorderForm::OwnerClientRect(int NewWidth, int NewHeight) const {
   }
   TsSkinProvider& p = *Provider;
   gui::TCustomForm* form = p.Form();
-  const int left = p.ClientOffsetLeft();
-  int top = p.ClientOffsetTop();
+  // The client offsets lie past the form's BorderWidth, which is part of the client area here:
+  // the hole starts where the client area does, or it reaches past the right and bottom frame.
+  const int inset = form->BorderWidth();
+  const int left = p.ClientOffsetLeft() - inset;
+  int top = p.ClientOffsetTop() - inset;
   int width = ClientWidthOf(owner) + p.SkinnedBarSize(sbkVert);
   int height = ClientHeightOf(owner) + p.SkinnedBarSize(sbkHorz);
   if ((p.FFormFlags & ffBorderResizing) && !form->Showing()) {

@@ -10,10 +10,11 @@ namespace win::test {
 namespace {
 
 // A class whose background is a solid colour brush, painting nothing itself.
-const WCHAR* FilledClass(COLORREF color) {
+const WCHAR* FilledClass(COLORREF color, UINT style = 0) {
   static std::vector<std::u16string> names;
   names.push_back(u"QFill" + std::u16string(1, char16_t(u'A' + names.size())));
   WNDCLASSW wc{};
+  wc.style = style;
   wc.lpfnWndProc = RecordingProc;
   wc.hbrBackground = CreateSolidBrush(color);
   wc.lpszClassName = names.back().c_str();
@@ -21,8 +22,8 @@ const WCHAR* FilledClass(COLORREF color) {
   return names.back().c_str();
 }
 
-HWND Filled(COLORREF color, DWORD style, RECT r, HWND parent = nullptr, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, FilledClass(color), u"", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+HWND Filled(COLORREF color, DWORD style, RECT r, HWND parent = nullptr, DWORD exStyle = 0, UINT classStyle = 0) {
+  return CreateWindowExW(exStyle, FilledClass(color, classStyle), u"", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          parent, nullptr, nullptr, nullptr);
 }
 
@@ -36,6 +37,44 @@ protected:
   display::HeadlessSession session;
   Recording recording;
 };
+
+// A window of a CS_DROPSHADOW class (menus, tool tips) casts a soft shadow to its right and
+// below, darkest next to it; other windows cast none.
+TEST_F(PaintTest, ADropShadowClassCastsASoftShadowRightAndBelow) {
+  Filled(RGB(255, 255, 255), WS_POPUP | WS_VISIBLE, {0, 0, 400, 300});
+  Filled(RGB(200, 0, 0), WS_POPUP | WS_VISIBLE, {100, 100, 200, 180}, nullptr, 0, CS_DROPSHADOW);
+  Filled(RGB(0, 0, 200), WS_POPUP | WS_VISIBLE, {250, 100, 350, 180});
+  session.PumpUntilIdle();
+  auto grey = [&](int X, int Y) {
+    const COLORREF c = ScreenPixel(session, X, Y);
+    EXPECT_TRUE(GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c)) << X << "," << Y;
+    return int(GetRValue(c));
+  };
+  // Beside the window: darker the nearer, white beyond the shadow.
+  for (const int y : {140, 170}) {
+    SCOPED_TRACE(y);
+    int last = 0;
+    for (int x = 200; x < 204; ++x) {
+      const int g = grey(x, y);
+      EXPECT_LT(g, 255);
+      EXPECT_GT(g, last);
+      last = g;
+    }
+    EXPECT_EQ(grey(204, y), 255);
+  }
+  // Below it likewise; the shadow starts a little right of the window's left edge.
+  EXPECT_LT(grey(150, 180), grey(150, 183));
+  EXPECT_LT(grey(150, 183), 255);
+  EXPECT_EQ(grey(150, 184), 255);
+  EXPECT_EQ(grey(101, 181), 255);
+  EXPECT_EQ(grey(201, 101), 255) << "nor beside its top rows";
+  EXPECT_GT(grey(201, 182), grey(201, 140)) << "its corner fades both ways";
+  // None on the left and above, none of the other window.
+  EXPECT_EQ(grey(99, 140), 255);
+  EXPECT_EQ(grey(150, 99), 255);
+  EXPECT_EQ(grey(351, 140), 255);
+  EXPECT_EQ(grey(300, 181), 255);
+}
 
 TEST_F(PaintTest, InvalidationsCoalesceIntoOnePaintAfterOtherMessages) {
   HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});

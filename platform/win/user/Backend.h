@@ -49,6 +49,7 @@ struct WindowInfo {
   win::COLORREF colorKey = 0;
   win::HRGN region = nullptr;  // window region in window coordinates, owned by the window manager
   bool clickThrough = false;   // WS_EX_TRANSPARENT on a layered window
+  bool dropShadow = false;     // its class has CS_DROPSHADOW: a soft shadow to the right and below
 };
 
 class Backend {

@@ -40,6 +40,7 @@ void SyncWindow(HWND hwnd) {
     info.colorKey = w->layered.key;
     info.region = w->windowRegion;
     info.clickThrough = info.layered && (w->exStyle & WS_EX_TRANSPARENT);
+    info.dropShadow = !info.layered && w->cls && (w->cls->style & CS_DROPSHADOW);
   }
   if (announce) target->WindowCreated(hwnd);
   target->WindowChanged(hwnd, info);

@@ -16,7 +16,7 @@ namespace {
 // Every pop-up menu window gets its adapter as it is made, as the dialog hook gives it one.
 class MenuWindows : public MenuTest {
 protected:
-  MenuWindows() {
+  explicit MenuWindows(const kit::TSkin& Skin = MenuSkin()) : MenuTest(Skin) {
     Manager = manager.get();
     hook = win::SetWindowsHookExA(win::WH_CBT, &CbtProc, nullptr, win::GetCurrentThreadId());
     more = Add(popup->Items(), "More");
@@ -40,6 +40,30 @@ protected:
   }
   win::LRESULT Ask(win::HWND Wnd, int Command) {
     return win::SendMessageA(Wnd, SM_ALPHACMD, MakeSkinCmdWParam(Command), 0);
+  }
+
+  // Over a white form a pop-up keeps an edge of its own and casts the system's shadow to its
+  // right and below: it does not vanish into the form.
+  void ExpectEdgeAndShadowOverWhite(const char* Shot) {
+    form->SetColor(gui::clWhite);
+    form->Invalidate();
+    WhileOpen(popup, {100, 80}, [&](win::HWND window) {
+      SaveScreen(Shot);
+      win::RECT r;
+      win::GetWindowRect(window, &r);
+      const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+      ASSERT_EQ(ScreenPixel(r.left - 1, midY), 0xFFFFFFu) << "the form is white around the menu";
+      for (const auto& [x, y] : {std::pair{r.left, midY}, std::pair{midX, r.top}, std::pair{r.right - 1, midY},
+                                 std::pair{midX, r.bottom - 1}})
+        EXPECT_NE(ScreenPixel(x, y), 0xFFFFFFu) << "edge at " << x << "," << y;
+      for (const auto& [x, y] : {std::pair{r.right + 1, midY}, std::pair{midX, r.bottom + 1}}) {
+        const uint32_t p = ScreenPixel(x, y);
+        EXPECT_LT(p & 0xFF, 0xF0u) << "shadow at " << x << "," << y;
+        EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF) << "a grey shadow";
+      }
+      EXPECT_EQ(ScreenPixel(r.right + 8, midY), 0xFFFFFFu);
+      EXPECT_EQ(ScreenPixel(midX, r.bottom + 8), 0xFFFFFFu);
+    });
   }
 
   static inline TsSkinManager* Manager = nullptr;
@@ -83,6 +107,20 @@ TEST_F(MenuWindows, TheFrameIsTheLevelsBackground) {
     for (const auto& [x, y] : {std::pair{w / 2, 1}, std::pair{1, h / 2}, std::pair{w - 2, h / 2}, std::pair{w / 2, h - 2}})
       EXPECT_EQ(ScreenPixel(frame.left + x, frame.top + y), Row32(*record->Image, y)[x] & 0xFFFFFF) << x << "," << y;
   });
+}
+
+TEST_F(MenuWindows, OverAWhiteFormTheSkinsFrameAndAShadowSetThePopupApart) {
+  ExpectEdgeAndShadowOverWhite("menu_over_white_skin_frame.png");
+}
+
+// A skin without a menu border image: the system's raised frame, and the same shadow.
+class MenuWindowsFlat : public MenuWindows {
+protected:
+  MenuWindowsFlat() : MenuWindows(kit::FlatSkin()) {}
+};
+
+TEST_F(MenuWindowsFlat, OverAWhiteFormTheSystemsFrameAndAShadowSetThePopupApart) {
+  ExpectEdgeAndShadowOverWhite("menu_over_white_system_frame.png");
 }
 
 TEST_F(MenuWindows, NestedPopupsCloseOneByOneKeepingTheirAdapters) {

@@ -142,6 +142,7 @@ TEST_F(BorderFormTest, IsTheFormImageRightBehindItsForm) {
   EXPECT_EQ(f.top - r.top, Border()->OwnerOffsetTop());
   EXPECT_EQ(win::GetWindow(form->Handle(), win::GW_HWNDNEXT), wnd) << "right behind the form";
   EXPECT_EQ(win::GetWindowLongA(wnd, win::GWL_EXSTYLE), 0x08080080);
+  EXPECT_EQ(win::GetWindow(wnd, win::GW_OWNER), form->Handle()) << "owned by its form";
   const display::WindowInfo* info = session.Display().Info(wnd);
   ASSERT_TRUE(info && info->visible && info->perPixelAlpha);
   for (int y = 0; y < image->Height(); y += 7)
@@ -239,6 +240,34 @@ TEST_F(BorderFormTest, AFormWithAMainMenuShowsOneTitleAndItsMenuLine) {
   }
 }
 
+// The form's own BorderWidth lies inside its client area: the border window's hole must not
+// reach past it, or the window below shows through the form's right and bottom frame.
+TEST_F(BorderFormTest, TheWindowBelowNeverShowsThroughTheFrameWhateverTheFormsBorderWidth) {
+  for (const int width : {0, 8}) {
+    SCOPED_TRACE(width);
+    gui::TForm* form = MakeForm(gui::bsSizeable, 200, 150, 400, 300);
+    form->SetBorderWidth(width);
+    provider = Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    ASSERT_TRUE(Border());
+    SaveScreen("border_form_border_width_" + std::to_string(width) + ".png");
+    const win::RECT f = Bounds(form);
+    const gui::TPoint client = form->ClientToScreen({0, 0});
+    const win::RECT c{client.x, client.y, client.x + form->ClientWidth(), client.y + form->ClientHeight()};
+    // Every pixel of the form's window outside its client area, and the client's edges.
+    int through = 0;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) {
+        const bool inside = x >= c.left + width && x < c.right - width && y >= c.top + width && y < c.bottom - width;
+        if (!inside && ScreenAt(x, y) == kBelowColor) ++through;
+      }
+    EXPECT_EQ(through, 0) << "pixels of the form showing the window below";
+    delete form;
+    session.PumpUntilIdle();
+  }
+}
+
 TEST_F(BorderFormTest, FollowsMovesSizesAndVisibility) {
   gui::TForm* form = ShownForm();
   const struct {
@@ -274,6 +303,26 @@ TEST_F(BorderFormTest, FollowsMovesSizesAndVisibility) {
     EXPECT_FALSE(win::PtInRegion(Region(), inside.x - r.left, inside.y - r.top));
   }
   SaveScreen("border_form_moved.png");
+}
+
+// The border window is owned by the form's window, which goes when the form makes its window
+// again: the border comes back with the new one.
+TEST_F(BorderFormTest, OutlivesTheFormsWindowBeingMadeAgain) {
+  gui::TForm* form = ShownForm();
+  const win::HWND before = form->Handle();
+  form->SetBorderStyle(gui::bsSingle);
+  session.PumpUntilIdle();
+  ASSERT_NE(form->Handle(), before);
+  ASSERT_TRUE(Border());
+  ASSERT_TRUE(BorderWnd());
+  EXPECT_TRUE(win::IsWindowVisible(BorderWnd()));
+  EXPECT_EQ(win::GetWindow(BorderWnd(), win::GW_OWNER), form->Handle());
+  EXPECT_EQ(win::GetWindow(form->Handle(), win::GW_HWNDNEXT), BorderWnd());
+  const win::POINT title = TitleStripPoint(form);
+  EXPECT_EQ(win::WindowFromPoint(title), BorderWnd());
+  const win::RECT r = BorderRect();
+  EXPECT_EQ(Shown(title.x - r.left, title.y - r.top), Image(title.x - r.left, title.y - r.top));
+  EXPECT_EQ(win::GetWindowLongA(BorderWnd(), win::GWL_EXSTYLE), 0x08080080);
 }
 
 TEST_F(BorderFormTest, FollowsTheZOrderAndActivation) {

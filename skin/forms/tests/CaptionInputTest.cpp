@@ -246,6 +246,47 @@ TEST_F(CaptionInput, MinimisingTheMainFormByItsButtonRunsNoProviderAnimation) {
   provider->FSavedWndProc = watch.Previous;
 }
 
+// An inactive form draws its normal buttons faded over the title: after the mouse passed over
+// a button, the title under it is painted back first, so the faded button does not mix with
+// the hot picture it replaces.
+TEST_F(CaptionInput, TheTitleUnderAButtonIsPaintedBackBeforeItsNextState) {
+  manager->Effects()->SetAllowGlowing(false);  // each state painted into the window, not faded in
+  gui::TForm* form = RecordedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  auto* other = new gui::TForm(gui::Application);
+  other->SetBounds(600, 500, 200, 150);
+  other->Show();
+  session.PumpUntilIdle();
+  ASSERT_FALSE(provider->FActive);
+  const win::POINT away = At(form, 150, 12);  // the title, away from the buttons
+  const struct {
+    const char* name;
+    TacCaptionButton& button;
+    const char* key;
+  } cases[] = {
+      {"maximise", provider->FMaxButton, "BICONMAX"},
+      {"close", provider->FCloseButton, "BICONCLOSE"},
+      {"minimise", provider->FMinButton, "BICONMIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const win::POINT at = Button(form, c.button);
+    auto shown = [&] { return session.PixelAt(form->Handle(), at.x - form->Left(), at.y - form->Top(), false); };
+    const uint32_t before = shown();
+    const kit::TMaskArt* art = skin.FindMask("GLOBALINFO", c.key);
+    ASSERT_NE(before, KitColor(art->Strip.Frames[0])) << "faded into the title";
+    Queue(display::InputEvent::MouseMove, at);
+    session.PumpUntilIdle();
+    EXPECT_EQ(c.button.State, 1);
+    EXPECT_EQ(shown(), KitColor(art->Strip.Frames[1])) << "the hot picture, not faded";
+    Queue(display::InputEvent::MouseMove, away);
+    session.PumpUntilIdle();
+    EXPECT_EQ(c.button.State, 0);
+    EXPECT_EQ(shown(), before);
+  }
+  Shot(form, "caption_inactive_after_hover.png");
+}
+
 }  // namespace
 }  // namespace skin::testing
 

@@ -15,6 +15,8 @@
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
+#include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ToolBar.h"
 #include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormServiceSlots.h"
@@ -242,6 +244,106 @@ TEST_F(MinimizeAnimation, ThePictureFliesToTheTaskbarsInnerEdgeOnTheFormsCentreL
     Animate(form, win::SC_RESTORE, ffRestoring);
     EXPECT_FALSE(win::IsIconic(form->Handle()));
     EXPECT_EQ(CenterOf(Bounds(form)).x, source.x);
+  }
+}
+
+// The shell's task list inside the taskbar: a tool bar whose buttons keep their program's
+// application window as item data.
+class TTestTaskList {
+public:
+  explicit TTestTaskList(win::HWND Taskbar) {
+    win::RegisterCommonControlClasses();
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = win::DefWindowProcA;
+    for (const char* name : {"ReBarWindow32", "MSTaskSwWClass"}) {
+      wc.lpszClassName = name;
+      win::RegisterClassA(&wc);
+    }
+    constexpr win::DWORD child = win::WS_CHILD | win::WS_VISIBLE;
+    const win::HWND rebar = win::CreateWindowExA(0, "ReBarWindow32", "", child, 60, 0, 1000, 40, Taskbar, nullptr, nullptr, nullptr);
+    const win::HWND tasks = win::CreateWindowExA(0, "MSTaskSwWClass", "", child, 10, 0, 900, 40, rebar, nullptr, nullptr, nullptr);
+    List = win::CreateWindowExA(0, win::TOOLBARCLASSNAMEA, "", child | win::CCS_NORESIZE | win::CCS_NOPARENTALIGN, 0, 2,
+                                800, 36, tasks, nullptr, nullptr, nullptr);
+    win::SendMessageA(List, win::TB_BUTTONSTRUCTSIZE, sizeof(win::TBBUTTON), 0);
+    win::SendMessageA(List, win::TB_SETBUTTONSIZE, 0, win::MAKELPARAM(120, 32));
+  }
+  ~TTestTaskList() {
+    win::UnregisterClassA("MSTaskSwWClass", nullptr);
+    win::UnregisterClassA("ReBarWindow32", nullptr);
+  }
+  TTestTaskList(const TTestTaskList&) = delete;
+  TTestTaskList& operator=(const TTestTaskList&) = delete;
+  void Add(win::HWND Program, win::BYTE Style = win::BTNS_BUTTON, win::BYTE State = win::TBSTATE_ENABLED) {
+    win::TBBUTTON button{};
+    button.iBitmap = -2;
+    button.idCommand = int(++count);
+    button.fsState = State;
+    button.fsStyle = Style;
+    button.dwData = reinterpret_cast<uintptr_t>(Program);
+    win::SendMessageA(List, win::TB_ADDBUTTONS, 1, win::LPARAM(&button));
+  }
+  // Button I on the screen.
+  win::RECT ScreenRect(int I) const {
+    win::RECT item{}, place{};
+    win::SendMessageA(List, win::TB_GETITEMRECT, win::WPARAM(I), win::LPARAM(&item));
+    win::GetWindowRect(List, &place);
+    return {item.left + place.left, item.top + place.top, item.right + place.left, item.bottom + place.top};
+  }
+  win::HWND List;
+
+private:
+  int count = 0;
+};
+
+// Where the program's button lies in the shell's task list, the picture flies to it; the
+// taskbar's edge stays the target without one, or under a composed desktop.
+TEST_F(MinimizeAnimation, ThePictureFliesToTheProgramsTaskbarButtonWhereTheShellShowsOne) {
+  SetTime(200);
+  gui::TForm* form = MainForm();
+  const win::RECT source = Bounds(form);
+  const win::HWND app = gui::Application->Handle();
+  const struct {
+    const char* name;
+    bool ours, hidden, composition;
+  } cases[] = {
+      {"our button", true, false, false},
+      {"our button, composition on", true, false, true},
+      {"our button hidden", true, true, false},
+      {"only other programs' buttons", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestTaskbar bar({0, 984, 1280, 1024});
+    TTestTaskList list(bar.Wnd);
+    list.Add(form->Handle());  // another window than the application's
+    list.Add(app, win::BTNS_SEP);
+    list.Add(nullptr);
+    if (c.ours) list.Add(app, win::BTNS_BUTTON, c.hidden ? win::TBSTATE_HIDDEN : win::TBSTATE_ENABLED);
+    FakeDwm::composition = c.composition;
+    const bool toButton = c.ours && !c.hidden && !c.composition;
+    const win::RECT target = toButton ? list.ScreenRect(3) : win::RECT{400, 984, 400, 984};
+    ASSERT_NE(target.left, toButton ? target.right : 0);
+    const std::vector<TLayeredShot> out = Ticks(Animate(form, win::SC_MINIMIZE, ffMinimizing));
+    ASSERT_NE(Timer(), nullptr);
+    EXPECT_EQ(Timer()->TargetRect, target);
+    EXPECT_EQ(Timer()->TaskbarSide, toButton ? tsNone : tsBottom);
+    // Sixteen steps: the last picture (step 14; the 15th reaches alpha 0) lies 14/16 of the
+    // way from the form to the target, edge by edge.
+    ASSERT_EQ(out.size(), 14u);
+    const TLayeredShot& last = out.back();
+    const win::RECT shown{last.Rect.left + last.Opaque.left, last.Rect.top + last.Opaque.top,
+                          last.Rect.left + last.Opaque.right, last.Rect.top + last.Opaque.bottom};
+    auto along = [](int From, int To) { return From + (To - From) * 14 / 16; };
+    const win::POINT end = CenterOf(shown), aim = {along(CenterOf(source).x, CenterOf(target).x),
+                                                   along(CenterOf(source).y, CenterOf(target).y)};
+    EXPECT_NEAR(end.x, aim.x, 2);
+    EXPECT_NEAR(end.y, aim.y, 2);
+    EXPECT_NEAR(shown.right - shown.left,
+                along(source.right - source.left, target.right - target.left), 2);
+    EXPECT_NEAR(shown.bottom - shown.top,
+                along(source.bottom - source.top, target.bottom - target.top), 2);
+    Animate(form, win::SC_RESTORE, ffRestoring);
+    EXPECT_EQ(Bounds(form), source);
   }
 }
 

@@ -168,7 +168,8 @@ TEST_F(SkinChangeFade, WithoutLayeredWindowsTheOutputWindowMixesTheOldScreenInto
 // Extended borders, from one skin with them to another.
 class SkinChangeFadeWithBorder : public SkinChangeFade {
 protected:
-  SkinChangeFadeWithBorder() : SkinChangeFade(kit::ExtendedSkin(1), kit::ExtendedSkin(0)) {
+  explicit SkinChangeFadeWithBorder(kit::TSkin From = kit::ExtendedSkin(1), kit::TSkin To = kit::ExtendedSkin(0))
+      : SkinChangeFade(std::move(From), std::move(To)) {
     manager->SetExtendedBorders(true);
   }
 };
@@ -219,6 +220,40 @@ TEST_F(SkinChangeFadeWithBorder, ANewBorderWindowFadesInWhileTheOldOneFadesOutTh
   EXPECT_FALSE(AnimationRunning);
   session.PumpUntilIdle();
   EXPECT_TRUE(win::IsWindowVisible(after));
+}
+
+// To a skin whose maximised title is lower than its normal one.
+class SkinChangeToMaxTitle : public SkinChangeFadeWithBorder {
+protected:
+  SkinChangeToMaxTitle() : SkinChangeFadeWithBorder(kit::ExtendedSkin(0), kit::ExtendedSkin(1)) {}
+};
+
+// The new border window of a maximised form starts where the new skin's maximised title puts
+// it: lower by the difference of its normal and maximised title heights.
+TEST_F(SkinChangeToMaxTitle, AMaximisedFormsNewBorderWindowTakesTheMaximisedTitleOffset) {
+  manager->AnimEffects()->SkinChanging()->SetTime(60);
+  gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+  TsSkinProvider* provider = ProviderOf(form);
+  win::ShowWindow(form->Handle(), win::SW_MAXIMIZE);
+  session.PumpUntilIdle();
+  ASSERT_TRUE(win::IsZoomed(form->Handle()));
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  const win::HWND before = provider->FExtBorder->Wnd();
+  TLayeredRecorder recorder{session.Display()};
+  manager->SetSkinName(flat.Name);
+  const TsSkinData& skin = manager->Skin().Data;
+  ASSERT_NE(skin.ExtTitleHeight, skin.ExtMaxTitleHeight);
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  ASSERT_FALSE(provider->FSysTitleMin);
+  const win::HWND after = provider->FExtBorder->Wnd();
+  ASSERT_NE(after, before);
+  const std::vector<TLayeredShot> fresh = recorder.Of(after);
+  ASSERT_FALSE(fresh.empty());
+  win::RECT f{};
+  win::GetWindowRect(form->Handle(), &f);
+  EXPECT_EQ(fresh.front().Rect.left, f.left - provider->FExtBorder->OwnerOffsetLeft());
+  EXPECT_EQ(fresh.front().Rect.top,
+            f.top - provider->FExtBorder->OwnerOffsetTop() - (skin.ExtTitleHeight - skin.ExtMaxTitleHeight));
 }
 
 }  // namespace
