@@ -25,6 +25,10 @@ public:
   // ancestors. A node off that order steps from the first node before or after it.
   PVirtualNode FirstVisible(PVirtualNode Node);
   PVirtualNode NextVisible(PVirtualNode Node);
+  // NextVisible of a node known to be in the visible order (what FirstVisible and every
+  // visible step return): its path is not checked again, so a walk down a deep chain costs
+  // each step no more than the step itself.
+  PVirtualNode NextInVisibleOrder(PVirtualNode Node);
   PVirtualNode PreviousVisible(PVirtualNode Node);
   PVirtualNode LastVisible(PVirtualNode Node);
   PVirtualNode FirstShownChild(PVirtualNode Node);
@@ -41,6 +45,7 @@ private:
   // The topmost node on Node's path whose subtree leaves the visible order; nil when Node
   // itself is in it.
   PVirtualNode BreakOnPath(PVirtualNode Node) const;
+  PVirtualNode NextVisibleAfter(PVirtualNode Node, PVirtualNode Broken);
   PVirtualNode DeepestFirstVisible(PVirtualNode Node);
   PVirtualNode DeepestLastVisible(PVirtualNode Node);
   PVirtualNode ClimbToNextSibling(PVirtualNode Node) const;
@@ -50,5 +55,9 @@ private:
   PVirtualNode FRoot;
   bool FInit, FChildrenAbove, FShowFiltered;
 };
+
+// The tree's walk under its paint options: children above (when asked for and set) and
+// hidden nodes shown (IncludeFiltered or toShowHiddenNodes).
+TNodeWalk PlainWalk(const TBaseVirtualTree* Tree, bool Init, bool ConsiderChildrenAbove, bool IncludeFiltered);
 
 }  // namespace vt

@@ -65,7 +65,7 @@ void TBaseVirtualTree::RecomputeHeightsAndVisibleCount() {
   }
   TNodeWalk visible = TNodeWalk::Links(FRoot, false, showFiltered);
   FVisibleCount = 0;
-  for (PVirtualNode node = visible.FirstVisible(FRoot); node; node = visible.NextVisible(node)) ++FVisibleCount;
+  for (PVirtualNode node = visible.FirstVisible(FRoot); node; node = visible.NextInVisibleOrder(node)) ++FVisibleCount;
 }
 
 // --- Heights ---
@@ -151,12 +151,15 @@ bool TBaseVirtualTree::BuildPositionCache(bool ChildrenAbove, bool ShowFiltered,
   size_t index = 0;
   PVirtualNode node = nullptr;
   uint64_t top = 0;
+  // A cached entry's path is checked on its first step; every later node is in the visible order.
+  bool inOrder = false;
   if (FStartIndex > 0 && FPositionCache[FStartIndex - 1].Node) {
     index = FStartIndex - 1;
     node = FPositionCache[index].Node;
     top = FPositionCache[index].AbsoluteTop;
   } else {
     node = walk.FirstVisible(FRoot);
+    inOrder = true;
   }
   uint64_t count = index * kCacheSpacing, counted = 0;
   PVirtualNode last = nullptr;
@@ -171,7 +174,8 @@ bool TBaseVirtualTree::BuildPositionCache(bool ChildrenAbove, bool ShowFiltered,
     ++count;
     ++counted;
     last = node;
-    node = walk.NextVisible(node);
+    node = inOrder ? walk.NextInVisibleOrder(node) : walk.NextVisible(node);
+    inOrder = true;
   }
   if (!stopped && last && index < FPositionCache.size()) {
     FPositionCache.resize(index + 1);

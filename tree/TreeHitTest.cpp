@@ -4,6 +4,7 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "tree/BaseVirtualTree.h"
+#include "tree/NodeWalk.h"
 #include "tree/TreeErrors.h"
 #include "tree/TreeColumns.h"
 
@@ -68,12 +69,17 @@ TRect TBaseVirtualTree::GetNodeDisplayRect(PVirtualNode Node, TColumnIndex Colum
     if (inMain && p != Node) indentation += int(FIndent);
   }
   uint32_t top = 0;
+  TNodeWalk visible = PlainWalk(this, false, true, false);
   PVirtualNode walk = FStates.Contains(tsUseCache) ? FindInPositionCacheByNode(Node, top) : nullptr;
   if (!walk) {
     top = 0;
-    walk = GetFirstVisibleNodeNoInit(nullptr, true);
+    walk = visible.FirstVisible(FRoot);
+  } else if (walk != Node) {
+    // A cached entry's path is checked once; every later step is in the visible order.
+    top += GetNodeHeight(walk);
+    walk = visible.NextVisible(walk);
   }
-  for (; walk && walk != Node; walk = GetNextVisibleNodeNoInit(walk, true)) top += GetNodeHeight(walk);
+  for (; walk && walk != Node; walk = visible.NextInVisibleOrder(walk)) top += GetNodeHeight(walk);
   TRect result{0, int(top), std::max(ClientWidth(), FRangeX), int(top + GetNodeHeight(Node))};
   if (Column == NoColumn) {
     result = OffsetRectBy(result, -FEffectiveOffsetX, FOffsetY);

@@ -154,8 +154,11 @@ PVirtualNode TNodeWalk::LastVisible(PVirtualNode Node) {
   return Prepared(child);
 }
 
-PVirtualNode TNodeWalk::NextVisible(PVirtualNode Node) {
-  PVirtualNode broken = BreakOnPath(Node);
+PVirtualNode TNodeWalk::NextVisible(PVirtualNode Node) { return NextVisibleAfter(Node, BreakOnPath(Node)); }
+
+PVirtualNode TNodeWalk::NextInVisibleOrder(PVirtualNode Node) { return NextVisibleAfter(Node, nullptr); }
+
+PVirtualNode TNodeWalk::NextVisibleAfter(PVirtualNode Node, PVirtualNode broken) {
   PVirtualNode result = nullptr;
   if (FChildrenAbove) {
     // A shown ancestor that cut the path comes right after its hidden subtree.
@@ -201,13 +204,13 @@ PVirtualNode TBaseVirtualTree::Initialized(PVirtualNode Node) {
   return Node;
 }
 
-namespace {
-
 TNodeWalk PlainWalk(const TBaseVirtualTree* Tree, bool Init, bool ConsiderChildrenAbove, bool IncludeFiltered) {
   const TVTPaintOptions paint = Tree->TreeOptionsObject()->PaintOptions();
   return TNodeWalk(const_cast<TBaseVirtualTree*>(Tree), Init, ConsiderChildrenAbove && paint.Contains(toChildrenAbove),
                    IncludeFiltered || paint.Contains(toShowHiddenNodes));
 }
+
+namespace {
 
 void AssertNotRoot(const TBaseVirtualTree* Tree, PVirtualNode Node) {
   TreeAssert(Node != Tree->RootNode(), "Node must not be the hidden root node.");
