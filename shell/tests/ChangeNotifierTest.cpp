@@ -236,7 +236,9 @@ TEST_F(ChangeNotifierRegistrationTest, AThreadThatIgnoresItsStopIsLeftAliveNotFr
   EXPECT_EQ(TCommonThread::AbandonedCount(), 1);
   EXPECT_FALSE(StuckGone) << "freed under a running thread";
   SetEvent(gate);  // it gets out, ends and frees itself
-  while (TCommonThread::AbandonedCount() != 0 || !StuckGone) std::this_thread::yield();
+  // Its pending events go with its base part, after its own destructor said it was gone.
+  while (TCommonThread::AbandonedCount() != 0 || !StuckGone || TVirtualShellEventList::LiveCount() != lists)
+    std::this_thread::yield();
   CloseHandle(gate);
 }
 
