@@ -326,3 +326,37 @@ TEST_F(FlatDialogCaptionButtons, TheCloseButtonShowsItsPressAndAClickClosesTheDi
 
 }  // namespace
 }  // namespace skin::testing
+
+namespace skin::testing {
+namespace {
+
+// The kit's "Flat" skin has no dialog section: the dialog keeps the platform's frame, and with
+// it the platform's close button, which closes it.
+class PlainFlatDialog : public DialogInputTest {
+protected:
+  PlainFlatDialog() : DialogInputTest(kit::FlatSkin()) {}
+};
+
+TEST_F(PlainFlatDialog, KeepsThePlatformsCloseButton) {
+  const win::HWND wnd = ShownDialog(kDialogStyle);
+  ASSERT_TRUE(AdapterOf(wnd));
+  EXPECT_TRUE(win::GetWindowLongA(wnd, win::GWL_STYLE) & win::WS_SYSMENU);
+  SaveScreenshot(wnd, "dialog_flat_plain.png");
+  // The close button's extent along the title row, found by the hit codes the dialog answers.
+  const int row = win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 2;
+  gui::TRect close{};
+  for (int x = 0; x < 360; ++x)
+    if (HitCodeAt(wnd, {x, row}) == win::HTCLOSE) {
+      if (!close.right) close.left = x;
+      close.right = x + 1;
+    }
+  ASSERT_GT(gui::RectWidth(close), 8);
+  close.top = row - 6;
+  close.bottom = row + 6;
+  EXPECT_GT(ScreenCount(wnd, close, uint32_t(win::GetSysColor(win::COLOR_BTNTEXT)) & 0xFFFFFF), 3) << "its glyph";
+  ClickAt(Screen(wnd, Middle(close)));
+  EXPECT_FALSE(win::IsWindow(wnd));
+}
+
+}  // namespace
+}  // namespace skin::testing
