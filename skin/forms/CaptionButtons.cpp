@@ -15,6 +15,7 @@
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SBAnimation.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/SystemCaptionButton.h"
 
 namespace skin {
 
@@ -174,15 +175,10 @@ void TsSkinProvider::DrawCaptionButtonFace(const TacCaptionButton& Button, int S
   // (on its own rectangle in the menu line).
   const bool inTitle = &Button != &FChildCloseButton && &Button != &FChildMaxButton && &Button != &FChildMinButton;
   const int caption = GetFormCaptionHeight(*this, true);
-  const int h = std::max(4, std::min(gui::RectHeight(r), inTitle ? caption : gui::RectHeight(r)) - 4);
-  const int w = std::min(gui::RectWidth(r) - 2, h + 2);
-  const int middle = inTitle ? GetShadowSizes().top + GetOwnFrameWidth(wnd, FExtBorder, true) + caption / 2
-                             : (r.top + r.bottom) / 2;
-  win::RECT face{r.left + (gui::RectWidth(r) - w) / 2, middle - h / 2, 0, 0};
-  face.right = face.left + w;
-  face.bottom = face.top + h;
-  win::DrawFrameControl(image->Canvas()->Handle(), &face, win::DFC_CAPTION,
-                        kind | (State == 2 ? win::DFCS_PUSHED : 0) | (Enabled && !Faded ? 0 : win::DFCS_INACTIVE));
+  DrawSystemCaptionButton(image->Canvas()->Handle(), r, kind, inTitle ? caption : gui::RectHeight(r),
+                          inTitle ? GetShadowSizes().top + GetOwnFrameWidth(wnd, FExtBorder, true) + caption / 2
+                                  : (r.top + r.bottom) / 2,
+                          State, !Enabled || Faded);
 }
 
 void TsSkinProvider::SaveButtonsArea(bool FullHeight) {

@@ -16,8 +16,8 @@ struct TShownButton {
   bool Enabled;
 };
 
-// Close (when its image is valid), maximise, minimise and help, as the dialog had them before
-// the adapter took WS_SYSMENU away; none without it.
+// Close, maximise, minimise and help, as the dialog had them before the adapter took WS_SYSMENU
+// away (a button without a valid skin image is drawn as the system's); none without it.
 std::vector<TShownButton> ShownButtons(TacDialogWnd& Dialog);
 // The button of a hit code (HTMINBUTTON, HTMAXBUTTON, HTCLOSE, HTHELP); nil for others.
 TacCaptionButton* DialogButtonOf(TacDialogWnd& Dialog, int HitCode);

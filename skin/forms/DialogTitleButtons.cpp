@@ -4,6 +4,7 @@
 
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
@@ -18,6 +19,7 @@
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SBAnimation.h"
+#include "skin/forms/SystemCaptionButton.h"
 
 namespace skin {
 
@@ -48,6 +50,26 @@ int ButtonsRight(const TacDialogWnd& D) {
   return (image ? image->Width() : 0) - D.Manager->Skin().Data.TitleButtonRightMargin - s.right - D.FrameWidth(true);
 }
 
+// The button in its state drawn into the window image: its skin image, else the system's button
+// so that a skin without the image still leaves the dialog its buttons.
+void DrawButtonFace(TacDialogWnd& D, const TacCaptionButton& Button, int ImageIndex, int State, bool Faded) {
+  const TsSkinArrays& skin = D.Manager->Skin();
+  gui::TBitmap* image = D.CommonData->Cache();
+  const gui::TRect& r = Button.Rect;
+  if (MaskIndexValid(&skin, ImageIndex)) {
+    DrawMaskState(image, {r.left, r.top}, State, graphics::MakeCacheInfo(image), skin.Masks[size_t(ImageIndex)],
+                  Faded ? 2 : 1);
+    return;
+  }
+  win::UINT kind = win::DFCS_CAPTIONCLOSE;
+  if (&Button == &D.FMaxButton) kind = D.Maximized() ? win::DFCS_CAPTIONRESTORE : win::DFCS_CAPTIONMAX;
+  else if (&Button == &D.FMinButton) kind = D.Minimized() ? win::DFCS_CAPTIONRESTORE : win::DFCS_CAPTIONMIN;
+  else if (&Button == &D.FHelpButton) kind = win::DFCS_CAPTIONHELP;
+  // Centred on the button's place, which the layout already centres on the title band.
+  DrawSystemCaptionButton(image->Canvas()->Handle(), r, kind, GetDlgCaptionHeight(D, true), (r.top + r.bottom) / 2,
+                          State, Faded);
+}
+
 void PlaceTitleButton(TacDialogWnd& D, TacCaptionButton& Button, int ImageIndex, bool Enabled) {
   const TsSkinArrays& skin = D.Manager->Skin();
   const TsSkinData& data = skin.Data;
@@ -71,10 +93,7 @@ void PlaceTitleButton(TacDialogWnd& D, TacCaptionButton& Button, int ImageIndex,
   Button.Rect.top = top;
   Button.Rect.bottom = top + height;
   if (Button.State < 0) Button.State = 0;
-  if (!MaskIndexValid(&skin, ImageIndex)) return;
-  gui::TBitmap* image = D.CommonData->Cache();
-  DrawMaskState(image, {Button.Rect.left, Button.Rect.top}, Button.Animation ? 0 : Button.State,
-                graphics::MakeCacheInfo(image), skin.Masks[size_t(ImageIndex)], !D.FActive || !Enabled ? 2 : 1);
+  DrawButtonFace(D, Button, ImageIndex, Button.Animation ? 0 : Button.State, !D.FActive || !Enabled);
 }
 
 }  // namespace
@@ -82,9 +101,7 @@ void PlaceTitleButton(TacDialogWnd& D, TacCaptionButton& Button, int ImageIndex,
 std::vector<TShownButton> ShownButtons(TacDialogWnd& D) {
   std::vector<TShownButton> shown;
   if (!D.Manager || !(D.FSavedStyle & win::WS_SYSMENU)) return shown;
-  const TsSkinArrays& skin = D.Manager->Skin();
-  if (MaskIndexValid(&skin, D.FCloseButton.ImageIndex))
-    shown.push_back({&D.FCloseButton, D.FCloseButton.ImageIndex, D.CloseEnabled()});
+  shown.push_back({&D.FCloseButton, D.FCloseButton.ImageIndex, D.CloseEnabled()});
   if (D.FSavedStyle & win::WS_MAXIMIZEBOX) {
     if (D.Maximized())
       shown.push_back({&D.FMaxButton, NormalImage(D), D.RestoreEnabled()});
@@ -194,9 +211,7 @@ void TacDialogWnd::RepaintTitleButton(int HitCode) {
     case win::HTCLOSE: enabled = CloseEnabled(); break;
     default: break;
   }
-  if (MaskIndexValid(&skin, mask))
-    DrawMaskState(image, {r.left, r.top}, std::max(button->State, 0), graphics::MakeCacheInfo(image),
-                  skin.Masks[size_t(mask)], !enabled || (button->State == 0 && !FActive) ? 2 : 1);
+  DrawButtonFace(*this, *button, mask, std::max(button->State, 0), !enabled || (button->State == 0 && !FActive));
   ShowDialogImagePart(*this, r);
 }
 

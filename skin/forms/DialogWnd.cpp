@@ -85,7 +85,10 @@ void TacDialogWnd::PrepareDialog() {
       FCaptionFont = std::make_unique<gui::TFont>();
       FCaptionFont->SetHandle(font);
     }
-  // The platform would draw caption buttons of its own.
+  // A skin without the dialog's section leaves it the platform's frame, whose caption buttons
+  // need the system menu; else the platform would draw caption buttons of its own.
+  if (!Manager || !SectionIndexValid(&Manager->Skin(), SectionIndexOf(&Manager->Skin(), CommonData->SkinSection())))
+    return;
   win::SetWindowLongA(Handle, win::GWL_STYLE, win::LONG(style & ~win::WS_SYSMENU));
 }
 

@@ -31,7 +31,7 @@ int SysButtonCount(const TsSkinProvider& Provider);
 // 1 for heights up to 8, 8 up to 16, 16 above.
 int IconSizeForCaption(int CaptionHeight);
 // The size of one state image of a caption button's mask; 21 for an image that is not a valid
-// mask (such a button is laid out but not drawn).
+// mask (such a button is drawn as the system's).
 int CaptionImageWidth(const TsSkinManager* Manager, int ImageIndex);
 int CaptionImageHeight(const TsSkinManager* Manager, int ImageIndex);
 // The state a window's section is painted in: the active one when the window is active and

@@ -2,6 +2,7 @@
 // they answer the mouse, hot and pressed states under injected input, what a click does, the
 // restore image of a minimised dialog, a button without a valid image, and fades.
 #include <string>
+#include <vector>
 
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
@@ -188,7 +189,8 @@ TEST_F(DialogCaptionButtons, AMinimisedDialogShowsTheRestoreImageInPlaceOfItsMin
   }
 }
 
-TEST_F(DialogCaptionButtons, AButtonWithoutAValidImageTakesTwentyOnePixelsAndShowsNothing) {
+// A skin that lacks a button's image leaves the dialog the system's button in its place.
+TEST_F(DialogCaptionButtons, AButtonWithoutAValidImageTakesTwentyOnePixelsAndIsTheSystemsButton) {
   manager->Effects()->SetAllowGlowing(false);
   const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
@@ -200,10 +202,9 @@ TEST_F(DialogCaptionButtons, AButtonWithoutAValidImageTakesTwentyOnePixelsAndSho
   const gui::TRect r = d->FMinButton.Rect;
   EXPECT_EQ(gui::RectWidth(r), 21);
   EXPECT_EQ(d->FMaxButton.Rect.left - manager->Skin().Data.TitleButtonSpacing, r.right);
-  // Nothing drawn: the title shows through.
-  const gui::TPoint m = Middle(r);
-  EXPECT_EQ(ImageAt(*d, r), ImageColor(d->FTitleBackBmp.get(), m.x, m.y));
-  EXPECT_EQ(ScreenAt(wnd, r), ImageAt(*d, r));
+  EXPECT_TRUE(ShowsSystemButton(wnd, r));
+  EXPECT_TRUE(ScreenShowsImage(wnd, *d, r));
+  SaveScreenshot(wnd, "dialog_system_min_button.png");
 }
 
 TEST_F(DialogCaptionButtons, HotButtonsFadeWithGlowingAndChangeAtOnceWithout) {
@@ -237,6 +238,124 @@ TEST_F(DialogCaptionButtons, HotButtonsFadeWithGlowingAndChangeAtOnceWithout) {
     }
     win::DestroyWindow(wnd);
   }
+}
+
+}  // namespace
+}  // namespace skin::testing
+
+namespace skin::testing {
+namespace {
+
+// The kit's "Flat" skin with a plain dialog section: no title section and no caption button
+// images. A dialog keeps the system's buttons, which work as the skin's do.
+kit::TSkin FlatSkinWithDialog() {
+  kit::TSkin skin = kit::FlatSkin();
+  skin.Section("DIALOG").Set("COLOR", kit::ColorValue({0xD0, 0xE0, 0xC0}));
+  return skin;
+}
+
+class FlatDialogCaptionButtons : public DialogInputTest {
+protected:
+  FlatDialogCaptionButtons() : DialogInputTest(FlatSkinWithDialog()) {}
+};
+
+TEST_F(FlatDialogCaptionButtons, TheDialogShowsTheSystemsButtonsItsStylesAskFor) {
+  manager->Effects()->SetAllowGlowing(false);
+  const struct {
+    const char* name;
+    win::DWORD style, exStyle;
+    bool max, min, help;
+  } cases[] = {
+      {"modal frame, close alone", kDialogStyle, 0, false, false, false},
+      {"boxes and help", kSizeable | kBoxes, win::WS_EX_CONTEXTHELP, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const win::HWND wnd = ShownDialog(c.style, c.exStyle);
+    TacDialogWnd* d = AdapterOf(wnd);
+    ASSERT_TRUE(d);
+    SaveScreenshot(wnd, std::string("dialog_flat_") + (c.max ? "boxes" : "modal") + ".png");
+    EXPECT_TRUE(ShowsSystemButton(wnd, d->FCloseButton.Rect));
+    EXPECT_EQ(HitCodeAt(wnd, Middle(d->FCloseButton.Rect)), win::HTCLOSE);
+    const struct {
+      TacCaptionButton* button;
+      bool shown;
+      int code;
+    } others[] = {{&d->FMaxButton, c.max, win::HTMAXBUTTON},
+                  {&d->FMinButton, c.min, win::HTMINBUTTON},
+                  {&d->FHelpButton, c.help, win::HTHELP}};
+    for (const auto& o : others) {
+      SCOPED_TRACE(o.code);
+      EXPECT_EQ(o.button->State != -1, o.shown);
+      if (!o.shown) continue;
+      EXPECT_TRUE(ShowsSystemButton(wnd, o.button->Rect));
+      EXPECT_EQ(HitCodeAt(wnd, Middle(o.button->Rect)), o.code);
+    }
+    // The caption text keeps clear of the buttons.
+    EXPECT_GE(d->TitleButtonsWidth(), 21 * (1 + int(c.max) + int(c.min) + int(c.help)));
+    win::DestroyWindow(wnd);
+  }
+}
+
+TEST_F(FlatDialogCaptionButtons, TheCloseButtonShowsItsPressAndAClickClosesTheDialog) {
+  manager->Effects()->SetAllowGlowing(false);
+  const win::HWND wnd = ShownDialog(kDialogStyle);
+  TacDialogWnd* d = AdapterOf(wnd);
+  ASSERT_TRUE(d);
+  const gui::TRect r = d->FCloseButton.Rect;
+  auto pixels = [&] {
+    std::vector<uint32_t> p;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) p.push_back(session.PixelAt(wnd, x, y, false));
+    return p;
+  };
+  const std::vector<uint32_t> normal = pixels();
+  Press(Screen(wnd, Middle(r)));
+  EXPECT_EQ(d->FCloseButton.State, 2);
+  EXPECT_NE(pixels(), normal) << "pushed";
+  EXPECT_TRUE(ShowsSystemButton(wnd, r));
+  SaveScreenshot(wnd, "dialog_flat_close_pressed.png");
+  // Released off the button: back to normal, and nothing closes.
+  Release(Screen(wnd, {r.left - 60, Middle(r).y}));
+  ASSERT_TRUE(win::IsWindow(wnd));
+  EXPECT_EQ(pixels(), normal);
+  ClickAt(Screen(wnd, Middle(r)));
+  EXPECT_FALSE(win::IsWindow(wnd));
+  EXPECT_EQ(commands, std::vector<int>{int(win::IDCANCEL)});
+}
+
+}  // namespace
+}  // namespace skin::testing
+
+namespace skin::testing {
+namespace {
+
+// The kit's "Flat" skin has no dialog section: the dialog keeps the platform's frame, and with
+// it the platform's close button, which closes it.
+class PlainFlatDialog : public DialogInputTest {
+protected:
+  PlainFlatDialog() : DialogInputTest(kit::FlatSkin()) {}
+};
+
+TEST_F(PlainFlatDialog, KeepsThePlatformsCloseButton) {
+  const win::HWND wnd = ShownDialog(kDialogStyle);
+  ASSERT_TRUE(AdapterOf(wnd));
+  EXPECT_TRUE(win::GetWindowLongA(wnd, win::GWL_STYLE) & win::WS_SYSMENU);
+  SaveScreenshot(wnd, "dialog_flat_plain.png");
+  // The close button's extent along the title row, found by the hit codes the dialog answers.
+  const int row = win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 2;
+  gui::TRect close{};
+  for (int x = 0; x < 360; ++x)
+    if (HitCodeAt(wnd, {x, row}) == win::HTCLOSE) {
+      if (!close.right) close.left = x;
+      close.right = x + 1;
+    }
+  ASSERT_GT(gui::RectWidth(close), 8);
+  close.top = row - 6;
+  close.bottom = row + 6;
+  EXPECT_GT(ScreenCount(wnd, close, uint32_t(win::GetSysColor(win::COLOR_BTNTEXT)) & 0xFFFFFF), 3) << "its glyph";
+  ClickAt(Screen(wnd, Middle(close)));
+  EXPECT_FALSE(win::IsWindow(wnd));
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ protected:
         if (session.PixelAt(Wnd, x, y, false) != ImageColor(D.CommonData->Cache(), x, y)) return false;
     return true;
   }
+  // How many pixels of R of the window the screen shows in Color.
+  int ScreenCount(win::HWND Wnd, const gui::TRect& R, uint32_t Color) {
+    int count = 0;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) count += session.PixelAt(Wnd, x, y, false) == Color;
+    return count;
+  }
+  // Whether the screen shows the system's caption button over R: its face and its glyph.
+  bool ShowsSystemButton(win::HWND Wnd, const gui::TRect& R) {
+    const uint32_t face = uint32_t(win::GetSysColor(win::COLOR_BTNFACE)) & 0xFFFFFF;
+    const uint32_t glyph = uint32_t(win::GetSysColor(win::COLOR_BTNTEXT)) & 0xFFFFFF;
+    return gui::RectWidth(R) > 8 && ScreenCount(Wnd, R, face) > 40 && ScreenCount(Wnd, R, glyph) > 3;
+  }
   uint32_t ScreenAt(win::HWND Wnd, const gui::TRect& R) {
     const gui::TPoint m = Middle(R);
     return session.PixelAt(Wnd, m.x, m.y, false);
