@@ -144,6 +144,9 @@ TEST_F(TreeSelection, ArrayAndFlagsAgreeAfterRandomOperations) {
 // Node records far apart in the address space: their differences do not fit 32 bits, so
 // only one true order of addresses finds every entry.
 TEST_F(TreeSelection, NodesMoreThan2GiBApartAreAllFound) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "the thread sanitizer keeps the fixed addresses this test maps for its own shadow memory";
+#endif
   FTree = MakeSelectionTree();
   const size_t page = 4096, span = size_t(1) << 31;
   std::vector<std::pair<void*, PVirtualNode>> records;

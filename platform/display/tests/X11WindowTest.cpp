@@ -164,6 +164,11 @@ TEST_F(X11Test, ActivatingAWindowGivesItTheKeyboard) {
 }
 
 TEST(X11LostServerTest, WindowsCloseWhenTheServerGoesAway) {
+#ifdef __SANITIZE_THREAD__
+  // The test reads what the program writes to stderr when the server goes.
+  GTEST_SKIP() << "libX11's own lost-connection path unlocks a display lock it does not hold, which the thread "
+                  "sanitizer reports on stderr";
+#endif
   std::string why;
   auto server = XvfbServer::Start({}, &why);
   if (!server) GTEST_SKIP() << why;
