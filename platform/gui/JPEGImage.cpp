@@ -119,6 +119,12 @@ void ReadSampledRows(Decoder& decoder, TStretchSampling& sampling, TDibImage& im
     decoder.Check(jpeg::ReadRows(decoder.Session(), rows, 1, &count));
     return count == 1;
   };
+  // The library's row skip can loop for ever on a picture with a component sampled more than
+  // twice in one direction (a damaged progressive one with a 1 x 4 component did); such rows
+  // are read and dropped instead, which gives the same rows.
+  bool skips = true;
+  for (int i = 0; i < c.num_components; ++i)
+    skips = skips && c.comp_info[i].h_samp_factor <= 2 && c.comp_info[i].v_samp_factor <= 2;
   const std::vector<int>& picks = sampling.Rows();
   const size_t keptBytes = size_t(sampling.Width()) * (cmyk ? 3 : size_t(c.output_components));
   for (size_t r = 0; r < picks.size(); ++r) {
@@ -128,9 +134,11 @@ void ReadSampledRows(Decoder& decoder, TStretchSampling& sampling, TDibImage& im
       continue;
     }
     const JDIMENSION wanted = JDIMENSION(picks[r]);
-    if (c.output_scanline < wanted) {
+    if (c.output_scanline < wanted && skips) {
       JDIMENSION skipped = 0;
       decoder.Check(jpeg::SkipRows(decoder.Session(), wanted - c.output_scanline, &skipped));
+    }
+    while (c.output_scanline < wanted && read()) {
     }
     if (c.output_scanline != wanted || !read()) return;
     if (!cmyk) {

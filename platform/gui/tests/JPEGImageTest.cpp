@@ -2,6 +2,7 @@
 // the library's errors, and the registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gui/Bitmap.h"
@@ -9,6 +10,8 @@
 #include "platform/gui/JPEGImage.h"
 #include "platform/gui/JpegLibrary.h"
 #include "platform/gui/Picture.h"
+#include "platform/gui/StretchSampling.h"
+#include "platform/gui/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 
@@ -216,6 +219,26 @@ TEST(JpegHostile, CorruptionsAndPrefixesNeverCrash) {
 
 // Above the pixel cap, or more pixels than the data could hold (a bit for each 8 x 8 block
 // at the least), the picture is refused before the library makes its buffers.
+// A damaged progressive picture with a component sampled 1 x 4, on which the library's own
+// row skip loops for ever: a sampled load still ends, with the rows a whole decode has.
+TEST(JpegHostile, ASampledLoadEndsWhereTheLibrarysRowSkipWouldNot) {
+  const std::string path = DataPath("jpeg/skip_1x4.jpg");
+  TJPEGImage whole, sampled;
+  whole.LoadFromFile(path);
+  // 164 rows picked down to 23: the rows between picks are skipped several at a time.
+  constexpr size_t kWidth = 37, kHeight = 23;
+  TStretchSampling sampling(kWidth, kHeight, int64_t(1) << 24);
+  TFileStream in(path, fmOpenRead);
+  ASSERT_TRUE(sampled.LoadSampled(in, sampling));
+  const std::vector<uint8_t> all = RgbOf(*whole.Bitmap()), picked = RgbOf(*sampled.Bitmap());
+  ASSERT_EQ(picked.size(), 3 * kWidth * kHeight);
+  for (size_t y = 0; y < kHeight; ++y)
+    for (size_t x = 0; x < kWidth; ++x) {
+      const size_t from = 3 * (size_t(sampling.Rows()[y]) * size_t(whole.Width()) + size_t(sampling.Columns()[x]));
+      ASSERT_TRUE(std::equal(&all[from], &all[from] + 3, &picked[3 * (y * kWidth + x)])) << x << ", " << y;
+    }
+}
+
 TEST(JpegHostile, HugeSizeIsRefusedBeforeDecoding) {
   const auto original = ReadBytes(DataPath("jpeg/baseline.jpg"));
   const struct {
