@@ -7,7 +7,7 @@
 #include "explorer/ExplorerCombobox.h"
 #include "platform/gui/ControlMessages.h"
 #include "platform/win/kernel/Unicode.h"
-#include "platform/win/user/EditControl.h"
+#include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Cursor.h"

@@ -4,7 +4,7 @@
 #include "explorer/ComboEdit.h"
 #include "explorer/ExplorerCombobox.h"
 #include "platform/gui/Colors.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Theme.h"

@@ -1,7 +1,7 @@
 // Painting of the owner-drawn scroll bar: the page areas on WM_ERASEBKGND, the arrows and
 // the thumb on WM_PAINT, each themed or classic.
 #include "explorer/OwnerDrawScrollbar.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 

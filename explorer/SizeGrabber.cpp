@@ -3,7 +3,7 @@
 #include "explorer/DropDownWnd.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Forms.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ImageList.h"

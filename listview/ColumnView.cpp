@@ -15,7 +15,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/ImgList.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"

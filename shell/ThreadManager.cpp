@@ -9,7 +9,7 @@
 #include "platform/win/com/ComInit.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/Interlocked.h"
-#include "platform/win/kernel/Threads.h"
+#include "platform/win/kernel/ProcessThreads.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/CallbackStubs.h"

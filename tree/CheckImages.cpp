@@ -6,7 +6,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Resources.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "tree/TreeErrors.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/gui/Unicode.h"
-#include "platform/win/user/EditControl.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/EditControl.h"
 #include "tree/StringTree.h"
 #include "tree/TreeColumns.h"
 #include "tree/VTEdit.h"

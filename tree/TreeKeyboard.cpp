@@ -1,7 +1,7 @@
 // The keyboard: which keys the window wants from the dialog manager, the key-down handling
 // (the application's say first, then navigation or a command), and the Space check click
 // that the key's release commits.
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/KeyHandling.h"
 

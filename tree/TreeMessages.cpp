@@ -5,7 +5,7 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {

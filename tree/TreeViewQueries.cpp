@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/gui/Unicode.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {

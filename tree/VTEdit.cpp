@@ -2,10 +2,10 @@
 
 #include "platform/gui/Unicode.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/EditControl.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "tree/StringEditLink.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"

@@ -10,7 +10,7 @@
 
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/win/com/TaskMemory.h"
-#include "platform/win/kernel/Threads.h"
+#include "platform/win/kernel/ProcessThreads.h"
 #include "shell/ShellNotifyManager.h"
 #include "shell/ThreadManager.h"
 

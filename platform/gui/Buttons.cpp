@@ -7,8 +7,8 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/gui/ControlMessages.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui {
 

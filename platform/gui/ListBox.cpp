@@ -7,10 +7,10 @@
 
 #include "platform/gui/ControlMessages.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui {
 

@@ -12,12 +12,12 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/MessageBox.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui::detail {
 namespace {

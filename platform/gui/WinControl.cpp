@@ -8,7 +8,7 @@
 #include "platform/gui/StrUtils.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/OwnerDraw.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 

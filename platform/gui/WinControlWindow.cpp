@@ -7,7 +7,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/LastError.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 

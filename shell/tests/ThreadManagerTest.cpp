@@ -15,7 +15,7 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/Controls.h"
 #include "platform/win/kernel/Clock.h"
-#include "platform/win/kernel/Threads.h"
+#include "platform/win/kernel/ProcessThreads.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/ThreadManager.h"

@@ -18,7 +18,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Window.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/CommonData.h"

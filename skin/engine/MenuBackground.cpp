@@ -6,7 +6,7 @@
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Menus.h"

@@ -4,7 +4,7 @@
 
 #include "graphics/Blending.h"
 #include "platform/gui/Forms.h"
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"

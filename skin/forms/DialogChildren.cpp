@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TabControl.h"
 #include "platform/win/user/controls/ToolBar.h"
 #include "skin/adapters/ButtonWnd.h"

@@ -14,7 +14,7 @@
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlPaint.h"

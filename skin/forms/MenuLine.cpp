@@ -8,7 +8,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 
 namespace skin {
 

@@ -8,7 +8,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "skin/engine/BgQueries.h"
 #include "skin/engine/MaskPaint.h"
 #include "skin/engine/SkinLookups.h"

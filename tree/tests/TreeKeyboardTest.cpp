@@ -9,7 +9,7 @@
 
 #include "platform/gui/Edit.h"
 #include "platform/win/user/RecordedCalls.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "tree/tests/NodeTestTree.h"
 
 namespace vt::testing {

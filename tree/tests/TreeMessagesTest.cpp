@@ -8,7 +8,7 @@
 
 #include "platform/gui/ControlMessages.h"
 #include "platform/win/user/Messages.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {

@@ -17,7 +17,7 @@
 
 #include "platform/display/x11/Connection.h"
 #include "platform/display/x11/Image.h"
-#include "platform/display/x11/Pixels.h"
+#include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/OwnerThreads.h"
 #include "platform/display/x11/X11Backend.h"
 

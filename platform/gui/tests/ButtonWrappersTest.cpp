@@ -9,7 +9,7 @@
 #include "platform/gui/XPMan.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui::testing {
 namespace {

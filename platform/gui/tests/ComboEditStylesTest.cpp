@@ -7,9 +7,9 @@
 
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace {
 

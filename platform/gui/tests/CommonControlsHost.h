@@ -15,9 +15,9 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui::testing {
 

@@ -12,8 +12,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace quorvex_test {
 

@@ -5,7 +5,7 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/StdControls.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/controls/StdControls.h"
+#include "platform/win/user/StandardIcons.h"
 
 namespace gui::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/user/Clipboard.h"
-#include "platform/win/user/EditControl.h"
 #include "platform/win/user/ScrollBars.h"
+#include "platform/win/user/controls/EditControl.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/gui/ListBox.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace gui::testing {
 namespace {

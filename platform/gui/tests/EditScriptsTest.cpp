@@ -8,7 +8,7 @@
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/tests/ScriptSamples.h"
-#include "platform/win/user/EditControl.h"
+#include "platform/win/user/controls/EditControl.h"
 
 namespace {
 

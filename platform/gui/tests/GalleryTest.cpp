@@ -13,11 +13,11 @@
 #include "platform/gui/XPMan.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
-#include "platform/win/user/StdControls.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace gui::testing {
 namespace {

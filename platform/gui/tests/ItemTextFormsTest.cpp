@@ -7,8 +7,8 @@
 
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/kernel/Unicode.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/gui/tests/ControlHost.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace {
 

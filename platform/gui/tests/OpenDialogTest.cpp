@@ -12,9 +12,9 @@
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/gui/tests/TempDir.h"
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace gui::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/gui/tests/NativeHost.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace {
 

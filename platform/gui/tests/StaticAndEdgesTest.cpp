@@ -9,9 +9,9 @@
 #include "platform/gui/tests/NativeHost.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/StdControls.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/gui/tests/CommonControlsHost.h"
-#include "platform/win/user/EditControl.h"
+#include "platform/win/user/controls/EditControl.h"
 
 namespace gui::testing {
 namespace {

@@ -3,7 +3,7 @@
 // functions: per destination row it samples the source, converts it into the
 // destination's native values and combines source, pattern and destination with the
 // ternary raster operation.
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 
 namespace win::gdi {
 

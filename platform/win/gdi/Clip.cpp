@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Geometry.h"
 

@@ -178,6 +178,6 @@ BOOL PtVisible(HDC dc, int x, int y);
 
 }  // namespace win
 
-#include "platform/win/gdi/Frames.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"

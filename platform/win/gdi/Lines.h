@@ -1,6 +1,6 @@
 #pragma once
 // Pen strokes shared by the line and shape functions.
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 
 namespace win::gdi {
 

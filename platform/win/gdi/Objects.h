@@ -11,7 +11,7 @@
 
 #include "platform/win/Surface.h"
 #include "platform/win/gdi/GdiTypes.h"
-#include "platform/win/gdi/Pixels.h"
+#include "platform/win/gdi/PixelFormats.h"
 #include "platform/win/gdi/Region.h"
 
 namespace win::gdi {

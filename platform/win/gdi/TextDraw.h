@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 #include "platform/win/gdi/Fonts.h"
 
 namespace win::gdi {

@@ -2,7 +2,7 @@
 // The system libraries the platform provides, with the functions that are bound at run time.
 // "dwmapi" and "mpr" are not among them: desktop composition and network drives are absent
 // here. The module loader asks for them; the table is filled where the kernel, the window
-// manager, GDI and the shell meet (platform/win/SystemModules.cpp), so the kernel itself
+// manager, GDI and the shell meet (platform/win/SystemModuleTable.cpp), so the kernel itself
 // includes none of the others.
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/ScrollBarInfo.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win::test {
 namespace {

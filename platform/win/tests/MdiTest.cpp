@@ -10,8 +10,8 @@
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Menus.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemMenu.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win::test {
 namespace {

@@ -5,12 +5,12 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
-#include "platform/win/user/EditControl.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

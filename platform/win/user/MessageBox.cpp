@@ -10,10 +10,10 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/NonClient.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Styles.h"
-#include "platform/win/user/SystemIcons.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 

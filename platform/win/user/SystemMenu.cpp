@@ -9,7 +9,7 @@
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Metrics.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 

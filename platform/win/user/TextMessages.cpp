@@ -8,9 +8,9 @@
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 
 namespace win::detail {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/Subclassing.h"

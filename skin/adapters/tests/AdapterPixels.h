@@ -19,7 +19,7 @@
 #include "platform/win/Surface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/Window.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graphics/SystemRoutines.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/MaskPaint.h"

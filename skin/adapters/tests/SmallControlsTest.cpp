@@ -6,8 +6,8 @@
 
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/ScrollBars.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/UpDown.h"
 #include "skin/adapters/GroupBoxWnd.h"
 #include "skin/adapters/SizerWnd.h"

@@ -6,8 +6,8 @@
 
 #include "graphics/PNGDraw.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/StaticWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/SkinLookups.h"

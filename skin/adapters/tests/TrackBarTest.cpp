@@ -10,8 +10,8 @@
 
 #include "platform/gui/Colors.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TrackBar.h"
 #include "skin/adapters/EdgeWnd.h"
 #include "skin/adapters/TrackWnd.h"

@@ -12,7 +12,7 @@
 #include "platform/gui/Published.h"
 #include "platform/gui/TreeView.h"
 #include "platform/gui/TypInfo.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
 #include "skin/engine/SkinCmdSenders.h"

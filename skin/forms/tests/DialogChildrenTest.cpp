@@ -10,7 +10,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/ScrollBars.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TabControl.h"
 #include "platform/win/user/controls/ToolBar.h"
 #include "skin/adapters/ButtonWnd.h"

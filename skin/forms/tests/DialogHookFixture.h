@@ -5,9 +5,9 @@
 
 #include "platform/gui/ModuleInit.h"
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/Subclassing.h"

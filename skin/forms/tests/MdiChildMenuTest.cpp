@@ -11,7 +11,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/OwnerDraw.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinnableMenus.h"
 #include "skin/forms/FormMetrics.h"

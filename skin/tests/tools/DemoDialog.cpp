@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/win/user/DialogManager.h"
-#include "platform/win/user/ListBoxControl.h"
-#include "platform/win/user/StdControls.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace skin::probe {
 

@@ -14,7 +14,7 @@
 #include "platform/gui/ModuleInit.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 

@@ -7,14 +7,14 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/ListBoxControl.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ComboBox.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace detail {

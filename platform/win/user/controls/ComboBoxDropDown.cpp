@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/ListBoxControl.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ComboBox.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win::detail {
 namespace {

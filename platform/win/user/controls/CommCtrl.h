@@ -206,7 +206,7 @@ struct LVHITTESTINFO {
 
 }  // namespace win
 
-#include "platform/win/user/controls/TreeView.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 
 #include "platform/win/user/controls/TabControl.h"
 #include "platform/win/user/controls/UpDown.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/gdi/Pixels.h"
+#include "platform/win/gdi/PixelFormats.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/user/controls/CommCtrl.h"
 

@@ -7,7 +7,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 
 namespace win::detail {
 

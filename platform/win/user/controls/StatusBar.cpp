@@ -9,7 +9,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/SizeGrip.h"
 

@@ -10,11 +10,11 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/LinkMarkup.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

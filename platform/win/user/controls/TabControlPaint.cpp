@@ -5,7 +5,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/TabControlState.h"
 
 namespace win::detail {

@@ -4,10 +4,10 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/ToolBarState.h"
 
 namespace win {

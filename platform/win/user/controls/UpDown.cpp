@@ -10,7 +10,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Timers.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {

@@ -1,5 +1,5 @@
 // The standard icons, painted in code: a shape with smooth edges and a sign on it.
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 
 #include <algorithm>
 #include <array>

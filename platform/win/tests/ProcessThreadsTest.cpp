@@ -8,8 +8,8 @@
 #include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/kernel/Interlocked.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/ProcessThreads.h"
 #include "platform/win/kernel/Thread.h"
-#include "platform/win/kernel/Threads.h"
 #include "platform/win/user/Messaging.h"
 
 namespace win {

@@ -7,12 +7,12 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/ButtonState.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/ButtonState.h"
 
 namespace win::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win/kernel/Threads.h"
+#include "platform/win/kernel/ProcessThreads.h"
 
 #include <memory>
 #include <system_error>

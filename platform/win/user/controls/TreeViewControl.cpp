@@ -8,10 +8,10 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/user/ScrollBars.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TreeViewState.h"
 
 namespace win {

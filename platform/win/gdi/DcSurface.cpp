@@ -1,4 +1,4 @@
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 
 #include <algorithm>
 

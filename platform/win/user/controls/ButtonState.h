@@ -1,7 +1,7 @@
 #pragma once
 // Internal: what the system's button keeps and how it draws each kind.
 #include "platform/win/Types.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win::detail {
 

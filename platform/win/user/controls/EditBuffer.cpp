@@ -1,4 +1,4 @@
-#include "platform/win/user/EditBuffer.h"
+#include "platform/win/user/controls/EditBuffer.h"
 
 #include <algorithm>
 

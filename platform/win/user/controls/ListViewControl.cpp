@@ -10,7 +10,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/kernel/Unicode.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ControlState.h"
 

@@ -4,11 +4,11 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

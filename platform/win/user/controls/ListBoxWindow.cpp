@@ -12,11 +12,11 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/ControlScrolling.h"
-#include "platform/win/user/ListBoxControl.h"
 #include "platform/win/user/OwnerDraw.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/ListBoxControl.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/StringItems.h"
 
 namespace win {

@@ -1,7 +1,7 @@
 // Classic 3-D edges, frame controls and the focus rectangle.
 #include <algorithm>
 
-#include "platform/win/gdi/Canvas.h"
+#include "platform/win/gdi/DcSurface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Geometry.h"
 

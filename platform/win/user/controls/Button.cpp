@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/ButtonState.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/ButtonState.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

@@ -4,11 +4,11 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/ScrollBarState.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/controls/SizeGrip.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

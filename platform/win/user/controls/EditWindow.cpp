@@ -11,11 +11,11 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/ControlScrolling.h"
-#include "platform/win/user/EditBuffer.h"
-#include "platform/win/user/EditControl.h"
-#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlState.h"
+#include "platform/win/user/controls/EditBuffer.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace win {
 namespace {

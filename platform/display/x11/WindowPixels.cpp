@@ -1,4 +1,4 @@
-#include "platform/display/x11/Pixels.h"
+#include "platform/display/x11/WindowPixels.h"
 
 #include <algorithm>
 

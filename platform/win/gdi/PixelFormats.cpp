@@ -1,4 +1,4 @@
-#include "platform/win/gdi/Pixels.h"
+#include "platform/win/gdi/PixelFormats.h"
 
 #include <algorithm>
 #include <cstring>
