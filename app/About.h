@@ -3,9 +3,9 @@
 // main window's "About" menu item.
 #include <string_view>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/forms/Forms.h"
 
 namespace app {
 

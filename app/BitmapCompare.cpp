@@ -10,13 +10,13 @@
 
 #include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace gui {
 class TBitmap;

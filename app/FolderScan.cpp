@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/gui/FileNames.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/rtl/StringList.h"
 
 namespace app {
 

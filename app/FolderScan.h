@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/FileSearch.h"
+#include "platform/gui/rtl/FileSearch.h"
 
 namespace gui {
 class TStrings;

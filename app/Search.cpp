@@ -8,9 +8,9 @@
 #include "app/BitmapCompare.h"
 #include "app/FolderScan.h"
 #include "app/Unit1.h"
-#include "platform/gui/Conversions.h"
-#include "platform/gui/FileSearch.h"
-#include "platform/gui/FileNames.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/FileSearch.h"
+#include "platform/gui/rtl/FileNames.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include "app/About.h"
 #include "app/BitmapCompare.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 
 namespace app {
 

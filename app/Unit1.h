@@ -6,18 +6,18 @@
 #include <string>
 
 #include "explorer/VirtualExplorerTree.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/OpenDialog.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/StringList.h"
-#include "platform/gui/Timer.h"
-#include "platform/gui/XPMan.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/controls/XPMan.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/forms/OpenDialog.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/rtl/Timer.h"
 
 namespace app {
 

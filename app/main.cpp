@@ -6,9 +6,9 @@
 #include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Display.h"
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 int main(int argc, char** argv) {
   app::KeepHeapBlocks();

@@ -5,8 +5,8 @@
 
 #include "explorer/ExplorerTree.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "shell/ShellModules.h"
 #include "tree/TreeGlobals.h"
 

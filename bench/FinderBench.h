@@ -17,8 +17,8 @@
 #include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Input.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/graphics/JpegLibrary.h"
 
 namespace bench {
 

@@ -14,7 +14,7 @@
 
 #include "bench/FinderBench.h"
 #include "bench/LibjpegAlone.h"
-#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/graphics/JpegLibrary.h"
 
 namespace {
 

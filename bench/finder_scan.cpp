@@ -25,13 +25,13 @@
 #include "bench/LibjpegAlone.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/FileNames.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/Metafile.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/Metafile.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace {
 

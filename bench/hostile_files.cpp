@@ -18,10 +18,10 @@
 #include "imaging/ImagingComponents.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/tests/OversizedFiles.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingPortableMaps.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 
 using namespace imaging;
 using F = TDataFormat;

@@ -14,8 +14,8 @@
 #include "listview/Listview.h"
 #include "listview/StoredObjects.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "shell/ShellModules.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/LibjpegAlone.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Picture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "shell/Namespace.h"
 #include "shell/ShellModules.h"
 #include "shell/WideStrings.h"

@@ -16,9 +16,9 @@
 
 #include "graphics/PNGGraphic.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/kit/Kit.h"

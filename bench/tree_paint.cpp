@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 #include "tree/WorkerThread.h"

@@ -18,9 +18,9 @@
 
 #include "bench/TimesReporter.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Windows.h"
 #include "tree/StringTree.h"

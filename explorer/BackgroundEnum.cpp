@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Animate.h"
+#include "platform/gui/controls/Animate.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/shell/ShellFolder.h"
 #include "platform/win/user/Timers.h"

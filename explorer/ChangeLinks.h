@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/gui/Events.h"
+#include "platform/gui/rtl/Events.h"
 #include "platform/win/com/ComObject.h"
 #include "platform/win/com/ComPtr.h"
 #include "shell/PIDLManager.h"

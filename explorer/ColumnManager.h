@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 #include "tree/TreeTypes.h"
 
 namespace vet {

@@ -3,7 +3,7 @@
 // clicking one shows or hides its column. With shell columns it lists at most the tree's
 // ColumnMenuItemCount columns, leaving out those meant for the secondary interface, those
 // without a caption and repeated captions, and ends with "More ..." when it left any out.
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 
 namespace vt {
 class TBaseVirtualTree;

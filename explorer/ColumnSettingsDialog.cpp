@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/gui/Resources.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Input.h"

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Bevel.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Bevel.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/forms/Forms.h"
 #include "tree/StringTree.h"
 
 namespace vet {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "explorer/ExplorerCombobox.h"
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/Input.h"

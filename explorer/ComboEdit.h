@@ -4,7 +4,7 @@
 // resolves the typed text on Enter (ProcessEnteredPath).
 #include <string>
 
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 
 namespace shell {
 class TNamespace;

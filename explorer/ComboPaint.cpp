@@ -3,7 +3,7 @@
 // stage announced to OnComboDraw first.
 #include "explorer/ComboEdit.h"
 #include "explorer/ExplorerCombobox.h"
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"

@@ -6,7 +6,7 @@
 // open (change lists then wait).
 #include <string>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/user/Menus.h"
 #include "tree/TreeTypes.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Paint.h"

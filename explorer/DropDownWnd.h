@@ -14,9 +14,9 @@
 
 #include "explorer/OwnerDrawScrollbar.h"
 #include "explorer/SizeGrabber.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Set.h"
 
 namespace vet {
 

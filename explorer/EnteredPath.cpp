@@ -9,7 +9,7 @@
 #include "explorer/ComboEdit.h"
 #include "explorer/ExplorerCombobox.h"
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "shell/MenuRoutines.h"
 #include "shell/Namespace.h"
 #include "shell/PathRoutines.h"

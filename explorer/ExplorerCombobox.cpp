@@ -7,7 +7,7 @@
 
 #include "explorer/ComboEdit.h"
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/kernel/Unicode.h"

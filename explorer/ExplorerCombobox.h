@@ -12,11 +12,11 @@
 #include <string>
 
 #include "explorer/ChangeLinks.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Set.h"
-#include "platform/gui/Timer.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/Timer.h"
 #include "shell/PIDLManager.h"
 
 namespace shell {

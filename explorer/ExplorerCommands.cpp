@@ -6,7 +6,7 @@
 
 #include "explorer/ExplorerAssert.h"
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/FileNames.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
 #include "shell/PathRoutines.h"

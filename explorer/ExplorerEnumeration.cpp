@@ -3,7 +3,7 @@
 // folder's own order, header clicks, and the folder-ordered arrays the refreshes search.
 #include "explorer/ExplorerTree.h"
 #include "explorer/FolderOrder.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/shell/ShellItems.h"
 #include "tree/TreeColumns.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "explorer/ExplorerTypes.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Events.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Events.h"
 #include "tree/TreeTypes.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 // starts with (the root folder's item, the expand button), its texts per column kind, its
 // icon, overlay and ghosting, its hint and text colours, and freeing.
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "tree/TreeColumns.h"
 
 namespace vet {

@@ -1,7 +1,7 @@
 #include "explorer/ExplorerOptions.h"
 
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "shell/SysImages.h"
 
 namespace vet {

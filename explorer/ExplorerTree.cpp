@@ -5,7 +5,7 @@
 #include "explorer/BackgroundEnum.h"
 #include "explorer/ExpandMarks.h"
 #include "explorer/ExplorerAssert.h"
-#include "platform/gui/Animate.h"
+#include "platform/gui/controls/Animate.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
 #include "shell/ThreadManager.h"

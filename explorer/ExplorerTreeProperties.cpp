@@ -5,7 +5,7 @@
 
 #include "explorer/ExplorerAssert.h"
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 
 namespace vet {
 using namespace gui;

@@ -7,8 +7,8 @@
 // TRootFolder ordinals are stored in tree-state streams; never reorder them.
 #include <cstdint>
 
-#include "platform/gui/Set.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "shell/FileObjects.h"
 #include "tree/TreeTypes.h"
 

@@ -4,7 +4,7 @@
 
 #include "explorer/FolderOrder.h"
 #include "explorer/StreamRecords.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/shell/FolderLocations.h"
 #include "shell/StandardFolders.h"
 

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "explorer/ScrollBarColors.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/Theme.h"
 
 namespace vet {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "explorer/ComboEdit.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/Filer.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"

@@ -17,7 +17,7 @@
 #include "explorer/PopupListOptions.h"
 #include "explorer/PopupTreeDropDown.h"
 #include "explorer/ShellAutoComplete.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
 #include "tree/StringTree.h"
 
 namespace vet {

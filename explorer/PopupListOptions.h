@@ -3,8 +3,8 @@
 // common, as one persistent object of the combo box: each reads and writes its drop-down or
 // the tree the drop-down hosts. The two option classes publish them with their own.
 #include "explorer/DropDownWnd.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/Persistent.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vet {

@@ -2,9 +2,9 @@
 // TScrollBarColors: the four colours of an owner-drawn scroll bar. Background and
 // BackgroundBlend make the checkerboard of the track, ThumbButton fills the thumb and
 // PageScrollHot fills a page area while it is held down.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace vet {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/gui/Filer.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/kernel/PathText.h"
 #include "shell/PIDLManager.h"
 #include "shell/PathRoutines.h"

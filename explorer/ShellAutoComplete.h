@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Set.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/StringList.h"
 #include "shell/Namespace.h"
 #include "shell/NamespaceList.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"

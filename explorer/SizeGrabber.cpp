@@ -1,8 +1,8 @@
 #include "explorer/SizeGrabber.h"
 
 #include "explorer/DropDownWnd.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Windows.h"

@@ -3,7 +3,7 @@
 // drop-down (bottom and right edges below its control, top and right edges above it; the
 // left edge instead of the right when the scroll bar is on the left). Transparent, it is
 // not painted on its own window but drawn over the tree's content by the drop-down.
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/user/Theme.h"
 
 namespace vet {

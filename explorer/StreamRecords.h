@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "shell/PIDLManager.h"
 
 namespace vet::records {

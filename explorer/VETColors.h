@@ -3,9 +3,9 @@
 // encrypted items), one indexed accessor pair behind every property.
 #include <array>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace vet {
 

@@ -6,8 +6,8 @@
 
 #include "graphics/ImgListItems.h"
 #include "graphics/SkinShared.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace gui {
 class TBitmap;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/Fast32.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace graphics {
 namespace {

@@ -3,7 +3,7 @@
 // Pixels are laid out B, G, R, A from the low byte; colour values R, G, B.
 #include <cstdint>
 
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 
 namespace gui {
 class TBitmap;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gui/Math.h"
+#include "platform/gui/rtl/Math.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {

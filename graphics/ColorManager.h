@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Object.h"
+#include "platform/gui/rtl/Set.h"
 #include "platform/win/Types.h"
 
 namespace graphics {

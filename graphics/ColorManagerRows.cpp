@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/ColorManager.h"
-#include "platform/gui/Math.h"
+#include "platform/gui/rtl/Math.h"
 
 namespace graphics {
 

@@ -1,7 +1,7 @@
 #include "graphics/DCFills.h"
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {

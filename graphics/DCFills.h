@@ -1,7 +1,7 @@
 #pragma once
 // Solid fills, frame strips and clip exclusion on device contexts, as skinned controls paint.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

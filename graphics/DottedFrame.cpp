@@ -1,6 +1,6 @@
 #include "graphics/DottedFrame.h"
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 
 namespace graphics {
 

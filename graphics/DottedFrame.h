@@ -1,7 +1,7 @@
 #pragma once
 // A dotted focus-style frame set pixel by pixel on a canvas.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TCanvas;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace graphics {
 

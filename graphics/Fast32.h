@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gui/Object.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace gui {
 class TBitmap;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/Fast32.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 
 namespace graphics {

@@ -1,6 +1,6 @@
 #pragma once
 // Placement of a glyph and a caption inside a button's client rectangle.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace graphics {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "graphics/AlphaImageList.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/rtl/Resources.h"
 
 extern const gui::TResourceModule QuorvexGraphicsResources;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/gdi/GdiTypes.h"
 
 namespace gui {

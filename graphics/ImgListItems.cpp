@@ -1,6 +1,6 @@
 #include "graphics/ImgListItems.h"
 
-#include "platform/gui/Filer.h"
+#include "platform/gui/streams/Filer.h"
 
 namespace graphics {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The file bytes (PNG or ICO) of an alpha image list's images, kept in a collection that is
 // stored with the form: each item's bytes are its binary property "ImgData".
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Collection.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace gui {
 // The class library's pixel formats by name, for published properties.

@@ -8,9 +8,9 @@
 
 #include <zlib.h>
 
-#include "platform/gui/Events.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace graphics {
 

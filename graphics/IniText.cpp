@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/gui/Conversions.h"
+#include "platform/gui/rtl/Conversions.h"
 
 namespace graphics {
 

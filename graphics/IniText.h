@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
 
 namespace graphics {
 

@@ -5,7 +5,7 @@
 #include "graphics/Blending.h"
 #include "graphics/Fast32.h"
 #include "graphics/PixelBlend.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace graphics {
 

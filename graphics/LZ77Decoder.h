@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace graphics {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The layered-window functions, bound by name at start-up so that the skinning library runs
 // where user32 lacks them, and the size of one system check-box glyph.
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/Types.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/user/Windows.h"
 

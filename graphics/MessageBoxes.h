@@ -4,7 +4,7 @@
 // optional place on screen for the box.
 #include <string_view>
 
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/forms/Dialogs.h"
 
 namespace graphics {
 

@@ -6,8 +6,8 @@
 
 #include "graphics/Fast32.h"
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace graphics {
 

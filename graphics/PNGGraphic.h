@@ -7,7 +7,7 @@
 
 #include "graphics/ColorManager.h"
 #include "graphics/PNGReader.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace graphics {
 

@@ -10,9 +10,9 @@
 
 #include "graphics/ColorManager.h"
 #include "graphics/LZ77Decoder.h"
-#include "platform/gui/Graphic.h"
-#include "platform/gui/Set.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Graphic.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/Types.h"
 
 namespace graphics {

@@ -1,7 +1,7 @@
 #include "graphics/PNGRegistration.h"
 
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
 
 namespace graphics {
 

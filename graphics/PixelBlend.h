@@ -6,7 +6,7 @@
 
 #include "graphics/Fast32.h"
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace graphics {
 

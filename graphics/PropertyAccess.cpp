@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
 
 namespace graphics {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace graphics {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace graphics {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace graphics {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A soft rounded-rectangle shadow painted over what a bitmap already holds.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/gui/FileNames.h"
+#include "platform/gui/rtl/FileNames.h"
 
 namespace graphics {
 namespace {

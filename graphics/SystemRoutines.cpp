@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "graphics/DwmBinding.h"
-#include "platform/gui/Files.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Icon.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/rtl/Files.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/FileSearch.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/FileSearch.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -1,6 +1,6 @@
 #include "graphics/TextPrimitives.h"
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 
 namespace graphics {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TCanvas;

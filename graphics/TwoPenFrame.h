@@ -1,7 +1,7 @@
 #pragma once
 // Bevel-like frames of one-pixel rings in two colours.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace graphics {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 

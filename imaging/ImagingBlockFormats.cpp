@@ -6,7 +6,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBlockCodecs.h"
 #include "imaging/ImagingScopedImage.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 

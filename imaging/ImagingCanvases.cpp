@@ -7,7 +7,7 @@
 
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingScopedImage.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace imaging {
 

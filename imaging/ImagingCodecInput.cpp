@@ -5,7 +5,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingMessages.h"
-#include "platform/gui/Graphic.h"
+#include "platform/gui/graphics/Graphic.h"
 
 namespace imaging {
 

@@ -10,7 +10,7 @@
 
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 

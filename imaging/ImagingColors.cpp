@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/Math.h"
+#include "platform/gui/rtl/Math.h"
 
 namespace imaging {
 

@@ -21,7 +21,7 @@
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingTarga.h"
 #include "imaging/ImagingTargaDdsGraphics.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace imaging {

@@ -9,9 +9,9 @@
 
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace imaging {
 

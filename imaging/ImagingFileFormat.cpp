@@ -9,8 +9,8 @@
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingUtility.h"
-#include "platform/gui/FileNames.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace imaging {
 

@@ -9,9 +9,9 @@
 
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Set.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/Object.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/StringList.h"
 
 namespace imaging {
 

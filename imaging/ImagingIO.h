@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace imaging {
 

@@ -10,7 +10,7 @@
 #include "imaging/ImagingJpegLib.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingScopedImage.h"
-#include "platform/gui/JpegLibrary.h"
+#include "platform/gui/graphics/JpegLibrary.h"
 
 namespace imaging {
 

@@ -7,7 +7,7 @@
 
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingUtility.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 

@@ -13,7 +13,7 @@
 
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace imaging {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/ImagingFormats.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 

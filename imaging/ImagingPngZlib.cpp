@@ -5,7 +5,7 @@
 
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingTypes.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 

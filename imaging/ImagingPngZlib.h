@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace imaging {
 

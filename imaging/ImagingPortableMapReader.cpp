@@ -11,8 +11,8 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingPortableMaps.h"
 #include "imaging/ImagingUtility.h"
-#include "platform/gui/Conversions.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace imaging {
 

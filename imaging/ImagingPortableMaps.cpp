@@ -10,7 +10,7 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 

@@ -8,7 +8,7 @@
 #include "imaging/ImagingFilterRows.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingUtility.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 

@@ -4,7 +4,7 @@
 // the sampling's size instead of the whole image; sampling that image again at its own size
 // picks every pixel, so the caller's bytes are the same either way. Codecs that cannot pick
 // hand out the whole image as always.
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/gui/Math.h"
+#include "platform/gui/rtl/Math.h"
 
 namespace imaging {
 

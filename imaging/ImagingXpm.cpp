@@ -8,8 +8,8 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
-#include "platform/gui/Format.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Format.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace imaging {
 

@@ -11,7 +11,7 @@
 #include "listview/Item.h"
 #include "listview/Listview.h"
 #include "listview/ScrollManager.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace lv {
 using namespace win;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/win/com/Accessible.h"
 
 namespace lv {

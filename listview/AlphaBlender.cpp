@@ -4,8 +4,8 @@
 
 #include "listview/ControlObjects.h"
 #include "listview/Item.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/AlphaBlending.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace lv {
 

@@ -3,7 +3,7 @@
 // A size either is stored (Width, Height) or, with AutoSizeCaption, follows the widest
 // caption (AutoWidth, AutoHeight, set by the grid layouts).
 #include "listview/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace lv {
 

@@ -2,7 +2,7 @@
 // The check box and radio button every painter of items, groups and columns draws, in the
 // classic colours: white inside (button face when disabled or for the hot check), with a
 // sunken edge or, flat, a black (disabled: shadow) one.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TCanvas;

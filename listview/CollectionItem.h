@@ -13,7 +13,7 @@
 
 #include "listview/Collection.h"
 #include "listview/PaintInfo.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/ComPtr.h"
 
 namespace gui {

@@ -9,8 +9,8 @@
 #include "listview/Item.h"
 #include "listview/StreamFormat.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Filer.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Filer.h"
 
 namespace lv {
 

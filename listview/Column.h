@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "listview/CollectionItem.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/TypInfo.h"
 
 namespace lv {
 

@@ -7,7 +7,7 @@
 #include "listview/Group.h"
 #include "listview/Groups.h"
 #include "listview/Header.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Timers.h"
 #include "listview/Item.h"
 #include "listview/ViewItem.h"

@@ -9,8 +9,8 @@
 
 #include "listview/Persistent.h"
 #include "listview/ScrollManager.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/Unknown.h"
 
 namespace lv {

@@ -3,7 +3,7 @@
 // one per kind of data. Each target interface extends its source, so an object that takes a
 // value also gives it. A data interface that lacks one (or no data interface at all) leaves
 // the object with the defaults.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/Unknown.h"
 #include "platform/win/shell/ShellDetails.h"
 

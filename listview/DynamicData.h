@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace gui {
 class TStream;

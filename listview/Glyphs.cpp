@@ -1,7 +1,7 @@
 #include "listview/Glyphs.h"
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Resources.h"
 
 namespace lv {
 

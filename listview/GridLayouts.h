@@ -10,7 +10,7 @@
 
 #include "listview/Listview.h"
 #include "listview/Persistent.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace lv {
 

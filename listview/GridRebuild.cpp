@@ -14,7 +14,7 @@
 #include "listview/RectHelpers.h"
 #include "listview/ScrollManager.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/TextDrawing.h"

@@ -12,8 +12,8 @@
 #include "listview/ItemViews.h"
 #include "listview/RectHelpers.h"
 #include "listview/TextFlags.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "shell/RectRoutines.h"
 #include "shell/TextDrawing.h"
 

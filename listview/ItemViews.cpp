@@ -14,8 +14,8 @@
 #include "listview/PaintInfo.h"
 #include "listview/RectHelpers.h"
 #include "listview/TextFlags.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 
 namespace lv {
 

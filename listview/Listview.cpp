@@ -11,9 +11,9 @@
 #include "listview/RectHelpers.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/ControlHelpers.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/ComPtr.h"
 
 namespace gui {

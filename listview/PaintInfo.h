@@ -6,8 +6,8 @@
 #include <string>
 
 #include "listview/Persistent.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Colors.h"
 
 namespace lv {
 

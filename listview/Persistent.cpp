@@ -2,8 +2,8 @@
 
 #include "listview/Groups.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 
 namespace lv {
 

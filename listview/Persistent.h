@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "listview/Listview.h"
-#include "platform/gui/Persistent.h"
+#include "platform/gui/rtl/Persistent.h"
 
 namespace gui {
 class TBrush;

@@ -2,7 +2,7 @@
 // Rectangle arithmetic the model needs; an empty rectangle has no width or no height.
 #include <algorithm>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace lv {
 

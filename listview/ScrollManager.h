@@ -4,7 +4,7 @@
 // manager keeps the offsets within the content, snaps them to whole cells in the
 // horizontally flowing views, and shows the window's scroll bars as the content needs them.
 #include "listview/Persistent.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace lv {
 

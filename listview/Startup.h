@@ -3,7 +3,7 @@
 // "BriskListview", and the process-wide values they set.
 #include <cstdint>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace lv {
 

@@ -3,7 +3,7 @@
 #include "listview/Collection.h"
 #include "listview/Groups.h"
 #include "listview/StreamFormat.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "shell/ControlHelpers.h"
 
 namespace lv {

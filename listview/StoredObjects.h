@@ -8,8 +8,8 @@
 #include "listview/DynamicData.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace gui {
 class TControl;

@@ -1,6 +1,6 @@
 #include "listview/StreamFormat.h"
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace lv::streaming {
 

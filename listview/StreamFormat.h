@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace lv::streaming {
 

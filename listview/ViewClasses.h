@@ -10,9 +10,9 @@
 #include "listview/ItemViews.h"
 #include "listview/Persistent.h"
 #include "listview/ViewItem.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace gui {
 class TCanvas;

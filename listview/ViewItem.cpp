@@ -6,9 +6,9 @@
 #include "listview/Header.h"
 #include "listview/Item.h"
 #include "listview/RectHelpers.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 
 namespace lv {
 

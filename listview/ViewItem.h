@@ -9,7 +9,7 @@
 #include "listview/Group.h"
 #include "listview/PaintInfo.h"
 #include "listview/Persistent.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TCanvas;

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/kernel/ChangeNotification.h"
 #include "platform/win/shell/FolderLocations.h"

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Lists.h"
-#include "platform/gui/InterfacedObject.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/rtl/Lists.h"
+#include "platform/gui/rtl/InterfacedObject.h"
+#include "platform/gui/rtl/Set.h"
 #include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/user/Messages.h"
 #include "shell/ShellChangeEvents.h"

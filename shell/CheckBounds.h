@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/Types.h"
 
 namespace shell {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Lists.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/TransferBlocks.h"

@@ -1,6 +1,6 @@
 #include "shell/CommonObjects.h"
 
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "shell/CheckBounds.h"
 #include "shell/Glyphs.h"
 #include "shell/MemoryStreamHelper.h"

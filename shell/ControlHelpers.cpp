@@ -1,8 +1,8 @@
 #include "shell/ControlHelpers.h"
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/user/Paint.h"
 
 namespace shell {

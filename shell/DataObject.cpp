@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/shell/DragImageHelper.h"

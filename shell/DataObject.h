@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gui/Events.h"
+#include "platform/gui/rtl/Events.h"
 #include "platform/win/com/ComObject.h"
 #include "platform/win/com/DataObject.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What an enumeration of a folder returns, and the shell's enumeration flags for it.
-#include "platform/gui/Set.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/shell/ShellFolder.h"
 
 namespace shell {

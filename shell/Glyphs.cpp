@@ -1,7 +1,7 @@
 #include "shell/Glyphs.h"
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"

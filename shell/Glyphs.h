@@ -1,8 +1,8 @@
 #pragma once
 // Check-box and radio-button images made of single characters of the symbol face
 // "marlett", written at one point in their own colours so that they stack.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TCanvas;

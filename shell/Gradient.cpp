@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 
 namespace shell {
 using namespace gui;

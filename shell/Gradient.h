@@ -1,6 +1,6 @@
 #pragma once
 // A vertical two-colour gradient drawn row by row with the canvas's pen.
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 
 namespace gui {
 class TCanvas;

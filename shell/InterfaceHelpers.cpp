@@ -1,6 +1,6 @@
 #include "shell/InterfaceHelpers.h"
 
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Asking objects and interfaces for another interface.
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/com/Unknown.h"
 
 namespace shell {

@@ -1,7 +1,7 @@
 #pragma once
 // Locks held for a scope: a thread-safe list's (with typed access to its items) and a
 // critical section.
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/kernel/CriticalSection.h"
 
 namespace shell {

@@ -1,8 +1,8 @@
 #include "shell/MemoryStreamHelper.h"
 
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace gui {
 class TStream;

@@ -3,7 +3,7 @@
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/shell/FolderLocations.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "shell/FileObjects.h"

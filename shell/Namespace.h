@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/DateTime.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/DateTime.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/kernel/FindData.h"

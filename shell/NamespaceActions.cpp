@@ -1,7 +1,7 @@
 // What a shell item does by itself: opening it with the shell (at once or in a thread),
 // renaming it, and passing drags and drops on to its folder's drop target.
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/WindowPos.h"

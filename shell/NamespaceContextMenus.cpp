@@ -4,8 +4,8 @@
 // after it runs.
 #include <algorithm>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"

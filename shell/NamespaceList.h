@@ -1,6 +1,6 @@
 #pragma once
 // A list of shell items that frees them when it is cleared or destroyed.
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "shell/Namespace.h"
 
 namespace shell {

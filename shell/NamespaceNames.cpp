@@ -1,4 +1,4 @@
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/FileTimes.h"
 #include "platform/win/kernel/FindFile.h"

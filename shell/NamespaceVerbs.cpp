@@ -2,7 +2,7 @@
 // its siblings, the array operations built on them, and its data objects.
 #include <algorithm>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"

@@ -1,6 +1,6 @@
 #include "shell/PIDLList.h"
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "shell/MemoryStreamHelper.h"
 
 namespace shell {

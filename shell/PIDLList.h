@@ -3,7 +3,7 @@
 // 32-bit count, then that many PIDL records.
 #include <memory>
 
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "shell/PIDLManager.h"
 
 namespace shell {

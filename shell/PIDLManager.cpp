@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/user/Cursor.h"
 #include "shell/MemoryStreamHelper.h"

@@ -5,7 +5,7 @@
 // size 0 for no list).
 #include <cstdint>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/shell/ItemIdList.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/gui/FileNames.h"
-#include "platform/gui/Files.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/Files.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/SystemInfo.h"

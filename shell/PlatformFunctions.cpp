@@ -1,6 +1,6 @@
 #include "shell/PlatformFunctions.h"
 
-#include "platform/gui/SystemVersion.h"
+#include "platform/gui/rtl/SystemVersion.h"
 #include "platform/win/user/Cursor.h"
 #include "shell/CountedLibraries.h"
 #include "shell/PIDLManager.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/shell/ItemIdList.h"
 #include "platform/win/shell/ShellNotify.h"
 #include "platform/win/user/Messages.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Volumes.h"
 #include "platform/win/user/Cursor.h"

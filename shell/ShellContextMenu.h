@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Set.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/registry/Registry.h"
 #include "platform/win/shell/ContextMenu.h"

@@ -2,7 +2,7 @@
 // The shell library's units that need start-up work, in the order the program starts them:
 // CommonResources, ShellTypes, CommonUtilities, CommonDataObject, ..., ShellUtilities, CommonObjects,
 // ThreadManager, ..., VirtualResources, ..., VirtualShellNotifier.
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "shell/CallbackStubs.h"
 #include "shell/LockedList.h"
 

@@ -11,8 +11,8 @@
 // gives every registered receiver a reference again.
 #include <cstdint>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Lists.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/com/Unknown.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Timers.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/FileNames.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "shell/WideStrings.h"
 
 namespace shell {

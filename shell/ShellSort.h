@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/kernel/FileTimes.h"
 #include "shell/Namespace.h"
 

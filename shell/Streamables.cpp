@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "shell/WideStrings.h"
 
 namespace shell {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Lists.h"
-#include "platform/gui/Persistent.h"
+#include "platform/gui/rtl/Lists.h"
+#include "platform/gui/rtl/Persistent.h"
 
 namespace gui {
 class TStream;

@@ -1,7 +1,7 @@
 #pragma once
 // Image lists that show the system's image lists of shell item icons: shared, never
 // destroyed, drawn transparently.
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 #include "platform/win/com/Guid.h"
 
 namespace shell {

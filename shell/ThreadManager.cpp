@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/Interlocked.h"

@@ -18,9 +18,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Lists.h"
-#include "platform/gui/Persistent.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Lists.h"
+#include "platform/gui/rtl/Persistent.h"
 #include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/shell/ShellApi.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Set.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/shell/ShellLink.h"
 #include "shell/PIDLManager.h"

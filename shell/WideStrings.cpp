@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Unicode.h"

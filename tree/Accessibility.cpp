@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/kernel/Modules.h"
 #include "tree/BaseVirtualTree.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "platform/win/gdi/GdiTypes.h"
 

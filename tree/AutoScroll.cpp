@@ -2,7 +2,7 @@
 // towards the mouse while wheel panning: both on timer 4.
 #include <algorithm>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"

@@ -20,13 +20,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/win/com/Accessible.h"
 #include "platform/win/com/ComPtr.h"
 #include "tree/CellPaintInfo.h"

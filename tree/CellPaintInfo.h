@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/Set.h"
 #include "tree/TreeEvents.h"
 #include "tree/TreeTypes.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/controls/ImageList.h"

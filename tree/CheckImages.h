@@ -4,8 +4,8 @@
 // check boxes, 21-24 push buttons, each group normal, hot, pressed, disabled.
 #include <string_view>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Colors.h"
 #include "tree/TreeTypes.h"
 
 namespace vt {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/user/Clipboard.h"
 #include "tree/BaseVirtualTree.h"
 

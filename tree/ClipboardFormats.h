@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Object.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/Object.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/win/com/DataObject.h"
 
 namespace vt {

@@ -2,9 +2,9 @@
 // TVTColors: the tree's 15 named colours, one indexed accessor pair behind every property.
 #include <array>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "tree/EnumFormatEtc.h"
 
 namespace vt {

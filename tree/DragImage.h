@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/com/DataObject.h"
 #include "tree/TreeTypes.h"
 

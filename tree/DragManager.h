@@ -3,7 +3,7 @@
 // when to drop or cancel; as drop target it follows the drag over its tree and forwards to
 // the tree's overridable target operations, with the shell's drag-image service when there
 // is one and the system shows window contents while dragging.
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/shell/DragImageHelper.h"
 

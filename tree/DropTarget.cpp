@@ -3,7 +3,7 @@
 // handing the drop to OnDragDrop, and class-library drags (CM_DRAG) on the same path.
 #include <algorithm>
 
-#include "platform/gui/DragObjects.h"
+#include "platform/gui/controls/DragObjects.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"

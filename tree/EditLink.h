@@ -2,8 +2,8 @@
 // IVTEditLink: how the tree reaches the editor of an in-place edit. The tree binds a link to
 // a cell, places and shows it, and then has it either accept (FinishEditing) or discard
 // (CancelEditing) the edit. The link is counted: the tree holds it while the edit runs.
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/Unknown.h"
 #include "tree/TreeTypes.h"
 

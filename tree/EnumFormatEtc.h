@@ -4,7 +4,7 @@
 // platform, each format handed out carries a fresh copy of its target device for the caller.
 #include <cstddef>
 
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "tree/ClipboardFormats.h"
 
 namespace vt {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "tree/TreeTypes.h"
 
 namespace gui {

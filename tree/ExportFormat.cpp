@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/Export.h"
 #include "tree/ExportWriter.h"

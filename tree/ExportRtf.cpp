@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "tree/ExportWriter.h"
 #include "tree/TextBuffers.h"
 

@@ -1,6 +1,6 @@
 // The delimited exports: 8-bit (UTF-8) text and UTF-16 text, a node a line, the levels shown
 // by leading separators and the main column padded so that the columns after it line up.
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/ExportWriter.h"
 #include "tree/TextBuffers.h"
 

@@ -10,13 +10,13 @@
 // has Y from -Height to -1; columns are looked up with Y counted from the band's top.
 #include <memory>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Set.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeTypes.h"
 

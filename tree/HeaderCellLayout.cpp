@@ -1,7 +1,7 @@
 // Where a header cell's glyph (or check box), sort glyph and caption go.
 #include <algorithm>
 
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TextDrawing.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"

@@ -5,9 +5,9 @@
 // OnAdvancedHeaderDraw).
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "tree/BaseVirtualTree.h"

@@ -2,7 +2,7 @@
 // THeaderPaintInfo: what OnHeaderDrawQueryElements and OnAdvancedHeaderDraw get about the
 // header cell being painted. Skinning code outside the tree reads these fields by their
 // names, so their names and their order are part of the tree's outward interface.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "tree/TreeTypes.h"
 
 namespace gui {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/gui/streams/Filer.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/Header.h"
 

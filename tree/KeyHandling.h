@@ -2,7 +2,7 @@
 // The two halves of the tree's key-down handling (internal to the tree's sources): the
 // navigation keys, which move the focus and then share one selection step, and every other
 // key, which runs a command or goes to the incremental search.
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/user/Input.h"
 #include "tree/BaseVirtualTree.h"
 

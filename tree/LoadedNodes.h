@@ -5,7 +5,7 @@
 // are freed, OnFreeNode telling the application about each initialised one.
 #include <cstdint>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/Node.h"
 
 namespace vt {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gui/Set.h"
+#include "platform/gui/rtl/Set.h"
 #include "tree/TreeTypes.h"
 
 namespace vt {

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/Node.h"
 
 namespace vt {

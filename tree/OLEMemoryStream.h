@@ -2,7 +2,7 @@
 // A read-only stream over memory a storage medium lends (a locked global block of dropped or
 // pasted node data): the memory stays the medium's, and writing raises EStreamError "Can't
 // write to a read-only resource stream".
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace vt {
 

@@ -2,8 +2,8 @@
 // towards the mouse (timer 4, AutoScroll.cpp) under a cursor that points the way.
 #include <cstdlib>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"

@@ -2,8 +2,8 @@
 // TScrollBarOptions: which scroll bars the tree window has and how far one step scrolls.
 #include <cstdint>
 
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace vt {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/EditControl.h"
 #include "tree/StringTree.h"

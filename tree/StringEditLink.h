@@ -1,8 +1,8 @@
 #pragma once
 // TStringEditLink: the string tree's default edit link. It shows the cell's text in a
 // TVTEdit over the cell and hands an accepted text back through SetCellText.
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "tree/EditLink.h"
 
 namespace vt {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gui/Filer.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "tree/StringEditLink.h"

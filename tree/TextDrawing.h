@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace vt {

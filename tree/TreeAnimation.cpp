@@ -1,7 +1,7 @@
 // The time-sliced animation loop behind animated toggles and hint fading and sliding.
 #include <cmath>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/Clock.h"
 #include "tree/BaseVirtualTree.h"
 

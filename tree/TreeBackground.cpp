@@ -1,8 +1,8 @@
 // The background picture (tiled or static, transparent through its mask) and the reaction
 // to colour, font, system-colour and theme changes.
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Themes.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Themes.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "tree/BaseVirtualTree.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gui/Format.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/Format.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeColumns.h"
 

@@ -6,11 +6,11 @@
 // reports to the collection, and width changes end in the tree's DoColumnResize.
 #include <string>
 
-#include "platform/gui/Collection.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Published.h"
 #include "tree/TreeEvents.h"
 #include "tree/TreeTypes.h"
 

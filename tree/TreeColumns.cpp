@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"

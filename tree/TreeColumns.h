@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/Types.h"
 #include "tree/TreeColumn.h"
 

@@ -1,7 +1,7 @@
 // Drag and drop, the source side: starting drags from the mouse, the OLE drag loop with the
 // selected nodes and their image, deleting what a drag moved away, the end of drags, and the
 // drag manager with the window's drop target registration.
-#include "platform/gui/DragObjects.h"
+#include "platform/gui/controls/DragObjects.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Messaging.h"

@@ -1,6 +1,6 @@
 // In-place editing: the tree asks for an edit link, binds it to the focused cell, places and
 // starts it, and later has it accept or discard the edit. The link's editor does the rest.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"

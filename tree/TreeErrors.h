@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace vt {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Events.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Events.h"
 #include "platform/win/Types.h"
 #include "platform/win/com/ComPtr.h"
 #include "tree/TreeTypes.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeColumns.h"

@@ -1,7 +1,7 @@
 // The focused cell (a node and a column): every change is asked (OnFocusChanging), applied
 // (edit ended, auto expand, repaint, scrolled into view) and reported (OnFocusChanged); and
 // what the window does when it gains or loses the keyboard focus.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Timers.h"
 #include "tree/BaseVirtualTree.h"

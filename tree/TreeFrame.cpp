@@ -2,9 +2,9 @@
 // window (creation parameters, creation, window procedure, its end), loading from and
 // copying between descriptions, component notifications and scaling.
 
-#include "platform/gui/Filer.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Themes.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Themes.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"

@@ -1,7 +1,7 @@
 #include "tree/TreeGlobals.h"
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/SystemInfo.h"

@@ -3,10 +3,10 @@
 // clipboard format, the nine check image lists, the split cursors, the timer resolution and
 // the lock that serialises turning resource strips into image lists. The module start makes
 // the lock; the first tree sets the rest up once; the module end releases it.
-#include "platform/gui/ImgList.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Threads.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/Object.h"
+#include "platform/gui/rtl/Threads.h"
 
 namespace vt {
 

@@ -2,7 +2,7 @@
 // rectangle, column resizes and the horizontal range the columns give.
 #include <algorithm>
 
-#include "platform/gui/Filer.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/ScrollBars.h"
 #include "tree/BaseVirtualTree.h"

@@ -3,8 +3,8 @@
 // hint window animates in.
 #include <algorithm>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "tree/AlphaBlend.h"

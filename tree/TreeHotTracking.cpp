@@ -1,6 +1,6 @@
 // The node under the mouse: hot tracking for hot painting, the cursor it asks for, and
 // what leaving the window forgets.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"

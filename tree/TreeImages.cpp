@@ -2,8 +2,8 @@
 // bitmaps, check images and node images with their events.
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "tree/BaseVirtualTree.h"

@@ -1,7 +1,7 @@
 // Keys other than navigation: Escape, the Space check click, select all, the clipboard keys,
 // the popup menu key, the keypad's expand and collapse keys, help, editing; any other
 // printable key goes to the incremental search with the character that follows.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "tree/KeyHandling.h"
 #include "tree/TreeColumns.h"
 

@@ -1,7 +1,7 @@
 // The tree's window messages: the handlers by message number, the timer dispatch, and the
 // messages no other area owns (non-client size and hit test, enabling, cancel mode, the 3-D
 // look).
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"

@@ -1,7 +1,7 @@
 // Mouse buttons: presses, releases and double clicks turned into expanding, check clicks,
 // click selection with Shift and Ctrl, the start of a rubber band or of node height
 // tracking, pending edits and drags, column clicks.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Timers.h"
 #include "tree/BaseVirtualTree.h"

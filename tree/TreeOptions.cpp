@@ -1,6 +1,6 @@
 #include "tree/TreeOptions.h"
 
-#include "platform/gui/Themes.h"
+#include "platform/gui/graphics/Themes.h"
 #include "tree/BaseVirtualTree.h"
 
 namespace vt {

@@ -3,8 +3,8 @@
 // TCustomVirtualTreeOptions (paint, animation, auto, selection, misc, export mode),
 // TCustomStringTreeOptions (adds the string options) and TStringTreeOptions, which
 // publishes them. Setters store and then apply what changed to the owner tree.
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 #include "tree/TreeTypes.h"
 
 namespace vt {

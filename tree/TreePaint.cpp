@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/user/Messaging.h"

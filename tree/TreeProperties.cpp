@@ -1,8 +1,8 @@
 // The setters of the tree's properties and what each change does to the tree.
 #include <algorithm>
 
-#include "platform/gui/Filer.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
+#include "platform/gui/streams/Filer.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/CheckImages.h"

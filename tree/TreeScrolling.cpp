@@ -2,7 +2,7 @@
 // into view, and the scroll, size, wheel and reading-order messages.
 #include <algorithm>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"

@@ -3,8 +3,8 @@
 // and the enumerations its published properties take. Value n of every set is bit n.
 #include <cstdint>
 
-#include "platform/gui/Set.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/TypInfo.h"
 
 namespace vt {
 

@@ -4,7 +4,7 @@
 // tree's own records, never by reading through the handle.
 #include <cstring>
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/BaseVirtualTree.h"
 

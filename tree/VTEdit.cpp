@@ -1,6 +1,6 @@
 #include "tree/VTEdit.h"
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"

@@ -9,7 +9,7 @@
 // parent to free it) goes at once. The editor is never freed while one of its own message
 // handlers runs: a release that comes then waits until the outermost handler returns. An
 // editor whose window went before CM_RELEASE arrived goes with its parent, the tree.
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 #include "platform/win/com/ComPtr.h"
 #include "tree/EditLink.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "tree/TreeEvents.h"
 #include "tree/TreeTypes.h"
 

@@ -4,8 +4,8 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/gui/Threads.h"
-#include "platform/gui/Files.h"
+#include "platform/gui/rtl/Threads.h"
+#include "platform/gui/rtl/Files.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/user/Messaging.h"
 #include "tree/BaseVirtualTree.h"

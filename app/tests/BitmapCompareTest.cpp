@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 
 namespace app {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/tests/FinderTestSupport.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"

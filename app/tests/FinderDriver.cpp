@@ -1,8 +1,8 @@
 #include "app/tests/FinderDriver.h"
 
 #include "explorer/ExplorerTreeDriver.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Windows.h"

@@ -8,11 +8,11 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/FileNames.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Streams.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/streams/Streams.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace app::testing {
 namespace {

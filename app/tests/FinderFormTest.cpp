@@ -4,7 +4,7 @@
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/WindowPos.h"
 

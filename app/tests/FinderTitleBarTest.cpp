@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/tests/FinderTestSupport.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/forms/Dialogs.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/WindowPos.h"

@@ -7,7 +7,7 @@
 #include "app/Unit1.h"
 #include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace app::testing {
 namespace {

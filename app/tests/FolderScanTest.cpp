@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/DeepFolders.h"
 #include "platform/gui/tests/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "listview/Startup.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "skin/engine/ShellFolder.h"
 #include "skin/forms/FormSkinningModule.h"
 

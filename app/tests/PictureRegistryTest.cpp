@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace app {
 namespace {

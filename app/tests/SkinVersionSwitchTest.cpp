@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 

@@ -13,7 +13,7 @@
 
 #include "explorer/BackgroundEnum.h"
 #include "explorer/tests/RefreshKit.h"
-#include "platform/gui/Animate.h"
+#include "platform/gui/controls/Animate.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/kernel/Unicode.h"
 #include "tree/Header.h"

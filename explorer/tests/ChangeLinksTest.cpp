@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace vet {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "explorer/tests/ExplorerFoldersKit.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/shell/ContextMenu.h"

@@ -11,7 +11,7 @@
 
 #include "explorer/DropDownWnd.h"
 #include "explorer/tests/DropDownKit.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SettingSwitches.h"

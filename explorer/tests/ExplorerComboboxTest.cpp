@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "explorer/tests/ComboKit.h"
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/gdi/Gdi.h"
 #include "shell/SysImages.h"
 

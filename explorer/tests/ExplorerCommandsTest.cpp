@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "explorer/tests/RefreshKit.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/shell/ShellDataObject.h"

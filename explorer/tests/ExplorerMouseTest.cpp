@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/DialogManager.h"

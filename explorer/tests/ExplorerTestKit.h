@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "shell/ShellModules.h"
 #include "tree/TreeGlobals.h"

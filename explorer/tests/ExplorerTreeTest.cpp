@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "explorer/tests/ExplorerTestKit.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/Unicode.h"

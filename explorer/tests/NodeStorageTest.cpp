@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/FolderLocations.h"
 

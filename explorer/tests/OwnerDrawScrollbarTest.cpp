@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "explorer/OwnerDrawScrollbar.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/Gdi.h"
 

@@ -12,7 +12,7 @@
 #include "explorer/PopupAutoComplete.h"
 #include "explorer/tests/DropDownKit.h"
 #include "explorer/tests/ComboKit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
 #include "shell/StandardFolders.h"

@@ -13,7 +13,7 @@
 #include "explorer/PopupExplorer.h"
 #include "explorer/tests/DropDownKit.h"
 #include "explorer/tests/ComboKit.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
 #include "shell/Namespace.h"

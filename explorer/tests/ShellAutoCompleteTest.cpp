@@ -10,8 +10,8 @@
 
 #include "explorer/ShellAutoComplete.h"
 #include "explorer/tests/ExplorerFoldersKit.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "shell/PIDLManager.h"
 
 namespace {

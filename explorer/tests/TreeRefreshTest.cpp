@@ -2,7 +2,7 @@
 // open and selected (and the scroll position when asked), F3 reloads one node keeping what
 // lies below it; neither runs while a node is edited.
 #include "explorer/tests/RefreshKit.h"
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 
 namespace vet::testing {
 namespace {

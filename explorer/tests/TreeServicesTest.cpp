@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "explorer/tests/ExplorerTestKit.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/com/DragDrop.h"
 #include "platform/win/com/DropTargetRegistry.h"
@@ -14,7 +14,7 @@
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Timers.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/DataObject.h"
 #include "tree/EnumFormatEtc.h"
 #include "tree/TreeColumns.h"

@@ -10,7 +10,7 @@
 
 #include "explorer/ViewManager.h"
 #include "explorer/tests/ExplorerFoldersKit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/ShellNames.h"
 

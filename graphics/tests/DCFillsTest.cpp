@@ -7,8 +7,8 @@
 #include "graphics/SkinShared.h"
 #include "graphics/tests/DrawTestSupport.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace graphics::testing {
 

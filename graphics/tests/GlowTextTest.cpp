@@ -6,8 +6,8 @@
 #include <numeric>
 
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 
 namespace graphics {

@@ -3,7 +3,7 @@
 #include "graphics/DottedFrame.h"
 #include "graphics/GlyphLayout.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 
 namespace graphics {
 namespace {

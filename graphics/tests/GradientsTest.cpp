@@ -2,7 +2,7 @@
 
 #include "graphics/Gradients.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/kernel/SystemModules.h"
 
 namespace graphics {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace graphics {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "graphics/SkinShared.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/user/Windows.h"

@@ -9,7 +9,7 @@
 #include "graphics/PNGGraphic.h"
 #include "graphics/tests/DrawTestSupport.h"
 #include "graphics/tests/PNGTestSupport.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 

@@ -4,7 +4,7 @@
 
 #include "graphics/GraphicErrors.h"
 #include "graphics/tests/PNGTestSupport.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/gdi/Gdi.h"
 

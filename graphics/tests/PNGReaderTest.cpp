@@ -8,7 +8,7 @@
 #include "graphics/GraphicErrors.h"
 #include "graphics/PNGCrc.h"
 #include "graphics/tests/PNGTestSupport.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Format.h"
 #include "platform/gui/tests/ExpectRaises.h"
 
 namespace graphics {

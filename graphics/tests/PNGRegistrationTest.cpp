@@ -4,7 +4,7 @@
 
 #include "graphics/PNGGraphic.h"
 #include "graphics/tests/PNGTestSupport.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace graphics {

@@ -10,7 +10,7 @@
 #include "graphics/TextPrimitives.h"
 #include "graphics/tests/DrawTestSupport.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Text.h"
 

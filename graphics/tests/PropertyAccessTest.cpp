@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Set.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Set.h"
+#include "platform/gui/rtl/TypInfo.h"
 
 namespace graphics {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "graphics/Resample.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace graphics {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "graphics/DwmBinding.h"
-#include "platform/gui/Icon.h"
+#include "platform/gui/graphics/Icon.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/gdi/Gdi.h"

@@ -4,8 +4,8 @@
 
 #include "graphics/LayeredBinding.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/SystemModules.h"

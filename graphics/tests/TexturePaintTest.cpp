@@ -2,9 +2,9 @@
 
 #include "graphics/TexturePaint.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Picture.h"
 
 namespace graphics {
 namespace {

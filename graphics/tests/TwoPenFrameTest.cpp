@@ -2,7 +2,7 @@
 
 #include "graphics/TwoPenFrame.h"
 #include "graphics/tests/DrawTestSupport.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace graphics {

@@ -13,8 +13,8 @@
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/OversizedFiles.h"
-#include "platform/gui/Format.h"
-#include "platform/gui/Graphic.h"
+#include "platform/gui/graphics/Graphic.h"
+#include "platform/gui/rtl/Format.h"
 
 using namespace imaging;
 using namespace imaging::testing;

@@ -7,7 +7,7 @@
 #include "imaging/ImagingClasses.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/tests/ImagingTestSupport.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include "imaging/ImagingTarga.h"
 #include "imaging/ImagingTargaDdsGraphics.h"
 #include "imaging/tests/FixtureCodecTestSupport.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Picture.h"
 
 using namespace imaging;
 using namespace imaging::testing;

@@ -15,7 +15,7 @@
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingScopedImage.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 
 namespace imaging::testing {

@@ -14,8 +14,8 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingOptions.h"
-#include "platform/gui/FileNames.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/FileNames.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 using namespace imaging;
 

@@ -7,7 +7,7 @@
 #include "listview/AccessibleManagers.h"
 #include "listview/ScrollManager.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace lv::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "listview/BitmapBlend.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace lv {
 namespace {

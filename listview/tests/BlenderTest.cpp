@@ -4,9 +4,9 @@
 #include "listview/AlphaBlender.h"
 #include "listview/CheckGlyph.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "shell/Glyphs.h"
 
 namespace lv::testing {

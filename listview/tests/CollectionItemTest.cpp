@@ -3,7 +3,7 @@
 
 #include "listview/AccessibleManagers.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 #include "platform/win/com/ComObject.h"
 #include "platform/win/user/WinEvents.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 
 namespace lv::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "listview/DataVariants.h"
 #include "listview/StoredObjects.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 #include "platform/win/com/ComObject.h"
 #include "platform/win/com/TaskMemory.h"
 

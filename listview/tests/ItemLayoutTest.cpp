@@ -8,8 +8,8 @@
 #include "listview/CellSize.h"
 #include "listview/ControlObjects.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "shell/TextDrawing.h"
 
 namespace lv::testing {

@@ -1,7 +1,7 @@
 #include "listview/tests/ListviewTestKit.h"
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "shell/ShellModules.h"
 
 namespace lv::testing {

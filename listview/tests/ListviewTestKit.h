@@ -20,7 +20,7 @@
 #include "listview/Listview.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/tests/HeadlessApp.h"
 
 namespace lv::testing {

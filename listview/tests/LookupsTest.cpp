@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 
 namespace lv::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "listview/StoredObjects.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/user/Paint.h"
 
 namespace lv::testing {

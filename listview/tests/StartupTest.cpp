@@ -3,7 +3,7 @@
 
 #include "listview/Startup.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/kernel/FileVersion.h"
 #include "platform/win/user/Clipboard.h"

@@ -8,9 +8,9 @@
 #include "listview/StoredObjects.h"
 #include "listview/StreamFormat.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace lv::testing {
 namespace {

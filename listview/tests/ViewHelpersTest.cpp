@@ -7,9 +7,9 @@
 #include "listview/CellSize.h"
 #include "listview/Glyphs.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace lv::testing {

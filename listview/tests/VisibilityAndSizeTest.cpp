@@ -5,7 +5,7 @@
 #include "listview/CellSize.h"
 #include "listview/ScrollManager.h"
 #include "listview/tests/ListviewTestKit.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/CheckBounds.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/Thread.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 #include "shell/CheckBounds.h"
 #include "shell/CommonResources.h"
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/win/com/TaskMemory.h"
 #include "shell/ControlHelpers.h"
 #include "shell/InterfaceHelpers.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/DialogResponder.h"

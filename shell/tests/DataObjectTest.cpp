@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Lists.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/user/Clipboard.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/GdiTestSupport.h"
 #include "shell/AlphaBlending.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/Modules.h"
 #include "shell/PIDLList.h"

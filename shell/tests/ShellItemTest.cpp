@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
 namespace shell {

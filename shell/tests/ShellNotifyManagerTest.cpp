@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "shell/ShellNotifyManager.h"
 #include "shell/tests/ShellTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "shell/NamespaceList.h"
 #include "shell/ShellSort.h"
 #include "shell/Streamables.h"

@@ -8,7 +8,7 @@
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "shell/ShellModules.h"
 
 namespace shell::testing {

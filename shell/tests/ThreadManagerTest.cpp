@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/ProcessThreads.h"
 #include "platform/win/user/Messaging.h"

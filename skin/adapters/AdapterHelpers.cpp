@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "graphics/DCFills.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Component.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"

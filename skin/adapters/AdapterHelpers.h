@@ -3,8 +3,8 @@
 // and whether a skin data's look changes with its state.
 #include <string_view>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/Types.h"
 
 namespace gui {

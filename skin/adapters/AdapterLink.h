@@ -6,7 +6,7 @@
 // adapter had replaced, so the chain stays whole.
 #include <memory>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/Types.h"
 
 namespace skin {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 #include "platform/win/kernel/HResult.h"
 #include "platform/win/user/ScrollBarInfo.h"

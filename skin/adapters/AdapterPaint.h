@@ -2,7 +2,7 @@
 // Painting steps the window adapters share: the window's own font on the cache canvas, the
 // look of a disabled window, and following the mouse in and out of a window.
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

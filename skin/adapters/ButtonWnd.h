@@ -5,7 +5,7 @@
 // enable changes mark the cache changed and repaint.
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace gui {

@@ -4,7 +4,7 @@
 // caption beside it in the skin's text colours. Owner-drawn buttons get only their background.
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace skin {

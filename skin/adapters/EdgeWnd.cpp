@@ -1,8 +1,8 @@
 #include "skin/adapters/EdgeWnd.h"
 
 #include "graphics/DCFills.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"

@@ -4,9 +4,9 @@
 
 #include "graphics/DCFills.h"
 #include "graphics/TextPrimitives.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -3,7 +3,7 @@
 // and the caption sits on the parent's background.
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace skin {

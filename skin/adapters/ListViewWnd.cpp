@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/controls/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -1,7 +1,7 @@
 #include "skin/adapters/MDIWnd.h"
 
 #include "graphics/DCFills.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"

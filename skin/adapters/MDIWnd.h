@@ -7,8 +7,8 @@
 // thumb is released; then the client scrolls once.
 //
 // The adapter holds no picture of its own: the form image is asked for each time it paints.
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/ScrollWnd.h"
 
 namespace gui {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/Types.h"
 
 namespace skin {

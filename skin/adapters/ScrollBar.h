@@ -5,7 +5,7 @@
 // and where its thumb lies.
 #include <cstdint>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/user/ScrollBars.h"
 
 namespace skin {

@@ -2,7 +2,7 @@
 // Painting skinned scroll bars into a window's non-client area: one bar with its hot and
 // pressed parts, and the bar under a dragged thumb. Both bars and the corner box between
 // them are painted by TacScrollWnd::PaintBars.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace skin {

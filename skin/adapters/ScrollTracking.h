@@ -4,7 +4,7 @@
 // the hit test of a bar's parts and one scroll step sent to the window.
 #include <cstdint>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace skin {

@@ -1,8 +1,8 @@
 #include "skin/adapters/ScrollWnd.h"
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

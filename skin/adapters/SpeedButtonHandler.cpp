@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "graphics/TextPrimitives.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/SpeedButton.h"
+#include "platform/gui/controls/SpeedButton.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Text.h"
 #include "skin/adapters/AdapterPaint.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace skin {

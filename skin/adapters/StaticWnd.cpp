@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"

@@ -5,7 +5,7 @@
 // text colours, aligned as their tabs ask.
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace skin {

@@ -1,6 +1,6 @@
 #include "skin/adapters/Subclassing.h"
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterLink.h"
 #include "skin/adapters/MainWnd.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace gui {

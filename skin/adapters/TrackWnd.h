@@ -6,7 +6,7 @@
 // adapter asks it where channel and thumb are and how many ticks it has.
 #include <vector>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "skin/adapters/MainWnd.h"
 
 namespace gui {

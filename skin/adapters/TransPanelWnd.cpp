@@ -1,6 +1,6 @@
 #include "skin/adapters/TransPanelWnd.h"
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"

@@ -6,8 +6,8 @@
 // the adapter assigns to the tree's header draw events.
 #include <optional>
 
-#include "platform/gui/Events.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Events.h"
 #include "skin/adapters/EditWnd.h"
 
 namespace gui {

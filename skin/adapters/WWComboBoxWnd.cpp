@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 #include "skin/adapters/ComboBoxWnd.h"
 
 namespace skin {

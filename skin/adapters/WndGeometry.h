@@ -1,6 +1,6 @@
 #pragma once
 // A window's place and the redraw of its frame, as the adapters read and ask for them.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace skin {

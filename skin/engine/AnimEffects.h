@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Set.h"
 
 namespace skin {
 

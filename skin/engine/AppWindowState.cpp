@@ -1,7 +1,7 @@
 #include "skin/engine/AppWindowState.h"
 
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 

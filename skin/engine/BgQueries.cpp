@@ -2,7 +2,7 @@
 
 #include "graphics/DCFills.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

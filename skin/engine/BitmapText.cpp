@@ -4,8 +4,8 @@
 
 #include "graphics/Fast32.h"
 #include "graphics/PixelBlend.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 
 namespace skin {

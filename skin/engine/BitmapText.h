@@ -3,8 +3,8 @@
 // windows and cached control images keep their alpha channel meaningful.
 #include <string_view>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

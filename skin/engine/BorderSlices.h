@@ -1,7 +1,7 @@
 #pragma once
 // Nine-slice copies between bitmaps through their device contexts: corners copied once,
 // sides and centre tiled or stretched.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

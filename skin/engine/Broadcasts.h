@@ -1,7 +1,7 @@
 #pragma once
 // One prepared message delivered to a whole tree of controls or to the child windows of a
 // window, and the hand-over of a message to a form's skin provider.
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -1,7 +1,7 @@
 #include "skin/engine/CacheCopies.h"
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"

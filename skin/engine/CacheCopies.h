@@ -1,7 +1,7 @@
 #pragma once
 // Copying a skinned object's cache to the screen without painting over the children that
 // paint themselves. The offsets place the control's client area in the device context.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

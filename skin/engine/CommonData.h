@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 #include "platform/win/Types.h"
 #include "skin/engine/BgQueries.h"
 

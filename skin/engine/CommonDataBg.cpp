@@ -2,9 +2,9 @@
 // effective background colour.
 #include "graphics/DCFills.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"

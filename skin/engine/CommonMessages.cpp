@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/Themes.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Themes.h"
+#include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

@@ -2,7 +2,7 @@
 // The common message handling of skinned objects: window procedures hand messages to their
 // skin data here first. Both answer "handled": a caller that gets true returns at once and
 // does not pass the message on to the control's own handling.
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 
 namespace skin {
 

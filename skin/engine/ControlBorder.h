@@ -2,7 +2,7 @@
 // A skinned control's border in its cache: where the border image has holes (key-colour
 // pixels, typically rounded corners) the parent's background shows through.
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Window.h"

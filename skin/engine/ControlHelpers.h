@@ -1,7 +1,7 @@
 #pragma once
 // Small questions about controls and windows that the painters and adapters ask.
-#include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/ExtCtrls.h"
 #include "platform/win/Types.h"
 
 namespace skin {

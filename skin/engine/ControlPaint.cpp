@@ -1,7 +1,7 @@
 #include "skin/engine/ControlPaint.h"
 
 #include "graphics/ColorAdjust.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/MaskPaint.h"
 #include "skin/engine/SectionPaint.h"

@@ -3,7 +3,7 @@
 // colour and hue of its TsCommonData, over the background beneath the control. Positions and
 // states as for the section painters (SectionPaint.h).
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

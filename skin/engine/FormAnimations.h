@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "skin/engine/AnimEffects.h"
 #include "skin/engine/ThreadedTimer.h"

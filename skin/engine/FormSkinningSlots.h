@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "platform/win/user/Hooks.h"
 

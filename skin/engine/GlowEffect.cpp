@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"

@@ -5,7 +5,7 @@
 #include "graphics/Blending.h"
 #include "graphics/ColorAdjust.h"
 #include "graphics/Fast32.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/engine/MaskPixels.h"
 #include "skin/engine/SkinCmdSenders.h"
 

@@ -2,7 +2,7 @@
 // The looks of disabled controls and button glyphs: greyed, or blended with what lies beneath,
 // and the image of a multi-image glyph that belongs to the button's state.
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gui/Component.h"
+#include "platform/gui/rtl/Component.h"
 
 namespace skin {
 

@@ -5,8 +5,8 @@
 // shows through (0 opaque, 255 fully through); key-colour pixels are holes. Nothing raises:
 // a mask without a manager or states draws nothing, and every copy stays inside both bitmaps.
 #include "graphics/SkinShared.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

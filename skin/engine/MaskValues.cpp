@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/StringRoutines.h"
-#include "platform/gui/Conversions.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace skin {
 

@@ -1,8 +1,8 @@
 // The vertical extra line at the left of pop-up menus: what the program says it shows, and
 // its strip in a level's background.
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/MenuItems.h"
 #include "skin/engine/MenuSupport.h"

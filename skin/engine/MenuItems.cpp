@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 
 namespace skin {
 

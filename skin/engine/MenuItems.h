@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 
 namespace skin {
 

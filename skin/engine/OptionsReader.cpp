@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "graphics/Gradients.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Conversions.h"
-#include "platform/gui/NameIndex.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/NameIndex.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace skin {
 

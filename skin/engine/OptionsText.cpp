@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gui/Conversions.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace skin {
 

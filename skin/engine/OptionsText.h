@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/NameIndex.h"
+#include "platform/gui/rtl/NameIndex.h"
 
 namespace skin {
 

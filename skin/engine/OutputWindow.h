@@ -4,7 +4,7 @@
 // with the snapshot of the screen under the form the fade starts from.
 #include <memory>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 
 namespace gui {
 class TBitmap;

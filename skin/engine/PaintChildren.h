@@ -1,7 +1,7 @@
 #pragma once
 // Painting a form's graphic controls (not its windowed ones) into a device context, each
 // over the background the form gives for it.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -1,8 +1,8 @@
 #include "skin/engine/ShellFolder.h"
 
 #include "graphics/AlphaImageList.h"
-#include "platform/gui/OleErrors.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/OleErrors.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/FolderLocations.h"

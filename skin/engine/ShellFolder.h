@@ -5,8 +5,8 @@
 // apart from the shell namespace library and nothing else in the program uses them.
 #include <memory>
 
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/Object.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/shell/ShellFolder.h"

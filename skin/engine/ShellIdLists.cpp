@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gui/OleErrors.h"
+#include "platform/gui/rtl/OleErrors.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/TaskMemory.h"
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/SystemVersion.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/SystemVersion.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

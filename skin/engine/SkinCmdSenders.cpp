@@ -1,7 +1,7 @@
 #include "skin/engine/SkinCmdSenders.h"
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/SkinCommand.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Sending the skin command to windows and controls, and the small questions built on it.
 // Every send carries the sub-command in wParam's high word and 0 in its low word.
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 
 namespace skin {

@@ -9,8 +9,8 @@
 #include <zlib.h>
 
 #include "graphics/InflateStream.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace skin {
 

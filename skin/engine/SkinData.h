@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/JPEGImage.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/JPEGImage.h"
 
 namespace skin {
 

@@ -10,9 +10,9 @@
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/StringList.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/MaskValues.h"
 
 namespace skin {

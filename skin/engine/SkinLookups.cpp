@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/NameIndex.h"
+#include "platform/gui/rtl/NameIndex.h"
 
 namespace skin {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Component.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Hooks.h"
 #include "skin/engine/AnimEffects.h"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Resources.h"
-#include "platform/gui/StrUtils.h"
-#include "platform/gui/SystemVersion.h"
+#include "platform/gui/forms/Dialogs.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Resources.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/rtl/SystemVersion.h"
 
 namespace skin {
 

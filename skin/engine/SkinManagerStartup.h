@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 
 namespace graphics {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/ColorAdjust.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinLookups.h"
 

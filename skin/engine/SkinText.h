@@ -5,7 +5,7 @@
 // nothing. A nil manager means the default manager.
 #include <string_view>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Format.h"
-#include "platform/gui/Resources.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/Format.h"
+#include "platform/gui/rtl/Resources.h"
+#include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/gdi/GdiTypes.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/gdi/SystemMetrics.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace skin {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "skin/engine/MenuItems.h"

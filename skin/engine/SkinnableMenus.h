@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Events.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace gui {
 class TBitmap;

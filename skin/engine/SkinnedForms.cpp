@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Icon.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"

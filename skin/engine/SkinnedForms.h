@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace gui {
 class TCustomForm;

@@ -1,6 +1,6 @@
 #include "skin/engine/StoredSkins.h"
 
-#include "platform/gui/Filer.h"
+#include "platform/gui/streams/Filer.h"
 
 namespace skin {
 

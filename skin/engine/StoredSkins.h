@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Collection.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace skin {
 

@@ -5,7 +5,7 @@
 #include "graphics/Fast32.h"
 #include "graphics/PixelBlend.h"
 #include "graphics/RectRoutines.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/TileWalk.h"
 

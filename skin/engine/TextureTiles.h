@@ -2,7 +2,7 @@
 // Textures of a skin tiled over an area. A texture lies in the master bitmap with its
 // transparency layer below it; key-colour pixels show the background.
 #include "graphics/SkinShared.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -1,7 +1,7 @@
 #pragma once
 // The visual-styles entry SetWindowTheme, bound from "UXTHEME" at start-up. Adapters switch
 // visual styles off on the windows they take over through it; callers test it for nil.
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 #include "platform/win/kernel/HResult.h"
 

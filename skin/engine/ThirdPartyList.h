@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace skin {
 

@@ -1,6 +1,6 @@
 #include "skin/engine/ThreadedTimer.h"
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/Sync.h"
 
 namespace skin {

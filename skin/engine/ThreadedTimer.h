@@ -16,10 +16,10 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Events.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/Threads.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Events.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/Threads.h"
 #include "platform/win/Types.h"
 
 namespace skin {

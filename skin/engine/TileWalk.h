@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace skin {
 

@@ -6,10 +6,10 @@
 #include "graphics/Blending.h"
 #include "graphics/DCFills.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/StringList.h"
 
 namespace skin {
 

@@ -4,9 +4,9 @@
 // gives a skin provider.
 #include <cstdint>
 
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Rect.h"
-#include "platform/gui/Set.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/Set.h"
 
 namespace gui {
 class TBitmap;

@@ -2,7 +2,7 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/SkinShared.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/Component.h"
 #include "platform/win/Types.h"
 #include "platform/win/user/Messages.h"
 #include "skin/adapters/MainWnd.h"

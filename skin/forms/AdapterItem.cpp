@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/ComboBoxWnd.h"

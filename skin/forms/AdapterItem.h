@@ -4,7 +4,7 @@
 // lists that names the control's class.
 #include <memory>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/forms/ControlItem.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace skin {
 

@@ -5,7 +5,7 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"

@@ -12,9 +12,9 @@
 // BorderFormOwner.cpp what it asks of its owner: a form's provider or a dialog's adapter.
 #include <cstdint>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

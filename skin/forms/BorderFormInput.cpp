@@ -3,7 +3,7 @@
 // stretching by a double click on an edge.
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"

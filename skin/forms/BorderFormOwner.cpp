@@ -1,8 +1,8 @@
 // What the border window asks of its owner. A form's provider and a dialog's adapter keep the
 // same things under other names: the window, caption and menu-line heights, the icon, the
 // flags, the hot caption element, the image and its client area.
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/CommonData.h"

@@ -3,7 +3,7 @@
 // provider; the metrics and the form window procedure reach it through these slots, which
 // that unit fills at start-up. Until then no border window is made (Make is empty), so the
 // other slots are never asked.
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -1,7 +1,7 @@
 #pragma once
 // One caption button of a skinned title bar: the system buttons, a user title button, or a
 // button of a maximised MDI child in its parent's menu line.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace skin {
 

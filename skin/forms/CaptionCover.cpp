@@ -1,6 +1,6 @@
 // The caption cover: a small window laid over a skinned form's caption while the system
 // paints its own caption (activation, a new text), so that only the skinned caption is seen.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"

@@ -1,6 +1,6 @@
 #include "skin/forms/ControlItem.h"
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "skin/engine/ControlKinds.h"
 #include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/SkinProvider.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Frames.h"
-#include "platform/gui/SpeedButton.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/SpeedButton.h"
+#include "platform/gui/forms/Frames.h"
 #include "platform/win/user/Messaging.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinCommand.h"

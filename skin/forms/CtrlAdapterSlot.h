@@ -4,7 +4,7 @@
 // a provider has none.
 #include <memory>
 
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 
 namespace gui {
 class TComponent;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"

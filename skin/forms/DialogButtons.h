@@ -3,7 +3,7 @@
 // dialog shows, in layout order, with the image and enabled state each is drawn with.
 #include <vector>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace skin {
 

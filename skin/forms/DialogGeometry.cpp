@@ -2,7 +2,7 @@
 // copies of its window image to the screen.
 #include <strings.h>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"

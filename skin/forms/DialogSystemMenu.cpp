@@ -1,6 +1,6 @@
 #include "skin/forms/DialogSystemMenu.h"
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"

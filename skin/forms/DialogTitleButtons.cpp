@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/AnimEffects.h"

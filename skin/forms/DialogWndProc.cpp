@@ -3,9 +3,9 @@
 // after it at the end of SkinWndProc.
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Atoms.h"
 #include "platform/win/user/DialogManager.h"

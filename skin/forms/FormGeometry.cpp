@@ -2,7 +2,7 @@
 // header above the client, the title icon, the grip and the caption buttons' area.
 #include <algorithm>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Styles.h"

@@ -3,7 +3,7 @@
 // skin data says the look changed.
 #include "graphics/DCFills.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/Broadcasts.h"

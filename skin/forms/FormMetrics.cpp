@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/Styles.h"

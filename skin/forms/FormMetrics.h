@@ -1,7 +1,7 @@
 #pragma once
 // Frame widths, caption heights and small measures of skinned forms that the providers, the
 // border window and the dialog skinning share.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -1,6 +1,6 @@
 // The window region of a skinned form: its rectangle with the skin's transparent corners cut
 // out, a plain inset rectangle while maximised, and nothing where another component owns it.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"

@@ -2,7 +2,7 @@
 // the client background under the child controls.
 #include "graphics/DCFills.h"
 #include "graphics/DwmBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"

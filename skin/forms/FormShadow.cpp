@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/engine/BorderSlices.h"
 #include "skin/engine/MaskPixels.h"
 #include "skin/engine/SkinLookups.h"

@@ -5,7 +5,7 @@
 // over it.
 #include <functional>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TBitmap;

@@ -4,8 +4,8 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messages.h"

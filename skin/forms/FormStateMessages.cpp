@@ -2,7 +2,7 @@
 // closing, the menus it owns and the class library's notifications about its controls.
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Menus.h"

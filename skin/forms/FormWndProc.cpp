@@ -4,7 +4,7 @@
 // FormStateMessages.cpp.
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -3,11 +3,11 @@
 
 #include <utility>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Frames.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/forms/Frames.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

@@ -9,9 +9,9 @@
 // gives the frame its previous WindowProc back.
 #include <memory>
 
-#include "platform/gui/Component.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Published.h"
 #include "skin/engine/CommonData.h"
 
 namespace skin {

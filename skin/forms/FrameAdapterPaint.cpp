@@ -3,7 +3,7 @@
 // opaque frame is filled with its colour, its border strips taken from a passing cache image.
 #include "graphics/DCFills.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "skin/engine/CacheCopies.h"

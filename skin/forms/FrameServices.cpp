@@ -1,6 +1,6 @@
 // Redraw locks, immediate frame repaints and the system-menu style of a skinned form.
 #include "graphics/Blending.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"

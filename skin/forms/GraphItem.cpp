@@ -1,6 +1,6 @@
 #include "skin/forms/GraphItem.h"
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {

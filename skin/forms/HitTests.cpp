@@ -1,6 +1,6 @@
 // Which part of a skinned form lies under the mouse, from the geometry of its form image:
 // caption buttons, user title buttons, frame edges, the size grip and the menu line.
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"

@@ -6,7 +6,7 @@
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/Resample.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/kernel/HResult.h"
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/kernel/SystemInfo.h"

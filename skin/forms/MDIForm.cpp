@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"

@@ -4,7 +4,7 @@
 // questions about the provider, and lets others repaint the parent form's frame.
 #include <memory>
 
-#include "platform/gui/Persistent.h"
+#include "platform/gui/rtl/Persistent.h"
 #include "skin/adapters/MDIWnd.h"
 
 namespace gui {

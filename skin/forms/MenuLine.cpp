@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/icons/Icons.h"

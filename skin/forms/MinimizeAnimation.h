@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Rect.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "skin/engine/ThreadedTimer.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"

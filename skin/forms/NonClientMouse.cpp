@@ -3,7 +3,7 @@
 // and title-icon repaints when the text or icon changes.
 #include "graphics/DwmBinding.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"

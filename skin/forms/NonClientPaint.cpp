@@ -2,7 +2,7 @@
 #include "graphics/DCFills.h"
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"

@@ -3,7 +3,7 @@
 // argument, the program announces its main form's window to the editor's top-level window
 // (titled "SheenSkins Editor") with message 0xA400; the editor then sends skins to that
 // form as WM_COPYDATA records and commands as 0xA400. GUI thread only.
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/Types.h"
 
 namespace skin {

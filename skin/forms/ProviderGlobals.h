@@ -1,6 +1,6 @@
 #pragma once
 // State the skin providers of the program share (GUI thread only).
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace gui {
 class TForm;

@@ -1,7 +1,7 @@
 // The provider's reactions to changes of its properties, and the services the form window
 // procedure hands over: the border window, the form's menus, the adapter, the MDI window list.
 #include "graphics/DwmBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

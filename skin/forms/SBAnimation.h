@@ -6,8 +6,8 @@
 // and the fade back at the record.
 #include <memory>
 
-#include "platform/gui/Rect.h"
-#include "platform/gui/Timer.h"
+#include "platform/gui/graphics/Rect.h"
+#include "platform/gui/rtl/Timer.h"
 #include "platform/win/Types.h"
 
 namespace gui {

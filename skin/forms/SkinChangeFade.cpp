@@ -6,9 +6,9 @@
 
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/SystemVersion.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/SystemVersion.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "skin/adapters/ScrollWnd.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Lists.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Lists.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

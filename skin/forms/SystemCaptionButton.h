@@ -1,7 +1,7 @@
 #pragma once
 // The system's caption button, drawn where a skin has no image for a form's or a dialog's
 // caption button so that the window keeps its buttons.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace skin {

@@ -6,7 +6,7 @@
 // window's hit tests and the dialogs' system menu ask them too.
 #include <string>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 
 namespace skin {
 

@@ -6,7 +6,7 @@
 #include "graphics/Blending.h"
 #include "graphics/GlowText.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Window.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/Blending.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/user/Input.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SBAnimation.h"

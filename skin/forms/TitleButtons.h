@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Collection.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/rtl/Published.h"
 #include "skin/forms/CaptionButton.h"
 
 namespace gui {

@@ -1,6 +1,6 @@
 #pragma once
 // The small icon of a skinned title (a form's or a dialog's) drawn into a 32-bit window image.
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace gui {

@@ -5,7 +5,7 @@
 
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/user/StandardIcons.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/win/user/Windows.h"
 #include "skin/adapters/MnuWnd.h"
 #include "skin/engine/SkinCmdSenders.h"

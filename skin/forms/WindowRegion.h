@@ -3,7 +3,7 @@
 // transparent corners cut out, set only when it differs from the one the window has.
 #include <vector>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 
 namespace skin {

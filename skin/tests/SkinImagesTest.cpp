@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/TempDir.h"
 #include "skin/tests/PackWalk.h"
 #include "skin/tests/kit/KitSkins.h"

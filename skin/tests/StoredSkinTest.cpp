@@ -2,10 +2,10 @@
 // item's "Data" block holds exactly the packed bytes.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Collection.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Parser.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Parser.h"
 #include "skin/tests/kit/KitSkins.h"
 #include "skin/tests/kit/Writers.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "tree/AlphaBlend.h"
 

@@ -12,7 +12,7 @@
 #include "platform/win/user/Clipboard.h"
 #include "tree/DataObject.h"
 #include "tree/TreeErrors.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/tests/NodeStreamKit.h"
 
 namespace vt::testing {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/com/DataObject.h"
 #include "platform/win/kernel/GlobalMemory.h"
 #include "platform/win/user/Clipboard.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
 #include "tree/DragImage.h"

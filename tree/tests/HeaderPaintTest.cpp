@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/tests/ColumnTestKit.h"
 #include "tree/tests/ProbeRunner.h"
 #include "tree/tests/tools/HeaderListing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "tree/tests/NodeTestTree.h"
 
 namespace vt::testing {

@@ -1,6 +1,6 @@
 // Moving nodes within a tree (relinked records) and to another tree (a node stream read by
 // the target, the records freed in the source), with the events of both.
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/TreeErrors.h"
 #include "tree/tests/NodeStreamKit.h"
 

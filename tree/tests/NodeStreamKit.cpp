@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/NodeStreamFormat.h"
 
 namespace vt::testing {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "tree/TextDrawing.h"

@@ -3,8 +3,8 @@
 // header falls back on.
 #include <gtest/gtest.h>
 
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/controls/ControlMessages.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Messages.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Cursor.h"

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <random>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/tests/ColumnTestKit.h"
 
 namespace vt::testing {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/InterfacedObject.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/rtl/InterfacedObject.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Timers.h"
 #include "platform/win/user/controls/EditControl.h"

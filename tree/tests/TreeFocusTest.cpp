@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 #include "platform/win/user/Timers.h"
 #include "tree/tests/NodeTestTree.h"
 

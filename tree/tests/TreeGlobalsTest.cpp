@@ -2,9 +2,9 @@
 // format; and turning resource strips into image lists.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/kernel/Clock.h"

@@ -1,6 +1,6 @@
 // The header model: its clamps (height, main and sort column, fixed-area width), the auto-size
 // column, header clicks and their hit info, and the header rectangle.
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/ScrollBars.h"
 #include "tree/tests/ColumnTestKit.h"

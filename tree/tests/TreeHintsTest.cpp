@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/Timer.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/rtl/Timer.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Input.h"

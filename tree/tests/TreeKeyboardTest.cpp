@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 #include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "tree/tests/NodeTestTree.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ControlMessages.h"
+#include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/tests/TreeTestKit.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"
 #include "tree/tests/MouseTestKit.h"

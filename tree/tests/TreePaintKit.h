@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "tree/DrawTree.h"
 #include "tree/tests/TreeTestKit.h"

@@ -4,8 +4,8 @@
 // platform's system colours.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Conversions.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/user/Messages.h"
 #include "tree/TreeColumns.h"

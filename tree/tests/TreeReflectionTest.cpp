@@ -2,7 +2,7 @@
 // class per tree class, stored settings, the legacy "Options" set and options assignment.
 #include <gtest/gtest.h>
 
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "tree/DrawTree.h"
 #include "tree/tests/TreeTestKit.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Cursor.h"
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Conversions.h"
+#include "platform/gui/rtl/Conversions.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/gui/Filer.h"
-#include "platform/gui/Streams.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/user/Messaging.h"
 
 namespace vt::testing {

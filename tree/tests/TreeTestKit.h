@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/gui/DragObjects.h"
-#include "platform/gui/ImgList.h"
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/DragObjects.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Timers.h"
 #include "tree/tests/TreeTestKit.h"

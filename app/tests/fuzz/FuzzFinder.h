@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace app::fuzzing {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/tests/fuzz/FuzzFinder.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/tests/fuzz/FuzzDraw.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/IniText.h"
-#include "platform/gui/IniFiles.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/streams/IniFiles.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 
 namespace {

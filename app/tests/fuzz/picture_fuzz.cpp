@@ -16,10 +16,10 @@
 #include "app/BitmapCompare.h"
 #include "app/tests/fuzz/FuzzFinder.h"
 #include "imaging/ImagingComponents.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "app/tests/FinderDriver.h"
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "explorer/NodeStorage.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 #include "shell/ShellModules.h"
 

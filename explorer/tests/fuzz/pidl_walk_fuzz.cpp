@@ -11,7 +11,7 @@
 #include "explorer/ExplorerTree.h"
 #include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/PathText.h"
 
 namespace {

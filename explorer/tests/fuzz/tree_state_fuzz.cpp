@@ -6,7 +6,7 @@
 #include <string>
 
 #include "explorer/ViewManager.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 #include "shell/ShellModules.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "explorer/ExplorerTree.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "shell/ShellModules.h"
 #include "tree/TreeGlobals.h"
 

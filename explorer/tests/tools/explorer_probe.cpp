@@ -40,7 +40,7 @@
 #include "explorer/tests/tools/ExplorerUnits.h"
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellApi.h"

@@ -1,7 +1,7 @@
 // libFuzzer target of the PNG picture class: the input is loaded (odd-sized inputs keeping
 // only the pixels a stretch picks) and, when it loads, drawn blended onto a bitmap.
 #include "graphics/PNGGraphic.h"
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/fuzz/FuzzDraw.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 

@@ -3,7 +3,7 @@
 // again, which must succeed.
 #include "listview/Startup.h"
 #include "listview/tests/tools/StoredListview.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 #include "shell/ShellModules.h"
 

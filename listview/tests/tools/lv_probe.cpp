@@ -21,10 +21,10 @@
 #include "listview/tests/tools/StoredListview.h"
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Object.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Object.h"
+#include "platform/gui/streams/Streams.h"
 #include "shell/ShellModules.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // new frame on each step of its timer.
 #include <set>
 
-#include "platform/gui/Animate.h"
-#include "platform/gui/Colors.h"
+#include "platform/gui/controls/Animate.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 

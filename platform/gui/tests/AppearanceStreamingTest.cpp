@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/Threads.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Threads.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/RecordedCalls.h"
 

@@ -2,8 +2,8 @@
 // and the shape and style a stored description gives by name.
 #include <string>
 
-#include "platform/gui/Bevel.h"
-#include "platform/gui/Colors.h"
+#include "platform/gui/controls/Bevel.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Resources.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 

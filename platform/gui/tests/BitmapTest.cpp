@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Buttons.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/Streams.h"
-#include "platform/gui/XPMan.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/controls/XPMan.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/StdControls.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Window.h"
 

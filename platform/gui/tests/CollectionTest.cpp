@@ -1,4 +1,4 @@
-#include "platform/gui/Collection.h"
+#include "platform/gui/rtl/Collection.h"
 
 #include <gtest/gtest.h>
 

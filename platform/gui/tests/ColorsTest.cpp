@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/win/gdi/Gdi.h"
 

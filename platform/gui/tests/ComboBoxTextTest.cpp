@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/CommandLine.h"
+#include "platform/gui/rtl/CommandLine.h"
 
 #include <gtest/gtest.h>
 

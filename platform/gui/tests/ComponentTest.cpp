@@ -1,4 +1,4 @@
-#include "platform/gui/Component.h"
+#include "platform/gui/rtl/Component.h"
 
 #include <gtest/gtest.h>
 

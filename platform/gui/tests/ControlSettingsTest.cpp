@@ -3,12 +3,12 @@
 // module cursors, colour-mapped bitmaps and theme services.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/DragObjects.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/Resources.h"
-#include "platform/gui/Themes.h"
+#include "platform/gui/controls/DragObjects.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/Themes.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/user/Cursor.h"

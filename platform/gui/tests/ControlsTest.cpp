@@ -1,8 +1,8 @@
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/StdControls.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/Conversions.h"
+#include "platform/gui/rtl/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/ExpectRaises.h"
 
 namespace gui {

@@ -1,8 +1,8 @@
 // The class library's date-time values and their text.
 #include <gtest/gtest.h>
 
-#include "platform/gui/DateTime.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/DateTime.h"
+#include "platform/gui/rtl/Format.h"
 
 namespace gui {
 namespace {

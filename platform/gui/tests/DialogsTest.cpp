@@ -1,4 +1,4 @@
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/forms/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/DragObjects.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/DragObjects.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Cursor.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/ListBox.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ListBox.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/EditControl.h"

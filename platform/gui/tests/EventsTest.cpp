@@ -1,10 +1,10 @@
-#include "platform/gui/Events.h"
+#include "platform/gui/rtl/Events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 namespace gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/FileNames.h"
+#include "platform/gui/rtl/FileNames.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

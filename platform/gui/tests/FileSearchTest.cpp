@@ -1,4 +1,4 @@
-#include "platform/gui/FileSearch.h"
+#include "platform/gui/rtl/FileSearch.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

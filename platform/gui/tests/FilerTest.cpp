@@ -1,11 +1,11 @@
-#include "platform/gui/Filer.h"
+#include "platform/gui/streams/Filer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/gui/Resources.h"
+#include "platform/gui/rtl/Resources.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/TestComponents.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Files.h"
+#include "platform/gui/rtl/Files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace gui {

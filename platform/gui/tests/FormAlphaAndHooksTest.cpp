@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Paint.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/CommonControlsHost.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"

@@ -1,5 +1,5 @@
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Format.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Streams.h"
-#include "platform/gui/Timer.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/rtl/Timer.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 

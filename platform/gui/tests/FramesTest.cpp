@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Frames.h"
-#include "platform/gui/SpeedButton.h"
-#include "platform/gui/Streams.h"
-#include "platform/gui/TabControls.h"
+#include "platform/gui/controls/SpeedButton.h"
+#include "platform/gui/controls/TabControls.h"
+#include "platform/gui/forms/Frames.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/ScrollBars.h"

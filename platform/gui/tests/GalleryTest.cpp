@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gui/Buttons.h"
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/ListBox.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/TreeView.h"
-#include "platform/gui/XPMan.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/ListBox.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/controls/TreeView.h"
+#include "platform/gui/controls/XPMan.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/StandardIcons.h"

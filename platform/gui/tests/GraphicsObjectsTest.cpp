@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui {

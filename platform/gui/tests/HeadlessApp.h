@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Windows.h"

@@ -2,9 +2,9 @@
 // what a sane input would.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Metafile.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Metafile.h"
 #include "platform/gui/tests/PictureFixtures.h"
 
 namespace gui {

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/StretchSampling.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 #include "platform/win/icons/Icons.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {

@@ -1,18 +1,18 @@
 // TImageList: editing the images, change notification, drawing, and the stored "Bitmap" data
 // (round trip and hostile data).
-#include "platform/gui/ImgList.h"
+#include "platform/gui/controls/ImgList.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"

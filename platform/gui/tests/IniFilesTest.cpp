@@ -1,4 +1,4 @@
-#include "platform/gui/IniFiles.h"
+#include "platform/gui/streams/IniFiles.h"
 
 #include <gtest/gtest.h>
 

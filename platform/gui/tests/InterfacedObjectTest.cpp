@@ -1,4 +1,4 @@
-#include "platform/gui/InterfacedObject.h"
+#include "platform/gui/rtl/InterfacedObject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/JpegLibrary.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/StretchSampling.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/JpegLibrary.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Lists.h"
+#include "platform/gui/rtl/Lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Math.h"
+#include "platform/gui/rtl/Math.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Mdi.h"

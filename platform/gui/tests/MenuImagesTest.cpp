@@ -2,9 +2,9 @@
 // the menu's reading order and the pop-up menu's animation, as drawn and as stored.
 #include <string>
 
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/CommonControlsHost.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Menus.h"

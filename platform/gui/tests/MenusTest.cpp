@@ -1,4 +1,4 @@
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Edit.h"
+#include "platform/gui/controls/Edit.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/Hooks.h"

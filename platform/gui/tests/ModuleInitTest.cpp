@@ -1,11 +1,11 @@
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace gui {
 namespace {

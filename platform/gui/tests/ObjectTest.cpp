@@ -1,4 +1,4 @@
-#include "platform/gui/Object.h"
+#include "platform/gui/rtl/Object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A failing COM result becomes the OLE error with its code in the message; success codes pass.
 #include <gtest/gtest.h>
 
-#include "platform/gui/OleErrors.h"
+#include "platform/gui/rtl/OleErrors.h"
 
 namespace gui {
 namespace {

@@ -1,6 +1,6 @@
 // The open dialog used as a person uses it: folders entered by double click and by typing,
 // a type picked, a file chosen, and the ways to cancel; its filter parsing and masks.
-#include "platform/gui/OpenDialog.h"
+#include "platform/gui/forms/OpenDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Persistent.h"
+#include "platform/gui/rtl/Persistent.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/gui/tests/PictureFixtures.h"

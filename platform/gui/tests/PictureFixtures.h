@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/gdi/Gdi.h"
 

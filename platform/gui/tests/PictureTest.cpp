@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Metafile.h"
-#include "platform/gui/Picture.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Metafile.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
 #include "platform/gui/tests/TempDir.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/Resources.h"
+#include "platform/gui/rtl/Resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Set.h"
+#include "platform/gui/rtl/Set.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/SpeedButton.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/controls/SpeedButton.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 
 namespace gui::testing {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
 

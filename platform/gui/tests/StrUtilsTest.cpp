@@ -1,4 +1,4 @@
-#include "platform/gui/StrUtils.h"
+#include "platform/gui/rtl/StrUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gui/StreamAdapters.h"
+#include "platform/gui/streams/StreamAdapters.h"
 
 namespace gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/Streams.h"
+#include "platform/gui/streams/Streams.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/TempDir.h"
 
 namespace gui {

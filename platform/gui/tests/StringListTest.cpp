@@ -1,4 +1,4 @@
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 

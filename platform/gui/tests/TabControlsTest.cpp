@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Streams.h"
-#include "platform/gui/TabControls.h"
+#include "platform/gui/controls/TabControls.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/TabControl.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Collection.h"
-#include "platform/gui/Component.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/Collection.h"
+#include "platform/gui/rtl/Component.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/streams/Filer.h"
 
 namespace gui::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/gui/Threads.h"
+#include "platform/gui/rtl/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/Timer.h"
+#include "platform/gui/rtl/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // TTreeView: nodes mirrored into the window, events from injected input, a window recreated
 // with its nodes, and the control read from and written to a form description.
-#include "platform/gui/TreeView.h"
+#include "platform/gui/controls/TreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Filer.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 

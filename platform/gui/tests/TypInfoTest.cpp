@@ -1,4 +1,4 @@
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
 
 #include <gtest/gtest.h>
 

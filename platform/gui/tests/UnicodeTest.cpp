@@ -1,4 +1,4 @@
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a directory search reports of one entry, read from the file system by the rules the
-// class library's FindFirst keeps (see platform/gui/FileSearch.h):
+// class library's FindFirst keeps (see platform/gui/rtl/FileSearch.h):
 //   FILE_ATTRIBUTE_DIRECTORY      folders, and symbolic links to folders
 //   FILE_ATTRIBUTE_READONLY       the user may not write it (for root: no write bit at all)
 //   FILE_ATTRIBUTE_HIDDEN         names starting with '.', except "." and ".."

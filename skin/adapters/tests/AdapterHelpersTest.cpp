@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/RecordedCalls.h"
 #include "skin/adapters/AdapterHelpers.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/Surface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graphics/TextPrimitives.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Styles.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/CommCtrl.h"

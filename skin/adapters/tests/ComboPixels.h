@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/ComboBoxWnd.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Published.h"
+#include "platform/gui/rtl/Published.h"
 #include "platform/win/user/ScrollBars.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ListBox.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ListBox.h"
 #include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/Styles.h"
@@ -17,7 +17,7 @@
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
 #include "skin/tests/kit/BrokenSkins.h"
-#include "platform/gui/SystemVersion.h"
+#include "platform/gui/rtl/SystemVersion.h"
 #include "skin/engine/SkinCmdSenders.h"
 
 namespace skin::testing {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "graphics/Blending.h"
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Styles.h"
 #include "skin/adapters/GridWnd.h"

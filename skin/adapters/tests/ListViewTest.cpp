@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ComCtrls.h"
+#include "platform/gui/controls/ComCtrls.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ComboBoxWnd.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messaging.h"

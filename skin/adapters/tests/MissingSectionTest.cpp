@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui/Buttons.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/GroupBoxWnd.h"

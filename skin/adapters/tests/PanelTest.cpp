@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowClass.h"

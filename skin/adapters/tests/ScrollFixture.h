@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Styles.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "skin/adapters/Subclassing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/SpeedButton.h"
+#include "platform/gui/controls/SpeedButton.h"
 #include "skin/adapters/SpeedButtonHandler.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/ControlKinds.h"

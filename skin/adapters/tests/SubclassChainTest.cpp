@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/controls/Controls.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/TabControls.h"
+#include "platform/gui/controls/TabControls.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/controls/TabControl.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/StdControls.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Published.h"
-#include "platform/gui/TreeView.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/controls/TreeView.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Published.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/user/controls/TreeViewControl.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/tests/EditFixture.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/ListBox.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ListBox.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/user/Styles.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/WWComboBoxWnd.h"

@@ -3,7 +3,7 @@
 
 #include "graphics/LayeredBinding.h"
 #include "graphics/SkinShared.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/Windows.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/CacheCopies.h"
 #include "skin/engine/tests/PixelFixtures.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/gui/Component.h"
+#include "platform/gui/rtl/Component.h"
 #include "platform/win/user/Messages.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinCmdSenders.h"

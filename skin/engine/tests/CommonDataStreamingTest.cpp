@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"

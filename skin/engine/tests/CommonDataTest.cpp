@@ -2,8 +2,8 @@
 // property and what it stores.
 #include <gtest/gtest.h>
 
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlKinds.h"

@@ -11,7 +11,7 @@
 #include "graphics/Blending.h"
 #include "graphics/ColorAdjust.h"
 #include "graphics/Fast32.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/CommonData.h"

@@ -12,9 +12,9 @@
 
 #include "graphics/LayeredBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Threads.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Threads.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Window.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"

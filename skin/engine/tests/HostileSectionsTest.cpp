@@ -8,8 +8,8 @@
 #include <string>
 
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/ControlBorder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Threads.h"
+#include "platform/gui/rtl/Threads.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Backend.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin::testing {

@@ -3,9 +3,9 @@
 // read back to the same text.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/kit/Kit.h"
 

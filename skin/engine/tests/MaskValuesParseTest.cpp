@@ -1,7 +1,7 @@
 // Every image value form of the options text, read field by field.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/MaskValues.h"
 #include "skin/tests/kit/MaskValues.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/LayeredBinding.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/IniFiles.h"
+#include "platform/gui/streams/IniFiles.h"
 #include "skin/engine/OptionsText.h"
 
 namespace skin {

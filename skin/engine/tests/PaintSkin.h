@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"

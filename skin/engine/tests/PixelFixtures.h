@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "graphics/SkinShared.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 
 namespace skin::testing {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "graphics/AlphaImageList.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/com/ComInit.h"
 #include "platform/win/com/TaskMemory.h"

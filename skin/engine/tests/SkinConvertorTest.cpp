@@ -4,7 +4,7 @@
 #include <map>
 
 #include "graphics/InflateStream.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/tests/kit/Kit.h"
 

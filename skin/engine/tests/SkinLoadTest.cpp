@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/gui/Colors.h"
-#include "platform/gui/Conversions.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinLoad.h"
 #include "skin/engine/SkinLookups.h"

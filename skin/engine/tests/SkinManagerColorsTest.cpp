@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/gui/Colors.h"
+#include "platform/gui/graphics/Colors.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
 #include "skin/tests/kit/Kit.h"
 
 namespace skin {

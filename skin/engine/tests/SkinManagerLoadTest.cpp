@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "graphics/StringRoutines.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/DCFills.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "skin/engine/SkinCommand.h"
 

@@ -10,7 +10,7 @@
 
 #include "graphics/Blending.h"
 #include "graphics/Fast32.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
 #include "skin/engine/SkinText.h"
 #include "skin/engine/tests/PaintSkin.h"

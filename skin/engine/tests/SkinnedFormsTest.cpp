@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/FormSkinningSlots.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "graphics/DCFills.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/CommonData.h"
 #include "skin/engine/CommonMessages.h"

@@ -2,9 +2,9 @@
 // makes from stored texts, and the lookup by class name.
 #include <gtest/gtest.h>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin {

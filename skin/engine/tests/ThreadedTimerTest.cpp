@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/kernel/Clock.h"
 

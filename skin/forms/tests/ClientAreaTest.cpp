@@ -1,6 +1,6 @@
 // The client area of a skinned form on the window: the form image's client part copied under
 // the child controls, which keep painting themselves.
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/gui/Edit.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/SpeedButton.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/SpeedButton.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/forms/CtrlAdapter.h"

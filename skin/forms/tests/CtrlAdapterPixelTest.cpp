@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/ComCtrls.h"
-#include "platform/gui/ListBox.h"
-#include "platform/gui/TabControls.h"
-#include "platform/gui/TreeView.h"
+#include "platform/gui/controls/Buttons.h"
+#include "platform/gui/controls/ComCtrls.h"
+#include "platform/gui/controls/ListBox.h"
+#include "platform/gui/controls/TabControls.h"
+#include "platform/gui/controls/TreeView.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/gui/Frames.h"
+#include "platform/gui/forms/Frames.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/EditWnd.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "skin/engine/tests/LayeredRecorder.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/tests/DialogInputFixture.h"

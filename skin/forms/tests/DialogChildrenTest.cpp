@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/controls/StdControls.h"

@@ -3,7 +3,7 @@
 // started: standard dialogs ("#32770") made here are skinned by the hook as a program's would be.
 #include <string>
 
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"

@@ -8,7 +8,7 @@
 
 #include "graphics/PNGDraw.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/Input.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "skin/forms/SkinProvider.h"
 #include "skin/tests/kit/Kit.h"
 

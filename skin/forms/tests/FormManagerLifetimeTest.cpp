@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/user/Paint.h"
 #include "skin/engine/tests/ManagerEnds.h"
 #include "skin/forms/tests/CtrlAdapterFixture.h"

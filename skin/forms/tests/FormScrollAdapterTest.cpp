@@ -1,6 +1,6 @@
 // A skinned form that scrolls gets a scroll adapter of its own; its bars take no part in the
 // client offsets and the header height.
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/forms/tests/FormFixture.h"

@@ -6,8 +6,8 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "skin/engine/FormSkinningSlots.h"

@@ -3,7 +3,7 @@
 // animation that never waits on another animation's flag.
 #include <optional>
 
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "skin/engine/SkinCmdSenders.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormProcFixture.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Frames.h"
+#include "platform/gui/controls/ExtCtrls.h"
+#include "platform/gui/forms/Frames.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"

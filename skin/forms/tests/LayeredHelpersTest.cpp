@@ -9,7 +9,7 @@
 
 #include "graphics/DwmBinding.h"
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/HResult.h"
 #include "platform/win/kernel/Modules.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Icon.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Icon.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messaging.h"

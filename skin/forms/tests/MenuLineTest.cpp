@@ -3,7 +3,7 @@
 // window.
 #include <vector>
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormFixture.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/CommandLine.h"
+#include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/tests/FormFixture.h"

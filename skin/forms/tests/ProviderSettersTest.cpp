@@ -4,7 +4,7 @@
 // maximised size.
 #include <vector>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "skin/engine/ThemeBinding.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/WindowPos.h"

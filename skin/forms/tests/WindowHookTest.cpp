@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 #include "skin/adapters/MnuWnd.h"

@@ -3,7 +3,7 @@
 // focus on the first edit and no default button.
 #include <gtest/gtest.h>
 
-#include "platform/gui/StdCtrls.h"
+#include "platform/gui/controls/StdCtrls.h"
 #include "platform/win/user/Window.h"
 #include "skin/tests/e2e/EndToEnd.h"
 

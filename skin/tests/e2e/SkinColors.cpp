@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 #include "skin/engine/MaskPaint.h"
 #include "skin/engine/SkinLookups.h"

@@ -7,10 +7,10 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingModule.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace skin::kit {
 

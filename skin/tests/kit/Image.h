@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Rect.h"
+#include "platform/gui/graphics/Rect.h"
 
 namespace skin::kit {
 

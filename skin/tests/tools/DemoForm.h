@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Menus.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/controls/MenuComponents.h"
+#include "platform/gui/forms/Forms.h"
 
 namespace skin {
 class TsSkinManager;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/display/ProbeInput.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/MessageBox.h"
 #include "skin/engine/SkinManager.h"

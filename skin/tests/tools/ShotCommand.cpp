@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"

@@ -6,7 +6,7 @@
 #include "graphics/Gradients.h"
 #include "graphics/LayeredBinding.h"
 #include "graphics/SystemRoutines.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/engine/GlowEffect.h"
 #include "skin/engine/SkinCommand.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/CommCtrl.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/GraphicsObjects.h"
-#include "platform/gui/Persistent.h"
-#include "platform/gui/Published.h"
+#include "platform/gui/controls/Controls.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/rtl/Persistent.h"
+#include "platform/gui/rtl/Published.h"
 
 namespace skin::probe {
 

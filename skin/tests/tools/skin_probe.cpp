@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/tests/tools/ProbeSkins.h"
 #include "skin/tests/tools/ShotCommand.h"

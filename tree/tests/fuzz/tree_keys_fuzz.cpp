@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "tree/StringTree.h"

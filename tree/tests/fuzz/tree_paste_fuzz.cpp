@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/tests/ComTestSupport.h"
 #include "tree/StringTree.h"
 #include "tree/TreeErrors.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/gui/TypInfo.h"
+#include "platform/gui/rtl/TypInfo.h"
 #include "tree/Header.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/tests/tools/ProbeText.h"
 
 namespace vt::probe {

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/gui/Streams.h"
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/gui/streams/Streams.h"
 #include "tree/StringTree.h"
 #include "tree/tests/tools/HeaderListing.h"
 #include "tree/tests/tools/ProbeCommands.h"

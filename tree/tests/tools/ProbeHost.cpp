@@ -1,7 +1,7 @@
 #include <fstream>
 
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 #include "tree/tests/tools/ProbeCommands.h"

@@ -1,6 +1,6 @@
 #include "tree/tests/tools/ProbeText.h"
 
-#include "platform/gui/Unicode.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 
 namespace vt::probe {
 

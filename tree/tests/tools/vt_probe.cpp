@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "tree/StringTree.h"
 #include "tree/TreeGlobals.h"
 #include "tree/tests/tools/ProbeCommands.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing a loaded graphic for the fuzz targets: at its own size, partly outside a small
 // 32-bit bitmap, and stretched into it, so that drawing reads what the load decoded.
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 
 namespace gui::fuzzing {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace gui::fuzzing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/gui/Icon.h"
+#include "platform/gui/graphics/Icon.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 

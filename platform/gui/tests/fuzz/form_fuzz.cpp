@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/gui/Frames.h"
+#include "platform/gui/forms/Frames.h"
 #include "platform/gui/tests/TestComponents.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 

@@ -2,11 +2,11 @@
 // (QUORVEX_FUZZ_GRAPHIC: TBitmap, TJPEGImage, TIcon, TMetafile): the input is loaded through
 // LoadFromStream (odd-sized inputs: LoadSampled, which keeps only the pixels a stretch picks)
 // and, when it loads, drawn, which decodes and plays what was loaded.
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Icon.h"
-#include "platform/gui/JPEGImage.h"
-#include "platform/gui/Metafile.h"
-#include "platform/gui/StretchSampling.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Icon.h"
+#include "platform/gui/graphics/JPEGImage.h"
+#include "platform/gui/graphics/Metafile.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/fuzz/FuzzDraw.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 

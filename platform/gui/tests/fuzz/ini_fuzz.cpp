@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/gui/IniFiles.h"
-#include "platform/gui/StringList.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/streams/IniFiles.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/engine/SkinCommand.h"

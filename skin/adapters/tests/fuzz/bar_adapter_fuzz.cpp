@@ -10,8 +10,8 @@
 #include <string>
 
 #include "graphics/PNGDraw.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"

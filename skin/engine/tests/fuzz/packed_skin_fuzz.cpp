@@ -6,7 +6,7 @@
 #include "skin/engine/OptionsReader.h"
 #include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinLoad.h"
-#include "platform/gui/Exceptions.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/Exceptions.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
-#include "platform/gui/Streams.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinManager.h"
 

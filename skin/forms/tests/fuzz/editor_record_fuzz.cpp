@@ -15,9 +15,9 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/display/Headless.h"
-#include "platform/gui/CommandLine.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/ModuleInit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/CommandLine.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Messages.h"

@@ -1,0 +1,154 @@
+#include "platform/gui/graphics/JpegLibrary.h"
+
+#include <cstdlib>
+
+#include <jerror.h>
+
+namespace gui::jpeg {
+
+namespace {
+
+constexpr boolean kTrue = 1;
+
+extern "C" void ErrorExit(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+  errors->code = cinfo->err->msg_code;
+  (*cinfo->err->format_message)(cinfo, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+extern "C" void OutputMessage(j_common_ptr) {}
+
+// The compressed data goes into one block that doubles when full.
+constexpr size_t kFirstBlock = 64 * 1024;
+
+EncodeSession* SessionOf(j_compress_ptr cinfo) { return static_cast<EncodeSession*>(cinfo->client_data); }
+
+extern "C" void InitDestination(j_compress_ptr cinfo) {
+  EncodeSession* s = SessionOf(cinfo);
+  s->buffer = static_cast<unsigned char*>(std::malloc(kFirstBlock));
+  if (!s->buffer) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  s->capacity = kFirstBlock;
+  s->destination.next_output_byte = s->buffer;
+  s->destination.free_in_buffer = kFirstBlock;
+}
+
+extern "C" boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+  EncodeSession* s = SessionOf(cinfo);
+  auto* grown = static_cast<unsigned char*>(std::realloc(s->buffer, 2 * s->capacity));
+  if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  s->buffer = grown;
+  s->destination.next_output_byte = grown + s->capacity;
+  s->destination.free_in_buffer = s->capacity;
+  s->capacity *= 2;
+  return kTrue;
+}
+
+extern "C" void TermDestination(j_compress_ptr cinfo) {
+  EncodeSession* s = SessionOf(cinfo);
+  s->size = s->capacity - s->destination.free_in_buffer;
+}
+
+jpeg_error_mgr* InitErrors(ErrorManager* errors) {
+  jpeg_std_error(&errors->pub);
+  errors->pub.error_exit = ErrorExit;
+  errors->pub.output_message = OutputMessage;
+  errors->code = 0;
+  errors->message[0] = 0;
+  return &errors->pub;
+}
+
+}  // namespace
+
+bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long size, size_t memoryLimit) {
+  s->created = false;
+  s->cinfo.err = InitErrors(&s->errors);
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_create_decompress(&s->cinfo);
+  s->created = true;
+  s->cinfo.mem->max_memory_to_use = long(memoryLimit);
+  jpeg_mem_src(&s->cinfo, data, size);
+  jpeg_read_header(&s->cinfo, kTrue);
+  return true;
+}
+
+bool CalcOutputDimensions(DecodeSession* s) {
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_calc_output_dimensions(&s->cinfo);
+  return true;
+}
+
+bool StartOutput(DecodeSession* s) {
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_start_decompress(&s->cinfo);
+  return true;
+}
+
+bool ReadRows(DecodeSession* s, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read) {
+  if (setjmp(s->errors.jump)) return false;
+  *read = jpeg_read_scanlines(&s->cinfo, rows, count);
+  return true;
+}
+
+bool SkipRows(DecodeSession* s, JDIMENSION count, JDIMENSION* skipped) {
+  if (setjmp(s->errors.jump)) return false;
+  *skipped = jpeg_skip_scanlines(&s->cinfo, count);
+  return true;
+}
+
+bool FinishDecoding(DecodeSession* s) {
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_finish_decompress(&s->cinfo);
+  return true;
+}
+
+void EndDecoding(DecodeSession* s) {
+  if (s->created) jpeg_destroy_decompress(&s->cinfo);
+  s->created = false;
+}
+
+bool StartEncoding(EncodeSession* s, const EncodeSettings* settings) {
+  s->created = false;
+  s->buffer = nullptr;
+  s->capacity = s->size = 0;
+  s->cinfo.err = InitErrors(&s->errors);
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_create_compress(&s->cinfo);
+  s->created = true;
+  s->cinfo.client_data = s;
+  s->destination.init_destination = InitDestination;
+  s->destination.empty_output_buffer = EmptyOutputBuffer;
+  s->destination.term_destination = TermDestination;
+  s->cinfo.dest = &s->destination;
+  s->cinfo.image_width = settings->width;
+  s->cinfo.image_height = settings->height;
+  s->cinfo.input_components = settings->components;
+  s->cinfo.in_color_space = settings->inColorSpace;
+  jpeg_set_defaults(&s->cinfo);
+  if (settings->grayscale) jpeg_set_colorspace(&s->cinfo, JCS_GRAYSCALE);
+  jpeg_set_quality(&s->cinfo, settings->quality, kTrue);
+  if (settings->progressive) jpeg_simple_progression(&s->cinfo);
+  jpeg_start_compress(&s->cinfo, kTrue);
+  return true;
+}
+
+bool WriteRows(EncodeSession* s, JSAMPARRAY rows, JDIMENSION count) {
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_write_scanlines(&s->cinfo, rows, count);
+  return true;
+}
+
+bool FinishEncoding(EncodeSession* s) {
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_finish_compress(&s->cinfo);
+  return true;
+}
+
+void EndEncoding(EncodeSession* s) {
+  if (s->created) jpeg_destroy_compress(&s->cinfo);
+  s->created = false;
+  std::free(s->buffer);
+  s->buffer = nullptr;
+}
+
+}  // namespace gui::jpeg

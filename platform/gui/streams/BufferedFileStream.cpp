@@ -1,0 +1,66 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gui/streams/Streams.h"
+
+namespace gui {
+
+TBufferedFileStream::TBufferedFileStream(std::string fileName, int64_t bufferSize)
+    : TFileStream(std::move(fileName), fmOpenRead | fmShareDenyWrite),
+      FBuffer(size_t(std::max<int64_t>(bufferSize, 1))) {}
+
+int64_t TBufferedFileStream::Read(void* buffer, int64_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t offset = FPosition - FBufferStart;
+    if (offset >= 0 && offset < FBufferLength) {
+      const int64_t n = std::min(FBufferLength - offset, count - done);
+      std::memcpy(out + done, FBuffer.data() + offset, size_t(n));
+      done += n;
+      FPosition += n;
+      continue;
+    }
+    if (FFilePosition != FPosition) {
+      if (THandleStream::Seek(FPosition, soBeginning) < 0) break;
+      FFilePosition = FPosition;
+    }
+    const int64_t left = count - done;
+    if (left >= int64_t(FBuffer.size())) {
+      const int64_t n = THandleStream::Read(out + done, left);
+      done += n;
+      FPosition += n;
+      FFilePosition += n;
+      break;
+    }
+    const int64_t n = THandleStream::Read(FBuffer.data(), int64_t(FBuffer.size()));
+    FBufferStart = FPosition;
+    FBufferLength = n;
+    FFilePosition += n;
+    if (n == 0) break;
+  }
+  return done;
+}
+
+int64_t TBufferedFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t target;
+  switch (origin) {
+    case soBeginning:
+      target = offset;
+      break;
+    case soCurrent:
+      if (__builtin_add_overflow(FPosition, offset, &target)) return -1;
+      break;
+    case soEnd:
+      target = THandleStream::Seek(offset, soEnd);
+      if (target >= 0) FFilePosition = target;
+      break;
+    default:
+      return -1;
+  }
+  if (target < 0) return -1;
+  FPosition = target;
+  return target;
+}
+
+}  // namespace gui
