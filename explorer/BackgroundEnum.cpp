@@ -12,8 +12,8 @@
 #include "platform/win/shell/ShellFolder.h"
 #include "platform/win/user/Timers.h"
 #include "shell/PIDLManager.h"
-#include "tree/Header.h"
 #include "tree/TreeColumns.h"
+#include "tree/TreeHeader.h"
 
 namespace vet {
 using namespace gui;

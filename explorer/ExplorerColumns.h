@@ -3,8 +3,8 @@
 // folder) out of form descriptions; TVETColumn carries a column kind and takes its caption,
 // width and alignment from it.
 #include "explorer/ExplorerTypes.h"
-#include "tree/Header.h"
 #include "tree/TreeColumn.h"
+#include "tree/TreeHeader.h"
 
 namespace vet {
 

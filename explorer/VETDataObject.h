@@ -3,7 +3,7 @@
 // drop. The shell's data object of the selected items answers first, so other programs see
 // the items as files; the tree's own data object answers whatever the shell's does not, so
 // trees of this process still find their nodes.
-#include "tree/DataObject.h"
+#include "tree/TreeDataObject.h"
 
 namespace vet {
 

@@ -29,18 +29,18 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/win/com/Accessible.h"
 #include "platform/win/com/ComPtr.h"
-#include "tree/CellPaintInfo.h"
-#include "tree/ClipboardFormats.h"
-#include "tree/Colors.h"
 #include "tree/DragManager.h"
 #include "tree/EditLink.h"
-#include "tree/Header.h"
 #include "tree/Node.h"
 #include "tree/ScrollBarOptions.h"
+#include "tree/TreeColors.h"
 #include "tree/TreeEvents.h"
+#include "tree/TreeHeader.h"
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
-#include "tree/VirtualTreeHintWindow.h"
+#include "tree/core/CellPaintInfo.h"
+#include "tree/core/VirtualTreeHintWindow.h"
+#include "tree/dragdrop/TreeClipboardFormats.h"
 
 namespace gui {
 class TFiler;

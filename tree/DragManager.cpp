@@ -7,7 +7,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
-#include "tree/DataObject.h"
+#include "tree/TreeDataObject.h"
 
 namespace vt {
 using namespace win;

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "platform/gui/rtl/InterfacedObject.h"
-#include "tree/ClipboardFormats.h"
+#include "tree/dragdrop/TreeClipboardFormats.h"
 
 namespace vt {
 

@@ -6,10 +6,10 @@
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
-#include "tree/StringEditLink.h"
-#include "tree/TextDrawing.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"
+#include "tree/core/TreeTextDrawing.h"
+#include "tree/edit/StringEditLink.h"
 
 namespace vt {
 using namespace gui;

@@ -5,7 +5,7 @@
 
 #include "platform/win/kernel/GlobalMemory.h"
 #include "tree/BaseVirtualTree.h"
-#include "tree/Export.h"
+#include "tree/export/Export.h"
 
 namespace vt {
 

@@ -1,7 +1,7 @@
 // The string tree's caption chunk: the main column's text in UTF-16LE, written for
 // initialised nodes with a text when toSaveCaptions is on, and handed to OnNewText on reading.
-#include "tree/NodeStreamFormat.h"
 #include "tree/StringTree.h"
+#include "tree/streams/NodeStreamFormat.h"
 
 namespace vt {
 using namespace gui;

@@ -7,11 +7,11 @@
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
-#include "tree/Accessibility.h"
-#include "tree/AlphaBlend.h"
-#include "tree/CheckImages.h"
-#include "tree/ClipboardFormats.h"
 #include "tree/StringTree.h"
+#include "tree/core/Accessibility.h"
+#include "tree/core/AlphaBlend.h"
+#include "tree/core/CheckImages.h"
+#include "tree/dragdrop/TreeClipboardFormats.h"
 
 namespace vt {
 using namespace gui;

@@ -16,7 +16,7 @@
 #include "platform/gui/controls/Animate.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/kernel/Unicode.h"
-#include "tree/Header.h"
+#include "tree/TreeHeader.h"
 #include "tree/TreeColumns.h"
 
 namespace vet::testing {

@@ -17,8 +17,8 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
 #include "shell/PlatformFunctions.h"
-#include "tree/DragImage.h"
 #include "tree/DragManager.h"
+#include "tree/VTDragImage.h"
 
 namespace vet::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Timers.h"
 #include "platform/gui/streams/Streams.h"
-#include "tree/DataObject.h"
+#include "tree/TreeDataObject.h"
 #include "tree/EnumFormatEtc.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeGlobals.h"

@@ -6,7 +6,7 @@
 #include "platform/win/kernel/Modules.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/WinEvents.h"
-#include "tree/Accessibility.h"
+#include "tree/core/Accessibility.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {

@@ -7,7 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
-#include "tree/AlphaBlend.h"
+#include "tree/core/AlphaBlend.h"
 
 namespace vt {
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/shell/ShellDataObject.h"
-#include "tree/AlphaBlend.h"
-#include "tree/DragImage.h"
 #include "tree/TreeColumns.h"
+#include "tree/VTDragImage.h"
+#include "tree/core/AlphaBlend.h"
 #include "tree/tests/NodeTestTree.h"
 #include "tree/tests/TreePaintKit.h"
 

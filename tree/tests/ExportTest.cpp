@@ -10,8 +10,8 @@
 #include "platform/win/com/DataObject.h"
 #include "platform/win/kernel/GlobalMemory.h"
 #include "platform/win/user/Clipboard.h"
-#include "tree/tests/ProbeRunner.h"
 #include "tree/tests/TreeTestKit.h"
+#include "tree/tests/VtProbeRunner.h"
 
 namespace vt::testing {
 namespace {

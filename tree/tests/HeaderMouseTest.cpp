@@ -8,7 +8,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
-#include "tree/DragImage.h"
+#include "tree/VTDragImage.h"
 #include "tree/tests/MouseTestKit.h"
 
 namespace vt::testing {

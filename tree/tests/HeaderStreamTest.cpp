@@ -11,7 +11,7 @@
 #include "platform/gui/streams/Filer.h"
 #include "platform/gui/streams/Streams.h"
 #include "tree/tests/ColumnTestKit.h"
-#include "tree/tests/ProbeRunner.h"
+#include "tree/tests/VtProbeRunner.h"
 #include "tree/tests/tools/HeaderListing.h"
 
 namespace vt::testing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gui/rtl/UnicodeStrings.h"
-#include "tree/NodeStreamFormat.h"
+#include "tree/streams/NodeStreamFormat.h"
 
 namespace vt::testing {
 

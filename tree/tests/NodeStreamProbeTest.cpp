@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "tree/NodeStreamFormat.h"
+#include "tree/streams/NodeStreamFormat.h"
 #include "tree/tests/NodeStreamKit.h"
-#include "tree/tests/ProbeRunner.h"
+#include "tree/tests/VtProbeRunner.h"
 
 namespace vt::testing {
 namespace {

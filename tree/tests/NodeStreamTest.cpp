@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tree/NodeStreamFormat.h"
-#include "tree/OLEMemoryStream.h"
 #include "tree/TreeErrors.h"
+#include "tree/dragdrop/OLEMemoryStream.h"
+#include "tree/streams/NodeStreamFormat.h"
 #include "tree/tests/NodeStreamKit.h"
 
 namespace vt::testing {

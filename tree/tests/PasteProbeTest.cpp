@@ -1,6 +1,6 @@
 // vt_probe paste from the outside, on node data blocks made here.
 #include "tree/tests/NodeStreamKit.h"
-#include "tree/tests/ProbeRunner.h"
+#include "tree/tests/VtProbeRunner.h"
 
 namespace vt::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
-#include "tree/TextDrawing.h"
 #include "tree/TreeColumns.h"
+#include "tree/core/TreeTextDrawing.h"
 #include "tree/tests/TreePaintKit.h"
 
 namespace vt::testing {

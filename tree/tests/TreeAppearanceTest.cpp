@@ -9,9 +9,9 @@
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
-#include "tree/Header.h"
-#include "tree/TextDrawing.h"
 #include "tree/TreeColumns.h"
+#include "tree/TreeHeader.h"
+#include "tree/core/TreeTextDrawing.h"
 #include "tree/tests/TreePaintKit.h"
 
 namespace vt::testing {

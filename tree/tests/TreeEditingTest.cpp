@@ -17,10 +17,10 @@
 #include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "tree/DrawTree.h"
-#include "tree/StringEditLink.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"
-#include "tree/VTEdit.h"
+#include "tree/edit/StringEditLink.h"
+#include "tree/edit/VTEdit.h"
 #include "tree/tests/NodeTestTree.h"
 
 namespace vt::testing {

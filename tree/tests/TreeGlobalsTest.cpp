@@ -10,7 +10,7 @@
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "platform/win/user/Clipboard.h"
-#include "tree/CheckImages.h"
+#include "tree/core/CheckImages.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {

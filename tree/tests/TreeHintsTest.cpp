@@ -13,9 +13,9 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Input.h"
-#include "tree/AlphaBlend.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeGlobals.h"
+#include "tree/core/AlphaBlend.h"
 #include "tree/tests/TreeTestKit.h"
 
 namespace vt::testing {

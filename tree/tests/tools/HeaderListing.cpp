@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/gui/rtl/TypInfo.h"
-#include "tree/Header.h"
+#include "tree/TreeHeader.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "tree/tests/tools/ProbeText.h"
 

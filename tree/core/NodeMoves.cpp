@@ -1,0 +1,94 @@
+// Moving nodes: relinking within a tree, a node stream between trees.
+#include "tree/BaseVirtualTree.h"
+#include "tree/TreeErrors.h"
+#include "tree/streams/LoadedNodes.h"
+#include "tree/streams/NodeStreamFormat.h"
+
+namespace vt {
+using namespace gui;
+
+void TBaseVirtualTree::MoveNodeTo(PVirtualNode Source, PVirtualNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly) {
+  if (!Source || Source == FRoot || Mode == amNoWhere) return;
+  TreeAssert(OwnerTreeOfNode(Source) == this, "The source tree must contain the source node.");
+  if (TreeOptionsObject()->MiscOptions().Contains(toReadOnly)) return;
+  // Onto itself only its children can go, beside it.
+  if (Target == Source && !(ChildrenOnly && (Mode == amInsertBefore || Mode == amInsertAfter))) return;
+
+  TBaseVirtualTree* targetTree = this;
+  if (!Target) {
+    Target = FRoot;
+    Mode = amAddChildFirst;
+  } else {
+    targetTree = OwnerTreeOfNode(Target);
+  }
+  if (Target == targetTree->FRoot) {
+    if (Mode == amInsertBefore) Mode = amAddChildFirst;
+    if (Mode == amInsertAfter) Mode = amAddChildLast;
+  }
+  if (!Target->Flags.Contains(nfInitialized)) targetTree->InitNode(Target);
+  else if (Target->Flags.Contains(nfHasChildren) && Target->ChildCount == 0) targetTree->InitChildren(Target);
+
+  const bool allowed = DoNodeMoving(Source, Target == targetTree->FRoot ? nullptr : Target);
+  if (allowed && targetTree == this) {
+    InterruptValidation();
+    if (NodeHasAncestor(Target, Source)) vt::RaiseTreeError(hcTFWrongMoveError);
+    if (!ChildrenOnly) {
+      InternalDisconnectNode(Source, true, true);
+      InternalConnectNode(Source, Target, this, Mode);
+      DoNodeMoved(Source);
+    } else {
+      // Each child is placed relative to Target with the same mode: taken from the back for
+      // amAddChildFirst so that they keep their order.
+      const bool fromLast = Mode == amAddChildFirst;
+      while (PVirtualNode child = fromLast ? Source->LastChild : Source->FirstChild) {
+        InternalDisconnectNode(child, true, false);
+        InternalConnectNode(child, Target, this, Mode);
+        DoNodeMoved(child);
+      }
+    }
+  } else if (allowed) {
+    TMemoryStream stream;
+    if (!ChildrenOnly) WriteNode(stream, Source);
+    else
+      for (PVirtualNode child = Source->FirstChild; child; child = child->NextSibling) WriteNode(stream, child);
+    stream.SetPosition(0);
+    targetTree->BeginTreeUpdate();
+    try {
+      targetTree->InterruptValidation();
+      // All records are read before any joins the target: a failure leaves both trees alone.
+      TLoadedNodes loaded(*targetTree);
+      loaded.Read(stream, StreamVersion);
+      // The children keep their order as they do within a tree.
+      const bool fromLast = Mode == amAddChildFirst;
+      while (PVirtualNode node = fromLast ? loaded.TakeLast() : loaded.TakeFirst()) {
+        targetTree->ConnectLoadedNode(node, Target, Mode);
+        DoNodeMoved(node);
+      }
+    } catch (...) {
+      targetTree->EndTreeUpdate();
+      throw;
+    }
+    targetTree->EndTreeUpdate();
+    BeginTreeUpdate();
+    try {
+      if (ChildrenOnly) RemoveChildren(Source, false);
+      else RemoveNode(Source, true);
+    } catch (...) {
+      EndTreeUpdate();
+      throw;
+    }
+    EndTreeUpdate();
+  }
+
+  InvalidateCache();
+  if (allowed && FUpdateCount == 0) {
+    ScheduleCacheValidation();
+    RefreshScrollBars(true);
+    Invalidate();
+    if (targetTree != this) targetTree->Invalidate();
+  }
+  // The moved node is reported only when it still is one of this tree's and alone.
+  ReportStructureChange(ChildrenOnly || targetTree != this ? nullptr : Source, crNodeMoved);
+}
+
+}  // namespace vt
