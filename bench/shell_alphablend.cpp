@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/win/gdi/Gdi.h"
-#include "shell/AlphaBlending.h"
+#include "shell/drawing/AlphaBlending.h"
 
 using namespace win;
 

@@ -7,7 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
-#include "shell/AlphaBlending.h"
+#include "shell/drawing/AlphaBlending.h"
 
 namespace lv {
 

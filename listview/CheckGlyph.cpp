@@ -1,7 +1,7 @@
 #include "listview/CheckGlyph.h"
 
-#include "shell/CheckBounds.h"
-#include "shell/Glyphs.h"
+#include "shell/drawing/CheckBounds.h"
+#include "shell/drawing/MarlettGlyphs.h"
 
 namespace lv {
 

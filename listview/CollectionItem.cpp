@@ -6,7 +6,7 @@
 #include "listview/RectHelpers.h"
 #include "listview/StreamFormat.h"
 #include "platform/win/user/WinEvents.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

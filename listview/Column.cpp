@@ -11,9 +11,9 @@
 #include "listview/OwnerEvents.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
-#include "shell/CheckBounds.h"
-#include "shell/ControlHelpers.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/CheckBounds.h"
+#include "shell/drawing/ControlQueries.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

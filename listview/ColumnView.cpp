@@ -19,7 +19,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

@@ -11,7 +11,7 @@
 #include "platform/win/user/Timers.h"
 #include "listview/Item.h"
 #include "listview/ViewItem.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

@@ -17,7 +17,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

@@ -18,7 +18,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/controls/ImageList.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

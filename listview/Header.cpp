@@ -11,7 +11,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Paint.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

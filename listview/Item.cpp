@@ -11,8 +11,8 @@
 #include "listview/PaintInfo.h"
 #include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
-#include "shell/ControlHelpers.h"
-#include "shell/RectRoutines.h"
+#include "shell/drawing/ControlQueries.h"
+#include "shell/drawing/PainterRects.h"
 
 namespace lv {
 

@@ -14,8 +14,8 @@
 #include "listview/TextFlags.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
-#include "shell/RectRoutines.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/PainterRects.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

@@ -15,7 +15,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

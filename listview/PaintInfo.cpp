@@ -1,7 +1,7 @@
 #include "listview/PaintInfo.h"
 
 #include "listview/Header.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

@@ -12,7 +12,7 @@
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

@@ -4,7 +4,7 @@
 #include "listview/Groups.h"
 #include "listview/StreamFormat.h"
 #include "platform/gui/controls/Controls.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 namespace lv {
 

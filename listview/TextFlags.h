@@ -1,6 +1,6 @@
 #pragma once
 // The text-drawing flags of the alignments painters pass around as numbers.
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

@@ -20,9 +20,9 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/controls/ImageList.h"
-#include "shell/AlphaBlending.h"
-#include "shell/Gradient.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/AlphaBlending.h"
+#include "shell/drawing/Gradient.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv {
 

@@ -1,11 +1,11 @@
 #include "shell/CommonObjects.h"
 
 #include "platform/gui/graphics/GraphicsObjects.h"
-#include "shell/CheckBounds.h"
-#include "shell/Glyphs.h"
 #include "shell/MemoryStreamHelper.h"
 #include "shell/PIDLManager.h"
 #include "shell/SysImages.h"
+#include "shell/drawing/CheckBounds.h"
+#include "shell/drawing/MarlettGlyphs.h"
 
 namespace shell {
 

@@ -11,9 +11,9 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/WindowPos.h"
 #include "shell/CallbackStubs.h"
-#include "shell/ClipboardFormats.h"
 #include "shell/MenuRoutines.h"
 #include "shell/PlatformFunctions.h"
+#include "shell/ShellClipboardFormats.h"
 #include "shell/StandardFolders.h"
 #include "shell/WideStrings.h"
 

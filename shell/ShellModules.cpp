@@ -1,8 +1,8 @@
 #include "shell/ShellModules.h"
 
+#include "shell/CommonDataObject.h"
 #include "shell/CommonObjects.h"
 #include "shell/CommonResources.h"
-#include "shell/DataObject.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/ShellChangeEvents.h"
 #include "shell/StandardFolders.h"

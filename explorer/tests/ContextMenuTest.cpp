@@ -19,7 +19,7 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/WindowPos.h"
-#include "shell/ClipboardFormats.h"
+#include "shell/ShellClipboardFormats.h"
 
 namespace vet::testing {
 namespace {

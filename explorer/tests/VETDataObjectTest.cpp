@@ -12,8 +12,8 @@
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Clipboard.h"
-#include "shell/ClipboardFormats.h"
-#include "shell/DataObject.h"
+#include "shell/CommonDataObject.h"
+#include "shell/ShellClipboardFormats.h"
 #include "tree/TreeGlobals.h"
 
 namespace vet::testing {

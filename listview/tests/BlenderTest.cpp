@@ -7,7 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
-#include "shell/Glyphs.h"
+#include "shell/drawing/MarlettGlyphs.h"
 
 namespace lv::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "listview/tests/ListviewTestKit.h"
 #include "platform/gui/controls/ImgList.h"
 #include "platform/gui/graphics/Canvas.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv::testing {
 namespace {

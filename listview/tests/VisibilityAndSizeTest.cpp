@@ -8,8 +8,8 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
-#include "shell/CheckBounds.h"
-#include "shell/TextDrawing.h"
+#include "shell/drawing/CheckBounds.h"
+#include "shell/drawing/TextDrawing.h"
 
 namespace lv::testing {
 namespace {

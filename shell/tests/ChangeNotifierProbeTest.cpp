@@ -14,7 +14,7 @@
 
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/TempDir.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

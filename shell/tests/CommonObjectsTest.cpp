@@ -6,15 +6,15 @@
 
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/streams/Streams.h"
-#include "shell/CheckBounds.h"
+#include "shell/drawing/CheckBounds.h"
 #include "shell/CommonResources.h"
 #include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/win/com/TaskMemory.h"
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 #include "shell/InterfaceHelpers.h"
 #include "shell/MemoryStreamHelper.h"
 #include "shell/VirtualResources.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

@@ -17,7 +17,7 @@
 #include "shell/PathRoutines.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/WideStrings.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

@@ -11,12 +11,12 @@
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/GdiTestSupport.h"
-#include "shell/AlphaBlending.h"
-#include "shell/Glyphs.h"
-#include "shell/Gradient.h"
-#include "shell/RectRoutines.h"
-#include "shell/TextDrawing.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/drawing/AlphaBlending.h"
+#include "shell/drawing/Gradient.h"
+#include "shell/drawing/MarlettGlyphs.h"
+#include "shell/drawing/PainterRects.h"
+#include "shell/drawing/TextDrawing.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/win/kernel/Modules.h"
 #include "shell/PIDLList.h"
 #include "shell/PIDLManager.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

@@ -13,7 +13,7 @@
 #include "shell/ShellChangeEvents.h"
 #include "shell/ShellModules.h"
 #include "shell/WideStrings.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

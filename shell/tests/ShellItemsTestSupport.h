@@ -15,7 +15,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "shell/Namespace.h"
 #include "shell/StandardFolders.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 

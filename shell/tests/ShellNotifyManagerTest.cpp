@@ -8,7 +8,7 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/controls/Controls.h"
 #include "shell/ShellNotifyManager.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

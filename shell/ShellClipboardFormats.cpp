@@ -1,4 +1,4 @@
-#include "shell/ClipboardFormats.h"
+#include "shell/ShellClipboardFormats.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/TransferBlocks.h"
 #include "platform/win/user/Clipboard.h"
-#include "shell/DataObject.h"
+#include "shell/CommonDataObject.h"
 #include "shell/Namespace.h"
 #include "shell/PIDLList.h"
 #include "shell/StandardFolders.h"

@@ -22,7 +22,7 @@
 #include "shell/PathRoutines.h"
 #include "shell/ShellNames.h"
 #include "shell/SysImages.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/ControlHelpers.h"
+#include "shell/drawing/ControlQueries.h"
 
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/graphics/Canvas.h"

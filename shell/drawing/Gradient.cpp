@@ -1,4 +1,4 @@
-#include "shell/Gradient.h"
+#include "shell/drawing/Gradient.h"
 
 #include <cmath>
 #include <cstdlib>

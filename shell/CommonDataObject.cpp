@@ -1,4 +1,4 @@
-#include "shell/DataObject.h"
+#include "shell/CommonDataObject.h"
 
 #include <cstring>
 #include <memory>

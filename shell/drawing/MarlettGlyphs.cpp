@@ -1,4 +1,4 @@
-#include "shell/Glyphs.h"
+#include "shell/drawing/MarlettGlyphs.h"
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"

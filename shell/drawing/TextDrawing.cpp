@@ -1,4 +1,4 @@
-#include "shell/TextDrawing.h"
+#include "shell/drawing/TextDrawing.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "shell/PlatformFunctions.h"
-#include "shell/RectRoutines.h"
 #include "shell/WideStrings.h"
+#include "shell/drawing/PainterRects.h"
 
 namespace shell {
 using namespace win;

@@ -1,6 +1,6 @@
-#include "shell/CheckBounds.h"
+#include "shell/drawing/CheckBounds.h"
 
-#include "shell/Glyphs.h"
+#include "shell/drawing/MarlettGlyphs.h"
 
 namespace shell {
 

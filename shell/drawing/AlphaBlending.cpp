@@ -1,4 +1,4 @@
-#include "shell/AlphaBlending.h"
+#include "shell/drawing/AlphaBlending.h"
 
 #include <algorithm>
 #include <cstdint>
