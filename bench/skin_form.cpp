@@ -16,12 +16,12 @@
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/SkinProvider.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 

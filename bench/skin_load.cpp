@@ -19,9 +19,9 @@
 #include "platform/gui/graphics/JPEGImage.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/streams/Streams.h"
-#include "skin/engine/SkinConvertor.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/tests/FinderTestSupport.h"
 #include "graphics/AlphaImageList.h"
-#include "skin/engine/ShellFolder.h"
+#include "skin/engine/SkinShellFolder.h"
 #include "skin/engine/tests/EmptiedSystemIcons.h"
 
 namespace app::testing {

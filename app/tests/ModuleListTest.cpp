@@ -8,7 +8,7 @@
 
 #include "listview/Startup.h"
 #include "platform/gui/rtl/ModuleInit.h"
-#include "skin/engine/ShellFolder.h"
+#include "skin/engine/SkinShellFolder.h"
 #include "skin/forms/FormSkinningModule.h"
 
 namespace {

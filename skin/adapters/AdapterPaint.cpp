@@ -13,8 +13,8 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin {
 

@@ -9,8 +9,8 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin {
 

@@ -18,11 +18,11 @@
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

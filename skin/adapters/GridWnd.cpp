@@ -13,10 +13,10 @@
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/ScrollTracking.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/SkinLookups.h"
 
 namespace skin {
 

@@ -10,11 +10,11 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/ScrollTracking.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

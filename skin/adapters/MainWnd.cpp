@@ -10,13 +10,13 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterLink.h"
 #include "skin/adapters/Subclassing.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/CommonMessages.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/ManagerWatch.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/CommonMessages.h"
+#include "skin/engine/messages/ManagerWatch.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/GlowEffect.h"
 
 namespace skin {
 

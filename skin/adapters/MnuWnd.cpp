@@ -11,11 +11,11 @@
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/ControlPaint.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinnableMenus.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/menus/SkinnableMenus.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/ControlPaint.h"
 
 namespace skin {
 

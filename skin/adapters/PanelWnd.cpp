@@ -15,15 +15,15 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CacheCopies.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/ControlPaint.h"
-#include "skin/engine/PaintChildren.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinText.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinText.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/paint/CacheCopies.h"
+#include "skin/engine/paint/ControlPaint.h"
+#include "skin/engine/paint/PaintChildren.h"
 
 namespace skin {
 namespace {

@@ -8,10 +8,10 @@
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/data/SkinTexts.h"
 
 namespace skin {
 

@@ -16,15 +16,15 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SectionPaint.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/data/SkinTexts.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/SectionPaint.h"
 
 namespace skin {
 

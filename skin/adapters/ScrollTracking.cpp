@@ -11,8 +11,8 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/ScrollBarPaint.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

@@ -12,10 +12,10 @@
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/adapters/AdapterHelpers.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin {

@@ -11,12 +11,12 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/paint/MaskPaint.h"
 
 namespace skin {
 

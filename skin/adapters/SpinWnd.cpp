@@ -14,13 +14,13 @@
 #include "platform/win/user/controls/UpDown.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/ControlPaint.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/paint/ControlPaint.h"
+#include "skin/engine/paint/MaskPaint.h"
 
 namespace skin {
 

@@ -5,8 +5,8 @@
 #include "skin/adapters/AdapterLink.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin {
 

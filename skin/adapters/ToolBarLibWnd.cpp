@@ -5,12 +5,12 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/CommonMessages.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/CommonMessages.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
 
 namespace skin {
 

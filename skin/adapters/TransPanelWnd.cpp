@@ -5,11 +5,11 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterPaint.h"
-#include "skin/engine/CacheCopies.h"
-#include "skin/engine/CommonData.h"
+#include "skin/engine/paint/CacheCopies.h"
+#include "skin/engine/data/CommonData.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

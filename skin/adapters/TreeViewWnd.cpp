@@ -21,13 +21,13 @@
 #include "platform/win/user/controls/TreeViewControl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SectionPaint.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinText.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/data/SkinText.h"
+#include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/SectionPaint.h"
 
 namespace skin {
 

@@ -7,8 +7,8 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "skin/adapters/AdapterHelpers.h"
-#include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin {
 

@@ -14,14 +14,14 @@
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/Files.h"
 #include "platform/gui/rtl/Format.h"
-#include "skin/engine/OptionsReader.h"
-#include "skin/engine/SkinConvertor.h"
-#include "skin/engine/SkinLoad.h"
-#include "skin/engine/SkinChange.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/data/SkinLoad.h"
+#include "skin/engine/messages/SkinChange.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/SkinRecolor.h"
-#include "skin/engine/SkinnableMenus.h"
+#include "skin/engine/paint/SkinRecolor.h"
+#include "skin/engine/menus/SkinnableMenus.h"
 
 namespace skin {
 

@@ -22,11 +22,11 @@
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Hooks.h"
-#include "skin/engine/AnimEffects.h"
-#include "skin/engine/MenuSupport.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/StoredSkins.h"
-#include "skin/engine/ThirdPartyList.h"
+#include "skin/engine/animations/AnimEffects.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/StoredSkins.h"
+#include "skin/engine/data/ThirdPartyList.h"
+#include "skin/engine/menus/MenuSupport.h"
 
 namespace gui {
 class TMenuItem;

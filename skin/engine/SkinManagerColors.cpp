@@ -1,10 +1,10 @@
 // The skin manager's colours, read from the loaded skin's sections with the system's colours
 // where the skin lacks them, and the control under the mouse.
 #include "platform/gui/graphics/Colors.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

@@ -11,10 +11,10 @@
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/Broadcasts.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

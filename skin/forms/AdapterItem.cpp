@@ -17,9 +17,9 @@
 #include "skin/adapters/ToolBarLibWnd.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/WWComboBoxWnd.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {

@@ -1,7 +1,7 @@
 #include "skin/forms/ControlItem.h"
 
 #include "platform/gui/controls/Controls.h"
-#include "skin/engine/ControlKinds.h"
+#include "skin/engine/data/ControlKinds.h"
 #include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/SkinProvider.h"
 

@@ -3,7 +3,7 @@
 // the control, the skin data that paints it, and the adapter the item belongs to.
 #include <memory>
 
-#include "skin/engine/CommonData.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace gui {
 class TControl;

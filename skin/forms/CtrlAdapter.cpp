@@ -6,9 +6,9 @@
 #include "platform/gui/controls/SpeedButton.h"
 #include "platform/gui/forms/Frames.h"
 #include "platform/win/user/Messaging.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/forms/FrameAdapter.h"
 #include "skin/forms/SkinProvider.h"
 

@@ -25,10 +25,10 @@
 #include "skin/adapters/TransPanelWnd.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/DialogWnd.h"
 

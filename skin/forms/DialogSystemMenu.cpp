@@ -5,7 +5,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 #include "skin/forms/DialogWnd.h"
 
 namespace skin {

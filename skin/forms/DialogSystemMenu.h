@@ -3,7 +3,7 @@
 // and takes WS_SYSMENU from the window, so the platform's system menu cannot be reached; this
 // pop-up stands for it with six fixed commands whose states follow the dialog adapter.
 #include "platform/win/Types.h"
-#include "skin/forms/SystemMenu.h"
+#include "skin/forms/SkinSystemMenu.h"
 
 namespace skin {
 

@@ -14,18 +14,18 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/LayeredHelpers.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/paint/GlowEffect.h"
+#include "skin/engine/paint/LayeredHelpers.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/DialogSystemMenu.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/MoveBlend.h"
 #include "skin/forms/SBAnimation.h"
-#include "skin/forms/SystemMenu.h"
+#include "skin/forms/SkinSystemMenu.h"
 
 namespace skin {
 

@@ -22,7 +22,7 @@
 #include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/AnimEffects.h"
+#include "skin/engine/animations/AnimEffects.h"
 #include "skin/forms/CaptionButton.h"
 
 namespace gui {

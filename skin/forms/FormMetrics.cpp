@@ -8,7 +8,7 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/SkinProvider.h"

@@ -5,10 +5,10 @@
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/graphics/Bitmap.h"
-#include "skin/engine/BorderSlices.h"
-#include "skin/engine/MaskPixels.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/paint/BorderSlices.h"
+#include "skin/engine/paint/MaskPixels.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 

@@ -13,12 +13,12 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/FormAnimations.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/LayeredHelpers.h"
-#include "skin/engine/MaskPixels.h"
-#include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/animations/FormAnimations.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/paint/GlowEffect.h"
+#include "skin/engine/paint/LayeredHelpers.h"
+#include "skin/engine/paint/MaskPixels.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/win/Types.h"
-#include "skin/engine/AnimEffects.h"
+#include "skin/engine/animations/AnimEffects.h"
 
 namespace gui {
 class TBitmap;

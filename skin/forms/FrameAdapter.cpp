@@ -15,15 +15,15 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/Broadcasts.h"
-#include "skin/engine/CommonMessages.h"
 #include "skin/engine/ControlHelpers.h"
-#include "skin/engine/ControlKinds.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinTexts.h"
-#include "skin/engine/SkinnableMenus.h"
+#include "skin/engine/data/ControlKinds.h"
+#include "skin/engine/data/SkinTexts.h"
+#include "skin/engine/menus/SkinnableMenus.h"
+#include "skin/engine/messages/Broadcasts.h"
+#include "skin/engine/messages/CommonMessages.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 

@@ -12,7 +12,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/rtl/Component.h"
 #include "platform/gui/rtl/Published.h"
-#include "skin/engine/CommonData.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin {
 

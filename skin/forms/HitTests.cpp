@@ -5,8 +5,8 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 

@@ -3,7 +3,7 @@
 // window manager its own pictures of the form (the form image, or the picture the minimise
 // animation saved), because the window's own pixels lack the skinned frame.
 #include "platform/win/Types.h"
-#include "skin/engine/IconicBitmaps.h"
+#include "skin/engine/paint/IconicBitmaps.h"
 
 namespace skin {
 

@@ -10,7 +10,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
-#include "skin/engine/ThreadedTimer.h"
+#include "skin/engine/animations/ThreadedTimer.h"
 
 namespace gui {
 class TBitmap;

@@ -9,9 +9,9 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/LayeredHelpers.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/paint/LayeredHelpers.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/SkinProvider.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/win/Types.h"
-#include "skin/engine/ThreadedTimer.h"
+#include "skin/engine/animations/ThreadedTimer.h"
 
 namespace skin {
 

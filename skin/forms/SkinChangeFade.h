@@ -6,7 +6,7 @@
 // form redrawn and AnimationRunning clear when this returns, whichever way.
 #include <cstdint>
 
-#include "skin/engine/AnimEffects.h"
+#include "skin/engine/animations/AnimEffects.h"
 
 namespace skin {
 

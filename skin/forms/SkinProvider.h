@@ -26,13 +26,13 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/Component.h"
 #include "platform/gui/rtl/Published.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/paint/BgQueries.h"
 #include "skin/forms/AddedTitle.h"
 #include "skin/forms/CaptionButton.h"
 #include "skin/forms/CtrlAdapterSlot.h"
-#include "skin/forms/SystemMenu.h"
+#include "skin/forms/SkinSystemMenu.h"
 #include "skin/forms/TitleButtons.h"
 
 namespace skin {

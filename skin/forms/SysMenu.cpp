@@ -12,7 +12,7 @@
 #include "platform/win/user/SystemMenu.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/SkinProvider.h"
 

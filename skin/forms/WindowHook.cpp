@@ -9,10 +9,10 @@
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/user/Windows.h"
 #include "skin/adapters/MnuWnd.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/ToolButtonGlyphs.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/ToolButtonGlyphs.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/DialogWnd.h"
 

@@ -10,11 +10,11 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/tests/HeadlessApp.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/ThemeBinding.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin::testing {
 

@@ -17,9 +17,9 @@
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/adapters/tests/ScrollFixture.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
 
 namespace skin::testing {
 namespace {

@@ -25,12 +25,12 @@
 #include "platform/win/user/Window.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/tests/AdapterFixture.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/ControlPaint.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/paint/ControlPaint.h"
+#include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 
 namespace skin::testing {

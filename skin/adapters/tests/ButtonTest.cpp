@@ -15,7 +15,7 @@
 #include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/ButtonWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

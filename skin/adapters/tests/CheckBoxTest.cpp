@@ -11,8 +11,8 @@
 #include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/CheckBoxWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/paint/MaskPaint.h"
 
 namespace skin::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "skin/adapters/ComboBoxWnd.h"
 #include "skin/adapters/tests/ComboPixels.h"
 #include "skin/adapters/tests/EditFixture.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/win/user/ScrollBars.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/SkinLookups.h"
 
 namespace skin::testing {
 

@@ -16,9 +16,9 @@
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/EditWnd.h"
 #include "skin/adapters/tests/EditFixture.h"
-#include "skin/tests/kit/BrokenSkins.h"
+#include "skin/engine/tests/kit/BrokenSkins.h"
 #include "platform/gui/rtl/SystemVersion.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

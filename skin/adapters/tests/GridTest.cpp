@@ -20,7 +20,7 @@
 #include "skin/adapters/GridWnd.h"
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/tests/EditFixture.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

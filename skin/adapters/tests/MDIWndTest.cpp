@@ -24,8 +24,8 @@
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "skin/adapters/ToolBarWnd.h"
 #include "skin/adapters/TrackWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/CommonData.h"
+#include "skin/engine/data/CommonData.h"
 
 namespace skin::testing {
 namespace {

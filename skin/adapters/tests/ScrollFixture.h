@@ -17,8 +17,8 @@
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/adapters/tests/AdapterFixture.h"
-#include "skin/engine/SkinData.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/SkinLookups.h"
 
 namespace skin::testing {
 

@@ -7,7 +7,7 @@
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "skin/adapters/tests/ScrollFixture.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 
 namespace skin::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/adapters/tests/ScrollFixture.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 
 namespace skin::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/win/user/Paint.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/tests/ScrollFixture.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin::testing {
 namespace {

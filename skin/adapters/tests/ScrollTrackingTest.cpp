@@ -9,7 +9,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "skin/adapters/tests/ScrollFixture.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 
 namespace skin::testing {
 namespace {

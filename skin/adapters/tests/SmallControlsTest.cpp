@@ -14,7 +14,7 @@
 #include "skin/adapters/SpinWnd.h"
 #include "skin/adapters/TransPanelWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace skin::testing {
 namespace {

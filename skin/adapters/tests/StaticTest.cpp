@@ -10,7 +10,7 @@
 #include "platform/win/user/controls/StdControls.h"
 #include "skin/adapters/StaticWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinLookups.h"
 
 namespace skin::testing {
 namespace {

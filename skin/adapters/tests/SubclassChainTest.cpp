@@ -18,8 +18,8 @@
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/tests/AdapterFixture.h"
 #include "platform/win/user/RecordedCalls.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/Windows.h"
-#include "skin/engine/BgQueries.h"
+#include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/tests/PixelFixtures.h"
 #include "skin/engine/tests/SkinTestControls.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"

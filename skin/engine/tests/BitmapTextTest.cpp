@@ -1,11 +1,11 @@
 // Text written into 32-bit bitmaps and frame strips filled in them: only the pixels the text
 // or strips cover change, and those come out opaque.
-#include "skin/engine/BitmapText.h"
+#include "skin/engine/paint/BitmapText.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/win/gdi/Text.h"
-#include "skin/engine/MaskPixels.h"
+#include "skin/engine/paint/MaskPixels.h"
 #include "skin/engine/tests/PixelFixtures.h"
 
 namespace skin {

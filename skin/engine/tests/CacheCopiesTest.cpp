@@ -6,7 +6,7 @@
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/CacheCopies.h"
+#include "skin/engine/paint/CacheCopies.h"
 #include "skin/engine/tests/PixelFixtures.h"
 #include "skin/engine/tests/SkinTestControls.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"

@@ -8,8 +8,8 @@
 #include "platform/gui/rtl/Component.h"
 #include "platform/win/user/Messages.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinnedForms.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/tests/SkinTestControls.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"
 

@@ -9,9 +9,9 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/streams/Streams.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 namespace {

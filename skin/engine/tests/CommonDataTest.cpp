@@ -5,10 +5,10 @@
 #include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/rtl/TypInfo.h"
 #include "platform/gui/tests/HeadlessApp.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/ControlKinds.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/ControlKinds.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 namespace {

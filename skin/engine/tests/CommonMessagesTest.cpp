@@ -11,7 +11,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/ControlKinds.h"
+#include "skin/engine/data/ControlKinds.h"
 #include "skin/engine/tests/SkinTestControls.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"
 

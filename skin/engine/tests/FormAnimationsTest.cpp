@@ -1,6 +1,6 @@
 // The show steps and the hide timer on the headless display in virtual time: the pictures a
 // layered window shows, their alphas, their opaque part and the clock's time of each.
-#include "skin/engine/FormAnimations.h"
+#include "skin/engine/animations/FormAnimations.h"
 
 #include <gtest/gtest.h>
 

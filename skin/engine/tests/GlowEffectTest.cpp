@@ -9,7 +9,7 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/GlowEffect.h"
+#include "skin/engine/paint/GlowEffect.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"
 
 namespace skin::testing {

@@ -1,12 +1,12 @@
 // Button glyphs: which image a state shows, and how enabled, faded and disabled glyphs are put
 // into the target, pixel by pixel.
-#include "skin/engine/GlyphEffects.h"
+#include "skin/engine/paint/GlyphEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "skin/engine/MaskPixels.h"
+#include "skin/engine/paint/MaskPixels.h"
 #include "skin/engine/tests/PixelFixtures.h"
 
 namespace skin {

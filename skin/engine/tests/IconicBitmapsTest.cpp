@@ -1,6 +1,6 @@
 // The window attributes that make the window manager take a form's thumbnail from the form
 // skinning, set through a stand-in window manager that records them.
-#include "skin/engine/IconicBitmaps.h"
+#include "skin/engine/paint/IconicBitmaps.h"
 
 #include <utility>
 #include <vector>

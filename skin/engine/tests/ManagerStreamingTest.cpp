@@ -7,7 +7,7 @@
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

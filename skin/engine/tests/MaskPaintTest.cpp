@@ -1,7 +1,7 @@
 // Border images laid nine-slice, state images at a point and their pixel copy, painted into
 // 32-bit bitmaps and compared pixel by pixel. Source pixels tell where they came from, so a
 // wrong slice, frame or tile shows as a wrong coordinate.
-#include "skin/engine/MaskPaint.h"
+#include "skin/engine/paint/MaskPaint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/rtl/Exceptions.h"
-#include "skin/engine/MaskValues.h"
-#include "skin/tests/kit/MaskValues.h"
+#include "skin/engine/data/MaskValues.h"
+#include "skin/engine/tests/kit/KitMaskValues.h"
 
 namespace skin {
 namespace {

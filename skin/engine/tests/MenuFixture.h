@@ -18,13 +18,13 @@
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/SkinnableMenus.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/menus/SkinnableMenus.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin::testing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/gui/streams/IniFiles.h"
-#include "skin/engine/OptionsText.h"
+#include "skin/engine/data/OptionsText.h"
 
 namespace skin {
 

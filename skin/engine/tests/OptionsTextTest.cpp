@@ -2,7 +2,7 @@
 // the same sections, keys and values in the same order, whatever the text's oddities.
 #include <gtest/gtest.h>
 
-#include "skin/engine/OptionsText.h"
+#include "skin/engine/data/OptionsText.h"
 #include "skin/engine/tests/OptionsTextCompare.h"
 
 namespace skin {

@@ -13,9 +13,9 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/engine/tests/PixelFixtures.h"
 
 namespace skin::testing {

@@ -9,7 +9,7 @@
 #include "graphics/Gradients.h"
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/graphics/Canvas.h"
-#include "skin/engine/SectionPaint.h"
+#include "skin/engine/paint/SectionPaint.h"
 #include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
 

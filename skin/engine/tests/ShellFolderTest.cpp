@@ -16,8 +16,8 @@
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/shell/SystemIcons.h"
 #include "platform/win/user/controls/ImageList.h"
-#include "skin/engine/ShellFolder.h"
 #include "skin/engine/ShellIdLists.h"
+#include "skin/engine/SkinShellFolder.h"
 #include "skin/engine/tests/EmptiedSystemIcons.h"
 
 namespace skin {

@@ -10,12 +10,12 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/Broadcasts.h"
+#include "skin/engine/messages/Broadcasts.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/PaintChildren.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/paint/PaintChildren.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/engine/tests/SkinTestControls.h"
 
 namespace skin {

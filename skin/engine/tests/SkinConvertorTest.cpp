@@ -5,8 +5,8 @@
 
 #include "graphics/InflateStream.h"
 #include "platform/gui/rtl/Exceptions.h"
-#include "skin/engine/SkinConvertor.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

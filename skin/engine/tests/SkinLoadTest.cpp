@@ -9,10 +9,10 @@
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/Exceptions.h"
-#include "skin/engine/OptionsReader.h"
-#include "skin/engine/SkinLoad.h"
-#include "skin/engine/SkinLookups.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinLoad.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

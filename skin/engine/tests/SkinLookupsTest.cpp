@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/data/SkinLookups.h"
 
 namespace skin {
 namespace {

@@ -15,14 +15,14 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/SkinLookups.h"
+#include "skin/engine/paint/GlowEffect.h"
+#include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/tests/SkinTestControls.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

@@ -9,11 +9,11 @@
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/forms/Forms.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
-#include "skin/tests/kit/Kit.h"
-#include "skin/tests/tools/SkinInfo.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/tests/kit/Kit.h"
+#include "skin/engine/tests/tools/SkinInfo.h"
 
 namespace skin {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
-#include "skin/engine/SkinConvertor.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

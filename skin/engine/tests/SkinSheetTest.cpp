@@ -10,19 +10,19 @@
 #include <string>
 
 #include "platform/win/gdi/Text.h"
-#include "skin/engine/BitmapText.h"
+#include "skin/engine/paint/BitmapText.h"
 #include "graphics/SystemRoutines.h"
-#include "skin/engine/MaskPaint.h"
-#include "skin/engine/SectionPaint.h"
-#include "skin/engine/SkinText.h"
-#include "skin/engine/OptionsReader.h"
-#include "skin/engine/SkinImages.h"
-#include "skin/engine/SkinLoad.h"
-#include "skin/engine/SkinLookups.h"
-#include "skin/engine/TextureTiles.h"
+#include "skin/engine/paint/MaskPaint.h"
+#include "skin/engine/paint/SectionPaint.h"
+#include "skin/engine/data/SkinText.h"
+#include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinImages.h"
+#include "skin/engine/data/SkinLoad.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/paint/TextureTiles.h"
 #include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
 namespace {

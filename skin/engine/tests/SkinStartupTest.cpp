@@ -16,11 +16,11 @@
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Atoms.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManagerStartup.h"
-#include "skin/engine/SkinTexts.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/engine/data/SkinTexts.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 namespace {

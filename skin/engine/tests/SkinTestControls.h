@@ -8,7 +8,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin::testing {
 

@@ -12,7 +12,7 @@
 #include "graphics/Fast32.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
-#include "skin/engine/SkinText.h"
+#include "skin/engine/data/SkinText.h"
 #include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
 

@@ -12,13 +12,13 @@
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/GlowEffect.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/GlowEffect.h"
 #include "skin/engine/tests/SkinnedTestControls.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin::testing {
 

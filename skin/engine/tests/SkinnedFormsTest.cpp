@@ -11,11 +11,11 @@
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/SkinChange.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnedForms.h"
+#include "skin/engine/messages/SkinChange.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/engine/tests/SkinTestControls.h"
 
 namespace skin {

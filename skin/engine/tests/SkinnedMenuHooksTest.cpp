@@ -2,7 +2,7 @@
 // extra line the program describes for each pop-up level.
 #include <gtest/gtest.h>
 
-#include "skin/engine/MenuSupport.h"
+#include "skin/engine/menus/MenuSupport.h"
 #include "skin/engine/tests/MenuFixture.h"
 
 namespace skin::testing {

@@ -8,7 +8,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/SectionPaint.h"
+#include "skin/engine/paint/SectionPaint.h"
 #include "skin/engine/tests/MenuFixture.h"
 #include "skin/engine/tests/SkinnedTestControls.h"
 

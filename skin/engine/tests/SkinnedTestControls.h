@@ -13,9 +13,9 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skin/engine/CommonData.h"
-#include "skin/engine/CommonMessages.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/CommonMessages.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin::testing {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "skin/engine/BorderSlices.h"
-#include "skin/engine/MaskPixels.h"
-#include "skin/engine/TextureTiles.h"
+#include "skin/engine/paint/BorderSlices.h"
+#include "skin/engine/paint/MaskPixels.h"
+#include "skin/engine/paint/TextureTiles.h"
 #include "skin/engine/tests/PixelFixtures.h"
 
 namespace skin {

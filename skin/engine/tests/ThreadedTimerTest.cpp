@@ -2,7 +2,7 @@
 // one interval apart, the first one interval after the timer was started; changes suspend and
 // resume the worker; an idle timer leaves the clock alone; destruction and a terminating
 // application end it cleanly.
-#include "skin/engine/ThreadedTimer.h"
+#include "skin/engine/animations/ThreadedTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/gdi/Gdi.h"
-#include "skin/engine/ToolButtonGlyphs.h"
+#include "skin/engine/paint/ToolButtonGlyphs.h"
 
 namespace skin::testing {
 namespace {

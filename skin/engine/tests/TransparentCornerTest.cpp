@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "skin/engine/MaskPixels.h"
+#include "skin/engine/paint/MaskPixels.h"
 #include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
 

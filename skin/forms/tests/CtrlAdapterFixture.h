@@ -12,7 +12,7 @@
 #include "platform/gui/controls/SpeedButton.h"
 #include "platform/gui/controls/StdCtrls.h"
 #include "skin/adapters/AdapterModule.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/forms/CtrlAdapter.h"
 #include "skin/forms/tests/FormFixture.h"
 

@@ -33,8 +33,8 @@
 #include "skin/adapters/ToolBarLibWnd.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/WWComboBoxWnd.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/ControlPaint.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/paint/ControlPaint.h"
 #include "skin/forms/tests/CtrlAdapterFixture.h"
 
 namespace skin::testing {

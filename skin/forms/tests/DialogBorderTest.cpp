@@ -11,7 +11,7 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/FormAnimations.h"
+#include "skin/engine/animations/FormAnimations.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SBAnimation.h"

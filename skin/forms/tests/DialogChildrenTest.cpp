@@ -29,7 +29,7 @@
 #include "skin/adapters/TrackWnd.h"
 #include "skin/adapters/TransPanelWnd.h"
 #include "skin/adapters/TreeViewWnd.h"
-#include "skin/engine/SkinCommand.h"
+#include "skin/engine/messages/SkinCommand.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/tests/DialogHookFixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/CommonData.h"
+#include "skin/engine/data/CommonData.h"
 #include "skin/forms/DialogWnd.h"
 #include "skin/forms/tests/FormFixture.h"
 

@@ -14,7 +14,7 @@
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
-#include "skin/engine/MaskPaint.h"
+#include "skin/engine/paint/MaskPaint.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/DialogSystemMenu.h"
 #include "skin/forms/DialogWnd.h"

@@ -8,7 +8,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
 #include "skin/forms/tests/DialogInputFixture.h"
 
 namespace skin::testing {

@@ -11,13 +11,13 @@
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/SkinCommand.h"
-#include "skin/engine/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/SkinProvider.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace skin::testing {
 

@@ -5,8 +5,8 @@
 
 #include "platform/display/Headless.h"
 #include "platform/gui/graphics/Bitmap.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/SkinProvider.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace skin::testing {
 

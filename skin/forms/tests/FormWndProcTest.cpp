@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/gui/controls/StdCtrls.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormProcFixture.h"
 

@@ -13,9 +13,9 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/ScrollWnd.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/SkinCmdSenders.h"
-#include "skin/engine/SkinTexts.h"
+#include "skin/engine/data/SkinTexts.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/paint/BgQueries.h"
 #include "skin/forms/FrameAdapter.h"
 #include "skin/forms/tests/FormFixture.h"
 

@@ -1,7 +1,7 @@
 // The skinning's layered windows on the composed headless screen: pictures with per-pixel
 // alpha, the layered state switched for animations, the cover form, and the pictures handed
 // to a recording stand-in of the window manager (with its composition switch).
-#include "skin/engine/LayeredHelpers.h"
+#include "skin/engine/paint/LayeredHelpers.h"
 
 #include <memory>
 #include <utility>

@@ -13,7 +13,7 @@
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/StandardIcons.h"
 #include "skin/engine/FormSkinningSlots.h"
-#include "skin/engine/SkinnableMenus.h"
+#include "skin/engine/menus/SkinnableMenus.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/tests/FormFixture.h"

@@ -11,8 +11,8 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
-#include "skin/engine/FormAnimations.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/animations/FormAnimations.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/tests/FormProcFixture.h"
 

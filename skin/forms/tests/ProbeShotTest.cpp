@@ -11,7 +11,7 @@
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
 #include "skin/forms/tests/FormFixture.h"
-#include "skin/tests/tools/DemoForm.h"
+#include "skin/forms/tests/tools/DemoForm.h"
 
 namespace skin::testing {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/win/user/Window.h"
-#include "skin/engine/OutputWindow.h"
-#include "skin/engine/SkinCmdSenders.h"
+#include "skin/engine/messages/OutputWindow.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/tests/LayeredRecorder.h"
+#include "skin/engine/tests/kit/KitSkins.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/tests/FormFixture.h"
-#include "skin/tests/kit/KitSkins.h"
 
 namespace skin::testing {
 namespace {

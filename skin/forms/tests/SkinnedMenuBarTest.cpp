@@ -9,7 +9,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/WindowPos.h"
-#include "skin/engine/SkinnableMenus.h"
+#include "skin/engine/menus/SkinnableMenus.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/SystemMenu.h"
-#include "skin/engine/StoredSkins.h"
+#include "skin/engine/data/StoredSkins.h"
 #include "skin/forms/tests/FormImageFixture.h"
 #include "skin/forms/tests/FormProcFixture.h"
 

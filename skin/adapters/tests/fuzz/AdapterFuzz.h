@@ -14,11 +14,11 @@
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
 #include "skin/adapters/AdapterModule.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/ThemeBinding.h"
-#include "skin/tests/kit/Kit.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/kit/Kit.h"
 
 namespace skin::fuzz {
 

@@ -23,8 +23,8 @@
 #include "skin/adapters/ListViewWnd.h"
 #include "skin/adapters/ScrollTracking.h"
 #include "skin/adapters/tests/fuzz/AdapterFuzz.h"
-#include "skin/engine/SkinCmdSenders.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
 
 namespace {
 

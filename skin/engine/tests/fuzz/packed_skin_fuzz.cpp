@@ -3,9 +3,9 @@
 // are the class library's exceptions; anything else is a finding.
 #include <string_view>
 
-#include "skin/engine/OptionsReader.h"
-#include "skin/engine/SkinConvertor.h"
-#include "skin/engine/SkinLoad.h"
+#include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/data/SkinLoad.h"
 #include "platform/gui/rtl/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

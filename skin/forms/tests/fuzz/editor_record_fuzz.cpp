@@ -24,13 +24,13 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/PreviewHandshake.h"
 #include "skin/forms/SkinProvider.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterModule.h"
-#include "skin/engine/BgQueries.h"
-#include "skin/engine/SkinCommand.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/ThemeBinding.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/paint/BgQueries.h"
+#include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SkinProvider.h"
-#include "skin/tests/kit/Kit.h"
 
 namespace {
 

@@ -1,0 +1,357 @@
+#include "skin/engine/data/OptionsReader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cctype>
+#include <unordered_map>
+
+#include "graphics/Gradients.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/NameIndex.h"
+#include "platform/gui/rtl/StrUtils.h"
+
+namespace skin {
+
+namespace {
+
+bool IsTrue(std::string_view s) {
+  if (s == "1") return true;
+  if (s.size() != 4) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (std::toupper(static_cast<unsigned char>(s[i])) != "TRUE"[i]) return false;
+  return true;
+}
+
+int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
+
+}  // namespace
+
+std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text) {
+  return std::make_unique<TsOptionsText>(std::string(Text));
+}
+
+TsOptionsChain::TsOptionsChain(const TsOptionsText& Ini, std::string_view Section) : FIni(Ini) {
+  for (const TsOptionsText::TSection* section = Ini.FindSection(Section);
+       section && std::find(FSections.begin(), FSections.end(), section) == FSections.end();) {
+    FSections.push_back(section);
+    const std::string_view* parent = Ini.FindValue(*section, "PARENTCLASS");
+    if (!parent || *parent == "?") break;
+    section = Ini.FindSection(*parent);
+  }
+}
+
+int32_t TsOptionsChain::Int(std::string_view Key, int32_t Default) const {
+  for (const TsOptionsText::TSection* section : FSections)
+    if (const std::string_view* v = FIni.FindValue(*section, Key))
+      if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1) return n;
+  return Default;
+}
+
+std::string TsOptionsChain::Text(std::string_view Key, std::string_view Default) const {
+  for (const TsOptionsText::TSection* section : FSections)
+    if (const std::string_view* v = FIni.FindValue(*section, Key); v && *v != "?") return std::string(*v);
+  return std::string(Default);
+}
+
+int32_t ReadIniInheritedInt(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
+                            int32_t Default) {
+  return TsOptionsChain(Ini, Section).Int(Key, Default);
+}
+
+std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Section, std::string_view Key,
+                                 std::string_view Default) {
+  return TsOptionsChain(Ini, Section).Text(Key, Default);
+}
+
+void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D) {
+  constexpr std::string_view G = "GLOBALINFO";
+  auto i16 = [&](std::string_view key, int def) { return int16_t(Ini.ReadInteger(G, key, def)); };
+  auto strict = [&](std::string_view key, std::string_view def) {
+    return int16_t(gui::StrToInt(Ini.ReadString(G, key, def)));
+  };
+  std::string version = Ini.ReadString(G, "VERSION", "");
+  D.Version = 0;
+  const char* end = version.data() + version.size();
+  std::from_chars(version.data(), end, D.Version);  // "." as separator whatever the locale
+  D.Author = Ini.ReadString(G, "AUTHOR", "");
+  D.Description = Ini.ReadString(G, "DESCRIPTION", "");
+  D.Shadow1Color = Ini.ReadInteger(G, "SHADOW1COLOR", 0);
+  D.Shadow1Offset = strict("SHADOW1OFFSET", "0");
+  D.Shadow1Blur = strict("SHADOW1BLUR", "-1");
+  D.Shadow1Transparency = strict("SHADOW1TRANSPARENCY", "0");
+  D.ExtBorderWidth = i16("BORDERWIDTH", 4);
+  D.ExtTitleHeight = i16("TITLEHEIGHT", 30);
+  D.ExtMaxTitleHeight = i16("MAXHEIGHT", 0);
+  if (D.ExtMaxTitleHeight == 0) D.ExtMaxTitleHeight = D.ExtTitleHeight;
+  D.ExtFormOffset = i16("FORMOFFSET", 8);
+  D.ExtAlignOffset = i16("ALIGNOFFSET", 0);
+  D.ExtCenterOffset = i16("CENTEROFFSET", 0);
+  D.ExtBorderMode = i16("BORDERMODE", 0);
+  D.BorderColor = Ini.ReadInteger(G, "BORDERCOLOR", 0);
+  D.TitleButtonSpacing = i16("BISPACE", 0);
+  D.TitleButtonVAlign = i16("BIVALIGN", 0);
+  D.TitleButtonRightMargin = i16("BIRIGHT", 0);
+  D.TitleButtonLeftMargin = i16("BILEFT", 0);
+  D.TitleButtonTopMargin = i16("BITOP", 0);
+  D.TitleButtonKeepHue = i16("BIKEEPHUE", 0);
+  D.CloseButtonGlowSize = strict("BICONCLOSEGLOW", "0");
+  D.CloseButtonGlowGap = strict("BICONCLOSEGLOWMARGIN", "0");
+  D.MaxButtonGlowSize = strict("BICONMAXGLOW", "0");
+  D.MaxButtonGlowGap = strict("BICONMAXGLOWMARGIN", "0");
+  D.MinButtonGlowSize = strict("BICONMINGLOW", "0");
+  D.MinButtonGlowGap = strict("BICONMINGLOWMARGIN", "0");
+}
+
+namespace {
+
+// The keys of a section table, each read once per section and state by ReadSectionKeys.
+enum TsSectionKey : uint8_t {
+  kColor, kReservedBoolean, kGiveOwnFont, kGlow, kGlowMargin, kFontColor, kTcLeft, kTcTop, kTcRight,
+  kTcBottom, kTransparency, kGradientPercent, kImagePercent, kGradientData, kShowFocus, kFadingEnabled,
+  kFadingIterations, kGCol, kGSize, kStates, kHotFontColor, kHotTcLeft, kHotTcTop, kHotTcRight,
+  kHotTcBottom, kHgCol, kHgSize, kHotColor, kHotTransparency, kHotGradientPercent, kHotGradientData,
+  kHotImagePercent, kParentClass, kSectionKeys
+};
+constexpr std::string_view kSectionKeyNames[kSectionKeys] = {
+    "COLOR", "RESERVEDBOOLEAN", "GIVEOWNFONT", "GLOW", "GLOWMARGIN", "FONTCOLOR", "TCLEFT", "TCTOP", "TCRIGHT",
+    "TCBOTTOM", "TRANSPARENCY", "GRADIENTPERCENT", "IMAGEPERCENT", "GRADIENTDATA", "SHOWFOCUS", "FADINGENABLED",
+    "FADINGITERATIONS", "GCOL", "GSIZE", "STATES", "HOTFONTCOLOR", "HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT",
+    "HOTTCBOTTOM", "HGCOL", "HGSIZE", "HOTCOLOR", "HOTTRANSPARENCY", "HOTGRADIENTPERCENT", "HOTGRADIENTDATA",
+    "HOTIMAGEPERCENT", "PARENTCLASS"};
+
+// Reads the section table's keys into s. Num(key, current) and Text(key, current) answer the
+// key's value, or the current one (a default or an inherited value) when it is missing.
+// Colours go through Color; the hot keys are read only for two or more states unless
+// AllKeys.
+template <class TNum, class TText, class TColor>
+void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool AllKeys) {
+  auto flag = [&](TsSectionKey key, bool current) { return IsTrue(Text(key, current ? "1" : "0")); };
+  s.Color = Color(Num(kColor, s.Color));
+  s.ReservedBoolean = flag(kReservedBoolean, s.ReservedBoolean);
+  s.GiveOwnFont = flag(kGiveOwnFont, s.GiveOwnFont);
+  s.GlowSize = Num(kGlow, s.GlowSize);
+  s.GlowIndent = Num(kGlowMargin, s.GlowIndent);
+  s.TextColor = Num(kFontColor, s.TextColor);
+  s.ContourLeft = Num(kTcLeft, s.ContourLeft);
+  s.ContourTop = Num(kTcTop, s.ContourTop);
+  s.ContourRight = Num(kTcRight, s.ContourRight);
+  s.ContourBottom = Num(kTcBottom, s.ContourBottom);
+  s.Transparency = Num(kTransparency, s.Transparency);
+  s.GradientPercent = Num(kGradientPercent, s.GradientPercent);
+  s.ImagePercent = Num(kImagePercent, s.ImagePercent);
+  s.GradientData = Text(kGradientData, s.GradientData);
+  s.ShowFocus = flag(kShowFocus, s.ShowFocus);
+  s.FadingEnabled = flag(kFadingEnabled, s.FadingEnabled);
+  s.FadingIterations = Num(kFadingIterations, s.FadingIterations);
+  s.TextGlowColor = Color(Num(kGCol, s.TextGlowColor));
+  s.TextGlowSize = uint8_t(Num(kGSize, s.TextGlowSize));
+  s.StateCount = Num(kStates, s.StateCount);
+  if (s.StateCount >= 2 || AllKeys) {
+    s.HotTextColor = Num(kHotFontColor, s.HotTextColor);
+    s.HotContourLeft = Num(kHotTcLeft, s.HotContourLeft);
+    s.HotContourTop = Num(kHotTcTop, s.HotContourTop);
+    s.HotContourRight = Num(kHotTcRight, s.HotContourRight);
+    s.HotContourBottom = Num(kHotTcBottom, s.HotContourBottom);
+    s.HotTextGlowColor = Color(Num(kHgCol, s.HotTextGlowColor));
+    s.HotTextGlowSize = uint8_t(Num(kHgSize, s.HotTextGlowSize));
+    s.HotColor = Num(kHotColor, s.HotColor);
+    s.HotTransparency = Num(kHotTransparency, s.HotTransparency);
+    s.HotGradientPercent = Num(kHotGradientPercent, s.HotGradientPercent);
+    s.HotGradientData = Text(kHotGradientData, s.HotGradientData);
+    s.HotImagePercent = Num(kHotImagePercent, s.HotImagePercent);
+  }
+}
+
+// Gradient texts parsed once each: sections inherit a few texts from their parents.
+class TsGradientCache {
+public:
+  const TsGradArray& Parse(const std::string& Text) {
+    auto [at, added] = FParsed.try_emplace(Text);
+    if (added) graphics::ParseGradientData(Text, at->second);
+    return at->second;
+  }
+
+private:
+  std::unordered_map<std::string, TsGradArray> FParsed;
+};
+
+// Parses both gradients (a text under two characters has none) and fills the states.
+void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
+  s.Gradient.clear();
+  s.HotGradient.clear();
+  if (s.GradientData.size() >= 2)
+    s.Gradient = Gradients.Parse(s.GradientData);
+  else
+    s.GradientPercent = 0;
+  if (s.HotGradientData.size() >= 2)
+    s.HotGradient = Gradients.Parse(s.HotGradientData);
+  else
+    s.HotGradientPercent = 0;
+  FillStates(s);
+}
+
+// The table keys' values of every section of an options text, found in one walk over each
+// section's lines, and each section's parent chain as section numbers. The inherited reads
+// of a load then cost an array step instead of a lookup by name per section of the chain.
+class TsSectionTable {
+public:
+  struct TValues {
+    std::array<const std::string_view*, kSectionKeys> Text;  // nil: the key is missing
+    // The numbers of the keys read as numbers, parsed once however many sections inherit
+    // them; -1 (as given, missing or not a number) counts as missing.
+    std::array<int32_t, kSectionKeys> Number;
+  };
+
+  explicit TsSectionTable(const TsOptionsText& Ini) {
+    const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
+    FValues.resize(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) Collect(sections[i], FValues[i]);
+  }
+
+  const TValues& Values(size_t Section) const { return FValues[Section]; }
+
+  // Section and then its parents while PARENTCLASS names a section not yet in the chain
+  // (the rule of TsOptionsChain).
+  void Chain(const TsOptionsText& Ini, size_t Section, std::vector<const TValues*>& Chain) const {
+    Chain.clear();
+    const TsOptionsText::TSection* first = Ini.Sections().data();
+    for (const TsOptionsText::TSection* s = first + Section;
+         s && std::find(Chain.begin(), Chain.end(), &FValues[size_t(s - first)]) == Chain.end();) {
+      const TValues& values = FValues[size_t(s - first)];
+      Chain.push_back(&values);
+      const std::string_view* parent = values.Text[kParentClass];
+      if (!parent || *parent == "?") break;
+      s = Ini.FindSection(*parent);
+    }
+  }
+
+private:
+  static void Collect(const TsOptionsText::TSection& Section, TValues& Values) {
+    static const gui::TNameIndex keys = [] {
+      gui::TNameIndex index;
+      for (size_t k = 0; k < kSectionKeys; ++k) index.Add(gui::TNameIndex::Hash(kSectionKeyNames[k]), uint32_t(k));
+      return index;
+    }();
+    Values.Text.fill(nullptr);
+    // A key name stands once among a section's keys.
+    for (const TsOptionsText::TKey& e : Section.Keys) {
+      const int64_t k = keys.Find(gui::TNameIndex::Hash(e.Name), [&](size_t i) { return kSectionKeyNames[i] == e.Name; });
+      if (k >= 0) Values.Text[size_t(k)] = &e.Value;
+    }
+    for (size_t k = 0; k < kSectionKeys; ++k)
+      Values.Number[k] = Values.Text[k] && IsNumberKey(TsSectionKey(k)) ? gui::StrToIntDef(*Values.Text[k], -1) : -1;
+  }
+  static bool IsNumberKey(TsSectionKey Key) {
+    switch (Key) {
+      case kReservedBoolean: case kGiveOwnFont: case kGradientData: case kShowFocus: case kFadingEnabled:
+      case kHotGradientData: case kParentClass: return false;
+      default: return true;
+    }
+  }
+
+  std::vector<TValues> FValues;
+};
+
+}  // namespace
+
+void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections) {
+  Sections.clear();
+  const TsSectionTable table(Ini);
+  const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
+  Sections.reserve(sections.size());
+  std::vector<const TsSectionTable::TValues*> chain;
+  TsGradientCache gradients;
+  for (size_t n = 0; n < sections.size(); ++n) {
+    TsGeneralData& s = Sections.emplace_back();
+    s.SectionName = sections[n].Name;
+    const std::string_view* parent = table.Values(n).Text[kParentClass];
+    s.ParentClass = parent ? *parent : std::string_view();
+    table.Chain(Ini, n, chain);
+    // The first value of the chain that is given: a number but -1, a text but "?".
+    const auto num = [&](TsSectionKey key, int32_t current) {
+      for (const TsSectionTable::TValues* values : chain)
+        if (const int32_t i = values->Number[key]; i != -1) return i;
+      return current;
+    };
+    const auto text = [&](TsSectionKey key, std::string_view current) {
+      for (const TsSectionTable::TValues* values : chain)
+        if (const std::string_view* v = values->Text[key]; v && *v != "?") return std::string(*v);
+      return std::string(current);
+    };
+    ReadSectionKeys(s, num, text, Rgb, false);
+    FinishSection(s, gradients);
+  }
+}
+
+void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options,
+                       std::vector<TsGeneralData>& Sections) {
+  TsGradientCache gradients;
+  for (const TsOptionsText::TSection& section : Common.Sections()) {
+    const std::string name(section.Name);
+    auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
+    if (std::find_if(Sections.begin(), Sections.end(), same) != Sections.end()) continue;
+    const std::string parentName = gui::UpperCase(Common.ReadString(name, "PARENTCLASS", "-1"));
+    auto parent = std::find_if(Sections.begin(), Sections.end(),
+                               [&](const TsGeneralData& g) { return gui::UpperCase(g.SectionName) == parentName; });
+    // Missing keys take the parent's values, or the defaults without a parent.
+    TsGeneralData s = parent != Sections.end() ? *parent : TsGeneralData{};
+    s.SectionName = name;
+    s.ParentClass = parentName;
+    s.BordersMaskIndex = s.ImgTopLeft = s.ImgTopRight = s.ImgBottomLeft = s.ImgBottomRight = -1;
+    ReadSectionKeys(
+        s,
+        [&](TsSectionKey key, int32_t current) {
+          // The glow sizes count as given unless they are an explicit -1.
+          const bool zeroMissing = key == kGlow || key == kGlowMargin || key == kGSize || key == kHgSize;
+          int32_t v = Common.ReadInteger(name, kSectionKeyNames[key], zeroMissing ? 0 : -1);
+          return v == -1 ? current : v;
+        },
+        [&](TsSectionKey key, std::string_view current) {
+          std::string v = Common.ReadString(name, kSectionKeyNames[key], "?");
+          return v == "?" ? std::string(current) : v;
+        },
+        [](int32_t c) { return c; }, true);
+    s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4) : 4;
+    FinishSection(s, gradients);
+    Sections.push_back(std::move(s));
+  }
+}
+
+void FillStates(TsGeneralData& s) {
+  TsGenState& n = s.Props[0];
+  n.Color = s.Color;
+  n.TextColor = s.TextColor;
+  n.ContourLeft = s.ContourLeft;
+  n.ContourTop = s.ContourTop;
+  n.ContourRight = s.ContourRight;
+  n.ContourBottom = s.ContourBottom;
+  n.GradientPercent = s.GradientPercent;
+  n.GradientData = s.GradientData;
+  n.Gradient = s.Gradient;
+  n.ImagePercent = s.ImagePercent;
+  n.TextGlowColor = s.TextGlowColor;
+  n.TextGlowSize = s.TextGlowSize;
+  n.Transparency = s.Transparency;
+  if (s.StateCount < 2) {
+    s.Props[1] = n;
+    return;
+  }
+  TsGenState& h = s.Props[1];
+  h.Color = s.HotColor;
+  h.TextColor = s.HotTextColor;
+  h.ContourLeft = s.HotContourLeft;
+  h.ContourTop = s.HotContourTop;
+  h.ContourRight = s.HotContourRight;
+  h.ContourBottom = s.HotContourBottom;
+  h.GradientPercent = s.HotGradientPercent;
+  h.GradientData = s.HotGradientData;
+  h.Gradient = s.HotGradient;
+  h.ImagePercent = s.HotImagePercent;
+  h.TextGlowColor = s.HotTextGlowColor;
+  h.TextGlowSize = s.HotTextGlowSize;
+  h.Transparency = s.HotTransparency;
+}
+
+}  // namespace skin

@@ -1,0 +1,270 @@
+#include "skin/engine/data/SkinImages.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "graphics/Fast32.h"
+#include "graphics/PNGDraw.h"
+#include "graphics/PNGGraphic.h"
+#include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/rtl/StringList.h"
+#include "platform/gui/streams/Streams.h"
+#include "skin/engine/data/MaskValues.h"
+
+namespace skin {
+
+namespace {
+
+bool IsJpegName(std::string_view Value) { return ContainsCapitals(Value, ".JPG") || ContainsCapitals(Value, ".JPEG"); }
+
+// The bitmap made 32-bit, then Pass applied to every pixel when it has at least MinSide rows
+// and columns. A 24-bit image (as BMP, PNG and JPEG pictures mostly are) is converted and
+// passed in one walk over its pixels, with the alpha 0 the format change gives: skin images
+// are large, and a second walk over the new pixels would cost as much as the conversion.
+template <class TPass>
+void To32Bit(gui::TBitmap& Bmp, int MinSide, TPass Pass) {
+  const int width = Bmp.Width(), height = Bmp.Height();
+  const bool passed = width >= MinSide && height >= MinSide;
+  if (Bmp.PixelFormat() == gui::pf24bit && !Bmp.Empty()) {
+    gui::TDibImage image(width, height, gui::pf32bit);
+    for (int y = 0; y < height; ++y) {
+      const auto* from = static_cast<const uint8_t*>(Bmp.ScanLine(y));
+      auto* to = reinterpret_cast<uint32_t*>(image.ScanLine(y));
+      const auto put = [&](int x, uint32_t pixel) { to[x] = passed ? Pass(pixel) : pixel; };
+      int x = 0;
+      // Four pixels from three words at a time, not byte by byte.
+      for (; x + 4 <= width; x += 4, from += 12) {
+        uint32_t w[3];
+        std::memcpy(w, from, sizeof w);
+        put(x, w[0] & 0xFFFFFFu);
+        put(x + 1, w[0] >> 24 | (w[1] & 0xFFFFu) << 8);
+        put(x + 2, w[1] >> 16 | (w[2] & 0xFFu) << 16);
+        put(x + 3, w[2] >> 8);
+      }
+      for (; x < width; ++x, from += 3) put(x, uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16);
+    }
+    Bmp.AdoptImage(std::move(image));
+    return;
+  }
+  Bmp.SetPixelFormat(gui::pf32bit);
+  graphics::TPixelRows rows;
+  if (!passed || !rows.Bind(&Bmp)) return;
+  // Word by word, without a call or a branch per pixel, in blocks the compiler can vectorise.
+  constexpr int block = 8;
+  const int blocked = rows.Width - rows.Width % block;
+  for (int y = 0; y < rows.Height; ++y) {
+    uint32_t* row = rows.Row(y);
+    for (int x = 0; x < blocked; x += block)
+      for (int i = 0; i < block; ++i) row[x + i] = Pass(row[x + i]);
+    for (int x = blocked; x < rows.Width; ++x) row[x] = Pass(row[x]);
+  }
+}
+
+// Opaque everywhere but on the key colour, which becomes fully transparent. A 32-bit image
+// keeps its alpha, except that its key-colour pixels get alpha 0 too: the painters know a hole
+// by the whole pixel, and a file may store the key colour opaque.
+void MakeOpaque32(gui::TBitmap& Bmp) {
+  const bool keepAlpha = Bmp.PixelFormat() == gui::pf32bit;
+  const uint32_t kept = keepAlpha ? 0xFF000000u : 0u, opaque = keepAlpha ? 0u : 0xFF000000u;
+  To32Bit(Bmp, 1, [kept, opaque](uint32_t pixel) {
+    const uint32_t rgb = pixel & 0x00FFFFFFu;
+    const uint32_t hole = 0u - uint32_t(rgb == graphics::KeyPixel);  // all bits set on the key
+    return rgb | (((pixel & kept) | opaque) & ~hole);
+  });
+}
+
+// A decoded PNG picture as the painters take it: 32-bit, with fully transparent white pixels
+// zeroed (as graphics::ZeroTransparentWhite does, for pictures of 2 x 2 pixels or more).
+void MakePng32(gui::TBitmap& Bmp) {
+  To32Bit(Bmp, 2, [](uint32_t pixel) { return pixel == 0x00FFFFFFu ? 0u : pixel; });
+}
+
+// Visit(section, key, value) for every key of the text, in text order, read in place.
+template <class TVisit>
+void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
+  for (const TsOptionsText::TSection& section : Ini.Sections())
+    for (const TsOptionsText::TKey& key : section.Keys) Visit(section.Name, key.Name, key.Value);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
+  // Few calls to the system: a load reads its files while the forms wait. Only a regular
+  // file has a size to read (a folder reports an end far beyond any memory); opening without
+  // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    Bytes.resize(size_t(info.st_size));
+    for (size_t done = 0; ok && done < Bytes.size();) {
+      const ssize_t n = ::read(fd, Bytes.data() + done, Bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+  std::string path(Name);
+  if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
+  if (!ReadWholeFile(path, Scratch)) return std::nullopt;
+  return Scratch;
+}
+
+std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
+  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
+  auto bmp = std::make_unique<gui::TBitmap>();
+  if (Bytes.starts_with("\x89PNG")) {
+    graphics::TPNGGraphic png;
+    png.LoadFromStream(stream);
+    // The decoded picture is handed over, not copied.
+    const gui::TColor transparent = png.TransparentMode() == gui::tmFixed ? png.TransparentColor() : gui::clDefault;
+    bmp->SetHandle(png.ReleaseHandle());
+    if (transparent != gui::clDefault) bmp->SetTransparentColor(transparent);
+    MakePng32(*bmp);
+  } else {
+    bmp->LoadFromStream(stream);
+    MakeOpaque32(*bmp);
+  }
+  return bmp;
+}
+
+namespace {
+
+// Appends a mask with its own bitmap (owned by the mask from here on).
+void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, std::unique_ptr<gui::TBitmap> Own) {
+  Skin.Masks.push_back(std::move(Mask));
+  Skin.Masks.back().Bitmap = Own.release();
+}
+
+void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
+  std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
+  std::optional<std::string_view> bytes;
+  if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
+    Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
+    Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
+  }
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
+    if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
+    TsMaskValue v = ParseMaskValue(value);
+    if (v.Form == TsMaskForm::None) return;
+    std::unique_ptr<gui::TBitmap> own;
+    if (!v.FileName.empty()) {
+      bool upper = v.Form == TsMaskForm::OldBitmap;
+      if (!Load.Images || !(bytes = Load.Images->ReadImage(v.FileName, upper, scratch))) return;
+      own = DecodeSkinBitmap(*bytes);
+      if (own->Width() == 0) return;
+      v.Mask.SourceRect = {0, 0, own->Width(), own->Height()};
+      if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
+    }
+    bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
+    v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
+    v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
+    v.Mask.Manager = Load.Manager;
+    AddMask(Skin, std::move(v.Mask), std::move(own));
+  });
+}
+
+// The application's common sections add bitmap files named by their path and rectangles of
+// the master bitmap, in every section but GLOBALINFO, with their names in capitals. A value
+// with "#" is a rectangle unless there is no master bitmap to cut it from.
+void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  const bool haveMaster = Skin.MasterBitmap && Skin.MasterBitmap->Width() > 0;
+  const TsFolderImages files("");
+  std::string scratch;
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
+    if (gui::UpperCase(section) == "GLOBALINFO") return;
+    const bool hash = value.find('#') != std::string::npos;
+    std::optional<std::string_view> bytes;
+    if ((!hash || !haveMaster) && gui::UpperCase(value).find(".BMP") != std::string::npos &&
+        (bytes = files.ReadImage(value, false, scratch))) {
+      std::unique_ptr<gui::TBitmap> own = DecodeSkinBitmap(*bytes);
+      if (own->Width() == 0) return;
+      graphics::TsMaskData m;
+      m.SectionName = gui::UpperCase(section);
+      m.PropertyName = gui::UpperCase(key);
+      m.SourceRect = {0, 0, own->Width(), own->Height()};
+      m.Manager = Load.Manager;
+      AddMask(Skin, std::move(m), std::move(own));
+    } else if (hash && value != "#") {
+      TsMaskValue v = ParseMaskValue(value);
+      if (v.Form != TsMaskForm::Hash) return;
+      v.Mask.SectionName = gui::UpperCase(section);
+      v.Mask.PropertyName = gui::UpperCase(key);
+      v.Mask.Manager = Load.Manager;
+      AddMask(Skin, std::move(v.Mask), nullptr);
+    }
+  });
+}
+
+// The JPEG picture in the bytes; nil when it has no pixels.
+std::unique_ptr<gui::TJPEGImage> DecodeJpeg(std::string_view Bytes) {
+  auto jpeg = std::make_unique<gui::TJPEGImage>();
+  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
+  jpeg->LoadFromStream(stream);
+  if (jpeg->Width() == 0 || jpeg->Height() == 0) return nullptr;
+  return jpeg;
+}
+
+void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
+  std::string scratch;
+  ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
+    std::optional<std::string_view> bytes;
+    if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
+    std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes);
+    if (!jpeg) return;
+    if (int64_t(jpeg->Width()) * jpeg->Height() > 899'999) {
+      Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
+      return;
+    }
+    auto bmp = std::make_unique<gui::TBitmap>();
+    bmp->Assign(jpeg.get());
+    MakeOpaque32(*bmp);
+    graphics::TsMaskData m;
+    m.SectionName = gui::UpperCase(section);
+    m.PropertyName = gui::UpperCase(key);
+    m.SourceRect = {0, 0, bmp->Width(), bmp->Height()};
+    m.PaintMode = 1;
+    m.StateCount = 1;
+    m.Manager = Load.Manager;
+    AddMask(Skin, std::move(m), std::move(bmp));
+  });
+}
+
+// Every JPEG file the common sections name by its path is a pattern, whatever its size.
+void LoadCommonPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  const TsFolderImages files("");
+  std::string scratch;
+  ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
+    std::optional<std::string_view> bytes;
+    if (!IsJpegName(value) || !(bytes = files.ReadImage(value, true, scratch))) return;
+    if (std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes))
+      Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
+  });
+}
+
+}  // namespace
+
+void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  Skin.ClearMasks();
+  Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
+  if (Load.Options) LoadOptionMasks(Load, *Load.Options, Skin);
+  if (Load.CommonSections) LoadCommonMasks(Load, Skin);
+}
+
+void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  Skin.Patterns.clear();
+  if (Load.Options && Load.Images) LoadOptionPatterns(Load, *Load.Options, Skin);
+  if (Load.CommonSections) LoadCommonPatterns(Load, Skin);
+}
+
+}  // namespace skin

@@ -1,0 +1,300 @@
+#include "skin/engine/data/SkinLookups.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/gui/rtl/NameIndex.h"
+
+namespace skin {
+
+namespace {
+
+// Walks from a section up its parents, calling Find(name) on each until it answers 0 or
+// more; IndexOf(name) finds a parent's index. Bounded by the number of sections, so a parent
+// cycle cannot hold it.
+template <class TFind, class TIndexOf>
+int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view SectionName, TFind Find,
+                    TIndexOf IndexOf) {
+  std::string_view name = SectionName;
+  for (size_t step = 0; step <= Skin.Sections.size(); ++step) {
+    if (SectionIndex < 0 || name.empty()) return -1;
+    int found = Find(name);
+    if (found >= 0) return found;
+    if (size_t(SectionIndex) >= Skin.Sections.size()) return -1;
+    const std::string& parent = Skin.Sections[size_t(SectionIndex)].ParentClass;
+    if (parent.empty() || parent == name) return -1;
+    SectionIndex = IndexOf(parent);
+    name = parent;
+  }
+  return -1;
+}
+
+template <class TFind>
+int InheritedLookup(const TsSkinArrays& Skin, int SectionIndex, std::string_view SectionName, TFind Find) {
+  return InheritedLookup(Skin, SectionIndex, SectionName, Find,
+                         [&](std::string_view name) { return SectionIndexOf(&Skin, name); });
+}
+
+int FindMask(const TsSkinArrays& Skin, std::string_view Section, std::string_view Property, bool TexturesOnly) {
+  for (size_t i = 0; i < Skin.Masks.size(); ++i) {
+    const TsMaskData& m = Skin.Masks[i];
+    if (TexturesOnly && m.PaintMode != 1) continue;
+    if (m.SectionName == Section && m.PropertyName == Property) return int(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int SectionIndexOf(const TsSkinArrays* Skin, std::string_view SectionName) {
+  if (!Skin) return -1;
+  for (size_t i = 0; i < Skin->Sections.size(); ++i)
+    if (Skin->Sections[i].SectionName == SectionName) return int(i);
+  return -1;
+}
+
+int MaskIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view SectionName,
+                std::string_view PropertyName) {
+  if (!Skin) return -1;
+  return InheritedLookup(*Skin, SectionIndex, SectionName,
+                         [&](std::string_view s) { return FindMask(*Skin, s, PropertyName, false); });
+}
+
+int MaskIndexNoInherit(const TsSkinArrays* Skin, std::string_view SectionName, std::string_view PropertyName) {
+  if (!Skin || SectionName.empty()) return -1;
+  return FindMask(*Skin, SectionName, PropertyName, false);
+}
+
+int TextureIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view SectionName,
+                   std::string_view PropertyName) {
+  if (!Skin || Skin->Masks.empty()) return -1;
+  return InheritedLookup(*Skin, SectionIndex, SectionName,
+                         [&](std::string_view s) { return FindMask(*Skin, s, PropertyName, true); });
+}
+
+int PatternIndexOf(const TsSkinArrays* Skin, int SectionIndex, std::string_view SectionName,
+                   std::string_view PropertyName) {
+  if (!Skin || Skin->Patterns.empty()) return -1;
+  return InheritedLookup(*Skin, SectionIndex, SectionName, [&](std::string_view s) {
+    for (size_t i = 0; i < Skin->Patterns.size(); ++i)
+      if (Skin->Patterns[i].SectionName == s && Skin->Patterns[i].PropertyName == PropertyName) return int(i);
+    return -1;
+  });
+}
+
+bool MaskIndexValid(const TsSkinArrays* Skin, int Index) {
+  return Skin && Index >= 0 && size_t(Index) < Skin->Masks.size();
+}
+
+bool SectionIndexValid(const TsSkinArrays* Skin, int Index) {
+  return Skin && Index >= 0 && size_t(Index) < Skin->Sections.size();
+}
+
+int MaskStates(const TsMaskData& Mask) { return std::max<int>(Mask.StateCount, 1); }
+
+int MaskImageWidth(const TsMaskData& Mask) {
+  if (Mask.StateCount == 0) return 0;
+  return (Mask.SourceRect.right - Mask.SourceRect.left) / MaskStates(Mask);
+}
+
+int MaskImageHeight(const TsMaskData& Mask) {
+  int h = Mask.SourceRect.bottom - Mask.SourceRect.top;
+  switch (Mask.MaskMode) {
+    case -1: return 0;
+    case 0: return h;
+    case 1: return h / 2;
+    default: return h / (Mask.MaskMode + 1);
+  }
+}
+
+namespace {
+int SideWidth(int Own, const TsMaskData& Mask, int Whole) {
+  if (Own > 0) return Own;
+  if (Mask.CommonBorder > 0) return Mask.CommonBorder;
+  return Whole;
+}
+}  // namespace
+
+int MaskLeftWidth(TsMaskData& Mask) {
+  if (Mask.StateCount == 0) Mask.StateCount = 1;
+  return SideWidth(Mask.BorderLeft, Mask, MaskImageWidth(Mask));
+}
+int MaskTopWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderTop, Mask, MaskImageHeight(Mask)); }
+int MaskRightWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderRight, Mask, MaskImageWidth(Mask)); }
+int MaskBottomWidth(const TsMaskData& Mask) { return SideWidth(Mask.BorderBottom, Mask, MaskImageHeight(Mask)); }
+
+namespace {
+
+// The border and corner images every section asks for, in the order of their indexes.
+constexpr std::string_view kBorderImages[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
+                                              "IMGBTMRIGHT"};
+constexpr size_t kBorderKinds = std::size(kBorderImages);
+
+// The sections and masks of a skin hashed once by name, for the many lookups of one
+// resolution of its indexes. Each name answers its first section or mask, as the searches do.
+class TsSkinIndex {
+public:
+  explicit TsSkinIndex(const TsSkinArrays& Skin) : FSkin(Skin) {
+    const size_t count = Skin.Sections.size();
+    FSections.Reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string& name = Skin.Sections[i].SectionName;
+      const uint32_t hash = gui::TNameIndex::Hash(name);
+      if (FindSection(name, hash) < 0) FSections.Add(hash, uint32_t(i));
+    }
+    FFirst.resize(count);
+    FParent.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TsGeneralData& s = Skin.Sections[i];
+      FFirst[i] = Section(s.SectionName);
+      // As InheritedLookup steps: no parent, or one named as the section itself, ends the chain.
+      FParent[i] = s.ParentClass.empty() || s.ParentClass == s.SectionName ? -1 : Section(s.ParentClass);
+    }
+    FMasks.Reserve(Skin.Masks.size());
+    FBorders.resize(count);
+    for (auto& first : FBorders) first.fill(-1);
+    for (size_t i = 0; i < Skin.Masks.size(); ++i) {
+      const TsMaskData& m = Skin.Masks[i];
+      const uint32_t hash = MaskHash(m.SectionName, m.PropertyName);
+      if (m.PaintMode == 1 && FindMask(FTextures, m.SectionName, m.PropertyName, hash) < 0) FTextures.Add(hash, uint32_t(i));
+      if (FindMask(FMasks, m.SectionName, m.PropertyName, hash) >= 0) continue;
+      FMasks.Add(hash, uint32_t(i));
+      const size_t kind = size_t(std::find(std::begin(kBorderImages), std::end(kBorderImages), m.PropertyName) -
+                                 std::begin(kBorderImages));
+      if (kind == kBorderKinds) continue;
+      if (const int section = Section(m.SectionName); section >= 0) FBorders[size_t(section)][kind] = int(i);
+    }
+  }
+
+  int Section(std::string_view Name) const { return FindSection(Name, gui::TNameIndex::Hash(Name)); }
+  int Mask(std::string_view Section, std::string_view Property, bool TexturesOnly) const {
+    return FindMask(TexturesOnly ? FTextures : FMasks, Section, Property, MaskHash(Section, Property));
+  }
+  // MaskIndexOf and TextureIndexOf through the index.
+  int Inherited(int SectionIndex, std::string_view SectionName, std::string_view Property, bool TexturesOnly) const {
+    return InheritedLookup(
+        FSkin, SectionIndex, SectionName, [&](std::string_view s) { return Mask(s, Property, TexturesOnly); },
+        [&](std::string_view s) { return Section(s); });
+  }
+  // The same for a border image of a section, walking the parent chain by section numbers.
+  int InheritedBorder(size_t SectionIndex, size_t Kind) const {
+    int at = int(SectionIndex);
+    for (size_t step = 0; step <= FFirst.size(); ++step) {
+      if (at < 0 || FSkin.Sections[size_t(at)].SectionName.empty()) return -1;
+      if (const int found = FBorders[size_t(FFirst[size_t(at)])][Kind]; found >= 0) return found;
+      at = FParent[size_t(at)];
+    }
+    return -1;
+  }
+
+private:
+  static uint32_t MaskHash(std::string_view Section, std::string_view Property) {
+    return gui::TNameIndex::Hash(Property, gui::TNameIndex::Hash(Section) * 31);
+  }
+  int FindSection(std::string_view Name, uint32_t Hash) const {
+    return int(FSections.Find(Hash, [&](size_t i) { return FSkin.Sections[i].SectionName == Name; }));
+  }
+  int FindMask(const gui::TNameIndex& Index, std::string_view Section, std::string_view Property, uint32_t Hash) const {
+    return int(Index.Find(Hash, [&](size_t i) {
+      return FSkin.Masks[i].SectionName == Section && FSkin.Masks[i].PropertyName == Property;
+    }));
+  }
+
+  const TsSkinArrays& FSkin;
+  gui::TNameIndex FSections;
+  gui::TNameIndex FMasks, FTextures;  // the first mask of each name; the first painted as a texture
+  // Per section: the first section of its name, and the section its parent names (-1: none).
+  std::vector<int> FFirst, FParent;
+  // By the first section of a name: the first mask of each border image named so.
+  std::vector<std::array<int, kBorderKinds>> FBorders;
+};
+
+void UpdateBorderIndexes(TsSkinArrays& Skin, const TsSkinIndex& Index) {
+  for (size_t i = 0; i < Skin.Sections.size(); ++i) {
+    TsGeneralData& s = Skin.Sections[i];
+    if (s.SectionName == "GLOBALINFO") continue;
+    int32_t* const targets[kBorderKinds] = {&s.BordersMaskIndex, &s.ImgTopLeft, &s.ImgTopRight, &s.ImgBottomLeft,
+                                            &s.ImgBottomRight};
+    for (size_t kind = 0; kind < kBorderKinds; ++kind) *targets[kind] = Index.InheritedBorder(i, kind);
+  }
+}
+
+}  // namespace
+
+void UpdateBorderIndexes(TsSkinArrays& Skin) { UpdateBorderIndexes(Skin, TsSkinIndex(Skin)); }
+
+void ResolveCommonIndexes(TsSkinArrays& Skin) {
+  TacCommonIndexes& c = Skin.CommonIndexes;
+  const TsSkinIndex index(Skin);
+  auto section = [&](const char* name) { return int16_t(index.Section(name)); };
+  auto mask = [&](int16_t sec, const char* name, const char* prop) {
+    return int16_t(index.Inherited(sec, name, prop, false));
+  };
+
+  c.GlobalInfoSection = section("GLOBALINFO");
+  int16_t* globalMasks[] = {&c.ExtBorderMask,    &c.CheckBoxChecked, &c.CheckBoxUnchecked,
+                            &c.CheckBoxGrayed,   &c.RadioChecked,    &c.RadioUnchecked,
+                            &c.RadioGrayed,      &c.SmallChecked,    &c.SmallUnchecked,
+                            &c.SmallGrayed};
+  const char* globalNames[] = {"EXBORDER",     "BOXCHECKED",     "BOXUNCHECKED", "BOXGRAYED",
+                               "RADIOCHECKED", "RADIOUNCHECKED", "RADIOGRAYED",  "SMALLCHECKED",
+                               "SMALLUNCHECKED", "SMALLGRAYED"};
+  for (size_t i = 0; i < std::size(globalMasks); ++i)
+    *globalMasks[i] = mask(c.GlobalInfoSection, "GLOBALINFO", globalNames[i]);
+
+  struct TTab {
+    const char* Name;
+    int16_t *Section, *Mask;
+  };
+  for (const TTab& t : {TTab{"TABTOP", &c.TabTopSection, &c.TabTopMask},
+                        TTab{"TABBOTTOM", &c.TabBottomSection, &c.TabBottomMask},
+                        TTab{"TABLEFT", &c.TabLeftSection, &c.TabLeftMask},
+                        TTab{"TABRIGHT", &c.TabRightSection, &c.TabRightMask}}) {
+    *t.Section = section(t.Name);
+    *t.Mask = mask(*t.Section, t.Name, "BORDERSMASK");
+  }
+
+  struct TScroll {
+    const char* Name;
+    int16_t *Section, *Mask, *Texture, *HotTexture, *Glyph;
+  };
+  for (const TScroll& t :
+       {TScroll{"SCROLLBTNTOP", &c.ScrollTopSection, &c.ScrollTopMask, &c.ScrollTopTexture,
+                &c.ScrollTopHotTexture, &c.ScrollTopGlyph},
+        TScroll{"SCROLLBTNBOTTOM", &c.ScrollBottomSection, &c.ScrollBottomMask, &c.ScrollBottomTexture,
+                &c.ScrollBottomHotTexture, &c.ScrollBottomGlyph},
+        TScroll{"SCROLLBTNLEFT", &c.ScrollLeftSection, &c.ScrollLeftMask, &c.ScrollLeftTexture,
+                &c.ScrollLeftHotTexture, &c.ScrollLeftGlyph},
+        TScroll{"SCROLLBTNRIGHT", &c.ScrollRightSection, &c.ScrollRightMask, &c.ScrollRightTexture,
+                &c.ScrollRightHotTexture, &c.ScrollRightGlyph},
+        TScroll{"SCROLLSLIDERV", &c.SliderVSection, &c.SliderVMask, &c.SliderVTexture, &c.SliderVHotTexture,
+                &c.SliderVGlyph},
+        TScroll{"SCROLLSLIDERH", &c.SliderHSection, &c.SliderHMask, &c.SliderHTexture, &c.SliderHHotTexture,
+                &c.SliderHGlyph},
+        TScroll{"SCROLLBAR1H", &c.ScrollBar1HSection, &c.ScrollBar1HMask, &c.ScrollBar1HTexture,
+                &c.ScrollBar1HHotTexture, nullptr},
+        TScroll{"SCROLLBAR1V", &c.ScrollBar1VSection, &c.ScrollBar1VMask, &c.ScrollBar1VTexture,
+                &c.ScrollBar1VHotTexture, nullptr},
+        TScroll{"SCROLLBAR2H", &c.ScrollBar2HSection, &c.ScrollBar2HMask, &c.ScrollBar2HTexture,
+                &c.ScrollBar2HHotTexture, nullptr},
+        TScroll{"SCROLLBAR2V", &c.ScrollBar2VSection, &c.ScrollBar2VMask, &c.ScrollBar2VTexture,
+                &c.ScrollBar2VHotTexture, nullptr}}) {
+    *t.Section = section(t.Name);
+    *t.Mask = mask(*t.Section, t.Name, "BORDERSMASK");
+    *t.Texture = mask(*t.Section, t.Name, "PATTERN");
+    *t.HotTexture = mask(*t.Section, t.Name, "HOTPATTERN");
+    if (t.Glyph && *t.Section >= 0) *t.Glyph = mask(*t.Section, t.Name, "GLYPHMASK");
+  }
+
+  c.ComboButtonSection = index.Section("COMBOBTN");
+  c.ComboButtonMask = index.Mask("COMBOBTN", "BORDERSMASK", false);
+  c.ComboButtonTexture = index.Inherited(c.ComboButtonSection, "COMBOBTN", "PATTERN", true);
+  c.ComboButtonHotTexture = index.Inherited(c.ComboButtonSection, "COMBOBTN", "HOTPATTERN", true);
+  c.ComboArrowGlyph = index.Mask("COMBOBOX", "GLYPHMASK", false);
+
+  UpdateBorderIndexes(Skin, index);
+}
+
+}  // namespace skin

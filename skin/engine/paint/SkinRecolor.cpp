@@ -1,0 +1,104 @@
+#include "skin/engine/paint/SkinRecolor.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/ColorAdjust.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinLookups.h"
+
+namespace skin {
+
+namespace {
+
+// Every colour of the skin's data and sections through Change; -1 means "no colour" and stays.
+template <class TChange>
+void RecolorValues(TsSkinArrays& Skin, TChange Change) {
+  auto color = [&](int32_t& c) {
+    if (c != -1) c = int32_t(Change(uint32_t(c)));
+  };
+  color(Skin.Data.Shadow1Color);
+  color(Skin.Data.BorderColor);
+  for (TsGeneralData& s : Skin.Sections) {
+    for (int32_t* c : {&s.Color, &s.HotColor, &s.TextGlowColor, &s.HotTextGlowColor, &s.TextColor, &s.ContourLeft,
+                       &s.ContourTop, &s.ContourRight, &s.ContourBottom, &s.HotTextColor, &s.HotContourLeft,
+                       &s.HotContourTop, &s.HotContourRight, &s.HotContourBottom})
+      color(*c);
+    for (graphics::TsGradArray* steps : {&s.Gradient, &s.HotGradient})
+      for (graphics::TsGradStep& step : *steps) {
+        color(step.Color1);
+        color(step.Color2);
+      }
+    FillStates(s);  // the states copy the section's colours
+  }
+}
+
+// The title-button images that keep their colours.
+std::vector<std::string> KeptButtons(const TsSkinArrays& Skin) {
+  const int keep = Skin.Data.TitleButtonKeepHue;
+  if (keep == 0) return {};
+  std::vector<std::string> keys = {"BICONCLOSE", "SICONCLOSE"};
+  if (keep == 1)
+    for (const char* key : {"BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX", "SICONMIN", "SICONNORM"})
+      keys.push_back(key);
+  return keys;
+}
+
+// The pixels of a rectangle of a 32-bit bitmap, clipped to it, to put back later.
+struct TSavedPixels {
+  gui::TRect Rect;
+  std::vector<uint32_t> Pixels;
+
+  TSavedPixels(gui::TBitmap& Bmp, const gui::TRect& R)
+      : Rect{std::max(R.left, 0), std::max(R.top, 0), std::min(R.right, Bmp.Width()), std::min(R.bottom, Bmp.Height())} {
+    for (int y = Rect.top; y < Rect.bottom; ++y) {
+      const auto* row = static_cast<const uint32_t*>(Bmp.ScanLine(y));
+      Pixels.insert(Pixels.end(), row + Rect.left, row + std::max(Rect.left, Rect.right));
+    }
+  }
+  void Restore(gui::TBitmap& Bmp) const {
+    const size_t width = size_t(std::max(Rect.right - Rect.left, 0));
+    for (int y = Rect.top; y < Rect.bottom; ++y)
+      std::copy_n(Pixels.begin() + ptrdiff_t(size_t(y - Rect.top) * width), width,
+                  static_cast<uint32_t*>(Bmp.ScanLine(y)) + Rect.left);
+  }
+};
+
+}  // namespace
+
+void ShiftSkinHue(TsSkinArrays& Skin, int Degrees) {
+  if (Degrees == 0) return;
+  std::set<const gui::TBitmap*> untouched;
+  std::vector<TSavedPixels> saved;
+  gui::TBitmap* master = Skin.MasterBitmap.get();
+  const bool master32 = master && master->PixelFormat() == gui::pf32bit;
+  for (const std::string& key : KeptButtons(Skin)) {
+    const int index = MaskIndexNoInherit(&Skin, "GLOBALINFO", key);
+    if (index >= 0) {
+      const TsMaskData& m = Skin.Masks[size_t(index)];
+      if (m.Bitmap) untouched.insert(m.Bitmap);
+      else if (master32) saved.emplace_back(*master, m.SourceRect);
+    }
+    const int glow = MaskIndexNoInherit(&Skin, "GLOBALINFO", key + "GLOW0");
+    if (glow >= 0 && Skin.Masks[size_t(glow)].Bitmap) untouched.insert(Skin.Masks[size_t(glow)].Bitmap);
+  }
+  graphics::ShiftBitmapHue(master, Degrees);
+  for (const TSavedPixels& s : saved) s.Restore(*master);
+  for (const TsMaskData& m : Skin.Masks)
+    if (m.Bitmap && !untouched.count(m.Bitmap)) graphics::ShiftBitmapHue(m.Bitmap, Degrees);
+  RecolorValues(Skin, [&](uint32_t c) { return uint32_t(graphics::AdjustHue(Degrees, gui::TColor(c))); });
+}
+
+void ChangeSkinSaturation(TsSkinArrays& Skin, int Amount) {
+  Amount %= 101;
+  if (Amount == 0) return;
+  graphics::ChangeBitmapSaturation(Skin.MasterBitmap.get(), Amount);
+  for (const TsMaskData& m : Skin.Masks)
+    if (m.Bitmap) graphics::ChangeBitmapSaturation(m.Bitmap, Amount);
+  RecolorValues(Skin, [&](uint32_t c) { return graphics::AdjustSaturation(c, Amount); });
+}
+
+}  // namespace skin

@@ -1,0 +1,249 @@
+#include "skin/engine/tests/kit/BrokenSkins.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+#include <zlib.h>
+
+#include "skin/engine/tests/kit/KitMaskValues.h"
+#include "skin/engine/tests/kit/KitSkins.h"
+
+namespace skin::kit {
+
+namespace {
+
+std::string Patched(const TPack& good, size_t at, int32_t value) {
+  std::string bytes = good.Bytes;
+  bytes.replace(at, 4, Int32LE(value));
+  return bytes;
+}
+
+const TEntrySpan& First(const TPack& good) {
+  if (good.Entries.empty()) throw std::invalid_argument("the pack has no entries");
+  return good.Entries.front();
+}
+
+std::string EntryName(const TPack& good, const TEntrySpan& e) { return good.Bytes.substr(e.Name, e.Size - e.Name); }
+
+bool IsOptions(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return name == "OPTIONS.DAT";
+}
+
+const TEntrySpan& OptionsEntry(const TPack& good) {
+  for (const TEntrySpan& e : good.Entries) {
+    if (IsOptions(EntryName(good, e))) return e;
+  }
+  throw std::invalid_argument("the pack has no options entry");
+}
+
+// The good pack with the count raised by one and an entry appended.
+std::string Appended(const TPack& good, std::string_view name, int32_t size, std::string_view stream) {
+  std::string bytes = Patched(good, 4, int32_t(good.Entries.size()) + 1);
+  bytes += Int32LE(int32_t(name.size())) + std::string(name) + Int32LE(size) + std::string(stream);
+  return bytes;
+}
+
+// Deflate output of one call, run until zlib has no more to give for this flush mode.
+std::string DeflateRun(z_stream& z, const std::vector<Bytef>& input, int flush) {
+  std::string out;
+  Bytef buffer[1 << 16];
+  z.next_in = const_cast<Bytef*>(input.data());
+  z.avail_in = uInt(input.size());
+  do {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    deflate(&z, flush);
+    out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
+  } while (z.avail_out == 0);
+  return out;
+}
+
+}  // namespace
+
+std::string WrongMagic(const TPack& good) {
+  std::string bytes = good.Bytes;
+  bytes.replace(0, 4, "ASzF");
+  return bytes;
+}
+
+std::string CountPastEnd(const TPack& good) { return Patched(good, 4, int32_t(good.Entries.size()) + 1); }
+
+std::string NameLengthPastEnd(const TPack& good) {
+  return Patched(good, First(good).Start, int32_t(good.Bytes.size() - First(good).Name + 1));
+}
+std::string NameLengthNegative(const TPack& good) { return Patched(good, First(good).Start, -1); }
+std::string NameLengthHuge(const TPack& good) { return Patched(good, First(good).Start, INT32_MAX); }
+std::string SizeNegative(const TPack& good) { return Patched(good, First(good).Size, -1); }
+std::string SizeHuge(const TPack& good) { return Patched(good, First(good).Size, INT32_MAX); }
+
+std::string SizeAboveInflated(const TPack& good) {
+  const TEntrySpan& e = First(good);
+  int32_t size;
+  std::copy_n(good.Bytes.data() + e.Size, 4, reinterpret_cast<char*>(&size));
+  return Patched(good, e.Size, size + 1);
+}
+
+std::string StreamCutShort(const TPack& good) {
+  const TEntrySpan& last = good.Entries.back();
+  return good.Bytes.substr(0, last.Stream + std::max<size_t>(3, (last.End - last.Stream) / 2));
+}
+
+std::string CorruptZlibHeader(const TPack& good) {
+  std::string bytes = good.Bytes;
+  bytes[First(good).Stream + 1] ^= 1;  // (CMF * 256 + FLG) is no longer a multiple of 31
+  return bytes;
+}
+
+const std::string& BombStream() {
+  static const std::string stream = [] {
+    // After a full flush deflate starts afresh, so every further megabyte of zeros
+    // compresses to the same bytes: repeat them, then end the stream with the checksum of
+    // the whole (Adler-32 of n zeros: a = 1, b = n mod 65521).
+    constexpr size_t kChunk = size_t(1) << 20;
+    const std::vector<Bytef> zeros(kChunk);
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string bytes = DeflateRun(z, zeros, Z_FULL_FLUSH);
+    const std::string repeated = DeflateRun(z, zeros, Z_FULL_FLUSH);
+    std::string tail = DeflateRun(z, {}, Z_FINISH);
+    deflateEnd(&z);
+    tail.resize(tail.size() - 4);
+    bytes.reserve(bytes.size() + repeated.size() * (BombSize / kChunk) + tail.size() + 4);
+    for (int64_t i = 1; i < BombSize / int64_t(kChunk); ++i) bytes += repeated;
+    bytes += tail;
+    const uint32_t adler = uint32_t(BombSize % 65521) << 16 | 1;
+    for (int shift : {24, 16, 8, 0}) bytes += char(adler >> shift);
+    return bytes;
+  }();
+  return stream;
+}
+
+std::string BombDeclaredHuge(const TPack& good) {
+  return Appended(good, "BOMB.BMP", int32_t(std::min<int64_t>(BombSize, INT32_MAX)), BombStream());
+}
+std::string BombBeyondDeclared(const TPack& good) { return Appended(good, "BOMB.BMP", BombSmallSize, BombStream()); }
+
+std::string NoOptions(const TPack& good) {
+  const TEntrySpan& options = OptionsEntry(good);
+  std::string bytes = Patched(good, 4, int32_t(good.Entries.size()) - 1);
+  bytes.erase(options.Start, options.End - options.Start);
+  return bytes;
+}
+
+std::string TwoOptions(const TPack& good) {
+  const TEntrySpan& options = OptionsEntry(good);
+  std::string bytes = Patched(good, 4, int32_t(good.Entries.size()) + 1);
+  return bytes + good.Bytes.substr(options.Start, options.End - options.Start);
+}
+
+std::vector<TPackVariant> CutAtFieldBoundaries(const TPack& good) {
+  std::vector<TPackVariant> cuts{{"CutEmpty", ""}, {"CutAfterMagic", good.Bytes.substr(0, 4)},
+                                 {"CutAfterCount", good.Bytes.substr(0, 8)}};
+  for (size_t i = 0; i < good.Entries.size(); ++i) {
+    const TEntrySpan& e = good.Entries[i];
+    const std::string n = std::to_string(i + 1);
+    for (const auto& [field, end] : {std::pair{"NameLength", e.Name}, {"Name", e.Size}, {"Size", e.Stream},
+                                     {"Stream", e.End}}) {
+      if (end < good.Bytes.size()) cuts.push_back({"CutAfter" + std::string(field) + n, good.Bytes.substr(0, end)});
+    }
+  }
+  return cuts;
+}
+
+std::vector<TPackVariant> PackVariants(const TPack& good) {
+  using TGenerator = std::string (*)(const TPack&);
+  static const std::pair<const char*, TGenerator> kGenerators[] = {
+      {"WrongMagic", WrongMagic},
+      {"CountPastEnd", CountPastEnd},
+      {"NameLengthPastEnd", NameLengthPastEnd},
+      {"NameLengthNegative", NameLengthNegative},
+      {"NameLengthHuge", NameLengthHuge},
+      {"SizeNegative", SizeNegative},
+      {"SizeHuge", SizeHuge},
+      {"SizeAboveInflated", SizeAboveInflated},
+      {"StreamCutShort", StreamCutShort},
+      {"CorruptZlibHeader", CorruptZlibHeader},
+      {"BombDeclaredHuge", BombDeclaredHuge},
+      {"BombBeyondDeclared", BombBeyondDeclared},
+      {"NoOptions", NoOptions},
+      {"TwoOptions", TwoOptions},
+  };
+  std::vector<TPackVariant> variants;
+  for (const auto& [name, generate] : kGenerators) variants.push_back({name, generate(good)});
+  for (TPackVariant& cut : CutAtFieldBoundaries(good)) variants.push_back(std::move(cut));
+  return variants;
+}
+
+namespace {
+
+// Flat's "^" border value rewritten from its strip.
+TSkinVariant FlatBorder(std::string name, int states, bool keepBorders) {
+  TSkinVariant variant{std::move(name), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  const TStrip& strip = variant.Skin.FindMask("BUTTON", "BORDERSMASK")->Strip;
+  const TBorders borders = keepBorders ? TBorders{4, 4, 4, 4} : TBorders{};
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", CaretValue(strip.Rect(), borders, states, strip.MaskMode(), 4, 0));
+  return variant;
+}
+
+}  // namespace
+
+TSkinVariant LettersInNumberField() {
+  TSkinVariant variant = FlatBorder("LettersInNumberField", 4, true);
+  std::string value = *variant.Skin.Value("BUTTON", "BORDERSMASK");
+  value.replace(8, 2, "AB");  // columns 9 and 10: the top edge of the rectangle
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", value);
+  return variant;
+}
+
+TSkinVariant Shadow1OffsetNotNumber() {
+  TSkinVariant variant{"Shadow1OffsetNotNumber", FlatSkin(), {{"GLOBALINFO", "SHADOW1OFFSET"}}};
+  variant.Skin.Section("GLOBALINFO").Set("SHADOW1OFFSET", "two");
+  return variant;
+}
+
+TSkinVariant StatesZero() {
+  TSkinVariant variant{"StatesZero", FlatSkin(), {{"BUTTON", "STATES"}}};
+  variant.Skin.Section("BUTTON").Set("STATES", 0);
+  return variant;
+}
+
+TSkinVariant CaretNoStatesNoBorders() { return FlatBorder("CaretNoStatesNoBorders", 0, false); }
+
+TSkinVariant ParentCycle() {
+  TSkinVariant variant{"ParentCycle", FlatSkin(), {{"EDIT", "PARENTCLASS"}, {"BUTTON", "PARENTCLASS"}}};
+  variant.Skin.Section("EDIT").Set("PARENTCLASS", "BUTTON");
+  variant.Skin.Section("BUTTON").Set("PARENTCLASS", "EDIT");
+  return variant;
+}
+
+TSkinVariant LowercasePngName() {
+  TSkinVariant variant{"LowercasePngName", FullSkin(), {{"BUTTON", "GLOW0"}}};
+  TImage& image = variant.Skin.Image("BUTTONGLOW.PNG");
+  image.Name = "buttonglow.png";
+  std::string value = *variant.Skin.Value("BUTTON", "GLOW0");
+  value.replace(value.find("BUTTONGLOW.PNG"), image.Name.size(), image.Name);
+  variant.Skin.Section("BUTTON").Set("GLOW0", value);
+  for (TMaskArt& mask : variant.Skin.Masks) {
+    if (mask.Image == "BUTTONGLOW.PNG") mask.Image = image.Name;
+  }
+  return variant;
+}
+
+TSkinVariant BangStates(int states) {
+  TSkinVariant variant{states < 0 ? "BangNegativeStates" : "BangStates" + std::to_string(states), FullSkin(),
+                       {{"EDIT", "BORDERSMASK"}}};
+  variant.Skin.Section("EDIT").Set("BORDERSMASK", BangValue("BUTTONGLOW.PNG", states, 0, 0, TBorders{6, 6, 6, 6}, 4));
+  return variant;
+}
+
+TSkinVariant BangNegativeStates() { return BangStates(-3); }
+
+std::vector<TSkinVariant> SkinVariants() {
+  return {LettersInNumberField(), Shadow1OffsetNotNumber(), StatesZero(),      CaretNoStatesNoBorders(),
+          ParentCycle(),          LowercasePngName(),       BangNegativeStates()};
+}
+
+}  // namespace skin::kit

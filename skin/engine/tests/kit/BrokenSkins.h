@@ -1,0 +1,65 @@
+#pragma once
+// Broken and hostile skins, each made by a named generator from a good one and differing
+// from it only where its name says:
+//  - packed files: bytes of a good pack with one field or stream changed, entries added or
+//    removed, or the file cut short;
+//  - skins: a good skin with the values of named keys changed (written in any form).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin/engine/tests/kit/Writers.h"
+
+namespace skin::kit {
+
+// The fields of the first entry are the ones changed, unless a generator says otherwise.
+std::string WrongMagic(const TPack& good);
+std::string CountPastEnd(const TPack& good);        // one entry more than the file holds
+std::string NameLengthPastEnd(const TPack& good);   // one byte more than the file holds
+std::string NameLengthNegative(const TPack& good);  // -1
+std::string NameLengthHuge(const TPack& good);      // 0x7FFFFFFF
+std::string SizeNegative(const TPack& good);        // -1
+std::string SizeHuge(const TPack& good);            // 0x7FFFFFFF
+std::string SizeAboveInflated(const TPack& good);   // one byte more than the stream gives
+std::string StreamCutShort(const TPack& good);      // the file ends halfway into the last stream
+std::string CorruptZlibHeader(const TPack& good);   // the header's check bits fail
+// A zlib bomb appended as one more entry: 1 GiB of zeros in about a megabyte, declared with
+// its full size, or declared as 16 bytes.
+inline constexpr int64_t BombSize = int64_t(1) << 30;
+inline constexpr int32_t BombSmallSize = 16;
+std::string BombDeclaredHuge(const TPack& good);
+std::string BombBeyondDeclared(const TPack& good);
+std::string NoOptions(const TPack& good);   // the "Options.dat" entry left out
+std::string TwoOptions(const TPack& good);  // a second "Options.dat" entry appended
+// The zlib stream of BombSize zeros (made once; block-repeated, so it costs no deflating).
+const std::string& BombStream();
+
+struct TPackVariant {
+  std::string Name;
+  std::string Bytes;
+};
+// The file cut at every field boundary: empty, after the magic, after the count, and after
+// each entry's name length, name, size and stream (the last stream's end is the whole file).
+std::vector<TPackVariant> CutAtFieldBoundaries(const TPack& good);
+// Every generator above, named after it.
+std::vector<TPackVariant> PackVariants(const TPack& good);
+
+struct TSkinVariant {
+  std::string Name;
+  TSkin Skin;
+  std::vector<std::pair<std::string, std::string>> Changed;  // (section, key) set or changed
+};
+
+TSkinVariant LettersInNumberField();    // Flat: letters in the top field of the "^" border
+TSkinVariant Shadow1OffsetNotNumber();  // Flat: SHADOW1OFFSET "two"
+TSkinVariant StatesZero();              // Flat: STATES 0 on the button
+TSkinVariant CaretNoStatesNoBorders();  // Flat: the "^" border with state count 0, no borders
+TSkinVariant ParentCycle();             // Flat: EDIT and BUTTON each other's PARENTCLASS
+TSkinVariant LowercasePngName();        // Full: the "!" glow image named ".png" in small letters
+// Full: the edit's border a "!" image (the button's glow picture, corners cut out, borders 6)
+// with the given state count; BangNegativeStates gives it -3.
+TSkinVariant BangStates(int states);
+TSkinVariant BangNegativeStates();
+std::vector<TSkinVariant> SkinVariants();
+
+}  // namespace skin::kit
