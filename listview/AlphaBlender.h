@@ -4,7 +4,7 @@
 // highlighted or (with the focus) disabled.
 #include <cstdint>
 
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/graphics/Rect.h"
 

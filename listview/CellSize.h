@@ -2,7 +2,7 @@
 // The size of one cell of a view's grid, one object per view style held by the control.
 // A size either is stored (Width, Height) or, with AutoSizeCaption, follows the widest
 // caption (AutoWidth, AutoHeight, set by the grid layouts).
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "platform/gui/rtl/Published.h"
 
 namespace lv {

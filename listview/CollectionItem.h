@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 #include "listview/PaintInfo.h"
 #include "platform/gui/graphics/Rect.h"
 #include "platform/win/com/ComPtr.h"

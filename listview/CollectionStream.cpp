@@ -1,7 +1,7 @@
 // The "Items" data of the collections and the records of items, groups and columns.
 #include <memory>
 
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 #include "listview/Column.h"
 #include "listview/Group.h"
 #include "listview/Groups.h"

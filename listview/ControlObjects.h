@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "listview/ScrollManager.h"
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/graphics/Rect.h"

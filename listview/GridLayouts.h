@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "listview/Listview.h"
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "platform/gui/graphics/Rect.h"
 
 namespace lv {

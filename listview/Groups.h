@@ -1,6 +1,6 @@
 #pragma once
 // TBriskGroups: the control's collection of groups.
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 
 namespace lv {
 

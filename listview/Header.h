@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 #include "platform/win/com/ComPtr.h"
 
 namespace gui {

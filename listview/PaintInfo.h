@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/graphics/Colors.h"
 

@@ -3,7 +3,7 @@
 // shifted by the offsets and, in the views with a header, below the header strip. The
 // manager keeps the offsets within the content, snaps them to whole cells in the
 // horizontally flowing views, and shows the window's scroll bars as the content needs them.
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "platform/gui/graphics/Rect.h"
 
 namespace lv {

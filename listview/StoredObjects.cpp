@@ -1,6 +1,6 @@
 #include "listview/StoredObjects.h"
 
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 #include "listview/Groups.h"
 #include "listview/StreamFormat.h"
 #include "platform/gui/controls/Controls.h"

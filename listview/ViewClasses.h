@@ -8,7 +8,7 @@
 #include "listview/GridLayouts.h"
 #include "listview/Group.h"
 #include "listview/ItemViews.h"
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 #include "listview/ViewItem.h"
 #include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/graphics/Rect.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "listview/Group.h"
+#include "listview/ModelPersistent.h"
 #include "listview/PaintInfo.h"
-#include "listview/Persistent.h"
 #include "platform/gui/graphics/Rect.h"
 
 namespace gui {

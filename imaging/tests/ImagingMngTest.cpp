@@ -11,7 +11,7 @@
 #include "imaging/ImagingMng.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/CodecTestSupport.h"
-#include "imaging/tests/PngTestSupport.h"
+#include "imaging/tests/ImagingPngTestSupport.h"
 
 using namespace imaging;
 using namespace imaging::testing;

@@ -16,4 +16,4 @@ quorvex_fuzz_target(NAME form_picture_data_fuzz SOURCES form_data_fuzz.cpp LIBS 
 quorvex_fuzz_target(NAME form_imagelist_data_fuzz SOURCES form_data_fuzz.cpp LIBS quorvex_app
                     DEFINES QUORVEX_FUZZ_HOLDER="TImageList" QUORVEX_FUZZ_PROPERTY="Bitmap"
                     SEEDS seeds/*.imagelist)
-quorvex_fuzz_target(NAME ini_fuzz SOURCES ini_fuzz.cpp LIBS quorvex_app SEEDS seeds/*.ini)
+quorvex_fuzz_target(NAME ini_fuzz SOURCES settings_ini_fuzz.cpp LIBS quorvex_app SEEDS seeds/*.ini)

@@ -1,4 +1,4 @@
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 
 #include "listview/Groups.h"
 #include "listview/ViewClasses.h"

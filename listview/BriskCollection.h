@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "listview/Persistent.h"
+#include "listview/ModelPersistent.h"
 
 namespace gui {
 class TFiler;

@@ -1,4 +1,4 @@
-#include "listview/Collection.h"
+#include "listview/BriskCollection.h"
 
 #include <algorithm>
 
