@@ -15,8 +15,8 @@
 #include "platform/display/Headless.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/Clock.h"
+#include "platform/win/tests/TempDir.h"
 #include "platform/win/user/DialogResponder.h"
 
 namespace app::testing {

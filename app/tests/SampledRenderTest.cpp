@@ -29,7 +29,7 @@
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace app {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace {
 

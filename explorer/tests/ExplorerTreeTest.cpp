@@ -12,8 +12,8 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/BuildPaths.h"
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/PIDLManager.h"
 #include "shell/StandardFolders.h"
 

@@ -6,9 +6,9 @@
 
 #include "explorer/tests/ExplorerTestKit.h"
 #include "platform/display/tests/X11TestSupport.h"
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/StandardFolders.h"
 #include "tree/StringTree.h"
 

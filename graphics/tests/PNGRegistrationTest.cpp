@@ -5,7 +5,7 @@
 #include "graphics/PNGGraphic.h"
 #include "graphics/tests/PNGTestSupport.h"
 #include "platform/gui/graphics/Picture.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace graphics {
 namespace {

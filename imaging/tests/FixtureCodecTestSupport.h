@@ -17,7 +17,7 @@
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace imaging::testing::fixtures {
 

@@ -9,7 +9,7 @@
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/ExpectRaises.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
 using namespace imaging::testing;

@@ -17,8 +17,8 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/ExpectRaises.h"
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
 using namespace imaging::testing;

@@ -11,7 +11,7 @@
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/tests/ExpectRaises.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
 using namespace imaging::testing;

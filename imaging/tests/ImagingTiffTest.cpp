@@ -15,7 +15,7 @@
 #include "imaging/ImagingTiff.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
 using namespace imaging::testing;

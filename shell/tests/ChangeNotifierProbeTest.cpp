@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gui/tests/BuildPaths.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/tests/ShellLibTestSupport.h"
 
 namespace shell {

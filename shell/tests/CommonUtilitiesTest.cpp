@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/display/Headless.h"
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/Modules.h"
+#include "platform/win/tests/TempDir.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Windows.h"
 #include "shell/CallbackStubs.h"

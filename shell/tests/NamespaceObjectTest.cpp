@@ -12,12 +12,12 @@
 #include <fstream>
 #include <string>
 
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/TaskMemory.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ShellFolder.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/PIDLManager.h"
 #include "shell/PathRoutines.h"
 #include "shell/ShellNames.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/shell/ItemIdList.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/Namespace.h"
 #include "shell/ShellChangeEvents.h"
 #include "shell/ShellModules.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/com/ComObject.h"
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/tests/TempDir.h"
 #include "shell/Namespace.h"
 #include "shell/StandardFolders.h"
 #include "shell/tests/ShellLibTestSupport.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gui/tests/DeepFolders.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace gui {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/streams/Streams.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace gui {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gui/tests/GuiTestSupport.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/EditControl.h"

@@ -13,7 +13,7 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/PictureFixtures.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace gui {
 

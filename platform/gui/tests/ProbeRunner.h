@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace gui::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gui/tests/ExpectRaises.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/tests/ExpectRaises.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 
 #include <string>
 #include <vector>

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/tests/TempDir.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Sync.h"
+#include "platform/win/tests/TempDir.h"
 
 namespace win {
 namespace {

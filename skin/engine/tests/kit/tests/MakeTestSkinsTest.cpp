@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/gui/tests/BuildPaths.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 #include "skin/engine/tests/kit/BrokenSkins.h"
 #include "skin/engine/tests/kit/KitSkins.h"
 

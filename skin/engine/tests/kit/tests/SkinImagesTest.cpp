@@ -14,7 +14,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/JPEGImage.h"
 #include "platform/gui/streams/Streams.h"
-#include "platform/gui/tests/TempDir.h"
+#include "platform/win/tests/TempDir.h"
 #include "skin/engine/tests/kit/KitSkins.h"
 #include "skin/engine/tests/kit/Writers.h"
 #include "skin/engine/tests/kit/tests/PackWalk.h"
