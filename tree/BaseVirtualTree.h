@@ -4,12 +4,35 @@
 // operations. This header holds the class: its virtual operations in the order descendants
 // know them, the published properties and events, and the state the areas share.
 //
-// The operations are implemented by area, one source file each: the frame (construction,
-// window, states, loading, copying), properties, nodes, navigation, header and columns,
-// painting, selection and focus, scrolling, mouse and keys, editing, drag and drop,
-// clipboard and streams. Overrides of the class library's operations keep its names
-// (CreateParams, CreateWnd, Paint, Loaded, Notification, Assign, DefineProperties,
-// MouseMove).
+// The operations are implemented by area, one source file each (paths below tree/):
+//   frame: construction, window, states, loading, copying  core/TreeFrame.cpp
+//   window messages and timers                             core/TreeMessages.cpp
+//   properties                                             core/TreeProperties.cpp
+//   nodes, check states, sorting, moving nodes             core/TreeNodes.cpp, core/CheckStates.cpp,
+//                                                          core/TreeSort.cpp, core/NodeMoves.cpp
+//   update brackets and change reports                     core/TreeChanges.cpp
+//   navigation, expanding and collapsing                   core/TreeNavigation.cpp, core/TreeExpansion.cpp
+//   totals and the position cache                          core/PositionCache.cpp
+//   header and columns                                     header/TreeHeaderEvents.cpp
+//   painting, cell images, background                      core/TreePaint.cpp, core/TreeImages.cpp,
+//                                                          core/TreeBackground.cpp
+//   geometry and hit testing                               core/TreeHitTest.cpp
+//   selection, focus, hot node, rubber band                core/TreeSelection.cpp, core/TreeFocus.cpp,
+//                                                          core/TreeHotTracking.cpp, core/TreeRubberBand.cpp
+//   scrolling, auto-scroll, wheel panning, animation       core/TreeScrolling.cpp, core/AutoScroll.cpp,
+//                                                          core/PanningWindow.cpp, core/TreeAnimation.cpp
+//   mouse                                                  core/TreeMouse.cpp, core/TreeMouseButtons.cpp
+//   keys and incremental search                            core/TreeKeyboard.cpp, core/TreeKeyNavigation.cpp,
+//                                                          core/TreeKeyCommands.cpp, core/IncrementalSearch.cpp
+//   hints and popup menus                                  core/TreeHints.cpp, core/TreePopupMenu.cpp
+//   system tree view queries                               core/TreeViewQueries.cpp
+//   in-place editing                                       edit/TreeEditing.cpp
+//   drag and drop, drag image, drop mark                   dragdrop/TreeDragDrop.cpp, dragdrop/DropTarget.cpp,
+//                                                          dragdrop/TreeDragImage.cpp, dragdrop/DropMark.cpp
+//   clipboard                                              dragdrop/TreeClipboard.cpp
+//   node streams                                           streams/TreeStreams.cpp, streams/NodeStreamReader.cpp
+// Overrides of the class library's operations keep its names (CreateParams, CreateWnd,
+// Paint, Loaded, Notification, Assign, DefineProperties, MouseMove).
 #include <array>
 #include <atomic>
 #include <cstdint>

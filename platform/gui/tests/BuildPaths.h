@@ -19,5 +19,6 @@ extern const char* const LvProbe;
 extern const char* const SkinProbe;
 extern const char* const MakeTestSkins;
 extern const char* const Imgconv;
+extern const char* const SourceRoot;     // the checkout, for checks that read the sources
 
 }  // namespace gui::testing::paths
