@@ -1,6 +1,6 @@
 // The form's window procedure in its three stages: the skin commands every stage answers,
 // the form that is not skinned (or going), and the skinned form, whose messages are handed
-// to the handlers of NonClientPaint.cpp, NonClientMouse.cpp, FormMoveSize.cpp and
+// to the handlers of FormNonClientPaint.cpp, NonClientMouse.cpp, FormMoveSize.cpp and
 // FormStateMessages.cpp.
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"

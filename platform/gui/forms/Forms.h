@@ -184,7 +184,7 @@ private:
   void WMGetMinMaxInfo(TMessage& Message);
   void UpdateLayered();
   void UpdateIcon();
-  // Multiple documents (MdiForm.cpp).
+  // Multiple documents (MdiDocuments.cpp).
   void CreateMDIClient();
   win::LRESULT SendToClient(win::UINT Msg, win::WPARAM WParam = 0, win::LPARAM LParam = 0) const;
   void WMMDIActivate(TMessage& Message);

@@ -1,5 +1,5 @@
 // The combo box's field and drop button, and its list that drops down: a click, F4 or
-// Alt+Down opens it in a pop-up list box ("ComboLBox", ListBox.cpp) that holds the mouse
+// Alt+Down opens it in a pop-up list box ("ComboLBox", ListBoxWindow.cpp) that holds the mouse
 // until an item is picked or the list is dismissed. Up/Down on the closed box step through
 // the items.
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-// The test-skin kit in one include: skins described in code (Skin.h, Image.h, MaskValues.h),
+// The test-skin kit in one include: skins described in code (KitSkin.h, KitImage.h, KitMaskValues.h),
 // the kit's own skins (KitSkins.h), the writers of folders, packed files and stored skins
 // (Writers.h), broken and hostile variants (BrokenSkins.h) and the skin editor's record
 // (EditorRecord.h).
