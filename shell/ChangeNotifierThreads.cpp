@@ -112,8 +112,10 @@ void TVirtualKernelChangeThread::BuildKernelWatchList() {
     constexpr DWORD kSpecialFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                      FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                      FILE_NOTIFY_CHANGE_LAST_WRITE;
-    for (size_t i = 0; i < FSpecialPaths.size(); ++i)
-      watch(FSpecialPaths[i], kSpecialFilter, [&] { return FPIDLManager.DuplicatePIDL(FSpecialFileSystem.Items(int(i))); });
+    for (size_t i = 0; i < FSpecialPaths.size(); ++i) {
+      PItemIDList fileSystem = FSpecialFileSystem.Items(int(i));
+      watch(FSpecialPaths[i], kSpecialFilter, [&] { return FPIDLManager.DuplicatePIDL(fileSystem); });
+    }
     for (int i = 0; i < records->Count(); ++i) {
       auto* record = static_cast<TVirtualChangeControl*>(records->Items(i));
       if (!record->KernelRegistered || record->WatchFolder().empty()) continue;
