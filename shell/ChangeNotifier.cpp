@@ -51,7 +51,6 @@ void TVirtualChangeControl::SetWatchFolder(const std::u16string& Value) {
 TVirtualChangeNotifier::TVirtualChangeNotifier()
     : FWindowClass("VirtualChangeNotifier" + std::to_string(reinterpret_cast<uintptr_t>(this))) {
   FControlList.SetDuplicates(gui::dupAccept);
-  InitializeCriticalSection(&FSpecialFolderLock);
   FWndProcStub = CreateObjectCallbackStub(this, &TVirtualChangeNotifier::NotifyWndProc);
   WNDCLASSA wc{};
   wc.lpfnWndProc = FWndProcStub;
@@ -72,7 +71,6 @@ TVirtualChangeNotifier::~TVirtualChangeNotifier() {
   if (FNotifyWindow) DestroyWindow(FNotifyWindow);  // lists still on their way are released
   UnregisterClassA(FWindowClass.c_str(), nullptr);
   FreeObjectCallbackStub(FWndProcStub);
-  DeleteCriticalSection(&FSpecialFolderLock);
 }
 
 void TVirtualChangeNotifier::AssertNoRegistrations() {
@@ -241,31 +239,26 @@ void TVirtualChangeNotifier::RegisterKernelSpecialFolder(int CSIDL) {
   gui::Assert(kernel->RefCount() >= 1,
               "A control must be registered with the VirtualChangeNotifier using RegisterShellChangeNotify before this "
               "method may be used.");
-  {
-    TSectionLock lock(FSpecialFolderLock);
-    PIDLIST_ABSOLUTE folder = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL, &folder)) || !folder) return;
-    std::u16string path;
-    if (FPIDLManager.IsDesktopPIDL(folder)) {
-      PIDLIST_ABSOLUTE directory = nullptr;
-      if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &directory))) {
-        path = PIDLToParsingPath(directory);
-        FPIDLManager.FreePIDL(directory);
-      }
-    } else {
-      path = PIDLToParsingPath(folder);
+  PIDLIST_ABSOLUTE folder = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL, &folder)) || !folder) return;
+  std::u16string path;
+  if (FPIDLManager.IsDesktopPIDL(folder)) {
+    PIDLIST_ABSOLUTE directory = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &directory))) {
+      path = PIDLToParsingPath(directory);
+      FPIDLManager.FreePIDL(directory);
     }
-    PItemIDList fileSystem = ParsePathToPIDL(path, nullptr, false);
-    PItemIDList virtualFolder = nullptr;
-    if (CSIDL == CSIDL_DESKTOP)
-      virtualFolder = FPIDLManager.DuplicatePIDL(folder);
-    else if (CSIDL == CSIDL_PERSONAL)
-      virtualFolder = MyDocumentsPIDL();
-    FPIDLManager.FreePIDL(folder);
-    kernel->SpecialPaths().push_back(path);
-    kernel->SpecialFileSystemPIDLs().Add(fileSystem);
-    kernel->SpecialVirtualPIDLs().Add(virtualFolder);
+  } else {
+    path = PIDLToParsingPath(folder);
   }
+  PItemIDList fileSystem = ParsePathToPIDL(path, nullptr, false);
+  PItemIDList virtualFolder = nullptr;
+  if (CSIDL == CSIDL_DESKTOP)
+    virtualFolder = FPIDLManager.DuplicatePIDL(folder);
+  else if (CSIDL == CSIDL_PERSONAL)
+    virtualFolder = MyDocumentsPIDL();
+  FPIDLManager.FreePIDL(folder);
+  kernel->AddSpecialFolder(path, fileSystem, virtualFolder);
   kernel->WakeUp();
 }
 

@@ -19,7 +19,6 @@
 #include "platform/gui/rtl/Lists.h"
 #include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/gui/rtl/Set.h"
-#include "platform/win/kernel/CriticalSection.h"
 #include "platform/win/user/Messages.h"
 #include "shell/ShellChangeEvents.h"
 
@@ -141,8 +140,6 @@ public:
   TVirtualChangeDispatchThread* DispatchThread();
 
   win::HWND NotifyWindow() const { return FNotifyWindow; }
-  // Held while the kernel thread's special-folder lists are extended or read.
-  win::CRITICAL_SECTION& SpecialFolderLock() { return FSpecialFolderLock; }
   // The raised assertion when a thread still has registrations (checked before the last
   // reference goes).
   void AssertNoRegistrations();
@@ -172,7 +169,6 @@ private:
   std::string FWindowClass;
   win::WNDPROC FWndProcStub = nullptr;
   win::HWND FNotifyWindow = nullptr;
-  win::CRITICAL_SECTION FSpecialFolderLock{};
   TCommonPIDLManager FPIDLManager;
   int32_t FStamp = 0;
 };

@@ -105,15 +105,17 @@ void TVirtualKernelChangeThread::BuildKernelWatchList() {
     FHandles.push_back(handle);
     FTargets.push_back(target);
   };
-  // Special folders first, then the controls' folders; the lock order is the notifier's.
-  TSectionLock special(FNotifier->SpecialFolderLock());
+  // Special folders first, then the controls' folders: the special-folder lock is taken first.
+  win::MutexLock special(FSpecialLock);
   gui::TList* records = FNotifier->LockControlList();
   try {
     constexpr DWORD kSpecialFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                      FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                      FILE_NOTIFY_CHANGE_LAST_WRITE;
-    for (size_t i = 0; i < FSpecialPaths.size(); ++i)
-      watch(FSpecialPaths[i], kSpecialFilter, [&] { return FPIDLManager.DuplicatePIDL(FSpecialFileSystem.Items(int(i))); });
+    for (size_t i = 0; i < FSpecialPaths.size(); ++i) {
+      PItemIDList fileSystem = FSpecialFileSystem.Items(int(i));
+      watch(FSpecialPaths[i], kSpecialFilter, [&] { return FPIDLManager.DuplicatePIDL(fileSystem); });
+    }
     for (int i = 0; i < records->Count(); ++i) {
       auto* record = static_cast<TVirtualChangeControl*>(records->Items(i));
       if (!record->KernelRegistered || record->WatchFolder().empty()) continue;
@@ -129,12 +131,30 @@ void TVirtualKernelChangeThread::BuildKernelWatchList() {
   ++FBuildCount;
 }
 
+void TVirtualKernelChangeThread::AddSpecialFolder(const std::u16string& Path, PItemIDList FileSystem,
+                                                  PItemIDList Virtual) {
+  win::MutexLock lock(FSpecialLock);
+  FSpecialPaths.push_back(Path);
+  FSpecialFileSystem.Add(FileSystem);
+  FSpecialVirtual.Add(Virtual);
+}
+
+std::vector<std::u16string> TVirtualKernelChangeThread::SpecialPaths() {
+  win::MutexLock lock(FSpecialLock);
+  return FSpecialPaths;
+}
+
+PItemIDList TVirtualKernelChangeThread::SpecialVirtualPIDL(int Index) {
+  win::MutexLock lock(FSpecialLock);
+  return FSpecialVirtual.Items(Index);
+}
+
 void TVirtualKernelChangeThread::ReportChange(PItemIDList Folder) {
   PItemIDList copy = FPIDLManager.DuplicatePIDL(Folder);
   // The same folder under a special folder's other name (the desktop's, the documents').
   PItemIDList rerooted = nullptr;
   {
-    TSectionLock special(FNotifier->SpecialFolderLock());
+    win::MutexLock special(FSpecialLock);
     for (int i = 0; i < FSpecialFileSystem.Count(); ++i) {
       PItemIDList fileSystem = FSpecialFileSystem.Items(i);
       if (!SafeILIsParent(fileSystem, copy, false)) continue;

@@ -10,11 +10,11 @@
 // Every wait of the three is woken by a stop: the kernel and dispatch threads' by their wake
 // events, the shell thread's message loop by WM_SHELLTHREADQUIT.
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win/kernel/ThreadSafety.h"
 #include "platform/win/user/Messages.h"
 #include "shell/PIDLList.h"
 #include "shell/ShellChangeEvents.h"
@@ -56,17 +56,17 @@ public:
   // Runs Use with the dispatch thread while the link holds; nothing once it is cut.
   template <class F>
   void With(F&& Use) {
-    std::lock_guard lock(FMutex);
+    win::MutexLock lock(FMutex);
     if (FDispatch) Use(*FDispatch);
   }
   void Cut() {
-    std::lock_guard lock(FMutex);
+    win::MutexLock lock(FMutex);
     FDispatch = nullptr;
   }
 
 private:
-  std::mutex FMutex;
-  TVirtualChangeDispatchThread* FDispatch;
+  win::Mutex FMutex;
+  TVirtualChangeDispatchThread* FDispatch QV_GUARDED_BY(FMutex);
 };
 
 class TVirtualKernelChangeThread : public TCommonThread {
@@ -81,11 +81,11 @@ public:
   // Reports nothing more (before the thread is stopped).
   void CutDispatchLink() { FDispatch.Cut(); }
 
-  // The special folders, three parallel lists extended under the notifier's special-folder
-  // lock: their virtual lists (entries may be nil), file-system lists and paths.
-  TCommonPIDLList& SpecialVirtualPIDLs() { return FSpecialVirtual; }
-  TCommonPIDLList& SpecialFileSystemPIDLs() { return FSpecialFileSystem; }
-  std::vector<std::u16string>& SpecialPaths() { return FSpecialPaths; }
+  // Watches one more special folder: its path, its file-system list and its virtual list
+  // (may be nil); the thread owns both lists.
+  void AddSpecialFolder(const std::u16string& Path, PItemIDList FileSystem, PItemIDList Virtual);
+  std::vector<std::u16string> SpecialPaths();
+  PItemIDList SpecialVirtualPIDL(int Index);
 
   // Handles waited on since the last build, the wake event included, and how many builds
   // were made.
@@ -103,8 +103,10 @@ private:
   TVirtualChangeNotifier* FNotifier;
   TDispatchLink FDispatch;
   TCommonPIDLManager FPIDLManager;
-  TCommonPIDLList FSpecialVirtual, FSpecialFileSystem;
-  std::vector<std::u16string> FSpecialPaths;
+  // The special folders, three parallel lists: extended on the GUI thread, read here.
+  win::Mutex FSpecialLock;
+  TCommonPIDLList FSpecialVirtual QV_GUARDED_BY(FSpecialLock), FSpecialFileSystem QV_GUARDED_BY(FSpecialLock);
+  std::vector<std::u16string> FSpecialPaths QV_GUARDED_BY(FSpecialLock);
   std::vector<win::HANDLE> FHandles;  // [0] the wake event
   std::vector<PItemIDList> FTargets;  // the folder each handle watches; [0] nil
   std::atomic<int> FHandleCount{0}, FBuildCount{0};

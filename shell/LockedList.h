@@ -1,8 +1,6 @@
 #pragma once
-// Locks held for a scope: a thread-safe list's (with typed access to its items) and a
-// critical section.
+// A thread-safe list's lock held for a scope, with typed access to its items.
 #include "platform/gui/rtl/Lists.h"
-#include "platform/win/kernel/CriticalSection.h"
 
 namespace shell {
 
@@ -21,17 +19,6 @@ public:
 private:
   gui::TThreadList& FOwner;
   gui::TList* FList;
-};
-
-class TSectionLock {
-public:
-  explicit TSectionLock(win::CRITICAL_SECTION& Section) : FSection(Section) { win::EnterCriticalSection(&FSection); }
-  ~TSectionLock() { win::LeaveCriticalSection(&FSection); }
-  TSectionLock(const TSectionLock&) = delete;
-  TSectionLock& operator=(const TSectionLock&) = delete;
-
-private:
-  win::CRITICAL_SECTION& FSection;
 };
 
 }  // namespace shell

@@ -128,7 +128,7 @@ DWORD TCommonThread::ThreadProc(void* Self) {
   thread->FinalizeThread();
   bool freeIt;
   {
-    std::lock_guard end(thread->FEndLock);
+    win::MutexLock end(thread->FEndLock);
     thread->FRunning = false;
     thread->FFinished = true;
     freeIt = thread->FreeOnTerminate || thread->FAbandoned;
@@ -174,7 +174,7 @@ void TCommonThread::RequestTerminate() {
 void TCommonThread::TriggerEvent() { SetEvent(FEvent); }
 
 bool TCommonThread::ForceTerminate() {
-  std::lock_guard end(FEndLock);
+  win::MutexLock end(FEndLock);
   if (FFinished) return false;
   FTerminated = true;
   TriggerEvent();

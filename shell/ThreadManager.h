@@ -15,13 +15,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "platform/gui/rtl/Component.h"
 #include "platform/gui/rtl/Lists.h"
 #include "platform/gui/rtl/Persistent.h"
 #include "platform/win/kernel/CriticalSection.h"
+#include "platform/win/kernel/ThreadSafety.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/shell/ShellApi.h"
 #include "shell/PIDLManager.h"
@@ -166,8 +166,8 @@ private:
   win::HANDLE FEvent = nullptr;
   bool FOLEInitialized = false;
   std::atomic<bool> FTerminated{false}, FSuspended{true}, FRunning{false}, FFinished{false};
-  std::mutex FEndLock;  // orders the thread's end against ForceTerminate
-  bool FAbandoned = false;
+  win::Mutex FEndLock;  // orders the thread's end against ForceTerminate
+  bool FAbandoned QV_GUARDED_BY(FEndLock) = false;
   win::CRITICAL_SECTION FCriticalSection{};
   bool FCriticalSectionInitialized = false;
   win::LONG FRefCount = 0;

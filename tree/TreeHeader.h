@@ -253,6 +253,18 @@ private:
   // A column splitter that may be dragged under P, in the header or, for the last fixed
   // column, at the fixed area's edge in the tree area.
   bool OnColumnSplitter(TPoint P);
+  // HandleHeaderMessage's handlers, one per message family; those that return bool return
+  // true when the header handled the message.
+  void HeaderResized();
+  bool HeaderSetCursor(gui::TMessage& Message);
+  void HeaderNonClientMouseMoved(gui::TMessage& Message);
+  bool HeaderLeftButtonDown(gui::TMessage& Message);
+  bool HeaderLeftButtonUp(gui::TMessage& Message);
+  void HeaderOtherButtonDown(gui::TMessage& Message);  // right or middle, non-client
+  bool HeaderRightButtonUp(gui::TMessage& Message);    // the popup menu
+  void HeaderMiddleButtonUp(gui::TMessage& Message);
+  bool HeaderDoubleClick(gui::TMessage& Message);
+  bool HeaderHoverTimer(gui::TMessage& Message);
   // Escape or focus loss: a column drag, or a running width or height track, ends; true when
   // one did.
   bool CancelMouseTracking();

@@ -2,50 +2,17 @@
 
 #include <algorithm>
 #include <deque>
-#include <mutex>
 
 #include "platform/gui/rtl/Threads.h"
 #include "platform/gui/rtl/Files.h"
 #include "platform/win/kernel/Sync.h"
+#include "platform/win/kernel/ThreadSafety.h"
 #include "platform/win/user/Messaging.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
 
-// Locking rules the compiler checks where it can (clang); elsewhere they read as documentation.
-#if defined(__clang__)
-#define VT_CAPABILITY(x) __attribute__((capability(x)))
-#define VT_SCOPED_CAPABILITY __attribute__((scoped_lockable))
-#define VT_GUARDED_BY(x) __attribute__((guarded_by(x)))
-#define VT_ACQUIRE(...) __attribute__((acquire_capability(__VA_ARGS__)))
-#define VT_RELEASE(...) __attribute__((release_capability(__VA_ARGS__)))
-#else
-#define VT_CAPABILITY(x)
-#define VT_SCOPED_CAPABILITY
-#define VT_GUARDED_BY(x)
-#define VT_ACQUIRE(...)
-#define VT_RELEASE(...)
-#endif
-
 namespace vt {
 namespace {
-
-class VT_CAPABILITY("mutex") TListLock {
-public:
-  void Lock() VT_ACQUIRE() { FMutex.lock(); }
-  void Unlock() VT_RELEASE() { FMutex.unlock(); }
-
-private:
-  std::mutex FMutex;
-};
-
-class VT_SCOPED_CAPABILITY TListGuard {
-public:
-  explicit TListGuard(TListLock& Lock) VT_ACQUIRE(Lock) : FLock(Lock) { FLock.Lock(); }
-  ~TListGuard() VT_RELEASE() { FLock.Unlock(); }
-
-private:
-  TListLock& FLock;
-};
 
 // The WM_CHANGESTATE mask: bit 0 tsStopValidation, 1 tsUseCache, 2 tsValidating,
 // 3 tsValidationNeeded.
@@ -79,7 +46,7 @@ public:
   void AddTree(const TValidationRequest& Request) {
     TreeAssert(Request.Tree != nullptr, "Tree must not be nil.");
     {
-      TListGuard guard(FLock);
+      win::MutexLock guard(FLock);
       if (std::none_of(FWaiters.begin(), FWaiters.end(), [&](auto& r) { return r.Tree == Request.Tree; }))
         FWaiters.push_back(Request);
     }
@@ -88,17 +55,17 @@ public:
 
   void RemoveTree(TBaseVirtualTree* Tree) {
     TreeAssert(Tree != nullptr, "Tree must not be nil.");
-    TListGuard guard(FLock);
+    win::MutexLock guard(FLock);
     std::erase_if(FWaiters, [&](auto& r) { return r.Tree == Tree; });
   }
 
   bool Holds(TBaseVirtualTree* Tree) {
-    TListGuard guard(FLock);
+    win::MutexLock guard(FLock);
     return FCurrent == Tree;
   }
 
   bool Knows(TBaseVirtualTree* Tree) {
-    TListGuard guard(FLock);
+    win::MutexLock guard(FLock);
     return FCurrent == Tree || std::any_of(FWaiters.begin(), FWaiters.end(), [&](auto& r) { return r.Tree == Tree; });
   }
 
@@ -112,7 +79,7 @@ protected:
       if (Terminated()) break;
       TValidationRequest request;
       {
-        TListGuard guard(FLock);
+        win::MutexLock guard(FLock);
         if (!FWaiters.empty()) {
           request = FWaiters.front();
           FWaiters.pop_front();
@@ -136,7 +103,7 @@ private:
     if (result.Contains(tsUseCache)) leave.Include(tsValidationNeeded);
     ChangeTreeStates(Request, result, leave);
     {
-      TListGuard guard(FLock);
+      win::MutexLock guard(FLock);
       FCurrent = nullptr;
     }
     win::SetEvent(FLeft);
@@ -150,9 +117,9 @@ private:
 
   win::HANDLE FWork;  // auto-reset: set for every tree added
   win::HANDLE FLeft;  // auto-reset: set whenever the worker lets go of a tree
-  TListLock FLock;
-  std::deque<TValidationRequest> FWaiters VT_GUARDED_BY(FLock);
-  TBaseVirtualTree* FCurrent VT_GUARDED_BY(FLock) = nullptr;
+  win::Mutex FLock;
+  std::deque<TValidationRequest> FWaiters QV_GUARDED_BY(FLock);
+  TBaseVirtualTree* FCurrent QV_GUARDED_BY(FLock) = nullptr;
 };
 
 namespace {

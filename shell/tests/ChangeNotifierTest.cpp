@@ -171,7 +171,7 @@ TEST_F(ChangeNotifierRegistrationTest, ASpecialFolderNeedsAKernelRegistration) {
   TVirtualKernelChangeThread* kernel = test->ExistingKernelThread();
   ASSERT_EQ(kernel->SpecialPaths().size(), 1u);
   EXPECT_EQ(Narrow(kernel->SpecialPaths()[0]), Tree / "docs");
-  EXPECT_NE(kernel->SpecialVirtualPIDLs().Items(0), nullptr) << "the documents' virtual name";
+  EXPECT_NE(kernel->SpecialVirtualPIDL(0), nullptr) << "the documents' virtual name";
   EXPECT_TRUE(PumpUntil([&] { return kernel->HandleCount() == 2; })) << "watched without a watch folder";
 }
 

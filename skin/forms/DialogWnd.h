@@ -179,6 +179,10 @@ private:
   // The stages of the window procedure (DialogWndProc.cpp).
   void SkinCommand(gui::TMessage& Message);
   void WindowMessage(gui::TMessage& Message);
+  // WindowMessage's handlers, one per message family; false passes the message on.
+  bool WindowStateMessage(gui::TMessage& Message, bool Visible);
+  bool PaintMessage(gui::TMessage& Message, bool Visible);
+  bool MouseMessage(gui::TMessage& Message);
   void AfterPassingOn(const gui::TMessage& Message);
   // The dialog procedure (through the scroll adapter's chain).
   void PassToDialog(gui::TMessage& Message);

@@ -141,19 +141,27 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
 void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
   const win::HWND wnd = Handle;
   const bool visible = win::IsWindowVisible(wnd);
+  if (WindowStateMessage(Message, visible) || PaintMessage(Message, visible) || MouseMessage(Message)) return;
+  TacScrollWnd::SkinWndProc(Message);
+  if (win::IsWindow(wnd)) AfterPassingOn(Message);
+}
+
+bool TacDialogWnd::WindowStateMessage(gui::TMessage& Message, bool Visible) {
+  const win::HWND wnd = Handle;
   switch (Message.Msg) {
     case win::WM_SIZE:
-      return WMSize(Message);
+      WMSize(Message);
+      return true;
     case win::WM_SETFOCUS:
       PassToDialog(Message);
       win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr, kRedrawAll);
-      return;
+      return true;
     case win::WM_ENABLE:
-      if (!visible) break;
+      if (!Visible) return false;
       PassToDialog(Message);
       CommonData->FBgDirty = true;
       win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
-      return;
+      return true;
     case win::WM_NCCREATE:
     case win::WM_SETTEXT:
       // Also a hidden dialog's title takes the text (the one of its creation record too): the
@@ -161,21 +169,61 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       PassToDialog(Message);
       ReadWindowText();
       CommonData->FBgDirty = true;
-      if (!visible) return;
+      if (!Visible) return true;
       if (FExtBorder)
         RefreshBorderWnd(true);
       else
         win::SendMessageA(wnd, win::WM_NCPAINT, 0, 0);
-      return;
+      return true;
+    case win::WM_SHOWWINDOW:
+      WMShowWindow(Message);
+      return true;
+    case win::WM_WINDOWPOSCHANGED:
+      WMWindowPosChanged(Message);
+      return true;
+    case win::WM_GETDLGCODE:
+      return true;
+    case win::WM_COMMAND:
+      if ((Message.WParam == win::WPARAM(win::IDCANCEL) || Message.WParam == win::WPARAM(win::IDYES)) &&
+          HideAnimationWanted(Manager)) {
+        CloseCommand(Message);
+        return true;
+      }
+      return false;
+    case kDialogSetDefId:
+      TacScrollWnd::SkinWndProc(Message);
+      if (win::IsWindow(wnd)) SkinChildWindows();
+      return true;
+    case kDialogChildrenAdded:
+      PassToDialog(Message);
+      if (!win::IsWindow(wnd)) return true;
+      SkinChildWindows();
+      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
+      return true;
+    case gui::CM_VISIBLECHANGED:
+      TacScrollWnd::SkinWndProc(Message);
+      if (Message.WParam == 0 && win::IsWindow(wnd)) FreeButtonFades();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TacDialogWnd::PaintMessage(gui::TMessage& Message, bool Visible) {
+  const win::HWND wnd = Handle;
+  switch (Message.Msg) {
     case win::WM_PAINT:
-      if (!FSkipPaint) return PassToDialog(Message);
+      if (!FSkipPaint) {
+        PassToDialog(Message);
+        return true;
+      }
       {
         win::PAINTSTRUCT ps;
         win::BeginPaint(wnd, &ps);
         win::EndPaint(wnd, &ps);
       }
       Message.Result = 0;
-      return;
+      return true;
     case win::WM_ERASEBKGND: {
       GetWndGeometry();
       if (!FChildrenChecked) {
@@ -189,52 +237,60 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       win::RestoreDC(dc, saved);
       if (!given) win::ReleaseDC(wnd, dc);
       Message.Result = 1;
-      return;
+      return true;
     }
-    case win::WM_SHOWWINDOW:
-      return WMShowWindow(Message);
     case win::WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam);
       if (item && item->CtlType == win::ODT_STATIC) win::SetBkMode(item->hDC, win::TRANSPARENT);
-      break;
+      return false;
     }
-    case win::WM_WINDOWPOSCHANGED:
-      return WMWindowPosChanged(Message);
-    case win::WM_NCHITTEST:
-      return WMNCHitTest(Message);
     case win::WM_NCPAINT:
-      if (!visible) break;
+      if (!Visible) return false;
       GetWndGeometry();
       ReadWindowText();
       if (FExtBorder && !win::IsWindowVisible(FExtBorder->Wnd()) && !AnimationRunning) ShowBorderWnd();
       PaintNonClient();
       Message.Result = 1;
-      return;
+      return true;
     case win::WM_NCACTIVATE:
-      if (!visible) break;
+      if (!Visible) return false;
       win::SendMessageA(wnd, win::WM_SETREDRAW, 0, 0);
       PassToDialog(Message);
       FActive = win::LOWORD(Message.WParam) != 0;
       win::SendMessageA(wnd, win::WM_SETREDRAW, 1, 0);
       RepaintAll();
-      return;
-    case win::WM_GETDLGCODE:
-      return;
+      return true;
+    case win::WM_CTLCOLORDLG:
+      Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TacDialogWnd::MouseMessage(gui::TMessage& Message) {
+  const win::HWND wnd = Handle;
+  switch (Message.Msg) {
+    case win::WM_NCHITTEST:
+      WMNCHitTest(Message);
+      return true;
     case win::WM_NCLBUTTONDOWN:
       if (FExtBorder && Message.WParam == win::HTBORDER) {
         Message.Result = CallPrevWndProc(wnd, Message.Msg, Message.WParam, Message.LParam);
-        return;
+        return true;
       }
       if (Message.WParam == win::WPARAM(-1)) {
         if (FExtBorder) Message.WParam = win::WPARAM(FExtBorder->GetHitCode(Message));
       } else if (Message.WParam != win::HTBOTTOMRIGHT) {
         Message.WParam = win::WPARAM(HitTest(Message));
       }
-      return WMNCLButtonDown(Message);
+      WMNCLButtonDown(Message);
+      return true;
     case win::WM_NCLBUTTONUP:
     case win::WM_LBUTTONUP:
       BorderHitCode(Message);
-      return WMNCLButtonUp(Message);
+      WMNCLButtonUp(Message);
+      return true;
     case win::WM_NCLBUTTONDBLCLK:
       if (Message.WParam == win::HTCAPTION) {
         if (MaxEnabled() || RestoreEnabled()) {
@@ -245,50 +301,25 @@ void TacDialogWnd::WindowMessage(gui::TMessage& Message) {
       } else if (Message.WParam == win::HTSYSMENU) {
         win::SendMessageA(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
       }
-      return;
+      return true;
     case win::WM_NCRBUTTONDOWN:
-      if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) return;
-      break;
+      return Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU;
     case win::WM_NCRBUTTONUP:
       BorderHitCode(Message);
       if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) {
         SetHotButton(0, true);
         DropSysMenu(win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam));
       }
-      return;
-    case win::WM_COMMAND:
-      if ((Message.WParam == win::WPARAM(win::IDCANCEL) || Message.WParam == win::WPARAM(win::IDYES)) &&
-          HideAnimationWanted(Manager))
-        return CloseCommand(Message);
-      break;
-    case win::WM_CTLCOLORDLG:
-      Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush());
-      return;
+      return true;
     case win::WM_MOUSEMOVE:
       if (win::IsWindowEnabled(wnd) && Manager) Manager->SetHoveredControl(nullptr);
-      break;
+      return false;
     case win::WM_MOUSELEAVE:
       SetHotButton(0, true);
-      break;
-    case kDialogSetDefId:
-      TacScrollWnd::SkinWndProc(Message);
-      if (win::IsWindow(wnd)) SkinChildWindows();
-      return;
-    case kDialogChildrenAdded:
-      PassToDialog(Message);
-      if (!win::IsWindow(wnd)) return;
-      SkinChildWindows();
-      win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
-      return;
-    case gui::CM_VISIBLECHANGED:
-      TacScrollWnd::SkinWndProc(Message);
-      if (Message.WParam == 0 && win::IsWindow(wnd)) FreeButtonFades();
-      return;
+      return false;
     default:
-      break;
+      return false;
   }
-  TacScrollWnd::SkinWndProc(Message);
-  if (win::IsWindow(wnd)) AfterPassingOn(Message);
 }
 
 int TacDialogWnd::SectionState() const {

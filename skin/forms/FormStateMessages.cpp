@@ -55,33 +55,7 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
   const win::HWND wnd = FOwnerForm->Handle();
   const bool mdiChild = FOwnerForm->FormStyle() == gui::fsMDIChild;
   TsSkinManager* manager = Manager();
-  if (!mdiChild) {
-    if (Message.WParam == SC_DRAGMOVE) FOwnerForm->Repaint();
-    if (command == win::SC_MAXIMIZE && !FOwnerForm->Parent() && MinimizedImage(*this)) {
-      // Maximised straight from the animation's minimised state: the picture grows back first.
-      return WithoutSysAnimation([&] {
-        StartRestoreAnim();
-        FSavedWndProc(Message);
-      });
-    }
-    if (command == win::SC_RESTORE) {
-      if (FFormFlags & ffHideImageTaken) {
-        FFormFlags &= ~ffHideImageTaken;
-        if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
-        return WithoutSysAnimation([&] { FSavedWndProc(Message); });
-      }
-      if (gui::Application->MainForm() != FOwnerForm) return WithoutSysAnimation([&] { FSavedWndProc(Message); });
-    }
-    // The main form is the application's window here: its minimising, and its restoring from
-    // the minimised state, are the commands the skin manager's application hook animates.
-    const bool appCommand = command == win::SC_MINIMIZE || (command == win::SC_RESTORE && win::IsIconic(wnd));
-    if (appCommand && manager && gui::Application->MainForm() == FOwnerForm) {
-      if (manager->AppWindowHook(Message)) return;
-      // Minimised the system's way while the picture flies (composition on): nothing of the
-      // form's own minimise handling may take the animation's window away.
-      if (FFormFlags & ffMinimizing) return FSavedWndProc(Message);
-    }
-  }
+  if (!mdiChild && TopLevelSysCommand(Message, command, wnd, manager)) return;
   if (FResizeMode == rmBorder && (command == win::SC_MOVE || command == win::SC_SIZE)) {
     if (!BorderDragActive && FOwnerForm->Enabled()) {
       win::SetCapture(wnd);
@@ -92,70 +66,7 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
     return;
   }
   if (mdiChild) {
-    TsSkinProvider* parent = Going(MDIParentProvider) ? nullptr : MDIParentProvider;
-    // Leaving the maximised state changes the parent's menu line and client: it waits for
-    // the parent's refresh below.
-    bool c = FOwnerForm->WindowState() == gui::wsMaximized && command != win::SC_MAXIMIZE;
-    if (c && parent) parent->FSkinData->StartUpdating();
-    const bool helper = parent && parent->FMDIHelper;
-    // Every path ends the parent's update, also where no refresh of the parent ran.
-    auto stopParent = [&] {
-      if (parent) parent->FSkinData->StopUpdating(false);
-    };
-    switch (command) {
-      case win::SC_MINIMIZE:
-        FSavedWndProc(Message);
-        if (FSysMenu) FSysMenu->RefreshItems(true);
-        FSkinData->FBgDirty = true;
-        RefreshMDIParentFrame(true);
-        stopParent();
-        break;
-      case win::SC_MAXIMIZE: {
-        ActiveMDIChildProvider = this;
-        const win::LONG style = win::GetWindowLongA(wnd, win::GWL_STYLE);
-        win::SetWindowLongA(wnd, win::GWL_STYLE, style & ~win::LONG(win::WS_VISIBLE));
-        FSavedWndProc(Message);
-        win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) | win::WS_VISIBLE);
-        win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT);
-        if (helper) RefreshMDIParentFrame(true);
-        if (FSysMenu) FSysMenu->RefreshItems(true);
-        stopParent();
-        return;
-      }
-      case win::SC_CLOSE: {
-        const bool refresh = helper && c;
-        if (refresh) RefreshMDIParentFrame(true);
-        if (parent) parent->FInMenuLoop = true;
-        FSavedWndProc(Message);
-        if (parent) parent->FInMenuLoop = false;
-        if (!Going(FOwnerForm) && !Going(this)) SetHotButton(0, false);
-        if (refresh) RefreshMDIParentFrame(true);
-        stopParent();
-        return;
-      }
-      case win::SC_RESTORE: {
-        if (ZoomedChildOnCreate) return stopParent();
-        c = c || FOwnerForm->WindowState() == gui::wsMinimized;
-        BeginFormUpdate(true);
-        FSavedWndProc(Message);
-        FSkinData->FBgDirty = true;
-        win::SetWindowLongA(wnd, win::GWL_STYLE, win::GetWindowLongA(wnd, win::GWL_STYLE) & ~win::LONG(win::WS_SYSMENU));
-        EndFormUpdate(true);
-        win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INVALIDATE);
-        if (parent) RestoreOtherChildren(parent->FOwnerForm);
-        if (c) RefreshMDIParentFrame(true);
-        if (FSysMenu) FSysMenu->RefreshItems(true);
-        stopParent();
-        return;
-      }
-      case win::SC_KEYMENU:
-        stopParent();
-        return;
-      default:
-        FSavedWndProc(Message);
-        stopParent();
-        break;
-    }
+    if (MDIChildSysCommand(Message, command, wnd)) return;
   } else if (FOwnerForm->FormStyle() == gui::fsMDIForm) {
     FSavedWndProc(Message);
     if (command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE)
@@ -164,42 +75,155 @@ void TsSkinProvider::WMSysCommand(gui::TMessage& Message) {
         MDIParentProvider->FMenuLines = -1;
         SendNcPaint(MDIParentProvider->Form());
       }
-  } else {
-    FSavedWndProc(Message);
-    if (Going(FOwnerForm) || !FOwnerForm->HandleAllocated()) return;
-    switch (command) {
-      case win::SC_MINIMIZE:
-        if (FSkinData->Cache()) FSkinData->Cache()->SetSize(0, 0);
-        break;
-      case win::SC_MAXIMIZE:
-      case win::SC_RESTORE:
-        if (FSysMenu && FSysMenu->VisibleMax()) FHotHitCode = win::HTMAXBUTTON;
-        SetHotButton(0, true);
-        if (command == win::SC_RESTORE) {
-          FSkinData->FBgDirty = true;
-          if (HasBorder()) {
-            win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
-            if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, true, 255);
-          } else {
-            win::SetWindowRgn(wnd, nullptr, true);
-            FOuterRects.clear();
-          }
-        }
-        break;
-      case win::SC_KEYMENU:
-        if (Message.LParam == ' ' && FSysMenu && FSysMenu->VisibleClose() && HasBorder()) {
-          const gui::TPoint o = ImageOrigin();
-          DropSysMenu(o.x + GetWndFrameWidth(wnd, FExtBorder, true),
-                      o.y + OwnBorderWidth(true) + gui::RectHeight(GetIconRect()));
-        }
-        break;
-      default: break;
-    }
+  } else if (FormSysCommand(Message, command, wnd)) {
+    return;
   }
   if (Message.WParam == win::SC_MINIMIZE && !Going(FOwnerForm)) {
     if (manager && manager->AnimEffects()->Minimizing()->Active()) FShowAnimating = false;
     if (FExtBorder && BorderFormSlots.Wnd) win::ShowWindow(BorderFormSlots.Wnd(FExtBorder), win::SW_HIDE);
   }
+}
+
+bool TsSkinProvider::TopLevelSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd,
+                                        TsSkinManager* SkinManager) {
+  if (Message.WParam == SC_DRAGMOVE) FOwnerForm->Repaint();
+  if (Command == win::SC_MAXIMIZE && !FOwnerForm->Parent() && MinimizedImage(*this)) {
+    // Maximised straight from the animation's minimised state: the picture grows back first.
+    WithoutSysAnimation([&] {
+      StartRestoreAnim();
+      FSavedWndProc(Message);
+    });
+    return true;
+  }
+  if (Command == win::SC_RESTORE) {
+    if (FFormFlags & ffHideImageTaken) {
+      FFormFlags &= ~ffHideImageTaken;
+      if (FExtBorder && BorderFormSlots.ShowImage) BorderFormSlots.ShowImage(FExtBorder, nullptr);
+      WithoutSysAnimation([&] { FSavedWndProc(Message); });
+      return true;
+    }
+    if (gui::Application->MainForm() != FOwnerForm) {
+      WithoutSysAnimation([&] { FSavedWndProc(Message); });
+      return true;
+    }
+  }
+  // The main form is the application's window here: its minimising, and its restoring from
+  // the minimised state, are the commands the skin manager's application hook animates.
+  const bool appCommand = Command == win::SC_MINIMIZE || (Command == win::SC_RESTORE && win::IsIconic(Wnd));
+  if (appCommand && SkinManager && gui::Application->MainForm() == FOwnerForm) {
+    if (SkinManager->AppWindowHook(Message)) return true;
+    // Minimised the system's way while the picture flies (composition on): nothing of the
+    // form's own minimise handling may take the animation's window away.
+    if (FFormFlags & ffMinimizing) {
+      FSavedWndProc(Message);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TsSkinProvider::MDIChildSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd) {
+  TsSkinProvider* parent = Going(MDIParentProvider) ? nullptr : MDIParentProvider;
+  // Leaving the maximised state changes the parent's menu line and client: it waits for
+  // the parent's refresh below.
+  bool c = FOwnerForm->WindowState() == gui::wsMaximized && Command != win::SC_MAXIMIZE;
+  if (c && parent) parent->FSkinData->StartUpdating();
+  const bool helper = parent && parent->FMDIHelper;
+  // Every path ends the parent's update, also where no refresh of the parent ran.
+  auto stopParent = [&] {
+    if (parent) parent->FSkinData->StopUpdating(false);
+  };
+  switch (Command) {
+    case win::SC_MINIMIZE:
+      FSavedWndProc(Message);
+      if (FSysMenu) FSysMenu->RefreshItems(true);
+      FSkinData->FBgDirty = true;
+      RefreshMDIParentFrame(true);
+      stopParent();
+      return false;
+    case win::SC_MAXIMIZE: {
+      ActiveMDIChildProvider = this;
+      const win::LONG style = win::GetWindowLongA(Wnd, win::GWL_STYLE);
+      win::SetWindowLongA(Wnd, win::GWL_STYLE, style & ~win::LONG(win::WS_VISIBLE));
+      FSavedWndProc(Message);
+      win::SetWindowLongA(Wnd, win::GWL_STYLE, win::GetWindowLongA(Wnd, win::GWL_STYLE) | win::WS_VISIBLE);
+      win::RedrawWindow(Wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INTERNALPAINT);
+      if (helper) RefreshMDIParentFrame(true);
+      if (FSysMenu) FSysMenu->RefreshItems(true);
+      stopParent();
+      return true;
+    }
+    case win::SC_CLOSE: {
+      const bool refresh = helper && c;
+      if (refresh) RefreshMDIParentFrame(true);
+      if (parent) parent->FInMenuLoop = true;
+      FSavedWndProc(Message);
+      if (parent) parent->FInMenuLoop = false;
+      if (!Going(FOwnerForm) && !Going(this)) SetHotButton(0, false);
+      if (refresh) RefreshMDIParentFrame(true);
+      stopParent();
+      return true;
+    }
+    case win::SC_RESTORE: {
+      if (ZoomedChildOnCreate) {
+        stopParent();
+        return true;
+      }
+      c = c || FOwnerForm->WindowState() == gui::wsMinimized;
+      BeginFormUpdate(true);
+      FSavedWndProc(Message);
+      FSkinData->FBgDirty = true;
+      win::SetWindowLongA(Wnd, win::GWL_STYLE, win::GetWindowLongA(Wnd, win::GWL_STYLE) & ~win::LONG(win::WS_SYSMENU));
+      EndFormUpdate(true);
+      win::RedrawWindow(Wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_ERASE | win::RDW_INVALIDATE);
+      if (parent) RestoreOtherChildren(parent->FOwnerForm);
+      if (c) RefreshMDIParentFrame(true);
+      if (FSysMenu) FSysMenu->RefreshItems(true);
+      stopParent();
+      return true;
+    }
+    case win::SC_KEYMENU:
+      stopParent();
+      return true;
+    default:
+      FSavedWndProc(Message);
+      stopParent();
+      return false;
+  }
+}
+
+bool TsSkinProvider::FormSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd) {
+  FSavedWndProc(Message);
+  if (Going(FOwnerForm) || !FOwnerForm->HandleAllocated()) return true;
+  switch (Command) {
+    case win::SC_MINIMIZE:
+      if (FSkinData->Cache()) FSkinData->Cache()->SetSize(0, 0);
+      break;
+    case win::SC_MAXIMIZE:
+    case win::SC_RESTORE:
+      if (FSysMenu && FSysMenu->VisibleMax()) FHotHitCode = win::HTMAXBUTTON;
+      SetHotButton(0, true);
+      if (Command == win::SC_RESTORE) {
+        FSkinData->FBgDirty = true;
+        if (HasBorder()) {
+          win::RedrawWindow(Wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
+          if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, true, 255);
+        } else {
+          win::SetWindowRgn(Wnd, nullptr, true);
+          FOuterRects.clear();
+        }
+      }
+      break;
+    case win::SC_KEYMENU:
+      if (Message.LParam == ' ' && FSysMenu && FSysMenu->VisibleClose() && HasBorder()) {
+        const gui::TPoint o = ImageOrigin();
+        DropSysMenu(o.x + GetWndFrameWidth(Wnd, FExtBorder, true),
+                    o.y + OwnBorderWidth(true) + gui::RectHeight(GetIconRect()));
+      }
+      break;
+    default: break;
+  }
+  return false;
 }
 
 void TsSkinProvider::RestoreOtherChildren(gui::TCustomForm* Parent) {

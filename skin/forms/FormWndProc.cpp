@@ -337,7 +337,76 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   if ((msg == win::WM_NCLBUTTONDOWN || msg == win::WM_NCLBUTTONUP) && Message.WParam == win::WPARAM(-1) &&
       FExtBorder && BorderFormSlots.HitCode)
     Message.WParam = win::WPARAM(BorderFormSlots.HitCode(FExtBorder, Message));
-  switch (msg) {
+  if (NonClientAndMouseMessage(Message) || PaintingMessage(Message) || WindowStateMessage(Message) ||
+      MenuAndEditorMessage(Message))
+    return;
+  FSavedWndProc(Message);
+}
+
+// The frame's hit tests and clicks, the mouse over the form.
+bool TsSkinProvider::NonClientAndMouseMessage(gui::TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_NCHITTEST: return WMNCHitTest(Message), true;
+    case win::WM_NCLBUTTONDOWN: return WMNCLButtonDown(Message), true;
+    case win::WM_NCLBUTTONUP:
+    case win::WM_LBUTTONUP: return WMNCLButtonUp(Message), true;
+    case win::WM_NCLBUTTONDBLCLK: return WMNCLButtonDblClk(Message), true;
+    case win::WM_NCRBUTTONDOWN:
+      if (Message.WParam != win::HTCAPTION && Message.WParam != win::HTSYSMENU) FSavedWndProc(Message);
+      return true;
+    case win::WM_NCRBUTTONUP: return WMNCRButtonUp(Message), true;
+    case WM_TASKBARMENU: {
+      win::POINT p{};
+      win::GetCursorPos(&p);
+      DropSysMenu(p.x, p.y);
+      return true;
+    }
+    case win::WM_MOUSEMOVE: return WMMouseMove(Message), true;
+    case win::WM_MOUSELEAVE:
+    case gui::CM_MOUSELEAVE:
+      SetHotButton(0, true);
+      if (Manager() && Manager()->HoveredWindow()) Manager()->SetHoveredControl(nullptr);
+      return false;
+    case gui::CM_MOUSEWHEEL:
+      FSavedWndProc(Message);
+      ForwardMouseWheel(Message);
+      return true;
+    default: return false;
+  }
+}
+
+// Painting, printing, the title's text and icon, and the taskbar's pictures.
+bool TsSkinProvider::PaintingMessage(gui::TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_NCPAINT: return WMNCPaint(Message), true;
+    case win::WM_NCACTIVATE: return WMNCActivate(Message), true;
+    case win::WM_SETTEXT: return WMSetText(Message), true;
+    case win::WM_SETICON: return WMSetIcon(Message), true;
+    case win::WM_PAINT: return WMPaintMessage(Message), true;
+    case win::WM_ERASEBKGND: return WMEraseBkgnd(Message), true;
+    case win::WM_PRINT: return WMPrint(Message), true;
+    case win::WM_PRINTCLIENT: return true;
+    case win::WM_SYSCOLORCHANGE:
+      FSavedWndProc(Message);
+      RefreshMainMenu();
+      return true;
+    // The window manager's requests for the taskbar pictures are never passed on.
+    case WM_DWMSENDICONICTHUMBNAIL: {
+      const int width = win::HIWORD(win::DWORD(Message.LParam)), height = win::LOWORD(win::DWORD(Message.LParam));
+      Message.Result = graphics::IconicPreviews && width && height &&
+                       SendFormThumbnail(FOwnerForm->Handle(), *this, width, height);
+      return true;
+    }
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+      Message.Result = graphics::IconicPreviews && SendFormLivePreview(FOwnerForm->Handle(), *this);
+      return true;
+    default: return false;
+  }
+}
+
+// Creation and destruction, size, position, activation and visibility.
+bool TsSkinProvider::WindowStateMessage(gui::TMessage& Message) {
+  switch (Message.Msg) {
     case win::WM_CREATE:
       if (FOwnerForm->FormStyle() == gui::fsMDIChild && MDIParentProvider) {
         const gui::TForm* active = MDIParentProvider->Form()->ActiveMDIChild();
@@ -347,89 +416,58 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case win::WM_NCCREATE:
       FSavedWndProc(Message);
       if (FOwnerForm->FormStyle() != gui::fsMDIChild) InitSkin();
-      return;
-    case win::WM_NCHITTEST: return WMNCHitTest(Message);
-    case win::WM_NCPAINT: return WMNCPaint(Message);
-    case win::WM_NCACTIVATE: return WMNCActivate(Message);
-    case win::WM_NCLBUTTONDOWN: return WMNCLButtonDown(Message);
-    case win::WM_NCLBUTTONUP:
-    case win::WM_LBUTTONUP: return WMNCLButtonUp(Message);
-    case win::WM_NCLBUTTONDBLCLK: return WMNCLButtonDblClk(Message);
-    case win::WM_NCRBUTTONDOWN:
-      if (Message.WParam != win::HTCAPTION && Message.WParam != win::HTSYSMENU) FSavedWndProc(Message);
-      return;
-    case win::WM_NCRBUTTONUP: return WMNCRButtonUp(Message);
-    case WM_TASKBARMENU: {
-      win::POINT p{};
-      win::GetCursorPos(&p);
-      DropSysMenu(p.x, p.y);
-      return;
-    }
-    case win::WM_MOUSEMOVE: return WMMouseMove(Message);
-    case win::WM_MOUSELEAVE:
-    case gui::CM_MOUSELEAVE:
-      SetHotButton(0, true);
-      if (Manager() && Manager()->HoveredWindow()) Manager()->SetHoveredControl(nullptr);
-      break;
+      return true;
     case gui::CM_ENABLEDCHANGED:
       FSavedWndProc(Message);
       if (FDrawNonClientArea && FOwnerForm->HandleAllocated()) {
         FSkinData->FBgDirty = true;
         win::SendMessageA(FOwnerForm->Handle(), win::WM_NCPAINT, 0, 0);
       }
-      return;
-    case win::WM_SETTEXT: return WMSetText(Message);
-    case win::WM_SETICON: return WMSetIcon(Message);
-    case win::WM_PAINT: return WMPaintMessage(Message);
-    case win::WM_ERASEBKGND: return WMEraseBkgnd(Message);
-    case win::WM_PRINT: return WMPrint(Message);
-    case win::WM_PRINTCLIENT: return;
-    case win::WM_SYSCOMMAND: return WMSysCommand(Message);
-    case win::WM_WINDOWPOSCHANGING: return WMWindowPosChanging(Message);
-    case win::WM_WINDOWPOSCHANGED: return WMWindowPosChanged(Message);
-    case win::WM_SIZE: return WMSize(Message);
-    case win::WM_GETMINMAXINFO: return WMGetMinMaxInfo(Message);
-    case win::WM_MOVE: FreeButtonAnimations(); break;
+      return true;
+    case win::WM_SYSCOMMAND: return WMSysCommand(Message), true;
+    case win::WM_WINDOWPOSCHANGING: return WMWindowPosChanging(Message), true;
+    case win::WM_WINDOWPOSCHANGED: return WMWindowPosChanged(Message), true;
+    case win::WM_SIZE: return WMSize(Message), true;
+    case win::WM_GETMINMAXINFO: return WMGetMinMaxInfo(Message), true;
+    case win::WM_MOVE: FreeButtonAnimations(); return false;
     // The form outlives its window here (its window destroyed through the MDI client).
     case win::WM_NCDESTROY:
       FSavedWndProc(Message);
       if (FOwnerForm->FormStyle() == gui::fsMDIChild) ChildWindowGone();
-      return;
+      return true;
     case win::WM_SIZING:
       FSavedWndProc(Message);
       if (FExtBorder && BorderFormSlots.Update) BorderFormSlots.Update(FExtBorder, false, 255);
-      return;
-    case win::WM_ACTIVATE: return WMActivate(Message);
-    case win::WM_INITMENUPOPUP: return WMInitMenuPopup(Message);
-    case win::WM_ENTERIDLE: Message.Result = 0; return;
-    case gui::CM_MENUCHANGED: return CMMenuChanged(Message);
+      return true;
+    case win::WM_ACTIVATE: return WMActivate(Message), true;
     case win::WM_SETREDRAW:
       if (Message.WParam == 1)
         FRedrawLocks = std::max(0, FRedrawLocks - 1);
       else
         ++FRedrawLocks;
-      break;
-    case gui::CM_SHOWINGCHANGED: return CMShowingChanged(Message);
-    case gui::CM_VISIBLECHANGED: return CMVisibleChanged(Message);
-    case win::WM_SHOWWINDOW: return WMShowWindow(Message);
-    case win::WM_CLOSE: return WMClose(Message);
-    case win::WM_QUERYENDSESSION: SessionEnding = true; break;
-    case WM_CLASSLIBRARYQUERY:
-    case WM_REGIONQUERY: Message.Result = 0; return;
-    case gui::CM_MOUSEWHEEL:
-      FSavedWndProc(Message);
-      ForwardMouseWheel(Message);
-      return;
-    case win::WM_SYSCOLORCHANGE:
-      FSavedWndProc(Message);
-      RefreshMainMenu();
-      return;
+      return false;
+    case gui::CM_SHOWINGCHANGED: return CMShowingChanged(Message), true;
+    case gui::CM_VISIBLECHANGED: return CMVisibleChanged(Message), true;
+    case win::WM_SHOWWINDOW: return WMShowWindow(Message), true;
+    case win::WM_CLOSE: return WMClose(Message), true;
+    case win::WM_QUERYENDSESSION: SessionEnding = true; return false;
     case win::WM_SETTINGCHANGE:
       FSkinData->FBgDirty = true;
       if (Message.WParam == win::SPI_SETWORKAREA) RetargetMinimizeAnim(*this);
-      break;
-    case win::WM_EXITSIZEMOVE: break;
-    case gui::CM_CONTROLLISTCHANGE: return CMControlListChange(Message);
+      return false;
+    default: return false;
+  }
+}
+
+// Menus, the class library's notifications and the skin editor.
+bool TsSkinProvider::MenuAndEditorMessage(gui::TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_INITMENUPOPUP: return WMInitMenuPopup(Message), true;
+    case win::WM_ENTERIDLE: Message.Result = 0; return true;
+    case gui::CM_MENUCHANGED: return CMMenuChanged(Message), true;
+    case WM_CLASSLIBRARYQUERY:
+    case WM_REGIONQUERY: Message.Result = 0; return true;
+    case gui::CM_CONTROLLISTCHANGE: return CMControlListChange(Message), true;
     case win::WM_ENTERMENULOOP:
     case win::WM_EXITMENULOOP:
     case win::WM_MEASUREITEM:
@@ -439,24 +477,13 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
     case gui::CM_FLOAT:
     case win::WM_MDIACTIVATE:
     case win::WM_MDIDESTROY:
-    case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message);
-    case win::WM_PARENTNOTIFY: return WMParentNotify(Message);
-    case gui::CM_RECREATEWND: return RecreatePreviewWindow(*this, Message);
-    case win::WM_COPYDATA: return EditorCopyData(*this, Message);
-    case WM_SKINEDITOR: return EditorCommand(*this, Message);
-    // The window manager's requests for the taskbar pictures are never passed on.
-    case WM_DWMSENDICONICTHUMBNAIL: {
-      const int width = win::HIWORD(win::DWORD(Message.LParam)), height = win::LOWORD(win::DWORD(Message.LParam));
-      Message.Result = graphics::IconicPreviews && width && height &&
-                       SendFormThumbnail(FOwnerForm->Handle(), *this, width, height);
-      return;
-    }
-    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
-      Message.Result = graphics::IconicPreviews && SendFormLivePreview(FOwnerForm->Handle(), *this);
-      return;
-    default: break;
+    case win::WM_CHILDACTIVATE: return MenuAndLibraryMessage(Message), true;
+    case win::WM_PARENTNOTIFY: return WMParentNotify(Message), true;
+    case gui::CM_RECREATEWND: return RecreatePreviewWindow(*this, Message), true;
+    case win::WM_COPYDATA: return EditorCopyData(*this, Message), true;
+    case WM_SKINEDITOR: return EditorCommand(*this, Message), true;
+    default: return false;
   }
-  FSavedWndProc(Message);
 }
 
 }  // namespace skin

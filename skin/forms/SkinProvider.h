@@ -339,6 +339,11 @@ private:
   bool HideAnimationWantedFor(const TsSkinManager* Manager);
   void TakeHideImage();
   void SkinnedWndProc(gui::TMessage& Message);
+  // SkinnedWndProc's handlers, one per message family; false passes the message on.
+  bool NonClientAndMouseMessage(gui::TMessage& Message);
+  bool PaintingMessage(gui::TMessage& Message);
+  bool WindowStateMessage(gui::TMessage& Message);
+  bool MenuAndEditorMessage(gui::TMessage& Message);
   void SkinnedCommand(gui::TMessage& Message);
   void Refresh(gui::TMessage& Message);
   void HookFormMenuComponents(gui::TComponent* Owner, bool Skinned);
@@ -361,6 +366,11 @@ private:
   void WMEraseBkgnd(gui::TMessage& Message);
   void WMPrint(gui::TMessage& Message);
   void WMSysCommand(gui::TMessage& Message);
+  // WMSysCommand's steps for a top-level form (before the border drag), an MDI child and a
+  // plain form; true when the command is done with.
+  bool TopLevelSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd, TsSkinManager* SkinManager);
+  bool MDIChildSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd);
+  bool FormSysCommand(gui::TMessage& Message, win::WPARAM Command, win::HWND Wnd);
   void WMWindowPosChanging(gui::TMessage& Message);
   void WMWindowPosChanged(gui::TMessage& Message);
   void WMSize(gui::TMessage& Message);

@@ -28,6 +28,12 @@ TPoint MessagePoint(const TMessage& Message) { return {GET_X_LPARAM(Message.LPar
 
 bool IsNonClientMessage(UINT Msg) { return Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK; }
 
+// Non-client mouse messages carry screen points.
+TPoint ClientPointOf(TBaseVirtualTree* Tree, const TMessage& Message) {
+  const TPoint p = MessagePoint(Message);
+  return IsNonClientMessage(Message.Msg) ? Tree->ScreenToClient(p) : p;
+}
+
 }  // namespace
 
 bool TVTHeader::FindSplitterColumn(TPoint P) {
@@ -89,232 +95,237 @@ bool TVTHeader::OnColumnSplitter(TPoint P) {
 }
 
 bool TVTHeader::HandleHeaderMessage(TMessage& Message) {
-  TBaseVirtualTree* tree = FOwner;
-  TVirtualTreeColumns* columns = Columns();
-  const bool designing = tree->IsDesigning();
-  const UINT msg = Message.Msg;
-  // Non-client mouse messages carry screen points.
-  const auto clientPoint = [&] {
-    const TPoint p = MessagePoint(Message);
-    return IsNonClientMessage(msg) ? tree->ScreenToClient(p) : p;
-  };
-  bool result = false;
-  switch (msg) {
-    case WM_SIZE:
-      if (tree->TreeStates().Contains(tsWindowCreating)) break;
-      if (!FOptions.Contains(hoAutoResize)) {
-        if (!FStates.Contains(hstScaling)) ApplyFixedAreaConstraints();
-      } else {
-        columns->FitAutoSizeColumn(false);
-      }
-      RepaintHeader();
-      break;
-
+  switch (Message.Msg) {
+    case WM_SIZE: HeaderResized(); return false;
     case WM_KEYDOWN:
-      if (Message.WParam != VK_ESCAPE) break;
+      if (Message.WParam != VK_ESCAPE) return false;
       [[fallthrough]];
     case WM_KILLFOCUS:
-      result = CancelMouseTracking();
-      if (result) Message.Result = 0;
-      break;
-
-    case WM_SETCURSOR: {
-      if (designing || !(FStates * HeaderTrackingStates).Empty()) {
-        Message.Result = 1;
-        result = true;
-        break;
-      }
-      if (!Screen) break;
-      const TPoint p = tree->ScreenToClient(Mouse->CursorPos());
-      const bool heightSplit = OnHeightSplitter(p), columnSplit = OnColumnSplitter(p);
-      if (!heightSplit && !columnSplit) break;
-      HCURSOR cursor = Screen->Cursors(heightSplit ? crVertSplit : crHeaderSplit);
-      tree->DoGetHeaderCursor(cursor);
-      if (cursor != Screen->Cursors(crDefault)) {
-        win::SetCursor(cursor);
-        Message.Result = 1;
-        result = true;
-      }
-      break;
-    }
-
-    case WM_NCMOUSEMOVE: {
-      const TPoint p = clientPoint();
-      tree->DoHeaderMouseMove(KeyShiftState(), p.x, p.y + FHeight);
-      if (!PointInHeader(p)) break;
-      const bool changed = columns->HoverColumnAt(p);
-      if (!changed && (columns->DownIndex() < 0 || columns->DownIndex() == columns->HoverIndex())) break;
-      SetTimer(tree->Handle(), HeaderTimer, HeaderHoverInterval, nullptr);
-      if (FOptions.Contains(hoShowHint)) {
-        TMessage hint = Message;
-        hint.LParam = MAKELPARAM(p.x, p.y + FHeight);
-        Application->HintMouseMessage(tree, hint);
-      }
-      break;
-    }
-
+      if (!CancelMouseTracking()) return false;
+      Message.Result = 0;
+      return true;
+    case WM_SETCURSOR: return HeaderSetCursor(Message);
+    case WM_NCMOUSEMOVE: HeaderNonClientMouseMoved(Message); return false;
     case WM_LBUTTONDOWN:
-      if (designing) break;
+      if (FOwner->IsDesigning()) return false;
       [[fallthrough]];
-    case WM_NCLBUTTONDOWN: {
-      Application->CancelHint();
-      tree->StopTimer(ScrollTimer);
-      tree->DoStateChange({}, {tsScrollPending, tsScrolling});
-      tree->StopTimer(EditTimer);
-      tree->DoStateChange({}, {tsEditPending});
-      if (msg == WM_NCLBUTTONDOWN) FDragStart = MessagePoint(Message);
-      const TPoint p = clientPoint();
-      const TShiftState shift = KeyShiftState();
-      const bool inHeader = PointInHeader(p);
-      const bool heightSplit = OnHeightSplitter(p);
-      if (heightSplit || OnColumnSplitter(p)) {
-        FTrackStart = p;
-        columns->FHoverIndex = NoColumn;
-        if (heightSplit) {
-          DoBeforeHeaderHeightTracking(shift);
-          FStates.Include(hstHeightTrackPending);
-        } else {
-          DoBeforeColumnWidthTracking(columns->TrackIndex(), shift);
-          FStates.Include(hstColumnTrackPending);
-        }
-        SetCapture(tree->Handle());
-        Message.Result = 0;
-        result = true;
-      } else if (inHeader) {
-        const TColumnIndex column = columns->PressColumnAt(p);
-        if (FOptions.Contains(hoDrag) && column >= 0 && columns->ItemAt(column)->Options().Contains(coDraggable)) {
-          FStates.Include(hstDragPending);
-          SetCapture(tree->Handle());
-          Message.Result = 0;
-          result = true;
-        }
-      }
-      if (inHeader) tree->DoHeaderMouseDown(mbLeft, shift, p.x, p.y + FHeight);
-      break;
-    }
-
-    case WM_MOUSEMOVE: result = HeaderMouseMoved(Message); break;
-
+    case WM_NCLBUTTONDOWN: return HeaderLeftButtonDown(Message);
+    case WM_MOUSEMOVE: return HeaderMouseMoved(Message);
     case WM_NCLBUTTONUP:
-    case WM_LBUTTONUP: {
-      Application->CancelHint();
-      const bool tracking = !(FStates * HeaderTrackingStates).Empty();
-      if (tracking) {
-        ReleaseCapture();
-        if (FStates.Contains(hstDragging)) FinishColumnDrag(MessagePoint(Message));
-        Message.Result = 0;
-        result = true;
-      }
-      if (msg == WM_NCLBUTTONUP) {
-        const TPoint p = clientPoint();
-        columns->HandleHeaderClick(p, mbLeft, false, false);
-        tree->DoHeaderMouseUp(mbLeft, KeyShiftState(), p.x, p.y + FHeight);
-      } else {
-        if (columns->DownIndex() >= 0) columns->HandleHeaderClick(MessagePoint(Message), mbLeft, false, false);
-        if (tracking) {
-          const TPoint p = MessagePoint(Message);
-          tree->DoHeaderMouseUp(mbLeft, KeysToShiftState(Message.WParamLo()), p.x, p.y);
-        }
-      }
-      if (columns->TrackIndex() >= 0) {
-        if (FStates.Contains(hstColumnTracking)) DoAfterColumnWidthTracking(columns->TrackIndex());
-        columns->RepaintColumn(columns->TrackIndex());
-        columns->FTrackIndex = NoColumn;
-      }
-      if (columns->DownIndex() >= 0) {
-        columns->RepaintColumn(columns->DownIndex());
-        columns->FDownIndex = NoColumn;
-      }
-      if (FStates.Contains(hstHeightTracking)) DoAfterHeaderHeightTracking();
-      FStates -= HeaderTrackingStates;
-      break;
-    }
-
+    case WM_LBUTTONUP: return HeaderLeftButtonUp(Message);
     case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN: {
-      const TPoint p = clientPoint();
-      if (PointInHeader(p))
-        tree->DoHeaderMouseDown(msg == WM_NCRBUTTONDOWN ? mbRight : mbMiddle, KeyShiftState(), p.x, p.y + FHeight);
-      break;
-    }
-
-    case WM_NCRBUTTONUP: {
-      if (designing) break;
-      Application->CancelHint();
-      const TPoint p = clientPoint();
-      if (!PointInHeader(p)) break;
-      columns->HandleHeaderClick(p, mbRight, false, true);
-      tree->DoHeaderMouseUp(mbRight, KeyShiftState(), p.x, p.y + FHeight);
-      columns->FDownIndex = columns->FTrackIndex = NoColumn;
-      TPopupMenu* menu = FPopupMenu;
-      if (!menu) menu = DoGetPopupMenu(columns->ColumnAtPoint({p.x, p.y + FHeight}, true), p);
-      if (!menu) break;
-      tree->StopTimer(ScrollTimer);
-      tree->StopTimer(HeaderTimer);
-      columns->FHoverIndex = NoColumn;
-      tree->DoStateChange({}, {tsScrollPending, tsScrolling});
-      menu->SetPopupComponent(tree);
-      const TPoint screen = MessagePoint(Message);
-      menu->Popup(screen.x, screen.y);
-      result = true;
-      break;
-    }
-
-    case WM_NCMBUTTONUP: {
-      const TPoint p = clientPoint();
-      if (!PointInHeader(p)) break;
-      columns->HandleHeaderClick(p, mbMiddle, false, true);
-      tree->DoHeaderMouseUp(mbMiddle, KeyShiftState(), p.x, p.y + FHeight);
-      columns->FDownIndex = NoColumn;
-      break;
-    }
-
+    case WM_NCMBUTTONDOWN: HeaderOtherButtonDown(Message); return false;
+    case WM_NCRBUTTONUP: return HeaderRightButtonUp(Message);
+    case WM_NCMBUTTONUP: HeaderMiddleButtonUp(Message); return false;
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDBLCLK:
     case WM_NCMBUTTONDBLCLK:
-    case WM_LBUTTONDBLCLK: {
-      TPoint p = clientPoint();
-      const TShiftState shift = KeyShiftState();
-      const bool left = msg == WM_NCLBUTTONDBLCLK || msg == WM_LBUTTONDBLCLK;
-      if (FOptions.Contains(hoHeightDblClickResize) && PointOnHeightSplitter(p) && FDefaultHeight > 0) {
-        if (DoHeaderHeightDblClickResize(p, shift)) SetHeight(FDefaultHeight);
-        result = true;
-      } else if (OnColumnSplitter(p) && left && FOptions.Contains(hoDblClickResize) && columns->TrackIndex() >= 0) {
-        const TColumnIndex column = columns->TrackIndex();
-        if (DoColumnWidthDblClickResize(column, p, shift)) {
-          const int position = int(columns->ItemAt(column)->Position());
-          FitColumnsToContent(true, smaUseColumnOption, position, position);
-        }
-        Message.Result = 0;
-        result = true;
-      } else if (msg != WM_LBUTTONDBLCLK && PointInHeader(p)) {
-        columns->HandleHeaderClick(p, left ? mbLeft : msg == WM_NCRBUTTONDBLCLK ? mbRight : mbMiddle, true, true);
-      }
-      break;
-    }
-
-    case WM_TIMER: {
-      if (uintptr_t(Message.WParam) != HeaderTimer) break;
-      const TPoint p = tree->ScreenToClient(Mouse->CursorPos());
-      if (PointInHeader(p) && (columns->DownIndex() < 0 || columns->DownIndex() == columns->HoverIndex())) break;
-      tree->StopTimer(HeaderTimer);
-      columns->FHoverIndex = columns->FClickIndex = columns->FDownIndex = NoColumn;
-      RepaintHeader();
-      Message.Result = 0;
-      result = true;
-      break;
-    }
-
+    case WM_LBUTTONDBLCLK: return HeaderDoubleClick(Message);
+    case WM_TIMER: return HeaderHoverTimer(Message);
     case CM_PARENTFONTCHANGED:
-      if (FParentFont) FFont->Assign(tree->Font());
-      break;
-
-    case CM_BIDIMODECHANGED:
+      if (FParentFont) FFont->Assign(FOwner->Font());
+      return false;
+    case CM_BIDIMODECHANGED: {
+      TVirtualTreeColumns* columns = Columns();
       for (int i = 0; i < columns->Count(); ++i)
         if (columns->ItemAt(i)->Options().Contains(coParentBidiMode)) columns->ItemAt(i)->TakeParentBiDiMode();
-      break;
+      return false;
+    }
+    default: return false;
   }
+}
+
+void TVTHeader::HeaderResized() {
+  if (FOwner->TreeStates().Contains(tsWindowCreating)) return;
+  if (!FOptions.Contains(hoAutoResize)) {
+    if (!FStates.Contains(hstScaling)) ApplyFixedAreaConstraints();
+  } else {
+    Columns()->FitAutoSizeColumn(false);
+  }
+  RepaintHeader();
+}
+
+bool TVTHeader::HeaderSetCursor(TMessage& Message) {
+  TBaseVirtualTree* tree = FOwner;
+  if (tree->IsDesigning() || !(FStates * HeaderTrackingStates).Empty()) {
+    Message.Result = 1;
+    return true;
+  }
+  if (!Screen) return false;
+  const TPoint p = tree->ScreenToClient(Mouse->CursorPos());
+  const bool heightSplit = OnHeightSplitter(p), columnSplit = OnColumnSplitter(p);
+  if (!heightSplit && !columnSplit) return false;
+  HCURSOR cursor = Screen->Cursors(heightSplit ? crVertSplit : crHeaderSplit);
+  tree->DoGetHeaderCursor(cursor);
+  if (cursor == Screen->Cursors(crDefault)) return false;
+  win::SetCursor(cursor);
+  Message.Result = 1;
+  return true;
+}
+
+void TVTHeader::HeaderNonClientMouseMoved(TMessage& Message) {
+  TBaseVirtualTree* tree = FOwner;
+  TVirtualTreeColumns* columns = Columns();
+  const TPoint p = ClientPointOf(tree, Message);
+  tree->DoHeaderMouseMove(KeyShiftState(), p.x, p.y + FHeight);
+  if (!PointInHeader(p)) return;
+  const bool changed = columns->HoverColumnAt(p);
+  if (!changed && (columns->DownIndex() < 0 || columns->DownIndex() == columns->HoverIndex())) return;
+  SetTimer(tree->Handle(), HeaderTimer, HeaderHoverInterval, nullptr);
+  if (FOptions.Contains(hoShowHint)) {
+    TMessage hint = Message;
+    hint.LParam = MAKELPARAM(p.x, p.y + FHeight);
+    Application->HintMouseMessage(tree, hint);
+  }
+}
+
+bool TVTHeader::HeaderLeftButtonDown(TMessage& Message) {
+  TBaseVirtualTree* tree = FOwner;
+  TVirtualTreeColumns* columns = Columns();
+  Application->CancelHint();
+  tree->StopTimer(ScrollTimer);
+  tree->DoStateChange({}, {tsScrollPending, tsScrolling});
+  tree->StopTimer(EditTimer);
+  tree->DoStateChange({}, {tsEditPending});
+  if (Message.Msg == WM_NCLBUTTONDOWN) FDragStart = MessagePoint(Message);
+  const TPoint p = ClientPointOf(tree, Message);
+  const TShiftState shift = KeyShiftState();
+  const bool inHeader = PointInHeader(p);
+  const bool heightSplit = OnHeightSplitter(p);
+  bool result = false;
+  if (heightSplit || OnColumnSplitter(p)) {
+    FTrackStart = p;
+    columns->FHoverIndex = NoColumn;
+    if (heightSplit) {
+      DoBeforeHeaderHeightTracking(shift);
+      FStates.Include(hstHeightTrackPending);
+    } else {
+      DoBeforeColumnWidthTracking(columns->TrackIndex(), shift);
+      FStates.Include(hstColumnTrackPending);
+    }
+    SetCapture(tree->Handle());
+    Message.Result = 0;
+    result = true;
+  } else if (inHeader) {
+    const TColumnIndex column = columns->PressColumnAt(p);
+    if (FOptions.Contains(hoDrag) && column >= 0 && columns->ItemAt(column)->Options().Contains(coDraggable)) {
+      FStates.Include(hstDragPending);
+      SetCapture(tree->Handle());
+      Message.Result = 0;
+      result = true;
+    }
+  }
+  if (inHeader) tree->DoHeaderMouseDown(mbLeft, shift, p.x, p.y + FHeight);
   return result;
+}
+
+bool TVTHeader::HeaderLeftButtonUp(TMessage& Message) {
+  TBaseVirtualTree* tree = FOwner;
+  TVirtualTreeColumns* columns = Columns();
+  Application->CancelHint();
+  const bool tracking = !(FStates * HeaderTrackingStates).Empty();
+  if (tracking) {
+    ReleaseCapture();
+    if (FStates.Contains(hstDragging)) FinishColumnDrag(MessagePoint(Message));
+    Message.Result = 0;
+  }
+  if (Message.Msg == WM_NCLBUTTONUP) {
+    const TPoint p = ClientPointOf(tree, Message);
+    columns->HandleHeaderClick(p, mbLeft, false, false);
+    tree->DoHeaderMouseUp(mbLeft, KeyShiftState(), p.x, p.y + FHeight);
+  } else {
+    if (columns->DownIndex() >= 0) columns->HandleHeaderClick(MessagePoint(Message), mbLeft, false, false);
+    if (tracking) {
+      const TPoint p = MessagePoint(Message);
+      tree->DoHeaderMouseUp(mbLeft, KeysToShiftState(Message.WParamLo()), p.x, p.y);
+    }
+  }
+  if (columns->TrackIndex() >= 0) {
+    if (FStates.Contains(hstColumnTracking)) DoAfterColumnWidthTracking(columns->TrackIndex());
+    columns->RepaintColumn(columns->TrackIndex());
+    columns->FTrackIndex = NoColumn;
+  }
+  if (columns->DownIndex() >= 0) {
+    columns->RepaintColumn(columns->DownIndex());
+    columns->FDownIndex = NoColumn;
+  }
+  if (FStates.Contains(hstHeightTracking)) DoAfterHeaderHeightTracking();
+  FStates -= HeaderTrackingStates;
+  return tracking;
+}
+
+void TVTHeader::HeaderOtherButtonDown(TMessage& Message) {
+  const TPoint p = ClientPointOf(FOwner, Message);
+  if (PointInHeader(p))
+    FOwner->DoHeaderMouseDown(Message.Msg == WM_NCRBUTTONDOWN ? mbRight : mbMiddle, KeyShiftState(), p.x, p.y + FHeight);
+}
+
+bool TVTHeader::HeaderRightButtonUp(TMessage& Message) {
+  TBaseVirtualTree* tree = FOwner;
+  TVirtualTreeColumns* columns = Columns();
+  if (tree->IsDesigning()) return false;
+  Application->CancelHint();
+  const TPoint p = ClientPointOf(tree, Message);
+  if (!PointInHeader(p)) return false;
+  columns->HandleHeaderClick(p, mbRight, false, true);
+  tree->DoHeaderMouseUp(mbRight, KeyShiftState(), p.x, p.y + FHeight);
+  columns->FDownIndex = columns->FTrackIndex = NoColumn;
+  TPopupMenu* menu = FPopupMenu;
+  if (!menu) menu = DoGetPopupMenu(columns->ColumnAtPoint({p.x, p.y + FHeight}, true), p);
+  if (!menu) return false;
+  tree->StopTimer(ScrollTimer);
+  tree->StopTimer(HeaderTimer);
+  columns->FHoverIndex = NoColumn;
+  tree->DoStateChange({}, {tsScrollPending, tsScrolling});
+  menu->SetPopupComponent(tree);
+  const TPoint screen = MessagePoint(Message);
+  menu->Popup(screen.x, screen.y);
+  return true;
+}
+
+void TVTHeader::HeaderMiddleButtonUp(TMessage& Message) {
+  TVirtualTreeColumns* columns = Columns();
+  const TPoint p = ClientPointOf(FOwner, Message);
+  if (!PointInHeader(p)) return;
+  columns->HandleHeaderClick(p, mbMiddle, false, true);
+  FOwner->DoHeaderMouseUp(mbMiddle, KeyShiftState(), p.x, p.y + FHeight);
+  columns->FDownIndex = NoColumn;
+}
+
+bool TVTHeader::HeaderDoubleClick(TMessage& Message) {
+  TVirtualTreeColumns* columns = Columns();
+  const UINT msg = Message.Msg;
+  TPoint p = ClientPointOf(FOwner, Message);
+  const TShiftState shift = KeyShiftState();
+  const bool left = msg == WM_NCLBUTTONDBLCLK || msg == WM_LBUTTONDBLCLK;
+  if (FOptions.Contains(hoHeightDblClickResize) && PointOnHeightSplitter(p) && FDefaultHeight > 0) {
+    if (DoHeaderHeightDblClickResize(p, shift)) SetHeight(FDefaultHeight);
+    return true;
+  }
+  if (OnColumnSplitter(p) && left && FOptions.Contains(hoDblClickResize) && columns->TrackIndex() >= 0) {
+    const TColumnIndex column = columns->TrackIndex();
+    if (DoColumnWidthDblClickResize(column, p, shift)) {
+      const int position = int(columns->ItemAt(column)->Position());
+      FitColumnsToContent(true, smaUseColumnOption, position, position);
+    }
+    Message.Result = 0;
+    return true;
+  }
+  if (msg != WM_LBUTTONDBLCLK && PointInHeader(p))
+    columns->HandleHeaderClick(p, left ? mbLeft : msg == WM_NCRBUTTONDBLCLK ? mbRight : mbMiddle, true, true);
+  return false;
+}
+
+bool TVTHeader::HeaderHoverTimer(TMessage& Message) {
+  TVirtualTreeColumns* columns = Columns();
+  if (uintptr_t(Message.WParam) != HeaderTimer) return false;
+  const TPoint p = FOwner->ScreenToClient(Mouse->CursorPos());
+  if (PointInHeader(p) && (columns->DownIndex() < 0 || columns->DownIndex() == columns->HoverIndex())) return false;
+  FOwner->StopTimer(HeaderTimer);
+  columns->FHoverIndex = columns->FClickIndex = columns->FDownIndex = NoColumn;
+  RepaintHeader();
+  Message.Result = 0;
+  return true;
 }
 
 bool TVTHeader::CancelMouseTracking() {

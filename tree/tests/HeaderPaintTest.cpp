@@ -247,6 +247,7 @@ TEST_F(HeaderPaint, LastCellRightBorderDependsOnStyleAutoResizeAndBevel) {
 TEST_F(HeaderPaint, ScreenshotOfEachStyle) {
   const char* names[] = {"header_thick_buttons.png", "header_flat_buttons.png", "header_plates.png",
                          "header_xp_style.png"};
+  std::vector<std::vector<uint32_t>> bands;
   for (TVTHeaderStyle style : {hsThickButtons, hsFlatButtons, hsPlates, hsXPStyle}) {
     auto* tree = MakeHeader({70, 70, 60}, style);
     tree->Header()->SetOptions(tree->Header()->Options() + TVTHeaderOptions{hoHotTrack});
@@ -258,8 +259,36 @@ TEST_F(HeaderPaint, ScreenshotOfEachStyle) {
     tree->Header()->Columns()->HoverColumnAt(HeaderPoint(tree, 160));
     ScreenPixel(tree, 0, 0);
     SaveScreenshot(tree->Handle(), names[style]);
+
+    const win::Surface shot = session.Capture(tree->Handle(), false);
+    const auto colourAt = [&](int X, int Y) {
+      const uint32_t bgra = shot.pixels[size_t(Y) * size_t(shot.width) + size_t(X)];
+      return COLORREF(RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF));
+    };
+    // How many pixels of the header row between Left and Right have Colour; with a negative
+    // Colour, how many differ from the cell's face (read at FaceX).
+    const auto count = [&](int Left, int Right, int Colour, int FaceX = 0) {
+      int n = 0;
+      for (int y = 3; y < 16; ++y)
+        for (int x = Left; x < Right; ++x)
+          n += Colour >= 0 ? colourAt(x, y) == COLORREF(Colour) : colourAt(x, y) != colourAt(FaceX, y);
+      return n;
+    };
+    const int text = int(ColorToRGB(tree->Header()->Font()->Color())),
+              hot = int(ColorToRGB(tree->Colors()->HeaderHotColor()));
+    ASSERT_NE(text, hot);
+    const std::string what = names[style];
+    EXPECT_GT(count(4, 36, text), 10) << what << ": the first caption";
+    EXPECT_GT(count(40, 64, -1, 64), 6) << what << ": the sort glyph right of the first caption";
+    EXPECT_EQ(count(74, 100, -1, 100), 0) << what << ": the right-justified caption leaves the cell's left empty";
+    EXPECT_GT(count(110, 137, text), 10) << what << ": the right-justified caption";
+    EXPECT_GT(count(144, 190, hot), 10) << what << ": the hot caption";
+    EXPECT_EQ(count(144, 190, text), 0) << what << ": the hot caption has only the hot colour";
+    bands.push_back(shot.pixels);
     delete tree;
   }
+  for (size_t a = 0; a < bands.size(); ++a)
+    for (size_t b = a + 1; b < bands.size(); ++b) EXPECT_NE(bands[a], bands[b]) << names[a] << " looks like " << names[b];
 }
 
 TEST_F(HeaderPaint, ClientAreaStartsBelowAVisibleHeader) {

@@ -87,56 +87,74 @@ private:
   std::vector<bool> FUsed;
 };
 
-void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& objects) {
+// Modes, colours, the saved states and the mapping.
+bool PlayStateRecord(uint16_t function, const Params& p, Player& player) {
   MapState& map = player.Map();
   switch (function) {
-    case META_SAVEDC: return player.SaveDC();
-    case META_RESTOREDC: return player.RestoreDC(p.W(0));
-    case META_SETBKMODE: return player.SetBkMode(p.U(0));
-    case META_SETMAPMODE: map.mapMode = p.U(0); return;
-    case META_SETROP2: return player.SetROP2(p.U(0));
-    case META_SETPOLYFILLMODE: return player.SetPolyFillMode(p.U(0));
-    case META_SETSTRETCHBLTMODE: return player.SetStretchBltMode(p.U(0));
-    case META_SETTEXTALIGN: return player.SetTextAlign(p.U(0));
-    case META_SETBKCOLOR: return player.SetBkColor(p.D(0));
-    case META_SETTEXTCOLOR: return player.SetTextColor(p.D(0));
-    case META_SETWINDOWORG: map.windowOrg = p.Pt(0); return;
-    case META_SETWINDOWEXT: map.windowExt = {p.W(1), p.W(0)}; return;
-    case META_SETVIEWPORTORG: map.viewportOrg = p.Pt(0); return;
-    case META_SETVIEWPORTEXT: map.viewportExt = {p.W(1), p.W(0)}; return;
+    case META_SAVEDC: return player.SaveDC(), true;
+    case META_RESTOREDC: return player.RestoreDC(p.W(0)), true;
+    case META_SETBKMODE: return player.SetBkMode(p.U(0)), true;
+    case META_SETMAPMODE:
+      map.mapMode = p.U(0);
+      return true;
+    case META_SETROP2: return player.SetROP2(p.U(0)), true;
+    case META_SETPOLYFILLMODE: return player.SetPolyFillMode(p.U(0)), true;
+    case META_SETSTRETCHBLTMODE: return player.SetStretchBltMode(p.U(0)), true;
+    case META_SETTEXTALIGN: return player.SetTextAlign(p.U(0)), true;
+    case META_SETBKCOLOR: return player.SetBkColor(p.D(0)), true;
+    case META_SETTEXTCOLOR: return player.SetTextColor(p.D(0)), true;
+    case META_SETWINDOWORG:
+      map.windowOrg = p.Pt(0);
+      return true;
+    case META_SETWINDOWEXT:
+      map.windowExt = {p.W(1), p.W(0)};
+      return true;
+    case META_SETVIEWPORTORG:
+      map.viewportOrg = p.Pt(0);
+      return true;
+    case META_SETVIEWPORTEXT:
+      map.viewportExt = {p.W(1), p.W(0)};
+      return true;
     case META_OFFSETWINDOWORG:
       map.windowOrg = {map.windowOrg.x + p.W(1), map.windowOrg.y + p.W(0)};
-      return;
+      return true;
     case META_OFFSETVIEWPORTORG:
       map.viewportOrg = {map.viewportOrg.x + p.W(1), map.viewportOrg.y + p.W(0)};
-      return;
-    case META_MOVETO: return player.MoveTo(p.W(1), p.W(0));
-    case META_LINETO: return player.LineTo(p.W(1), p.W(0));
-    case META_EXCLUDECLIPRECT: return player.ExcludeClip(p.Box(0));
-    case META_INTERSECTCLIPRECT: return player.IntersectClip(p.Box(0));
-    case META_RECTANGLE: return player.Rectangle(p.Box(0));
-    case META_ELLIPSE: return player.Ellipse(p.Box(0));
-    case META_ROUNDRECT: return player.RoundRect(p.Box(2), p.W(1), p.W(0));
-    case META_ARC: return player.Arc(Shape::Arc, p.Box(4), p.Pt(2), p.Pt(0));
-    case META_PIE: return player.Arc(Shape::Pie, p.Box(4), p.Pt(2), p.Pt(0));
-    case META_CHORD: return player.Arc(Shape::Chord, p.Box(4), p.Pt(2), p.Pt(0));
-    case META_SETPIXEL: return player.SetPixel(p.W(3), p.W(2), p.D(0));
+      return true;
+    default: return false;
+  }
+}
+
+// Lines, shapes and text.
+bool PlayDrawingRecord(uint16_t function, const Params& p, Player& player) {
+  switch (function) {
+    case META_MOVETO: return player.MoveTo(p.W(1), p.W(0)), true;
+    case META_LINETO: return player.LineTo(p.W(1), p.W(0)), true;
+    case META_EXCLUDECLIPRECT: return player.ExcludeClip(p.Box(0)), true;
+    case META_INTERSECTCLIPRECT: return player.IntersectClip(p.Box(0)), true;
+    case META_RECTANGLE: return player.Rectangle(p.Box(0)), true;
+    case META_ELLIPSE: return player.Ellipse(p.Box(0)), true;
+    case META_ROUNDRECT: return player.RoundRect(p.Box(2), p.W(1), p.W(0)), true;
+    case META_ARC: return player.Arc(Shape::Arc, p.Box(4), p.Pt(2), p.Pt(0)), true;
+    case META_PIE: return player.Arc(Shape::Pie, p.Box(4), p.Pt(2), p.Pt(0)), true;
+    case META_CHORD: return player.Arc(Shape::Chord, p.Box(4), p.Pt(2), p.Pt(0)), true;
+    case META_SETPIXEL: return player.SetPixel(p.W(3), p.W(2), p.D(0)), true;
     case META_POLYGON:
     case META_POLYLINE: {
       const int n = p.U(0);
       const int counts[] = {n};
-      return player.Polys(function == META_POLYGON ? Poly::Gon : Poly::Line, Points(p, 1, size_t(n)), counts);
+      return player.Polys(function == META_POLYGON ? Poly::Gon : Poly::Line, Points(p, 1, size_t(n)), counts), true;
     }
     case META_POLYPOLYGON: {
       const size_t figures = p.U(0);
       std::vector<int> counts(figures);
       size_t total = 0;
       for (size_t i = 0; i < figures; ++i) total += counts[i] = p.U(1 + i);
-      return player.Polys(Poly::Gon, Points(p, 1 + figures, total), counts);
+      return player.Polys(Poly::Gon, Points(p, 1 + figures, total), counts), true;
     }
     case META_TEXTOUT: {
       const size_t n = p.U(0), words = (n + 1) / 2;
-      return player.Text(p.W(2 + words), p.W(1 + words), 0, nullptr, Latin1(p.in.Bytes(2, n)), {});
+      return player.Text(p.W(2 + words), p.W(1 + words), 0, nullptr, Latin1(p.in.Bytes(2, n)), {}), true;
     }
     case META_EXTTEXTOUT: {
       const size_t n = p.U(2);
@@ -147,17 +165,24 @@ void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& 
       std::vector<int> dx;
       if (p.in.Size() >= 2 * (dxAt + n))
         for (size_t i = 0; i < n; ++i) dx.push_back(p.W(dxAt + i));
-      return player.Text(p.W(1), p.W(0), options, boxed ? &box : nullptr, Latin1(p.in.Bytes(2 * text, n)), dx);
+      return player.Text(p.W(1), p.W(0), options, boxed ? &box : nullptr, Latin1(p.in.Bytes(2 * text, n)), dx), true;
     }
-    case META_SELECTOBJECT: return objects.Select(p.U(0));
-    case META_DELETEOBJECT: return objects.Delete(p.U(0));
-    case META_CREATEPENINDIRECT: return objects.Add(player.MakePen(p.U(0), p.W(1), p.D(3)));
+    default: return false;
+  }
+}
+
+// Pens, brushes and fonts, and the slots they take.
+bool PlayObjectRecord(uint16_t function, const Params& p, Player& player, WmfObjects& objects) {
+  switch (function) {
+    case META_SELECTOBJECT: return objects.Select(p.U(0)), true;
+    case META_DELETEOBJECT: return objects.Delete(p.U(0)), true;
+    case META_CREATEPENINDIRECT: return objects.Add(player.MakePen(p.U(0), p.W(1), p.D(3))), true;
     case META_CREATEBRUSHINDIRECT: {
       LOGBRUSH brush;
       brush.lbStyle = p.U(0);
       brush.lbColor = p.D(1);
       brush.lbHatch = p.U(3);
-      return objects.Add(player.MakeBrush(brush));
+      return objects.Add(player.MakeBrush(brush)), true;
     }
     case META_CREATEFONTINDIRECT: {
       LOGFONTW font;
@@ -175,22 +200,29 @@ void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& 
       font.lfPitchAndFamily = flags[7];
       const auto face = p.From(9).first(std::min<size_t>(p.From(9).size(), LF_FACESIZE - 1));
       for (size_t i = 0; i < face.size() && face[i]; ++i) font.lfFaceName[i] = face[i];
-      return objects.Add(player.MakeFont(font));
+      return objects.Add(player.MakeFont(font)), true;
     }
     case META_CREATEPALETTE:
     case META_CREATEPATTERNBRUSH:
     case META_DIBCREATEPATTERNBRUSH:
-    case META_CREATEREGION: return objects.Add(nullptr);  // not drawn with, but they take a slot
+    case META_CREATEREGION: return objects.Add(nullptr), true;  // not drawn with, but they take a slot
+    default: return false;
+  }
+}
+
+// Pattern and bitmap transfers.
+bool PlayTransferRecord(uint16_t function, const Params& p, Player& player) {
+  switch (function) {
     case META_PATBLT: {
       const int x = p.W(5), y = p.W(4);
-      return player.PatBlt({x, y, x + p.W(3), y + p.W(2)}, p.D(0));
+      return player.PatBlt({x, y, x + p.W(3), y + p.W(2)}, p.D(0)), true;
     }
     case META_DIBBITBLT:
     case META_DIBSTRETCHBLT:
     case META_STRETCHDIB: {
       const bool stretch = function != META_DIBBITBLT, dibTransfer = function == META_STRETCHDIB;
       const size_t src = dibTransfer ? 3 : 2;  // the DIB transfer also stores its colour use
-      if (dibTransfer && p.U(2) != DIB_RGB_COLORS) return;
+      if (dibTransfer && p.U(2) != DIB_RGB_COLORS) return true;
       // Without a bitmap the records only paint with the brush; they keep a spare word.
       const bool noBitmap = !dibTransfer && p.in.Size() == 2 * (stretch ? 11 : 9);
       const int sh = stretch ? p.W(src) : 0, sw = stretch ? p.W(src + 1) : 0;
@@ -199,14 +231,20 @@ void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& 
       const size_t dst = at + 2 + (noBitmap ? 1 : 0);
       const int dh = p.W(dst), dw = p.W(dst + 1), dy = p.W(dst + 2), dx = p.W(dst + 3);
       const TRect target{dx, dy, dx + dw, dy + dh};
-      if (noBitmap) return player.PatBlt(target, p.D(0));
+      if (noBitmap) return player.PatBlt(target, p.D(0)), true;
       std::span<const uint8_t> info, bits;
       SplitDib(p.From(dst + 4), info, bits);
       const TRect source = stretch ? TRect{sx, sy, sx + sw, sy + sh} : TRect{sx, sy, sx + dw, sy + dh};
-      return player.StretchDib(target, source, info, bits, p.D(0), !dibTransfer);
+      return player.StretchDib(target, source, info, bits, p.D(0), !dibTransfer), true;
     }
-    default: return;
+    default: return false;
   }
+}
+
+// Records of no family here are skipped.
+void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& objects) {
+  PlayStateRecord(function, p, player) || PlayDrawingRecord(function, p, player) ||
+      PlayObjectRecord(function, p, player, objects) || PlayTransferRecord(function, p, player);
 }
 
 }  // namespace

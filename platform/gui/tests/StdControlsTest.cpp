@@ -172,6 +172,51 @@ TEST_F(StdControls, Screenshot) {
   bar->SetPosition(40);
   session.PumpUntilIdle();
   SaveScreenshot(form->Handle(), "stdcontrols.png");
+
+  // The share of a window's client pixels inside Area that have Colour.
+  const auto share = [&](TWinControl* Control, TRect Area, COLORREF Colour) {
+    Surface shot = session.Capture(Control->Handle());
+    int hits = 0;
+    for (int y = Area.top; y < Area.bottom; ++y)
+      for (int x = Area.left; x < Area.right; ++x) {
+        const uint32_t bgra = shot.Row(y)[x];
+        hits += RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF) == Colour;
+      }
+    return double(hits) / (RectWidth(Area) * RectHeight(Area));
+  };
+  const auto row = [&](int Index) {
+    RECT r{};  // LVIR_BOUNDS
+    SendMessageA(list->Handle(), LVM_GETITEMRECT, WPARAM(Index), reinterpret_cast<LPARAM>(&r));
+    return TRect{r.left, r.top, 250, r.bottom};
+  };
+  const TRect barFill{0, 0, bar->ClientWidth() * 35 / 100, bar->ClientHeight()};
+  const TRect barEmpty{bar->ClientWidth() / 2, 0, bar->ClientWidth(), bar->ClientHeight()};
+  const TRect comboText{0, 0, combo->ClientWidth() - 20, combo->ClientHeight()};
+  struct Case {
+    const char* What;
+    TWinControl* Control;
+    TRect Area;
+    int Colour;
+    double AtLeast, AtMost;
+  };
+  const Case cases[] = {
+      {"the form's face beside the combo box", form, {330, 5, 470, 45}, COLOR_BTNFACE, 1, 1},
+      {"the chosen text's background", combo, comboText, COLOR_HIGHLIGHT, 0.3, 1},
+      {"the chosen text", combo, comboText, COLOR_HIGHLIGHTTEXT, 0.01, 0.5},
+      {"the column caption", list, {0, 0, 250, row(0).top}, COLOR_BTNTEXT, 0.01, 0.5},
+      {"an unselected row's background", list, row(0), COLOR_WINDOW, 0.5, 0.99},
+      {"an unselected row's text", list, row(0), COLOR_WINDOWTEXT, 0.01, 0.5},
+      {"the selected row, shown without focus", list, row(1), COLOR_BTNFACE, 0.5, 0.99},
+      {"the panel's lowered outer bevel", panel, {1, 0, panel->ClientWidth() - 1, 1}, COLOR_BTNSHADOW, 1, 1},
+      {"the label's caption", panel, label->BoundsRect(), COLOR_BTNTEXT, 0.01, 0.5},
+      {"the progress bar's filled part", bar, barFill, COLOR_HIGHLIGHT, 0.5, 1},
+      {"the progress bar's empty part", bar, barEmpty, COLOR_HIGHLIGHT, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const double found = share(c.Control, c.Area, GetSysColor(c.Colour));
+    EXPECT_GE(found, c.AtLeast) << c.What;
+    EXPECT_LE(found, c.AtMost) << c.What;
+  }
 }
 
 }  // namespace

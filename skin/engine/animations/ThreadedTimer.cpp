@@ -24,7 +24,7 @@ void TacTimerThread::Signal() { win::SetEvent(FEvent); }
 
 void TacTimerThread::Restart(uint32_t Interval, bool Armed) {
   {
-    std::lock_guard lock(FLock);
+    win::MutexLock lock(FLock);
     ++FPlan.Generation;
     FPlan.StartUs = win::clock::NowUs();
     FPlan.Interval = Interval;
@@ -34,7 +34,7 @@ void TacTimerThread::Restart(uint32_t Interval, bool Armed) {
 }
 
 TacTimerThread::TWaitPlan TacTimerThread::Plan() {
-  std::lock_guard lock(FLock);
+  win::MutexLock lock(FLock);
   return FPlan;
 }
 

@@ -14,13 +14,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "platform/gui/rtl/Component.h"
 #include "platform/gui/rtl/Events.h"
 #include "platform/gui/rtl/Published.h"
 #include "platform/gui/rtl/Threads.h"
 #include "platform/win/Types.h"
+#include "platform/win/kernel/ThreadSafety.h"
 
 namespace skin {
 
@@ -42,7 +42,7 @@ protected:
   void Execute() override;
 
 private:
-  // What the worker waits for; changed by Restart under FLock.
+  // What the worker waits for; changed by Restart.
   struct TWaitPlan {
     uint64_t Generation = 0;
     uint64_t StartUs = 0;
@@ -53,8 +53,8 @@ private:
   void FireTick(uint64_t Generation);
 
   TacThreadedTimer* FTimer;
-  std::mutex FLock;
-  TWaitPlan FPlan;
+  win::Mutex FLock;
+  TWaitPlan FPlan QV_GUARDED_BY(FLock);
   // Kernel events, so that time-outs read the program's one clock: FEvent ends the thread,
   // FRestart (auto reset) makes the worker read its plan again.
   win::HANDLE FEvent;

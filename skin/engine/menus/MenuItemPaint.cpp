@@ -136,14 +136,7 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
   const TsSkinArrays& skin = FOwner->Skin();
   const int frame = FBorderWidth;  // the background starts this far outside the client area
   const win::HDC bgDC = Bg->Canvas()->Handle();
-  // Gaps the system leaves under the end of a column are filled from the background.
-  const std::vector<gui::TMenuItem*> shown = VisibleItemsOfLevel(Item);
-  const auto at = std::find(shown.begin(), shown.end(), Item);
-  const bool columnEnds = at != shown.end() && at + 1 != shown.end() && (*(at + 1))->Break() != gui::mbNone;
-  const bool menuEnds = at != shown.end() && at + 1 == shown.end() && R.bottom + frame < Bg->Height() - 6;
-  if (columnEnds || menuEnds)
-    CopyRect(Canvas->Handle(), {R.left, R.bottom, R.right, Bg->Height() - 2 * frame}, bgDC, R.left + frame,
-             R.bottom + frame);
+  FillColumnEnd(Item, Canvas, R, Bg);
 
   const bool enabled = Item->Enabled(), selected = State.Contains(gui::odSelected);
   const bool hot = enabled && (selected || State.Contains(gui::odHotLight));
@@ -159,6 +152,38 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
     PaintSectionItem(menuItem, "MENUITEM", graphics::MakeCacheInfo(Bg), -1, -1, FOwner, image.get(), place,
                      {0, 0, w, h}, enabled && selected ? 1 : 0);
 
+  const gui::TSize glyph = DrawItemGlyph(Item, image.get(), State, X, rtl, hot, menuItem);
+  DrawItemCaption(Item, canvas, {0, 0, w, h}, State, glyph.cx, X, rtl, hot, menuItem);
+
+  OnDrawItem(Item, canvas, gui::TRect{0, 0, w, h}, State, smNormal);
+  if (!enabled && w > 0 && h > 0)
+    graphics::BlendTransparentRect(image.get(), 0, 0, Bg, {place.x, place.y, place.x + w - 1, place.y + h - 1}, 0.4,
+                                   kKeyPixel);
+  CopyRect(Canvas->Handle(), {R.left + X, R.top, R.left + X + w, R.bottom}, canvas->Handle(), 0, 0);
+  if (X > 0 && IsFirstVisibleItem(Item)) CopyRect(Canvas->Handle(), {0, 0, X, Bg->Height()}, bgDC, frame, frame);
+  Item->OnDrawItem(Item, Canvas, R, selected);
+}
+
+// Gaps the system leaves under the end of a column are filled from the background.
+void TsSkinableMenus::FillColumnEnd(gui::TMenuItem* Item, gui::TCanvas* Canvas, const gui::TRect& R, gui::TBitmap* Bg) {
+  const int frame = FBorderWidth;
+  const std::vector<gui::TMenuItem*> shown = VisibleItemsOfLevel(Item);
+  const auto at = std::find(shown.begin(), shown.end(), Item);
+  const bool columnEnds = at != shown.end() && at + 1 != shown.end() && (*(at + 1))->Break() != gui::mbNone;
+  const bool menuEnds = at != shown.end() && at + 1 == shown.end() && R.bottom + frame < Bg->Height() - 6;
+  if (columnEnds || menuEnds)
+    CopyRect(Canvas->Handle(), {R.left, R.bottom, R.right, Bg->Height() - 2 * frame}, Bg->Canvas()->Handle(),
+             R.left + frame, R.bottom + frame);
+}
+
+// The check mark, the image, the system menu's glyph or the item's bitmap; the glyph size the
+// caption keeps clear of.
+gui::TSize TsSkinableMenus::DrawItemGlyph(gui::TMenuItem* Item, gui::TBitmap* Image, gui::TOwnerDrawState State, int X,
+                                          bool Rtl, bool Hot, int MenuItemSection) {
+  const TsSkinArrays& skin = FOwner->Skin();
+  const int w = Image->Width(), h = Image->Height();
+  gui::TCanvas* canvas = Image->Canvas();
+  const bool enabled = Item->Enabled(), selected = State.Contains(gui::odSelected);
   const bool checked = State.Contains(gui::odChecked);
   gui::TCustomImageList* images = Item->ImageList();
   const bool hasImage = images && Item->ImageIndex() >= 0 && Item->ImageIndex() < images->Count();
@@ -168,7 +193,7 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
     const int section = SectionIndexOf(&skin, "SPEEDBUTTON_SMALL");
     if (!SectionIndexValid(&skin, section)) return;
     const gui::TRect r{glyph.left - 1, glyph.top - 1, glyph.right + 1, glyph.bottom + 1};
-    PaintSectionItem(section, "SPEEDBUTTON_SMALL", graphics::MakeCacheInfo(image.get()), -1, -1, FOwner, image.get(),
+    PaintSectionItem(section, "SPEEDBUTTON_SMALL", graphics::MakeCacheInfo(Image), -1, -1, FOwner, Image,
                      {r.left, r.top}, r, 2);
   };
   if (checked && !hasImage && !hasBitmap) {
@@ -177,18 +202,18 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
     if (!Item->RadioItem() && !MaskIndexValid(&skin, mask)) mask = MaskIndexOf(&skin, global, "GLOBALINFO", "BOXCHECKED");
     if (MaskIndexValid(&skin, mask)) {
       const graphics::TsMaskData& m = skin.Masks[size_t(mask)];
-      DrawMaskState(image.get(), {FMargin, (h - MaskImageHeight(m)) / 2}, enabled && selected ? 1 : 0,
+      DrawMaskState(Image, {FMargin, (h - MaskImageHeight(m)) / 2}, enabled && selected ? 1 : 0,
                     graphics::EmptyCacheInfo, m, 1);
     } else if (!Item->RadioItem()) {
       const gui::TSize box = MenuItemGlyphSize(Item, false);
       const int top = std::max(0, (h - box.cy) / 2);
-      DrawSystemCheck(image.get(), {FMargin, top, std::min(w, FMargin + box.cx), std::min(h, top + box.cy)},
+      DrawSystemCheck(Image, {FMargin, top, std::min(w, FMargin + box.cx), std::min(h, top + box.cy)},
                       enabled ? gui::clMenuText : gui::clGrayText);
     }
   }
   if (hasImage) {
     const int t = (h - images->Height()) / 2;
-    const int left = rtl ? w - t - images->Width() : t;
+    const int left = Rtl ? w - t - images->Width() : t;
     if (checked) pressedBehind({left, t, left + images->Width(), t + images->Height()});
     images->Draw(canvas, left, t, Item->ImageIndex(), true);
   } else if (!hasBitmap && Item->GetParentMenu() && Item->GetParentMenu()->Name() == "SysMenu") {
@@ -198,8 +223,8 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
       canvas->Font()->SetSize(10);
       canvas->Font()->SetStyle({});
       const int th = canvas->TextHeight(glyph);
-      const int left = rtl ? w - (h - th) / 2 - 16 : 4;
-      WriteItemText(canvas, glyph, enabled, hot, menuItem, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
+      const int left = Rtl ? w - (h - th) / 2 - 16 : 4;
+      WriteItemText(canvas, glyph, enabled, Hot, MenuItemSection, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
                     {left, 0, left + th + 10, h});
     }
   }
@@ -207,18 +232,26 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
   if (hasBitmap) {
     gui::TBitmap* bitmap = Item->Bitmap();
     const int t = (h - glyph.cy) / 2;
-    const int left = rtl ? w - t - glyph.cx - X : t;
+    const int left = Rtl ? w - t - glyph.cx - X : t;
     const gui::TRect r{left, t, left + glyph.cx, t + glyph.cy};
     if (checked) pressedBehind(r);
     if (bitmap->PixelFormat() == gui::pf32bit)
-      graphics::CopyTransparentRect(r, {0, 0, glyph.cx, glyph.cy}, image.get(), bitmap, graphics::EmptyCacheInfo, false);
+      graphics::CopyTransparentRect(r, {0, 0, glyph.cx, glyph.cy}, Image, bitmap, graphics::EmptyCacheInfo, false);
     else
       canvas->Draw(r.left, r.top, bitmap);
   }
+  return glyph;
+}
 
-  SelectMenuFont(canvas, State.Contains(gui::odDefault));
-  gui::TRect text = rtl ? gui::TRect{0, 0, w - glyph.cx - 2 * FMargin - FSpacing - X, h}
-                        : gui::TRect{glyph.cx + 2 * FMargin + FSpacing, 0, w, h};
+// The caption beside the glyph and the shortcut at the far end.
+void TsSkinableMenus::DrawItemCaption(gui::TMenuItem* Item, gui::TCanvas* Canvas, const gui::TRect& Image,
+                                      gui::TOwnerDrawState State, int GlyphWidth, int X, bool Rtl, bool Hot,
+                                      int MenuItemSection) {
+  const bool enabled = Item->Enabled();
+  const int w = Image.right, h = Image.bottom;
+  SelectMenuFont(Canvas, State.Contains(gui::odDefault));
+  gui::TRect text = Rtl ? gui::TRect{0, 0, w - GlyphWidth - 2 * FMargin - FSpacing - X, h}
+                        : gui::TRect{GlyphWidth + 2 * FMargin + FSpacing, 0, w, h};
   std::string caption = Item->Caption();
   win::UINT align = AlignmentFlag(FAlignment);
   // A caption that starts with a backspace is right-aligned.
@@ -227,22 +260,15 @@ void TsSkinableMenus::DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas,
     align = win::DT_RIGHT;
   }
   win::UINT flags = align | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_EXPANDTABS | win::DT_NOCLIP;
-  if (rtl) flags |= win::DT_RIGHT;
+  if (Rtl) flags |= win::DT_RIGHT;
   if (State.Contains(gui::odNoAccel)) flags |= win::DT_HIDEPREFIX;
-  canvas->Brush()->SetStyle(gui::bsClear);
-  WriteItemText(canvas, caption, enabled, hot, menuItem, flags, text);
+  Canvas->Brush()->SetStyle(gui::bsClear);
+  WriteItemText(Canvas, caption, enabled, Hot, MenuItemSection, flags, text);
   if (Item->ShortCut()) {
-    const gui::TRect keys = rtl ? gui::TRect{6, 0, w, h} : gui::TRect{0, 0, w - 8, h};
-    WriteItemText(canvas, gui::ShortCutToText(Item->ShortCut()), enabled, hot, menuItem,
-                  (rtl ? win::DT_LEFT : win::DT_RIGHT) | win::DT_VCENTER | win::DT_SINGLELINE, keys);
+    const gui::TRect keys = Rtl ? gui::TRect{6, 0, w, h} : gui::TRect{0, 0, w - 8, h};
+    WriteItemText(Canvas, gui::ShortCutToText(Item->ShortCut()), enabled, Hot, MenuItemSection,
+                  (Rtl ? win::DT_LEFT : win::DT_RIGHT) | win::DT_VCENTER | win::DT_SINGLELINE, keys);
   }
-  OnDrawItem(Item, canvas, gui::TRect{0, 0, w, h}, State, smNormal);
-  if (!enabled && w > 0 && h > 0)
-    graphics::BlendTransparentRect(image.get(), 0, 0, Bg, {place.x, place.y, place.x + w - 1, place.y + h - 1}, 0.4,
-                                   kKeyPixel);
-  CopyRect(Canvas->Handle(), {R.left + X, R.top, R.left + X + w, R.bottom}, canvas->Handle(), 0, 0);
-  if (X > 0 && IsFirstVisibleItem(Item)) CopyRect(Canvas->Handle(), {0, 0, X, Bg->Height()}, bgDC, frame, frame);
-  Item->OnDrawItem(Item, Canvas, R, selected);
 }
 
 void TsSkinableMenus::WriteItemText(gui::TCanvas* Canvas, std::string_view Text, bool Enabled, bool Hot, int Section,

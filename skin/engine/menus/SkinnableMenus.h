@@ -167,6 +167,12 @@ private:
   void DrawCaptionItem(gui::TCanvas* Canvas, const gui::TRect& R, int X, gui::TBitmap* Bg, gui::TMenuItem* Item);
   void DrawNormalItem(gui::TMenuItem* Item, gui::TCanvas* Canvas, const gui::TRect& R, gui::TOwnerDrawState State,
                       int X, gui::TBitmap* Bg);
+  // DrawNormalItem's steps.
+  void FillColumnEnd(gui::TMenuItem* Item, gui::TCanvas* Canvas, const gui::TRect& R, gui::TBitmap* Bg);
+  gui::TSize DrawItemGlyph(gui::TMenuItem* Item, gui::TBitmap* Image, gui::TOwnerDrawState State, int X, bool Rtl,
+                           bool Hot, int MenuItemSection);
+  void DrawItemCaption(gui::TMenuItem* Item, gui::TCanvas* Canvas, const gui::TRect& Image, gui::TOwnerDrawState State,
+                       int GlyphWidth, int X, bool Rtl, bool Hot, int MenuItemSection);
   // The font items are measured and drawn with, bold for a default item.
   void SelectMenuFont(gui::TCanvas* Canvas, bool Bold) const;
   // An item's text in the section's colours; a skin without the section still shows it, in the

@@ -12,6 +12,7 @@
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlMessages.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/EditBuffer.h"
 #include "platform/win/user/controls/EditControl.h"
@@ -613,160 +614,232 @@ void SetFormatRect(HWND hwnd, const RECT* r, bool redraw) {
   ScrollCaret(hwnd);
 }
 
-LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Edit& e = State(hwnd);
-  switch (message) {
-    case WM_NCCREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      SetText(hwnd, cs ? cs->lpszName : nullptr);
-      e.vbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
-      e.hbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_HSCROLL);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    case WM_CREATE:
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-      if (message != WM_STYLECHANGED) e.format.reset();
-      Relayout(hwnd);
-      ScrollCaret(hwnd);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Multiline(hwnd) && (Style(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_SETTEXT:
-      SetText(hwnd, reinterpret_cast<const char16_t*>(lParam));
-      Changed(hwnd, true);
-      return TRUE;
-    case WM_GETTEXTLENGTH: return LRESULT(Utf8ToUtf16(e.buffer.Text()).size());
-    case WM_GETTEXT: return CopyTextOut(Utf8ToUtf16(e.buffer.Text()), wParam, lParam);
-    case WM_SETFOCUS: SetFocused(hwnd, true); return 0;
-    case WM_KILLFOCUS: SetFocused(hwnd, false); return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
-    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
-    case WM_MOUSEMOVE: MouseMove(hwnd, lParam); return 0;
-    case WM_LBUTTONUP:
-      if (e.selecting) {
-        e.selecting = false;
-        ReleaseCapture();
-      }
-      return 0;
-    case WM_CAPTURECHANGED: e.selecting = false; return 0;
-    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
-    case WM_CHAR: Char(hwnd, char16_t(wParam)); return 0;
-    case WM_MOUSEWHEEL:
-      if (Multiline(hwnd))
-        ScrollView(hwnd, std::clamp(e.topLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, MaxTopLine(hwnd, e)), e.scrollX);
-      return 0;
-    case WM_VSCROLL:
-      ScrollView(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), e.topLine, 1, VisibleLines(hwnd, e), MaxTopLine(hwnd, e)), e.scrollX);
-      Notify(hwnd, EN_VSCROLL);
-      return 0;
-    case WM_HSCROLL: {
-      const RECT r = FormatRect(hwnd, e);
-      const int width = int(r.right - r.left);
-      ScrollView(hwnd, e.topLine, ScrollTarget(hwnd, SB_HORZ, LOWORD(wParam), e.scrollX, std::max(1, width / 10), width, std::max(0, e.widest - width)));
-      Notify(hwnd, EN_HSCROLL);
-      return 0;
-    }
-    case WM_COPY: Copy(hwnd); return 0;
-    case WM_CUT: Cut(hwnd); return 0;
-    case WM_PASTE: Paste(hwnd); return 0;
-    case WM_CLEAR:
-      if (!ReadOnly(hwnd)) Insert(hwnd, {}, false);
-      return 0;
-    case WM_UNDO:
-    case EM_UNDO: return Undo(hwnd);
-    case EM_CANUNDO: return e.buffer.CanUndo();
-    case EM_EMPTYUNDOBUFFER: e.buffer.EmptyUndo(); return 0;
-    case EM_GETSEL: {
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(e.buffer.SelStart());
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(e.buffer.SelEnd());
-      return MAKELONG(WORD(std::min<size_t>(e.buffer.SelStart(), 0xFFFF)), WORD(std::min<size_t>(e.buffer.SelEnd(), 0xFFFF)));
-    }
-    case EM_SETSEL: {
-      // -1 as the start removes the selection; a negative end means the end of the text.
-      const size_t size = e.buffer.Text().size();
-      if (intptr_t(wParam) == -1) Reselect(hwnd, e.buffer.Caret(), e.buffer.Caret());
-      else Reselect(hwnd, size_t(std::clamp<intptr_t>(intptr_t(wParam), 0, intptr_t(size))),
-                    intptr_t(lParam) < 0 ? size : size_t(std::min<intptr_t>(lParam, intptr_t(size))));
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      Insert(hwnd, text ? text : "", false, wParam != 0);
-      return 0;
-    }
-    case EM_SETREADONLY:
-      SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~LONG_PTR(ES_READONLY));
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return TRUE;
-    case EM_LIMITTEXT: e.limit = wParam ? std::min<size_t>(wParam, kEditMaxLimit) : kEditMaxLimit; return 0;
-    case EM_GETLIMITTEXT: return LRESULT(e.limit);
-    case EM_GETMODIFY: return e.modified;
-    case EM_SETMODIFY: e.modified = wParam != 0; return 0;
-    case EM_GETLINECOUNT: return LRESULT(e.lines.size());
-    case EM_LINEINDEX: {
-      const int line = LineArg(e, wParam);
-      return line >= 0 && line < int(e.lines.size()) ? LRESULT(e.lines[size_t(line)].start) : -1;
-    }
-    case EM_LINELENGTH: {
-      // The length of the line holding a character index; -1 counts what is not selected.
-      if (intptr_t(wParam) == -1 && e.buffer.SelStart() != e.buffer.SelEnd()) {
-        const Line& first = e.lines[size_t(LineOf(e, e.buffer.SelStart()))];
-        const Line& last = e.lines[size_t(LineOf(e, e.buffer.SelEnd()))];
-        return LRESULT((e.buffer.SelStart() - first.start) + (last.end - std::min(last.end, e.buffer.SelEnd())));
-      }
-      const size_t pos = intptr_t(wParam) == -1 ? e.buffer.Caret() : size_t(std::max<intptr_t>(intptr_t(wParam), 0));
-      if (pos > e.buffer.Text().size()) return 0;
-      const Line& l = e.lines[size_t(LineOf(e, pos))];
-      return LRESULT(l.end - l.start);
-    }
-    case EM_GETLINE: return CopyLine(e, wParam, reinterpret_cast<char*>(lParam));
-    case EM_LINEFROMCHAR: {
-      const size_t pos = intptr_t(wParam) == -1 ? e.buffer.SelStart() : std::min(size_t(wParam), e.buffer.Text().size());
-      return LineOf(e, pos);
-    }
-    case EM_SCROLLCARET: ScrollCaret(hwnd); return TRUE;
-    case EM_GETFIRSTVISIBLELINE: return Multiline(hwnd) ? e.topLine : LRESULT(PointToPos(hwnd, e, {FormatRect(hwnd, e).left, 0}));
-    case EM_SETPASSWORDCHAR:
-      e.passwordChar = char16_t(wParam);
-      SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~LONG_PTR(ES_PASSWORD));
-      Relayout(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      PlaceCaret(hwnd);
-      return 0;
-    case EM_GETPASSWORDCHAR: return (Style(hwnd) & ES_PASSWORD) ? e.passwordChar : 0;
-    case EM_SETMARGINS: {
-      const int fontMargin = 1;
-      if (wParam & EC_LEFTMARGIN) e.leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(LOWORD(lParam), 0x7FFF);
-      if (wParam & EC_RIGHTMARGIN) e.rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(HIWORD(lParam), 0x7FFF);
-      Relayout(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      PlaceCaret(hwnd);
-      return 0;
-    }
-    case EM_GETMARGINS: return MAKELONG(WORD(e.leftMargin), WORD(e.rightMargin));
-    case EM_GETRECT:
-      if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = FormatRect(hwnd, e);
-      return 0;
-    case EM_SETRECT:
-    case EM_SETRECTNP: SetFormatRect(hwnd, reinterpret_cast<const RECT*>(lParam), message == EM_SETRECT); return 0;
-    case EM_POSFROMCHAR: {
-      if (wParam > e.buffer.Text().size()) return -1;
-      const POINT p = PosToPoint(hwnd, e, CharStart(e.buffer.Text(), wParam));
-      return MAKELONG(WORD(p.x), WORD(p.y));
-    }
-    case EM_CHARFROMPOS: {
-      const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      return MAKELONG(WORD(std::min<size_t>(pos, 0xFFFF)), WORD(LineOf(e, pos)));
-    }
+LRESULT NcCreate(HWND hwnd, Edit& e, WPARAM wParam, LPARAM lParam) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+  SetText(hwnd, cs ? cs->lpszName : nullptr);
+  e.vbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
+  e.hbar = cs && (cs->style & ES_MULTILINE) && (cs->style & WS_HSCROLL);
+  return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+// A new size or a new window drops a format rectangle set by the program; a new style keeps it.
+LRESULT Relaid(HWND hwnd, Edit& e, bool keepFormat) {
+  if (!keepFormat) e.format.reset();
+  Relayout(hwnd);
+  ScrollCaret(hwnd);
+  return 0;
+}
+
+constexpr MessageHandler<Edit> kWindow[] = {
+    {WM_NCCREATE, NcCreate},
+    {WM_CREATE, [](HWND hwnd, Edit& e, WPARAM, LPARAM) { return Relaid(hwnd, e, false); }},
+    {WM_SIZE, [](HWND hwnd, Edit& e, WPARAM, LPARAM) { return Relaid(hwnd, e, false); }},
+    {WM_STYLECHANGED, [](HWND hwnd, Edit& e, WPARAM, LPARAM) { return Relaid(hwnd, e, true); }},
+    {WM_ERASEBKGND, [](HWND, Edit&, WPARAM, LPARAM) -> LRESULT { return 1; }},
+    {WM_GETDLGCODE,
+     [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT {
+       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+       if (Multiline(hwnd) && (Style(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+       return code;
+     }},
+    {WM_SETFOCUS, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return SetFocused(hwnd, true), 0; }},
+    {WM_KILLFOCUS, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return SetFocused(hwnd, false), 0; }},
+    {WM_ENABLE, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(hwnd, nullptr, FALSE), 0; }},
+};
+
+LRESULT HorizontalScroll(HWND hwnd, Edit& e, WPARAM wParam, LPARAM) {
+  const RECT r = FormatRect(hwnd, e);
+  const int width = int(r.right - r.left);
+  ScrollView(hwnd, e.topLine, ScrollTarget(hwnd, SB_HORZ, LOWORD(wParam), e.scrollX, std::max(1, width / 10), width, std::max(0, e.widest - width)));
+  Notify(hwnd, EN_HSCROLL);
+  return 0;
+}
+
+constexpr MessageHandler<Edit> kInput[] = {
+    {WM_LBUTTONDOWN, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, false), 0; }},
+    {WM_LBUTTONDBLCLK, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, true), 0; }},
+    {WM_MOUSEMOVE, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return MouseMove(hwnd, lParam), 0; }},
+    {WM_LBUTTONUP,
+     [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT {
+       if (e.selecting) {
+         e.selecting = false;
+         ReleaseCapture();
+       }
+       return 0;
+     }},
+    {WM_CAPTURECHANGED, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return e.selecting = false, 0; }},
+    {WM_KEYDOWN, [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT { return KeyDown(hwnd, wParam), 0; }},
+    {WM_CHAR, [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT { return Char(hwnd, char16_t(wParam)), 0; }},
+    {WM_MOUSEWHEEL,
+     [](HWND hwnd, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       if (Multiline(hwnd))
+         ScrollView(hwnd, std::clamp(e.topLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, 0, MaxTopLine(hwnd, e)), e.scrollX);
+       return 0;
+     }},
+    {WM_VSCROLL,
+     [](HWND hwnd, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       ScrollView(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), e.topLine, 1, VisibleLines(hwnd, e), MaxTopLine(hwnd, e)), e.scrollX);
+       Notify(hwnd, EN_VSCROLL);
+       return 0;
+     }},
+    {WM_HSCROLL, HorizontalScroll},
+};
+
+LRESULT SetPasswordChar(HWND hwnd, Edit& e, WPARAM wParam, LPARAM) {
+  e.passwordChar = char16_t(wParam);
+  SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~LONG_PTR(ES_PASSWORD));
+  Relayout(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  PlaceCaret(hwnd);
+  return 0;
+}
+
+constexpr MessageHandler<Edit> kText[] = {
+    {WM_SETTEXT,
+     [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT {
+       SetText(hwnd, reinterpret_cast<const char16_t*>(lParam));
+       Changed(hwnd, true);
+       return TRUE;
+     }},
+    {WM_GETTEXTLENGTH, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return LRESULT(Utf8ToUtf16(e.buffer.Text()).size()); }},
+    {WM_GETTEXT,
+     [](HWND, Edit& e, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return CopyTextOut(Utf8ToUtf16(e.buffer.Text()), wParam, lParam);
+     }},
+    {WM_COPY, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Copy(hwnd), 0; }},
+    {WM_CUT, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Cut(hwnd), 0; }},
+    {WM_PASTE, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Paste(hwnd), 0; }},
+    {WM_CLEAR,
+     [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT {
+       if (!ReadOnly(hwnd)) Insert(hwnd, {}, false);
+       return 0;
+     }},
+    {WM_UNDO, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Undo(hwnd); }},
+    {EM_UNDO, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return Undo(hwnd); }},
+    {EM_CANUNDO, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return e.buffer.CanUndo(); }},
+    {EM_EMPTYUNDOBUFFER, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return e.buffer.EmptyUndo(), 0; }},
+    {EM_REPLACESEL,
+     [](HWND hwnd, Edit&, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       const char* text = reinterpret_cast<const char*>(lParam);
+       Insert(hwnd, text ? text : "", false, wParam != 0);
+       return 0;
+     }},
+    {EM_SETREADONLY,
+     [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT {
+       SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~LONG_PTR(ES_READONLY));
+       InvalidateRect(hwnd, nullptr, FALSE);
+       return TRUE;
+     }},
+    {EM_LIMITTEXT,
+     [](HWND, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       e.limit = wParam ? std::min<size_t>(wParam, kEditMaxLimit) : kEditMaxLimit;
+       return 0;
+     }},
+    {EM_GETLIMITTEXT, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return LRESULT(e.limit); }},
+    {EM_GETMODIFY, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return e.modified; }},
+    {EM_SETMODIFY, [](HWND, Edit& e, WPARAM wParam, LPARAM) -> LRESULT { return e.modified = wParam != 0, 0; }},
+    {EM_SETPASSWORDCHAR, SetPasswordChar},
+    {EM_GETPASSWORDCHAR,
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM) -> LRESULT { return (Style(hwnd) & ES_PASSWORD) ? e.passwordChar : 0; }},
+};
+
+LRESULT GetSel(HWND, Edit& e, WPARAM wParam, LPARAM lParam) {
+  if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(e.buffer.SelStart());
+  if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(e.buffer.SelEnd());
+  return MAKELONG(WORD(std::min<size_t>(e.buffer.SelStart(), 0xFFFF)), WORD(std::min<size_t>(e.buffer.SelEnd(), 0xFFFF)));
+}
+
+// -1 as the start removes the selection; a negative end means the end of the text.
+LRESULT SetSel(HWND hwnd, Edit& e, WPARAM wParam, LPARAM lParam) {
+  const size_t size = e.buffer.Text().size();
+  if (intptr_t(wParam) == -1) Reselect(hwnd, e.buffer.Caret(), e.buffer.Caret());
+  else Reselect(hwnd, size_t(std::clamp<intptr_t>(intptr_t(wParam), 0, intptr_t(size))),
+                intptr_t(lParam) < 0 ? size : size_t(std::min<intptr_t>(lParam, intptr_t(size))));
+  return 0;
+}
+
+// The length of the line holding a character index; -1 counts what is not selected.
+LRESULT LineLength(HWND, Edit& e, WPARAM wParam, LPARAM) {
+  if (intptr_t(wParam) == -1 && e.buffer.SelStart() != e.buffer.SelEnd()) {
+    const Line& first = e.lines[size_t(LineOf(e, e.buffer.SelStart()))];
+    const Line& last = e.lines[size_t(LineOf(e, e.buffer.SelEnd()))];
+    return LRESULT((e.buffer.SelStart() - first.start) + (last.end - std::min(last.end, e.buffer.SelEnd())));
   }
+  const size_t pos = intptr_t(wParam) == -1 ? e.buffer.Caret() : size_t(std::max<intptr_t>(intptr_t(wParam), 0));
+  if (pos > e.buffer.Text().size()) return 0;
+  const Line& l = e.lines[size_t(LineOf(e, pos))];
+  return LRESULT(l.end - l.start);
+}
+
+constexpr MessageHandler<Edit> kSelectionAndLines[] = {
+    {EM_GETSEL, GetSel},
+    {EM_SETSEL, SetSel},
+    {EM_GETLINECOUNT, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return LRESULT(e.lines.size()); }},
+    {EM_LINEINDEX,
+     [](HWND, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       const int line = LineArg(e, wParam);
+       return line >= 0 && line < int(e.lines.size()) ? LRESULT(e.lines[size_t(line)].start) : -1;
+     }},
+    {EM_LINELENGTH, LineLength},
+    {EM_GETLINE, [](HWND, Edit& e, WPARAM wParam, LPARAM lParam) -> LRESULT { return CopyLine(e, wParam, reinterpret_cast<char*>(lParam)); }},
+    {EM_LINEFROMCHAR,
+     [](HWND, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       const size_t pos = intptr_t(wParam) == -1 ? e.buffer.SelStart() : std::min(size_t(wParam), e.buffer.Text().size());
+       return LineOf(e, pos);
+     }},
+    {EM_SCROLLCARET, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return ScrollCaret(hwnd), TRUE; }},
+    {EM_GETFIRSTVISIBLELINE,
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM) -> LRESULT {
+       return Multiline(hwnd) ? e.topLine : LRESULT(PointToPos(hwnd, e, {FormatRect(hwnd, e).left, 0}));
+     }},
+};
+
+LRESULT SetMargins(HWND hwnd, Edit& e, WPARAM wParam, LPARAM lParam) {
+  const int fontMargin = 1;
+  if (wParam & EC_LEFTMARGIN) e.leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(LOWORD(lParam), 0x7FFF);
+  if (wParam & EC_RIGHTMARGIN) e.rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : std::min<int>(HIWORD(lParam), 0x7FFF);
+  Relayout(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  PlaceCaret(hwnd);
+  return 0;
+}
+
+constexpr MessageHandler<Edit> kGeometry[] = {
+    {EM_SETMARGINS, SetMargins},
+    {EM_GETMARGINS, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return MAKELONG(WORD(e.leftMargin), WORD(e.rightMargin)); }},
+    {EM_GETRECT,
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM lParam) -> LRESULT {
+       if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = FormatRect(hwnd, e);
+       return 0;
+     }},
+    {EM_SETRECT,
+     [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT {
+       return SetFormatRect(hwnd, reinterpret_cast<const RECT*>(lParam), true), 0;
+     }},
+    {EM_SETRECTNP,
+     [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT {
+       return SetFormatRect(hwnd, reinterpret_cast<const RECT*>(lParam), false), 0;
+     }},
+    {EM_POSFROMCHAR,
+     [](HWND hwnd, Edit& e, WPARAM wParam, LPARAM) -> LRESULT {
+       if (wParam > e.buffer.Text().size()) return -1;
+       const POINT p = PosToPoint(hwnd, e, CharStart(e.buffer.Text(), wParam));
+       return MAKELONG(WORD(p.x), WORD(p.y));
+     }},
+    {EM_CHARFROMPOS,
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM lParam) -> LRESULT {
+       const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+       return MAKELONG(WORD(std::min<size_t>(pos, 0xFFFF)), WORD(LineOf(e, pos)));
+     }},
+};
+
+LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT || message == WM_PRINTCLIENT)
+    return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+  LRESULT result;
+  if (DispatchMessageTables<Edit>({kWindow, kInput, kText, kSelectionAndLines, kGeometry}, hwnd, State(hwnd), message,
+                                  wParam, lParam, &result))
+    return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

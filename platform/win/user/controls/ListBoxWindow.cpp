@@ -14,6 +14,7 @@
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlMessages.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/controls/StdControls.h"
@@ -414,164 +415,230 @@ bool DropDownMouse(HWND hwnd, UINT message, LPARAM lParam) {
   return false;
 }
 
+LRESULT SetFont(HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) {
+  LRESULT result;
+  HandleFontMessage(hwnd, WM_SETFONT, wParam, lParam, &result);
+  if (!OwnerDraw(hwnd)) l.itemHeight = FontHeight(hwnd) + 1;
+  FitHeight(hwnd);
+  UpdateScrollBar(hwnd);
+  return 0;
+}
+
+LRESULT ChangeFocus(HWND hwnd, List& l, bool focused) {
+  l.focused = focused;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  Notify(hwnd, l.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+constexpr MessageHandler<List> kWindow[] = {
+    {WM_CREATE,
+     [](HWND hwnd, List&, WPARAM, LPARAM) -> LRESULT {
+       MeasureItems(hwnd);
+       FitHeight(hwnd);
+       UpdateScrollBar(hwnd);
+       return 0;
+     }},
+    {WM_SIZE,
+     [](HWND hwnd, List& l, WPARAM, LPARAM) -> LRESULT {
+       if (l.itemHeight) {
+         l.top = std::min(l.top, MaxTop(hwnd));
+         UpdateScrollBar(hwnd);
+       }
+       return 0;
+     }},
+    {WM_SETFONT, SetFont},
+    {WM_ERASEBKGND, [](HWND, List&, WPARAM, LPARAM) -> LRESULT { return 1; }},
+    {WM_GETDLGCODE, [](HWND, List&, WPARAM, LPARAM) -> LRESULT { return DLGC_WANTARROWS | DLGC_WANTCHARS; }},
+    {WM_SETFOCUS, [](HWND hwnd, List& l, WPARAM, LPARAM) { return ChangeFocus(hwnd, l, true); }},
+    {WM_KILLFOCUS, [](HWND hwnd, List& l, WPARAM, LPARAM) { return ChangeFocus(hwnd, l, false); }},
+    {WM_ENABLE, [](HWND hwnd, List&, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(hwnd, nullptr, TRUE), 0; }},
+};
+
+constexpr MessageHandler<List> kInput[] = {
+    {WM_LBUTTONDOWN, [](HWND hwnd, List&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, false), 0; }},
+    {WM_LBUTTONDBLCLK, [](HWND hwnd, List&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, true), 0; }},
+    {WM_MOUSEMOVE, [](HWND hwnd, List&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDrag(hwnd, lParam), 0; }},
+    {WM_LBUTTONUP,
+     [](HWND, List& l, WPARAM, LPARAM) -> LRESULT {
+       if (l.tracking) {
+         l.tracking = false;
+         ReleaseCapture();
+       }
+       return 0;
+     }},
+    {WM_CAPTURECHANGED, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return l.tracking = false, 0; }},
+    {WM_KEYDOWN, [](HWND hwnd, List&, WPARAM wParam, LPARAM) -> LRESULT { return KeyDown(hwnd, wParam), 0; }},
+    {WM_CHAR, [](HWND hwnd, List&, WPARAM wParam, LPARAM) -> LRESULT { return Char(hwnd, wParam), 0; }},
+    {WM_MOUSEWHEEL,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       SetTop(hwnd, l.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+       return 0;
+     }},
+    {WM_VSCROLL,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       SetTop(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), l.top, 1, PageSize(hwnd), MaxTop(hwnd)));
+       return 0;
+     }},
+};
+
+LRESULT SetCurSel(HWND hwnd, List& l, WPARAM wParam, LPARAM) {
+  if (Multi(hwnd)) return LB_ERR;
+  const int index = Valid(l, wParam) ? int(wParam) : -1;
+  SetCur(l, index);
+  if (index >= 0) {
+    l.caret = index;
+    ShowItem(hwnd, index);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return index >= 0 ? index : LB_ERR;
+}
+
+LRESULT GetText(HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) {
+  if (!Valid(l, wParam) || !lParam) return LB_ERR;
+  if (!HasStrings(hwnd)) {
+    std::memcpy(reinterpret_cast<void*>(lParam), &l.extra[wParam].data, sizeof(LPARAM));
+    return sizeof(LPARAM);
+  }
+  return l.texts.CopyText(intptr_t(wParam), reinterpret_cast<WCHAR*>(lParam));
+}
+
+constexpr MessageHandler<List> kItems[] = {
+    {LB_ADDSTRING, [](HWND hwnd, List&, WPARAM, LPARAM lParam) { return AddItem(hwnd, -1, lParam, true); }},
+    {LB_INSERTSTRING,
+     [](HWND hwnd, List&, WPARAM wParam, LPARAM lParam) { return AddItem(hwnd, intptr_t(wParam), lParam, false); }},
+    {LB_DELETESTRING, [](HWND hwnd, List&, WPARAM wParam, LPARAM) { return DeleteItem(hwnd, wParam); }},
+    {LB_RESETCONTENT,
+     [](HWND hwnd, List& l, WPARAM, LPARAM) -> LRESULT {
+       l.texts.Clear();
+       l.extra.clear();
+       l.cur = -1;
+       l.caret = l.anchor = l.top = 0;
+       InvalidateRect(hwnd, nullptr, TRUE);
+       UpdateScrollBar(hwnd);
+       return LB_OKAY;
+     }},
+    {LB_GETCOUNT, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return Count(l); }},
+    {LB_GETTEXT, GetText},
+    {LB_GETTEXTLEN,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(l, wParam)) return LB_ERR;
+       return HasStrings(hwnd) ? l.texts.CopyText(intptr_t(wParam), nullptr) : LRESULT(sizeof(LPARAM));
+     }},
+    {LB_FINDSTRING, [](HWND hwnd, List&, WPARAM wParam, LPARAM lParam) { return Find(hwnd, wParam, lParam, false); }},
+    {LB_FINDSTRINGEXACT,
+     [](HWND hwnd, List&, WPARAM wParam, LPARAM lParam) { return Find(hwnd, wParam, lParam, true); }},
+    {LB_GETITEMDATA, [](HWND, List& l, WPARAM wParam, LPARAM) { return Valid(l, wParam) ? l.extra[wParam].data : LB_ERR; }},
+    {LB_SETITEMDATA,
+     [](HWND, List& l, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       if (!Valid(l, wParam)) return LB_ERR;
+       l.extra[wParam].data = lParam;
+       return TRUE;
+     }},
+};
+
+constexpr MessageHandler<List> kSelection[] = {
+    {LB_GETCURSEL,
+     [](HWND hwnd, List& l, WPARAM, LPARAM) -> LRESULT { return Multi(hwnd) ? (Count(l) ? l.caret : LB_ERR) : l.cur; }},
+    {LB_SETCURSEL, SetCurSel},
+    {LB_GETSEL,
+     [](HWND, List& l, WPARAM wParam, LPARAM) { return Valid(l, wParam) ? LRESULT(Selected(l, int(wParam))) : LB_ERR; }},
+    {LB_SETSEL,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       // lParam -1 means every item.
+       if (!Multi(hwnd) || (intptr_t(lParam) != -1 && !Valid(l, WPARAM(lParam)))) return LB_ERR;
+       if (intptr_t(lParam) == -1) SelectRange(l, 0, Count(l) - 1, wParam != 0, false);
+       else l.extra[size_t(lParam)].selected = wParam != 0;
+       InvalidateRect(hwnd, nullptr, TRUE);
+       return LB_OKAY;
+     }},
+    {LB_GETSELCOUNT,
+     [](HWND hwnd, List& l, WPARAM, LPARAM) -> LRESULT {
+       if (!Multi(hwnd)) return LB_ERR;
+       return std::ranges::count_if(l.extra, [](const Extra& e) { return e.selected; });
+     }},
+    {LB_GETSELITEMS,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       if (!Multi(hwnd) || !lParam) return LB_ERR;
+       auto* out = reinterpret_cast<int*>(lParam);
+       int n = 0;
+       for (int i = 0; i < Count(l) && n < int(std::min<WPARAM>(wParam, 0x7FFFFFFF)); ++i)
+         if (Selected(l, i)) out[n++] = i;
+       return n;
+     }},
+    {LB_SELECTSTRING,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       const LRESULT found = Find(hwnd, wParam, lParam, false);
+       if (found == LB_ERR || Multi(hwnd)) return found;
+       return SetCurSel(hwnd, l, WPARAM(found), 0);
+     }},
+    {LB_GETCARETINDEX, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return l.caret; }},
+    {LB_SETCARETINDEX,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(l, wParam)) return LB_ERR;
+       l.caret = int(wParam);
+       ShowItem(hwnd, l.caret);
+       InvalidateRect(hwnd, nullptr, TRUE);
+       return LB_OKAY;
+     }},
+    {LB_GETANCHORINDEX, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return l.anchor; }},
+    {LB_SETANCHORINDEX,
+     [](HWND, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(l, wParam)) return LB_ERR;
+       l.anchor = int(wParam);
+       return LB_OKAY;
+     }},
+};
+
+LRESULT ItemFromPoint(HWND hwnd, List& l, WPARAM, LPARAM lParam) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  const int raw = ItemAt(hwnd, y);
+  const int index = std::clamp(raw, 0, std::max(0, Count(l) - 1));
+  const bool outside = x < 0 || x >= r.right || y < 0 || y >= r.bottom || raw != index;
+  return MAKELONG(WORD(index), WORD(outside ? 1 : 0));
+}
+
+constexpr MessageHandler<List> kGeometry[] = {
+    {LB_GETTOPINDEX, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return l.top; }},
+    {LB_SETTOPINDEX,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(l, wParam) && !(wParam == 0 && Count(l) == 0)) return LB_ERR;
+       SetTop(hwnd, int(wParam));
+       return LB_OKAY;
+     }},
+    {LB_GETITEMHEIGHT, [](HWND, List& l, WPARAM, LPARAM) -> LRESULT { return l.itemHeight; }},
+    {LB_SETITEMHEIGHT,
+     [](HWND hwnd, List& l, WPARAM, LPARAM lParam) -> LRESULT {
+       if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
+       l.itemHeight = LOWORD(lParam);
+       l.top = std::min(l.top, MaxTop(hwnd));
+       InvalidateRect(hwnd, nullptr, TRUE);
+       UpdateScrollBar(hwnd);
+       return LB_OKAY;
+     }},
+    {LB_GETITEMRECT,
+     [](HWND hwnd, List& l, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       if (!Valid(l, wParam) || !lParam) return LB_ERR;
+       *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, int(wParam));
+       return LB_OKAY;
+     }},
+    {LB_ITEMFROMPOINT, ItemFromPoint},
+};
+
 LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   List& l = State(hwnd);
   if (l.combo) {
     if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
     if (DropDownMouse(hwnd, message, lParam)) return 0;
   }
-  switch (message) {
-    case WM_CREATE:
-      MeasureItems(hwnd);
-      FitHeight(hwnd);
-      UpdateScrollBar(hwnd);
-      return 0;
-    case WM_SIZE:
-      if (l.itemHeight) {
-        l.top = std::min(l.top, MaxTop(hwnd));
-        UpdateScrollBar(hwnd);
-      }
-      return 0;
-    case WM_SETFONT: {
-      LRESULT result;
-      HandleFontMessage(hwnd, message, wParam, lParam, &result);
-      if (!OwnerDraw(hwnd)) l.itemHeight = FontHeight(hwnd) + 1;
-      FitHeight(hwnd);
-      UpdateScrollBar(hwnd);
-      return 0;
-    }
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      l.focused = message == WM_SETFOCUS;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, l.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
-    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
-    case WM_MOUSEMOVE: MouseDrag(hwnd, lParam); return 0;
-    case WM_LBUTTONUP:
-      if (l.tracking) {
-        l.tracking = false;
-        ReleaseCapture();
-      }
-      return 0;
-    case WM_CAPTURECHANGED: l.tracking = false; return 0;
-    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
-    case WM_CHAR: Char(hwnd, wParam); return 0;
-    case WM_MOUSEWHEEL: SetTop(hwnd, l.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
-    case WM_VSCROLL:
-      SetTop(hwnd, ScrollTarget(hwnd, SB_VERT, LOWORD(wParam), l.top, 1, PageSize(hwnd), MaxTop(hwnd)));
-      return 0;
-    case LB_ADDSTRING: return AddItem(hwnd, -1, lParam, true);
-    case LB_INSERTSTRING: return AddItem(hwnd, intptr_t(wParam), lParam, false);
-    case LB_DELETESTRING: return DeleteItem(hwnd, wParam);
-    case LB_RESETCONTENT:
-      l.texts.Clear();
-      l.extra.clear();
-      l.cur = -1;
-      l.caret = l.anchor = l.top = 0;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      UpdateScrollBar(hwnd);
-      return LB_OKAY;
-    case LB_GETCOUNT: return Count(l);
-    case LB_GETCURSEL: return Multi(hwnd) ? (Count(l) ? l.caret : LB_ERR) : l.cur;
-    case LB_SETCURSEL: {
-      if (Multi(hwnd)) return LB_ERR;
-      const int index = Valid(l, wParam) ? int(wParam) : -1;
-      SetCur(l, index);
-      if (index >= 0) {
-        l.caret = index;
-        ShowItem(hwnd, index);
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return index >= 0 ? index : LB_ERR;
-    }
-    case LB_GETSEL: return Valid(l, wParam) ? LRESULT(Selected(l, int(wParam))) : LB_ERR;
-    case LB_SETSEL: {
-      // lParam -1 means every item.
-      if (!Multi(hwnd) || (intptr_t(lParam) != -1 && !Valid(l, WPARAM(lParam)))) return LB_ERR;
-      if (intptr_t(lParam) == -1) SelectRange(l, 0, Count(l) - 1, wParam != 0, false);
-      else l.extra[size_t(lParam)].selected = wParam != 0;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return LB_OKAY;
-    }
-    case LB_GETSELCOUNT:
-      if (!Multi(hwnd)) return LB_ERR;
-      return std::ranges::count_if(l.extra, [](const Extra& e) { return e.selected; });
-    case LB_GETSELITEMS: {
-      if (!Multi(hwnd) || !lParam) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int i = 0; i < Count(l) && n < int(std::min<WPARAM>(wParam, 0x7FFFFFFF)); ++i)
-        if (Selected(l, i)) out[n++] = i;
-      return n;
-    }
-    case LB_GETTEXT:
-      if (!Valid(l, wParam) || !lParam) return LB_ERR;
-      if (!HasStrings(hwnd)) {
-        std::memcpy(reinterpret_cast<void*>(lParam), &l.extra[wParam].data, sizeof(LPARAM));
-        return sizeof(LPARAM);
-      }
-      return l.texts.CopyText(intptr_t(wParam), reinterpret_cast<WCHAR*>(lParam));
-    case LB_GETTEXTLEN:
-      if (!Valid(l, wParam)) return LB_ERR;
-      return HasStrings(hwnd) ? l.texts.CopyText(intptr_t(wParam), nullptr) : LRESULT(sizeof(LPARAM));
-    case LB_FINDSTRING: return Find(hwnd, wParam, lParam, false);
-    case LB_FINDSTRINGEXACT: return Find(hwnd, wParam, lParam, true);
-    case LB_SELECTSTRING: {
-      const LRESULT found = Find(hwnd, wParam, lParam, false);
-      if (found == LB_ERR || Multi(hwnd)) return found;
-      return Messages(hwnd, LB_SETCURSEL, WPARAM(found), 0);
-    }
-    case LB_GETITEMDATA: return Valid(l, wParam) ? l.extra[wParam].data : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!Valid(l, wParam)) return LB_ERR;
-      l.extra[wParam].data = lParam;
-      return TRUE;
-    case LB_GETTOPINDEX: return l.top;
-    case LB_SETTOPINDEX:
-      if (!Valid(l, wParam) && !(wParam == 0 && Count(l) == 0)) return LB_ERR;
-      SetTop(hwnd, int(wParam));
-      return LB_OKAY;
-    case LB_GETITEMHEIGHT: return l.itemHeight;
-    case LB_SETITEMHEIGHT:
-      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
-      l.itemHeight = LOWORD(lParam);
-      l.top = std::min(l.top, MaxTop(hwnd));
-      InvalidateRect(hwnd, nullptr, TRUE);
-      UpdateScrollBar(hwnd);
-      return LB_OKAY;
-    case LB_GETITEMRECT:
-      if (!Valid(l, wParam) || !lParam) return LB_ERR;
-      *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, int(wParam));
-      return LB_OKAY;
-    case LB_ITEMFROMPOINT: {
-      RECT r;
-      GetClientRect(hwnd, &r);
-      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      const int raw = ItemAt(hwnd, y);
-      const int index = std::clamp(raw, 0, std::max(0, Count(l) - 1));
-      const bool outside = x < 0 || x >= r.right || y < 0 || y >= r.bottom || raw != index;
-      return MAKELONG(WORD(index), WORD(outside ? 1 : 0));
-    }
-    case LB_GETCARETINDEX: return l.caret;
-    case LB_SETCARETINDEX:
-      if (!Valid(l, wParam)) return LB_ERR;
-      l.caret = int(wParam);
-      ShowItem(hwnd, l.caret);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return LB_OKAY;
-    case LB_GETANCHORINDEX: return l.anchor;
-    case LB_SETANCHORINDEX:
-      if (!Valid(l, wParam)) return LB_ERR;
-      l.anchor = int(wParam);
-      return LB_OKAY;
-  }
+  if (message == WM_PAINT || message == WM_PRINTCLIENT)
+    return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+  LRESULT result;
+  if (DispatchMessageTables<List>({kWindow, kInput, kItems, kSelection, kGeometry}, hwnd, l, message, wParam, lParam,
+                                  &result))
+    return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

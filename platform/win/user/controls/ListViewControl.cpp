@@ -12,6 +12,7 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
+#include "platform/win/user/controls/ControlMessages.h"
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
@@ -613,6 +614,188 @@ LRESULT SetColumnWidth(HWND hwnd, WPARAM index, int width) {
   return SendMessageW(State(hwnd).header, HDM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
+LRESULT ChangeFocus(HWND hwnd, ListView& lv, bool focused) {
+  lv.focused = focused;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+constexpr MessageHandler<ListView> kWindow[] = {
+    {WM_CREATE, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return Create(hwnd), 0; }},
+    {WM_SIZE,
+     [](HWND hwnd, ListView& lv, WPARAM, LPARAM) -> LRESULT {
+       LayoutHeader(hwnd);
+       lv.top = std::min(lv.top, MaxTop(hwnd));
+       return 0;
+     }},
+    {WM_ERASEBKGND, [](HWND, ListView&, WPARAM, LPARAM) -> LRESULT { return 1; }},
+    {WM_GETDLGCODE, [](HWND, ListView&, WPARAM, LPARAM) -> LRESULT { return DLGC_WANTARROWS | DLGC_WANTCHARS; }},
+    {WM_SETFOCUS, [](HWND hwnd, ListView& lv, WPARAM, LPARAM) { return ChangeFocus(hwnd, lv, true); }},
+    {WM_KILLFOCUS, [](HWND hwnd, ListView& lv, WPARAM, LPARAM) { return ChangeFocus(hwnd, lv, false); }},
+    {WM_NOTIFY,
+     [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) { return HeaderNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam)); }},
+};
+
+constexpr MessageHandler<ListView> kInput[] = {
+    {WM_LBUTTONDOWN, [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam), 0; }},
+    {WM_LBUTTONDBLCLK, [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam), 0; }},
+    {WM_LBUTTONUP, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return MouseUp(hwnd), 0; }},
+    {WM_CAPTURECHANGED, [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return lv.clickPending = false, 0; }},
+    {WM_KEYDOWN,
+     [](HWND hwnd, ListView&, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return KeyDown(hwnd, wParam) ? 0 : DefWindowProcW(hwnd, WM_KEYDOWN, wParam, lParam);
+     }},
+    {WM_MOUSEWHEEL,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM) -> LRESULT {
+       return ScrollTo(hwnd, lv.top - 3 * int(int16_t(HIWORD(wParam))) / 120), 0;
+     }},
+    {WM_VSCROLL,
+     [](HWND hwnd, ListView&, WPARAM wParam, LPARAM) -> LRESULT {
+       return VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))), 0;
+     }},
+};
+
+LRESULT SetColour(HWND hwnd, COLORREF& colour, LPARAM lParam) {
+  colour = COLORREF(lParam);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+constexpr MessageHandler<ListView> kLook[] = {
+    {LVM_GETHEADER, [](HWND, ListView& lv, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(lv.header); }},
+    {LVM_GETBKCOLOR, [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return Colour(lv.background, COLOR_WINDOW); }},
+    {LVM_GETTEXTCOLOR, [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return Colour(lv.text, COLOR_WINDOWTEXT); }},
+    {LVM_GETTEXTBKCOLOR,
+     [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return Colour(lv.textBackground, COLOR_WINDOW); }},
+    {LVM_SETBKCOLOR, [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) { return SetColour(hwnd, lv.background, lParam); }},
+    {LVM_SETTEXTCOLOR, [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) { return SetColour(hwnd, lv.text, lParam); }},
+    {LVM_SETTEXTBKCOLOR,
+     [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) { return SetColour(hwnd, lv.textBackground, lParam); }},
+    // The view numbers are the type bits.
+    {LVM_GETVIEW, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return Style(hwnd) & LVS_TYPEMASK; }},
+    {LVM_ARRANGE, [](HWND, ListView&, WPARAM, LPARAM) -> LRESULT { return FALSE; }},  // only icon views arrange
+    {LVM_SETEXTENDEDLISTVIEWSTYLE,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       const DWORD old = lv.exStyle, mask = wParam ? DWORD(wParam) : ~DWORD(0);
+       lv.exStyle = (old & ~mask) | (DWORD(lParam) & mask);
+       InvalidateRect(hwnd, nullptr, FALSE);
+       return old;
+     }},
+    {LVM_GETEXTENDEDLISTVIEWSTYLE, [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return lv.exStyle; }},
+    {LVM_SETIMAGELIST,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       if (wParam != LVSIL_SMALL) return 0;
+       HANDLE old = lv.smallImages;
+       lv.smallImages = reinterpret_cast<HANDLE>(lParam);
+       lv.rowHeight = 0;
+       InvalidateRect(hwnd, nullptr, FALSE);
+       return reinterpret_cast<LRESULT>(old);
+     }},
+};
+
+LRESULT InsertItemA(HWND hwnd, ListView&, WPARAM, LPARAM lParam) {
+  const auto* a = reinterpret_cast<const LVITEMA*>(lParam);
+  if (!a) return -1;
+  std::u16string text = a->pszText ? Utf8ToUtf16(a->pszText) : std::u16string();
+  LVITEMW w{a->mask, a->iItem, a->iSubItem, a->state, a->stateMask, a->pszText ? text.data() : nullptr, 0, a->iImage, a->lParam};
+  return InsertItem(hwnd, &w);
+}
+
+LRESULT SetItemText(HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) {
+  auto* item = reinterpret_cast<LVITEMW*>(lParam);
+  std::u16string* text = item ? ItemText(lv, int(wParam), item->iSubItem) : nullptr;
+  if (!text) return FALSE;
+  *text = item->pszText ? item->pszText : u"";
+  InvalidateItem(hwnd, int(wParam));
+  return TRUE;
+}
+
+constexpr MessageHandler<ListView> kItems[] = {
+    {LVM_INSERTITEMA, InsertItemA},
+    {LVM_INSERTCOLUMNW,
+     [](HWND hwnd, ListView&, WPARAM wParam, LPARAM lParam) {
+       return InsertColumn(hwnd, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
+     }},
+    {LVM_SETCOLUMNWIDTH,
+     [](HWND hwnd, ListView&, WPARAM wParam, LPARAM lParam) {
+       return SetColumnWidth(hwnd, wParam, int(int16_t(LOWORD(uintptr_t(lParam)))));
+     }},
+    {LVM_GETCOLUMNWIDTH, [](HWND, ListView& lv, WPARAM wParam, LPARAM) -> LRESULT { return ColumnWidth(lv, int(wParam)); }},
+    {LVM_GETITEMCOUNT, [](HWND, ListView& lv, WPARAM, LPARAM) { return LRESULT(lv.items.size()); }},
+    {LVM_INSERTITEMW,
+     [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT {
+       return InsertItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
+     }},
+    {LVM_SETITEMW,
+     [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT { return SetItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam)); }},
+    {LVM_GETITEMW,
+     [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT { return GetItem(hwnd, reinterpret_cast<LVITEMW*>(lParam)); }},
+    {LVM_SETITEMTEXTW, SetItemText},
+    {LVM_GETITEMTEXTW,
+     [](HWND, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       auto* item = reinterpret_cast<LVITEMW*>(lParam);
+       return item && Valid(lv, intptr_t(wParam)) ? CopyText(lv, int(wParam), item) : 0;
+     }},
+    {LVM_SETITEMSTATE,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+       const auto index = intptr_t(wParam);
+       if (!item || (index != -1 && !Valid(lv, index))) return FALSE;
+       SetState(hwnd, index, item->state, item->stateMask);
+       return TRUE;
+     }},
+    {LVM_GETITEMSTATE,
+     [](HWND, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return Valid(lv, intptr_t(wParam)) ? lv.items[wParam].state & UINT(lParam) : 0;
+     }},
+    {LVM_GETNEXTITEM,
+     [](HWND, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return NextItem(lv, intptr_t(wParam), LOWORD(uintptr_t(lParam)));
+     }},
+    {LVM_DELETEITEM,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(lv, intptr_t(wParam))) return FALSE;
+       DeleteItem(hwnd, int(wParam));
+       return TRUE;
+     }},
+    {LVM_DELETEALLITEMS, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return DeleteAll(hwnd), TRUE; }},
+};
+
+LRESULT GetItemRect(HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) {
+  auto* rect = reinterpret_cast<RECT*>(lParam);
+  if (!rect || !Valid(lv, intptr_t(wParam))) return FALSE;
+  const Layout l = GetLayout(hwnd);
+  const int y = l.rows.top + (int(wParam) - lv.top) * l.rowHeight;
+  *rect = {l.rows.left, y, l.rows.right, y + l.rowHeight};
+  return TRUE;
+}
+
+constexpr MessageHandler<ListView> kRows[] = {
+    {LVM_GETTOPINDEX, [](HWND, ListView& lv, WPARAM, LPARAM) -> LRESULT { return lv.top; }},
+    {LVM_GETCOUNTPERPAGE, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return GetLayout(hwnd).perPage; }},
+    {LVM_ENSUREVISIBLE,
+     [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!Valid(lv, intptr_t(wParam))) return FALSE;
+       EnsureVisible(hwnd, int(wParam));
+       return TRUE;
+     }},
+    {LVM_SCROLL,
+     [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) -> LRESULT {
+       const int rows = int(lParam) / std::max(1, GetLayout(hwnd).rowHeight);
+       ScrollTo(hwnd, lv.top + rows);
+       return TRUE;
+     }},
+    {LVM_HITTEST,
+     [](HWND hwnd, ListView&, WPARAM, LPARAM lParam) -> LRESULT {
+       auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+       if (!info) return -1;
+       info->iItem = HitRow(hwnd, info->pt);
+       info->flags = info->iItem >= 0 ? 0x2 /* LVHT_ONITEMLABEL */ : 0x1 /* LVHT_NOWHERE */;
+       return info->iItem;
+     }},
+    {LVM_GETITEMRECT, GetItemRect},
+};
+
 }  // namespace
 
 LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -631,126 +814,10 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!ControlState<ListView>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   ListView& lv = State(hwnd);
   if (!LeavesRowsUnmoved(lv, message, lParam)) MoveUnmovedRows(hwnd);
-  switch (message) {
-    case WM_CREATE: Create(hwnd); return 0;
-    case WM_SIZE:
-      LayoutHeader(hwnd);
-      lv.top = std::min(lv.top, MaxTop(hwnd));
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      lv.focused = message == WM_SETFOCUS;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam); return 0;
-    case WM_LBUTTONUP: MouseUp(hwnd); return 0;
-    case WM_CAPTURECHANGED: lv.clickPending = false; return 0;
-    case WM_KEYDOWN:
-      if (KeyDown(hwnd, wParam)) return 0;
-      break;
-    case WM_MOUSEWHEEL: ScrollTo(hwnd, lv.top - 3 * int(int16_t(HIWORD(wParam))) / 120); return 0;
-    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
-    case WM_NOTIFY: return HeaderNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam));
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(lv.header);
-    case LVM_GETBKCOLOR: return Colour(lv.background, COLOR_WINDOW);
-    case LVM_GETTEXTCOLOR: return Colour(lv.text, COLOR_WINDOWTEXT);
-    case LVM_GETTEXTBKCOLOR: return Colour(lv.textBackground, COLOR_WINDOW);
-    case LVM_SETBKCOLOR:
-    case LVM_SETTEXTCOLOR:
-    case LVM_SETTEXTBKCOLOR:
-      (message == LVM_SETBKCOLOR ? lv.background : message == LVM_SETTEXTCOLOR ? lv.text : lv.textBackground) =
-          COLORREF(lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return TRUE;
-    case LVM_GETVIEW: return Style(hwnd) & LVS_TYPEMASK;  // the view numbers are the type bits
-    case LVM_ARRANGE: return FALSE;                       // only icon views arrange
-    case LVM_INSERTITEMA: {
-      const auto* a = reinterpret_cast<const LVITEMA*>(lParam);
-      if (!a) return -1;
-      std::u16string text = a->pszText ? Utf8ToUtf16(a->pszText) : std::u16string();
-      LVITEMW w{a->mask, a->iItem, a->iSubItem, a->state, a->stateMask, a->pszText ? text.data() : nullptr, 0, a->iImage, a->lParam};
-      return InsertItem(hwnd, &w);
-    }
-    case LVM_INSERTCOLUMNW: return InsertColumn(hwnd, wParam, reinterpret_cast<const LVCOLUMNW*>(lParam));
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, wParam, int(int16_t(LOWORD(uintptr_t(lParam)))));
-    case LVM_GETCOLUMNWIDTH: return ColumnWidth(lv, int(wParam));
-    case LVM_GETITEMCOUNT: return LRESULT(lv.items.size());
-    case LVM_INSERTITEMW: return InsertItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
-    case LVM_SETITEMW: return SetItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
-    case LVM_GETITEMW: return GetItem(hwnd, reinterpret_cast<LVITEMW*>(lParam));
-    case LVM_SETITEMTEXTW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lParam);
-      std::u16string* text = item ? ItemText(lv, int(wParam), item->iSubItem) : nullptr;
-      if (!text) return FALSE;
-      *text = item->pszText ? item->pszText : u"";
-      InvalidateItem(hwnd, int(wParam));
-      return TRUE;
-    }
-    case LVM_GETITEMTEXTW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lParam);
-      return item && Valid(lv, intptr_t(wParam)) ? CopyText(lv, int(wParam), item) : 0;
-    }
-    case LVM_SETITEMSTATE: {
-      const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-      const auto index = intptr_t(wParam);
-      if (!item || (index != -1 && !Valid(lv, index))) return FALSE;
-      SetState(hwnd, index, item->state, item->stateMask);
-      return TRUE;
-    }
-    case LVM_GETITEMSTATE: return Valid(lv, intptr_t(wParam)) ? lv.items[wParam].state & UINT(lParam) : 0;
-    case LVM_GETNEXTITEM: return NextItem(lv, intptr_t(wParam), LOWORD(uintptr_t(lParam)));
-    case LVM_DELETEITEM:
-      if (!Valid(lv, intptr_t(wParam))) return FALSE;
-      DeleteItem(hwnd, int(wParam));
-      return TRUE;
-    case LVM_DELETEALLITEMS: DeleteAll(hwnd); return TRUE;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      const DWORD old = lv.exStyle, mask = wParam ? DWORD(wParam) : ~DWORD(0);
-      lv.exStyle = (old & ~mask) | (DWORD(lParam) & mask);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return old;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return lv.exStyle;
-    case LVM_SETIMAGELIST: {
-      if (wParam != LVSIL_SMALL) return 0;
-      HANDLE old = lv.smallImages;
-      lv.smallImages = reinterpret_cast<HANDLE>(lParam);
-      lv.rowHeight = 0;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case LVM_GETTOPINDEX: return lv.top;
-    case LVM_GETCOUNTPERPAGE: return GetLayout(hwnd).perPage;
-    case LVM_ENSUREVISIBLE:
-      if (!Valid(lv, intptr_t(wParam))) return FALSE;
-      EnsureVisible(hwnd, int(wParam));
-      return TRUE;
-    case LVM_SCROLL: {
-      const int rows = int(lParam) / std::max(1, GetLayout(hwnd).rowHeight);
-      ScrollTo(hwnd, lv.top + rows);
-      return TRUE;
-    }
-    case LVM_HITTEST: {
-      auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
-      if (!info) return -1;
-      info->iItem = HitRow(hwnd, info->pt);
-      info->flags = info->iItem >= 0 ? 0x2 /* LVHT_ONITEMLABEL */ : 0x1 /* LVHT_NOWHERE */;
-      return info->iItem;
-    }
-    case LVM_GETITEMRECT: {
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (!rect || !Valid(lv, intptr_t(wParam))) return FALSE;
-      const Layout l = GetLayout(hwnd);
-      const int y = l.rows.top + (int(wParam) - lv.top) * l.rowHeight;
-      *rect = {l.rows.left, y, l.rows.right, y + l.rowHeight};
-      return TRUE;
-    }
-  }
+  if (message == WM_PAINT || message == WM_PRINTCLIENT)
+    return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+  if (DispatchMessageTables<ListView>({kWindow, kInput, kLook, kItems, kRows}, hwnd, lv, message, wParam, lParam, &result))
+    return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

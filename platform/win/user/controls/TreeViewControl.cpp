@@ -10,6 +10,7 @@
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlMessages.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TreeViewState.h"
@@ -340,6 +341,181 @@ LRESULT SetColor(HWND hwnd, COLORREF& slot, LPARAM lParam) {
   return old == CLR_NONE ? -1 : LRESULT(old);
 }
 
+LRESULT ChangeFocus(HWND hwnd, Tree& t, bool focused) {
+  t.focused = focused;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NMHDR hdr;
+  Notify(hwnd, &hdr, t.focused ? NM_SETFOCUS : NM_KILLFOCUS);
+  return 0;
+}
+
+LRESULT Relaid(HWND hwnd, Tree&, WPARAM, LPARAM) {
+  Changed(hwnd);
+  return 0;
+}
+
+using Handler = detail::MessageHandler<Tree>;
+
+constexpr Handler kWindow[] = {
+    {WM_DESTROY,
+     [](HWND hwnd, Tree& t, WPARAM, LPARAM) -> LRESULT {
+       t.destroying = true;
+       Delete(hwnd, nullptr);
+       return 0;
+     }},
+    {WM_SIZE, Relaid},
+    {WM_ERASEBKGND, [](HWND, Tree&, WPARAM, LPARAM) -> LRESULT { return 1; }},
+    {WM_ENABLE, Relaid},
+    {WM_STYLECHANGED, Relaid},
+    {WM_GETDLGCODE, [](HWND, Tree&, WPARAM, LPARAM) -> LRESULT { return DLGC_WANTARROWS | DLGC_WANTCHARS; }},
+    {WM_SETFOCUS, [](HWND hwnd, Tree& t, WPARAM, LPARAM) { return ChangeFocus(hwnd, t, true); }},
+    {WM_KILLFOCUS, [](HWND hwnd, Tree& t, WPARAM, LPARAM) { return ChangeFocus(hwnd, t, false); }},
+};
+
+constexpr Handler kInput[] = {
+    {WM_LBUTTONDOWN, [](HWND hwnd, Tree&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, false), 0; }},
+    {WM_LBUTTONDBLCLK, [](HWND hwnd, Tree&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, true), 0; }},
+    {WM_LBUTTONUP, [](HWND hwnd, Tree&, WPARAM, LPARAM) -> LRESULT { return MouseUp(hwnd), 0; }},
+    {WM_CAPTURECHANGED,
+     [](HWND hwnd, Tree& t, WPARAM, LPARAM lParam) -> LRESULT {
+       if (reinterpret_cast<HWND>(lParam) != hwnd) t.clickPending = false, t.pressed = nullptr;
+       return 0;
+     }},
+    {WM_KEYDOWN,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       t.keyHandled = KeyDown(hwnd, UINT(wParam));
+       return t.keyHandled ? 0 : DefWindowProcW(hwnd, WM_KEYDOWN, wParam, lParam);
+     }},
+    {WM_CHAR,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
+       if (!t.keyHandled && wParam >= 0x20 && wParam != 0x7F) TypeAhead(hwnd, char16_t(wParam));
+       t.keyHandled = false;
+       return 0;
+     }},
+    {WM_MOUSEWHEEL,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
+       return ScrollTo(hwnd, t.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA), 0;
+     }},
+    {WM_VSCROLL,
+     [](HWND hwnd, Tree&, WPARAM wParam, LPARAM) -> LRESULT {
+       return VScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_VERT, wParam)), 0;
+     }},
+    {WM_HSCROLL,
+     [](HWND hwnd, Tree&, WPARAM wParam, LPARAM) -> LRESULT {
+       return HScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_HORZ, wParam)), 0;
+     }},
+};
+
+// The node lParam names (null for the root); false for a handle the tree does not know.
+bool FindNamed(Tree& t, LPARAM lParam, Node** n) {
+  bool known = false;
+  *n = Find(t, reinterpret_cast<HTREEITEM>(lParam), &known);
+  return !lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT || known;
+}
+
+LRESULT DeleteNamed(HWND hwnd, Tree& t, WPARAM, LPARAM lParam) {
+  Node* n;
+  if (!FindNamed(t, lParam, &n)) return FALSE;
+  Delete(hwnd, n);
+  return TRUE;
+}
+
+LRESULT SortNamed(HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) {
+  Node* n;
+  if (!FindNamed(t, lParam, &n)) return FALSE;
+  SortChildren(hwnd, n ? n : &t.root, wParam != 0);
+  Changed(hwnd);
+  return TRUE;
+}
+
+LRESULT SetItemMessage(HWND hwnd, Tree& t, WPARAM, LPARAM lParam) {
+  const auto* item = reinterpret_cast<const TVITEMW*>(lParam);
+  Node* n = item ? Find(t, item->hItem) : nullptr;
+  if (!n) return FALSE;
+  ApplyItem(n, *item);
+  Changed(hwnd);
+  return TRUE;
+}
+
+constexpr Handler kItems[] = {
+    {TVM_INSERTITEMW,
+     [](HWND hwnd, Tree&, WPARAM, LPARAM lParam) { return Insert(hwnd, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)); }},
+    {TVM_DELETEITEM, DeleteNamed},
+    {TVM_EXPAND,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return Expand(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam), false);
+     }},
+    {TVM_GETNEXTITEM,
+     [](HWND hwnd, Tree&, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return GetNext(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
+     }},
+    {TVM_SELECTITEM,
+     [](HWND hwnd, Tree&, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return SelectItem(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
+     }},
+    {TVM_GETITEMW, [](HWND hwnd, Tree&, WPARAM, LPARAM lParam) -> LRESULT { return GetItem(hwnd, reinterpret_cast<TVITEMW*>(lParam)); }},
+    {TVM_SETITEMW, SetItemMessage},
+    {TVM_GETCOUNT, [](HWND, Tree& t, WPARAM, LPARAM) { return LRESULT(t.items.size()); }},
+    {TVM_SORTCHILDREN, SortNamed},
+};
+
+LRESULT HitTestItem(HWND hwnd, Tree&, WPARAM, LPARAM lParam) {
+  auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+  if (!info) return 0;
+  info->hItem = HitTest(hwnd, info->pt, &info->flags);
+  return reinterpret_cast<LRESULT>(info->hItem);
+}
+
+constexpr Handler kRows[] = {
+    {TVM_GETITEMRECT,
+     [](HWND hwnd, Tree&, WPARAM wParam, LPARAM lParam) -> LRESULT {
+       return ItemRect(hwnd, BOOL(wParam), reinterpret_cast<RECT*>(lParam));
+     }},
+    {TVM_GETVISIBLECOUNT, [](HWND hwnd, Tree&, WPARAM, LPARAM) -> LRESULT { return VisibleCount(hwnd); }},
+    {TVM_HITTEST, HitTestItem},
+    {TVM_ENSUREVISIBLE,
+     [](HWND hwnd, Tree& t, WPARAM, LPARAM lParam) -> LRESULT {
+       return EnsureVisible(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)));
+     }},
+};
+
+// The image list in the slot wParam names, replaced by lParam when `set`; the one it held.
+LRESULT SwapImageList(HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam, bool set) {
+  if (wParam != TVSIL_NORMAL && wParam != TVSIL_STATE) return 0;
+  HIMAGELIST& slot = wParam == TVSIL_NORMAL ? t.images : t.stateImages;
+  const HIMAGELIST old = slot;
+  if (set) {
+    slot = reinterpret_cast<HIMAGELIST>(lParam);
+    Changed(hwnd);
+  }
+  return reinterpret_cast<LRESULT>(old);
+}
+
+constexpr Handler kLook[] = {
+    {TVM_SETIMAGELIST, [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) { return SwapImageList(hwnd, t, wParam, lParam, true); }},
+    {TVM_GETIMAGELIST,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) { return SwapImageList(hwnd, t, wParam, lParam, false); }},
+    {TVM_GETINDENT, [](HWND, Tree& t, WPARAM, LPARAM) -> LRESULT { return t.indent; }},
+    {TVM_SETINDENT,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
+       t.indent = std::max(int(wParam), 5);
+       Changed(hwnd);
+       return TRUE;
+     }},
+    {TVM_GETITEMHEIGHT, [](HWND hwnd, Tree&, WPARAM, LPARAM) -> LRESULT { return ItemHeight(hwnd); }},
+    {TVM_SETITEMHEIGHT,
+     [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
+       const int old = ItemHeight(hwnd);
+       t.itemHeight = int(int16_t(LOWORD(wParam))) == -1 ? 0 : std::max(1, int(int16_t(LOWORD(wParam))));
+       Changed(hwnd);
+       return old;
+     }},
+    {TVM_SETBKCOLOR, [](HWND hwnd, Tree& t, WPARAM, LPARAM lParam) { return SetColor(hwnd, t.bk, lParam); }},
+    {TVM_SETTEXTCOLOR, [](HWND hwnd, Tree& t, WPARAM, LPARAM lParam) { return SetColor(hwnd, t.text, lParam); }},
+    {TVM_GETBKCOLOR, [](HWND, Tree& t, WPARAM, LPARAM) { return t.bk == CLR_NONE ? -1 : LRESULT(t.bk); }},
+    {TVM_GETTEXTCOLOR, [](HWND, Tree& t, WPARAM, LPARAM) { return t.text == CLR_NONE ? -1 : LRESULT(t.text); }},
+};
+
 }  // namespace
 
 LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -358,110 +534,11 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool filling = message == TVM_INSERTITEMW || message == TVM_SETITEMW || message == TVM_GETITEMW ||
                        message == TVM_DELETEITEM || message == TVM_GETCOUNT;
   if (t.layoutPending && !filling) Layout(hwnd);
-  switch (message) {
-    case WM_DESTROY:
-      t.destroying = true;
-      Delete(hwnd, nullptr);
-      return 0;
-    case WM_SIZE: Changed(hwnd); return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return detail::PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE:
-    case WM_STYLECHANGED: Changed(hwnd); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      t.focused = message == WM_SETFOCUS;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NMHDR hdr;
-      Notify(hwnd, &hdr, t.focused ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: MouseDown(hwnd, lParam, false); return 0;
-    case WM_LBUTTONDBLCLK: MouseDown(hwnd, lParam, true); return 0;
-    case WM_LBUTTONUP: MouseUp(hwnd); return 0;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd) t.clickPending = false, t.pressed = nullptr;
-      return 0;
-    case WM_KEYDOWN:
-      t.keyHandled = KeyDown(hwnd, UINT(wParam));
-      if (t.keyHandled) return 0;
-      break;
-    case WM_CHAR:
-      if (!t.keyHandled && wParam >= 0x20 && wParam != 0x7F) TypeAhead(hwnd, char16_t(wParam));
-      t.keyHandled = false;
-      return 0;
-    case WM_MOUSEWHEEL: ScrollTo(hwnd, t.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;
-    case WM_VSCROLL: VScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_VERT, wParam)); return 0;
-    case WM_HSCROLL: HScroll(hwnd, LOWORD(wParam), TrackPosition(hwnd, SB_HORZ, wParam)); return 0;
-
-    case TVM_INSERTITEMW: return Insert(hwnd, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));
-    case TVM_DELETEITEM: {
-      bool known = false;
-      Node* n = Find(t, reinterpret_cast<HTREEITEM>(lParam), &known);
-      if (lParam && reinterpret_cast<HTREEITEM>(lParam) != TVI_ROOT && !known) return FALSE;
-      Delete(hwnd, n);
-      return TRUE;
-    }
-    case TVM_EXPAND: return Expand(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)), UINT(wParam), false);
-    case TVM_GETNEXTITEM: return GetNext(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
-    case TVM_SELECTITEM: return SelectItem(hwnd, UINT(wParam), reinterpret_cast<HTREEITEM>(lParam));
-    case TVM_GETITEMW: return GetItem(hwnd, reinterpret_cast<TVITEMW*>(lParam));
-    case TVM_SETITEMW: {
-      const auto* item = reinterpret_cast<const TVITEMW*>(lParam);
-      Node* n = item ? Find(t, item->hItem) : nullptr;
-      if (!n) return FALSE;
-      ApplyItem(n, *item);
-      Changed(hwnd);
-      return TRUE;
-    }
-    case TVM_GETITEMRECT: return ItemRect(hwnd, BOOL(wParam), reinterpret_cast<RECT*>(lParam));
-    case TVM_GETCOUNT: return LRESULT(t.items.size());
-    case TVM_GETVISIBLECOUNT: return VisibleCount(hwnd);
-    case TVM_HITTEST: {
-      auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
-      if (!info) return 0;
-      info->hItem = HitTest(hwnd, info->pt, &info->flags);
-      return reinterpret_cast<LRESULT>(info->hItem);
-    }
-    case TVM_ENSUREVISIBLE: return EnsureVisible(hwnd, Find(t, reinterpret_cast<HTREEITEM>(lParam)));
-    case TVM_SORTCHILDREN: {
-      bool known = false;
-      Node* n = Find(t, reinterpret_cast<HTREEITEM>(lParam), &known);
-      if (lParam && reinterpret_cast<HTREEITEM>(lParam) != TVI_ROOT && !known) return FALSE;
-      SortChildren(hwnd, n ? n : &t.root, wParam != 0);
-      Changed(hwnd);
-      return TRUE;
-    }
-    case TVM_SETIMAGELIST:
-    case TVM_GETIMAGELIST: {
-      if (wParam != TVSIL_NORMAL && wParam != TVSIL_STATE) return 0;
-      HIMAGELIST& slot = wParam == TVSIL_NORMAL ? t.images : t.stateImages;
-      const HIMAGELIST old = slot;
-      if (message == TVM_SETIMAGELIST) {
-        slot = reinterpret_cast<HIMAGELIST>(lParam);
-        Changed(hwnd);
-      }
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_GETINDENT: return t.indent;
-    case TVM_SETINDENT:
-      t.indent = std::max(int(wParam), 5);
-      Changed(hwnd);
-      return TRUE;
-    case TVM_GETITEMHEIGHT: return ItemHeight(hwnd);
-    case TVM_SETITEMHEIGHT: {
-      const int old = ItemHeight(hwnd);
-      t.itemHeight = int(int16_t(LOWORD(wParam))) == -1 ? 0 : std::max(1, int(int16_t(LOWORD(wParam))));
-      Changed(hwnd);
-      return old;
-    }
-    case TVM_SETBKCOLOR: return SetColor(hwnd, t.bk, lParam);
-    case TVM_SETTEXTCOLOR: return SetColor(hwnd, t.text, lParam);
-    case TVM_GETBKCOLOR: return t.bk == CLR_NONE ? -1 : LRESULT(t.bk);
-    case TVM_GETTEXTCOLOR: return t.text == CLR_NONE ? -1 : LRESULT(t.text);
-  }
+  if (message == WM_PAINT || message == WM_PRINTCLIENT)
+    return detail::PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
+  if (detail::DispatchMessageTables<Tree>({kWindow, kInput, kItems, kRows, kLook}, hwnd, t, message, wParam, lParam,
+                                          &result))
+    return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
