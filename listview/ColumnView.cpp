@@ -7,7 +7,6 @@
 #include "listview/Glyphs.h"
 #include "listview/Header.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/Startup.h"
 #include "listview/TextFlags.h"
 #include "listview/ViewClasses.h"
@@ -17,6 +16,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/TextDrawing.h"
@@ -151,11 +151,11 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
     int dy = 0, lineDy = 0;
     if (Column->VAlignment() == cvaBottom) dy = spare, lineDy = lineSpare;
     if (Column->VAlignment() == cvaCenter) dy = spare / 2, lineDy = lineSpare / 2;
-    Rects.CaptionArea = OffsetRectBy(measured, 0, dy);
-    for (gui::TRect& line : Rects.CaptionLineAreas) line = OffsetRectBy(line, 0, lineDy);
+    Rects.CaptionArea = win::RectOffset(measured, 0, dy);
+    for (gui::TRect& line : Rects.CaptionLineAreas) line = win::RectOffset(line, 0, lineDy);
   }
   if (placement == 2 && Column->SortDirection() != esdNone)
-    Rects.SortGlyphArea = OffsetRectBy(Rects.SortGlyphArea, Rects.CaptionArea.right - Rects.SortGlyphArea.left, 0);
+    Rects.SortGlyphArea = win::RectOffset(Rects.SortGlyphArea, Rects.CaptionArea.right - Rects.SortGlyphArea.left, 0);
   Rects.ClickArea = Rects.DragSelectArea = Rects.SelectionArea = Rects.FullCaptionArea = Rects.InvalidateArea =
       Rects.FullCaptionCopy = c;
   Rects.CellBounds = d;
@@ -275,7 +275,7 @@ void TBriskViewColumn::PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, co
 
 void TBriskViewColumn::PaintCaption(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                     int Lines) {
-  if (RectEmpty(Rects.CaptionArea) || Rects.CaptionLineAreas.empty()) return;
+  if (win::IsRectEmpty(&Rects.CaptionArea) || Rects.CaptionLineAreas.empty()) return;
   Canvas->Brush()->SetStyle(gui::bsClear);
   unsigned flags = shell::TextEndEllipsis | AlignmentFlags(Column->Alignment());
   if (Lines == 1) flags |= shell::TextSingleLine;

@@ -11,10 +11,10 @@
 #include "listview/Groups.h"
 #include "listview/Header.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
 #include "listview/ScrollManager.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/Canvas.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/TextDrawing.h"
@@ -208,7 +208,7 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
       focused->SetFocused(false);
   }
   if (group->VisibleCount() == 0) FCellColumns = FCellRows = 0;
-  rect = OffsetRectBy(rect, 0, below);
+  rect = win::RectOffset(rect, 0, below);
   group->SetDisplayRect(rect);
   TBriskGroups* groups = owner->Groups();
   if (remembered && (selection->GrowAllGroupsForFocus || group == groups->LastGroup())) {

@@ -4,11 +4,11 @@
 
 #include "listview/AccessibleManagers.h"
 #include "listview/Column.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Paint.h"
 #include "shell/ControlHelpers.h"
@@ -26,7 +26,7 @@ void TBriskColumns::DoStructureChange() { FHeader->Rebuild(false); }
 
 TBriskColumn* TBriskColumns::ColumnByPoint(gui::TPoint Point) const {
   for (int i = 0; i < Count(); ++i)
-    if (PointInRect(Items(i)->DisplayRect(), Point)) return Columns(i);
+    if (win::PtInRect(&Items(i)->DisplayRect(), Point)) return Columns(i);
   return nullptr;
 }
 

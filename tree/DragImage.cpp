@@ -6,6 +6,7 @@
 
 #include "platform/win/com/ClassTable.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -178,8 +179,8 @@ void TVTDragImage::ShiftBackground(HDC Screen, TPoint Delta) {
   const TRect leftY = dy > 0 ? TRect{0, 0, width, dy} : TRect{0, height + dy, width, height};
   const TRect enteredX = dx > 0 ? TRect{width - dx, 0, width, height} : TRect{0, 0, -dx, height};
   const TRect enteredY = dy > 0 ? TRect{0, height - dy, width, height} : TRect{0, 0, width, -dy};
-  if (dx != 0) Copy(Screen, OffsetRectBy(leftX, FScreenPos.x, FScreenPos.y), background, {leftX.left, leftX.top});
-  if (dy != 0) Copy(Screen, OffsetRectBy(leftY, FScreenPos.x, FScreenPos.y), background, {leftY.left, leftY.top});
+  if (dx != 0) Copy(Screen, RectOffset(leftX, FScreenPos.x, FScreenPos.y), background, {leftX.left, leftX.top});
+  if (dy != 0) Copy(Screen, RectOffset(leftY, FScreenPos.x, FScreenPos.y), background, {leftY.left, leftY.top});
   ScrollDC(background, Delta.x, Delta.y, nullptr, nullptr, nullptr, nullptr);
   FScreenPos = {FScreenPos.x + dx, FScreenPos.y + dy};
   if (dx != 0) Copy(background, enteredX, Screen, {FScreenPos.x + enteredX.left, FScreenPos.y + enteredX.top});
@@ -192,19 +193,19 @@ void TVTDragImage::RefreshSavedBackground(TBaseVirtualTree* Tree, TRect R, bool 
   const TRect image = ImageScreenRect();
   const TPoint origin = Tree->ClientToScreen({0, 0});
   TRect screenR{R.left + origin.x, R.top + origin.y, R.right + origin.x, R.bottom + origin.y};
-  IntersectRects(screenR, screenR, image);
+  IntersectRect(&screenR, &screenR, &image);
   HRGN visible = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(visible, VisibleRegion, nullptr, RGN_COPY);
   OffsetRgn(visible, -FScreenPos.x, -FScreenPos.y);
   const HDC background = DCOf(FBackground.get());
-  if (!RectIsEmpty(screenR)) {
+  if (!IsRectEmpty(&screenR)) {
     const TPoint target{screenR.left - FScreenPos.x, screenR.top - FScreenPos.y};
     HRGN clip = CreateRectRgn(target.x, target.y, target.x + RectWidth(screenR), target.y + RectHeight(screenR));
     CombineRgn(clip, clip, visible, RGN_AND);
     SelectClipRgn(background, clip);
     DeleteObject(clip);
-    const TRect client = OffsetRectBy(screenR, -origin.x, -origin.y);
-    Tree->PaintTreeArea(FBackground->Canvas(), OffsetRectBy(client, Tree->EffectiveOffsetX(), -Tree->OffsetY()),
+    const TRect client = RectOffset(screenR, -origin.x, -origin.y);
+    Tree->PaintTreeArea(FBackground->Canvas(), RectOffset(client, Tree->EffectiveOffsetX(), -Tree->OffsetY()),
                         target, WindowPaintOptions);
   }
   if (CaptureNonClient) {

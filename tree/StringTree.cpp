@@ -5,6 +5,7 @@
 #include "platform/gui/Filer.h"
 #include "platform/gui/Unicode.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Messages.h"
 #include "tree/StringEditLink.h"
 #include "tree/TextDrawing.h"
@@ -153,7 +154,7 @@ int TCustomVirtualStringTree::ComputeMultiLineHeight(TCanvas* Canvas, PVirtualNo
     if (Column == Header()->GetMainColumn()) {
       const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();
       const int levels = paint.Contains(toFixedIndent) ? 1 : int(GetNodeLevel(Node)) + (paint.Contains(toShowRoot) ? 1 : 0);
-      r = OffsetRectBy(r, levels * int(Indent()), 0);
+      r = RectOffset(r, levels * int(Indent()), 0);
     }
     // Empty neighbours join the cell as they do when painting.
     TVTPaintInfo info;

@@ -5,6 +5,7 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 #include "tree/AlphaBlend.h"
@@ -151,7 +152,7 @@ TRect TVirtualTreeHintWindow::CalcHintRect(int MaxWidth, std::string_view, void*
 }
 
 void TVirtualTreeHintWindow::ActivateHint(TRect Rect, std::string_view) {
-  if (RectIsEmpty(Rect)) {
+  if (IsRectEmpty(&Rect)) {
     Application->CancelHint();
     return;
   }
