@@ -17,6 +17,7 @@
 #include "platform/win/gdi/Frames.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/TextDrawing.h"
@@ -163,16 +164,17 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
 
 void TBriskViewColumn::MeasureCaption(TBriskColumn* Column, gui::TCanvas* Canvas, gui::TRect& Rect) {
   TCustomBriskListview* owner = OwnerListview();
+  const bool onScreen = !Canvas && !(owner && owner->HandleAllocated());
+  // Declared before the canvas that draws on it, so the canvas lets go of it first.
+  const win::WindowDc screen(nullptr, onScreen ? win::GetDC(nullptr) : nullptr);
   gui::TControlCanvas windowCanvas;
   gui::TCanvas screenCanvas;
-  win::HDC screen = nullptr;
-  if (!Canvas && owner && owner->HandleAllocated()) {
-    windowCanvas.SetControl(owner);
-    Canvas = &windowCanvas;
-  } else if (!Canvas) {
-    screen = win::GetDC(nullptr);
+  if (onScreen) {
     screenCanvas.SetHandle(screen);
     Canvas = &screenCanvas;
+  } else if (!Canvas) {
+    windowCanvas.SetControl(owner);
+    Canvas = &windowCanvas;
   }
   PrepareFont(Column, Canvas);
   TBriskPaintInfoColumn* info = ColumnInfo(Column);
@@ -182,10 +184,7 @@ void TBriskViewColumn::MeasureCaption(TBriskColumn* Column, gui::TCanvas* Canvas
                           AlignmentFlags(Column->Alignment()) | VAlignmentFlags(Column->VAlignment()),
                       info ? info->CaptionLines : 1);
   Rect = r;
-  if (screen) {
-    screenCanvas.SetHandle(nullptr);
-    win::ReleaseDC(nullptr, screen);
-  }
+  if (onScreen) screenCanvas.SetHandle(nullptr);
 }
 
 gui::TRect TBriskViewColumn::ItemRect(TBriskColumn* Column, int Kind) {

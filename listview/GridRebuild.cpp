@@ -15,6 +15,7 @@
 #include "listview/ViewClasses.h"
 #include "platform/gui/Canvas.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/TextDrawing.h"
@@ -142,7 +143,7 @@ void TBriskGridGroup::AutoSizeCells() {
       if (!longest || n > length) longest = item, length = n;
     }
   if (!longest) return;
-  win::HDC screen = win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr);
   {
     gui::TCanvas canvas;
     canvas.SetHandle(screen);
@@ -156,7 +157,6 @@ void TBriskGridGroup::AutoSizeCells() {
                       size->AutoHeight());
     canvas.SetHandle(nullptr);
   }
-  win::ReleaseDC(nullptr, screen);
 }
 
 void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {

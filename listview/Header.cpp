@@ -9,6 +9,7 @@
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Paint.h"
 #include "shell/ControlHelpers.h"
@@ -82,14 +83,13 @@ int TBriskHeader::CalcHeight() const {
   if (!FAutoSize) return FHeight;
   TCustomBriskListview* owner = OwnerListview();
   gui::TCanvas* canvas = owner && owner->HandleAllocated() ? shell::PrepareControlCanvas(owner) : nullptr;
-  const win::HDC dc = canvas ? canvas->Handle() : win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr, canvas ? nullptr : win::GetDC(nullptr));
+  const win::HDC dc = canvas ? canvas->Handle() : screen.get();
   int height = FHeight;
-  const win::HGDIOBJ previous = win::SelectObject(dc, FFont->Handle());
+  const win::SelectedObject font(dc, FFont->Handle());
   win::TEXTMETRICW metrics{};
   if (win::GetTextMetricsW(dc, &metrics) && FAutoSizeMargin + metrics.tmHeight > FHeight)
     height = FAutoSizeMargin + metrics.tmHeight;
-  win::SelectObject(dc, previous);
-  if (!canvas) win::ReleaseDC(nullptr, dc);
   return height;
 }
 

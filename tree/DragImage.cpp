@@ -7,6 +7,7 @@
 #include "platform/win/com/ClassTable.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -20,19 +21,6 @@ using namespace gui;
 using namespace win;
 
 namespace {
-
-// The screen's DC for the length of one operation.
-class TScreenDC {
-public:
-  TScreenDC() : FDC(GetDC(nullptr)) {}
-  ~TScreenDC() { ReleaseDC(nullptr, FDC); }
-  TScreenDC(const TScreenDC&) = delete;
-  TScreenDC& operator=(const TScreenDC&) = delete;
-  operator HDC() const { return FDC; }
-
-private:
-  HDC FDC;
-};
 
 HDC DCOf(TBitmap* Bitmap) { return Bitmap->Canvas()->Handle(); }
 
@@ -126,14 +114,14 @@ void TVTDragImage::ShowImage() {
   if ((FFlags & (Hidden | InDrag | Prepared)) != (Hidden | InDrag | Prepared)) return;
   FFlags &= ~Hidden;
   GdiFlush();
-  TScreenDC screen;
+  const WindowDc screen(nullptr);
   Copy(DCOf(FBackground.get()), {0, 0, Width(), Height()}, screen, FScreenPos);
   ComposeOnScreen(screen);
 }
 
 void TVTDragImage::HideImage() {
   if (!Visible()) return;
-  TScreenDC screen;
+  const WindowDc screen(nullptr);
   Copy(screen, ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
   FFlags |= Hidden;
 }
@@ -154,14 +142,14 @@ bool TVTDragImage::MoveImageTo(TPoint P, bool ForceRepaint) {
     if (std::abs(delta.x) >= Width() || std::abs(delta.y) >= Height() || ForceRepaint) {
       // The screen is read only after the owner painted: a screen DC shows what was drawn
       // before it was taken.
-      Copy(TScreenDC(), ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
+      Copy(WindowDc(nullptr), ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
       if (ForceRepaint && FOwner->HandleAllocated()) UpdateWindow(FOwner->Handle());
       FScreenPos = {FScreenPos.x - delta.x, FScreenPos.y - delta.y};
-      TScreenDC screen;
+      const WindowDc screen(nullptr);
       Copy(DCOf(FBackground.get()), {0, 0, Width(), Height()}, screen, FScreenPos);
       ComposeOnScreen(screen);
     } else {
-      TScreenDC screen;
+      const WindowDc screen(nullptr);
       ShiftBackground(screen, delta);
       ComposeOnScreen(screen);
     }
@@ -220,7 +208,7 @@ void TVTDragImage::RefreshSavedBackground(TBaseVirtualTree* Tree, TRect R, bool 
   SelectClipRgn(background, nullptr);
   if (ReshowImage) {
     GdiFlush();
-    TScreenDC screen;
+    const WindowDc screen(nullptr);
     ComposeOnScreen(screen);
   }
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "platform/gui/Bitmap.h"
-#include "platform/win/kernel/Clock.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 
@@ -435,7 +436,7 @@ void TVirtualTreeColumns::ResizeAnimated(TColumnIndex Column, int NewWidth) {
   TBaseVirtualTree* tree = Tree();
   if (!FHeader->Options().Contains(hoDisableAnimatedResize) &&
       !column->FOptions.Contains(coDisableAnimatedResize) && tree->HandleAllocated()) {
-    const HDC dc = GetWindowDC(tree->Handle());
+    const WindowDc dc = WindowDc::Whole(tree->Handle());
     TRect header = tree->HeaderRect();
     TRect client = Bounds(header.left, header.bottom, tree->ClientWidth(), tree->ClientHeight());
     const int edge = header.left + column->FLeft + column->FWidth;
@@ -457,7 +458,6 @@ void TVirtualTreeColumns::ResizeAnimated(TColumnIndex Column, int NewWidth) {
       client.left += step;
       Sleep(1);
     }
-    ReleaseDC(tree->Handle(), dc);
   }
   column->SetWidth(NewWidth);
 }

@@ -9,6 +9,7 @@
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
@@ -712,11 +713,11 @@ void TBaseVirtualTree::PaintTreeBorder(HDC DC) {
 
 void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
   DefaultHandler(Message);
-  if (HDC dc = GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE)) {
-    if (Header()->Options().Contains(hoVisible)) Header()->Columns()->PaintHeaderBand(dc, FHeaderRect, -FEffectiveOffsetX);
-    PaintTreeBorder(dc);
-    ReleaseDC(Handle(), dc);
-  }
+  const WindowDc dc(Handle(), GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE));
+  if (!dc) return;
+  if (Header()->Options().Contains(hoVisible))
+    Header()->Columns()->PaintHeaderBand(dc, FHeaderRect, -FEffectiveOffsetX);
+  PaintTreeBorder(dc);
 }
 
 }  // namespace vt

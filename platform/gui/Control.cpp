@@ -8,6 +8,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StrUtils.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 
@@ -389,10 +390,9 @@ void TControl::Repaint() {
     Update();
     return;
   }
-  HDC dc = GetDC(FParent->Handle());
+  const WindowDc dc(FParent->Handle());
   IntersectClipRect(dc, FLeft, FTop, FLeft + FWidth, FTop + FHeight);
   FParent->PaintControls(dc, this);
-  ReleaseDC(FParent->Handle(), dc);
 }
 
 void TControl::SetZOrder(bool TopMost) {

@@ -3,6 +3,7 @@
 #include "graphics/DCFills.h"
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -121,7 +122,7 @@ void TacMDIWnd::SkinnedMessage(gui::TMessage& Message) {
       if (!FormSkinned()) break;
       Message.Result = 1;
       if (MaximisedChild() || AnimationRunning) return;
-      const win::HDC windowDC = win::GetWindowDC(Handle);
+      const win::WindowDc windowDC = win::WindowDc::Whole(Handle);
       if (!windowDC) return;
       try {
         PaintMDIFrame(windowDC);
@@ -130,7 +131,6 @@ void TacMDIWnd::SkinnedMessage(gui::TMessage& Message) {
         win::ReleaseDC(Handle, windowDC);
         throw;
       }
-      win::ReleaseDC(Handle, windowDC);
       return;
     }
     case win::WM_PAINT:

@@ -11,6 +11,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Controls.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -305,7 +306,7 @@ void TacScrollWnd::PaintBars(win::HDC DC) {
     if (CommonData->FBgDirty) SendSkinCmd(Handle, SMC_UPDATEBGCACHE, 0);
   }
   if (!HorzBar || !VertBar) return;
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   if (!dc) return;
   gui::TRect r;
   if (HorzBar->Visible) {
@@ -319,7 +320,6 @@ void TacScrollWnd::PaintBars(win::HDC DC) {
                    ScrollTrack.TrackBarKind == sbkVert ? ScrollTrack.CurrentPart : spNone);
   }
   if (HorzBar->Visible && VertBar->Visible) PaintCorner(dc);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacScrollWnd::PaintCorner(win::HDC DC) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -100,10 +101,9 @@ void RepaintBar(TacScrollWnd& Adapter, int Kind, int Pressed) {
   TacScrollBar* bar = Adapter.Bar(Kind);
   gui::TRect r;
   if (!bar || !Adapter.GetBarRect(Kind, r)) return;
-  const win::HDC dc = win::GetWindowDC(Adapter.Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Adapter.Handle);
   if (!dc) return;
   PaintScrollBar(*bar, Adapter.Handle, dc, InWindow(Adapter.Handle, r), Pressed);
-  win::ReleaseDC(Adapter.Handle, dc);
 }
 
 // The pressed part shows pressed only while the cursor is over it.

@@ -8,6 +8,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/icons/Icons.h"
@@ -52,14 +53,13 @@ void TacStaticWnd::Repaint() {
 void TacStaticWnd::PaintWindow(gui::TMessage& Message) {
   GetWndGeometry(*this);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle, true);
   const int saved = win::SaveDC(dc);
   CommonData->FBgDirty = true;
   gui::TBitmap* cache = EmptyCache(*CommonData, WindowWidth, WindowHeight);
   UpdateBGCache(CommonData, Handle, false);
   if (DrawContent()) win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   win::RestoreDC(dc, saved);
-  if (!given) win::ReleaseDC(Handle, dc);
 }
 
 bool TacStaticWnd::DrawContent() {

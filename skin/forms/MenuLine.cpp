@@ -6,13 +6,14 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/SystemIcons.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/SystemIcons.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SectionPaint.h"
@@ -125,10 +126,9 @@ void TsSkinProvider::RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, 
   image->Canvas()->Brush()->SetStyle(gui::bsSolid);
   Item->OnAdvancedDrawItem(Item, image->Canvas(), R, State);
   const win::HWND wnd = FOwnerForm->Handle();
-  const win::HDC dc = win::GetWindowDC(wnd);
+  const win::WindowDc dc = win::WindowDc::Whole(wnd);
   win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, image->Canvas()->Handle(), R.left, R.top,
               win::SRCCOPY);
-  win::ReleaseDC(wnd, dc);
 }
 
 bool TsSkinProvider::PlaceMenuBarItem(gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {

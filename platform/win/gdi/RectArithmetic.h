@@ -37,5 +37,6 @@ inline RECT RectInflated(RECT r, int dx, int dy) {
   InflateRect(&r, dx, dy);
   return r;
 }
+inline bool RectContainsPoint(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/MenuInternal.h"
@@ -298,9 +299,8 @@ void HighlightBarItem(HWND hwnd, HMENU bar, int index, bool hideAccelerators) {
   if (changed.empty()) return;
   for (size_t i : changed)
     if (!((*after)[i].type & MFT_OWNERDRAW)) return void(DrawMenuBar(hwnd));
-  const HDC dc = GetWindowDC(hwnd);
+  const WindowDc dc = WindowDc::Whole(hwnd);
   for (size_t i : changed) DrawOwnerDrawn(hwnd, bar, (*after)[i], dc, hideAccelerators ? ODS_NOACCEL : 0);
-  ReleaseDC(hwnd, dc);
 }
 
 int MenuItemAt(HMENU menu, POINT point) {
