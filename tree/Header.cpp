@@ -277,7 +277,7 @@ TRect TVTHeader::ClientHeaderRect() const {
 
 bool TVTHeader::PointInHeader(TPoint P) const {
   const TRect r = ClientHeaderRect();
-  return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+  return PtInRect(&r, P);
 }
 
 bool TVTHeader::PointOnHeightSplitter(TPoint P) const {
@@ -285,7 +285,7 @@ bool TVTHeader::PointOnHeightSplitter(TPoint P) const {
   TRect r = FOwner->HeaderRect();
   r.bottom += 2;
   r = WindowToClient(FOwner->Handle(), r);
-  return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+  return PtInRect(&r, P);
 }
 
 void TVTHeader::ConstraintsChanged() {

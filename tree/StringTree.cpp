@@ -6,6 +6,7 @@
 #include "platform/gui/Unicode.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "tree/StringEditLink.h"
 #include "tree/TextDrawing.h"
@@ -292,17 +293,14 @@ void TCustomVirtualStringTree::ResetCachedWidths() {
 void TCustomVirtualStringTree::Dispatch(TMessage& Message) {
   if (Message.Msg != WM_SETFONT) return inherited::Dispatch(Message);
   inherited::Dispatch(Message);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = Message.WParam ? reinterpret_cast<HFONT>(Message.WParam) : Font()->Handle();
-  HGDIOBJ old = SelectObject(dc, font);
+  const MemoryDc dc(nullptr);
+  const SelectedObject font(dc, Message.WParam ? reinterpret_cast<HFONT>(Message.WParam) : Font()->Handle());
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   FTextHeight = metrics.tmHeight;
   SIZE ellipsis{};
   GetTextExtentPoint32W(dc, u"...", 3, &ellipsis);
   FEllipsisWidth = ellipsis.cx;
-  SelectObject(dc, old);
-  DeleteDC(dc);
   ResetCachedWidths();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/Threads.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/UtilWindow.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/Windows.h"
@@ -31,7 +32,6 @@ constexpr uintptr_t kHintShowTimer = 1, kHintHideTimer = 2;
 std::atomic<HWND> SyncWindow{nullptr};
 constexpr int kCursorHeightMargin = 20;  // a hint goes this far below the mouse
 
-bool InRect(const TRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -323,7 +323,7 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage&) {
   if (hintControl && hintControl == FHintControl) {
     // Until the control has answered the pause runs on; then leaving the part of the control
     // the answer was about asks it anew (a refused hint covers no part at all).
-    if (!FHintAsked || InRect(FHintCursorRect, pos)) return;
+    if (!FHintAsked || PtInRect(&FHintCursorRect, pos)) return;
     const bool wasActive = FHintActive;
     CancelHint();
     FHintControl = hintControl;

@@ -8,6 +8,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StrUtils.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
@@ -436,7 +437,7 @@ void TControl::WMMouseButton(TMessage& Message, TMouseButton Button, bool Down, 
       FControlState.Exclude(csClicked);
       const TRect client = GetClientRect();
       const TPoint p = Message.Pos();
-      if (p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom) Click();
+      if (PtInRect(&client, p)) Click();
     }
   }
   if (FControlStyle.Contains(csNoStdEvents)) return;

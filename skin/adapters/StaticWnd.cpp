@@ -133,12 +133,10 @@ bool TacIconWnd::DrawContent() {
   if (!ImageBitmap || win::GetObjectA(ImageBitmap, sizeof info, &info) != int(sizeof info) || info.bmWidth <= 0 ||
       info.bmHeight <= 0)
     return false;
-  const win::HDC source = win::CreateCompatibleDC(nullptr);
-  const win::HGDIOBJ old = win::SelectObject(source, ImageBitmap);
+  const win::MemoryDc source(nullptr);
+  const win::SelectedObject image(source, ImageBitmap);
   win::BitBlt(cache->Canvas()->Handle(), 0, 0, std::min(int(info.bmWidth), WindowWidth),
               std::min(int(info.bmHeight), WindowHeight), source, 0, 0, win::SRCCOPY);
-  win::SelectObject(source, old);
-  win::DeleteDC(source);
   return true;
 }
 

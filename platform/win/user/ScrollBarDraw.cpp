@@ -16,7 +16,6 @@ namespace {
 // The thumb never gets shorter than this, so it stays something to grab.
 constexpr int kMinThumb = 8;
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 RECT Stretch(const ScrollLayout& l, int from, int to) {
   return l.vertical ? RECT{l.bar.left, from, l.bar.right, to} : RECT{from, l.bar.top, to, l.bar.bottom};
@@ -77,11 +76,11 @@ ScrollLayout LayoutScrollBar(const RECT& bar, bool vertical, const ScrollBarStat
 }
 
 ScrollPart ScrollPartAt(const ScrollLayout& l, POINT pt) {
-  if (!In(l.bar, pt)) return ScrollPart::None;
-  if (In(l.lineUp, pt)) return ScrollPart::LineUp;
-  if (In(l.lineDown, pt)) return ScrollPart::LineDown;
+  if (!PtInRect(&l.bar, pt)) return ScrollPart::None;
+  if (PtInRect(&l.lineUp, pt)) return ScrollPart::LineUp;
+  if (PtInRect(&l.lineDown, pt)) return ScrollPart::LineDown;
   if (IsRectEmpty(&l.thumb)) return ScrollPart::None;
-  if (In(l.thumb, pt)) return ScrollPart::Thumb;
+  if (PtInRect(&l.thumb, pt)) return ScrollPart::Thumb;
   return Along(l, pt) < ThumbStart(l) ? ScrollPart::PageUp : ScrollPart::PageDown;
 }
 
