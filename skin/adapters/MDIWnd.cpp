@@ -124,13 +124,8 @@ void TacMDIWnd::SkinnedMessage(gui::TMessage& Message) {
       if (MaximisedChild() || AnimationRunning) return;
       const win::WindowDc windowDC = win::WindowDc::Whole(Handle);
       if (!windowDC) return;
-      try {
-        PaintMDIFrame(windowDC);
-        PaintBars(windowDC);
-      } catch (...) {
-        win::ReleaseDC(Handle, windowDC);
-        throw;
-      }
+      PaintMDIFrame(windowDC);
+      PaintBars(windowDC);
       return;
     }
     case win::WM_PAINT:

@@ -129,11 +129,9 @@ void DragThumb(TacScrollWnd& Adapter, const win::POINT& P) {
                          trackEnd - ScrollTrack.DragThumbLength);
   gui::TRect r;
   if (Adapter.GetBarRect(kind, r)) {
-    if (const win::HDC dc = win::GetWindowDC(Adapter.Handle)) {
+    if (const win::WindowDc dc = win::WindowDc::Whole(Adapter.Handle); dc)
       PaintDraggedBar(*bar, Adapter.Handle, dc, InWindow(Adapter.Handle, r), p - StartOf(kind, r),
                       ScrollTrack.DragThumbLength);
-      win::ReleaseDC(Adapter.Handle, dc);
-    }
   }
   const int pos = DragPosition(bar->ScrollInfo, p - trackStart, trackEnd - trackStart - ScrollTrack.DragThumbLength);
   if (pos != ScrollTrack.LastTrackPos) {
