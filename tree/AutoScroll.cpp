@@ -87,7 +87,7 @@ void TBaseVirtualTree::DoTimerScroll() {
   // Client coordinates throughout: the panning anchor is one too.
   const TPoint p = ScreenToClient(cursor);
   const TRect client = ClientRect();
-  const bool inRect = p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom;
+  const bool inRect = PtInRect(&client, p);
   const bool panning = Panning(FStates), band = FStates.Contains(tsDrawSelecting);
   uint32_t directions = FAutoScrollDirections;
   if (band || inRect || panning) {

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Paint.h"
@@ -389,7 +390,7 @@ void TVirtualTreeColumns::HandleHeaderClick(TPoint P, TMouseButton Button, bool 
     info.HitPosition = {hhpOnColumn};
     TVirtualTreeColumn* item = ItemAt(column);
     const TRect& image = item->FImageRect;
-    if (item->FHasImage && P.x >= image.left && P.x < image.right && P.y >= image.top && P.y < image.bottom) {
+    if (item->FHasImage && PtInRect(&image, P)) {
       info.HitPosition.Include(hhpOnImage);
       if (item->FCheckBox) {
         item->SetCheckState(Tree()->ComputeNextCheckState(item->FCheckType, item->FCheckState));

@@ -223,7 +223,8 @@ TEST_F(TextDrawingTest, WrapsAtSpacesAndByCharactersInLongWords) {
 TEST_F(TextDrawingTest, EllipsisNeverSplitsASurrogatePair) {
   const std::u16string text = u"ab\U0001F600\U0001F600cd";
   for (int width = 0; width <= Width(text); ++width) {
-    std::u16string_view kept = ShortenWithEllipsis(dib.dc, text, width);
+    const std::u16string shortened = ShortenWithEllipsis(dib.dc, text, width);
+    std::u16string_view kept = shortened;
     if (kept.ends_with(u"...")) kept.remove_suffix(3);
     ASSERT_TRUE(kept.empty() || kept.back() < 0xD800 || kept.back() > 0xDBFF) << "width " << width;
   }

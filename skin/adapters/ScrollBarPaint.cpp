@@ -11,6 +11,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Controls.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
@@ -121,7 +122,7 @@ graphics::TCacheInfo WindowBackground(win::HWND Wnd) {
 void ComposeBar(TsSkinManager* Manager, const TBarSkins& Skins, const TBarCanvas& Bar, int Arrow, const TBarLook& Look,
                 const graphics::TCacheInfo& Background, const gui::TPoint& Pos) {
   const auto track = [&](const TPartSkin& Skin, const gui::TRect& R, int State) {
-    if (Skin.Section < 0 || R.right <= R.left || R.bottom <= R.top) return;
+    if (Skin.Section < 0 || win::IsRectEmpty(&R)) return;
     PaintSectionWithMask(Skin.Section, Skin.Mask, Skin.Texture, Manager, Bar.Bmp, {Pos.x + R.left, Pos.y + R.top}, R,
                          State, Background, Skin.Name, Skin.HotTexture);
   };

@@ -292,7 +292,7 @@ void TacTabControlWnd::PaintInactiveTabs(const graphics::TCacheInfo& Background)
 void TacTabControlWnd::PaintActiveTab(int Index, int State, win::HDC DC) {
   if (Index < 0) return;
   const gui::TRect r = SkinTabRect(Index, State == 2);
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (win::IsRectEmpty(&r)) return;
   auto b = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
   PaintTab(Index, State, {-r.left, -r.top}, b.get());
   win::BitBlt(DC, r.left, r.top, r.right - r.left, r.bottom - r.top, b->Canvas()->Handle(), 0, 0, win::SRCCOPY);

@@ -68,7 +68,7 @@ win::HWND GlowOwnerWindow(gui::TControl* Control) {
 bool CursorIn(const gui::TRect& Screen) {
   win::POINT p{};
   QueryCursorPos(p);
-  return p.x >= Screen.left && p.x < Screen.right && p.y >= Screen.top && p.y < Screen.bottom;
+  return win::PtInRect(&Screen, p);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/icons/Icons.h"
@@ -112,7 +113,7 @@ void TsSkinProvider::PaintMenuLine() {
     gui::TOwnerDrawState state = kItemState;
     if (win::GetMenuState(menu->Handle(), win::UINT(shown), win::MF_BYPOSITION) & win::MF_HILITE)
       state.Include(gui::odSelected);
-    item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, state);
+    item->OnAdvancedDrawItem(item, image->Canvas(), win::RectOffset(r, dx, dy), state);
   }
 }
 
