@@ -5,6 +5,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
@@ -208,12 +209,12 @@ void TDropDownWnd::Animate() {
   SendMessageW(Handle(), WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
   const int slice = height / AnimationSteps;
   for (int step = 1; step <= AnimationSteps; ++step) {
-    // A screen DC per slice: the display shows what was drawn on it when it is released.
-    const HDC screen = GetDC(nullptr);
-    const int shown = slice * step;
-    if (FState & dsAbove) BitBlt(screen, Left(), Top() + height - shown, width, shown, dc, 0, 0, SRCCOPY);
-    else BitBlt(screen, Left(), Top(), width, shown, dc, 0, height - shown, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    {  // a screen DC per slice: the display shows what was drawn on it when it is released
+      const WindowDc screen(nullptr);
+      const int shown = slice * step;
+      if (FState & dsAbove) BitBlt(screen, Left(), Top() + height - shown, width, shown, dc, 0, 0, SRCCOPY);
+      else BitBlt(screen, Left(), Top(), width, shown, dc, 0, height - shown, SRCCOPY);
+    }
     Sleep(DWORD(FAnimationSpeed / AnimationSteps));
   }
 }

@@ -9,6 +9,7 @@
 #include "explorer/ExplorerTree.h"
 #include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Theme.h"
@@ -26,8 +27,6 @@ using namespace win;
 namespace {
 
 constexpr uint32_t HotTrackInterval = 125;
-
-bool Inside(const TRect& R, TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 
 }  // namespace
 
@@ -301,14 +300,14 @@ void TCustomVirtualExplorerCombobox::HotTrackTick(TObject*) {
   GetCursorPos(&cursor);
   RECT window;
   GetWindowRect(WindowHandle(), &window);
-  const bool inside = Inside(window, cursor);
+  const bool inside = PtInRect(&window, cursor);
   SetHighlight(inside || FEdit->Focused());
   // Freed from inside its own tick: the timer's message is handled by then.
   if (!inside) StopHotTracking();
 }
 
 void TCustomVirtualExplorerCombobox::TrackButton(TPoint Client) {
-  const bool over = Inside(FButtonRect, Client);
+  const bool over = PtInRect(&FButtonRect, Client);
   const uint8_t before = FButtonState;
   if (over) {
     FButtonState |= cbsButtonHot;
@@ -322,7 +321,7 @@ void TCustomVirtualExplorerCombobox::TrackButton(TPoint Client) {
 
 void TCustomVirtualExplorerCombobox::MouseDown(TMessage& Message) {
   const TPoint at = Message.Pos();
-  if (Inside(FButtonRect, at)) {
+  if (PtInRect(&FButtonRect, at)) {
     if (ExplorerDropDownOpen()) {
       CloseExplorerDropDown();
       return;

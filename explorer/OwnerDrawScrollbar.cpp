@@ -5,6 +5,7 @@
 
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 
@@ -14,14 +15,6 @@ using namespace gui;
 using namespace win;
 
 namespace {
-
-bool Contains(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-TRect Union(const TRect& a, const TRect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 // A ratio rounded to the nearest integer, computed in single precision as the scroll bar
 // always has.
@@ -191,18 +184,18 @@ void TCustomOwnerDrawScrollbar::Step(int Code, int Delta) {
 }
 
 void TCustomOwnerDrawScrollbar::MouseDownHit(TPoint Point) {
-  if (Contains(PartRect(spUpArrow), Point)) {
+  if (RectContainsPoint(PartRect(spUpArrow), Point)) {
     SetScrollState(FState | sbsUpPressed);
     Step(SB_LINEUP, -FSmallChange);
-  } else if (Contains(PartRect(spDownArrow), Point)) {
+  } else if (RectContainsPoint(PartRect(spDownArrow), Point)) {
     SetScrollState(FState | sbsDownPressed);
     Step(SB_LINEDOWN, FSmallChange);
-  } else if (Contains(PartRect(spThumb), Point)) {
+  } else if (RectContainsPoint(PartRect(spThumb), Point)) {
     SetScrollState(FState | sbsThumbPressed);
-  } else if (Contains(PartRect(spPageDown), Point)) {
+  } else if (RectContainsPoint(PartRect(spPageDown), Point)) {
     SetScrollState(FState | sbsPageDownPressed);
     Step(SB_PAGEDOWN, FLargeChange);
-  } else if (Contains(PartRect(spPageUp), Point)) {
+  } else if (RectContainsPoint(PartRect(spPageUp), Point)) {
     SetScrollState(FState | sbsPageUpPressed);
     Step(SB_PAGEUP, -FLargeChange);
   }
@@ -213,7 +206,7 @@ bool TCustomOwnerDrawScrollbar::MouseOverPressedPage() {
   GetCursorPos(&cursor);
   const TPoint p = ScreenToClient({cursor.x, cursor.y});
   const int part = FState & sbsPageDownPressed ? spPageDown : spPageUp;
-  const bool over = (FState & (sbsPageDownPressed | sbsPageUpPressed)) && Contains(PartRect(part), p);
+  const bool over = (FState & (sbsPageDownPressed | sbsPageUpPressed)) && RectContainsPoint(PartRect(part), p);
   if (over) FState |= sbsOverPressedPage;
   else FState &= ~sbsOverPressedPage;
   return over;
@@ -223,9 +216,9 @@ void TCustomOwnerDrawScrollbar::HotTrack(TPoint Point, bool Force) {
   const auto become = [&](uint16_t hot) {
     if (!(FState & hot)) SetScrollState(uint16_t((FState | hot) & ~(sbsHotBits & ~hot)));
   };
-  if (Contains(PartRect(spUpArrow), Point)) return become(sbsUpHot);
-  if (Contains(PartRect(spDownArrow), Point)) return become(sbsDownHot);
-  if (Contains(PartRect(spThumb), Point)) return become(sbsThumbHot);
+  if (RectContainsPoint(PartRect(spUpArrow), Point)) return become(sbsUpHot);
+  if (RectContainsPoint(PartRect(spDownArrow), Point)) return become(sbsDownHot);
+  if (RectContainsPoint(PartRect(spThumb), Point)) return become(sbsThumbHot);
   if (!Force && (!(FState & sbsHotBits) || (FState & sbsThumbPressed))) return;
   SetScrollState(uint16_t(FState & ~sbsHotBits));
 }
@@ -237,7 +230,7 @@ void TCustomOwnerDrawScrollbar::SetScrollState(uint16_t NewState) {
   if (!HandleAllocated()) return;
   TRect area{};
   bool erase = false;
-  const auto add = [&](int Part) { area = Union(area, PartRect(Part)); };
+  const auto add = [&](int Part) { area = RectUnion(area, PartRect(Part)); };
   if (changed & (sbsDownPressed | sbsDownHot)) add(spDownArrow);
   if (changed & (sbsUpPressed | sbsUpHot)) add(spUpArrow);
   if (changed & (sbsThumbHot | sbsThumbPressed)) add(spThumb);
@@ -245,7 +238,7 @@ void TCustomOwnerDrawScrollbar::SetScrollState(uint16_t NewState) {
     add(spTrack);
     erase = true;  // WM_ERASEBKGND paints the page areas
   }
-  if (IsEmpty(area)) return;
+  if (IsRectEmpty(&area)) return;
   InvalidateRect(WindowHandle(), &area, erase);
   UpdateWindow(WindowHandle());
 }
@@ -278,7 +271,7 @@ void TCustomOwnerDrawScrollbar::WMTimer(uintptr_t ID) {
       POINT cursor{};
       GetCursorPos(&cursor);
       const TPoint p = ScreenToClient({cursor.x, cursor.y});
-      const bool inside = Contains(GetClientRect(), p);
+      const bool inside = RectContainsPoint(GetClientRect(), p);
       HotTrack(p, !inside);
       if (!inside) {
         KillTimer(WindowHandle(), HotTimerID);

@@ -1,5 +1,6 @@
 #include "explorer/PopupExplorer.h"
 
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Windows.h"
@@ -182,7 +183,7 @@ bool TPopupExplorerDropDown::OwnsWindow(HWND) {
   GetCursorPos(&cursor);
   const TPoint p = FComboBox->ScreenToClient(cursor);
   const TRect button = FComboBox->ButtonRect();
-  return p.x >= button.left && p.x < button.right && p.y >= button.top && p.y < button.bottom;
+  return PtInRect(&button, p);
 }
 
 void TPopupExplorerDropDown::PrepareRollDown() {

@@ -12,6 +12,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Icon.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/Paint.h"
@@ -25,10 +26,7 @@ constexpr gui::TColor NoTint = 0x1FFFFFFF;
 // Systems before 6 on screens below 32 bits lose the alpha of icon bitmaps.
 bool IconAlphaLost() {
   if ((win::GetVersion() & 0xFF) >= 6) return false;
-  const win::HDC screen = win::GetDC(nullptr);
-  const int bits = win::GetDeviceCaps(screen, win::BITSPIXEL);
-  win::ReleaseDC(nullptr, screen);
-  return bits < 32;
+  return win::GetDeviceCaps(win::WindowDc(nullptr), win::BITSPIXEL) < 32;
 }
 
 // When no pixel of the 32-bit bitmap has alpha, every pixel whose colour differs from Key (a

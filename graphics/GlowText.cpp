@@ -7,6 +7,7 @@
 #include "graphics/Fast32.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/Text.h"
 
 namespace graphics {
@@ -76,7 +77,7 @@ void DrawMask(gui::TBitmap& Mask, gui::TBitmap& Target, std::string_view Text, c
     int flag, dx, dy;
   } offsets[] = {{GlowOffsetLeft, -1, 0}, {GlowOffsetUp, 0, -1}, {GlowOffsetRight, 1, 0}, {GlowOffsetDown, 0, 1}};
   const auto draw = [&](int dx, int dy) {
-    gui::TRect r{Place.left + dx, Place.top + dy, Place.right + dx, Place.bottom + dy};
+    gui::TRect r = win::RectOffset(Place, dx, dy);
     win::DrawTextA(canvas->Handle(), Text.data(), int(Text.size()), &r, Format);
   };
   for (const auto& o : offsets)

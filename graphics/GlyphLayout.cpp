@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/gdi/RectArithmetic.h"
+
 namespace graphics {
 
 bool LayoutGlyphAndText(const gui::TRect& Client, gui::TPoint GlyphSize, gui::TPoint CaptionSize, int Layout,
@@ -78,7 +80,7 @@ bool LayoutGlyphAndText(const gui::TRect& Client, gui::TPoint GlyphSize, gui::TP
   GlyphPos.x += Client.left;
   GlyphPos.y += Client.top;
   const int dx = caption.x + Client.left, dy = caption.y + Client.top;
-  CaptionRect = gui::Rect(CaptionRect.left + dx, CaptionRect.top + dy, CaptionRect.right + dx, CaptionRect.bottom + dy);
+  win::OffsetRect(&CaptionRect, dx, dy);
   return true;
 }
 

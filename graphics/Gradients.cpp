@@ -11,6 +11,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/kernel/Modules.h"
 
 namespace graphics {
@@ -65,7 +66,7 @@ uint32_t StepPixel(int32_t C1, int32_t C2, int64_t j, int64_t n) {
 // R cut to the bitmap; empty when nothing is left.
 gui::TRect Clip(const gui::TRect& R, int width, int height) {
   gui::TRect r{std::max(R.left, 0), std::max(R.top, 0), std::min(R.right, width), std::min(R.bottom, height)};
-  if (r.right <= r.left || r.bottom <= r.top) r = {};
+  if (win::IsRectEmpty(&r)) r = {};
   return r;
 }
 
@@ -161,7 +162,7 @@ void PaintGradientOverTexture(gui::TBitmap* Bitmap, const gui::TRect& R, const T
   if (Steps.empty() || !rows.Bind(Bitmap) || !texture.Bind(Texture)) return;
   const gui::TRect r = Clip(R, rows.Width, rows.Height);
   gui::TRect t = TextureRect;
-  if (t.right <= t.left || t.bottom <= t.top) t = gui::Rect(0, 0, texture.Width, texture.Height);
+  if (win::IsRectEmpty(&t)) t = gui::Rect(0, 0, texture.Width, texture.Height);
   t.left = std::max(t.left, 0);
   t.top = std::max(t.top, 0);
   const int tw = std::min(t.right, texture.Width) - t.left, th = std::min(t.bottom, texture.Height) - t.top;

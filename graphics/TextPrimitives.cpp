@@ -2,18 +2,9 @@
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Text.h"
+#include "platform/win/gdi/TextShortening.h"
 
 namespace graphics {
-namespace {
-
-// The length of Text without its last character (a whole UTF-8 sequence).
-size_t WithoutLastCharacter(std::string_view Text) {
-  size_t n = Text.size();
-  while (n > 0 && (static_cast<unsigned char>(Text[n - 1]) & 0xC0) == 0x80) --n;
-  return n > 0 ? n - 1 : 0;
-}
-
-}  // namespace
 
 void EllipsizeText(gui::TCanvas* Canvas, std::string_view Text, int MaxWidth, std::string& Result) {
   Result.clear();
@@ -22,13 +13,10 @@ void EllipsizeText(gui::TCanvas* Canvas, std::string_view Text, int MaxWidth, st
     Result = Text;
     return;
   }
-  std::string_view kept = Text;
-  while (!kept.empty()) {
-    kept = kept.substr(0, WithoutLastCharacter(kept));
-    Result.assign(kept).append("...");
-    if (Canvas->TextWidth(Result) <= MaxWidth) break;
-  }
-  if (kept.empty()) Result.clear();
+  const size_t kept = win::FittingStartLength(Text, Text.size() - 1, [&](size_t Length) {
+    return Canvas->TextWidth(std::string(Text.substr(0, Length)).append("...")) <= MaxWidth;
+  });
+  if (kept > 0) Result.assign(Text.substr(0, kept)).append("...");
 }
 
 int DrawTextOnDC(win::HDC DC, std::string_view Text, gui::TRect& R, win::UINT Format) {

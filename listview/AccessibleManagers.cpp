@@ -12,6 +12,7 @@
 #include "listview/Listview.h"
 #include "listview/ScrollManager.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/win/gdi/RectArithmetic.h"
 
 namespace lv {
 using namespace win;
@@ -104,7 +105,7 @@ HRESULT Locate(TCustomBriskListview* Control, const gui::TRect& Client, LONG* Le
 // when it is empty.
 HRESULT LocateContent(TCustomBriskListview* Control, const gui::TRect& Content, LONG* Left, LONG* Top, LONG* Width,
                       LONG* Height) {
-  if (!Control || Content.right <= Content.left || Content.bottom <= Content.top) return DISP_E_MEMBERNOTFOUND;
+  if (!Control || win::IsRectEmpty(&Content)) return DISP_E_MEMBERNOTFOUND;
   return Locate(Control, Control->Scrollbars()->MapContentToWindow(Content, true), Left, Top, Width, Height);
 }
 
@@ -260,13 +261,13 @@ HRESULT TBriskAccessibleManager::accLocation(LONG* left, LONG* top, LONG* width,
   const LONG id = ChildId(child);
   if (id == CHILDID_SELF) {
     const gui::TRect client = control->ClientRect();
-    if (client.right <= client.left || client.bottom <= client.top) return DISP_E_MEMBERNOTFOUND;
+    if (win::IsRectEmpty(&client)) return DISP_E_MEMBERNOTFOUND;
     return Locate(control, client, left, top, width, height);
   }
   if (TBriskGroup* group = GroupAt(control, id)) return LocateContent(control, group->DisplayRect(), left, top, width, height);
   if (id != ChildCount()) return E_INVALIDARG;
   const gui::TRect header = control->Header()->HeaderRect();
-  if (header.right <= header.left || header.bottom <= header.top) return DISP_E_MEMBERNOTFOUND;
+  if (win::IsRectEmpty(&header)) return DISP_E_MEMBERNOTFOUND;
   return Locate(control, header, left, top, width, height);
 }
 

@@ -7,17 +7,12 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "shell/drawing/AlphaBlending.h"
 
 namespace lv {
 
 namespace {
-
-win::RECT Intersection(const gui::TRect& A, const gui::TRect& B) {
-  return {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
-}
-
-bool IsEmpty(const gui::TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 // Washes Area of the 32-bit bitmap selected into DC toward Color.
 void Wash(win::HDC DC, const gui::TRect& Area, gui::TColor Color, uint8_t Alpha) {
@@ -28,7 +23,7 @@ void Wash(win::HDC DC, const gui::TRect& Area, gui::TColor Color, uint8_t Alpha)
 
 void TBriskAlphaBlender::BlendColorRect(TCustomBriskListview* Listview, gui::TCanvas* Canvas, const gui::TRect& Rect,
                                         gui::TColor Color, uint8_t Alpha, bool InContent) {
-  if (!Listview || !Canvas || IsEmpty(Rect) || !shell::CpuHasMMX()) return;
+  if (!Listview || !Canvas || win::IsRectEmpty(&Rect) || !shell::CpuHasMMX()) return;
   const win::HDC dc = Canvas->Handle();
   win::HGDIOBJ bitmap = win::GetCurrentObject(dc, win::OBJ_BITMAP);
   win::BITMAP info{};
@@ -37,17 +32,17 @@ void TBriskAlphaBlender::BlendColorRect(TCustomBriskListview* Listview, gui::TCa
   if (InContent) {
     TBriskScrollManager* scroll = Listview->Scrollbars();
     const gui::TRect shown = scroll->MapWindowToContent(gui::TRect{0, 0, info.bmWidth, info.bmHeight}, true);
-    area = scroll->MapContentToWindow(Intersection(shown, Rect), true);
+    area = scroll->MapContentToWindow(win::RectIntersection(shown, Rect), true);
   } else {
-    area = Intersection(Rect, Listview->ClientRect());
+    area = win::RectIntersection(Rect, Listview->ClientRect());
   }
-  if (IsEmpty(area)) return;
+  if (win::IsRectEmpty(&area)) return;
   Wash(dc, area, Color, Alpha);
 }
 
 void TBriskAlphaBlender::BlendBitmapRect(TCustomBriskListview* Listview, TBriskItem* Item, gui::TCanvas* Canvas,
                                          const gui::TRect& Rect, gui::TBitmap* Bitmap) {
-  if (IsEmpty(Rect) || !Canvas || !Bitmap) return;
+  if (win::IsRectEmpty(&Rect) || !Canvas || !Bitmap) return;
   const int width = Bitmap->GetWidth(), height = Bitmap->GetHeight();
   // Integer division truncates toward zero, so a bitmap wider than Rect sits off-centre by
   // the same rule as a narrower one.

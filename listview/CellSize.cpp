@@ -5,6 +5,7 @@
 
 #include "listview/Listview.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 
@@ -16,9 +17,8 @@ namespace {
 // nearest (ties to even).
 int DesktopScaled(int Pixels96, int Axis) {
   win::HWND desktop = win::GetDesktopWindow();
-  win::HDC dc = win::GetDC(desktop);
+  const win::WindowDc dc(desktop);
   const int dpi = dc ? win::GetDeviceCaps(dc, Axis) : 96;
-  if (dc) win::ReleaseDC(desktop, dc);
   return int(std::nearbyint(double(dpi) * Pixels96 / 96.0));
 }
 

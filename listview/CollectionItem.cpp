@@ -3,8 +3,8 @@
 #include "listview/AccessibleManagers.h"
 #include "listview/ControlObjects.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/StreamFormat.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/WinEvents.h"
 #include "shell/drawing/ControlQueries.h"
 
@@ -234,8 +234,9 @@ int TBriskCollectionItem::GetIndex() const {
 void TBriskCollectionItem::InvalidateItem(bool ImmediateUpdate) {
   TCustomBriskListview* owner = OwnerListview();
   if (!owner || owner->UpdateCount() > 0 || !owner->WindowHandle()) return;
-  gui::TRect area;
-  if (IntersectRects(area, owner->Scrollbars()->MapContentToWindow(FDisplayRect, true), owner->ClientRect()))
+  gui::TRect area = owner->Scrollbars()->MapContentToWindow(FDisplayRect, true);
+  const gui::TRect client = owner->ClientRect();
+  if (win::IntersectRect(&area, &area, &client))
     shell::InvalidateControlRect(owner, &area, ImmediateUpdate);
 }
 

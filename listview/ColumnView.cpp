@@ -7,7 +7,6 @@
 #include "listview/Glyphs.h"
 #include "listview/Header.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/Startup.h"
 #include "listview/TextFlags.h"
 #include "listview/ViewClasses.h"
@@ -17,6 +16,8 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/drawing/TextDrawing.h"
@@ -151,11 +152,11 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
     int dy = 0, lineDy = 0;
     if (Column->VAlignment() == cvaBottom) dy = spare, lineDy = lineSpare;
     if (Column->VAlignment() == cvaCenter) dy = spare / 2, lineDy = lineSpare / 2;
-    Rects.CaptionArea = OffsetRectBy(measured, 0, dy);
-    for (gui::TRect& line : Rects.CaptionLineAreas) line = OffsetRectBy(line, 0, lineDy);
+    Rects.CaptionArea = win::RectOffset(measured, 0, dy);
+    for (gui::TRect& line : Rects.CaptionLineAreas) line = win::RectOffset(line, 0, lineDy);
   }
   if (placement == 2 && Column->SortDirection() != esdNone)
-    Rects.SortGlyphArea = OffsetRectBy(Rects.SortGlyphArea, Rects.CaptionArea.right - Rects.SortGlyphArea.left, 0);
+    Rects.SortGlyphArea = win::RectOffset(Rects.SortGlyphArea, Rects.CaptionArea.right - Rects.SortGlyphArea.left, 0);
   Rects.ClickArea = Rects.DragSelectArea = Rects.SelectionArea = Rects.FullCaptionArea = Rects.InvalidateArea =
       Rects.FullCaptionCopy = c;
   Rects.CellBounds = d;
@@ -163,16 +164,17 @@ void TBriskViewColumn::Layout(TBriskColumn* Column, TBriskRectArrayObject& Rects
 
 void TBriskViewColumn::MeasureCaption(TBriskColumn* Column, gui::TCanvas* Canvas, gui::TRect& Rect) {
   TCustomBriskListview* owner = OwnerListview();
+  const bool onScreen = !Canvas && !(owner && owner->HandleAllocated());
+  // Declared before the canvas that draws on it, so the canvas lets go of it first.
+  const win::WindowDc screen(nullptr, onScreen ? win::GetDC(nullptr) : nullptr);
   gui::TControlCanvas windowCanvas;
   gui::TCanvas screenCanvas;
-  win::HDC screen = nullptr;
-  if (!Canvas && owner && owner->HandleAllocated()) {
-    windowCanvas.SetControl(owner);
-    Canvas = &windowCanvas;
-  } else if (!Canvas) {
-    screen = win::GetDC(nullptr);
+  if (onScreen) {
     screenCanvas.SetHandle(screen);
     Canvas = &screenCanvas;
+  } else if (!Canvas) {
+    windowCanvas.SetControl(owner);
+    Canvas = &windowCanvas;
   }
   PrepareFont(Column, Canvas);
   TBriskPaintInfoColumn* info = ColumnInfo(Column);
@@ -182,10 +184,7 @@ void TBriskViewColumn::MeasureCaption(TBriskColumn* Column, gui::TCanvas* Canvas
                           AlignmentFlags(Column->Alignment()) | VAlignmentFlags(Column->VAlignment()),
                       info ? info->CaptionLines : 1);
   Rect = r;
-  if (screen) {
-    screenCanvas.SetHandle(nullptr);
-    win::ReleaseDC(nullptr, screen);
-  }
+  if (onScreen) screenCanvas.SetHandle(nullptr);
 }
 
 gui::TRect TBriskViewColumn::ItemRect(TBriskColumn* Column, int Kind) {
@@ -275,7 +274,7 @@ void TBriskViewColumn::PaintImage(TBriskColumn* Column, gui::TCanvas* Canvas, co
 
 void TBriskViewColumn::PaintCaption(TBriskColumn* Column, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                     int Lines) {
-  if (RectEmpty(Rects.CaptionArea) || Rects.CaptionLineAreas.empty()) return;
+  if (win::IsRectEmpty(&Rects.CaptionArea) || Rects.CaptionLineAreas.empty()) return;
   Canvas->Brush()->SetStyle(gui::bsClear);
   unsigned flags = shell::TextEndEllipsis | AlignmentFlags(Column->Alignment());
   if (Lines == 1) flags |= shell::TextSingleLine;

@@ -7,8 +7,8 @@
 #include "listview/Group.h"
 #include "listview/Groups.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewItem.h"
+#include "platform/win/gdi/RectArithmetic.h"
 
 namespace lv {
 

@@ -11,10 +11,11 @@
 #include "listview/Groups.h"
 #include "listview/Header.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
 #include "listview/ScrollManager.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "shell/drawing/TextDrawing.h"
@@ -142,7 +143,7 @@ void TBriskGridGroup::AutoSizeCells() {
       if (!longest || n > length) longest = item, length = n;
     }
   if (!longest) return;
-  win::HDC screen = win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr);
   {
     gui::TCanvas canvas;
     canvas.SetHandle(screen);
@@ -156,7 +157,6 @@ void TBriskGridGroup::AutoSizeCells() {
                       size->AutoHeight());
     canvas.SetHandle(nullptr);
   }
-  win::ReleaseDC(nullptr, screen);
 }
 
 void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
@@ -208,7 +208,7 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
       focused->SetFocused(false);
   }
   if (group->VisibleCount() == 0) FCellColumns = FCellRows = 0;
-  rect = OffsetRectBy(rect, 0, below);
+  rect = win::RectOffset(rect, 0, below);
   group->SetDisplayRect(rect);
   TBriskGroups* groups = owner->Groups();
   if (remembered && (selection->GrowAllGroupsForFocus || group == groups->LastGroup())) {

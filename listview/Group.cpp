@@ -6,8 +6,8 @@
 #include "listview/Item.h"
 #include "listview/OwnerEvents.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/WinEvents.h"
 
 namespace lv {
@@ -38,7 +38,7 @@ TBriskItem* TBriskGroup::VisibleItem(int Index) const {
 
 TBriskItem* TBriskGroup::ItemByPoint(gui::TPoint Point) const {
   for (int i = 0; i < FItems->Count(); ++i)
-    if (PointInRect(FItems->Items(i)->DisplayRect(), Point)) return FItems->Items(i);
+    if (win::PtInRect(&FItems->Items(i)->DisplayRect(), Point)) return FItems->Items(i);
   return nullptr;
 }
 

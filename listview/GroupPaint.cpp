@@ -7,7 +7,6 @@
 #include "listview/Glyphs.h"
 #include "listview/Group.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/Startup.h"
 #include "listview/TextFlags.h"
 #include "listview/ViewClasses.h"
@@ -17,6 +16,7 @@
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/drawing/TextDrawing.h"
 
@@ -67,7 +67,7 @@ gui::TColor Interpolated(gui::TColor Start, gui::TColor Fade, int K, int Length)
 }  // namespace
 
 void TBriskViewGroup::Paint(TBriskGroup* Group, int MarginKind, gui::TCanvas* Canvas, const gui::TRect& MarginRect) {
-  if (RectEmpty(MarginRect)) return;
+  if (win::IsRectEmpty(&MarginRect)) return;
   TBriskCanvasStore* store = CanvasStore();
   store->SaveCanvas(Canvas);
   try {
@@ -100,7 +100,7 @@ void TBriskViewGroup::PaintCheckBox(TBriskGroup* Group, gui::TCanvas* Canvas, co
 
 void TBriskViewGroup::PaintSelection(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                      const gui::TRect&, int) {
-  if (!Group->Selected() || RectEmpty(Rects.CaptionArea) || Group->Caption().empty()) return;
+  if (!Group->Selected() || win::IsRectEmpty(&Rects.CaptionArea) || Group->Caption().empty()) return;
   const gui::TRect& c = Rects.CaptionArea;
   Canvas->Brush()->SetStyle(gui::bsSolid);
   Canvas->Brush()->SetColor(gui::clHighlight);
@@ -109,7 +109,7 @@ void TBriskViewGroup::PaintSelection(TBriskGroup* Group, gui::TCanvas* Canvas, c
 
 void TBriskViewGroup::PaintFocusRect(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                      const gui::TRect&, int MarginKind) {
-  if (MarginKind != emkWhole || !Group->Focused() || RectEmpty(Rects.MarginArea) || !OwnerListview()) return;
+  if (MarginKind != emkWhole || !Group->Focused() || win::IsRectEmpty(&Rects.MarginArea) || !OwnerListview()) return;
   const gui::TRect& m = Rects.MarginArea;
   Canvas->Brush()->SetStyle(gui::bsSolid);
   Canvas->Brush()->SetColor(OwnerListview()->Color());
@@ -119,7 +119,7 @@ void TBriskViewGroup::PaintFocusRect(TBriskGroup* Group, gui::TCanvas* Canvas, c
 
 void TBriskViewGroup::PaintCaption(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                    const gui::TRect&, int MarginKind) {
-  if (RectEmpty(Rects.CaptionArea) || Group->Caption().empty() || !HeaderOrFooter(MarginKind)) return;
+  if (win::IsRectEmpty(&Rects.CaptionArea) || Group->Caption().empty() || !HeaderOrFooter(MarginKind)) return;
   std::u16string text = Group->Caption();
   int alignment = Group->Alignment();
   TCommonVAlignment valignment = Group->VAlignment();
@@ -139,7 +139,7 @@ void TBriskViewGroup::PaintCaption(TBriskGroup* Group, gui::TCanvas* Canvas, con
 
 void TBriskViewGroup::PaintBar(TBriskGroup* Group, gui::TCanvas* Canvas, const TBriskRectArrayObject& Rects,
                                const gui::TRect& MarginRect, int MarginKind) {
-  if (!Group->BarEnabled() || RectEmpty(Rects.BarArea)) return;
+  if (!Group->BarEnabled() || win::IsRectEmpty(&Rects.BarArea)) return;
   const gui::TRect& a = Rects.BarArea;
   const gui::TRect& p = MarginRect;
   const int t = Group->BarThickness(), r = Group->BarRadius(), margin = Group->BarMargin();

@@ -6,13 +6,13 @@
 #include "listview/CheckGlyph.h"
 #include "listview/Glyphs.h"
 #include "listview/Group.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/controls/ImgList.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "shell/drawing/TextDrawing.h"
 
 namespace lv {
@@ -143,14 +143,14 @@ void TBriskViewGroup::Layout(TBriskGroup* Group, int MarginKind, TBriskRectArray
   if (Group->Alignment() == gui::taRightJustify) dx = label.right - caption.right;
   if (Group->Alignment() == gui::taCenter) dx = (gui::RectWidth(label) - gui::RectWidth(caption)) / 2;
   Rects.CaptionArea =
-      OffsetRectBy(caption, dx, VerticalOffset(Group->VAlignment(), gui::RectHeight(m), gui::RectHeight(caption), band));
+      win::RectOffset(caption, dx, VerticalOffset(Group->VAlignment(), gui::RectHeight(m), gui::RectHeight(caption), band));
   if (Group->BarEnabled()) {
     const int margin = Group->BarMargin(), thickness = Group->BarThickness();
     Rects.BarArea = Group->BarFullWidth()
                         ? gui::TRect{m.left, m.bottom - margin - thickness, m.right, m.bottom - margin}
                         : gui::TRect{m.left, m.bottom - 2 * margin - thickness, m.left + Group->BarLength(),
                                      m.bottom - margin};
-    Rects.BarArea = OffsetRectBy(Rects.BarArea, Group->BarIndent(), 0);
+    Rects.BarArea = win::RectOffset(Rects.BarArea, Group->BarIndent(), 0);
   }
 }
 

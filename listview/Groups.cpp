@@ -4,7 +4,7 @@
 #include "listview/Group.h"
 #include "listview/Item.h"
 #include "listview/ViewClasses.h"
-#include "listview/RectHelpers.h"
+#include "platform/win/gdi/RectArithmetic.h"
 
 namespace lv {
 
@@ -94,7 +94,7 @@ int TBriskGroups::ItemCount() const {
 TBriskGroup* TBriskGroups::GroupByPoint(gui::TPoint Point) const {
   for (int g = 0; g < Count(); ++g) {
     TBriskGroup* group = Groups(g);
-    if (group->Visible() && group->Enabled() && PointInRect(group->DisplayRect(), Point)) return group;
+    if (group->Visible() && group->Enabled() && win::PtInRect(&group->DisplayRect(), Point)) return group;
   }
   return nullptr;
 }

@@ -4,11 +4,12 @@
 
 #include "listview/AccessibleManagers.h"
 #include "listview/Column.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Paint.h"
 #include "shell/drawing/ControlQueries.h"
@@ -26,7 +27,7 @@ void TBriskColumns::DoStructureChange() { FHeader->Rebuild(false); }
 
 TBriskColumn* TBriskColumns::ColumnByPoint(gui::TPoint Point) const {
   for (int i = 0; i < Count(); ++i)
-    if (PointInRect(Items(i)->DisplayRect(), Point)) return Columns(i);
+    if (win::PtInRect(&Items(i)->DisplayRect(), Point)) return Columns(i);
   return nullptr;
 }
 
@@ -82,14 +83,13 @@ int TBriskHeader::CalcHeight() const {
   if (!FAutoSize) return FHeight;
   TCustomBriskListview* owner = OwnerListview();
   gui::TCanvas* canvas = owner && owner->HandleAllocated() ? shell::PrepareControlCanvas(owner) : nullptr;
-  const win::HDC dc = canvas ? canvas->Handle() : win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr, canvas ? nullptr : win::GetDC(nullptr));
+  const win::HDC dc = canvas ? canvas->Handle() : screen.get();
   int height = FHeight;
-  const win::HGDIOBJ previous = win::SelectObject(dc, FFont->Handle());
+  const win::SelectedObject font(dc, FFont->Handle());
   win::TEXTMETRICW metrics{};
   if (win::GetTextMetricsW(dc, &metrics) && FAutoSizeMargin + metrics.tmHeight > FHeight)
     height = FAutoSizeMargin + metrics.tmHeight;
-  win::SelectObject(dc, previous);
-  if (!canvas) win::ReleaseDC(nullptr, dc);
   return height;
 }
 

@@ -9,8 +9,8 @@
 #include "listview/Header.h"
 #include "listview/OwnerEvents.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/ViewClasses.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "shell/drawing/ControlQueries.h"
 #include "shell/drawing/PainterRects.h"
 
@@ -120,11 +120,11 @@ void TBriskItem::InvalidateItem(bool ImmediateUpdate) {
   TCustomBriskListview* owner = OwnerListview();
   if (!owner || !owner->WindowHandle()) return;
   TBriskScrollManager* scroll = owner->Scrollbars();
-  gui::TRect overlap;
-  if (!IntersectRects(overlap, scroll->MapWindowToContent(owner->ClientRect(), true), DisplayRect())) return;
+  gui::TRect overlap = scroll->MapWindowToContent(owner->ClientRect(), true);
+  if (!win::IntersectRect(&overlap, &overlap, &DisplayRect())) return;
   TBriskRectArrayObject rects;
   ItemRectArray(nullptr, owner->ViewCanvas(), rects);
-  const gui::TRect area = scroll->MapContentToWindow(UnionRects(rects.InvalidateArea, DisplayRect()), true);
+  const gui::TRect area = scroll->MapContentToWindow(win::RectUnion(rects.InvalidateArea, DisplayRect()), true);
   shell::InvalidateControlRect(owner, &area, ImmediateUpdate);
 }
 

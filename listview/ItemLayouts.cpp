@@ -10,10 +10,10 @@
 #include "listview/Header.h"
 #include "listview/Item.h"
 #include "listview/ItemViews.h"
-#include "listview/RectHelpers.h"
 #include "listview/TextFlags.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "shell/drawing/PainterRects.h"
 #include "shell/drawing/TextDrawing.h"
 
@@ -21,9 +21,8 @@ namespace lv {
 
 namespace {
 
-gui::TRect Inflated(const gui::TRect& R, int D) { return {R.left - D, R.top - D, R.right + D, R.bottom + D}; }
 // The selection around a caption; none around no caption.
-gui::TRect Grown(const gui::TRect& Caption) { return RectEmpty(Caption) ? gui::TRect{} : Inflated(Caption, 2); }
+gui::TRect Grown(const gui::TRect& Caption) { return win::IsRectEmpty(&Caption) ? gui::TRect{} : win::RectInflated(Caption, 2, 2); }
 
 // Top of an object Height high centred vertically in R.
 int CentredTop(const gui::TRect& R, int Height) { return R.top + (gui::RectHeight(R) - Height) / 2; }
@@ -75,7 +74,7 @@ void TBriskViewIconItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRe
   Rects.CheckArea = Item->CheckKind() != 0 ? CheckRect(Item, true, cell.left, image.bottom + 1, 0, false, cell)
                                           : gui::TRect{cell.left, image.bottom, cell.left, cell.bottom};
   Rects.LabelArea = {Rects.CheckArea.right, image.bottom + 1, cell.right, cell.bottom};
-  Rects.CaptionArea = Rects.FullCaptionArea = Inflated(Rects.LabelArea, -2);
+  Rects.CaptionArea = Rects.FullCaptionArea = win::RectInflated(Rects.LabelArea, -2, -2);
   const unsigned flags = shell::TextMeasureClamp | shell::TextAlignCenter | AlignmentFlags(CaptionAlignment(Item, Column)) |
                          VAlignmentFlags(CaptionVAlignment(Item, Column));
   // An empty caption is measured as a space: the caption always has an area to click.
@@ -84,8 +83,8 @@ void TBriskViewIconItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRe
   Measure(Canvas, text, Rects.CaptionArea, flags, CaptionLineLimit(Item, Column));
   Rects.SelectionArea = Grown(Rects.CaptionArea);
   Rects.FullSelectionArea = Grown(Rects.FullCaptionArea);
-  Rects.ClickArea = Rects.DragSelectArea = UnionRects(image, Rects.CaptionArea);
-  Rects.InvalidateArea = UnionRects(image, Rects.FullSelectionArea);
+  Rects.ClickArea = Rects.DragSelectArea = win::RectUnion(image, Rects.CaptionArea);
+  Rects.InvalidateArea = win::RectUnion(image, Rects.FullSelectionArea);
   Rects.FullCaptionCopy = Rects.FullCaptionArea;
 }
 
@@ -123,22 +122,22 @@ void TBriskViewSmallIconItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBr
 
   gui::TRect area{};
   // No room for a label leaves no caption either.
-  if (!RectEmpty(label)) {
+  if (!win::IsRectEmpty(&label)) {
     const win::SIZE extent = shell::TextExtentOnCanvas(Caption.empty() ? u" " : Caption, Canvas);
     win::RECT caption{};
-    shell::CenterRectInRect(Inflated(label, -2), win::RECT{0, 0, extent.cx, extent.cy}, caption);
+    shell::CenterRectInRect(win::RectInflated(label, -2, -2), win::RECT{0, 0, extent.cx, extent.cy}, caption);
     area = caption;
     const int alignment = CaptionAlignment(Item, Column);
-    if (alignment == gui::taLeftJustify) area = OffsetRectBy(area, label.left - area.left, 0);
-    if (alignment == gui::taRightJustify) area = OffsetRectBy(area, label.right - 8 - area.right, 0);
+    if (alignment == gui::taLeftJustify) area = win::RectOffset(area, label.left - area.left, 0);
+    if (alignment == gui::taRightJustify) area = win::RectOffset(area, label.right - 8 - area.right, 0);
   }
   Rects.CaptionArea = Rects.FullCaptionArea = area;
   Rects.SelectionArea = Rects.FullSelectionArea = Grown(area);
-  Rects.ClickArea = RowSelect() ? cell : UnionRects(image, Rects.SelectionArea);
+  Rects.ClickArea = RowSelect() ? cell : win::RectUnion(image, Rects.SelectionArea);
   const int narrow = Round(0.15 * gui::RectWidth(Rects.ClickArea));
   Rects.DragSelectArea = {Rects.ClickArea.left + narrow, Rects.ClickArea.top, Rects.ClickArea.right - narrow,
                           Rects.ClickArea.bottom};
-  Rects.InvalidateArea = UnionRects(image, Rects.FullCaptionArea);
+  Rects.InvalidateArea = win::RectUnion(image, Rects.FullCaptionArea);
   Rects.FullCaptionCopy = Rects.FullCaptionArea;
 }
 
@@ -167,15 +166,15 @@ void TBriskViewThumbnailItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBr
     return;
   }
   Rects.LabelArea = {Rects.CheckArea.right + Item->CaptionIndent(), image.bottom + 1, cell.right, cell.bottom};
-  Rects.CaptionArea = Rects.FullCaptionArea = Inflated(Rects.LabelArea, -2);
+  Rects.CaptionArea = Rects.FullCaptionArea = win::RectInflated(Rects.LabelArea, -2, -2);
   const unsigned flags = shell::TextMeasureClamp | AlignmentFlags(CaptionAlignment(Item, Column)) |
                          VAlignmentFlags(CaptionVAlignment(Item, Column));
   Measure(Canvas, Caption, Rects.FullCaptionArea, flags, -1);
   Measure(Canvas, Caption, Rects.CaptionArea, flags, CaptionLineLimit(Item, Column));
   Rects.SelectionArea = Grown(Rects.CaptionArea);
   Rects.FullSelectionArea = Grown(Rects.FullCaptionArea);
-  Rects.InvalidateArea = UnionRects(image, Rects.FullSelectionArea);
-  Rects.ClickArea = UnionRects(image, Item->Focused() ? Rects.FullSelectionArea : Rects.SelectionArea);
+  Rects.InvalidateArea = win::RectUnion(image, Rects.FullSelectionArea);
+  Rects.ClickArea = win::RectUnion(image, Item->Focused() ? Rects.FullSelectionArea : Rects.SelectionArea);
   Rects.DragSelectArea = Rects.CaptionArea;
   Rects.FullCaptionCopy = Rects.FullCaptionArea;
 }
@@ -195,7 +194,7 @@ void TBriskViewTileItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRe
   const gui::TRect& image = Rects.ImageArea;
   Rects.LabelArea = {image.right + Item->CaptionIndent() + 2, cell.top, cell.right - 2, cell.bottom};
   const gui::TRect& label = Rects.LabelArea;
-  Rects.CaptionArea = Inflated(label, -2);
+  Rects.CaptionArea = win::RectInflated(label, -2, -2);
 
   const unsigned flags = shell::TextEndEllipsis | shell::TextMeasureClamp | shell::TextAlignTop;
   const int lines = Item->GetDetailCount();
@@ -221,19 +220,19 @@ void TBriskViewTileItem::Layout(TBriskItem* Item, TBriskColumn* Column, TBriskRe
   Rects.CaptionLineAreas.resize(size_t(kept));
   // Without a line that fits, an empty caption at the label's corner.
   gui::TRect caption{label.left, label.top, label.left, label.top};
-  for (const gui::TRect& line : Rects.CaptionLineAreas) caption = UnionRects(caption, line);
+  for (const gui::TRect& line : Rects.CaptionLineAreas) caption = win::RectUnion(caption, line);
   int shift = 0;
   const TCommonVAlignment valign = Item->VAlignment();
   if (valign == cvaCenter) shift = (gui::RectHeight(label) - gui::RectHeight(caption)) / 2;
   if (valign == cvaBottom) shift = gui::RectHeight(label) - gui::RectHeight(caption);
-  for (gui::TRect& line : Rects.CaptionLineAreas) line = OffsetRectBy(line, 0, shift);
-  Rects.CaptionArea = OffsetRectBy(caption, 0, shift);
+  for (gui::TRect& line : Rects.CaptionLineAreas) line = win::RectOffset(line, 0, shift);
+  Rects.CaptionArea = win::RectOffset(caption, 0, shift);
   Rects.FullCaptionArea = Rects.CaptionArea;
   Rects.SelectionArea = Rects.FullSelectionArea = Grown(Rects.CaptionArea);
   Rects.ClickArea = {image.left, image.top, Rects.CaptionArea.right, image.bottom};
   Rects.DragSelectArea = Rects.CaptionArea;
   Rects.DragSelectArea.right -= Round(0.2 * gui::RectWidth(Rects.CaptionArea));
-  Rects.InvalidateArea = UnionRects(image, Rects.FullCaptionArea);
+  Rects.InvalidateArea = win::RectUnion(image, Rects.FullCaptionArea);
   Rects.FullCaptionCopy = Rects.FullCaptionArea;
 }
 

@@ -12,10 +12,10 @@
 #include "listview/Item.h"
 #include "listview/ItemViews.h"
 #include "listview/PaintInfo.h"
-#include "listview/RectHelpers.h"
 #include "listview/TextFlags.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/win/gdi/RectArithmetic.h"
 
 namespace lv {
 
@@ -57,7 +57,7 @@ int TBriskViewIconItem::CaptionLineLimit(TBriskItem* Item, TBriskColumn*) {
 }
 
 gui::TRect TBriskViewSmallIconItem::HitCaptionRect(TBriskItem*, const TBriskRectArrayObject& Rects, bool) {
-  gui::TRect r = UnionRects(Rects.ImageArea, Rects.CaptionArea);
+  gui::TRect r = win::RectUnion(Rects.ImageArea, Rects.CaptionArea);
   r.top = Rects.CellBounds.top;
   r.bottom = Rects.CellBounds.bottom;
   return r;
@@ -104,7 +104,8 @@ bool TBriskViewReportItem::AllowDrag(TBriskItem* Item, gui::TPoint Point) {
   if (!Item->Selected()) return false;
   TBriskRectArrayObject rects;
   Layout(Item, nullptr, rects, Item->Caption(), OwnerListview()->ViewCanvas());
-  return PointInRect(UnionRects(rects.CaptionArea, rects.ImageArea), Point);
+  const gui::TRect area = win::RectUnion(rects.CaptionArea, rects.ImageArea);
+  return win::PtInRect(&area, Point);
 }
 
 // Laid out in the header's first column, as the rows are hit there.
@@ -113,17 +114,18 @@ bool TBriskViewReportItem::SelectionHitPoint(TBriskItem* Item, gui::TPoint Point
   TBriskColumn* column = OwnerListview()->Header()->FirstColumn();
   TBriskRectArrayObject rects;
   Layout(Item, column, rects, Item->GetCaptions(column ? column->Index() : 0), OwnerListview()->ViewCanvas());
-  return PointInRect(HitCaptionRect(Item, rects, false), Point) || PointInRect(HitImageRect(Item, rects), Point);
+  const gui::TRect caption = HitCaptionRect(Item, rects, false), image = HitImageRect(Item, rects);
+  return win::PtInRect(&caption, Point) || win::PtInRect(&image, Point);
 }
 
 bool TBriskViewReportItem::SelectionHitRect(TBriskItem* Item, const gui::TRect& Rect, bool) {
-  if (!Item->Enabled() || !OwnerListview() || RectEmpty(Rect)) return false;
+  if (!Item->Enabled() || !OwnerListview() || win::IsRectEmpty(&Rect)) return false;
   TBriskColumn* column = OwnerListview()->Header()->FirstColumn();
   TBriskRectArrayObject rects;
   Layout(Item, column, rects, Item->GetCaptions(column ? column->Index() : 0), OwnerListview()->ViewCanvas());
+  const gui::TRect caption = HitCaptionRect(Item, rects, false), image = HitImageRect(Item, rects);
   gui::TRect overlap;
-  return IntersectRects(overlap, HitCaptionRect(Item, rects, false), Rect) ||
-         IntersectRects(overlap, HitImageRect(Item, rects), Rect);
+  return win::IntersectRect(&overlap, &caption, &Rect) || win::IntersectRect(&overlap, &image, &Rect);
 }
 
 void TBriskViewReportThumbItem::ImageExtent(TBriskItem* Item, TBriskColumn* Column, int Kind, int& Height, int& Width) {
@@ -164,13 +166,15 @@ gui::TRect TBriskViewThumbnailItem::ImageHitRect(TBriskItem* Item) {
 
 bool TBriskViewThumbnailItem::SelectionHitPoint(TBriskItem* Item, gui::TPoint Point, bool ImageOnly) {
   if (!ImageOnly) return TBriskViewItem::SelectionHitPoint(Item, Point, false);
-  return Item->Enabled() && PointInRect(ImageHitRect(Item), Point);
+  const gui::TRect image = ImageHitRect(Item);
+  return Item->Enabled() && win::PtInRect(&image, Point);
 }
 
 bool TBriskViewThumbnailItem::SelectionHitRect(TBriskItem* Item, const gui::TRect& Rect, bool ImageOnly) {
   if (!ImageOnly) return TBriskViewItem::SelectionHitRect(Item, Rect, false);
+  const gui::TRect image = ImageHitRect(Item);
   gui::TRect overlap;
-  return Item->Enabled() && IntersectRects(overlap, ImageHitRect(Item), Rect);
+  return Item->Enabled() && win::IntersectRect(&overlap, &image, &Rect);
 }
 
 void TBriskViewThumbnailItem::PaintAfter(TBriskItem* Item, TBriskColumn*, const TBriskRectArrayObject& Rects,
@@ -196,7 +200,7 @@ void TBriskViewTileItem::AdjustSelectionRect(TBriskItem*, TBriskColumn*, gui::TR
 }
 
 gui::TRect TBriskViewTileItem::HitCaptionRect(TBriskItem*, const TBriskRectArrayObject& Rects, bool) {
-  gui::TRect r = UnionRects(Rects.ImageArea, Rects.CaptionArea);
+  gui::TRect r = win::RectUnion(Rects.ImageArea, Rects.CaptionArea);
   r.top = Rects.CellBounds.top + 2;
   r.bottom = Rects.CellBounds.bottom - 2;
   return r;

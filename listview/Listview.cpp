@@ -8,13 +8,13 @@
 #include "listview/Groups.h"
 #include "listview/Header.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
 #include "listview/PaintInfo.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "shell/drawing/ControlQueries.h"
 
 namespace lv {
@@ -124,7 +124,8 @@ bool TCustomBriskListview::HeaderInView() const {
 bool TCustomBriskListview::IsHeaderPoint(uint32_t Pos, bool Force) {
   if (!Force && ((FDragManager->State & 1) || (FDragSelect->State & 1) || (FHeader->DragState & 1))) return false;
   const gui::TPoint point{int16_t(Pos & 0xFFFF), int16_t(Pos >> 16)};
-  if (HeaderInView() && PointInRect(FHeader->HeaderRect(), point)) return true;
+  const gui::TRect header = HeaderInView() ? FHeader->HeaderRect() : gui::TRect{};
+  if (win::PtInRect(&header, point)) return true;
   return (FStates & ebcsHeaderCapture) || FHeader->HotColumn();
 }
 
@@ -188,7 +189,7 @@ void TCustomBriskListview::BuildSelectionGroups(bool /*Force*/) {
         run->DisplayRect = item->DisplayRect();
         run->Anchor = item;
       }
-      run->DisplayRect = UnionRects(run->DisplayRect, item->DisplayRect());
+      run->DisplayRect = win::RectUnion(run->DisplayRect, item->DisplayRect());
       item->SetSelectionGroup(run);
     }
   }

@@ -5,10 +5,10 @@
 #include "listview/Group.h"
 #include "listview/Header.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
-#include "platform/gui/controls/ImgList.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/controls/ImgList.h"
+#include "platform/win/gdi/RectArithmetic.h"
 
 namespace lv {
 
@@ -106,23 +106,24 @@ bool TBriskViewItem::CaptionHitTest(TBriskItem* Item, gui::TPoint Point) {
   TBriskColumn* column = OwnerListview()->Header()->FirstColumn();
   TBriskRectArrayObject rects;
   Layout(Item, column, rects, Item->GetCaptions(ColumnIndex(column)), OwnerListview()->ViewCanvas());
-  return PointInRect(rects.CaptionArea, Point);
+  return win::PtInRect(&rects.CaptionArea, Point);
 }
 
 bool TBriskViewItem::SelectionHitPoint(TBriskItem* Item, gui::TPoint Point, bool) {
   if (!Item->Enabled()) return false;
   TBriskRectArrayObject rects;
   Layout(Item, nullptr, rects, Item->Caption(), OwnerListview() ? OwnerListview()->ViewCanvas() : nullptr);
-  return PointInRect(HitCaptionRect(Item, rects, false), Point) || PointInRect(HitImageRect(Item, rects), Point);
+  const gui::TRect caption = HitCaptionRect(Item, rects, false), image = HitImageRect(Item, rects);
+  return win::PtInRect(&caption, Point) || win::PtInRect(&image, Point);
 }
 
 bool TBriskViewItem::SelectionHitRect(TBriskItem* Item, const gui::TRect& Rect, bool) {
   if (!Item->Enabled()) return false;
   TBriskRectArrayObject rects;
   Layout(Item, nullptr, rects, Item->Caption(), OwnerListview() ? OwnerListview()->ViewCanvas() : nullptr);
+  const gui::TRect caption = HitCaptionRect(Item, rects, false), image = HitImageRect(Item, rects);
   gui::TRect overlap;
-  return IntersectRects(overlap, HitCaptionRect(Item, rects, false), Rect) ||
-         IntersectRects(overlap, HitImageRect(Item, rects), Rect);
+  return win::IntersectRect(&overlap, &caption, &Rect) || win::IntersectRect(&overlap, &image, &Rect);
 }
 
 int TBriskViewItem::ComparePoint(TBriskItem* Item, gui::TPoint Point) {

@@ -10,7 +10,6 @@
 #include "listview/ControlObjects.h"
 #include "listview/Header.h"
 #include "listview/Item.h"
-#include "listview/RectHelpers.h"
 #include "listview/Startup.h"
 #include "listview/TextFlags.h"
 #include "listview/ViewItem.h"
@@ -19,6 +18,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "shell/drawing/AlphaBlending.h"
 #include "shell/drawing/Gradient.h"
@@ -123,7 +123,7 @@ gui::TRect TBriskViewItem::SelectionRect(TBriskItem* Item, const TBriskRectArray
     return R;
   };
   const auto withImage = [&](const gui::TRect& R) {
-    return selection->SelectionIncludesImage ? UnionRects(R, Rects.ImageArea) : R;
+    return selection->SelectionIncludesImage ? win::RectUnion(R, Rects.ImageArea) : R;
   };
   if (selection->MergeSelections && ReportView(owner) && selected) {
     TBriskSelectionGroup* run = Item->SelectionGroup();
@@ -134,7 +134,7 @@ gui::TRect TBriskViewItem::SelectionRect(TBriskItem* Item, const TBriskRectArray
   if (RowSelect() && selected)
     return row(Item->DisplayRect(), Rects.SelectionArea.left);
   if (Item->Focused() && (owner->Focused() || selection->ShowWhenUnfocused)) {
-    if (selection->WholeCellSelection) return FirstColumnSpan(UnionRects(Item->DisplayRect(), Rects.FullSelectionArea));
+    if (selection->WholeCellSelection) return FirstColumnSpan(win::RectUnion(Item->DisplayRect(), Rects.FullSelectionArea));
     return withImage(Rects.FullSelectionArea);
   }
   if (selection->WholeCellSelection) return FirstColumnSpan(Item->DisplayRect());
@@ -173,18 +173,19 @@ void TBriskViewItem::PaintItemBackground(TBriskItem* Item, TBriskColumn* Column,
 
   gui::TRect r = SelectionRect(Item, Rects);
   AdjustSelectionRect(Item, Column, r, Force);
-  if (RectEmpty(r)) return;
+  if (win::IsRectEmpty(&r)) return;
+  const gui::TRect viewport = owner->ViewportRect();
   gui::TRect v;
-  IntersectRects(v, r, owner->ViewportRect());
-  if (!RectEmpty(v)) v.right = std::min(v.right + selection->CornerRadius, r.right);
+  win::IntersectRect(&v, &r, &viewport);
+  if (!win::IsRectEmpty(&v)) v.right = std::min(v.right + selection->CornerRadius, r.right);
 
   const int radius = selection->CornerRadius;
   if (selection->GradientSelection && !selection->BlendSelection) {
-    if (!RectEmpty(v))
+    if (!win::IsRectEmpty(&v))
       shell::DrawVerticalGradient(v.left, v.top, v.right, v.bottom - 1, top, bottom, v.top, v.bottom, Canvas);
     Canvas->FrameRect(r);
   } else if (selection->BlendSelection && shell::CpuHasMMX()) {
-    if (RectEmpty(v)) return;
+    if (win::IsRectEmpty(&v)) return;
     if (selection->RoundedSelection) {
       PaintBlendedRounded(Canvas, r, v, fill, top, bottom);
     } else if (selection->GradientSelection) {
@@ -220,7 +221,7 @@ void TBriskViewItem::PaintBlendedRounded(gui::TCanvas* Canvas, const gui::TRect&
   copyCanvas->CopyRect({0, 0, width, height}, Canvas, V);
   copyCanvas->SetPen(Canvas->Pen());
   copyCanvas->Brush()->SetStyle(gui::bsClear);
-  const gui::TRect outline = OffsetRectBy(R, -V.left, -V.top);
+  const gui::TRect outline = win::RectOffset(R, -V.left, -V.top);
   copyCanvas->RoundRect(outline.left, outline.top, outline.right, outline.bottom, radius, radius);
   if (selection->GradientSelection) {
     MixGradient(copy.get(), Top, Bottom, selection->SmoothGradient);
@@ -268,7 +269,7 @@ void TBriskViewItem::PaintImage(TBriskItem* Item, TBriskColumn* Column, gui::TCa
   TCustomBriskListview* owner = OwnerListview();
   if (!owner->ShowImages() && !owner->ThumbnailView()) return;
   const win::HDC dc = Canvas->Handle();
-  const gui::TRect images = UnionRects(Rects.ImageArea, Rects.StateImageArea);
+  const gui::TRect images = win::RectUnion(Rects.ImageArea, Rects.StateImageArea);
   const bool clip = images != Rects.CellBounds;
   win::HRGN saved = nullptr;
   if (clip) {
@@ -278,7 +279,7 @@ void TBriskViewItem::PaintImage(TBriskItem* Item, TBriskColumn* Column, gui::TCa
       saved = nullptr;
     }
     gui::TRect area;
-    IntersectRects(area, images, Rects.CellBounds);
+    win::IntersectRect(&area, &images, &Rects.CellBounds);
     win::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     owner->ClipHeader(Canvas, false);
   }
@@ -359,9 +360,9 @@ void TBriskViewItem::PaintFocusRect(TBriskItem* Item, TBriskColumn* Column, gui:
   TBriskSelectionManager* selection = owner->Selection();
   gui::TRect r;
   if (selection->WholeCellSelection)
-    r = FirstColumnSpan(UnionRects(Item->DisplayRect(), Rects.FullSelectionArea));
+    r = FirstColumnSpan(win::RectUnion(Item->DisplayRect(), Rects.FullSelectionArea));
   else
-    r = selection->SelectionIncludesImage ? UnionRects(Rects.FullSelectionArea, Rects.ImageArea)
+    r = selection->SelectionIncludesImage ? win::RectUnion(Rects.FullSelectionArea, Rects.ImageArea)
                                           : Rects.FullSelectionArea;
   AdjustFocusRect(Item, Column, r, false);
   Canvas->Brush()->SetColor(owner->Color());
@@ -372,7 +373,7 @@ void TBriskViewItem::PaintFocusRect(TBriskItem* Item, TBriskColumn* Column, gui:
 
 void TBriskViewItem::PaintCaptionText(TBriskItem* Item, TBriskColumn* Column, int LineLimit, gui::TCanvas* Canvas,
                                       const TBriskRectArrayObject& Rects, const std::u16string& Caption) {
-  if (RectEmpty(Rects.CaptionArea)) return;
+  if (win::IsRectEmpty(&Rects.CaptionArea)) return;
   TBriskSelectionManager* selection = OwnerListview()->Selection();
   const bool selected = (Item->Selected() || Item->Highlighted()) &&
                         (ColumnIndex(Column) == 0 || RowSelect() || selection->MergeSelections);

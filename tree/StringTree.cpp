@@ -5,6 +5,8 @@
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "tree/TreeColumns.h"
 #include "tree/TreeErrors.h"
@@ -153,7 +155,7 @@ int TCustomVirtualStringTree::ComputeMultiLineHeight(TCanvas* Canvas, PVirtualNo
     if (Column == Header()->GetMainColumn()) {
       const TVTPaintOptions paint = TreeOptionsObject()->PaintOptions();
       const int levels = paint.Contains(toFixedIndent) ? 1 : int(GetNodeLevel(Node)) + (paint.Contains(toShowRoot) ? 1 : 0);
-      r = OffsetRectBy(r, levels * int(Indent()), 0);
+      r = RectOffset(r, levels * int(Indent()), 0);
     }
     // Empty neighbours join the cell as they do when painting.
     TVTPaintInfo info;
@@ -291,17 +293,14 @@ void TCustomVirtualStringTree::ResetCachedWidths() {
 void TCustomVirtualStringTree::Dispatch(TMessage& Message) {
   if (Message.Msg != WM_SETFONT) return inherited::Dispatch(Message);
   inherited::Dispatch(Message);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = Message.WParam ? reinterpret_cast<HFONT>(Message.WParam) : Font()->Handle();
-  HGDIOBJ old = SelectObject(dc, font);
+  const MemoryDc dc(nullptr);
+  const SelectedObject font(dc, Message.WParam ? reinterpret_cast<HFONT>(Message.WParam) : Font()->Handle());
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   FTextHeight = metrics.tmHeight;
   SIZE ellipsis{};
   GetTextExtentPoint32W(dc, u"...", 3, &ellipsis);
   FEllipsisWidth = ellipsis.cx;
-  SelectObject(dc, old);
-  DeleteDC(dc);
   ResetCachedWidths();
 }
 

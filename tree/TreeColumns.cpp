@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/gui/graphics/Bitmap.h"
-#include "platform/win/kernel/Clock.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 
@@ -388,7 +390,7 @@ void TVirtualTreeColumns::HandleHeaderClick(TPoint P, TMouseButton Button, bool 
     info.HitPosition = {hhpOnColumn};
     TVirtualTreeColumn* item = ItemAt(column);
     const TRect& image = item->FImageRect;
-    if (item->FHasImage && P.x >= image.left && P.x < image.right && P.y >= image.top && P.y < image.bottom) {
+    if (item->FHasImage && PtInRect(&image, P)) {
       info.HitPosition.Include(hhpOnImage);
       if (item->FCheckBox) {
         item->SetCheckState(Tree()->ComputeNextCheckState(item->FCheckType, item->FCheckState));
@@ -435,7 +437,7 @@ void TVirtualTreeColumns::ResizeAnimated(TColumnIndex Column, int NewWidth) {
   TBaseVirtualTree* tree = Tree();
   if (!FHeader->Options().Contains(hoDisableAnimatedResize) &&
       !column->FOptions.Contains(coDisableAnimatedResize) && tree->HandleAllocated()) {
-    const HDC dc = GetWindowDC(tree->Handle());
+    const WindowDc dc = WindowDc::Whole(tree->Handle());
     TRect header = tree->HeaderRect();
     TRect client = Bounds(header.left, header.bottom, tree->ClientWidth(), tree->ClientHeight());
     const int edge = header.left + column->FLeft + column->FWidth;
@@ -457,7 +459,6 @@ void TVirtualTreeColumns::ResizeAnimated(TColumnIndex Column, int NewWidth) {
       client.left += step;
       Sleep(1);
     }
-    ReleaseDC(tree->Handle(), dc);
   }
   column->SetWidth(NewWidth);
 }

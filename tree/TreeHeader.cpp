@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/Kernel.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
@@ -223,16 +224,15 @@ TShiftState TVTHeader::KeyShiftState() {
 
 namespace {
 
-// From the tree window's coordinates to its client coordinates.
-TPoint WindowToClientOffset(HWND Window) {
+// R moved from the tree window's coordinates to its client coordinates.
+TRect WindowToClient(HWND Window, TRect R) {
   RECT window{};
   GetWindowRect(Window, &window);
   POINT origin{0, 0};
   ClientToScreen(Window, &origin);
-  return {window.left - origin.x, window.top - origin.y};
+  OffsetRect(&R, window.left - origin.x, window.top - origin.y);
+  return R;
 }
-
-TRect Offset(TRect R, TPoint By) { return Rect(R.left + By.x, R.top + By.y, R.right + By.x, R.bottom + By.y); }
 
 }  // namespace
 
@@ -243,9 +243,9 @@ void TVTHeader::RepaintHeader(TColumnIndex Column, bool ExpandToBorder) {
   if (Columns()->ColumnIndexValid(Column)) {
     const TVirtualTreeColumn* column = Columns()->ItemAt(Column);
     r = column->HeaderCellRect();
-    if (!column->Options().Contains(coFixed)) r = Offset(r, {-FOwner->EffectiveOffsetX(), 0});
+    if (!column->Options().Contains(coFixed)) r = RectOffset(r, -FOwner->EffectiveOffsetX(), 0);
     const bool rightToLeft = FOwner->UseRightToLeftAlignment();
-    if (rightToLeft) r = Offset(r, {FOwner->ComputeRTLOffset(false), 0});
+    if (rightToLeft) r = RectOffset(r, FOwner->ComputeRTLOffset(false), 0);
     if (ExpandToBorder) {
       if (FOptions.Contains(hoFullRepaintOnResize)) {
         r.left = header.left;
@@ -257,7 +257,7 @@ void TVTHeader::RepaintHeader(TColumnIndex Column, bool ExpandToBorder) {
       }
     }
   }
-  r = Offset(r, WindowToClientOffset(FOwner->Handle()));
+  r = WindowToClient(FOwner->Handle(), r);
   RedrawWindow(FOwner->Handle(), &r, nullptr,
                RDW_INVALIDATE | RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOERASE | RDW_NOCHILDREN | RDW_FRAME);
 }
@@ -272,20 +272,20 @@ void TVTHeader::RefreshHeaderFrame() {
 
 TRect TVTHeader::ClientHeaderRect() const {
   if (!FOwner->HandleAllocated()) return {};
-  return Offset(FOwner->HeaderRect(), WindowToClientOffset(FOwner->Handle()));
+  return WindowToClient(FOwner->Handle(), FOwner->HeaderRect());
 }
 
 bool TVTHeader::PointInHeader(TPoint P) const {
   const TRect r = ClientHeaderRect();
-  return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+  return PtInRect(&r, P);
 }
 
 bool TVTHeader::PointOnHeightSplitter(TPoint P) const {
   if (P.y < -2 || P.y > 2 || !FOptions.Contains(hoVisible) || !FOwner->HandleAllocated()) return false;
   TRect r = FOwner->HeaderRect();
   r.bottom += 2;
-  r = Offset(r, WindowToClientOffset(FOwner->Handle()));
-  return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+  r = WindowToClient(FOwner->Handle(), r);
+  return PtInRect(&r, P);
 }
 
 void TVTHeader::ConstraintsChanged() {

@@ -6,6 +6,8 @@
 
 #include "platform/win/com/ClassTable.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/shell/DragImageHelper.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -19,19 +21,6 @@ using namespace gui;
 using namespace win;
 
 namespace {
-
-// The screen's DC for the length of one operation.
-class TScreenDC {
-public:
-  TScreenDC() : FDC(GetDC(nullptr)) {}
-  ~TScreenDC() { ReleaseDC(nullptr, FDC); }
-  TScreenDC(const TScreenDC&) = delete;
-  TScreenDC& operator=(const TScreenDC&) = delete;
-  operator HDC() const { return FDC; }
-
-private:
-  HDC FDC;
-};
 
 HDC DCOf(TBitmap* Bitmap) { return Bitmap->Canvas()->Handle(); }
 
@@ -125,14 +114,14 @@ void TVTDragImage::ShowImage() {
   if ((FFlags & (Hidden | InDrag | Prepared)) != (Hidden | InDrag | Prepared)) return;
   FFlags &= ~Hidden;
   GdiFlush();
-  TScreenDC screen;
+  const WindowDc screen(nullptr);
   Copy(DCOf(FBackground.get()), {0, 0, Width(), Height()}, screen, FScreenPos);
   ComposeOnScreen(screen);
 }
 
 void TVTDragImage::HideImage() {
   if (!Visible()) return;
-  TScreenDC screen;
+  const WindowDc screen(nullptr);
   Copy(screen, ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
   FFlags |= Hidden;
 }
@@ -153,14 +142,14 @@ bool TVTDragImage::MoveImageTo(TPoint P, bool ForceRepaint) {
     if (std::abs(delta.x) >= Width() || std::abs(delta.y) >= Height() || ForceRepaint) {
       // The screen is read only after the owner painted: a screen DC shows what was drawn
       // before it was taken.
-      Copy(TScreenDC(), ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
+      Copy(WindowDc(nullptr), ImageScreenRect(), DCOf(FBackground.get()), {0, 0});
       if (ForceRepaint && FOwner->HandleAllocated()) UpdateWindow(FOwner->Handle());
       FScreenPos = {FScreenPos.x - delta.x, FScreenPos.y - delta.y};
-      TScreenDC screen;
+      const WindowDc screen(nullptr);
       Copy(DCOf(FBackground.get()), {0, 0, Width(), Height()}, screen, FScreenPos);
       ComposeOnScreen(screen);
     } else {
-      TScreenDC screen;
+      const WindowDc screen(nullptr);
       ShiftBackground(screen, delta);
       ComposeOnScreen(screen);
     }
@@ -178,8 +167,8 @@ void TVTDragImage::ShiftBackground(HDC Screen, TPoint Delta) {
   const TRect leftY = dy > 0 ? TRect{0, 0, width, dy} : TRect{0, height + dy, width, height};
   const TRect enteredX = dx > 0 ? TRect{width - dx, 0, width, height} : TRect{0, 0, -dx, height};
   const TRect enteredY = dy > 0 ? TRect{0, height - dy, width, height} : TRect{0, 0, width, -dy};
-  if (dx != 0) Copy(Screen, OffsetRectBy(leftX, FScreenPos.x, FScreenPos.y), background, {leftX.left, leftX.top});
-  if (dy != 0) Copy(Screen, OffsetRectBy(leftY, FScreenPos.x, FScreenPos.y), background, {leftY.left, leftY.top});
+  if (dx != 0) Copy(Screen, RectOffset(leftX, FScreenPos.x, FScreenPos.y), background, {leftX.left, leftX.top});
+  if (dy != 0) Copy(Screen, RectOffset(leftY, FScreenPos.x, FScreenPos.y), background, {leftY.left, leftY.top});
   ScrollDC(background, Delta.x, Delta.y, nullptr, nullptr, nullptr, nullptr);
   FScreenPos = {FScreenPos.x + dx, FScreenPos.y + dy};
   if (dx != 0) Copy(background, enteredX, Screen, {FScreenPos.x + enteredX.left, FScreenPos.y + enteredX.top});
@@ -192,19 +181,19 @@ void TVTDragImage::RefreshSavedBackground(TBaseVirtualTree* Tree, TRect R, bool 
   const TRect image = ImageScreenRect();
   const TPoint origin = Tree->ClientToScreen({0, 0});
   TRect screenR{R.left + origin.x, R.top + origin.y, R.right + origin.x, R.bottom + origin.y};
-  IntersectRects(screenR, screenR, image);
+  IntersectRect(&screenR, &screenR, &image);
   HRGN visible = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(visible, VisibleRegion, nullptr, RGN_COPY);
   OffsetRgn(visible, -FScreenPos.x, -FScreenPos.y);
   const HDC background = DCOf(FBackground.get());
-  if (!RectIsEmpty(screenR)) {
+  if (!IsRectEmpty(&screenR)) {
     const TPoint target{screenR.left - FScreenPos.x, screenR.top - FScreenPos.y};
     HRGN clip = CreateRectRgn(target.x, target.y, target.x + RectWidth(screenR), target.y + RectHeight(screenR));
     CombineRgn(clip, clip, visible, RGN_AND);
     SelectClipRgn(background, clip);
     DeleteObject(clip);
-    const TRect client = OffsetRectBy(screenR, -origin.x, -origin.y);
-    Tree->PaintTreeArea(FBackground->Canvas(), OffsetRectBy(client, Tree->EffectiveOffsetX(), -Tree->OffsetY()),
+    const TRect client = RectOffset(screenR, -origin.x, -origin.y);
+    Tree->PaintTreeArea(FBackground->Canvas(), RectOffset(client, Tree->EffectiveOffsetX(), -Tree->OffsetY()),
                         target, WindowPaintOptions);
   }
   if (CaptureNonClient) {
@@ -219,7 +208,7 @@ void TVTDragImage::RefreshSavedBackground(TBaseVirtualTree* Tree, TRect R, bool 
   SelectClipRgn(background, nullptr);
   if (ReshowImage) {
     GdiFlush();
-    TScreenDC screen;
+    const WindowDc screen(nullptr);
     ComposeOnScreen(screen);
   }
 }

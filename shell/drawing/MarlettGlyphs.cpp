@@ -4,6 +4,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 
 namespace shell {
@@ -36,18 +37,15 @@ TColor DotColor(bool Enabled) { return Enabled ? clBlack : clBtnShadow; }
 }  // namespace
 
 RECT CheckGlyphBounds(int FontSize, char16_t Char) {
-  HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   LOGFONTW log{};
   log.lfHeight = -MulDiv(FontSize, 96, 72);
   const std::u16string_view face = u"Marlett";
   std::copy(face.begin(), face.end(), log.lfFaceName);
-  HFONT font = CreateFontIndirectW(&log);
-  HGDIOBJ old = SelectObject(screen, font);
+  const GdiObject<HFONT> font(CreateFontIndirectW(&log));
+  const SelectedObject selected(screen, font);
   SIZE size{};
   GetTextExtentPoint32W(screen, &Char, 1, &size);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
   return {0, 0, size.cx, size.cy};
 }
 

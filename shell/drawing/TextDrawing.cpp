@@ -5,6 +5,9 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/gdi/TextShortening.h"
 #include "platform/win/user/Paint.h"
 #include "shell/PlatformFunctions.h"
 #include "shell/WideStrings.h"
@@ -43,7 +46,7 @@ SIZE TextExtentW(HDC DC, std::u16string_view Text) {
 
 SIZE TextExtentForFont(std::u16string_view Text, gui::TFont* Font) {
   if (Text.empty()) return {};
-  HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   SIZE size{};
   {
     gui::TCanvas canvas;
@@ -54,7 +57,6 @@ SIZE TextExtentForFont(std::u16string_view Text, gui::TFont* Font) {
     canvas.Unlock();
     canvas.SetHandle(nullptr);
   }
-  ReleaseDC(nullptr, screen);
   return size;
 }
 
@@ -67,17 +69,7 @@ SIZE TextExtentOnCanvas(std::u16string_view Text, gui::TCanvas* Canvas) {
 }
 
 std::u16string ShortenWithEllipsis(HDC DC, std::u16string_view Text, int Width) {
-  if (Text.empty() || TextExtentW(DC, Text).cx <= Width) return std::u16string(Text);
-  const int dots = TextExtentW(DC, u"...").cx;
-  size_t lo = 0, hi = Text.size() - 1;
-  while (lo < hi) {
-    const size_t mid = (lo + hi + 1) / 2;
-    if (TextExtentW(DC, Text.substr(0, mid)).cx + dots > Width)
-      hi = mid - 1;
-    else
-      lo = mid;
-  }
-  return std::u16string(Text.substr(0, lo)) + u"...";
+  return win::ShortenWithEllipsis(Text, Width, [DC](std::u16string_view Part) { return TextExtentW(DC, Part).cx; });
 }
 
 std::vector<std::u16string> WrapTextLines(HDC DC, std::u16string_view Text, int Width, int MaxLines) {
@@ -115,10 +107,6 @@ std::vector<std::u16string> WrapTextLines(HDC DC, std::u16string_view Text, int 
 }
 
 namespace {
-
-RECT Union(const RECT& a, const RECT& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 
 int DrawSingleLine(HDC DC, std::u16string_view Text, RECT& Rect, unsigned Flags, int h) {
   RECT line{Rect.left, Rect.top, Rect.right, Rect.top + h};
@@ -173,7 +161,7 @@ int DrawTextWide(HDC DC, std::u16string_view Text, RECT& Rect, unsigned Flags, i
   for (int i = 0; i < n && (MaxLines == -1 || i < MaxLines) && !lines[i].empty(); ++i) {
     RECT line{given.left, given.top + offset + i * h, given.right, given.top + offset + i * h + h};
     DrawTextWide(DC, lines[i], line, Flags | TextSingleLine, MaxLines);
-    measured = laidOut == 0 ? line : Union(measured, line);
+    measured = laidOut == 0 ? line : RectUnion(measured, line);
     ++laidOut;
   }
   if (Flags & TextMeasureOnly) {

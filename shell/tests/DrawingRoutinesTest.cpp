@@ -220,6 +220,16 @@ TEST_F(TextDrawingTest, WrapsAtSpacesAndByCharactersInLongWords) {
   EXPECT_EQ(WrapTextLines(dib.dc, u"a b c", tm.tmMaxCharWidth - 1, -1), (std::vector<std::u16string>{u"a b c"}));
 }
 
+TEST_F(TextDrawingTest, EllipsisNeverSplitsASurrogatePair) {
+  const std::u16string text = u"ab\U0001F600\U0001F600cd";
+  for (int width = 0; width <= Width(text); ++width) {
+    const std::u16string shortened = ShortenWithEllipsis(dib.dc, text, width);
+    std::u16string_view kept = shortened;
+    if (kept.ends_with(u"...")) kept.remove_suffix(3);
+    ASSERT_TRUE(kept.empty() || kept.back() < 0xD800 || kept.back() > 0xDBFF) << "width " << width;
+  }
+}
+
 TEST_F(TextDrawingTest, EllipsisAndMeasuring) {
   EXPECT_EQ(ShortenWithEllipsis(dib.dc, u"", 1), u"");
   EXPECT_EQ(ShortenWithEllipsis(dib.dc, u"fits", 1000), u"fits");

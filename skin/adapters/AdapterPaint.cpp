@@ -7,6 +7,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -68,7 +69,7 @@ bool FollowHover(win::HWND Wnd, const gui::TRect& Bounds) {
     return false;
   win::POINT p{};
   win::GetCursorPos(&p);
-  const bool inside = PointIn(Bounds, p.x, p.y);
+  const bool inside = win::RectContainsPoint(Bounds, p);
   const bool hovered = DefaultManager->HoveredWindow() == Wnd;
   if (inside && !hovered) DefaultManager->SetHoveredControl(Wnd);
   if (!inside && hovered) DefaultManager->SetHoveredControl(nullptr);

@@ -14,9 +14,6 @@ namespace skin {
 
 class TsCommonData;
 
-inline gui::TRect Moved(const gui::TRect& R, int DX, int DY) {
-  return gui::Rect(R.left + DX, R.top + DY, R.right + DX, R.bottom + DY);
-}
 // R cut to the window's size on every side of a Width x Height window: nothing that can show
 // is lost, and a rectangle a window answers with costs no more than the window.
 inline gui::TRect WithinReach(const gui::TRect& R, int Width, int Height) {
@@ -39,9 +36,6 @@ public:
 private:
   long long FLeft;
 };
-inline bool PointIn(const gui::TRect& R, int X, int Y) {
-  return X >= R.left && Y >= R.top && X < R.right && Y < R.bottom;
-}
 
 // Gives the canvas a copy of the window's font (WM_GETFONT); the window keeps its own, and a
 // window without one leaves the canvas font as it is.

@@ -10,6 +10,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -81,12 +83,11 @@ void TacBtnWnd::Paint(gui::TMessage& Message) {
     CommonData->FInUpdate = CommonData->IsUpdating() && !AnimationRunning;
     if (!CommonData->FInUpdate) {
       const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-      const win::HDC dc = given ? given : win::GetDC(Handle);
+      const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
       CommonData->FBgDirty = true;
       PrepareCache();
       gui::TBitmap* cache = CommonData->Cache();
       win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-      if (!given) win::ReleaseDC(Handle, dc);
     }
   }
   win::EndPaint(Handle, &ps);
@@ -134,7 +135,7 @@ gui::TRect TacBtnWnd::CaptionRect() {
   const gui::TPoint size = CaptionSize();
   const int dx = (WindowWidth - size.x) / 2, dy = (WindowHeight - size.y) / 2;
   gui::TRect r = gui::Rect(dx - 1, dy, WindowWidth - dx + 2, WindowHeight - dy);
-  return IsPressed() ? Moved(r, 1, 1) : r;
+  return IsPressed() ? win::RectOffset(r, 1, 1) : r;
 }
 
 int TacBtnWnd::MaxCaptionWidth() {
@@ -157,7 +158,7 @@ void TacBtnWnd::SkinWndProc(gui::TMessage& Message) {
             win::POINT p{};
             win::GetCursorPos(&p);
             GetWndGeometry(*this);
-            if (!PointIn(WindowBounds, p.x, p.y)) return;
+            if (!win::RectContainsPoint(WindowBounds, p)) return;
             CommonData->FMouseOver = true;
             CommonData->FInUpdate = false;
             changed();
@@ -260,13 +261,13 @@ gui::TRect TacBitBtnWnd::CaptionRect() {
   const gui::TPoint glyph = GlyphSize();
   if (!button) {
     const gui::TRect r = TacBtnWnd::CaptionRect();
-    return glyph.x > 0 ? Moved(r, glyph.x / 2 + 1, 0) : r;
+    return glyph.x > 0 ? win::RectOffset(r, glyph.x / 2 + 1, 0) : r;
   }
   gui::TPoint glyphPos{};
   gui::TRect caption{};
   graphics::LayoutGlyphAndText(gui::Rect(0, 0, WindowWidth, WindowHeight), glyph, CaptionSize(),
                                int(button->Layout()), graphics::gaCenter, 0, 0, glyphPos, caption, 1);
-  return IsPressed() ? Moved(caption, 1, 1) : caption;
+  return IsPressed() ? win::RectOffset(caption, 1, 1) : caption;
 }
 
 gui::TRect TacBitBtnWnd::GlyphRect() {

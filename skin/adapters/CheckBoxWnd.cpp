@@ -10,6 +10,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -105,11 +107,10 @@ void TacCheckBoxWnd::Paint(gui::TMessage& Message) {
   if (!CommonData->FInUpdate && !OwnerDraw && (win::IsWindowVisible(Handle) || Message.WParam)) {
     GetWndGeometry(*this);
     const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-    const win::HDC dc = given ? given : win::GetDC(Handle);
+    const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
     PrepareCache();
     gui::TBitmap* cache = CommonData->Cache();
     win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-    if (!given) win::ReleaseDC(Handle, dc);
   }
   win::EndPaint(Handle, &ps);
 }
@@ -143,7 +144,7 @@ void TacCheckBoxWnd::DrawCaption() {
   const int top = std::max((cy - th) / 2, 0), bottom = cy - top;
   gui::TRect r;
   if (Style() & win::BS_LEFTTEXT) r = gui::Rect(2, top, tw + 2, bottom);
-  else r = Moved(gui::Rect(cx - w + 2, top, cx - w + 2 + tw, bottom), multiLine ? -1 : 0, -1);
+  else r = win::RectOffset(gui::Rect(cx - w + 2, top, cx - w + 2 + tw, bottom), multiLine ? -1 : 0, -1);
   WriteTextForData(canvas, WindowText, true, CommonData->IsHot(), *CommonData,
                    multiLine ? win::DT_CENTER | win::DT_WORDBREAK : win::DT_SINGLELINE, r);
   canvas->Pen()->SetStyle(gui::psClear);
@@ -186,7 +187,7 @@ void TacCheckBoxWnd::SkinWndProc(gui::TMessage& Message) {
       if (OwnerDraw) {
         // The owner paints the face: it gets the parent's background beneath it.
         const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-        const win::HDC dc = given ? given : win::GetDC(Handle);
+        const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
         GetWndGeometry(*this);
         const graphics::TCacheInfo background = GetWindowParentCache(Handle);
         if (background.Ready && background.Bmp)
@@ -194,7 +195,6 @@ void TacCheckBoxWnd::SkinWndProc(gui::TMessage& Message) {
                       background.X + PosInParent.x, background.Y + PosInParent.y, win::SRCCOPY);
         else
           graphics::FillDCRect(dc, gui::Rect(0, 0, WindowWidth, WindowHeight), background.FillColor);
-        if (!given) win::ReleaseDC(Handle, dc);
       }
       return;
     case win::WM_NCPAINT:

@@ -11,6 +11,8 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -114,9 +116,8 @@ void TacComboBoxWnd::PaintComboButton(win::HDC DC) {
 
 void TacComboBoxWnd::RepaintComboButton() {
   if (!win::IsWindowVisible(Handle)) return;
-  const win::HDC dc = win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
   PaintComboButton(dc);
-  win::ReleaseDC(Handle, dc);
 }
 
 std::string TacComboBoxWnd::ItemText(int Index) const {
@@ -283,7 +284,7 @@ void TacComboBoxWnd::WMPaint(gui::TMessage& Message) {
   GetWndGeometry(*this);
   PassOn(Message);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle, true);
   if (ComboStyle(Handle) == 1) {
     BuildSimpleComboCache();
     CopyStrips(dc, CommonData->Cache(), kComboFrame);
@@ -293,7 +294,6 @@ void TacComboBoxWnd::WMPaint(gui::TMessage& Message) {
     CopyStrips(dc, CommonData->Cache(), kComboFrame);
     PaintComboButton(dc);
   }
-  if (!given) win::ReleaseDC(Handle, dc);
 }
 
 void TacComboBoxWnd::WMPrint(gui::TMessage& Message) {
@@ -441,10 +441,9 @@ void TacComboListWnd::WMNCPaint(gui::TMessage& /*Message*/) {
   const int top = listRect.bottom - comboRect.top, left = listRect.left - comboRect.left;
   const int height = comboRect.bottom - listRect.bottom, width = listRect.right - listRect.left;
   if (height <= 0 || width <= 0) return;
-  const win::HDC comboDC = win::GetWindowDC(combo);
+  const win::WindowDc comboDC = win::WindowDc::Whole(combo);
   win::BitBlt(comboDC, left, top, width, height, info.Bmp->Canvas()->Handle(), at.x + left + info.Offset.x,
               at.y + top + info.Offset.y, win::SRCCOPY);
-  win::ReleaseDC(combo, comboDC);
 }
 
 void TacComboListWnd::WMLButtonUp(gui::TMessage& Message) {

@@ -4,6 +4,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "skin/adapters/AdapterHelpers.h"
@@ -17,7 +18,7 @@ namespace skin {
 void TacEdgeWnd::PaintWindow(gui::TMessage& Message) {
   GetWndGeometry(*this);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle, true);
   const int saved = win::SaveDC(dc);
   CommonData->FBgDirty = true;
   gui::TBitmap* cache = EmptyCache(*CommonData, WindowWidth, WindowHeight);
@@ -25,7 +26,6 @@ void TacEdgeWnd::PaintWindow(gui::TMessage& Message) {
   TacStaticWnd::DrawContent();
   graphics::CopyFrameStrips(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, 2);
   win::RestoreDC(dc, saved);
-  if (!given) win::ReleaseDC(Handle, dc);
 }
 
 void TacEdgeWnd::SkinWndProc(gui::TMessage& Message) {

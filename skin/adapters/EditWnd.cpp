@@ -9,6 +9,9 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/SystemVersion.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -226,11 +229,8 @@ void TacEditWnd::WMEraseBkgnd(gui::TMessage& Message) {
 void TacEditWnd::WMNCPaint(gui::TMessage& Message) {
   if (!win::IsWindowVisible(Handle) || InternalChange) return Inherited(Message);
   if (AnimationRunning || CommonData->FInUpdate) return;
-  const win::HDC dc = win::GetWindowDC(Handle);
-  if (EmptyDC(dc)) {
-    win::ReleaseDC(Handle, dc);
-    return;
-  }
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
+  if (EmptyDC(dc)) return;
   GetWndGeometry(*this);
   if (CommonData->FBgDirty) {
     if (!ParamsApplied) ApplySkinParams();
@@ -240,7 +240,6 @@ void TacEditWnd::WMNCPaint(gui::TMessage& Message) {
   PaintBars(dc);
   CopyFrame(dc);
   win::RestoreDC(dc, saved);
-  win::ReleaseDC(Handle, dc);
 }
 
 void TacEditWnd::WMPrint(gui::TMessage& Message) {

@@ -8,6 +8,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -92,25 +93,27 @@ void TacGroupBoxWnd::Paint(gui::TMessage& Message) {
   win::BeginPaint(Handle, &ps);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
-    const bool given = Message.WParam && Message.LParam == 1;
-    const win::HDC dc = given ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetWindowDC(Handle);
-    PrepareCache();
-    if (InDialog && DefaultManager) {
-      // A dialog keeps its own painting inside the frame.
-      TsSkinManager* manager = DefaultManager;
-      const int index = CommonData->FBorderMask;
-      if (MaskIndexValid(&manager->Skin(), index)) {
-        graphics::TsMaskData mask = manager->Skin().Masks[size_t(index)];
-        const int top = CaptionRect().bottom - CaptionRect().top;
-        win::ExcludeClipRect(dc, MaskLeftWidth(mask), top, WindowWidth - MaskRightWidth(mask),
-                             WindowHeight - MaskBottomWidth(mask));
+    {  // the DC goes back before the child windows paint
+      const bool given = Message.WParam && Message.LParam == 1;
+      const win::WindowDc dc = win::WindowDc::UnlessGiven(given ? reinterpret_cast<win::HDC>(Message.WParam) : nullptr,
+                                                          Handle, true);
+      PrepareCache();
+      if (InDialog && DefaultManager) {
+        // A dialog keeps its own painting inside the frame.
+        TsSkinManager* manager = DefaultManager;
+        const int index = CommonData->FBorderMask;
+        if (MaskIndexValid(&manager->Skin(), index)) {
+          graphics::TsMaskData mask = manager->Skin().Masks[size_t(index)];
+          const int top = CaptionRect().bottom - CaptionRect().top;
+          win::ExcludeClipRect(dc, MaskLeftWidth(mask), top, WindowWidth - MaskRightWidth(mask),
+                               WindowHeight - MaskBottomWidth(mask));
+        }
       }
+      const gui::TRect all = gui::Rect(0, 0, WindowWidth, WindowHeight);
+      CopyCacheExceptChildWindows(Handle, *CommonData, all, all, dc, false, 0, 0);
+      if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
+        PaintChildrenToDC(dc, control, true, {0, 0});
     }
-    const gui::TRect all = gui::Rect(0, 0, WindowWidth, WindowHeight);
-    CopyCacheExceptChildWindows(Handle, *CommonData, all, all, dc, false, 0, 0);
-    if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
-      PaintChildrenToDC(dc, control, true, {0, 0});
-    if (!given) win::ReleaseDC(Handle, dc);
     EndChildWindowUpdates(Handle);
   }
   win::EndPaint(Handle, &ps);

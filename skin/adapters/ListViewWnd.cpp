@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
+#include "graphics/SystemRoutines.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/controls/ComCtrls.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/controls/ImgList.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -29,7 +32,6 @@
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinText.h"
-#include "graphics/SystemRoutines.h"
 
 namespace skin {
 
@@ -367,7 +369,7 @@ int TacListViewWnd::ColumnAtPoint(win::POINT Screen) const {
   }
   const int count = int(win::SendMessageA(HeaderHandle, win::HDM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i)
-    if (PointIn(ColumnRect(i), p.x, p.y)) return i;
+    if (win::RectContainsPoint(ColumnRect(i), p)) return i;
   return kNoColumn;
 }
 
@@ -440,15 +442,14 @@ void TacListViewWnd::PaintHeaderItem(const gui::TRect& R, int Column, win::HDC D
     if (hasGlyph)
       DrawMaskState(bmp.get(), {t.right + 6, (gui::RectHeight(t) - ah) / 2}, state,
                     graphics::MakeCacheInfo(bmp.get(), 0, 0), skin.Masks[size_t(glyph)], 1);
-    if (state == 2) t = Moved(t, 1, 1);
+    if (state == 2) t = win::RectOffset(t, 1, 1);
     WriteTextForSection(canvas, caption, true, manager, state != 0, section, kHeaderTextFlags, t);
     if (image)
       images->Draw(canvas, t.left - iw, (gui::RectHeight(t) - images->Height()) / 2 + (state == 2 ? 1 : 0), item.iImage,
                    list->Enabled());
   }
-  const win::HDC dc = DC ? DC : win::GetDC(HeaderHandle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, HeaderHandle);
   win::BitBlt(dc, R.left, R.top, w, h, canvas->Handle(), 0, 0, win::SRCCOPY);
-  if (!DC) win::ReleaseDC(HeaderHandle, dc);
 }
 
 }  // namespace skin

@@ -3,6 +3,7 @@
 #include "graphics/DCFills.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -121,16 +122,10 @@ void TacMDIWnd::SkinnedMessage(gui::TMessage& Message) {
       if (!FormSkinned()) break;
       Message.Result = 1;
       if (MaximisedChild() || AnimationRunning) return;
-      const win::HDC windowDC = win::GetWindowDC(Handle);
+      const win::WindowDc windowDC = win::WindowDc::Whole(Handle);
       if (!windowDC) return;
-      try {
-        PaintMDIFrame(windowDC);
-        PaintBars(windowDC);
-      } catch (...) {
-        win::ReleaseDC(Handle, windowDC);
-        throw;
-      }
-      win::ReleaseDC(Handle, windowDC);
+      PaintMDIFrame(windowDC);
+      PaintBars(windowDC);
       return;
     }
     case win::WM_PAINT:

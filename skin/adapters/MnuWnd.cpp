@@ -5,6 +5,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -64,9 +65,8 @@ void TacMnuWnd::PaintFrame() {
     PrepareCache();
     source = CommonData->Cache();
   }
-  const win::HDC dc = win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
   graphics::CopyFrameStrips(dc, 0, 0, WindowWidth, WindowHeight, source->Canvas()->Handle(), 0, 0, kMenuFrame);
-  win::ReleaseDC(Handle, dc);
 }
 
 void TacMnuWnd::Destroyed(gui::TMessage& Message) {
@@ -103,10 +103,9 @@ void TacMnuWnd::SkinWndProc(gui::TMessage& Message) {
       PrepareCache();
       gui::TBitmap* cache = CommonData->Cache();
       const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-      const win::HDC dc = given ? given : win::GetDC(Handle);
+      const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
       win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), kMenuFrame, kMenuFrame,
                   win::SRCCOPY);
-      if (!given) win::ReleaseDC(Handle, dc);
       BorderDrawn = 0;
       Message.Result = 1;
       return;

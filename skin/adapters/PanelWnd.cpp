@@ -7,6 +7,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -98,7 +99,7 @@ void TacPanelWnd::PaintToDC(win::HDC DC) {
   auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl);
   if (!control || control->ComponentState().Contains(gui::csDestroying)) return;
   if (control->Parent() && control->Parent()->ControlState().Contains(gui::csCreating)) return;
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   const int saved = win::SaveDC(dc);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
@@ -121,17 +122,15 @@ void TacPanelWnd::PaintToDC(win::HDC DC) {
     EndChildUpdates(control);
   }
   win::RestoreDC(dc, saved);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacPanelWnd::PaintBorder(win::HDC DC) {
   GetWndGeometry(*this);
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   SendSkinCmd(Handle, SMC_UPDATEBGCACHE, 0);
   const int b = (WindowWidth - ClientWidth(Handle)) / 2;
   if (b > 0 && CommonData->Cache())
     graphics::CopyFrameStrips(dc, 0, 0, WindowWidth, WindowHeight, CommonData->Cache()->Canvas()->Handle(), 0, 0, b);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacPanelWnd::SkinWndProc(gui::TMessage& Message) {
@@ -245,14 +244,13 @@ void TacDlgPanelWnd::PaintBorder(win::HDC DC) {
   const int b = (WindowWidth - ClientWidth(Handle)) / 2 + 6;
   CommonData->FBgDirty = true;
   PrepareCache();
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   graphics::CopyFrameStrips(dc, 0, 0, WindowWidth, WindowHeight, CommonData->Cache()->Canvas()->Handle(), 0, 0, b);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacDlgPanelWnd::PaintClient(win::HDC DC) {
   if (!CommonData->Skinned()) return;
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   const int saved = win::SaveDC(dc);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
@@ -262,7 +260,6 @@ void TacDlgPanelWnd::PaintClient(win::HDC DC) {
                 win::SRCCOPY);
   }
   win::RestoreDC(dc, saved);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacDlgPanelWnd::SkinWndProc(gui::TMessage& Message) {

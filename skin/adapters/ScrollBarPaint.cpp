@@ -11,6 +11,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -120,7 +122,7 @@ graphics::TCacheInfo WindowBackground(win::HWND Wnd) {
 void ComposeBar(TsSkinManager* Manager, const TBarSkins& Skins, const TBarCanvas& Bar, int Arrow, const TBarLook& Look,
                 const graphics::TCacheInfo& Background, const gui::TPoint& Pos) {
   const auto track = [&](const TPartSkin& Skin, const gui::TRect& R, int State) {
-    if (Skin.Section < 0 || R.right <= R.left || R.bottom <= R.top) return;
+    if (Skin.Section < 0 || win::IsRectEmpty(&R)) return;
     PaintSectionWithMask(Skin.Section, Skin.Mask, Skin.Texture, Manager, Bar.Bmp, {Pos.x + R.left, Pos.y + R.top}, R,
                          State, Background, Skin.Name, Skin.HotTexture);
   };
@@ -305,7 +307,7 @@ void TacScrollWnd::PaintBars(win::HDC DC) {
     if (CommonData->FBgDirty) SendSkinCmd(Handle, SMC_UPDATEBGCACHE, 0);
   }
   if (!HorzBar || !VertBar) return;
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   if (!dc) return;
   gui::TRect r;
   if (HorzBar->Visible) {
@@ -319,7 +321,6 @@ void TacScrollWnd::PaintBars(win::HDC DC) {
                    ScrollTrack.TrackBarKind == sbkVert ? ScrollTrack.CurrentPart : spNone);
   }
   if (HorzBar->Visible && VertBar->Visible) PaintCorner(dc);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacScrollWnd::PaintCorner(win::HDC DC) {

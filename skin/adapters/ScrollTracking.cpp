@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -100,10 +101,9 @@ void RepaintBar(TacScrollWnd& Adapter, int Kind, int Pressed) {
   TacScrollBar* bar = Adapter.Bar(Kind);
   gui::TRect r;
   if (!bar || !Adapter.GetBarRect(Kind, r)) return;
-  const win::HDC dc = win::GetWindowDC(Adapter.Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Adapter.Handle);
   if (!dc) return;
   PaintScrollBar(*bar, Adapter.Handle, dc, InWindow(Adapter.Handle, r), Pressed);
-  win::ReleaseDC(Adapter.Handle, dc);
 }
 
 // The pressed part shows pressed only while the cursor is over it.
@@ -129,11 +129,9 @@ void DragThumb(TacScrollWnd& Adapter, const win::POINT& P) {
                          trackEnd - ScrollTrack.DragThumbLength);
   gui::TRect r;
   if (Adapter.GetBarRect(kind, r)) {
-    if (const win::HDC dc = win::GetWindowDC(Adapter.Handle)) {
+    if (const win::WindowDc dc = win::WindowDc::Whole(Adapter.Handle); dc)
       PaintDraggedBar(*bar, Adapter.Handle, dc, InWindow(Adapter.Handle, r), p - StartOf(kind, r),
                       ScrollTrack.DragThumbLength);
-      win::ReleaseDC(Adapter.Handle, dc);
-    }
   }
   const int pos = DragPosition(bar->ScrollInfo, p - trackStart, trackEnd - trackStart - ScrollTrack.DragThumbLength);
   if (pos != ScrollTrack.LastTrackPos) {

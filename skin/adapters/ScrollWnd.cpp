@@ -3,15 +3,16 @@
 #include "platform/gui/controls/ControlMessages.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/controls/StdCtrls.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/adapters/WndGeometry.h"
-#include "skin/adapters/AdapterHelpers.h"
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/data/CommonData.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
@@ -21,10 +22,6 @@
 namespace skin {
 
 namespace {
-
-bool Contains(const gui::TRect& R, const win::POINT& P) {
-  return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
-}
 
 // The system's scroll command for a vertical bar.
 constexpr win::WPARAM kSysVScroll = 0xF077;
@@ -115,10 +112,10 @@ win::LRESULT TacScrollWnd::WMNCHitTest(win::WPARAM WParam, win::LPARAM LParam) {
   if (HorzBar && VertBar) {
     GetHorzBarRect(horz);
     GetVertBarRect(vert);
-    if (HorzBar->Visible && Contains(horz, p)) return ScrollBarShown(*HorzBar) ? win::HTHSCROLL : win::HTNOWHERE;
-    if (VertBar->Visible && Contains(vert, p)) return ScrollBarShown(*VertBar) ? win::HTVSCROLL : win::HTNOWHERE;
+    if (HorzBar->Visible && win::PtInRect(&horz, p)) return ScrollBarShown(*HorzBar) ? win::HTHSCROLL : win::HTNOWHERE;
+    if (VertBar->Visible && win::PtInRect(&vert, p)) return ScrollBarShown(*VertBar) ? win::HTVSCROLL : win::HTNOWHERE;
     const gui::TRect corner = gui::Rect(horz.right, horz.top, vert.right, horz.bottom);
-    if (Contains(corner, p) && IsGripCorner(corner)) return win::HTBOTTOMRIGHT;
+    if (win::PtInRect(&corner, p) && IsGripCorner(corner)) return win::HTBOTTOMRIGHT;
   }
   return CallPrevWndProc(Handle, win::WM_NCHITTEST, WParam, LParam);
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
@@ -44,9 +45,8 @@ void TacSizerWnd::Paint() {
     const int height = (mask.SourceRect.bottom - mask.SourceRect.top) / (mask.MaskMode + 1);
     DrawMaskState(bitmap.get(), {std::max(WindowWidth - width, 0), std::max(WindowHeight - height, 0)}, 0,
                   graphics::MakeCacheInfo(bitmap.get(), 0, 0), mask, 1);
-    const win::HDC dc = win::GetDC(Handle);
+    const win::WindowDc dc(Handle);
     win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, bitmap->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-    win::ReleaseDC(Handle, dc);
   }
   win::EndPaint(Handle, &ps);
 }

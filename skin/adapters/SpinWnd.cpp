@@ -6,6 +6,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -55,7 +57,7 @@ void TacSpinWnd::Paint(gui::TMessage& Message) {
   win::POINT p{};
   win::GetCursorPos(&p);
   FirstButtonState = SecondButtonState = 0;
-  if (PointIn(WindowBounds, p.x, p.y)) {
+  if (win::RectContainsPoint(WindowBounds, p)) {
     const bool first = IsVertical() ? p.y < WindowBounds.bottom - WindowHeight / 2
                                     : p.x < WindowBounds.right - WindowWidth / 2;
     (first ? FirstButtonState : SecondButtonState) = SpinPressed ? 2 : 1;
@@ -65,11 +67,10 @@ void TacSpinWnd::Paint(gui::TMessage& Message) {
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
     const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-    const win::HDC dc = given ? given : win::GetDC(Handle);
+    const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
     CommonData->FBgDirty = true;
     PrepareCache();
     win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, CommonData->Cache()->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-    if (!given) win::ReleaseDC(Handle, dc);
   }
   win::EndPaint(Handle, &ps);
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/icons/Icons.h"
@@ -52,14 +53,13 @@ void TacStaticWnd::Repaint() {
 void TacStaticWnd::PaintWindow(gui::TMessage& Message) {
   GetWndGeometry(*this);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle, true);
   const int saved = win::SaveDC(dc);
   CommonData->FBgDirty = true;
   gui::TBitmap* cache = EmptyCache(*CommonData, WindowWidth, WindowHeight);
   UpdateBGCache(CommonData, Handle, false);
   if (DrawContent()) win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   win::RestoreDC(dc, saved);
-  if (!given) win::ReleaseDC(Handle, dc);
 }
 
 bool TacStaticWnd::DrawContent() {
@@ -133,12 +133,10 @@ bool TacIconWnd::DrawContent() {
   if (!ImageBitmap || win::GetObjectA(ImageBitmap, sizeof info, &info) != int(sizeof info) || info.bmWidth <= 0 ||
       info.bmHeight <= 0)
     return false;
-  const win::HDC source = win::CreateCompatibleDC(nullptr);
-  const win::HGDIOBJ old = win::SelectObject(source, ImageBitmap);
+  const win::MemoryDc source(nullptr);
+  const win::SelectedObject image(source, ImageBitmap);
   win::BitBlt(cache->Canvas()->Handle(), 0, 0, std::min(int(info.bmWidth), WindowWidth),
               std::min(int(info.bmHeight), WindowHeight), source, 0, 0, win::SRCCOPY);
-  win::SelectObject(source, old);
-  win::DeleteDC(source);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -49,10 +50,9 @@ TacStatusBarWnd::TacStatusBarWnd(win::HWND Wnd, TsCommonData* Data, TsSkinManage
 
 void TacStatusBarWnd::PaintToDC(win::HDC DC) {
   GetWndGeometry(*this);
-  const win::HDC dc = DC ? DC : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   UpdateCache();
   win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, CommonData->Cache()->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-  if (!DC) win::ReleaseDC(Handle, dc);
 }
 
 void TacStatusBarWnd::UpdateCache() {

@@ -12,6 +12,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -38,8 +40,6 @@
 
 namespace skin {
 namespace {
-
-void Inflate(gui::TRect& R, int DX, int DY) { R = gui::Rect(R.left - DX, R.top - DY, R.right + DX, R.bottom + DY); }
 
 // More tabs than anyone can pick from; a window answering more is not believed.
 constexpr int kMaxTabs = 4096;
@@ -172,29 +172,29 @@ gui::TRect TacTabControlWnd::SkinTabRect(int Index, bool Active) {
   const int a = Active ? 1 : 0;
   switch (TabPosition()) {
     case tsTop:
-      Inflate(r, 2 * a, 2 * a);
+      win::InflateRect(&r, 2 * a, 2 * a);
       r.bottom += 1;
       break;
     case tsBottom:
-      Inflate(r, 2 * a, a);
+      win::InflateRect(&r, 2 * a, a);
       r.top -= 2;
       r.bottom += Active ? 1 : -3;
       break;
     case tsLeft:
-      Inflate(r, 0, 1);
+      win::InflateRect(&r, 0, 1);
       r.right += 2;
       if (Active) {
-        Inflate(r, 1, 1);
+        win::InflateRect(&r, 1, 1);
       } else {
         r.bottom -= 4;
         r.right += 2;
       }
       break;
     case tsRight:
-      Inflate(r, 1, 0);
-      r = Moved(r, -1, -1);
+      win::InflateRect(&r, 1, 0);
+      r = win::RectOffset(r, -1, -1);
       if (Active) {
-        Inflate(r, 1, 1);
+        win::InflateRect(&r, 1, 1);
         r.bottom += 3;
       } else {
         r.bottom -= 2;
@@ -232,7 +232,8 @@ void TacTabControlWnd::Paint(gui::TMessage& Message) {
   // A print names its DC whatever its flags say.
   const bool given = Message.Msg == win::WM_PRINT || Message.LParam == 1 || AnimationRunning ||
                      (CommonData->FStateFlags & sfPrinting);
-  const win::HDC dc = given ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetDC(Handle);
+  const win::WindowDc own(Handle, given ? nullptr : win::GetDC(Handle));
+  const win::HDC dc = given ? reinterpret_cast<win::HDC>(Message.WParam) : own.get();
   if (!dc) return;
   const int ownState = given ? 0 : win::SaveDC(dc);
   CommonData->FBgDirty = true;
@@ -261,10 +262,7 @@ void TacTabControlWnd::Paint(gui::TMessage& Message) {
   }
   if (auto* control = dynamic_cast<gui::TWinControl*>(CommonData->FControl))
     PaintChildrenToDC(dc, control, true, {0, 0});
-  if (!given) {
-    win::RestoreDC(dc, ownState);
-    win::ReleaseDC(Handle, dc);
-  }
+  if (!given) win::RestoreDC(dc, ownState);
 }
 
 void TacTabControlWnd::PaintInactiveTabs(const graphics::TCacheInfo& Background) {
@@ -294,7 +292,7 @@ void TacTabControlWnd::PaintInactiveTabs(const graphics::TCacheInfo& Background)
 void TacTabControlWnd::PaintActiveTab(int Index, int State, win::HDC DC) {
   if (Index < 0) return;
   const gui::TRect r = SkinTabRect(Index, State == 2);
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (win::IsRectEmpty(&r)) return;
   auto b = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
   PaintTab(Index, State, {-r.left, -r.top}, b.get());
   win::BitBlt(DC, r.left, r.top, r.right - r.left, r.bottom - r.top, b->Canvas()->Handle(), 0, 0, win::SRCCOPY);
@@ -333,7 +331,7 @@ void TacTabControlWnd::PaintTab(int Index, int State, gui::TPoint Offset, gui::T
       }
     }
   }
-  PaintTabContent(Index, State, textSection, Moved(r, Offset.x, Offset.y), Target);
+  PaintTabContent(Index, State, textSection, win::RectOffset(r, Offset.x, Offset.y), Target);
 }
 
 void TacTabControlWnd::PaintTabContent(int Index, int State, int TabSection, gui::TRect T, gui::TBitmap* Target) {
@@ -378,11 +376,11 @@ void TacTabControlWnd::PaintTabContent(int Index, int State, int TabSection, gui
   canvas->Font()->SetHandle(win::CreateFontIndirectA(&log));
   if (const TsGeneralData* section = SectionOf(manager, TabSection))
     canvas->Font()->SetColor(State != 0 && section->StateCount > 1 ? section->HotTextColor : section->TextColor);
-  if (side == tsRight) T = Moved(T, -2, -1);
+  if (side == tsRight) T = win::RectOffset(T, -2, -1);
   const gui::TSize extent = canvas->TextExtent(caption);
   const int tl = extent.cx, tht = extent.cy;
   const int w = T.right - T.left, h = T.bottom - T.top;
-  if (image && State == 2) T = Moved(T, 2, 0);
+  if (image && State == 2) T = win::RectOffset(T, 2, 0);
   if (side == tsLeft) {
     if (image) {
       const int y = T.bottom - (h - (ih + 4 + tl)) / 2 - ih;

@@ -12,6 +12,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -95,12 +97,11 @@ void TacToolBarWnd::PaintBorder() {
   UpdateCache();
   gui::TBitmap* cache = CommonData->Cache();
   if (!cache) return;
-  const win::HDC dc = win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
   const int saved = win::SaveDC(dc);
   graphics::CopyFrameStrips(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
                             (WindowWidth - (ClientBounds.right - ClientBounds.left)) / 2);
   win::RestoreDC(dc, saved);
-  win::ReleaseDC(Handle, dc);
 }
 
 void TacToolBarWnd::HandlePaint(gui::TMessage& Message) {
@@ -117,10 +118,9 @@ void TacToolBarWnd::PaintToDC(gui::TMessage& Message) {
   auto b = graphics::MakeBitmap32(cache->Width(), cache->Height());
   PaintButtons(b.get());
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
   win::BitBlt(dc, 0, 0, cache->Width() - 2 * FrameWidth, cache->Height() - 2 * FrameWidth, b->Canvas()->Handle(),
               FrameWidth, FrameWidth, win::SRCCOPY);
-  if (!given) win::ReleaseDC(Handle, dc);
 }
 
 void TacToolBarWnd::PaintButtons(gui::TBitmap* Target) {
@@ -133,7 +133,7 @@ void TacToolBarWnd::PaintButtons(gui::TBitmap* Target) {
     const gui::TRect r = GetButtonRect(i);
     if (!budget.Take(r)) break;
     if (r.right > r.left && r.bottom > r.top)
-      PaintButton(i, Moved(r, FrameWidth, FrameWidth), Target->Canvas()->Handle());
+      PaintButton(i, win::RectOffset(r, FrameWidth, FrameWidth), Target->Canvas()->Handle());
   }
 }
 
@@ -169,7 +169,7 @@ void TacToolBarWnd::PaintButton(int Index, const gui::TRect& R, win::HDC DC) {
   } else if (enabled) {
     win::POINT cursor{};
     win::GetCursorPos(&cursor);
-    state = PointIn(Moved(R, WindowBounds.left, WindowBounds.top), cursor.x, cursor.y) ? 1 : 0;
+    state = win::RectContainsPoint(win::RectOffset(R, WindowBounds.left, WindowBounds.top), cursor) ? 1 : 0;
   }
   PaintSectionItem(SectionIndexOf(&skin, "TOOLBUTTON"), "TOOLBUTTON", background, -1, -1, manager, p.get(),
                    {R.left, R.top}, gui::Rect(0, 0, w, h), state);

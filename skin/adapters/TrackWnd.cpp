@@ -12,6 +12,8 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Colors.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -41,11 +43,6 @@ gui::TRect Asked(win::HWND Wnd, win::UINT Msg) {
   win::SendMessageA(Wnd, Msg, 0, reinterpret_cast<win::LPARAM>(&r));
   const auto c = [](win::LONG v) { return int(std::clamp<win::LONG>(v, -32768, 32767)); };
   return gui::Rect(c(r.left), c(r.top), c(r.right), c(r.bottom));
-}
-
-gui::TRect Intersection(const gui::TRect& A, const gui::TRect& B) {
-  return gui::Rect(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
-                   std::min(A.bottom, B.bottom));
 }
 
 }  // namespace
@@ -170,7 +167,7 @@ void TacTrackWnd::PaintThumb() {
   const graphics::TsMaskData& mask = Manager->Skin().Masks[size_t(index)];
   gui::TBitmap* cache = CommonData->Cache();
   // A thumb reaching out of the control is painted where it shows.
-  const gui::TRect t = Intersection(ThumbRect(), gui::Rect(0, 0, cache->Width(), cache->Height()));
+  const gui::TRect t = win::RectIntersection(ThumbRect(), gui::Rect(0, 0, cache->Width(), cache->Height()));
   const int tw = t.right - t.left, th = t.bottom - t.top, mw = MaskImageWidth(mask), mh = MaskImageHeight(mask);
   if (tw <= 0 || th <= 0 || mw <= 0 || mh <= 0) return;
   const bool scaled = (vertical ? tw : th) != 23 && (tw != mw || th != mh);
@@ -217,11 +214,10 @@ void TacTrackWnd::PaintTrack(gui::TMessage& Message) {
   if (!CommonData->FInUpdate) {
     SendSkinCmd(ParentHandle, SMC_CHILDPAINTED, 0);
     if (win::IsWindowVisible(Handle) || given) {
-      const win::HDC dc = given ? given : win::GetDC(Handle);
+      const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle);
       gui::TBitmap* cache = EmptyCache(*CommonData, WindowWidth, WindowHeight);
       PaintTrackCache();
       win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-      if (!given) win::ReleaseDC(Handle, dc);
     }
   }
   win::EndPaint(Handle, &ps);

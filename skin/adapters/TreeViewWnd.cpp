@@ -12,6 +12,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -110,11 +111,10 @@ void TacTreeViewWnd::WMEraseBkgnd(gui::TMessage& Message) {
   GetWndGeometry(*this);
   if (CommonData->FBgDirty) UpdateBGCache(CommonData, Handle, InDialog);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-  const win::HDC dc = given ? given : win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::UnlessGiven(given, Handle, true);
   const TsGeneralData* section = CommonData->Section();
   const gui::TColor color = InDialog || !section ? gui::clWindow : gui::TColor(section->Color);
   graphics::FillDCRect(dc, gui::Rect(0, 0, WindowWidth, WindowHeight), color);
-  if (!given) win::ReleaseDC(Handle, dc);
   Message.Result = 0;
 }
 
@@ -283,14 +283,13 @@ void TacVirtualTreeWnd::WMNCPaint(gui::TMessage& /*Message*/) {
     UpdateBGCache(CommonData, Handle, InDialog);
   }
   FillMaskCorners(CommonData, CacheState(), *this);
-  const win::HDC dc = win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
   const int saved = win::SaveDC(dc);
   CopyFrame(dc);
   win::LPARAM none = 0;
-  CallPrevWndProc(Handle, win::WM_PRINT, win::WPARAM(dc), none);
+  CallPrevWndProc(Handle, win::WM_PRINT, win::WPARAM(dc.get()), none);
   PaintBars(dc);
   win::RestoreDC(dc, saved);
-  win::ReleaseDC(Handle, dc);
 }
 
 void TacVirtualTreeWnd::WMPrint(gui::TMessage& Message) {

@@ -5,6 +5,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/gdi/GdiTypes.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -66,7 +67,7 @@ void ClientRectInWindow(win::HWND Wnd, win::RECT& Rect) {
   win::RECT window{};
   win::GetWindowRect(Wnd, &window);
   const int dx = origin.x - window.left, dy = origin.y - window.top;
-  Rect = {Rect.left + dx, Rect.top + dy, Rect.right + dx, Rect.bottom + dy};
+  win::OffsetRect(&Rect, dx, dy);
 }
 
 win::HWND TopParentWindow(win::HWND Wnd) {

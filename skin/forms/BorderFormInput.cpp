@@ -4,6 +4,7 @@
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -32,7 +33,6 @@ namespace {
 // comes here as a non-client one, and the real code is asked again (GetHitCode).
 constexpr win::LRESULT kNonClientHit = 19;
 
-bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 bool Between(int Value, int Low, int High) { return Value >= Low && Value <= High; }
 bool ClientMouseMessage(win::UINT Msg) { return Msg >= win::WM_MOUSEMOVE && Msg <= win::WM_MBUTTONDBLCLK; }
 bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
@@ -88,7 +88,7 @@ int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
   int code = win::HTTRANSPARENT;
   const int caption = OwnerCaptionHeight(true);
   if (Between(P.y, 0, caption + s.top)) {
-    code = Inside(OwnerIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
+    code = win::RectContainsPoint(OwnerIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
   } else if (P.y <= caption + OwnerMenuHeight()) {
     code = win::HTMENU;
   } else if (TsSkinManager* manager = OwnerSkinData->SkinManager(); manager && Provider) {
@@ -96,7 +96,8 @@ int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
     bool gripArea = p.GripVisible();
     if (!gripArea && p.SkinnedBarSize(sbkHorz) && p.SkinnedBarSize(sbkVert)) {
       const int right = p.ClientOffsetLeft() + ClientWidthOf(owner), bottom = p.ClientOffsetTop() + ClientHeightOf(owner);
-      gripArea = Inside({right, bottom, right + p.SkinnedBarSize(sbkVert), bottom + p.SkinnedBarSize(sbkHorz)}, P);
+      gripArea = win::RectContainsPoint(
+          {right, bottom, right + p.SkinnedBarSize(sbkVert), bottom + p.SkinnedBarSize(sbkHorz)}, P);
     }
     const int grip = MaskIndexOf(&manager->Skin(), manager->Skin().CommonIndexes.GlobalInfoSection, "GLOBALINFO",
                                  "GRIPIMAGE");
@@ -117,7 +118,7 @@ bool TacBorderForm::MouseOnShadow(const gui::TMessage& Message) {
   gui::TPoint P{Message.XPos(), Message.YPos()};
   if (!ClientMouseMessage(Message.Msg)) P = {P.x - r.left, P.y - r.top};
   const gui::TRect s = ShadowSizes();
-  if (Inside({s.left, s.top, r.right - r.left - s.right, r.bottom - r.top - s.bottom}, P)) return false;
+  if (win::RectContainsPoint({s.left, s.top, r.right - r.left - s.right, r.bottom - r.top - s.bottom}, P)) return false;
   SetOwnerHotButton(0);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/SkinManager.h"
@@ -250,10 +251,9 @@ void TsSkinProvider::PaintCaptionButton(int HitCode) {
     enabled = FTitleButtons->Items(HitCode - HitUserButton)->Enabled();
   DrawCaptionButtonFace(*button, std::max(button->State, 0), enabled, (!FActive || !enabled) && button->State == 0);
   const win::HWND wnd = FOwnerForm->Handle();
-  const win::HDC dc = win::GetWindowDC(wnd);
+  const win::WindowDc dc = win::WindowDc::Whole(wnd);
   win::BitBlt(dc, r.left, r.top, gui::RectWidth(r), gui::RectHeight(r), image->Canvas()->Handle(), r.left, r.top,
               win::SRCCOPY);
-  win::ReleaseDC(wnd, dc);
 }
 
 void TsSkinProvider::SetHotButton(int HitCode, bool Repaint) {

@@ -5,6 +5,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Blit.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -186,11 +187,10 @@ void TacDialogWnd::PaintNonClient() {
     FRegionDirty = false;
     if (!DialogRegionBusy) UpdateDlgRegion(true);
   }
-  const win::HDC dc = win::GetWindowDC(Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(Handle);
   const int saved = win::SaveDC(dc);
   PaintFrameStrips(dc);
   win::RestoreDC(dc, saved);
-  win::ReleaseDC(Handle, dc);
   CommonData->FInUpdate = false;
   DialogRegionBusy = false;
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/icons/Icons.h"
@@ -76,7 +77,7 @@ void PaintDlgTitle(TacDialogWnd& Dialog, const TImageFrame& F) {
     r.top += skin.Data.ExtCenterOffset;
     r.bottom += skin.Data.ExtCenterOffset;
   }
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (win::IsRectEmpty(&r)) return;
   const std::string& text = Dialog.WindowText;
   gui::TSize size{};
   graphics::DCTextExtent(canvas->Handle(), text, size);

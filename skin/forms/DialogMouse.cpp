@@ -4,6 +4,7 @@
 
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
 
-bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 
 gui::TPoint ScreenPoint(const gui::TMessage& Message) {
   return {win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
@@ -84,7 +84,8 @@ int TacDialogWnd::ButtonCode(int Ordinal) const {
 }
 
 int TacDialogWnd::ButtonHitCodeAt(gui::TPoint P) const {
-  const int code = ButtonCode(ShownButtonOrdinal(*this, [P](const gui::TRect& R) { return Inside(R, P); }));
+  const int code =
+      ButtonCode(ShownButtonOrdinal(*this, [P](const gui::TRect& R) { return win::RectContainsPoint(R, P); }));
   return code == win::HTCAPTION ? 0 : code;
 }
 
@@ -109,7 +110,7 @@ int TacDialogWnd::HitTest(gui::TMessage& Message) {
     if (code != win::HTCAPTION) SetHotButton(code, true);
     return code;
   }
-  if (Maximized() && !Inside({2, 2, FDlgWidth - 2, FDlgHeight - 2}, p)) {
+  if (Maximized() && !win::RectContainsPoint({2, 2, FDlgWidth - 2, FDlgHeight - 2}, p)) {
     SetHotButton(0, true);
     return -1;
   }
@@ -192,7 +193,7 @@ void TacDialogWnd::WMNCLButtonUp(gui::TMessage& Message) {
     case win::HTMINBUTTON:
       if (!DialogButtonPressed) {
         SetHotButton(0, true);
-      } else if (Inside(FMinButton.Rect, ImagePoint(ScreenPoint(Message)))) {
+      } else if (win::RectContainsPoint(FMinButton.Rect, ImagePoint(ScreenPoint(Message)))) {
         SetHotButton(0, true);
         Command(*this, Minimized() ? win::SC_RESTORE : win::SC_MINIMIZE);
       } else {

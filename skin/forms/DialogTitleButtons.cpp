@@ -6,6 +6,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
@@ -134,10 +135,9 @@ void ShowDialogImagePart(TacDialogWnd& D, const gui::TRect& R) {
     return;
   }
   gui::TBitmap* image = D.CommonData->Cache();
-  const win::HDC dc = win::GetWindowDC(D.Handle);
+  const win::WindowDc dc = win::WindowDc::Whole(D.Handle);
   win::BitBlt(dc, R.left, R.top, gui::RectWidth(R), gui::RectHeight(R), image->Canvas()->Handle(), R.left, R.top,
               win::SRCCOPY);
-  win::ReleaseDC(D.Handle, dc);
 }
 
 int TacDialogWnd::TitleButtonsWidth() const {

@@ -7,6 +7,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Atoms.h"
 #include "platform/win/user/DialogManager.h"
 #include "platform/win/user/Messages.h"
@@ -231,11 +232,10 @@ bool TacDialogWnd::PaintMessage(gui::TMessage& Message, bool Visible) {
         SkinChildWindows();
       }
       const auto given = reinterpret_cast<win::HDC>(Message.WParam);
-      const win::HDC dc = given ? given : win::GetDC(wnd);
+      const win::WindowDc dc = win::WindowDc::UnlessGiven(given, wnd);
       const int saved = win::SaveDC(dc);
       EraseBkgnd(dc);
       win::RestoreDC(dc, saved);
-      if (!given) win::ReleaseDC(wnd, dc);
       Message.Result = 1;
       return true;
     }

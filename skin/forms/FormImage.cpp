@@ -5,10 +5,11 @@
 #include "graphics/PNGDraw.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/messages/Broadcasts.h"
-#include "skin/engine/ControlHelpers.h"
 #include "skin/engine/paint/ControlBorder.h"
+#include "skin/engine/ControlHelpers.h"
 #include "skin/engine/paint/ControlPaint.h"
 #include "skin/engine/paint/SectionPaint.h"
 #include "skin/engine/messages/SkinCommand.h"
@@ -43,7 +44,7 @@ void PaintMDIAreaSection(TsSkinProvider& Provider, int Width, int Height) {
                      AlignedChildrenExtent(form, gui::alTop, false) + menu + y0 + form->BorderWidth(),
                      Width - full - AlignedChildrenExtent(form, gui::alRight, false) - s.right,
                      Height - full - AlignedChildrenExtent(form, gui::alBottom, false) - s.bottom};
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (win::IsRectEmpty(&r)) return;
   const graphics::TCacheInfo self{image, 0, 0, 0, true};
   TsSkinManager* manager = Provider.Manager();
   PaintSectionToDC(SectionIndexOf(&manager->Skin(), "MDIAREA"), "MDIAREA", self, manager, image->Canvas()->Handle(),

@@ -5,6 +5,7 @@
 #include "graphics/PNGDraw.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinData.h"
@@ -21,8 +22,6 @@
 namespace skin {
 
 namespace {
-
-bool Inside(const gui::TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >= R.top && Y < R.bottom; }
 
 // Puts back the saved state of a DC, and releases a DC taken from a window, also when painting
 // throws half-way.
@@ -93,8 +92,9 @@ void TsFrameAdapter::PaintFrameTo(win::HDC DC) {
   // A frame partly outside its parent was painted clipped: its image is built again next time.
   if (data.RepaintNeeded() && FFrame->Parent()) {
     const gui::TRect parent = FFrame->Parent()->ClientRect();
-    data.FHalfVisible = !Inside(parent, FFrame->Left() + 1, FFrame->Top() + 1) ||
-                        !Inside(parent, FFrame->Left() + FFrame->Width() - 1, FFrame->Top() + FFrame->Height() - 1);
+    data.FHalfVisible = !win::RectContainsPoint(parent, {FFrame->Left() + 1, FFrame->Top() + 1}) ||
+                        !win::RectContainsPoint(
+                            parent, {FFrame->Left() + FFrame->Width() - 1, FFrame->Top() + FFrame->Height() - 1});
   } else {
     data.FHalfVisible = false;
   }

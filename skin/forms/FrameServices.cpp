@@ -2,6 +2,7 @@
 #include "graphics/Blending.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
@@ -85,11 +86,10 @@ void TsSkinProvider::RepaintFrameNow() {
     if (TsSkinProvider* parent = ParentProviderOf(FOwnerForm); parent && parent->FOwnerForm->HandleAllocated()) {
       parent->FSkinData->FBgDirty = true;
       const win::HWND wnd = parent->FOwnerForm->Handle();
-      const win::HDC dc = win::GetWindowDC(wnd);
+      const win::WindowDc dc = win::WindowDc::Whole(wnd);
       const int saved = win::SaveDC(dc);
       parent->PaintFrameStrips(dc);
       win::RestoreDC(dc, saved);
-      win::ReleaseDC(wnd, dc);
     }
   if (FExtBorder) {
     FActiveCaptionGlow.reset();
@@ -100,11 +100,10 @@ void TsSkinProvider::RepaintFrameNow() {
   }
   FSkinData->FBgDirty = true;
   const win::HWND wnd = FOwnerForm->Handle();
-  const win::HDC dc = win::GetWindowDC(wnd);
+  const win::WindowDc dc = win::WindowDc::Whole(wnd);
   const int saved = win::SaveDC(dc);
   PaintFrameStrips(dc);
   win::RestoreDC(dc, saved);
-  win::ReleaseDC(wnd, dc);
 }
 
 void TsSkinProvider::UpdateSysMenuStyle(bool On) {

@@ -1,6 +1,7 @@
 // Which part of a skinned form lies under the mouse, from the geometry of its form image:
 // caption buttons, user title buttons, frame edges, the size grip and the menu line.
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
@@ -12,12 +13,6 @@
 
 namespace skin {
 
-namespace {
-
-bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
-
-}  // namespace
-
 int TsSkinProvider::CaptionButtonOrdinal(gui::TPoint P) const { return FExtBorder ? 0 : ButtonOrdinalAt(P); }
 
 int TsSkinProvider::ButtonOrdinalAt(gui::TPoint P) const {
@@ -25,19 +20,19 @@ int TsSkinProvider::ButtonOrdinalAt(gui::TPoint P) const {
   int result = 0, n = 0;
   if (FSysMenu->VisibleClose()) {
     n = 1;
-    if (Inside(FCloseButton.Rect, P)) result = 1;
+    if (win::RectContainsPoint(FCloseButton.Rect, P)) result = 1;
     if (!result) {
       if (FSysMenu->VisibleMax()) {
         ++n;
-        if (Inside(FMaxButton.Rect, P)) result = n;
+        if (win::RectContainsPoint(FMaxButton.Rect, P)) result = n;
       }
       if (!result && FSysMenu->VisibleMin()) {
         ++n;
-        if (Inside(FMinButton.Rect, P)) result = n;
+        if (win::RectContainsPoint(FMinButton.Rect, P)) result = n;
       }
       if (!result && FOwnerForm->BorderIcons().Contains(gui::biHelp)) {
         ++n;
-        if (Inside(FHelpButton.Rect, P)) result = n;
+        if (win::RectContainsPoint(FHelpButton.Rect, P)) result = n;
       }
     } else {
       // The title buttons are still counted after every system button and win over close.
@@ -48,7 +43,7 @@ int TsSkinProvider::ButtonOrdinalAt(gui::TPoint P) const {
   for (int i = 0; i < FTitleButtons->Count(); ++i) {
     ++n;
     const TsTitleButton* button = FTitleButtons->Items(i);
-    if (button->Visible() && Inside(button->BtnData.Rect, P)) return n;
+    if (button->Visible() && win::RectContainsPoint(button->BtnData.Rect, P)) return n;
   }
   return result;
 }
@@ -105,7 +100,7 @@ int TsSkinProvider::HitTestCaption(const gui::TMessage& Message) {
   if (P.y >= 0 && P.y <= c + d) {
     const int menuTop = GetOwnFrameWidth(wnd, FExtBorder, false) + c;
     if (P.y >= menuTop && P.y <= menuTop + MenuLineHeight()) return win::HTMENU;
-    return Inside(GetIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
+    return win::RectContainsPoint(GetIconRect(), P) ? win::HTSYSMENU : win::HTCAPTION;
   }
   if (P.y > c + d + const_cast<TsSkinProvider*>(this)->MenuLineCount() * MenuLineHeight()) {
     TsSkinManager* manager = Manager();
@@ -140,11 +135,11 @@ int TsSkinProvider::HitTestCaption(const gui::TMessage& Message) {
     const gui::TRect s = GetShadowSizes();
     const gui::TPoint q{P.x + s.left + (FExtBorder ? GetExBorderDelta(FExtBorder) : 0),
                         P.y + s.top + (FExtBorder ? GetExTitleDelta(FExtBorder) : 0)};
-    if (Inside(FChildCloseButton.Rect, q))
+    if (win::RectContainsPoint(FChildCloseButton.Rect, q))
       code = HitChildClose;
-    else if (Inside(FChildMaxButton.Rect, q))
+    else if (win::RectContainsPoint(FChildMaxButton.Rect, q))
       code = HitChildMax;
-    else if (Inside(FChildMinButton.Rect, q))
+    else if (win::RectContainsPoint(FChildMinButton.Rect, q))
       code = HitChildMin;
   }
   SetHotButton(code == win::HTMENU ? 0 : code, true);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -56,7 +57,7 @@ gui::TRect TsMDIForm::ClientImageRect() const {
   if (const TacBorderForm* border = OwnerProvider ? OwnerProvider->FExtBorder : nullptr) {
     const gui::TRect shadow = OwnerProvider->GetShadowSizes();
     const int dx = shadow.left + GetExBorderDelta(border), dy = shadow.top + GetExTitleDelta(border);
-    r = gui::Rect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+    win::OffsetRect(&r, dx, dy);
   }
   return r;
 }

@@ -6,13 +6,15 @@
 
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/icons/Icons.h"
-#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Menus.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/SystemIcons.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/paint/SectionPaint.h"
@@ -111,7 +113,7 @@ void TsSkinProvider::PaintMenuLine() {
     gui::TOwnerDrawState state = kItemState;
     if (win::GetMenuState(menu->Handle(), win::UINT(shown), win::MF_BYPOSITION) & win::MF_HILITE)
       state.Include(gui::odSelected);
-    item->OnAdvancedDrawItem(item, image->Canvas(), {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, state);
+    item->OnAdvancedDrawItem(item, image->Canvas(), win::RectOffset(r, dx, dy), state);
   }
 }
 
@@ -125,10 +127,9 @@ void TsSkinProvider::RepaintMenuItem(gui::TMenuItem* Item, const gui::TRect& R, 
   image->Canvas()->Brush()->SetStyle(gui::bsSolid);
   Item->OnAdvancedDrawItem(Item, image->Canvas(), R, State);
   const win::HWND wnd = FOwnerForm->Handle();
-  const win::HDC dc = win::GetWindowDC(wnd);
+  const win::WindowDc dc = win::WindowDc::Whole(wnd);
   win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, image->Canvas()->Handle(), R.left, R.top,
               win::SRCCOPY);
-  win::ReleaseDC(wnd, dc);
 }
 
 bool TsSkinProvider::PlaceMenuBarItem(gui::TCanvas* Canvas, const gui::TRect& R, TMenuBarItemPlace& Place) {

@@ -4,6 +4,7 @@
 #include "graphics/DwmBinding.h"
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -21,8 +22,6 @@
 namespace skin {
 
 namespace {
-
-bool Inside(const gui::TRect& R, gui::TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 
 void SysCommand(gui::TCustomForm* Form, win::WPARAM Command) {
   win::SendMessageA(Form->Handle(), win::WM_SYSCOMMAND, Command, 0);
@@ -143,7 +142,8 @@ void TsSkinProvider::WMNCLButtonUp(gui::TMessage& Message) {
         return FSavedWndProc(Message);
       }
       const gui::TPoint p = ScreenToImage(Message.XPos(), Message.YPos());
-      if (Message.Msg == win::WM_NCLBUTTONUP && !Inside(FMinButton.Rect, p)) return FSavedWndProc(Message);
+      if (Message.Msg == win::WM_NCLBUTTONUP && !win::RectContainsPoint(FMinButton.Rect, p))
+        return FSavedWndProc(Message);
       hotReset();
       if (gui::Application->MainForm() == FOwnerForm) {
         FNoAnimation = true;

@@ -10,6 +10,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -195,7 +196,7 @@ void TacSBAnimation::ShowAlpha(int A) {
   gui::TRect r = GetScreenRect();
   if (gui::RectWidth(r) != Bitmap->Width()) {
     const int dx = (Bitmap->Width() - gui::RectWidth(r)) / 2, dy = (Bitmap->Height() - gui::RectHeight(r)) / 2;
-    r = {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+    win::InflateRect(&r, dx, dy);
   }
   const win::HWND reference = ReferenceWnd();
   win::HWND after = win::HWND_TOPMOST;

@@ -8,6 +8,7 @@
 #include "graphics/SystemRoutines.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/SkinManager.h"
@@ -148,7 +149,7 @@ void TsSkinProvider::PaintCaptionText() {
     r.top += dy;
     r.bottom += dy;
   }
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (win::IsRectEmpty(&r)) return;
 
   gui::TCanvas* canvas = image->Canvas();
   const std::string mainText = FOwnerForm->Caption();

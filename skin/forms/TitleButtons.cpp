@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "graphics/Blending.h"
-#include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SBAnimation.h"
@@ -68,7 +69,7 @@ void TsTitleButton::ShowHint() {
   FormWorkArea(provider ? provider->Form() : nullptr, area);
   dx -= std::max(0, r.right + dx - area.right);
   dy -= std::max(0, r.bottom + dy - area.bottom);
-  r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  win::OffsetRect(&r, dx, dy);
   FHintWindow->ActivateHint(r, FHint);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
@@ -86,7 +87,7 @@ void TBaseVirtualTree::DoTimerScroll() {
   // Client coordinates throughout: the panning anchor is one too.
   const TPoint p = ScreenToClient(cursor);
   const TRect client = ClientRect();
-  const bool inRect = p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom;
+  const bool inRect = PtInRect(&client, p);
   const bool panning = Panning(FStates), band = FStates.Contains(tsDrawSelecting);
   uint32_t directions = FAutoScrollDirections;
   if (band || inRect || panning) {
@@ -112,7 +113,7 @@ void TBaseVirtualTree::DoTimerScroll() {
     }
     if (UseRightToLeftAlignment()) deltaX = -deltaX;
     if (band) {
-      const TRect clip = OffsetRectBy(client, deltaX, deltaY);
+      const TRect clip = RectOffset(client, deltaX, deltaY);
       DoSetOffsetXY({FOffsetX + deltaX, FOffsetY + deltaY}, sufAll, &clip);
       // The selection follows the band here: mouse moves leave it to this timer while it runs.
       if (UpdateDrawSelectionRect(p.x, p.y)) HandleDrawSelection(p.x, p.y);

@@ -68,16 +68,11 @@ struct TNodeHitInfo {
   TColumnIndex HitColumn = NoColumn;
 };
 
-// Rectangle arithmetic the painting and the geometry share.
-inline TRect OffsetRectBy(TRect R, int DX, int DY) { return {R.left + DX, R.top + DY, R.right + DX, R.bottom + DY}; }
-inline bool RectIsEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 // Makes the canvas brush a solid one of Color (a cleared brush stays clear when only its
 // colour is set to the one it has).
 inline void SolidBrush(gui::TCanvas* Canvas, gui::TColor Color) {
   Canvas->Brush()->SetStyle(gui::bsSolid);
   Canvas->Brush()->SetColor(Color);
 }
-// The common part of two rectangles; false (and an empty rectangle) when there is none.
-bool IntersectRects(TRect& Out, const TRect& A, const TRect& B);
 
 }  // namespace vt

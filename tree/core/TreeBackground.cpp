@@ -4,6 +4,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Themes.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Messages.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeGlobals.h"
@@ -25,10 +26,10 @@ void TBaseVirtualTree::PaintStaticBackground(TPicture* Picture, TCanvas* Canvas,
   if (!bitmap || bitmap->GetEmpty()) return;
   const TRect picture{FBackgroundOffsetX, FBackgroundOffsetY, FBackgroundOffsetX + bitmap->GetWidth(),
                       FBackgroundOffsetY + bitmap->GetHeight()};
-  TRect clip;
-  if (!IntersectRects(clip, picture, OffsetRectBy(R, Origin.x, Origin.y))) return;
+  TRect clip = RectOffset(R, Origin.x, Origin.y);
+  if (!IntersectRect(&clip, &picture, &clip)) return;
   const int sourceX = clip.left - picture.left, sourceY = clip.top - picture.top;
-  const TRect target = OffsetRectBy(clip, -Origin.x, -Origin.y);
+  const TRect target = RectOffset(clip, -Origin.x, -Origin.y);
   HDC source = bitmap->Canvas()->Handle(), dc = Canvas->Handle();
   if (bitmap->Transparent())
     // Keeps the destination where the mask marks transparent pixels, copies the rest.

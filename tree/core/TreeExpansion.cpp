@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeColumns.h"
@@ -345,7 +346,8 @@ void TBaseVirtualTree::RunToggleAnimation(TToggleAnimation& Animation) {
   }
   const int steps = band1.Mode != TBandMode::None ? band1.Distance : band2.Distance;
   if (steps <= 0) return;
-  Animation.DC = win::GetDC(Handle());
+  const win::WindowDc dc(Handle());
+  Animation.DC = dc;
   Brush()->SetColor(Color());
   Animation.Brush = Brush()->Handle();
   TVirtualTreeColumns* columns = Header()->Columns();
@@ -370,13 +372,7 @@ void TBaseVirtualTree::RunToggleAnimation(TToggleAnimation& Animation) {
     scroll(band2, step2, Step);
     return true;
   };
-  try {
-    Animate(uint32_t(steps), FAnimationDuration, step, &Animation);
-  } catch (...) {
-    win::ReleaseDC(Handle(), Animation.DC);
-    throw;
-  }
-  win::ReleaseDC(Handle(), Animation.DC);
+  Animate(uint32_t(steps), FAnimationDuration, step, &Animation);
 }
 
 // The node's row ends at the bottom of the client area, its ancestors expanded first.

@@ -6,6 +6,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/DrawTree.h"
@@ -18,11 +19,6 @@ namespace vt {
 using namespace gui;
 using namespace win;
 
-namespace {
-
-bool Contains(const TRect& R, TPoint P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
-
-}  // namespace
 
 THintAnimationType TBaseVirtualTree::EffectiveHintAnimation() {
   THintAnimationType result = FHintAnimation;
@@ -86,7 +82,7 @@ void TBaseVirtualTree::CMHintShow(TMessage& Message) {
 
 bool TBaseVirtualTree::DecideHint(THintInfo& Info, TNodeHitInfo& Hit, bool& Show) {
   const TPoint cursor = Info.CursorPos;
-  if (Contains(FLastHintRect, cursor)) return false;
+  if (PtInRect(&FLastHintRect, cursor)) return false;
   GetHitTestInfoAt(cursor.x, cursor.y, true, Hit);
   bool allowed;
   if (FStates.Contains(tsEditing)) {
@@ -125,7 +121,7 @@ bool TBaseVirtualTree::DecideHint(THintInfo& Info, TNodeHitInfo& Hit, bool& Show
   if (auto* drawTree = dynamic_cast<TCustomVirtualDrawTree*>(this)) {
     FHintData.CellBounds = {};
     drawTree->DoGetHintSize(Hit.HitNode, Hit.HitColumn, FHintData.CellBounds);
-    Show = !RectIsEmpty(FHintData.CellBounds);
+    Show = !IsRectEmpty(&FHintData.CellBounds);
   }
   int left = 0, right = ClientWidth();
   if (Hit.HitColumn > NoColumn) {
@@ -151,7 +147,7 @@ bool TBaseVirtualTree::DecideHint(THintInfo& Info, TNodeHitInfo& Hit, bool& Show
     const TPoint margin = DoGetCellContentMargin(Hit.HitNode, Hit.HitColumn, cmsBottomRight);
     const bool clipped = r.right + margin.x > std::min(right - 1, ClientWidth()) || r.left < std::max(left, 0) ||
                          r.bottom + margin.y > ClientHeight() || r.top < 0;
-    Show = Show && Contains(r, cursor) && cursor.x >= left && cursor.x < right && clipped;
+    Show = Show && PtInRect(&r, cursor) && cursor.x >= left && cursor.x < right && clipped;
   } else {
     r = GetNodeDisplayRect(Hit.HitNode, Hit.HitColumn, false, false, true);
     Show = Show && Hit.HitPositions.Contains(hpOnLabel);

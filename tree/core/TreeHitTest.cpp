@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/core/NodeWalk.h"
-#include "tree/TreeErrors.h"
 #include "tree/TreeColumns.h"
+#include "tree/TreeErrors.h"
 
 namespace vt {
 using namespace gui;
@@ -82,13 +83,13 @@ TRect TBaseVirtualTree::GetNodeDisplayRect(PVirtualNode Node, TColumnIndex Colum
   for (; walk && walk != Node; walk = visible.NextInVisibleOrder(walk)) top += GetNodeHeight(walk);
   TRect result{0, int(top), std::max(ClientWidth(), FRangeX), int(top + GetNodeHeight(Node))};
   if (Column == NoColumn) {
-    result = OffsetRectBy(result, -FEffectiveOffsetX, FOffsetY);
+    result = RectOffset(result, -FEffectiveOffsetX, FOffsetY);
   } else {
     int left = 0, right = 0;
     Header()->Columns()->ColumnExtent(Column, left, right);
     result.left = left;
     result.right = right - 1;
-    result = OffsetRectBy(result, 0, FOffsetY);
+    result = RectOffset(result, 0, FOffsetY);
   }
   if (!TextOnly) return result;
 

@@ -1,6 +1,7 @@
 // The node under the mouse: hot tracking for hot painting, the cursor it asks for, and
 // what leaving the window forgets.
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
@@ -52,7 +53,7 @@ void TBaseVirtualTree::HandleHotTrack(int X, int Y) {
 void TBaseVirtualTree::RepaintNode(PVirtualNode Node) {
   if (!Node || Node == FRoot || !HandleAllocated()) return;
   const TRect r = GetNodeDisplayRect(Node, NoColumn, false);
-  if (RectIsEmpty(r)) return;
+  if (IsRectEmpty(&r)) return;
   RedrawWindow(Handle(), &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOERASE | RDW_VALIDATE | RDW_NOCHILDREN);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/win/com/OleClipboard.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
@@ -189,7 +190,7 @@ TRect TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
     return ClientRect();
   }
   const TRect row = GetNodeDisplayRect(Node, NoColumn, false);
-  if (!RectIsEmpty(row)) win::InvalidateRect(Handle(), &row, win::FALSE);
+  if (!win::IsRectEmpty(&row)) win::InvalidateRect(Handle(), &row, win::FALSE);
   return row;
 }
 
@@ -202,7 +203,7 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode Node) {
   if (!Node->Flags.Contains(nfInitialized) || !IsEffectivelyVisible(Node)) return;
   const TRect client = ClientRect();
   TRect band = GetNodeDisplayRect(Node, NoColumn, false);
-  if (RectIsEmpty(band) || band.top >= client.bottom) return;
+  if (win::IsRectEmpty(&band) || band.top >= client.bottom) return;
   // Children shown above their parent change with it too.
   if (TreeOptionsObject()->PaintOptions().Contains(toChildrenAbove) && Node->Flags.Contains(nfExpanded))
     band.top -= int(Node->TotalHeight) - int(Node->NodeHeight);

@@ -6,8 +6,10 @@
 
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/controls/ControlMessages.h"
-#include "platform/win/gdi/Gdi.h"
 #include "platform/win/Kernel.h"
+#include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
@@ -19,15 +21,6 @@
 namespace vt {
 using namespace gui;
 using namespace win;
-
-bool IntersectRects(TRect& Out, const TRect& A, const TRect& B) {
-  Out = {std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
-  if (RectIsEmpty(Out)) {
-    Out = {};
-    return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -133,7 +126,7 @@ void TBaseVirtualTree::DoBeforeCellPaint(TCanvas* Canvas, PVirtualNode Node, TCo
   }
   if (quiet) {
     SendMessageA(Handle(), WM_SETREDRAW, 1, 0);
-    if (!RectIsEmpty(invalid)) InvalidateRect(Handle(), &invalid, FALSE);
+    if (!IsRectEmpty(&invalid)) InvalidateRect(Handle(), &invalid, FALSE);
   }
 }
 
@@ -233,7 +226,7 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   TRect selectionRect{};
   const bool showSelectionRect = FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting);
   if (showSelectionRect) selectionRect = DrawSelectionRect();
-  const bool selectionShown = showSelectionRect && !RectIsEmpty(selectionRect);
+  const bool selectionShown = showSelectionRect && !IsRectEmpty(&selectionRect);
 
   const int rowWidth = std::max(ClientWidth(), FRangeX);
   TRect rowRect{0, 0, rowWidth, 0};
@@ -251,7 +244,7 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   int nodeTop = 0;
   PVirtualNode node = NodeAtPointWithTop(0, Window.top, false, nodeTop);
   if (!node) nodeTop = Window.top;
-  if (selectionShown) selectionRect = OffsetRectBy(selectionRect, 0, -nodeTop);
+  if (selectionShown) selectionRect = RectOffset(selectionRect, 0, -nodeTop);
   TRect targetRect{Target.x, Target.y + nodeTop - Window.top, Target.x + windowWidth, Target.y + nodeTop - Window.top};
   const int targetBottom = Target.y + RectHeight(Window);
   TColumnIndex firstPaintedColumn = InvalidColumn;
@@ -347,7 +340,7 @@ void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
     }
     targetRect.top += height;
     if (targetRect.top >= targetBottom) break;
-    if (selectionShown) selectionRect = OffsetRectBy(selectionRect, 0, -height);
+    if (selectionShown) selectionRect = RectOffset(selectionRect, 0, -height);
     node = GetNextVisibleNode(node, true);
   }
 
@@ -503,8 +496,8 @@ void TBaseVirtualTree::PaintFreeArea(TCanvas* TargetCanvas, TRect Window, TPoint
   if (FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting)) {
     // The draw selection in the free area's own coordinates.
     const TRect band = DrawSelectionRect();
-    const TRect selection = OffsetRectBy(band, -Window.left, Target.y - Window.top - TargetTop);
-    if (!RectIsEmpty(band)) PaintSelectionRectangle(canvas, 0, selection, r);
+    const TRect selection = RectOffset(band, -Window.left, Target.y - Window.top - TargetTop);
+    if (!IsRectEmpty(&band)) PaintSelectionRectangle(canvas, 0, selection, r);
   }
   BitBlt(TargetCanvas->Handle(), Target.x, TargetTop, r.right, r.bottom, dc, 0, 0, SRCCOPY);
 }
@@ -513,7 +506,7 @@ void TBaseVirtualTree::EraseNodeBackground(TVTPaintInfo& PaintInfo, bool UseBack
   TPoint origin{0, 0};
   if (Relative) {
     origin = {-FEffectiveOffsetX, R.top};
-    R = OffsetRectBy(R, 0, -R.top);
+    R = RectOffset(R, 0, -R.top);
   }
   TCanvas* canvas = PaintInfo.TargetCanvas;
   TColor color = Color();
@@ -583,11 +576,11 @@ void TBaseVirtualTree::PaintCellSelection(TVTPaintInfo& PaintInfo, int WindowOrg
   const bool focused = Focused() || paint.Contains(toPopupMode);
   const bool blended = ProcessorHasMMX() && paint.Contains(toUseBlendedSelection);
   const auto fill = [&](TColor Brush, TColor Pen) {
-    if (RectIsEmpty(shape)) return;
+    if (IsRectEmpty(&shape)) return;
     SolidBrush(canvas, Brush);
     canvas->Pen()->SetColor(Pen);
     if (!blended) return DrawSelectionShape(canvas, shape, int(FSelectionCurveRadius));
-    TRect r = OffsetRectBy(shape, -WindowOrgX, 0);
+    TRect r = RectOffset(shape, -WindowOrgX, 0);
     r.left = std::clamp(int(r.left), 0, MaxWidth);
     r.right = std::clamp(int(r.right), 0, MaxWidth);
     BlendBitmapRect(nullptr, canvas->Handle(), r, int32_t(ColorToRGB(Brush)), FSelectionBlendFactor, 3, {0, 0});
@@ -611,9 +604,9 @@ void TBaseVirtualTree::PaintCellSelection(TVTPaintInfo& PaintInfo, int WindowOrg
 void TBaseVirtualTree::PaintSelectionRectangle(TCanvas* Target, int WindowOrgX, const TRect& SelectionRect,
                                                TRect TargetRect) {
   if ((FDrawSelectionMode == smBlendedRectangle || FStates.Contains(tsUseThemes)) && ProcessorHasMMX()) {
-    TRect blend;
-    if (!IntersectRects(blend, SelectionRect, OffsetRectBy(TargetRect, WindowOrgX, 0))) return;
-    blend = OffsetRectBy(blend, -WindowOrgX, 0);
+    TRect blend = RectOffset(TargetRect, WindowOrgX, 0);
+    if (!IntersectRect(&blend, &SelectionRect, &blend)) return;
+    blend = RectOffset(blend, -WindowOrgX, 0);
     BlendBitmapRect(nullptr, Target->Handle(), blend, int32_t(ColorToRGB(FColors->SelectionRectangleBlendColor())),
                     FSelectionBlendFactor, 3, {0, 0});
     SolidBrush(Target, FColors->SelectionRectangleBorderColor());
@@ -629,14 +622,14 @@ void TBaseVirtualTree::Paint() { PaintClientArea(Canvas()); }
 
 void TBaseVirtualTree::PaintClientArea(TCanvas* Canvas) {
   const int rtlOffset = UseRightToLeftAlignment() && Header()->Columns()->Count() > 0 ? ComputeRTLOffset(true) : 0;
-  if (RectIsEmpty(FUpdateRect)) return;
+  if (IsRectEmpty(&FUpdateRect)) return;
   const int fixedWidth = Header()->Columns()->FixedColumnsWidth();
   TRect r;
   if (fixedWidth > 0) {
     r = ClientRect();
     r.right = fixedWidth;
     const TPoint target{r.left, r.top};
-    PaintTreeArea(Canvas, OffsetRectBy(r, -rtlOffset, -FOffsetY), target, WindowPaintOptions);
+    PaintTreeArea(Canvas, RectOffset(r, -rtlOffset, -FOffsetY), target, WindowPaintOptions);
     r = ClientRect();
     if (r.right < fixedWidth) return;
     r.left = fixedWidth;
@@ -644,7 +637,7 @@ void TBaseVirtualTree::PaintClientArea(TCanvas* Canvas) {
     r = FUpdateRect;
   }
   const TPoint target{r.left, r.top};
-  PaintTreeArea(Canvas, OffsetRectBy(r, FEffectiveOffsetX - rtlOffset, -FOffsetY), target, WindowPaintOptions);
+  PaintTreeArea(Canvas, RectOffset(r, FEffectiveOffsetX - rtlOffset, -FOffsetY), target, WindowPaintOptions);
 }
 
 void TBaseVirtualTree::WMPaint(TMessage& Message) {
@@ -667,7 +660,7 @@ void TBaseVirtualTree::WMPrintClient(TMessage& Message) {
   TCanvas canvas;
   canvas.SetHandle(reinterpret_cast<HDC>(Message.WParam));
   try {
-    PaintTreeArea(&canvas, OffsetRectBy(client, FEffectiveOffsetX, -FOffsetY), {client.left, client.top},
+    PaintTreeArea(&canvas, RectOffset(client, FEffectiveOffsetX, -FOffsetY), {client.left, client.top},
                   PrintPaintOptions);
   } catch (...) {
     canvas.SetHandle(nullptr);
@@ -720,11 +713,11 @@ void TBaseVirtualTree::PaintTreeBorder(HDC DC) {
 
 void TBaseVirtualTree::WMNCPaint(TMessage& Message) {
   DefaultHandler(Message);
-  if (HDC dc = GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE)) {
-    if (Header()->Options().Contains(hoVisible)) Header()->Columns()->PaintHeaderBand(dc, FHeaderRect, -FEffectiveOffsetX);
-    PaintTreeBorder(dc);
-    ReleaseDC(Handle(), dc);
-  }
+  const WindowDc dc(Handle(), GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE));
+  if (!dc) return;
+  if (Header()->Options().Contains(hoVisible))
+    Header()->Columns()->PaintHeaderBand(dc, FHeaderRect, -FEffectiveOffsetX);
+  PaintTreeBorder(dc);
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/TextShortening.h"
 
 namespace vt {
 using namespace gui;
@@ -37,17 +38,12 @@ int LineWidth(HDC DC, std::u16string_view Text, UINT DrawFormat) {
 
 std::u16string ShortenString(HDC DC, std::u16string_view Text, int Width, int EllipsisWidth) {
   if (Text.empty() || Width <= 0) return {};
-  if (EllipsisWidth == 0) EllipsisWidth = Extent(DC, u"...");
+  if (EllipsisWidth == 0) EllipsisWidth = Extent(DC, kEllipsis);
   if (EllipsisWidth >= Width) return {};
-  // Bisection over the cut positions short of the whole text: the largest that fits.
-  const std::vector<size_t> cuts = CutPositions(Text);
-  size_t low = 0, high = cuts.size() - 2;
-  while (low < high) {
-    const size_t probe = (low + high + 1) / 2;
-    if (Extent(DC, Text.substr(0, cuts[probe])) + EllipsisWidth > Width) high = probe - 1;
-    else low = probe;
-  }
-  return std::u16string(Text.substr(0, cuts[low])) + u"...";
+  const size_t kept = FittingStartLength(Text, Text.size() - 1, [&](size_t Length) {
+    return Extent(DC, Text.substr(0, Length)) + EllipsisWidth <= Width;
+  });
+  return std::u16string(Text.substr(0, kept)) + std::u16string(kEllipsis);
 }
 
 void GetStringDrawRect(HDC DC, std::u16string_view Text, TRect& Rect, UINT DrawFormat) {

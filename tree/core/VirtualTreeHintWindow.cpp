@@ -5,6 +5,8 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 #include "tree/BaseVirtualTree.h"
@@ -151,7 +153,7 @@ TRect TVirtualTreeHintWindow::CalcHintRect(int MaxWidth, std::string_view, void*
 }
 
 void TVirtualTreeHintWindow::ActivateHint(TRect Rect, std::string_view) {
-  if (RectIsEmpty(Rect)) {
+  if (IsRectEmpty(&Rect)) {
     Application->CancelHint();
     return;
   }
@@ -175,9 +177,8 @@ void TVirtualTreeHintWindow::ActivateHint(TRect Rect, std::string_view) {
 
   for (TBitmap* bitmap : {FDrawBuffer.get(), FBackground.get(), FTarget.get()}) bitmap->SetSize(width, height);
   if (tree) tree->Update();
-  const HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   BitBlt(FBackground->Canvas()->Handle(), 0, 0, width, height, screen, x, y, SRCCOPY);
-  ReleaseDC(nullptr, screen);
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
   const THintAnimationType animation = Animation();
@@ -253,7 +254,7 @@ void TVirtualTreeHintWindow::RenderHintFrame(int Step, int StepSize) {
   if (Step == 0) RenderDrawBuffer();
   const int width = FDrawBuffer->Width(), height = FDrawBuffer->Height();
   const HDC buffer = FDrawBuffer->Canvas()->Handle(), background = FBackground->Canvas()->Handle();
-  const HDC dc = GetDC(WindowHandle());
+  const WindowDc dc(WindowHandle());
   if (StepSize < 1) {
     // A plain paint or the last frame: the finished hint, whatever the animation.
     BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
@@ -268,7 +269,6 @@ void TVirtualTreeHintWindow::RenderHintFrame(int Step, int StepSize) {
     BitBlt(dc, 0, 0, width, shown, buffer, 0, height - shown, SRCCOPY);
     BitBlt(dc, 0, shown, width, height - shown, background, 0, shown, SRCCOPY);
   }
-  ReleaseDC(WindowHandle(), dc);
   ++FFramesShown;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gui/controls/DragObjects.h"
 #include "platform/win/com/DragDrop.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
@@ -18,10 +19,6 @@ using namespace gui;
 using namespace win;
 
 namespace {
-
-TRect Union(const TRect& A, const TRect& B) {
-  return {std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right), std::max(A.bottom, B.bottom)};
-}
 
 // The class library's silent abort: the application's exception handling shows nothing.
 [[noreturn]] void Abort() { throw EAbort(std::string("Operation aborted")); }
@@ -189,7 +186,7 @@ HRESULT TBaseVirtualTree::HandleOleDragOver(TObject* Source, uint32_t KeyState, 
         if (FFocusedColumn < 0) FFocusedColumn = Header()->MainColumn();
         if (old) {
           const TRect oldRect = GetNodeDisplayRect(old, NoColumn, false);
-          dirty = node ? Union(oldRect, r) : oldRect;
+          dirty = node ? RectUnion(oldRect, r) : oldRect;
         }
         if (old || node) RepaintDropArea(imageTree, dirty, imageMoves, scrolled);
         StartDragExpandTimer(this, node);

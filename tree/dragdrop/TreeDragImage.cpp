@@ -1,5 +1,6 @@
 // The tree's side of the drag image: rendering the dragged rows and repainting under an image.
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 #include "tree/BaseVirtualTree.h"
@@ -17,7 +18,7 @@ void TBaseVirtualTree::PrepareDragImage(TPoint HotSpot, IDataObject* DataObject)
   const TPoint center{HotSpot.x + FEffectiveOffsetX, HotSpot.y - FOffsetY};
   const TRect area{center.x - FDragWidth / 2, center.y - FDragHeight / 2, center.x + FDragWidth / 2,
                    center.y + FDragHeight / 2};
-  if (RectIsEmpty(area)) return;  // a drag size below 2 leaves nothing to show
+  if (IsRectEmpty(&area)) return;  // a drag size below 2 leaves nothing to show
   // What lies left of or above the virtual area keeps the tree's colour, which is transparent.
   const TRect painted{std::max(area.left, 0), std::max(area.top, 0), area.right, area.bottom};
   TBitmap image;
@@ -28,7 +29,7 @@ void TBaseVirtualTree::PrepareDragImage(TPoint HotSpot, IDataObject* DataObject)
   const TVTCellPaintOptions options = FDragImageKind == diMainColumnOnly
                                           ? TVTCellPaintOptions{cpoSelection, cpoMainColumnOnly, cpoSelectedOnly}
                                           : TVTCellPaintOptions{cpoSelection, cpoSelectedOnly};
-  if (!RectIsEmpty(painted))
+  if (!IsRectEmpty(&painted))
     PaintTreeArea(image.Canvas(), painted, {painted.left - area.left, painted.top - area.top}, options);
   const TPoint position = ClientToScreen({area.left - FEffectiveOffsetX, area.top + FOffsetY});
   FDragImage->SetKeyColor(Color());
@@ -38,7 +39,7 @@ void TBaseVirtualTree::PrepareDragImage(TPoint HotSpot, IDataObject* DataObject)
 void TBaseVirtualTree::RepaintWithDragImage(TBaseVirtualTree* SourceTree, TRect R, bool ReshowImage,
                                             bool UpdateNonClient) {
   const TRect client = ClientRect();
-  if (!IntersectRects(R, R, client)) return;
+  if (!IntersectRect(&R, &R, &client)) return;
   HRGN visible = CreateRectRgn(0, 0, 0, 0);
   const HDC dc = GetDCEx(Handle(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS);
   GetRandomRgn(dc, visible, SYSRGN);
@@ -49,12 +50,12 @@ void TBaseVirtualTree::RepaintWithDragImage(TBaseVirtualTree* SourceTree, TRect 
 
   const TRect screenImage = image->ImageScreenRect();
   const TPoint origin = ClientToScreen({0, 0});
-  HRGN underImage = CreateRectRgnIndirect(&static_cast<const RECT&>(OffsetRectBy(screenImage, -origin.x, -origin.y)));
+  HRGN underImage = CreateRectRgnIndirect(&static_cast<const RECT&>(RectOffset(screenImage, -origin.x, -origin.y)));
   constexpr UINT now = RDW_INVALIDATE | RDW_VALIDATE | RDW_NOERASE | RDW_NOCHILDREN | RDW_UPDATENOW;
   if (UpdateNonClient) {
     RECT window;
     GetWindowRect(Handle(), &window);
-    HRGN frame = CreateRectRgnIndirect(&static_cast<const RECT&>(OffsetRectBy(window, -origin.x, -origin.y)));
+    HRGN frame = CreateRectRgnIndirect(&static_cast<const RECT&>(RectOffset(window, -origin.x, -origin.y)));
     HRGN inside = CreateRectRgnIndirect(&client);
     CombineRgn(frame, frame, inside, RGN_DIFF);
     CombineRgn(frame, frame, underImage, RGN_DIFF);

@@ -2,6 +2,8 @@
 
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/EditControl.h"
@@ -65,22 +67,18 @@ void TVTEdit::AdjustSizeToText() {
   // Switching drawing back on shows the window: only a shown one is switched.
   const bool shown = IsWindowVisible(hwnd);
   if (shown) SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
-  const HDC dc = GetDC(hwnd);
-  const HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
   struct Restore {
     HWND hwnd;
-    HDC dc;
-    HGDIOBJ font;
     bool redraw;
     ~Restore() {
-      SelectObject(dc, font);
-      ReleaseDC(hwnd, dc);
       if (!redraw) return;
       SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
       // Nothing was drawn meanwhile, the border of the new size included.
       RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     }
-  } restore{hwnd, dc, oldFont, shown};
+  } restore{hwnd, shown};  // after the DC below is given back
+  const WindowDc dc(hwnd);
+  const SelectedObject font(dc, Font()->Handle());
   const std::u16string text = Utf8ToWide(Text());
   SIZE size{};
   GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size);

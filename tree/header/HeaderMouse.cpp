@@ -7,6 +7,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messages.h"
@@ -461,7 +462,7 @@ void TVTHeader::FinishColumnDrag(TPoint ClientPoint) {
   GetWindowRect(tree->Handle(), &window);
   FDragImage->ReleaseImage();
   const TColumnIndex dragged = columns->FDragIndex, target = columns->FDropTarget;
-  const bool inWindow = p.x >= window.left && p.x < window.right && p.y >= window.top && p.y < window.bottom;
+  const bool inWindow = PtInRect(&window, p);
   if (target >= 0 && target != dragged && columns->ColumnIndexValid(dragged) && inWindow) {
     TVirtualTreeColumn* column = columns->ItemAt(dragged);
     const int oldPosition = int(column->Position()), drop = int(columns->ItemAt(target)->Position());

@@ -9,6 +9,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/controls/ImageList.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/HeaderPaintInfo.h"
@@ -194,7 +195,7 @@ void TVirtualTreeColumns::PaintHeaderBand(HDC DC, const TRect& R, int HOffset) {
     if (cell.right <= R.left || cell.right <= clip.left) continue;  // left of R, or under the fixed area
     if (cell.left > R.right) break;
     TRect visible{};
-    IntersectRects(visible, clip, R);
+    IntersectRect(&visible, &clip, &R);
     HRGN region = CreateRectRgn(visible.left, visible.top, visible.right, visible.bottom);
     SelectClipRgn(canvas->Handle(), region);
     DeleteObject(region);

@@ -11,6 +11,7 @@
 #include "platform/gui/rtl/Timer.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SettingSwitches.h"
 #include "platform/win/user/Input.h"
 #include "tree/TreeColumns.h"
@@ -437,7 +438,7 @@ TEST_F(TreeHints, AMultiLineTooltipShowsOnlyWhenTheWrappedTextDoesNotFit) {
     const TAnswer answer = Ask(tree, 30, (row.top + row.bottom) / 2);
     ASSERT_EQ(answer.Result, 0) << c.Name;
     const TRect r = window->CalcHintRect(1280, " ", answer.Info.HintData);
-    EXPECT_EQ(!RectIsEmpty(r), c.Shown) << c.Name;
+    EXPECT_EQ(!win::IsRectEmpty(&r), c.Shown) << c.Name;
     if (c.Shown) {
       EXPECT_EQ(window->HintData().BreakStyle, hlbForceMultiLine) << c.Name;
       EXPECT_EQ(r.left, -1) << c.Name;

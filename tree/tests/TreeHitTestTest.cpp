@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "tree/TreeColumns.h"
 #include "tree/tests/TreePaintKit.h"
 
@@ -114,7 +115,7 @@ TEST_F(HitTest, DisplayRectanglesOfHiddenNodesAreEmpty) {
   EXPECT_EQ(tree->GetNodeDisplayRect(child, NoColumn, false).top, 18);
   tree->SetNodeExpanded(first, false);
   const TRect hidden = tree->GetNodeDisplayRect(child, NoColumn, false);
-  EXPECT_TRUE(RectIsEmpty(hidden));
+  EXPECT_TRUE(win::IsRectEmpty(&hidden));
   EXPECT_EQ(hidden.top, 0);
   EXPECT_EQ(hidden.bottom, 0);
   // The text rectangle starts after indentation, margin and images and is the label wide.

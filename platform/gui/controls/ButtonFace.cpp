@@ -1,4 +1,5 @@
 #include "platform/gui/controls/ButtonFace.h"
+#include "platform/win/gdi/ScopedGdi.h"
 
 #include <cstdint>
 
@@ -44,10 +45,10 @@ void DrawSilhouette(HDC dc, int x, int y, HDC glyph, int sx, int w, int h, COLOR
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP image = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const GdiObject<HBITMAP> image(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!image || !bits) return;
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, image);
+  const MemoryDc mem(nullptr);
+  const SelectedObject selected(mem, image);
   BitBlt(mem, 0, 0, w, h, glyph, sx, 0, SRCCOPY);
   const COLORREF key = color == RGB(255, 0, 255) ? RGB(0, 255, 0) : RGB(255, 0, 255);
   auto* px = static_cast<uint32_t*>(bits);
@@ -58,9 +59,6 @@ void DrawSilhouette(HDC dc, int x, int y, HDC glyph, int sx, int w, int h, COLOR
     px[i] = (p == clear || light >= 3 * 0xC0) ? ColorRefToPixel(key) : ColorRefToPixel(color);
   }
   TransparentBlt(dc, x, y, w, h, mem, 0, 0, w, h, key);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(image);
 }
 }  // namespace
 

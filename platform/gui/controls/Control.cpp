@@ -8,6 +8,8 @@
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Windows.h"
 
@@ -389,10 +391,9 @@ void TControl::Repaint() {
     Update();
     return;
   }
-  HDC dc = GetDC(FParent->Handle());
+  const WindowDc dc(FParent->Handle());
   IntersectClipRect(dc, FLeft, FTop, FLeft + FWidth, FTop + FHeight);
   FParent->PaintControls(dc, this);
-  ReleaseDC(FParent->Handle(), dc);
 }
 
 void TControl::SetZOrder(bool TopMost) {
@@ -436,7 +437,7 @@ void TControl::WMMouseButton(TMessage& Message, TMouseButton Button, bool Down, 
       FControlState.Exclude(csClicked);
       const TRect client = GetClientRect();
       const TPoint p = Message.Pos();
-      if (p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom) Click();
+      if (PtInRect(&client, p)) Click();
     }
   }
   if (FControlStyle.Contains(csNoStdEvents)) return;

@@ -5,6 +5,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
@@ -212,7 +213,7 @@ void TWinControl::WMNCPaint(TMessage& Message) {
                      : (GetWindowLongA(FHandle, GWL_STYLE) & WS_BORDER) ? 1
                                                                          : 0;
   r = {r.left + border, r.top + border, r.right - border, r.bottom - border};
-  HDC dc = GetWindowDC(FHandle);
+  const WindowDc dc = WindowDc::Whole(FHandle);
   const auto drawCut = [&](TBevelCut cut, const UINT (&edges)[4]) {
     for (int step = 0; step < FBevelWidth && cut != bvNone; ++step) {
       if (edges[cut]) {
@@ -227,7 +228,6 @@ void TWinControl::WMNCPaint(TMessage& Message) {
   };
   drawCut(FBevelOuter, kOuter);
   drawCut(FBevelInner, kInner);
-  ReleaseDC(FHandle, dc);
 }
 
 }  // namespace gui

@@ -1,4 +1,5 @@
 #include "platform/gui/controls/ExtCtrls.h"
+#include "platform/win/gdi/ScopedGdi.h"
 
 #include <algorithm>
 
@@ -151,13 +152,13 @@ void TLabel::AdjustBounds() {
   if (!AutoSize() || ComponentState().Contains(csLoading)) return;
   // Measured with the label's own font handle, kept until the font changes: a caption that
   // changes after every file must not make and realise a new font each time.
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
-  const std::string text = Caption().empty() ? std::string(" ") : Caption();
   RECT r{0, 0, FWordWrap ? Width() : 0, 0};
-  DrawTextA(dc, text.c_str(), int(text.size()), &r, (TextFlags() & ~UINT(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  {
+    const MemoryDc dc(nullptr);
+    const SelectedObject font(dc, Font()->Handle());
+    const std::string text = Caption().empty() ? std::string(" ") : Caption();
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, (TextFlags() & ~UINT(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
+  }
   const int left = FAlignment == taRightJustify && !FWordWrap ? Left() + Width() - r.right : Left();
   SetBounds(left, Top(), r.right, r.bottom);
 }

@@ -1,5 +1,6 @@
 // Menu items and menus: the item tree, the system menus built from it, commands and shortcuts.
 #include "platform/gui/controls/MenuComponents.h"
+#include "platform/win/gdi/ScopedGdi.h"
 
 #include <algorithm>
 
@@ -331,7 +332,7 @@ public:
 }  // namespace
 
 void TMenuItem::MeasureItem(MEASUREITEMSTRUCT* Item) {
-  HDC dc = CreateCompatibleDC(nullptr);
+  const MemoryDc dc(nullptr);
   {
     TForeignCanvas canvas(dc);
     if (Screen) canvas.SetFont(Screen->MenuFont());
@@ -344,7 +345,6 @@ void TMenuItem::MeasureItem(MEASUREITEMSTRUCT* Item) {
     Item->itemWidth = UINT(std::max(width, 0));
     Item->itemHeight = UINT(std::max(height, 0));
   }
-  DeleteDC(dc);
 }
 
 void TMenuItem::DrawItem(const DRAWITEMSTRUCT* Item) {

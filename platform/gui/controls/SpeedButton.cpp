@@ -1,4 +1,5 @@
 #include "platform/gui/controls/SpeedButton.h"
+#include "platform/win/gdi/ScopedGdi.h"
 
 #include <algorithm>
 #include <string>
@@ -161,12 +162,10 @@ TButtonFace TSpeedButton::FaceLayout() {
   const std::string text = Caption();
   TPoint textSize{0, 0};
   if (!text.empty()) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+    const MemoryDc dc(nullptr);
+    const SelectedObject font(dc, Font()->Handle());
     RECT measured{0, 0, face.right - face.left, face.bottom - face.top};
     DrawTextA(dc, text.c_str(), int(text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-    SelectObject(dc, oldFont);
-    DeleteDC(dc);
     textSize = {measured.right, measured.bottom};
   }
   const TPoint glyphSize = FGlyph->Empty() ? TPoint{0, 0} : TPoint{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};

@@ -7,9 +7,11 @@
 #include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/OwnerDraw.h"
-#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 
 namespace gui {
@@ -82,7 +84,7 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
   const auto at = [&](TControl* c) {
     const TPoint p{Pos.x - c->Left(), Pos.y - c->Top()};
     const TRect r = c->ClientRect();
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom && c->Visible() &&
+    return PtInRect(&r, p) && c->Visible() &&
            (c->Enabled() || AllowDisabled) && c->Perform(CM_HITTEST, 0, MAKELPARAM(p.x, p.y)) != 0;
   };
   if (AllowWinControls)
@@ -513,15 +515,15 @@ void TWinControl::WMPaint(TMessage& Message) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(FHandle, &ps);
     const TRect client = GetClientRect();
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1, RectWidth(client)), std::max(1, RectHeight(client)));
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(memory));
-    BitBlt(dc, 0, 0, RectWidth(client), RectHeight(client), memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    {
+      const MemoryDc memory(dc);
+      const GdiObject<HBITMAP> bitmap(
+          CreateCompatibleBitmap(dc, std::max(1, RectWidth(client)), std::max(1, RectHeight(client))));
+      const SelectedObject selected(memory, bitmap);
+      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.get()), reinterpret_cast<LPARAM>(memory.get()));
+      Perform(WM_PAINT, reinterpret_cast<WPARAM>(memory.get()));
+      BitBlt(dc, 0, 0, RectWidth(client), RectHeight(client), memory, 0, 0, SRCCOPY);
+    }
     EndPaint(FHandle, &ps);
     return;
   }

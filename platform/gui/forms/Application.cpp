@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/forms/Frames.h"
 #include "platform/gui/graphics/Icon.h"
+#include "platform/gui/controls/MenuComponents.h"
 #include "platform/gui/rtl/Resources.h"
 #include "platform/gui/rtl/Threads.h"
 #include "platform/gui/rtl/Timer.h"
 #include "platform/gui/rtl/UtilWindow.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/RecordedCalls.h"
 #include "platform/win/user/Windows.h"
@@ -31,7 +32,6 @@ constexpr uintptr_t kHintShowTimer = 1, kHintHideTimer = 2;
 std::atomic<HWND> SyncWindow{nullptr};
 constexpr int kCursorHeightMargin = 20;  // a hint goes this far below the mouse
 
-bool InRect(const TRect& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -323,7 +323,7 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage&) {
   if (hintControl && hintControl == FHintControl) {
     // Until the control has answered the pause runs on; then leaving the part of the control
     // the answer was about asks it anew (a refused hint covers no part at all).
-    if (!FHintAsked || InRect(FHintCursorRect, pos)) return;
+    if (!FHintAsked || PtInRect(&FHintCursorRect, pos)) return;
     const bool wasActive = FHintActive;
     CancelHint();
     FHintControl = hintControl;

@@ -1,10 +1,9 @@
 #include "platform/gui/forms/OpenDialog.h"
 
-#include <cctype>
-
-#include "platform/gui/forms/OpenDialogWindow.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/Files.h"
+#include "platform/gui/forms/OpenDialogWindow.h"
+#include "platform/win/kernel/FileMask.h"
 #include "platform/win/user/Input.h"
 
 namespace gui {
@@ -15,8 +14,6 @@ std::string_view Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
-
-char Fold(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -40,27 +37,7 @@ std::vector<TFileFilter> ParseFilter(std::string_view Filter) {
   return filters;
 }
 
-bool MatchesMask(std::string_view FileName, std::string_view Mask) {
-  if (Mask == "*.*") return true;
-  // Greedy matching with one back-up point: the last '*' seen.
-  size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
-  while (n < FileName.size()) {
-    if (m < Mask.size() && (Mask[m] == '?' || Fold(Mask[m]) == Fold(FileName[n]))) {
-      ++n;
-      ++m;
-    } else if (m < Mask.size() && Mask[m] == '*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string_view::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < Mask.size() && Mask[m] == '*') ++m;
-  return m == Mask.size();
-}
+bool MatchesMask(std::string_view FileName, std::string_view Mask) { return win::FileMask(Mask).Matches(FileName); }
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner), FFiles(std::make_unique<TStringList>()) {}
 

@@ -46,8 +46,9 @@ struct TFileFilter {
 // "description|masks|description|masks...": masks are separated by ';' and trimmed; a
 // description without masks (a trailing odd part) is dropped.
 std::vector<TFileFilter> ParseFilter(std::string_view Filter);
-// Whether a file name matches a mask: '*' and '?' wildcards, case-insensitive, and "*.*"
-// matches every name. A mask is matched as written: "*gif" matches "x.gif" and "xgif".
+// Whether a file name matches a mask by the rules of directory searches (win::FileMask):
+// '*' and '?' wildcards, case-insensitive, "*.*" matches every name, and "*gif" matches
+// "x.gif" and "xgif".
 bool MatchesMask(std::string_view FileName, std::string_view Mask);
 
 class TOpenDialog : public TComponent {

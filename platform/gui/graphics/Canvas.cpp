@@ -1,4 +1,5 @@
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/win/gdi/ScopedGdi.h"
 
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Graphic.h"
@@ -229,25 +230,18 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   if (w <= 0 || h <= 0) return;
   HDC source = Bitmap->Canvas()->Handle();
   Paint({csBrushValid}, [&](HDC dc) {
-    HDC maskDc = CreateCompatibleDC(nullptr), workDc = CreateCompatibleDC(nullptr);
-    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr), work = CreateBitmap(w, h, 1, 32, nullptr);
-    HGDIOBJ oldMask = SelectObject(maskDc, mask), oldWork = SelectObject(workDc, work);
+    const MemoryDc maskDc(nullptr), workDc(nullptr);
+    const GdiObject<HBITMAP> mask(CreateBitmap(w, h, 1, 1, nullptr)), work(CreateBitmap(w, h, 1, 32, nullptr));
+    const SelectedObject maskSelected(maskDc, mask), workSelected(workDc, work);
     const COLORREF oldBk = SetBkColor(source, ColorToRGB(Color));
     BitBlt(maskDc, 0, 0, w, h, source, Source.left, Source.top, SRCCOPY);
     SetBkColor(source, oldBk);
     BitBlt(workDc, 0, 0, w, h, source, Source.left, Source.top, SRCCOPY);
-    HGDIOBJ oldBrush = SelectObject(workDc, FBrush->Handle());
+    const SelectedObject brush(workDc, FBrush->Handle());
     SetTextColor(workDc, 0);
     SetBkColor(workDc, 0xFFFFFF);
     BitBlt(workDc, 0, 0, w, h, maskDc, 0, 0, kBrushWhereSourceSet);
     StretchBlt(dc, Dest.left, Dest.top, RectWidth(Dest), RectHeight(Dest), workDc, 0, 0, w, h, DWORD(FCopyMode));
-    SelectObject(workDc, oldBrush);
-    SelectObject(workDc, oldWork);
-    SelectObject(maskDc, oldMask);
-    DeleteObject(work);
-    DeleteObject(mask);
-    DeleteDC(workDc);
-    DeleteDC(maskDc);
   });
 }
 

@@ -65,6 +65,8 @@ TEST(OpenDialogFilter, MasksMatchAsWritten) {
       {"xgif", "*gif", true},        {"x.gifs", "*gif", false},         {"noext", "*.*", true},
       {"a.b", "?.b", true},          {"ab.b", "?.b", false},            {"a.wmf", "*wmf", true},
       {"aaa", "*a*a*a*", true},      {"aa", "*a*a*a*", false},          {"", "*", true},
+      // The directory search's rules: '?' may match nothing at the end, ".*" no extension.
+      {"a.jp", "*.jp?", true},       {"readme", "readme.*", true},      {"a.jpeg", "*.jp?", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/win/Surface.h"
 #include "platform/win/tests/WindowTestSupport.h"
+#include "platform/win/user/Paint.h"
 
 namespace win::test {
 namespace {
@@ -21,6 +22,24 @@ protected:
   }
   std::vector<HWND> created;
 };
+
+// Only the children that meet the scrolled area move with it: one beside it in the same
+// columns stays where it is.
+TEST_F(WindowTest, ScrollingMovesTheChildrenInTheScrolledArea) {
+  HWND parent = Make(WS_POPUP | WS_VISIBLE, {0, 0, 300, 300});
+  HWND inside = Make(WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, parent);
+  HWND below = Make(WS_CHILD | WS_VISIBLE, {10, 150, 30, 170}, parent);
+  const RECT area{0, 0, 100, 100};
+  ScrollWindowEx(parent, 5, 0, &area, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN);
+  const auto leftOf = [parent](HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r.left;
+  };
+  EXPECT_EQ(leftOf(inside), 15);
+  EXPECT_EQ(leftOf(below), 10);
+}
 
 TEST_F(WindowTest, CreationSendsWindowsSequence) {
   void* params = reinterpret_cast<void*>(0x1234);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
@@ -12,8 +13,6 @@ namespace win {
 namespace detail {
 namespace {
 
-bool Contains(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
-
 bool Excluded(const std::vector<HWND>& excluded, HWND hwnd) {
   return std::find(excluded.begin(), excluded.end(), hwnd) != excluded.end();
 }
@@ -21,13 +20,13 @@ bool Excluded(const std::vector<HWND>& excluded, HWND hwnd) {
 // Lock held. The point falls on the window's shape (rectangle and window region).
 bool OnWindow(const Window& w, POINT screen) {
   const RECT rect = ScreenRect(w);
-  if (!Contains(rect, screen)) return false;
+  if (!PtInRect(&rect, screen)) return false;
   return !w.windowRegion || RegionContains(w.windowRegion, POINT{screen.x - rect.left, screen.y - rect.top});
 }
 
 bool OnClient(const Window& w, POINT screen) {
   const POINT origin = ClientOrigin(w);
-  return Contains(RECT{origin.x, origin.y, origin.x + (w.client.right - w.client.left),
+  return RectContainsPoint(RECT{origin.x, origin.y, origin.x + (w.client.right - w.client.left),
                        origin.y + (w.client.bottom - w.client.top)},
                   screen);
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Mdi.h"
 #include "platform/win/user/MenuInternal.h"
@@ -158,7 +160,7 @@ RECT BarRect(HWND hwnd) {
 SIZE LayoutPopup(HMENU menu, HWND owner) {
   const auto items = MenuItems(menu);
   if (!items) return {};
-  HDC dc = CreateCompatibleDC(nullptr);
+  const MemoryDc dc(nullptr);
   std::vector<RECT> rects(items->size());
   int x = 0, bottom = 0;
   size_t start = 0;
@@ -193,7 +195,6 @@ SIZE LayoutPopup(HMENU menu, HWND owner) {
     x += width;
     start = end;
   }
-  DeleteDC(dc);
   StoreLayout(menu, rects);
   return {x + 2 * kPopupBorder, bottom + 2 * kPopupBorder};
 }
@@ -235,15 +236,16 @@ RECT LayoutMenuBar(HWND hwnd) {
   HMENU menu = GetMenu(hwnd);
   const auto items = MenuItems(menu);
   if (!items || bar.right <= bar.left) return bar;
-  HDC dc = CreateCompatibleDC(nullptr);
   std::vector<int> widths;
-  for (const MenuItem& item : *items) {
-    if (item.type & MFT_SEPARATOR) widths.push_back(0);
-    else if (item.type & MFT_OWNERDRAW) widths.push_back(MeasureOwnerDrawn(hwnd, item).cx);
-    else if (item.type & MFT_BITMAP) widths.push_back(BarBitmapWidth(item.bitmap));
-    else widths.push_back(TextSize(dc, item.text, false).cx + 2 * kBarItemPadding);
+  {
+    const MemoryDc dc(nullptr);
+    for (const MenuItem& item : *items) {
+      if (item.type & MFT_SEPARATOR) widths.push_back(0);
+      else if (item.type & MFT_OWNERDRAW) widths.push_back(MeasureOwnerDrawn(hwnd, item).cx);
+      else if (item.type & MFT_BITMAP) widths.push_back(BarBitmapWidth(item.bitmap));
+      else widths.push_back(TextSize(dc, item.text, false).cx + 2 * kBarItemPadding);
+    }
   }
-  DeleteDC(dc);
   std::vector<RECT> rects(items->size());
   int x = bar.left;
   for (size_t i = 0; i < items->size(); ++i) {
@@ -298,9 +300,8 @@ void HighlightBarItem(HWND hwnd, HMENU bar, int index, bool hideAccelerators) {
   if (changed.empty()) return;
   for (size_t i : changed)
     if (!((*after)[i].type & MFT_OWNERDRAW)) return void(DrawMenuBar(hwnd));
-  const HDC dc = GetWindowDC(hwnd);
+  const WindowDc dc = WindowDc::Whole(hwnd);
   for (size_t i : changed) DrawOwnerDrawn(hwnd, bar, (*after)[i], dc, hideAccelerators ? ODS_NOACCEL : 0);
-  ReleaseDC(hwnd, dc);
 }
 
 int MenuItemAt(HMENU menu, POINT point) {
@@ -309,7 +310,7 @@ int MenuItemAt(HMENU menu, POINT point) {
   if (!m) return -1;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const RECT& r = m->items[i].rect;
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return int(i);
+    if (PtInRect(&r, point)) return int(i);
   }
   return -1;
 }

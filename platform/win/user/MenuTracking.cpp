@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/kernel/TextCase.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
@@ -15,8 +18,6 @@
 #include "platform/win/user/MenuInternal.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/kernel/TextCase.h"
-#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -58,7 +59,6 @@ bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM
 
 UINT GenericKey(UINT vk) { return vk == VK_LMENU || vk == VK_RMENU ? UINT(VK_MENU) : vk; }
 
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -275,7 +275,7 @@ bool Tracker::DoubleClickOnOpener(const MSG& msg) {
   for (const Level& level : levels_) {
     RECT r;
     GetWindowRect(level.window, &r);
-    if (Contains(r, msg.pt)) return false;
+    if (PtInRect(&r, msg.pt)) return false;
   }
   HWND target = nullptr;
   LRESULT hit = HTNOWHERE;
@@ -301,7 +301,7 @@ void Tracker::OnMouse(Mouse kind, bool right, POINT screen) {
   for (size_t i = levels_.size(); i-- > 0;) {
     RECT r;
     GetWindowRect(levels_[i].window, &r);
-    if (!Contains(r, screen)) continue;
+    if (!PtInRect(&r, screen)) continue;
     level = int(i);
     // Items lie in client coordinates; a press on the frame hits none.
     POINT client = screen;

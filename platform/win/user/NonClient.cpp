@@ -1,11 +1,12 @@
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/NonClient.h"
 
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/LastError.h"
-#include "platform/win/user/Metrics.h"
 #include "platform/win/user/Internal.h"
+#include "platform/win/user/Metrics.h"
 #include "platform/win/user/Styles.h"
 
 namespace win {
@@ -105,7 +106,6 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowR
 namespace win::detail {
 namespace {
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -141,9 +141,9 @@ LRESULT DefaultNcHitTest(HWND hwnd, POINT screen) {
   const RECT rect = ScreenRect(*w);
   const POINT pt{screen.x - rect.left, screen.y - rect.top};
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (!In(RECT{0, 0, width, height}, pt)) return HTNOWHERE;
+  if (!RectContainsPoint(RECT{0, 0, width, height}, pt)) return HTNOWHERE;
   if (w->windowRegion && !RegionContains(w->windowRegion, pt)) return HTNOWHERE;
-  if (In(w->client, pt)) return HTCLIENT;
+  if (PtInRect(&w->client, pt)) return HTCLIENT;
   if (w->style & WS_MINIMIZE) return HTCAPTION;
 
   const int frame = FrameThickness(w->style, w->exStyle);
@@ -160,11 +160,11 @@ LRESULT DefaultNcHitTest(HWND hwnd, POINT screen) {
     return top ? HTTOPRIGHT : bottom ? HTBOTTOMRIGHT : HTRIGHT;
   }
   const CaptionLayout caption = LayoutCaption(w->style, w->exStyle, width);
-  if (In(caption.caption, pt) || (HasCaption(w->style) && pt.y < caption.caption.bottom + 1 && pt.y >= frame)) {
-    if (In(caption.close, pt)) return HTCLOSE;
-    if (In(caption.maximize, pt)) return HTMAXBUTTON;
-    if (In(caption.minimize, pt)) return HTMINBUTTON;
-    if (In(caption.icon, pt)) return HTSYSMENU;
+  if (PtInRect(&caption.caption, pt) || (HasCaption(w->style) && pt.y < caption.caption.bottom + 1 && pt.y >= frame)) {
+    if (PtInRect(&caption.close, pt)) return HTCLOSE;
+    if (PtInRect(&caption.maximize, pt)) return HTMAXBUTTON;
+    if (PtInRect(&caption.minimize, pt)) return HTMINBUTTON;
+    if (PtInRect(&caption.icon, pt)) return HTSYSMENU;
     return HTCAPTION;
   }
   int top = frame + (HasCaption(w->style) ? CaptionHeight(w->exStyle) : 0);
@@ -174,7 +174,7 @@ LRESULT DefaultNcHitTest(HWND hwnd, POINT screen) {
   }
   const int edge = ClientEdge(w->exStyle);
   const RECT inner{frame + edge, top + edge, width - frame - edge, height - frame - edge};
-  if (!In(inner, pt)) return HTBORDER;
+  if (!PtInRect(&inner, pt)) return HTBORDER;
   if ((w->style & WS_VSCROLL) && pt.y < w->client.bottom &&
       ((w->exStyle & WS_EX_LEFTSCROLLBAR) ? pt.x < w->client.left : pt.x >= w->client.right))
     return HTVSCROLL;

@@ -1,6 +1,7 @@
 // Drawing the classic frame: borders, caption with title and buttons, client edge and
 // the room kept for scroll bars; and WM_PRINT's default rendering.
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/MenuInternal.h"
@@ -104,10 +105,9 @@ void DrawNonClient(HWND hwnd, HDC dc) {
 
 void DefaultNcPaint(HWND hwnd, HRGN region) {
   const bool whole = reinterpret_cast<uintptr_t>(region) <= 1;
-  HDC dc = GetDCEx(hwnd, whole ? nullptr : region, DCX_WINDOW | (whole ? 0 : DCX_INTERSECTRGN));
+  const WindowDc dc(hwnd, GetDCEx(hwnd, whole ? nullptr : region, DCX_WINDOW | (whole ? 0 : DCX_INTERSECTRGN)));
   if (!dc) return;
   DrawNonClient(hwnd, dc);
-  ReleaseDC(hwnd, dc);
 }
 
 void DefaultNcActivate(HWND hwnd, bool active) {

@@ -1,4 +1,5 @@
 // Update regions, WM_PAINT and device contexts for windows.
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Paint.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <utility>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/Clock.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/user/Backend.h"
@@ -13,7 +15,6 @@
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Messaging.h"
-#include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 
@@ -33,7 +34,6 @@ std::unordered_map<HDC, WindowDc>& Dcs() {
   return dcs;
 }
 
-RECT OffsetRect(RECT r, POINT by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -47,7 +47,10 @@ RECT SurfaceWindowRect(const Window& w) {
   const POINT o = SurfaceOffset(w);
   return {o.x, o.y, o.x + Width(w.rect), o.y + Height(w.rect)};
 }
-RECT SurfaceClientRect(const Window& w) { return OffsetRect(w.client, SurfaceOffset(w)); }
+RECT SurfaceClientRect(const Window& w) {
+  const POINT o = SurfaceOffset(w);
+  return RectOffset(w.client, o.x, o.y);
+}
 
 void EnsureSurface(Window& top) {
   if (top.surface) top.surface->Resize(Width(top.rect), Height(top.rect));

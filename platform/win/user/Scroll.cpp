@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Internal.h"
 #include "platform/win/user/Messaging.h"
@@ -13,18 +14,10 @@
 namespace win {
 namespace {
 
-RECT Shift(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-RECT Meet(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 // Copies the pixels and returns the region they left uncovered (a new region).
 HRGN MovePixels(HDC dc, int dx, int dy, const RECT& scroll, const RECT& clip) {
-  const RECT source = Meet(scroll, clip);
-  const RECT target = Meet(Shift(source, dx, dy), clip);
+  const RECT source = RectIntersection(scroll, clip);
+  const RECT target = RectIntersection(RectOffset(source, dx, dy), clip);
   if (target.right > target.left && target.bottom > target.top)
     BitBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, dc, target.left - dx,
            target.top - dy, SRCCOPY);
@@ -60,8 +53,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                    UINT flags) {
   RECT client;
   if (!GetClientRect(hwnd, &client)) return ERROR;
-  const RECT area = scroll ? Meet(*scroll, client) : client;
-  const RECT limit = clip ? Meet(*clip, client) : client;
+  const RECT area = scroll ? RectIntersection(*scroll, client) : client;
+  const RECT limit = clip ? RectIntersection(*clip, client) : client;
   HDC dc = GetDCEx(hwnd, nullptr, DCX_CLIPCHILDREN);
   if (!dc) return ERROR;
   HRGN uncovered = MovePixels(dc, dx, dy, area, limit);
@@ -81,7 +74,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
       RECT r;
       GetWindowRect(child, &r);
       MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
-      if (!scroll || Meet(r, area).right > Meet(r, area).left)
+      RECT overlap;
+      if (!scroll || IntersectRect(&overlap, &r, &area))
         SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }

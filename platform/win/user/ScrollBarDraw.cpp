@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/ScrollBarState.h"
 #include "platform/win/user/Window.h"
@@ -14,8 +16,6 @@ namespace {
 // The thumb never gets shorter than this, so it stays something to grab.
 constexpr int kMinThumb = 8;
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Stretch(const ScrollLayout& l, int from, int to) {
   return l.vertical ? RECT{l.bar.left, from, l.bar.right, to} : RECT{from, l.bar.top, to, l.bar.bottom};
@@ -27,13 +27,13 @@ int ThumbEnd(const ScrollLayout& l) { return l.vertical ? l.thumb.bottom : l.thu
 bool Shows(const ScrollBarState& s, ScrollPart part) { return s.pressed == part && s.pressedShown; }
 
 void DrawArrow(HDC dc, RECT r, UINT kind, bool disabled, bool pushed) {
-  if (Empty(r)) return;
+  if (IsRectEmpty(&r)) return;
   DrawFrameControl(dc, &r, DFC_SCROLL, kind | (disabled ? DFCS_INACTIVE : 0) | (pushed ? DFCS_PUSHED | DFCS_FLAT : 0));
 }
 
 // The classic track: every other pixel in the highlight colour over the face colour.
 void FillTrack(HDC dc, const RECT& r, HBRUSH track) {
-  if (Empty(r)) return;
+  if (IsRectEmpty(&r)) return;
   if (track) {
     FillRect(dc, &r, track);
     return;
@@ -76,11 +76,11 @@ ScrollLayout LayoutScrollBar(const RECT& bar, bool vertical, const ScrollBarStat
 }
 
 ScrollPart ScrollPartAt(const ScrollLayout& l, POINT pt) {
-  if (!In(l.bar, pt)) return ScrollPart::None;
-  if (In(l.lineUp, pt)) return ScrollPart::LineUp;
-  if (In(l.lineDown, pt)) return ScrollPart::LineDown;
-  if (Empty(l.thumb)) return ScrollPart::None;
-  if (In(l.thumb, pt)) return ScrollPart::Thumb;
+  if (!PtInRect(&l.bar, pt)) return ScrollPart::None;
+  if (PtInRect(&l.lineUp, pt)) return ScrollPart::LineUp;
+  if (PtInRect(&l.lineDown, pt)) return ScrollPart::LineDown;
+  if (IsRectEmpty(&l.thumb)) return ScrollPart::None;
+  if (PtInRect(&l.thumb, pt)) return ScrollPart::Thumb;
   return Along(l, pt) < ThumbStart(l) ? ScrollPart::PageUp : ScrollPart::PageDown;
 }
 
@@ -97,7 +97,7 @@ void DrawScrollBar(HDC dc, const ScrollLayout& l, const ScrollBarState& s, HBRUS
             Shows(s, ScrollPart::LineUp));
   DrawArrow(dc, l.lineDown, l.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, s.disabledArrows & ESB_DISABLE_RTDN,
             Shows(s, ScrollPart::LineDown));
-  if (Empty(l.thumb)) {
+  if (IsRectEmpty(&l.thumb)) {
     FillTrack(dc, Stretch(l, l.trackStart, l.trackEnd), track);
     return;
   }
@@ -135,10 +135,9 @@ void RepaintScrollBar(HWND hwnd, int bar) {
   RECT r;
   ScrollBarState s;
   if (!WindowScrollBarRect(hwnd, bar, &r) || !ReadScrollBar(hwnd, bar, &s)) return;
-  HDC dc = GetDCEx(hwnd, nullptr, DCX_WINDOW);
+  const WindowDc dc(hwnd, GetDCEx(hwnd, nullptr, DCX_WINDOW));
   if (!dc) return;
   DrawScrollBar(dc, LayoutScrollBar(r, bar == SB_VERT, s), s, nullptr);
-  ReleaseDC(hwnd, dc);
 }
 
 }  // namespace win::detail

@@ -3,6 +3,7 @@
 // released before the loop began), on Escape, or when the window loses the capture.
 #include <algorithm>
 
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Internal.h"
@@ -46,7 +47,7 @@ Step Pump(HWND hwnd, OnMouse onMouse) {
 
 RECT Dragged(const RECT& start, WPARAM edge, bool sizing, int dx, int dy) {
   RECT r = start;
-  if (!sizing) return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  if (!sizing) return RectOffset(r, dx, dy);
   if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
   if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right += dx;
   if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/user/Dispatch.h"
 #include "platform/win/user/Hooks.h"
@@ -21,7 +22,6 @@ constexpr UINT kNoClientMove = 0x1000;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
-RECT Offset(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // Lock held. Moves the windows owned by `owner` directly above it, keeping their order.
 void RaiseOwned(Window& desktop, HWND owner) {
@@ -102,10 +102,10 @@ RECT ClientFor(HWND hwnd, WINDOWPOS& pos, const RECT& oldRect, const RECT& oldCl
   NCCALCSIZE_PARAMS params{};
   params.rgrc[0] = newRect;
   params.rgrc[1] = oldRect;
-  params.rgrc[2] = Offset(oldClient, oldRect.left, oldRect.top);
+  params.rgrc[2] = RectOffset(oldClient, oldRect.left, oldRect.top);
   params.lppos = &pos;
   Send(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
-  RECT client = Offset(params.rgrc[0], -newRect.left, -newRect.top);
+  RECT client = RectOffset(params.rgrc[0], -newRect.left, -newRect.top);
   client.right = std::max(client.left, client.right);
   client.bottom = std::max(client.top, client.bottom);
   return client;
@@ -189,7 +189,7 @@ void RecalcClient(HWND hwnd) {
   Send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
   auto lock = LockSystem();
   if (Window* w = Peek(hwnd)) {
-    w->client = Offset(client, -rect.left, -rect.top);
+    w->client = RectOffset(client, -rect.left, -rect.top);
     w->client.right = std::max(w->client.left, w->client.right);
     w->client.bottom = std::max(w->client.top, w->client.bottom);
   }

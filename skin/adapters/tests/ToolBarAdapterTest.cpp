@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/PNGDraw.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/ImageList.h"
@@ -67,7 +68,7 @@ protected:
   }
   // A button's rectangle in window coordinates.
   static gui::TRect ButtonRect(TacToolBarWnd* Bar, int Index) {
-    return Moved(Bar->GetButtonRect(Index), Bar->FrameWidth, Bar->FrameWidth);
+    return win::RectOffset(Bar->GetButtonRect(Index), Bar->FrameWidth, Bar->FrameWidth);
   }
 
   HIMAGELIST images = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -53,13 +54,12 @@ void Clear(gui::TBitmap* Bitmap) {
 
 void ShowLayeredImage(win::HWND Wnd, gui::TBitmap* Image, int Alpha) {
   if (!graphics::UpdateLayeredWindowProc || !Image) return;
-  const win::HDC screen = win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr);
   const win::SIZE size{Image->Width(), Image->Height()};
   const win::POINT origin{0, 0};
   const win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, win::BYTE(std::clamp(Alpha, 0, 255)), win::AC_SRC_ALPHA};
   graphics::UpdateLayeredWindowProc(Wnd, screen, nullptr, &size, Image->Canvas()->Handle(), &origin, gui::clNone,
                                     &blend, win::ULW_ALPHA);
-  win::ReleaseDC(nullptr, screen);
 }
 
 void RunShowSteps(win::HWND Wnd, gui::TBitmap* Source, uint8_t FinalAlpha, int Steps, TacAnimType Mode, bool DialogStep,

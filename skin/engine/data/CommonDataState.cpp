@@ -6,6 +6,8 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -27,18 +29,9 @@ constexpr win::UINT RepaintAll = win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RD
 bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
 bool Designed(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDesigning); }
 
-gui::TRect Intersection(const gui::TRect& A, const gui::TRect& B) {
-  gui::TRect r{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right), std::min(A.bottom, B.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 gui::TRect ClipBoxOf(win::HWND Wnd, bool WholeWindow) {
   gui::TRect box{};
-  win::HDC dc = WholeWindow ? win::GetWindowDC(Wnd) : win::GetDC(Wnd);
-  win::GetClipBox(dc, &box);
-  win::ReleaseDC(Wnd, dc);
+  win::GetClipBox(WholeWindow ? win::WindowDc::Whole(Wnd) : win::WindowDc(Wnd), &box);
   return box;
 }
 
@@ -54,9 +47,8 @@ void ScreenAndVisibleRects(gui::TControl* Control, gui::TRect& Screen, gui::TRec
   const gui::TPoint origin = Control->Parent()->ClientToScreen(gui::Point(Control->Left(), Control->Top()));
   Screen = gui::Bounds(origin.x, origin.y, w, h);
   gui::TRect parentBox = ClipBoxOf(Control->Parent()->WindowHandle(), false);
-  parentBox = {parentBox.left - Control->Left(), parentBox.top - Control->Top(), parentBox.right - Control->Left(),
-               parentBox.bottom - Control->Top()};
-  Visible = Intersection(parentBox, gui::Rect(0, 0, w, h));
+  win::OffsetRect(&parentBox, -Control->Left(), -Control->Top());
+  Visible = win::RectIntersection(parentBox, gui::Rect(0, 0, w, h));
 }
 
 // The window a control's glow stands above: the parent window of a form that sits inside
@@ -76,7 +68,7 @@ win::HWND GlowOwnerWindow(gui::TControl* Control) {
 bool CursorIn(const gui::TRect& Screen) {
   win::POINT p{};
   QueryCursorPos(p);
-  return p.x >= Screen.left && p.x < Screen.right && p.y >= Screen.top && p.y < Screen.bottom;
+  return win::PtInRect(&Screen, p);
 }
 
 }  // namespace

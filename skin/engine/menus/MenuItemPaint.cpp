@@ -12,6 +12,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -109,14 +110,13 @@ void TsSkinableMenus::DrawPopupItem(gui::TObject* Sender, gui::TCanvas* ACanvas,
       SetPopupRegion(wnd, bg);
     }
     const gui::TPoint client = ClientOrigin(wnd);
-    const win::HDC dc = win::GetWindowDC(wnd);
+    const win::WindowDc dc = win::WindowDc::Whole(wnd);
     const win::HDC src = bg->Canvas()->Handle();
     const int top = ARect.top + client.y, bottom = ARect.bottom + client.y;
     if (IsFirstVisibleItem(item)) CopyRect(dc, {0, 0, width, FBorderWidth}, src, 0, 0);
     if (IsLastVisibleItem(item)) CopyRect(dc, {0, height - FBorderWidth, width, height}, src, 0, height - FBorderWidth);
     CopyRect(dc, {0, top, x + std::max(GetSkinBorderWidth(), FBorderWidth), bottom}, src, 0, top);
     CopyRect(dc, {width - FBorderWidth, top, width, bottom}, src, width - FBorderWidth, top);
-    win::ReleaseDC(wnd, dc);
   } else if (gui::Application) {
     // The application's hook finds the window under the item and gives it its region.
     const win::HWND app = gui::Application->Handle();

@@ -7,6 +7,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/kernel/Clock.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
@@ -93,7 +94,7 @@ void FreeOutputWindow() {
 
 void FadeOutputWindow(gui::TBitmap* Image, int Steps) {
   const win::HWND wnd = OutputWindow->Handle();
-  const win::HDC dc = win::GetWindowDC(wnd);
+  const win::WindowDc dc = win::WindowDc::Whole(wnd);
   if (Steps > 0 && OutputSnapshot) {
     auto mix = graphics::MakeBitmap32(Image->Width(), Image->Height());
     const int step = 255 / Steps;
@@ -105,7 +106,6 @@ void FadeOutputWindow(gui::TBitmap* Image, int Steps) {
     }
   }
   Show(dc, Image);
-  win::ReleaseDC(wnd, dc);
 }
 
 }  // namespace skin

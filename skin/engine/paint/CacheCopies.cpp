@@ -3,6 +3,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
@@ -15,10 +16,6 @@
 
 namespace skin {
 namespace {
-
-bool Overlap(const gui::TRect& A, const gui::TRect& B) {
-  return A.left < B.right && B.left < A.right && A.top < B.bottom && B.top < A.bottom;
-}
 
 void Exclude(win::HDC DC, const gui::TRect& R) { win::ExcludeClipRect(DC, R.left, R.top, R.right, R.bottom); }
 
@@ -66,7 +63,8 @@ void CopyCacheExceptChildren(gui::TWinControl* Control, TsCommonData& Data, cons
     for (int i = 0; i < Control->ControlCount(); ++i) {
       gui::TControl* child = Control->Controls(i);
       const gui::TRect bounds = child->BoundsRect();
-      if (!child->Visible() || !Overlap(bounds, Clip)) continue;
+      gui::TRect shown;
+      if (!child->Visible() || !win::IntersectRect(&shown, &bounds, &Clip)) continue;
       const bool paintsItsOwn = !dynamic_cast<gui::TWinControl*>(child) ||
                                 child->ControlStyle().Contains(gui::csOpaque) ||
                                 child->ComponentState().Contains(gui::csDesigning);

@@ -6,6 +6,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
@@ -141,15 +142,13 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
   win::SetWindowLongA(wnd, win::GWL_EXSTYLE,
                       win::GetWindowLongA(wnd, win::GWL_EXSTYLE) | win::WS_EX_LAYERED | win::WS_EX_TOOLWINDOW);
 
-  const win::HDC screen = win::GetDC(nullptr);
   const win::HDC source = FGlowBitmap->Canvas()->Handle();
   const win::POINT origin{0, 0};
   const win::SIZE size{w, h};
   // The part of the image the cut leaves starts at (dx, dy).
   const win::POINT from{dx, dy};
-  graphics::UpdateLayeredWindowProc(wnd, screen, nullptr, &size, source, dx || dy ? &from : &origin, 0, &kGlowBlend,
-                                    win::ULW_ALPHA);
-  win::ReleaseDC(nullptr, screen);
+  graphics::UpdateLayeredWindowProc(wnd, win::WindowDc(nullptr), nullptr, &size, source, dx || dy ? &from : &origin,
+                                    0, &kGlowBlend, win::ULW_ALPHA);
   win::ShowWindow(wnd, win::SW_SHOWNOACTIVATE);
   FGlowBitmap.reset();
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
@@ -48,11 +49,10 @@ void UpdateLayeredBmp(win::HWND Wnd, gui::TBitmap* Bitmap, uint8_t Alpha, const 
   blend.AlphaFormat = win::AC_SRC_ALPHA;
   const win::SIZE size{Bitmap->Width(), Bitmap->Height()};
   const win::POINT origin{0, 0};
-  const win::HDC screen = win::GetDC(nullptr);
+  const win::WindowDc screen(nullptr);
   AddExStyle(Wnd, win::WS_EX_LAYERED);
   graphics::UpdateLayeredWindowProc(Wnd, screen, Position, &size, Bitmap->Canvas()->Handle(), &origin, kNoColorKey,
                                     &blend, win::ULW_ALPHA);
-  win::ReleaseDC(nullptr, screen);
 }
 
 bool SetLayeredStyle(win::HWND Wnd, bool On) {

@@ -7,6 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "skin/engine/data/SkinTexts.h"
@@ -33,26 +34,17 @@ bool Qualifies(win::HDC DC, gui::TControl* Child) {
 // A memory context over a screen-compatible bitmap, released with the object.
 class TOffscreen {
 public:
-  TOffscreen(int Width, int Height) {
-    const win::HDC screen = win::GetDC(nullptr);
-    FBitmap = win::CreateCompatibleBitmap(screen, Width, Height);
-    FDC = win::CreateCompatibleDC(screen);
-    win::ReleaseDC(nullptr, screen);
-    FOld = win::SelectObject(FDC, FBitmap);
-  }
-  ~TOffscreen() {
-    win::SelectObject(FDC, FOld);
-    win::DeleteDC(FDC);
-    win::DeleteObject(FBitmap);
-  }
-  TOffscreen(const TOffscreen&) = delete;
-  TOffscreen& operator=(const TOffscreen&) = delete;
+  TOffscreen(int Width, int Height)
+      : FBitmap(win::CreateCompatibleBitmap(win::WindowDc(nullptr), Width, Height)),
+        FDC(win::WindowDc(nullptr)),
+        FSelected(FDC, FBitmap) {}
   win::HDC DC() const { return FDC; }
 
 private:
-  win::HBITMAP FBitmap;
-  win::HDC FDC;
-  win::HGDIOBJ FOld;
+  // In this order, so the bitmap is selected out before the context and the bitmap go.
+  win::GdiObject<win::HBITMAP> FBitmap;
+  win::MemoryDc FDC;
+  win::SelectedObject FSelected;
 };
 
 // What lies beneath each child: its own colour when opaque, else the form's answer.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
@@ -23,12 +24,11 @@ Combo& ComboState(HWND combo) { return *ControlState<Combo>(combo); }
 DWORD ComboKind(HWND combo) { return DWORD(GetWindowLongPtrW(combo, GWL_STYLE)) & CBS_DROPDOWNLIST; }
 
 int ComboItemHeight(HWND combo) {
-  HDC dc = GetDC(combo);
+  const WindowDc dc(combo);
   HGDIOBJ old = SelectObject(dc, ControlFont(combo));
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(combo, dc);
   return std::max<int>(tm.tmHeight, 8) + 2;
 }
 

@@ -44,8 +44,6 @@ bool DispatchMessageTables(std::initializer_list<std::span<const MessageHandler<
   return false;
 }
 
-inline bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-inline void Offset(RECT& r, int dx, int dy) { r.left += dx, r.right += dx, r.top += dy, r.bottom += dy; }
 inline POINT ClientPoint(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 // The parent's WM_CTLCOLORSTATIC brush over the whole client area, as the static-like

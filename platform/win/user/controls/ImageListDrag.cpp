@@ -1,6 +1,7 @@
 // The image of a drag in progress, drawn straight onto the locked window: shown, hidden,
 // moved, and taken away again with the pixels it covered put back.
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/controls/ImageList.h"
@@ -40,9 +41,8 @@ void Show(DragState& d) {
 void Hide(DragState& d) {
   if (!d.shown) return;
   if (IsWindow(d.lock)) {
-    HDC dc = GetDCEx(d.lock, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    const WindowDc dc(d.lock, GetDCEx(d.lock, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE));
     BitBlt(dc, d.pos.x - d.hotspot.x, d.pos.y - d.hotspot.y, d.cx, d.cy, d.saved, 0, 0, SRCCOPY);
-    ReleaseDC(d.lock, dc);
   }
   SelectObject(d.saved, d.savedOld);
   DeleteObject(d.savedBitmap);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/OwnerDraw.h"
@@ -385,7 +386,7 @@ bool DropDownMouse(HWND hwnd, UINT message, LPARAM lParam) {
   RECT r;
   GetClientRect(hwnd, &r);
   const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  const bool inside = PtInRect(&r, p);
   const int index = inside ? ItemAt(hwnd, p.y) : -1;
   const auto tellCombo = [hwnd, combo = l.combo](WORD code) {
     SendMessageW(combo, WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(hwnd));

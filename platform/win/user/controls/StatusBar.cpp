@@ -1,4 +1,6 @@
 // The status bar: parts, texts, placement and the classic look.
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/controls/StatusBar.h"
 
 #include <algorithm>
@@ -39,12 +41,11 @@ struct StatusBar {
 bool HasGrip(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE) & SBARS_SIZEGRIP; }
 
 int BarHeight(HWND hwnd, const StatusBar& sb) {
-  HDC dc = GetDC(hwnd);
+  const WindowDc dc(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max<int>(tm.tmHeight + 2 * kBorderY + 4, sb.minHeight + 2 * kBorderY);
 }
 
@@ -221,7 +222,7 @@ constexpr MessageHandler<StatusBar> kWindow[] = {
     {WM_SIZE, [](HWND hwnd, StatusBar& sb, WPARAM, LPARAM) -> LRESULT { return Place(hwnd, sb), 0; }},
     {WM_LBUTTONDOWN,
      [](HWND hwnd, StatusBar&, WPARAM, LPARAM l) -> LRESULT {
-       if (HasGrip(hwnd) && Contains(GripRect(hwnd), ClientPoint(l))) StartGripSizing(hwnd);
+       if (HasGrip(hwnd) && RectContainsPoint(GripRect(hwnd), ClientPoint(l))) StartGripSizing(hwnd);
        return 0;
      }},
     {WM_SETCURSOR,
@@ -229,7 +230,8 @@ constexpr MessageHandler<StatusBar> kWindow[] = {
        POINT pt;
        GetCursorPos(&pt);
        ScreenToClient(hwnd, &pt);
-       if (LOWORD(uintptr_t(l)) == HTCLIENT && HasGrip(hwnd) && Contains(GripRect(hwnd), pt)) return SetGripCursor(), TRUE;
+       if (LOWORD(uintptr_t(l)) == HTCLIENT && HasGrip(hwnd) && RectContainsPoint(GripRect(hwnd), pt))
+         return SetGripCursor(), TRUE;
        return DefWindowProcW(hwnd, WM_SETCURSOR, WPARAM(hwnd), l);
      }},
 };

@@ -1,4 +1,6 @@
 // The link control: markup, word-wrapped layout, clicks and the LM_* items.
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/controls/SysLink.h"
 
 #include <algorithm>
@@ -57,19 +59,18 @@ std::vector<LinkPiece> LayOut(HWND hwnd, HDC dc, const Link& l, int* height) {
 
 template <class Use>
 auto WithLayout(HWND hwnd, Use use) {
-  HDC dc = GetDC(hwnd);
+  const WindowDc dc(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   int height = 0;
   const std::vector<LinkPiece> pieces = LayOut(hwnd, dc, State(hwnd), &height);
   SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return use(pieces, height);
 }
 
 int LinkAt(HWND hwnd, POINT pt) {
   return WithLayout(hwnd, [&](const std::vector<LinkPiece>& pieces, int) {
     for (const LinkPiece& p : pieces)
-      if (p.link >= 0 && Contains(p.rect, pt)) return p.link;
+      if (p.link >= 0 && RectContainsPoint(p.rect, pt)) return p.link;
     return -1;
   });
 }

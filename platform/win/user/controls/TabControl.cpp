@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/TabControlState.h"
-#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/UpDown.h"
 
 namespace win {
@@ -102,12 +104,11 @@ void UpdateScrolling(HWND hwnd, TabControl& tc, int length, int h) {
 }  // namespace
 
 int TabRowHeight(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
+  const WindowDc dc(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max<int>(tm.tmHeight, IconSize(Tabs(hwnd)).cy) + 6;
 }
 
@@ -176,7 +177,7 @@ namespace {
 int HitTest(HWND hwnd, POINT pt) {
   const TabControl& tc = Tabs(hwnd);
   for (int i = 0; i < int(tc.tabs.size()); ++i)
-    if (Contains(ShownTabRect(hwnd, i), pt)) return i;
+    if (RectContainsPoint(ShownTabRect(hwnd, i), pt)) return i;
   return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
@@ -75,7 +76,7 @@ void DrawTab(HWND hwnd, HDC dc, const TabControl& tc, int index, bool selected) 
     RECT edge = r;
     if (!(style & TCS_FLATBUTTONS)) DrawEdge(dc, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     else if (down) DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-    if (down) Offset(r, 1, 1);
+    if (down) OffsetRect(&r, 1, 1);
   } else {
     if (selected) r = Raised(hwnd, r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
@@ -113,7 +114,7 @@ void Changed(HWND hwnd) {
 
 int ButtonAt(HWND hwnd, const ToolBar& tb, POINT pt) {
   for (size_t i = 0; i < tb.buttons.size(); ++i)
-    if (Contains(tb.buttons[i].rect, pt)) return int(i);
+    if (RectContainsPoint(tb.buttons[i].rect, pt)) return int(i);
   (void)hwnd;
   return -1;
 }
@@ -205,8 +206,9 @@ LRESULT OnButtonDown(HWND hwnd, ToolBar& tb, WPARAM, LPARAM lParam) {
   if (!Clickable(tb, i)) return 0;
   const ToolButton& b = tb.buttons[size_t(i)];
   const RECT arrow = DropArrowPart(tb, b);
-  const bool drop = (b.b.fsStyle & BTNS_WHOLEDROPDOWN) ||
-                    ((b.b.fsStyle & BTNS_DROPDOWN) && (!(tb.exStyle & TBSTYLE_EX_DRAWDDARROWS) || Contains(arrow, pt)));
+  const bool drop =
+      (b.b.fsStyle & BTNS_WHOLEDROPDOWN) ||
+      ((b.b.fsStyle & BTNS_DROPDOWN) && (!(tb.exStyle & TBSTYLE_EX_DRAWDDARROWS) || PtInRect(&arrow, pt)));
   if (drop) return DropDown(hwnd, tb, i), 0;
   tb.pressedItem = i;
   tb.buttons[size_t(i)].b.fsState |= TBSTATE_PRESSED;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ToolBarState.h"
@@ -33,7 +34,7 @@ void DrawText(HDC dc, const std::string& text, RECT r, bool enabled) {
   const UINT format = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
   if (!enabled) {
     RECT shadow = r;
-    Offset(shadow, 1, 1);
+    OffsetRect(&shadow, 1, 1);
     SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
     DrawTextA(dc, text.c_str(), int(text.size()), &shadow, format);
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Timers.h"
 #include "platform/win/user/Windows.h"
@@ -140,7 +141,7 @@ LRESULT OnButtonDown(HWND hwnd, TrackBar& tb, WPARAM, LPARAM lParam) {
   const TrackGeometry g = Geometry(hwnd, tb);
   const POINT pt = ClientPoint(lParam);
   SetCapture(hwnd);
-  if (Contains(ThumbRect(g, tb), pt) && !(TrackStyle(hwnd) & TBS_NOTHUMB)) {
+  if (RectContainsPoint(ThumbRect(g, tb), pt) && !(TrackStyle(hwnd) & TBS_NOTHUMB)) {
     tb.drag = TrackBar::Drag::Thumb;
     tb.grab = AlongOf(g, pt) - PixelOf(g, tb, tb.pos);
     return 0;

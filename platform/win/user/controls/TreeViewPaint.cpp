@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/TreeViewState.h"
@@ -33,12 +34,11 @@ int FontHeight(HWND hwnd) {
 }
 
 int TextWidth(HWND hwnd, const std::u16string& text) {
-  HDC dc = GetDC(hwnd);
+  const WindowDc dc(hwnd);
   HGDIOBJ old = SelectObject(dc, detail::ControlFont(hwnd));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
   SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return size.cx;
 }
 

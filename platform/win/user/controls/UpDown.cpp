@@ -1,4 +1,5 @@
 // The up-down control: state, stepping, buddy text and the arrow buttons.
+#include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/controls/UpDown.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ RECT ArrowRect(HWND hwnd, Arrow arrow) {
 Arrow ArrowAt(HWND hwnd, POINT pt) {
   for (Arrow a : {Arrow::First, Arrow::Second}) {
     const RECT r = ArrowRect(hwnd, a);
-    if (Contains(r, pt)) return a;
+    if (RectContainsPoint(r, pt)) return a;
   }
   return Arrow::None;
 }
