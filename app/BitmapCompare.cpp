@@ -148,7 +148,10 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
 
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
   TPicture picture;
-  const bool sampled = picture.LoadSampledFromFile(Path, Sampling);
+  // Every candidate is drawn onto white: a class that can do that as it loads does.
+  const TLoadedAs loaded = picture.LoadSampledOnWhiteFromFile(Path, Sampling, Bitmap);
+  if (loaded == TLoadedAs::DrawnOnWhite) return true;
+  const bool sampled = loaded == TLoadedAs::Sampled;
   TGraphic* graphic = picture.Graphic();
   if (!graphic || graphic->Empty()) return false;
   auto* pixels = dynamic_cast<TBitmap*>(graphic);

@@ -40,7 +40,8 @@ public:
 // Makes Bitmap the picture of the file as compared: loaded by the picture object, sampled
 // when its class can hand out rows, and rendered as RenderForCompare does; the bytes are
 // those of loading the picture whole and rendering that. Sampled plain pixels are taken
-// over rather than drawn (Bitmap then holds the picture's own image). False, Bitmap
+// over rather than drawn (Bitmap then holds the picture's own image), and a picture whose
+// class draws it onto white as it loads (icons) is drawn straight into Bitmap. False, Bitmap
 // unchanged, for a file that loads empty; raises what loading raises.
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, gui::TBitmap& Bitmap);
 
