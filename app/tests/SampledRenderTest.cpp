@@ -282,6 +282,36 @@ TEST_F(SampledRender, IconsDrawnOntoWhiteAsTheyLoad) {
     }
 }
 
+// A 32-bit PNG of noise whose alpha is Alpha(x) in column x.
+void WriteAlphaPng(const std::string& path, int width, int height, uint8_t (*alpha)(int x)) {
+  imaging::TImageData image;
+  ASSERT_TRUE(imaging::CreateImageData(width, height, imaging::TDataFormat::A8R8G8B8, image));
+  uint32_t state = uint32_t(width * 7 + height);
+  for (int64_t i = 0; i < image.Size; ++i)
+    image.Bits[i] = i % 4 == 3 ? alpha(int(i / 4 % width)) : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  TMemoryStream stream;
+  const bool written = imaging::WriteImageStream("png", stream, image);
+  imaging::ReleaseImageData(image);
+  ASSERT_TRUE(written);
+  stream.SaveToFile(path);
+}
+
+// Pictures drawn at their own size before the stretch share one bitmap from file to file:
+// what one leaves uncovered is white, never the picture before it, and a picture of another
+// size in between changes nothing.
+TEST_F(SampledRender, PicturesDrawnWholeShareOneGround) {
+  const std::string opaque = dir / "opaque.png", clear = dir / "clear.png", half = dir / "half.png";
+  WriteAlphaPng(opaque, 333, 251, [](int) { return uint8_t(255); });
+  WriteAlphaPng(clear, 333, 251, [](int) { return uint8_t(0); });
+  WriteAlphaPng(half, 333, 251, [](int x) { return uint8_t(x < 166 ? 0 : x * 3 / 4); });
+  const std::string metafile = dir / "between.emf";
+  testing::WriteMetafile(metafile, 90);
+  for (const std::string& path : {opaque, clear, half, metafile, opaque, half, clear}) ExpectSameCandidate(path, false);
+  const std::optional<TRows> white = SearchCandidate(clear, sampling);
+  ASSERT_TRUE(white);
+  EXPECT_TRUE(std::all_of(white->begin(), white->end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
 // The imaging library's pixel formats: palette, 16 bits per sample, grey, alpha, floats and
 // block-compressed, through the codecs that keep them.
 TEST_F(SampledRender, ImagingPixelFormats) {
