@@ -248,8 +248,8 @@ void DrawPickedOnWhite(const Candidate& c, const TStretchSampling& sampling, boo
 // icon would be made (bit fields, alpha only in pixels not picked) or for 16 bits a pixel.
 bool DrawSampledOnWhite(const Candidate& c, TStretchSampling& sampling, TBitmap& target) {
   const dib::Header& h = c.header;
-  if (h.compression != BI_RGB || h.convert || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits < 24))
-    return false;
+  const bool drawnBits = h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 24 || h.bits == 32;
+  if (h.compression != BI_RGB || h.convert || !drawnBits) return false;
   sampling.SetSource(h.width, h.height);
   const auto pixels = StoredPixels(c);
   if (!StoredMask(c) && h.bits != 32) throw EInvalidGraphic(kInvalidIcon);
