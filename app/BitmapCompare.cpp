@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "app/Heap.h"
 #include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
 #include "platform/gui/graphics/Bitmap.h"
@@ -132,7 +133,12 @@ int64_t CountDifferent(const uint8_t* A, const uint8_t* B, size_t Count) {
 
 }  // namespace
 
-void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
+TCompareSampling::TCompareSampling()
+    : TStretchSampling(CompareSize, CompareSize, MaxComparePixels), FGround(std::make_unique<TBitmap>()) {}
+
+TCompareSampling::~TCompareSampling() = default;
+
+void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap, TBitmap* Ground) {
   const int width = Picture.Width(), height = Picture.Height();
   if (int64_t(width) * height > MaxComparePixels)
     throw EInvalidGraphic("Picture is too large to compare (" + std::to_string(width) + " x " +
@@ -140,19 +146,30 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap) {
   if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
     return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
   if (DrawsSampledOnWhite(Picture)) return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
+  // Drawn through a bitmap object of its own, so that no state a picture leaves in the
+  // canvas (a metafile's objects, colours, mapping) reaches the next one.
   TBitmap full;
-  MakeBitmap24(full, width, height, true);
+  if (Ground && Ground->PixelFormat() == pf24bit && Ground->Width() == width && Ground->Height() == height) {
+    full.SetHandle(Ground->ReleaseHandle());
+    FillWhite(full);
+  } else {
+    MakeBitmap24(full, width, height, true);
+  }
   full.Canvas()->Draw(0, 0, &Picture);
   StretchInto(full, Bitmap, CompareSize, CompareSize);
+  if (Ground && size_t(width) * size_t(height) * 3 <= KeptHeapBlockBytes) Ground->SetHandle(full.ReleaseHandle());
 }
 
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
   TPicture picture;
-  const bool sampled = picture.LoadSampledFromFile(Path, Sampling);
+  // Every candidate is drawn onto white: a class that can do that as it loads does.
+  const TLoadedAs loaded = picture.LoadSampledOnWhiteFromFile(Path, Sampling, Bitmap);
+  if (loaded == TLoadedAs::DrawnOnWhite) return true;
+  const bool sampled = loaded == TLoadedAs::Sampled;
   TGraphic* graphic = picture.Graphic();
   if (!graphic || graphic->Empty()) return false;
   auto* pixels = dynamic_cast<TBitmap*>(graphic);
-  if (!sampled || !pixels || !TakeSampledPixels(*pixels, Bitmap)) RenderForCompare(*graphic, Bitmap);
+  if (!sampled || !pixels || !TakeSampledPixels(*pixels, Bitmap)) RenderForCompare(*graphic, Bitmap, &Sampling.Ground());
   return true;
 }
 

@@ -4,6 +4,7 @@
 // the reference's.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,20 +28,30 @@ inline constexpr int64_t MaxComparePixels = int64_t(1) << 28;
 // Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
 // then stretched to CompareSize x CompareSize. Raises EInvalidGraphic for a picture larger
-// than MaxComparePixels; Bitmap is unchanged then.
-void RenderForCompare(gui::TGraphic& Picture, gui::TBitmap& Bitmap);
+// than MaxComparePixels; Bitmap is unchanged then. With Ground, the bitmap at the picture's
+// own size is Ground's image when that has the size (cleared to white all the same), and
+// Ground keeps the one drawn into for the next picture unless it is larger than the heap
+// keeps blocks for reuse.
+void RenderForCompare(gui::TGraphic& Picture, gui::TBitmap& Bitmap, gui::TBitmap* Ground = nullptr);
 
 // The sampling of a search: pictures loaded straight at the comparison size. Its buffers
-// stay for the next file.
+// stay for the next file, and so does the bitmap the last picture drawn at its own size
+// was drawn into.
 class TCompareSampling : public gui::TStretchSampling {
 public:
-  TCompareSampling() : TStretchSampling(CompareSize, CompareSize, MaxComparePixels) {}
+  TCompareSampling();
+  ~TCompareSampling();
+  gui::TBitmap& Ground() { return *FGround; }
+
+private:
+  std::unique_ptr<gui::TBitmap> FGround;
 };
 
 // Makes Bitmap the picture of the file as compared: loaded by the picture object, sampled
 // when its class can hand out rows, and rendered as RenderForCompare does; the bytes are
 // those of loading the picture whole and rendering that. Sampled plain pixels are taken
-// over rather than drawn (Bitmap then holds the picture's own image). False, Bitmap
+// over rather than drawn (Bitmap then holds the picture's own image), and a picture whose
+// class draws it onto white as it loads (icons) is drawn straight into Bitmap. False, Bitmap
 // unchanged, for a file that loads empty; raises what loading raises.
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, gui::TBitmap& Bitmap);
 

@@ -5,10 +5,10 @@
 namespace app {
 
 void KeepHeapBlocks() {
-  // Blocks up to 32 MB (an 8-megapixel picture at 32 bits) come from the heap; free space
-  // at its top is returned only beyond four of them.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // Blocks up to KeptHeapBlockBytes come from the heap; free space at its top is returned
+  // only beyond four of them.
+  mallopt(M_MMAP_THRESHOLD, int(KeptHeapBlockBytes));
+  mallopt(M_TRIM_THRESHOLD, int(4 * KeptHeapBlockBytes));
 }
 
 }  // namespace app

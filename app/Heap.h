@@ -1,7 +1,13 @@
 #pragma once
 // How the program's heap treats the blocks a search frees.
 
+#include <cstddef>
+
 namespace app {
+
+// The largest blocks the heap keeps for reuse once KeepHeapBlocks ran (an 8-megapixel
+// picture at 32 bits); larger ones are mapped afresh each time.
+inline constexpr size_t KeptHeapBlockBytes = size_t(32) << 20;
 
 // Every file searched allocates and frees blocks of the same few sizes: the decoded
 // picture, the bitmap it is drawn into, their conversions. With the C library's defaults,

@@ -24,9 +24,10 @@
 #include "imaging/ImagingFileFormat.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/graphics/JpegLibrary.h"
-#include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/graphics/Picture.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/tests/TempDir.h"
@@ -174,6 +175,141 @@ TEST_F(SampledRender, IconsSampledUnlessTheirAlphaLiesOutsideThePickedPixels) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   ExpectSameCandidate(path, false);
   EXPECT_FALSE(Sampled(path, sampling));
+  TBitmap candidate;
+  EXPECT_EQ(TPicture().LoadSampledOnWhiteFromFile(path, sampling, candidate), TLoadedAs::Whole);
+}
+
+// The icon the sampled load makes, drawn onto white as the search drew it before drawing
+// icons as they load; nothing when the file does not load.
+std::optional<TRows> SampledIconCandidate(const std::string& path, TCompareSampling& sampling) {
+  try {
+    TPicture picture;
+    picture.LoadSampledFromFile(path, sampling);
+    TBitmap candidate;
+    RenderForCompare(*picture.Graphic(), candidate);
+    return RowsOf(candidate);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Changes to an icon file of WriteNoiseIcon: its 32-bit alpha cleared, its mask cleared or
+// cut off, its palette's fourth bytes set.
+enum TIconChange : unsigned { Unchanged = 0, AlphaCleared = 1, MaskCleared = 2, MaskCut = 4, ReservedSet = 8 };
+
+void ChangeIcon(const std::string& path, int width, int height, int bits, unsigned changes) {
+  std::vector<char> bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                          std::istreambuf_iterator<char>());
+  const size_t header = 6 + 16, paletteAt = header + 40, colors = bits <= 8 ? size_t(1) << bits : 0;
+  const size_t pixelsAt = paletteAt + 4 * colors, stride = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+  const size_t maskAt = pixelsAt + stride * size_t(height);
+  if (changes & AlphaCleared)
+    for (size_t i = pixelsAt + 3; i < maskAt; i += 4) bytes[i] = 0;
+  if (changes & MaskCleared) std::fill(bytes.begin() + std::ptrdiff_t(maskAt), bytes.end(), 0);
+  if (changes & ReservedSet)
+    for (size_t i = 0; i < colors; ++i) bytes[paletteAt + 4 * i + 3] = char(0x80 + i);
+  if (changes & MaskCut) {
+    bytes.resize(maskAt);
+    const uint32_t size = uint32_t(bytes.size() - header);
+    std::memcpy(bytes.data() + 6 + 8, &size, 4);
+  }
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+::testing::AssertionResult SameRows(const std::optional<TRows>& a, const std::optional<TRows>& b) {
+  if (a.has_value() != b.has_value()) return ::testing::AssertionFailure() << "only one road loads the file";
+  if (!a) return ::testing::AssertionSuccess();
+  const auto [x, y] = std::mismatch(a->begin(), a->end(), b->begin(), b->end());
+  if (x == a->end() && y == b->end()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "first different byte: row " << (x - a->begin()) / 600 << ", byte "
+                                       << (x - a->begin()) % 600;
+}
+
+// The search draws an icon onto white as it loads it, into the candidate it keeps, without
+// making the OS icon: the bytes are those of the icon made of the picked pixels drawn on
+// white, and of the whole icon drawn and stretched. Every depth the icon is drawn so from,
+// masks that show and invert the ground, alpha in picked pixels and none at all, a 32-bit
+// image without a mask, palettes with their fourth bytes set, sizes that the stretch treats
+// unevenly, and a candidate that held another picture before. A depth left to the OS icon
+// comes out the same; a file refused leaves the candidate as it was.
+TEST_F(SampledRender, IconsDrawnOntoWhiteAsTheyLoad) {
+  constexpr auto drawn = TLoadedAs::DrawnOnWhite;
+  const struct {
+    int bits;
+    unsigned changes;
+    std::optional<TLoadedAs> loaded;  // none: refused
+  } cases[] = {{1, Unchanged, drawn},
+               {4, Unchanged, drawn},
+               {8, Unchanged, drawn},
+               {24, Unchanged, drawn},
+               {32, Unchanged, drawn},
+               {1, MaskCleared, drawn},
+               {8, MaskCleared, drawn},
+               {24, MaskCleared, drawn},
+               {32, AlphaCleared, drawn},
+               {32, AlphaCleared | MaskCleared, drawn},
+               {32, MaskCut, drawn},
+               {32, AlphaCleared | MaskCut, drawn},
+               {4, ReservedSet, drawn},
+               {8, ReservedSet, drawn},
+               {16, Unchanged, TLoadedAs::Sampled},
+               {24, MaskCut, std::nullopt}};
+  TBitmap candidate;  // kept from file to file, as the search keeps it
+  candidate.SetPixelFormat(pf32bit);
+  candidate.SetSize(7, 3);
+  for (const auto& c : cases)
+    for (const auto& [width, height] : {std::pair{37, 251}, std::pair{1, 150}, std::pair{150, 1}, std::pair{256, 256},
+                                        std::pair{199, 201}}) {
+      const std::string path = dir / ("w" + std::to_string(c.bits) + "_" + std::to_string(c.changes) + "_" +
+                                      std::to_string(width) + "x" + std::to_string(height) + ".ico");
+      SCOPED_TRACE(path);
+      testing::WriteNoiseIcon(path, width, height, c.bits);
+      ChangeIcon(path, width, height, c.bits, c.changes);
+      const std::optional<TRows> before = SampledIconCandidate(path, sampling);
+      EXPECT_EQ(before.has_value(), c.loaded.has_value());
+      EXPECT_TRUE(SameRows(before, WholeCandidate(path)));
+      if (!c.loaded) {
+        const TRows kept = RowsOf(candidate);
+        EXPECT_THROW(TPicture().LoadSampledOnWhiteFromFile(path, sampling, candidate), EInvalidGraphic);
+        EXPECT_EQ(RowsOf(candidate), kept);
+        continue;
+      }
+      EXPECT_EQ(TPicture().LoadSampledOnWhiteFromFile(path, sampling, candidate), *c.loaded);
+      if (c.loaded == drawn) {
+        EXPECT_TRUE(SameRows(RowsOf(candidate), before));
+      }
+      EXPECT_TRUE(SameRows(SearchCandidate(path, sampling), before));
+    }
+}
+
+// A 32-bit PNG of noise whose alpha is Alpha(x) in column x.
+void WriteAlphaPng(const std::string& path, int width, int height, uint8_t (*alpha)(int x)) {
+  imaging::TImageData image;
+  ASSERT_TRUE(imaging::CreateImageData(width, height, imaging::TDataFormat::A8R8G8B8, image));
+  uint32_t state = uint32_t(width * 7 + height);
+  for (int64_t i = 0; i < image.Size; ++i)
+    image.Bits[i] = i % 4 == 3 ? alpha(int(i / 4 % width)) : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  TMemoryStream stream;
+  const bool written = imaging::WriteImageStream("png", stream, image);
+  imaging::ReleaseImageData(image);
+  ASSERT_TRUE(written);
+  stream.SaveToFile(path);
+}
+
+// Pictures drawn at their own size before the stretch share one bitmap from file to file:
+// what one leaves uncovered is white, never the picture before it, and a picture of another
+// size in between changes nothing.
+TEST_F(SampledRender, PicturesDrawnWholeShareOneGround) {
+  const std::string opaque = dir / "opaque.png", clear = dir / "clear.png", half = dir / "half.png";
+  WriteAlphaPng(opaque, 333, 251, [](int) { return uint8_t(255); });
+  WriteAlphaPng(clear, 333, 251, [](int) { return uint8_t(0); });
+  WriteAlphaPng(half, 333, 251, [](int x) { return uint8_t(x < 166 ? 0 : x * 3 / 4); });
+  const std::string metafile = dir / "between.emf";
+  testing::WriteMetafile(metafile, 90);
+  for (const std::string& path : {opaque, clear, half, metafile, opaque, half, clear}) ExpectSameCandidate(path, false);
+  const std::optional<TRows> white = SearchCandidate(clear, sampling);
+  ASSERT_TRUE(white);
+  EXPECT_TRUE(std::all_of(white->begin(), white->end(), [](uint8_t b) { return b == 0xFF; }));
 }
 
 // The imaging library's pixel formats: palette, 16 bits per sample, grey, alpha, floats and

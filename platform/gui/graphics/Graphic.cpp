@@ -18,6 +18,10 @@ bool TGraphic::LoadSampled(TStream& Stream, TStretchSampling&) {
   return false;
 }
 
+TLoadedAs TGraphic::LoadSampledOnWhite(TStream& Stream, TStretchSampling& Sampling, TBitmap&) {
+  return LoadSampled(Stream, Sampling) ? TLoadedAs::Sampled : TLoadedAs::Whole;
+}
+
 void TGraphic::SaveToFile(const std::string& FileName) {
   TFileStream stream(FileName, fmCreate);
   SaveToStream(stream);

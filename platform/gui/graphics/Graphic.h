@@ -14,8 +14,12 @@
 
 namespace gui {
 
+class TBitmap;
 class TCanvas;
 class TStretchSampling;
+
+// What a graphic made of a picture loaded for drawing onto white (TGraphic::LoadSampledOnWhite).
+enum class TLoadedAs : uint8_t { Whole, Sampled, DrawnOnWhite };
 
 // The most pixels a picture file may declare: every decoder refuses a larger one before it
 // makes any pixel buffer, as image libraries' default policies do (2^27, 128 megapixels).
@@ -51,6 +55,12 @@ public:
   // that must be drawn whole onto what lies under it (transparency), is loaded as by
   // LoadFromStream instead, and the result is false.
   virtual bool LoadSampled(TStream& Stream, TStretchSampling& Sampling);
+  // LoadSampled for a picture that is only to be drawn onto white at Sampling's size. A class
+  // that can draws the sampled picture straight into Target at load, making it a 24-bit
+  // bitmap of that size with the very bytes that loading the picture and drawing it there
+  // on white give; the graphic keeps nothing of it (DrawnOnWhite). Otherwise (and by
+  // default) the picture loads as LoadSampled loads it (Sampled or Whole), Target unchanged.
+  virtual TLoadedAs LoadSampledOnWhite(TStream& Stream, TStretchSampling& Sampling, TBitmap& Target);
   // The picture's bytes inside stored form descriptions ("Picture.Data", "Glyph.Data"); by
   // default the graphic's own file format, and no bytes at all for an empty graphic.
   virtual void ReadData(TStream& Stream);

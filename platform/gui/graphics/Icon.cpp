@@ -1,7 +1,8 @@
 #include "platform/gui/graphics/Icon.h"
 
-#include <cstring>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/gui/graphics/Bitmap.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/rtl/Resources.h"
 #include "platform/gui/streams/ByteReader.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Pixels.h"
 #include "platform/win/icons/Icons.h"
 
 namespace gui {
@@ -66,20 +68,51 @@ bool AlphaIn(const uint8_t* row, int width) {
   return false;
 }
 
+// The stored colour pixels, which must hold every row of a plainly stored image (no bit
+// fields), and row `row` of them counted from the top.
+std::span<const uint8_t> StoredPixels(const Candidate& c) {
+  const dib::Header& h = c.header;
+  const auto pixels = c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size()));
+  const int64_t stride = Stride(h.width, h.bits), rowBytes = (int64_t(h.width) * h.bits + 7) / 8;
+  if (int64_t(pixels.size()) < stride * (h.height - 1) + rowBytes) throw EInvalidGraphic(kInvalidIcon);
+  return pixels;
+}
+
+const uint8_t* StoredRow(const Candidate& c, std::span<const uint8_t> pixels, int row) {
+  const dib::Header& h = c.header;
+  return pixels.data() + Stride(h.width, h.bits) * (h.topDown ? row : h.height - 1 - row);
+}
+
+// The AND mask stored after the colour rows (bottom-up, like the mask image's rows), or
+// nullptr when the image stops before it.
+const uint8_t* StoredMask(const Candidate& c) {
+  const dib::Header& h = c.header;
+  const size_t maskBytes = size_t(Stride(h.width, 1)) * size_t(h.height);
+  const size_t maskAt = h.pixelOffset + size_t(Stride(h.width, h.bits) * h.height);
+  return maskAt <= c.bytes.size() && maskBytes <= c.bytes.size() - maskAt ? c.bytes.data() + maskAt : nullptr;
+}
+
+// Whether any stored pixel of a 32-bit image has alpha.
+bool AnyStoredAlpha(const Candidate& c) {
+  const dib::Header& h = c.header;
+  const uint8_t* stored = c.bytes.data() + h.pixelOffset;
+  for (int y = 0; y < h.height; ++y)
+    if (AlphaIn(stored + size_t(Stride(h.width, 32)) * size_t(y), h.width)) return true;
+  return false;
+}
+
 // The colour image: whole, or (with Sampling) only the pixels a stretch to its size picks,
 // where the image is stored plainly (no bit fields). A 24-bit image is sampled straight into
 // the 32-bit pixels with a zero fourth byte that the OS icon turns it into.
 TDibImage ColorImage(const Candidate& c, const TStretchSampling* sampling) {
   const dib::Header& h = c.header;
-  const auto pixels = c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size()));
-  if (!sampling) return dib::DecodePixels(h, pixels, kInvalidIcon);
-  const int64_t stride = Stride(h.width, h.bits), rowBytes = (int64_t(h.width) * h.bits + 7) / 8;
-  if (int64_t(pixels.size()) < stride * (h.height - 1) + rowBytes) throw EInvalidGraphic(kInvalidIcon);
+  if (!sampling) return dib::DecodePixels(h, c.bytes.subspan(std::min(h.pixelOffset, c.bytes.size())), kInvalidIcon);
+  const auto pixels = StoredPixels(c);
+  const int64_t rowBytes = (int64_t(h.width) * h.bits + 7) / 8;
   const bool widen = h.bits == 24;
   TDibImage image(sampling->Width(), sampling->Height(), widen ? pf32bit : h.format, h.colors);
   for (int y = 0; y < image.Height(); ++y) {
-    const int row = sampling->Rows()[size_t(y)];
-    const uint8_t* in = pixels.data() + stride * (h.topDown ? row : h.height - 1 - row);
+    const uint8_t* in = StoredRow(c, pixels, sampling->Rows()[size_t(y)]);
     uint8_t* out = image.ScanLine(y);
     if (!widen) {
       sampling->Gather(in, out, h.bits);
@@ -104,11 +137,9 @@ TDibImage ColorImage(const Candidate& c, const TStretchSampling* sampling) {
 TDibImage MaskImage(const Candidate& c, const TDibImage& color, const TStretchSampling* sampling) {
   const dib::Header& h = c.header;
   TDibImage mask(color.Width(), color.Height(), pf1bit);
-  const size_t stride = size_t(Stride(h.width, 1)), maskBytes = stride * size_t(h.height);
-  const size_t maskAt = h.pixelOffset + size_t(Stride(h.width, h.bits) * h.height);
-  if (maskAt <= c.bytes.size() && maskBytes <= c.bytes.size() - maskAt) {
-    const uint8_t* stored = c.bytes.data() + maskAt;  // bottom-up, as the mask image's rows lie
-    if (!sampling) std::memcpy(mask.Bits(), stored, maskBytes);
+  const size_t stride = size_t(Stride(h.width, 1));
+  if (const uint8_t* stored = StoredMask(c)) {
+    if (!sampling) std::memcpy(mask.Bits(), stored, stride * size_t(h.height));
     for (int y = 0; sampling && y < mask.Height(); ++y)
       sampling->Gather(stored + stride * size_t(h.height - 1 - sampling->Rows()[size_t(y)]), mask.ScanLine(y), 1);
   } else if (h.bits == 32) {
@@ -145,14 +176,102 @@ HICON MakeSampledIcon(const Candidate& c, TStretchSampling& sampling) {
   sampling.SetSource(h.width, h.height);
   const TDibImage color = ColorImage(c, &sampling);
   if (h.bits == 32) {
-    bool sampledAlpha = false, wholeAlpha = false;
+    bool sampledAlpha = false;
     for (int y = 0; y < color.Height() && !sampledAlpha; ++y) sampledAlpha = AlphaIn(color.ScanLine(y), color.Width());
-    const uint8_t* stored = c.bytes.data() + h.pixelOffset;
-    for (int y = 0; y < h.height && !sampledAlpha && !wholeAlpha; ++y)
-      wholeAlpha = AlphaIn(stored + size_t(Stride(h.width, 32)) * size_t(y), h.width);
-    if (wholeAlpha) return nullptr;
+    if (!sampledAlpha && AnyStoredAlpha(c)) return nullptr;
   }
   return IconOf(c, color, &sampling, false);
+}
+
+// The colour of the pixel at Column of a stored row as the OS icon holds it: B, G, R and
+// alpha (0 but at 32 bits); palette pixels through Palette.
+template <int Bits>
+uint32_t StoredColor(const uint8_t* row, int column, const uint32_t* palette) {
+  if constexpr (Bits == 32) {
+    uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * size_t(column), 4);
+    return pixel;
+  } else if constexpr (Bits == 24) {
+    const uint8_t* p = row + 3 * size_t(column);
+    return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+  } else {
+    constexpr int perByte = 8 / Bits;
+    const int shift = 8 - Bits * (column % perByte + 1);
+    return palette[(row[column / perByte] >> shift) & ((1 << Bits) - 1)];
+  }
+}
+
+// Draws the picked pixels of a plainly stored image onto white, as its sampled icon drawn on
+// white does: each through its mask bit (clear shows the colour, set inverts the white under
+// it; a 32-bit image without a mask has every bit set) or, when Blend, by its alpha alone.
+template <int Bits>
+void DrawPickedOnWhite(const Candidate& c, const TStretchSampling& sampling, bool blend, TBitmap& target) {
+  const dib::Header& h = c.header;
+  const auto pixels = StoredPixels(c);
+  const uint8_t* mask = StoredMask(c);
+  const size_t maskStride = size_t(Stride(h.width, 1));
+  uint32_t palette[256] = {};
+  for (size_t i = 0; Bits <= 8 && i < h.colors.size() && i < 256; ++i) palette[i] = gdi::QuadToBgra(h.colors[i]);
+  const std::vector<int>& columns = sampling.Columns();
+  for (int y = 0; y < sampling.Height(); ++y) {
+    const int row = sampling.Rows()[size_t(y)];
+    const uint8_t* in = StoredRow(c, pixels, row);
+    const uint8_t* maskRow = mask ? mask + maskStride * size_t(h.height - 1 - row) : nullptr;
+    auto* out = static_cast<uint8_t*>(target.ScanLine(y));
+    // A row whose picked mask bits are all clear (the bytes holding them, whole) shows its
+    // colours as they are: at 24 bits, a plain copy of the picked pixels.
+    const bool clear = !blend && maskRow &&
+                       std::all_of(maskRow + (columns.front() >> 3), maskRow + (columns.back() >> 3) + 1,
+                                   [](uint8_t bits) { return bits == 0; });
+    if (Bits == 24 && clear) {
+      sampling.Gather(in, out, 24);
+      continue;
+    }
+    for (const int column : columns) {
+      uint32_t color = StoredColor<Bits>(in, column, palette);
+      if (blend) {
+        // Premultiplied by its alpha and laid over white.
+        const uint32_t alpha = color >> 24, under = gdi::Mul255(0xFF, 255 - alpha);
+        for (int shift = 0; shift < 24; shift += 8)
+          out[shift / 8] = uint8_t(std::min<uint32_t>(255, gdi::Mul255((color >> shift) & 0xFF, alpha) + under));
+      } else {
+        if (!clear && (!maskRow || (maskRow[column >> 3] >> (~column & 7)) & 1)) color = ~color;
+        out[0] = uint8_t(color), out[1] = uint8_t(color >> 8), out[2] = uint8_t(color >> 16);
+      }
+      out += 3;
+    }
+  }
+}
+
+// Draws the image's sampled icon straight onto white into Target, made a 24-bit bitmap of
+// the sampling's size, without making the icon. False, Target unchanged, where no sampled
+// icon would be made (bit fields, alpha only in pixels not picked) or for 16 bits a pixel.
+bool DrawSampledOnWhite(const Candidate& c, TStretchSampling& sampling, TBitmap& target) {
+  const dib::Header& h = c.header;
+  const bool drawnBits = h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 24 || h.bits == 32;
+  if (h.compression != BI_RGB || h.convert || !drawnBits) return false;
+  sampling.SetSource(h.width, h.height);
+  const auto pixels = StoredPixels(c);
+  if (!StoredMask(c) && h.bits != 32) throw EInvalidGraphic(kInvalidIcon);
+  // Any alpha in the picked pixels makes the whole icon blend; alpha only in the others
+  // would make the whole icon, loaded whole, blend.
+  bool blend = false;
+  for (int y = 0; h.bits == 32 && y < sampling.Height() && !blend; ++y) {
+    const uint8_t* in = StoredRow(c, pixels, sampling.Rows()[size_t(y)]);
+    for (const int column : sampling.Columns()) blend = blend || in[4 * size_t(column) + 3];
+  }
+  if (h.bits == 32 && !blend && AnyStoredAlpha(c)) return false;
+  if (target.PixelFormat() != pf24bit || target.Width() != sampling.Width() || target.Height() != sampling.Height())
+    target.AdoptImage(TDibImage(sampling.Width(), sampling.Height(), pf24bit));
+  switch (h.bits) {
+    case 1: DrawPickedOnWhite<1>(c, sampling, false, target); break;
+    case 4: DrawPickedOnWhite<4>(c, sampling, false, target); break;
+    case 8: DrawPickedOnWhite<8>(c, sampling, false, target); break;
+    case 24: DrawPickedOnWhite<24>(c, sampling, false, target); break;
+    default: DrawPickedOnWhite<32>(c, sampling, blend, target); break;
+  }
+  target.SetModified(true);
+  return true;
 }
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
@@ -241,7 +360,7 @@ HCURSOR LoadCursorResource(HINSTANCE Instance, const char* Name) {
   return bytes ? CreateCursorFromFile({bytes, SizeofResource(Instance, resource)}) : nullptr;
 }
 
-bool TIcon::Load(TStream& Stream, TStretchSampling* Sampling) {
+TLoadedAs TIcon::Load(TStream& Stream, TStretchSampling* Sampling, TBitmap* OnWhite) {
   const int64_t count = Stream.Size() - Stream.Position();
   if (count < 6 || count > MaxImageBytes) throw EInvalidGraphic(kInvalidIcon);
   // Sampled, the file is read into the sampling's kept buffer; only an icon that has to be
@@ -251,6 +370,7 @@ bool TIcon::Load(TStream& Stream, TStretchSampling* Sampling) {
   Stream.ReadBuffer(bytes, count);
   const auto image = ChooseImage({bytes, size_t(count)});
   if (!image) throw EInvalidGraphic(kInvalidIcon);
+  if (OnWhite && DrawSampledOnWhite(*image, *Sampling, *OnWhite)) return TLoadedAs::DrawnOnWhite;
   HICON icon = Sampling ? MakeSampledIcon(*image, *Sampling) : nullptr;
   const bool sampled = icon != nullptr;
   if (!icon) {
@@ -258,12 +378,18 @@ bool TIcon::Load(TStream& Stream, TStretchSampling* Sampling) {
     if (Sampling) data.assign(bytes, bytes + count);
   }
   Replace(icon, std::move(data));
-  return sampled;
+  return sampled ? TLoadedAs::Sampled : TLoadedAs::Whole;
 }
 
-void TIcon::LoadFromStream(TStream& Stream) { Load(Stream, nullptr); }
+void TIcon::LoadFromStream(TStream& Stream) { Load(Stream, nullptr, nullptr); }
 
-bool TIcon::LoadSampled(TStream& Stream, TStretchSampling& Sampling) { return Load(Stream, &Sampling); }
+bool TIcon::LoadSampled(TStream& Stream, TStretchSampling& Sampling) {
+  return Load(Stream, &Sampling, nullptr) == TLoadedAs::Sampled;
+}
+
+TLoadedAs TIcon::LoadSampledOnWhite(TStream& Stream, TStretchSampling& Sampling, TBitmap& Target) {
+  return Load(Stream, &Sampling, &Target);
+}
 
 void TIcon::SaveToStream(TStream& Stream) {
   if (FData.empty() && FHandle) FData = IconFile(FHandle, FWidth, FHeight);

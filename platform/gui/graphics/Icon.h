@@ -27,6 +27,9 @@ public:
   // there), unless the image is stored with bit fields or its alpha lies only in pixels not
   // picked. A sampled icon keeps none of the file's bytes: it saves as its own one image.
   bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
+  // An icon that would load sampled, of 1, 4, 8, 24 or 32 bits a pixel, is drawn into Target
+  // from the file's pixels and mask without making the OS icon.
+  TLoadedAs LoadSampledOnWhite(TStream& Stream, TStretchSampling& Sampling, TBitmap& Target) override;
   // The loaded file's bytes; an icon that came as a handle is written as one image.
   void SaveToStream(TStream& Stream) override;
 
@@ -48,8 +51,8 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
-  // True when loaded sampled.
-  bool Load(TStream& Stream, TStretchSampling* Sampling);
+  // Sampled with Sampling; drawn into OnWhite where it can be (LoadSampledOnWhite).
+  TLoadedAs Load(TStream& Stream, TStretchSampling* Sampling, TBitmap* OnWhite);
   void Replace(win::HICON handle, std::vector<uint8_t> data);
 
   win::HICON FHandle = nullptr;

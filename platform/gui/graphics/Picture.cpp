@@ -145,6 +145,17 @@ bool TPicture::LoadSampledFromFile(const std::string& Filename, TStretchSampling
   return sampled;
 }
 
+TLoadedAs TPicture::LoadSampledOnWhiteFromFile(const std::string& Filename, TStretchSampling& Sampling,
+                                               TBitmap& Target) {
+  auto graphic = GraphicForFile(Filename);
+  TBufferedFileStream stream(Filename);
+  const TLoadedAs loaded = graphic->LoadSampledOnWhite(stream, Sampling, Target);
+  if (loaded == TLoadedAs::DrawnOnWhite) return loaded;
+  Adopt(std::move(graphic));
+  Changed(this);
+  return loaded;
+}
+
 void TPicture::SaveToFile(const std::string& Filename) {
   if (FGraphic) FGraphic->SaveToFile(Filename);
 }

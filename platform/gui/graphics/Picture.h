@@ -32,6 +32,9 @@ public:
   // As LoadFromFile, through the graphic's LoadSampled: true when the picture now holds only
   // the pixels that a stretch to Sampling's size picks.
   bool LoadSampledFromFile(const std::string& Filename, TStretchSampling& Sampling);
+  // As LoadSampledFromFile, through the graphic's LoadSampledOnWhite; a picture drawn
+  // straight into Target leaves this picture as it was.
+  TLoadedAs LoadSampledOnWhiteFromFile(const std::string& Filename, TStretchSampling& Sampling, TBitmap& Target);
   void SaveToFile(const std::string& Filename);
   // The stored-description form ("Picture.Data"): the class name as a length-prefixed
   // string, then the graphic's own ReadData/WriteData bytes. An empty name is no graphic; a

@@ -53,6 +53,26 @@ TEST_P(IconChoice, DrawsTheChosenImageThroughItsMask) {
   EXPECT_EQ(OnWhite(icon), RgbOf(ReadPnm(DataPath(std::string("ico/") + c.file + ".ppm"))));
 }
 
+// Drawn onto white as it loads, at the chosen image's own size, an icon gives what ImageMagick
+// flattens on white; at other sizes, what its sampled icon gives drawn on white.
+TEST_P(IconChoice, DrawsOntoWhiteAsItLoads) {
+  const IconCase& c = GetParam();
+  const std::string path = DataPath(std::string("ico/") + c.file + ".ico");
+  TBitmap target;
+  TStretchSampling own(c.size, c.size, int64_t(1) << 20);
+  TFileStream file(path, fmOpenRead);
+  ASSERT_EQ(TIcon().LoadSampledOnWhite(file, own, target), TLoadedAs::DrawnOnWhite);
+  EXPECT_EQ(RgbOf(target), RgbOf(ReadPnm(DataPath(std::string("ico/") + c.file + ".ppm"))));
+  for (const auto& [width, height] : {std::pair{20, 10}, std::pair{48, 7}}) {
+    TStretchSampling sampling(width, height, int64_t(1) << 20);
+    TIcon sampled;
+    TFileStream once(path, fmOpenRead), again(path, fmOpenRead);
+    ASSERT_TRUE(sampled.LoadSampled(once, sampling));
+    ASSERT_EQ(TIcon().LoadSampledOnWhite(again, sampling, target), TLoadedAs::DrawnOnWhite);
+    EXPECT_EQ(RgbOf(target), OnWhite(sampled)) << width << " x " << height;
+  }
+}
+
 // pal8: 8 bits at 32 x 32 beat 24 bits at 16 x 16 (size first); depths: of three 32 x 32
 // images the 24-bit one; mixed: the 16 x 16 bitmap, since the 256 x 256 image is PNG.
 INSTANTIATE_TEST_SUITE_P(Files, IconChoice,
@@ -91,6 +111,12 @@ TEST(Icon, AlphaImagesBlendByAlpha) {
         const uint8_t* e = rgba.At(x, y);
         ASSERT_EQ(drawn[size_t(y * 32 + x) * 3 + c], mul(e[c], e[3]) + 255 - e[3]) << x << "," << y;
       }
+  // The same drawn onto white as it loads, without the OS icon.
+  TBitmap target;
+  TStretchSampling own(32, 32, int64_t(1) << 20);
+  TFileStream file(DataPath("ico/multi.ico"), fmOpenRead);
+  ASSERT_EQ(TIcon().LoadSampledOnWhite(file, own, target), TLoadedAs::DrawnOnWhite);
+  EXPECT_EQ(RgbOf(target), drawn);
 }
 
 TEST(Icon, OnlyPngImagesAreNotValid) {
@@ -157,6 +183,18 @@ TEST(IconHostile, BrokenFilesRaiseAndNeverCrash) {
   ExpectRaises<EInvalidGraphic>([&] { LoadBytes(icon, {0, 0, 1, 0, 0xFF, 0xFF}); }, "Icon image is not valid");
   const auto file = ReadBytes(DataPath("ico/pal8.ico"));
   ExpectRaises<EInvalidGraphic>([&] { LoadBytes(icon, {file.begin(), file.begin() + 40}); }, "Icon image is not valid");
+  // Also drawn onto white as they load, into a target kept from file to file.
+  TStretchSampling sampling(37, 23, int64_t(1) << 24);
+  TBitmap target;
+  const auto drawOnWhite = [&](const std::vector<uint8_t>& bytes) {
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    try {
+      TIcon().LoadSampledOnWhite(stream, sampling, target);
+    } catch (const EInvalidGraphic&) {
+    }
+  };
   for (const char* name : {"pal4", "pal8", "multi", "mixed", "mono"}) {
     const auto bytes = ReadBytes(DataPath(std::string("ico/") + name + ".ico"));
     for (size_t cut = 0; cut < bytes.size(); cut += 1 + cut / 8) {
@@ -165,6 +203,7 @@ TEST(IconHostile, BrokenFilesRaiseAndNeverCrash) {
         LoadBytes(partial, {bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)});
       } catch (const EInvalidGraphic&) {
       }
+      drawOnWhite({bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)});
     }
     for (size_t at = 0; at < std::min<size_t>(bytes.size(), 120); ++at) {
       auto broken = bytes;
@@ -175,6 +214,7 @@ TEST(IconHostile, BrokenFilesRaiseAndNeverCrash) {
         OnWhite(corrupt);
       } catch (const EInvalidGraphic&) {
       }
+      drawOnWhite(broken);
     }
   }
 }

@@ -11,12 +11,6 @@ using namespace gdi;
 
 namespace {
 
-// a * b / 255 rounded to nearest, exactly, in integers.
-inline uint32_t Mul255(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
 inline uint32_t Channel(uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 
 uint32_t BlendPixel(uint32_t s, uint32_t d, uint32_t sca, bool perPixel) {

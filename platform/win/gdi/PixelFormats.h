@@ -27,6 +27,12 @@ constexpr uint32_t QuadToBgra(RGBQUAD q) {
   return q.rgbBlue | (uint32_t(q.rgbGreen) << 8) | (uint32_t(q.rgbRed) << 16);
 }
 
+// a * b / 255 rounded to nearest, exactly, in integers (blending by alpha).
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
 // A view onto pixels with rows addressed from the top (stride negative for bottom-up DIBs).
 struct Pixmap {
   uint8_t* top = nullptr;

@@ -73,11 +73,6 @@ HBITMAP CopyMask(HDC dc, HBITMAP source, int width, int height, int sourceHeight
   return copy;
 }
 
-inline uint32_t Mul255(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
 }  // namespace
 
 HICON CreateIconIndirect(const ICONINFO* info) {

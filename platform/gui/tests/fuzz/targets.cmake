@@ -1,7 +1,7 @@
 set(graphics
   "TBitmap:bitmap:../data/bmp/*.bmp ../../../../imaging/tests/data/bmp/*.bmp"
   "TJPEGImage:jpeg:../data/jpeg/*.jpg"
-  "TIcon:icon:../data/ico/*.ico"
+  "TIcon:icon:../data/ico/*.ico seeds/*.ico"
   "TMetafile:metafile:seeds/*.wmf seeds/*.emf")
 
 foreach(entry IN LISTS graphics)
