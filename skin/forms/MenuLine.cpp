@@ -14,7 +14,7 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/SystemIcons.h"
+#include "platform/win/user/StandardIcons.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/paint/SectionPaint.h"

@@ -11,7 +11,7 @@
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/Windows.h"
 
 namespace gui {

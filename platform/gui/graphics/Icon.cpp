@@ -12,7 +12,7 @@
 #include "platform/gui/rtl/Resources.h"
 #include "platform/gui/streams/ByteReader.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/gdi/Pixels.h"
+#include "platform/win/gdi/PixelFormats.h"
 #include "platform/win/icons/Icons.h"
 
 namespace gui {

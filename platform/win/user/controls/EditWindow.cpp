@@ -12,7 +12,7 @@
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/EditBuffer.h"
 #include "platform/win/user/controls/EditControl.h"

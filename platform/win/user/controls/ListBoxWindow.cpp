@@ -15,7 +15,7 @@
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/controls/StdControls.h"

@@ -12,7 +12,7 @@
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {

@@ -6,7 +6,7 @@
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/Input.h"
-#include "platform/win/user/StdControls.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"

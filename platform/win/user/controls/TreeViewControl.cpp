@@ -10,7 +10,7 @@
 #include "platform/win/user/ScrollBars.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
-#include "platform/win/user/controls/ControlMessages.h"
+#include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/controls/TreeViewState.h"
