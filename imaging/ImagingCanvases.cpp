@@ -63,7 +63,7 @@ bool EllipseSpan(const TRect& rect, int64_t y, int64_t& lo, int64_t& hi) {
 
 }  // namespace
 
-bool FormatSetHas(const TDataFormatSet& set, TDataFormat format) {
+bool FormatSetHas(const TCanvasFormatSet& set, TDataFormat format) {
   const auto value = int32_t(format);
   return value >= 0 && size_t(value) < set.size() && set.test(size_t(value));
 }
@@ -72,8 +72,8 @@ constinit const TImagingCanvasClass TImagingCanvas::Class{
     "TImagingCanvas", &TImagingCanvas::ClassSupportedFormats,
     [](TImageData* image) { return std::make_unique<TImagingCanvas>(image); }};
 
-TDataFormatSet TImagingCanvas::ClassSupportedFormats() {
-  TDataFormatSet formats;
+TCanvasFormatSet TImagingCanvas::ClassSupportedFormats() {
+  TCanvasFormatSet formats;
   for (size_t value = 10; value <= 219; ++value) formats.set(value);
   return formats;
 }

@@ -28,8 +28,8 @@ public:
 };
 
 // A set of pixel format values 0..231.
-using TDataFormatSet = std::bitset<232>;
-bool FormatSetHas(const TDataFormatSet& set, TDataFormat format);
+using TCanvasFormatSet = std::bitset<232>;
+bool FormatSetHas(const TCanvasFormatSet& set, TDataFormat format);
 
 enum class TPenStyle : int32_t { Solid = 0, Clear = 1 };  // Clear: lines draw nothing
 enum class TFillStyle : int32_t { Solid = 0, Clear = 1 };  // Clear: fills draw nothing
@@ -49,7 +49,7 @@ struct TBlendRects {
 // A canvas class as the registry keeps it.
 struct TImagingCanvasClass {
   std::string_view ClassName;
-  TDataFormatSet (*SupportedFormats)();
+  TCanvasFormatSet (*SupportedFormats)();
   std::unique_ptr<TImagingCanvas> (*Create)(TImageData* image);
 };
 
@@ -96,7 +96,7 @@ public:
                         bool ClampChannels);
   // Red, green and blue become their complements; alpha stays.
   virtual void Invert();
-  virtual TDataFormatSet SupportedFormats() const { return ClassSupportedFormats(); }
+  virtual TCanvasFormatSet SupportedFormats() const { return ClassSupportedFormats(); }
 
   // The pixels whose centres lie inside the ellipse inscribed in Rect, with the fill colour;
   // the outline is the part of them not inside the ellipse inscribed in Rect shrunk by
@@ -126,7 +126,7 @@ public:
   bool Ready();
 
   // Every format that is not block-compressed (the values 10 .. 219).
-  static TDataFormatSet ClassSupportedFormats();
+  static TCanvasFormatSet ClassSupportedFormats();
   static const TImagingCanvasClass Class;
 
 protected:
@@ -188,10 +188,10 @@ public:
   void StretchBlendOnto(const TRect& SrcRect, TImagingCanvas& DestCanvas, const TRect& DestRect,
                         TResizeFilter Filter) override;
   void Invert() override;
-  TDataFormatSet SupportedFormats() const override { return ClassSupportedFormats(); }
+  TCanvasFormatSet SupportedFormats() const override { return ClassSupportedFormats(); }
 
   // A8R8G8B8 only.
-  static TDataFormatSet ClassSupportedFormats();
+  static TCanvasFormatSet ClassSupportedFormats();
   static const TImagingCanvasClass Class;
 
 private:

@@ -53,8 +53,8 @@ constinit const TImagingCanvasClass TFastARGB32Canvas::Class{
 
 TFastARGB32Canvas::TFastARGB32Canvas(TImageData* AImage) { CreateForImage(AImage); }
 
-TDataFormatSet TFastARGB32Canvas::ClassSupportedFormats() {
-  TDataFormatSet formats;
+TCanvasFormatSet TFastARGB32Canvas::ClassSupportedFormats() {
+  TCanvasFormatSet formats;
   formats.set(size_t(TDataFormat::A8R8G8B8));
   return formats;
 }

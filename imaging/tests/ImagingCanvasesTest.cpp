@@ -100,8 +100,8 @@ TEST(CanvasRegistry, FindsTheNewestClassForAFormat) {
   EXPECT_NE(dynamic_cast<TFastARGB32Canvas*>(canvas.get()), nullptr);
 
   // Two classes for values no real format uses, so other tests see no change.
-  static const TImagingCanvasClass first{"First", [] { return TDataFormatSet().set(230); }, nullptr};
-  static const TImagingCanvasClass second{"Second", [] { return TDataFormatSet().set(230).set(231); }, nullptr};
+  static const TImagingCanvasClass first{"First", [] { return TCanvasFormatSet().set(230); }, nullptr};
+  static const TImagingCanvasClass second{"Second", [] { return TCanvasFormatSet().set(230).set(231); }, nullptr};
   RegisterCanvasClass(&first);
   EXPECT_EQ(&FindCanvasClass(TDataFormat(230)), &first);
   RegisterCanvasClass(&second);
