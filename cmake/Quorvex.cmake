@@ -28,6 +28,17 @@ function(quorvex_library)
   endif()
 endfunction()
 
+# A program the tests of <library> start, on the headless display (built with the tests, not
+# installed): linked with the library and the display, its path given to them as <Name>.
+#
+#   quorvex_test_probe(<library> <program> <Name> <sources...>)
+function(quorvex_test_probe library program name)
+  add_executable(${program} ${ARGN})
+  target_link_libraries(${program} PRIVATE ${library} quorvex_display)
+  quorvex_test_paths(${library}_tests ${name} "$<TARGET_FILE:${program}>")
+  add_dependencies(${library}_tests ${program})
+endfunction()
+
 # Paths a test program reads or starts (platform/gui/tests/BuildPaths.h), defined in one source
 # generated for the program instead of its compile lines, so its objects are the same in every
 # checkout. Values may hold generator expressions; a second call adds to the first.
