@@ -4,6 +4,12 @@
 // operations. This header holds the class: its virtual operations in the order descendants
 // know them, the published properties and events, and the state the areas share.
 //
+// Implemented: nodes on demand, header and columns, painting, selection, sorting, incremental
+// search, in-place editing, hints, drag and drop, clipboard, exports and node streams. Not
+// here (tree/README.md): a themed look (the platform has no visual styles), an accessible
+// object of its own, drags to or from other programs, and clipboard format names the
+// registry lacks for the tree's class (left out of ClipboardFormats without an error).
+//
 // The operations are implemented by area, one source file each (paths below tree/):
 //   frame: construction, window, states, loading, copying  core/TreeFrame.cpp
 //   window messages and timers                             core/TreeMessages.cpp
