@@ -1,6 +1,7 @@
 # One static library per folder, built from the folder's sources, with its GoogleTest
-# suite from tests/*.cpp (if any). Sources are globbed so that adding a file needs no
-# edit here; CONFIGURE_DEPENDS re-globs on every build.
+# suite from tests/*.cpp (if any, and only with QUORVEX_TESTS). Sources are globbed so that
+# adding a file needs no edit here; CONFIGURE_DEPENDS re-globs on every build. The library
+# is installed and exported as Quorvex::<name without quorvex_> (cmake/Package.cmake).
 #
 #   quorvex_library(NAME <target> [DEPS <targets...>] [TEST_DEPS <targets...>])
 function(quorvex_library)
@@ -10,8 +11,11 @@ function(quorvex_library)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^(tests|bench|tools)/")
   add_library(${Q_NAME} STATIC ${sources})
-  target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})
+  quorvex_package_library(${Q_NAME})
+  if(NOT QUORVEX_TESTS)
+    return()
+  endif()
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
@@ -22,6 +26,17 @@ function(quorvex_library)
     gtest_discover_tests(${Q_NAME}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QUORVEX_DISPLAY=headless")
   endif()
+endfunction()
+
+# A program the tests of <library> start, on the headless display (built with the tests, not
+# installed): linked with the library and the display, its path given to them as <Name>.
+#
+#   quorvex_test_probe(<library> <program> <Name> <sources...>)
+function(quorvex_test_probe library program name)
+  add_executable(${program} ${ARGN})
+  target_link_libraries(${program} PRIVATE ${library} quorvex_display)
+  quorvex_test_paths(${library}_tests ${name} "$<TARGET_FILE:${program}>")
+  add_dependencies(${library}_tests ${program})
 endfunction()
 
 # Paths a test program reads or starts (platform/gui/tests/BuildPaths.h), defined in one source

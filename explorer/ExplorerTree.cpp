@@ -9,6 +9,7 @@
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
 #include "shell/ThreadManager.h"
+#include "tree/ClipboardFormatNames.h"
 
 namespace vet {
 using namespace gui;
@@ -36,8 +37,8 @@ TCustomVirtualExplorerTree::TCustomVirtualExplorerTree(TComponent* AOwner) : TCu
   FPersistent = std::make_unique<TVETPersistent>();
   FVETColors = std::make_unique<TVETColors>(this);
   ClipboardFormats()->Clear();
-  ClipboardFormats()->Add("Virtual Tree Data");
-  ClipboardFormats()->Add("Virtual Tree Reference");
+  ClipboardFormats()->Add(vt::CFNameVirtualTreeData);
+  ClipboardFormats()->Add(vt::CFNameVirtualTreeReference);
   FDefaultFolderIcon = shell::DefaultSysImageIndex(0);
   FDefaultFileIcon = shell::DefaultSysImageIndex(2);
   LockRebuild();

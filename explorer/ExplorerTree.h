@@ -4,6 +4,12 @@
 // folder, a special folder, a custom path or a custom PIDL, shown as a single top node (or,
 // with toHideRootFolder, through its children at the top level).
 //
+// Implemented: the shell namespace as the shell library shows it, enumerated on expansion,
+// sorted, with columns, context menus, clipboard, drag and drop, tree state and change
+// notification. Not here (explorer/README.md): folders the namespace lacks (drives, network
+// and other virtual folders), background enumeration unless a descendant switches it on, and
+// the base tree's node streams (LoadFromStream and SaveToStream raise).
+//
 // This header holds the class: its properties and events, the virtual operations
 // descendants know it by (in their fixed order), construction, the Active switch, the
 // rebuild from the root, the root setters and the process-wide busy cursor. Node data,

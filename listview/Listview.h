@@ -6,8 +6,8 @@
 // Implements: the settings with defaults and public setters, BeginUpdate/EndUpdate, the
 // layout rebuild (each group grid's RebuildGrid in order, then the scroll manager's view
 // rectangle), permission events that allow and notification events that do nothing.
-// Does not implement: a painting loop, input handling or a scrolling policy of its own. It
-// works without a window; with one, invalidation and scrolling reach the window.
+// Not here (listview/README.md): a painting loop, input handling or a scrolling policy of its
+// own. It works without a window; with one, invalidation and scrolling reach the window.
 //
 // The painters draw in the classic style only: the platform has no visual styles, so there
 // is no themed drawing of header cells, drop-down buttons, expand buttons or check boxes.

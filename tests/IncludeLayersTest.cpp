@@ -43,6 +43,8 @@ const std::vector<Layer> Layers = {
     {"skin/adapters", {"skin/engine"}, {}, {"platform/display"}},
     {"skin/forms", {"skin/adapters"}, {}, {"platform/display"}},
     {"app", {"explorer", "listview", "imaging", "skin/forms", "platform/display"}, {}},
+    // The example programs use each library as a program of its own would: public headers only.
+    {"examples", {"explorer", "listview", "imaging", "skin/forms", "platform/display"}, {}},
     {"bench", {"app"}, {}},
     {"tests", {"app"}, {}},
 };
@@ -143,6 +145,13 @@ TEST(IncludeLayers, TheRulesTellDownwardFromUpwardAndPublicFromInternal) {
       {"platform/win/tests/FindFileTest.cpp", "platform/gui/tests/BuildPaths.h", false},
       {"bench/tree_paint.cpp", "skin/engine/tests/kit/Kit.h", true},
       {"resources/Unit1.h", "tree/TreeTypes.h", false},                       // no layer
+      {"examples/tree/TreeExample.cpp", "tree/StringTree.h", true},           // examples: public headers
+      {"examples/skin/SkinExample.cpp", "skin/engine/data/SkinTexts.h", true},
+      {"examples/shell/ShellExample.cpp", "platform/win/kernel/PathText.h", true},
+      {"examples/tree/TreeExample.cpp", "tree/core/KeyHandling.h", false},    // internals stay hidden
+      {"examples/tree/TreeExample.cpp", "tree/tests/tools/ProbeCommands.h", false},
+      {"examples/tree/TreeExample.cpp", "platform/display/x11/Backend.h", false},
+      {"examples/tree/TreeExample.cpp", "app/Unit1.h", false},                // nor the finder
   };
   for (const RuleCase& c : cases) {
     const auto broken = BrokenRule(c.File, c.Included);

@@ -4,6 +4,12 @@
 // operations. This header holds the class: its virtual operations in the order descendants
 // know them, the published properties and events, and the state the areas share.
 //
+// Implemented: nodes on demand, header and columns, painting, selection, sorting, incremental
+// search, in-place editing, hints, drag and drop, clipboard, exports and node streams. Not
+// here (tree/README.md): a themed look (the platform has no visual styles), an accessible
+// object of its own, drags to or from other programs, and clipboard format names the
+// registry lacks for the tree's class (left out of ClipboardFormats without an error).
+//
 // The operations are implemented by area, one source file each (paths below tree/):
 //   frame: construction, window, states, loading, copying  core/TreeFrame.cpp
 //   window messages and timers                             core/TreeMessages.cpp
@@ -1016,6 +1022,36 @@ private:
   friend class TVTDragManager;
   void DragManagerDestroyed(TVTDragManager* Manager);
   friend class TLoadedNodes;  // reads node records apart from the tree
+
+  // PaintTreeArea's steps (TreePaint.cpp): the pass's state and one row's layout.
+  struct TTreeAreaPaint;
+  struct TRowLayout;
+  // Blended selections need a 32-bit row bitmap.
+  gui::TPixelFormat RowBitmapFormat(TVTPaintOptions Paint, gui::TPixelFormat Requested) const;
+  void PrepareTreeAreaPaint(TTreeAreaPaint& Area);
+  PVirtualNode FirstNodeInArea(TTreeAreaPaint& Area);
+  // false once the rows fill the target.
+  bool PaintAreaRow(TTreeAreaPaint& Area, PVirtualNode Node);
+  TRowLayout LayoutAreaRow(TTreeAreaPaint& Area, PVirtualNode Node);
+  void PaintRowBitmap(TTreeAreaPaint& Area, PVirtualNode Node, TRowLayout& Row);
+  void PaintRowItem(TTreeAreaPaint& Area, PVirtualNode Node, const TRowLayout& Row);
+  void PaintRowCells(TTreeAreaPaint& Area, PVirtualNode Node, const TRowLayout& Row);
+  void PlaceRowCell(TTreeAreaPaint& Area, TColumnIndex Column, const TVirtualTreeColumn* Item, int Height);
+  void ChooseRowCellOptions(TTreeAreaPaint& Area, PVirtualNode Node, TColumnIndex Column,
+                            const TVirtualTreeColumn* Item);
+  TColumnIndex PaintRowCell(TTreeAreaPaint& Area, TColumnIndex Column, const TVirtualTreeColumn* Item,
+                            const TRowLayout& Row);
+
+  // HandleMouseDown's steps (TreeMouseButtons.cpp).
+  struct TMouseDownClick;
+  // false when a running edit refused to end.
+  bool EndEditForMouseDown();
+  TMouseDownClick ClassifyMouseDown(const gui::TMessage& Message, const TNodeHitInfo& HitInfo);
+  bool StartHeightTrackingAt(const TMouseDownClick& Click, const TNodeHitInfo& HitInfo);
+  void ClearSelectionForClick(const TMouseDownClick& Click);
+  void PendEditForClick(const TMouseDownClick& Click);
+  bool StartDrawSelectionForClick(const TMouseDownClick& Click);
+  void FocusClickedCell(const TMouseDownClick& Click);
 
   // While a node stream is read: where its data ends, where the chunk being read ends, and
   // how deep the node being read lies (top-level records are at depth 1).

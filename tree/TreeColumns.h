@@ -155,6 +155,20 @@ private:
   void ForgetColumn(TColumnIndex Index);
   void ScrollBand(win::HDC DC, win::HBRUSH Brush, TRect Band, int Dy, int StepIndex);
 
+  // PaintHeaderBand's steps (HeaderPaint.cpp). SizeHeaderBitmap is false when there is nothing
+  // to paint into.
+  struct THeaderBandPaint;
+  bool SizeHeaderBitmap(const TRect& R);
+  THeaderBandPaint StartBandPaint(const TRect& R);
+  void PaintBandBackground(THeaderBandPaint& Band);
+  void PaintBandCells(THeaderBandPaint& Band, int HOffset);
+  void PaintHeaderCell(THeaderBandPaint& Band, TVirtualTreeColumn* Column, bool LastPosition, const TRect& Cell);
+  void SetCellPaintInfo(THeaderBandPaint& Band, TVirtualTreeColumn* Column, const TRect& Cell);
+  void PaintCellFace(THeaderBandPaint& Band, bool LastPosition, const TRect& Cell, THeaderPaintElements Elements);
+  void PaintCellContents(THeaderBandPaint& Band, TVirtualTreeColumn* Column, const TRect& Cell,
+                         THeaderPaintElements Requested);
+  void PaintCellGlyph(THeaderBandPaint& Band, TVirtualTreeColumn* Column);
+
   TVTHeader* FHeader;
   friend class TVTHeader;  // the header's mouse handling drives the indexes
 

@@ -7,6 +7,7 @@
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/user/Clipboard.h"
 #include "platform/win/user/Cursor.h"
+#include "tree/ClipboardFormatNames.h"
 #include "tree/StringTree.h"
 #include "tree/core/Accessibility.h"
 #include "tree/core/AlphaBlend.h"
@@ -69,7 +70,7 @@ void SetupTreeGlobals() {
   globals.IsWinVistaOrAbove = major >= 6;
 
   globals.NeedToUnitialize = win::SUCCEEDED(win::OleInitialize(nullptr));
-  globals.CF_VTREFERENCE = win::RegisterClipboardFormatA("Virtual Tree Reference");
+  globals.CF_VTREFERENCE = win::RegisterClipboardFormatA(std::string(CFNameVirtualTreeReference).c_str());
 
   const TColorDepth depth = globals.IsWinNT ? cd32Bit : cd16Bit;
   try {
@@ -92,11 +93,11 @@ void SetupTreeGlobals() {
   }
 
   const TClass base = TBaseVirtualTree::StaticClass(), strings = TCustomVirtualStringTree::StaticClass();
-  globals.CF_VIRTUALTREE = RegisterTreeClipboardFormat("Virtual Tree Data", base, 50);
-  globals.CF_HTML = RegisterTreeClipboardFormat("HTML Format", strings, 80);
-  globals.CF_VRTFNOOBJS = RegisterTreeClipboardFormat("Rich Text Format Without Objects", strings, 84);
-  globals.CF_VRTF = RegisterTreeClipboardFormat("Rich Text Format", strings, 85);
-  globals.CF_CSV = RegisterTreeClipboardFormat("CSV", strings, 90);
+  globals.CF_VIRTUALTREE = RegisterTreeClipboardFormat(CFNameVirtualTreeData, base, 50);
+  globals.CF_HTML = RegisterTreeClipboardFormat(CFNameHTML, strings, 80);
+  globals.CF_VRTFNOOBJS = RegisterTreeClipboardFormat(CFNameRTFWithoutObjects, strings, 84);
+  globals.CF_VRTF = RegisterTreeClipboardFormat(CFNameRTF, strings, 85);
+  globals.CF_CSV = RegisterTreeClipboardFormat(CFNameCSV, strings, 90);
   RegisterTreeClipboardFormatId(win::CF_UNICODETEXT, strings, 95);
   RegisterTreeClipboardFormatId(win::CF_TEXT, strings, 100);
 }

@@ -7,22 +7,75 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 namespace display {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& Path, const std::string& Why) {
-  throw EInputRefused(OneLine((Path.empty() ? std::string("\"\"") : Path) + ": " + Why));
+std::string Named(const std::string& Path, const std::string& Why) {
+  return OneLine((Path.empty() ? std::string("\"\"") : Path) + ": " + Why);
+}
+
+// "NAME ARGUMENTS", or the arguments alone for a probe without commands.
+std::string Words(const ProbeCommand& Command) {
+  std::string text(Command.Name);
+  if (!text.empty() && !Command.Arguments.empty()) text += ' ';
+  return text += Command.Arguments;
 }
 
 }  // namespace
 
+bool AnswersHelp(const ProbeTool& Tool, int argc, const char* const* argv) {
+  if (argc != 2 || (std::string_view(argv[1]) != "--help" && std::string_view(argv[1]) != "-h")) return false;
+  std::string text;
+  for (const ProbeCommand& command : Tool.Commands)
+    (text += text.empty() ? "usage: " : "       ") += std::string(Tool.Name) + " " + Words(command) + "\n";
+  text += "\n";
+  text += Tool.Details;
+  text += "\nExit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused (one line\n"
+          "on stderr naming the file, path or value refused).\n";
+  std::cout << text << std::flush;
+  return true;
+}
+
+int ReportUsage(const ProbeTool& Tool, std::string_view Why, std::string_view Command) {
+  const auto named = std::find_if(Tool.Commands.begin(), Tool.Commands.end(),
+                                  [&](const ProbeCommand& c) { return !Command.empty() && c.Name == Command; });
+  std::string usage;
+  for (const ProbeCommand& command : Tool.Commands) {
+    if (named != Tool.Commands.end() && &command != &*named) continue;
+    (usage += usage.empty() ? std::string(Tool.Name) + " " : " | ") += Words(command);
+  }
+  const std::string name(Tool.Name);
+  std::cerr << OneLine(name + ": " + std::string(Why) + "; usage: " + usage + "; try " + name + " --help") << "\n";
+  return ProbeUsage;
+}
+
+int ReportBadCommand(const ProbeTool& Tool, int argc, const char* const* argv) {
+  if (argc < 2) return ReportUsage(Tool, "no command");
+  const std::string_view command = argv[1];
+  const bool known = std::ranges::any_of(Tool.Commands, [&](const ProbeCommand& c) { return c.Name == command; });
+  return ReportUsage(Tool, (known ? "wrong arguments for " : "unknown command ") + std::string(command), command);
+}
+
+int ReportRefused(std::string_view Name, const std::string& Path, const std::string& Why) {
+  std::cerr << Name << ": " << Named(Path, Why) << "\n";
+  return ProbeRefused;
+}
+
+int ReportRefused(std::string_view Name, const std::string& Message) {
+  std::cerr << Name << ": " << OneLine(Message) << "\n";
+  return ProbeRefused;
+}
+
+void RefuseInput(const std::string& Path, const std::string& Why) { throw EInputRefused(Named(Path, Why)); }
+
 std::string ReadProbeInput(const std::string& Path, size_t MaxBytes) {
-  if (Path.empty()) Refuse(Path, "no file named");
+  if (Path.empty()) RefuseInput(Path, "no file named");
   // Not blocking: a FIFO without a writer would hold the open for ever.
   const int file = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) Refuse(Path, std::string("cannot open (") + std::strerror(errno) + ")");
+  if (file < 0) RefuseInput(Path, std::string("cannot open (") + std::strerror(errno) + ")");
   struct stat st {};
   std::string bytes;
   std::string why;
@@ -51,7 +104,7 @@ std::string ReadProbeInput(const std::string& Path, size_t MaxBytes) {
     bytes.resize(got);
   }
   close(file);
-  if (!why.empty()) Refuse(Path, why);
+  if (!why.empty()) RefuseInput(Path, why);
   return bytes;
 }
 

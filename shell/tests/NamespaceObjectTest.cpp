@@ -154,11 +154,11 @@ TEST_F(ShellNamespaceTest, ProbeParsesAndListsStoredPIDLs) {
   } parses[] = {
       {"'" + Hex(file) + "'", 0, dir / "b\xff.txt\n", ""},
       {"04002f000000", 0, "/\n", ""},
-      {"01", 2, "", "invalid item identifier list\n"},
-      {"0400", 2, "", "invalid item identifier list\n"},
-      {"05002f00000000", 2, "", "invalid item identifier list\n"},
-      {"zz", 2, "", "invalid item identifier list\n"},
-      {"0600990000000000", 2, "", "invalid item identifier list\n"},  // a foreign item
+      {"01", 2, "", "shell_probe: 01: invalid item identifier list\n"},
+      {"0400", 2, "", "shell_probe: 0400: invalid item identifier list\n"},
+      {"05002f00000000", 2, "", "shell_probe: 05002f00000000: invalid item identifier list\n"},
+      {"zz", 2, "", "shell_probe: zz: invalid item identifier list\n"},
+      {"0600990000000000", 2, "", "shell_probe: 0600990000000000: invalid item identifier list\n"},  // a foreign item
   };
   for (const auto& c : parses) {
     const ProbeRun run = RunProbe("parse " + c.hex);
@@ -195,7 +195,7 @@ TEST_F(ShellNamespaceTest, ProbeParsesAndListsStoredPIDLs) {
     const ProbeRun refused = RunProbe("pidllist " + file);
     EXPECT_EQ(refused.status, 2) << file;
     EXPECT_EQ(refused.out, "") << file;
-    EXPECT_EQ(refused.err.rfind(file + ": ", 0), 0u) << refused.err;
+    EXPECT_EQ(refused.err.rfind("shell_probe: " + file + ": ", 0), 0u) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << file;
   }
   const ProbeRun usage = RunProbe("pidllist");

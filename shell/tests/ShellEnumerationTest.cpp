@@ -261,9 +261,9 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
     std::string out, err;
   } cases[] = {
       {t + "/shut", 0, "", ""},
-      {t + "/s0", 2, "", "not a folder\n"},
-      {t + "/absent", 2, "", "Trying to create a TNamespace on a non existant File object\n"},
-      {t + "/loop", 2, "", "not a folder\n"},
+      {t + "/s0", 2, "", "shell_probe: " + t + "/s0: not a folder\n"},
+      {t + "/absent", 2, "", "shell_probe: " + t + "/absent: Trying to create a TNamespace on a non existant File object\n"},
+      {t + "/loop", 2, "", "shell_probe: " + t + "/loop: not a folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

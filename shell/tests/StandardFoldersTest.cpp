@@ -229,7 +229,7 @@ TEST_F(StandardFoldersTest, ProbePrintsItemLists) {
   std::ifstream err(Tree / "err");
   std::stringstream text;
   text << err.rdbuf();
-  EXPECT_EQ(text.str(), "Trying to create a TNamespace on a non existant File object\n");
+  EXPECT_EQ(text.str(), "shell_probe: " + (Tree / "none") + ": Trying to create a TNamespace on a non existant File object\n");
 }
 
 TEST_F(StandardFoldersTest, ProbeExpandsEveryToken) {

@@ -7,6 +7,11 @@
 // first stored skin; with none of these the skin is removed. A skin is always read into a
 // copy aside and takes the place of the current one only when it has loaded completely, so a
 // failed load leaves the current skin, its name and its arrays as they were.
+//
+// Implemented: skins from folders, packed files and stored skins, their sections, masks,
+// patterns and general data, hue and saturation changes, skinned menus and animations. Not
+// here (skin/README.md): skins of its own (a program brings them), desktop composition and
+// visual styles (the platform has neither).
 #include <array>
 #include <memory>
 #include <string>

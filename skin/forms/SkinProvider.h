@@ -7,6 +7,11 @@
 // At most one provider per form works: one made at run time on a form that has a placed
 // provider stays inert.
 //
+// Implemented: the skinned frame, title bar and buttons, borders, system menu, MDI areas,
+// extended borders in a layered window, title-button and minimising animations. Not here
+// (skin/README.md): anything drawn through desktop composition, which the platform lacks;
+// tool bars of the third-party tool-bar library keep their buttons' own painting.
+//
 // Its members are spread over files by subject: SkinProvider.cpp (life), FormMetrics.cpp
 // (frame widths, caption heights, sizes, predicates), FormGeometry.cpp (image geometry),
 // FormRegion.cpp (window region), FrameServices.cpp (redraw locks, frame repaint), FormImage.cpp

@@ -31,6 +31,23 @@ bool IsEdge(const TNodeHitInfo& Hit) {
 
 }  // namespace
 
+// What a press hit and what it may do, as HandleMouseDown's steps share it.
+struct TBaseVirtualTree::TMouseDownClick {
+  TVTSelectionOptions Selection;
+  TVTMiscOptions Misc;
+  TNodeHitPositions At;
+  PVirtualNode HitNode = nullptr;
+  TColumnIndex HitColumn = NoColumn;
+  TPoint Point{};
+  TShiftState Shift;  // without Alt
+  bool AltPressed = false, ShiftEmpty = true;
+  // The column the click focuses, and whether that is another one.
+  TColumnIndex NewColumn = NoColumn;
+  bool ColumnChange = false, NodeChange = false;
+  bool IsLabelHit = false, IsCellHit = false, IsAnyHit = false;
+  bool MultiSelect = false, NodeSelected = false, FullRowDrag = false, AutoDrag = false;
+};
+
 // --- Messages ---
 
 void TBaseVirtualTree::WMLButtonDown(TMessage& Message) {
@@ -126,140 +143,176 @@ void TBaseVirtualTree::WMMButtonDblClk(TMessage& Message) {
 
 void TBaseVirtualTree::HandleMouseDown(TMessage& Message, TNodeHitInfo& HitInfo) {
   if (FStates.Contains(tsWheelPanning) || FStates.Contains(tsWheelScrolling)) return StopWheelPanning();
-  if (FStates.Contains(tsEditPending)) {
-    StopTimer(EditTimer);
-    DoStateChange({}, {tsEditPending});
-  }
-  if (FStates.Contains(tsEditing) && !DoEndEdit()) return;
+  if (!EndEditForMouseDown()) return;
   if (!Focused() && CanFocus()) {
     SetFocus();
     // Taking the focus may have scrolled the focused node into view.
     GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, HitInfo);
   }
-  const TCustomVirtualTreeOptions* options = TreeOptionsObject();
-  const TVTSelectionOptions selection = options->SelectionOptions();
-  const TVTMiscOptions misc = options->MiscOptions();
-  TVTHeader* header = Header();
-  TVirtualTreeColumns* columns = header->Columns();
-  const TNodeHitPositions at = HitInfo.HitPositions;
-  PVirtualNode hitNode = HitInfo.HitNode;
-  const TColumnIndex hitColumn = HitInfo.HitColumn;
-  const TPoint point = Message.Pos();
-  columns->SetClickIndex(hitColumn);
-
-  bool columnChange = false;
-  TColumnIndex newColumn = FFocusedColumn;
-  if (at.Contains(hpOnLabel) || selection.Contains(toFullRowSelect) || misc.Contains(toGridExtensions)) {
-    columnChange = hitColumn != FFocusedColumn;
-    newColumn = selection.Contains(toExtendedFocus) ? hitColumn : header->MainColumn();
-  }
-  if (columnChange && !header->ColumnAllowsFocus(newColumn)) {
-    columnChange = false;
-    newColumn = FFocusedColumn;
-  }
-  const bool nodeChange = hitNode != FFocusedNode;
-  TShiftState shift = ShiftOf(Message);
-  const bool altPressed = shift.Contains(ssAlt);
-  shift.Exclude(ssAlt);
-
-  const bool isLabelHit = !altPressed && !selection.Contains(toSimpleDrawSelection) &&
-                          (at.Contains(hpOnLabel) || at.Contains(hpOnImage));
-  const bool isCellHit = !altPressed && !isLabelHit && hitNode && !at.Contains(hpOnButton) &&
-                         !at.Contains(hpOnCheckBox) &&
-                         (selection.Contains(toFullRowSelect) || (misc.Contains(toGridExtensions) && hitColumn >= 0));
-  const bool isAnyHit = isLabelHit || isCellHit;
-  const bool multiSelect = selection.Contains(toMultiSelect);
-  const bool shiftEmpty = shift.Empty();
-  const bool nodeSelected = isAnyHit && hitNode->Flags.Contains(nfSelected);
-  const bool fullRowDrag = misc.Contains(toFullRowDrag);
-
-  bool autoDrag = (DragMode() == dmAutomatic || FStates.Contains(tsLibDragging)) && (!isCellHit || fullRowDrag);
-  if (hitNode && !autoDrag && DragMode() == dmManual)
-    autoDrag = DoDragAllowed(hitNode, newColumn) && (!isCellHit || fullRowDrag);
-
-  PVirtualNode edgeNode = nullptr;
-  if (Message.Msg == WM_LBUTTONDOWN && misc.Contains(toNodeHeightResize) && OnFixedColumnEdge(HitInfo, edgeNode)) {
-    if (edgeNode) {
-      FHeightTrackNode = edgeNode;
-      FHeightTrackColumn = hitColumn;
-      const TRect cell = GetNodeDisplayRect(edgeNode, hitColumn, false, false, false);
-      FHeightTrackPoint = {cell.left, cell.top};
-      DoStateChange({tsNodeHeightTrackPending});
-      return;
-    }
-  }
-  if (at.Contains(hpOnButton) && hitNode && hitNode->Flags.Contains(nfHasChildren)) return ToggleNodeExpansion(hitNode);
-  if (at.Contains(hpOnCheckBox)) {
-    if (hitNode) StartCheckClick(hitNode);
+  const TMouseDownClick click = ClassifyMouseDown(Message, HitInfo);
+  if (Message.Msg == WM_LBUTTONDOWN && StartHeightTrackingAt(click, HitInfo)) return;
+  if (click.At.Contains(hpOnButton) && click.HitNode && click.HitNode->Flags.Contains(nfHasChildren))
+    return ToggleNodeExpansion(click.HitNode);
+  if (click.At.Contains(hpOnCheckBox)) {
+    if (click.HitNode) StartCheckClick(click.HitNode);
     return;
   }
-
-  if ((FRoot->ChildCount > 0 && shiftEmpty) || FSelectionCount == 0) {
-    PVirtualNode levelNode = hitNode ? hitNode : GetLastVisibleNode();
-    FLastSelectionLevel = levelNode ? TColumnIndex(GetNodeLevel(levelNode)) : -1;
-  }
-  if (multiSelect && shiftEmpty && isAnyHit && autoDrag && nodeSelected && !FSelectionLocked)
-    DoStateChange({tsClearPending});
-  const bool canClear =
-      !autoDrag && (!FStates.Contains(tsRightButtonDown) || !HasPopupMenu(hitNode, hitColumn, point));
-  if (!FSelectionLocked && ((!(isAnyHit || fullRowDrag) && multiSelect && shiftEmpty) ||
-                            (isAnyHit && (!nodeSelected || canClear) && (shiftEmpty || !multiSelect)))) {
-    TreeAssert(!FStates.Contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
-    if (nodeSelected || (altPressed && hitNode && hitColumn == header->MainColumn())) {
-      // Reselecting the hit node alone is a change too when it was not selected before.
-      const bool needChange = FSelectionCount > 1 || !hitNode->Flags.Contains(nfSelected);
-      InternalClearSelection();
-      InternalAddToSelection(hitNode, true);
-      if (needChange) {
-        Invalidate();
-        ReportChange(nullptr);
-      }
-    } else {
-      UnselectAll();
-    }
-  }
-  if (Focused() && (at.Contains(hpOnLabel) || (misc.Contains(toGridExtensions) && at.Contains(hpOnItem))) &&
-      nodeSelected && !columnChange && shiftEmpty)
-    DoStateChange({tsEditPending});
-
-  if (!selection.Contains(toDisableDrawSelection) && !(isLabelHit || fullRowDrag) && multiSelect) {
-    SetCapture(Handle());
-    DoStateChange({tsDrawSelPending});
-    FDrawSelShiftState = shift;
-    const TPoint start{point.x + FEffectiveOffsetX, point.y - FOffsetY};
-    FNewDrawSelRect = {start.x, start.y, start.x, start.y};
-    FOldDrawSelRect = {};
-    if (!isCellHit) return;
-  }
-
-  FLastClickPos = point;
-  if (isAnyHit && DoFocusChanging(FFocusedNode, hitNode, FFocusedColumn, newColumn)) {
-    if (columnChange) {
-      InvalidateColumn(FFocusedColumn);
-      InvalidateColumn(newColumn);
-      FFocusedColumn = newColumn;
-    }
-    if (DragKind() == dkDock) {
-      StopTimer(ScrollTimer);
-      DoStateChange({}, {tsScrollPending, tsScrolling});
-    }
-    PVirtualNode lastFocused = FFocusedNode;
-    if (nodeChange) DoFocusNode(hitNode, false);
-    if (multiSelect && !shiftEmpty) {
-      HandleClickSelection(lastFocused, hitNode, shift, autoDrag);
-    } else {
-      if (shiftEmpty) FRangeAnchor = hitNode;
-      if (!nodeSelected) AddNodeToSelection(hitNode);
-    }
-    if (nodeChange || columnChange) {
-      ScrollNodeIntoView(FFocusedNode, selection.Contains(toCenterScrollIntoView),
-                         !options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
-      DoFocusChange(FFocusedNode, FFocusedColumn);
-    }
-  }
+  ClearSelectionForClick(click);
+  PendEditForClick(click);
+  if (StartDrawSelectionForClick(click) && !click.IsCellHit) return;
+  FLastClickPos = click.Point;
+  if (click.IsAnyHit && DoFocusChanging(FFocusedNode, click.HitNode, FFocusedColumn, click.NewColumn))
+    FocusClickedCell(click);
   const bool buttonDown = FStates.Contains(tsLeftButtonDown) || FStates.Contains(tsRightButtonDown) ||
                           FStates.Contains(tsMiddleButtonDown);
-  if (autoDrag && isAnyHit && buttonDown) BeginNodeDrag(false, -1);
+  if (click.AutoDrag && click.IsAnyHit && buttonDown) BeginNodeDrag(false, -1);
+}
+
+// A pending edit is called off; a running one must end first. False when it refused to.
+bool TBaseVirtualTree::EndEditForMouseDown() {
+  if (FStates.Contains(tsEditPending)) {
+    StopTimer(EditTimer);
+    DoStateChange({}, {tsEditPending});
+  }
+  return !FStates.Contains(tsEditing) || DoEndEdit();
+}
+
+// What the press hit and what it may do: the column it focuses, the kind of hit, the keys
+// held and whether it may start a drag. Records the column for the column click.
+TBaseVirtualTree::TMouseDownClick TBaseVirtualTree::ClassifyMouseDown(const TMessage& Message,
+                                                                      const TNodeHitInfo& HitInfo) {
+  const TCustomVirtualTreeOptions* options = TreeOptionsObject();
+  TMouseDownClick c;
+  c.Selection = options->SelectionOptions();
+  c.Misc = options->MiscOptions();
+  c.At = HitInfo.HitPositions;
+  c.HitNode = HitInfo.HitNode;
+  c.HitColumn = HitInfo.HitColumn;
+  c.Point = Message.Pos();
+  TVTHeader* header = Header();
+  header->Columns()->SetClickIndex(c.HitColumn);
+
+  c.NewColumn = FFocusedColumn;
+  if (c.At.Contains(hpOnLabel) || c.Selection.Contains(toFullRowSelect) || c.Misc.Contains(toGridExtensions)) {
+    c.ColumnChange = c.HitColumn != FFocusedColumn;
+    c.NewColumn = c.Selection.Contains(toExtendedFocus) ? c.HitColumn : header->MainColumn();
+  }
+  if (c.ColumnChange && !header->ColumnAllowsFocus(c.NewColumn)) {
+    c.ColumnChange = false;
+    c.NewColumn = FFocusedColumn;
+  }
+  c.NodeChange = c.HitNode != FFocusedNode;
+  c.Shift = ShiftOf(Message);
+  c.AltPressed = c.Shift.Contains(ssAlt);
+  c.Shift.Exclude(ssAlt);
+  c.ShiftEmpty = c.Shift.Empty();
+
+  c.IsLabelHit = !c.AltPressed && !c.Selection.Contains(toSimpleDrawSelection) &&
+                 (c.At.Contains(hpOnLabel) || c.At.Contains(hpOnImage));
+  c.IsCellHit = !c.AltPressed && !c.IsLabelHit && c.HitNode && !c.At.Contains(hpOnButton) &&
+                !c.At.Contains(hpOnCheckBox) &&
+                (c.Selection.Contains(toFullRowSelect) || (c.Misc.Contains(toGridExtensions) && c.HitColumn >= 0));
+  c.IsAnyHit = c.IsLabelHit || c.IsCellHit;
+  c.MultiSelect = c.Selection.Contains(toMultiSelect);
+  c.NodeSelected = c.IsAnyHit && c.HitNode->Flags.Contains(nfSelected);
+  c.FullRowDrag = c.Misc.Contains(toFullRowDrag);
+
+  c.AutoDrag = (DragMode() == dmAutomatic || FStates.Contains(tsLibDragging)) && (!c.IsCellHit || c.FullRowDrag);
+  if (c.HitNode && !c.AutoDrag && DragMode() == dmManual)
+    c.AutoDrag = DoDragAllowed(c.HitNode, c.NewColumn) && (!c.IsCellHit || c.FullRowDrag);
+  return c;
+}
+
+// A left press on a row edge of a fixed column waits to track that row's height.
+bool TBaseVirtualTree::StartHeightTrackingAt(const TMouseDownClick& Click, const TNodeHitInfo& HitInfo) {
+  PVirtualNode edgeNode = nullptr;
+  if (!Click.Misc.Contains(toNodeHeightResize) || !OnFixedColumnEdge(HitInfo, edgeNode) || !edgeNode) return false;
+  FHeightTrackNode = edgeNode;
+  FHeightTrackColumn = HitInfo.HitColumn;
+  const TRect cell = GetNodeDisplayRect(edgeNode, HitInfo.HitColumn, false, false, false);
+  FHeightTrackPoint = {cell.left, cell.top};
+  DoStateChange({tsNodeHeightTrackPending});
+  return true;
+}
+
+// The level a later Shift click keeps to, and the selection the press replaces: at once, or
+// at the release when a drag may yet take the selection along.
+void TBaseVirtualTree::ClearSelectionForClick(const TMouseDownClick& Click) {
+  if ((FRoot->ChildCount > 0 && Click.ShiftEmpty) || FSelectionCount == 0) {
+    PVirtualNode levelNode = Click.HitNode ? Click.HitNode : GetLastVisibleNode();
+    FLastSelectionLevel = levelNode ? TColumnIndex(GetNodeLevel(levelNode)) : -1;
+  }
+  if (Click.MultiSelect && Click.ShiftEmpty && Click.IsAnyHit && Click.AutoDrag && Click.NodeSelected &&
+      !FSelectionLocked)
+    DoStateChange({tsClearPending});
+  const bool canClear = !Click.AutoDrag && (!FStates.Contains(tsRightButtonDown) ||
+                                            !HasPopupMenu(Click.HitNode, Click.HitColumn, Click.Point));
+  if (FSelectionLocked ||
+      !((!(Click.IsAnyHit || Click.FullRowDrag) && Click.MultiSelect && Click.ShiftEmpty) ||
+        (Click.IsAnyHit && (!Click.NodeSelected || canClear) && (Click.ShiftEmpty || !Click.MultiSelect))))
+    return;
+  TreeAssert(!FStates.Contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
+  if (Click.NodeSelected || (Click.AltPressed && Click.HitNode && Click.HitColumn == Header()->MainColumn())) {
+    // Reselecting the hit node alone is a change too when it was not selected before.
+    const bool needChange = FSelectionCount > 1 || !Click.HitNode->Flags.Contains(nfSelected);
+    InternalClearSelection();
+    InternalAddToSelection(Click.HitNode, true);
+    if (needChange) {
+      Invalidate();
+      ReportChange(nullptr);
+    }
+  } else {
+    UnselectAll();
+  }
+}
+
+// A second press on the selected node's label (or, with grid extensions, anywhere on the
+// row) in the focused tree may start editing at the release.
+void TBaseVirtualTree::PendEditForClick(const TMouseDownClick& Click) {
+  const bool onItem =
+      Click.At.Contains(hpOnLabel) || (Click.Misc.Contains(toGridExtensions) && Click.At.Contains(hpOnItem));
+  if (Focused() && onItem && Click.NodeSelected && !Click.ColumnChange && Click.ShiftEmpty)
+    DoStateChange({tsEditPending});
+}
+
+// A press off a label in a multi-selection tree may start a rubber band; true when it did.
+bool TBaseVirtualTree::StartDrawSelectionForClick(const TMouseDownClick& Click) {
+  if (Click.Selection.Contains(toDisableDrawSelection) || Click.IsLabelHit || Click.FullRowDrag || !Click.MultiSelect)
+    return false;
+  SetCapture(Handle());
+  DoStateChange({tsDrawSelPending});
+  FDrawSelShiftState = Click.Shift;
+  const TPoint start{Click.Point.x + FEffectiveOffsetX, Click.Point.y - FOffsetY};
+  FNewDrawSelRect = {start.x, start.y, start.x, start.y};
+  FOldDrawSelRect = {};
+  return true;
+}
+
+// The hit cell becomes the focused one, selected by the click and its keys, and is scrolled
+// into view.
+void TBaseVirtualTree::FocusClickedCell(const TMouseDownClick& Click) {
+  if (Click.ColumnChange) {
+    InvalidateColumn(FFocusedColumn);
+    InvalidateColumn(Click.NewColumn);
+    FFocusedColumn = Click.NewColumn;
+  }
+  if (DragKind() == dkDock) {
+    StopTimer(ScrollTimer);
+    DoStateChange({}, {tsScrollPending, tsScrolling});
+  }
+  PVirtualNode lastFocused = FFocusedNode;
+  if (Click.NodeChange) DoFocusNode(Click.HitNode, false);
+  if (Click.MultiSelect && !Click.ShiftEmpty) {
+    HandleClickSelection(lastFocused, Click.HitNode, Click.Shift, Click.AutoDrag);
+  } else {
+    if (Click.ShiftEmpty) FRangeAnchor = Click.HitNode;
+    if (!Click.NodeSelected) AddNodeToSelection(Click.HitNode);
+  }
+  if (Click.NodeChange || Click.ColumnChange) {
+    ScrollNodeIntoView(FFocusedNode, Click.Selection.Contains(toCenterScrollIntoView),
+                       !TreeOptionsObject()->AutoOptions().Contains(toDisableAutoscrollOnFocus));
+    DoFocusChange(FFocusedNode, FFocusedColumn);
+  }
 }
 
 void TBaseVirtualTree::HandleClickSelection(PVirtualNode, PVirtualNode NewNode, TShiftState Shift, bool DragPending) {

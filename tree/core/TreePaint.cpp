@@ -76,6 +76,38 @@ struct TPaintingGuard {
 
 }  // namespace
 
+// What one pass of PaintTreeArea keeps from row to row.
+struct TBaseVirtualTree::TTreeAreaPaint {
+  TCanvas* TargetCanvas;
+  TRect Window;
+  TPoint Target;
+  TVTCellPaintOptions PaintOptions;
+  TVTPaintOptions Paint;  // the tree's, as they were when the pass began
+  TBitmap RowBitmap{};    // every row is painted here first
+  TCanvas* Row = nullptr;
+  int WindowWidth = 0;
+  // The draw selection, moved up by each row painted so that it stays in row coordinates.
+  TRect SelectionRect{};
+  bool SelectionShown = false;
+  TRect RowRect{};  // the whole row, as wide as the client or the virtual area
+  bool UseBackground = false, HasImages = false, HasStateImages = false, HasColumns = false;
+  TVirtualTreeColumns* Columns = nullptr;
+  TVTCellPaintOptions BaseOptions{};  // PaintOptions less what the tree hides
+  int NodeTop = 0;                    // of the next row, in the virtual area
+  TRect TargetRect{};                 // the current row on the target
+  int TargetBottom = 0;
+  TColumnIndex FirstPaintedColumn = InvalidColumn;
+  int ButtonWidth = 0;
+  TColumnIndex MainColumn = NoColumn;
+  TVTPaintInfo Info{};
+};
+
+// One node's row: its tree lines and where its button and images go.
+struct TBaseVirtualTree::TRowLayout {
+  TLineImage LineImage;
+  int Level = 0, SelectedLevel = 0, Height = 0, ButtonLeft = 0, VAlign = 0, ButtonTop = 0;
+};
+
 // --- Events ---
 
 void TBaseVirtualTree::DoAfterCellPaint(TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column, TRect CellRect) {
@@ -204,150 +236,203 @@ void TBaseVirtualTree::ComputeVerticalAlignment(PVirtualNode Node, bool HasImage
 void TBaseVirtualTree::PaintTreeArea(TCanvas* TargetCanvas, TRect Window, TPoint Target,
                                      TVTCellPaintOptions PaintOptions, TPixelFormat PixelFormat) {
   if (FStates.Contains(tsPainting)) return;
-  TCustomVirtualTreeOptions* options = TreeOptionsObject();
-  const TVTPaintOptions paint = options->PaintOptions();
-  const bool blending = ProcessorHasMMX() && (FDrawSelectionMode == smBlendedRectangle ||
-                                              FStates.Contains(tsUseThemes) || paint.Contains(toUseBlendedSelection));
-  TBitmap rowBitmap;
-  rowBitmap.SetPixelFormat(blending ? pf32bit : PixelFormat);
-  TCanvas* row = rowBitmap.Canvas();
-  row->Lock();
+  TTreeAreaPaint area{TargetCanvas, Window, Target, PaintOptions, TreeOptionsObject()->PaintOptions()};
+  area.RowBitmap.SetPixelFormat(RowBitmapFormat(area.Paint, PixelFormat));
+  area.Row = area.RowBitmap.Canvas();
+  area.Row->Lock();
   TPaintingGuard guard{[&] {
-    row->Unlock();
+    area.Row->Unlock();
     if (FStates.Contains(tsPainting)) DoStateChange({}, {tsPainting});
   }};
   DoStateChange({tsPainting});
   DoBeforePaint(TargetCanvas);
 
-  const int windowWidth = RectWidth(Window);
-  rowBitmap.SetSize(windowWidth, 0);
-  SetMapMode(row->Handle(), GetMapMode(TargetCanvas->Handle()));
-
-  TRect selectionRect{};
-  const bool showSelectionRect = FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting);
-  if (showSelectionRect) selectionRect = DrawSelectionRect();
-  const bool selectionShown = showSelectionRect && !IsRectEmpty(&selectionRect);
-
-  const int rowWidth = std::max(ClientWidth(), FRangeX);
-  TRect rowRect{0, 0, rowWidth, 0};
-  const bool useBackground = paint.Contains(toShowBackground) && dynamic_cast<TBitmap*>(FBackground->Graphic()) &&
-                             !FBackground->Graphic()->GetEmpty() && PaintOptions.Contains(cpoBackground);
-  const bool hasImages = FImages != nullptr, hasStateImages = FStateImages != nullptr;
-  TVirtualTreeColumns* columns = Header()->Columns();
-  const bool hasColumns = columns->Count() > 0;
-
-  TVTCellPaintOptions baseOptions = PaintOptions;
-  if (paint.Contains(toAlwaysHideSelection) || (!Focused() && paint.Contains(toHideSelection)))
-    baseOptions.Exclude(cpoSelection);
-  if (paint.Contains(toHideFocusRect)) baseOptions.Exclude(cpoFocusRect);
-
-  int nodeTop = 0;
-  PVirtualNode node = NodeAtPointWithTop(0, Window.top, false, nodeTop);
-  if (!node) nodeTop = Window.top;
-  if (selectionShown) selectionRect = RectOffset(selectionRect, 0, -nodeTop);
-  TRect targetRect{Target.x, Target.y + nodeTop - Window.top, Target.x + windowWidth, Target.y + nodeTop - Window.top};
-  const int targetBottom = Target.y + RectHeight(Window);
-  TColumnIndex firstPaintedColumn = InvalidColumn;
-  const int buttonWidth = FButtons[0]->Width();
-  const TColumnIndex mainColumn = Header()->GetMainColumn();
-
-  TVTPaintInfo info;
-  info.TargetCanvas = row;
-  while (node) {
-    // Halves round to even: an indent of 18 and a button of 9 put the button at 4.
-    int buttonLeft = int(std::lrint((int(FIndent) - buttonWidth) / 2.0));
-    TLineImage lineImage;
-    int selectedLevel = BuildLineImage(node, lineImage);
-    const int level = int(lineImage.size());
-    if (!paint.Contains(toFixedIndent)) buttonLeft += (level - 1) * int(FIndent);
-    if (!node->Flags.Contains(nfInitialized)) InitNode(node);
-    if (node->Flags.Contains(nfSelected) && !paint.Contains(toChildrenAbove)) ++selectedLevel;
-    MeasureNodeHeight(Canvas(), node);
-    const int height = int(node->NodeHeight);
-    info.Node = node;
-    info.PatternOrigin = {Mod2(Window.left), Mod2(nodeTop)};
-    nodeTop += height;
-    targetRect.bottom = targetRect.top + height;
-
-    if (selectedLevel > 0 || !PaintOptions.Contains(cpoSelectedOnly)) {
-      if (rowBitmap.GetHeight() != height) {
-        rowBitmap.SetHeight(0);
-        rowBitmap.SetHeight(height);
-        SetWindowOrgEx(row->Handle(), Window.left, 0, nullptr);
-        rowRect.bottom = height;
-      }
-      SetBrushOrgEx(row->Handle(), info.PatternOrigin.x, info.PatternOrigin.y, nullptr);
-      int vAlign = 0, buttonTop = 0;
-      ComputeVerticalAlignment(node, hasImages, hasStateImages, vAlign, buttonTop);
-      if (!DoBeforeItemPaint(row, node, rowRect)) {
-        info.Options = baseOptions;
-        EraseNodeBackground(info, useBackground, {Window.left, targetRect.top, Window.right, targetRect.bottom}, true);
-        TColumnIndex column = hasColumns ? columns->FirstVisibleColumn() : NoColumn;
-        info.CellRect = {rowRect.left, 0, rowRect.right, height};
-        while (!hasColumns || column >= 0) {
-          TColumnIndex next = InvalidColumn;
-          TVirtualTreeColumn* item = hasColumns ? columns->ItemAt(column) : nullptr;
-          info.Column = column;
-          if (item) {
-            if (firstPaintedColumn == InvalidColumn) firstPaintedColumn = column;
-            info.Position = item->Position();
-            item->AbsoluteBounds(info.CellRect.left, info.CellRect.right);
-            info.CellRect.top = 0;
-            info.CellRect.bottom = height;
-            info.BiDi = item->BiDiMode();
-            info.TextAlignment = item->Alignment();
-          } else {
-            info.Position = 0;
-            info.BiDi = BiDiMode();
-            info.TextAlignment = FAlignment;
-          }
-          if (info.CellRect.left >= Window.right) break;
-          info.Options = baseOptions;
-          const bool editing = FStates.Contains(tsEditing) && node == FFocusedNode &&
-                               (!hasColumns || column == FEditColumn);
-          if (editing) info.Options.Exclude(cpoSelection);
-          if (!hasColumns || (node->Flags.Contains(nfSelected) &&
-                              options->SelectionOptions().Contains(toFullRowSelect) &&
-                              info.Options.Contains(cpoSelection)) ||
-              (item && item->Options().Contains(coParentColor)))
-            info.Options.Exclude(cpoColumnColor);
-          const bool isMain = column == mainColumn;
-          if (info.BiDi != bdLeftToRight) {
-            if (info.TextAlignment == taLeftJustify) info.TextAlignment = taRightJustify;
-            else if (info.TextAlignment == taRightJustify) info.TextAlignment = taLeftJustify;
-          }
-          if ((item && !item->Options().Contains(coVisible)) ||
-              (PaintOptions.Contains(cpoMainColumnOnly) && !isMain)) {
-            next = columns->NextVisibleColumn(column);
-          } else {
-            AdjustPaintCellRect(info, next);
-            if (info.CellRect.right > Window.left)
-              PaintCell(info, lineImage, level, vAlign, buttonTop, buttonLeft, Window, windowWidth);
-          }
-          if (!hasColumns) break;
-          SelectClipRgn(row->Handle(), nullptr);
-          if (next < 0) break;
-          column = next;
-        }
-        DoAfterItemPaint(row, node, rowRect);
-        if (node == FDropTargetNode && paint.Contains(toShowDropmark) && info.Options.Contains(cpoDropMark))
-          PaintDropMark(row, rowRect);
-      }
-      if (selectionShown)
-        PaintSelectionRectangle(row, Window.left, selectionRect, {0, 0, windowWidth, height});
-      BitBlt(TargetCanvas->Handle(), targetRect.left, targetRect.top, windowWidth, height, row->Handle(),
-             Window.left, 0, SRCCOPY);
-    }
-    targetRect.top += height;
-    if (targetRect.top >= targetBottom) break;
-    if (selectionShown) selectionRect = RectOffset(selectionRect, 0, -height);
-    node = GetNextVisibleNode(node, true);
-  }
-
-  if (targetRect.top < targetBottom)
-    PaintFreeArea(TargetCanvas, Window, Target, targetRect.top, targetBottom, PaintOptions, useBackground,
-                  firstPaintedColumn);
+  PrepareTreeAreaPaint(area);
+  for (PVirtualNode node = FirstNodeInArea(area); node; node = GetNextVisibleNode(node, true))
+    if (!PaintAreaRow(area, node)) break;
+  if (area.TargetRect.top < area.TargetBottom)
+    PaintFreeArea(TargetCanvas, Window, Target, area.TargetRect.top, area.TargetBottom, PaintOptions,
+                  area.UseBackground, area.FirstPaintedColumn);
   DoAfterPaint(TargetCanvas);
+}
+
+// Blended selections need the row bitmap's alpha channel.
+TPixelFormat TBaseVirtualTree::RowBitmapFormat(TVTPaintOptions Paint, TPixelFormat Requested) const {
+  const bool blending = ProcessorHasMMX() && (FDrawSelectionMode == smBlendedRectangle ||
+                                              FStates.Contains(tsUseThemes) || Paint.Contains(toUseBlendedSelection));
+  return blending ? pf32bit : Requested;
+}
+
+void TBaseVirtualTree::PrepareTreeAreaPaint(TTreeAreaPaint& Area) {
+  const TVTPaintOptions paint = Area.Paint;
+  Area.WindowWidth = RectWidth(Area.Window);
+  Area.RowBitmap.SetSize(Area.WindowWidth, 0);
+  SetMapMode(Area.Row->Handle(), GetMapMode(Area.TargetCanvas->Handle()));
+
+  if (FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting)) {
+    Area.SelectionRect = DrawSelectionRect();
+    Area.SelectionShown = !IsRectEmpty(&Area.SelectionRect);
+  }
+  Area.RowRect = {0, 0, std::max(ClientWidth(), FRangeX), 0};
+  Area.UseBackground = paint.Contains(toShowBackground) && dynamic_cast<TBitmap*>(FBackground->Graphic()) &&
+                       !FBackground->Graphic()->GetEmpty() && Area.PaintOptions.Contains(cpoBackground);
+  Area.HasImages = FImages != nullptr;
+  Area.HasStateImages = FStateImages != nullptr;
+  Area.Columns = Header()->Columns();
+  Area.HasColumns = Area.Columns->Count() > 0;
+
+  Area.BaseOptions = Area.PaintOptions;
+  if (paint.Contains(toAlwaysHideSelection) || (!Focused() && paint.Contains(toHideSelection)))
+    Area.BaseOptions.Exclude(cpoSelection);
+  if (paint.Contains(toHideFocusRect)) Area.BaseOptions.Exclude(cpoFocusRect);
+}
+
+// The node at the window's top; the rows and the draw selection are placed from its top.
+PVirtualNode TBaseVirtualTree::FirstNodeInArea(TTreeAreaPaint& Area) {
+  const TRect& window = Area.Window;
+  PVirtualNode node = NodeAtPointWithTop(0, window.top, false, Area.NodeTop);
+  if (!node) Area.NodeTop = window.top;
+  if (Area.SelectionShown) Area.SelectionRect = RectOffset(Area.SelectionRect, 0, -Area.NodeTop);
+  const int top = Area.Target.y + Area.NodeTop - window.top;
+  Area.TargetRect = {Area.Target.x, top, Area.Target.x + Area.WindowWidth, top};
+  Area.TargetBottom = Area.Target.y + RectHeight(window);
+  Area.ButtonWidth = FButtons[0]->Width();
+  Area.MainColumn = Header()->GetMainColumn();
+  Area.Info.TargetCanvas = Area.Row;
+  return node;
+}
+
+bool TBaseVirtualTree::PaintAreaRow(TTreeAreaPaint& Area, PVirtualNode Node) {
+  TRowLayout row = LayoutAreaRow(Area, Node);
+  if (row.SelectedLevel > 0 || !Area.PaintOptions.Contains(cpoSelectedOnly)) PaintRowBitmap(Area, Node, row);
+  Area.TargetRect.top += row.Height;
+  if (Area.TargetRect.top >= Area.TargetBottom) return false;
+  if (Area.SelectionShown) Area.SelectionRect = RectOffset(Area.SelectionRect, 0, -row.Height);
+  return true;
+}
+
+TBaseVirtualTree::TRowLayout TBaseVirtualTree::LayoutAreaRow(TTreeAreaPaint& Area, PVirtualNode Node) {
+  const TVTPaintOptions paint = Area.Paint;
+  TRowLayout row;
+  // Halves round to even: an indent of 18 and a button of 9 put the button at 4.
+  row.ButtonLeft = int(std::lrint((int(FIndent) - Area.ButtonWidth) / 2.0));
+  row.SelectedLevel = BuildLineImage(Node, row.LineImage);
+  row.Level = int(row.LineImage.size());
+  if (!paint.Contains(toFixedIndent)) row.ButtonLeft += (row.Level - 1) * int(FIndent);
+  if (!Node->Flags.Contains(nfInitialized)) InitNode(Node);
+  if (Node->Flags.Contains(nfSelected) && !paint.Contains(toChildrenAbove)) ++row.SelectedLevel;
+  MeasureNodeHeight(Canvas(), Node);
+  row.Height = int(Node->NodeHeight);
+  Area.Info.Node = Node;
+  Area.Info.PatternOrigin = {Mod2(Area.Window.left), Mod2(Area.NodeTop)};
+  Area.NodeTop += row.Height;
+  Area.TargetRect.bottom = Area.TargetRect.top + row.Height;
+  return row;
+}
+
+// The row painted into the row bitmap, then copied to the target.
+void TBaseVirtualTree::PaintRowBitmap(TTreeAreaPaint& Area, PVirtualNode Node, TRowLayout& Row) {
+  TCanvas* canvas = Area.Row;
+  if (Area.RowBitmap.GetHeight() != Row.Height) {
+    Area.RowBitmap.SetHeight(0);
+    Area.RowBitmap.SetHeight(Row.Height);
+    SetWindowOrgEx(canvas->Handle(), Area.Window.left, 0, nullptr);
+    Area.RowRect.bottom = Row.Height;
+  }
+  SetBrushOrgEx(canvas->Handle(), Area.Info.PatternOrigin.x, Area.Info.PatternOrigin.y, nullptr);
+  ComputeVerticalAlignment(Node, Area.HasImages, Area.HasStateImages, Row.VAlign, Row.ButtonTop);
+  if (!DoBeforeItemPaint(canvas, Node, Area.RowRect)) PaintRowItem(Area, Node, Row);
+  if (Area.SelectionShown)
+    PaintSelectionRectangle(canvas, Area.Window.left, Area.SelectionRect, {0, 0, Area.WindowWidth, Row.Height});
+  BitBlt(Area.TargetCanvas->Handle(), Area.TargetRect.left, Area.TargetRect.top, Area.WindowWidth, Row.Height,
+         canvas->Handle(), Area.Window.left, 0, SRCCOPY);
+}
+
+// What the application did not draw itself: background, cells, drop mark.
+void TBaseVirtualTree::PaintRowItem(TTreeAreaPaint& Area, PVirtualNode Node, const TRowLayout& Row) {
+  TVTPaintInfo& info = Area.Info;
+  const TRect& target = Area.TargetRect;
+  info.Options = Area.BaseOptions;
+  EraseNodeBackground(info, Area.UseBackground, {Area.Window.left, target.top, Area.Window.right, target.bottom},
+                      true);
+  PaintRowCells(Area, Node, Row);
+  DoAfterItemPaint(Area.Row, Node, Area.RowRect);
+  if (Node == FDropTargetNode && Area.Paint.Contains(toShowDropmark) && info.Options.Contains(cpoDropMark))
+    PaintDropMark(Area.Row, Area.RowRect);
+}
+
+// The visible columns from the first up to the window's right edge; without columns, one cell
+// as wide as the row.
+void TBaseVirtualTree::PaintRowCells(TTreeAreaPaint& Area, PVirtualNode Node, const TRowLayout& Row) {
+  TVTPaintInfo& info = Area.Info;
+  TColumnIndex column = Area.HasColumns ? Area.Columns->FirstVisibleColumn() : NoColumn;
+  info.CellRect = {Area.RowRect.left, 0, Area.RowRect.right, Row.Height};
+  while (!Area.HasColumns || column >= 0) {
+    TVirtualTreeColumn* item = Area.HasColumns ? Area.Columns->ItemAt(column) : nullptr;
+    PlaceRowCell(Area, column, item, Row.Height);
+    if (info.CellRect.left >= Area.Window.right) break;
+    ChooseRowCellOptions(Area, Node, column, item);
+    const TColumnIndex next = PaintRowCell(Area, column, item, Row);
+    if (!Area.HasColumns) break;
+    SelectClipRgn(Area.Row->Handle(), nullptr);
+    if (next < 0) break;
+    column = next;
+  }
+}
+
+// The cell's column, bounds, reading direction and alignment in the paint info.
+void TBaseVirtualTree::PlaceRowCell(TTreeAreaPaint& Area, TColumnIndex Column, const TVirtualTreeColumn* Item,
+                                    int Height) {
+  TVTPaintInfo& info = Area.Info;
+  info.Column = Column;
+  if (Item) {
+    if (Area.FirstPaintedColumn == InvalidColumn) Area.FirstPaintedColumn = Column;
+    info.Position = Item->Position();
+    Item->AbsoluteBounds(info.CellRect.left, info.CellRect.right);
+    info.CellRect.top = 0;
+    info.CellRect.bottom = Height;
+    info.BiDi = Item->BiDiMode();
+    info.TextAlignment = Item->Alignment();
+  } else {
+    info.Position = 0;
+    info.BiDi = BiDiMode();
+    info.TextAlignment = FAlignment;
+  }
+}
+
+// The cell's paint options: no selection under the editor, no column colour where the
+// selection or the tree's colour covers the cell. Right-to-left cells mirror the alignment.
+void TBaseVirtualTree::ChooseRowCellOptions(TTreeAreaPaint& Area, PVirtualNode Node, TColumnIndex Column,
+                                            const TVirtualTreeColumn* Item) {
+  TVTPaintInfo& info = Area.Info;
+  info.Options = Area.BaseOptions;
+  const bool editing =
+      FStates.Contains(tsEditing) && Node == FFocusedNode && (!Area.HasColumns || Column == FEditColumn);
+  if (editing) info.Options.Exclude(cpoSelection);
+  if (!Area.HasColumns ||
+      (Node->Flags.Contains(nfSelected) && TreeOptionsObject()->SelectionOptions().Contains(toFullRowSelect) &&
+       info.Options.Contains(cpoSelection)) ||
+      (Item && Item->Options().Contains(coParentColor)))
+    info.Options.Exclude(cpoColumnColor);
+  if (info.BiDi != bdLeftToRight) {
+    if (info.TextAlignment == taLeftJustify) info.TextAlignment = taRightJustify;
+    else if (info.TextAlignment == taRightJustify) info.TextAlignment = taLeftJustify;
+  }
+}
+
+// Paints the cell unless it is hidden or left of the window; answers the column painted next.
+TColumnIndex TBaseVirtualTree::PaintRowCell(TTreeAreaPaint& Area, TColumnIndex Column, const TVirtualTreeColumn* Item,
+                                            const TRowLayout& Row) {
+  TVTPaintInfo& info = Area.Info;
+  if ((Item && !Item->Options().Contains(coVisible)) ||
+      (Area.PaintOptions.Contains(cpoMainColumnOnly) && Column != Area.MainColumn))
+    return Area.Columns->NextVisibleColumn(Column);
+  TColumnIndex next = InvalidColumn;
+  AdjustPaintCellRect(info, next);
+  if (info.CellRect.right > Area.Window.left)
+    PaintCell(info, Row.LineImage, Row.Level, Row.VAlign, Row.ButtonTop, Row.ButtonLeft, Area.Window,
+              Area.WindowWidth);
+  return next;
 }
 
 void TBaseVirtualTree::PaintCell(TVTPaintInfo& PaintInfo, const TLineImage& LineImage, int Level, int VAlign,

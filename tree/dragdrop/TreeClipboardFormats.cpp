@@ -5,14 +5,15 @@
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/win/user/Clipboard.h"
 #include "tree/BaseVirtualTree.h"
+#include "tree/ClipboardFormatNames.h"
 
 namespace vt {
 namespace {
 
 constexpr std::string_view kStandardNames[] = {
-    "Plain text",        "Windows bitmap", "Windows metafile", "Symbolic link",           "Data interchange format",
+    CFNamePlainText,     "Windows bitmap", "Windows metafile", "Symbolic link",           "Data interchange format",
     "Tiff image",        "OEM text",       "DIB image",        "Palette data",            "Pen data",
-    "Riff audio data",   "Wav audio data", "Unicode text",     "Enhanced metafile image", "File name(s)",
+    "Riff audio data",   "Wav audio data", CFNameUnicodeText,  "Enhanced metafile image", "File name(s)",
     "Locale descriptor"};
 
 }  // namespace

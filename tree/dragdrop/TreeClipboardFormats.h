@@ -2,7 +2,7 @@
 // The process-wide registry of the clipboard formats trees offer (a format's name, the tree
 // class that can render it, its precedence and its FORMATETC), and TClipboardFormats, a
 // tree's own selection of format names (only names registered for the tree's class or an
-// ancestor of it are taken).
+// ancestor of it are taken; the names trees register are in tree/ClipboardFormatNames.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "platform/gui/rtl/Object.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/com/DataObject.h"
+#include "tree/ClipboardFormatNames.h"
 
 namespace vt {
 

@@ -2,10 +2,13 @@
 // separator, RTF, and HTML in the clipboard's HTML envelope.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/win/com/DataObject.h"
 #include "platform/win/kernel/Locale.h"
 #include "platform/win/user/Clipboard.h"
+#include "tree/ClipboardFormatNames.h"
 #include "tree/StringTree.h"
 
 namespace vt {
@@ -52,7 +55,9 @@ win::HGLOBAL Block(const void* Bytes, size_t Size, size_t Unit) {
 
 win::HGLOBAL Block(const std::string& Text) { return Block(Text.data(), Text.size(), 1); }
 
-bool IsFormat(win::UINT Format, const char* Name) { return Format == win::RegisterClipboardFormatA(Name); }
+bool IsFormat(win::UINT Format, std::string_view Name) {
+  return Format == win::RegisterClipboardFormatA(std::string(Name).c_str());
+}
 
 }  // namespace
 
@@ -62,10 +67,10 @@ win::HGLOBAL TCustomVirtualStringTree::ExportToClipboardFormat(win::UINT Format,
     const std::u16string text = ExportToUnicode(Source, u"\t");
     return Block(text.data(), text.size() * 2, 2);
   }
-  if (IsFormat(Format, "CSV")) return Block(ExportToText(Source, ListSeparator()));
-  if (IsFormat(Format, "Rich Text Format") || IsFormat(Format, "Rich Text Format Without Objects"))
+  if (IsFormat(Format, CFNameCSV)) return Block(ExportToText(Source, ListSeparator()));
+  if (IsFormat(Format, CFNameRTF) || IsFormat(Format, CFNameRTFWithoutObjects))
     return Block(ExportToRTF(Source));
-  if (IsFormat(Format, "HTML Format")) {
+  if (IsFormat(Format, CFNameHTML)) {
     const std::string html = ExportToHTML(Source);
     return html.empty() ? nullptr : Block(HtmlEnvelope(html));
   }

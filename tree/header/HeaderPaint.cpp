@@ -132,60 +132,130 @@ void TVirtualTreeColumns::DrawCaptionText(HDC DC, std::u16string_view Caption, T
   DrawTextW(DC, text.data(), int(text.size()), &Bounds, DrawFormat);
 }
 
+// What one paint of the band keeps from step to step.
+struct TVirtualTreeColumns::THeaderBandPaint {
+  TRect Area;  // the part of the band being painted
+  TRect HeaderRect;
+  TCanvas* Canvas;  // the header bitmap's
+  TVTHeaderOptions Options;
+  TVTHeaderStyle Style;
+  bool Advanced = false;   // the application draws chosen elements of every cell
+  bool OwnerDraw = false;  // the application draws whole vsOwnerDraw cells
+  bool Themed = false, ShowRightBorder = false;
+  TCustomImageList* Images = nullptr;
+  THeaderPaintInfo Info{};         // carried from cell to cell, as the handlers see it
+  TVTColumnOptions CellOptions{};  // the cell's column's, as its painting began
+};
+
+namespace {
+
+void ClipHeaderCanvas(TCanvas* Canvas, const TRect& Clip, const TRect& Band) {
+  TRect visible{};
+  IntersectRect(&visible, &Clip, &Band);
+  HRGN region = CreateRectRgn(visible.left, visible.top, visible.right, visible.bottom);
+  SelectClipRgn(Canvas->Handle(), region);
+  DeleteObject(region);
+}
+
+UINT HeaderCaptionFormat(const TVirtualTreeColumn& Column) {
+  UINT format = DT_NOPREFIX;
+  if (Column.CaptionAlignment() == taRightJustify) format |= DT_RIGHT;
+  else if (Column.CaptionAlignment() == taCenter) format |= DT_CENTER;
+  if (Column.RightToLeftCaption()) format |= DT_RTLREADING;
+  return format;
+}
+
+// A pressed cell's contents move one pixel right and down.
+void ShiftPressedHeaderContents(THeaderPaintInfo& Info) {
+  const TRect text = Info.TextRectangle;
+  Info.TextRectangle = {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+  Info.GlyphPos = {Info.GlyphPos.x + 1, Info.GlyphPos.y + 1};
+  Info.SortGlyphPos = {Info.SortGlyphPos.x + 1, Info.SortGlyphPos.y + 1};
+}
+
+void DrawHeaderSortGlyph(TCanvas* Canvas, TPoint Pos, bool Ascending, bool Themed) {
+  const int glyph = Themed ? (Ascending ? ThemedSortAscendingImage : ThemedSortDescendingImage)
+                           : (Ascending ? SortAscendingImage : SortDescendingImage);
+  TreeGlobals().UtilityImages->Draw(Canvas, Pos.x, Pos.y, glyph);
+}
+
+void DrawHeaderDropMark(TCanvas* Canvas, const THeaderPaintInfo& Info) {
+  TCustomImageList* utility = TreeGlobals().UtilityImages;
+  const TRect& r = Info.PaintRectangle;
+  const int y = (r.top + r.bottom - utility->Height()) / 2;
+  if (Info.DropMark == dmmLeft) utility->Draw(Canvas, r.left, y, DropMarkLeftImage);
+  else utility->Draw(Canvas, r.right - 16, y, DropMarkRightImage);
+}
+
+}  // namespace
+
 void TVirtualTreeColumns::PaintHeaderBand(HDC DC, const TRect& R, int HOffset) {
-  TBaseVirtualTree* tree = Tree();
-  const TRect headerRect = tree->HeaderRect();
+  if (!SizeHeaderBitmap(R)) return;
+  THeaderBandPaint band = StartBandPaint(R);
+  PaintBandBackground(band);
+  PaintBandCells(band, HOffset);
+  BitBlt(DC, R.left, R.top, RectWidth(R), R.bottom - R.top, band.Canvas->Handle(), R.left, R.top, SRCCOPY);
+}
+
+bool TVirtualTreeColumns::SizeHeaderBitmap(const TRect& R) {
+  const TRect headerRect = Tree()->HeaderRect();
   const int bitmapWidth = std::max(headerRect.right, RectWidth(R));
-  if (bitmapWidth <= 0 || headerRect.bottom <= 0) return;
+  if (bitmapWidth <= 0 || headerRect.bottom <= 0) return false;
   try {
     FHeaderBitmap->SetSize(bitmapWidth, headerRect.bottom);
   } catch (const EOutOfResources&) {
     // A band too large for a bitmap is left unpainted rather than failing every paint.
-    return;
+    return false;
   }
-  TCanvas* canvas = FHeaderBitmap->Canvas();
+  return true;
+}
 
-  const TVTHeaderOptions options = FHeader->Options();
+TVirtualTreeColumns::THeaderBandPaint TVirtualTreeColumns::StartBandPaint(const TRect& R) {
+  TBaseVirtualTree* tree = Tree();
+  THeaderBandPaint band{R, tree->HeaderRect(), FHeaderBitmap->Canvas(), FHeader->Options(), FHeader->Style()};
   const bool designing = tree->ComponentState().Contains(csDesigning);
-  const bool advanced = options.Contains(hoOwnerDraw) && tree->OnAdvancedHeaderDraw &&
-                        tree->OnHeaderDrawQueryElements && !designing;
-  const bool ownerDraw = !advanced && options.Contains(hoOwnerDraw) && tree->OnHeaderDraw && !designing;
-  const bool themed = tree->TreeStates().Contains(tsUseThemes);
-  const TVTHeaderStyle style = FHeader->Style();
+  band.Advanced = band.Options.Contains(hoOwnerDraw) && tree->OnAdvancedHeaderDraw &&
+                  tree->OnHeaderDrawQueryElements && !designing;
+  band.OwnerDraw = !band.Advanced && band.Options.Contains(hoOwnerDraw) && tree->OnHeaderDraw && !designing;
+  band.Themed = tree->TreeStates().Contains(tsUseThemes);
+  band.ShowRightBorder =
+      band.Style == hsThickButtons || !band.Options.Contains(hoAutoResize) || tree->BevelKind() == bkNone;
+  band.Images = FHeader->Images();
+  band.Info.TargetCanvas = band.Canvas;
+  band.Canvas->SetFont(FHeader->Font());
+  return band;
+}
 
-  THeaderPaintInfo info;
-  info.TargetCanvas = canvas;
-  canvas->SetFont(FHeader->Font());
-
-  // The band where no column is.
+// The band where no column is.
+void TVirtualTreeColumns::PaintBandBackground(THeaderBandPaint& Band) {
+  TBaseVirtualTree* tree = Tree();
   THeaderPaintElements elements;
-  if (advanced) {
-    info.PaintRectangle = R;
-    tree->DoHeaderDrawQueryElements(info, elements);
+  if (Band.Advanced) {
+    Band.Info.PaintRectangle = Band.Area;
+    tree->DoHeaderDrawQueryElements(Band.Info, elements);
   }
   if (elements.Contains(hpeBackground)) {
-    tree->DoAdvancedHeaderDraw(info, {hpeBackground});
-  } else if (style == hsXPStyle) {
-    DrawFlatHeaderCell(canvas->Handle(), headerRect, false, false, false);
+    tree->DoAdvancedHeaderDraw(Band.Info, {hpeBackground});
+  } else if (Band.Style == hsXPStyle) {
+    DrawFlatHeaderCell(Band.Canvas->Handle(), Band.HeaderRect, false, false, false);
   } else {
-    canvas->Brush()->SetColor(FHeader->Background());
-    canvas->FillRect(R);
+    Band.Canvas->Brush()->SetColor(FHeader->Background());
+    Band.Canvas->FillRect(Band.Area);
   }
+}
 
-  const bool showRightBorder =
-      style == hsThickButtons || !options.Contains(hoAutoResize) || tree->BevelKind() == bkNone;
-  const bool rightToLeft = tree->UseRightToLeftAlignment();
-  int x = R.left + (rightToLeft ? tree->ComputeRTLOffset(false) : 0);
-  TRect clip{headerRect.left, R.top, x, R.bottom};
-  TCustomImageList* images = FHeader->Images();
+// The visible columns in display order, each clipped to its part of the band.
+void TVirtualTreeColumns::PaintBandCells(THeaderBandPaint& Band, int HOffset) {
+  TBaseVirtualTree* tree = Tree();
+  const TRect& R = Band.Area;
+  int x = R.left + (tree->UseRightToLeftAlignment() ? tree->ComputeRTLOffset(false) : 0);
+  TRect clip{Band.HeaderRect.left, R.top, x, R.bottom};
   const int lastPosition = int(FPositionToIndex.size()) - 1;
-
   for (int position = 0; position <= lastPosition; ++position) {
     TVirtualTreeColumn* column = ItemAt(FPositionToIndex[size_t(position)]);
-    const TVTColumnOptions columnOptions = column->FOptions;
-    if (!columnOptions.Contains(coVisible)) continue;
+    if (!column->FOptions.Contains(coVisible)) continue;
     // Fixed columns come first and do not scroll; the offset applies once, to the rest.
-    if (!columnOptions.Contains(coFixed)) {
+    if (!column->FOptions.Contains(coFixed)) {
       x += HOffset;
       HOffset = 0;
     }
@@ -194,108 +264,110 @@ void TVirtualTreeColumns::PaintHeaderBand(HDC DC, const TRect& R, int HOffset) {
     x += column->FWidth;
     if (cell.right <= R.left || cell.right <= clip.left) continue;  // left of R, or under the fixed area
     if (cell.left > R.right) break;
-    TRect visible{};
-    IntersectRect(&visible, &clip, &R);
-    HRGN region = CreateRectRgn(visible.left, visible.top, visible.right, visible.bottom);
-    SelectClipRgn(canvas->Handle(), region);
-    DeleteObject(region);
-
-    const TColumnIndex index = column->ColumnIndex();
-    const bool enabled = columnOptions.Contains(coEnabled);
-    info.Column = column;
-    info.IsHoverIndex = index == FHoverIndex && options.Contains(hoHotTrack) && enabled;
-    info.IsDownIndex = index == FDownIndex;
-    info.DropMark = dmmNone;
-    if (columnOptions.Contains(coShowDropMark) && index == FDropTarget && index != FDragIndex)
-      info.DropMark = FDropBefore ? dmmLeft : dmmRight;
-    info.IsEnabled = enabled && tree->Enabled();
-    info.ShowHeaderGlyph = options.Contains(hoShowImages) && images && column->FImageIndex > -1;
-    info.ShowSortGlyph = index == FHeader->SortColumn() && options.Contains(hoShowSortGlyphs);
-    info.ShowRightBorder = showRightBorder;
-    info.PaintRectangle = cell;
-    const bool wrapCaption = columnOptions.Contains(coWrapCaption);
-    const bool ownerDrawn = ownerDraw && column->FStyle == vsOwnerDraw;
-
-    elements = {};
-    if (!ownerDrawn) {
-      if (advanced) tree->DoHeaderDrawQueryElements(info, elements);
-      const UINT rightBorder = showRightBorder || position != lastPosition ? BF_RIGHT : 0;
-      if (elements.Contains(hpeBackground)) {
-        tree->DoAdvancedHeaderDraw(info, {hpeBackground});
-      } else if (style == hsXPStyle) {
-        DrawFlatHeaderCell(canvas->Handle(), cell, info.IsHoverIndex, info.IsDownIndex, rightBorder != 0);
-      } else {
-        const TStyleEdges& edges = StyleEdges[style];
-        const bool hotLook = info.IsHoverIndex && (style != hsPlates || (columnOptions.Contains(coAllowClick) && enabled));
-        DrawCellEdge(canvas->Handle(), cell,
-                     info.IsDownIndex ? edges.Pressed : hotLook ? edges.Hot : edges.Normal, rightBorder);
-      }
-    }
-
-    info.PaintRectangle = cell;
-    if (ownerDrawn) {
-      tree->DoHeaderDraw(canvas, column, cell, info.IsHoverIndex, info.IsDownIndex, info.DropMark);
-    } else {
-      info.PaintRectangle = {cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
-      UINT drawFormat = DT_NOPREFIX;
-      if (column->CaptionAlignment() == taRightJustify) drawFormat |= DT_RIGHT;
-      else if (column->CaptionAlignment() == taCenter) drawFormat |= DT_CENTER;
-      if (column->RightToLeftCaption()) drawFormat |= DT_RTLREADING;
-      column->LayoutHeaderCell(canvas->Handle(), info.PaintRectangle, info.ShowHeaderGlyph, info.ShowSortGlyph,
-                               info.GlyphPos, info.SortGlyphPos, info.TextRectangle, drawFormat);
-      if (info.IsDownIndex) {
-        info.TextRectangle = {info.TextRectangle.left + 1, info.TextRectangle.top + 1, info.TextRectangle.right + 1,
-                              info.TextRectangle.bottom + 1};
-        info.GlyphPos = {info.GlyphPos.x + 1, info.GlyphPos.y + 1};
-        info.SortGlyphPos = {info.SortGlyphPos.x + 1, info.SortGlyphPos.y + 1};
-      }
-      const THeaderPaintElements requested = elements * THeaderPaintElements{hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText};
-      column->SetPaintedImage(false, column->FImageRect);
-
-      // The glyph gives way to a sort glyph it would run into.
-      if (!requested.Contains(hpeHeaderGlyph) && info.ShowHeaderGlyph &&
-          (!info.ShowSortGlyph || column->RightToLeftCaption() ||
-           info.GlyphPos.x + images->Width() <= info.SortGlyphPos.x)) {
-        TCustomImageList* glyphs = images;
-        int glyph = column->FImageIndex;
-        if (column->FCheckBox) {
-          glyphs = tree->GetCheckImageListFor(tree->CheckImageKind());
-          glyph = tree->GetCheckImage(nullptr, column->FCheckType, column->FCheckState, info.IsEnabled);
-        }
-        if (glyphs) {
-          glyphs->Draw(canvas, info.GlyphPos.x, info.GlyphPos.y, glyph, info.IsEnabled);
-          column->SetPaintedImage(true, {info.GlyphPos.x, info.GlyphPos.y, info.GlyphPos.x + glyphs->Width(),
-                                         info.GlyphPos.y + glyphs->Height()});
-        }
-      }
-      if (!requested.Contains(hpeText) && !column->FText.empty())
-        DrawCaptionText(canvas->Handle(), wrapCaption ? column->FCaptionText : column->FText, info.TextRectangle,
-                        info.IsEnabled, info.IsHoverIndex && options.Contains(hoHotTrack) && !themed, drawFormat,
-                        wrapCaption);
-      TCustomImageList* utility = TreeGlobals().UtilityImages;
-      if (!requested.Contains(hpeSortGlyph) && info.ShowSortGlyph) {
-        const bool ascending = FHeader->SortDirection() == sdAscending;
-        const int glyph = themed ? (ascending ? ThemedSortAscendingImage : ThemedSortDescendingImage)
-                                 : (ascending ? SortAscendingImage : SortDescendingImage);
-        utility->Draw(canvas, info.SortGlyphPos.x, info.SortGlyphPos.y, glyph);
-      }
-      if (!requested.Contains(hpeDropMark) && info.DropMark != dmmNone) {
-        const TRect& r = info.PaintRectangle;
-        const int y = (r.top + r.bottom - utility->Height()) / 2;
-        if (info.DropMark == dmmLeft) utility->Draw(canvas, r.left, y, DropMarkLeftImage);
-        else utility->Draw(canvas, r.right - 16, y, DropMarkRightImage);
-      }
-      if (!requested.Empty()) {
-        const int saved = SaveDC(canvas->Handle());
-        tree->DoAdvancedHeaderDraw(info, requested);
-        RestoreDC(canvas->Handle(), saved);
-        canvas->Refresh();  // the handler's tools are gone from the DC: select them anew
-      }
-    }
-    SelectClipRgn(canvas->Handle(), nullptr);
+    ClipHeaderCanvas(Band.Canvas, clip, R);
+    PaintHeaderCell(Band, column, position == lastPosition, cell);
+    SelectClipRgn(Band.Canvas->Handle(), nullptr);
   }
+}
 
-  BitBlt(DC, R.left, R.top, RectWidth(R), R.bottom - R.top, canvas->Handle(), R.left, R.top, SRCCOPY);
+void TVirtualTreeColumns::PaintHeaderCell(THeaderBandPaint& Band, TVirtualTreeColumn* Column, bool LastPosition,
+                                          const TRect& Cell) {
+  SetCellPaintInfo(Band, Column, Cell);
+  if (Band.OwnerDraw && Column->FStyle == vsOwnerDraw) {
+    const THeaderPaintInfo& info = Band.Info;
+    Tree()->DoHeaderDraw(Band.Canvas, Column, Cell, info.IsHoverIndex, info.IsDownIndex, info.DropMark);
+    return;
+  }
+  THeaderPaintElements elements;
+  if (Band.Advanced) Tree()->DoHeaderDrawQueryElements(Band.Info, elements);
+  PaintCellFace(Band, LastPosition, Cell, elements);
+  PaintCellContents(Band, Column, Cell,
+                    elements * THeaderPaintElements{hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText});
+}
+
+void TVirtualTreeColumns::SetCellPaintInfo(THeaderBandPaint& Band, TVirtualTreeColumn* Column, const TRect& Cell) {
+  THeaderPaintInfo& info = Band.Info;
+  const TVTColumnOptions columnOptions = Band.CellOptions = Column->FOptions;
+  const TColumnIndex index = Column->ColumnIndex();
+  const bool enabled = columnOptions.Contains(coEnabled);
+  info.Column = Column;
+  info.IsHoverIndex = index == FHoverIndex && Band.Options.Contains(hoHotTrack) && enabled;
+  info.IsDownIndex = index == FDownIndex;
+  info.DropMark = dmmNone;
+  if (columnOptions.Contains(coShowDropMark) && index == FDropTarget && index != FDragIndex)
+    info.DropMark = FDropBefore ? dmmLeft : dmmRight;
+  info.IsEnabled = enabled && Tree()->Enabled();
+  info.ShowHeaderGlyph = Band.Options.Contains(hoShowImages) && Band.Images && Column->FImageIndex > -1;
+  info.ShowSortGlyph = index == FHeader->SortColumn() && Band.Options.Contains(hoShowSortGlyphs);
+  info.ShowRightBorder = Band.ShowRightBorder;
+  info.PaintRectangle = Cell;
+}
+
+// The cell's background and edges in the header's style.
+void TVirtualTreeColumns::PaintCellFace(THeaderBandPaint& Band, bool LastPosition, const TRect& Cell,
+                                        THeaderPaintElements Elements) {
+  const THeaderPaintInfo& info = Band.Info;
+  const UINT rightBorder = Band.ShowRightBorder || !LastPosition ? BF_RIGHT : 0;
+  if (Elements.Contains(hpeBackground)) {
+    Tree()->DoAdvancedHeaderDraw(Band.Info, {hpeBackground});
+  } else if (Band.Style == hsXPStyle) {
+    DrawFlatHeaderCell(Band.Canvas->Handle(), Cell, info.IsHoverIndex, info.IsDownIndex, rightBorder != 0);
+  } else {
+    const TStyleEdges& edges = StyleEdges[Band.Style];
+    const bool clickable = Band.CellOptions.Contains(coAllowClick) && Band.CellOptions.Contains(coEnabled);
+    const bool hotLook = info.IsHoverIndex && (Band.Style != hsPlates || clickable);
+    DrawCellEdge(Band.Canvas->Handle(), Cell, info.IsDownIndex ? edges.Pressed : hotLook ? edges.Hot : edges.Normal,
+                 rightBorder);
+  }
+}
+
+// Glyph, caption, sort glyph and drop mark inside the cell; the application draws those it
+// asked for (Requested).
+void TVirtualTreeColumns::PaintCellContents(THeaderBandPaint& Band, TVirtualTreeColumn* Column, const TRect& Cell,
+                                            THeaderPaintElements Requested) {
+  THeaderPaintInfo& info = Band.Info;
+  info.PaintRectangle = {Cell.left + 2, Cell.top + 2, Cell.right - 2, Cell.bottom - 2};
+  const UINT drawFormat = HeaderCaptionFormat(*Column);
+  Column->LayoutHeaderCell(Band.Canvas->Handle(), info.PaintRectangle, info.ShowHeaderGlyph, info.ShowSortGlyph,
+                           info.GlyphPos, info.SortGlyphPos, info.TextRectangle, drawFormat);
+  if (info.IsDownIndex) ShiftPressedHeaderContents(info);
+  Column->SetPaintedImage(false, Column->FImageRect);
+
+  if (!Requested.Contains(hpeHeaderGlyph)) PaintCellGlyph(Band, Column);
+  if (!Requested.Contains(hpeText) && !Column->FText.empty()) {
+    const bool wrapCaption = Band.CellOptions.Contains(coWrapCaption);
+    DrawCaptionText(Band.Canvas->Handle(), wrapCaption ? Column->FCaptionText : Column->FText, info.TextRectangle,
+                    info.IsEnabled, info.IsHoverIndex && Band.Options.Contains(hoHotTrack) && !Band.Themed, drawFormat,
+                    wrapCaption);
+  }
+  if (!Requested.Contains(hpeSortGlyph) && info.ShowSortGlyph)
+    DrawHeaderSortGlyph(Band.Canvas, info.SortGlyphPos, FHeader->SortDirection() == sdAscending, Band.Themed);
+  if (!Requested.Contains(hpeDropMark) && info.DropMark != dmmNone) DrawHeaderDropMark(Band.Canvas, info);
+  if (!Requested.Empty()) {
+    const int saved = SaveDC(Band.Canvas->Handle());
+    Tree()->DoAdvancedHeaderDraw(info, Requested);
+    RestoreDC(Band.Canvas->Handle(), saved);
+    Band.Canvas->Refresh();  // the handler's tools are gone from the DC: select them anew
+  }
+}
+
+// The column's image, or its check box; it gives way to a sort glyph it would run into.
+void TVirtualTreeColumns::PaintCellGlyph(THeaderBandPaint& Band, TVirtualTreeColumn* Column) {
+  const THeaderPaintInfo& info = Band.Info;
+  if (!info.ShowHeaderGlyph || (info.ShowSortGlyph && !Column->RightToLeftCaption() &&
+                                info.GlyphPos.x + Band.Images->Width() > info.SortGlyphPos.x))
+    return;
+  TBaseVirtualTree* tree = Tree();
+  TCustomImageList* glyphs = Band.Images;
+  int glyph = Column->FImageIndex;
+  if (Column->FCheckBox) {
+    glyphs = tree->GetCheckImageListFor(tree->CheckImageKind());
+    glyph = tree->GetCheckImage(nullptr, Column->FCheckType, Column->FCheckState, info.IsEnabled);
+  }
+  if (!glyphs) return;
+  glyphs->Draw(Band.Canvas, info.GlyphPos.x, info.GlyphPos.y, glyph, info.IsEnabled);
+  Column->SetPaintedImage(true, {info.GlyphPos.x, info.GlyphPos.y, info.GlyphPos.x + glyphs->Width(),
+                                 info.GlyphPos.y + glyphs->Height()});
 }
 
 }  // namespace vt

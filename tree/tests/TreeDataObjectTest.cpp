@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/win/com/ComObject.h"
 #include "platform/win/com/OleClipboard.h"
 #include "platform/win/kernel/Thread.h"
 #include "platform/win/tests/ComTestSupport.h"
 #include "platform/win/user/Clipboard.h"
+#include "tree/ClipboardFormatNames.h"
 #include "tree/TreeDataObject.h"
 #include "tree/tests/TreeTestKit.h"
 
@@ -74,8 +77,8 @@ protected:
   // A tree that offers every format its class has.
   TExchangeTree* OfferingTree() {
     TExchangeTree* tree = Tree();
-    for (const char* name : {"Virtual Tree Data", "HTML Format", "Rich Text Format Without Objects",
-                             "Rich Text Format", "CSV", "Unicode text", "Plain text"})
+    for (std::string_view name : {CFNameVirtualTreeData, CFNameHTML, CFNameRTFWithoutObjects, CFNameRTF, CFNameCSV,
+                                  CFNameUnicodeText, CFNamePlainText})
       EXPECT_GE(tree->ClipboardFormats()->Add(name), 0) << name;
     return tree;
   }
@@ -106,6 +109,44 @@ TEST_F(DataObjectTest, OnlyNamesRegisteredForTheTreesClassAreTakenOnceIgnoringCa
   EXPECT_EQ(bare->ClipboardFormats()->Count(), 0);
   Tree()->SetClipboardFormats(&names);
   EXPECT_EQ(Tree()->ClipboardFormats()->Text(), "CSV\nPlain text\n");
+}
+
+// The names a program gives a tree's list: each constant is the name of the format it stands for,
+// taken by the classes that render it and in any case; anything else is not taken.
+TEST_F(DataObjectTest, TheFormatNameConstantsNameTheRegisteredFormats) {
+  auto* bare = MakeWindowlessTree<TBareTree>();
+  struct Case {
+    std::string Name;
+    win::WORD Id;  // 0: the registry does not know the name
+    bool Bare;     // taken by a tree of the base class
+  };
+  const Case cases[] = {
+      {std::string(CFNameVirtualTreeData), G().CF_VIRTUALTREE, true},
+      {"VIRTUAL TREE DATA", G().CF_VIRTUALTREE, true},
+      {std::string(CFNameHTML), G().CF_HTML, false},
+      {"html format", G().CF_HTML, false},
+      {std::string(CFNameRTFWithoutObjects), G().CF_VRTFNOOBJS, false},
+      {std::string(CFNameRTF), G().CF_VRTF, false},
+      {"rich TEXT format", G().CF_VRTF, false},
+      {std::string(CFNameCSV), G().CF_CSV, false},
+      {"csv", G().CF_CSV, false},
+      {std::string(CFNameUnicodeText), win::CF_UNICODETEXT, false},
+      {std::string(CFNamePlainText), win::CF_TEXT, false},
+      {"PLAIN TEXT", win::CF_TEXT, false},
+      {std::string(CFNameVirtualTreeReference), 0, false},  // the system's only
+      {"Rich Text", 0, false},
+      {"CSV ", 0, false},
+      {"", 0, false},
+  };
+  for (const Case& c : cases) {
+    win::WORD id = 0;
+    InternalClipboardFormats().FindFormat(c.Name, &id);
+    EXPECT_EQ(id, c.Id) << '"' << c.Name << '"';
+    TClipboardFormats strings(Tree()), base(bare);
+    EXPECT_EQ(strings.Add(c.Name) >= 0, c.Id != 0) << '"' << c.Name << '"';
+    EXPECT_EQ(base.Add(c.Name) >= 0, c.Bare) << '"' << c.Name << '"';
+  }
+  EXPECT_EQ(win::RegisterClipboardFormatA(std::string(CFNameVirtualTreeReference).c_str()), G().CF_VTREFERENCE);
 }
 
 TEST_F(DataObjectTest, FormatsComeInPrecedenceOrderAndOnlyThoseTheTreeAllows) {

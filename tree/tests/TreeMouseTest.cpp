@@ -148,6 +148,40 @@ TEST_F(MouseClicks, AClickOnASelectedNodeKeepsTheSelectionUntilReleaseWhenItMayB
   }
 }
 
+TEST_F(MouseClicks, ASecondClickOnTheSelectedLabelEditsAndAPressElsewhereEndsTheEditFirst) {
+  struct Case {
+    const char* Name;
+    bool FirstOnTarget;  // else the first click selects another node
+    unsigned Keys;       // held for the second click
+    bool Edits;
+  };
+  const Case cases[] = {
+      {"again on the label", true, kNone, true},
+      {"again with Ctrl", true, kCtrl, false},
+      {"on a node not yet selected", false, kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMouseTree* tree = MakeMouseTree(4);
+    tree->TreeOptions()->SetMiscOptions(tree->TreeOptions()->MiscOptions() + TVTMiscOptions{toEditable, toEditOnClick});
+    tree->OnEdited = [log = &Log()](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex Column) {
+      log->push_back("edited " + PathOf(Node) + " " + std::to_string(Column));
+    };
+    Click(tree, LabelOf(tree, NodeAt(tree, {c.FirstOnTarget ? 1u : 2u})));
+    Click(tree, LabelOf(tree, NodeAt(tree, {1})), c.Keys);
+    session.AdvanceTime(tree->EditDelay() + 1);
+    EXPECT_EQ(tree->IsEditingNode(), c.Edits);
+    if (c.Edits) {
+      Log().clear();
+      // The press ends the edit before it replaces the selection and focuses the node it hit.
+      Click(tree, LabelOf(tree, NodeAt(tree, {3})));
+      EXPECT_FALSE(tree->IsEditingNode());
+      EXPECT_EQ(Log(), (Lines{"edited 1 -1", "change nil", "change 3", "focus 3 -1"}));
+    }
+    delete tree;
+  }
+}
+
 TEST_F(MouseClicks, ACheckCommitsOnlyWhenReleasedOnTheSameRow) {
   struct Case {
     const char* Name;

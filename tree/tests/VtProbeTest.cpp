@@ -101,11 +101,17 @@ Image LoadProbePng(const std::string& Bytes) {
 TEST_F(Probe, BadArgumentsExitWithOneAndRefusedListingsWithTwo) {
   const std::string good = Write("good.txt", "Root\n"), bad = Write("bad.txt", "Root\n   Three spaces\n");
   const std::string png = (dir / "x.png").string();
-  for (const std::string& arguments :
-       {std::string(""), std::string("frobnicate"), "shot " + good, "shot " + good + " " + png + " --width 0",
-        "shot " + good + " " + png + " --height", "shot " + good + " " + png + " --colour red"}) {
+  // A size out of range is input refused; a command line of the wrong shape is bad usage.
+  const struct {
+    std::string Arguments;
+    int Status;
+  } cases[] = {
+      {"", 1}, {"frobnicate", 1}, {"shot " + good, 1}, {"shot " + good + " " + png + " --width 0", 2},
+      {"shot " + good + " " + png + " --height", 1}, {"shot " + good + " " + png + " --colour red", 1},
+  };
+  for (const auto& [arguments, status] : cases) {
     const ProbeRun run = Run(arguments);
-    EXPECT_EQ(run.Status, 1) << arguments;
+    EXPECT_EQ(run.Status, status) << arguments;
     EXPECT_TRUE(run.Out.empty()) << arguments;
     EXPECT_FALSE(run.Err.empty()) << arguments;
   }

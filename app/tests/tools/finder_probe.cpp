@@ -1,20 +1,11 @@
-// Drives the finder from the outside: starts it on the headless display, opens the
-// reference, picks the folder in the folder tree, sets the level and "Find in SubFolders",
-// presses "Find" and prints what the window shows: the result list (one path a line), the
-// status text, and the last counter text.
-//
-//   finder_probe --reference FILE --folder DIR [--level N] [--subfolders]
-//
-// Exit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused: a
-// reference that is no regular file, is larger than 256 MiB or cannot be loaded as a picture,
-// a folder the folder tree does not lead to (one line on stderr naming it, nothing on stdout).
+// Drives the finder from the outside on the headless display, as a user would; `finder_probe
+// --help` says how.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -25,9 +16,18 @@
 #include "app/tests/FinderDriver.h"
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/ModuleInit.h"
 
 namespace {
+
+constexpr display::ProbeCommand Commands[] = {{"", "--reference FILE --folder DIR [--level 0-5] [--subfolders]"}};
+const display::ProbeTool Tool{"finder_probe", Commands,
+                              "Starts the finder, opens FILE through the open dialog, picks DIR in the folder tree, sets the\n"
+                              "level (default 0) and \"Find in SubFolders\", presses \"Find\" and prints what the window shows:\n"
+                              "the matching paths, one a line, then the status text and the last counter text.\n"
+                              "Refused: a FILE that is no regular file, is larger than 256 MiB or cannot be loaded as a\n"
+                              "picture, a DIR the folder tree does not lead to (nothing on stdout).\n"};
 
 struct Options {
   std::string reference, folder;
@@ -35,18 +35,13 @@ struct Options {
   bool subfolders = false;
 };
 
-[[noreturn]] void Usage(const std::string& why) {
-  std::cerr << "finder_probe: " << why << "\n"
-            << "usage: finder_probe --reference FILE --folder DIR [--level 0-5] [--subfolders]\n";
-  std::exit(display::ProbeUsage);
-}
+[[noreturn]] void Usage(const std::string& why) { std::exit(display::ReportUsage(Tool, why)); }
 
 // The largest reference the probe hands the finder.
 constexpr uintmax_t kMaxReferenceBytes = uintmax_t(256) << 20;
 
 [[noreturn]] void Refuse(const std::string& Path, const std::string& Why) {
-  std::cerr << "finder_probe: " << display::OneLine(Path + ": " + Why) << "\n";
-  std::exit(display::ProbeRefused);
+  std::exit(display::ReportRefused(Tool.Name, Path, Why));
 }
 
 // The open dialog would browse into a folder and wait there, and a FIFO or a device would
@@ -88,6 +83,7 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
   const Options options = Parse(argc, argv);
   CheckReference(options.reference);
   display::HeadlessSession session;
@@ -103,17 +99,20 @@ int main(int argc, char** argv) {
     driver.OpenReference(options.reference);
     // A reference that did not load leaves the last one, none here: no search without it.
     if (app::SimilarForm->Label2->Caption() != options.reference)
-      throw std::runtime_error(options.reference + ": " +
-                               (driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back()));
-    driver.SelectFolder(options.folder);
+      display::RefuseInput(options.reference,
+                           driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back());
+    try {
+      driver.SelectFolder(options.folder);
+    } catch (const gui::Exception& e) {
+      display::RefuseInput(options.folder, e.Message());
+    }
     driver.SetLevel(options.level);
     driver.SetSubfolders(options.subfolders);
     driver.Find();
     for (const std::string& path : driver.Results()) std::cout << path << "\n";
     std::cout << app::SimilarForm->Panel2->Caption() << "\n" << driver.LastCounter() << "\n";
   } catch (const std::exception& e) {
-    std::cerr << "finder_probe: " << display::OneLine(e.what()) << "\n";
-    status = display::ProbeRefused;
+    status = display::ReportRefused(Tool.Name, e.what());
   }
   delete gui::Application;
   gui::Application = nullptr;

@@ -1,30 +1,5 @@
-// Drives an explorer tree from the outside on the headless display: a tree set up as the
-// finder's folder tree (425 x 230, rooted at the desktop) browses to a path the way a linked
-// control makes it browse (expand and select the target, collapse first, no focus).
-//   explorer_probe browse PATH        prints every visible node in tree order, two spaces
-//                                     of indent per level, then "selected:" and, when the
-//                                     selection has one, a space and its file-system path
-//   explorer_probe shot PATH OUT.png  the same browse; the tree's window saved as PNG
-//   explorer_probe state-save PATH OUT the same browse, its state (selection and focus)
-//                                     written to OUT as a tree-state record (version 6,
-//                                     versions stored); prints what browse prints
-//   explorer_probe state-load IN      restores the state read from IN (selection, focus,
-//                                     top node) on a fresh desktop-rooted tree; prints what
-//                                     browse prints, then one "storage" line per storage of
-//                                     the node storage read, depth first, two spaces of
-//                                     indent per level. A malformed record, or bytes after
-//                                     it, gives one line on stderr, nothing on stdout, exit 2
-//   explorer_probe combo TEXT         an active explorer combo box on a form resolves TEXT typed
-//                                     into its edit, opening files only into the shell's log;
-//                                     prints "result: selected", "result: executed PATH",
-//                                     "result: invalid" or "result: none", then "item: " and
-//                                     the current item's parsing path, "edit: " and the edit's
-//                                     text, and "selection: START LENGTH" in characters
-// Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as
-// \xHH. Exit 0 when done; 1 for bad usage; 2 for input refused: a PATH that does not parse or
-// cannot be reached (the tree is printed as the walk left it), an IN that is not a regular
-// file, is larger than 64 MiB or holds no record, an output that cannot be written. Anything
-// but 0 prints one line on stderr, naming the path or file for 2.
+// Drives an explorer tree and an explorer combo box from the outside on the headless display;
+// `explorer_probe --help` says how.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -51,19 +26,36 @@ namespace {
 
 using vet::TCustomVirtualExplorerTree;
 
-[[noreturn]] void Usage(const std::string& Why) {
-  std::cerr << "explorer_probe: " << Why
-            << "; usage: explorer_probe browse PATH | shot PATH OUT.png | state-save PATH OUT | state-load IN | combo TEXT\n";
-  std::exit(display::ProbeUsage);
-}
+constexpr display::ProbeCommand Commands[] = {
+    {"browse", "PATH"}, {"shot", "PATH OUT.png"}, {"state-save", "PATH OUT"}, {"state-load", "IN"}, {"combo", "TEXT"},
+};
+const display::ProbeTool Tool{
+    "explorer_probe", Commands,
+    "A tree set up as the finder's folder tree (425 x 230, rooted at the desktop) browses to PATH\n"
+    "the way a linked control makes it browse: expand and select the target, collapse first, no\n"
+    "focus.\n"
+    "browse: prints every visible node in tree order, two spaces of indent per level, then\n"
+    "\"selected:\" and, when the selection has one, a space and its file-system path.\n"
+    "shot: the same browse; the tree's window saved as OUT.png.\n"
+    "state-save: the same browse, its state (selection and focus) written to OUT as a tree-state\n"
+    "record (version 6, versions stored); prints what browse prints.\n"
+    "state-load: restores the state read from IN (selection, focus, top node; a regular file of at\n"
+    "most 64 MiB holding one record and nothing after it) on a fresh desktop-rooted tree; prints\n"
+    "what browse prints, then one \"storage\" line per storage of the node storage read, depth\n"
+    "first, two spaces of indent per level.\n"
+    "combo: an active explorer combo box on a form resolves TEXT typed into its edit, opening files\n"
+    "only into the shell's log; prints \"result: selected\", \"result: executed PATH\", \"result:\n"
+    "invalid\" or \"result: none\", then \"item: \" and the current item's parsing path, \"edit: \" and\n"
+    "the edit's text, and \"selection: START LENGTH\" in characters.\n"
+    "Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as \\xHH.\n"
+    "Refused: a PATH that does not parse or cannot be reached (the tree printed as the walk left\n"
+    "it), an IN that cannot be read or holds no whole record (nothing printed), an output that\n"
+    "cannot be written.\n"};
 
 // The largest tree-state record the probe reads.
 constexpr size_t kMaxStateBytes = size_t(64) << 20;
 
-int Refused(const std::string& Path, const std::string& Why) {
-  std::cerr << "explorer_probe: " << display::OneLine(Path + ": " + Why) << "\n";
-  return display::ProbeRefused;
-}
+int Refused(const std::string& Path, const std::string& Why) { return display::ReportRefused(Tool.Name, Path, Why); }
 
 std::string Escaped(const std::u16string& Text) {
   std::string out;
@@ -192,8 +184,7 @@ int LoadState(display::HeadlessSession& Session, const std::string& In) {
     state.ReadFromStream(&stream, 6, true);
     if (stream.Position() != stream.Size()) throw gui::EReadError("Bytes follow the tree state record");
   } catch (const display::EInputRefused& e) {
-    std::cerr << "explorer_probe: " << e.what() << "\n";
-    return display::ProbeRefused;
+    return display::ReportRefused(Tool.Name, e.what());
   } catch (const std::exception& e) {
     return Refused(In, e.what());
   }
@@ -244,11 +235,12 @@ int Combo(display::HeadlessSession& Session, const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4) ||
         (command == "state-save" && argc == 4) || (command == "state-load" && argc == 3) ||
         (command == "combo" && argc == 3)))
-    Usage(argc > 1 ? "bad arguments for " + std::string(command) : "no command");
+    return display::ReportBadCommand(Tool, argc, argv);
   display::HeadlessSession session;
   vet::tools::StartExplorerUnits();
   int status = display::ProbeRefused;

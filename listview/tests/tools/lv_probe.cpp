@@ -1,13 +1,5 @@
 // Drives the list view model's stream files from the outside, on a windowless control with
-// stored groups and columns:
-//   lv_probe dump STREAM      loads STREAM and prints one line per object: each group, its
-//                             items indented two spaces, then the columns
-//   lv_probe write TEXT OUT   builds the objects TEXT describes (lines as dump prints them;
-//                             indexes, "v=" and indentation optional, missing keys keep a new
-//                             object's values) and writes them to OUT
-// Exit status: 0 done; 1 bad usage; 2 input refused: a file that is not a regular file, is
-// larger than 64 MiB, cannot be read or written, or is malformed. Anything but 0: one line on
-// stderr ("lv_probe: FILE: why" for a file), nothing on stdout.
+// stored groups and columns; `lv_probe --help` says how.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -387,17 +379,29 @@ void Build(lv::TCustomBriskListview& control, std::istream& in) {
 // The largest file the probe reads.
 constexpr size_t kMaxInputBytes = size_t(64) << 20;
 
-int Fail(const std::string& message, int status) {
-  std::cerr << "lv_probe: " << display::OneLine(message) << "\n";
-  return status;
-}
+constexpr display::ProbeCommand Commands[] = {{"dump", "STREAM"}, {"write", "TEXT OUT"}};
+const display::ProbeTool Tool{
+    "lv_probe", Commands,
+    "dump: loads STREAM (the groups' collection data, then at once the columns', nothing after)\n"
+    "and prints one line per object: each group, its items indented two spaces, then the columns.\n"
+    "A line is the kind, the index, the class name, v=VERSION and state=0xHHHH, then KEY=VALUE\n"
+    "words: captions=[\"..\",..] (a quote and a backslash escaped by a backslash, control characters\n"
+    "and lone surrogates as \\uHHHH), details=, images= and overlays= as [N,..]; an item adds keys=\n"
+    "and stateimages=, a task panel group height=; a column has align, autosizeondblclk,\n"
+    "autosortonclick, autospring, autotogglesortglyph, position, sortdirection, reserved,\n"
+    "clickable, width, bkgndcolor=0xHHHHHHHH and dropdown=ALWAYSSHOW,ENABLED,STATE,VISIBLE.\n"
+    "write: TEXT is a file path; the file holds lines as dump prints them (indexes, v= and\n"
+    "indentation optional, keys in any order, missing keys keep a new object's values), whose\n"
+    "objects are built and written to OUT as a stream file.\n"
+    "Files read are regular files of at most 64 MiB; a refusal prints nothing on stdout.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
   const std::string command = argc > 1 ? argv[1] : "";
   if (!((command == "dump" && argc == 3) || (command == "write" && argc == 4)))
-    return Fail("usage: lv_probe dump STREAM | write TEXT OUT", display::ProbeUsage);
+    return display::ReportBadCommand(Tool, argc, argv);
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule, shell::CommonUtilitiesModule, shell::CommonObjectsModule,
                                   lv::BriskListviewModule};
@@ -420,14 +424,14 @@ int main(int argc, char** argv) {
       lv::probe::SaveStreamFile(*control, stream);
       std::ofstream file(argv[3], std::ios::binary);
       file.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
-      if (!file) status = Fail(std::string(argv[3]) + ": cannot write", display::ProbeRefused);
+      if (!file) status = display::ReportRefused(Tool.Name, argv[3], "cannot write");
     }
   } catch (const display::EInputRefused& e) {
-    status = Fail(e.what(), display::ProbeRefused);
+    status = display::ReportRefused(Tool.Name, e.what());
   } catch (const gui::Exception& e) {
-    status = Fail(input + ": " + e.Message(), display::ProbeRefused);
+    status = display::ReportRefused(Tool.Name, input, e.Message());
   } catch (const Malformed& e) {
-    status = Fail(input + ": " + e.what(), display::ProbeRefused);
+    status = display::ReportRefused(Tool.Name, input, e.what());
   }
   std::cout.rdbuf(saved);
   if (status == 0) std::cout << out.str();

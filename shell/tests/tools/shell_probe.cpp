@@ -1,33 +1,8 @@
-// Drives the shell library's stored item identifier lists from the outside, on the headless
-// display:
-//   shell_probe parse HEX       one list's bytes (whitespace ignored), read as one stored
-//                               record and named: prints its parsing path
-//   shell_probe pidllist FILE   a stored list of lists: "ok N" or "fail N" (entries read),
-//                               then each entry's parsing path, "(nil)" or "(invalid)"
-//   shell_probe pidl PATH       the list PATH parses to: each item's bytes (cb included) in
-//                               lower-case hex, one item a line, then "0000"
-//   shell_probe tokens TEXT     TEXT with its path tokens expanded, 1 or 0 for whether that
-//                               changed it, and the parsing path of the item TEXT names
-//                               (empty when none), tab-separated on one line
-//   shell_probe list PATH       the children of PATH's folder ("" the desktop), folders,
-//                               others and hidden ones, in the folder's order, one a line:
-//                               normal name, in-folder name, parsing name, attributes text,
-//                               size text, type text, 1 or 0 for a folder, size in KB,
-//                               tab-separated; "not a folder" on stderr (exit 2) for a file
-//   shell_probe watch [--kernel] PATH SECONDS
-//                               the change notifier's lists for a hidden control: registered
-//                               for shell notifications with PATH and each folder directly in
-//                               it listed, or with --kernel for kernel watches (every filter)
-//                               of PATH; "ready" once the watches are in place, then for
-//                               SECONDS of real time one line per event of each list: the
-//                               list's number from 1, milliseconds since "ready", the kind's
-//                               text, the paths of both items (the two values for free space
-//                               and image updates), tab-separated
-// Paths print as their file-system bytes. Bad usage: one line on stderr, exit 1. Input refused
-// (a list or path that is invalid or cannot be reached, a FILE that is not a regular file or
-// is larger than 64 MiB): one line on stderr, naming FILE for a file, exit 2.
+// Drives the shell library's stored item identifier lists, names and change notification from
+// the outside, on the headless display; `shell_probe --help` says how.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -61,15 +36,34 @@ constexpr const char* kInvalid = "invalid item identifier list";
 // The library's own words for a path that names no item.
 constexpr const char* kNoSuchItem = "Trying to create a TNamespace on a non existant File object";
 
-int Fail(std::string_view message) {
-  std::cerr << display::OneLine(std::string(message)) << "\n";
-  return display::ProbeRefused;
-}
+constexpr display::ProbeCommand Commands[] = {
+    {"parse", "HEX"}, {"pidllist", "FILE"}, {"pidl", "PATH"}, {"tokens", "TEXT"}, {"list", "PATH"},
+    {"watch", "[--kernel] PATH SECONDS"},
+};
+const display::ProbeTool Tool{
+    "shell_probe", Commands,
+    "parse: HEX is one list's bytes (whitespace ignored), read as one stored record; prints the\n"
+    "list's parsing path.\n"
+    "pidllist: FILE is a stored list of lists (a regular file of at most 64 MiB); prints \"ok N\" or\n"
+    "\"fail N\" (the entries read), then each entry's parsing path, \"(nil)\" or \"(invalid)\".\n"
+    "pidl: prints each item's bytes (cb included) of the list PATH parses to in lower-case hex, one\n"
+    "item a line, then \"0000\".\n"
+    "tokens: prints TEXT with its path tokens expanded, 1 or 0 for whether that changed it, and the\n"
+    "parsing path of the item TEXT names (empty when none), tab-separated on one line.\n"
+    "list: the children of PATH's folder (\"\" the desktop), folders, others and hidden ones, in the\n"
+    "folder's order, one a line: normal name, in-folder name, parsing name, attributes text, size\n"
+    "text, type text, 1 or 0 for a folder, size in KB, tab-separated.\n"
+    "watch: the change notifier's lists for a hidden control, registered for shell notifications\n"
+    "with PATH and each folder directly in it listed, or with --kernel for kernel watches (every\n"
+    "filter) of PATH; prints \"ready\" once the watches are in place, then for SECONDS (0 to 3600)\n"
+    "of real time one line per event of each list: the list's number from 1, milliseconds since\n"
+    "\"ready\", the kind's text and the paths of both items (the two values for free space and\n"
+    "image updates), tab-separated.\n"
+    "Paths print as their file-system bytes. Refused: a list or path that is invalid or cannot be\n"
+    "reached, a PATH that is no folder for list and watch, a FILE that cannot be read.\n"};
 
-int Misused(std::string_view message) {
-  std::cerr << message << "\n";
-  return display::ProbeUsage;
-}
+// Input refused: the library's words, after the input they refuse.
+int Fail(const std::string& input, const std::string& why) { return display::ReportRefused(Tool.Name, input, why); }
 
 // The largest list file the probe reads.
 constexpr size_t kMaxListBytes = size_t(64) << 20;
@@ -92,7 +86,7 @@ void PrintPath(const std::u16string& path) { std::cout << shell::WideToPosixPath
 
 int Parse(std::string_view hex) {
   const std::optional<std::string> bytes = FromHex(hex);
-  if (!bytes || bytes->empty()) return Fail(kInvalid);
+  if (!bytes || bytes->empty()) return Fail(std::string(hex), kInvalid);
   gui::TMemoryStream record;
   const int32_t size = int32_t(bytes->size());
   const uint8_t prefix[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
@@ -104,11 +98,11 @@ int Parse(std::string_view hex) {
   try {
     pidl = manager.LoadPIDLFromStream(&record);
   } catch (const gui::Exception&) {
-    return Fail(kInvalid);
+    return Fail(std::string(hex), kInvalid);
   }
   const std::u16string path = shell::PIDLToParsingPath(pidl);
   manager.FreePIDL(pidl);
-  if (path.empty()) return Fail(kInvalid);
+  if (path.empty()) return Fail(std::string(hex), kInvalid);
   PrintPath(path);
   return 0;
 }
@@ -118,7 +112,7 @@ int PIDLList(const std::string& file) {
   try {
     stream = std::make_unique<gui::TStringStream>(display::ReadProbeInput(file, kMaxListBytes));
   } catch (const display::EInputRefused& e) {
-    return Fail(e.what());
+    return display::ReportRefused(Tool.Name, e.what());
   }
   shell::TCommonPIDLList list;
   const bool ok = list.LoadFromStream(stream.get());
@@ -134,12 +128,12 @@ int PIDLList(const std::string& file) {
     else
       PrintPath(path);
   }
-  return ok ? 0 : 2;
+  return ok ? display::ProbeDone : Fail(file, "the stored lists cannot be read whole");
 }
 
 int PrintPIDL(const std::string& path) {
   shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::PosixPathToWide(path), nullptr, false);
-  if (!pidl) return Fail(kNoSuchItem);
+  if (!pidl) return Fail(path, kNoSuchItem);
   static constexpr char kHex[] = "0123456789abcdef";
   const auto* bytes = reinterpret_cast<const uint8_t*>(pidl);
   for (size_t at = 0;;) {
@@ -174,9 +168,9 @@ int List(const std::string& path) {
     folder.reset(path.empty() ? new shell::TNamespace(nullptr, nullptr)
                               : shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
   } catch (const gui::Exception& e) {
-    return Fail(e.Message());
+    return Fail(path, e.Message());
   }
-  if (!folder->IsFolder()) return Fail("not a folder");
+  if (!folder->IsFolder()) return Fail(path, "not a folder");
   std::string out;
   auto field = [&out](const std::u16string& text, char end) {
     out += shell::WideToPosixPath(text);
@@ -257,18 +251,23 @@ bool PumpFor(uint64_t ms, Done done) {
 
 int Watch(const std::vector<std::string>& args) {
   const bool kernel = args[0] == "--kernel";
-  if (args.size() != (kernel ? 3u : 2u)) return Misused("usage: shell_probe watch [--kernel] PATH SECONDS");
+  if (args.size() != (kernel ? 3u : 2u))
+    return display::ReportUsage(Tool, "watch takes [--kernel] PATH SECONDS", "watch");
   const std::string& path = args[kernel ? 1 : 0];
+  const std::string& text = args.back();
   char* end = nullptr;
-  const long seconds = std::strtol(args.back().c_str(), &end, 10);
-  if (*end || seconds < 0 || seconds > 3600) return Misused("SECONDS: a whole number from 0 to 3600");
+  errno = 0;
+  const long seconds = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end) return display::ReportUsage(Tool, "SECONDS: a whole number from 0 to 3600", "watch");
+  if (errno == ERANGE || seconds < 0 || seconds > 3600)
+    return Fail("SECONDS " + text, "not a whole number from 0 to 3600");
   std::unique_ptr<shell::TNamespace> folder;
   try {
     folder.reset(shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
   } catch (const gui::Exception& e) {
-    return Fail(e.Message());
+    return Fail(path, e.Message());
   }
-  if (!folder->IsFolder()) return Fail("not a folder");
+  if (!folder->IsFolder()) return Fail(path, "not a folder");
   win::clock::SetVirtual(false);  // the probe watches the real world for real seconds
 
   win::WNDCLASSA wc{};
@@ -303,7 +302,7 @@ int Watch(const std::vector<std::string>& args) {
   }
   int status = 0;
   if (!ready) {
-    status = Fail("the watches could not be set up");
+    status = Fail(path, "the watches could not be set up");
   } else {
     // Timed from before the word goes out: the changes it starts may come at once.
     receiver->ReadyUs = win::clock::NowUs();
@@ -317,33 +316,31 @@ int Watch(const std::vector<std::string>& args) {
 }
 
 using TCommand = int (*)(const std::vector<std::string>&);
+// How each of Commands runs, in the same order.
 struct TCommandEntry {
-  std::string_view Name;
   size_t MinArgs, MaxArgs;
   TCommand Run;
 };
-const TCommandEntry kCommands[] = {
-    {"parse", 1, 1, [](const std::vector<std::string>& a) { return Parse(a[0]); }},
-    {"pidllist", 1, 1, [](const std::vector<std::string>& a) { return PIDLList(a[0]); }},
-    {"pidl", 1, 1, [](const std::vector<std::string>& a) { return PrintPIDL(a[0]); }},
-    {"tokens", 1, 1, [](const std::vector<std::string>& a) { return Tokens(a[0]); }},
-    {"list", 1, 1, [](const std::vector<std::string>& a) { return List(a[0]); }},
-    {"watch", 2, 3, Watch},
+const TCommandEntry kRuns[std::size(Commands)] = {
+    {1, 1, [](const std::vector<std::string>& a) { return Parse(a[0]); }},
+    {1, 1, [](const std::vector<std::string>& a) { return PIDLList(a[0]); }},
+    {1, 1, [](const std::vector<std::string>& a) { return PrintPIDL(a[0]); }},
+    {1, 1, [](const std::vector<std::string>& a) { return Tokens(a[0]); }},
+    {1, 1, [](const std::vector<std::string>& a) { return List(a[0]); }},
+    {2, 3, Watch},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUsage =
-      "usage: shell_probe parse HEX | pidllist FILE | pidl PATH | tokens TEXT | list PATH | watch [--kernel] PATH SECONDS";
-  if (argc < 3) return Misused(kUsage);
-  const std::string_view name = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
-  const TCommandEntry* command = nullptr;
-  for (const TCommandEntry& entry : kCommands)
-    if (entry.Name == name) command = &entry;
-  if (!command) return Misused("unknown command " + std::string(name));
-  if (args.size() < command->MinArgs || args.size() > command->MaxArgs) return Misused(kUsage);
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  const std::string_view name = argc > 1 ? argv[1] : "";
+  const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+  const auto* known = std::find_if(std::begin(Commands), std::end(Commands),
+                                   [&](const display::ProbeCommand& c) { return c.Name == name; });
+  const TCommandEntry* command = known == std::end(Commands) ? nullptr : &kRuns[known - std::begin(Commands)];
+  if (!command || args.size() < command->MinArgs || args.size() > command->MaxArgs)
+    return display::ReportBadCommand(Tool, argc, argv);
   display::HeadlessSession session;
   const std::array modules = {shell::CommonResourcesModule, shell::ShellTypesModule, shell::CommonUtilitiesModule,
                               shell::ShellUtilitiesModule,  shell::CommonObjectsModule, shell::ThreadManagerModule,

@@ -34,8 +34,6 @@ inline constexpr size_t MaxInputBytes = size_t(128) << 20;
 // MaxInputBytes.
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
-// Raises EInputRefused "PATH: WHY".
-[[noreturn]] void Refuse(const std::string& Path, const std::string& Why);
 
 // A headless display with a form for one string tree of default settings.
 class TProbeHost {

@@ -18,7 +18,7 @@ int Export(const TArguments& Arguments) {
   try {
     nodes = ParseTreeListing(ReadFileBytes(Arguments[1]));
   } catch (const ETreeListingError& e) {
-    Refuse(Arguments[1], e.what());
+    display::RefuseInput(Arguments[1], e.what());
   }
   TProbeHost host;
   TVirtualStringTree* tree = host.MakeTree(400, 300, true);

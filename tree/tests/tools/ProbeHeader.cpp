@@ -62,7 +62,7 @@ int HeaderSave(const TArguments& Arguments) {
     listed = ParseColumns(ReadFileBytes(Arguments[0]));
   } catch (const std::runtime_error& e) {
     if (dynamic_cast<const display::EInputRefused*>(&e)) throw;
-    Refuse(Arguments[0], e.what());
+    display::RefuseInput(Arguments[0], e.what());
   }
   TProbeHost host;
   TVirtualStringTree* tree = host.MakeTree(400, 300, false);
@@ -90,7 +90,7 @@ int HeaderLoad(const TArguments& Arguments) {
   try {
     tree->Header()->LoadHeaderFromStream(stream);
   } catch (const std::exception& e) {
-    Refuse(Arguments[0], e.what());
+    display::RefuseInput(Arguments[0], e.what());
   }
   std::cout << ListHeader(tree->Header());
   return 0;

@@ -14,11 +14,7 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   std::ofstream file(Path, std::ios::binary | std::ios::trunc);
   file << Bytes;
   file.close();
-  if (!file) Refuse(Path, "cannot write");
-}
-
-void Refuse(const std::string& Path, const std::string& Why) {
-  throw display::EInputRefused(display::OneLine(Path + ": " + Why));
+  if (!file) display::RefuseInput(Path, "cannot write");
 }
 
 TProbeHost::TProbeHost() {

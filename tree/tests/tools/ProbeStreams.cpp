@@ -74,7 +74,7 @@ int PrintFilledTree(const std::string& InputPath, const std::function<void(TVirt
                  "\n";
     }
   } catch (const std::exception& e) {
-    Refuse(InputPath, e.what());
+    display::RefuseInput(InputPath, e.what());
   }
   std::cout << listing;
   return 0;
@@ -97,7 +97,7 @@ int SaveStream(const std::vector<TListedNode>& Nodes, const std::string& Listing
     }
     tree->SaveToStream(stream);
   } catch (const std::exception& e) {
-    Refuse(ListingPath, e.what());
+    display::RefuseInput(ListingPath, e.what());
   }
   WriteFileBytes(StreamPath, stream.DataString());
   return 0;

@@ -1,15 +1,6 @@
 #pragma once
-// vt_probe's node stream commands.
-//
-//   vt_probe load STREAM
-//     LoadFromStream into an empty TVirtualStringTree (no multi-selection), then one line per
-//     node in tree order, walked without initialising: LEVEL\tSTATE\tCHILDREN\tCAPTION with
-//     the level (0 at the top), the check state's name, ChildCount and the caption chunk's
-//     text as OnNewText got it ("Node" without one): UTF-8, backslash, tab, CR and LF escaped
-//     as \\ \t \r \n, lone surrogates as U+FFFD.
-//   vt_probe save TREE.txt STREAM
-//     The listing's nodes added with AddChildNode, all initialised, those with children
-//     expanded, no check types, captions saved, no user chunks: SaveToStream of all nodes.
+// vt_probe's node stream commands, load and save; `vt_probe --help` gives what they read and
+// print.
 //
 // Both answer 0 when done and raise display::EInputRefused, naming the file, for a file that
 // cannot be read or written and for a stream or listing the tree refused.

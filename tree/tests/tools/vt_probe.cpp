@@ -1,32 +1,6 @@
-// Drives a string tree from the outside on the headless display and reports what it shows.
-//
-//   vt_probe shot TREE.txt OUT.png [--width W --height H]
-//   vt_probe load STREAM
-//   vt_probe save TREE.txt STREAM
-//   vt_probe export FORMAT TREE.txt
-//   vt_probe header-save COLUMNS.txt STREAM
-//   vt_probe header-load STREAM
-//   vt_probe paste BLOCK
-//
-// shot: a TVirtualStringTree of W x H (default 200 x 100) with default settings alone on a
-// form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H
-// pixels of the tree window, border included. Captions reach the tree only through OnGetText.
-// load and save: node streams (ProbeStreams.h); paste: dropped node data (ProbePaste.h).
-//
-// export: a TVirtualStringTree of 400 x 300 with a window, default settings and the class
-// library's default font (ParentFont off), no columns, every node expanded; stdout gets, for
-// FORMAT text, csv, unicode, html or rtf, ExportToText of all nodes with a tab,
-// ExportToText with the locale's list separator, ExportToUnicode with a tab as UTF-16LE bytes
-// (no byte-order mark), ExportToHTML without caption, or ExportToRTF, exactly as returned.
-//
-// header-save: COLUMNS.txt holds one column a line, CAPTION TAB WIDTH (UTF-8, empty lines
-// skipped); the columns go in order into a new tree's header, whose header stream is written to
-// STREAM. header-load: STREAM is read into the header of a new 400 x 300 tree with a window, and
-// the header is printed as `key TAB value` lines (HeaderListing.h).
-//
-// Exit status: 0 success; 1 bad arguments (the reason and the usage on stderr); 2 input refused:
-// a file that is not a regular file, larger than 128 MiB, cannot be read or parsed, or that
-// the control refused (one line on stderr, "vt_probe: FILE: why", nothing on stdout).
+// Drives a string tree from the outside on the headless display and reports what it shows;
+// `vt_probe --help` says how.
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -48,19 +22,48 @@ namespace {
 
 using namespace vt;
 
-constexpr const char* UsageText =
-    "usage: vt_probe shot TREE.txt OUT.png [--width W --height H]\n"
-    "       vt_probe load STREAM\n"
-    "       vt_probe save TREE.txt STREAM\n"
-    "       vt_probe export text|csv|unicode|html|rtf TREE.txt\n"
-    "       vt_probe header-save COLUMNS.txt STREAM\n"
-    "       vt_probe header-load STREAM\n"
-    "       vt_probe paste BLOCK";
+constexpr display::ProbeCommand Commands[] = {
+    {"shot", "TREE.txt OUT.png [--width W --height H]"},
+    {"load", "STREAM"},
+    {"save", "TREE.txt STREAM"},
+    {"export", "text|csv|unicode|html|rtf TREE.txt"},
+    {"header-save", "COLUMNS.txt STREAM"},
+    {"header-load", "STREAM"},
+    {"paste", "BLOCK"},
+};
+const display::ProbeTool Tool{
+    "vt_probe", Commands,
+    "TREE.txt: UTF-8, one node a line, its level the number of leading spaces divided by two, the\n"
+    "rest its caption; the first node at level 0, none more than one level deeper than the one\n"
+    "before; empty lines skipped, a CR before LF dropped. Files read are regular files of at most\n"
+    "128 MiB.\n"
+    "shot: a tree of W x H (default 200 x 100, each 1 to 4096) with default settings alone on a\n"
+    "form, every node expanded, nothing selected or focused; OUT.png holds exactly the W x H pixels\n"
+    "of its window, border included. Captions reach the tree only through OnGetText.\n"
+    "load: STREAM, a node stream as save writes it, loaded into an empty tree (no multi-selection);\n"
+    "then one line per node in tree order, walked without initialising: LEVEL TAB STATE TAB\n"
+    "CHILDREN TAB CAPTION, with the check state's name, the child count and the stored caption\n"
+    "(\"Node\" without one; backslash, tab, CR and LF as \\\\ \\t \\r \\n, lone surrogates as U+FFFD).\n"
+    "save: the listing's nodes, all initialised, those with children expanded, no check types,\n"
+    "written to STREAM with their captions and no user data.\n"
+    "export: the listing's tree (400 x 300 with a window, default settings, the class library's\n"
+    "default font, no columns, every node expanded) exported whole to stdout, exactly as returned:\n"
+    "text with a tab, csv with the locale's list separator, unicode as UTF-16LE bytes with a tab\n"
+    "(no byte-order mark), html without caption, or rtf.\n"
+    "header-save: COLUMNS.txt holds one column a line, CAPTION TAB WIDTH (UTF-8, empty lines\n"
+    "skipped); the columns go in order into a new tree's header, whose stream is written to STREAM.\n"
+    "header-load: STREAM read into the header of a new 400 x 300 tree; the header printed as\n"
+    "KEY TAB VALUE lines: its settings, its font, the fixed-area percentages, the default column\n"
+    "width, then one column line per column.\n"
+    "paste: BLOCK holds what a data object offers as \"Virtual Tree Data\" (a 32-bit length, then\n"
+    "node records), dropped at the root of an empty tree as its last children; printed as by load.\n"};
 
-[[noreturn]] void Fail(const std::string& Why) {
-  std::cerr << "vt_probe: " << Why << "\n" << UsageText << "\n";
-  std::exit(1);
+// Bad usage, of Command when it is known.
+[[noreturn]] void Fail(const std::string& Why, std::string_view Command = {}) {
+  std::exit(display::ReportUsage(Tool, Why, Command));
 }
+
+[[noreturn]] void Refused(const std::string& Message) { std::exit(display::ReportRefused(Tool.Name, Message)); }
 
 struct ShotOptions {
   std::string listing, output;
@@ -69,8 +72,11 @@ struct ShotOptions {
 
 int ParseSize(std::string_view Name, const char* Text) {
   char* end = nullptr;
+  errno = 0;
   const long value = std::strtol(Text, &end, 10);
-  if (!*Text || *end || value < 1 || value > 4096) Fail(std::string(Name) + " takes a number from 1 to 4096");
+  if (!*Text || *end) Fail(std::string(Name) + " takes a number from 1 to 4096", "shot");
+  if (errno == ERANGE || value < 1 || value > 4096)
+    display::RefuseInput(std::string(Name) + " " + Text, "not a number from 1 to 4096");
   return int(value);
 }
 
@@ -80,15 +86,15 @@ ShotOptions ParseShot(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--width" || arg == "--height") {
-      if (i + 1 >= argc) Fail(std::string(arg) + " needs a value");
+      if (i + 1 >= argc) Fail(std::string(arg) + " needs a value", "shot");
       (arg == "--width" ? o.width : o.height) = ParseSize(arg, argv[++i]);
     } else if (arg.starts_with("--")) {
-      Fail("unknown option " + std::string(arg));
+      Fail("unknown option " + std::string(arg), "shot");
     } else {
       positional.push_back(arg);
     }
   }
-  if (positional.size() != 2) Fail("shot takes TREE.txt and OUT.png");
+  if (positional.size() != 2) Fail("shot takes TREE.txt and OUT.png", "shot");
   o.listing = positional[0];
   o.output = positional[1];
   return o;
@@ -98,13 +104,8 @@ std::vector<probe::TListedNode> ReadListing(const std::string& Path) {
   try {
     return probe::ParseTreeListing(probe::ReadFileBytes(Path));
   } catch (const probe::ETreeListingError& e) {
-    probe::Refuse(Path, e.what());
+    display::RefuseInput(Path, e.what());
   }
-}
-
-[[noreturn]] void Refused(const display::EInputRefused& E) {
-  std::cerr << "vt_probe: " << E.what() << "\n";
-  std::exit(display::ProbeRefused);
 }
 
 // The tree alone on a form, its nodes from the listing.
@@ -127,7 +128,7 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   win::Surface shot = session.Capture(tree->Handle(), false);
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x) shot.Row(y)[x] |= 0xFF000000u;
-  if (!display::SavePng(shot, Options.output)) probe::Refuse(Options.output, "cannot write");
+  if (!display::SavePng(shot, Options.output)) display::RefuseInput(Options.output, "cannot write");
   form->BeforeDestruction();
   delete form;
   return 0;
@@ -136,7 +137,8 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Fail("no command");
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (argc < 2) return display::ReportBadCommand(Tool, argc, argv);
   const std::string_view command = argv[1];
   const struct {
     std::string_view Name;
@@ -147,27 +149,25 @@ int main(int argc, char** argv) {
     try {
       return c.Run(probe::TArguments(argv + 2, argv + argc));
     } catch (const probe::EProbeUsage& e) {
-      Fail(e.what());
-    } catch (const display::EInputRefused& e) {
-      Refused(e);
+      Fail(e.what(), c.Name);
     } catch (const std::exception& e) {
-      Refused(display::EInputRefused(display::OneLine(e.what())));
+      Refused(e.what());
     }
   }
   try {
     if (command == "load") {
-      if (argc != 3) Fail("load takes STREAM");
+      if (argc != 3) Fail("load takes STREAM", command);
       return probe::LoadStream(argv[2]);
     }
     if (command == "save") {
-      if (argc != 4) Fail("save takes TREE.txt and STREAM");
+      if (argc != 4) Fail("save takes TREE.txt and STREAM", command);
       return probe::SaveStream(ReadListing(argv[2]), argv[2], argv[3]);
     }
     if (command == "paste") {
-      if (argc != 3) Fail("paste takes BLOCK");
+      if (argc != 3) Fail("paste takes BLOCK", command);
       return probe::PasteBlock(argv[2]);
     }
-    if (command != "shot") Fail("unknown command " + std::string(command));
+    if (command != "shot") return display::ReportBadCommand(Tool, argc, argv);
     const ShotOptions options = ParseShot(argc, argv);
     const auto nodes = ReadListing(options.listing);
     try {
@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
     } catch (const display::EInputRefused&) {
       throw;
     } catch (const std::exception& e) {
-      probe::Refuse(options.listing, e.what());
+      display::RefuseInput(options.listing, e.what());
     }
   } catch (const display::EInputRefused& e) {
-    Refused(e);
+    Refused(e.what());
   }
 }

@@ -22,16 +22,8 @@ namespace skin::probe {
 namespace fs = std::filesystem;
 
 // Input refused (a skin that cannot be found or loaded, a picture that cannot be written):
-// "skin_probe: " and the message on stderr, one line, exit code 2.
-inline int Fail(const std::string& message) {
-  std::cerr << "skin_probe: " << display::OneLine(message) << "\n";
-  return display::ProbeRefused;
-}
-// Bad usage: the same line, exit code 1.
-inline int Misused(const std::string& message) {
-  std::cerr << "skin_probe: " << display::OneLine(message) << "\n";
-  return display::ProbeUsage;
-}
+// "skin_probe: " and the message, which names what was refused, on stderr; exit code 2.
+inline int Fail(const std::string& message) { return display::ReportRefused("skin_probe", message); }
 
 // The largest packed skin or stored-skin file the probe reads.
 inline constexpr uintmax_t MaxSkinFileBytes = uintmax_t(64) << 20;
@@ -39,6 +31,7 @@ inline constexpr uintmax_t MaxSkinFileBytes = uintmax_t(64) << 20;
 struct TSkinPath {
   std::string Directory, Name, Source;
   std::string Description;  // a stored-skin file
+  std::string Argument;     // as named on the command line
 };
 
 // The skin the argument names; nothing, with the reason naming the argument in Why, when it
@@ -58,7 +51,8 @@ inline std::optional<TSkinPath> SkinPath(const std::string& argument, std::strin
     Why = named + error.message();
     return std::nullopt;
   }
-  if (fs::is_directory(status)) return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}};
+  if (fs::is_directory(status))
+    return TSkinPath{path.parent_path().string(), path.filename().string(), "folder", {}, argument};
   if (!fs::is_regular_file(status)) {
     Why = named + (fs::exists(status) ? "not a skin folder or regular file" : "no such skin folder or file");
     return std::nullopt;
@@ -67,8 +61,9 @@ inline std::optional<TSkinPath> SkinPath(const std::string& argument, std::strin
     Why = named + (error ? error.message() : "larger than " + std::to_string(MaxSkinFileBytes) + " bytes");
     return std::nullopt;
   }
-  if (path.extension() == ".asz") return TSkinPath{path.parent_path().string(), path.stem().string(), "packed", {}};
-  return TSkinPath{{}, {}, "stored", path.string()};
+  if (path.extension() == ".asz")
+    return TSkinPath{path.parent_path().string(), path.stem().string(), "packed", {}, argument};
+  return TSkinPath{{}, {}, "stored", path.string(), argument};
 }
 
 inline std::string LoadError;
@@ -103,7 +98,7 @@ inline void TakeStoredSkins(skin::TsSkinManager& manager, TSkinPath& skin) {
   skin.Name = described.SkinName();
 }
 
-// Loads the skin; false (with LoadError set) when the load failed or found nothing.
+// Loads the skin; false when the load failed or found nothing, with LoadError naming the skin.
 inline bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFolder& empty) {
   LoadError.clear();
   if (!skin.Description.empty()) {
@@ -120,12 +115,11 @@ inline bool Load(skin::TsSkinManager& manager, TSkinPath& skin, const TEmptyFold
   }
   manager.SetSkinDirectory(skin.Directory);
   manager.SetSkinName(skin.Name);
-  if (!LoadError.empty()) return false;
-  if (!manager.SkinData().Active) {
+  if (LoadError.empty() && !manager.SkinData().Active)
     LoadError = "no skin named " + skin.Name + " in " + skin.Directory;
-    return false;
-  }
-  return true;
+  if (LoadError.empty()) return true;
+  LoadError = skin.Argument + ": " + LoadError;
+  return false;
 }
 
 }  // namespace skin::probe

@@ -26,10 +26,21 @@
 
 namespace skin::probe {
 
-namespace {
+const std::string_view ShotHelp =
+    "shot: loads SKIN as info does, shows a skinned form on the headless screen and saves the\n"
+    "screen, cut to the union of the form's window, its border window and an open pop-up, as\n"
+    "OUT.png. The form is the demo form (--form demo, the default); --form menu opens its first\n"
+    "main-menu pop-up with the mouse and takes the picture while it is open; --form dialog shows\n"
+    "the demo dialog instead, skinned by the window hook. --state inactive activates another,\n"
+    "unskinned 100 x 100 window at (900, 800) after it; --extended turns the manager's extended\n"
+    "borders on. The mouse rests at the screen's bottom-right pixel. Prints, in image pixels:\n"
+    "  image W H\n"
+    "  form L T R B                 (\"dialog\" for --form dialog)\n"
+    "  client L T R B\n"
+    "  control NAME CLASS L T R B   one a control, in creation order (ID for NAME in a dialog)\n"
+    "  popup L T R B                when a pop-up is open\n";
 
-constexpr const char* Usage =
-    "usage: skin_probe shot SKIN OUT.png [--form demo|dialog|menu] [--state active|inactive] [--extended]";
+namespace {
 
 struct TShotOptions {
   std::string Skin, Out, Form = "demo", State = "active";
@@ -38,7 +49,7 @@ struct TShotOptions {
 
 std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Error) {
   if (argc < 4) {
-    Error = Usage;
+    Error = "shot takes SKIN and OUT.png";
     return std::nullopt;
   }
   TShotOptions options{argv[2], argv[3]};
@@ -49,7 +60,7 @@ std::optional<TShotOptions> ParseOptions(int argc, char** argv, std::string& Err
     } else if ((arg == "--form" || arg == "--state") && i + 1 < argc) {
       (arg == "--form" ? options.Form : options.State) = argv[++i];
     } else {
-      Error = Usage;
+      Error = arg == "--form" || arg == "--state" ? arg + " needs a value" : "unknown option " + arg;
       return std::nullopt;
     }
   }
@@ -251,10 +262,10 @@ int TakeShot(const TShotOptions& Options, display::HeadlessSession& Session) {
 
 }  // namespace
 
-int Shot(int argc, char** argv, display::HeadlessSession& Session) {
+int Shot(const display::ProbeTool& Tool, int argc, char** argv, display::HeadlessSession& Session) {
   std::string error;
   const std::optional<TShotOptions> options = ParseOptions(argc, argv, error);
-  if (!options) return Misused(error);
+  if (!options) return display::ReportUsage(Tool, error, ShotCommand.Name);
   StartSkinning();
   const int result = TakeShot(*options, Session);
   gui::FinalizeModules();

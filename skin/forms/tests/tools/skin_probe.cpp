@@ -1,12 +1,5 @@
-// skin_probe: loads a skin with a skin manager and prints what it holds.
-//   skin_probe info SKIN [--over SKIN2]   SKIN is a skin folder, a packed ".asz" file or a
-//                                         form description of a manager with stored skins
-//   skin_probe list DIR                   the skin names of DIR, folders and packed files
-//   skin_probe shot SKIN OUT.png [--form demo|dialog|menu] [--state active|inactive] [--extended]
-//                                         a skinned form as the screen shows it (ShotCommand.h)
-// Messages shown while loading go to stderr after "notice: "; bad usage prints "skin_probe: "
-// and the usage on stderr and exits with 1; a skin or folder that cannot be found, looked at
-// or loaded prints "skin_probe: " and one line naming it, and exits with 2.
+// skin_probe: loads a skin with a skin manager and prints what it holds or shows; `skin_probe
+// --help` says how.
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -27,9 +20,22 @@ namespace {
 
 using namespace skin::probe;
 
+constexpr display::ProbeCommand Commands[] = {{"info", "SKIN [--over SKIN2]"}, {"list", "DIR"}, ShotCommand};
+const std::string Details =
+    "SKIN is a skin folder, a packed \".asz\" file or a form description of a manager with stored\n"
+    "skins (the manager's skin name picks one, else the first); files are read up to 64 MiB.\n"
+    "info: prints what the loaded skin holds: name, source (folder, packed or stored), version,\n"
+    "author and the numbers of sections, masks and patterns, one \"KEY VALUE\" a line, then a\n"
+    "section, mask or pattern line for each, in array order. With --over, SKIN2 is loaded first,\n"
+    "and when SKIN then fails what the manager still holds is printed.\n"
+    "list: the skin names of DIR, folders and packed files, one a line.\n" +
+    std::string(ShotHelp) +
+    "Messages shown while loading go to stderr after \"notice: \".\n";
+const display::ProbeTool Tool{"skin_probe", Commands, Details};
+
 int Info(int argc, char** argv) {
   if (!(argc == 3 || (argc == 5 && std::string(argv[3]) == "--over")))
-    return Misused("usage: skin_probe info SKIN [--over SKIN2]");
+    return display::ReportUsage(Tool, "info takes SKIN and, after --over, SKIN2", "info");
   std::string why;
   std::optional<TSkinPath> skin = SkinPath(argv[2], why), over;
   if (!skin) return Fail(why);
@@ -52,7 +58,7 @@ int Info(int argc, char** argv) {
 }
 
 int List(int argc, char** argv) {
-  if (argc != 3) return Misused("usage: skin_probe list DIR");
+  if (argc != 3) return display::ReportUsage(Tool, "list takes DIR", "list");
   const std::string named = (*argv[2] ? std::string(argv[2]) : std::string("\"\"")) + ": ";
   std::error_code error;
   const fs::path dir = *argv[2] ? fs::absolute(argv[2], error) : fs::path();
@@ -74,15 +80,16 @@ int List(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
   const std::string command = argc > 1 ? argv[1] : "";
   if (command != "info" && command != "list" && command != "shot")
-    return Misused("usage: skin_probe info SKIN [--over SKIN2] | list DIR | shot SKIN OUT.png [options]");
+    return display::ReportBadCommand(Tool, argc, argv);
   display::HeadlessSession session;
   const gui::TModule modules[] = {gui::FormsModule};
   gui::InitializeModules(modules);
   win::SetDialogResponder(AnswerDialog);
   try {
-    if (command == "shot") return Shot(argc, argv, session);
+    if (command == "shot") return Shot(Tool, argc, argv, session);
     return command == "info" ? Info(argc, argv) : List(argc, argv);
   } catch (const std::exception& e) {
     return Fail(e.what());

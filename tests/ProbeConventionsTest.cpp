@@ -1,0 +1,96 @@
+// Every probe answers alike: --help and -h print the commands and their inputs on stdout and
+// end with 0; a command line of the wrong shape ends with 1 and one line on stderr holding the
+// usage and a pointer to --help; input refused ends with 2 and one line on stderr that names
+// the file, path or value first and keeps the library's words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gui/tests/BuildPaths.h"
+#include "platform/gui/tests/ProbeRunner.h"
+#include "platform/win/tests/TempDir.h"
+
+namespace {
+
+namespace paths = gui::testing::paths;
+
+struct ProbeCase {
+  std::string Name;       // the program's name, as it reports itself
+  const char* Program;
+  std::string Arguments;  // as the shell reads them
+  int Status;
+  std::string Named;      // 1: the word the reason names; 2: what the refusal names first
+  std::string Says;       // 0: words the help holds; 2: the library's words kept
+};
+
+std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+
+TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
+  gui::testing::TempDir dir;
+  const std::string picture = dir.Write("notes.png", "not a picture at all");
+  const std::string nodes = dir.Write("nodes.vtd", "not a node stream");
+  const std::string listing = dir.Write("tree.txt", "Root\n");
+  const std::string state = dir.Write("tree.state", "x");
+  const std::string items = dir.Write("items.lvs", "x");
+  const std::string skin = dir.Write("broken.asz", "not a packed skin");
+  const std::string missing = dir / "missing";
+
+  std::vector<ProbeCase> cases;
+  const auto probe = [&](const std::string& Name, const char* Program, const std::string& Help,
+                         const std::string& Unknown) {
+    for (const char* help : {"--help", "-h"}) cases.push_back({Name, Program, help, 0, "", Help});
+    cases.push_back({Name, Program, "", 1, "", ""});
+    cases.push_back({Name, Program, Unknown, 1, Unknown, ""});
+  };
+  // Input the probe added last refuses.
+  const auto refused = [&](const std::string& Arguments, const std::string& Named, const std::string& Says) {
+    cases.push_back({cases.back().Name, cases.back().Program, Arguments, 2, Named, Says});
+  };
+  probe("finder_probe", paths::FinderProbe, "--reference FILE --folder DIR [--level 0-5]", "--frobnicate");
+  refused("--reference " + Quoted(picture) + " --folder " + Quoted(dir.Path()), picture, "");
+  probe("vt_probe", paths::VtProbe, "TREE.txt: UTF-8, one node a line", "frobnicate");
+  refused("load " + Quoted(nodes), nodes, "Unable to load tree structure");
+  refused("shot " + Quoted(listing) + " " + Quoted(dir / "x.png") + " --width 0", "--width 0", "");
+  probe("shell_probe", paths::ShellProbe, "SECONDS (0 to 3600)", "frobnicate");
+  refused("list " + Quoted(missing), missing, "Trying to create a TNamespace on a non existant File object");
+  refused("watch " + Quoted(dir.Path()) + " 4000", "SECONDS 4000", "");
+  probe("explorer_probe", paths::ExplorerProbe, "state-load: restores the state read from IN", "frobnicate");
+  refused("state-load " + Quoted(state), state, "");
+  probe("lv_probe", paths::LvProbe, "write: TEXT is a file path", "frobnicate");
+  refused("dump " + Quoted(items), items, "");
+  refused("write " + Quoted(missing) + " " + Quoted(dir / "out.lvs"), missing, "cannot open");
+  probe("skin_probe", paths::SkinProbe, "--form demo|dialog|menu", "frobnicate");
+  refused("info " + Quoted(skin), skin, "");
+
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(c.Name + " " + c.Arguments);
+    const gui::testing::ProbeRun run = gui::testing::RunCommand(c.Program + (" " + c.Arguments));
+    EXPECT_EQ(run.status, c.Status) << run.err;
+    const auto lines = std::count(run.err.begin(), run.err.end(), '\n');
+    switch (c.Status) {
+      case 0:
+        EXPECT_EQ(run.out.rfind("usage: " + c.Name + " ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.Says), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\nExit status: 0 done; 1 bad usage"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+        break;
+      case 1:
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(lines, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.Name + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: " + c.Name + " "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.Named), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; try " + c.Name + " --help\n")) << run.err;
+        break;
+      default:
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(lines, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.Name + ": " + c.Named + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.Says), std::string::npos) << run.err;
+    }
+  }
+}
+
+}  // namespace
