@@ -62,9 +62,14 @@ namespace gui::testing::paths {\n\n${paths}\n}  // namespace gui::testing::paths
   endif()
 endfunction()
 
-# A test program's own code is compiled for speed of building: -O1 with line tables only
-# (failures and sanitizer reports still name the line). The libraries it tests keep the
-# preset's flags.
+# A test program's own code is compiled for speed of building, with line tables only
+# (failures and sanitizer reports still name the line): at -O1, and under the sanitizers at
+# -O0, where optimising their checks would double what a unit costs to compile while the
+# test code itself runs little. The libraries it tests keep the preset's flags.
 function(quorvex_test_program target)
-  target_compile_options(${target} PRIVATE -O1 -g1)
+  if(QUORVEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  else()
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
 endfunction()
