@@ -23,9 +23,43 @@ function(quorvex_library)
     quorvex_test_program(${Q_NAME}_tests)
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     quorvex_test_paths(${Q_NAME}_tests TestData "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${Q_NAME}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QUORVEX_DISPLAY=headless")
+    quorvex_add_gtests(${Q_NAME}_tests)
   endif()
+endfunction()
+
+# Registers a GoogleTest program with CTest, on the headless display. A process costs more
+# than most cases take (the program's start, and under the sanitizers their set-up and leak
+# check at exit), so each program runs whole, in shards of about eight test sources' cases
+# (GoogleTest's GTEST_TOTAL_SHARDS; failures printed alone), which parallel CTest jobs share.
+# QUORVEX_TEST_EACH_CASE=ON makes every case a test of its own instead (ctest -R picks one).
+# A program the build preset does not build shows as <target>_NOT_BUILT, as discovered tests do.
+#
+#   quorvex_add_gtests(<target> [LABELS <labels...>])
+option(QUORVEX_TEST_EACH_CASE "Run every GoogleTest case as a CTest test of its own" OFF)
+function(quorvex_add_gtests target)
+  cmake_parse_arguments(G "" "" "LABELS" ${ARGN})
+  if(QUORVEX_TEST_EACH_CASE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${G_LABELS}" ENVIRONMENT "QUORVEX_DISPLAY=headless")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR shards "(${count} + 7) / 8")
+  set(program "$<TARGET_FILE:${target}>")
+  set(tests "")
+  foreach(index RANGE 1 ${shards})
+    math(EXPR shard "${index} - 1")
+    set(name "${target}.${index}of${shards}")
+    string(APPEND tests "  add_test(\"${name}\" \"${program}\")\n"
+      "  set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"\n"
+      "    LABELS \"${G_LABELS}\" ENVIRONMENT \"QUORVEX_DISPLAY=headless;GTEST_BRIEF=1;"
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
+  endforeach()
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT "if(EXISTS \"${program}\")\n${tests}else()\n\
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # A program the tests of <library> start, on the headless display (built with the tests, not
@@ -68,8 +102,8 @@ endfunction()
 # test code itself runs little. The libraries it tests keep the preset's flags.
 function(quorvex_test_program target)
   if(QUORVEX_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_compile_options(${target} PRIVATE -O0 ${QUORVEX_LINE_TABLES})
   else()
-    target_compile_options(${target} PRIVATE -O1 -g1)
+    target_compile_options(${target} PRIVATE -O1 ${QUORVEX_LINE_TABLES})
   endif()
 endfunction()
