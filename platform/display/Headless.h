@@ -86,6 +86,9 @@ private:
   void Deliver(const InputEvent& event);
   void Button(InputEvent::Kind kind, int button);
   void KeyEvent(InputEvent::Kind kind, win::UINT vk);
+  // The top-level window's pixels that hold hwnd (null when it has none yet), the area
+  // captured in screen coordinates, and where the top-level window's pixels start.
+  const win::Surface* CaptureSource(win::HWND hwnd, bool clientOnly, win::RECT& area, win::POINT& origin);
 
   Headless display_;
 };

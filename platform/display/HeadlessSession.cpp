@@ -138,12 +138,11 @@ void HeadlessSession::RequestClose(win::HWND hwnd) {
   Deliver(e);
 }
 
-win::Surface HeadlessSession::Capture(win::HWND hwnd, bool clientOnly) {
-  win::Surface out;
+const win::Surface* HeadlessSession::CaptureSource(win::HWND hwnd, bool clientOnly, win::RECT& area,
+                                                  win::POINT& origin) {
   const win::HWND root = win::GetAncestor(hwnd, win::GA_ROOT);
   const WindowInfo* info = display_.Info(root);
-  if (!info || !info->pixels) return out;
-  win::RECT area;
+  if (!info || !info->pixels) return nullptr;
   if (clientOnly) {
     win::GetClientRect(hwnd, &area);
     win::MapWindowPoints(hwnd, nullptr, reinterpret_cast<win::POINT*>(&area), 2);
@@ -152,23 +151,37 @@ win::Surface HeadlessSession::Capture(win::HWND hwnd, bool clientOnly) {
   }
   win::RECT rootRect;
   win::GetWindowRect(root, &rootRect);
+  origin = {rootRect.left, rootRect.top};
+  return info->pixels;
+}
+
+win::Surface HeadlessSession::Capture(win::HWND hwnd, bool clientOnly) {
+  win::Surface out;
+  win::RECT area;
+  win::POINT origin;
+  const win::Surface* src = CaptureSource(hwnd, clientOnly, area, origin);
+  if (!src) return out;
   out.Resize(area.right - area.left, area.bottom - area.top);
-  const win::Surface& src = *info->pixels;
   for (int y = 0; y < out.height; ++y) {
-    const int sy = area.top - rootRect.top + y;
-    if (sy < 0 || sy >= src.height) continue;
+    const int sy = area.top - origin.y + y;
+    if (sy < 0 || sy >= src->height) continue;
     for (int x = 0; x < out.width; ++x) {
-      const int sx = area.left - rootRect.left + x;
-      if (sx >= 0 && sx < src.width) out.Row(y)[x] = src.pixels[size_t(sy) * size_t(src.width) + size_t(sx)];
+      const int sx = area.left - origin.x + x;
+      if (sx >= 0 && sx < src->width) out.Row(y)[x] = src->pixels[size_t(sy) * size_t(src->width) + size_t(sx)];
     }
   }
   return out;
 }
 
+// One pixel as Capture would show it, without copying the rest: tests read pixels in loops.
 win::COLORREF HeadlessSession::PixelAt(win::HWND hwnd, int x, int y, bool clientOnly) {
-  win::Surface s = Capture(hwnd, clientOnly);
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0xFFFFFFFF;
-  const uint32_t p = s.Row(y)[x];
+  win::RECT area;
+  win::POINT origin;
+  const win::Surface* src = CaptureSource(hwnd, clientOnly, area, origin);
+  if (!src || x < 0 || y < 0 || x >= area.right - area.left || y >= area.bottom - area.top) return 0xFFFFFFFF;
+  const int sx = area.left - origin.x + x, sy = area.top - origin.y + y;
+  const uint32_t p =
+      sx >= 0 && sy >= 0 && sx < src->width && sy < src->height ? src->pixels[size_t(sy) * size_t(src->width) + size_t(sx)] : 0;
   return win::RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
 }
 
