@@ -47,7 +47,8 @@ uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 TPsdHeader ParsePsdHeader(const uint8_t* head) {
-  return {BigEndian16(head + 12), BigEndian32(head + 14), BigEndian32(head + 18), BigEndian16(head + 22), BigEndian16(head + 24)};
+  return {BigEndian16(head + 12), BigEndian32(head + 14), BigEndian32(head + 18), BigEndian16(head + 22),
+          BigEndian16(head + 24)};
 }
 
 // The image format for the file's mode, depth and channels; Unknown for what is not read:

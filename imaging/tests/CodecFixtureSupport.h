@@ -218,6 +218,7 @@ inline void ExpectBitFlipsHandled(TImageFileFormat& format, const std::string& f
 // ---- Reference tools ------------------------------------------------------------------------
 
 inline bool ToolInstalled(const std::string& path) { return std::filesystem::exists(path); }
+// ImageMagick's converter, the reference decoder and reader of several formats.
 inline constexpr const char* ImageMagick = "/usr/bin/convert";
 
 // Runs the command with its output sent to `log`; true when it succeeds.
