@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/ColorSamples.h"
 #include "platform/gui/rtl/Math.h"
 #include "platform/win/gdi/Gdi.h"
 
@@ -17,7 +18,6 @@ const char* const SNoMethod = "Color conversion failed. Could not find a proper 
 
 bool HasAlpha(TColorScheme scheme) { return scheme == csGA || scheme == csRGBA || scheme == csBGRA; }
 bool Is8Or16(uint8_t bits) { return bits == 8 || bits == 16; }
-uint16_t MaxValue(uint8_t bits) { return uint16_t((1u << bits) - 1); }
 
 template <class T>
 void Store(T& field, T value, bool& changed) {
@@ -85,8 +85,8 @@ void TColorManager::SetGammaValues(float fileGamma, float displayGamma) {
   FDisplayGamma = displayGamma > 0 ? displayGamma : 2.2f;
   // Sub-byte sources index the table by their value at the target depth; the table holds
   // at most 256 inputs whatever the depths say.
-  const int inMax = FSourceBPS >= 8 ? 255 : std::min<int>(MaxValue(FTargetBPS), 255);
-  const int outMax = FTargetBPS >= 8 ? 255 : MaxValue(FTargetBPS);
+  const int inMax = FSourceBPS >= 8 ? 255 : std::min<int>(MaxSampleValue(FTargetBPS), 255);
+  const int outMax = FTargetBPS >= 8 ? 255 : MaxSampleValue(FTargetBPS);
   const TGammaKey key{FMainGamma, FDisplayGamma, inMax, outMax};
   if (key == FGammaKey) return;  // the table is already this one
   FGammaKey = key;
@@ -230,7 +230,7 @@ std::vector<TPaletteColor> TColorManager::MakePaletteColors(TSourceRows data, TP
     // data did not cover stay black.
     std::vector<TPaletteColor> spread(size_t(1) << t);
     for (size_t j = 0; j < spread.size(); ++j) {
-      const size_t k = MulDiv16(uint16_t(j), MaxValue(s), MaxValue(t));
+      const size_t k = MulDiv16(uint16_t(j), MaxSampleValue(s), MaxSampleValue(t));
       if (k < colors.size()) spread[j] = colors[k];
     }
     colors = std::move(spread);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/ColorManager.h"
+#include "graphics/ColorSamples.h"
 #include "platform/gui/rtl/Math.h"
 
 namespace graphics {
@@ -13,7 +14,6 @@ namespace graphics {
 namespace {
 
 inline uint8_t RotateRight(uint8_t mask) { return uint8_t(mask >> 1 | mask << 7); }
-inline uint16_t MaxValue(uint8_t bits) { return uint16_t((1u << bits) - 1); }
 inline uint16_t Swap16(uint16_t v) { return uint16_t(v << 8 | v >> 8); }
 inline uint16_t Load16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void Store16(uint8_t* p, uint16_t v) {
@@ -157,7 +157,7 @@ void TColorManager::RowIndexed(TSourceRows source, uint8_t* target, int count, u
   }
   const int si = DepthIndex(s), ti = DepthIndex(t);
   if (si >= 0 && ti >= 0) return IndexedRows[size_t(si)][size_t(ti)](in, target, count, mask);
-  const uint16_t sMax = MaxValue(s), tMax = MaxValue(t);
+  const uint16_t sMax = MaxSampleValue(s), tMax = MaxSampleValue(t);
   ForSelected(count, mask, [&](int i, int k) {
     const unsigned v = ReadBits(in, uint64_t(k) * s, s);
     WriteBits(target, uint64_t(i) * t, t, MulDiv16(uint16_t(v), tMax, sMax));
@@ -178,7 +178,7 @@ void TColorManager::RowIndexed16(TSourceRows source, uint8_t* target, int count,
 void TColorManager::RowIndexed16ToSmall(TSourceRows source, uint8_t* target, int count, uint8_t mask) {
   const uint8_t* in = source[0];
   const uint8_t t = FTargetBPS;
-  const uint16_t tMax = MaxValue(t);
+  const uint16_t tMax = MaxSampleValue(t);
   const bool swap = SourceOptions.Contains(coNeedByteSwap);
   ForSelected(count, mask, [&](int i, int k) {
     const uint16_t v = swap ? Swap16(Load16(in + 2 * k)) : Load16(in + 2 * k);
@@ -189,7 +189,7 @@ void TColorManager::RowIndexed16ToSmall(TSourceRows source, uint8_t* target, int
 void TColorManager::RowIndexedTo16(TSourceRows source, uint8_t* target, int count, uint8_t mask) {
   const uint8_t* in = source[0];
   const uint8_t s = FSourceBPS;
-  const uint16_t sMax = MaxValue(s);
+  const uint16_t sMax = MaxSampleValue(s);
   const bool swap = SourceOptions.Contains(coNeedByteSwap);
   ForSelected(count, mask, [&](int i, int k) {
     const uint16_t v = MulDiv16(uint16_t(ReadBits(in, uint64_t(k) * s, s)), 65535, sMax);

@@ -8,7 +8,7 @@ namespace {
 
 win::HMODULE userModule = nullptr;
 
-void Initialize() {
+void InitializeLayeredBinding() {
   if (!UpdateLayeredWindowProc) {
     if (!userModule) userModule = win::LoadLibraryA("user32.dll");
     UpdateLayeredWindowProc =
@@ -20,7 +20,7 @@ void Initialize() {
   InitCheckBoxSize();
 }
 
-void Finalize() {
+void FinalizeLayeredBinding() {
   UpdateLayeredWindowProc = nullptr;
   SetLayeredWindowAttributesProc = nullptr;
   if (userModule) win::FreeLibrary(userModule);
@@ -29,7 +29,7 @@ void Finalize() {
 
 }  // namespace
 
-const gui::TModule LayeredBindingModule{"graphics.LayeredBinding", &Initialize, &Finalize};
+const gui::TModule LayeredBindingModule{"graphics.LayeredBinding", &InitializeLayeredBinding, &FinalizeLayeredBinding};
 
 bool LayeredApiAvailable() { return UpdateLayeredWindowProc != nullptr; }
 

@@ -30,13 +30,13 @@ bool CaptionMetrics(NONCLIENTMETRICSA& Metrics) {
   return SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, Metrics.cbSize, &Metrics, 0);
 }
 
-void Initialize() {
+void InitializeSystemRoutines() {
   if (!kernelModule) kernelModule = LoadLibraryA("kernel32.dll");
   isWow64Process = kernelModule ? reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernelModule, "IsWow64Process")) : nullptr;
   if (IsWow64() && !DwmCompositionOn()) GlowDisabled = true;
 }
 
-void Finalize() {
+void FinalizeSystemRoutines() {
   isWow64Process = nullptr;
   if (kernelModule) FreeLibrary(kernelModule);
   kernelModule = nullptr;
@@ -44,7 +44,7 @@ void Finalize() {
 
 }  // namespace
 
-const gui::TModule SystemRoutinesModule{"graphics.SystemRoutines", &Initialize, &Finalize};
+const gui::TModule SystemRoutinesModule{"graphics.SystemRoutines", &InitializeSystemRoutines, &FinalizeSystemRoutines};
 
 int32_t GetCaptionFontHeight() {
   NONCLIENTMETRICSA metrics;

@@ -15,7 +15,7 @@ namespace imaging {
 
 namespace {
 
-enum : uint8_t { DisposeNone = 0, DisposeBackground = 1, DisposePrevious = 2 };
+enum : uint8_t { DisposeOpNone = 0, DisposeOpBackground = 1, DisposeOpPrevious = 2 };
 enum : uint8_t { BlendSource = 0, BlendOver = 1 };
 
 // Images released when they go out of scope unless handed over.
@@ -70,11 +70,11 @@ bool TAPNGAnimator::NeedsComposition(std::span<TFrameInfo* const> frames, const 
     const TFrameInfo& frame = *frames[i];
     if (uint32_t(frame.Width) != canvas.Width || uint32_t(frame.Height) != canvas.Height) return true;
     const TFrameControl& fc = frame.FrameControl;
-    const bool plain = (fc.DisposeOp == DisposeNone && fc.BlendOp == BlendSource) ||
-                       (fc.DisposeOp == DisposeBackground && (fc.BlendOp == BlendSource || fc.BlendOp == BlendOver));
+    const bool plain = (fc.DisposeOp == DisposeOpNone && fc.BlendOp == BlendSource) ||
+                       (fc.DisposeOp == DisposeOpBackground && (fc.BlendOp == BlendSource || fc.BlendOp == BlendOver));
     if (!plain) return true;
     // Blending over a canvas that the frame before did not clear mixes the two.
-    if (fc.BlendOp == BlendOver && i > 0 && frames[i - 1]->FrameControl.DisposeOp != DisposeBackground) return true;
+    if (fc.BlendOp == BlendOver && i > 0 && frames[i - 1]->FrameControl.DisposeOp != DisposeOpBackground) return true;
   }
   return false;
 }
@@ -113,17 +113,17 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
     if (i > 0) {
       const TFrameControl& before = frames[s - 1]->FrameControl;
       switch (before.DisposeOp) {
-        case DisposeNone: CopyWhole(output.list[i - 1], image); break;
-        case DisposeBackground:
+        case DisposeOpNone: CopyWhole(output.list[i - 1], image); break;
+        case DisposeOpBackground:
           CopyWhole(output.list[i - 1], image);
           canvas->FillRectangle(RectFromSize(int32_t(before.XOffset), int32_t(before.YOffset), int32_t(before.Width),
                                              int32_t(before.Height)));
           break;
-        case DisposePrevious: CopyWhole(saved.image, image); break;
+        case DisposeOpPrevious: CopyWhole(saved.image, image); break;
       }
       // A frame that disposes to the previous canvas restores it as it is now, with the
       // frame before disposed of; a run of such frames all restore the same canvas.
-      if (fc.DisposeOp == DisposePrevious && before.DisposeOp != DisposePrevious) CopyWhole(image, saved.image);
+      if (fc.DisposeOp == DisposeOpPrevious && before.DisposeOp != DisposeOpPrevious) CopyWhole(image, saved.image);
     } else {
       canvas->ClearImage();
     }
@@ -167,7 +167,7 @@ void AppendAnimationFrames(TNGFileSaver& saver, const TDynImageDataArray& images
       image = &padded.image;
     }
     TFrameInfo& frame = saver.AppendFrame(*image, false);
-    frame.FrameControl = {0, uint32_t(image->Width), uint32_t(image->Height), 0, 0, 1, 3, DisposeNone, BlendSource};
+    frame.FrameControl = {0, uint32_t(image->Width), uint32_t(image->Height), 0, 0, 1, 3, DisposeOpNone, BlendSource};
     frame.HasFrameControl = true;
   }
 }

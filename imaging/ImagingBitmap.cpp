@@ -38,10 +38,6 @@ uint32_t Get32(const uint8_t* p) { return LoadValue<uint32_t>(p); }
 void Put16(uint8_t* p, uint32_t v) { StoreValue(p, uint16_t(v)); }
 void Put32(uint8_t* p, uint32_t v) { StoreValue(p, v); }
 
-[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args = {}) {
-  throw EImagingError(gui::Format(message, args));
-}
-
 // What the decoder needs of the file and information headers.
 struct TBitmapHeader {
   uint32_t FileSize = 0;
@@ -69,10 +65,10 @@ public:
   TBitmapReader(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
 
   void Read(void* buffer, int64_t count) {
-    if (count > 0 && FIO.ReadBytes(FHandle, buffer, count) != count) Fail(SBitmapTruncated);
+    if (count > 0 && FIO.ReadBytes(FHandle, buffer, count) != count) RaiseCodecError(SBitmapTruncated);
   }
   void SeekTo(int64_t position) {
-    if (FIO.SeekTo(FHandle, position, SeekFromBeginning) != position) Fail(SBitmapTruncated);
+    if (FIO.SeekTo(FHandle, position, SeekFromBeginning) != position) RaiseCodecError(SBitmapTruncated);
   }
   int64_t Position() const { return FIO.CurrentPosition(FHandle); }
   int64_t Size() const { return SourceSize(FIO, FHandle); }
@@ -98,7 +94,7 @@ TBitmapHeader ReadHeader(TBitmapReader& reader) {
     return h;
   }
   // Width, height, planes and bit count must all be there.
-  if (h.HeaderSize < 16) Fail(SBitmapHeaderSize, {h.HeaderSize});
+  if (h.HeaderSize < 16) RaiseCodecError(SBitmapHeaderSize, {h.HeaderSize});
   std::array<uint8_t, MaxHeaderFieldBytes> info{};
   reader.Read(info.data(), std::min(h.HeaderSize - 4, MaxHeaderFieldBytes));
   h.Width = int32_t(Get32(&info[0]));
@@ -127,9 +123,9 @@ void ValidateHeader(const TBitmapHeader& h) {
   const bool supported = knownBits && (h.Compression == BI_RGB || h.Compression == BI_BITFIELDS ||
                                        (h.Compression == BI_RLE8 && bits == 8) ||
                                        (h.Compression == BI_RLE4 && bits == 4));
-  if (!supported) Fail(SBitmapUnsupported, {bits, h.Compression});
+  if (!supported) RaiseCodecError(SBitmapUnsupported, {bits, h.Compression});
   if (h.Width <= 0 || h.Height == 0 || h.Height == std::numeric_limits<int32_t>::min())
-    Fail(SBitmapDimensions, {h.Width, h.Height});
+    RaiseCodecError(SBitmapDimensions, {h.Width, h.Height});
 }
 
 TDataFormat FormatOf(const TBitmapHeader& h) {
@@ -230,7 +226,7 @@ void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TImageD
       i += runBytes + (runBytes & 1);
     }
   }
-  if (!complete && counter < rows) Fail(SBitmapTruncated);
+  if (!complete && counter < rows) RaiseCodecError(SBitmapTruncated);
 }
 
 // The RLE data: the image-size field, else the file size less the offset, else everything
@@ -239,7 +235,7 @@ std::vector<uint8_t> ReadRLEData(TBitmapReader& reader, const TBitmapHeader& h, 
   const int64_t available = reader.Size() - (start + h.Offset);
   int64_t size = h.ImageSize ? int64_t(h.ImageSize) : int64_t(h.FileSize) - h.Offset;
   if (size <= 0) size = available;
-  if (size > available) Fail(SBitmapTruncated);
+  if (size > available) RaiseCodecError(SBitmapTruncated);
   std::vector<uint8_t> data(static_cast<size_t>(size));
   reader.Read(data.data(), size);
   return data;
@@ -252,10 +248,10 @@ public:
   TBitmapWriter(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
 
   void Write(const void* buffer, int64_t count) {
-    if (count > 0 && FIO.WriteBytes(FHandle, buffer, count) != count) Fail(SBitmapWriteFailed);
+    if (count > 0 && FIO.WriteBytes(FHandle, buffer, count) != count) RaiseCodecError(SBitmapWriteFailed);
   }
   void SeekTo(int64_t position) {
-    if (FIO.SeekTo(FHandle, position, SeekFromBeginning) != position) Fail(SBitmapWriteFailed);
+    if (FIO.SeekTo(FHandle, position, SeekFromBeginning) != position) RaiseCodecError(SBitmapWriteFailed);
   }
   int64_t Position() const { return FIO.CurrentPosition(FHandle); }
 
@@ -366,7 +362,7 @@ bool TBitmapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& 
 
   // Uncompressed pixels must all be there before anything is allocated for them.
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
-  if (!rle && (reader.Size() - (start + h.Offset)) / h.StoredRowSize() < h.Rows()) Fail(SBitmapTruncated);
+  if (!rle && (reader.Size() - (start + h.Offset)) / h.StoredRowSize() < h.Rows()) RaiseCodecError(SBitmapTruncated);
 
   CreateImageData(h.Width, h.Rows(), FormatOf(h), image);
   if (h.BitCount <= 8) ReadPalette(reader, h, start, image);

@@ -7,6 +7,7 @@
 #include "imaging/ImagingFilterRows.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingResampling.h"
+#include "imaging/ImagingUtility.h"
 
 namespace imaging {
 
@@ -17,8 +18,6 @@ constexpr std::string_view SInvalidSourceFactor =
     "Invalid source blending factor. Check the documentation for TBlendingFactor.";
 constexpr std::string_view SInvalidDestFactor =
     "Invalid destination blending factor. Check the documentation for TBlendingFactor.";
-
-int32_t Saturate(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t KernelOfFilter(TResizeFilter filter) {
   switch (filter) {

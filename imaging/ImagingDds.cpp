@@ -28,7 +28,7 @@ constexpr std::string_view SDDSFaces = "DDS cube map without faces is not valid.
 constexpr std::string_view SDDSPitch = "DDS pitch of %d bytes does not fit rows of %d bytes.";
 constexpr std::string_view SDDSWriteFailed = "DDS data could not be written.";
 
-constexpr int64_t HeaderSize = 128;
+constexpr int64_t DdsHeaderSize = 128;
 constexpr uint32_t Magic = 0x20534444;  // "DDS "
 
 // Header flags.
@@ -64,8 +64,8 @@ TDDSHeader ParseHeader(const uint8_t* bytes) {
   return h;
 }
 
-std::array<uint8_t, HeaderSize> SerializeHeader(const TDDSHeader& h) {
-  std::array<uint8_t, HeaderSize> bytes{};
+std::array<uint8_t, DdsHeaderSize> SerializeHeader(const TDDSHeader& h) {
+  std::array<uint8_t, DdsHeaderSize> bytes{};
   for (const auto& [field, offset] : HeaderFields) StoreValue(&bytes[size_t(offset)], h.*field);
   return bytes;
 }
@@ -138,15 +138,6 @@ TFormatChoice ChooseFormat(const TDDSHeader& h) {
     if (bits == 64) return {F::A16B16G16R16};
   }
   return {};
-}
-
-int64_t SaturatedAdd(int64_t a, int64_t b) {
-  int64_t r;
-  return __builtin_add_overflow(a, b, &r) ? INT64_MAX : r;
-}
-int64_t SaturatedMul(int64_t a, int64_t b) {
-  int64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
 }
 
 // The images of a file and where they lie: cube maps hold each face's chain in turn,
@@ -300,8 +291,8 @@ TDDSFileFormat::TDDSFileFormat() {
 
 bool TDDSFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  uint8_t bytes[HeaderSize];
-  if (PeekBytes(FIO, handle, bytes, HeaderSize) < HeaderSize) return false;
+  uint8_t bytes[DdsHeaderSize];
+  if (PeekBytes(FIO, handle, bytes, DdsHeaderSize) < DdsHeaderSize) return false;
   const TDDSHeader h = ParseHeader(bytes);
   return h.Magic == Magic && (h.Caps1 & CapsTexture);
 }
@@ -318,8 +309,8 @@ bool TDDSFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   FLoadedMipMapCount = FLoadedDepth = 1;
   FLoadedCubeMap = FLoadedVolume = 0;
   TCodecReader reader(FIO, handle, SDDSTruncated);
-  uint8_t bytes[HeaderSize];
-  reader.Read(bytes, HeaderSize);
+  uint8_t bytes[DdsHeaderSize];
+  reader.Read(bytes, DdsHeaderSize);
   const TDDSHeader h = ParseHeader(bytes);
   const TFormatChoice choice = ChooseFormat(h);
   if (choice.Format == F::Unknown) return false;
@@ -395,7 +386,7 @@ bool TDDSFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& ima
 
   TCodecWriter writer(FIO, handle, SDDSWriteFailed);
   const auto header = SerializeHeader(h);
-  writer.Write(header.data(), HeaderSize);
+  writer.Write(header.data(), DdsHeaderSize);
   writer.Write(main.Bits, main.Size);
   // Every further image in the first one's format and at its level's size.
   int32_t index = FFirstIndex;

@@ -7,6 +7,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingBytes.h"
+#include "imaging/ImagingUtility.h"
 
 namespace imaging {
 
@@ -16,11 +17,6 @@ namespace {
 
 
 // ---- Sizes and dimensions ------------------------------------------------------------
-
-int64_t SaturatedMul(int64_t a, int64_t b) {
-  int64_t r;
-  return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
-}
 
 int64_t RoundUpTo4(int32_t v) { return (int64_t(v) + 3) / 4 * 4; }
 

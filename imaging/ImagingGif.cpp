@@ -26,7 +26,7 @@ constexpr std::string_view SGIFTooLargeToCompose = "GIF animation of %d frames o
 // must not take all memory.
 constexpr int64_t MaxComposedBytes = 2 * MaxImageDataSize;
 
-constexpr int32_t HeaderSize = 13;
+constexpr int32_t GifHeaderSize = 13;
 constexpr int32_t DescriptorSize = 9;
 constexpr int32_t MaxSide = 65535;
 constexpr uint8_t ExtensionIntroducer = '!', ImageSeparator = ',', Trailer = ';';
@@ -365,17 +365,17 @@ TGIFFileFormat::TGIFFileFormat() {
 bool TGIFFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
   if (!handle) return false;
-  uint8_t head[HeaderSize];
+  uint8_t head[GifHeaderSize];
   const int64_t n = FIO.ReadBytes(handle, head, sizeof head);
   FIO.SeekTo(handle, -n, SeekFromCurrent);
-  return n == HeaderSize && std::memcmp(head, "GIF", 3) == 0 &&
+  return n == GifHeaderSize && std::memcmp(head, "GIF", 3) == 0 &&
          (std::memcmp(head + 3, "87a", 3) == 0 || std::memcmp(head + 3, "89a", 3) == 0);
 }
 
 bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TGifReader reader(FIO, handle);
-  std::array<uint8_t, HeaderSize> header{};
+  std::array<uint8_t, GifHeaderSize> header{};
   reader.Read(header.data(), header.size());
   TGifFile file;
   file.Width = LoadValue<uint16_t>(&header[6]);

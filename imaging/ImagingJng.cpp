@@ -20,15 +20,11 @@ constexpr uint8_t AlphaAsPng = 0;
 // Samples of the 8-bit JPEG stream, alone or followed by a 12-bit one.
 constexpr uint8_t EightBitSamples = 8, EightAndTwelveBitSamples = 20;
 
-[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args) {
-  throw EImagingError(gui::Format(message, args));
-}
-
 bool HasAlpha(const TJngHeader& h) { return h.ColorType == JngGrayAlpha || h.ColorType == JngColorAlpha; }
 
 void CheckHeader(int32_t width, int32_t height, const TJngHeader& h) {
   if (h.SampleDepth != EightBitSamples && h.SampleDepth != EightAndTwelveBitSamples)
-    Fail(SJngSampleDepth, {h.SampleDepth});
+    RaiseCodecError(SJngSampleDepth, {h.SampleDepth});
   const bool knownType = h.ColorType == JngGray || h.ColorType == JngColor || HasAlpha(h);
   bool knownAlpha = true;
   if (HasAlpha(h)) {
@@ -38,9 +34,9 @@ void CheckHeader(int32_t width, int32_t height, const TJngHeader& h) {
                      : h.AlphaCompression == JpegCompression && depth == 8;
   }
   if (!knownType || h.Compression != JpegCompression || !knownAlpha)
-    Fail(SJngHeader, {h.ColorType, h.Compression, h.AlphaSampleDepth, h.AlphaCompression});
+    RaiseCodecError(SJngHeader, {h.ColorType, h.Compression, h.AlphaSampleDepth, h.AlphaCompression});
   CheckDeclaredSize(width, height);
-  if (width <= 0 || height <= 0) Fail(SPngDimensions, {uint32_t(width), uint32_t(height)});
+  if (width <= 0 || height <= 0) RaiseCodecError(SPngDimensions, {uint32_t(width), uint32_t(height)});
 }
 
 // The JPEG codec reads and writes the memory streams through the stream table.
@@ -70,7 +66,7 @@ void DecodeJpegStream(gui::TMemoryStream& stream, TImageData& image) {
   TStreamHandle handle(io, stream, false);
   TDynImageDataArray decoded;
   try {
-    if (!codec.DecodeImages(handle.Handle, decoded, true) || decoded.empty()) Fail(SJngNoImage, {});
+    if (!codec.DecodeImages(handle.Handle, decoded, true) || decoded.empty()) RaiseCodecError(SJngNoImage, {});
   } catch (...) {
     FreeImageDataArray(decoded);
     throw;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view SJpegError = "JPEG Error";
 constexpr boolean Yes = 1;
-constexpr int32_t DefaultQuality = 90;
+constexpr int32_t DefaultJpegQuality = 90;
 
 // libjpeg's own buffers (the whole-image coefficients of progressive files) stay within this.
 constexpr long MemoryLimit = long(2 * MaxImageDataSize);
@@ -119,7 +119,7 @@ bool TJpegFileFormat::MatchesContent(TImagingHandle handle) {
 }
 
 void TJpegFileFormat::ValidateOptions() {
-  if (FQuality < 1 || FQuality > 100) FQuality = DefaultQuality;
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpegQuality;
 }
 
 void TJpegFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {

@@ -26,7 +26,7 @@ namespace {
 constexpr uint8_t JP2Signature[8] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
 constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int32_t MaxResolutions = 6;
-constexpr int32_t DefaultQuality = 80;
+constexpr int32_t DefaultJpeg2000Quality = 80;
 
 enum class TContent { None, JP2, CodeStream };
 
@@ -363,7 +363,7 @@ bool TJpeg2000FileFormat::MatchesContent(TImagingHandle handle) {
 }
 
 void TJpeg2000FileFormat::ValidateOptions() {
-  if (FQuality < 1 || FQuality > 100) FQuality = DefaultQuality;
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultJpeg2000Quality;
 }
 
 bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {

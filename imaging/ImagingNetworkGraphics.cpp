@@ -14,7 +14,7 @@ using F = TDataFormat;
 
 constexpr int32_t DefaultPreFilter = 5, MaxPreFilter = 6;
 constexpr int32_t DefaultCompressLevel = 5, MaxCompressLevel = 9;
-constexpr int32_t DefaultQuality = 90;
+constexpr int32_t DefaultLossyQuality = 90;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ bool TNetworkGraphicsFileFormat::MatchesContent(TImagingHandle handle) {
 void TNetworkGraphicsFileFormat::ValidateOptions() {
   if (FPreFilter < 0 || FPreFilter > MaxPreFilter) FPreFilter = DefaultPreFilter;
   if (FCompressLevel < 0 || FCompressLevel > MaxCompressLevel) FCompressLevel = DefaultCompressLevel;
-  if (FQuality < 1 || FQuality > 100) FQuality = DefaultQuality;
+  if (FQuality < 1 || FQuality > 100) FQuality = DefaultLossyQuality;
 }
 
 void TNetworkGraphicsFileFormat::ConvertForSave(TImageData& image, const TDataFormatInfo& info) {

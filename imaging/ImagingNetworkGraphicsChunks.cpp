@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingUtility.h"
-#include "platform/gui/rtl/Format.h"
 
 namespace imaging {
 
@@ -27,10 +27,6 @@ constexpr uint32_t IHDR = ChunkType("IHDR"), IDAT = ChunkType("IDAT"), IEND = Ch
 
 std::string ChunkName(uint32_t type) {
   return {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
-}
-
-[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args) {
-  throw EImagingError(gui::Format(message, args));
 }
 
 // ---- Records -----------------------------------------------------------------------------
@@ -125,7 +121,7 @@ public:
   // skipped.
   template <class TLayout, class TRecord>
   void ReadRecord(const TChunkHeader& chunk, TRecord& record) {
-    if (chunk.Length < TLayout::Size) Fail(SChunkTooShort, {ChunkName(chunk.Type), chunk.Length, TLayout::Size});
+    if (chunk.Length < TLayout::Size) RaiseCodecError(SChunkTooShort, {ChunkName(chunk.Type), chunk.Length, TLayout::Size});
     TLayout::Read(record, ReadData(chunk).data());
   }
   void Skip(const TChunkHeader& chunk) {
@@ -139,7 +135,7 @@ private:
   void CheckLength(const TChunkHeader& chunk) const {
     if (int64_t(chunk.Length) > Remaining()) Damaged(chunk);
   }
-  [[noreturn]] static void Damaged(const TChunkHeader& chunk) { Fail(SErrorReadingChunk, {ChunkName(chunk.Type)}); }
+  [[noreturn]] static void Damaged(const TChunkHeader& chunk) { RaiseCodecError(SErrorReadingChunk, {ChunkName(chunk.Type)}); }
   void SkipCrc() {
     uint8_t crc[4];
     FIO.ReadBytes(FHandle, crc, sizeof crc);
@@ -177,13 +173,13 @@ public:
   TChunkWriter(const TImagingIOTable& io, TImagingHandle handle) : FIO(io), FHandle(handle) {}
 
   void WriteBytes(const void* data, size_t count) {
-    if (count > 0 && FIO.WriteBytes(FHandle, data, int64_t(count)) != int64_t(count)) Fail(SPngWriteFailed, {});
+    if (count > 0 && FIO.WriteBytes(FHandle, data, int64_t(count)) != int64_t(count)) RaiseCodecError(SPngWriteFailed, {});
   }
   // Length, type, the parts one after another as the data, and the CRC of type and data.
   void WriteChunk(uint32_t type, std::initializer_list<std::span<const uint8_t>> parts) {
     size_t length = 0;
     for (std::span<const uint8_t> part : parts) length += part.size();
-    if (length > 0x7FFFFFFF) Fail(SPngWriteFailed, {});
+    if (length > 0x7FFFFFFF) RaiseCodecError(SPngWriteFailed, {});
     const TChunkHeader header{uint32_t(length), type};
     const auto bytes = TRecordLayout<&TChunkHeader::Length, &TChunkHeader::Type>::Write(header);
     WriteBytes(bytes.data(), bytes.size());
@@ -287,7 +283,7 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
 
   TChunkHeader chunk;
   if (Kind == TNGKind::MNG) {
-    if (!reader.ReadHeader(chunk)) Fail(SErrorReadingChunk, {"MHDR"});
+    if (!reader.ReadHeader(chunk)) RaiseCodecError(SErrorReadingChunk, {"MHDR"});
     reader.ReadRecord<TMHDRLayout>(chunk, MngHeader);
   }
   while (reader.ReadHeader(chunk)) {
@@ -336,7 +332,7 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
         break;
       }
       case fdAT: {
-        if (chunk.Length < 4) Fail(SChunkTooShort, {"fdAT", chunk.Length, 4});
+        if (chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
         const std::vector<uint8_t>& data = reader.ReadData(chunk);
         if (frame) Append(frame->PixelData, data.data() + 4, data.size() - 4);
         break;

@@ -17,7 +17,7 @@ constexpr std::string_view SPCXTruncated = "PCX data ends before the image is co
 constexpr std::string_view SPCXDimensions = "PCX dimensions %d x %d are not valid.";
 constexpr std::string_view SPCXShortLines = "PCX lines of %d bytes cannot hold %d pixels of %d bits.";
 
-constexpr int64_t HeaderSize = 128;
+constexpr int64_t PcxHeaderSize = 128;
 constexpr uint8_t Manufacturer = 10;
 constexpr uint8_t PaletteMarker = 12;
 constexpr int64_t TrailingPaletteSize = 768;
@@ -144,8 +144,8 @@ TPCXFileFormat::TPCXFileFormat() {
 
 bool TPCXFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  uint8_t h[HeaderSize];
-  if (PeekBytes(FIO, handle, h, HeaderSize) < HeaderSize) return false;
+  uint8_t h[PcxHeaderSize];
+  if (PeekBytes(FIO, handle, h, PcxHeaderSize) < PcxHeaderSize) return false;
   const uint8_t version = h[1], encoding = h[2], bits = h[3], planes = h[65];
   const uint16_t paletteInfo = LoadValue<uint16_t>(h + 68);
   return h[0] == Manufacturer && (version == 0 || (version >= 2 && version <= 5)) && encoding <= 1 &&
@@ -156,8 +156,8 @@ bool TPCXFileFormat::MatchesContent(TImagingHandle handle) {
 bool TPCXFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
   GetCurrentIO(FIO);
   TCodecReader reader(FIO, handle, SPCXTruncated);
-  uint8_t raw[HeaderSize];
-  reader.Read(raw, HeaderSize);
+  uint8_t raw[PcxHeaderSize];
+  reader.Read(raw, PcxHeaderSize);
   const TPCXHeader h(raw);
   const TVariantRow* variant = FindVariant(h.Bits, h.Planes);
   if (!variant) return false;

@@ -20,10 +20,6 @@ namespace {
 
 using F = TDataFormat;
 
-[[noreturn]] void Fail(std::string_view message, std::initializer_list<gui::TVarRec> args = {}) {
-  throw EImagingError(gui::Format(message, args));
-}
-
 // The colour type and bit depth pairs of the format, and the image format of each.
 struct TPngLayout {
   uint8_t ColorType, BitDepth, Samples;
@@ -138,7 +134,7 @@ private:
   int64_t RowBytes(int32_t width) const { return PackedRowBytes(FBitsPerPixel, width); }
 
   void Unfilter(uint8_t filter, const uint8_t* row, const uint8_t* prior, uint8_t* target, int64_t count) const {
-    if (!UnfilterRow(filter, row, prior, target, size_t(count), size_t(FBpp))) Fail(SPngRowFilter, {filter});
+    if (!UnfilterRow(filter, row, prior, target, size_t(count), size_t(FBpp))) RaiseCodecError(SPngRowFilter, {filter});
   }
 
   // One row of `width` pixels from PNG order into the image's pixel layout.
@@ -222,15 +218,15 @@ TDataFormat AlphaTwin(TDataFormat format) {
 void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
                                    TImageData& image) {
   const TPngLayout* layout = FindLayout(IHDR);
-  if (!layout) Fail(SPngColorType, {IHDR.ColorType, IHDR.BitDepth});
+  if (!layout) RaiseCodecError(SPngColorType, {IHDR.ColorType, IHDR.BitDepth});
   if (IHDR.Compression != 0 || (IHDR.Filter != 0 && IHDR.Filter != IntrapixelFilterMethod) || IHDR.Interlace > 1)
-    Fail(SPngMethods, {IHDR.Compression, IHDR.Filter, IHDR.Interlace});
-  if (Width <= 0 || Height <= 0) Fail(SPngDimensions, {uint32_t(Width), uint32_t(Height)});
+    RaiseCodecError(SPngMethods, {IHDR.Compression, IHDR.Filter, IHDR.Interlace});
+  if (Width <= 0 || Height <= 0) RaiseCodecError(SPngDimensions, {uint32_t(Width), uint32_t(Height)});
   CheckDeclaredSize(Width, Height);
 
   const bool interlaced = IHDR.Interlace == 1;
   const int64_t streamSize = StreamSize(layout->BitDepth * layout->Samples, Width, Height, interlaced);
-  if (streamSize / MaxInflateRatio > stream.Size()) Fail(SPngDataTruncated);
+  if (streamSize / MaxInflateRatio > stream.Size()) RaiseCodecError(SPngDataTruncated);
 
   CreateImageData(Width, Height, layout->Format, image);
   TInflateStream inflater(static_cast<const uint8_t*>(stream.Memory()), stream.Size());

@@ -23,7 +23,7 @@ constexpr std::string_view SPsdTruncated = "Photoshop image data ends before the
 constexpr std::string_view SPsdWriteFailed = "Photoshop image data could not be written.";
 constexpr std::string_view SPsdTooLarge = "Photoshop images are at most 30000 pixels on a side; this one is %u x %u.";
 
-constexpr int64_t HeaderSize = 26;
+constexpr int64_t PsdHeaderSize = 26;
 constexpr int64_t PaletteBytes = 768;
 // The largest width and height the format allows; their rows' PackBits counts fit 16 bits.
 constexpr int32_t MaxDimension = 30000;
@@ -32,7 +32,7 @@ enum TColorMode : uint16_t {
   ModeBitmap = 0, ModeGrayscale = 1, ModeIndexed = 2, ModeRGB = 3, ModeCMYK = 4,
   ModeMultichannel = 7, ModeDuotone = 8, ModeLab = 9,
 };
-enum TCompression : uint16_t { CompressionRaw = 0, CompressionRLE = 1 };
+enum TPsdCompression : uint16_t { CompressionRaw = 0, CompressionRLE = 1 };
 
 struct TPsdHeader {
   uint16_t Channels = 0;
@@ -42,11 +42,13 @@ struct TPsdHeader {
   uint16_t Mode = 0;
 };
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+// Header and resource fields are big-endian.
+uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-TPsdHeader ParseHeader(const uint8_t* head) {
-  return {Get16(head + 12), Get32(head + 14), Get32(head + 18), Get16(head + 22), Get16(head + 24)};
+TPsdHeader ParsePsdHeader(const uint8_t* head) {
+  return {BigEndian16(head + 12), BigEndian32(head + 14), BigEndian32(head + 18), BigEndian16(head + 22),
+          BigEndian16(head + 24)};
 }
 
 // The image format for the file's mode, depth and channels; Unknown for what is not read:
@@ -84,7 +86,7 @@ bool HasAlphaChannel(const TDataFormatInfo& info) { return info.WithAlpha && !in
 // The pixel channel of file channel c, or -1 for a channel that is skipped: colours go to
 // the blue-green-red pixel in reverse, a first extra channel becomes alpha, CMYK's C, M, Y,
 // K go to bytes 3, 2, 1, 0.
-int32_t ChannelSlot(const TDataFormatInfo& info, uint16_t mode, int32_t c) {
+int32_t PsdChannelSlot(const TDataFormatInfo& info, uint16_t mode, int32_t c) {
   if (c > 4) return -1;
   const int32_t n = info.ChannelCount;
   const int32_t slot = HasAlphaChannel(info) && mode != ModeCMYK ? (c == n - 1 ? c : n - c - 2) : n - c - 1;
@@ -111,12 +113,12 @@ public:
   uint16_t U16() {
     uint8_t b[2];
     Read(b, 2);
-    return Get16(b);
+    return BigEndian16(b);
   }
   uint32_t U32() {
     uint8_t b[4];
     Read(b, 4);
-    return Get32(b);
+    return BigEndian32(b);
   }
   void Skip(int64_t count) {
     if (count > Remaining()) Truncated();
@@ -180,7 +182,7 @@ void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, b
   std::vector<uint8_t> packed(rle ? *std::max_element(counts.begin(), counts.end()) : 0);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
   for (int32_t c = 0; c < h.Channels; ++c) {
-    const int32_t slot = ChannelSlot(info, h.Mode, c);
+    const int32_t slot = PsdChannelSlot(info, h.Mode, c);
     const uint16_t* channelCounts = rle ? &counts[size_t(c * rows)] : nullptr;
     if (slot < 0) {
       reader.Skip(rle ? std::accumulate(channelCounts, channelCounts + rows, int64_t(0)) : rowBytes * rows);
@@ -250,7 +252,7 @@ private:
 int64_t WriteChannel(TPsdWriter& writer, const TImageData& image, const TDataFormatInfo& info, int32_t c, bool rle,
                      int64_t countsAt) {
   const int32_t bytesPerChannel = info.BytesPerPixel / info.ChannelCount;
-  const int64_t offset = int64_t(ChannelSlot(info, ModeRGB, c)) * bytesPerChannel;
+  const int64_t offset = int64_t(PsdChannelSlot(info, ModeRGB, c)) * bytesPerChannel;
   const int64_t rowBytes = int64_t(image.Width) * bytesPerChannel;
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
   std::vector<uint8_t> packed(static_cast<size_t>(PackBitsBound(rowBytes)));
@@ -388,18 +390,18 @@ TPSDFileFormat::TPSDFileFormat() {
 bool TPSDFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
   if (!handle) return false;
-  uint8_t head[HeaderSize];
-  const int64_t n = FIO.ReadBytes(handle, head, HeaderSize);
+  uint8_t head[PsdHeaderSize];
+  const int64_t n = FIO.ReadBytes(handle, head, PsdHeaderSize);
   FIO.SeekTo(handle, -n, SeekFromCurrent);
-  return n == HeaderSize && std::memcmp(head, "8BPS", 4) == 0 && Get16(head + 4) == 1;
+  return n == PsdHeaderSize && std::memcmp(head, "8BPS", 4) == 0 && BigEndian16(head + 4) == 1;
 }
 
 bool TPSDFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
   GetCurrentIO(FIO);
   TPsdReader reader(FIO, handle);
-  uint8_t head[HeaderSize];
-  reader.Read(head, HeaderSize);
-  const TPsdHeader h = ParseHeader(head);
+  uint8_t head[PsdHeaderSize];
+  reader.Read(head, PsdHeaderSize);
+  const TPsdHeader h = ParsePsdHeader(head);
   // What the format allows: a few bytes of run-length data could otherwise ask for gigabytes.
   if (h.Width > uint32_t(MaxDimension) || h.Height > uint32_t(MaxDimension))
     throw EImagingError(SPsdTooLarge, {h.Width, h.Height});

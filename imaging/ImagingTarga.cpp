@@ -22,7 +22,7 @@ constexpr std::string_view STargaColorMap = "Targa colour maps with entries of %
 constexpr std::string_view STargaTooLarge = "Targa images are at most 65535 pixels wide and high.";
 constexpr std::string_view STargaWriteFailed = "Targa data could not be written.";
 
-constexpr int64_t HeaderSize = 18;
+constexpr int64_t TargaHeaderSize = 18;
 constexpr int64_t FooterSize = 26;
 constexpr uint16_t ExtensionAreaSize = 495;
 constexpr std::string_view FooterSignature = "TRUEVISION-XFILE";  // at offset 8 of the footer
@@ -171,8 +171,8 @@ TTargaFileFormat::TTargaFileFormat() {
 
 bool TTargaFileFormat::MatchesContent(TImagingHandle handle) {
   GetCurrentIO(FIO);
-  uint8_t h[HeaderSize];
-  if (PeekBytes(FIO, handle, h, HeaderSize) < HeaderSize) return false;
+  uint8_t h[TargaHeaderSize];
+  if (PeekBytes(FIO, handle, h, TargaHeaderSize) < TargaHeaderSize) return false;
   const uint8_t type = h[2], mapBits = h[7], bits = h[16];
   const bool knownType = type < 4 || (type >= 9 && type <= 11);
   const bool knownBits = bits == 1 || bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
@@ -183,8 +183,8 @@ bool TTargaFileFormat::MatchesContent(TImagingHandle handle) {
 bool TTargaFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
   GetCurrentIO(FIO);
   TCodecReader reader(FIO, handle, STargaTruncated);
-  uint8_t raw[HeaderSize];
-  reader.Read(raw, HeaderSize);
+  uint8_t raw[TargaHeaderSize];
+  reader.Read(raw, TargaHeaderSize);
   const TTargaHeader h(raw);
   reader.Skip(h.IDLength);
   if (h.Width == 0 || h.Height == 0) RaiseCodecError(STargaDimensions, {h.Width, h.Height});
@@ -236,7 +236,7 @@ bool TTargaFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& i
   if (image.Width > 0xFFFF || image.Height > 0xFFFF) RaiseCodecError(STargaTooLarge);
   const int32_t bpp = info.BytesPerPixel;
 
-  std::array<uint8_t, HeaderSize> header{};
+  std::array<uint8_t, TargaHeaderSize> header{};
   header[1] = image.Palette ? 1 : 0;
   header[2] = uint8_t((info.IsIndexed ? 1 : info.IsGray ? 3 : 2) + (FUseRLE ? 8 : 0));
   StoreValue(&header[5], uint16_t(image.Palette ? info.PaletteSize : 0));
@@ -248,7 +248,7 @@ bool TTargaFileFormat::EncodeImages(TImagingHandle handle, TDynImageDataArray& i
                : image.Format == TDataFormat::A1R5G5B5 ? 0x21
                                                        : DescriptorTopDown;
   TCodecWriter writer(FIO, handle, STargaWriteFailed);
-  writer.Write(header.data(), HeaderSize);
+  writer.Write(header.data(), TargaHeaderSize);
   if (image.Palette) {
     std::vector<uint8_t> map;
     for (int32_t i = 0; i < info.PaletteSize; ++i) map.insert(map.end(), {image.Palette[i].B, image.Palette[i].G, image.Palette[i].R});

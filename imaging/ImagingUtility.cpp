@@ -21,10 +21,6 @@ int32_t RoundToInt32(double value) {
   return int32_t(gui::Round(value));
 }
 
-int32_t Saturate(int64_t value) {
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 void ClipFillAxis(int32_t& pos, int32_t& size, int32_t min, int32_t max) {
   int64_t p = pos, s = size;
   if (p < min) {
@@ -165,6 +161,7 @@ int32_t ClampInt32(int32_t value, int32_t min, int32_t max) {
 
 uint8_t ClampByte(int32_t value) { return uint8_t(std::clamp(value, 0, 255)); }
 uint16_t ClampWord(int32_t value) { return uint16_t(std::clamp(value, 0, 65535)); }
+int32_t Saturate(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t ExactLog2(int32_t value) {
   for (int32_t n = 0; n <= 30; ++n)

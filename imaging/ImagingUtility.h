@@ -35,6 +35,17 @@ bool WildcardMatch(std::string_view subject, std::string_view mask, bool caseSen
 int32_t ClampInt32(int32_t value, int32_t min, int32_t max);
 uint8_t ClampByte(int32_t value);
 uint16_t ClampWord(int32_t value);
+// A 64-bit value clamped into int32.
+int32_t Saturate(int64_t value);
+// Sizes computed on int64 that stick at INT64_MAX instead of overflowing.
+inline int64_t SaturatedAdd(int64_t a, int64_t b) {
+  int64_t r;
+  return __builtin_add_overflow(a, b, &r) ? INT64_MAX : r;
+}
+inline int64_t SaturatedMul(int64_t a, int64_t b) {
+  int64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
+}
 constexpr int32_t PowerOfTwo(int32_t n) { return int32_t(1) << n; }
 // n for value = 2^n (n from 0 to 30), else -1.
 int32_t ExactLog2(int32_t value);

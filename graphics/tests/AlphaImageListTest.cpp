@@ -26,11 +26,8 @@ namespace graphics {
 namespace {
 
 using testing::Channel;
+using testing::ItemBytes;
 using testing::TImage32;
-
-std::string Bytes(const TsImgListItem& item) {
-  return std::string(static_cast<const char*>(item.ImgData().Memory()), size_t(item.ImgData().Size()));
-}
 
 void AddItem(TsAlphaImageList& list, const std::string& bytes, TsImageFormat format = ifPNG) {
   TsImgListItem* item = list.Items()->Add();
@@ -49,7 +46,7 @@ TImage32 Picture(int w, int h, uint32_t seed) {
 }
 
 // What drawing a picture with straight alpha over the background gives, per colour channel.
-uint32_t Blend(uint32_t source, uint32_t background) {
+uint32_t BlendOver(uint32_t source, uint32_t background) {
   const uint32_t a = source >> 24;
   uint32_t out = 0;
   for (int shift : {0, 8, 16})
@@ -86,7 +83,7 @@ TEST(TsAlphaImageList, DrawsPngItemsBlendedByTheirAlpha) {
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x) {
         const bool inside = x >= 2 && x < 18 && y >= 2 && y < 18;
-        ASSERT_EQ(drawn.At(x, y), inside ? Blend(picture->At(x - 2, y - 2), 0x204060) : 0x204060u)
+        ASSERT_EQ(drawn.At(x, y), inside ? BlendOver(picture->At(x - 2, y - 2), 0x204060) : 0x204060u)
             << "image " << index << " at " << x << "," << y;
       }
   }
@@ -98,7 +95,7 @@ TEST(TsAlphaImageList, DrawsPngItemsBlendedByTheirAlpha) {
   list.Items()->Delete(1);
   list.GenerateIcons();
   ASSERT_EQ(list.Count(), 2);
-  EXPECT_EQ(Drawn(list, 1, 0).At(5, 7), Blend(c.At(3, 5), 0));
+  EXPECT_EQ(Drawn(list, 1, 0).At(5, 7), BlendOver(c.At(3, 5), 0));
 }
 
 TEST(TsAlphaImageList, IcoItemsAndImagesWithoutItemsDrawAsIcons) {
@@ -232,8 +229,8 @@ TEST(DrawStateGlyph, DrawsOneStateOfTheImage) {
     EXPECT_EQ(size.cy, 16);
     const TImage32 out = testing::ReadImage(*target);
     // Opaque pixels blend as 255/256 of their colour over black.
-    EXPECT_EQ(out.At(2, 3) & 0xFFFFFF, Blend(0xFF000000u | c.firstBlue, 0));
-    EXPECT_EQ(out.At(1 + c.width, 18) & 0xFFFFFF, Blend(0xFF000000u | c.lastBlue, 0));
+    EXPECT_EQ(out.At(2, 3) & 0xFFFFFF, BlendOver(0xFF000000u | c.firstBlue, 0));
+    EXPECT_EQ(out.At(1 + c.width, 18) & 0xFFFFFF, BlendOver(0xFF000000u | c.lastBlue, 0));
     EXPECT_EQ(out.At(2 + c.width, 3) & 0xFFFFFF, 0u);
   }
 
@@ -279,7 +276,7 @@ TEST(TsAlphaImageList, AssignCopiesTheBytesAndRebuildsTheIcons) {
   EXPECT_EQ(b.Height(), 10);
   EXPECT_EQ(b.BkColor(), gui::clYellow);
   ASSERT_EQ(b.Items()->Count(), 1);
-  EXPECT_EQ(Bytes(*b.Items()->Items(0)), Bytes(*a.Items()->Items(0)));
+  EXPECT_EQ(ItemBytes(*b.Items()->Items(0)), ItemBytes(*a.Items()->Items(0)));
   ASSERT_EQ(b.Count(), 1);
   EXPECT_EQ(ImageOf(b, 0), ImageOf(a, 0));
 
@@ -322,7 +319,7 @@ TEST_F(StoredAlphaList, RoundTripsItsBytesAndRegeneratesItsIcons) {
   EXPECT_EQ(read.Width(), 12);
   ASSERT_EQ(read.Items()->Count(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Bytes(*read.Items()->Items(i)), Bytes(*list.Items()->Items(i))) << i;
+    EXPECT_EQ(ItemBytes(*read.Items()->Items(i)), ItemBytes(*list.Items()->Items(i))) << i;
     EXPECT_EQ(read.Items()->Items(i)->ImageFormat(), list.Items()->Items(i)->ImageFormat()) << i;
     EXPECT_EQ(read.Items()->Items(i)->PixelFormat(), list.Items()->Items(i)->PixelFormat()) << i;
   }
@@ -416,7 +413,7 @@ TEST(GlyphList, IsBuiltFromTheFiveResources) {
     gui::TResourceStream stream(module, GlyphResourceNames[i], gui::RT_RCDATA);
     TPNGGraphic png;
     png.LoadFromStream(stream);
-    EXPECT_EQ(Bytes(*list->Items()->Items(i)).size(), size_t(stream.Size()));
+    EXPECT_EQ(ItemBytes(*list->Items()->Items(i)).size(), size_t(stream.Size()));
     EXPECT_EQ(ImageOf(*list, i), testing::ReadImage(png)) << GlyphResourceNames[i];
   }
   FinalizeGlyphList();

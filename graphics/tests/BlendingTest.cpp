@@ -17,8 +17,6 @@ namespace {
 
 using namespace graphics::testing;
 
-constexpr uint32_t Key = 0x00FF00FF;
-
 uint32_t RoundHalfEven(double v) {
   const double r = std::nearbyint(v);
   return r < 0 ? 0 : r > 255 ? 255 : uint32_t(r);
@@ -117,7 +115,7 @@ TEST(BlendTransparentRect, MatchesTheReference) {
     const gui::TRect r = random.Rect();
     const int x = random.Int(-8, 12), y = random.Int(-8, 12);
     const double factor = random.Int(0, 4) == 0 ? random.Int(-2, 3) * 0.5 : random.Int(0, 100) / 100.0;
-    const uint32_t key = random.Coin() ? Key : s0.Pixels[0];
+    const uint32_t key = random.Coin() ? KeyPixel : s0.Pixels[0];
     auto dst = MakeBitmap(d0), src = MakeBitmap(s0);
     BlendTransparentRect(dst.get(), x, y, src.get(), r, factor, key);
 
@@ -147,7 +145,7 @@ TEST(TintBitmap, MatchesTheReference) {
     TImage32 expected = b0;
     const uint32_t c = ExchangeRedBlue(color);
     for (uint32_t& p : expected.Pixels) {
-      if (p == Key) continue;
+      if (p == KeyPixel) continue;
       uint32_t out = p & 0xFF000000;
       for (int shift = 0; shift < 24; shift += 8)
         out |= RoundHalfEven(factor * (double(Channel(p, shift)) - Channel(c, shift)) + Channel(c, shift)) << shift;
@@ -197,7 +195,7 @@ TEST(CopyTransparentRect, MatchesTheReference) {
              std::min(Extent(sr.top, sr.bottom), Extent(dr.top, dr.bottom)), [&](int64_t i, int64_t j) {
                const int x = int(dr.left + i), y = int(dr.top + j);
                const uint32_t s = s0.At(sr.left + i, sr.top + j), d = d0.At(x, y);
-               if (cache.Info.Ready && s == Key) {
+               if (cache.Info.Ready && s == KeyPixel) {
                  const uint32_t* b = useCache ? cache.At(x, y) : nullptr;
                  if (b) expected.At(x, y) = (*b & 0xFFFFFF) | 0xFF000000;
                  return;
@@ -242,7 +240,7 @@ TEST(CopyMaskPart, MatchesTheReference) {
         const uint32_t s = s0.At(sr.left + i, sr.top + j), m = s0.At(sr.left + i, maskTop + j - firstRow);
         uint32_t d = d0.At(x, y);
         if (cache.Info.Ready && useCache) d |= 0xFF000000;
-        const bool key = s == Key && !(cache.Info.Ready && !useCache);
+        const bool key = s == KeyPixel && !(cache.Info.Ready && !useCache);
         if (!key) {
           d = MixByChannel(d, s, m, d);
         } else if (cache.Info.Ready) {
@@ -309,7 +307,7 @@ TEST(CopyRectWithBackground, MatchesTheReference) {
     const int x = random.Int(-8, 12), y = random.Int(-8, 12);
     const TCacheCase cache(random);
     const bool useCache = random.Coin();
-    const uint32_t key = random.Coin() ? Key : s0.Pixels[0];
+    const uint32_t key = random.Coin() ? KeyPixel : s0.Pixels[0];
     auto dst = MakeBitmap(d0), src = MakeBitmap(s0);
     CopyRectWithBackground(dst.get(), src.get(), x, y, r, key, cache.Info, useCache);
 
@@ -384,11 +382,11 @@ TEST(Blending, OtherFormatsAreNeitherWrittenNorReadAs32Bit) {
   const TCacheInfo ready{nullptr, 0, 0, 0, true};
   const TsMaskData mask;
   const std::pair<const char*, Call> calls[] = {
-      {"BlendTransparentRect", [&](auto* d, auto* s) { BlendTransparentRect(d, 0, 0, s, all, 0.5, Key); }},
+      {"BlendTransparentRect", [&](auto* d, auto* s) { BlendTransparentRect(d, 0, 0, s, all, 0.5, KeyPixel); }},
       {"BlendRectAt", [&](auto* d, auto* s) { BlendRectAt(d, s, 100, all, gui::Point(0, 0)); }},
       {"CopyTransparentRect", [&](auto* d, auto* s) { CopyTransparentRect(all, all, d, s, ready, false); }},
       {"CopyMaskPart", [&](auto* d, auto* s) { CopyMaskPart(all, all, d, s, EmptyCacheInfo, true, mask); }},
-      {"CopyRectWithBackground", [&](auto* d, auto* s) { CopyRectWithBackground(d, s, 0, 0, all, Key, EmptyCacheInfo, false); }},
+      {"CopyRectWithBackground", [&](auto* d, auto* s) { CopyRectWithBackground(d, s, 0, 0, all, KeyPixel, EmptyCacheInfo, false); }},
       {"CopyRectExceptKey", [&](auto* d, auto* s) { CopyRectExceptKey(d, s, 0, 0, all, 0xFF00FF, EmptyCacheInfo); }},
       {"MixBitmaps", [&](auto* d, auto* s) { MixBitmaps(d, s, s, nullptr, 100); }},
       {"MixBitmaps weights", [&](auto* d, auto* s) { MixBitmaps(d, d, d, s, 100); }},
@@ -424,7 +422,7 @@ TEST(BlendTransparentRect, HalfwayAndLeftOfTheDestination) {
   TImage32 d0(4, 1, 0xFF646464), s0(4, 1, 0x00C8C8C8);  // destination 100, source 200
   s0.At(1, 0) = 0x00C8C8C9;
   auto dst = MakeBitmap(d0), src = MakeBitmap(s0);
-  BlendTransparentRect(dst.get(), 0, 0, src.get(), gui::Rect(0, 0, 3, 0), 0.5, Key);
+  BlendTransparentRect(dst.get(), 0, 0, src.get(), gui::Rect(0, 0, 3, 0), 0.5, KeyPixel);
   EXPECT_EQ(ReadImage(*dst).At(0, 0), 0xFF969696u);  // 150, alpha kept
   EXPECT_EQ(ReadImage(*dst).At(1, 0), 0xFF969696u);  // 150.5 rounds to the even 150
 
@@ -432,7 +430,7 @@ TEST(BlendTransparentRect, HalfwayAndLeftOfTheDestination) {
   TImage32 row(4, 1);
   for (int x = 0; x < 4; ++x) row.At(x, 0) = 0x10 * (x + 1);
   auto target = MakeBitmap(TImage32(4, 1, 0)), source = MakeBitmap(row);
-  BlendTransparentRect(target.get(), -2, 0, source.get(), gui::Rect(0, 0, 3, 0), 0, Key);
+  BlendTransparentRect(target.get(), -2, 0, source.get(), gui::Rect(0, 0, 3, 0), 0, KeyPixel);
   EXPECT_EQ(ReadImage(*target).Pixels, (std::vector<uint32_t>{0x30, 0x40, 0, 0}));
 }
 
@@ -445,7 +443,7 @@ TEST(TintBitmap, FactorOneKeepsAndZeroTakesTheColour) {
   TintBitmap(tinted.get(), 0x336699, 0);
   const TImage32 out = ReadImage(*tinted);
   for (size_t i = 0; i < b0.Pixels.size(); ++i)
-    EXPECT_EQ(out.Pixels[i], b0.Pixels[i] == Key ? Key : (b0.Pixels[i] & 0xFF000000) | 0x996633);
+    EXPECT_EQ(out.Pixels[i], b0.Pixels[i] == KeyPixel ? KeyPixel : (b0.Pixels[i] & 0xFF000000) | 0x996633);
 }
 
 TEST(BlendRectAt, ARectangleFromRowFiveBlendsSourceRowsFiveOnward) {
@@ -468,7 +466,7 @@ TEST(CopyTransparentRect, HalfTransparentOverClearGivesAlpha128) {
 // left, and the rest of its row is still copied.
 TEST(CopyTransparentRect, KeyPixelsOutsideTheBackgroundLeaveTheRestOfTheRow) {
   TImage32 s0(4, 1, 0xFF102030);
-  s0.At(0, 0) = Key;
+  s0.At(0, 0) = KeyPixel;
   auto background = MakeBitmap(TImage32(3, 3, 0xFFABCDEF));
   for (const int offset : {3, -1}) {
     auto dst = MakeBitmap(TImage32(4, 1, 0)), src = MakeBitmap(s0);
@@ -504,10 +502,10 @@ TEST(PasteSkippingKey, ReadsOtherFormatsWithoutChangingTheCallersBitmap) {
 
 TEST(CopyRectWithBackground, OntoTheBackgroundItselfKeyPixelsAreLeft) {
   TImage32 s0(2, 1, 0x11223344);
-  s0.At(0, 0) = Key;
+  s0.At(0, 0) = KeyPixel;
   auto dst = MakeBitmap(TImage32(2, 2, 0x00ABCDEF)), src = MakeBitmap(s0);
   const TCacheInfo ci{dst.get(), 0, 1, 0, true};
-  CopyRectWithBackground(dst.get(), src.get(), 0, 0, gui::Rect(0, 0, 1, 0), Key, ci, true);
+  CopyRectWithBackground(dst.get(), src.get(), 0, 0, gui::Rect(0, 0, 1, 0), KeyPixel, ci, true);
   EXPECT_EQ(ReadImage(*dst).Pixels, (std::vector<uint32_t>{0x00ABCDEF, 0xFF223344, 0x00ABCDEF, 0x00ABCDEF}));
 }
 

@@ -16,11 +16,11 @@ namespace {
 
 using testing::TImage32;
 
-constexpr uint32_t kWhite = 0x00FFFFFF, kRedPixel = 0x00FF0000, kBluePixel = 0x000000FF;
+constexpr uint32_t kWhitePixel = 0x00FFFFFF, kRedPixel = 0x00FF0000, kBluePixel = 0x000000FF;
 
 // A 32-bit bitmap of the given size filled white, and its pixels after Paint ran on its DC.
 TImage32 PaintOn(int width, int height, const std::function<void(win::HDC)>& paint) {
-  auto bitmap = testing::MakeBitmap(TImage32(width, height, kWhite));
+  auto bitmap = testing::MakeBitmap(TImage32(width, height, kWhitePixel));
   paint(bitmap->Canvas()->Handle());
   TImage32 out = testing::ReadImage(*bitmap);
   for (uint32_t& p : out.Pixels) p &= 0x00FFFFFF;  // what GDI writes into alpha does not matter here
@@ -29,7 +29,7 @@ TImage32 PaintOn(int width, int height, const std::function<void(win::HDC)>& pai
 
 // The image expected when the rectangles are filled with Colour over white.
 TImage32 Expected(int width, int height, std::initializer_list<gui::TRect> rects, uint32_t colour) {
-  TImage32 image(width, height, kWhite);
+  TImage32 image(width, height, kWhitePixel);
   for (const gui::TRect& r : rects)
     for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, height); ++y)
       for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, width); ++x) image.At(x, y) = colour;
@@ -75,7 +75,7 @@ TEST(DCFills, FrameStripsCopyOnlyTheBorder) {
       const int dx = x - 1, dy = y - 2;
       const bool inside = dx >= 0 && dy >= 0 && dx < 7 && dy < 6;
       const bool border = inside && (dx < 2 || dy < 2 || dx >= 5 || dy >= 4);
-      EXPECT_EQ(out.At(x, y), border ? source.At(3 + dx, 4 + dy) : kWhite) << x << "," << y;
+      EXPECT_EQ(out.At(x, y), border ? source.At(3 + dx, 4 + dy) : kWhitePixel) << x << "," << y;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(DCFills, GraphicChildrenAreCutOutOfTheClip) {
   // windowed child are painted over.
   TImage32 expected = Expected(40, 30, {{0, 0, 40, 30}}, kRedPixel);
   for (int y = 4; y < 8; ++y)
-    for (int x = 12; x < 17; ++x) expected.At(x, y) = kWhite;
+    for (int x = 12; x < 17; ++x) expected.At(x, y) = kWhitePixel;
   EXPECT_EQ(testing::FirstDifference(expected, paint(false)), "");
   EXPECT_EQ(testing::FirstDifference(Expected(40, 30, {{0, 0, 40, 30}}, kRedPixel), paint(true)), "");
   IgnoreGraphicChildren = false;

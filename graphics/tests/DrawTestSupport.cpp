@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "graphics/Fast32.h"
+
 namespace graphics::testing {
 
 std::unique_ptr<gui::TBitmap> MakeBitmap(const TImage32& image) {
@@ -33,7 +35,7 @@ TImage32 RandomImage(int width, int height, std::mt19937& rng, int keyPercent) {
     p = any(rng);
     const int roll = percent(rng);
     if (roll < keyPercent) {
-      p = 0x00FF00FF;
+      p = KeyPixel;
     } else if (roll < keyPercent + 15) {
       p &= 0x00FFFFFF;
     } else if (roll < keyPercent + 30) {

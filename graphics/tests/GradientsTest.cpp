@@ -57,7 +57,7 @@ TsGradArray Steps(std::initializer_list<std::array<int32_t, 3>> list, int mode) 
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0, kBack = 0x11223344;
 
 // Pixels as read from scan lines for colour values.
-uint32_t Pixel(uint32_t color) { return 0xFF000000u | (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF); }
+uint32_t ScanLinePixel(uint32_t color) { return 0xFF000000u | (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF); }
 
 struct PaintSample {
   int x, y;
@@ -75,20 +75,20 @@ struct PaintCase {
 TEST(PaintGradientRect, PaintsRowsAndColumnsAtSamplePixels) {
   const PaintCase cases[] = {
       {"one step, red to blue over 11 rows", Steps({{kRed, kBlue, 100}}, 0), {0, 0, 6, 11}, 0,
-       {{0, 0, Pixel(kRed)}, {5, 0, Pixel(kRed)}, {3, 10, Pixel(kBlue)}, {2, 5, 0xFF800080}, {2, 1, 0xFFE6001A}}},
+       {{0, 0, ScanLinePixel(kRed)}, {5, 0, ScanLinePixel(kRed)}, {3, 10, ScanLinePixel(kBlue)}, {2, 5, 0xFF800080}, {2, 1, 0xFFE6001A}}},
       {"two halves share row 5", Steps({{kBlack, kWhite, 50}, {kWhite, kRed, 50}}, 0), {0, 0, 6, 11}, 0,
-       {{0, 0, Pixel(kBlack)}, {0, 3, 0xFF999999}, {0, 5, Pixel(kWhite)}, {0, 10, Pixel(kRed)}, {6, 3, kBack}}},
+       {{0, 0, ScanLinePixel(kBlack)}, {0, 3, 0xFF999999}, {0, 5, ScanLinePixel(kWhite)}, {0, 10, ScanLinePixel(kRed)}, {6, 3, kBack}}},
       {"a step of no rows is skipped", Steps({{kBlack, kWhite, 0}, {kRed, kBlue, 30}}, 0), {0, 0, 6, 11}, 0,
-       {{0, 0, Pixel(kRed)}, {0, 10, Pixel(kBlue)}}},
+       {{0, 0, ScanLinePixel(kRed)}, {0, 10, ScanLinePixel(kBlue)}}},
       {"row offset: rows above the start stay", Steps({{kBlack, kWhite, 100}}, 0), {0, 0, 4, 10}, 2,
-       {{0, 1, kBack}, {0, 2, Pixel(kBlack)}, {0, 9, Pixel(kWhite)}}},
+       {{0, 1, kBack}, {0, 2, ScanLinePixel(kBlack)}, {0, 9, ScanLinePixel(kWhite)}}},
       {"cut to the bitmap", Steps({{kRed, kRed, 100}}, 0), {-5, -5, 100, 100}, 0,
-       {{0, 0, Pixel(kRed)}, {11, 11, Pixel(kRed)}}},
+       {{0, 0, ScanLinePixel(kRed)}, {11, 11, ScanLinePixel(kRed)}}},
       {"columns, black to white", Steps({{kBlack, kWhite, 100}}, 1), {0, 2, 11, 6}, 0,
-       {{0, 2, Pixel(kBlack)}, {5, 5, 0xFF808080}, {10, 3, Pixel(kWhite)}, {5, 1, kBack}, {5, 6, kBack}}},
-      {"one-column rectangle", Steps({{kRed, kBlue, 100}}, 1), {3, 0, 4, 5}, 0, {{3, 0, Pixel(kRed)}, {3, 4, Pixel(kRed)}}},
+       {{0, 2, ScanLinePixel(kBlack)}, {5, 5, 0xFF808080}, {10, 3, ScanLinePixel(kWhite)}, {5, 1, kBack}, {5, 6, kBack}}},
+      {"one-column rectangle", Steps({{kRed, kBlue, 100}}, 1), {3, 0, 4, 5}, 0, {{3, 0, ScanLinePixel(kRed)}, {3, 4, ScanLinePixel(kRed)}}},
       {"a one-column step", Steps({{kWhite, kBlack, 0}, {kRed, kBlue, 100}}, 1), {0, 0, 11, 3}, 0,
-       {{0, 0, Pixel(kRed)}, {10, 2, Pixel(kBlue)}}},
+       {{0, 0, ScanLinePixel(kRed)}, {10, 2, ScanLinePixel(kBlue)}}},
       {"unknown mode", Steps({{kRed, kBlue, 100}}, 7), {0, 0, 6, 6}, 0, {{0, 0, kBack}}},
   };
   for (const PaintCase& c : cases) {

@@ -1,5 +1,6 @@
 #include "graphics/tests/ImageFiles.h"
 
+#include "graphics/ImgListItems.h"
 #include "graphics/tests/PNGTestSupport.h"
 
 namespace graphics::testing {
@@ -50,6 +51,10 @@ std::string EncodeICO(const TImage32& image) {
   Put32(ico, uint32_t(dib.size()));
   Put32(ico, 22);
   return ico + dib;
+}
+
+std::string ItemBytes(const TsImgListItem& item) {
+  return std::string(static_cast<const char*>(item.ImgData().Memory()), size_t(item.ImgData().Size()));
 }
 
 }  // namespace graphics::testing

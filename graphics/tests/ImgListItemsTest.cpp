@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "graphics/ImgListItems.h"
+#include "graphics/tests/ImageFiles.h"
 
 namespace graphics {
 namespace {
 
-std::string Bytes(const TsImgListItem& item) {
-  return std::string(static_cast<const char*>(item.ImgData().Memory()), size_t(item.ImgData().Size()));
-}
+using testing::ItemBytes;
 
 TEST(TsImgListItem, AssignCopiesFormatPixelFormatAndBytes) {
   TsImgListItems items(nullptr);
@@ -20,13 +19,13 @@ TEST(TsImgListItem, AssignCopiesFormatPixelFormatAndBytes) {
   b->Assign(a);
   EXPECT_EQ(b->ImageFormat(), ifICO);
   EXPECT_EQ(b->PixelFormat(), gui::pf24bit);
-  EXPECT_EQ(Bytes(*b), std::string("\0\1\2icon", 7));
+  EXPECT_EQ(ItemBytes(*b), std::string("\0\1\2icon", 7));
   EXPECT_EQ(b->ImgData().Position(), 0);
 
   TsImgListItems copy(nullptr);
   copy.Assign(&items);
   ASSERT_EQ(copy.Count(), 2);
-  EXPECT_EQ(Bytes(*copy.Items(1)), Bytes(*a));
+  EXPECT_EQ(ItemBytes(*copy.Items(1)), ItemBytes(*a));
   EXPECT_EQ(copy.Items(0)->ImageFormat(), ifICO);
 }
 

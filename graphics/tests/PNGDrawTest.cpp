@@ -18,14 +18,6 @@ namespace {
 
 using namespace graphics::testing;
 
-constexpr uint32_t Key = 0x00FF00FF;
-
-void Load(TPNGGraphic& g, const std::string& name) {
-  const std::string png = Fixture(name);
-  gui::TCustomMemoryStream stream(png.data(), int64_t(png.size()));
-  g.LoadFromStream(stream);
-}
-
 // (c * w + d * (256 - w)) div 256 per colour channel.
 uint32_t Blend(uint32_t c, uint32_t d, uint32_t w) {
   uint32_t out = 0;
@@ -67,7 +59,7 @@ const char* const RGBAFixtures[] = {"ct6_d08_plain_bare.png", "ct6_d16_adam7_ext
 TEST(DrawBlended, RGBAFixturesOverA24BitBackgroundFollowTheFormulaAtEveryPixel) {
   for (const char* name : RGBAFixtures) {
     TPNGGraphic png;
-    Load(png, name);
+    LoadPNG(png, Fixture(name));
     ASSERT_EQ(png.PixelFormat(), gui::pf32bit) << name;
     const TExpectedImage source = ExpectedFromLibpng(Fixture(name));
     const int w = png.Width(), h = png.Height(), bw = w + 10, bh = h + 8;
@@ -92,7 +84,7 @@ TEST(DrawBlended, RGBAFixturesOverA24BitBackgroundFollowTheFormulaAtEveryPixel) 
 
 TEST(DrawBlended, OpaqueWhiteOverBlackGives254AndTheDestinationAlphaStays) {
   TPNGGraphic png;
-  Load(png, "rgba_ramp.png");  // top row: white, alpha falling from 255 to 0
+  LoadPNG(png, Fixture("rgba_ramp.png"));  // top row: white, alpha falling from 255 to 0
   auto canvas = MakeBitmap(TImage32(24, 16, 0x5A000000));
   canvas->Canvas()->Draw(0, 0, &png);
   const TImage32 out = ReadImage(*canvas);
@@ -116,7 +108,7 @@ TEST(DrawBlended, ScaledColourIsNearestAndAlphaIsTheBoxAverage) {
   for (const Case& c : {Case{"rgba_ramp.png", 48, 32}, Case{"rgba_ramp.png", 12, 8}, Case{"ct6_d08_plain_bare.png", 21, 9},
                         Case{"ct6_d08_plain_bare.png", 5, 30}}) {
     TPNGGraphic png;
-    Load(png, c.name);
+    LoadPNG(png, Fixture(c.name));
     const TExpectedImage source = ExpectedFromLibpng(Fixture(c.name));
     const int sw = png.Width(), sh = png.Height();
     TBackground24 background(c.width + 2, c.height + 2);
@@ -140,7 +132,7 @@ TEST(DrawBlended, ScaledColourIsNearestAndAlphaIsTheBoxAverage) {
 TEST(DrawBlended, PicturesWithoutAlphaDrawAsPlainBitmaps) {
   for (const char* name : {"ct2_d08_plain_bare.png", "ct0_d04_plain_bare.png", "ct3_d08_plain_extras.png"}) {
     TPNGGraphic png;
-    Load(png, name);
+    LoadPNG(png, Fixture(name));
     ASSERT_NE(png.PixelFormat(), gui::pf32bit) << name;
     gui::TBitmap plain;
     plain.Assign(&png);
@@ -154,7 +146,7 @@ TEST(DrawBlended, PicturesWithoutAlphaDrawAsPlainBitmaps) {
 
 TEST(DrawBlended, EmptyOrInvertedRectanglesDrawNothing) {
   TPNGGraphic png;
-  Load(png, "rgba_ramp.png");
+  LoadPNG(png, Fixture("rgba_ramp.png"));
   for (const gui::TRect& r : {gui::Rect(5, 5, 5, 10), gui::Rect(5, 5, 10, 5), gui::Rect(10, 10, 3, 3)}) {
     TBackground24 background(20, 20);
     png.DrawBlended(background.Bitmap.Canvas(), r);
@@ -200,7 +192,7 @@ void ReferenceCopyRectAlpha(TImage32& dst, const TImage32& src, const TImage32* 
       any = true;
       const uint32_t s = src.At(sr.left + i, sr.top + j);
       uint32_t& d = dst.At(dr.left + i, dr.top + j);
-      if (ci.Ready && s == Key) {
+      if (ci.Ready && s == KeyPixel) {
         const int64_t cx = ci.X + dr.left + i, cy = ci.Y + dr.top + j;
         if (c.UseCache && cache && cache->Contains(cx, cy)) d = (d & 0xFF000000) | (cache->At(cx, cy) & 0xFFFFFF);
         continue;
@@ -219,7 +211,7 @@ void ReferenceCopyRectAlpha(TImage32& dst, const TImage32& src, const TImage32* 
       // The columns of the block: those with both ends inside on some row.
       if (!dst.Contains(dr.left + i, 0) || !src.Contains(sr.left + i, 0) || dy < 0 || sy >= src.Height) continue;
       const uint32_t s = src.At(sr.left + i, sy);
-      if (s == Key) continue;
+      if (s == KeyPixel) continue;
       uint32_t& d = dst.At(dr.left + i, dy);
       const int64_t weight = std::max<int64_t>(0, int64_t(s >> 24) * (100 - t) / 300 * fade / 255);
       d = (d & 0xFF000000) | Blend(colour(s), d, uint32_t(weight));
@@ -261,7 +253,7 @@ TEST(CopyRectAlpha, ADestinationLeftOfZeroTakesTheSourceFromColumnThree) {
 
 TEST(CopyRectAlpha, AKeyPixelAtCacheColumnMinusOneIsLeftAndTheNextIsBlended) {
   TImage32 s0(3, 1, 0xFFFFFFFF);
-  s0.At(0, 0) = s0.At(1, 0) = Key;
+  s0.At(0, 0) = s0.At(1, 0) = KeyPixel;
   auto dst = MakeBitmap(TImage32(3, 1, 0x11000000)), src = MakeBitmap(s0), cache = MakeBitmap(TImage32(3, 3, 0x77ABCDEF));
   const TCacheInfo ci{cache.get(), -1, 0, 0, true};
   CopyRectAlpha(gui::Rect(0, 0, 3, 1), gui::Rect(0, 0, 3, 1), dst.get(), src.get(), ci, true, gui::clNone, 0, false);
@@ -367,7 +359,7 @@ TEST(PngToAlphaIcon, TheColourIsThePicturesPixelsAndTheMaskMarksKeyPixels) {
   Fill(png, gui::pf32bit, image);
   const TIconImages icon = ReadIcon(PngToAlphaIcon(&png, gui::clRed));
   EXPECT_EQ(FirstDifference(image, icon.Color), "");
-  EXPECT_EQ(icon.MaskWhite, WhereEqual(image, Key));
+  EXPECT_EQ(icon.MaskWhite, WhereEqual(image, KeyPixel));
 }
 
 TEST(PngToAlphaIcon, A24BitPictureKeepsItsFormatAndItsMagentaIsTransparent) {
@@ -379,7 +371,7 @@ TEST(PngToAlphaIcon, A24BitPictureKeepsItsFormatAndItsMagentaIsTransparent) {
   const TIconImages icon = ReadIcon(PngToAlphaIcon(&png, gui::clRed));
   EXPECT_EQ(png.PixelFormat(), gui::pf24bit);
   EXPECT_EQ(FirstDifference(image, icon.Color), "");
-  EXPECT_EQ(icon.MaskWhite, WhereEqual(image, Key));
+  EXPECT_EQ(icon.MaskWhite, WhereEqual(image, KeyPixel));
 }
 
 TEST(PngToAlphaIcon, APictureSmallerThanTwoByTwoIsDrawnOverTheBackground) {

@@ -22,11 +22,6 @@ std::vector<TPaletteColor> PaletteOf(TPNGGraphic& g) {
   return colors;
 }
 
-void Load(TPNGGraphic& g, const std::string& png) {
-  gui::TCustomMemoryStream stream(png.data(), int64_t(png.size()));
-  g.LoadFromStream(stream);
-}
-
 void ExpectPicture(TPNGGraphic& g, const TExpectedImage& expected, const std::string& name) {
   ASSERT_EQ(gui::BitsPerPixel(g.PixelFormat()), expected.Bits) << name;
   ASSERT_EQ(g.Width(), expected.Width) << name;
@@ -62,8 +57,8 @@ TEST(PNGGraphic, ALoadKeepsNothingOfThePreviousPicture) {
   TPNGGraphic g;
   for (const char* before : {"ct2_d16_plain_extras.png", "ct0_d02_adam7_extras.png", "ct3_d04_plain_extras.png"})
     for (const char* name : {"ct0_d08_plain_bare.png", "ct3_d08_adam7_bare.png", "ct6_d08_plain_bare.png"}) {
-      Load(g, Fixture(before));
-      Load(g, Fixture(name));
+      LoadPNG(g, Fixture(before));
+      LoadPNG(g, Fixture(name));
       ExpectPicture(g, ExpectedFromLibpng(Fixture(name)), std::string(before) + " then " + name);
       EXPECT_FALSE(g.ImageProperties().Options.Contains(ioGamma));
     }
@@ -95,7 +90,7 @@ TEST(PNGGraphic, ReadsTheHeaderWithoutDecoding) {
 
 TEST(PNGGraphic, AssignCopiesTheImageAndItsProperties) {
   TPNGGraphic source, copy;
-  Load(source, Fixture("ct6_d08_adam7_extras.png"));
+  LoadPNG(source, Fixture("ct6_d08_adam7_extras.png"));
   copy.Assign(&source);
   EXPECT_EQ(copy.PixelFormat(), gui::pf32bit);
   EXPECT_EQ(copy.ImageProperties().ColorScheme, csRGBA);
@@ -117,7 +112,7 @@ TEST(PNGGraphic, ReportsProgressThroughItsEvent) {
     if (stage == gui::psRunning) ++rows;
     else messages.push_back(message);
   };
-  Load(g, Fixture("ct0_d04_plain_bare.png"));
+  LoadPNG(g, Fixture("ct0_d04_plain_bare.png"));
   EXPECT_EQ(rows, 13);
   EXPECT_EQ(messages, (std::vector<std::string>{"Preparing...", "", "Transfering...", ""}));
 }
@@ -128,7 +123,7 @@ TEST(PNGGraphic, RowsNotDecodedShowTheBackgroundColour) {
                           Chunk("bKGD", std::string("\0\xFF\0\0\0\0", 6)) +
                           Chunk("IDAT", Deflate(std::string("\0\1\2\3\4\5\6", 7))) + Chunk("IEND", "");
   TPNGGraphic g;
-  EXPECT_THROW(Load(g, png), gui::EInvalidGraphic);
+  EXPECT_THROW(LoadPNG(g, png), gui::EInvalidGraphic);
   ASSERT_EQ(g.Height(), 2);
   EXPECT_EQ(PixelValue(static_cast<uint8_t*>(g.ScanLine(0)), 24, 0), 0x010203u);
   EXPECT_EQ(PixelValue(static_cast<uint8_t*>(g.ScanLine(1)), 24, 1), 0xFF0000u);  // B G R bytes 0 0 255
@@ -137,8 +132,8 @@ TEST(PNGGraphic, RowsNotDecodedShowTheBackgroundColour) {
 
 TEST(PNGGraphic, AFileWithoutImageDataLeavesAnEmptyPicture) {
   TPNGGraphic g;
-  Load(g, Fixture("ct2_d08_plain_bare.png"));
-  Load(g, Signature() + Chunk("IHDR", IHDRData(4, 4, 8, 6)) + Chunk("IEND", ""));
+  LoadPNG(g, Fixture("ct2_d08_plain_bare.png"));
+  LoadPNG(g, Signature() + Chunk("IHDR", IHDRData(4, 4, 8, 6)) + Chunk("IEND", ""));
   EXPECT_TRUE(g.Empty());
   EXPECT_EQ(g.Width(), 0);
   EXPECT_EQ(g.Height(), 0);
@@ -149,8 +144,8 @@ TEST(PNGGraphic, AFailedLoadRaisesAndTheNextLoadWorks) {
   TPNGGraphic g;
   std::string broken = Fixture("ct2_d08_plain_bare.png");
   broken.resize(broken.size() - 30);
-  EXPECT_THROW(Load(g, broken), gui::Exception);
-  Load(g, Fixture("ct2_d08_plain_bare.png"));
+  EXPECT_THROW(LoadPNG(g, broken), gui::Exception);
+  LoadPNG(g, Fixture("ct2_d08_plain_bare.png"));
   ExpectPicture(g, ExpectedFromLibpng(Fixture("ct2_d08_plain_bare.png")), "after a failure");
 }
 

@@ -1,4 +1,6 @@
 #include "graphics/tests/PNGTestSupport.h"
+#include "graphics/PNGGraphic.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,11 @@ std::vector<std::string> FixtureNames() {
     if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void LoadPNG(TPNGGraphic& picture, const std::string& png) {
+  gui::TCustomMemoryStream stream(png.data(), int64_t(png.size()));
+  picture.LoadFromStream(stream);
 }
 
 namespace {

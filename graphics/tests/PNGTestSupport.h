@@ -9,11 +9,17 @@
 
 #include "graphics/PNGReader.h"
 
+namespace graphics {
+class TPNGGraphic;
+}
+
 namespace graphics::testing {
 
 std::string ReadFile(const std::string& path);
 std::string Fixture(const std::string& name);  // a file of the test data folder
 std::vector<std::string> FixtureNames();       // every .png of the test data folder
+// The picture loads the PNG bytes.
+void LoadPNG(TPNGGraphic& picture, const std::string& png);
 
 // A chunk with its CRC; the type may be any four bytes.
 std::string Chunk(std::string_view type, std::string_view data);

@@ -32,7 +32,7 @@ protected:
   void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
 };
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("bmp/" + name + ".bmp")); }
+std::string BmpFixture(const std::string& name) { return ReadFileBytes(DataPath("bmp/" + name + ".bmp")); }
 
 // What ImageMagick decoded from the fixture: RGBA bytes, top row first.
 std::vector<uint8_t> ExpectedPixels(const std::string& name) {
@@ -40,7 +40,7 @@ std::vector<uint8_t> ExpectedPixels(const std::string& name) {
   return {bytes.begin(), bytes.end()};
 }
 
-std::string Saved(const TImageData& image) {
+std::string SavedBmp(const TImageData& image) {
   gui::TMemoryStream stream;
   EXPECT_TRUE(WriteImageStream("bmp", stream, image));
   return Contents(stream);
@@ -74,7 +74,7 @@ TEST_F(BitmapCodec, DecodesLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    ASSERT_TRUE(DecodeBitmap(Fixture(c.name), image.image));
+    ASSERT_TRUE(DecodeBitmap(BmpFixture(c.name), image.image));
     EXPECT_EQ(image.image.Format, c.format);
     ExpectPixelsNear(image.image, AsFullRange(ExpectedPixels(c.name), c.format), c.tolerance,
                      !FindFormatInfo(c.format)->WithAlpha);
@@ -83,15 +83,15 @@ TEST_F(BitmapCodec, DecodesLikeImageMagick) {
 
 TEST_F(BitmapCodec, ThirtyTwoBitFilesWithoutAlphaBytesLoadWithoutAlpha) {
   Image image;
-  ASSERT_TRUE(DecodeBitmap(Fixture("xrgb32-zero-v3"), image.image));
+  ASSERT_TRUE(DecodeBitmap(BmpFixture("xrgb32-zero-v3"), image.image));
   EXPECT_EQ(image.image.Format, F::X8R8G8B8);
-  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v3"), image.image));
+  ASSERT_TRUE(DecodeBitmap(BmpFixture("argb32-v3"), image.image));
   EXPECT_EQ(image.image.Format, F::A8R8G8B8);
 }
 
 TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   Image rgb565(3, 2, F::R5G6B5);
-  std::string file = Saved(rgb565.image);
+  std::string file = SavedBmp(rgb565.image);
   EXPECT_EQ(Le32(file, 14), 40u);  // header size
   EXPECT_EQ(Le32(file, 30), 3u);   // bit fields
   EXPECT_EQ(Le32(file, 54), 0xF800u);
@@ -100,7 +100,7 @@ TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   EXPECT_EQ(Le32(file, 10), 66u);  // pixels right after the masks
 
   Image argb4444(3, 2, F::A4R4G4B4);
-  file = Saved(argb4444.image);
+  file = SavedBmp(argb4444.image);
   EXPECT_EQ(Le32(file, 14), 108u);
   EXPECT_EQ(Le32(file, 30), 3u);
   EXPECT_EQ(Le32(file, 54), 0x0F00u);
@@ -108,14 +108,14 @@ TEST_F(BitmapCodec, SixteenBitLayoutsAreWrittenWithTheirMasks) {
   EXPECT_EQ(Le32(file, 10), 122u);
 
   Image x1r5g5b5(3, 2, F::X1R5G5B5);
-  file = Saved(x1r5g5b5.image);
+  file = SavedBmp(x1r5g5b5.image);
   EXPECT_EQ(Le32(file, 14), 40u);
   EXPECT_EQ(Le32(file, 30), 0u);
 }
 
 TEST_F(BitmapCodec, HeadersTellTheTruth) {
   Image image(5, 3, F::R8G8B8);
-  const std::string file = Saved(image.image);
+  const std::string file = SavedBmp(image.image);
   EXPECT_EQ(file.substr(0, 2), "BM");
   EXPECT_EQ(Le32(file, 2), file.size());
   EXPECT_EQ(Le32(file, 10), 54u);
@@ -130,7 +130,7 @@ TEST_F(BitmapCodec, EightBitsWithoutRLEArePaddedRows) {
   Image image(5, 2, F::Index8);
   for (int i = 0; i < 10; ++i) image.image.Bits[i] = uint8_t(i + 1);
   image.image.Palette[3] = TPixel32::FromColor(0x80102030);
-  const std::string file = Saved(image.image);
+  const std::string file = SavedBmp(image.image);
   EXPECT_EQ(Le32(file, 30), 0u);
   EXPECT_EQ(Le32(file, 10), 54u + 1024);
   EXPECT_EQ(file.substr(54 + 12, 4), std::string("\x30\x20\x10\x80", 4));  // B, G, R and the entry's alpha
@@ -153,7 +153,7 @@ TEST_F(BitmapCodec, RLE8EncodesRunsAndLiterals) {
   for (const Case& c : cases) {
     Image image(int32_t(c.row.size()), 1, F::Index8);
     std::copy(c.row.begin(), c.row.end(), image.image.Bits);
-    const std::string file = Saved(image.image);
+    const std::string file = SavedBmp(image.image);
     EXPECT_EQ(Le32(file, 30), 1u);
     const std::string pixels = file.substr(Le32(file, 10));
     EXPECT_EQ(pixels, c.encoded + std::string("\0\x01", 2));
@@ -177,7 +177,7 @@ TEST_F(BitmapCodec, FormatsItCannotWriteAreConverted) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(4, 4, c.from);
     Image back;
-    ASSERT_TRUE(DecodeBitmap(Saved(image.image), back.image));
+    ASSERT_TRUE(DecodeBitmap(SavedBmp(image.image), back.image));
     EXPECT_EQ(back.image.Format, c.readBack);
   }
 }
@@ -191,7 +191,7 @@ TEST_F(BitmapCodec, ReadsBackWhatItWrites) {
       Image image;
       FillTestPattern(image.image, 23, 9, format);
       Image back;
-      ASSERT_TRUE(DecodeBitmap(Saved(image.image), back.image));
+      ASSERT_TRUE(DecodeBitmap(SavedBmp(image.image), back.image));
       EXPECT_EQ(back.image.Format, format);
       EXPECT_EQ(back.Bytes(), image.Bytes());
       if (format == F::Index8) {
@@ -213,7 +213,7 @@ TEST_F(BitmapCodec, ImageMagickReadsWhatItWrites) {
       SetImagingOption(BitmapUseRLEOption, rle);
       Image image;
       FillTestPattern(image.image, 23, 9, format);
-      const std::string bmp = dir.Write("saved.bmp", Saved(image.image));
+      const std::string bmp = dir.Write("saved.bmp", SavedBmp(image.image));
       const std::string rgba = dir / "decoded.rgba";
       const std::string command = "/usr/bin/convert '" + bmp + "' -depth 8 'RGBA:" + rgba + "' 2>&1";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -17,18 +17,12 @@ using F = TDataFormat;
 
 namespace {
 
-constexpr const char* Truncated = "Bitmap data ends before the image is complete.";
+constexpr const char* BmpTruncated = "Bitmap data ends before the image is complete.";
 
 class BitmapHostile : public ::testing::Test {
 protected:
   void SetUp() override { InitializeImaging(); }
 };
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += char(b);
-  return s;
-}
 
 // Rows of the decoded Index8 image, top first, as text of hex digits per pixel.
 std::vector<std::string> IndexRows(const TImageData& image) {
@@ -120,19 +114,19 @@ TEST_F(BitmapHostile, MalformedFilesFailWithTheReason) {
       {"height 0", layout([](BitmapSpec& s) { s.Height = 0; }), "Bitmap dimensions 4 x 0 are not valid."},
       {"lowest height", layout([](BitmapSpec& s) { s.Height = std::numeric_limits<int32_t>::min(); }), "Bitmap dimensions 4 x -2147483648 are not valid."},
       {"core header of width 0", layout([](BitmapSpec& s) { s.HeaderSize = 12, s.Width = 0; }), "Bitmap dimensions 0 x 2 are not valid."},
-      {"a huge image in a small file", layout([](BitmapSpec& s) { s.Width = 10000, s.Height = 10000, s.BitCount = 32; }), Truncated},
+      {"a huge image in a small file", layout([](BitmapSpec& s) { s.Width = 10000, s.Height = 10000, s.BitCount = 32; }), BmpTruncated},
       {"an image above the pixel cap", layout([&](BitmapSpec& s) { s.Width = big, s.Height = big, s.BitCount = 32; }),
        "Image of 1000000000 x 1000000000 pixels exceeds the limit of 134217728 pixels."},
-      {"a row short", layout([](BitmapSpec& s) { s.Data.resize(7); }), Truncated},
-      {"pixels beyond the end", layout([](BitmapSpec& s) { s.Offset = 5000; }), Truncated},
+      {"a row short", layout([](BitmapSpec& s) { s.Data.resize(7); }), BmpTruncated},
+      {"pixels beyond the end", layout([](BitmapSpec& s) { s.Offset = 5000; }), BmpTruncated},
       {"a colour table of 100000 entries", layout([](BitmapSpec& s) { s.ColorsUsed = 100000; }), ""},
       {"a colour table of 300 entries", layout([](BitmapSpec& s) { s.ColorsUsed = 300, s.PaletteEntries = 300; }), ""},
-      {"colour table cut short", layout([](BitmapSpec& s) { s.PaletteEntries = 0, s.Offset = 54; }), Truncated},
-      {"RLE data size beyond the file", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}), s.ImageSize = 9; }), Truncated},
-      {"RLE data ending early", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2}); }), Truncated},
-      {"RLE absolute run beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 200, 1, 2}); }), Truncated},
-      {"RLE delta beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 2, 1}); }), Truncated},
-      {"RLE4 absolute run beyond the data", layout([](BitmapSpec& s) { s.BitCount = 4, s.Compression = 2, s.PaletteEntries = 16, s.Data = Bytes({0, 9, 0x12, 0x34}); }), Truncated},
+      {"colour table cut short", layout([](BitmapSpec& s) { s.PaletteEntries = 0, s.Offset = 54; }), BmpTruncated},
+      {"RLE data size beyond the file", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}), s.ImageSize = 9; }), BmpTruncated},
+      {"RLE data ending early", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 4, 2}); }), BmpTruncated},
+      {"RLE absolute run beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 200, 1, 2}); }), BmpTruncated},
+      {"RLE delta beyond the data", layout([](BitmapSpec& s) { s.Compression = 1, s.Data = Bytes({4, 1, 0, 0, 0, 2, 1}); }), BmpTruncated},
+      {"RLE4 absolute run beyond the data", layout([](BitmapSpec& s) { s.BitCount = 4, s.Compression = 2, s.PaletteEntries = 16, s.Data = Bytes({0, 9, 0x12, 0x34}); }), BmpTruncated},
       {"RLE with sizes from nowhere", layout([](BitmapSpec& s) { s.Compression = 1, s.ImageSize = 0, s.Data = Bytes({4, 1, 0, 0, 4, 2, 0, 1}); }), ""},
   };
   for (const Case& c : cases) {

@@ -19,16 +19,6 @@
 
 namespace imaging::testing {
 
-// The imaging library started; every test's option changes undone after it.
-class CodecTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    InitializeImaging();
-    ASSERT_TRUE(PushImagingOptions());
-  }
-  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
-};
-
 using TRgba16 = std::array<uint16_t, 4>;  // R, G, B, A
 
 // Pixels in 16-bit R, G, B, A, top row first: grey gives R = G = B, no alpha gives 65535.
@@ -228,6 +218,8 @@ inline void ExpectBitFlipsHandled(TImageFileFormat& format, const std::string& f
 // ---- Reference tools ------------------------------------------------------------------------
 
 inline bool ToolInstalled(const std::string& path) { return std::filesystem::exists(path); }
+// ImageMagick's converter, the reference decoder and reader of several formats.
+inline constexpr const char* ImageMagick = "/usr/bin/convert";
 
 // Runs the command with its output sent to `log`; true when it succeeds.
 inline bool RunTool(const std::string& command, const std::string& log) {

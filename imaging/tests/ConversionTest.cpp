@@ -11,6 +11,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMedianCut.h"
+#include "imaging/tests/ImagingTestSupport.h"
 
 using namespace imaging;
 using F = TDataFormat;
@@ -48,12 +49,7 @@ const uint32_t Reference[16] = {
     0xFF123456, 0xC0FEDCBA, 0xFF7F7F7F, 0x01020304, 0xFFFFFF00, 0x80FF00FF, 0xFF00FFFF, 0xEE111111,
 };
 
-struct Image {
-  TImageData data;
-  Image() = default;
-  Image(const Image&) = delete;
-  ~Image() { ReleaseImageData(data); }
-};
+using imaging::testing::Image;
 
 // The reference picture in `format`, made by conversion from A8R8G8B8; grey formats go
 // through Gray8 (and A8Gray8) so that every source holds 8-bit values.
@@ -96,34 +92,34 @@ TEST(Conversion, RoundTripBetweenEveryPairOfPlainFormats) {
   int lossless = 0;
   for (const Capacity& a : Plain) {
     Image source;
-    MakeSource(a, source.data);
+    MakeSource(a, source.image);
     for (const Capacity& plainB : Plain) {
       if (a.format == plainB.format) continue;
       const Capacity b = Target(plainB, a);
       const Capacity back = Target(a, b);
       SCOPED_TRACE(DataFormatName(a.format) + " -> " + DataFormatName(b.format));
       Image trip;
-      ASSERT_TRUE(CloneImageData(source.data, trip.data));
-      ASSERT_TRUE(ChangeImageFormat(trip.data, b.format));
-      ASSERT_EQ(trip.data.Format, b.format);
-      ASSERT_TRUE(IsImageDataValid(trip.data));
-      ASSERT_TRUE(ChangeImageFormat(trip.data, a.format));
-      ASSERT_EQ(trip.data.Format, a.format);
-      ASSERT_EQ(trip.data.Size, source.data.Size);
+      ASSERT_TRUE(CloneImageData(source.image, trip.image));
+      ASSERT_TRUE(ChangeImageFormat(trip.image, b.format));
+      ASSERT_EQ(trip.image.Format, b.format);
+      ASSERT_TRUE(IsImageDataValid(trip.image));
+      ASSERT_TRUE(ChangeImageFormat(trip.image, a.format));
+      ASSERT_EQ(trip.image.Format, a.format);
+      ASSERT_EQ(trip.image.Size, source.image.Size);
 
       if (Holds(b, a) && Holds(back, a)) {
         ++lossless;
         for (int i = 0; i < 16; ++i)
-          ASSERT_EQ(ReadPixel32(trip.data, i % 4, i / 4), ReadPixel32(source.data, i % 4, i / 4)) << "pixel " << i;
+          ASSERT_EQ(ReadPixel32(trip.image, i % 4, i / 4), ReadPixel32(source.image, i % 4, i / 4)) << "pixel " << i;
         continue;
       }
       const float tolerance = Step(a.colourBits) + Step(b.colourBits) + 1e-4f;
       const float alphaTolerance =
           (back.alphaBits ? Step(back.alphaBits) : 0.0f) + (b.alphaBits ? Step(b.alphaBits) : 0.0f) + 1e-4f;
       for (int i = 0; i < 16; ++i) {
-        const TPixelFP original = ReadPixelFP(source.data, i % 4, i / 4);
+        const TPixelFP original = ReadPixelFP(source.image, i % 4, i / 4);
         const TPixelFP expected = Project(Project(original, b), back);
-        TPixelFP actual = ReadPixelFP(trip.data, i % 4, i / 4);
+        TPixelFP actual = ReadPixelFP(trip.image, i % 4, i / 4);
         for (int c = 0; c < 3; ++c)
           ASSERT_NEAR(actual.Channel(c), expected.Channel(c), tolerance) << "pixel " << i << " channel " << c;
         ASSERT_NEAR(actual.A, expected.A, alphaTolerance) << "pixel " << i;
@@ -175,10 +171,10 @@ TEST(Conversion, ExactValues) {
   for (const Row& row : rows) {
     SCOPED_TRACE(DataFormatName(row.from) + " -> " + DataFormatName(row.to));
     Image image;
-    ASSERT_TRUE(CreateImageData(1, 1, row.from, image.data));
-    std::memcpy(image.data.Bits, row.bytes.data(), row.bytes.size());
-    ASSERT_TRUE(ChangeImageFormat(image.data, row.to));
-    EXPECT_EQ(std::vector<uint8_t>(image.data.Bits, image.data.Bits + image.data.Size), row.expected);
+    ASSERT_TRUE(CreateImageData(1, 1, row.from, image.image));
+    std::memcpy(image.image.Bits, row.bytes.data(), row.bytes.size());
+    ASSERT_TRUE(ChangeImageFormat(image.image, row.to));
+    EXPECT_EQ(std::vector<uint8_t>(image.image.Bits, image.image.Bits + image.image.Size), row.expected);
   }
 }
 
@@ -201,11 +197,11 @@ TEST(Conversion, LoopsToBytesGiveTheGenericPixels) {
       if (src.IsGray != dst.IsIndexed) continue;
       SCOPED_TRACE(DataFormatName(from) + " -> " + DataFormatName(to));
       Image image;
-      ASSERT_TRUE(CreateImageData(64, 1, from, image.data));
-      std::memcpy(image.data.Bits, bytes.data(), size_t(image.data.Size));
+      ASSERT_TRUE(CreateImageData(64, 1, from, image.image));
+      std::memcpy(image.image.Bits, bytes.data(), size_t(image.image.Size));
       std::vector<uint8_t> expected(64 * size_t(dst.BytesPerPixel));
       for (int x = 0; x < 64; ++x) {
-        const uint8_t* s = image.data.Bits + x * src.BytesPerPixel;
+        const uint8_t* s = image.image.Bits + x * src.BytesPerPixel;
         uint8_t* d = expected.data() + x * dst.BytesPerPixel;
         if (src.IsGray) {
           IndexSetDstPixel(d, dst, GrayGetSrcPixel(s, src).Top16() >> 8);
@@ -217,8 +213,8 @@ TEST(Conversion, LoopsToBytesGiveTheGenericPixels) {
           ChannelSetDstPixel(d, dst, ChannelGetSrcPixel(s, src));
         }
       }
-      ASSERT_TRUE(ChangeImageFormat(image.data, to));
-      EXPECT_EQ(std::vector<uint8_t>(image.data.Bits, image.data.Bits + image.data.Size), expected);
+      ASSERT_TRUE(ChangeImageFormat(image.image, to));
+      EXPECT_EQ(std::vector<uint8_t>(image.image.Bits, image.image.Bits + image.image.Size), expected);
     }
   }
 }
@@ -240,77 +236,77 @@ TEST(Conversion, FastLoopsCoverEveryLength) {
   // The 3 <-> 4 byte loops work four pixels at a time; every remainder must be right.
   for (int32_t width = 1; width <= 9; ++width) {
     Image image;
-    ASSERT_TRUE(CreateImageData(width, 1, F::R8G8B8, image.data));
-    for (int64_t i = 0; i < image.data.Size; ++i) image.data.Bits[i] = uint8_t(i + 1);
-    ASSERT_TRUE(ChangeImageFormat(image.data, F::A8R8G8B8));
+    ASSERT_TRUE(CreateImageData(width, 1, F::R8G8B8, image.image));
+    for (int64_t i = 0; i < image.image.Size; ++i) image.image.Bits[i] = uint8_t(i + 1);
+    ASSERT_TRUE(ChangeImageFormat(image.image, F::A8R8G8B8));
     for (int32_t x = 0; x < width; ++x)
-      ASSERT_EQ(ReadPixel32(image.data, x, 0).Color(),
+      ASSERT_EQ(ReadPixel32(image.image, x, 0).Color(),
                 0xFF000000u | uint32_t(3 * x + 3) << 16 | uint32_t(3 * x + 2) << 8 | uint32_t(3 * x + 1))
           << width << " " << x;
-    ASSERT_TRUE(ChangeImageFormat(image.data, F::R8G8B8));
-    for (int64_t i = 0; i < image.data.Size; ++i) ASSERT_EQ(image.data.Bits[i], uint8_t(i + 1)) << width;
+    ASSERT_TRUE(ChangeImageFormat(image.image, F::R8G8B8));
+    for (int64_t i = 0; i < image.image.Size; ++i) ASSERT_EQ(image.image.Bits[i], uint8_t(i + 1)) << width;
   }
 }
 
 TEST(Conversion, IndexedSources) {
   Image image;
-  ASSERT_TRUE(CreateImageData(2, 1, F::Index8, image.data));
-  image.data.Bits[0] = 1;
-  image.data.Bits[1] = 2;
-  image.data.Palette[1] = TPixel32::FromColor(0x80102030);
-  image.data.Palette[2] = TPixel32::FromColor(0xFFFFFFFF);
+  ASSERT_TRUE(CreateImageData(2, 1, F::Index8, image.image));
+  image.image.Bits[0] = 1;
+  image.image.Bits[1] = 2;
+  image.image.Palette[1] = TPixel32::FromColor(0x80102030);
+  image.image.Palette[2] = TPixel32::FromColor(0xFFFFFFFF);
   Image x8;
-  ASSERT_TRUE(CloneImageData(image.data, x8.data));
-  ASSERT_TRUE(ChangeImageFormat(x8.data, F::X8R8G8B8));
-  EXPECT_EQ(std::vector<uint8_t>(x8.data.Bits, x8.data.Bits + 3), (std::vector<uint8_t>{0x30, 0x20, 0x10}));
+  ASSERT_TRUE(CloneImageData(image.image, x8.image));
+  ASSERT_TRUE(ChangeImageFormat(x8.image, F::X8R8G8B8));
+  EXPECT_EQ(std::vector<uint8_t>(x8.image.Bits, x8.image.Bits + 3), (std::vector<uint8_t>{0x30, 0x20, 0x10}));
   Image grey;
-  ASSERT_TRUE(CloneImageData(image.data, grey.data));
-  ASSERT_TRUE(ChangeImageFormat(grey.data, F::A16Gray16));
-  EXPECT_EQ(ReadPixel32(grey.data, 0, 0).A, 0x80);
-  EXPECT_EQ(ReadPixel32(grey.data, 1, 0).Color(), 0xFFFFFFFFu);
+  ASSERT_TRUE(CloneImageData(image.image, grey.image));
+  ASSERT_TRUE(ChangeImageFormat(grey.image, F::A16Gray16));
+  EXPECT_EQ(ReadPixel32(grey.image, 0, 0).A, 0x80);
+  EXPECT_EQ(ReadPixel32(grey.image, 1, 0).Color(), 0xFFFFFFFFu);
   // Grey to indexed installs a grey ramp.
   Image ramp;
-  ASSERT_TRUE(CreateImageData(1, 1, F::Gray8, ramp.data));
-  ramp.data.Bits[0] = 77;
-  ASSERT_TRUE(ChangeImageFormat(ramp.data, F::Index8));
-  EXPECT_EQ(ramp.data.Bits[0], 77);
-  EXPECT_EQ(ramp.data.Palette[200].Color(), 0xFFC8C8C8u);
+  ASSERT_TRUE(CreateImageData(1, 1, F::Gray8, ramp.image));
+  ramp.image.Bits[0] = 77;
+  ASSERT_TRUE(ChangeImageFormat(ramp.image, F::Index8));
+  EXPECT_EQ(ramp.image.Bits[0], 77);
+  EXPECT_EQ(ramp.image.Palette[200].Color(), 0xFFC8C8C8u);
 }
 
 TEST(MedianCut, FiveColoursGiveExactlyThoseColours) {
   const uint32_t colours[5] = {0xFF204060, 0x80FF0000, 0xFF00FF00, 0x00000000, 0xFFFFFFFF};
   const int counts[5] = {40, 25, 20, 10, 5};
   Image image;
-  ASSERT_TRUE(CreateImageData(10, 10, F::A8R8G8B8, image.data));
+  ASSERT_TRUE(CreateImageData(10, 10, F::A8R8G8B8, image.image));
   std::vector<uint32_t> pixels;
   for (int c = 0; c < 5; ++c) pixels.insert(pixels.end(), size_t(counts[c]), colours[c]);
   std::reverse(pixels.begin(), pixels.end());  // order of first appearance must not matter
-  std::memcpy(image.data.Bits, pixels.data(), 400);
+  std::memcpy(image.image.Bits, pixels.data(), 400);
   Image original;
-  ASSERT_TRUE(CloneImageData(image.data, original.data));
+  ASSERT_TRUE(CloneImageData(image.image, original.image));
 
-  ASSERT_TRUE(ChangeImageFormat(image.data, F::Index8));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(image.data.Palette[i].Color(), colours[i]) << i;  // most used first
-  for (int i = 5; i < 256; ++i) ASSERT_EQ(image.data.Palette[i].Color(), 0xFF000000u) << i;
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(image.data.Palette[image.data.Bits[i]].Color(), pixels[size_t(i)]);
+  ASSERT_TRUE(ChangeImageFormat(image.image, F::Index8));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(image.image.Palette[i].Color(), colours[i]) << i;  // most used first
+  for (int i = 5; i < 256; ++i) ASSERT_EQ(image.image.Palette[i].Color(), 0xFF000000u) << i;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(image.image.Palette[image.image.Bits[i]].Color(), pixels[size_t(i)]);
 
-  ASSERT_TRUE(ChangeImageFormat(image.data, F::A8R8G8B8));
-  EXPECT_EQ(0, std::memcmp(image.data.Bits, original.data.Bits, 400));
+  ASSERT_TRUE(ChangeImageFormat(image.image, F::A8R8G8B8));
+  EXPECT_EQ(0, std::memcmp(image.image.Bits, original.image.Bits, 400));
 }
 
 TEST(MedianCut, ChannelMask) {
   const int32_t saved = ReductionMask;
   ReductionMask = 0xF0;
   Image image;
-  ASSERT_TRUE(CreateImageData(4, 1, F::A8R8G8B8, image.data));
+  ASSERT_TRUE(CreateImageData(4, 1, F::A8R8G8B8, image.image));
   const uint32_t pixels[4] = {0xFF102030, 0xFF102030, 0xFF102030, 0xFF1F2F3F};
-  std::memcpy(image.data.Bits, pixels, 16);
-  const bool converted = ChangeImageFormat(image.data, F::Index8);
+  std::memcpy(image.image.Bits, pixels, 16);
+  const bool converted = ChangeImageFormat(image.image, F::Index8);
   ReductionMask = saved;
   ASSERT_TRUE(converted);
-  EXPECT_EQ(image.data.Palette[0].Color(), 0xF0102030u);  // one colour: the masked average
-  EXPECT_EQ(image.data.Palette[1].Color(), 0xFF000000u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(image.data.Bits[i], 0);  // all inside the widened box
+  EXPECT_EQ(image.image.Palette[0].Color(), 0xF0102030u);  // one colour: the masked average
+  EXPECT_EQ(image.image.Palette[1].Color(), 0xFF000000u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(image.image.Bits[i], 0);  // all inside the widened box
 }
 
 namespace {

@@ -2,7 +2,6 @@
 // picture above the pixel cap from its header, the GIF and TIFF codecs refuse what their
 // data cannot decode to, and pictures up to the cap still load.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "imaging/ImagingGif.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/tests/CodecTestSupport.h"
+#include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/OversizedFiles.h"
 #include "platform/gui/graphics/Graphic.h"
@@ -29,15 +29,6 @@ void PutBE(std::string& out, uint32_t value, int bytes) {
   for (int i = bytes; i-- > 0;) out += char(value >> (8 * i));
 }
 
-std::string Chunk(const std::string& type, const std::string& data) {
-  std::string out;
-  PutBE(out, uint32_t(data.size()), 4);
-  const std::string body = type + data;
-  out += body;
-  PutBE(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))), 4);
-  return out;
-}
-
 // A file the codec writes of a small grey picture, with its size fields patched.
 std::string Written(const char* extension, const std::function<void(std::string&)>& patch) {
   Images images;
@@ -48,25 +39,25 @@ std::string Written(const char* extension, const std::function<void(std::string&
   return bytes;
 }
 
-std::string Bmp() {
+std::string OversizedBmp() {
   return Written("bmp", [](std::string& b) {
     b.replace(18, 4, std::string{char(Wide), char(Wide >> 8), 0, 0});
     b.replace(22, 4, std::string{0, char(High >> 8), 0, 0});
   });
 }
 
-std::string Targa() {
+std::string OversizedTarga() {
   return Written("tga", [](std::string& b) { b.replace(12, 4, std::string{char(Wide), char(Wide >> 8), 0, char(High >> 8)}); });
 }
 
-std::string Dds() {
+std::string OversizedDds() {
   return Written("dds", [](std::string& b) {
     b.replace(12, 4, std::string{0, char(High >> 8), 0, 0});
     b.replace(16, 4, std::string{char(Wide), char(Wide >> 8), 0, 0});
   });
 }
 
-std::string Jpeg() {
+std::string OversizedJpeg() {
   return Written("jpg", [](std::string& b) {
     const size_t sof = b.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
@@ -74,7 +65,7 @@ std::string Jpeg() {
   });
 }
 
-std::string Pcx() {
+std::string OversizedPcx() {
   std::string h(128, '\0');
   h[0] = 10, h[1] = 5, h[2] = 1, h[3] = 8;
   h.replace(8, 4, std::string{char(Wide - 1), char((Wide - 1) >> 8), char(High - 1), char((High - 1) >> 8)});
@@ -83,7 +74,7 @@ std::string Pcx() {
   return h + std::string(64, '\0');
 }
 
-std::string Psd() {
+std::string OversizedPsd() {
   std::string psd = "8BPS";
   PutBE(psd, 1, 2);
   psd += std::string(6, '\0');
@@ -95,7 +86,7 @@ std::string Psd() {
   return psd + std::string(16, '\0');
 }
 
-std::string Png() {
+std::string OversizedPng() {
   std::string ihdr;
   PutBE(ihdr, Wide, 4);
   PutBE(ihdr, High, 4);
@@ -104,7 +95,7 @@ std::string Png() {
          Chunk("IEND", "");
 }
 
-std::string Mng() {
+std::string OversizedMng() {
   std::string mhdr;
   PutBE(mhdr, Wide, 4);
   PutBE(mhdr, High, 4);
@@ -112,12 +103,12 @@ std::string Mng() {
   return "\x8aMNG\r\n\x1a\n" + Chunk("MHDR", mhdr) + Chunk("MEND", "");
 }
 
-std::string Jng() {
+std::string OversizedJng() {
   std::string jhdr;
   PutBE(jhdr, Wide, 4);
   PutBE(jhdr, High, 4);
   jhdr += {10, 8, 8, 0, 0, 0, 0, 0};
-  return "\x8bJNG\r\n\x1a\n" + Chunk("JHDR", jhdr) + Chunk("JDAT", Jpeg()) + Chunk("IEND", "");
+  return "\x8bJNG\r\n\x1a\n" + Chunk("JHDR", jhdr) + Chunk("JDAT", OversizedJpeg()) + Chunk("IEND", "");
 }
 
 std::string Refusal(const std::string& extension, const std::string& bytes) {
@@ -144,15 +135,15 @@ TEST_F(DeclaredSize, EveryCodecRefusesAPictureAboveTheCapFromItsHeader) {
     const char* extension;
     std::string bytes;
   } cases[] = {
-      {"bmp", Bmp()},
-      {"tga", Targa()},
-      {"dds", Dds()},
-      {"jpg", Jpeg()},
-      {"pcx", Pcx()},
-      {"psd", Psd()},
-      {"png", Png()},
-      {"mng", Mng()},
-      {"jng", Jng()},
+      {"bmp", OversizedBmp()},
+      {"tga", OversizedTarga()},
+      {"dds", OversizedDds()},
+      {"jpg", OversizedJpeg()},
+      {"pcx", OversizedPcx()},
+      {"psd", OversizedPsd()},
+      {"png", OversizedPng()},
+      {"mng", OversizedMng()},
+      {"jng", OversizedJng()},
       {"gif", TinyGif(Wide, High)},
       {"tif", GreyTiff(Wide, High, 1, High, 16)},
       {"pgm", "P5\n16385 8192\n255\n" + std::string(64, '\0')},

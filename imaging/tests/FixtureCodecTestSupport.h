@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/tests/BitmapTestSupport.h"
+#include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -25,16 +25,6 @@ template <class TFormat>
 TFormat& Codec() {
   return *static_cast<TFormat*>(FileFormatForClass(TFormat::StaticClass()));
 }
-
-// The imaging library started and the options restored after each test.
-class CodecTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    InitializeImaging();
-    ASSERT_TRUE(PushImagingOptions());
-  }
-  void TearDown() override { EXPECT_TRUE(PopImagingOptions()); }
-};
 
 // Every image of the bytes through the codec; false when it refuses them without an error.
 inline bool DecodeWith(TImageFileFormat& codec, const std::string& bytes, Images& images, bool onlyFirst = false) {
@@ -135,9 +125,7 @@ inline void ExpectDamageFailsCleanly(TImageFileFormat& codec, const std::string&
   }
 }
 
-inline bool ToolExists(const std::string& path) { return std::filesystem::exists(path); }
-
 // Runs the shell command; true when it succeeds.
-inline bool RunTool(const std::string& command) { return std::system((command + " 2>&1").c_str()) == 0; }
+inline bool ToolSucceeds(const std::string& command) { return std::system((command + " 2>&1").c_str()) == 0; }
 
 }  // namespace imaging::testing::fixtures

@@ -11,7 +11,7 @@ using F = TDataFormat;
 namespace {
 
 enum Cls { Idx, Gry, Flt, Pck, Chn, Blk };
-enum Acc { Generic, Byte, ARGB, Float32, None };
+enum Acc { Generic, Bytewise, ARGB, Float32, None };
 
 struct Expected {
   F format;
@@ -26,8 +26,8 @@ struct Expected {
 
 const Expected Formats[] = {
     {F::Index8, "Index8", 1, 1, 256, Idx, true, false, F::Unknown, Generic, F::Unknown},
-    {F::Gray8, "Gray8", 1, 1, 0, Gry, false, false, F::Unknown, Byte, F::Unknown},
-    {F::A8Gray8, "A8Gray8", 2, 2, 0, Gry, true, false, F::Unknown, Byte, F::Unknown},
+    {F::Gray8, "Gray8", 1, 1, 0, Gry, false, false, F::Unknown, Bytewise, F::Unknown},
+    {F::A8Gray8, "A8Gray8", 2, 2, 0, Gry, true, false, F::Unknown, Bytewise, F::Unknown},
     {F::Gray16, "Gray16", 2, 1, 0, Gry, false, false, F::Unknown, Generic, F::Unknown},
     {F::Gray32, "Gray32", 4, 1, 0, Gry, false, false, F::Unknown, Generic, F::Unknown},
     {F::Gray64, "Gray64", 8, 1, 0, Gry, false, false, F::Unknown, Generic, F::Unknown},
@@ -39,9 +39,9 @@ const Expected Formats[] = {
     {F::A4R4G4B4, "A4R4G4B4", 2, 4, 0, Pck, true, false, F::Unknown, Generic, F::Unknown},
     {F::X1R5G5B5, "X1R5G5B5", 2, 3, 0, Pck, false, false, F::Unknown, Generic, F::Unknown},
     {F::X4R4G4B4, "X4R4G4B4", 2, 3, 0, Pck, false, false, F::Unknown, Generic, F::Unknown},
-    {F::R8G8B8, "R8G8B8", 3, 3, 0, Chn, false, false, F::Unknown, Byte, F::Unknown},
+    {F::R8G8B8, "R8G8B8", 3, 3, 0, Chn, false, false, F::Unknown, Bytewise, F::Unknown},
     {F::A8R8G8B8, "A8R8G8B8", 4, 4, 0, Chn, true, false, F::Unknown, ARGB, F::Unknown},
-    {F::X8R8G8B8, "X8R8G8B8", 4, 3, 0, Chn, false, false, F::Unknown, Byte, F::Unknown},
+    {F::X8R8G8B8, "X8R8G8B8", 4, 3, 0, Chn, false, false, F::Unknown, Bytewise, F::Unknown},
     {F::R16G16B16, "R16G16B16", 6, 3, 0, Chn, false, false, F::B16G16R16, Generic, F::Unknown},
     {F::A16R16G16B16, "A16R16G16B16", 8, 4, 0, Chn, true, false, F::A16B16G16R16, Generic, F::Unknown},
     {F::B16G16R16, "B16G16R16", 6, 3, 0, Chn, false, true, F::R16G16B16, Generic, F::Unknown},
@@ -77,7 +77,7 @@ Procs ProcsOf(const TDataFormatInfo& info) {
 Procs FamilyProcs(Acc access) {
   switch (access) {
     case Generic: return ProcsOf(*FindFormatInfo(F::Gray16));
-    case Byte: return ProcsOf(*FindFormatInfo(F::Gray8));
+    case Bytewise: return ProcsOf(*FindFormatInfo(F::Gray8));
     case ARGB: return ProcsOf(*FindFormatInfo(F::A8R8G8B8));
     case Float32: return ProcsOf(*FindFormatInfo(F::R32F));
     case None: return {};
@@ -89,7 +89,7 @@ Procs FamilyProcs(Acc access) {
 
 TEST(FormatInfo, EveryRecordHasItsFields) {
   // The four families really are different procedures.
-  EXPECT_NE(FamilyProcs(Generic).get32, FamilyProcs(Byte).get32);
+  EXPECT_NE(FamilyProcs(Generic).get32, FamilyProcs(Bytewise).get32);
   EXPECT_NE(FamilyProcs(Generic).get32, FamilyProcs(ARGB).get32);
   EXPECT_NE(FamilyProcs(Generic).getFP, FamilyProcs(Float32).getFP);
   EXPECT_EQ(FamilyProcs(Generic).get32, FamilyProcs(Float32).get32);  // float32 reads 32-bit generically

@@ -232,7 +232,7 @@ TEST_F(ApngCodec, HostileFrameRecordsFailWithTheirReason) {
        "The fdAT chunk holds 3 bytes where 4 are needed."},
       {"frame data missing", TwoFrames(FcTL(1, 2, 2, 0, 0), ""), "PNG image data end before the image is complete."},
   };
-  for (const auto& c : cases) EXPECT_EQ(LoadError(Png(), c.file), c.error) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(LoadFailure(Png(), c.file), c.error) << c.what;
   // The same frame inside the canvas loads.
   Images images;
   ASSERT_TRUE(LoadAll(Png(), TwoFrames(FcTL(1, 2, 2, 2, 2, 0, 1), FdAT(2, frame)), images));

@@ -36,7 +36,7 @@ protected:
   gui::testing::TempDir dir;
 };
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("bmp/" + name)); }
+std::string BitmapFile(const std::string& name) { return ReadFileBytes(DataPath("bmp/" + name)); }
 
 // The 24-bit bitmap's rows as R, G, B bytes, top row first.
 std::vector<uint8_t> RgbRows(gui::TBitmap& bitmap) {
@@ -91,7 +91,7 @@ TEST_F(PictureBridge, APictureLoadsABitmapFileAndDrawsItAt24Bits) {
   for (const char* name : {"rgb24-v3", "pal8-v3", "rle4-v3", "pbm1-core", "rgb24-topdown"}) {
     SCOPED_TRACE(name);
     gui::TPicture picture;
-    picture.LoadFromFile(dir.Write("picture.bmp", Fixture(std::string(name) + ".bmp")));
+    picture.LoadFromFile(dir.Write("picture.bmp", BitmapFile(std::string(name) + ".bmp")));
     ASSERT_NE(dynamic_cast<TImagingBitmap*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Width(), 37);
     EXPECT_EQ(picture.Height(), 23);
@@ -106,14 +106,14 @@ TEST_F(PictureBridge, APictureLoadsABitmapFileAndDrawsItAt24Bits) {
 
 TEST_F(PictureBridge, LoadsByContentWhateverTheExtension) {
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("misnamed.dib", Fixture("rgb565-v3.bmp")));
+  picture.LoadFromFile(dir.Write("misnamed.dib", BitmapFile("rgb565-v3.bmp")));
   EXPECT_EQ(picture.Width(), 37);
   EXPECT_EQ(static_cast<gui::TBitmap*>(picture.Graphic())->PixelFormat(), gui::pf16bit);
 }
 
 TEST_F(PictureBridge, DataNoCodecRecognisesIsAnInvalidGraphic) {
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("good.bmp", Fixture("rgb24-v3.bmp")));
+  picture.LoadFromFile(dir.Write("good.bmp", BitmapFile("rgb24-v3.bmp")));
   const gui::TGraphic* before = picture.Graphic();
   ExpectRaises<gui::EInvalidGraphic>([&] { picture.LoadFromFile(dir.Write("text.bmp", "just some text, no picture")); },
                                      "Image format is not supported");
@@ -128,7 +128,7 @@ TEST_F(PictureBridge, DataNoCodecRecognisesIsAnInvalidGraphic) {
 
 TEST_F(PictureBridge, DamagedFilesRaiseTheLoadError) {
   gui::TPicture picture;
-  const std::string damaged = Fixture("rgb24-v3.bmp").substr(0, 300);
+  const std::string damaged = BitmapFile("rgb24-v3.bmp").substr(0, 300);
   EXPECT_THROW(picture.LoadFromFile(dir.Write("damaged.bmp", damaged)), EImagingError);
   EXPECT_EQ(picture.Graphic(), nullptr);
   TImagingGraphic graphic;
@@ -352,12 +352,12 @@ TEST_F(PictureBridge, SavingAnEmptyGraphicIsAnError) {
 
 TEST_F(PictureBridge, APictureSavesThroughTheImagingClass) {
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("in.bmp", Fixture("argb32-v5.bmp")));
+  picture.LoadFromFile(dir.Write("in.bmp", BitmapFile("argb32-v5.bmp")));
   const std::string out = dir / "out.bmp";
   picture.SaveToFile(out);
   Image saved, original;
   ASSERT_TRUE(DecodeBitmap(ReadFileBytes(out), saved.image));
-  ASSERT_TRUE(DecodeBitmap(Fixture("argb32-v5.bmp"), original.image));
+  ASSERT_TRUE(DecodeBitmap(BitmapFile("argb32-v5.bmp"), original.image));
   EXPECT_EQ(saved.image.Format, F::A8R8G8B8);
   EXPECT_EQ(saved.Bytes(), original.Bytes());
 }
@@ -376,6 +376,6 @@ TEST_F(PictureBridge, ShutDownUndoesTheStartUp) {
   EXPECT_EQ(FileFormatForExtension("bmp")->Name(), "Windows Bitmap Image");
   EXPECT_EQ(GetImagingOption(BitmapUseRLEOption), 1);
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("again.dib", Fixture("rgb24-v3.bmp")));
+  picture.LoadFromFile(dir.Write("again.dib", BitmapFile("rgb24-v3.bmp")));
   EXPECT_NE(dynamic_cast<TImagingBitmap*>(picture.Graphic()), nullptr);
 }

@@ -23,19 +23,19 @@ namespace {
 
 class Dds : public CodecTest {};
 
-constexpr const char* Truncated = "DDS data end before the images are complete.";
+constexpr const char* DdsTruncated = "DDS data end before the images are complete.";
 
-std::string Fixture(const std::string& name) { return CodecFixture("dds/" + name + ".dds"); }
+std::string DdsFixture(const std::string& name) { return CodecFixture("dds/" + name + ".dds"); }
 
 TDDSFileFormat& DdsCodec() { return Codec<TDDSFileFormat>(); }
 
-std::string Saved(TDynImageDataArray images) {
+std::string SavedDds(TDynImageDataArray images) {
   gui::TMemoryStream stream;
   EXPECT_TRUE(DdsCodec().SaveImagesToStream(stream, images, false));
   return Contents(stream);
 }
 
-std::string Saved(const TImageData& image) { return Saved(TDynImageDataArray{image}); }
+std::string SavedDds(const TImageData& image) { return SavedDds(TDynImageDataArray{image}); }
 
 // The header fields as the file holds them.
 struct Header {
@@ -117,7 +117,7 @@ TEST_F(Dds, DecodesToTheExpectedImages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Images images;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Fixture(c.name), images));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), DdsFixture(c.name), images));
     ASSERT_EQ(int(images.list.size()), c.images);
     for (int i = 0; i < c.images; ++i) {
       SCOPED_TRACE(i);
@@ -127,7 +127,7 @@ TEST_F(Dds, DecodesToTheExpectedImages) {
                                (c.wide ? ".rgba16" : ".rgba");
       const std::vector<uint8_t> expected = ExpectedBytes(name);
       // The expected pixels tell the size: chains halve the first image's sides.
-      const Header h = HeaderOf(Fixture(c.name));
+      const Header h = HeaderOf(DdsFixture(c.name));
       int32_t width = int32_t(h.Width), height = int32_t(h.Height);
       if (c.images > 1) {
         const int level = std::string(c.name) == "cube" ? i % 2 : std::string(c.name) == "volume" ? (i < 4 ? 0 : i < 6 ? 1 : 2) : i;
@@ -151,7 +151,7 @@ TEST_F(Dds, LoadsReportWhatTheFileHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Images images;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Fixture(c.name), images));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), DdsFixture(c.name), images));
     EXPECT_EQ(GetImagingOption(DDSLoadedCubeMapOption), c.cube ? -1 : 0);
     EXPECT_EQ(GetImagingOption(DDSLoadedVolumeOption), c.volume ? -1 : 0);
     EXPECT_EQ(GetImagingOption(DDSLoadedMipMapCountOption), c.mipMaps);
@@ -161,7 +161,7 @@ TEST_F(Dds, LoadsReportWhatTheFileHeld) {
 
 TEST_F(Dds, OnlyTheFirstImageWhenAsked) {
   Images images;
-  ASSERT_TRUE(DecodeWith(DdsCodec(), Fixture("cube"), images, true));
+  ASSERT_TRUE(DecodeWith(DdsCodec(), DdsFixture("cube"), images, true));
   ASSERT_EQ(images.list.size(), 1u);
   EXPECT_EQ(images.list[0].Width, 16);
   EXPECT_EQ(DdsCodec().LoadedDepth(), 6);
@@ -315,14 +315,14 @@ TEST_F(Dds, MalformedFilesFailWithTheReason) {
       {"more mipmaps than halvings", layout([](DdsSpec& s) { s.MipMapCount = 4; }), "DDS mipmap count 4 exceeds the 3 levels of the image."},
       {"billions of mipmaps", layout([](DdsSpec& s) { s.MipMapCount = 0xFFFFFFFFu; }), "DDS mipmap count 2147483647 exceeds the 3 levels of the image."},
       {"a volume of depth 0", layout([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000; }), "DDS volume of depth 0 is not valid."},
-      {"a deep volume in a small file", layout([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000, s.Depth = 0xFFFFFFFFu; }), Truncated},
+      {"a deep volume in a small file", layout([](DdsSpec& s) { s.Flags |= 0x800000, s.Caps2 = 0x200000, s.Depth = 0xFFFFFFFFu; }), DdsTruncated},
       {"a cube map without faces", layout([](DdsSpec& s) { s.Caps2 = 0x200; }), "DDS cube map without faces is not valid."},
-      {"a cube map short of faces", layout([](DdsSpec& s) { s.Caps2 = 0xFE00; }), Truncated},
+      {"a cube map short of faces", layout([](DdsSpec& s) { s.Caps2 = 0xFE00; }), DdsTruncated},
       {"a pitch below the row", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 15; }), "DDS pitch of 15 bytes does not fit rows of 16 bytes."},
-      {"a pitch beyond the data", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 400000; }), Truncated},
-      {"pixels missing", layout([](DdsSpec& s) { s.Data.resize(63); }), Truncated},
-      {"a huge image in a small file", layout([](DdsSpec& s) { s.Width = s.Height = 10000; }), Truncated},
-      {"a mip level missing", layout([](DdsSpec& s) { s.MipMapCount = 2; }), Truncated},
+      {"a pitch beyond the data", layout([](DdsSpec& s) { s.Flags = 0x100F, s.PitchOrLinearSize = 400000; }), DdsTruncated},
+      {"pixels missing", layout([](DdsSpec& s) { s.Data.resize(63); }), DdsTruncated},
+      {"a huge image in a small file", layout([](DdsSpec& s) { s.Width = s.Height = 10000; }), DdsTruncated},
+      {"a mip level missing", layout([](DdsSpec& s) { s.MipMapCount = 2; }), DdsTruncated},
       {"an unknown four-character code", layout([](DdsSpec& s) { s.FormatFlags = 4, s.FourCC = FourCC("XYZW"); }), Refused},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(DdsCodec(), MakeDds(c.layout)), c.error) << c.what;
@@ -360,7 +360,7 @@ TEST_F(Dds, WrittenHeaders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format));
     Image image(8, 4, c.format);
-    const std::string file = Saved(image.image);
+    const std::string file = SavedDds(image.image);
     ASSERT_EQ(file.size(), 128 + size_t(image.image.Size));
     const Header h = HeaderOf(file);
     EXPECT_EQ(file.substr(0, 4), "DDS ");
@@ -392,7 +392,7 @@ TEST_F(Dds, ReadsBackWhatItWrites) {
       FillTestPattern(image.image, 13, 7, format);
     }
     Images back;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.image), back));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), SavedDds(image.image), back));
     ASSERT_EQ(back.list.size(), 1u);
     EXPECT_EQ(back.list[0].Format, format);
     EXPECT_EQ(std::vector<uint8_t>(back.list[0].Bits, back.list[0].Bits + back.list[0].Size), image.Bytes());
@@ -412,7 +412,7 @@ TEST_F(Dds, FormatsItCannotWriteAreConverted) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(8, 4, c.from);
     Images back;
-    ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(image.image), back));
+    ASSERT_TRUE(DecodeWith(DdsCodec(), SavedDds(image.image), back));
     EXPECT_EQ(back.list[0].Format, c.written);
   }
 }
@@ -424,7 +424,7 @@ TEST_F(Dds, ChainsAreWrittenFromTheImagesGiven) {
     images.list.emplace_back();
     FillTestPattern(images.list.back(), side, side, F::R8G8B8);
   }
-  const std::string file = Saved(images.list);
+  const std::string file = SavedDds(images.list);
   const Header h = HeaderOf(file);
   EXPECT_EQ(h.Flags, 0xA1007u);
   EXPECT_EQ(h.Caps1, 0x401008u);
@@ -442,7 +442,7 @@ TEST_F(Dds, ChainsAreWrittenFromTheImagesGiven) {
   FillTestPattern(mixed.list[0], 8, 8, F::A8R8G8B8);
   FillTestPattern(mixed.list[1], 10, 3, F::R8G8B8);
   Images chain;
-  ASSERT_TRUE(DecodeWith(DdsCodec(), Saved(mixed.list), chain));
+  ASSERT_TRUE(DecodeWith(DdsCodec(), SavedDds(mixed.list), chain));
   ASSERT_EQ(chain.list.size(), 2u);
   EXPECT_EQ(chain.list[1].Format, F::A8R8G8B8);
   EXPECT_EQ(chain.list[1].Width, 4);
@@ -459,7 +459,7 @@ TEST_F(Dds, CubeMapsAndVolumesAreWrittenByTheOptions) {
   SetImagingOption(DDSSaveCubeMapOption, 1);
   SetImagingOption(DDSSaveMipMapCountOption, 2);
   SetImagingOption(DDSSaveDepthOption, 6);
-  const std::string cube = Saved(images.list);
+  const std::string cube = SavedDds(images.list);
   Header h = HeaderOf(cube);
   EXPECT_EQ(h.Caps1, 0x401008u);
   EXPECT_EQ(h.Caps2, 0xFE00u);
@@ -479,7 +479,7 @@ TEST_F(Dds, CubeMapsAndVolumesAreWrittenByTheOptions) {
     FillTestPattern(slices.list.back(), i < 4 ? 8 : i < 6 ? 4 : 2, i < 4 ? 8 : i < 6 ? 4 : 2, F::R8G8B8);
   }
   SetImagingOption(DDSSaveMipMapCountOption, 3);
-  const std::string volume = Saved(slices.list);
+  const std::string volume = SavedDds(slices.list);
   h = HeaderOf(volume);
   EXPECT_EQ(h.Flags, 0xA1007u | 0x800000u);
   EXPECT_EQ(h.Caps2, 0x200000u);
@@ -491,7 +491,7 @@ TEST_F(Dds, CubeMapsAndVolumesAreWrittenByTheOptions) {
 
   // Too few images for the mode asked: a plain chain.
   SetImagingOption(DDSSaveDepthOption, 5);
-  h = HeaderOf(Saved(slices.list));
+  h = HeaderOf(SavedDds(slices.list));
   EXPECT_EQ(h.Caps2, 0u);
   EXPECT_EQ(h.MipMapCount, 4u);  // seven images, and 8 x 8 has four levels
 }
@@ -510,7 +510,7 @@ TEST_F(Dds, OptionsAreBroughtIntoRange) {
 }
 
 TEST_F(Dds, ImageMagickReadsWhatItWrites) {
-  if (!ToolExists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
+  if (!ToolInstalled("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
   gui::testing::TempDir dir;
   struct Case {
     F format;
@@ -529,9 +529,9 @@ TEST_F(Dds, ImageMagickReadsWhatItWrites) {
         for (int64_t i = 3; i < image.image.Size; i += 4) image.image.Bits[i] = 255;
       ASSERT_TRUE(ChangeImageFormat(image.image, c.format));
     }
-    const std::string file = dir.Write("saved.dds", Saved(image.image));
+    const std::string file = dir.Write("saved.dds", SavedDds(image.image));
     const std::string decoded = dir / "decoded.rgba";
-    ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
     const std::string bytes = ReadFileBytes(decoded);
     ExpectPixelsNear(image.image, {bytes.begin(), bytes.end()}, c.tolerance, !FindFormatInfo(c.format)->WithAlpha);
   }
@@ -540,7 +540,7 @@ TEST_F(Dds, ImageMagickReadsWhatItWrites) {
 TEST_F(Dds, DamagedFilesFailCleanly) {
   for (const char* name : {"rgb24-mips", "dxt5", "cube", "volume", "abgr16f", "a4444"}) {
     SCOPED_TRACE(name);
-    const std::string file = Fixture(name);
+    const std::string file = DdsFixture(name);
     ExpectDamageFailsCleanly(DdsCodec(), file, file.size());
   }
 }
@@ -558,7 +558,7 @@ protected:
 
 TEST_F(DdsPicture, APictureOpensDdsFilesWithTheDdsClass) {
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("in.dds", Fixture("dxt1-mips")));
+  picture.LoadFromFile(dir.Write("in.dds", DdsFixture("dxt1-mips")));
   ASSERT_NE(dynamic_cast<TImagingDDS*>(picture.Graphic()), nullptr);
   EXPECT_EQ(picture.Width(), 64);
   EXPECT_EQ(picture.Height(), 32);

@@ -26,7 +26,7 @@ namespace {
 
 TGIFFileFormat& GifFormat() { return *static_cast<TGIFFileFormat*>(FileFormatForClass(TGIFFileFormat::StaticClass())); }
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("gif/" + name)); }
+std::string GifFixture(const std::string& name) { return ReadFileBytes(DataPath("gif/" + name)); }
 
 class GifCodec : public ::testing::Test {
 protected:
@@ -118,8 +118,8 @@ TEST_F(GifCodec, ComposedFramesEqualImageMagicksCoalescedFrames) {
                            "two-colors", "noise", "netpbm-interlaced", "netpbm-transparent"}) {
     SCOPED_TRACE(name);
     Images images;
-    ASSERT_TRUE(LoadAll(GifFormat(), Fixture(std::string(name) + ".gif"), images));
-    const std::string expected = Fixture(std::string(name) + ".rgba");
+    ASSERT_TRUE(LoadAll(GifFormat(), GifFixture(std::string(name) + ".gif"), images));
+    const std::string expected = GifFixture(std::string(name) + ".rgba");
     size_t offset = 0;
     for (const TImageData& frame : images.list) {
       ASSERT_EQ(frame.Format, F::A8R8G8B8);
@@ -137,7 +137,7 @@ TEST_F(GifCodec, WithoutLoadAnimatedFramesComeAsStoredAtTheirOwnSizes) {
   for (const char* name : {"anim-undefined", "anim-none", "anim-background", "anim-previous"}) {
     SCOPED_TRACE(name);
     Images images;
-    ASSERT_TRUE(LoadAll(GifFormat(), Fixture(std::string(name) + ".gif"), images));
+    ASSERT_TRUE(LoadAll(GifFormat(), GifFixture(std::string(name) + ".gif"), images));
     ASSERT_EQ(images.list.size(), 4u);
     const int32_t sizes[4][2] = {{24, 16}, {10, 8}, {8, 6}, {6, 5}};
     std::vector<uint8_t> all;
@@ -148,7 +148,7 @@ TEST_F(GifCodec, WithoutLoadAnimatedFramesComeAsStoredAtTheirOwnSizes) {
       const std::vector<uint8_t> rgba = ToRgba(images.list[i]);
       all.insert(all.end(), rgba.begin(), rgba.end());
     }
-    ExpectRgbaEqual(all, ToBytes(Fixture(std::string(name) + ".frames.rgba")), 1);
+    ExpectRgbaEqual(all, ToBytes(GifFixture(std::string(name) + ".frames.rgba")), 1);
   }
 }
 
@@ -435,7 +435,7 @@ TEST_F(GifCodec, DisposalToBackgroundWithoutTransparencyFillsWithTheBackgroundCo
 }
 
 TEST_F(GifCodec, AFileEndingEarlyKeepsTheFramesReadSoFar) {
-  const std::string file = Fixture("anim-none.gif");
+  const std::string file = GifFixture("anim-none.gif");
   struct Case {
     const char* what;
     std::string bytes;
@@ -456,7 +456,7 @@ TEST_F(GifCodec, AFileEndingEarlyKeepsTheFramesReadSoFar) {
 }
 
 TEST_F(GifCodec, TheStreamStopsRightAfterTheTrailer) {
-  const std::string file = Fixture("interlaced.gif");
+  const std::string file = GifFixture("interlaced.gif");
   gui::TMemoryStream stream;
   Fill(stream, file + "and then something else");
   Images images;
@@ -547,11 +547,11 @@ TEST_F(GifCodec, ThePictureClassShowsTheFirstComposedFrame) {
   TImagingGIF graphic;
   EXPECT_EQ(graphic.DefaultExtension(), "gif");
   gui::TMemoryStream stream;
-  Fill(stream, Fixture("anim-background.gif"));
+  Fill(stream, GifFixture("anim-background.gif"));
   graphic.LoadFromStream(stream);
   ASSERT_EQ(graphic.Width(), 24);
   ASSERT_EQ(graphic.Height(), 16);
-  const std::string expected = Fixture("anim-background.rgba");
+  const std::string expected = GifFixture("anim-background.rgba");
   for (int32_t y : {0, 7, 15}) {
     const auto* row = static_cast<const uint8_t*>(graphic.ScanLine(y));
     for (int32_t x : {0, 11, 23}) {
@@ -571,8 +571,8 @@ TEST_F(GifCodec, DamagedCopiesOfEveryFixtureFailCleanly) {
   for (const char* name : {"anim-undefined", "anim-background", "anim-previous", "interlaced", "two-colors", "noise",
                            "netpbm-interlaced", "netpbm-transparent"}) {
     SCOPED_TRACE(name);
-    ExpectCleanLoadsOfDamagedCopies(GifFormat(), Fixture(std::string(name) + ".gif"), 1600);
+    ExpectCleanLoadsOfDamagedCopies(GifFormat(), GifFixture(std::string(name) + ".gif"), 1600);
   }
   GifFormat().SetLoadAnimated(false);
-  ExpectCleanLoadsOfDamagedCopies(GifFormat(), Fixture("anim-previous.gif"));
+  ExpectCleanLoadsOfDamagedCopies(GifFormat(), GifFixture("anim-previous.gif"));
 }

@@ -31,9 +31,9 @@ protected:
   static TImageFileFormat& Codec() { return *FileFormatForClass(TJpeg2000FileFormat::StaticClass()); }
 };
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("jp2/" + name)); }
+std::string Jp2Fixture(const std::string& name) { return ReadFileBytes(DataPath("jp2/" + name)); }
 
-std::string Saved(const TImageData& image, bool codeStream, bool lossless = true) {
+std::string SavedJp2(const TImageData& image, bool codeStream, bool lossless = true) {
   SetImagingOption(Jpeg2000CodeStreamOnlyOption, codeStream);
   SetImagingOption(Jpeg2000LosslessCompressionOption, lossless);
   return SaveThrough(*FileFormatForClass(TJpeg2000FileFormat::StaticClass()), image);
@@ -70,7 +70,7 @@ TEST_F(Jpeg2000Codec, DecodesLikeOpjDecompress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectLoadsLike(Codec(), Fixture(c.name), c.format, DataPath(std::string("jp2/") + c.name + ".pnm"), c.tolerance);
+    ExpectLoadsLike(Codec(), Jp2Fixture(c.name), c.format, DataPath(std::string("jp2/") + c.name + ".pnm"), c.tolerance);
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(Jpeg2000Codec, GreyAndAlphaKeepTheirPlaces) {
   // The JP2 channel definitions mark the second component as alpha: grey stays in byte 0,
   // alpha in byte 1, and nothing is written past the last pixel.
   Images images;
-  ASSERT_EQ(LoadThrough(Codec(), Fixture("ga-lossless.jp2"), images.list), TLoadResult::Loaded);
+  ASSERT_EQ(LoadThrough(Codec(), Jp2Fixture("ga-lossless.jp2"), images.list), TLoadResult::Loaded);
   const TImageData& image = images.list[0];
   const TReferencePixels expected = ReadNetpbmFile(DataPath("jp2/ga-lossless.jp2.pnm"));
   for (size_t i : {size_t(0), size_t(1), expected.Pixels.size() - 1}) {
@@ -91,10 +91,10 @@ TEST_F(Jpeg2000Codec, PrecisionsAbove16BitsScaleIn64Bits) {
   // 24-bit samples fill a Gray32 image: value * (2^32 - 1) div (2^24 - 1), so the largest
   // sample becomes 2^32 - 1.
   Images images;
-  ASSERT_EQ(LoadThrough(Codec(), Fixture("grey24.j2k"), images.list), TLoadResult::Loaded);
+  ASSERT_EQ(LoadThrough(Codec(), Jp2Fixture("grey24.j2k"), images.list), TLoadResult::Loaded);
   const TImageData& image = images.list[0];
   ASSERT_EQ(image.Format, F::Gray32);
-  const std::string pgx = Fixture("grey24.j2k.pgx");
+  const std::string pgx = Jp2Fixture("grey24.j2k.pgx");
   const size_t samples = pgx.find('\n') + 1;
   ASSERT_EQ(pgx.size() - samples, size_t(image.Size));
   const auto* ours = reinterpret_cast<const uint32_t*>(image.Bits);
@@ -111,7 +111,7 @@ TEST_F(Jpeg2000Codec, EverySavableFormatSurvivesLosslessSaving) {
       SCOPED_TRACE(DataFormatName(format) + (codeStream ? " code stream" : " JP2"));
       Image image;
       FillGradient(image.image, 23, 17, format);
-      const std::string file = Saved(image.image, codeStream);
+      const std::string file = SavedJp2(image.image, codeStream);
       EXPECT_EQ(file.compare(0, 4, codeStream ? "\xFF\x4F\xFF\x51" : std::string("\0\0\0\x0C", 4)), 0);
       Images back;
       ASSERT_EQ(LoadThrough(Codec(), file, back.list), TLoadResult::Loaded);
@@ -126,7 +126,7 @@ TEST_F(Jpeg2000Codec, SmallImagesEncode) {
     Image image;
     FillGradient(image.image, width, height, F::R8G8B8);
     Images back;
-    ASSERT_EQ(LoadThrough(Codec(), Saved(image.image, false), back.list), TLoadResult::Loaded);
+    ASSERT_EQ(LoadThrough(Codec(), SavedJp2(image.image, false), back.list), TLoadResult::Loaded);
     ExpectSameImage(back.list[0], image.image);
   }
 }
@@ -137,7 +137,7 @@ TEST_F(Jpeg2000Codec, QualitySetsTheCompression) {
   std::vector<size_t> sizes;
   for (int quality : {100, 80, 30}) {
     SetImagingOption(Jpeg2000QualityOption, quality);
-    const std::string file = Saved(image.image, true, false);
+    const std::string file = SavedJp2(image.image, true, false);
     Images back;
     ASSERT_EQ(LoadThrough(Codec(), file, back.list), TLoadResult::Loaded) << quality;
     EXPECT_EQ(back.list[0].Format, F::R8G8B8);
@@ -148,7 +148,7 @@ TEST_F(Jpeg2000Codec, QualitySetsTheCompression) {
   EXPECT_LT(sizes[0], size_t(image.image.Size));  // even quality 100 compresses
 
   SetImagingOption(Jpeg2000QualityOption, 0);
-  Saved(image.image, false, false);
+  SavedJp2(image.image, false, false);
   EXPECT_EQ(GetImagingOption(Jpeg2000QualityOption), 80);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Jpeg2000Codec, ContentTest) {
 }
 
 TEST_F(Jpeg2000Codec, LoadsFromTheMiddleOfAStream) {
-  const std::string file = Fixture("rgb-lossless.jp2");
+  const std::string file = Jp2Fixture("rgb-lossless.jp2");
   gui::TMemoryStream stream;
   Fill(stream, "prefix" + file);
   stream.SetPosition(6);
@@ -214,7 +214,7 @@ TEST_F(Jpeg2000Codec, TruncatedFilesFailCleanly) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"grey-lossy.j2k", "ga-lossy.jp2", "rgb-lossy.jp2"}) {
     SCOPED_TRACE(name);
-    ExpectTruncationsHandled(Codec(), Fixture(name));
+    ExpectTruncationsHandled(Codec(), Jp2Fixture(name));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
@@ -223,7 +223,7 @@ TEST_F(Jpeg2000Codec, BitFlippedFilesFailCleanly) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"rgb-lossy.j2k", "ga-lossy.jp2", "ycc420.j2k"}) {
     SCOPED_TRACE(name);
-    ExpectBitFlipsHandled(Codec(), Fixture(name));
+    ExpectBitFlipsHandled(Codec(), Jp2Fixture(name));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
@@ -234,7 +234,7 @@ TEST_F(Jpeg2000Codec, StreamsTooShortForTheirTilesAreRefused) {
   for (const char* name : {"many-tiles.j2k", "many-tiles.jp2"}) {
     SCOPED_TRACE(name);
     gui::TMemoryStream stream;
-    Fill(stream, Fixture(name));
+    Fill(stream, Jp2Fixture(name));
     Images images;
     EXPECT_FALSE(Codec().LoadImagesFromStream(stream, images.list, true));
   }
@@ -249,7 +249,7 @@ TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
       SCOPED_TRACE(name);
       Image image;
       FillGradient(image.image, 23, 17, format);
-      const std::string path = dir.Write(name, Saved(image.image, codeStream));
+      const std::string path = dir.Write(name, SavedJp2(image.image, codeStream));
       ASSERT_TRUE(RunTool(std::string(Decompressor) + " -i '" + path + "' -o '" + path + ".pnm'", dir / "log"))
           << ReadFileBytes(dir / "log");
       ExpectPixelsMatch(image.image, ReadNetpbmFile(path + ".pnm"), 0);

@@ -23,7 +23,7 @@ namespace {
 
 TJpegFileFormat& JpegFormat() { return *static_cast<TJpegFileFormat*>(FileFormatForClass(TJpegFileFormat::StaticClass())); }
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("jpeg/" + name)); }
+std::string JpegFixture(const std::string& name) { return ReadFileBytes(DataPath("jpeg/" + name)); }
 
 class JpegCodec : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 // Smooth ramps, red and blue running opposite ways; alpha varies.
-void FillPicture(TImageData& image, int32_t width, int32_t height, TDataFormat format) {
+void FillJpegPicture(TImageData& image, int32_t width, int32_t height, TDataFormat format) {
   ASSERT_TRUE(CreateImageData(width, height, F::A8R8G8B8, image));
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
@@ -127,11 +127,11 @@ TEST_F(JpegCodec, DecodesAsDjpegDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Images images;
-    ASSERT_TRUE(LoadAll(JpegFormat(), Fixture(std::string(c.name) + ".jpg"), images));
+    ASSERT_TRUE(LoadAll(JpegFormat(), JpegFixture(std::string(c.name) + ".jpg"), images));
     ASSERT_EQ(images.list.size(), 1u);
     const TImageData& image = images.list[0];
     EXPECT_EQ(image.Format, c.format);
-    const Pnm expected = ReadPnm(Fixture(c.expected));
+    const Pnm expected = ReadPnm(JpegFixture(c.expected));
     ASSERT_EQ(image.Width, expected.Width);
     ASSERT_EQ(image.Height, expected.Height);
     ExpectRgbaEqual(ToRgba(image), PnmToRgba(expected), image.Width, c.tolerance);
@@ -149,7 +149,7 @@ TEST_F(JpegCodec, DecodesAsDjpegDoes) {
 // Missing data decode as libjpeg fills them; the handle stops where the data end, not
 // before the end-of-image marker the source made up.
 TEST_F(JpegCodec, AFileCutInTheScanDataDecodesAndTheStreamEndsWithIt) {
-  const std::string file = Fixture("baseline.jpg");
+  const std::string file = JpegFixture("baseline.jpg");
   const std::string cut = file.substr(0, file.size() * 7 / 10);
   gui::TMemoryStream stream;
   Fill(stream, cut);
@@ -158,13 +158,13 @@ TEST_F(JpegCodec, AFileCutInTheScanDataDecodesAndTheStreamEndsWithIt) {
   EXPECT_EQ(images.list[0].Width, 61);
   EXPECT_EQ(images.list[0].Height, 43);
   EXPECT_EQ(stream.Position(), int64_t(cut.size()));
-  const Pnm full = ReadPnm(Fixture("baseline.ppm"));
+  const Pnm full = ReadPnm(JpegFixture("baseline.ppm"));
   const std::vector<uint8_t> rgba = ToRgba(images.list[0]), expected = PnmToRgba(full);
   EXPECT_TRUE(std::equal(rgba.begin(), rgba.begin() + 61 * 4, expected.begin())) << "the first row";
 }
 
 TEST_F(JpegCodec, AfterAJpegInsideALargerStreamTheStreamStandsRightAfterIt) {
-  const std::string file = Fixture("progressive.jpg");
+  const std::string file = JpegFixture("progressive.jpg");
   gui::TMemoryStream stream;
   Fill(stream, file + std::string(20000, 'x'));
   Images images;
@@ -184,7 +184,7 @@ TEST_F(JpegCodec, ASkipPastTheEndIsAnErrorNotAHang) {
 }
 
 TEST_F(JpegCodec, LibjpegErrorsNameTheirCodeAndText) {
-  std::string file = Fixture("baseline.jpg");
+  std::string file = JpegFixture("baseline.jpg");
   const size_t frame = file.find("\xFF\xC0");
   ASSERT_NE(frame, std::string::npos);
   file[frame + 4] = 12;  // sample precision
@@ -199,7 +199,7 @@ TEST_F(JpegCodec, LibjpegErrorsNameTheirCodeAndText) {
 // An exception of the stream is caught before it reaches libjpeg's frames and comes back
 // as the library's error, with its text.
 TEST_F(JpegCodec, AFailingReadBecomesTheLibrarysError) {
-  const std::string file = Fixture("baseline.jpg");
+  const std::string file = JpegFixture("baseline.jpg");
   TFailingStream stream(file, 200, 1 << 20);
   Images images;
   const std::string message = ErrorOf([&] { JpegFormat().LoadImagesFromStream(stream, images.list, true); });
@@ -210,7 +210,7 @@ TEST_F(JpegCodec, AFailingReadBecomesTheLibrarysError) {
 // A short write is a failure, not a shorter file reported as written.
 TEST_F(JpegCodec, AShortWriteIsAnError) {
   Image image;
-  FillPicture(image.image, 64, 48, F::R8G8B8);
+  FillJpegPicture(image.image, 64, 48, F::R8G8B8);
   TDynImageDataArray one{image.image};
   TFailingStream stream("", 1 << 20, 300);
   const std::string message = ErrorOf([&] { JpegFormat().SaveImagesToStream(stream, one, true); });
@@ -235,7 +235,7 @@ TEST_F(JpegCodec, WritesGreyOrYCbCrFilesBaselineOrProgressive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(DataFormatName(c.format) + (c.progressive ? " progressive" : ""));
     Image image;
-    FillPicture(image.image, 64, 48, c.format);
+    FillJpegPicture(image.image, 64, 48, c.format);
     JpegFormat().SetProgressive(c.progressive);
     const std::string file = Encode(image.image);
     EXPECT_EQ(FrameOf(file), std::make_pair(c.marker, c.components));
@@ -252,7 +252,7 @@ TEST_F(JpegCodec, WrittenFilesDecodeWithDjpeg) {
     for (const bool progressive : {false, true}) {
       SCOPED_TRACE(DataFormatName(format) + (progressive ? " progressive" : ""));
       Image image;
-      FillPicture(image.image, 61, 43, format);
+      FillJpegPicture(image.image, 61, 43, format);
       JpegFormat().SetProgressive(progressive);
       const std::string file = Encode(image.image);
       const Pnm theirs = ReadPnm(RunTool("djpeg -pnm " + WriteTempFile("ours.jpg", file)));
@@ -266,7 +266,7 @@ TEST_F(JpegCodec, WrittenFilesDecodeWithDjpeg) {
 
 TEST_F(JpegCodec, QualityOutsideOneToHundredBecomes90) {
   Image image;
-  FillPicture(image.image, 64, 48, F::R8G8B8);
+  FillJpegPicture(image.image, 64, 48, F::R8G8B8);
   const std::string at90 = Encode(image.image);
   for (const int32_t quality : {0, 150}) {
     ASSERT_TRUE(SetImagingOption(JpegQualityOption, quality));
@@ -291,7 +291,7 @@ TEST_F(JpegCodec, TheCustomIOCodecReadsAndWritesThroughItsOwnTable) {
 
   TCustomIOJpegFileFormat codec;
   codec.SetCustomIO(memory);
-  std::string file = Fixture("grey.jpg") + "tail";
+  std::string file = JpegFixture("grey.jpg") + "tail";
   TMemoryIORec source{reinterpret_cast<uint8_t*>(file.data()), 0, int64_t(file.size())};
   Images images;
   ASSERT_TRUE(codec.DecodeImages(&source, images.list, true));
@@ -327,7 +327,7 @@ TEST_F(JpegCodec, ThePictureClassSavesWithItsOwnQuality) {
   EXPECT_EQ(graphic.Quality(), 60);
   EXPECT_EQ(graphic.DefaultExtension(), "jpg");
   gui::TMemoryStream stream;
-  Fill(stream, Fixture("baseline.jpg"));
+  Fill(stream, JpegFixture("baseline.jpg"));
   graphic.LoadFromStream(stream);
   ASSERT_EQ(graphic.Width(), 61);
 
@@ -347,6 +347,6 @@ TEST_F(JpegCodec, DamagedCopiesOfEveryFixtureFailCleanly) {
   for (const char* name : {"baseline", "progressive", "grey", "grey-progressive", "restart-rows", "restart-blocks",
                            "sample444", "sample422-optimized", "cmyk"}) {
     SCOPED_TRACE(name);
-    ExpectCleanLoadsOfDamagedCopies(JpegFormat(), Fixture(std::string(name) + ".jpg"));
+    ExpectCleanLoadsOfDamagedCopies(JpegFormat(), JpegFixture(std::string(name) + ".jpg"));
   }
 }

@@ -97,8 +97,8 @@ TEST_F(MngCodec, AnMngWithoutImagesIsOneBlankImageOfTheFrameSize) {
   EXPECT_EQ(images.list[0].Height, 5);
   EXPECT_EQ(images.list[0].Format, DefaultFormat);
   for (const std::pair<uint32_t, uint32_t>& size : {std::pair{0u, 5u}, {7u, 0u}, {0x80000000u, 1u}, {0x10000u, 0x10000u}})
-    EXPECT_FALSE(LoadError(Mng(), MngSig + Mhdr(size.first, size.second) + Chunk("MEND")).empty()) << size.first;
-  EXPECT_EQ(LoadError(Mng(), MngSig + Mhdr(0, 5) + Chunk("MEND")), "MNG frame size 0 x 5 is not valid for a file without images.");
+    EXPECT_FALSE(LoadFailure(Mng(), MngSig + Mhdr(size.first, size.second) + Chunk("MEND")).empty()) << size.first;
+  EXPECT_EQ(LoadFailure(Mng(), MngSig + Mhdr(0, 5) + Chunk("MEND")), "MNG frame size 0 x 5 is not valid for a file without images.");
 }
 
 TEST_F(MngCodec, WritingMng) {
@@ -217,13 +217,13 @@ TEST_F(MngCodec, BadJngHeadersFailWithTheirReason) {
       {"width 0", JhdrData(0, 16, 8, 8), "Image dimensions 0 x 16 are not valid."},
       {"JHDR too short", JhdrData(24, 16, 8, 8).substr(0, 15), "The JHDR chunk holds 15 bytes where 16 are needed."},
   };
-  for (const auto& c : cases) EXPECT_EQ(LoadError(Jng(), JngSig + Chunk("JHDR", c.header) + body), c.error) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(LoadFailure(Jng(), JngSig + Chunk("JHDR", c.header) + body), c.error) << c.what;
 }
 
 TEST_F(MngCodec, BadMngHeaders) {
-  EXPECT_EQ(LoadError(Mng(), MngSig + Chunk("MHDR", std::string(12, '\1')) + Chunk("MEND")),
+  EXPECT_EQ(LoadFailure(Mng(), MngSig + Chunk("MHDR", std::string(12, '\1')) + Chunk("MEND")),
             "The MHDR chunk holds 12 bytes where 28 are needed.");
-  EXPECT_EQ(LoadError(Mng(), MngSig), "Error when reading MHDR chunk data. File may be corrupted.");
+  EXPECT_EQ(LoadFailure(Mng(), MngSig), "Error when reading MHDR chunk data. File may be corrupted.");
   // A JNG file whose first image is a PNG image holds nothing the JNG codec decodes.
   Images images;
   EXPECT_FALSE(LoadAll(Jng(), JngSig + Chunk("IHDR", IhdrData(1, 1, 8, 0)) + Chunk("IEND"), images));

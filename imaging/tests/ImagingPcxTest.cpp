@@ -19,13 +19,13 @@ namespace {
 
 class Pcx : public CodecTest {};
 
-constexpr const char* Truncated = "PCX data ends before the image is complete.";
+constexpr const char* PcxTruncated = "PCX data ends before the image is complete.";
 
-std::string Fixture(const std::string& name) { return CodecFixture("pcx/" + name + ".pcx"); }
+std::string PcxFixture(const std::string& name) { return CodecFixture("pcx/" + name + ".pcx"); }
 
 TImageFileFormat& PcxCodec() { return Codec<TPCXFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) { DecodeOne(PcxCodec(), bytes, image); }
+void DecodePcx(const std::string& bytes, Image& image) { DecodeOne(PcxCodec(), bytes, image); }
 
 // A hand-made file: the fields a test varies, the rest consistent.
 struct PcxSpec {
@@ -51,12 +51,6 @@ std::string MakePcx(const PcxSpec& s) {
   return std::string(reinterpret_cast<char*>(h), 128) + s.Data;
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += char(b);
-  return s;
-}
-
 }  // namespace
 
 TEST_F(Pcx, DecodesLikeTheTools) {
@@ -72,7 +66,7 @@ TEST_F(Pcx, DecodesLikeTheTools) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    Decode(Fixture(c.name), image);
+    DecodePcx(PcxFixture(c.name), image);
     EXPECT_EQ(image.image.Format, c.format);
     ExpectPixelsNear(image.image, ExpectedBytes(std::string("pcx/") + c.name + ".rgba"), 0, c.format != F::A8R8G8B8);
   }
@@ -84,7 +78,7 @@ TEST_F(Pcx, FourPlanesAreRedGreenBlueAlpha) {
   layout.XMax = 1, layout.YMax = 0, layout.BytesPerLine = 2;
   layout.Data = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
   Image image;
-  Decode(MakePcx(layout), image);
+  DecodePcx(MakePcx(layout), image);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{5, 3, 1, 7, 6, 4, 2, 8}));  // blue, green, red, alpha
 }
 
@@ -104,7 +98,7 @@ TEST_F(Pcx, RunLengthData) {
     PcxSpec layout;
     layout.Data = c.data;
     Image image;
-    Decode(MakePcx(layout), image);
+    DecodePcx(MakePcx(layout), image);
     EXPECT_EQ(image.Bytes(), c.pixels) << c.what;
   }
 }
@@ -124,7 +118,7 @@ TEST_F(Pcx, EightBitsWithoutTheTrailingPaletteStayBlack) {
   palette[15] = 10, palette[16] = 20, palette[17] = 30;
   layout.Data = std::string(8, '\x05') + "\x0C" + palette;
   Image image;
-  Decode(MakePcx(layout), image);
+  DecodePcx(MakePcx(layout), image);
   EXPECT_EQ(image.image.Palette[5].Color(), 0xFF0A141Eu);
 }
 
@@ -138,7 +132,7 @@ TEST_F(Pcx, NarrowPicturesUseTheHeaderPalette) {
   layout.Encoding = 0;
   layout.Data = Bytes({0x1B, 0xC0});
   Image image;
-  Decode(MakePcx(layout), image);
+  DecodePcx(MakePcx(layout), image);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{0, 1, 2, 3, 3}));
   EXPECT_EQ(image.image.Palette[3].Color(), 0xFF2D3237u);  // red 45, green 50, blue 55
 }
@@ -149,7 +143,7 @@ TEST_F(Pcx, PicturesMayStartAnywhere) {
   layout.BytesPerLine = 10;
   layout.Data = Bytes({0xCA, 1});
   Image image;
-  Decode(MakePcx(layout), image);
+  DecodePcx(MakePcx(layout), image);
   EXPECT_EQ(image.image.Width, 10);
   EXPECT_EQ(image.image.Height, 1);
 }
@@ -175,14 +169,14 @@ TEST_F(Pcx, UnsupportedAndMalformedFilesFail) {
       {"1-bit lines too short", layout([](PcxSpec& s) { s.Bits = 1, s.XMax = 16, s.BytesPerLine = 2; }), "PCX lines of 2 bytes cannot hold 17 pixels of 1 bits."},
       {"no bytes per line", layout([](PcxSpec& s) { s.BytesPerLine = 0; }), "PCX lines of 0 bytes cannot hold 4 pixels of 8 bits."},
       {"right edge left of the left edge", layout([](PcxSpec& s) { s.XMin = 5, s.XMax = 2; }), "PCX dimensions -2 x 2 are not valid."},
-      {"raw lines cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data.resize(7); }), Truncated},
-      {"run-length data cut short", layout([](PcxSpec& s) { s.Data = Bytes({0xC5, 1}); }), Truncated},
-      {"a run without its value", layout([](PcxSpec& s) { s.Data = Bytes({0xC7, 1, 0xC2}); }), Truncated},
-      {"a trailing palette cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data = std::string(8, '\1') + "\x0C" + std::string(100, '\0'); }), Truncated},
-      {"a huge picture in a tiny file", layout([](PcxSpec& s) { s.XMax = s.YMax = 9999, s.BytesPerLine = 10000, s.Planes = 3; }), Truncated},
+      {"raw lines cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data.resize(7); }), PcxTruncated},
+      {"run-length data cut short", layout([](PcxSpec& s) { s.Data = Bytes({0xC5, 1}); }), PcxTruncated},
+      {"a run without its value", layout([](PcxSpec& s) { s.Data = Bytes({0xC7, 1, 0xC2}); }), PcxTruncated},
+      {"a trailing palette cut short", layout([](PcxSpec& s) { s.Encoding = 0, s.Data = std::string(8, '\1') + "\x0C" + std::string(100, '\0'); }), PcxTruncated},
+      {"a huge picture in a tiny file", layout([](PcxSpec& s) { s.XMax = s.YMax = 9999, s.BytesPerLine = 10000, s.Planes = 3; }), PcxTruncated},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadError(PcxCodec(), MakePcx(c.layout)), c.error) << c.what;
-  EXPECT_NE(LoadError(PcxCodec(), Fixture("nb-planar4")), "");  // 1 bit in two planes
+  EXPECT_NE(LoadError(PcxCodec(), PcxFixture("nb-planar4")), "");  // 1 bit in two planes
 }
 
 TEST_F(Pcx, DamagedFilesFailCleanly) {
@@ -193,7 +187,7 @@ TEST_F(Pcx, DamagedFilesFailCleanly) {
   for (const Case& c : {Case{"nb-mono", 0}, {"nb-2bit", 0}, {"nb-planar16", 0}, {"nb-8bit", 769}, {"im-24bit", 0},
                         {"im-32bit", 0}, {"raw", 0}}) {
     SCOPED_TRACE(c.name);
-    const std::string file = Fixture(c.name);
+    const std::string file = PcxFixture(c.name);
     ExpectDamageFailsCleanly(PcxCodec(), file, file.size() - c.trailingPalette);
   }
 }

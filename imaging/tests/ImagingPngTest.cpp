@@ -40,7 +40,7 @@ std::vector<std::string> FixtureNames() {
 
 // A picture with steps, ramps and noise, in the format; Index8 with a palette that has a
 // few translucent entries when asked.
-void FillPicture(TImageData& image, int32_t width, int32_t height, TDataFormat format, bool translucentPalette = false) {
+void FillPngPicture(TImageData& image, int32_t width, int32_t height, TDataFormat format, bool translucentPalette = false) {
   ASSERT_TRUE(CreateImageData(width, height, format, image));
   for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t((i * 7 + (i / 13) * 29 + (i * i) % 11) & 0xFF);
   if (FindFormatInfo(format)->IsFloat) {
@@ -169,7 +169,7 @@ TEST_F(PngCodec, WrittenFilesPassPngcheckAndDecodeInLibpng) {
       const std::string what = DataFormatName(format) + " with filter " + std::to_string(filter);
       SCOPED_TRACE(what);
       Image image;
-      FillPicture(image.image, 23, 9, format, true);
+      FillPngPicture(image.image, 23, 9, format, true);
       ASSERT_TRUE(SetImagingOption(PNGPreFilterOption, filter));
       const std::string file = SaveOne(Png(), image.image);
       ASSERT_FALSE(file.empty());
@@ -195,7 +195,7 @@ TEST_F(PngCodec, SavedFormatsAndHeaders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(DataFormatName(c.source));
     Image image;
-    FillPicture(image.image, 8, 4, c.source);
+    FillPngPicture(image.image, 8, 4, c.source);
     const std::vector<ParsedChunk> chunks = ParseChunks(SaveOne(Png(), image.image));
     ASSERT_FALSE(chunks.empty());
     ASSERT_EQ(chunks[0].Type, "IHDR");
@@ -207,7 +207,7 @@ TEST_F(PngCodec, SavedFormatsAndHeaders) {
 TEST_F(PngCodec, PaletteChunksOfIndexedImages) {
   for (bool translucent : {false, true}) {
     Image image;
-    FillPicture(image.image, 4, 4, F::Index8, translucent);
+    FillPngPicture(image.image, 4, 4, F::Index8, translucent);
     const std::string file = SaveOne(Png(), image.image);
     EXPECT_EQ(ChunkTypes(file), translucent ? "IHDR PLTE tRNS IDAT IEND" : "IHDR PLTE IDAT IEND");
     for (const ParsedChunk& chunk : ParseChunks(file)) {
@@ -331,7 +331,7 @@ TEST_F(PngCodec, BadHeadersAndChunksFailWithTheirReason) {
       {"damaged stream", sig + Chunk("IHDR", IhdrData(1, 1, 8, 2)) + Chunk("IDAT", "\x78\x9C\xFF\xFF\xFF\xFF") + Chunk("IEND"),
        "PNG image data are corrupted (invalid block type)."},
   };
-  for (const auto& c : cases) EXPECT_EQ(LoadError(Png(), c.file), c.error) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(LoadFailure(Png(), c.file), c.error) << c.what;
 }
 
 TEST_F(PngCodec, StreamEndingsThatOtherReadersAccept) {

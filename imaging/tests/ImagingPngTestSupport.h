@@ -166,7 +166,7 @@ inline std::string InflatedImageData(const std::string& file, size_t size) {
 }
 
 // The inner message of a failed load ("" when the file loads).
-inline std::string LoadError(TImageFileFormat& format, const std::string& bytes) {
+inline std::string LoadFailure(TImageFileFormat& format, const std::string& bytes) {
   try {
     gui::TMemoryStream stream;
     Fill(stream, bytes);

@@ -19,7 +19,7 @@ namespace {
 
 class PortableMaps : public CodecTest {};
 
-std::string Fixture(const std::string& name) { return CodecFixture("pnm/" + name); }
+std::string PnmFixture(const std::string& name) { return CodecFixture("pnm/" + name); }
 
 // Loads through the registry's detection, as the picture bridge does.
 void Load(const std::string& bytes, Image& image) {
@@ -81,7 +81,7 @@ TEST_F(PortableMaps, DecodeLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    Load(Fixture(c.name), image);
+    Load(PnmFixture(c.name), image);
     EXPECT_EQ(image.image.Format, c.format);
     const TDataFormatInfo& info = *FindFormatInfo(c.format);
     const bool wide = info.IsFloat || info.BytesPerPixel / info.ChannelCount == 2;
@@ -319,7 +319,7 @@ TEST_F(PortableMaps, BitMapsAreNotWritten) {
 }
 
 TEST_F(PortableMaps, ToolsReadWhatTheyWrite) {
-  if (!ToolExists("/usr/bin/convert") || !ToolExists("/usr/bin/pamfile"))
+  if (!ToolInstalled("/usr/bin/convert") || !ToolInstalled("/usr/bin/pamfile"))
     GTEST_SKIP() << "ImageMagick (/usr/bin/convert) or netpbm (pamfile) is not installed";
   gui::testing::TempDir dir;
   struct Case {
@@ -346,10 +346,10 @@ TEST_F(PortableMaps, ToolsReadWhatTheyWrite) {
       for (int64_t i = 0; i < image.image.Size / 4; ++i) values[i] = (i % 4 == 3 && info.WithAlpha) ? 1.0f : float(i % 61) / 60.0f;
     }
     const std::string file = dir.Write(std::string("saved.") + c.extension, SavedAs(c.extension, image.image));
-    if (c.format != F::R32F && c.format != F::A32B32G32R32F) ASSERT_TRUE(RunTool("/usr/bin/pamfile '" + file + "' >/dev/null")) << file;
-    else ASSERT_TRUE(RunTool("/usr/bin/pfmtopam '" + file + "' >/dev/null")) << file;
+    if (c.format != F::R32F && c.format != F::A32B32G32R32F) ASSERT_TRUE(ToolSucceeds("/usr/bin/pamfile '" + file + "' >/dev/null")) << file;
+    else ASSERT_TRUE(ToolSucceeds("/usr/bin/pfmtopam '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";
-    ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 16 -endian MSB 'RGBA:" + decoded + "'"));
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/convert '" + file + "' -depth 16 -endian MSB 'RGBA:" + decoded + "'"));
     const std::string bytes = ReadFileBytes(decoded);
     ExpectPixelsNear16(image.image, AsRedOnly({bytes.begin(), bytes.end()}, c.format), info.IsFloat ? 1 : 0, !info.WithAlpha);
   }
@@ -359,7 +359,7 @@ TEST_F(PortableMaps, DamagedFilesFailCleanly) {
   for (const char* name : {"plain.pbm", "raw.pbm", "plain16.pgm", "raw16.pgm", "maxval15.pgm", "raw16.ppm", "oneline.ppm",
                            "graya.pam", "rgba16.pam", "bw.pam", "little.pfm", "gray.pfm"}) {
     SCOPED_TRACE(name);
-    const std::string file = Fixture(name);
+    const std::string file = PnmFixture(name);
     const bool text = file[1] >= '1' && file[1] <= '3';
     // Text may lose the end of its last sample and still read as numbers.
     const size_t lastToken = file.find_last_of(" \t\r\n", file.find_last_not_of(" \t\r\n")) + 1;

@@ -24,21 +24,14 @@ using F = TDataFormat;
 
 namespace {
 
-constexpr const char* ImageMagick = "/usr/bin/convert";
-constexpr const char* Truncated = "Photoshop image data ends before the image is complete.";
+constexpr const char* PsdTruncated = "Photoshop image data ends before the image is complete.";
 
 class PsdCodec : public CodecTest {
 protected:
   static TImageFileFormat& Codec() { return *FileFormatForClass(TPSDFileFormat::StaticClass()); }
 };
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("psd/" + name)); }
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += char(b);
-  return s;
-}
+std::string PsdFixture(const std::string& name) { return ReadFileBytes(DataPath("psd/" + name)); }
 
 std::string Be(uint32_t value, int bytes) {
   std::string s;
@@ -85,7 +78,7 @@ std::string LoadMessage(const std::string& file, Images& images) {
   }
 }
 
-std::string Saved(const TImageData& image, bool asLayer) {
+std::string SavedPsd(const TImageData& image, bool asLayer) {
   SetImagingOption(PSDSaveAsLayerOption, asLayer);
   return SaveThrough(*FileFormatForClass(TPSDFileFormat::StaticClass()), image);
 }
@@ -111,7 +104,7 @@ TEST_F(PsdCodec, DecodesLikeImageMagick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectLoadsLike(Codec(), Fixture(c.name), c.format, DataPath(std::string("psd/") + c.name + ".pam"), c.tolerance);
+    ExpectLoadsLike(Codec(), PsdFixture(c.name), c.format, DataPath(std::string("psd/") + c.name + ".pam"), c.tolerance);
   }
 }
 
@@ -201,13 +194,13 @@ TEST_F(PsdCodec, HandMadeFiles) {
        "Photoshop images are at most 30000 pixels on a side; this one is 30001 x 1."},
       {"taller than the format allows", fields([](PsdFields& s) { s.Height = 1000000, s.Mode = 9; }),
        "Photoshop images are at most 30000 pixels on a side; this one is 2 x 1000000."},
-      {"raw data a byte short", fields([](PsdFields& s) { s.Data.pop_back(); }), Truncated},
-      {"a large image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 10000; }), Truncated},
+      {"raw data a byte short", fields([](PsdFields& s) { s.Data.pop_back(); }), PsdTruncated},
+      {"a large image in a small file", fields([](PsdFields& s) { s.Width = s.Height = 10000; }), PsdTruncated},
       {"row counts beyond the file",
-       fields([](PsdFields& s) { s.Compression = 1, s.Height = 30000, s.Data = Bytes({0, 2, 0, 2}); }), Truncated},
+       fields([](PsdFields& s) { s.Compression = 1, s.Height = 30000, s.Data = Bytes({0, 2, 0, 2}); }), PsdTruncated},
       {"RLE rows beyond the file",
-       fields([](PsdFields& s) { s.Compression = 1, s.Data = Bytes({0, 2, 0, 2, 0, 9, 1, 1, 2, 1, 3, 4}); }), Truncated},
-      {"colour mode data beyond the file", fields([](PsdFields& s) { s.ModeData = "x", s.Data = ""; }), Truncated},
+       fields([](PsdFields& s) { s.Compression = 1, s.Data = Bytes({0, 2, 0, 2, 0, 9, 1, 1, 2, 1, 3, 4}); }), PsdTruncated},
+      {"colour mode data beyond the file", fields([](PsdFields& s) { s.ModeData = "x", s.Data = ""; }), PsdTruncated},
   };
   for (const Case& c : cases) {
     Images images;
@@ -217,7 +210,7 @@ TEST_F(PsdCodec, HandMadeFiles) {
   std::string file = fields([](PsdFields&) {});
   file.replace(30, 4, Be(0xFFFFFFF0u, 4));  // image resources
   Images images;
-  EXPECT_EQ(LoadMessage(file, images), Truncated);
+  EXPECT_EQ(LoadMessage(file, images), PsdTruncated);
 }
 
 TEST_F(PsdCodec, ChannelsBeyondTheFourthAreSkipped) {
@@ -302,7 +295,7 @@ TEST_F(PsdCodec, EverySavableFormatReadsBack) {
       Image image;
       FillGradient(image.image, 23, 17, format);
       Images back;
-      ASSERT_EQ(LoadMessage(Saved(image.image, asLayer), back), "");
+      ASSERT_EQ(LoadMessage(SavedPsd(image.image, asLayer), back), "");
       ExpectSameImage(back.list[0], image.image);
     }
 }
@@ -338,7 +331,7 @@ TEST_F(PsdCodec, TheLayerWeWrite) {
     SCOPED_TRACE(DataFormatName(c.format));
     Image image;
     FillGradient(image.image, 23, 17, c.format);
-    const std::string file = Saved(image.image, true);
+    const std::string file = SavedPsd(image.image, true);
     size_t at = 26;
     at += 4 + GetBe(file, at, 4);  // colour mode data
     at += 4 + GetBe(file, at, 4);  // image resources
@@ -406,7 +399,7 @@ TEST_F(PsdCodec, AFileWiderThanTheFormatAllowsIsRefusedOnLoad) {
 
 TEST_F(PsdCodec, EveryTruncationFails) {
   for (const char* name : {"rgb-rle.psd", "indexed-rle.psd", "ga-raw.psd"}) {
-    const std::string file = Fixture(name);
+    const std::string file = PsdFixture(name);
     for (size_t length = 0; length < file.size(); ++length) {
       Images images;
       ASSERT_NE(LoadMessage(file.substr(0, length), images), "") << name << " cut to " << length;
@@ -417,7 +410,7 @@ TEST_F(PsdCodec, EveryTruncationFails) {
 TEST_F(PsdCodec, BitFlippedFilesFailCleanly) {
   for (const char* name : {"rgb-rle.psd", "rgb16-raw.psd", "cmyk-rle.psd"}) {
     SCOPED_TRACE(name);
-    ExpectBitFlipsHandled(Codec(), Fixture(name));
+    ExpectBitFlipsHandled(Codec(), PsdFixture(name));
   }
 }
 
@@ -429,7 +422,7 @@ TEST_F(PsdCodec, ImageMagickReadsWhatWeWrite) {
     SCOPED_TRACE(name);
     Image image;
     FillGradient(image.image, 23, 17, format);
-    const std::string path = dir.Write(name, Saved(image.image, true));
+    const std::string path = dir.Write(name, SavedPsd(image.image, true));
     // Image 0 is the merged image, image 1 the layer. ImageMagick reads merged colours with
     // alpha as if matted against white, which neither it nor we write.
     for (int index : {0, 1}) {

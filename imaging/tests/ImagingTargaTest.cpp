@@ -21,13 +21,13 @@ namespace {
 
 class Targa : public CodecTest {};
 
-std::string Fixture(const std::string& name) { return CodecFixture("tga/" + name + ".tga"); }
+std::string TargaFixture(const std::string& name) { return CodecFixture("tga/" + name + ".tga"); }
 
 TImageFileFormat& TargaCodec() { return Codec<TTargaFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) { DecodeOne(TargaCodec(), bytes, image); }
+void DecodeTarga(const std::string& bytes, Image& image) { DecodeOne(TargaCodec(), bytes, image); }
 
-std::string Saved(const TImageData& image) { return SavedAs("tga", image); }
+std::string SavedTarga(const TImageData& image) { return SavedAs("tga", image); }
 
 // A hand-made file: the fields a test varies, the rest consistent.
 struct TargaSpec {
@@ -53,12 +53,6 @@ std::string MakeTarga(const TargaSpec& s) {
   return std::string(reinterpret_cast<char*>(h), 18) + s.ColorMap + s.Pixels + s.Tail;
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += char(b);
-  return s;
-}
-
 // Calls check(image, file) for a picture in every format the codec writes, saved raw and
 // run-length encoded.
 template <class Check>
@@ -71,7 +65,7 @@ void ForEachWrittenVariant(Check check) {
       FillTestPattern(image.image, 23, 9, format);
       if (format == F::A1R5G5B5)
         for (int64_t i = 1; i < image.image.Size; i += 2) image.image.Bits[i] |= 0x80;
-      check(image, Saved(image.image));
+      check(image, SavedTarga(image.image));
     }
   }
 }
@@ -98,7 +92,7 @@ TEST_F(Targa, DecodesLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image;
-    Decode(Fixture(c.name), image);
+    DecodeTarga(TargaFixture(c.name), image);
     EXPECT_EQ(image.image.Format, c.format);
     ExpectPixelsNear(image.image, AsFullRange(ExpectedBytes(std::string("tga/") + c.name + ".rgba"), c.format), c.tolerance,
                      !c.compareAlpha);
@@ -118,7 +112,7 @@ TEST_F(Targa, RowsRunBottomUpUnlessTheTopLeftBitIsSet) {
     layout.Descriptor = c.descriptor;
     layout.Pixels = Bytes({1, 2});
     Image image;
-    Decode(MakeTarga(layout), image);
+    DecodeTarga(MakeTarga(layout), image);
     EXPECT_EQ(image.Bytes(), c.rows) << "descriptor " << int(c.descriptor);
   }
 }
@@ -133,7 +127,7 @@ TEST_F(Targa, ColourMapsStartAtTheirFirstIndex) {
   layout.ColorMap = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
   layout.Pixels = Bytes({254, 255});
   Image image;
-  Decode(MakeTarga(layout), image);
+  DecodeTarga(MakeTarga(layout), image);
   EXPECT_EQ(image.image.Palette[254].Color(), 0xFF030201u);
   EXPECT_EQ(image.image.Palette[255].Color(), 0xFF060504u);
   EXPECT_EQ(image.image.Palette[0].Color(), 0u);
@@ -148,7 +142,7 @@ TEST_F(Targa, SixteenBitEntriesAndPixels) {
   map.ColorMap = Bytes({0x1F, 0x80, 0xE0, 0x03});  // blue with the attribute bit; green without
   map.Pixels = Bytes({0, 1});
   Image mapped;
-  Decode(MakeTarga(map), mapped);
+  DecodeTarga(MakeTarga(map), mapped);
   EXPECT_EQ(mapped.image.Palette[0].Color(), 0xFF0000F8u);
   EXPECT_EQ(mapped.image.Palette[1].Color(), 0x0000F800u);
 
@@ -157,11 +151,11 @@ TEST_F(Targa, SixteenBitEntriesAndPixels) {
   pixels.Bits = 16;
   pixels.Pixels = Bytes({0x1F, 0x00, 0xE0, 0x03});
   Image opaque;
-  Decode(MakeTarga(pixels), opaque);
+  DecodeTarga(MakeTarga(pixels), opaque);
   EXPECT_EQ(opaque.image.Format, F::X1R5G5B5);
   pixels.Pixels[1] = char(0x80);
   Image alpha;
-  Decode(MakeTarga(pixels), alpha);
+  DecodeTarga(MakeTarga(pixels), alpha);
   EXPECT_EQ(alpha.image.Format, F::A1R5G5B5);
 }
 
@@ -172,7 +166,7 @@ TEST_F(Targa, TypeZeroIsReadByItsPixelSize) {
   layout.Height = 1;
   layout.Pixels = Bytes({1, 2, 3});
   Image image;
-  Decode(MakeTarga(layout), image);
+  DecodeTarga(MakeTarga(layout), image);
   EXPECT_EQ(image.image.Format, F::R8G8B8);
   EXPECT_EQ(image.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -198,14 +192,14 @@ TEST_F(Targa, RunLengthPackets) {
     layout.Height = c.height;
     layout.Pixels = c.packets;
     Image image;
-    Decode(MakeTarga(layout), image);
+    DecodeTarga(MakeTarga(layout), image);
     EXPECT_EQ(image.Bytes(), c.pixels) << c.what;
   }
 }
 
 TEST_F(Targa, ConcatenatedFilesLeaveTheStreamAtTheNext) {
-  const std::string first = Fixture("footer");
-  const std::string second = Fixture("im-argb");
+  const std::string first = TargaFixture("footer");
+  const std::string second = TargaFixture("im-argb");
   gui::TMemoryStream stream;
   Fill(stream, first + second);
   Images images;
@@ -258,18 +252,18 @@ TEST_F(Targa, RunLengthEncodingOfRows) {
   for (const Case& c : cases) {
     Image image(int32_t(c.row.size()), 1, F::Gray8);
     std::copy(c.row.begin(), c.row.end(), image.image.Bits);
-    const std::string file = Saved(image.image);
+    const std::string file = SavedTarga(image.image);
     EXPECT_EQ(file[2], 11);
     EXPECT_EQ(file.substr(18), c.packets);
     Image back;
-    Decode(file, back);
+    DecodeTarga(file, back);
     EXPECT_EQ(back.Bytes(), image.Bytes());
   }
   std::vector<uint8_t> noise(300);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7);
   Image image(300, 1, F::Gray8);
   std::copy(noise.begin(), noise.end(), image.image.Bits);
-  const std::string file = Saved(image.image);
+  const std::string file = SavedTarga(image.image);
   EXPECT_EQ(uint8_t(file[18]), 127);  // raw packets of at most 128 pixels
   EXPECT_EQ(uint8_t(file[18 + 129]), 127);
 }
@@ -288,7 +282,7 @@ TEST_F(Targa, HeadersOfWrittenFiles) {
     for (const Case& c : cases) {
       SCOPED_TRACE(DataFormatName(c.format));
       Image image(3, 2, c.format);
-      const std::string file = Saved(image.image);
+      const std::string file = SavedTarga(image.image);
       EXPECT_EQ(file[0], 0);
       EXPECT_EQ(uint8_t(file[2]), c.type + 8 * rle);
       EXPECT_EQ(uint8_t(file[16]), c.bits);
@@ -304,7 +298,7 @@ TEST_F(Targa, HeadersOfWrittenFiles) {
 TEST_F(Targa, ReadsBackWhatItWrites) {
   ForEachWrittenVariant([](const Image& image, const std::string& file) {
     Image back;
-    Decode(file, back);
+    DecodeTarga(file, back);
     EXPECT_EQ(back.image.Format, image.image.Format);
     EXPECT_EQ(back.Bytes(), image.Bytes());
     if (image.image.Palette) {
@@ -327,20 +321,20 @@ TEST_F(Targa, FormatsItCannotWriteAreConverted) {
     SCOPED_TRACE(DataFormatName(c.from));
     Image image(4, 3, c.from);
     Image back;
-    Decode(Saved(image.image), back);
+    DecodeTarga(SavedTarga(image.image), back);
     EXPECT_EQ(back.image.Format, c.written);
   }
 }
 
 TEST_F(Targa, ToolsReadWhatItWrites) {
-  if (!ToolExists("/usr/bin/convert") || !ToolExists("/usr/bin/tgatoppm"))
+  if (!ToolInstalled("/usr/bin/convert") || !ToolInstalled("/usr/bin/tgatoppm"))
     GTEST_SKIP() << "ImageMagick (/usr/bin/convert) or netpbm (tgatoppm) is not installed";
   gui::testing::TempDir dir;
   ForEachWrittenVariant([&](const Image& image, const std::string& saved) {
     const std::string file = dir.Write("saved.tga", saved);
-    ASSERT_TRUE(RunTool("/usr/bin/tgatoppm '" + file + "' >/dev/null")) << file;
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/tgatoppm '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";
-    ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -auto-orient -depth 8 'RGBA:" + decoded + "'"));
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/convert '" + file + "' -auto-orient -depth 8 'RGBA:" + decoded + "'"));
     const std::string bytes = ReadFileBytes(decoded);
     const F format = image.image.Format;
     ExpectPixelsNear(image.image, AsFullRange({bytes.begin(), bytes.end()}, format), format == F::A1R5G5B5 ? 1 : 0,
@@ -351,7 +345,7 @@ TEST_F(Targa, ToolsReadWhatItWrites) {
 TEST_F(Targa, DamagedFilesFailCleanly) {
   for (const char* name : {"nb-rgb-rle", "nb-cmap", "im-argb-rle", "im-gray", "argb16-rle", "cmap16", "footer"}) {
     SCOPED_TRACE(name);
-    const std::string file = Fixture(name);
+    const std::string file = TargaFixture(name);
     // The extension area and footer may go.
     const size_t trailing = std::string(name) == "footer" ? 495 + 26 : 0;
     ExpectDamageFailsCleanly(TargaCodec(), file, file.size() - trailing);
@@ -369,7 +363,7 @@ protected:
 
 TEST_F(TargaPicture, APictureOpensTargaFilesWithTheTargaClass) {
   gui::TPicture picture;
-  picture.LoadFromFile(dir.Write("in.tga", Fixture("im-argb")));
+  picture.LoadFromFile(dir.Write("in.tga", TargaFixture("im-argb")));
   ASSERT_NE(dynamic_cast<TImagingTarga*>(picture.Graphic()), nullptr);
   EXPECT_EQ(picture.Width(), 13);
   EXPECT_EQ(picture.Height(), 7);
@@ -381,7 +375,7 @@ TEST_F(TargaPicture, OtherDataInATargaFileLoadsAndSavesAsTarga) {
   const std::string out = dir / "out.tga";
   picture.SaveToFile(out);
   Image image;
-  Decode(ReadFileBytes(out), image);
+  DecodeTarga(ReadFileBytes(out), image);
   EXPECT_EQ(image.image.Width, 37);
   EXPECT_EQ(image.image.Format, F::R8G8B8);
 }
@@ -398,6 +392,6 @@ TEST_F(TargaPicture, SavesWithItsOwnRunLengthOptionAndRestoresTheCodecs) {
   EXPECT_EQ(file[2], 10);  // true colour, run-length encoded
   EXPECT_EQ(GetImagingOption(TargaUseRLEOption), 0);
   Image back;
-  Decode(file, back);
+  DecodeTarga(file, back);
   EXPECT_EQ(back.image.Width, 20);
 }

@@ -23,7 +23,6 @@ using F = TDataFormat;
 
 namespace {
 
-constexpr const char* ImageMagick = "/usr/bin/convert";
 constexpr const char* TiffInfo = "/usr/bin/tiffinfo";
 
 class TiffCodec : public CodecTest {
@@ -31,12 +30,12 @@ protected:
   static TImageFileFormat& Codec() { return *FileFormatForClass(TTiffFileFormat::StaticClass()); }
 };
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("tiff/" + name + ".tif")); }
-TReferencePixels Expected(const std::string& name, size_t page) {
+std::string TiffFixture(const std::string& name) { return ReadFileBytes(DataPath("tiff/" + name + ".tif")); }
+TReferencePixels ExpectedTiffPixels(const std::string& name, size_t page) {
   return ReadNetpbmFile(DataPath("tiff/" + name + "." + std::to_string(page) + ".pam"));
 }
 
-std::string Saved(const TDynImageDataArray& images, int32_t compression) {
+std::string SavedTiff(const TDynImageDataArray& images, int32_t compression) {
   SetImagingOption(TiffCompressionOption, compression);
   gui::TMemoryStream stream;
   TDynImageDataArray shallow = images;  // the caller keeps the pixels
@@ -127,28 +126,28 @@ TEST_F(TiffCodec, DecodesLikeTheReferenceTools) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Images images;
-    ASSERT_EQ(LoadThrough(Codec(), Fixture(c.name), images.list), TLoadResult::Loaded);
+    ASSERT_EQ(LoadThrough(Codec(), TiffFixture(c.name), images.list), TLoadResult::Loaded);
     ASSERT_EQ(images.list.size(), c.pages.size());
     for (size_t page = 0; page < c.pages.size(); ++page) {
       EXPECT_EQ(images.list[page].Format, c.pages[page]) << "page " << page;
-      ExpectPixelsMatch(images.list[page], Expected(c.name, page), c.tolerance);
+      ExpectPixelsMatch(images.list[page], ExpectedTiffPixels(c.name, page), c.tolerance);
     }
   }
 }
 
 TEST_F(TiffCodec, SixteenBitRgbIsStoredBlueGreenRed) {
   Images images;
-  ASSERT_EQ(LoadThrough(Codec(), Fixture("rgb16-be"), images.list), TLoadResult::Loaded);
-  const TRgba16 first = Expected("rgb16-be", 0).Pixels[0];
+  ASSERT_EQ(LoadThrough(Codec(), TiffFixture("rgb16-be"), images.list), TLoadResult::Loaded);
+  const TRgba16 first = ExpectedTiffPixels("rgb16-be", 0).Pixels[0];
   const auto* pixel = reinterpret_cast<const uint16_t*>(images.list[0].Bits);
   EXPECT_EQ((std::vector<uint16_t>{pixel[0], pixel[1], pixel[2]}), (std::vector<uint16_t>{first[2], first[1], first[0]}));
 }
 
 TEST_F(TiffCodec, OnlyTheFirstPageWhenAskedForOne) {
   Images images;
-  ASSERT_EQ(LoadThrough(Codec(), Fixture("multipage"), images.list, true), TLoadResult::Loaded);
+  ASSERT_EQ(LoadThrough(Codec(), TiffFixture("multipage"), images.list, true), TLoadResult::Loaded);
   ASSERT_EQ(images.list.size(), 1u);
-  ExpectPixelsMatch(images.list[0], Expected("multipage", 0), 0);
+  ExpectPixelsMatch(images.list[0], ExpectedTiffPixels("multipage", 0), 0);
 }
 
 TEST_F(TiffCodec, ContentTest) {
@@ -180,7 +179,7 @@ TEST_F(TiffCodec, EveryFormatAndCompressionSurvivesSaving) {
       Image image;
       FillGradient(image.image, 23, 17, format);
       Images back;
-      ASSERT_EQ(LoadThrough(Codec(), Saved({image.image}, compression), back.list), TLoadResult::Loaded);
+      ASSERT_EQ(LoadThrough(Codec(), SavedTiff({image.image}, compression), back.list), TLoadResult::Loaded);
       ASSERT_EQ(back.list.size(), 1u);
       const bool jpeg = compression == 4 && (format == F::Gray8 || format == F::R8G8B8);
       if (!jpeg) {
@@ -223,7 +222,7 @@ TEST_F(TiffCodec, CompressionAndLayoutTags) {
     SCOPED_TRACE(DataFormatName(c.format) + " choice " + std::to_string(c.choice));
     Image image;
     FillGradient(image.image, 9, 4, c.format);
-    const TTags tags = TagsOf(dir, Saved({image.image}, c.choice));
+    const TTags tags = TagsOf(dir, SavedTiff({image.image}, c.choice));
     EXPECT_EQ(tags.Compression, c.tags.Compression);
     EXPECT_EQ(tags.Photometric, c.tags.Photometric);
     EXPECT_EQ(tags.Bits, c.tags.Bits);
@@ -252,7 +251,7 @@ TEST_F(TiffCodec, PagesSaveAndLoadInOrder) {
   FillGradient(grey.image, 5, 9, F::Gray16);
   FillGradient(palette.image, 11, 3, F::Index8);
   Images back;
-  ASSERT_EQ(LoadThrough(Codec(), Saved({rgb.image, grey.image, palette.image}, 1), back.list), TLoadResult::Loaded);
+  ASSERT_EQ(LoadThrough(Codec(), SavedTiff({rgb.image, grey.image, palette.image}, 1), back.list), TLoadResult::Loaded);
   ASSERT_EQ(back.list.size(), 3u);
   ExpectSameImage(back.list[0], rgb.image);
   ExpectSameImage(back.list[1], grey.image);
@@ -264,7 +263,7 @@ TEST_F(TiffCodec, SavingNeverChangesTheCallersImage) {
     Image image;
     FillGradient(image.image, 13, 6, format);
     const std::vector<uint8_t> before = image.Bytes();
-    Saved({image.image}, 1);
+    SavedTiff({image.image}, 1);
     EXPECT_EQ(image.Bytes(), before) << DataFormatName(format);
   }
 }
@@ -318,7 +317,7 @@ TEST_F(TiffCodec, TruncatedFilesFailCleanly) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"rgb-lzw", "rgb-tiles", "palette4", "rgb-jpeg-ycbcr", "multipage"}) {
     SCOPED_TRACE(name);
-    ExpectTruncationsHandled(Codec(), Fixture(name));
+    ExpectTruncationsHandled(Codec(), TiffFixture(name));
   }
   for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE})
     ExpectTruncationsHandled(Codec(), GreyTiffWithLeadingDirectory(23, 17, photometric));
@@ -329,7 +328,7 @@ TEST_F(TiffCodec, BitFlippedFilesFailCleanly) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"rgb-lzw", "rgb-tiles", "palette4", "rgb-jpeg-ycbcr", "bilevel-g4", "multipage"}) {
     SCOPED_TRACE(name);
-    ExpectBitFlipsHandled(Codec(), Fixture(name));
+    ExpectBitFlipsHandled(Codec(), TiffFixture(name));
   }
   for (uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE})
     ExpectBitFlipsHandled(Codec(), GreyTiffWithLeadingDirectory(23, 17, photometric));
@@ -367,7 +366,7 @@ TEST_F(TiffCodec, OtherToolsReadWhatWeWrite) {
     SCOPED_TRACE(name);
     Image image;
     FillGradient(image.image, 23, 17, c.format);
-    const std::string path = dir.Write(name, Saved({image.image}, c.compression));
+    const std::string path = dir.Write(name, SavedTiff({image.image}, c.compression));
     ASSERT_TRUE(RunTool(std::string(TiffInfo) + " '" + path + "'", dir / "info")) << ReadFileBytes(dir / "info");
     const std::string info = ReadFileBytes(dir / "info");
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;

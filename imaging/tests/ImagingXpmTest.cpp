@@ -20,13 +20,13 @@ namespace {
 
 class Xpm : public CodecTest {};
 
-std::string Fixture(const std::string& name) { return CodecFixture("xpm/" + name + ".xpm"); }
+std::string XpmFixture(const std::string& name) { return CodecFixture("xpm/" + name + ".xpm"); }
 
 TImageFileFormat& XpmCodec() { return Codec<TXPMFileFormat>(); }
 
-void Decode(const std::string& bytes, Image& image) { DecodeOne(XpmCodec(), bytes, image); }
+void DecodeXpm(const std::string& bytes, Image& image) { DecodeOne(XpmCodec(), bytes, image); }
 
-std::string Saved(const TImageData& image) { return SavedAs("xpm", image); }
+std::string SavedXpm(const TImageData& image) { return SavedAs("xpm", image); }
 
 // A file of the given values line, colour entries and rows.
 std::string MakeXpm(const std::string& values, const std::vector<std::string>& colors, const std::vector<std::string>& rows) {
@@ -47,7 +47,7 @@ TEST_F(Xpm, DecodesLikeImageMagick) {
   for (const char* name : {"nb-16", "nb-many", "nb-alpha", "im-16", "im-many", "im-alpha", "rgb4", "rgb16", "crlf"}) {
     SCOPED_TRACE(name);
     Image image;
-    Decode(Fixture(name), image);
+    DecodeXpm(XpmFixture(name), image);
     EXPECT_EQ(image.image.Format, F::A8R8G8B8);
     ExpectPixelsNear(image.image, ExpectedBytes(std::string("xpm/") + name + ".rgba"), 0, false);
   }
@@ -66,31 +66,31 @@ TEST_F(Xpm, ColourValues) {
   };
   for (const Case& c : cases) {
     Image image;
-    Decode(MakeXpm("1 1 1 1", {std::string("a c ") + c.value}, {"a"}), image);
+    DecodeXpm(MakeXpm("1 1 1 1", {std::string("a c ") + c.value}, {"a"}), image);
     EXPECT_EQ(Pixels(image.image), std::vector<uint32_t>{c.color}) << c.value;
   }
 }
 
 TEST_F(Xpm, CodesAndRows) {
   Image image;
-  Decode(MakeXpm("3 2 3 2", {"aa c #000001", "ab c #000002", "aa c #000003"}, {"aaabzz", "abaaab"}), image);
+  DecodeXpm(MakeXpm("3 2 3 2", {"aa c #000001", "ab c #000002", "aa c #000003"}, {"aaabzz", "abaaab"}), image);
   // The first entry of a code counts; a code not in the table is transparent black.
   EXPECT_EQ(Pixels(image.image), (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0, 0xFF000002, 0xFF000001, 0xFF000002}));
 
   Image spaced;
-  Decode(MakeXpm("2 1 2 1 0 0 XPMEXT", {"  c #0000FF", ". c black"}, {" ."}), spaced);  // a blank as a code; more values
+  DecodeXpm(MakeXpm("2 1 2 1 0 0 XPMEXT", {"  c #0000FF", ". c black"}, {" ."}), spaced);  // a blank as a code; more values
   EXPECT_EQ(Pixels(spaced.image), (std::vector<uint32_t>{0xFF0000FF, 0xFF000000}));
 
   Image longer;
-  Decode(MakeXpm("2 1 1 1", {"x c #010203"}, {"xxxx"}), longer);  // rows may be longer
+  DecodeXpm(MakeXpm("2 1 1 1", {"x c #010203"}, {"xxxx"}), longer);  // rows may be longer
   EXPECT_EQ(Pixels(longer.image), (std::vector<uint32_t>{0xFF010203, 0xFF010203}));
 
   Image cased;  // codes are case-sensitive
-  Decode(MakeXpm("3 1 2 2", {"aB c #000001", "ab c #000002"}, {"abaBAB"}), cased);
+  DecodeXpm(MakeXpm("3 1 2 2", {"aB c #000001", "ab c #000002"}, {"abaBAB"}), cased);
   EXPECT_EQ(Pixels(cased.image), (std::vector<uint32_t>{0xFF000002, 0xFF000001, 0}));
 
   Image ending;  // the file ends with the last code's closing quote
-  Decode("/* XPM */\n\"1 1 1 3\"\n\"xyz c #0A0B0C\"\n\"xyz\"", ending);
+  DecodeXpm("/* XPM */\n\"1 1 1 3\"\n\"xyz c #0A0B0C\"\n\"xyz\"", ending);
   EXPECT_EQ(Pixels(ending.image), std::vector<uint32_t>{0xFF0A0B0C});
 }
 
@@ -126,7 +126,7 @@ TEST_F(Xpm, CodesOfEveryLength) {
         pixels.push_back(it == expected.end() ? 0 : it->second);
       }
     Image image;
-    Decode(MakeXpm(gui::Format("200 3 400 %d", {int32_t(cpp)}), entries, rows), image);
+    DecodeXpm(MakeXpm(gui::Format("200 3 400 %d", {int32_t(cpp)}), entries, rows), image);
     EXPECT_EQ(Pixels(image.image), pixels);
   }
 }
@@ -202,7 +202,7 @@ TEST_F(Xpm, WrittenText) {
   const uint32_t pixels[] = {0xFF102030, 0x7F405060, 0xFF102030, 0xFFA0B0C0};
   std::memcpy(image.image.Bits, pixels, sizeof pixels);
   // Buckets of the three colours: 0x7F405060 -> 87, 0xFFA0B0C0 -> 112, 0xFF102030 -> 138.
-  EXPECT_EQ(Saved(image.image),
+  EXPECT_EQ(SavedXpm(image.image),
             "/* XPM */\r\n"
             "static char *graphic[] = {\r\n"
             "/* width height num_colors chars_per_pixel */\r\n"
@@ -221,10 +221,10 @@ TEST_F(Xpm, CharactersPerPixelFollowTheColourCount) {
   for (int colors : {92, 93}) {
     Image image(colors, 1, F::A8R8G8B8);
     for (int i = 0; i < colors; ++i) reinterpret_cast<uint32_t*>(image.image.Bits)[i] = 0xFF000000u | uint32_t(i);
-    const std::string text = Saved(image.image);
+    const std::string text = SavedXpm(image.image);
     EXPECT_NE(text.find(gui::Format("\"%d 1 %d %d\"", {colors, colors, colors > 92 ? 2 : 1})), std::string::npos) << colors;
     Image back;
-    Decode(text, back);
+    DecodeXpm(text, back);
     EXPECT_EQ(back.Bytes(), image.Bytes());
   }
 }
@@ -233,11 +233,11 @@ TEST_F(Xpm, LowAlphaIsWrittenAsOneNone) {
   Image image(3, 1, F::A8R8G8B8);
   const uint32_t pixels[] = {0x7F112233, 0x80112233, 0x00445566};
   std::memcpy(image.image.Bits, pixels, sizeof pixels);
-  const std::string text = Saved(image.image);
+  const std::string text = SavedXpm(image.image);
   EXPECT_NE(text.find("\"3 1 2 1\""), std::string::npos);
   EXPECT_EQ(text.find("None"), text.rfind("None"));
   Image back;
-  Decode(text, back);
+  DecodeXpm(text, back);
   EXPECT_EQ(Pixels(back.image), (std::vector<uint32_t>{0, 0xFF112233, 0}));
 }
 
@@ -249,13 +249,13 @@ TEST_F(Xpm, ReadsBackWhatItWrites) {
     ASSERT_TRUE(ChangeImageFormat(image.image, F::A8R8G8B8));
     for (int64_t i = 3; i < image.image.Size; i += 4) image.image.Bits[i] = 255;
     Image back;
-    Decode(Saved(image.image), back);
+    DecodeXpm(SavedXpm(image.image), back);
     EXPECT_EQ(back.Bytes(), image.Bytes());
   }
 }
 
 TEST_F(Xpm, ToolsReadWhatItWrites) {
-  if (!ToolExists("/usr/bin/convert") || !ToolExists("/usr/bin/xpmtoppm"))
+  if (!ToolInstalled("/usr/bin/convert") || !ToolInstalled("/usr/bin/xpmtoppm"))
     GTEST_SKIP() << "ImageMagick (/usr/bin/convert) or netpbm (xpmtoppm) is not installed";
   gui::testing::TempDir dir;
   for (int colors : {16, 200}) {  // one and two characters a pixel
@@ -263,10 +263,10 @@ TEST_F(Xpm, ToolsReadWhatItWrites) {
     Image image(40, 9, F::A8R8G8B8);
     auto* pixels = reinterpret_cast<uint32_t*>(image.image.Bits);
     for (int i = 0; i < 40 * 9; ++i) pixels[i] = (i % 7 == 3 ? 0x10000000u : 0xFF000000u) | uint32_t((i * 37 % colors) * 0x010203);
-    const std::string file = dir.Write("saved.xpm", Saved(image.image));
-    ASSERT_TRUE(RunTool("/usr/bin/xpmtoppm '" + file + "' >/dev/null")) << file;
+    const std::string file = dir.Write("saved.xpm", SavedXpm(image.image));
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/xpmtoppm '" + file + "' >/dev/null")) << file;
     const std::string decoded = dir / "decoded.rgba";
-    ASSERT_TRUE(RunTool("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
+    ASSERT_TRUE(ToolSucceeds("/usr/bin/convert '" + file + "' -depth 8 'RGBA:" + decoded + "'"));
     // What the file holds: transparent black where alpha was low.
     for (int i = 0; i < 40 * 9; ++i)
       if (pixels[i] >> 24 < 128) pixels[i] = 0;
@@ -278,7 +278,7 @@ TEST_F(Xpm, ToolsReadWhatItWrites) {
 TEST_F(Xpm, DamagedFilesFailCleanly) {
   for (const char* name : {"nb-16", "nb-alpha", "im-alpha", "rgb4"}) {
     SCOPED_TRACE(name);
-    const std::string file = Fixture(name);
+    const std::string file = XpmFixture(name);
     ExpectDamageFailsCleanly(XpmCodec(), file, file.rfind('"') + 1);
   }
 }
