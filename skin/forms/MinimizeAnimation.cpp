@@ -11,7 +11,6 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/Styles.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/controls/ToolBar.h"

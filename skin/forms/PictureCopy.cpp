@@ -2,6 +2,7 @@
 
 #include "graphics/PNGDraw.h"
 #include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace skin {
