@@ -6,6 +6,7 @@
 
 #include "explorer/ExplorerAssert.h"
 #include "explorer/ExplorerTree.h"
+#include "explorer/ProcessPIDLManager.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
@@ -16,10 +17,6 @@
 namespace vet {
 using namespace gui;
 using vt::PVirtualNode;
-
-namespace {
-shell::TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
-}  // namespace
 
 bool TCustomVirtualExplorerTree::DeleteSelectedItems(int ShiftMode) {
   if (TreeOptions()->VETMiscOptions().Contains(toVETReadOnly)) return false;

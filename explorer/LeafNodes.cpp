@@ -7,7 +7,7 @@
 
 namespace vet {
 namespace {
-constexpr const char* kRecord = "Expanded leaf record";
+constexpr const char* kLeafRecord = "Expanded leaf record";
 constexpr int kMinLeafSize = 1 + 4;  // Expanded, PIDL size
 }  // namespace
 
@@ -20,9 +20,9 @@ TLeafNode::~TLeafNode() {
 
 void TLeafNode::ReadFromStream(gui::TStream* S, int32_t Version, bool ReadVerFromStream) {
   inherited::ReadFromStream(S, Version, ReadVerFromStream);
-  const bool expanded = records::ReadFlag(S, kRecord);
-  records::TPIDLHolder pidl(records::ReadPIDL(S, kRecord));
-  if (!pidl.Get()) records::Malformed(kRecord);  // a leaf is always some folder
+  const bool expanded = records::ReadFlag(S, kLeafRecord);
+  records::TPIDLHolder pidl(records::ReadPIDL(S, kLeafRecord));
+  if (!pidl.Get()) records::Malformed(kLeafRecord);  // a leaf is always some folder
   if (FPIDL && shell::GlobalPIDLManager) shell::GlobalPIDLManager->FreePIDL(FPIDL);
   FPIDL = pidl.Release();
   FExpanded = expanded;
@@ -48,7 +48,7 @@ void TLeafNodeList::Clear() {
 void TLeafNodeList::ReadFromStream(gui::TStream* S, int32_t Version, bool ReadVerFromStream) {
   TLeafNodeList fresh;
   fresh.inherited::ReadFromStream(S, Version, ReadVerFromStream);
-  const int32_t count = records::ReadCount(S, kMinLeafSize, records::kMaxCount, kRecord);
+  const int32_t count = records::ReadCount(S, kMinLeafSize, records::kMaxCount, kLeafRecord);
   fresh.SetCapacity(count);
   for (int32_t i = 0; i < count; ++i) {
     auto leaf = std::make_unique<TLeafNode>(&fresh);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "explorer/FolderOrder.h"
+#include "explorer/ProcessPIDLManager.h"
 #include "explorer/StreamRecords.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/win/shell/FolderLocations.h"
@@ -24,16 +25,14 @@ constexpr int32_t kMaxClassNameLength = 255;  // bytes
 // The fewest bytes a record takes (PIDL size, HasChildren, Types, CheckState, three counts).
 constexpr int kMinRecordSize = 4 + 1 + 1 + 1 + 12;
 constexpr uint8_t kLastCheckState = 5, kLastCheckType = 4, kTriStateCheckBox = 1, kMixedNormal = 4;
-constexpr const char* kRecord = "Node storage record";
+constexpr const char* kNodeRecord = "Node storage record";
 
-[[noreturn]] void Malformed() { records::Malformed(kRecord); }
+[[noreturn]] void Malformed() { records::Malformed(kNodeRecord); }
 
-TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
-
-bool ReadFlag(gui::TStream* S) { return records::ReadFlag(S, kRecord); }
+bool ReadFlag(gui::TStream* S) { return records::ReadFlag(S, kNodeRecord); }
 
 int32_t ReadCount(gui::TStream* S, int ElementSize, int32_t Limit) {
-  return records::ReadCount(S, ElementSize, Limit, kRecord);
+  return records::ReadCount(S, ElementSize, Limit, kNodeRecord);
 }
 
 template <class T>
@@ -48,7 +47,7 @@ void WriteArray(gui::TStream* S, const std::vector<T>& Values) {
   for (T value : Values) WriteValue<T>(S, value);
 }
 
-PItemIDList ReadPIDL(gui::TStream* S) { return records::ReadPIDL(S, kRecord); }
+PItemIDList ReadPIDL(gui::TStream* S) { return records::ReadPIDL(S, kNodeRecord); }
 
 // Whether the item of an absolute PIDL still exists, asked of the folder that holds it.
 bool ItemExists(PItemIDList PIDL) {

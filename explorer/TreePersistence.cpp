@@ -4,6 +4,7 @@
 
 #include "explorer/ExplorerTree.h"
 #include "explorer/FolderOrder.h"
+#include "explorer/ProcessPIDLManager.h"
 #include "explorer/StreamRecords.h"
 #include "shell/ShellSort.h"
 #include "shell/StandardFolders.h"
@@ -15,10 +16,8 @@ namespace {
 using shell::PItemIDList;
 using vt::PVirtualNode;
 
-constexpr const char* kRecord = "Tree state record";
+constexpr const char* kTreeStateRecord = "Tree state record";
 constexpr uint32_t kIconRequest = 9990, kExpandMarkRequest = 9991;
-
-shell::TCommonPIDLManager& PIDLs() { return *shell::GlobalPIDLManager; }
 
 void FreeAndNil(PItemIDList& PIDL) {
   if (PIDL && shell::GlobalPIDLManager) PIDLs().FreePIDL(PIDL);
@@ -245,20 +244,20 @@ void TVETPersistent::ReadRecord(gui::TStream* S, int32_t Version, bool ReadVerFr
   inherited::ReadFromStream(S, Version, ReadVerFromStream);
   const int32_t version = StreamVersion();
   FExpandedLeaves->ReadFromStream(S, version, ReadVerFromStream);
-  FSelectionParentPIDL = records::ReadPIDL(S, kRecord);
-  const int32_t count = records::ReadCount(S, 4, records::kMaxCount, kRecord);
+  FSelectionParentPIDL = records::ReadPIDL(S, kTreeStateRecord);
+  const int32_t count = records::ReadCount(S, 4, records::kMaxCount, kTreeStateRecord);
   for (int32_t i = 0; i < count; ++i) {
-    records::TPIDLHolder pidl(records::ReadPIDL(S, kRecord));
-    if (!pidl.Get()) records::Malformed(kRecord);  // a selected item is always some item
+    records::TPIDLHolder pidl(records::ReadPIDL(S, kTreeStateRecord));
+    if (!pidl.Get()) records::Malformed(kTreeStateRecord);  // a selected item is always some item
     FSelectedPIDLs->Add(pidl.Release());
   }
-  FRootFolderCustomPIDL = records::ReadPIDL(S, kRecord);
-  FTopNodePIDL = records::ReadPIDL(S, kRecord);
-  FFocusedNodePIDL = records::ReadPIDL(S, kRecord);
+  FRootFolderCustomPIDL = records::ReadPIDL(S, kTreeStateRecord);
+  FTopNodePIDL = records::ReadPIDL(S, kTreeStateRecord);
+  FFocusedNodePIDL = records::ReadPIDL(S, kTreeStateRecord);
   const uint8_t rootFolder = records::ReadValue<uint8_t>(S);
-  if (rootFolder >= RootFolderCount) records::Malformed(kRecord);
+  if (rootFolder >= RootFolderCount) records::Malformed(kTreeStateRecord);
   FRootFolder = TRootFolder(rootFolder);
-  FRootFolderCustomPath = records::ReadText(S, version <= 2, kRecord);
+  FRootFolderCustomPath = records::ReadText(S, version <= 2, kTreeStateRecord);
   FRootNodeStorage->ReadFromStream(S, version, ReadVerFromStream);
 }
 

@@ -146,4 +146,7 @@ private:
   int FWidth = 50;
 };
 
+// The column's index; 0, the caption's, for nil.
+inline int ColumnIndex(const TBriskColumn* Column) { return Column ? Column->Index() : 0; }
+
 }  // namespace lv

@@ -12,12 +12,6 @@
 
 namespace lv {
 
-namespace {
-
-int ColumnIndex(TBriskColumn* Column) { return Column ? Column->Index() : 0; }
-
-}  // namespace
-
 TBriskOwnedPersistentGroupItem::TBriskOwnedPersistentGroupItem(TBriskGroup* AGroup)
     : TBriskOwnedPersistentView(AGroup ? AGroup->OwnerListview() : nullptr), FOwnerGroup(AGroup) {}
 

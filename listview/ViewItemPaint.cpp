@@ -28,8 +28,6 @@ namespace lv {
 
 namespace {
 
-int ColumnIndex(TBriskColumn* Column) { return Column ? Column->Index() : 0; }
-
 bool ReportView(TCustomBriskListview* Owner) {
   return Owner->View() == elsReport || Owner->View() == elsReportThumb;
 }

@@ -51,7 +51,7 @@ struct TName {
   HRESULT Result;
   std::u16string Text;
 };
-TName NameOf(IAccessible* Accessible, LONG Child) {
+TName AccNameOf(IAccessible* Accessible, LONG Child) {
   BSTR name = nullptr;
   const HRESULT hr = Accessible->get_accName(Id(Child), &name);
   TName answer{hr, name ? std::u16string(name) : u"(nil)"};
@@ -126,7 +126,7 @@ TEST_F(Accessible, ControlChildrenByIdentifier) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Child);
-    const TName name = NameOf(Control(), c.Child);
+    const TName name = AccNameOf(Control(), c.Child);
     EXPECT_EQ(name.Result, c.NameResult);
     EXPECT_EQ(name.Text, c.Name);
     EXPECT_EQ(RoleOf(Control(), c.Child), std::make_pair(c.RoleResult, c.Role));
@@ -305,7 +305,7 @@ TEST_F(Accessible, AClientOutlivingTheModelGetsDetachedAnswers) {
   VariantClear(&selection);
   ComPtr<IAccessible> keptControl(Control());
   group->Items()->Delete(0);
-  EXPECT_EQ(NameOf(kept.Get(), 0).Result, DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(AccNameOf(kept.Get(), 0).Result, DISP_E_MEMBERNOTFOUND);
   VARIANT got;
   ULONG fetched = 0;
   ASSERT_EQ(items->Next(1, &got, &fetched), S_OK);

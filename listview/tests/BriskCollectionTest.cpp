@@ -100,7 +100,7 @@ protected:
   TTestGroup* group;
 };
 
-void Hide(TBriskItems* Items, std::initializer_list<int> Indexes) {
+void HideItems(TBriskItems* Items, std::initializer_list<int> Indexes) {
   for (int i : Indexes) Items->Items(i)->SetVisible(false);
 }
 
@@ -123,16 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleWalk{"Empty", [](TRecordingListview*, TBriskItems*) {}, "nil", "nil", 0, {{"nil", "nil"}}, {{"nil", "nil"}}},
         VisibleWalk{"AllVisible", [](TRecordingListview*, TBriskItems*) {}, "a", "e", 5,
                     {{"a", "b"}, {"e", "nil"}, {"nil", "nil"}}, {{"a", "nil"}, {"e", "d"}}},
-        VisibleWalk{"AllHidden", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 1, 2, 3, 4}); }, "nil", "nil", 0,
+        VisibleWalk{"AllHidden", [](TRecordingListview*, TBriskItems* I) { HideItems(I, {0, 1, 2, 3, 4}); }, "nil", "nil", 0,
                     {{"a", "nil"}}, {{"e", "nil"}}},
-        VisibleWalk{"FirstAndLastHidden", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 4}); }, "b", "d", 3,
+        VisibleWalk{"FirstAndLastHidden", [](TRecordingListview*, TBriskItems* I) { HideItems(I, {0, 4}); }, "b", "d", 3,
                     {{"a", "b"}, {"d", "nil"}}, {{"e", "d"}, {"b", "nil"}}},
-        VisibleWalk{"OneVisible", [](TRecordingListview*, TBriskItems* I) { Hide(I, {0, 1, 3, 4}); }, "c", "c", 1,
+        VisibleWalk{"OneVisible", [](TRecordingListview*, TBriskItems* I) { HideItems(I, {0, 1, 3, 4}); }, "c", "c", 1,
                     {{"a", "c"}, {"c", "nil"}}, {{"e", "c"}, {"c", "nil"}}},
         VisibleWalk{"AfterDelete",
                     [](TRecordingListview*, TBriskItems* I) {
                       I->Delete(1);
-                      Hide(I, {1});
+                      HideItems(I, {1});
                     },
                     "a", "e", 3, {{"a", "d"}}, {{"d", "a"}}},
         // Under the groups' lock the items' cached indexes wait: the walks still start
@@ -151,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       I->Delete(0);
                       L->Groups()->Unlock();
                       I->ReIndexItems(true);
-                      Hide(I, {1});
+                      HideItems(I, {1});
                     },
                     "b", "e", 3, {{"b", "d"}}, {{"d", "b"}}},
         VisibleWalk{"MakeAllVisibleAfterHidingEveryOther",
                     [](TRecordingListview*, TBriskItems* I) {
-                      Hide(I, {0, 2, 4});
+                      HideItems(I, {0, 2, 4});
                       I->MakeAllVisible();
                     },
                     "a", "e", 5, {{"a", "b"}, {"b", "c"}}, {{"c", "b"}, {"b", "a"}}}),

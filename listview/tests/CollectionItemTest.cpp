@@ -280,7 +280,7 @@ TEST_F(ListviewTest, ItemNotifyLetsTheDataSourceDropItsLink) {
 }
 
 // The manager class and owner of an object's accessibility object, or nil.
-std::pair<gui::TClass, gui::TObject*> AccessibleOf(TBriskCollectionItem* Object) {
+std::pair<gui::TClass, gui::TObject*> AccessibleManagerOf(TBriskCollectionItem* Object) {
   win::ComPtr<IBriskAccessibleLink> link;
   if (!Object->Accessible() || Object->Accessible()->QueryInterface(link.ReleaseAndGetAddressOf()) != win::S_OK)
     return {nullptr, nullptr};
@@ -296,9 +296,9 @@ TEST_F(ListviewTest, ObjectsMakeAccessibilityObjectsWhenTheControlHasOne) {
   TTestItem* item = lv->AddItem(group, u"a");
   TTestColumn* column = lv->AddColumn(u"c");
   using Described = std::pair<gui::TClass, gui::TObject*>;
-  EXPECT_EQ(AccessibleOf(group), (Described{TBriskGroupAccessibleManager::StaticClass(), group}));
-  EXPECT_EQ(AccessibleOf(item), (Described{TBriskItemAccessibleManager::StaticClass(), item}));
-  EXPECT_EQ(AccessibleOf(column), (Described{TBriskColumnAccessibleManager::StaticClass(), column}));
+  EXPECT_EQ(AccessibleManagerOf(group), (Described{TBriskGroupAccessibleManager::StaticClass(), group}));
+  EXPECT_EQ(AccessibleManagerOf(item), (Described{TBriskItemAccessibleManager::StaticClass(), item}));
+  EXPECT_EQ(AccessibleManagerOf(column), (Described{TBriskColumnAccessibleManager::StaticClass(), column}));
   // A client that keeps an object's accessibility object past the object finds it detached.
   win::ComPtr<win::IUnknown> kept(item->Accessible());
   group->Items()->Delete(0);

@@ -25,15 +25,6 @@
 namespace lv::testing {
 namespace {
 
-constexpr gui::TColor kWhite = 0xFFFFFF, kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
-
-int Count(gui::TBitmap* Bitmap, const gui::TRect& R, gui::TColor Colour) {
-  int n = 0;
-  for (int y = R.top; y < R.bottom; ++y)
-    for (int x = R.left; x < R.right; ++x) n += Bitmap->Canvas()->Pixels(x, y) == Colour;
-  return n;
-}
-
 // Pixels in R that are not Background.
 int Painted(gui::TBitmap* Bitmap, const gui::TRect& R, gui::TColor Background = kWhite) {
   return (R.right - R.left) * (R.bottom - R.top) - Count(Bitmap, R, Background);

@@ -19,19 +19,10 @@
 namespace lv::testing {
 namespace {
 
-constexpr gui::TColor kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr gui::TColor kNavy = 0x800000, kOlive = 0x008080, kBlack = 0;
 
 std::unique_ptr<gui::TBitmap> Canvas32(int Width, int Height, gui::TColor Fill = kWhite) {
   return Filled(Width, Height, Fill);
-}
-
-// Pixels of Colour inside R.
-int Count(gui::TBitmap* Bitmap, const gui::TRect& R, gui::TColor Colour) {
-  int n = 0;
-  for (int y = R.top; y < R.bottom; ++y)
-    for (int x = R.left; x < R.right; ++x) n += Bitmap->Canvas()->Pixels(x, y) == Colour;
-  return n;
 }
 
 // A list of Size x Size images: 0 solid red, 1 a blue square on a transparent frame of 2.

@@ -19,6 +19,13 @@ std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color) {
   return bitmap;
 }
 
+int Count(gui::TBitmap* Bitmap, const gui::TRect& R, gui::TColor Colour) {
+  int n = 0;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x) n += Bitmap->Canvas()->Pixels(x, y) == Colour;
+  return n;
+}
+
 std::string NameOf(const TBriskCollectionItem* Object) {
   if (!Object) return "nil";
   ++naming;

@@ -89,8 +89,13 @@ public:
   using TTestData::TTestData;
 };
 
+// The colours the painting tests paint with and look for.
+inline constexpr gui::TColor kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
+
 // A 32-bit bitmap of Width × Height in Color.
 std::unique_ptr<gui::TBitmap> Filled(int Width, int Height, gui::TColor Color);
+// The pixels of Colour inside R.
+int Count(gui::TBitmap* Bitmap, const gui::TRect& R, gui::TColor Colour);
 
 // "a" for an object captioned "a", its class name without a caption.
 std::string NameOf(const TBriskCollectionItem* Object);

@@ -246,6 +246,8 @@ void SetControlOrdProp(gui::TControl* Control, std::string_view Name, int64_t Va
   if (Control && HasOrdinalProp(Control, Name)) gui::SetOrdProp(Control, Name, Value);
 }
 
+win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_STYLE)); }
+
 win::COLORREF GetControlColorProp(gui::TControl* Control, std::string_view Name) {
   if (!Control || !gui::IsPublishedProp(Control, Name) || gui::PropType(Control, Name) != gui::tkInteger) return 0;
   return gui::ColorToRGB(gui::TColor(gui::GetOrdProp(Control, Name)));

@@ -41,6 +41,8 @@ void BroadcastSkinMsg(gui::TControl* Control, win::HWND Wnd, gui::TMessage& Mess
 void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter);
 // The same for an edit adapter, whatever the control's state, without the flat scroll bars.
 void UpdateEditAdapter(TsCommonData* Data, TacEditWnd*& Adapter);
+// The window's style (GWL_STYLE).
+win::DWORD StyleOf(win::HWND Wnd);
 // Tells the window's topmost ancestor that a section changed below it (SMC_SECTIONCHANGED).
 void NotifyRootWindow(win::HWND Wnd);
 // The windowed control with that window among Owner's components, searched depth first.

@@ -30,7 +30,6 @@ namespace skin {
 
 namespace {
 
-win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_STYLE)); }
 win::DWORD ExStyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_EXSTYLE)); }
 
 constexpr win::UINT kTextFlags = win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOCLIP;

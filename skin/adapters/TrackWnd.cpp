@@ -19,6 +19,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/controls/TrackBar.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
@@ -33,8 +34,6 @@
 namespace skin {
 
 namespace {
-
-win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_STYLE)); }
 
 // The control's answer, kept within the coordinates a device context takes, so that the
 // layout's sums cannot overflow whatever the window answers.

@@ -11,6 +11,7 @@
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/paint/LayeredHelpers.h"
 #include "skin/forms/BorderFormSlots.h"
@@ -28,16 +29,6 @@ constexpr win::COLORREF kNoColorKey = 0x1FFFFFFF;
 // minimising, blend on moving) and the region has no hole.
 constexpr uint32_t kWholeImageFlags = ffSkinChanging | ffMinimizing | ffBlendOnMoving;
 constexpr win::UINT kTopmostFlags = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER;
-
-bool Going(const gui::TComponent* Component) {
-  return Component->ComponentState().Contains(gui::csDestroying);
-}
-
-win::RECT WindowRect(win::HWND Wnd) {
-  win::RECT r{};
-  win::GetWindowRect(Wnd, &r);
-  return r;
-}
 
 }  // namespace
 
@@ -204,7 +195,7 @@ void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
     after = win::HWND_TOPMOST;
   else if (win::IsIconic(owner) || (OwnerFlags() & ffBorderResizing))
     after = win::GetWindow(owner, win::GW_HWNDPREV);
-  const win::RECT current = WindowRect(wnd);
+  const win::RECT current = WindowRectOf(wnd);
   const bool sameSize = current.right - current.left == width && current.bottom - current.top == height;
   win::UINT flags = win::SWP_NOSENDCHANGING | win::SWP_NOOWNERZORDER | win::SWP_NOACTIVATE;
   if (!Repaint && sameSize) flags |= win::SWP_NOSIZE;
@@ -251,7 +242,7 @@ void TacBorderForm::UpdateBorderWnd(bool Repaint, int Alpha) {
 
 win::HRGN TacBorderForm::MakeBorderRgn(int NewWidth, int NewHeight) {
   const win::HWND owner = OwnerWnd();
-  const win::RECT r = WindowRect(Wnd());
+  const win::RECT r = WindowRectOf(Wnd());
   const int width = r.right - r.left, height = r.bottom - r.top;
   win::HRGN region = nullptr;
   if (owner && win::IsZoomed(owner)) {

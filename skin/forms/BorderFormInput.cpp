@@ -14,6 +14,7 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
@@ -35,13 +36,6 @@ constexpr win::LRESULT kNonClientHit = 19;
 
 bool Between(int Value, int Low, int High) { return Value >= Low && Value <= High; }
 bool ClientMouseMessage(win::UINT Msg) { return Msg >= win::WM_MOUSEMOVE && Msg <= win::WM_MBUTTONDBLCLK; }
-bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
-
-win::RECT WindowRect(win::HWND Wnd) {
-  win::RECT r{};
-  win::GetWindowRect(Wnd, &r);
-  return r;
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ int TacBorderForm::ButtonHitCode(gui::TPoint P) const {
 }
 
 int TacBorderForm::GetHitCode(const gui::TMessage& Message) {
-  const win::RECT r = WindowRect(Wnd());
+  const win::RECT r = WindowRectOf(Wnd());
   const gui::TPoint P{Message.XPos() - r.left, Message.YPos() - r.top};
   if (Provider && Provider->OnExtHitTest) {
     gui::TMessage asked = Message;
@@ -114,7 +108,7 @@ bool TacBorderForm::MouseOnShadow(const gui::TMessage& Message) {
   if (!BorderWnd || !gui::Application || gui::Application->ComponentState().Contains(gui::csDestroying)) return false;
   const TsSkinManager* manager = OwnerSkinData->SkinManager();
   if (!manager || !manager->Skin().Data.Active || win::IsZoomed(OwnerWnd())) return false;
-  const win::RECT r = WindowRect(Wnd());
+  const win::RECT r = WindowRectOf(Wnd());
   gui::TPoint P{Message.XPos(), Message.YPos()};
   if (!ClientMouseMessage(Message.Msg)) P = {P.x - r.left, P.y - r.top};
   const gui::TRect s = ShadowSizes();
@@ -147,7 +141,7 @@ void TacBorderForm::SetBorderCursor(gui::TMessage& Message) {
 }
 
 void TacBorderForm::ForwardToWindowBelow(const gui::TMessage& Message) {
-  const win::RECT r = WindowRect(Wnd());
+  const win::RECT r = WindowRectOf(Wnd());
   const win::POINT screen{r.left + Message.XPos(), r.top + Message.YPos()};
   const win::HWND target = win::WindowFromPoint(screen);
   if (!target || target == Wnd() || target == OwnerWnd()) return;
@@ -269,7 +263,7 @@ void TacBorderForm::SnapWhileBlending(gui::TMessage& Message) {
   const gui::TRect s = ShadowSizes();
   const TsSkinManager* manager = OwnerSkinData->SkinManager();
   const int a = manager ? manager->Skin().Data.ExtAlignOffset : 0;
-  const win::RECT r = WindowRect(Wnd());
+  const win::RECT r = WindowRectOf(Wnd());
   const int width = (pos->flags & win::SWP_NOSIZE) ? r.right - r.left : pos->cx;
   const int height = (pos->flags & win::SWP_NOSIZE) ? r.bottom - r.top : pos->cy;
   const int buffer = p.SnapBuffer();

@@ -119,15 +119,19 @@ bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager) {
 
 bool HandleAllocatedOf(const gui::TWinControl* Control) { return Control && Control->HandleAllocated(); }
 
-int WindowWidthOf(win::HWND Wnd) {
+win::RECT WindowRectOf(win::HWND Wnd) {
   win::RECT r{};
   win::GetWindowRect(Wnd, &r);
+  return r;
+}
+
+int WindowWidthOf(win::HWND Wnd) {
+  const win::RECT r = WindowRectOf(Wnd);
   return r.right - r.left;
 }
 
 int WindowHeightOf(win::HWND Wnd) {
-  win::RECT r{};
-  win::GetWindowRect(Wnd, &r);
+  const win::RECT r = WindowRectOf(Wnd);
   return r.bottom - r.top;
 }
 

@@ -40,6 +40,8 @@ int ActiveStateIndex(const TsSkinManager* Manager, int SectionIndex, bool Active
 bool HasThickFrame(win::HWND Wnd);
 bool MaskIsSingle(int MaskIndex, TsSkinManager* Manager);
 bool HandleAllocatedOf(const gui::TWinControl* Control);
+// The window's rectangle on the screen.
+win::RECT WindowRectOf(win::HWND Wnd);
 int WindowWidthOf(win::HWND Wnd);
 int WindowHeightOf(win::HWND Wnd);
 int ClientWidthOf(win::HWND Wnd);

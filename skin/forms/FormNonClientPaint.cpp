@@ -9,6 +9,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/paint/LayeredHelpers.h"
@@ -22,10 +23,6 @@
 namespace skin {
 
 namespace {
-
-bool Designing(const TsSkinManager* Manager) {
-  return Manager && Manager->ComponentState().Contains(gui::csDesigning);
-}
 
 void SendNcPaint(win::HWND Wnd) {
   if (Wnd) win::SendMessageA(Wnd, win::WM_NCPAINT, 0, 0);

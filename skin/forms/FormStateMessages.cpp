@@ -16,6 +16,7 @@
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/AppWindowState.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/messages/Broadcasts.h"
 #include "skin/engine/paint/LayeredHelpers.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
@@ -35,14 +36,6 @@
 namespace skin {
 
 namespace {
-
-bool Going(const gui::TComponent* Component) {
-  return !Component || Component->ComponentState().Contains(gui::csDestroying);
-}
-
-bool Designing(const TsSkinManager* Manager) {
-  return Manager && Manager->ComponentState().Contains(gui::csDesigning);
-}
 
 void SendNcPaint(gui::TCustomForm* Form) {
   if (Form && Form->HandleAllocated()) win::SendMessageA(Form->Handle(), win::WM_NCPAINT, 0, 0);

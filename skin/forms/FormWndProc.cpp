@@ -12,6 +12,7 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/messages/Broadcasts.h"
 #include "skin/engine/messages/CommonMessages.h"
@@ -32,10 +33,6 @@
 namespace skin {
 
 namespace {
-
-bool Going(const gui::TComponent* Component) {
-  return !Component || Component->ComponentState().Contains(gui::csDestroying);
-}
 
 void ClearMenuCache(TsSkinManager* Manager) {
   if (Manager && SkinnedMenuSlots.ClearCache) SkinnedMenuSlots.ClearCache(Manager);

@@ -15,6 +15,7 @@
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/ControlKinds.h"
@@ -34,8 +35,6 @@ gui::TWinControl* FrameOwner(gui::TComponent* AOwner) {
   const std::string& text = SkinText(acs_FrameAdapterError);
   throw gui::Exception(text.empty() ? std::string(FrameAdapterErrorText) : text);
 }
-
-bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
 
 void RedrawWhole(gui::TWinControl* Control, win::UINT Flags) {
   if (Control->HandleAllocated()) win::RedrawWindow(Control->WindowHandle(), nullptr, nullptr, Flags);

@@ -9,6 +9,7 @@
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderFormSlots.h"
 #include "skin/forms/FormMetrics.h"
@@ -18,10 +19,6 @@
 namespace skin {
 
 namespace {
-
-bool Going(const gui::TComponent* Component) {
-  return !Component || Component->ComponentState().Contains(gui::csDestroying);
-}
 
 // The MDI parent's provider when this form is one of its children and both are whole.
 TsSkinProvider* ParentProviderOf(const gui::TCustomForm* Form) {

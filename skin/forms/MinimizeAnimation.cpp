@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "graphics/DwmBinding.h"
-#include "graphics/LayeredBinding.h"
 #include "graphics/PNGDraw.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
 #include "platform/win/user/Paint.h"
-#include "platform/win/user/Styles.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/controls/ToolBar.h"
@@ -25,6 +23,8 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/BorderFormSlots.h"
+#include "skin/forms/LayeredAlpha.h"
+#include "skin/forms/PictureCopy.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -35,36 +35,18 @@ constexpr win::UINT kStepInterval = 12;
 constexpr win::UINT kTopMostFlags =
     win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
 constexpr win::UINT kRaiseFlags = kTopMostFlags | win::SWP_NOACTIVATE;
-constexpr win::UINT kShowFlags = kRaiseFlags | win::SWP_SHOWWINDOW;
-constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
+constexpr win::UINT kShowRaisedFlags = kRaiseFlags | win::SWP_SHOWWINDOW;
+constexpr win::UINT kRedrawWithFrame =
+    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
 
 int Round(double Value) { return int(std::nearbyint(Value)); }
 
 gui::TPoint CenterOf(const gui::TRect& R) { return {R.left + gui::RectWidth(R) / 2, R.top + gui::RectHeight(R) / 2}; }
 
-void SetLayered(win::HWND Wnd, bool On) {
-  const win::LONG ex = win::GetWindowLongA(Wnd, win::GWL_EXSTYLE);
-  if (bool(ex & win::WS_EX_LAYERED) != On)
-    win::SetWindowLongA(Wnd, win::GWL_EXSTYLE, On ? ex | win::WS_EX_LAYERED : ex & ~win::LONG(win::WS_EX_LAYERED));
-}
-
-void SetAlpha(win::HWND Wnd, uint8_t Alpha) {
-  if (graphics::SetLayeredWindowAttributesProc)
-    graphics::SetLayeredWindowAttributesProc(Wnd, gui::clNone, Alpha, win::LWA_ALPHA);
-}
-
 // The form keeps painting but shows nothing while the animation window carries its picture.
 void HideLayered(win::HWND Wnd) {
   SetLayered(Wnd, true);
   SetAlpha(Wnd, 0);
-}
-
-std::unique_ptr<gui::TBitmap> CopyOf(gui::TBitmap* Image) {
-  auto copy = graphics::MakeBitmap32(Image ? Image->Width() : 0, Image ? Image->Height() : 0);
-  if (Image)
-    win::BitBlt(copy->Canvas()->Handle(), 0, 0, Image->Width(), Image->Height(), Image->Canvas()->Handle(), 0, 0,
-                win::SRCCOPY);
-  return copy;
 }
 
 TacMinimizing* MinimizingOf(TsSkinProvider& Provider) {
@@ -286,7 +268,7 @@ void TacMinTimer::DrawFrame() {
   const win::POINT at{cx - workW / 2, cy - workH / 2};
   const win::HWND anim = window->Handle();
   UpdateLayeredBmp(anim, WorkImage.get(), CurrentAlpha, &at);
-  win::SetWindowPos(anim, FindTaskbarWindow(), 0, 0, 0, 0, kShowFlags);
+  win::SetWindowPos(anim, FindTaskbarWindow(), 0, 0, 0, 0, kShowRaisedFlags);
 }
 
 gui::TBitmap* MinimizedImage(TsSkinProvider& Provider) {
@@ -377,7 +359,7 @@ bool RestoreMainForm(TsSkinProvider& Provider) {
     RestoreApplication();
     if (graphics::DwmCompositionOn()) {
       Provider.SkinData()->FBgDirty = true;
-      win::RedrawWindow(wnd, nullptr, nullptr, kRedrawAll);
+      win::RedrawWindow(wnd, nullptr, nullptr, kRedrawWithFrame);
       SetLayered(wnd, false);
     }
     return true;
@@ -393,7 +375,7 @@ bool RestoreMainForm(TsSkinProvider& Provider) {
     } else {
       win::ShowWindow(wnd, win::SW_RESTORE);
     }
-    win::RedrawWindow(wnd, nullptr, nullptr, kRedrawAll);
+    win::RedrawWindow(wnd, nullptr, nullptr, kRedrawWithFrame);
   }
   if (graphics::DwmCompositionOn()) return false;
   RestoreApplication();

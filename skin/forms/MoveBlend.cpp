@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "graphics/LayeredBinding.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -13,6 +12,7 @@
 #include "skin/engine/data/CommonData.h"
 #include "skin/engine/paint/LayeredHelpers.h"
 #include "skin/forms/BorderForm.h"
+#include "skin/forms/LayeredAlpha.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -20,17 +20,6 @@ namespace skin {
 namespace {
 
 constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
-
-void SetAlpha(win::HWND Wnd, uint8_t Alpha) {
-  if (graphics::SetLayeredWindowAttributesProc)
-    graphics::SetLayeredWindowAttributesProc(Wnd, gui::clNone, Alpha, win::LWA_ALPHA);
-}
-
-void SetLayered(win::HWND Wnd, bool On) {
-  const win::LONG ex = win::GetWindowLongA(Wnd, win::GWL_EXSTYLE);
-  if (bool(ex & win::WS_EX_LAYERED) != On)
-    win::SetWindowLongA(Wnd, win::GWL_EXSTYLE, On ? ex | win::WS_EX_LAYERED : ex & ~win::LONG(win::WS_EX_LAYERED));
-}
 
 }  // namespace
 

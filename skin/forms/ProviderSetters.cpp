@@ -8,6 +8,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/ScrollWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/ThemeBinding.h"
 #include "skin/engine/messages/SkinCommand.h"
@@ -20,10 +21,6 @@
 namespace skin {
 
 namespace {
-
-bool Designing(const gui::TComponent* Component) {
-  return Component && Component->ComponentState().Contains(gui::csDesigning);
-}
 
 // A tag bit that marks the MDI window list's own items in the WindowMenu.
 constexpr intptr_t MdiListTag = 0x200;

@@ -9,7 +9,6 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/SystemVersion.h"
-#include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -23,6 +22,7 @@
 #include "skin/engine/paint/MaskPixels.h"
 #include "skin/forms/BorderForm.h"
 #include "skin/forms/FormShowHide.h"
+#include "skin/forms/PictureCopy.h"
 #include "skin/forms/SkinProvider.h"
 
 namespace skin {
@@ -74,14 +74,6 @@ void FadeInAnimationForm(TsSkinProvider& Provider, int Steps, uint8_t FinalAlpha
   win::ShowWindow(anim, win::SW_SHOWNOACTIVATE);
   RunShowSteps(anim, image.get(), FinalAlpha, Steps, Mode, false);
   ShowForm(form, FinalAlpha);
-}
-
-// Copies the window picture as it is now.
-std::unique_ptr<gui::TBitmap> CopyOf(gui::TBitmap* Image) {
-  auto copy = graphics::MakeBitmap32(Image->Width(), Image->Height());
-  win::BitBlt(copy->Canvas()->Handle(), 0, 0, Image->Width(), Image->Height(), Image->Canvas()->Handle(), 0, 0,
-              win::SRCCOPY);
-  return copy;
 }
 
 // How far above the form the new border window starts: a maximised form whose skin has a title

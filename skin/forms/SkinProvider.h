@@ -31,6 +31,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/Component.h"
 #include "platform/gui/rtl/Published.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/CommonData.h"
 #include "skin/engine/paint/BgQueries.h"
@@ -68,8 +69,6 @@ inline constexpr win::WPARAM RegionOwnedAnswer = 16802;
 inline constexpr win::UINT WM_CLASSLIBRARYQUERY = 0xB04C, WM_TASKBARMENU = 0x313;
 // The system command of a drag by the caption (SC_MOVE with the caption's hit code).
 inline constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
-// Windows the skinning makes for itself carry this tag; the hook and the adapters leave them be.
-inline constexpr int32_t OwnWindowTag = -98;
 // The skin data's state bit of a menu change that waits for the end of an update.
 inline constexpr uint16_t sfMenuChangePending = 0x400;
 

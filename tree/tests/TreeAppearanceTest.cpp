@@ -19,8 +19,6 @@ namespace {
 using namespace gui;
 using namespace win;
 
-constexpr int RowHeight = 18;
-
 class TAppearanceTree : public TPaintTestTree {
   QUORVEX_CLASS(TAppearanceTree, TPaintTestTree)
 

@@ -12,8 +12,6 @@ using namespace win;
 
 using TreeImages = TreePaintTest;
 
-constexpr int ContentLeft = 4 + 18;  // Margin, then one Indent
-
 TEST_F(TreeImages, CheckImagesFollowTheIndexTable) {
   auto* tree = MakePaintTree(1);
   TRecordingImageList checks;

@@ -16,8 +16,6 @@ namespace {
 using namespace gui;
 using namespace win;
 
-constexpr int RowHeight = 18, ContentLeft = 4 + 18;  // Margin, then one Indent for a top-level node
-
 TEST_F(TreePaintTest, RowsAndTheFreeAreaTakeTheTreeColourAndErasingChangesNothing) {
   auto* tree = MakePaintTree(2);
   tree->SetColor(TColor(0x3060C0));

@@ -20,8 +20,6 @@ namespace {
 using namespace gui;
 using namespace win;
 
-constexpr int RowHeight = 18;
-
 TEST_F(ScrollingTest, OffsetsAreClampedToTheTreeAndAnUnchangedValueScrollsNothing) {
   auto* tree = MakeScrollTree(50);
   const int bottom = tree->ClientHeight() - 50 * RowHeight;

@@ -73,6 +73,10 @@ public:
   using TBaseVirtualTree::SetNodeChildCount;
 };
 
+// A test tree's rows at the defaults: the default node height, and where a top-level node's
+// content starts (the margin, then one indent).
+inline constexpr int RowHeight = 18, ContentLeft = 4 + 18;
+
 // "00 01 ff ..." in lines of 16 bytes.
 std::string HexDump(std::span<const uint8_t> Bytes);
 

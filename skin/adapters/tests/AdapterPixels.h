@@ -19,6 +19,7 @@
 #include "platform/win/Surface.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/controls/StdControls.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -34,6 +35,15 @@
 #include "skin/engine/SkinManager.h"
 
 namespace skin::testing {
+
+// Counts the frame paints that reach a window's own procedure: a test puts CountingProc in
+// its place and keeps it in OwnProc, to hand the window back.
+inline win::WNDPROC OwnProc = nullptr;
+inline int OwnNcPaints = 0;
+inline win::LRESULT CountingProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
+  if (Msg == win::WM_NCPAINT) ++OwnNcPaints;
+  return win::CallWindowProcA(OwnProc, Wnd, Msg, WParam, LParam);
+}
 
 // Red in the low byte, as window pixels are compared.
 inline uint32_t Rgb(uint32_t Pixel) {

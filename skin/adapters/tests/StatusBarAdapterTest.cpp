@@ -60,14 +60,6 @@ protected:
   }
 };
 
-// Counts the frame paints that reach the bar's own procedure.
-WNDPROC OwnProc = nullptr;
-int OwnNcPaints = 0;
-LRESULT CountingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (Msg == WM_NCPAINT) ++OwnNcPaints;
-  return CallWindowProcA(OwnProc, Wnd, Msg, WParam, LParam);
-}
-
 TEST_P(StatusBars, PartsAreFramedOrDividedAndTheirTextsShowInTheSectionsColour) {
   const TBarCase& c = GetParam();
   HWND bar = RawChild(STATUSCLASSNAMEA, "", 0, gui::Bounds(0, 0, 300, 22));

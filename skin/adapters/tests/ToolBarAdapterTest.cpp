@@ -158,14 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Skins, ToolBarDropDowns,
                          ::testing::Values(TDropDownCase{"WithArrow", true}, TDropDownCase{"WithoutArrow", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Counts the messages that reach the tool bar's own procedure.
-WNDPROC OwnProc = nullptr;
-int OwnNcPaints = 0;
-LRESULT CountingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (Msg == WM_NCPAINT) ++OwnNcPaints;
-  return CallWindowProcA(OwnProc, Wnd, Msg, WParam, LParam);
-}
-
 struct TFrameCase {
   const char* Name;
   DWORD ExStyle;

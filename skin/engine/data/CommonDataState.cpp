@@ -12,6 +12,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnedForms.h"
@@ -25,9 +26,6 @@ namespace skin {
 namespace {
 
 constexpr win::UINT RepaintAll = win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_ERASE | win::RDW_INVALIDATE;
-
-bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
-bool Designed(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDesigning); }
 
 gui::TRect ClipBoxOf(win::HWND Wnd, bool WholeWindow) {
   gui::TRect box{};
@@ -76,7 +74,7 @@ bool CursorIn(const gui::TRect& Screen) {
 bool TsCommonData::DependsOnParent() const { return AnimationRunning || !(FStateFlags & sfOpaque) || IsHot(); }
 
 bool TsCommonData::IsHot() const {
-  if (!FControl || Going(FControl) || Designed(FControl) || !FControl->Enabled()) return false;
+  if (!FControl || Going(FControl) || Designing(FControl) || !FControl->Enabled()) return false;
   if (FHasFocus) return true;
   if (auto* windowed = dynamic_cast<gui::TWinControl*>(FControl);
       windowed && windowed->HandleAllocated() && windowed->WindowHandle() == win::GetFocus())
@@ -86,7 +84,7 @@ bool TsCommonData::IsHot() const {
 
 bool TsCommonData::IsUpdating() const {
   const TsSkinManager* manager = SkinManager();
-  if (!manager || Designed(manager)) return false;
+  if (!manager || Designing(manager)) return false;
   if (!DependsOnParent()) return FInUpdate;
   if (FControl) {
     if (Going(FControl)) return FInUpdate;

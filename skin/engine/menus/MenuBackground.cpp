@@ -13,6 +13,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/menus/MenuItems.h"
@@ -32,8 +33,6 @@ std::vector<std::unique_ptr<TMenuBgRecord>>& MenuBgCache() {
   static std::vector<std::unique_ptr<TMenuBgRecord>> cache;
   return cache;
 }
-
-bool Designing(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDesigning); }
 
 }  // namespace
 

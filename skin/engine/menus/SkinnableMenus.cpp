@@ -9,6 +9,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/gdi/Text.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/menus/MenuItems.h"
@@ -35,12 +36,6 @@ protected:
 private:
   TsSkinableMenus& FMenus;
 };
-
-namespace {
-
-bool Designing(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDesigning); }
-
-}  // namespace
 
 TsSkinableMenus::TsSkinableMenus(TsSkinManager* Owner)
     : FOwner(Owner), FCaptionFont(std::make_unique<gui::TFont>()), FWatcher(std::make_unique<TItemWatcher>(*this)) {}

@@ -11,6 +11,7 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinnedForms.h"
 #include "skin/engine/ThemeBinding.h"
@@ -27,8 +28,6 @@ namespace skin {
 namespace {
 
 constexpr win::UINT WM_UPDATEUISTATE = 0x0128;
-
-bool Going(const gui::TComponent* Component) { return Component->ComponentState().Contains(gui::csDestroying); }
 
 void StopGlow(TsCommonData& Data) {
   if (Data.FGlowIndex < 0) return;

@@ -14,13 +14,13 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/ControlHelpers.h"
 #include "skin/engine/messages/SkinCommand.h"
 
 namespace skin {
 
 namespace {
-constexpr int32_t kOwnWindowTag = -98;
 constexpr win::DWORD kStepMs = 12;
 
 void Refresh() {
@@ -41,7 +41,7 @@ TOutputWindow::TOutputWindow(gui::TComponent* AOwner) : gui::TCustomControl(AOwn
   SetText("acOutputWindow");
   SetVisible(false);
   SetColor(gui::TColor(0xFF00FF));
-  SetTag(kOwnWindowTag);
+  SetTag(OwnWindowTag);
 }
 
 void TOutputWindow::CreateParams(gui::TCreateParams& Params) {

@@ -13,6 +13,7 @@
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/AppWindowState.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/messages/Broadcasts.h"
 #include "skin/engine/FormSkinningSlots.h"
 #include "skin/engine/paint/GlowEffect.h"
@@ -28,8 +29,6 @@
 namespace skin {
 
 namespace {
-
-bool Designing(const TsSkinManager* Manager) { return Manager->ComponentState().Contains(gui::csDesigning); }
 
 gui::TMessage SkinMessage(int SubCommand, TsSkinManager* Manager) {
   return gui::TMessage{SM_ALPHACMD, MakeSkinCmdWParam(SubCommand), reinterpret_cast<win::LPARAM>(Manager), 0};

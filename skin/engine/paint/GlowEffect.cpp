@@ -11,6 +11,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinData.h"
 #include "skin/engine/data/SkinLookups.h"
@@ -19,9 +20,6 @@
 namespace skin {
 
 namespace {
-
-// Windows the library makes for itself carry this tag; the form skinning leaves them alone.
-constexpr int32_t kOwnWindowTag = -98;
 
 // A glow and the index variable of the control that holds it (nil when nobody registered one).
 struct TGlowEntry {
@@ -104,7 +102,7 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
   if (w <= 0 || h <= 0) return;
 
   FGlowWindow = new gui::TForm(nullptr);
-  FGlowWindow->SetTag(kOwnWindowTag);
+  FGlowWindow->SetTag(OwnWindowTag);
   FSavedWndProc = FGlowWindow->WindowProc;
   FGlowWindow->WindowProc = gui::TWndMethod::Bind(this, &TacGlowEffect::GlowWndProc);
   FGlowWindow->SetControlStyle(FGlowWindow->ControlStyle().Exclude(gui::csCaptureMouse));

@@ -13,13 +13,12 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/paint/MaskPixels.h"
 
 namespace skin {
 namespace {
 
-// Windows the skinning makes for itself: the hook and the control adapters leave them be.
-constexpr int32_t kOwnWindowTag = -98;
 // No colour key: the picture's alpha alone decides.
 constexpr win::COLORREF kNoColorKey = 0x1FFFFFFF;
 constexpr win::DWORD kTransitionsForceDisabled = 3;
@@ -72,7 +71,7 @@ gui::TForm* MakeCoverForm(win::HWND Wnd) {
   win::RECT r{};
   win::GetWindowRect(Wnd, &r);
   auto cover = std::make_unique<gui::TForm>(nullptr);
-  cover->SetTag(kOwnWindowTag);
+  cover->SetTag(OwnWindowTag);
   cover->SetVisible(false);
   cover->SetBorderStyle(gui::bsNone);
   cover->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);

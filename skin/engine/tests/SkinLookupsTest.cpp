@@ -9,7 +9,7 @@
 namespace skin {
 namespace {
 
-TsGeneralData Section(std::string name, std::string parent = {}) {
+TsGeneralData SectionNamed(std::string name, std::string parent = {}) {
   TsGeneralData s;
   s.SectionName = std::move(name);
   s.ParentClass = std::move(parent);
@@ -27,8 +27,8 @@ TsMaskData Mask(std::string section, std::string property, uint8_t paintMode = 0
 // A (parent B), B (parent A), SELF (parent SELF), CHILD (parent A), ORPHAN (parent MISSING).
 TsSkinArrays Chains() {
   TsSkinArrays s;
-  s.Sections = {Section("A", "B"), Section("B", "A"), Section("SELF", "SELF"), Section("CHILD", "A"),
-                Section("ORPHAN", "MISSING")};
+  s.Sections = {SectionNamed("A", "B"), SectionNamed("B", "A"), SectionNamed("SELF", "SELF"),
+                SectionNamed("CHILD", "A"), SectionNamed("ORPHAN", "MISSING")};
   s.Masks = {Mask("B", "BORDERSMASK"), Mask("SELF", "GLYPHMASK"), Mask("A", "PATTERN", 1), Mask("A", "PATTERN")};
   s.Patterns.push_back({nullptr, "B", "BG"});
   return s;
@@ -117,7 +117,7 @@ TEST(SkinLookups, FrameSizesAndBorderWidths) {
 
 TEST(SkinLookups, BorderIndexesSkipGlobalInfo) {
   TsSkinArrays s;
-  s.Sections = {Section("GLOBALINFO"), Section("BUTTON"), Section("WEBBUTTON", "BUTTON")};
+  s.Sections = {SectionNamed("GLOBALINFO"), SectionNamed("BUTTON"), SectionNamed("WEBBUTTON", "BUTTON")};
   s.Masks = {Mask("GLOBALINFO", "BORDERSMASK"), Mask("BUTTON", "BORDERSMASK"), Mask("WEBBUTTON", "IMGBTMRIGHT")};
   UpdateBorderIndexes(s);
   EXPECT_EQ(s.Sections[0].BordersMaskIndex, -1);
@@ -131,8 +131,8 @@ TEST(SkinLookups, BorderIndexesAreWhatEachLookupFinds) {
   // Cycles, a self parent, a missing parent, a section named twice, masks named twice and
   // corner images on a parent: every index set in one pass must be the one MaskIndexOf finds.
   TsSkinArrays s = Chains();
-  s.Sections.push_back(Section("A", "CHILD"));
-  s.Sections.push_back(Section("LEAF", "CHILD"));
+  s.Sections.push_back(SectionNamed("A", "CHILD"));
+  s.Sections.push_back(SectionNamed("LEAF", "CHILD"));
   s.Masks.push_back(Mask("B", "BORDERSMASK"));
   s.Masks.push_back(Mask("CHILD", "IMGTOPLEFT"));
   s.Masks.push_back(Mask("A", "IMGBTMRIGHT", 1));
@@ -160,7 +160,7 @@ TEST(SkinLookups, BorderIndexesAreWhatEachLookupFinds) {
 TEST(SkinLookups, CommonIndexesWithoutGlobalInfoOrGlyphSections) {
   TsSkinArrays s;
   s.CommonIndexes.ScrollTopGlyph = 7;  // kept while the section is missing
-  s.Sections = {Section("COMBOBTN", "BUTTON"), Section("BUTTON")};
+  s.Sections = {SectionNamed("COMBOBTN", "BUTTON"), SectionNamed("BUTTON")};
   s.Masks = {Mask("BUTTON", "BORDERSMASK"), Mask("COMBOBTN", "PATTERN", 1), Mask("GLOBALINFO", "EXBORDER")};
   ResolveCommonIndexes(s);
   const TacCommonIndexes& c = s.CommonIndexes;

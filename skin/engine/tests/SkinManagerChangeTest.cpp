@@ -21,6 +21,7 @@
 #include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/SkinnedForms.h"
+#include "skin/engine/tests/PixelFixtures.h"
 #include "skin/engine/tests/SkinTestControls.h"
 #include "skin/engine/tests/kit/Kit.h"
 
@@ -28,6 +29,7 @@ namespace skin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PixelAt;
 using testing::TRecForm;
 
 class SkinManagerChange : public gui::testing::HeadlessAppTest {
@@ -181,9 +183,6 @@ TEST_F(SkinManagerChange, HueAndSaturationRecolourEachLoadAfresh) {
   EXPECT_EQ(Colours(*manager), stored);
 }
 
-// A pixel of a 32-bit bitmap, B, G, R, A from the low byte.
-uint32_t Pixel(gui::TBitmap* bitmap, int x, int y) { return static_cast<uint32_t*>(bitmap->ScanLine(y))[x]; }
-
 TEST_F(SkinManagerChange, TitleButtonsKeepTheirHueWhenTheSkinAsks) {
   auto manager = Manager();
   manager->SetSkinName("Extended");  // BIKEEPHUE 1: every title button keeps its colours
@@ -193,19 +192,19 @@ TEST_F(SkinManagerChange, TitleButtonsKeepTheirHueWhenTheSkinAsks) {
   const int borderIndex = MaskIndexNoInherit(&skin, "GLOBALINFO", "EXBORDER");
   ASSERT_EQ(close.Bitmap, nullptr);
   const int cx = close.SourceRect.left + 5, cy = close.SourceRect.top + 5;
-  const uint32_t closeBefore = Pixel(manager->MasterBitmap(), cx, cy);
-  const uint32_t glowBefore = Pixel(skin.Masks[size_t(glowIndex)].Bitmap, 3, 3);
-  const uint32_t borderBefore = Pixel(skin.Masks[size_t(borderIndex)].Bitmap, 32, 20);
+  const uint32_t closeBefore = PixelAt(*manager->MasterBitmap(), cx, cy);
+  const uint32_t glowBefore = PixelAt(*skin.Masks[size_t(glowIndex)].Bitmap, 3, 3);
+  const uint32_t borderBefore = PixelAt(*skin.Masks[size_t(borderIndex)].Bitmap, 32, 20);
   // Somewhere outside the title buttons the master bitmap does change.
   const TsMaskData form = skin.Masks[size_t(MaskIndexNoInherit(&skin, "FORM", "TITLEBAR"))];
-  const uint32_t titleBefore = Pixel(manager->MasterBitmap(), form.SourceRect.left + 10, form.SourceRect.top + 10);
+  const uint32_t titleBefore = PixelAt(*manager->MasterBitmap(), form.SourceRect.left + 10, form.SourceRect.top + 10);
 
   manager->SetHueOffset(120);
   const TsSkinArrays& after = manager->Skin();
-  EXPECT_EQ(Pixel(manager->MasterBitmap(), cx, cy), closeBefore);
-  EXPECT_EQ(Pixel(after.Masks[size_t(glowIndex)].Bitmap, 3, 3), glowBefore);
-  EXPECT_NE(Pixel(after.Masks[size_t(borderIndex)].Bitmap, 32, 20), borderBefore);
-  EXPECT_NE(Pixel(manager->MasterBitmap(), form.SourceRect.left + 10, form.SourceRect.top + 10), titleBefore);
+  EXPECT_EQ(PixelAt(*manager->MasterBitmap(), cx, cy), closeBefore);
+  EXPECT_EQ(PixelAt(*after.Masks[size_t(glowIndex)].Bitmap, 3, 3), glowBefore);
+  EXPECT_NE(PixelAt(*after.Masks[size_t(borderIndex)].Bitmap, 32, 20), borderBefore);
+  EXPECT_NE(PixelAt(*manager->MasterBitmap(), form.SourceRect.left + 10, form.SourceRect.top + 10), titleBefore);
 }
 
 TEST_F(SkinManagerChange, ShadowTemplatesComeFromTheSkinOrTheBuiltInShadows) {
@@ -223,15 +222,15 @@ TEST_F(SkinManagerChange, ShadowTemplatesComeFromTheSkinOrTheBuiltInShadows) {
   ASSERT_NE(manager->ActiveShadowTemplate(), nullptr);
   EXPECT_EQ(manager->InactiveShadowTemplate()->Width(), 64);
   EXPECT_EQ(manager->InactiveShadowTemplate()->Height(), 64);
-  EXPECT_EQ(Pixel(manager->InactiveShadowTemplate(), 32, 20), Pixel(exborder, 32, 20));
-  EXPECT_EQ(Pixel(manager->ActiveShadowTemplate(), 32, 20), Pixel(exborder, 64 + 32, 20));
+  EXPECT_EQ(PixelAt(*manager->InactiveShadowTemplate(), 32, 20), PixelAt(*exborder, 32, 20));
+  EXPECT_EQ(PixelAt(*manager->ActiveShadowTemplate(), 32, 20), PixelAt(*exborder, 64 + 32, 20));
   EXPECT_EQ(manager->ShadowMargins(), gui::Rect(10, 10, 10, 10));  // border mode 1: the offset all round
   // The image's round corner holes (the key colour) stay transparent in both templates.
   for (gui::TBitmap* shadow : {manager->InactiveShadowTemplate(), manager->ActiveShadowTemplate()}) {
     int keyed = 0, holes = 0;
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) {
-        const uint32_t p = Pixel(shadow, x, y);
+        const uint32_t p = PixelAt(*shadow, x, y);
         keyed += (p & 0xFFFFFF) == 0xFF00FF;
         holes += p == 0;
       }

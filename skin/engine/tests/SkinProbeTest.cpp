@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using gui::testing::ProbeRun;
 
-ProbeRun Probe(const std::string& arguments) {
+ProbeRun RunProbe(const std::string& arguments) {
   return gui::testing::RunCommand(std::string(gui::testing::paths::SkinProbe) + " " + arguments);
 }
 
@@ -37,7 +37,7 @@ TEST_F(SkinProbe, InfoIsTheSameForFolderAndPackedFile) {
   kit::TSkin flat = kit::FlatSkin();
   kit::WriteFolder(flat, (dir / "Flat").string());
   kit::WriteFile((dir / "Packed.asz").string(), kit::PackSkin(flat).Bytes);
-  ProbeRun folder = Probe("info " + Path("Flat")), packed = Probe("info " + Path("Packed.asz"));
+  ProbeRun folder = RunProbe("info " + Path("Flat")), packed = RunProbe("info " + Path("Packed.asz"));
   ASSERT_EQ(folder.status, 0) << folder.err;
   ASSERT_EQ(packed.status, 0) << packed.err;
   EXPECT_EQ(folder.out.substr(0, folder.out.find("version")), "name Flat\nsource folder\n");
@@ -61,16 +61,16 @@ TEST_F(SkinProbe, FailedLoadsKeepTheSkinLoadedBefore) {
       {"NoOptions", kit::NoOptions(good), sPackedNoOptions},
       {"Letters", kit::PackSkin(kit::LettersInNumberField().Skin).Bytes, "is not a valid integer value"},
   };
-  const std::string flatInfo = Probe("info " + Path("Flat")).out;
+  const std::string flatInfo = RunProbe("info " + Path("Flat")).out;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     kit::WriteFile((dir / (c.Name + ".asz")).string(), c.Bytes);
-    ProbeRun alone = Probe("info " + Path(c.Name + ".asz"));
+    ProbeRun alone = RunProbe("info " + Path(c.Name + ".asz"));
     EXPECT_EQ(alone.status, 2);
     EXPECT_EQ(alone.out, "");
     EXPECT_EQ(alone.err.rfind("skin_probe: ", 0), 0u) << alone.err;
     EXPECT_NE(alone.err.find(c.Message), std::string::npos) << alone.err;
-    ProbeRun over = Probe("info " + Path(c.Name + ".asz") + " --over " + Path("Flat"));
+    ProbeRun over = RunProbe("info " + Path(c.Name + ".asz") + " --over " + Path("Flat"));
     EXPECT_EQ(over.status, 2);
     EXPECT_EQ(over.out, flatInfo);
   }
@@ -79,7 +79,7 @@ TEST_F(SkinProbe, FailedLoadsKeepTheSkinLoadedBefore) {
 TEST_F(SkinProbe, StoredSkinFilesLoadTheNamedSkinOrTheFirst) {
   const kit::TSkin full = kit::FullSkin(), flat = kit::FlatSkin();
   kit::WriteSkinForms(full, dir.string());
-  ProbeRun stored = Probe("info " + Path("Full.dfm")), packed = Probe("info " + Path("Full.asz"));
+  ProbeRun stored = RunProbe("info " + Path("Full.dfm")), packed = RunProbe("info " + Path("Full.asz"));
   ASSERT_EQ(stored.status, 0) << stored.err;
   EXPECT_EQ(stored.out.substr(0, stored.out.find("version")), "name Full\nsource stored\n");
   EXPECT_EQ(stored.out.substr(stored.out.find("version")), packed.out.substr(packed.out.find("version")));
@@ -88,7 +88,7 @@ TEST_F(SkinProbe, StoredSkinFilesLoadTheNamedSkinOrTheFirst) {
   std::string two = kit::StoredSkinsText({{"A", kit::PackSkin(flat).Bytes}, {"B", kit::PackSkin(full).Bytes}});
   kit::WriteFile((dir / "First.dfm").string(), two);
   kit::WriteFile((dir / "Named.dfm").string(), two.insert(two.size() - 4, "  SkinName = 'B'\n"));
-  const ProbeRun first = Probe("info " + Path("First.dfm")), named = Probe("info " + Path("Named.dfm"));
+  const ProbeRun first = RunProbe("info " + Path("First.dfm")), named = RunProbe("info " + Path("Named.dfm"));
   EXPECT_EQ(first.out.substr(0, first.out.find("version")), "name A\nsource stored\n");
   EXPECT_EQ(named.out.substr(0, named.out.find("version")), "name B\nsource stored\n");
 
@@ -96,17 +96,17 @@ TEST_F(SkinProbe, StoredSkinFilesLoadTheNamedSkinOrTheFirst) {
   kit::WriteFile((dir / "Broken.dfm").string(), kit::StoredSkinsText({{"X", kit::WrongMagic(kit::PackSkin(flat))}}));
   kit::WriteFile((dir / "Text.dfm").string(), "object nothing");
   kit::WriteFolder(flat, (dir / "Flat").string());
-  const std::string flatInfo = Probe("info " + Path("Flat")).out;
+  const std::string flatInfo = RunProbe("info " + Path("Flat")).out;
   for (const char* file : {"Broken.dfm", "Text.dfm"}) {
     SCOPED_TRACE(file);
-    const ProbeRun alone = Probe("info " + Path(file)), over = Probe("info " + Path(file) + " --over " + Path("Flat"));
+    const ProbeRun alone = RunProbe("info " + Path(file)), over = RunProbe("info " + Path(file) + " --over " + Path("Flat"));
     EXPECT_EQ(alone.status, 2);
     EXPECT_EQ(alone.out, "");
     EXPECT_EQ(alone.err.rfind("skin_probe: ", 0), 0u) << alone.err;
     EXPECT_EQ(over.status, 2);
     EXPECT_EQ(over.out, flatInfo);
   }
-  EXPECT_NE(Probe("info " + Path("Broken.dfm")).err.find(sNotPackedSkin), std::string::npos);
+  EXPECT_NE(RunProbe("info " + Path("Broken.dfm")).err.find(sNotPackedSkin), std::string::npos);
 }
 
 TEST_F(SkinProbe, ListsFoldersAndPackedFiles) {
@@ -114,10 +114,10 @@ TEST_F(SkinProbe, ListsFoldersAndPackedFiles) {
   kit::WriteFolder(flat, (dir / "Zeta").string());
   kit::WriteFile((dir / "Alpha.asz").string(), kit::PackSkin(flat).Bytes);
   fs::create_directories(dir / "Empty");
-  ProbeRun list = Probe("list " + Path(""));
+  ProbeRun list = RunProbe("list " + Path(""));
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out, "Alpha\nZeta\n");
-  ProbeRun notFolder = Probe("list " + Path("Alpha.asz"));
+  ProbeRun notFolder = RunProbe("list " + Path("Alpha.asz"));
   EXPECT_EQ(notFolder.status, 2);
   EXPECT_EQ(notFolder.out, "");
   EXPECT_NE(notFolder.err.find("not a folder"), std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(SkinProbe, HostileNamesAreRefusedWithOneLineAndStatusTwo) {
     if (root && name == Path("closed/inner")) continue;
     for (const std::string& command : {"info " + name, "list " + name, "shot " + name + " " + Path("x.png")}) {
       SCOPED_TRACE(command);
-      const ProbeRun run = Probe(command);
+      const ProbeRun run = RunProbe(command);
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err.rfind("skin_probe: ", 0), 0u) << run.err;
@@ -153,7 +153,7 @@ TEST_F(SkinProbe, HostileNamesAreRefusedWithOneLineAndStatusTwo) {
 TEST_F(SkinProbe, BadUsageExitsWithOne) {
   for (const char* arguments : {"", "frob", "info", "list", "info a --under b"}) {
     SCOPED_TRACE(arguments);
-    const ProbeRun run = Probe(arguments);
+    const ProbeRun run = RunProbe(arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("usage: skin_probe"), std::string::npos) << run.err;
   }
@@ -163,7 +163,7 @@ TEST_F(SkinProbe, NewerVersionsShowANotice) {
   kit::TSkin skin = kit::FlatSkin();
   skin.Section("GLOBALINFO").Set("VERSION", "8.5");
   kit::WriteFolder(skin, (dir / "New").string());
-  ProbeRun run = Probe("info " + Path("New"));
+  ProbeRun run = RunProbe("info " + Path("New"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err.rfind("notice: This version of the skin", 0), 0u) << run.err;
   EXPECT_NE(run.out.find("version 8.5\n"), std::string::npos);

@@ -75,8 +75,8 @@ std::vector<std::vector<bool>> InkOf(int Width, int Height) {
 // The colour each pixel must show: the font colour over the caption's pixels, else the last
 // contour drawn there (left, top, right, bottom in that order), else Background; 0 for a
 // side without contour.
-using TExpect = std::function<uint32_t(int, int)>;
-TExpect Expected(const std::vector<std::vector<bool>>& Ink, uint32_t FontPixel, const uint32_t (&Sides)[4],
+using TExpectedPixel = std::function<uint32_t(int, int)>;
+TExpectedPixel Expected(const std::vector<std::vector<bool>>& Ink, uint32_t FontPixel, const uint32_t (&Sides)[4],
                  const std::function<uint32_t(int, int)>& Background) {
   return [=, &Ink](int x, int y) {
     auto at = [&](int px, int py) {

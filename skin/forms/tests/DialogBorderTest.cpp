@@ -20,9 +20,8 @@
 namespace skin::testing {
 namespace {
 
-constexpr win::DWORD kSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME;
-constexpr win::DWORD kBoxes = win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
-constexpr uint32_t kBelowColor = 0x00FF00;  // COLORREF: lime
+constexpr win::DWORD kThickSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME;
+constexpr uint32_t kBelowColorRef = 0x00FF00;  // COLORREF: lime
 
 // A borderless pop-up under the dialogs that fills the screen with lime and records the mouse
 // messages reaching it (the hook leaves a pop-up without a border alone).
@@ -33,7 +32,7 @@ struct TBelow {
     if (Msg == win::WM_ERASEBKGND) {
       win::RECT r{};
       win::GetClientRect(Wnd, &r);
-      const win::HBRUSH brush = win::CreateSolidBrush(kBelowColor);
+      const win::HBRUSH brush = win::CreateSolidBrush(kBelowColorRef);
       win::FillRect(reinterpret_cast<win::HDC>(WParam), &r, brush);
       win::DeleteObject(brush);
       return 1;
@@ -128,7 +127,7 @@ protected:
 };
 
 TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDialog) {
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d);
   ASSERT_TRUE(d->FExtBorder);
@@ -175,7 +174,7 @@ TEST_F(DialogBorder, TheDialogImageWithFrameTitleAndShadowLiesRightBehindTheDial
 // title before the dialog paints any frame of its own, and still shows the icon and the text
 // the dialog was made with, as the image rebuilt afterwards does.
 TEST_F(DialogBorder, ADialogShownAsMadeHasItsIconAndTextOnTheBorderWindow) {
-  const win::HWND wnd = Dialog(kSizeable | kBoxes);
+  const win::HWND wnd = Dialog(kThickSizeable | kBoxes);
   win::ShowWindow(wnd, win::SW_SHOW);
   session.PumpUntilIdle();
   TacDialogWnd* d = AdapterOf(wnd);
@@ -211,7 +210,7 @@ TEST_F(DialogBorder, ADialogShownAsMadeHasItsIconAndTextOnTheBorderWindow) {
 
 // Moved, sized, hidden, shown again and destroyed: the border window goes along.
 TEST_F(DialogBorder, TheBorderWindowFollowsTheDialogAndGoesWithIt) {
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const win::RECT before = Bounds(BorderWnd(d));
@@ -263,7 +262,7 @@ TEST_F(DialogBorder, AResizedDialogRebuildsOnlyForANewSizeAndTellsItsChildrenWhe
   wc.lpfnWndProc = &CountingChildProc;
   wc.lpszClassName = "QuorvexBgChild";
   win::RegisterClassA(&wc);
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   Child(wnd, "QuorvexBgChild", win::WS_VISIBLE, {10, 10, 60, 40});
@@ -309,7 +308,7 @@ TEST_F(DialogBorder, AResizedDialogRebuildsOnlyForANewSizeAndTellsItsChildrenWhe
 // The manager's switch: off, the dialog paints its own frame again inside its own region; on,
 // the border window is back.
 TEST_F(DialogBorder, TheBorderWindowGoesAndComesWithTheManagersExtendedBorders) {
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const win::HWND border = BorderWnd(d);
@@ -336,7 +335,7 @@ TEST_F(DialogBorder, TheBorderWindowGoesAndComesWithTheManagersExtendedBorders) 
 
 // Where the border window answers the mouse, by the dialog's buttons and frame.
 TEST_F(DialogBorder, TheBorderWindowAnswersTheHitCodesOfTheDialogsTitleFrameAndButtons) {
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes, win::WS_EX_CONTEXTHELP);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes, win::WS_EX_CONTEXTHELP);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const gui::TRect s = manager->ShadowMargins();
@@ -374,7 +373,7 @@ TEST_F(DialogBorder, TheBorderWindowAnswersTheHitCodesOfTheDialogsTitleFrameAndB
 // dialog, a press let go off its button does nothing, the shadow lets the mouse through.
 TEST_F(DialogBorder, ClicksOnTheBorderWindowWorkTheDialog) {
   {
-    const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+    const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
     TacDialogWnd* d = AdapterOf(wnd);
     ASSERT_TRUE(d && d->FExtBorder);
     ClickAt(OnScreen(d, Middle(d->FMinButton.Rect)));
@@ -382,7 +381,7 @@ TEST_F(DialogBorder, ClicksOnTheBorderWindowWorkTheDialog) {
     win::DestroyWindow(wnd);
   }
   {
-    const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+    const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
     TacDialogWnd* d = AdapterOf(wnd);
     ASSERT_TRUE(d && d->FExtBorder);
     const win::RECT before = Bounds(wnd);
@@ -405,7 +404,7 @@ TEST_F(DialogBorder, ClicksOnTheBorderWindowWorkTheDialog) {
   }
   {
     // The left shadow, halfway down: the window below gets the click.
-    const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+    const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
     TacDialogWnd* d = AdapterOf(wnd);
     ASSERT_TRUE(d && d->FExtBorder);
     const gui::TRect s = manager->ShadowMargins();
@@ -420,7 +419,7 @@ TEST_F(DialogBorder, ClicksOnTheBorderWindowWorkTheDialog) {
 // The caption buttons change state in the window image and the border window shows it: at
 // once without glowing, through a fade placed over the border window's button with it.
 TEST_F(DialogBorder, CaptionButtonsRepaintIntoTheBorderWindow) {
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const gui::TRect close = d->FCloseButton.Rect;
@@ -453,7 +452,7 @@ TEST_F(DialogBorder, CaptionButtonsRepaintIntoTheBorderWindow) {
 // own border window at its place.
 TEST_F(DialogBorder, AClosingDialogFadesAwayInItsBorderWindow) {
   manager->AnimEffects()->DialogHide()->SetTime(120);
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const win::HWND border = BorderWnd(d);
@@ -527,7 +526,7 @@ protected:
 // dialog waits behind it, invisible, and is where it was dropped afterwards.
 TEST_F(DialogBorderBlend, TheBorderWindowFadesWhileTheDialogIsDragged) {
   BlendOn(170);
-  const win::HWND wnd = ShownDialog(kSizeable | kBoxes);
+  const win::HWND wnd = ShownDialog(kThickSizeable | kBoxes);
   TacDialogWnd* d = AdapterOf(wnd);
   ASSERT_TRUE(d && d->FExtBorder);
   const win::HWND border = BorderWnd(d);

@@ -14,9 +14,6 @@ namespace {
 
 using DialogCaptionButtons = DialogInputTest;
 
-constexpr win::DWORD kSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;  // neither modal nor thick
-constexpr win::DWORD kBoxes = win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
-
 TEST_F(DialogCaptionButtons, TheCloseImageFollowsTheFrameAndTheBoxesWhileTheWindowLosesItsSystemMenu) {
   manager->Effects()->SetAllowGlowing(false);
   const struct {

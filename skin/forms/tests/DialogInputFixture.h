@@ -25,6 +25,11 @@
 
 namespace skin::testing {
 
+// The styles the dialogs here start from: a caption and a system menu, neither modal nor thick
+// (the sizeable kind of dialog frame), and the minimise and maximise boxes.
+inline constexpr win::DWORD kSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
+inline constexpr win::DWORD kBoxes = win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
+
 class DialogInputTest : public DialogHookTest {
 protected:
   explicit DialogInputTest(kit::TSkin Skin = kit::FullSkin()) : DialogHookTest(std::move(Skin)) {

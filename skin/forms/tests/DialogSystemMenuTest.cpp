@@ -10,17 +10,10 @@
 #include "platform/win/user/Window.h"
 #include "skin/engine/data/SkinTexts.h"
 #include "skin/forms/tests/DialogInputFixture.h"
+#include "skin/forms/tests/MenuItemState.h"
 
 namespace skin::testing {
 namespace {
-
-constexpr win::DWORD kSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
-constexpr win::DWORD kBoxes = win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
-
-struct TItemState {
-  bool Visible, Enabled;
-  bool operator==(const TItemState&) const = default;
-};
 
 class DialogSystemMenu : public DialogInputTest {
 protected:

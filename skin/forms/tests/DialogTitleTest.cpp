@@ -11,9 +11,6 @@
 namespace skin::testing {
 namespace {
 
-constexpr win::DWORD kSizeable = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
-constexpr win::DWORD kBoxes = win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
-
 using DialogTitle = DialogInputTest;
 
 TEST_F(DialogTitle, TheScreenShowsTheWindowImageWithTheTextRightOfTheIcon) {

@@ -10,6 +10,7 @@
 #include "skin/engine/data/StoredSkins.h"
 #include "skin/forms/tests/FormImageFixture.h"
 #include "skin/forms/tests/FormProcFixture.h"
+#include "skin/forms/tests/MenuItemState.h"
 
 namespace skin::testing {
 namespace {
@@ -25,11 +26,6 @@ protected:
     win::SetDialogResponder(nullptr);
     return shown;
   }
-};
-
-struct TItemState {
-  bool Visible, Enabled;
-  bool operator==(const TItemState&) const = default;
 };
 
 TEST_F(SkinnedSystemMenu, ItemsFollowTheBorderStyleAndTheWindowState) {
