@@ -15,6 +15,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace button {
 namespace {
 
 using namespace detail;
@@ -122,8 +123,10 @@ void Press(HWND hwnd) {
 }
 
 }  // namespace
+}  // namespace button
 
 LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace button;
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;
   const bool group = Kind(hwnd) == BS_GROUPBOX;

@@ -19,6 +19,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace edit {
 namespace {
 
 using namespace detail;
@@ -844,8 +845,10 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+}  // namespace edit
 
 LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace edit;
   TrackControlState<Edit>(hwnd, message);
   if (!ControlState<Edit>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_SETFONT || message == WM_GETFONT) {

@@ -22,6 +22,7 @@
 #include "platform/win/user/controls/StringItems.h"
 
 namespace win {
+namespace listbox {
 namespace {
 
 using namespace detail;
@@ -644,8 +645,10 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+}  // namespace listbox
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listbox;
   TrackControlState<List>(hwnd, message);
   if (!ControlState<List>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_GETFONT) return GetWindowLongPtrW(hwnd, kControlFontSlot);
@@ -660,6 +663,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The combo box passes itself as the creation parameter.
 LRESULT ComboListWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listbox;
   const LRESULT result = ListBoxWndProc(hwnd, message, wParam, lParam);
   if (message == WM_NCCREATE && ControlState<List>(hwnd))
     if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam))

@@ -16,6 +16,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace listview {
 namespace {
 
 using namespace detail;
@@ -797,8 +798,10 @@ constexpr MessageHandler<ListView> kRows[] = {
 };
 
 }  // namespace
+}  // namespace listview
 
 LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listview;
   TrackControlState<ListView>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) {

@@ -11,6 +11,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace statictext {
 namespace {
 
 using namespace detail;
@@ -101,8 +102,10 @@ LRESULT SetImage(HWND hwnd, HANDLE image) {
 bool Notifies(HWND hwnd) { return Style(hwnd) & SS_NOTIFY; }
 
 }  // namespace
+}  // namespace statictext
 
 LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace statictext;
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;
   switch (message) {

@@ -15,6 +15,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace updown {
 namespace {
 
 using namespace detail;
@@ -297,8 +298,10 @@ constexpr MessageHandler<UpDown> kValues[] = {
 };
 
 }  // namespace
+}  // namespace updown
 
 LRESULT UpDownWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace updown;
   TrackControlState<UpDown>(hwnd, message);
   auto* u = ControlState<UpDown>(hwnd);
   if (!u) return DefWindowProcW(hwnd, message, wParam, lParam);
