@@ -9,6 +9,9 @@
 
 namespace win::detail {
 
+// The window's style bits (GWL_STYLE), which the controls consult for their options.
+inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+
 template <class State>
 State* ControlState(HWND hwnd) {
   return reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, kControlDataSlot));
