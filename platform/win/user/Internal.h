@@ -32,6 +32,11 @@ void UnlinkChild(Window& parent, HWND child);
 inline int RectWidth(const RECT& r) { return r.right - r.left; }
 inline int RectHeight(const RECT& r) { return r.bottom - r.top; }
 
+// SetWindowPos marks WM_WINDOWPOSCHANGED with these when the client area kept its size
+// or its place, so the default handling sends WM_SIZE/WM_MOVE only for real changes.
+inline constexpr UINT kNoClientSize = 0x0800;
+inline constexpr UINT kNoClientMove = 0x1000;
+
 // Placement (lock not held).
 MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
 // Sends WM_NCCALCSIZE (FALSE form) and stores the client rectangle it returns.

@@ -17,10 +17,6 @@ namespace win {
 namespace detail {
 namespace {
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
-
-
 // Lock held. Moves the windows owned by `owner` directly above it, keeping their order.
 void RaiseOwned(Window& desktop, HWND owner) {
   auto& list = desktop.children;
