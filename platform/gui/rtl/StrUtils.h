@@ -26,7 +26,10 @@ int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
 
-// Remove the characters up to and including ' ' (controls and blanks) from the ends.
+// The characters the Trim functions remove: controls and blanks, up to and including ' '.
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Remove the blanks from the ends.
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);

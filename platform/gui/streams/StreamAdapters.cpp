@@ -12,7 +12,7 @@ using namespace win;
 
 namespace {
 // One interface call moves at most this much; larger transfers loop.
-constexpr int64_t MaxTransfer = 0x7FFFF000;
+constexpr int64_t MaxPerCall = 0x7FFFF000;
 }  // namespace
 
 TStreamAdapter::TStreamAdapter(TStream* Stream, TStreamOwnership Ownership) : FStream(Stream), FOwnership(Ownership) {}
@@ -126,7 +126,7 @@ int64_t TOleStream::Read(void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
     ULONG n = 0;
-    if (FAILED(FStream->Read(static_cast<uint8_t*>(buffer) + done, ULONG(std::min(count - done, MaxTransfer)), &n)) || n == 0)
+    if (FAILED(FStream->Read(static_cast<uint8_t*>(buffer) + done, ULONG(std::min(count - done, MaxPerCall)), &n)) || n == 0)
       break;
     done += n;
   }
@@ -137,7 +137,7 @@ int64_t TOleStream::Write(const void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
     ULONG n = 0;
-    if (FAILED(FStream->Write(static_cast<const uint8_t*>(buffer) + done, ULONG(std::min(count - done, MaxTransfer)), &n)) ||
+    if (FAILED(FStream->Write(static_cast<const uint8_t*>(buffer) + done, ULONG(std::min(count - done, MaxPerCall)), &n)) ||
         n == 0)
       break;
     done += n;

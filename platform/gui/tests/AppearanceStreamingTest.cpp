@@ -16,7 +16,7 @@ namespace {
 
 // As written: the panel's own colour and font, a label with a colour that has no name and a
 // font of its own, and a label that takes the panel's font.
-constexpr const char* kDescription = R"(object Panel1: TPanel
+constexpr const char* kPanelDescription = R"(object Panel1: TPanel
   Left = 0
   Top = 0
   Width = 185
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(AppearanceStreaming, ColoursAndFontsReadByNameAndWriteBackTheSameText) {
-  const auto panel = Read(kDescription);
+  const auto panel = Read(kPanelDescription);
   EXPECT_EQ(panel->Color(), clWhite);
   EXPECT_FALSE(panel->ParentFont());
   EXPECT_EQ(panel->Font()->Name(), "Tahoma");
@@ -89,7 +89,7 @@ TEST_F(AppearanceStreaming, ColoursAndFontsReadByNameAndWriteBackTheSameText) {
 
   TStringStream written;
   written.WriteComponent(panel.get());
-  EXPECT_EQ(written.DataString(), kDescription);
+  EXPECT_EQ(written.DataString(), kPanelDescription);
 
   // The parent's later font changes reach only the label that follows it.
   panel->Font()->SetSize(12);

@@ -51,7 +51,7 @@ public:
                     QUORVEX_METHOD(BitBtn1Click))
 };
 
-constexpr const char* kDescription = R"(object ButtonsTestForm: TButtonsTestForm
+constexpr const char* kButtonsDescription = R"(object ButtonsTestForm: TButtonsTestForm
   Left = 100
   Top = 80
   BorderStyle = bsDialog
@@ -161,7 +161,7 @@ class ButtonWrappers : public GuiTest {
 protected:
   ButtonWrappers() {
     form = new TButtonsTestForm(Application);
-    TStringStream stream(kDescription);
+    TStringStream stream(kButtonsDescription);
     stream.ReadComponent(form);
     form->Show();
     session.PumpUntilIdle();

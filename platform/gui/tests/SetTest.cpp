@@ -7,35 +7,36 @@
 namespace gui {
 namespace {
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TSet<TFontStyle, 4>;
+// A set type of the test's own, apart from the fonts' styles.
+enum TLetterStyle { lsBold, lsItalic, lsUnderline, lsStrikeOut };
+using TLetterStyles = TSet<TLetterStyle, 4>;
 
 enum class TBig : unsigned char { First = 0, Middle = 130, Last = 255 };
 
 TEST(Set, IncludeExcludeContains) {
-  TFontStyles styles;
+  TLetterStyles styles;
   EXPECT_TRUE(styles.Empty());
-  styles.Include(fsItalic).Include(fsStrikeOut);
-  EXPECT_TRUE(styles.Contains(fsItalic));
-  EXPECT_FALSE(styles.Contains(fsBold));
+  styles.Include(lsItalic).Include(lsStrikeOut);
+  EXPECT_TRUE(styles.Contains(lsItalic));
+  EXPECT_FALSE(styles.Contains(lsBold));
   EXPECT_FALSE(styles.Empty());
-  styles.Exclude(fsItalic).Exclude(fsBold);
-  EXPECT_EQ(styles, TFontStyles{fsStrikeOut});
+  styles.Exclude(lsItalic).Exclude(lsBold);
+  EXPECT_EQ(styles, TLetterStyles{lsStrikeOut});
 }
 
 TEST(Set, Algebra) {
-  const TFontStyles a{fsBold, fsItalic}, b{fsItalic, fsUnderline};
-  EXPECT_EQ(a + b, (TFontStyles{fsBold, fsItalic, fsUnderline}));
-  EXPECT_EQ(a * b, TFontStyles{fsItalic});
-  EXPECT_EQ(a - b, TFontStyles{fsBold});
-  EXPECT_TRUE((a * TFontStyles{fsStrikeOut}).Empty());
+  const TLetterStyles a{lsBold, lsItalic}, b{lsItalic, lsUnderline};
+  EXPECT_EQ(a + b, (TLetterStyles{lsBold, lsItalic, lsUnderline}));
+  EXPECT_EQ(a * b, TLetterStyles{lsItalic});
+  EXPECT_EQ(a - b, TLetterStyles{lsBold});
+  EXPECT_TRUE((a * TLetterStyles{lsStrikeOut}).Empty());
   EXPECT_NE(a, b);
-  EXPECT_EQ((TFontStyles{fsBold, fsBold}), TFontStyles{fsBold});
-  TFontStyles c = a;
+  EXPECT_EQ((TLetterStyles{lsBold, lsBold}), TLetterStyles{lsBold});
+  TLetterStyles c = a;
   c += b;
-  c -= TFontStyles{fsBold};
-  c *= TFontStyles{fsItalic, fsStrikeOut};
-  EXPECT_EQ(c, TFontStyles{fsItalic});
+  c -= TLetterStyles{lsBold};
+  c *= TLetterStyles{lsItalic, lsStrikeOut};
+  EXPECT_EQ(c, TLetterStyles{lsItalic});
 }
 
 TEST(Set, IteratesInOrdinalOrderOverAllWords) {
@@ -45,14 +46,14 @@ TEST(Set, IteratesInOrdinalOrderOverAllWords) {
   EXPECT_EQ(TSet<TBig>().begin(), TSet<TBig>().end());
   EXPECT_TRUE(big.Contains(TBig::Last));
   EXPECT_EQ(sizeof(TSet<TBig>), 32u);
-  EXPECT_EQ(sizeof(TFontStyles), 8u);
+  EXPECT_EQ(sizeof(TLetterStyles), 8u);
 }
 
 TEST(Set, OrdinalsOutsideTheSetAreRangeErrors) {
-  TFontStyles styles;
-  EXPECT_THROW(styles.Include(TFontStyle(4)), ERangeError);
-  EXPECT_THROW(styles.Exclude(TFontStyle(-1)), ERangeError);
-  EXPECT_FALSE(styles.Contains(TFontStyle(9)));
+  TLetterStyles styles;
+  EXPECT_THROW(styles.Include(TLetterStyle(4)), ERangeError);
+  EXPECT_THROW(styles.Exclude(TLetterStyle(-1)), ERangeError);
+  EXPECT_FALSE(styles.Contains(TLetterStyle(9)));
   EXPECT_TRUE(styles.Empty());
 }
 

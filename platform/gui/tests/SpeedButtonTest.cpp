@@ -31,7 +31,7 @@ public:
                     QUORVEX_METHOD(ButtonClick))
 };
 
-constexpr const char* kDescription = R"(object SpeedTestForm: TSpeedTestForm
+constexpr const char* kSpeedButtonsDescription = R"(object SpeedTestForm: TSpeedTestForm
   Left = 60
   Top = 60
   BorderStyle = bsDialog
@@ -81,7 +81,7 @@ class SpeedButtons : public GuiTest {
 protected:
   SpeedButtons() {
     form = new TSpeedTestForm(Application);
-    TStringStream stream(kDescription);
+    TStringStream stream(kSpeedButtonsDescription);
     stream.ReadComponent(form);
     form->Show();
     session.PumpUntilIdle();

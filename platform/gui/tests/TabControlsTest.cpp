@@ -38,7 +38,7 @@ public:
                     QUORVEX_METHOD(PagesChange), QUORVEX_METHOD(PagesChanging), QUORVEX_METHOD(TabsChange))
 };
 
-constexpr const char* kDescription = R"(object PagesTestForm: TPagesTestForm
+constexpr const char* kPagesDescription = R"(object PagesTestForm: TPagesTestForm
   Left = 40
   Top = 40
   BorderStyle = bsDialog
@@ -99,7 +99,7 @@ protected:
   TabControls() {
     RegisterClasses({TTabSheet::StaticClass()});
     form = new TPagesTestForm(Application);
-    TStringStream stream(kDescription);
+    TStringStream stream(kPagesDescription);
     stream.ReadComponent(form);
     form->Show();
     session.PumpUntilIdle();

@@ -48,7 +48,7 @@ public:
                     QUORVEX_METHOD(TreeView1Click), QUORVEX_METHOD(TreeView1DblClick))
 };
 
-constexpr const char* kDescription = R"(object TreeForm: TTreeForm
+constexpr const char* kTreeDescription = R"(object TreeForm: TTreeForm
   Left = 40
   Top = 40
   Width = 320
@@ -83,7 +83,7 @@ protected:
   TreeViewControl() {
     RegisterClasses({TTreeForm::StaticClass(), TTreeView::StaticClass(), TImageList::StaticClass()});
     form = NewForm<TTreeForm>(Application);
-    TStringStream text(kDescription);
+    TStringStream text(kTreeDescription);
     text.ReadComponent(form);
     form->Show();
     tree = form->TreeView1;
@@ -115,7 +115,7 @@ TEST_F(TreeViewControl, ReadsAndWritesItsDescription) {
   TStringStream out;
   out.WriteComponent(form);
   const std::string written = out.DataString();
-  const std::string original(kDescription);
+  const std::string original(kTreeDescription);
   const size_t from = original.find("  object TreeView1"), to = original.find("  object ImageList1");
   EXPECT_NE(written.find(original.substr(from, to - from)), std::string::npos) << written;
 }

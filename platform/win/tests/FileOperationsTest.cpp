@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ShellChange;
 
-std::string Read(const std::string& path) {
+std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -93,9 +93,9 @@ TEST_F(FileOperationsTest, DeletingToTheTrashKeepsTheEntryAndARecordOfWhereItWas
   EXPECT_FALSE(Exists(first));
   EXPECT_FALSE(Exists(folder));
   const std::string trash = tree / "data/Trash";
-  EXPECT_EQ(Read(trash + "/files/a b%.txt"), "one");
+  EXPECT_EQ(Contents(trash + "/files/a b%.txt"), "one");
   EXPECT_TRUE(fs::is_directory(trash + "/files/sub/inner"));
-  const std::string record = Read(trash + "/info/a b%.txt.trashinfo");
+  const std::string record = Contents(trash + "/info/a b%.txt.trashinfo");
   EXPECT_TRUE(record.starts_with("[Trash Info]\nPath=" + tree.Path() + "/home/work/a%20b%25.txt\nDeletionDate=20"))
       << record;
   EXPECT_EQ((recorder.Changes()), (std::vector<ShellChange>{{SHCNE_DELETE, first, ""}, {SHCNE_RMDIR, folder, ""}}));
@@ -103,8 +103,8 @@ TEST_F(FileOperationsTest, DeletingToTheTrashKeepsTheEntryAndARecordOfWhereItWas
   // A second entry of the same name takes a free one in the trash.
   tree.File("home/work/a b%.txt", "two");
   ASSERT_EQ(Trash({first}), 0);
-  EXPECT_EQ(Read(trash + "/files/a b% (2).txt"), "two");
-  EXPECT_NE(Read(trash + "/info/a b% (2).txt.trashinfo").find("Path=" + tree.Path() + "/home/work/a%20b%25.txt"),
+  EXPECT_EQ(Contents(trash + "/files/a b% (2).txt"), "two");
+  EXPECT_NE(Contents(trash + "/info/a b% (2).txt.trashinfo").find("Path=" + tree.Path() + "/home/work/a%20b%25.txt"),
             std::string::npos);
 }
 
@@ -139,11 +139,11 @@ TEST_F(FileOperationsTest, WhatCannotBeDeletedIsReportedAndKept) {
   BOOL aborted = FALSE;
   EXPECT_NE(Trash({kept, tree / "home/work/missing"}, &aborted), 0);
   EXPECT_TRUE(aborted);
-  EXPECT_EQ(Read(kept), "k");
+  EXPECT_EQ(Contents(kept), "k");
   fs::remove(tree / "data");
   EXPECT_EQ(Trash({tree / "home/work/missing", done}, &aborted), int(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(Exists(done));
-  EXPECT_EQ(Read(tree / "data/Trash/files/done.txt"), "d");
+  EXPECT_EQ(Contents(tree / "data/Trash/files/done.txt"), "d");
 }
 
 // A name of 255 bytes is one the trash's record cannot take (".trashinfo" makes it too
@@ -313,7 +313,7 @@ TEST_F(FileOperationsTest, FailedPastesDropsRenamesAndLinksAreShownAndAnswered) 
   EXPECT_EQ(names(work), (std::set<std::string>{"a.txt", longName}));
   EXPECT_EQ(names(dest), (std::set<std::string>{longName}));
   EXPECT_EQ(names(locked), (std::set<std::string>{"l.txt"}));
-  EXPECT_EQ(Read(dest + "/" + longName), "taken");
+  EXPECT_EQ(Contents(dest + "/" + longName), "taken");
 }
 
 TEST_F(FileOperationsTest, DeletingAsksFirstUnlessToldNotTo) {
@@ -344,26 +344,26 @@ TEST_F(FileOperationsTest, CopiesAndMovesNeverOverwrite) {
 
   ASSERT_EQ(Run(FO_COPY, {from + "/a.txt"}, {work}, 0), 0);
   ASSERT_EQ(Run(FO_COPY, {from + "/a.txt", from + "/dir"}, {work}, 0), 0);
-  EXPECT_EQ(Read(work + "/a.txt"), "old");
-  EXPECT_EQ(Read(work + "/a (2).txt"), "new");
-  EXPECT_EQ(Read(work + "/a (3).txt"), "new");
+  EXPECT_EQ(Contents(work + "/a.txt"), "old");
+  EXPECT_EQ(Contents(work + "/a (2).txt"), "new");
+  EXPECT_EQ(Contents(work + "/a (3).txt"), "new");
   // Links inside a copied folder are copied as links, never followed.
   EXPECT_EQ(fs::read_symlink(work + "/dir/link"), "/nowhere/at/all");
   EXPECT_EQ(fs::read_symlink(work + "/dir/up"), "..");
-  EXPECT_EQ(Read(work + "/dir/deep/f"), "f");
+  EXPECT_EQ(Contents(work + "/dir/deep/f"), "f");
   EXPECT_EQ((recorder.Changes()), (std::vector<ShellChange>{{SHCNE_CREATE, work + "/a (2).txt", ""},
                                                              {SHCNE_CREATE, work + "/a (3).txt", ""},
                                                              {SHCNE_MKDIR, work + "/dir", ""}}));
 
   // A move onto a taken name takes a free one; a given new name is honoured the same way.
   ASSERT_EQ(Run(FO_MOVE, {from + "/a.txt"}, {work}, 0), 0);
-  EXPECT_EQ(Read(work + "/a (4).txt"), "new");
+  EXPECT_EQ(Contents(work + "/a (4).txt"), "new");
   EXPECT_FALSE(Exists(from + "/a.txt"));
   ASSERT_EQ(Run(FO_MOVE, {from + "/dir"}, {work + "/dir"}, 0), 0);  // an existing folder: into it
-  EXPECT_EQ(Read(work + "/dir/dir/deep/f"), "f");
+  EXPECT_EQ(Contents(work + "/dir/dir/deep/f"), "f");
   ASSERT_EQ(Run(FO_COPY, {work + "/a.txt"}, {work + "/b.txt"}, 0), 0);
   ASSERT_EQ(Run(FO_COPY, {work + "/a.txt"}, {work + "/b.txt"}, 0), 0);
-  EXPECT_EQ(Read(work + "/b (2).txt"), "old");
+  EXPECT_EQ(Contents(work + "/b (2).txt"), "old");
   EXPECT_EQ((recorder.Changes()).front(), (ShellChange{SHCNE_RENAMEITEM, from + "/a.txt", work + "/a (4).txt"}));
 
   // A folder never goes into itself; the home folder never moves.
@@ -376,7 +376,7 @@ TEST_F(FileOperationsTest, CopiesAndMovesNeverOverwrite) {
   EXPECT_EQ(Run(FO_COPY, {work + "/a.txt", work + "/b.txt"}, {work + "/nofolder"}, 0), int(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(Run(FO_COPY, {work + "/a.txt", work + "/b.txt"}, {work + "/c.txt", work + "/d.txt"}, FOF_MULTIDESTFILES),
             0);
-  EXPECT_EQ(Read(work + "/d.txt"), "old");
+  EXPECT_EQ(Contents(work + "/d.txt"), "old");
   EXPECT_EQ(Run(FO_RENAME, {work + "/a.txt"}, {work + "/e.txt"}, 0), int(ERROR_INVALID_PARAMETER));
 }
 
@@ -391,7 +391,7 @@ TEST_F(FileOperationsTest, MovesAcrossFileSystemsCopyThenRemove) {
   tree.Folder("home/work/d/e");
   tree.Link("home/work/d/l", "e");
   EXPECT_EQ(Run(FO_MOVE, {work + "/f.txt", work + "/d"}, {other}, 0), 0);
-  EXPECT_EQ(Read(other + "/f.txt"), "moved");
+  EXPECT_EQ(Contents(other + "/f.txt"), "moved");
   EXPECT_EQ(fs::read_symlink(other + "/d/l"), "e");
   EXPECT_TRUE(fs::is_directory(other + "/d/e"));
   EXPECT_FALSE(Exists(work + "/f.txt"));
@@ -433,8 +433,8 @@ TEST_F(FileOperationsTest, FoldersRenameTheirItemsButNeverOntoAnotherOne) {
     EXPECT_EQ(testing::NameOf(folder.Get(), renamed.get(), SHGDN_INFOLDER | SHGDN_FORPARSING), c.to);
     EXPECT_EQ(changes, (std::vector<ShellChange>{{c.event, work + "/" + c.from, work + "/" + to}}));
   }
-  EXPECT_EQ(Read(work + "/b.txt"), "b");
-  EXPECT_EQ(Read(work + "/c.txt"), "a");
+  EXPECT_EQ(Contents(work + "/b.txt"), "b");
+  EXPECT_EQ(Contents(work + "/c.txt"), "a");
   // Home and the root keep their names.
   testing::Pidl home;
   ASSERT_EQ(testing::Parse(testing::Desktop().Get(), PosixPathToWide(tree / "home"), home), S_OK);

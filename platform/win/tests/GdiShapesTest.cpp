@@ -12,7 +12,7 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 
 // The picture as text: '#' where the pixel differs from white.
-std::string Picture(const Dib& dib) {
+std::string PictureText(const Dib& dib) {
   std::string out;
   for (int y = 0; y < dib.height; ++y) {
     for (int x = 0; x < dib.width; ++x) out += GetPixel(dib.dc, x, y) == kWhite ? '.' : '#';
@@ -42,7 +42,7 @@ TEST(GdiShapes, LinesLeaveOutTheirEndPoint) {
   EXPECT_EQ(pos, (POINT{5, 0}));
   const POINT diagonal[2] = {{0, 1}, {3, 4}};  // (3, 4) itself stays white
   Polyline(dib.dc, diagonal, 2);
-  EXPECT_EQ(Picture(dib), "#####.\n#.....\n.#....\n..#...\n");
+  EXPECT_EQ(PictureText(dib), "#####.\n#.....\n.#....\n..#...\n");
   Dib dot(2, 2, 32);
   dot.Fill(kWhite);
   MoveToEx(dot.dc, 1, 1, nullptr);
@@ -58,12 +58,12 @@ TEST(GdiShapes, StyledPensAndRop2) {
   SetBkMode(dib.dc, TRANSPARENT);
   MoveToEx(dib.dc, 0, 0, nullptr);
   LineTo(dib.dc, 24, 0);
-  EXPECT_EQ(Picture(dib), "###...###...###...###...\n");
+  EXPECT_EQ(PictureText(dib), "###...###...###...###...\n");
   SelectObject(dib.dc, GetStockObject(BLACK_PEN));
   SetROP2(dib.dc, R2_NOT);
   MoveToEx(dib.dc, 0, 0, nullptr);
   LineTo(dib.dc, 6, 0);
-  EXPECT_EQ(Picture(dib), "...######...###...###...\n");
+  EXPECT_EQ(PictureText(dib), "...######...###...###...\n");
   SelectObject(dib.dc, old);
   DeleteObject(dot);
 }
@@ -85,7 +85,7 @@ TEST(GdiShapes, LinesEitherWayAndOpaqueGaps) {
     dib.Fill(kWhite);
     MoveToEx(dib.dc, c.from.x, c.from.y, nullptr);
     LineTo(dib.dc, c.to.x, c.to.y);
-    EXPECT_EQ(Picture(dib), c.picture) << c.from.x << "," << c.from.y;
+    EXPECT_EQ(PictureText(dib), c.picture) << c.from.x << "," << c.from.y;
   }
   Dib dib(24, 1, 32);
   dib.Fill(kWhite);
@@ -110,7 +110,7 @@ TEST(GdiShapes, RectangleKeepsItsPenInsideAndExcludesRightAndBottom) {
   Dib dib(6, 5, 32);
   dib.Fill(kWhite);
   Rectangle(dib.dc, 0, 0, 5, 4);
-  EXPECT_EQ(Picture(dib), "#####.\n#...#.\n#...#.\n#####.\n......\n");
+  EXPECT_EQ(PictureText(dib), "#####.\n#...#.\n#...#.\n#####.\n......\n");
   HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
   SelectObject(dib.dc, grey);
   Rectangle(dib.dc, 0, 0, 5, 4);
@@ -138,7 +138,7 @@ TEST(GdiShapes, EllipsesAndRoundRectsAreSymmetric) {
     SelectObject(dib.dc, GetStockObject(BLACK_BRUSH));
     if (mode == 0) Ellipse(dib.dc, 0, 0, 11, 9);
     else RoundRect(dib.dc, 0, 0, 11, 9, 6, 6);
-    const std::string pic = Picture(dib);
+    const std::string pic = PictureText(dib);
     for (int y = 0; y < 9; ++y)
       for (int x = 0; x < 11; ++x) {
         EXPECT_EQ(GetPixel(dib.dc, x, y), GetPixel(dib.dc, 10 - x, y)) << pic;
@@ -215,7 +215,7 @@ TEST(GdiShapes, RectangleHelpersAndFocusRect) {
   dib.Fill(kWhite);
   RECT r{1, 1, 5, 4};
   FrameRect(dib.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(Picture(dib), "......\n.####.\n.#..#.\n.####.\n......\n");
+  EXPECT_EQ(PictureText(dib), "......\n.####.\n.#..#.\n.####.\n......\n");
   FillRect(dib.dc, &r, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
   EXPECT_EQ(GetPixel(dib.dc, 1, 1), GetSysColor(COLOR_BTNFACE));
   InvertRect(dib.dc, &r);
@@ -223,7 +223,7 @@ TEST(GdiShapes, RectangleHelpersAndFocusRect) {
   dib.Fill(kWhite);
   RECT all{0, 0, 6, 5};
   DrawFocusRect(dib.dc, &all);
-  EXPECT_EQ(Picture(dib), "#.#.#.\n.....#\n#.....\n.....#\n#.#.#.\n");
+  EXPECT_EQ(PictureText(dib), "#.#.#.\n.....#\n#.....\n.....#\n#.#.#.\n");
   DrawFocusRect(dib.dc, &all);  // XOR: the second call removes it
   EXPECT_EQ(Count(dib, kWhite), 30);
 }
@@ -246,7 +246,7 @@ TEST(GdiShapes, TheFocusRectDotsFollowTheBrushOrigin) {
     SetBrushOrgEx(dib.dc, c.Origin.x, c.Origin.y, nullptr);
     RECT all{0, 0, 6, 5};
     DrawFocusRect(dib.dc, &all);
-    EXPECT_EQ(Picture(dib), c.Picture);
+    EXPECT_EQ(PictureText(dib), c.Picture);
   }
 }
 

@@ -202,7 +202,7 @@ TEST(Icons, MaskAndImageInOnePassMatchTwoStretches) {
   for (const ICONINFO* info : {&colorInfo, &monoInfo, &opaqueInfo})
     for (const int bits : {24, 32})
       for (const auto& d : draws) {
-        SCOPED_TRACE(testing::Message() << (info == &opaqueInfo ? "opaque" : info->hbmColor ? "colour" : "mono") << " " << bits << " bits at " << d.x << ","
+        SCOPED_TRACE(::testing::Message() << (info == &opaqueInfo ? "opaque" : info->hbmColor ? "colour" : "mono") << " " << bits << " bits at " << d.x << ","
                                         << d.y << " " << d.cx << "x" << d.cy << (d.clipped ? " clipped" : ""));
         HICON icon = CreateIconIndirect(info);
         ASSERT_NE(icon, nullptr);

@@ -8,10 +8,13 @@
 
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/ShellPaths.h"
+#include "platform/win/tests/ItemListBytes.h"
 
 using namespace win;
 
 namespace {
+
+using win::testing::Item;
 
 // The names read point into the bytes, so they are kept until the next read.
 std::optional<std::vector<ItemView>> Read(const std::string& bytes, ListBase base = ListBase::Desktop) {
@@ -23,13 +26,7 @@ std::optional<std::vector<ItemView>> Read(const std::string& bytes, ListBase bas
 std::string List(std::initializer_list<std::string> items) {
   std::string bytes;
   for (const std::string& item : items) bytes += item;
-  return bytes + std::string(2, '\0');
-}
-
-std::string Item(ItemKind kind, std::string_view name = {}, bool link = false) {
-  std::string bytes;
-  AppendItem(bytes, kind, link, name);
-  return bytes;
+  return bytes + win::testing::kListEnd;
 }
 
 }  // namespace

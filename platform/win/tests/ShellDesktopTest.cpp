@@ -10,6 +10,7 @@
 #include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/FolderLocations.h"
 #include "platform/win/shell/SystemIcons.h"
+#include "platform/win/tests/ItemListBytes.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
 
@@ -17,14 +18,6 @@ using namespace win;
 using namespace win::testing;
 
 namespace {
-
-const std::string End(2, '\0');
-
-std::string Item(ItemKind kind, std::string_view name = {}, bool link = false) {
-  std::string bytes;
-  AppendItem(bytes, kind, link, name);
-  return bytes;
-}
 
 std::string PathOf(LPCITEMIDLIST pidl) { return WidePathToPosix(NameOf(Desktop().Get(), pidl, SHGDN_FORPARSING)); }
 
@@ -46,9 +39,9 @@ TEST_F(DesktopNamespace, ChildrenAreHomeTheRootAndTheDesktopFolder) {
   ASSERT_EQ(desktop->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()), S_OK);
   Pidl children[3];
   for (Pidl& child : children) ASSERT_EQ(items->Next(1, &child.p, nullptr), S_OK);
-  EXPECT_EQ(children[0].Bytes(), Item(ItemKind::Home) + End);
-  EXPECT_EQ(children[1].Bytes(), Item(ItemKind::Root) + End);
-  EXPECT_EQ(children[2].Bytes(), Item(ItemKind::Folder, "Projects") + End);
+  EXPECT_EQ(children[0].Bytes(), Item(ItemKind::Home) + kListEnd);
+  EXPECT_EQ(children[1].Bytes(), Item(ItemKind::Root) + kListEnd);
+  EXPECT_EQ(children[2].Bytes(), Item(ItemKind::Folder, "Projects") + kListEnd);
   EXPECT_EQ(PathOf(children[0].get()), home);
   EXPECT_EQ(PathOf(children[1].get()), "/");
   EXPECT_EQ(PathOf(children[2].get()), tree / "desk/Projects");
@@ -60,7 +53,7 @@ TEST_F(DesktopNamespace, ChildrenAreHomeTheRootAndTheDesktopFolder) {
   EXPECT_EQ(PathOf(rooted.get()), PathOf(children[2].get()));
 
   // The desktop itself.
-  const Pidl self = FromBytes(End);
+  const Pidl self = FromBytes(kListEnd);
   EXPECT_EQ(NameOf(desktop.Get(), self.get(), SHGDN_NORMAL), u"Desktop");
   EXPECT_EQ(PathOf(self.get()), tree / "desk");
   SFGAOF bits = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER;
@@ -102,7 +95,7 @@ TEST_F(DesktopNamespace, TheDesktopFolderComesFromTheEnvironment) {
     std::remove((config + "/user-dirs.dirs").c_str());
     if (c.userDirs) tree.File(config.substr(tree.Path().size() + 1) + "/user-dirs.dirs", *c.userDirs);
     EXPECT_EQ(DesktopDirectory(), c.expected);
-    EXPECT_EQ(PathOf(FromBytes(End).get()), c.expected);
+    EXPECT_EQ(PathOf(FromBytes(kListEnd).get()), c.expected);
   }
   // Without any of them the desktop is $HOME.
   env.Set("XDG_DESKTOP_DIR", std::nullopt).Set("XDG_CONFIG_HOME", std::nullopt);
@@ -157,7 +150,7 @@ TEST_F(DesktopNamespace, NamedFoldersFollowTheEnvironment) {
   }
   Pidl desktop;
   ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop.p), S_OK);
-  EXPECT_EQ(desktop.Bytes(), End);
+  EXPECT_EQ(desktop.Bytes(), kListEnd);
 
   // The documents folder's parsing name leads to the same list.
   env.Set("XDG_DOCUMENTS_DIR", tree / "docs");
@@ -229,7 +222,9 @@ TEST_F(DesktopNamespace, IconIndexesAreTheSameByListAndByAttributes) {
   const struct {
     std::string list;
     int icon;
-  } fixed[] = {{End, IconDesktop}, {Item(ItemKind::Home) + End, IconHome}, {Item(ItemKind::Root) + End, IconRoot}};
+  } fixed[] = {{kListEnd, IconDesktop},
+               {Item(ItemKind::Home) + kListEnd, IconHome},
+               {Item(ItemKind::Root) + kListEnd, IconRoot}};
   for (const auto& f : fixed) {
     const Pidl pidl = FromBytes(f.list);
     EXPECT_NE(SHGetFileInfoA(reinterpret_cast<const char*>(pidl.get()), 0, &info, sizeof info, 0x4009), 0u);
@@ -297,7 +292,7 @@ TEST_F(DesktopNamespace, TypeAndDisplayNames) {
   SHFILEINFOA a{};
   ASSERT_NE(SHGetFileInfoA(odd.c_str(), 0, &a, sizeof a, SHGFI_DISPLAYNAME), 0u);
   EXPECT_STREQ(a.szDisplayName, "odd\xEF\xBF\xBD.txt");
-  const Pidl desktop = FromBytes(End);
+  const Pidl desktop = FromBytes(kListEnd);
   ASSERT_NE(SHGetFileInfoA(reinterpret_cast<const char*>(desktop.get()), 0, &a, sizeof a, SHGFI_PIDL | SHGFI_DISPLAYNAME), 0u);
   EXPECT_STREQ(a.szDisplayName, "Desktop");
 }

@@ -11,19 +11,13 @@
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/tests/ItemListBytes.h"
 #include "platform/win/tests/ShellTestSupport.h"
 
 using namespace win;
 using namespace win::testing;
 
 namespace {
-
-std::string Item(ItemKind kind, std::string_view name = {}, bool link = false) {
-  std::string bytes;
-  AppendItem(bytes, kind, link, name);
-  return bytes;
-}
-const std::string End(2, '\0');
 
 // A folder of each kind of entry the namespace tells apart.
 class Namespace : public ShellTree {
@@ -75,14 +69,14 @@ TEST_F(Namespace, ParsingNamesRoundTripWithExactBytes) {
     EXPECT_TRUE(pidl.Bytes().starts_with(Item(ItemKind::Root)));
   }
   const std::string tail = Item(ItemKind::Folder, "t") + Item(ItemKind::Folder, "link-dir", true) +
-                           Item(ItemKind::Folder, "inner") + End;
+                           Item(ItemKind::Folder, "inner") + kListEnd;
   EXPECT_TRUE(ParsePath(t + "/link-dir/inner").Bytes().ends_with(tail));
-  EXPECT_TRUE(ParsePath(t + "/link-file").Bytes().ends_with(Item(ItemKind::File, "link-file", true) + End));
-  EXPECT_EQ(ParsePath("/").Bytes(), Item(ItemKind::Root) + End);
+  EXPECT_TRUE(ParsePath(t + "/link-file").Bytes().ends_with(Item(ItemKind::File, "link-file", true) + kListEnd));
+  EXPECT_EQ(ParsePath("/").Bytes(), Item(ItemKind::Root) + kListEnd);
 
   Pidl none;
   EXPECT_EQ(Parse(desktop.Get(), u"", none), S_OK);
-  EXPECT_EQ(none.Bytes(), End);
+  EXPECT_EQ(none.Bytes(), kListEnd);
   EXPECT_EQ(Parse(desktop.Get(), u"t/beta.txt", none), E_INVALIDARG);
   EXPECT_EQ(none.p, nullptr);
   EXPECT_EQ(Parse(desktop.Get(), PosixPathToWide(t + "/missing"), none), HRESULT_FROM_WIN32(2));
@@ -92,7 +86,7 @@ TEST_F(Namespace, ParsingNamesRoundTripWithExactBytes) {
   // A folder parses names below it, to lists relative to it.
   ComPtr<IShellFolder> folder = BindPath(t);
   ASSERT_EQ(Parse(folder.Get(), u"Alpha/inner", none), S_OK);
-  EXPECT_EQ(none.Bytes(), Item(ItemKind::Folder, "Alpha") + Item(ItemKind::Folder, "inner") + End);
+  EXPECT_EQ(none.Bytes(), Item(ItemKind::Folder, "Alpha") + Item(ItemKind::Folder, "inner") + kListEnd);
   EXPECT_EQ(Parse(folder.Get(), PosixPathToWide(t), none), E_INVALIDARG);
 }
 
@@ -241,7 +235,7 @@ TEST_F(Namespace, DisplayNamesByFlags) {
   ComPtr<IShellFolder> folder = BindPath(t);
   Pidl odd;
   ASSERT_EQ(Parse(folder.Get(), u"bad\xDCFFname", odd), S_OK);
-  EXPECT_EQ(odd.Bytes(), Item(ItemKind::File, "bad\xFFname") + End);
+  EXPECT_EQ(odd.Bytes(), Item(ItemKind::File, "bad\xFFname") + kListEnd);
   const struct {
     SHGDNF flags;
     std::u16string name;
@@ -262,18 +256,20 @@ TEST_F(Namespace, DisplayNamesByFlags) {
   ASSERT_EQ(Parse(Desktop().Get(), NameOf(folder.Get(), odd.get(), SHGDN_FORPARSING), again), S_OK);
   EXPECT_TRUE(again.Bytes().ends_with(odd.Bytes()));
   // A folder names itself when given the empty list.
-  EXPECT_EQ(NameOf(folder.Get(), FromBytes(End).get(), SHGDN_NORMAL), u"t");
-  EXPECT_EQ(NameOf(folder.Get(), FromBytes(End).get(), SHGDN_FORPARSING), PosixPathToWide(t));
+  EXPECT_EQ(NameOf(folder.Get(), FromBytes(kListEnd).get(), SHGDN_NORMAL), u"t");
+  EXPECT_EQ(NameOf(folder.Get(), FromBytes(kListEnd).get(), SHGDN_FORPARSING), PosixPathToWide(t));
 }
 
 TEST_F(Namespace, BindingReachesExistingFoldersOnly) {
   ComPtr<IShellFolder> desktop = Desktop();
   ComPtr<IShellFolder> inner = Bind(desktop.Get(), ParsePath(t + "/link-dir/inner").get());
   ASSERT_TRUE(inner);
-  EXPECT_EQ(NameOf(inner.Get(), FromBytes(End).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
+  EXPECT_EQ(NameOf(inner.Get(), FromBytes(kListEnd).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
   void* object = &object;
   ComPtr<IShellFolder> self;
-  EXPECT_EQ(inner->BindToObject(FromBytes(End).get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(self.GetAddressOf())), S_OK);
+  EXPECT_EQ(inner->BindToObject(FromBytes(kListEnd).get(), nullptr, IID_IShellFolder,
+                                reinterpret_cast<void**>(self.GetAddressOf())),
+            S_OK);
   EXPECT_EQ(self.Get(), inner.Get());
   EXPECT_EQ(desktop->BindToObject(ParsePath(t + "/beta.txt").get(), nullptr, IID_IShellFolder, &object), E_INVALIDARG);
   EXPECT_EQ(object, nullptr);
@@ -289,7 +285,7 @@ TEST_F(Namespace, BindingReachesExistingFoldersOnly) {
 TEST_F(Namespace, CompareIdsAndListRelations) {
   ComPtr<IShellFolder> desktop = Desktop();
   const auto order = [&](const std::string& a, const std::string& b) {
-    return int16_t(HRESULT_CODE(desktop->CompareIDs(0, FromBytes(a + End).get(), FromBytes(b + End).get())));
+    return int16_t(HRESULT_CODE(desktop->CompareIDs(0, FromBytes(a + kListEnd).get(), FromBytes(b + kListEnd).get())));
   };
   const std::string home = Item(ItemKind::Home), root = Item(ItemKind::Root);
   // Home, the root, folders, then other entries; names with letters folded, ties by bytes.
@@ -314,7 +310,7 @@ TEST_F(Namespace, CompareIdsAndListRelations) {
   EXPECT_FALSE(ILIsParent(folder.get(), grandchild.get(), TRUE));
   EXPECT_FALSE(ILIsParent(folder.get(), folder.get(), FALSE));
   EXPECT_FALSE(ILIsParent(child.get(), folder.get(), FALSE));
-  EXPECT_TRUE(ILIsParent(FromBytes(End).get(), folder.get(), FALSE));
+  EXPECT_TRUE(ILIsParent(FromBytes(kListEnd).get(), folder.get(), FALSE));
   EXPECT_FALSE(ILIsParent(ParsePath(t + "/A.txt").get(), ParsePath(t + "/a.TXT").get(), FALSE));
   EXPECT_FALSE(ILIsEqual(ParsePath(t + "/A.txt").get(), ParsePath(t + "/a.TXT").get()));
 }
@@ -325,9 +321,9 @@ TEST_F(Namespace, ItemListHelpers) {
   EXPECT_EQ(ILGetSize(list.get()), bytes.size());
   EXPECT_EQ(ILGetSize(nullptr), 0u);
   const Pidl last(ILClone(ILFindLastID(list.get())));
-  EXPECT_EQ(last.Bytes(), Item(ItemKind::Folder, "inner") + End);
+  EXPECT_EQ(last.Bytes(), Item(ItemKind::Folder, "inner") + kListEnd);
   const Pidl first(ILCloneFirst(list.get()));
-  EXPECT_EQ(first.Bytes(), Item(ItemKind::Root) + End);
+  EXPECT_EQ(first.Bytes(), Item(ItemKind::Root) + kListEnd);
   Pidl parent(ILClone(list.get()));
   EXPECT_TRUE(ILRemoveLastID(parent.p));
   EXPECT_TRUE(ILIsEqual(parent.get(), ParsePath(t + "/Alpha").get()));
@@ -335,7 +331,7 @@ TEST_F(Namespace, ItemListHelpers) {
   EXPECT_EQ(joined.Bytes(), bytes);
   EXPECT_EQ(Pidl(ILCombine(nullptr, last.get())).Bytes(), last.Bytes());
   EXPECT_EQ(ILCombine(nullptr, nullptr), nullptr);
-  const Pidl desktop = FromBytes(End);
+  const Pidl desktop = FromBytes(kListEnd);
   EXPECT_TRUE(ILIsEmpty(desktop.get()));
   EXPECT_FALSE(ILRemoveLastID(desktop.p));
   EXPECT_EQ(ILGetNext(desktop.get()), nullptr);
@@ -356,17 +352,17 @@ TEST_F(Namespace, FoldersRefuseHostileLists) {
       {"cb past the end", std::string("\x40\x00\x32\x00" "beta.txt\0\0\0", 14)},
       {"unknown type", std::string("\x07\x00\x30\x00" "ab\0\0\0", 9)},
       {"unknown flag", std::string("\x07\x00\x32\x80" "ab\0\0\0", 9)},
-      {"'/' in a name", Item(ItemKind::File, "../t") + End},
+      {"'/' in a name", Item(ItemKind::File, "../t") + kListEnd},
       {"no NUL", std::string("\x06\x00\x32\x00" "ab\0\0", 8)},
-      {"a file item followed by more", file + file + End},
-      {"the root inside a folder", Item(ItemKind::Root) + End, true},
-      {"Home after the root", Item(ItemKind::Root) + Item(ItemKind::Home) + End},
+      {"a file item followed by more", file + file + kListEnd},
+      {"the root inside a folder", Item(ItemKind::Root) + kListEnd, true},
+      {"Home after the root", Item(ItemKind::Root) + Item(ItemKind::Home) + kListEnd},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Pidl bad = FromBytes(c.bytes);
     const PCUITEMID_CHILD list[] = {bad.get()};
-    const Pidl good = FromBytes(file + End);
+    const Pidl good = FromBytes(file + kListEnd);
     SFGAOF bits = SFGAO_FOLDER;
     EXPECT_EQ(folder->GetAttributesOf(1, list, &bits), E_INVALIDARG);
     EXPECT_EQ(folder->CompareIDs(0, bad.get(), good.get()), E_INVALIDARG);
@@ -384,7 +380,7 @@ TEST_F(Namespace, FoldersRefuseHostileLists) {
     EXPECT_EQ(desktop->CompareIDs(0, bad.get(), good.get()), E_INVALIDARG);
   }
   // cb 0 is the end of a list: where an item must be, the empty list is refused.
-  const Pidl empty = FromBytes(End + "\x32\x00junk");
+  const Pidl empty = FromBytes(kListEnd + "\x32\x00junk");
   const PCUITEMID_CHILD list[] = {empty.get()};
   SFGAOF bits = SFGAO_FOLDER;
   EXPECT_EQ(folder->GetAttributesOf(1, list, &bits), E_INVALIDARG);

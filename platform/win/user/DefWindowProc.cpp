@@ -20,11 +20,6 @@ namespace win {
 namespace detail {
 namespace {
 
-// SetWindowPos marks WM_WINDOWPOSCHANGED with these when the client area kept its size
-// or its place, so the default handling sends WM_SIZE/WM_MOVE only for real changes.
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
-
 struct Snapshot {
   DWORD style = 0, exStyle = 0;
   HWND parent = nullptr;

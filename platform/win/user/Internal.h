@@ -28,6 +28,15 @@ void DropPostedForGoneWindows();  // lock not held
 void LinkChild(Window& parent, Window& child, HWND insertAfter);
 void UnlinkChild(Window& parent, HWND child);
 
+// A rectangle's extent.
+inline int RectWidth(const RECT& r) { return r.right - r.left; }
+inline int RectHeight(const RECT& r) { return r.bottom - r.top; }
+
+// SetWindowPos marks WM_WINDOWPOSCHANGED with these when the client area kept its size
+// or its place, so the default handling sends WM_SIZE/WM_MOVE only for real changes.
+inline constexpr UINT kNoClientSize = 0x0800;
+inline constexpr UINT kNoClientMove = 0x1000;
+
 // Placement (lock not held).
 MINMAXINFO DefaultMinMaxInfo(HWND hwnd);
 // Sends WM_NCCALCSIZE (FALSE form) and stores the client rectangle it returns.
@@ -111,6 +120,8 @@ void DefaultNcActivate(HWND hwnd, bool active);
 void DefaultPrint(HWND hwnd, HDC dc, LPARAM flags);
 LRESULT DefaultCtlColor(HWND hwnd, UINT message, HDC dc);
 LRESULT DefaultNcHitTest(HWND hwnd, POINT screen);
+// Fills r with a system colour (a COLOR_ index), as the frame and the menus paint.
+void FillSysColor(HDC dc, const RECT& r, int color);
 
 // The caption's parts in window coordinates (empty rectangles for absent parts).
 struct CaptionLayout {

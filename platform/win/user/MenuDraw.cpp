@@ -70,8 +70,6 @@ void DrawOwnerDrawn(HWND owner, HMENU menu, const MenuItem& item, HDC dc, UINT e
   if (owner) SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
-void Fill(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
-
 void DrawText(HDC dc, const std::u16string& text, RECT r, UINT format, int color, bool bold) {
   if (text.empty()) return;
   HGDIOBJ old = SelectObject(dc, MenuFont(bold));
@@ -134,7 +132,7 @@ void DrawPopupItem(HWND owner, HMENU menu, const MenuItem& item, HDC dc) {
     return;
   }
   const bool selected = item.state & MFS_HILITE;
-  Fill(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
+  FillSysColor(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
   const int color = ItemTextColor(item);
   if (item.state & MFS_CHECKED) DrawCheck(dc, item, color);
   const auto [label, accelerator] = SplitAccelerator(item.text);
@@ -219,7 +217,7 @@ void DrawBarBitmap(HDC dc, const MenuItem& item) {
 }
 
 void PaintPopup(HMENU menu, HWND owner, HDC dc, const RECT& client) {
-  Fill(dc, client, COLOR_MENU);
+  FillSysColor(dc, client, COLOR_MENU);
   const auto items = MenuItems(menu);
   if (!items) return;
   for (const MenuItem& item : *items) {
@@ -263,7 +261,7 @@ RECT LayoutMenuBar(HWND hwnd) {
 }
 
 void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
-  Fill(dc, bar, COLOR_MENU);
+  FillSysColor(dc, bar, COLOR_MENU);
   LayoutMenuBar(hwnd);
   HMENU menu = GetMenu(hwnd);
   const auto items = MenuItems(menu);

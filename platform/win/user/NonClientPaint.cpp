@@ -26,7 +26,7 @@ struct FrameState {
   std::u16string title;
 };
 
-bool Snapshot(HWND hwnd, FrameState* s) {
+bool SnapshotFrame(HWND hwnd, FrameState* s) {
   auto lock = LockSystem();
   const Window* w = Peek(hwnd);
   if (!w) return false;
@@ -40,8 +40,6 @@ bool Snapshot(HWND hwnd, FrameState* s) {
   s->title = w->text;
   return true;
 }
-
-void Fill(HDC dc, RECT r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
 
 void DrawFrame(HDC dc, const FrameState& s) {
   RECT r = s.window;
@@ -58,8 +56,8 @@ void DrawFrame(HDC dc, const FrameState& s) {
   }
   const CaptionLayout caption = LayoutCaption(s.style, s.exStyle, s.window.right);
   if (HasCaption(s.style)) {
-    Fill(dc, caption.caption, s.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    Fill(dc, {caption.caption.left, caption.caption.bottom, caption.caption.right, caption.caption.bottom + 1},
+    FillSysColor(dc, caption.caption, s.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    FillSysColor(dc, {caption.caption.left, caption.caption.bottom, caption.caption.right, caption.caption.bottom + 1},
          COLOR_BTNFACE);
     RECT text = caption.caption;
     text.left = (caption.icon.right > caption.icon.left ? caption.icon.right : text.left) + 2;
@@ -94,7 +92,7 @@ void DrawFrame(HDC dc, const FrameState& s) {
 
 void DrawNonClient(HWND hwnd, HDC dc) {
   FrameState s;
-  if (!Snapshot(hwnd, &s) || (s.client.left == 0 && s.client.top == 0 && s.client.right == s.window.right &&
+  if (!SnapshotFrame(hwnd, &s) || (s.client.left == 0 && s.client.top == 0 && s.client.right == s.window.right &&
                               s.client.bottom == s.window.bottom))
     return;
   const int saved = SaveDC(dc);
@@ -124,7 +122,7 @@ void DefaultNcActivate(HWND hwnd, bool active) {
 
 void DefaultPrint(HWND hwnd, HDC dc, LPARAM flags) {
   FrameState s;
-  if (!dc || !Snapshot(hwnd, &s)) return;
+  if (!dc || !SnapshotFrame(hwnd, &s)) return;
   if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return;
   const int saved = SaveDC(dc);
   if (flags & PRF_NONCLIENT) {

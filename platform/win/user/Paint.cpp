@@ -23,19 +23,17 @@ namespace detail {
 namespace {
 
 // The DCs handed out for windows, to present what was drawn when they are released.
-struct WindowDc {
+struct IssuedDc {
   HWND hwnd;
   HWND top;  // null for the screen
   RECT area;  // surface coordinates drawn into
   HRGN visible;  // where it draws, surface coordinates; null for the screen
 };
-std::unordered_map<HDC, WindowDc>& Dcs() {
-  static std::unordered_map<HDC, WindowDc> dcs;
+std::unordered_map<HDC, IssuedDc>& Dcs() {
+  static std::unordered_map<HDC, IssuedDc> dcs;
   return dcs;
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
 
 // Lock held. Where a window lies on its top-level surface.
 POINT SurfaceOffset(const Window& w) {
@@ -45,7 +43,7 @@ POINT SurfaceOffset(const Window& w) {
 }
 RECT SurfaceWindowRect(const Window& w) {
   const POINT o = SurfaceOffset(w);
-  return {o.x, o.y, o.x + Width(w.rect), o.y + Height(w.rect)};
+  return {o.x, o.y, o.x + RectWidth(w.rect), o.y + RectHeight(w.rect)};
 }
 RECT SurfaceClientRect(const Window& w) {
   const POINT o = SurfaceOffset(w);
@@ -53,7 +51,7 @@ RECT SurfaceClientRect(const Window& w) {
 }
 
 void EnsureSurface(Window& top) {
-  if (top.surface) top.surface->Resize(Width(top.rect), Height(top.rect));
+  if (top.surface) top.surface->Resize(RectWidth(top.rect), RectHeight(top.rect));
 }
 
 void Subtract(HRGN from, const RECT& r) {
@@ -120,7 +118,7 @@ void MarkPaint(Window& w) {
 // window's update region and, unless it clips its children or `children` is false,
 // to the children it covers.
 void Invalidate(Window& w, HRGN area, bool erase, int children) {
-  const RECT client{0, 0, Width(w.client), Height(w.client)};
+  const RECT client{0, 0, RectWidth(w.client), RectHeight(w.client)};
   HRGN add = CreateRectRgnIndirect(&client);
   if (area) CombineRgn(add, add, area, RGN_AND);
   if (CombineRgn(add, add, nullptr, RGN_COPY) != NULLREGION) {
@@ -136,8 +134,8 @@ void Invalidate(Window& w, HRGN area, bool erase, int children) {
       if (!c || !(c->style & WS_VISIBLE)) continue;
       // A child's frame (edges, scroll bars) lies outside its client area: it is redrawn
       // when the area reaches it.
-      const bool framed = c->client.left > 0 || c->client.top > 0 || c->client.right < Width(c->rect) ||
-                          c->client.bottom < Height(c->rect);
+      const bool framed = c->client.left > 0 || c->client.top > 0 || c->client.right < RectWidth(c->rect) ||
+                          c->client.bottom < RectHeight(c->rect);
       if (framed && RectInRegion(add, &c->rect)) {
         c->framePending = true;
         MarkPaint(*c);
@@ -186,7 +184,7 @@ HRGN RegionFrom(const RECT* rect, HRGN region) {
   return rect ? CreateRectRgnIndirect(rect) : nullptr;
 }
 
-void Present(const WindowDc& info) {
+void Present(const IssuedDc& info) {
   if (display::Backend* backend = GetDisplayBackend()) {
     if (info.top) backend->Present(info.top, info.area);
     else backend->ScreenDrawn(info.area);
@@ -348,7 +346,7 @@ LRESULT DefaultEraseBackground(HWND hwnd, HDC dc) {
     const Window* w = Peek(hwnd);
     if (!w || !w->cls || !w->cls->background) return 0;
     brush = w->cls->background;
-    client = {0, 0, Width(w->client), Height(w->client)};
+    client = {0, 0, RectWidth(w->client), RectHeight(w->client)};
   }
   FillRect(dc, &client, brush);
   return 1;
@@ -366,9 +364,11 @@ LRESULT DefaultCtlColor(HWND, UINT message, HDC dc) {
 void InvertCaretRect(HWND hwnd, const RECT& rect) {
   HDC dc = GetDC(hwnd);
   if (!dc) return;
-  PatBlt(dc, rect.left, rect.top, Width(rect), Height(rect), DSTINVERT);
+  PatBlt(dc, rect.left, rect.top, RectWidth(rect), RectHeight(rect), DSTINVERT);
   ReleaseDC(hwnd, dc);
 }
+
+void FillSysColor(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
 
 }  // namespace detail
 
@@ -550,7 +550,7 @@ HDC GetDC(HWND hwnd) { return MakeDc(hwnd, nullptr, 0, nullptr); }
 HDC GetWindowDC(HWND hwnd) { return MakeDc(hwnd, nullptr, DCX_WINDOW, nullptr); }
 
 int ReleaseDC(HWND, HDC dc) {
-  WindowDc info;
+  IssuedDc info;
   {
     auto lock = LockSystem();
     auto it = Dcs().find(dc);
@@ -575,7 +575,7 @@ int GetRandomRgn(HDC dc, HRGN out, INT which) {
   auto lock = LockSystem();
   auto it = Dcs().find(dc);
   if (it == Dcs().end()) return GetObjectType(dc) == OBJ_MEMDC ? 0 : -1;
-  const WindowDc& info = it->second;
+  const IssuedDc& info = it->second;
   if (!info.visible) return SetRectRgn(out, info.area.left, info.area.top, info.area.right, info.area.bottom) ? 1 : -1;
   const Window* top = Peek(info.top);
   if (!top) return -1;

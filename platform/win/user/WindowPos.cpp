@@ -17,12 +17,6 @@ namespace win {
 namespace detail {
 namespace {
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
-
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
 // Lock held. Moves the windows owned by `owner` directly above it, keeping their order.
 void RaiseOwned(Window& desktop, HWND owner) {
   auto& list = desktop.children;
@@ -73,7 +67,7 @@ Applied Apply(HWND hwnd, WINDOWPOS& pos, const RECT& newClient) {
   const RECT oldRect = w->rect;
   const bool wasShowing = IsShowing(*w);
   const RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-  const bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
+  const bool sized = RectWidth(newRect) != RectWidth(oldRect) || RectHeight(newRect) != RectHeight(oldRect);
   w->rect = newRect;
   w->client = newClient;
   if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = newRect;
@@ -97,7 +91,7 @@ Applied Apply(HWND hwnd, WINDOWPOS& pos, const RECT& newClient) {
 // the frame changes, keeps the old insets otherwise.
 RECT ClientFor(HWND hwnd, WINDOWPOS& pos, const RECT& oldRect, const RECT& oldClient) {
   const RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-  const bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
+  const bool sized = RectWidth(newRect) != RectWidth(oldRect) || RectHeight(newRect) != RectHeight(oldRect);
   if (!sized && !(pos.flags & SWP_FRAMECHANGED)) return oldClient;
   NCCALCSIZE_PARAMS params{};
   params.rgrc[0] = newRect;
@@ -129,7 +123,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     oldClient = w->client;
   }
   if (pos.flags & SWP_NOMOVE) pos.x = oldRect.left, pos.y = oldRect.top;
-  if (pos.flags & SWP_NOSIZE) pos.cx = Width(oldRect), pos.cy = Height(oldRect);
+  if (pos.flags & SWP_NOSIZE) pos.cx = RectWidth(oldRect), pos.cy = RectHeight(oldRect);
   if (!(pos.flags & SWP_NOSENDCHANGING)) {
     Send(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     pos.hwnd = hwnd;
@@ -138,7 +132,8 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   pos.cy = std::max(pos.cy, 0);
   const RECT client = ClientFor(hwnd, pos, oldRect, oldClient);
   // Tell WM_WINDOWPOSCHANGED whether the client area kept its size and place.
-  if (Width(client) == Width(oldClient) && Height(client) == Height(oldClient)) pos.flags |= kNoClientSize;
+  if (RectWidth(client) == RectWidth(oldClient) && RectHeight(client) == RectHeight(oldClient))
+    pos.flags |= kNoClientSize;
   if (pos.x + client.left == oldRect.left + oldClient.left && pos.y + client.top == oldRect.top + oldClient.top)
     pos.flags |= kNoClientMove;
 
@@ -171,7 +166,7 @@ MINMAXINFO DefaultMinMaxInfo(HWND hwnd) {
   RECT frame{};
   if (w) frame = FrameInsets(w->style, w->exStyle, false, false);
   info.ptMaxPosition = {-frame.left, -frame.left};
-  info.ptMaxSize = {Width(screen) + frame.left + frame.right, Height(screen) + frame.left + frame.right};
+  info.ptMaxSize = {RectWidth(screen) + frame.left + frame.right, RectHeight(screen) + frame.left + frame.right};
   info.ptMinTrackSize = {Metric(M::MinTrackX), Metric(M::MinTrackY)};
   info.ptMaxTrackSize = {Metric(M::MaxTrackX), Metric(M::MaxTrackY)};
   return info;
@@ -204,7 +199,7 @@ void SendSizeMoveIfOwed(HWND hwnd) {
     if (!w || !w->sendSizeMove) return;
     w->sendSizeMove = false;
     kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    size = MAKELPARAM(Width(w->client), Height(w->client));
+    size = MAKELPARAM(RectWidth(w->client), RectHeight(w->client));
     origin = MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top);
   }
   Send(hwnd, WM_SIZE, kind, size);
@@ -232,7 +227,7 @@ bool MinMaximize(HWND hwnd, int command, RECT* newRect) {
     if (IsTopLevel(*w)) *newRect = {-32000, -32000, -32000 + cx, -32000 + cy};
     else {
       const Window* parent = Peek(w->parent);
-      const int bottom = parent ? Height(parent->client) : cy;
+      const int bottom = parent ? RectHeight(parent->client) : cy;
       *newRect = {0, bottom - cy, cx, bottom};
     }
     return true;
@@ -358,7 +353,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   auto lock = LockSystem();
   const Window* w = Find(hwnd);
   if (!w) return FALSE;
-  *rect = {0, 0, Width(w->client), Height(w->client)};
+  *rect = {0, 0, RectWidth(w->client), RectHeight(w->client)};
   return TRUE;
 }
 

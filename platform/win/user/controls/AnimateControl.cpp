@@ -13,6 +13,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace animation {
 namespace {
 
 using namespace detail;
@@ -159,8 +160,10 @@ LRESULT Open(HWND hwnd, LPARAM Name) {
 }
 
 }  // namespace
+}  // namespace animation
 
 LRESULT AnimateWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace animation;
   TrackControlState<Animation>(hwnd, message);
   if (!ControlState<Animation>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {

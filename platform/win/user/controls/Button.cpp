@@ -12,16 +12,17 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "platform/win/user/controls/ButtonState.h"
+#include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace button {
 namespace {
 
 using namespace detail;
 
 LRESULT State(HWND hwnd) { return GetWindowLongPtrW(hwnd, kControlDataSlot); }
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
-DWORD Kind(HWND hwnd) { return ButtonKind(Style(hwnd)); }
+DWORD Kind(HWND hwnd) { return ButtonKind(ControlStyle(hwnd)); }
 
 void SetState(HWND hwnd, LRESULT state) {
   if (State(hwnd) == state) return;
@@ -45,7 +46,7 @@ void SetCheck(HWND hwnd, WPARAM check) {
   SetState(hwnd, (State(hwnd) & ~(BST_CHECKED | BST_INDETERMINATE)) | value);
   // A radio button is the group's tab stop while it is the checked one.
   if (IsRadioKind(kind)) {
-    const DWORD style = Style(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     const DWORD wanted = value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
     if (wanted != style) SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(wanted));
   }
@@ -92,7 +93,7 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 
 bool TellsDoubleClicks(HWND hwnd) {
   const DWORD kind = Kind(hwnd);
-  return (Style(hwnd) & BS_NOTIFY) || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON || kind == BS_OWNERDRAW ||
+  return (ControlStyle(hwnd) & BS_NOTIFY) || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON || kind == BS_OWNERDRAW ||
          kind == BS_USERBUTTON;
 }
 
@@ -122,8 +123,10 @@ void Press(HWND hwnd) {
 }
 
 }  // namespace
+}  // namespace button
 
 LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace button;
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;
   const bool group = Kind(hwnd) == BS_GROUPBOX;
@@ -167,12 +170,12 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       SetState(hwnd, State(hwnd) | BST_FOCUS);
-      if (Style(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
+      if (ControlStyle(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       if (State(hwnd) & kButtonTracking) ReleaseCapture();
       SetState(hwnd, State(hwnd) & ~(BST_FOCUS | BST_PUSHED | kButtonTracking));
-      if (Style(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
+      if (ControlStyle(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_SETTEXT:

@@ -47,6 +47,7 @@ ComboLayout LayOutCombo(HWND combo) {
 
 }  // namespace detail
 
+namespace combobox {
 namespace {
 
 using namespace detail;
@@ -114,8 +115,10 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+}  // namespace combobox
 
 LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace combobox;
   TrackControlState<Combo>(hwnd, message);
   if (!ControlState<Combo>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result;

@@ -1,10 +1,16 @@
 #pragma once
 // Internal: a control's own record, made on WM_NCCREATE and freed on WM_NCDESTROY, kept in
 // the data slot of the system controls' extra bytes.
+// A control's helpers live in a namespace named for it (win::button, win::listview, ...) or,
+// where detail shares them with its painting, carry its name (TrackStyle, kTabInput), so that
+// sources compiled as one unit keep their State, Paint and message tables apart.
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 
 namespace win::detail {
+
+// The window's style bits (GWL_STYLE), which the controls consult for their options.
+inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 template <class State>
 State* ControlState(HWND hwnd) {

@@ -19,6 +19,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace edit {
 namespace {
 
 using namespace detail;
@@ -50,11 +51,10 @@ struct Edit {
 };
 
 Edit& State(HWND hwnd) { return *ControlState<Edit>(hwnd); }
-LONG_PTR Style(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
-bool Multiline(HWND hwnd) { return Style(hwnd) & ES_MULTILINE; }
-bool ReadOnly(HWND hwnd) { return Style(hwnd) & ES_READONLY; }
-bool Password(HWND hwnd, const Edit& e) { return (Style(hwnd) & ES_PASSWORD) && !Multiline(hwnd) && e.passwordChar; }
-bool Wraps(HWND hwnd) { return Multiline(hwnd) && !(Style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+bool Multiline(HWND hwnd) { return ControlStyle(hwnd) & ES_MULTILINE; }
+bool ReadOnly(HWND hwnd) { return ControlStyle(hwnd) & ES_READONLY; }
+bool Password(HWND hwnd, const Edit& e) { return (ControlStyle(hwnd) & ES_PASSWORD) && !Multiline(hwnd) && e.passwordChar; }
+bool Wraps(HWND hwnd) { return Multiline(hwnd) && !(ControlStyle(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 
 // A memory DC with the control's font, for measuring.
 class Measure {
@@ -190,7 +190,7 @@ int LineWidth(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
 // Where a line's text starts in client coordinates (alignment and scrolling applied).
 int LineLeft(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
   const RECT r = FormatRect(hwnd, e);
-  const LONG_PTR align = Style(hwnd) & (ES_CENTER | ES_RIGHT);
+  const LONG_PTR align = ControlStyle(hwnd) & (ES_CENTER | ES_RIGHT);
   int left = r.left - e.scrollX;
   if (align) {
     const int slack = (r.right - r.left) - LineWidth(hwnd, dc, e, l);
@@ -293,7 +293,7 @@ void Paint(HWND hwnd, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   const RECT format = FormatRect(hwnd, e);
   RECT clip{format.left, Multiline(hwnd) ? format.top : client.top, format.right, client.bottom};
-  const bool showSel = (e.focused || (Style(hwnd) & ES_NOHIDESEL)) && e.buffer.SelStart() != e.buffer.SelEnd();
+  const bool showSel = (e.focused || (ControlStyle(hwnd) & ES_NOHIDESEL)) && e.buffer.SelStart() != e.buffer.SelEnd();
   const int lineHeight = LineHeight(hwnd);
   for (int i = e.topLine; i < int(e.lines.size()); ++i) {
     const int top = LineTop(hwnd, e, i);
@@ -355,7 +355,7 @@ char32_t CaseOf(char32_t c, LONG_PTR style) {
 bool Admit(HWND hwnd, std::string& text) {
   const Edit& e = State(hwnd);
   if (!Multiline(hwnd)) text = text.substr(0, std::min(text.find('\r'), text.find('\n')));
-  if (const LONG_PTR style = Style(hwnd); style & (ES_UPPERCASE | ES_LOWERCASE)) {
+  if (const LONG_PTR style = ControlStyle(hwnd); style & (ES_UPPERCASE | ES_LOWERCASE)) {
     std::string converted;
     for (size_t i = 0; i < text.size();) AppendUtf8(converted, CaseOf(NextUtf8(text, i), style));
     text = std::move(converted);
@@ -408,7 +408,7 @@ void Paste(HWND hwnd) {
     }
   }
   CloseClipboard();
-  if (Style(hwnd) & ES_NUMBER && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+  if (ControlStyle(hwnd) & ES_NUMBER && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
     MessageBeep(0);
     return;
   }
@@ -473,7 +473,7 @@ void Char(HWND hwnd, char16_t c) {
   } else if (c < 0x20) {
     return;
   }
-  if ((Style(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
+  if ((ControlStyle(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
     MessageBeep(0);
     return;
   }
@@ -639,7 +639,7 @@ constexpr MessageHandler<Edit> kWindow[] = {
     {WM_GETDLGCODE,
      [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT {
        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-       if (Multiline(hwnd) && (Style(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+       if (Multiline(hwnd) && (ControlStyle(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
        return code;
      }},
     {WM_SETFOCUS, [](HWND hwnd, Edit&, WPARAM, LPARAM) -> LRESULT { return SetFocused(hwnd, true), 0; }},
@@ -687,7 +687,8 @@ constexpr MessageHandler<Edit> kInput[] = {
 
 LRESULT SetPasswordChar(HWND hwnd, Edit& e, WPARAM wParam, LPARAM) {
   e.passwordChar = char16_t(wParam);
-  SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_PASSWORD : Style(hwnd) & ~LONG_PTR(ES_PASSWORD));
+  SetWindowLongPtrW(hwnd, GWL_STYLE,
+                    wParam ? ControlStyle(hwnd) | ES_PASSWORD : ControlStyle(hwnd) & ~LONG_PTR(ES_PASSWORD));
   Relayout(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
   PlaceCaret(hwnd);
@@ -726,7 +727,8 @@ constexpr MessageHandler<Edit> kText[] = {
      }},
     {EM_SETREADONLY,
      [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT {
-       SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? Style(hwnd) | ES_READONLY : Style(hwnd) & ~LONG_PTR(ES_READONLY));
+       SetWindowLongPtrW(hwnd, GWL_STYLE,
+                         wParam ? ControlStyle(hwnd) | ES_READONLY : ControlStyle(hwnd) & ~LONG_PTR(ES_READONLY));
        InvalidateRect(hwnd, nullptr, FALSE);
        return TRUE;
      }},
@@ -740,7 +742,7 @@ constexpr MessageHandler<Edit> kText[] = {
     {EM_SETMODIFY, [](HWND, Edit& e, WPARAM wParam, LPARAM) -> LRESULT { return e.modified = wParam != 0, 0; }},
     {EM_SETPASSWORDCHAR, SetPasswordChar},
     {EM_GETPASSWORDCHAR,
-     [](HWND hwnd, Edit& e, WPARAM, LPARAM) -> LRESULT { return (Style(hwnd) & ES_PASSWORD) ? e.passwordChar : 0; }},
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM) -> LRESULT { return (ControlStyle(hwnd) & ES_PASSWORD) ? e.passwordChar : 0; }},
 };
 
 LRESULT GetSel(HWND, Edit& e, WPARAM wParam, LPARAM lParam) {
@@ -844,8 +846,10 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+}  // namespace edit
 
 LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace edit;
   TrackControlState<Edit>(hwnd, message);
   if (!ControlState<Edit>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_SETFONT || message == WM_GETFONT) {

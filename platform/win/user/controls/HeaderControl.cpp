@@ -15,6 +15,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace header {
 namespace {
 
 using namespace detail;
@@ -314,8 +315,10 @@ constexpr MessageHandler<Header> kLayout[] = {
 };
 
 }  // namespace
+}  // namespace header
 
 LRESULT HeaderWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace header;
   TrackControlState<Header>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;

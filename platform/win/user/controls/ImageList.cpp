@@ -19,7 +19,7 @@ namespace {
 // Largest list kept: as many pixels as GDI allows in one bitmap.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
-struct List {
+struct ImageListRecord {
   int cx = 0, cy = 0;
   UINT flags = 0;
   int grow = 4;
@@ -31,10 +31,10 @@ struct List {
   COLORREF bk = CLR_NONE;
   std::array<int, 15> overlays;
 
-  List() { overlays.fill(-1); }
-  ~List() { Release(); }
-  List(const List&) = delete;
-  List& operator=(const List&) = delete;
+  ImageListRecord() { overlays.fill(-1); }
+  ~ImageListRecord() { Release(); }
+  ImageListRecord(const ImageListRecord&) = delete;
+  ImageListRecord& operator=(const ImageListRecord&) = delete;
 
   void Release() {
     for (HBITMAP b : {image, mask})
@@ -71,7 +71,7 @@ struct List {
   }
 
   bool Reserve(int needed);
-  void CopyImage(int to, const List& from, int i) const {
+  void CopyImage(int to, const ImageListRecord& from, int i) const {
     for (int y = 0; y < cy; ++y)
       for (int x = 0; x < cx; ++x) {
         Pixel(to, x, y) = from.Pixel(i, x, y);
@@ -92,7 +92,7 @@ HBITMAP NewDib(int w, int h, int bits, void** out) {
   return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, out, nullptr, 0);
 }
 
-bool List::Reserve(int needed) {
+bool ImageListRecord::Reserve(int needed) {
   if (needed <= capacity) return true;
   const int64_t want = std::max<int64_t>({needed, int64_t(capacity) + grow, int64_t(capacity) * 3 / 2});
   if (want * cx > INT32_MAX || want * cx * cy > kMaxPixels) return false;
@@ -124,9 +124,9 @@ bool List::Reserve(int needed) {
 
 // ---- the handle table -------------------------------------------------------------------
 
-struct Slot {
+struct HandleSlot {
   uint32_t generation = 0;
-  std::unique_ptr<List> list;
+  std::unique_ptr<ImageListRecord> list;
 };
 
 // The table lives as long as the process: image lists held by objects that are destroyed
@@ -135,8 +135,8 @@ std::mutex& TableMutex() {
   static auto* m = new std::mutex;
   return *m;
 }
-std::vector<Slot>& Table() {
-  static auto* slots = new std::vector<Slot>;
+std::vector<HandleSlot>& Table() {
+  static auto* slots = new std::vector<HandleSlot>;
   return *slots;
 }
 
@@ -145,26 +145,26 @@ constexpr unsigned kIndexBits = 20;
 // The slot number (1-based) a handle names, 0 for none.
 size_t SlotOf(HIMAGELIST h) { return reinterpret_cast<uintptr_t>(h) & ((uintptr_t(1) << kIndexBits) - 1); }
 
-HIMAGELIST Insert(std::unique_ptr<List> list) {
+HIMAGELIST Insert(std::unique_ptr<ImageListRecord> list) {
   std::lock_guard lock(TableMutex());
   auto& slots = Table();
   size_t index = 0;
   while (index < slots.size() && slots[index].list) ++index;
   if (index == slots.size()) slots.emplace_back();
   if (index + 1 >= (size_t(1) << kIndexBits)) return nullptr;
-  Slot& slot = slots[index];
+  HandleSlot& slot = slots[index];
   slot.generation = (slot.generation + 1) & 0xFFF;
   slot.list = std::move(list);
   return reinterpret_cast<HIMAGELIST>((uintptr_t(slot.generation) << kIndexBits) | (index + 1));
 }
 
-List* Lookup(HIMAGELIST h) {
+ImageListRecord* Lookup(HIMAGELIST h) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(h);
   const size_t index = SlotOf(h);
   std::lock_guard lock(TableMutex());
   auto& slots = Table();
   if (index == 0 || index > slots.size() || value >> (kIndexBits + 12)) return nullptr;
-  const Slot& slot = slots[index - 1];
+  const HandleSlot& slot = slots[index - 1];
   return slot.list && slot.generation == (value >> kIndexBits) ? slot.list.get() : nullptr;
 }
 
@@ -194,7 +194,7 @@ bool Read(HBITMAP bitmap, Pixels& out) {
 }
 
 // The colour a list of this depth can hold (only 32-bit lists keep alpha).
-uint32_t Reduce(const List& list, uint32_t bgra) {
+uint32_t Reduce(const ImageListRecord& list, uint32_t bgra) {
   switch (list.Depth()) {
     case ILC_COLOR32: return bgra;
     case ILC_COLOR16: {
@@ -226,7 +226,7 @@ struct Source {
   uint32_t key = 0;     // BGR of the key colour
 };
 
-void Store(const List& list, int i, const Source& s) {
+void Store(const ImageListRecord& list, int i, const Source& s) {
   for (int y = 0; y < list.cy; ++y)
     for (int x = 0; x < list.cx; ++x) {
       int sx = s.left + x, sy = y;
@@ -246,7 +246,7 @@ void Store(const List& list, int i, const Source& s) {
 }
 
 // Adds the cells of a bitmap; answers the index of the first or -1.
-int AddCells(List& list, const Source& proto) {
+int AddCells(ImageListRecord& list, const Source& proto) {
   const int cells = proto.color->width / list.cx;
   if (cells <= 0 || !list.Reserve(list.count + cells)) return -1;
   const int first = list.count;
@@ -300,7 +300,7 @@ struct Compose {
 };
 
 // Composes image i's area (xb, yb, w, h) onto `out`, which holds the destination when needed.
-void ComposeImage(const List& list, int i, int xb, int yb, int w, int h, const Compose& c, uint32_t* out) {
+void ComposeImage(const ImageListRecord& list, int i, int xb, int yb, int w, int h, const Compose& c, uint32_t* out) {
   const bool alpha = !c.maskOnly && !c.imageOnly && list.HasAlpha(i);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -335,7 +335,7 @@ void ComposeImage(const List& list, int i, int xb, int yb, int w, int h, const C
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow) {
   if (cx <= 0 || cy <= 0 || int64_t(cx) * cy > kMaxPixels) return nullptr;
-  auto list = std::make_unique<List>();
+  auto list = std::make_unique<ImageListRecord>();
   list->cx = cx;
   list->cy = cy;
   list->flags = flags;
@@ -346,7 +346,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow)
 
 BOOL ImageList_Destroy(HIMAGELIST himl) {
   if (!Lookup(himl)) return FALSE;
-  std::unique_ptr<List> gone;
+  std::unique_ptr<ImageListRecord> gone;
   {
     std::lock_guard lock(TableMutex());
     gone = std::move(Table()[SlotOf(himl) - 1].list);
@@ -355,12 +355,12 @@ BOOL ImageList_Destroy(HIMAGELIST himl) {
 }
 
 int ImageList_GetImageCount(HIMAGELIST himl) {
-  const List* list = Lookup(himl);
+  const ImageListRecord* list = Lookup(himl);
   return list ? list->count : 0;
 }
 
 BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT count) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   if (!list || count > UINT(INT32_MAX) || !list->Reserve(int(count))) return FALSE;
   for (int i = list->count; i < int(count); ++i)
     for (int y = 0; y < list->cy; ++y)
@@ -373,7 +373,7 @@ BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT count) {
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
-  const List* list = Lookup(himl);
+  const ImageListRecord* list = Lookup(himl);
   if (!list || !cx || !cy) return FALSE;
   *cx = list->cx;
   *cy = list->cy;
@@ -381,7 +381,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
 }
 
 BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   if (!list || cx <= 0 || cy <= 0 || int64_t(cx) * cy > kMaxPixels) return FALSE;
   list->Release();
   list->cx = cx;
@@ -390,7 +390,7 @@ BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy) {
 }
 
 int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   Pixels color, bits;
   if (!list || !Read(image, color)) return -1;
   const bool withMask = mask && Read(mask, bits);
@@ -398,7 +398,7 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
 }
 
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF key) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   Pixels color;
   if (!list || !Read(image, color)) return -1;
   Source s{&color};
@@ -408,7 +408,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF key) {
 }
 
 BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP image, HBITMAP mask) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   Pixels color, bits;
   if (!list || !list->Valid(i) || !Read(image, color)) return FALSE;
   const bool withMask = mask && Read(mask, bits);
@@ -417,7 +417,7 @@ BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP image, HBITMAP mask) {
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON icon) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   Pixels color, mask;
   if (!list || (i != -1 && !list->Valid(i)) || !ReadIcon(icon, color, mask)) return -1;
   if (i == -1) {
@@ -431,7 +431,7 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON icon) {
 }
 
 BOOL ImageList_Remove(HIMAGELIST himl, int i) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   if (!list) return FALSE;
   if (i == -1) {
     list->count = 0;
@@ -444,7 +444,7 @@ BOOL ImageList_Remove(HIMAGELIST himl, int i) {
 }
 
 HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT) {
-  const List* list = Lookup(himl);
+  const ImageListRecord* list = Lookup(himl);
   if (!list || !list->Valid(i)) return nullptr;
   void *colorBits = nullptr, *maskOut = nullptr;
   HBITMAP color = NewDib(list->cx, list->cy, 32, &colorBits);
@@ -468,7 +468,7 @@ HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT) {
 }
 
 BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* info) {
-  const List* list = Lookup(himl);
+  const ImageListRecord* list = Lookup(himl);
   if (!list || !list->Valid(i) || !info) return FALSE;
   *info = IMAGEINFO{list->image, list->Masked() ? list->mask : nullptr, 0, 0,
                     RECT{i * list->cx, 0, (i + 1) * list->cx, list->cy}};
@@ -476,7 +476,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* info) {
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF color) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   if (!list) return CLR_NONE;
   const COLORREF old = list->bk;
   list->bk = color;
@@ -484,20 +484,20 @@ COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF color) {
 }
 
 COLORREF ImageList_GetBkColor(HIMAGELIST himl) {
-  const List* list = Lookup(himl);
+  const ImageListRecord* list = Lookup(himl);
   return list ? list->bk : CLR_NONE;
 }
 
 BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int i, int overlay) {
-  List* list = Lookup(himl);
+  ImageListRecord* list = Lookup(himl);
   if (!list || overlay < 1 || overlay > 15 || (i != -1 && !list->Valid(i))) return FALSE;
   list->overlays[size_t(overlay - 1)] = i;
   return TRUE;
 }
 
 BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT flags) {
-  List* to = Lookup(dst);
-  const List* from = Lookup(src);
+  ImageListRecord* to = Lookup(dst);
+  const ImageListRecord* from = Lookup(src);
   if (!to || !from || !to->Valid(iDst) || !from->Valid(iSrc) || to->cx != from->cx || to->cy != from->cy)
     return FALSE;
   if (flags & ILCF_SWAP) {
@@ -535,7 +535,7 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC dc, int x, int y, int dx, int 
 }
 
 BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* p) {
-  const List* list = p ? Lookup(p->himl) : nullptr;
+  const ImageListRecord* list = p ? Lookup(p->himl) : nullptr;
   if (!list || !list->Valid(p->i) || !p->hdcDst || p->xBitmap < 0 || p->yBitmap < 0) return FALSE;
   const int w = std::min(p->cx > 0 ? p->cx : list->cx, list->cx - p->xBitmap);
   const int h = std::min(p->cy > 0 ? p->cy : list->cy, list->cy - p->yBitmap);

@@ -22,6 +22,7 @@
 #include "platform/win/user/controls/StringItems.h"
 
 namespace win {
+namespace listbox {
 namespace {
 
 using namespace detail;
@@ -45,11 +46,10 @@ struct List {
 };
 
 List& State(HWND hwnd) { return *ControlState<List>(hwnd); }
-LONG_PTR Style(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
-bool Multi(HWND hwnd) { return Style(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
-bool Extended(HWND hwnd) { return Style(hwnd) & LBS_EXTENDEDSEL; }
-bool OwnerDraw(HWND hwnd) { return Style(hwnd) & LBS_OWNERDRAWFIXED; }
-bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (Style(hwnd) & LBS_HASSTRINGS); }
+bool Multi(HWND hwnd) { return ControlStyle(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+bool Extended(HWND hwnd) { return ControlStyle(hwnd) & LBS_EXTENDEDSEL; }
+bool OwnerDraw(HWND hwnd) { return ControlStyle(hwnd) & LBS_OWNERDRAWFIXED; }
+bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (ControlStyle(hwnd) & LBS_HASSTRINGS); }
 int Count(const List& l) { return l.texts.Count(); }
 bool Valid(const List& l, WPARAM index) { return l.texts.Valid(intptr_t(index)); }
 
@@ -84,7 +84,7 @@ RECT ItemRect(HWND hwnd, int index) {
 void UpdateScrollBar(HWND hwnd) {
   const List& l = State(hwnd);
   if (l.scrollBar)
-    ShowScrollRange(hwnd, SB_VERT, Count(l) - 1, PageSize(hwnd), l.top, Style(hwnd) & LBS_DISABLENOSCROLL);
+    ShowScrollRange(hwnd, SB_VERT, Count(l) - 1, PageSize(hwnd), l.top, ControlStyle(hwnd) & LBS_DISABLENOSCROLL);
 }
 
 void SetTop(HWND hwnd, int top) {
@@ -153,7 +153,7 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 void Notify(HWND hwnd, WORD code) {
-  if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (Style(hwnd) & LBS_NOTIFY)) NotifyParent(hwnd, code);
+  if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (ControlStyle(hwnd) & LBS_NOTIFY)) NotifyParent(hwnd, code);
 }
 
 // Sets the selection flags of [from, to] (either order) and clears the rest when asked;
@@ -183,7 +183,7 @@ void UserSelect(HWND hwnd, int index, bool shift, bool ctrl, bool toggle) {
   if (Count(l) == 0) return;
   index = std::clamp(index, 0, Count(l) - 1);
   bool changed = false;
-  if (Style(hwnd) & LBS_NOSEL) {
+  if (ControlStyle(hwnd) & LBS_NOSEL) {
   } else if (!Multi(hwnd)) {
     changed = SetCur(l, index);
   } else if (Extended(hwnd)) {
@@ -254,7 +254,7 @@ int FindFirstLetter(const List& l, char16_t c) {
 
 // The parent's say on a key for LBS_WANTKEYBOARDINPUT: -2 handled, -1 default, else an item.
 LRESULT AskParent(HWND hwnd, UINT message, WPARAM key) {
-  if (!(Style(hwnd) & LBS_WANTKEYBOARDINPUT) || !GetParent(hwnd)) return -1;
+  if (!(ControlStyle(hwnd) & LBS_WANTKEYBOARDINPUT) || !GetParent(hwnd)) return -1;
   return SendMessageW(GetParent(hwnd), message, MAKEWPARAM(int(key), State(hwnd).caret), reinterpret_cast<LPARAM>(hwnd));
 }
 
@@ -322,7 +322,7 @@ LRESULT AddItem(HWND hwnd, intptr_t index, LPARAM lParam, bool add) {
   const WCHAR* text = strings ? reinterpret_cast<const WCHAR*>(lParam) : nullptr;
   int at;
   try {
-    at = add ? l.texts.Add(text, strings && (Style(hwnd) & LBS_SORT)) : l.texts.Insert(index, text);
+    at = add ? l.texts.Add(text, strings && (ControlStyle(hwnd) & LBS_SORT)) : l.texts.Insert(index, text);
     if (at < 0) return LB_ERR;
     l.extra.insert(l.extra.begin() + at, Extra{strings ? 0 : lParam, false});
   } catch (const std::bad_alloc&) {
@@ -368,7 +368,7 @@ void MeasureItems(HWND hwnd) {
 
 // Without LBS_NOINTEGRALHEIGHT the list shows whole items only: its height shrinks to fit.
 void FitHeight(HWND hwnd) {
-  if (Style(hwnd) & LBS_NOINTEGRALHEIGHT) return;
+  if (ControlStyle(hwnd) & LBS_NOINTEGRALHEIGHT) return;
   const List& l = State(hwnd);
   RECT client, window;
   GetClientRect(hwnd, &client);
@@ -644,15 +644,17 @@ LRESULT Messages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+}  // namespace listbox
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listbox;
   TrackControlState<List>(hwnd, message);
   if (!ControlState<List>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_GETFONT) return GetWindowLongPtrW(hwnd, kControlFontSlot);
   if (message == WM_NCCREATE) {
     // Owner-drawn items need a height before WM_CREATE measures them.
     State(hwnd).itemHeight = FontHeight(hwnd) + 1;
-    State(hwnd).scrollBar = Style(hwnd) & WS_VSCROLL;
+    State(hwnd).scrollBar = ControlStyle(hwnd) & WS_VSCROLL;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   return Messages(hwnd, message, wParam, lParam);
@@ -660,6 +662,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The combo box passes itself as the creation parameter.
 LRESULT ComboListWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listbox;
   const LRESULT result = ListBoxWndProc(hwnd, message, wParam, lParam);
   if (message == WM_NCCREATE && ControlState<List>(hwnd))
     if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam))

@@ -16,6 +16,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace listview {
 namespace {
 
 using namespace detail;
@@ -45,7 +46,6 @@ struct ListView {
 };
 
 ListView& State(HWND hwnd) { return *ControlState<ListView>(hwnd); }
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 bool Valid(const ListView& lv, intptr_t index) { return index >= 0 && index < intptr_t(lv.items.size()); }
 COLORREF Colour(COLORREF set, int system) { return set == CLR_DEFAULT ? GetSysColor(system) : set; }
 
@@ -221,7 +221,7 @@ void SetState(HWND hwnd, intptr_t index, UINT state, UINT mask) {
   ListView& lv = State(hwnd);
   // Only one item holds the focus; with single selection only one is selected.
   UINT exclusive = mask & state & LVIS_FOCUSED;
-  if (Style(hwnd) & LVS_SINGLESEL) exclusive |= mask & state & LVIS_SELECTED;
+  if (ControlStyle(hwnd) & LVS_SINGLESEL) exclusive |= mask & state & LVIS_SELECTED;
   if (exclusive)
     for (int i = 0; i < int(lv.items.size()); ++i)
       if (i != index && (lv.items[size_t(i)].state & exclusive)) ChangeState(hwnd, i, 0, exclusive);
@@ -260,7 +260,7 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in) {
   if (in->mask & LVIF_PARAM) item.param = in->lParam;
   if (in->mask & LVIF_STATE) item.state = in->state & in->stateMask;
   size_t at = std::min(size_t(in->iItem), lv.items.size());
-  const DWORD style = Style(hwnd);
+  const DWORD style = ControlStyle(hwnd);
   if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
     const int sign = (style & LVS_SORTASCENDING) ? 1 : -1;
     at = size_t(std::upper_bound(lv.items.begin(), lv.items.end(), item,
@@ -427,7 +427,7 @@ void Paint(HWND hwnd, HDC dc) {
     SendMessageW(lv.header, HDM_GETITEMRECT, WPARAM(c), reinterpret_cast<LPARAM>(&places[size_t(c)]));
     right = std::max<int>(right, places[size_t(c)].right);
   }
-  const bool showSelection = lv.focused || (Style(hwnd) & LVS_SHOWSELALWAYS);
+  const bool showSelection = lv.focused || (ControlStyle(hwnd) & LVS_SHOWSELALWAYS);
   const bool fullRow = lv.exStyle & LVS_EX_FULLROWSELECT;
   HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
   const int count = int(lv.items.size());
@@ -587,7 +587,7 @@ void LayoutHeader(HWND hwnd) {
 LRESULT HeaderNotify(HWND hwnd, const NMHDR* hdr) {
   const ListView& lv = State(hwnd);
   if (!hdr || hdr->hwndFrom != lv.header || hdr->code != HDN_ITEMCLICKW) return 0;
-  if (Style(hwnd) & LVS_NOSORTHEADER) return 0;
+  if (ControlStyle(hwnd) & LVS_NOSORTHEADER) return 0;
   NMLISTVIEW nm{};
   nm.iItem = -1;
   nm.iSubItem = reinterpret_cast<const NMHEADERW*>(hdr)->iItem;
@@ -672,7 +672,7 @@ constexpr MessageHandler<ListView> kLook[] = {
     {LVM_SETTEXTBKCOLOR,
      [](HWND hwnd, ListView& lv, WPARAM, LPARAM lParam) { return SetColour(hwnd, lv.textBackground, lParam); }},
     // The view numbers are the type bits.
-    {LVM_GETVIEW, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return Style(hwnd) & LVS_TYPEMASK; }},
+    {LVM_GETVIEW, [](HWND hwnd, ListView&, WPARAM, LPARAM) -> LRESULT { return ControlStyle(hwnd) & LVS_TYPEMASK; }},
     {LVM_ARRANGE, [](HWND, ListView&, WPARAM, LPARAM) -> LRESULT { return FALSE; }},  // only icon views arrange
     {LVM_SETEXTENDEDLISTVIEWSTYLE,
      [](HWND hwnd, ListView& lv, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -797,8 +797,10 @@ constexpr MessageHandler<ListView> kRows[] = {
 };
 
 }  // namespace
+}  // namespace listview
 
 LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace listview;
   TrackControlState<ListView>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) {

@@ -8,6 +8,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace progress {
 namespace {
 
 using namespace detail;
@@ -75,8 +76,10 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 }  // namespace
+}  // namespace progress
 
 LRESULT ProgressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace progress;
   TrackControlState<Progress>(hwnd, message);
   if (!ControlState<Progress>(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
   Progress& p = State(hwnd);

@@ -11,6 +11,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace scrollbar {
 namespace {
 
 using namespace detail;
@@ -49,8 +50,10 @@ int SetInfo(HWND hwnd, UINT mask, int min, int max, int pos, bool redraw) {
 }
 
 }  // namespace
+}  // namespace scrollbar
 
 LRESULT ScrollBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace scrollbar;
   if (LRESULT grip; SizeBoxMessage(hwnd, message, wParam, lParam, &grip)) return grip;
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;

@@ -8,15 +8,16 @@
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace statictext {
 namespace {
 
 using namespace detail;
 
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
-DWORD Kind(HWND hwnd) { return Style(hwnd) & SS_TYPEMASK; }
+DWORD Kind(HWND hwnd) { return ControlStyle(hwnd) & SS_TYPEMASK; }
 
 // The icon or bitmap shown, kept in the data slot.
 HANDLE Image(HWND hwnd) { return reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd, kControlDataSlot)); }
@@ -67,7 +68,7 @@ void DrawImage(HWND hwnd, HDC dc, const RECT& r, DWORD style) {
 void Paint(HWND hwnd, HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
-  const DWORD style = Style(hwnd);
+  const DWORD style = ControlStyle(hwnd);
   const DWORD kind = style & SS_TYPEMASK;
   HBRUSH brush = ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC);
   switch (kind) {
@@ -89,7 +90,7 @@ void Paint(HWND hwnd, HDC dc) {
 // unless it centres it.
 LRESULT SetImage(HWND hwnd, HANDLE image) {
   const LRESULT old = SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(image));
-  if (image && !(Style(hwnd) & SS_CENTERIMAGE)) {
+  if (image && !(ControlStyle(hwnd) & SS_CENTERIMAGE)) {
     const SIZE size = ImageSize(Kind(hwnd), image);
     if (size.cx > 0 && size.cy > 0)
       SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -98,17 +99,19 @@ LRESULT SetImage(HWND hwnd, HANDLE image) {
   return old;
 }
 
-bool Notifies(HWND hwnd) { return Style(hwnd) & SS_NOTIFY; }
+bool Notifies(HWND hwnd) { return ControlStyle(hwnd) & SS_NOTIFY; }
 
 }  // namespace
+}  // namespace statictext
 
 LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace statictext;
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_NCCREATE:
       // A sunken static wears the thin static edge around its client area.
-      if (Style(hwnd) & SS_SUNKEN)
+      if (ControlStyle(hwnd) & SS_SUNKEN)
         SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
       break;
     case WM_NCHITTEST: return Notifies(hwnd) ? HTCLIENT : HTTRANSPARENT;

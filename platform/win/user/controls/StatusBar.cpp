@@ -16,6 +16,7 @@
 #include "platform/win/user/controls/SizeGrip.h"
 
 namespace win {
+namespace statusbar {
 namespace {
 
 using namespace detail;
@@ -237,8 +238,10 @@ constexpr MessageHandler<StatusBar> kWindow[] = {
 };
 
 }  // namespace
+}  // namespace statusbar
 
 LRESULT StatusBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace statusbar;
   TrackControlState<StatusBar>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;

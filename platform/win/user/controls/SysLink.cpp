@@ -19,6 +19,7 @@
 #include "platform/win/user/controls/StdControls.h"
 
 namespace win {
+namespace syslink {
 namespace {
 
 using namespace detail;
@@ -216,8 +217,10 @@ constexpr MessageHandler<Link> kHandlers[] = {
 };
 
 }  // namespace
+}  // namespace syslink
 
 LRESULT SysLinkWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace syslink;
   TrackControlState<Link>(hwnd, message);
   LRESULT result;
   if (HandleFontMessage(hwnd, message, wParam, lParam, &result)) return result;

@@ -315,7 +315,7 @@ LRESULT Relayout(HWND hwnd, TabControl& tc, WPARAM, LPARAM) {
   return 0;
 }
 
-constexpr MessageHandler<TabControl> kInput[] = {
+constexpr MessageHandler<TabControl> kTabInput[] = {
     {WM_LBUTTONDOWN, OnButtonDown},
     {WM_LBUTTONDBLCLK, OnButtonDown},
     {WM_LBUTTONUP, OnButtonUp},
@@ -328,7 +328,7 @@ constexpr MessageHandler<TabControl> kInput[] = {
     {WM_STYLECHANGED, Relayout},
 };
 
-constexpr MessageHandler<TabControl> kItems[] = {
+constexpr MessageHandler<TabControl> kTabItems[] = {
     {TCM_GETITEMCOUNT, [](HWND, TabControl& tc, WPARAM, LPARAM) -> LRESULT { return LRESULT(tc.tabs.size()); }},
     {TCM_INSERTITEMA,
      [](HWND hwnd, TabControl& tc, WPARAM w, LPARAM l) -> LRESULT {
@@ -381,7 +381,7 @@ constexpr MessageHandler<TabControl> kItems[] = {
      }},
 };
 
-constexpr MessageHandler<TabControl> kGeometry[] = {
+constexpr MessageHandler<TabControl> kTabGeometry[] = {
     {TCM_GETITEMRECT,
      [](HWND hwnd, TabControl& tc, WPARAM w, LPARAM l) -> LRESULT {
        if (!Valid(tc, intptr_t(w)) || !l) return FALSE;
@@ -419,7 +419,8 @@ LRESULT TabControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_PAINT || message == WM_PRINTCLIENT)
     return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { PaintTabs(hwnd, dc); });
   if (message == WM_ERASEBKGND) return 1;
-  if (DispatchMessageTables<TabControl>({kInput, kItems, kGeometry}, hwnd, *tc, message, wParam, lParam, &result))
+  if (DispatchMessageTables<TabControl>({kTabInput, kTabItems, kTabGeometry}, hwnd, *tc, message, wParam, lParam,
+                                        &result))
     return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -292,7 +292,7 @@ LRESULT GetList(HWND, ToolBar& tb, WPARAM, LPARAM) {
   return reinterpret_cast<LRESULT>(*ListOf(tb, Message));
 }
 
-constexpr MessageHandler<ToolBar> kInput[] = {
+constexpr MessageHandler<ToolBar> kToolBarInput[] = {
     {WM_LBUTTONDOWN, OnButtonDown},   {WM_LBUTTONDBLCLK, OnButtonDown}, {WM_MOUSEMOVE, OnMouseMove},
     {WM_LBUTTONUP, OnButtonUp},       {WM_CAPTURECHANGED, OnCaptureChanged},
     {WM_MOUSELEAVE, OnMouseLeave},
@@ -300,7 +300,7 @@ constexpr MessageHandler<ToolBar> kInput[] = {
     {WM_STYLECHANGED, [](HWND hwnd, ToolBar&, WPARAM, LPARAM) -> LRESULT { return Changed(hwnd), 0; }},
 };
 
-constexpr MessageHandler<ToolBar> kButtons[] = {
+constexpr MessageHandler<ToolBar> kToolBarButtons[] = {
     {TB_BUTTONSTRUCTSIZE,
      [](HWND, ToolBar& tb, WPARAM w, LPARAM) -> LRESULT {
        if (w >= offsetof(TBBUTTON, bReserved)) tb.structSize = w;
@@ -378,7 +378,7 @@ constexpr MessageHandler<ToolBar> kButtons[] = {
      }},
 };
 
-constexpr MessageHandler<ToolBar> kLook[] = {
+constexpr MessageHandler<ToolBar> kToolBarLook[] = {
     {TB_SETIMAGELIST, SetList<TB_SETIMAGELIST>},
     {TB_GETIMAGELIST, GetList<TB_GETIMAGELIST>},
     {TB_SETHOTIMAGELIST, SetList<TB_SETHOTIMAGELIST>},
@@ -445,7 +445,8 @@ LRESULT ToolBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT || message == WM_PRINTCLIENT)
     return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { PaintToolBar(hwnd, dc); });
   if (message == WM_ERASEBKGND) return 1;
-  if (DispatchMessageTables<ToolBar>({kInput, kButtons, kLook}, hwnd, *tb, message, wParam, lParam, &result))
+  if (DispatchMessageTables<ToolBar>({kToolBarInput, kToolBarButtons, kToolBarLook}, hwnd, *tb, message, wParam, lParam,
+                                     &result))
     return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

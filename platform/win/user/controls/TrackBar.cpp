@@ -231,7 +231,7 @@ void SetRange(HWND hwnd, TrackBar& tb, int min, int max, bool redraw) {
   if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-constexpr MessageHandler<TrackBar> kInput[] = {
+constexpr MessageHandler<TrackBar> kTrackBarInput[] = {
     {WM_LBUTTONDOWN, OnButtonDown},
     {WM_LBUTTONDBLCLK, OnButtonDown},
     {WM_MOUSEMOVE, OnMouseMove},
@@ -247,7 +247,7 @@ constexpr MessageHandler<TrackBar> kInput[] = {
     {WM_SIZE, Repaint},
 };
 
-constexpr MessageHandler<TrackBar> kRange[] = {
+constexpr MessageHandler<TrackBar> kTrackBarRange[] = {
     {TBM_GETPOS, [](HWND, TrackBar& tb, WPARAM, LPARAM) -> LRESULT { return tb.pos; }},
     {TBM_SETPOS, [](HWND hwnd, TrackBar& tb, WPARAM w, LPARAM l) -> LRESULT { return MoveTo(hwnd, tb, int(l), w != 0), 0; }},
     {TBM_GETRANGEMIN, [](HWND, TrackBar& tb, WPARAM, LPARAM) -> LRESULT { return tb.min; }},
@@ -265,7 +265,7 @@ constexpr MessageHandler<TrackBar> kRange[] = {
     {TBM_GETLINESIZE, [](HWND, TrackBar& tb, WPARAM, LPARAM) -> LRESULT { return tb.line; }},
 };
 
-constexpr MessageHandler<TrackBar> kTicks[] = {
+constexpr MessageHandler<TrackBar> kTrackBarTicks[] = {
     {TBM_SETTICFREQ,
      [](HWND hwnd, TrackBar& tb, WPARAM w, LPARAM) -> LRESULT {
        tb.freq = int(w);
@@ -298,7 +298,7 @@ constexpr MessageHandler<TrackBar> kTicks[] = {
      }},
 };
 
-constexpr MessageHandler<TrackBar> kGeometry[] = {
+constexpr MessageHandler<TrackBar> kTrackBarGeometry[] = {
     {TBM_GETTHUMBRECT,
      [](HWND hwnd, TrackBar& tb, WPARAM, LPARAM l) -> LRESULT {
        if (auto* out = reinterpret_cast<RECT*>(l)) *out = ThumbRect(Geometry(hwnd, tb), tb);
@@ -331,7 +331,8 @@ LRESULT TrackBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT || message == WM_PRINTCLIENT)
     return PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { PaintTrackBar(hwnd, dc); });
   if (message == WM_ERASEBKGND) return 1;
-  if (DispatchMessageTables<TrackBar>({kInput, kRange, kTicks, kGeometry}, hwnd, *tb, message, wParam, lParam, &result))
+  if (DispatchMessageTables<TrackBar>({kTrackBarInput, kTrackBarRange, kTrackBarTicks, kTrackBarGeometry}, hwnd, *tb,
+                                      message, wParam, lParam, &result))
     return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -16,9 +16,8 @@
 #include "platform/win/user/controls/TreeViewState.h"
 
 namespace win {
+namespace treeview {
 namespace {
-
-using namespace treeview;
 
 // Type-ahead letters more than this far apart start a new search.
 constexpr DWORD kSearchPause = 1000;
@@ -517,8 +516,10 @@ constexpr Handler kLook[] = {
 };
 
 }  // namespace
+}  // namespace treeview
 
 LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace treeview;
   detail::TrackControlState<Tree>(hwnd, message);
   LRESULT result;
   if (detail::HandleFontMessage(hwnd, message, wParam, lParam, &result)) {

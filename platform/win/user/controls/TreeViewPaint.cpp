@@ -6,17 +6,17 @@
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Windows.h"
+#include "platform/win/user/controls/ControlState.h"
 #include "platform/win/user/controls/TreeViewState.h"
 
 namespace win::treeview {
 
 namespace {
 
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
 // Top-level items get a connector column of their own with lines or buttons at the root.
 int RootColumns(HWND hwnd) {
-  const DWORD style = Style(hwnd);
+  const DWORD style = detail::ControlStyle(hwnd);
   return (style & TVS_LINESATROOT) && (style & (TVS_HASLINES | TVS_HASBUTTONS)) ? 1 : 0;
 }
 
@@ -66,7 +66,7 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
 
 void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, COLORREF back) {
   Tree& t = State(hwnd);
-  const DWORD style = Style(hwnd);
+  const DWORD style = detail::ControlStyle(hwnd);
   const COLORREF line = GetSysColor(COLOR_GRAYTEXT);
   const int bottom = box.top + height, mid = box.top + height / 2;
   if (style & TVS_HASLINES) {
@@ -97,7 +97,7 @@ void PaintConnector(HWND hwnd, HDC dc, Node* n, const ItemBox& box, int height, 
 
 void PaintItem(HWND hwnd, HDC dc, Node* n, int row, const RECT& client, COLORREF back) {
   Tree& t = State(hwnd);
-  const DWORD style = Style(hwnd);
+  const DWORD style = detail::ControlStyle(hwnd);
   const int height = ItemHeight(hwnd);
   const ItemBox box = BoxOf(hwnd, n, row);
   const bool enabled = IsWindowEnabled(hwnd);

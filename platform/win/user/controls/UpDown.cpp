@@ -15,6 +15,7 @@
 #include "platform/win/user/controls/ControlState.h"
 
 namespace win {
+namespace updown {
 namespace {
 
 using namespace detail;
@@ -32,8 +33,7 @@ struct UpDown {
   std::vector<UDACCEL> accel{{0, 1}};
 };
 
-DWORD Style(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
-bool Horizontal(HWND hwnd) { return Style(hwnd) & UDS_HORZ; }
+bool Horizontal(HWND hwnd) { return ControlStyle(hwnd) & UDS_HORZ; }
 
 // The first arrow takes the odd pixel.
 RECT ArrowRect(HWND hwnd, Arrow arrow) {
@@ -61,7 +61,7 @@ int Clamp(const UpDown& u, int pos) { return std::clamp(pos, std::min(u.lower, u
 
 std::u16string Format(HWND hwnd, int value) {
   std::string digits = std::to_string(int64_t(value) < 0 ? -int64_t(value) : int64_t(value));
-  if (!(Style(hwnd) & UDS_NOTHOUSANDS))
+  if (!(ControlStyle(hwnd) & UDS_NOTHOUSANDS))
     for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
   if (value < 0) digits.insert(0, "-");
   return std::u16string(digits.begin(), digits.end());
@@ -69,7 +69,7 @@ std::u16string Format(HWND hwnd, int value) {
 
 // The buddy's number (thousands separators allowed); false when its text is not one.
 bool ReadBuddy(HWND hwnd, const UpDown& u, int* out) {
-  if (!u.buddy || !(Style(hwnd) & UDS_SETBUDDYINT)) return false;
+  if (!u.buddy || !(ControlStyle(hwnd) & UDS_SETBUDDYINT)) return false;
   char text[64] = {};
   GetWindowTextA(u.buddy, text, int(sizeof text));
   std::string digits;
@@ -84,7 +84,7 @@ bool ReadBuddy(HWND hwnd, const UpDown& u, int* out) {
 }
 
 void ShowInBuddy(HWND hwnd, const UpDown& u) {
-  if (u.buddy && (Style(hwnd) & UDS_SETBUDDYINT)) SetWindowTextW(u.buddy, Format(hwnd, u.pos).c_str());
+  if (u.buddy && (ControlStyle(hwnd) & UDS_SETBUDDYINT)) SetWindowTextW(u.buddy, Format(hwnd, u.pos).c_str());
 }
 
 int SetPos(HWND hwnd, UpDown& u, int pos) {
@@ -111,7 +111,7 @@ void Step(HWND hwnd, UpDown& u, Arrow arrow) {
   if (SendNotify(hwnd, UDN_DELTAPOS, &nm)) return;
   const int lo = std::min(u.lower, u.upper), hi = std::max(u.lower, u.upper);
   int64_t next = int64_t(u.pos) + nm.iDelta;
-  if (Style(hwnd) & UDS_WRAP) {
+  if (ControlStyle(hwnd) & UDS_WRAP) {
     if (next > hi) next = lo;
     if (next < lo) next = hi;
   }
@@ -132,7 +132,7 @@ void EndPress(HWND hwnd, UpDown& u) {
 
 // Sits beside the buddy inside its old rectangle, which shrinks by this control's width.
 void Align(HWND hwnd, const UpDown& u) {
-  const DWORD style = Style(hwnd);
+  const DWORD style = ControlStyle(hwnd);
   if (!u.buddy || !(style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT))) return;
   HWND parent = GetParent(hwnd);
   RECT b, self;
@@ -206,7 +206,7 @@ LRESULT OnCaptureChanged(HWND hwnd, UpDown& u, WPARAM, LPARAM) {
 }
 
 LRESULT OnKeyDown(HWND hwnd, UpDown& u, WPARAM vk, LPARAM) {
-  if (!(Style(hwnd) & UDS_ARROWKEYS)) return 0;
+  if (!(ControlStyle(hwnd) & UDS_ARROWKEYS)) return 0;
   const bool horz = Horizontal(hwnd);
   if (vk == (horz ? VK_RIGHT : VK_UP)) Step(hwnd, u, horz ? Arrow::Second : Arrow::First);
   if (vk == (horz ? VK_LEFT : VK_DOWN)) Step(hwnd, u, horz ? Arrow::First : Arrow::Second);
@@ -214,7 +214,7 @@ LRESULT OnKeyDown(HWND hwnd, UpDown& u, WPARAM vk, LPARAM) {
 }
 
 LRESULT OnCreate(HWND hwnd, UpDown& u, WPARAM, LPARAM) {
-  if (Style(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, u, GetWindow(hwnd, GW_HWNDPREV));
+  if (ControlStyle(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, u, GetWindow(hwnd, GW_HWNDPREV));
   return 0;
 }
 
@@ -259,14 +259,14 @@ constexpr MessageHandler<UpDown> kValues[] = {
     {UDM_GETPOS,
      [](HWND hwnd, UpDown& u, WPARAM, LPARAM) -> LRESULT {
        int v = u.pos;
-       const bool bad = u.buddy && (Style(hwnd) & UDS_SETBUDDYINT) && !ReadBuddy(hwnd, u, &v);
+       const bool bad = u.buddy && (ControlStyle(hwnd) & UDS_SETBUDDYINT) && !ReadBuddy(hwnd, u, &v);
        if (!bad) u.pos = Clamp(u, v);
        return MAKELONG(WORD(u.pos), bad ? 1 : 0);
      }},
     {UDM_GETPOS32,
      [](HWND hwnd, UpDown& u, WPARAM, LPARAM l) -> LRESULT {
        int v = u.pos;
-       const bool bad = u.buddy && (Style(hwnd) & UDS_SETBUDDYINT) && !ReadBuddy(hwnd, u, &v);
+       const bool bad = u.buddy && (ControlStyle(hwnd) & UDS_SETBUDDYINT) && !ReadBuddy(hwnd, u, &v);
        if (!bad) u.pos = Clamp(u, v);
        if (auto* error = reinterpret_cast<BOOL*>(l)) *error = bad;
        return u.pos;
@@ -297,8 +297,10 @@ constexpr MessageHandler<UpDown> kValues[] = {
 };
 
 }  // namespace
+}  // namespace updown
 
 LRESULT UpDownWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  using namespace updown;
   TrackControlState<UpDown>(hwnd, message);
   auto* u = ControlState<UpDown>(hwnd);
   if (!u) return DefWindowProcW(hwnd, message, wParam, lParam);
