@@ -17,8 +17,6 @@ using namespace win;
 
 namespace {
 
-// Sent by the derived trees after expanding or collapsing a node.
-constexpr UINT WM_DROPDOWN_TREECHANGED = WM_APP + 61;
 constexpr int AnimationSteps = 16;
 
 bool ComboAnimationOn() {

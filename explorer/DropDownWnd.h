@@ -17,6 +17,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/rtl/Events.h"
 #include "platform/gui/rtl/Set.h"
+#include "platform/win/user/Messages.h"
 
 namespace vet {
 
@@ -34,6 +35,8 @@ inline constexpr uint16_t dsRolledDown = 0x0001, dsAbove = 0x0004, dsBelow = 0x0
                           dsSlowScroll = 0x0100, dsScrollBarLeft = 0x0200;
 // Auto-scroll window timers.
 inline constexpr uintptr_t AutoScrollSlowTimerID = 100, AutoScrollFastTimerID = 102;
+// Posted to the window by the tree it hosts after the tree expands or collapses a node.
+inline constexpr win::UINT WM_DROPDOWN_TREECHANGED = win::WM_APP + 61;
 
 class TDropDownWnd : public gui::TCustomControl {
   QUORVEX_CLASS(TDropDownWnd, gui::TCustomControl)

@@ -14,8 +14,6 @@ using vt::PVirtualNode;
 
 namespace {
 
-// Sent by the trees after expanding or collapsing a node.
-constexpr UINT WM_DROPDOWN_TREECHANGED = WM_APP + 61;
 // How far beyond the list the cursor goes before auto-scroll runs fast.
 constexpr int FastScrollDistance = 20;
 

@@ -9,6 +9,7 @@
 #include "platform/gui/rtl/StringList.h"
 #include "platform/win/user/Windows.h"
 #include "skin/adapters/MnuWnd.h"
+#include "skin/engine/ComponentStates.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/messages/SkinCommand.h"
@@ -21,8 +22,8 @@ namespace skin {
 namespace {
 
 constexpr uintptr_t kMenuAtom = 0x8000, kDialogAtom = 0x8002;
-// The library marks its own auxiliary forms with this tag; the bits of 0x61 may vary.
-constexpr int32_t kAuxiliaryTag = -98, kAuxiliaryTagBits = 0x61;
+// The library's own auxiliary forms carry OwnWindowTag; the bits of 0x61 may vary.
+constexpr int32_t kOwnWindowTagBits = 0x61;
 
 bool ApplicationGoing() {
   return gui::Application && gui::Application->ComponentState().Contains(gui::csDestroying);
@@ -50,7 +51,7 @@ void AddProvider(TacProvider* Provider) { ProviderList().push_back(Provider); }
 
 // A form found by the hook: skinned by the rules, with its MDI children.
 bool SkinForm(gui::TCustomForm* Form) {
-  if ((Form->Tag() & ~kAuxiliaryTagBits) == kAuxiliaryTag) return false;
+  if ((Form->Tag() & ~kOwnWindowTagBits) == OwnWindowTag) return false;
   const std::string className(Form->ClassName());
   if (InSkipList(className)) return false;
   if (!HasRule(className == "TMessageForm" ? srStdDialogs : srStdForms)) return false;

@@ -17,10 +17,6 @@
 namespace win {
 namespace {
 
-constexpr int kNameAttempts = 10000;
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // Whether `inner` is `outer` or lies below it (on the text of reduced paths).
 bool IsWithin(const std::string& inner, const std::string& outer) {
   if (outer == "/") return true;
@@ -161,13 +157,13 @@ int TransferEntry(Transfer how, const std::string& source, const std::string& fo
   // A folder never goes into itself.
   if (how != Transfer::Link && S_ISDIR(st.st_mode) && IsWithin(reducedFolder, reducedSource)) return EINVAL;
   // Moving an entry onto its own place does nothing.
-  const std::string wanted = name.empty() ? BaseName(reducedSource) : name;
+  const std::string wanted = name.empty() ? NameOfPath(reducedSource) : name;
   if (how == Transfer::Move && Reduced(JoinPath(folder, wanted)) == reducedSource) {
     made = reducedSource;
     return 0;
   }
   const bool isFolder = S_ISDIR(st.st_mode);
-  for (int number = 1; number <= kNameAttempts; ++number) {
+  for (int number = 1; number <= kNumberedNameAttempts; ++number) {
     const std::string to = JoinPath(folder, number == 1 ? wanted : NumberedName(wanted, number));
     const int error = Place(how, source, to);
     if (error == EEXIST) continue;

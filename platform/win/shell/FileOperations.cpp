@@ -12,6 +12,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/EntryTransfer.h"
+#include "platform/win/shell/ShellPaths.h"
 #include "platform/win/shell/Trash.h"
 #include "platform/win/user/MessageBox.h"
 
@@ -22,7 +23,6 @@ constexpr int kErrorCancelled = 1223;  // ERROR_CANCELLED
 constexpr int kErrorNotSupported = 50;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorNotSameDevice = 17;
-constexpr int kErrorInvalidName = 123;
 
 std::u16string ReasonOf(int error) {
   switch (DWORD(error)) {
@@ -35,7 +35,7 @@ std::u16string ReasonOf(int error) {
     case kErrorNotSupported: return u"The request is not supported.";
     case ERROR_NOT_ENOUGH_MEMORY: return u"Not enough memory resources are available to process this command.";
     case ERROR_FILENAME_EXCED_RANGE: return u"The filename or extension is too long.";
-    case kErrorInvalidName: return u"The filename, directory name, or volume label syntax is incorrect.";
+    case ERROR_INVALID_NAME: return u"The filename, directory name, or volume label syntax is incorrect.";
     default: return u"The parameter is incorrect.";
   }
 }
@@ -76,7 +76,7 @@ void ShowFileOperationError(HWND owner, FileAction action, const std::string& pa
   };
   const auto& words = kWords[size_t(action)];
   const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +
-                              Utf8ToUtf16(path.substr(path.rfind('/') + 1)) + u": " + ReasonOf(error);
+                              Utf8ToUtf16(NameOfPath(path)) + u": " + ReasonOf(error);
   MessageBoxW(owner, text.c_str(), words.caption, MB_OK | MB_ICONERROR);
 }
 
@@ -121,11 +121,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool Confirmed(HWND owner, size_t count, bool toTrash) {
   const std::u16string what = count == 1 ? u"this item" : u"these " + Utf8ToUtf16(std::to_string(count)) + u" items";
   const std::u16string text = toTrash ? u"Move " + what + u" to the trash?" : u"Delete " + what + u" for good?";
@@ -153,14 +148,14 @@ std::vector<Target> TargetsOf(const std::vector<std::string>& sources, const std
   if (multiple) {
     if (to.size() != sources.size()) return {};
     for (const std::string& path : to)
-      targets.push_back(IsFolder(path) ? Target{path, {}} : Target{FolderOf(path), path.substr(path.rfind('/') + 1)});
+      targets.push_back(IsFolder(path) ? Target{path, {}} : Target{FolderOfPath(path), NameOfPath(path)});
     return targets;
   }
   if (to.size() != 1) return {};
   const std::string& path = to[0];
   if (IsFolder(path)) return std::vector<Target>(sources.size(), Target{path, {}});
   if (sources.size() != 1) return {};
-  return {Target{FolderOf(path), path.substr(path.rfind('/') + 1)}};
+  return {Target{FolderOfPath(path), NameOfPath(path)}};
 }
 
 template <typename Char>

@@ -26,14 +26,7 @@
 namespace win {
 namespace {
 
-constexpr int kNameAttempts = 10000;
 constexpr HRESULT kCancelled = HRESULT(0x800704C7u);  // HRESULT_FROM_WIN32(ERROR_CANCELLED)
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The paths a verb acts on: the items', or the background's folder.
 std::optional<std::vector<std::string>> Paths(const MenuItems& items) {
@@ -137,7 +130,7 @@ HRESULT Link(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   FileFailure failure(FileAction::Link);
   for (const std::string& path : *paths) {
     std::string made;
-    failure.Note(TransferEntry(Transfer::Link, path, FolderOf(path), made, "Link to " + BaseName(path)), path);
+    failure.Note(TransferEntry(Transfer::Link, path, FolderOfPath(path), made, "Link to " + NameOfPath(path)), path);
   }
   return failure.Result(info.hwnd, NoUi(info));
 }
@@ -161,7 +154,7 @@ HRESULT CopyAsPath(const MenuItems& items, HWND owner) {
 
 std::string Describe(const std::string& path) {
   struct stat st;
-  std::string text = "Name: " + BaseName(path) + "\nPath: " + path + "\n";
+  std::string text = "Name: " + NameOfPath(path) + "\nPath: " + path + "\n";
   if (lstat(path.c_str(), &st) != 0) return text + "Type: (gone)\n";
   const char* type = S_ISLNK(st.st_mode) ? "Link" : S_ISDIR(st.st_mode) ? "Folder" : S_ISREG(st.st_mode) ? "File" : "Special file";
   text += std::string("Type: ") + type + "\n";
@@ -187,7 +180,7 @@ HRESULT NewFolder(const MenuItems& items, const CMINVOKECOMMANDINFOEX& info) {
   std::string path;
   int error = EEXIST;
   // Any entry of that name, file or folder, takes it: the next number is tried.
-  for (int number = 1; number <= kNameAttempts && error == EEXIST; ++number) {
+  for (int number = 1; number <= kNumberedNameAttempts && error == EEXIST; ++number) {
     path = JoinPath(paths->front(), number == 1 ? "New Folder" : NumberedName("New Folder", number));
     error = mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
   }

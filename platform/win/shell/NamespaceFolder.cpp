@@ -24,7 +24,6 @@ namespace win {
 
 namespace {
 
-constexpr DWORD kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 const BYTE* Bytes(PCUIDLIST_RELATIVE pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 
@@ -193,8 +192,7 @@ HRESULT NamespaceFolder::OwnAttributes(SFGAOF asked, SFGAOF& attributes) const {
     return S_OK;
   }
   const std::string& path = *place_.Path;
-  const size_t slash = path.rfind('/');
-  return ItemAttributes({path, slash == 0 ? "/" : path.substr(0, slash)}, SelfItem(path), asked & ~SFGAO_VALIDATE,
+  return ItemAttributes({path, FolderOfPath(path)}, SelfItem(path), asked & ~SFGAO_VALIDATE,
                         attributes);
 }
 
@@ -267,7 +265,7 @@ HRESULT NamespaceFolder::SetNameOf(HWND owner, PCUITEMID_CHILD pidl, const WCHAR
     if (owner) ShowFileOperationError(owner, FileAction::Rename, place.Path, int(error));
     return HRESULT_FROM_WIN32(error);
   };
-  if (!IsValidItemName(newName)) return fail(kErrorInvalidName);
+  if (!IsValidItemName(newName)) return fail(ERROR_INVALID_NAME);
   if (IsProtectedPath(place.Path)) return fail(ERROR_ACCESS_DENIED);
   const std::string target = JoinPath(place.ParentPath, newName);
   if (target == place.Path) return E_INVALIDARG;

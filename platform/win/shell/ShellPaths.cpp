@@ -116,4 +116,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
+std::string NameOfPath(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
+
+std::string FolderOfPath(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == 0 ? "/" : path.substr(0, slash));
+}
+
 }  // namespace win

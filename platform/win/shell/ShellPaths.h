@@ -31,4 +31,10 @@ int CompareItemNames(std::string_view a, std::string_view b);
 // `folder` and `name` joined with one '/'.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// The last component of an absolute path ("/a/b" gives "b").
+std::string NameOfPath(std::string_view path);
+
+// The folder holding the item an absolute path names ("/a/b" gives "/a", "/a" gives "/").
+std::string FolderOfPath(std::string_view path);
+
 }  // namespace win

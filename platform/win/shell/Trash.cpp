@@ -15,21 +15,13 @@
 namespace win {
 namespace {
 
-// Tries free numbered names for this long before giving up.
-constexpr int kNameAttempts = 10000;
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The device of the nearest existing folder at or above `path`: 0, or the errno that kept
 // it from being known.
 int DeviceOf(std::string path, dev_t& device) {
   struct stat st;
   while (stat(path.c_str(), &st) != 0) {
     if (path == "/" || errno != ENOENT) return errno;
-    path = ParentOf(path);
+    path = FolderOfPath(path);
   }
   device = st.st_dev;
   return 0;
@@ -39,7 +31,7 @@ int DeviceOf(std::string path, dev_t& device) {
 std::string MountTop(std::string path, dev_t device) {
   struct stat st;
   while (path != "/") {
-    const std::string parent = ParentOf(path);
+    const std::string parent = FolderOfPath(path);
     if (stat(parent.c_str(), &st) != 0 || st.st_dev != device) break;
     path = parent;
   }
@@ -57,7 +49,7 @@ int MakeFolder(const std::string& path) {
 int MakeFolders(const std::string& path) {
   if (path == "/") return 0;
   if (int error = MakeFolder(path); error != ENOENT) return error;
-  if (int error = MakeFolders(ParentOf(path))) return error;
+  if (int error = MakeFolders(FolderOfPath(path))) return error;
   return MakeFolder(path);
 }
 
@@ -108,9 +100,9 @@ bool WriteAll(int fd, const std::string& text) {
 int MoveInto(const std::string& trash, const std::string& path, const std::string& recorded) {
   if (int error = MakeFolder(trash + "/files")) return error;
   if (int error = MakeFolder(trash + "/info")) return error;
-  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string name = NameOfPath(path);
   const std::string record = "[Trash Info]\nPath=" + Escaped(recorded) + "\nDeletionDate=" + Now() + "\n";
-  for (int number = 1; number <= kNameAttempts; ++number) {
+  for (int number = 1; number <= kNumberedNameAttempts; ++number) {
     const std::string stored = number == 1 ? name : NumberedName(name, number);
     const std::string info = trash + "/info/" + stored + ".trashinfo";
     const int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -157,7 +149,7 @@ int MoveToTrash(const std::string& path) {
     if (int error = MakeFolders(home)) return error;
     return MoveInto(home, path, path);
   }
-  const std::string top = MountTop(ParentOf(path), entry.st_dev);
+  const std::string top = MountTop(FolderOfPath(path), entry.st_dev);
   const std::string trash = JoinPath(top, ".Trash-" + std::to_string(geteuid()));
   if (int error = MakeFolder(trash)) return error;
   if (!IsSafeTopTrash(trash)) return EPERM;

@@ -19,4 +19,7 @@ std::string HomeTrashDirectory();
 // `name` with " (n)" before its extension ("a (2).txt", ".profile (2)", "folder (3)").
 std::string NumberedName(const std::string& name, int number);
 
+// How many numbered names are tried for a free one before giving up.
+inline constexpr int kNumberedNameAttempts = 10000;
+
 }  // namespace win
