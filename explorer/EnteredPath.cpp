@@ -76,9 +76,9 @@ void TComboEdit::ProcessEnteredPath() {
     if (std::unique_ptr<TNamespace> file = Parsed(text)) return Execute(file.get(), text);
   }
   // "Desktop/Name/rest": Name among the desktop's folders, the rest below it.
-  const std::vector<std::u16string> parts = PathComponents(text);
   if (shell::SpecialFolderDesktop &&
-      shell::CompareTextW(parts[0], shell::SpecialFolderDesktop->DisplayNameNormal()) == 0) {
+      shell::CompareTextW(text.substr(0, text.find(u'/')), shell::SpecialFolderDesktop->DisplayNameNormal()) == 0) {
+    const std::vector<std::u16string> parts = PathComponents(text);
     found = nullptr;
     const std::u16string name = parts.size() > 1 ? parts[1] : parts[0];
     if (TCustomVirtualExplorerTree::FindDesktopItemByName(nullptr, name, found)) {
@@ -112,11 +112,13 @@ void TComboEdit::ProcessEnteredPath() {
 void TComboEdit::InvalidPath(const std::u16string& Path) {
   DoInvalidPath(Path);
   // The longest leading run of whole components that is a folder; what follows its
-  // separator is selected. With no such run everything is.
+  // separator is selected. With no such run everything is. A run is looked up through every
+  // shorter one, so the first that is no folder ends the search; as no folder's path is longer
+  // than the system's limit, a long typed path costs in proportion to its length.
   int start = 0;
   for (size_t slash = Path.find(u'/'); slash != std::u16string::npos; slash = Path.find(u'/', slash + 1)) {
-    const std::u16string part = slash == 0 ? u"/" : Path.substr(0, slash);
-    if (shell::DirExistsW(part)) start = int(slash) + 1;
+    if (!shell::DirExistsW(slash == 0 ? std::u16string_view(u"/") : std::u16string_view(Path).substr(0, slash))) break;
+    start = int(slash) + 1;
   }
   SetWideSelection(start, int(Path.size()) - start);
 }

@@ -50,29 +50,29 @@ private:
 
 bool FileExistsW(std::u16string_view Path) { return TFileSearch(std::u16string(Path)).Found(); }
 
-void FileSizeRecursive(std::u16string_view Path, bool Recurse, int64_t& Size) {
+bool FileSizeRecursive(std::u16string_view Path, bool Recurse, int64_t& Size) {
   const std::u16string folder = AddTrailingBackslashW(Path);
   TFileSearch search(folder + u"*.*");
-  if (!search.Found()) return;
+  if (!search.Found()) return false;
   do {
     const std::u16string name = search.Name();
     const DWORD attributes = search.Attributes();
     if (Recurse && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       // A link is never followed: a folder link may lead back up the tree.
       if (CompareTextW(name, u".") != 0 && CompareTextW(name, u"..") != 0 &&
-          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        FileSizeRecursive(folder + name, Recurse, Size);
+          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FileSizeRecursive(folder + name, Recurse, Size))
+        return false;
     } else {
       Size += search.Size();
     }
   } while (search.Next());
+  return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 int64_t FolderSizeW(std::u16string_view Path, bool Recurse) {
   if (!Recurse || !IsDriveRootW(Path)) {
     int64_t size = 0;
-    FileSizeRecursive(Path, Recurse, size);
-    return size;
+    return FileSizeRecursive(Path, Recurse, size) ? size : -1;
   }
   ULARGE_INTEGER freeToCaller{}, total{};
   const std::u16string root(Path);

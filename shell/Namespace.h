@@ -333,6 +333,7 @@ public:
   std::u16string SizeText();
   std::u16string SizeKBText();
   std::u16string SizeOnDiskText();
+  // -1 when a part of the folder cannot be read (FolderSizeW).
   int64_t FolderSize(bool Force, bool Recurse);
 
   // Detail columns of the parent folder's view.

@@ -36,11 +36,13 @@ bool IsPathDelimiterW(std::u16string_view Text, int Index);
 // when empty), then Name (1), Name (2), ... up to 65535; empty when all are taken.
 std::u16string UniqueNewFolderNameW(std::u16string_view Folder, std::u16string_view Name);
 // The bytes of the files in Path (and its subfolders when Recurse); with Recurse a drive
-// root counts the drive's used bytes.
+// root counts the drive's used bytes. -1 (the last error saying why) when a folder or an entry
+// in it cannot be read, as a folder that may not be searched or one whose path is too long for
+// the system: a part left out would make the sum look whole.
 int64_t FolderSizeW(std::u16string_view Path, bool Recurse);
 // Adds the sizes of Path's entries to Size; descends into subfolders with Recurse, never
-// through a symbolic link.
-void FileSizeRecursive(std::u16string_view Path, bool Recurse, int64_t& Size);
+// through a symbolic link. False (the last error set) when a folder or entry cannot be read.
+bool FileSizeRecursive(std::u16string_view Path, bool Recurse, int64_t& Size);
 // Whether the drive of the letter answers a free-space query (critical errors suppressed).
 bool DriveIsReady(char16_t Letter);
 

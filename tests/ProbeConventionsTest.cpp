@@ -93,4 +93,32 @@ TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
   }
 }
 
+// A full disk often shows only when the written bytes are flushed at the close: every probe
+// that writes a file checks it, and ends with 2 instead of reporting the lost output as done.
+TEST(Probes, WritingToAFullDiskIsRefused) {
+  gui::testing::TempDir dir;
+  const std::string listing = Quoted(dir.Write("tree.txt", "Root\n  Child\n"));
+  const std::string columns = Quoted(dir.Write("columns.txt", "Name\t100\n"));
+  const std::string items = Quoted(dir.Write("items.txt", "group TBriskGroupStored\n"));
+  const std::string full = "/dev/full";
+  const struct {
+    std::string Name;
+    const char* Program;
+    std::string Arguments;
+  } cases[] = {
+      {"vt_probe", paths::VtProbe, "shot " + listing + " " + full},
+      {"vt_probe", paths::VtProbe, "save " + listing + " " + full},
+      {"vt_probe", paths::VtProbe, "header-save " + columns + " " + full},
+      {"explorer_probe", paths::ExplorerProbe, "shot " + Quoted(dir.Path()) + " " + full},
+      {"explorer_probe", paths::ExplorerProbe, "state-save " + Quoted(dir.Path()) + " " + full},
+      {"lv_probe", paths::LvProbe, "write " + items + " " + full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " " + c.Arguments);
+    const gui::testing::ProbeRun run = gui::testing::RunCommand(c.Program + (" " + c.Arguments));
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, c.Name + ": " + full + ": cannot write\n");
+  }
+}
+
 }  // namespace

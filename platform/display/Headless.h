@@ -93,8 +93,12 @@ private:
   Headless display_;
 };
 
-// Image files for a look at pixels: 32-bit top-down BGRA surfaces as PNG (RGBA) or BMP.
+// Image files for a look at pixels: 32-bit top-down BGRA surfaces as PNG (RGBA) or BMP. False
+// when the file cannot be written whole (WriteFileBytes).
 bool SavePng(const win::Surface& surface, const std::string& path);
 bool SaveBmp(const win::Surface& surface, const std::string& path);
+// Writes `bytes` as the whole of the file at `path`; false when any of them or the close fails
+// (a full disk may first show at the close).
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 }  // namespace display

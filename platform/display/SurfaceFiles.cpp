@@ -1,6 +1,5 @@
 // Writing surfaces as PNG (with zlib) or BMP files, to look at pixels.
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -9,11 +8,6 @@
 
 namespace display {
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v, bool bigEndian) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
@@ -31,12 +25,14 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
   Put32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))), true);
 }
 
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  File f(std::fopen(path.c_str(), "wb"));
-  return f && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-}
-
 }  // namespace
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return (std::fclose(f) == 0) && written;
+}
 
 bool SavePng(const win::Surface& surface, const std::string& path) {
   if (surface.width <= 0 || surface.height <= 0) return false;
@@ -63,7 +59,7 @@ bool SavePng(const win::Surface& surface, const std::string& path) {
   Chunk(out, "IHDR", header);
   Chunk(out, "IDAT", packed);
   Chunk(out, "IEND", {});
-  return Write(path, out);
+  return WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 bool SaveBmp(const win::Surface& surface, const std::string& path) {
@@ -84,7 +80,7 @@ bool SaveBmp(const win::Surface& surface, const std::string& path) {
     const uint32_t* row = surface.pixels.data() + size_t(y) * size_t(surface.width);
     for (int x = 0; x < surface.width; ++x) Put32(out, row[x], false);
   }
-  return Write(path, out);
+  return WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 }  // namespace display

@@ -10,14 +10,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/win/com/ComPtr.h"
 #include "platform/win/com/TaskMemory.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ShellFolder.h"
+#include "platform/win/tests/DeepFolderChain.h"
+#include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/tests/TempDir.h"
+#include "shell/Namespace.h"
 #include "shell/PIDLManager.h"
 #include "shell/PathRoutines.h"
 #include "shell/ShellNames.h"
@@ -116,6 +121,30 @@ TEST_F(ShellNamespaceTest, FileSizesDoNotFollowFolderLinks) {
   EXPECT_TRUE(FileExistsW(folder + u"/a"));
   EXPECT_TRUE(FileExistsW(folder + u"/sub"));
   EXPECT_FALSE(FileExistsW(folder + u"/none"));
+}
+
+// A folder size that would leave out a part it cannot read is no size: -1, the last error
+// saying why, for a chain whose bottom no path can name and for a folder that cannot be searched.
+TEST_F(ShellNamespaceTest, FolderSizesThatWouldMissAPartAreAnError) {
+  TempDir dir;
+  dir.Write("a", std::string(100, 'a'));
+  const win::testing::DeepFolderChain chain(dir.Path(), 10);
+  const std::u16string top = PosixPathToWide(dir.Path());
+  EXPECT_EQ(FolderSizeW(top, false), 100);
+  EXPECT_EQ(FolderSizeW(top, true), -1);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(FolderSizeW(PosixPathToWide(chain.LastNamed() + "/" + chain.Name()), false), -1);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+
+  fs::create_directories(dir / "blind/sub");
+  dir.Write("blind/f", "12345");
+  chmod((dir / "blind").c_str(), 0444);
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_TRUE(win::testing::AsUnprivileged([&] {
+    std::unique_ptr<TNamespace> blind(TNamespace::CreateFromFileName(PosixPathToWide(dir / "blind")));
+    return blind->FolderSize(true, false) == -1 && GetLastError() == ERROR_ACCESS_DENIED &&
+           FolderSizeW(PosixPathToWide(dir / "blind/sub"), true) == -1;
+  }));
 }
 
 TEST_F(ShellNamespaceTest, SystemImageSingletonsAgreeWithFileInformation) {

@@ -217,6 +217,8 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
   const std::string t = Tree / "t";
   fs::create_directories(t + "/dir");
   fs::create_directories(t + "/shut");
+  fs::create_directories(t + "/blind/sub");
+  Tree.Write("t/blind/f", "12345");
   for (const auto& [name, size] : std::initializer_list<std::pair<const char*, size_t>>{
            {"s0", 0}, {"s1023", 1023}, {"s1024", 1024}, {"s1025", 1025}})
     Tree.Write(std::string("t/") + name, std::string(size, 'x'));
@@ -236,10 +238,12 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
     ASSERT_EQ(system(("chown -hR 65534:65534 '" + t + "' '" + (Tree / "home") + "'").c_str()), 0);
   }
   chmod((t + "/shut").c_str(), 0);
+  chmod((t + "/blind").c_str(), 0444);  // read, not searched: names and types, nothing more
 
   const testing::ProbeRun run = RunList(t, Tree / "home");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string expected =
+      "blind\tblind\t" + t + "/blind\tR\t\tFile Folder\t1\t\n" +
       "dir\tdir\t" + t + "/dir\t\t\tFile Folder\t1\t\n" +
       "linkdir\tlinkdir\t" + t + "/linkdir\t\t\tFile Folder\t1\t\n" +
       "shut\tshut\t" + t + "/shut\tR\t\tFile Folder\t1\t\n" +
@@ -260,7 +264,10 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
     int status;
     std::string out, err;
   } cases[] = {
-      {t + "/shut", 0, "", ""},
+      {t + "/shut", 2, "", "shell_probe: " + t + "/shut: Access is denied.\n"},
+      {t + "/blind", 0,
+       "sub\tsub\t" + t + "/blind/sub\t\t\tFile Folder\t1\t\nf\tf\t" + t + "/blind/f\t\t0\t File\t0\t1 KB\n", ""},
+      {t + "/blind/sub", 2, "", "shell_probe: " + t + "/blind/sub: Trying to create a TNamespace on a non existant File object\n"},
       {t + "/s0", 2, "", "shell_probe: " + t + "/s0: not a folder\n"},
       {t + "/absent", 2, "", "shell_probe: " + t + "/absent: Trying to create a TNamespace on a non existant File object\n"},
       {t + "/loop", 2, "", "shell_probe: " + t + "/loop: not a folder\n"},

@@ -1,7 +1,6 @@
 // Drives an explorer tree and an explorer combo box from the outside on the headless display;
 // `explorer_probe --help` says how.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <iostream>
 #include <string>
@@ -157,9 +156,8 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
     state.SaveTree(tree, true, true);
     gui::TMemoryStream stream;
     state.WriteToStream(&stream, 6, true);
-    std::ofstream out(StateOut, std::ios::binary);
-    out.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
-    if (!out.flush()) failure = Refused(StateOut, "cannot write");
+    if (!display::WriteFileBytes(StateOut, std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size()))))
+      failure = Refused(StateOut, "cannot write");
   }
   if (Shot.empty()) {
     PrintTree(*tree);

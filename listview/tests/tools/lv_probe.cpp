@@ -1,11 +1,11 @@
 // Drives the list view model's stream files from the outside, on a windowless control with
 // stored groups and columns; `lv_probe --help` says how.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listview/Startup.h"
@@ -422,9 +422,8 @@ int main(int argc, char** argv) {
       Build(*control, in);
       gui::TMemoryStream stream;
       lv::probe::SaveStreamFile(*control, stream);
-      std::ofstream file(argv[3], std::ios::binary);
-      file.write(static_cast<const char*>(stream.Memory()), std::streamsize(stream.Size()));
-      if (!file) status = display::ReportRefused(Tool.Name, argv[3], "cannot write");
+      if (!display::WriteFileBytes(argv[3], std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size()))))
+        status = display::ReportRefused(Tool.Name, argv[3], "cannot write");
     }
   } catch (const display::EInputRefused& e) {
     status = display::ReportRefused(Tool.Name, e.what());

@@ -35,6 +35,15 @@ Searches& TheSearches() {
   return searches;
 }
 
+DWORD ErrorOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    default: return ERROR_PATH_NOT_FOUND;
+  }
+}
+
 // The entries `path` names, or the error why there is none.
 DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   if (path.empty() || path.back() == '/') return ERROR_FILE_NOT_FOUND;
@@ -47,7 +56,7 @@ DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string mask = path.substr(slash == std::string::npos ? 0 : slash + 1);
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  if (!dir) return ErrorOf(errno);
   std::vector<std::string> names;
   if (FileMask::HasWildcards(mask)) {
     const FileMask matcher(mask);
@@ -61,12 +70,16 @@ DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   return ERROR_SUCCESS;
 }
 
-// Fills `data` from the search's next entry that still exists.
+// Fills `data` from the search's next entry that still exists. An entry that is there but
+// cannot be read (its folder may not be searched, its path is too long) ends the call with its
+// error, so a caller summing up a folder knows it missed one; the next call goes on after it.
 template <class Data>
-bool Next(Search& search, Data& data) {
-  while (search.next < search.paths.size())
-    if (FindDataFromPath(search.paths[search.next++], data)) return true;
-  return false;
+DWORD Next(Search& search, Data& data) {
+  while (search.next < search.paths.size()) {
+    if (FindDataFromPath(search.paths[search.next++], data)) return ERROR_SUCCESS;
+    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno);
+  }
+  return ERROR_NO_MORE_FILES;
 }
 
 template <class Data>
@@ -74,7 +87,8 @@ HANDLE First(const std::string& path, Data* data) {
   if (!data) return SetLastError(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
   auto search = std::make_unique<Search>();
   if (const DWORD error = Collect(path, search->paths)) return SetLastError(error), INVALID_HANDLE_VALUE;
-  if (!Next(*search, *data)) return SetLastError(ERROR_FILE_NOT_FOUND), INVALID_HANDLE_VALUE;
+  if (const DWORD error = Next(*search, *data))
+    return SetLastError(error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error), INVALID_HANDLE_VALUE;
   Searches& searches = TheSearches();
   std::lock_guard guard(searches.lock);
   return reinterpret_cast<HANDLE>(searches.table.Insert(std::move(search)));
@@ -86,7 +100,7 @@ BOOL NextFile(HANDLE handle, Data* data) {
   std::lock_guard guard(searches.lock);
   Search* search = searches.table.Find(reinterpret_cast<uintptr_t>(handle));
   if (!search || !data) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
-  if (!Next(*search, *data)) return SetLastError(ERROR_NO_MORE_FILES), FALSE;
+  if (const DWORD error = Next(*search, *data)) return SetLastError(error), FALSE;
   return TRUE;
 }
 

@@ -19,7 +19,8 @@ enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };
 enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1, FindExSearchLimitToDevices = 2 };
 
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (nothing matched) or ERROR_PATH_NOT_FOUND
-// (no such folder) when there is no first entry.
+// (no such folder) when there is no first entry; ERROR_ACCESS_DENIED or
+// ERROR_FILENAME_EXCED_RANGE when the folder or its first entry cannot be read.
 HANDLE FindFirstFileW(const WCHAR* fileName, WIN32_FIND_DATAW* data);
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data);
 // The standard search: `data` is the W or A find data; the level, operation, filter and
@@ -28,7 +29,9 @@ HANDLE FindFirstFileExW(const WCHAR* fileName, FINDEX_INFO_LEVELS level, void* d
                         void* filter, DWORD flags);
 HANDLE FindFirstFileExA(const char* fileName, FINDEX_INFO_LEVELS level, void* data, FINDEX_SEARCH_OPS op,
                         void* filter, DWORD flags);
-// FALSE with ERROR_NO_MORE_FILES after the last entry.
+// FALSE with ERROR_NO_MORE_FILES after the last entry; with ERROR_ACCESS_DENIED or
+// ERROR_FILENAME_EXCED_RANGE for an entry that is there but cannot be read (the next call
+// goes on after it).
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE search);

@@ -24,7 +24,9 @@ constexpr int kErrorNotSupported = 50;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorNotSameDevice = 17;
 
-std::u16string ReasonOf(int error) {
+}  // namespace
+
+std::u16string FileErrorText(int error) {
   switch (DWORD(error)) {
     case ERROR_FILE_NOT_FOUND: return u"The system cannot find the file specified.";
     case ERROR_PATH_NOT_FOUND: return u"The system cannot find the path specified.";
@@ -39,8 +41,6 @@ std::u16string ReasonOf(int error) {
     default: return u"The parameter is incorrect.";
   }
 }
-
-}  // namespace
 
 int FileErrorOf(int error) {
   switch (error) {
@@ -76,7 +76,7 @@ void ShowFileOperationError(HWND owner, FileAction action, const std::string& pa
   };
   const auto& words = kWords[size_t(action)];
   const std::u16string text = u"Cannot " + std::u16string(words.verb) + u" " +
-                              Utf8ToUtf16(NameOfPath(path)) + u": " + ReasonOf(error);
+                              Utf8ToUtf16(NameOfPath(path)) + u": " + FileErrorText(error);
   MessageBoxW(owner, text.c_str(), words.caption, MB_OK | MB_ICONERROR);
 }
 

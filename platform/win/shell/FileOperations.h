@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/win/Types.h"
+#include "platform/win/kernel/LastError.h"
 
 namespace win {
 
@@ -49,10 +50,10 @@ int SHFileOperationW(SHFILEOPSTRUCTW* operation);
 // The same with UTF-8 paths.
 int SHFileOperationA(SHFILEOPSTRUCTA* operation);
 
-inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
-
 // The Win32 error of a file operation's errno.
 int FileErrorOf(int error);
+// The system's words for a file operation's Win32 error.
+std::u16string FileErrorText(int error);
 // The Win32 error an HRESULT carries (ERROR_INVALID_PARAMETER when it carries none).
 int FileErrorOfResult(HRESULT result);
 

@@ -76,25 +76,59 @@ HRESULT FromErrno(int error) {
     case EACCES:
     case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
     case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   }
 }
 
+// The item of the entry `name` of the folder `dirFd` stands for (AT_FDCWD: `name` is a path
+// and `entry` its last component). An entry that is there but cannot be looked at (in a folder
+// that may be read but not searched) is a folder or a file as `listedType`, the type its
+// folder's listing gave, says; DT_UNKNOWN: it is not there for the caller (errno tells why).
+std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string& entry, unsigned char listedType) {
+  if (!IsValidItemName(entry)) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  struct stat st;
+  bool link = false, folder = false;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    link = S_ISLNK(st.st_mode);
+    folder = link ? fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
+  } else if (errno == ENOENT || listedType == DT_UNKNOWN) {
+    return std::nullopt;
+  } else {
+    link = listedType == DT_LNK;
+    folder = listedType == DT_DIR;
+  }
+  std::string item;
+  AppendItem(item, folder ? ItemKind::Folder : ItemKind::File, link, entry);
+  return item;
+}
 
-// Adds the entries of the folder at `path` that `flags` ask for.
+// Adds the entries of the folder at `path` that `flags` ask for. Each is looked at relative to
+// the open folder, so a folder whose path is as long as the system takes still shows its
+// children.
 HRESULT AddEntries(const std::string& path, SHCONTF flags, std::vector<std::string>& items) {
   DIR* dir = opendir(path.c_str());
   if (!dir) return FromErrno(errno);
-  while (const dirent* d = readdir(dir)) {
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (!d) {
+      error = errno;
+      break;
+    }
     const std::string name = d->d_name;
     if (name == "." || name == ".." || (name.starts_with('.') && !(flags & SHCONTF_INCLUDEHIDDEN))) continue;
-    std::optional<std::string> item = ItemForEntry(path, name);
+    std::optional<std::string> item = ItemAt(dirfd(dir), d->d_name, name, d->d_type);
     if (!item) continue;  // vanished meanwhile
     const bool folder = ItemKind((*item)[2]) == ItemKind::Folder;
     if (flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) items.push_back(std::move(*item));
   }
   closedir(dir);
-  return S_OK;
+  return error ? FromErrno(error) : S_OK;
 }
 
 }  // namespace
@@ -131,7 +165,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
   }
   FileEntryFacts facts;
   if (!ReadFileEntry(AT_FDCWD, place.Path.c_str(), facts)) {
-    if (validate) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    if (validate) return FromErrno(errno);
     attributes = AttributesOfBytes(item, place.Path);
     return S_OK;
   }
@@ -157,14 +191,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
 SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
-  const std::string path = JoinPath(folderPath, name);
-  struct stat st;
-  if (!IsValidItemName(name) || lstat(path.c_str(), &st) != 0) return std::nullopt;
-  const bool link = S_ISLNK(st.st_mode);
-  const bool folder = link ? IsDirectory(path) : S_ISDIR(st.st_mode);
-  std::string item;
-  AppendItem(item, folder ? ItemKind::Folder : ItemKind::File, link, name);
-  return item;
+  return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
 }
 
 HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string>& components, std::string& items) {
@@ -173,7 +200,7 @@ HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string
   for (const std::string& name : components) {
     if (inFile) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     std::optional<std::string> item = ItemForEntry(folderPath, name);
-    if (!item) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    if (!item) return FromErrno(errno);
     inFile = ItemKind((*item)[2]) == ItemKind::File;
     items += *item;
     folderPath = JoinPath(folderPath, name);

@@ -12,6 +12,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Sync.h"
+#include "platform/win/tests/DeepFolderChain.h"
 #include "platform/win/tests/TempDir.h"
 
 namespace win {
@@ -67,6 +68,33 @@ TEST(FindFileTest, LiteralNamesBeforeWildcards) {
   FindClose(search);
   EXPECT_FALSE(FindClose(search));
   EXPECT_FALSE(FindNextFileW(search, &data));
+}
+
+// An entry a search finds but cannot read (its path is longer than the system takes) fails
+// that call with its error, so a caller adding up a folder knows it missed one; the search
+// goes on after it.
+TEST(FindFileTest, AnEntryThatCannotBeReadIsAnErrorNotASilentGap) {
+  TempDir dir;
+  const testing::DeepFolderChain chain(dir.Path(), 3);
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((chain.LastNamed() + "/*").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  std::vector<std::string> seen = {data.cFileName};
+  std::vector<DWORD> errors;
+  for (int call = 0; call < 5; ++call) {
+    if (FindNextFileA(search, &data)) {
+      seen.push_back(data.cFileName);
+      continue;
+    }
+    errors.push_back(GetLastError());
+    if (errors.back() == ERROR_NO_MORE_FILES) break;
+  }
+  FindClose(search);
+  EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "f"}));
+  EXPECT_EQ(errors, (std::vector<DWORD>{ERROR_FILENAME_EXCED_RANGE, ERROR_NO_MORE_FILES}));
+  EXPECT_EQ(FindFirstFileA((chain.LastNamed() + "/" + testing::DeepFolderChain::Name() + "/*").c_str(), &data),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 }
 
 TEST(FindFileTest, AttributesAndFolders) {

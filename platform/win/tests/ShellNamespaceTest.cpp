@@ -11,6 +11,7 @@
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/FolderLocations.h"
+#include "platform/win/tests/DeepFolderChain.h"
 #include "platform/win/tests/ItemListBytes.h"
 #include "platform/win/tests/ShellTestSupport.h"
 
@@ -193,6 +194,59 @@ TEST_F(Namespace, UnreadableFolderIsAFolderThatCannotBeListed) {
     return bits == SFGAO_FOLDER && bound &&
            bound->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()) == HRESULT_FROM_WIN32(5) && !items;
   }));
+}
+
+// A folder that may be read but not searched: its listing gives names and types, but no entry
+// in it can be looked at. Each is listed with what the listing knows; asking the entry itself
+// is an error, never an answer made up.
+TEST_F(Namespace, EntriesThatCannotBeLookedAtAreListedWithWhatIsKnown) {
+  tree.Folder("t/blind/sub");
+  tree.File("t/blind/f", "12345");
+  chmod((t + "/blind").c_str(), 0444);
+  chmod(tree.Path().c_str(), 0755);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    ComPtr<IShellFolder> folder = BindPath(t + "/blind");
+    bool ok = Listed(folder.Get(), SHCONTF_FOLDERS) == std::vector<std::string>{"sub"} &&
+              Listed(folder.Get(), SHCONTF_NONFOLDERS) == std::vector<std::string>{"f"};
+    ComPtr<IEnumIDList> items;
+    PITEMID_CHILD sub = nullptr;
+    if (folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()) != S_OK ||
+        items->Next(1, &sub, nullptr) != S_OK)
+      return false;
+    HRESULT hr = S_OK;
+    ok = ok && Attributes(folder.Get(), sub, SFGAO_FOLDER | SFGAO_HASSUBFOLDER, &hr) == SFGAO_FOLDER && hr == S_OK;
+    Attributes(folder.Get(), sub, SFGAO_FOLDER | SFGAO_VALIDATE, &hr);
+    ok = ok && hr == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    ILFree(sub);
+    Pidl parsed;
+    ok = ok && Parse(Desktop().Get(), PosixPathToWide(t + "/blind/f"), parsed) == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    return ok;
+  }));
+}
+
+// Below a folder whose path is as long as the system takes, the entries are still listed, but
+// a path to them is an error the caller sees.
+TEST_F(Namespace, AChainPastThePathLimitListsToItsLastNamedFolder) {
+  const DeepFolderChain chain(t, 10);
+  const std::string& name = DeepFolderChain::Name();
+  ASSERT_GT(chain.Levels(), 2);
+  ComPtr<IShellFolder> folder = BindPath(chain.LastNamed());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(Listed(folder.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS), (std::vector<std::string>{name, "f"}));
+  Pidl below;
+  EXPECT_EQ(Parse(folder.Get(), PosixPathToWide(name), below), HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
+  EXPECT_EQ(Parse(Desktop().Get(), PosixPathToWide(chain.LastNamed() + "/" + name), below),
+            HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
+  ComPtr<IEnumIDList> items;
+  PITEMID_CHILD child = nullptr;
+  ASSERT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items.GetAddressOf()), S_OK);
+  ASSERT_EQ(items->Next(1, &child, nullptr), S_OK);
+  HRESULT hr = S_OK;
+  Attributes(folder.Get(), child, SFGAO_FOLDER | SFGAO_VALIDATE, &hr);
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
+  ComPtr<IShellFolder> bound;
+  EXPECT_TRUE(FAILED(folder->BindToObject(child, nullptr, IID_IShellFolder, reinterpret_cast<void**>(bound.GetAddressOf()))));
+  ILFree(child);
 }
 
 TEST_F(Namespace, ItemsInAFolderTheUserMayNotWriteStayPut) {

@@ -17,11 +17,13 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/Clock.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/FolderChangeWatch.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/ChangeNotifierThreads.h"
+#include "shell/FileObjects.h"
 #include "shell/LockedList.h"
 #include "shell/Namespace.h"
 #include "shell/PIDLList.h"
@@ -60,7 +62,8 @@ const display::ProbeTool Tool{
     "\"ready\", the kind's text and the paths of both items (the two values for free space and\n"
     "image updates), tab-separated.\n"
     "Paths print as their file-system bytes. Refused: a list or path that is invalid or cannot be\n"
-    "reached, a PATH that is no folder for list and watch, a FILE that cannot be read.\n"};
+    "reached, a PATH that is no folder for list and watch, a folder list cannot read (the system's\n"
+    "reason), a FILE that cannot be read.\n"};
 
 // Input refused: the library's words, after the input they refuse.
 int Fail(const std::string& input, const std::string& why) { return display::ReportRefused(Tool.Name, input, why); }
@@ -176,7 +179,9 @@ int List(const std::string& path) {
     out += shell::WideToPosixPath(text);
     out += end;
   };
-  folder->EnumerateChildrenEx(nullptr, {shell::foFolders, shell::foNonFolders, shell::foHidden},
+  const shell::TFileObjects objects = {shell::foFolders, shell::foNonFolders, shell::foHidden};
+  bool listed = false;
+  folder->EnumerateChildrenEx(nullptr, objects,
                               [&](win::HWND, shell::PItemIDList child, shell::TNamespace* parent, void*, bool&) {
                                 shell::TNamespace item(child, parent);
                                 field(item.DisplayNameNormal(), '\t');
@@ -189,7 +194,16 @@ int List(const std::string& path) {
                                 field(item.SizeKBText(), '\n');
                                 return true;
                               },
-                              nullptr);
+                              nullptr, [&](shell::TNamespace*) { listed = true; });
+  if (!listed) {
+    // The folder's own answer says why it could not be listed.
+    win::ComPtr<win::IEnumIDList> items;
+    const win::ComPtr<win::IShellFolder> shellFolder = folder->ShellFolderIntf();
+    const win::HRESULT hr = shellFolder ? shellFolder->EnumObjects(nullptr, shell::FileObjectsToEnumFlags(objects),
+                                                                   items.GetAddressOf())
+                                        : win::E_FAIL;
+    return Fail(path, shell::WideToPosixPath(win::FileErrorText(win::FileErrorOfResult(hr))));
+  }
   std::cout << out;
   return 0;
 }

@@ -1,5 +1,3 @@
-#include <fstream>
-
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "tree/StringTree.h"
@@ -11,10 +9,7 @@ namespace vt::probe {
 std::string ReadFileBytes(const std::string& Path) { return display::ReadProbeInput(Path, MaxInputBytes); }
 
 void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
-  std::ofstream file(Path, std::ios::binary | std::ios::trunc);
-  file << Bytes;
-  file.close();
-  if (!file) display::RefuseInput(Path, "cannot write");
+  if (!display::WriteFileBytes(Path, Bytes)) display::RefuseInput(Path, "cannot write");
 }
 
 TProbeHost::TProbeHost() {
