@@ -32,6 +32,21 @@ int ByteOffset(const std::u16string& Text, int Offset) {
   return int(Utf16ToUtf8(std::u16string_view(Text).substr(0, size_t(std::clamp(Offset, 0, int(Text.size()))))).size());
 }
 
+// The edit's Shown text with the bytes of Set, the text set last, back in the parts before and
+// after whatever was changed since. Set's bytes show as one U+FFFD each, so the units of Set
+// and of the edit's text line up in the parts that are unchanged.
+std::u16string WithSetBytes(std::u16string Shown, const std::u16string& Set) {
+  const std::u16string set = Utf8ToUtf16(Utf16ToUtf8(Set));
+  if (set.size() != Set.size() || set == Set) return Shown;
+  const size_t n = std::min(Shown.size(), set.size());
+  size_t front = 0, back = 0;
+  while (front < n && Shown[front] == set[front]) ++front;
+  while (back < n - front && Shown[Shown.size() - 1 - back] == set[set.size() - 1 - back]) ++back;
+  std::copy_n(Set.begin(), front, Shown.begin());
+  std::copy_n(Set.end() - std::ptrdiff_t(back), back, Shown.end() - std::ptrdiff_t(back));
+  return Shown;
+}
+
 }  // namespace
 
 TComboEdit::TComboEdit(TCustomVirtualExplorerCombobox* AComboBox) : TCustomEdit(AComboBox), FComboBox(AComboBox) {
@@ -56,11 +71,12 @@ void TComboEdit::SetWideText(const std::u16string& Value) {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } end{FSettingText};
+  FSetText = Value;
   SetText(Utf16ToUtf8(Value));
   FModified = false;
 }
 
-std::u16string TComboEdit::GetWideText() { return Utf8ToUtf16(Text()); }
+std::u16string TComboEdit::GetWideText() { return WithSetBytes(Utf8ToUtf16(Text()), FSetText); }
 
 int TComboEdit::WideSelStart() { return HandleAllocated() ? WideOffset(Text(), SelStart()) : 0; }
 

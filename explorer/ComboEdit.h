@@ -37,7 +37,10 @@ public:
   // Reports a path that resolves to nothing: the combo box's OnInvalidPath, else a warning.
   virtual void DoInvalidPath(const std::u16string& Path);
 
-  // Sets the text as the combo box's own (not the user's).
+  // Sets the text as the combo box's own (not the user's). The edit holds UTF-8, so a byte of a
+  // name that is no UTF-8 (U+DC80 + byte in the shell's wide names) shows as U+FFFD; the text
+  // read back takes those bytes back where it is still as it was set, so a name shown can be
+  // entered again.
   void SetWideText(const std::u16string& Value);
   std::u16string GetWideText();
   // The selection in UTF-16 characters.
@@ -83,6 +86,7 @@ private:
   gui::TCursor FSavedCursor = 0;
   bool FSuppressAutoComplete = false;
   bool FSettingText = false;  // the combo box sets the text: not the user's change
+  std::u16string FSetText;    // the text set last, with the bytes the edit cannot show
 };
 
 }  // namespace vet

@@ -6,12 +6,14 @@
 #include "explorer/tests/ComboKit.h"
 #include "platform/win/user/Input.h"
 
+#include <memory>
+
 namespace vet::testing {
 namespace {
 
 class ComboEdit : public ComboTest {
 protected:
-  ComboEdit() { Make({"a/b/c/", "a/\xC3\xA9t\xC3\xA9/"}); }
+  ComboEdit() { Make({"a/b/c/", "a/\xC3\xA9t\xC3\xA9/", "a/bad\xFF\xFEname/sub/"}); }
   // Ctrl held around one key.
   void CtrlKey(win::UINT Vk) {
     session.KeyDown(win::VK_CONTROL);
@@ -89,6 +91,42 @@ TEST_F(ComboEdit, WideTextAndSelectionKeepEveryCharacter) {
   EXPECT_EQ(Selected(combo), " \xE6\x97\xA5\xE6\x9C\xAC");
   edit->SetWideSelection(6, 3);  // the folder sign is two UTF-16 units
   EXPECT_EQ(Selected(combo), " \xF0\x9F\x93\x81");
+}
+
+// A folder whose name is no UTF-8 keeps its bytes through the edit (which shows U+FFFD for
+// each): its full path shown there and entered again with Enter is the same folder, not an
+// invalid path, and so is a path typed on below it.
+TEST_F(ComboEdit, AFolderNamedInNoUtf8IsEnteredAgainFromItsShownPath) {
+  const std::string folder = Tree / "a/bad\xFF\xFEname";
+  const auto shown = [](const std::string& Path) { return win::Utf16ToUtf8(win::PosixPathToWide(Path)); };
+  TCustomVirtualExplorerCombobox* combo = MakeCombo();
+  TComboEdit* edit = combo->ComboEdit();
+  combo->AutoCompleteOptions()->SetOptions({});
+  combo->SetTextType(cttParsing);
+  std::unique_ptr<shell::TNamespace> item(shell::TNamespace::CreateFromFileName(win::PosixPathToWide(folder)));
+  combo->SelectNamespace(item.get());
+  session.PumpUntilIdle();
+  EXPECT_EQ(edit->Text(), shown(folder));
+  EXPECT_EQ(edit->GetWideText(), win::PosixPathToWide(folder));
+  combo->SelectNamespace(nullptr);
+  edit->SetWideText(win::PosixPathToWide(folder));
+  edit->SetFocus();
+  session.PumpUntilIdle();
+  session.Key(win::VK_RETURN);
+  EXPECT_TRUE(InvalidPaths.empty());
+  EXPECT_EQ(Item(combo), shown(folder));
+  EXPECT_EQ(edit->Text(), shown(folder));
+
+  session.Key(win::VK_END);
+  session.Type(u"/sub");
+  EXPECT_EQ(edit->GetWideText(), win::PosixPathToWide(folder + "/sub"));
+  session.Key(win::VK_RETURN);
+  EXPECT_TRUE(InvalidPaths.empty());
+  EXPECT_EQ(Item(combo), shown(folder + "/sub"));
+  // The selection counts the bytes the edit cannot show as one unit each, as the names do.
+  edit->SetWideText(win::PosixPathToWide(folder));
+  edit->SetWideSelection(int(win::PosixPathToWide(Tree / "a/bad").size()), 3);
+  EXPECT_EQ(Selected(combo), "\xEF\xBF\xBD\xEF\xBF\xBDn");
 }
 
 }  // namespace
