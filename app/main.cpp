@@ -1,6 +1,7 @@
 // Quorvex: finds the images in a folder that look like a reference image.
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "app/About.h"
 #include "app/Heap.h"
@@ -10,7 +11,26 @@
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/gui/rtl/ModuleInit.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: quorvex [--help | --version]\n"
+    "Finds the images in a folder that look like a reference image: pick the reference, the\n"
+    "folder and the level of likeness in the window, then Find.\n"
+    "The window opens on the X display in $DISPLAY (QUORVEX_DISPLAY=headless: the in-memory\n"
+    "display, nothing shown).\n"
+    "--help     prints this and ends\n"
+    "--version  prints the program's version and ends\n"
+    "Exit status: 0 done; 1 no display to open the window on, or a failure it names on stderr.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before any display is looked for, so they work anywhere.
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
+    return std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+  if (argc == 2 && std::string_view(argv[1]) == "--version")
+    return std::printf("quorvex %s\n", QUORVEX_VERSION) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
   app::KeepHeapBlocks();
   gui::SetCommandLine(argc, argv);
   // X11 when $DISPLAY names a server that answers, the in-memory display when

@@ -34,10 +34,15 @@ TEST_F(FinderTest, ProbePrintsWhatTheWindowShows) {
   shown << form->Panel2->Caption() << "\n" << driver->LastCounter() << "\n";
   EXPECT_EQ(shown.str(), dir / "pics/b.png\n" + dir / "pics/sub/c.tga\nFind Complete\n4 images be compared\n");
 
-  const std::string printed = Output(std::string(gui::testing::paths::FinderProbe) + " --reference '" +
-      dir / "reference.bmp" +
-                                  "' --folder '" + dir / "pics" + "' --level 1 --subfolders 2>&1");
-  EXPECT_EQ(printed, shown.str());
+  // The reference however it is spelt: the picture the open dialog names is the same file.
+  for (const std::string& reference :
+       {"'" + dir / "reference.bmp'", std::string("reference.bmp"), "'" + dir.Path() + "//pics/../reference.bmp'"}) {
+    SCOPED_TRACE(reference);
+    const std::string printed = Output("cd '" + dir.Path() + "' && " + gui::testing::paths::FinderProbe +
+                                       " --reference " + reference + " --folder '" + dir / "pics" +
+                                       "' --level 1 --subfolders 2>&1");
+    EXPECT_EQ(printed, shown.str());
+  }
 }
 
 TEST(FinderProbe, BadArgumentsAreRefusedWithUsage) {

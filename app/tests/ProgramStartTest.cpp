@@ -29,5 +29,23 @@ TEST(ProgramStart, WithoutAnXDisplayItSaysWhyAndEnds) {
   }
 }
 
+// --help and --version answer on stdout and end, with no display needed and no window opened.
+TEST(ProgramStart, HelpAndVersionAnswerOnStdoutAndEnd) {
+  const struct {
+    const char* argument;
+    std::string starts;
+  } cases[] = {{"--help", "usage: quorvex [--help | --version]\n"},
+               {"-h", "usage: quorvex [--help | --version]\n"},
+               {"--version", "quorvex 1.0\n"}};
+  for (const auto& c : cases) {
+    const std::string program = std::string("env -u DISPLAY -u QUORVEX_DISPLAY timeout 20 ") +
+                                gui::testing::paths::Program + " " + c.argument;
+    const std::string out = Output(program + " 2>/dev/null </dev/null; echo \"status $?\"");
+    EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+    EXPECT_TRUE(out.ends_with("\nstatus 0\n")) << out;
+    EXPECT_EQ(Output(program + " 2>&1 >/dev/null </dev/null"), "") << c.argument;
+  }
+}
+
 }  // namespace
 }  // namespace app::testing

@@ -64,6 +64,10 @@ TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFileBytes(kept), "old");
   EXPECT_EQ(Imgconv("convert only-one").status, 2);
+  // Asked for, the usage goes to stdout and ends with 0.
+  run = Imgconv("--help 2>/dev/null");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("usage: imgconv info FILE\n", 0), 0u) << run.output;
 }
 
 TEST_F(ImgconvTool, PamHoldsTheFirstImageAsRGBA) {

@@ -89,18 +89,21 @@ void WritePam(const std::string& in, const std::string& out) {
   gui::TFileStream(out, gui::fmCreate).WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
-int Usage() {
+// The usage on stderr and status 2 for a command line of the wrong shape; asked for with
+// --help, on stdout and status 0.
+int Usage(bool Asked = false) {
   std::fputs("usage: imgconv info FILE\n"
              "       imgconv convert IN OUT [--format NAME]\n"
              "       imgconv pam IN OUT.pam\n",
-             stderr);
-  return 2;
+             Asked ? stdout : stderr);
+  return Asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
   const gui::TModule modules[] = {ImagingModule};
   int status = 0;
   try {

@@ -97,8 +97,11 @@ int main(int argc, char** argv) {
     session.PumpUntilIdle();
     app::testing::TFinderDriver driver(session, *app::SimilarForm);
     driver.OpenReference(options.reference);
-    // A reference that did not load leaves the last one, none here: no search without it.
-    if (app::SimilarForm->Label2->Caption() != options.reference)
+    // A reference that did not load leaves the last one, none here: no search without it. The
+    // caption names the file as the open dialog does (absolute, reduced), whatever the argument's
+    // spelling.
+    const std::string loaded = app::SimilarForm->Label2->Caption();
+    if (loaded.empty() || loaded != app::SimilarForm->OpenDialog1->FileName())
       display::RefuseInput(options.reference,
                            driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back());
     try {

@@ -54,6 +54,15 @@ TEST(MakeTestSkins, WritesEverySkinInEveryFormAndEveryVariant) {
 TEST(MakeTestSkins, WrongUseAndUnwritableFolders) {
   EXPECT_EQ(RunTool(""), 2);
   gui::testing::TempDir out;
+  // --help answers on stdout; neither it nor another option is taken for the folder's name.
+  const std::string here = "cd '" + out.Path() + "' && ";
+  EXPECT_EQ(RunTool("--help > '" + (out / "help.txt") + "'"), 0);
+  EXPECT_EQ(ReadFile(out / "help.txt").rfind("usage: make_test_skins OUT\n", 0), 0u);
+  for (const char* option : {"--help", "-h", "--frobnicate"}) {
+    std::system((here + gui::testing::paths::MakeTestSkins + " " + option + " >/dev/null 2>&1").c_str());
+    EXPECT_FALSE(std::filesystem::exists(out / option)) << option;
+  }
+  EXPECT_EQ(RunTool("--frobnicate"), 2);
   const std::string file = out.Write("taken", "a file, not a folder");
   EXPECT_EQ(RunTool("'" + file + "'"), 1);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "skin/engine/tests/kit/Kit.h"
 
@@ -30,11 +31,25 @@ void MakeAll(const std::string& out) {
              editor);
 }
 
+constexpr const char* kUsage = "usage: make_test_skins OUT\n";
+constexpr const char* kHelp =
+    "Writes the test kit's skins below the folder OUT (made when missing): each kit skin as a\n"
+    "folder OUT/<name>/, a packed file OUT/<name>.asz and a stored-skin description\n"
+    "OUT/<name>.dfm; the hostile packed files made from Flat and the broken skins in the same\n"
+    "forms under OUT/broken/; the skin editor's records of Flat under OUT/editor/.\n"
+    "Exit status: 0 done; 1 a file could not be written; 2 bad usage.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_test_skins OUT\n");
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  // An option is never taken for the folder's name.
+  if (argc != 2 || first.empty() || first.starts_with('-')) {
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   try {
