@@ -1,5 +1,6 @@
-// An explorer tree rooted at the home folder: the folders and files below it, listed through
-// the shell namespace, expanded on demand and kept up to date as they change on disk.
+// An explorer tree rooted at the home folder: the folders below it, listed through the shell
+// namespace, expanded on demand and kept up to date as they change on disk (the tree's
+// toChangeNotifierThread option, with the change notifier's module started).
 //
 //   explorer_example [--once]
 //
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     tree->SetParent(form);
     tree->SetAlign(gui::alClient);
     tree->SetRootFolderCustomPath(win::PosixPathToWide(home));
+    // Without this option the tree shows each folder as it was when it was listed.
+    tree->TreeOptions()->SetVETMiscOptions(tree->TreeOptions()->VETMiscOptions() + vet::TVETMiscOptions{vet::toChangeNotifierThread});
     tree->SetActive(true);
 
     if (once) {
