@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/win/tests/DeepFolderChain.h"
 #include "shell/WideStrings.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
@@ -286,6 +287,22 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
   EXPECT_NE(desktop.out.find("\n/\t/\t/\t"), std::string::npos);
   EXPECT_NE(desktop.out.find("note\tnote\t" + (Tree / "home/Desktop/note")), std::string::npos);
   fs::remove(t + "/loop");  // the tree's removal would stop at it
+}
+
+// The probe lists the lowest folder of a chain a path still names, with the folder below it
+// that no path can name; asked for that one it ends with 2, never with an empty listing.
+TEST_F(ShellEnumerationTest, ProbeListsToTheEndOfAChainPastThePathLimit) {
+  const win::testing::DeepFolderChain chain(Tree.Path(), 10);
+  const std::string& name = win::testing::DeepFolderChain::Name();
+  const testing::ProbeRun last = testing::RunProbe("list '" + chain.LastNamed() + "'", "HOME='" + (Tree / "home") + "' ");
+  EXPECT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.out.substr(0, name.size() * 2 + 2), name + "\t" + name + "\t");
+  EXPECT_NE(last.out.find("\nf\tf\t"), std::string::npos) << last.out;
+  const testing::ProbeRun below =
+      testing::RunProbe("list '" + chain.LastNamed() + "/" + name + "'", "HOME='" + (Tree / "home") + "' ");
+  EXPECT_EQ(below.status, 2);
+  EXPECT_EQ(below.out, "");
+  EXPECT_EQ(below.err.rfind("shell_probe: " + chain.LastNamed() + "/" + name + ": ", 0), 0u) << below.err;
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ HRESULT FromErrno(int error) {
   }
 }
 
-// The item of the entry `name` of the folder `dirFd` stands for (AT_FDCWD: `name` is a path
-// and `entry` its last component). An entry that is there but cannot be looked at (in a folder
+// The item for the entry `name` in the folder open as `dirFd` (AT_FDCWD: `name` is a path and
+// `entry` its last component). An entry that is there but cannot be looked at (in a folder
 // that may be read but not searched) is a folder or a file as `listedType`, the type its
 // folder's listing gave, says; DT_UNKNOWN: it is not there for the caller (errno tells why).
 std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string& entry, unsigned char listedType) {
