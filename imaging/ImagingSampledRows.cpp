@@ -1,0 +1,60 @@
+#include "imaging/ImagingSampledRows.h"
+
+#include <algorithm>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingMessages.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "platform/gui/graphics/StretchSampling.h"
+
+namespace imaging {
+
+namespace {
+constexpr std::string_view SRowTooLong = "Picture rows of %d bytes exceed the %d bytes a sampled load builds.";
+}
+
+TSampledRows::TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image)
+    : FImage(image), FSampling(TSampledLoad::Current()), FWidth(width), FHeight(height),
+      FBytesPerPixel(FindFormatInfo(format)->BytesPerPixel) {
+  if (FSampling) {
+    // What the whole image would be refused for is refused here too, and so is a row too
+    // long to build within the search's memory.
+    const int64_t rowBytes = RowBytes();
+    if (rowBytes * height > MaxImageDataSize) RaiseImagingError(SImageTooLarge, {rowBytes * height, MaxImageDataSize});
+    if (rowBytes > MaxSampledRowBytes) RaiseImagingError(SRowTooLong, {rowBytes, MaxSampledRowBytes});
+    FSampling->SetSource(width, height);
+  }
+  CreateImageData(FSampling ? FSampling->Width() : width, FSampling ? FSampling->Height() : height, format, image);
+}
+
+bool TSampledRows::Wanted(int32_t y) const {
+  if (!FSampling) return true;
+  const std::vector<int>& rows = FSampling->Rows();
+  return std::binary_search(rows.begin(), rows.end(), y);
+}
+
+int32_t TSampledRows::NextWanted(int32_t y) const {
+  if (!FSampling) return std::min(y, FHeight);
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto next = std::lower_bound(rows.begin(), rows.end(), y);
+  return next == rows.end() ? FHeight : *next;
+}
+
+uint8_t* TSampledRows::Row(int32_t y) {
+  if (!FSampling) return FImage.Bits + int64_t(y) * RowBytes();
+  return FSampling->Scratch(size_t(RowBytes()));
+}
+
+void TSampledRows::Put(int32_t y) {
+  if (!FSampling) return;
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  if (first == last) return;
+  const size_t targetBytes = size_t(FSampling->Width()) * size_t(FBytesPerPixel);
+  uint8_t* target = FImage.Bits + (first - rows.begin()) * targetBytes;
+  FSampling->Gather(FSampling->Scratch(size_t(RowBytes())), target, 8 * FBytesPerPixel);
+  for (auto r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
+}
+
+}  // namespace imaging

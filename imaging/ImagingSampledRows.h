@@ -1,0 +1,50 @@
+#pragma once
+// The image a decoder fills a row at a time. During a sampled load (TSampledLoad) it has the
+// sampling's size and keeps, of each row the decoder builds, the pixels the stretch picks,
+// in every target row that picks that row; otherwise it is the whole image and rows are
+// built in place. Either way the decoder works on whole source rows, so the picked pixels
+// come out as the whole decode gives them, and memory follows the sampling, not the picture.
+#include <cstdint>
+
+#include "imaging/ImagingTypes.h"
+
+namespace gui {
+class TStretchSampling;
+}
+
+namespace imaging {
+
+// The longest source row a sampled load builds.
+inline constexpr int64_t MaxSampledRowBytes = int64_t(16) << 20;
+
+class TSampledRows {
+public:
+  // Makes `image` for a picture of width x height in `format` (whole-byte pixels). Sampled,
+  // raises EImagingError for a picture whose whole image would exceed MaxImageDataSize or
+  // whose rows exceed MaxSampledRowBytes.
+  TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image);
+
+  bool Sampled() const { return FSampling; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  int32_t BytesPerPixel() const { return FBytesPerPixel; }
+  int64_t RowBytes() const { return int64_t(FWidth) * FBytesPerPixel; }
+
+  // Whether source row y is kept (every row of a whole image is).
+  bool Wanted(int32_t y) const;
+  // The first row kept at or below y; Height() when there is none.
+  int32_t NextWanted(int32_t y) const;
+
+  // Where source row y is built: the image's own row, or a buffer of one whole row that the
+  // next call may reuse.
+  uint8_t* Row(int32_t y);
+  // Keeps the picked pixels of row y, built in Row(y). A row not wanted is let go.
+  void Put(int32_t y);
+
+private:
+  TImageData& FImage;
+  gui::TStretchSampling* FSampling;
+  int32_t FWidth, FHeight, FBytesPerPixel;
+};
+
+}  // namespace imaging
