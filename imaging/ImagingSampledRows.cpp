@@ -57,4 +57,37 @@ void TSampledRows::Put(int32_t y) {
   for (auto r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
 }
 
+void TSampledRows::PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels) {
+  const size_t bpp = size_t(FBytesPerPixel);
+  if (!FSampling) return void(std::copy_n(pixels, size_t(count) * bpp, Row(y) + size_t(x) * bpp));
+  const std::vector<int>& rows = FSampling->Rows();
+  const std::vector<int>& columns = FSampling->Columns();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  const auto from = std::lower_bound(columns.begin(), columns.end(), x);
+  const auto to = std::lower_bound(from, columns.end(), x + count);
+  for (auto r = first; r != last; ++r) {
+    uint8_t* target = FImage.Bits + ((r - rows.begin()) * columns.size() + (from - columns.begin())) * bpp;
+    for (auto c = from; c != to; ++c, target += bpp) std::copy_n(pixels + size_t(*c - x) * bpp, bpp, target);
+  }
+}
+
+void TSampledRows::PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, int32_t offset) {
+  const auto copy = [&](int64_t from, uint8_t* to) { std::copy_n(samples + from * bytes, bytes, to + offset); };
+  if (!FSampling) {
+    uint8_t* target = Row(y);
+    if (bytes == FBytesPerPixel) return void(std::copy_n(samples, size_t(RowBytes()), target));
+    for (int32_t x = 0; x < FWidth; ++x, target += FBytesPerPixel) copy(x, target);
+    return;
+  }
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  for (auto r = first; r != last; ++r) {
+    uint8_t* target = FImage.Bits + size_t(r - rows.begin()) * size_t(FSampling->Width()) * size_t(FBytesPerPixel);
+    for (const int column : FSampling->Columns()) {
+      copy(column, target);
+      target += FBytesPerPixel;
+    }
+  }
+}
+
 }  // namespace imaging

@@ -40,6 +40,13 @@ public:
   uint8_t* Row(int32_t y);
   // Keeps the picked pixels of row y, built in Row(y). A row not wanted is let go.
   void Put(int32_t y);
+  // Keeps the picked pixels among the `count` of row y from column x on, given at `pixels`
+  // (for pictures delivered in tiles).
+  void PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels);
+  // Keeps the picked samples of one channel of row y, for pictures stored a channel at a
+  // time: `samples` holds the row's samples of `bytes` each, which go `offset` bytes into
+  // each pixel.
+  void PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, int32_t offset);
 
 private:
   TImageData& FImage;
