@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gui/graphics/Graphic.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace gui {
@@ -22,8 +23,8 @@ inline constexpr int CompareSize = 200;
 // Differing bytes allowed, by item of the level combo box ("Dif.< 5 %" ... "Dif. <50%").
 inline constexpr std::array<int64_t, 6> LevelThresholds = {8000, 16000, 32000, 48000, 64000, 80000};
 
-// Pictures with more pixels are refused rather than drawn at their own size.
-inline constexpr int64_t MaxComparePixels = int64_t(1) << 28;
+// Pictures with more pixels are refused: the program's one cap.
+inline constexpr int64_t MaxComparePixels = gui::MaxPicturePixels;
 
 // Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),

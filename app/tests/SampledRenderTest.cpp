@@ -347,13 +347,12 @@ TEST_F(SampledRender, ImagingPixelFormats) {
     }
 }
 
-// Every PNG colour type and depth, with and without tRNS, plain and interlaced (interlaced
-// and transparent pictures load whole).
+// Every PNG colour type and depth, with and without tRNS, plain and interlaced, all sampled.
 TEST_F(SampledRender, PngFixtures) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(gui::testing::paths::PngFixtures)) {
     if (entry.path().extension() != ".png") continue;
-    ExpectSameCandidate(entry.path().string(), false);
+    ExpectSameCandidate(entry.path().string(), true);
     ++files;
   }
   EXPECT_GT(files, 20);
