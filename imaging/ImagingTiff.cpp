@@ -129,22 +129,18 @@ TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t
   return TDataFormat::Unknown;
 }
 
-// Rows of strips a scanline at a time; sampled, only the strips holding a picked row, each
-// up to its last picked row (libtiff decodes a strip's rows in order only).
+// Rows of strips a scanline at a time. Every row is decoded, as a whole load decodes them,
+// so that damage anywhere fails alike; a sampled load keeps only the picked pixels.
 bool ReadStrips(TIFF* tif, TSampledRows& rows) {
   if (TIFFScanlineSize64(tif) != uint64_t(rows.RowBytes())) return false;
-  uint32_t rowsPerStrip = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  const int64_t stripRows = std::clamp<int64_t>(rowsPerStrip, 1, rows.Height());
-  for (int32_t y = 0, next; (next = rows.NextWanted(y)) < rows.Height();)
-    for (y = int32_t(std::max<int64_t>(y, next / stripRows * stripRows)); y <= next; ++y) {
-      if (TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0) return false;
-      rows.Put(y);
-    }
+  for (int32_t y = 0; y < rows.Height(); ++y) {
+    if (TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0) return false;
+    rows.Put(y);
+  }
   return true;
 }
 
-// Tiles a band at a time; sampled, only the bands holding a picked row.
+// Tiles a band at a time, every one decoded (as strips are).
 bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   const int64_t bytesPerPixel = rows.BytesPerPixel();
   uint32_t tileWidth = 0, tileHeight = 0;
@@ -159,7 +155,6 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   for (uint32_t y = 0; y < height; y += tileHeight) {
     const uint32_t bandRows = std::min(tileHeight, height - y);
-    if (uint32_t(rows.NextWanted(int32_t(y))) >= y + bandRows) continue;
     for (uint32_t x = 0; x < width; x += tileWidth) {
       if (TIFFReadTile(tif, tile.get(), x, y, 0, 0) < 0) return false;
       const auto copied = int32_t(std::min(tileWidth, width - x));

@@ -476,6 +476,17 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
     EXPECT_LT(PeakResidentBytes() - before, kGrowth);
     fs::remove(path);
   }
+  // A metafile is played at its own size: one beyond the pixels the search draws so is
+  // refused before anything is made for them.
+  const std::string metafile = dir / "large.emf";
+  testing::WriteMetafile(metafile, 90, 4200);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = PeakResidentBytes();
+  TBitmap candidate;
+  EXPECT_THROW(RenderFileForCompare(metafile, sampling, candidate), EInvalidGraphic);
+  EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+  testing::WriteMetafile(metafile, 90, 4000);
+  EXPECT_TRUE(RenderFileForCompare(metafile, sampling, candidate));
 }
 
 // JPEG 2000 files converted only at the picked pixels: grey, alpha, 12 to 24 bits, signed,
