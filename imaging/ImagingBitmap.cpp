@@ -73,6 +73,8 @@ public:
   }
   int64_t Position() const { return FIO.CurrentPosition(FHandle); }
   int64_t Size() const { return SourceSize(FIO, FHandle); }
+  const TImagingIOTable& IO() const { return FIO; }
+  TImagingHandle Handle() const { return FHandle; }
 
 private:
   const TImagingIOTable& FIO;
@@ -163,31 +165,32 @@ void ReadPalette(TBitmapReader& reader, const TBitmapHeader& h, int64_t start, T
 int32_t ImageRow(const TBitmapHeader& h, int64_t i) { return int32_t(h.TopDown() ? i : h.Rows() - 1 - i); }
 
 // Rows are read where they are stored: every row straight through, or for a sampled image
-// only the picked ones, each sought. Rows of fewer than 8 bits a pixel are expanded to one
+// only the picked ones. Rows of fewer than 8 bits a pixel are expanded to one
 // byte a pixel. A 16-bit file without an alpha mask is read whole even when sampled, since
 // whether any pixel sets its top bit decides the format of them all.
 void ReadUncompressed(TBitmapReader& reader, const TBitmapHeader& h, int64_t pixelStart, TSampledRows& rows,
                       TImageData& image) {
   const int64_t stored = h.StoredRowSize();
-  std::vector<uint8_t> buffer(static_cast<size_t>(stored));
-  int64_t position = pixelStart;
   const bool alphaUnknown = h.AlphaMask == 0 && image.Format == TDataFormat::A1R5G5B5;
   bool topBitSet = false;
-  const auto read = [&](int32_t y) {
-    const int64_t at = pixelStart + (h.TopDown() ? y : h.Rows() - 1 - int64_t(y)) * stored;
-    if (at != position) reader.SeekTo(at);
-    reader.Read(buffer.data(), stored);
-    position = at + stored;
-    uint8_t* row = rows.Row(y);
-    if (h.BitCount < 8) (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(buffer.data(), row, h.Width, int32_t(stored), 1);
-    else std::memcpy(row, buffer.data(), size_t(rows.RowBytes()));
+  const auto keep = [&](int32_t y, const uint8_t* source) {
+    const uint8_t* row = source;
+    if (h.BitCount < 8) {
+      (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(source, rows.Row(y), h.Width, int32_t(stored), 1);
+      row = rows.Row(y);
+    }
     if (alphaUnknown && !topBitSet) topBitSet = AnyWordTopBitSet(size_t(h.Width), reinterpret_cast<const uint16_t*>(row));
-    rows.Put(y);
+    rows.Put(y, row);
   };
   if (rows.Sampled() && !alphaUnknown) {
-    for (int32_t y = rows.NextWanted(0); y < rows.Height(); y = rows.NextWanted(y + 1)) read(y);
-  } else {
-    for (int32_t i = 0; i < h.Rows(); ++i) read(ImageRow(h, i));
+    rows.ReadPicked(reader.IO(), reader.Handle(), pixelStart, stored, stored, !h.TopDown(), SBitmapTruncated, keep);
+    return;
+  }
+  std::vector<uint8_t> buffer(static_cast<size_t>(stored));
+  reader.SeekTo(pixelStart);
+  for (int32_t i = 0; i < h.Rows(); ++i) {
+    reader.Read(buffer.data(), stored);
+    keep(ImageRow(h, i), buffer.data());
   }
   if (alphaUnknown && !topBitSet) image.Format = TDataFormat::X1R5G5B5;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -238,14 +239,8 @@ void ReadImage(TCodecReader& reader, const TSurfaceLayout& l, int32_t level, boo
     TSampledRows rows(l.LevelWidth(level), l.LevelHeight(level), l.Format, image);
     if (rows.Sampled()) {
       const int64_t stride = l.Linear ? rowBytes : pitch;  // linear rows follow one another
-      const int64_t start = reader.Position();
-      int64_t position = start;
-      for (int32_t y = rows.NextWanted(0); y < rows.Height(); y = rows.NextWanted(y + 1)) {
-        if (start + y * stride != position) reader.Skip(start + y * stride - position);
-        reader.Read(rows.Row(y), rowBytes);
-        position = start + y * stride + rowBytes;
-        rows.Put(y);
-      }
+      rows.ReadPicked(reader.IO(), reader.Handle(), reader.Position(), stride, rowBytes, false, SDDSTruncated,
+                      [&](int32_t y, const uint8_t* stored) { rows.Put(y, stored); });
       if (swapRedBlue) SwapImageChannels(image, ChannelRed, ChannelBlue);
       return;
     }

@@ -223,30 +223,32 @@ void ReadTextSamples(TReadAhead& in, const PortableMapHeader& h, TSampledRows& r
 }
 
 // Rows of storedRowBytes from the reader's position on, the top one first unless bottomUp:
-// every one in order, or for a sampled image only the picked ones, each sought, the source
+// every one in order, or for a sampled image only the picked ones, the source
 // then left after the last row. Convert turns a stored row into the image's; without it the
 // rows are stored as the image holds them.
 void ReadRows(TCodecReader& reader, TSampledRows& rows, int64_t storedRowBytes, bool bottomUp,
               const std::function<void(uint8_t* stored, uint8_t* row)>& convert = {}) {
-  std::vector<uint8_t> buffer(convert ? size_t(storedRowBytes) : 0);
   const int32_t height = rows.Height();
-  const int64_t start = reader.Position(), end = start + height * storedRowBytes;
-  int64_t position = start;
-  const auto read = [&](int32_t y) {
-    const int64_t at = start + (bottomUp ? height - 1 - y : y) * storedRowBytes;
-    if (at != position) reader.Skip(at - position);
-    uint8_t* row = rows.Row(y);
-    reader.Read(convert ? buffer.data() : row, storedRowBytes);
-    if (convert) convert(buffer.data(), row);
-    position = at + storedRowBytes;
+  const int64_t start = reader.Position();
+  std::vector<uint8_t> buffer(static_cast<size_t>(storedRowBytes));
+  const auto keep = [&](int32_t y, const uint8_t* stored) {
+    if (!convert) return rows.Put(y, stored);
+    std::memcpy(buffer.data(), stored, buffer.size());
+    convert(buffer.data(), rows.Row(y));
     rows.Put(y);
   };
   if (rows.Sampled()) {
-    for (int32_t y = rows.NextWanted(0); y < height; y = rows.NextWanted(y + 1)) read(y);
-  } else {
-    for (int32_t i = 0; i < height; ++i) read(bottomUp ? height - 1 - i : i);
+    rows.ReadPicked(reader.IO(), reader.Handle(), start, storedRowBytes, storedRowBytes, bottomUp,
+                    SPortableMapTruncated, keep);
+    reader.Skip(start + height * storedRowBytes - reader.Position());
+    return;
   }
-  if (position != end) reader.Skip(end - position);
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = bottomUp ? height - 1 - i : i;
+    reader.Read(convert ? buffer.data() : rows.Row(y), storedRowBytes);
+    if (convert) convert(buffer.data(), rows.Row(y));
+    rows.Put(y);
+  }
 }
 
 void ReadPackedBits(TCodecReader& reader, TSampledRows& rows) {

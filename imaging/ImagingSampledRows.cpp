@@ -1,8 +1,10 @@
 #include "imaging/ImagingSampledRows.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingSampledLoad.h"
@@ -11,6 +13,8 @@
 namespace imaging {
 
 namespace {
+// Rows at most this far apart are read in one span, of at most SpanBytes.
+constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(4) << 20;
 constexpr std::string_view SRowTooLong = "Picture rows of %d bytes exceed the %d bytes a sampled load builds.";
 }
 
@@ -47,13 +51,17 @@ uint8_t* TSampledRows::Row(int32_t y) {
 }
 
 void TSampledRows::Put(int32_t y) {
-  if (!FSampling) return;
+  if (FSampling) Put(y, FSampling->Scratch(size_t(RowBytes())));
+}
+
+void TSampledRows::Put(int32_t y, const uint8_t* pixels) {
+  if (!FSampling) return void(std::copy_n(pixels, size_t(RowBytes()), Row(y)));
   const std::vector<int>& rows = FSampling->Rows();
   const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
   if (first == last) return;
   const size_t targetBytes = size_t(FSampling->Width()) * size_t(FBytesPerPixel);
   uint8_t* target = FImage.Bits + (first - rows.begin()) * targetBytes;
-  FSampling->Gather(FSampling->Scratch(size_t(RowBytes())), target, 8 * FBytesPerPixel);
+  FSampling->Gather(pixels, target, 8 * FBytesPerPixel);
   for (auto r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
 }
 
@@ -86,6 +94,28 @@ void TSampledRows::PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, 
     for (const int column : FSampling->Columns()) {
       copy(column, target);
       target += FBytesPerPixel;
+    }
+  }
+}
+
+void TSampledRows::ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride,
+                              int64_t bytes, bool bottomUp, std::string_view truncated,
+                              const std::function<void(int32_t y, const uint8_t* stored)>& take) {
+  std::vector<int64_t> stored;  // the picked rows' indexes, in the order stored
+  for (int32_t y = NextWanted(0); y < FHeight; y = NextWanted(y + 1)) stored.push_back(bottomUp ? FHeight - 1 - y : y);
+  std::sort(stored.begin(), stored.end());
+  for (size_t first = 0, last; first < stored.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < stored.size() && (stored[last + 1] - stored[last]) * stride <= GapBytes &&
+           (stored[last + 1] - stored[first]) * stride + bytes <= SpanBytes)
+      ++last;
+    const int64_t at = start + stored[first] * stride, length = (stored[last] - stored[first]) * stride + bytes;
+    uint8_t* span = FSampling->SourceBytes(size_t(length));
+    if (io.SeekTo(handle, at, SeekFromBeginning) != at || io.ReadBytes(handle, span, length) != length)
+      RaiseCodecError(truncated);
+    for (size_t k = first; k <= last; ++k) {
+      const auto i = int32_t(stored[k]);
+      take(bottomUp ? FHeight - 1 - i : i, span + (stored[k] - stored[first]) * stride);
     }
   }
 }

@@ -5,7 +5,10 @@
 // built in place. Either way the decoder works on whole source rows, so the picked pixels
 // come out as the whole decode gives them, and memory follows the sampling, not the picture.
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
+#include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
 
 namespace gui {
@@ -40,6 +43,8 @@ public:
   uint8_t* Row(int32_t y);
   // Keeps the picked pixels of row y, built in Row(y). A row not wanted is let go.
   void Put(int32_t y);
+  // The same for row y's pixels at `pixels`, as they are stored.
+  void Put(int32_t y, const uint8_t* pixels);
   // Keeps the picked pixels among the `count` of row y from column x on, given at `pixels`
   // (for pictures delivered in tiles).
   void PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels);
@@ -47,6 +52,16 @@ public:
   // time: `samples` holds the row's samples of `bytes` each, which go `offset` bytes into
   // each pixel.
   void PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, int32_t offset);
+
+  // Reads, for a sampled image, the picked rows of a picture stored uncompressed: stored row
+  // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
+  // or Height() - 1 - y when bottomUp. Rows close together are read in one span into a
+  // buffer the sampling keeps (a read costs more than the bytes between them), rows far apart
+  // each alone. Take(y, stored) gets each row's stored bytes. Raises the codec error
+  // `truncated` when the data end early; where the source is left is not said.
+  void ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride, int64_t bytes,
+                  bool bottomUp, std::string_view truncated,
+                  const std::function<void(int32_t y, const uint8_t* stored)>& take);
 
 private:
   TImageData& FImage;

@@ -244,18 +244,19 @@ bool TTargaFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& i
     topBitSet = alphaUnknown && AnyWordTopBitSet(size_t(pixels), reinterpret_cast<const uint16_t*>(image.Bits));
     if (!topDown) FlipImageData(image);
   } else {
-    // Only the picked rows are read, each sought; the source is left after the pixels.
+    // Only the picked rows are read (all of them when their format is not yet known); the
+    // source is left after the pixels.
     const int64_t start = reader.Position(), rowBytes = rows.RowBytes();
-    int64_t position = start;
-    for (int32_t y = alphaUnknown ? 0 : rows.NextWanted(0); y < h.Height;
-         y = alphaUnknown ? y + 1 : rows.NextWanted(y + 1)) {
-      const int64_t at = start + int64_t(imageRow(y)) * rowBytes;  // the mapping is its own inverse
-      if (at != position) reader.Skip(at - position);
-      reader.Read(rows.Row(y), rowBytes);
-      position = at + rowBytes;
-      put(y);
+    const auto keep = [&](int32_t y, const uint8_t* stored) { rows.Put(y, stored); };
+    if (alphaUnknown) {
+      for (int32_t i = 0; i < h.Height; ++i) {
+        reader.Read(rows.Row(imageRow(i)), rowBytes);
+        put(imageRow(i));
+      }
+    } else {
+      rows.ReadPicked(reader.IO(), reader.Handle(), start, rowBytes, rowBytes, !topDown, STargaTruncated, keep);
+      reader.Skip(start + pixels * bpp - reader.Position());
     }
-    if (position != start + pixels * bpp) reader.Skip(start + pixels * bpp - position);
   }
   if (alphaUnknown && !topBitSet) image.Format = TDataFormat::X1R5G5B5;
   SkipTrailingBlocks(reader);
