@@ -146,6 +146,9 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap, TBitmap* Ground) {
   if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
     return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
   if (DrawsSampledOnWhite(Picture)) return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
+  if (int64_t(width) * height > MaxDrawnWholePixels)
+    throw EInvalidGraphic("Picture is too large to draw whole for comparing (" + std::to_string(width) + " x " +
+                          std::to_string(height) + ")");
   // Drawn through a bitmap object of its own, so that no state a picture leaves in the
   // canvas (a metafile's objects, colours, mapping) reaches the next one.
   TBitmap full;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gui/graphics/Graphic.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace gui {
@@ -22,13 +23,19 @@ inline constexpr int CompareSize = 200;
 // Differing bytes allowed, by item of the level combo box ("Dif.< 5 %" ... "Dif. <50%").
 inline constexpr std::array<int64_t, 6> LevelThresholds = {8000, 16000, 32000, 48000, 64000, 80000};
 
-// Pictures with more pixels are refused rather than drawn at their own size.
-inline constexpr int64_t MaxComparePixels = int64_t(1) << 28;
+// Pictures with more pixels are refused: the program's one cap.
+inline constexpr int64_t MaxComparePixels = gui::MaxPicturePixels;
+
+// A picture that must be drawn at its own size before the stretch (a metafile, a picture
+// whose class cannot sample it) is refused beyond this many pixels, 48 MB at 24 bits: the
+// search's memory stays within its budget.
+inline constexpr int64_t MaxDrawnWholePixels = int64_t(1) << 24;
 
 // Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
 // then stretched to CompareSize x CompareSize. Raises EInvalidGraphic for a picture larger
-// than MaxComparePixels; Bitmap is unchanged then. With Ground, the bitmap at the picture's
+// than MaxComparePixels, or than MaxDrawnWholePixels when it must be drawn at its own size;
+// Bitmap is unchanged then. With Ground, the bitmap at the picture's
 // own size is Ground's image when that has the size (cleared to white all the same), and
 // Ground keeps the one drawn into for the next picture unless it is larger than the heap
 // keeps blocks for reuse.

@@ -40,10 +40,13 @@ void TSimilarForm::BitBtn1Click(TObject*) {
   TPicture picture;
   picture.LoadFromFile(fileName);
   if (!picture.Graphic()) return;
-  // Rendered first, so that a picture that cannot be compared leaves everything as it was.
+  // Rendered first, so that a picture that cannot be compared leaves everything as it was;
+  // from the file as the search loads its candidates (the picked pixels only), unless the
+  // picture loads empty.
   TBitmap reference;
   reference.SetPixelFormat(pf24bit);
-  RenderForCompare(*picture.Graphic(), reference);
+  TCompareSampling sampling;
+  if (!RenderFileForCompare(fileName, sampling, reference)) RenderForCompare(*picture.Graphic(), reference);
   Image1->Picture()->Assign(&picture);
   Label2->SetCaption(fileName);
   FState->ReferenceBitmap.Assign(&reference);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "app/Heap.h"
 #include "app/Unit1.h"
 #include "platform/display/Headless.h"
+#include "platform/gui/forms/OpenDialog.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/kernel/Clock.h"
+#include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Input.h"
 
 namespace bench {
@@ -52,25 +55,43 @@ public:
     delete gui::Application;
     gui::Application = new gui::TApplication();
   }
-  // Every file the search draws matches the empty reference and is listed. The counter
-  // text is cleared only by a search that ran to its end.
+  // Opens the file as the reference, as a user picks it in the open dialog.
+  void OpenReference(const std::string& path) {
+    win::SetDialogResponder([path](win::HWND window, const win::DialogInfo& info) -> std::optional<intptr_t> {
+      if (info.Kind != "OpenDialog") return std::nullopt;
+      win::SetWindowTextA(win::GetDlgItem(window, gui::kOpenDialogFileNameId), path.c_str());
+      return win::IDOK;
+    });
+    Click(app::SimilarForm->BitBtn1);
+    win::SetDialogResponder(nullptr);
+    if (app::SimilarForm->Label2->Caption() != path) std::abort();
+    FReference = true;
+  }
+  // Without a reference every file the search draws matches the empty one and is listed.
+  // The counter text is cleared only by a search that ran to its end.
   void Search(const Folder& folder, int drawn) {
     app::SimilarForm->Label1->SetCaption(folder.Path.string());
     app::SimilarForm->Label8->SetCaption("not searched");
-    // The clock is virtual: without a pause this click would make a double click with the last.
-    session.AdvanceTime(win::GetDoubleClickTime() + 1);
-    const gui::TPoint p = app::SimilarForm->BitBtn2->ClientToScreen({10, 10});
     // The search itself runs on the real clock, so that its window repaints as often as on
     // a screen (about 60 times a second), not only at its start and end.
     win::clock::SetVirtual(false);
-    session.Click({p.x, p.y});
+    Click(app::SimilarForm->BitBtn2);
     win::clock::SetVirtual(true);
-    if (app::SimilarForm->Label8->Caption() != "" || app::SimilarForm->ListView1->Items()->Count() != drawn)
+    if (app::SimilarForm->Label8->Caption() != "" ||
+        (!FReference && app::SimilarForm->ListView1->Items()->Count() != drawn))
       std::abort();
   }
 
 private:
+  void Click(gui::TControl* button) {
+    // The clock is virtual: without a pause this click would make a double click with the last.
+    session.AdvanceTime(win::GetDoubleClickTime() + 1);
+    const gui::TPoint p = button->ClientToScreen({10, 10});
+    session.Click({p.x, p.y});
+  }
+
   display::HeadlessSession session;
+  bool FReference = false;
 };
 
 inline Finder* TheFinder = nullptr;

@@ -1,7 +1,8 @@
 // The finder's search over 100 JPEGs of 4000 x 3000 (12 megapixels) through its real main
-// window, against libjpeg alone decoding the same files row by row into one buffer kept from
-// file to file, in turns in the same run ("ratio" goal: at most 0.95). The search loads every
-// candidate straight at the comparison size, so it also reports the peak resident memory of
+// window, with a reference of the same size opened first, against libjpeg alone decoding the
+// same files row by row into one buffer kept from file to file, in turns in the same run
+// ("ratio" goal: at most 0.95). The search loads every candidate, and the finder its
+// reference, straight at the comparison size, so it also reports the peak resident memory of
 // the whole program while searching ("peak_MB", goal: at most 30).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-jpeg12";
+// Beside the folder searched, so that it is no candidate.
+const fs::path kReference = fs::temp_directory_path() / "quorvex-bench-jpeg12-reference.jpg";
 constexpr int kFiles = 100, kWidth = 4000, kHeight = 3000;
 
 // A photo-like picture (gradients with some texture, different from file to file) at quality 90.
@@ -79,6 +82,8 @@ void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_SearchOverLibjpegRows(benchmark::State& state) {
   const bench::Folder& folder = JpegFolder();
+  WriteJpeg(kReference.string(), kFiles);
+  bench::TheFinder->OpenReference(kReference.string());
   // What making the files left in the heap goes back to the system first.
   malloc_trim(0);
   ResetPeakResident();
@@ -89,4 +94,8 @@ BENCHMARK(BM_SearchOverLibjpegRows)->Unit(benchmark::kMillisecond)->Iterations(2
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunFinderBenchmarks(argc, argv, kRoot); }
+int main(int argc, char** argv) {
+  const int result = bench::RunFinderBenchmarks(argc, argv, kRoot);
+  fs::remove(kReference);
+  return result;
+}

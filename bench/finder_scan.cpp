@@ -3,9 +3,9 @@
 // - 300 JPEGs of 1600 x 1200 against libjpeg alone ("ratio" goal: at most 1.25);
 // - for every format the search scans, a folder of photo-like pictures of 800 x 600 (icons
 //   256 x 256; metafiles are two rectangles on 200 x 200) against decoding them alone (see
-//   DecodeAlone): "ratio" goals at most 1.3 for BMP, TGA, DDS, PGM, PPM and PFM, at most 1.6
-//   for icons;
-// - one folder holding files of every format ("ratio" goal: at most 1.05).
+//   DecodeAlone): "ratio" goals at most 0.5 for BMP, TGA, DDS, PGM, PPM, PAM and PFM (the
+//   search reads only the rows it compares), at most 1.3 for icons;
+// - one folder holding files of every format ("ratio" goal: at most 1.0).
 // The search adds reading, drawing into the candidate bitmap, scaling to 200 x 200 and
 // comparing to each decode. Times are this thread's processor time, so that other work on
 // the machine weighs little.

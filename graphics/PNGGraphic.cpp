@@ -1,16 +1,42 @@
 #include "graphics/PNGGraphic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace graphics {
 
+namespace {
+
+// Puts the pixels of a row of the sampling's width back where the sampling picked them from
+// in a source row: the inverse of Gather for the picked columns.
+void Scatter(const gui::TStretchSampling& sampling, const uint8_t* picked, uint8_t* source, int bitsPerPixel) {
+  const std::vector<int>& columns = sampling.Columns();
+  if (bitsPerPixel >= 8) {
+    const size_t bytes = size_t(bitsPerPixel / 8);
+    for (size_t t = 0; t < columns.size(); ++t) std::memcpy(source + size_t(columns[t]) * bytes, picked + t * bytes, bytes);
+    return;
+  }
+  const unsigned mask = (1u << bitsPerPixel) - 1;
+  for (size_t t = 0; t < columns.size(); ++t) {
+    const size_t from = t * size_t(bitsPerPixel), to = size_t(columns[t]) * size_t(bitsPerPixel);
+    const unsigned value = (picked[from / 8] >> (8 - bitsPerPixel - from % 8)) & mask;
+    const int shift = 8 - bitsPerPixel - int(to % 8);
+    source[to / 8] = uint8_t((source[to / 8] & ~(mask << shift)) | (value << shift));
+  }
+}
+
+}  // namespace
+
 // The reader's view of the picture's bitmap. With a sampling, rows are decoded into a
 // scratch row and only the picked pixels of the picked rows are kept, in a bitmap of the
-// sampling's size; unless the picture is interlaced (its passes write each row in parts) or
-// transparent (drawn onto what lies under it), which load whole.
+// sampling's size, in the format and with the palette and transparency of the whole
+// picture, so that drawing it blends each pixel as drawing the whole would. An interlaced
+// picture's passes write each row in parts: a picked row's kept pixels are put back into the
+// scratch row before a pass writes it, so that what the pass leaves stays as it was.
 class TPNGGraphic::TBitmapTarget : public TPNGTarget {
 public:
   TBitmapTarget(TPNGGraphic& owner, gui::TStretchSampling* sampling) : FOwner(owner), FSampling(sampling) {}
@@ -22,8 +48,6 @@ public:
 
   void SetImage(int width, int height, const std::vector<TPaletteColor>& palette, uint32_t background,
                 uint32_t transparent) override {
-    if (FSampling && (FOwner.FImageProperties.Interlaced || transparent != PNGNoColor || FBitsPerPixel == 32))
-      FSampling = nullptr;
     if (FSampling) {
       FSampling->SetSource(width, height);
       FRow = FSampling->Scratch((size_t(width) * size_t(FBitsPerPixel) + 7) / 8);
@@ -53,6 +77,13 @@ public:
     if (!FSampling) return static_cast<uint8_t*>(FOwner.ScanLine(y));
     KeepPicked();
     FPending = y;
+    if (FOwner.FImageProperties.Interlaced) {
+      const std::vector<int>& picks = FSampling->Rows();
+      const auto first = std::lower_bound(picks.begin(), picks.end(), y);
+      if (first != picks.end() && *first == y)
+        Scatter(*FSampling, static_cast<const uint8_t*>(FOwner.ScanLine(int(first - picks.begin()))), FRow,
+                FBitsPerPixel);
+    }
     return FRow;
   }
 
@@ -62,14 +93,15 @@ public:
   }
 
   // Keeps the picked pixels of the row last handed out, for every target row that picks it.
+  // A row the data never gave keeps the background.
   void KeepPicked() {
     if (!FSampling || FPending < 0) return;
     const std::vector<int>& picks = FSampling->Rows();
+    const auto [first, last] = std::equal_range(picks.begin(), picks.end(), FPending);
     const size_t bytes = (size_t(FSampling->Width()) * size_t(FBitsPerPixel) + 7) / 8;
-    for (; FNext < picks.size() && picks[FNext] <= FPending; ++FNext) {
-      if (picks[FNext] < FPending) continue;  // a row the data never gave keeps the background
-      auto* target = static_cast<uint8_t*>(FOwner.ScanLine(int(FNext)));
-      if (FNext > 0 && picks[FNext - 1] == FPending) std::memcpy(target, FOwner.ScanLine(int(FNext - 1)), bytes);
+    for (auto r = first; r != last; ++r) {
+      auto* target = static_cast<uint8_t*>(FOwner.ScanLine(int(r - picks.begin())));
+      if (r != first) std::memcpy(target, FOwner.ScanLine(int(first - picks.begin())), bytes);
       else FSampling->Gather(FRow, target, FBitsPerPixel);
     }
     FPending = -1;
@@ -83,7 +115,6 @@ private:
   int FBitsPerPixel = 0;
   uint8_t* FRow = nullptr;
   int FPending = -1;  // the row in FRow, not yet kept
-  size_t FNext = 0;   // the first target row not yet filled
 };
 
 TPNGGraphic::TPNGGraphic() : FColorManager(std::make_unique<TColorManager>()) {}

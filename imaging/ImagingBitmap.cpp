@@ -11,6 +11,7 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 
@@ -72,6 +73,8 @@ public:
   }
   int64_t Position() const { return FIO.CurrentPosition(FHandle); }
   int64_t Size() const { return SourceSize(FIO, FHandle); }
+  const TImagingIOTable& IO() const { return FIO; }
+  TImagingHandle Handle() const { return FHandle; }
 
 private:
   const TImagingIOTable& FIO;
@@ -161,35 +164,61 @@ void ReadPalette(TBitmapReader& reader, const TBitmapHeader& h, int64_t start, T
 // Stored row i goes to image row r: from the top for top-down files, else from the bottom.
 int32_t ImageRow(const TBitmapHeader& h, int64_t i) { return int32_t(h.TopDown() ? i : h.Rows() - 1 - i); }
 
-void ReadUncompressed(TBitmapReader& reader, const TBitmapHeader& h, TImageData& image) {
+// Rows are read where they are stored: every row straight through, or for a sampled image
+// only the picked ones. Rows of fewer than 8 bits a pixel are expanded to one
+// byte a pixel. A 16-bit file without an alpha mask is read whole even when sampled, since
+// whether any pixel sets its top bit decides the format of them all.
+void ReadUncompressed(TBitmapReader& reader, const TBitmapHeader& h, int64_t pixelStart, TSampledRows& rows,
+                      TImageData& image) {
   const int64_t stored = h.StoredRowSize();
-  const int32_t rows = h.Rows();
-  if (h.BitCount < 8) {
-    // Packed rows, gathered top-down, then expanded to one byte per pixel.
-    std::vector<uint8_t> packed(size_t(stored * rows));
-    for (int32_t i = 0; i < rows; ++i) reader.Read(&packed[size_t(ImageRow(h, i) * stored)], stored);
-    (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(packed.data(), image.Bits, image.Width, int32_t(stored), rows);
+  const bool alphaUnknown = h.AlphaMask == 0 && image.Format == TDataFormat::A1R5G5B5;
+  bool topBitSet = false;
+  const auto keep = [&](int32_t y, const uint8_t* source) {
+    const uint8_t* row = source;
+    if (h.BitCount < 8) {
+      (h.BitCount == 1 ? Expand1BitRows : Expand4BitRows)(source, rows.Row(y), h.Width, int32_t(stored), 1);
+      row = rows.Row(y);
+    }
+    if (alphaUnknown && !topBitSet) topBitSet = AnyWordTopBitSet(size_t(h.Width), reinterpret_cast<const uint16_t*>(row));
+    rows.Put(y, row);
+  };
+  if (rows.Sampled() && !alphaUnknown) {
+    rows.ReadPicked(reader.IO(), reader.Handle(), pixelStart, stored, stored, !h.TopDown(), SBitmapTruncated, keep);
     return;
   }
-  const int64_t rowBytes = int64_t(image.Width) * FindFormatInfo(image.Format)->BytesPerPixel;
-  std::vector<uint8_t> row(static_cast<size_t>(stored));
-  for (int32_t i = 0; i < rows; ++i) {
-    reader.Read(row.data(), stored);
-    std::memcpy(image.Bits + ImageRow(h, i) * rowBytes, row.data(), size_t(rowBytes));
+  std::vector<uint8_t> buffer(static_cast<size_t>(stored));
+  reader.SeekTo(pixelStart);
+  for (int32_t i = 0; i < h.Rows(); ++i) {
+    reader.Read(buffer.data(), stored);
+    keep(ImageRow(h, i), buffer.data());
   }
+  if (alphaUnknown && !topBitSet) image.Format = TDataFormat::X1R5G5B5;
 }
 
-// Run-length decoding into the 8-bit image. Runs are cut at the row's end and at the data's
-// end; data that ends before the end-of-bitmap code or the last row is a truncated file.
+// Run-length decoding into the 8-bit image, a row at a time. Runs are cut at the row's end
+// and at the data's end; data that ends before the end-of-bitmap code or the last row is a
+// truncated file. Rows the data skip stay 0.
 template <int Bits>
-void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TImageData& image) {
+void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TSampledRows& image) {
   const int64_t size = int64_t(data.size());
-  const int32_t width = image.Width;
+  const int32_t width = image.Width();
   const int32_t rows = h.Rows();
   int64_t i = 0;
   int32_t x = 0;
   int64_t counter = 0;
-  const auto row = [&] { return image.Bits + int64_t(ImageRow(h, counter)) * width; };
+  uint8_t* current = nullptr;  // the row being written, once begun
+  const auto row = [&] {
+    if (!current) {
+      current = image.Row(ImageRow(h, counter));
+      if (image.Sampled()) std::memset(current, 0, size_t(width));
+    }
+    return current;
+  };
+  const auto nextRows = [&](int64_t count) {
+    if (current) image.Put(ImageRow(h, counter));
+    current = nullptr;
+    counter += count;
+  };
   // Pixel k of a run: for RLE4 the high nibble first, alternating.
   const auto nibble = [](uint8_t value, int64_t k) -> uint8_t {
     if constexpr (Bits == 8) return value;
@@ -206,14 +235,14 @@ void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TImageD
       for (int32_t k = 0; k < n; ++k) target[k] = nibble(value, k);
       x += n;
     } else if (value == 0) {
-      ++counter;
+      nextRows(1);
       x = 0;
     } else if (value == 1) {
       complete = true;
     } else if (value == 2) {
       if (i + 2 > size) break;
       x = std::min(x + data[size_t(i)], width);
-      counter += data[size_t(i + 1)];
+      if (data[size_t(i + 1)]) nextRows(data[size_t(i + 1)]);
       i += 2;
     } else {
       // An absolute run of `value` pixels, padded to a whole number of 16-bit words.
@@ -226,6 +255,7 @@ void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TImageD
       i += runBytes + (runBytes & 1);
     }
   }
+  nextRows(0);
   if (!complete && counter < rows) RaiseCodecError(SBitmapTruncated);
 }
 
@@ -364,20 +394,17 @@ bool TBitmapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& 
   const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
   if (!rle && (reader.Size() - (start + h.Offset)) / h.StoredRowSize() < h.Rows()) RaiseCodecError(SBitmapTruncated);
 
-  CreateImageData(h.Width, h.Rows(), FormatOf(h), image);
+  TSampledRows rows(h.Width, h.Rows(), FormatOf(h), image);
   if (h.BitCount <= 8) ReadPalette(reader, h, start, image);
   reader.SeekTo(start + h.Offset);
-  if (h.Compression == BI_RLE8) DecodeRLE<8>(ReadRLEData(reader, h, start), h, image);
-  else if (h.Compression == BI_RLE4) DecodeRLE<4>(ReadRLEData(reader, h, start), h, image);
-  else ReadUncompressed(reader, h, image);
+  if (h.Compression == BI_RLE8) DecodeRLE<8>(ReadRLEData(reader, h, start), h, rows);
+  else if (h.Compression == BI_RLE4) DecodeRLE<4>(ReadRLEData(reader, h, start), h, rows);
+  else ReadUncompressed(reader, h, start + h.Offset, rows, image);
 
-  if (h.AlphaMask == 0) {
-    const size_t pixels = size_t(image.Width) * size_t(image.Height);
-    if (image.Format == TDataFormat::A1R5G5B5 && !AnyWordTopBitSet(pixels, reinterpret_cast<const uint16_t*>(image.Bits)))
-      image.Format = TDataFormat::X1R5G5B5;
-    else if (image.Format == TDataFormat::A8R8G8B8 && !AnyDWordAlphaSet(pixels, reinterpret_cast<const uint32_t*>(image.Bits)))
-      image.Format = TDataFormat::X8R8G8B8;
-  }
+  // Sampled, 32-bit pixels keep their format: a bitmap holds them alike with alpha or without.
+  if (h.AlphaMask == 0 && image.Format == TDataFormat::A8R8G8B8 && !rows.Sampled() &&
+      !AnyDWordAlphaSet(size_t(image.Width) * size_t(image.Height), reinterpret_cast<const uint32_t*>(image.Bits)))
+    image.Format = TDataFormat::X8R8G8B8;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingUtility.h"
 
@@ -228,10 +230,23 @@ void FitToData(TSurfaceLayout& l, int64_t available) {
   if (l.Linear || l.TotalBytes() > available) RaiseCodecError(SDDSTruncated);
 }
 
+// A sampled load reads, of a first image in rows, only the picked rows, each sought; it
+// reads nothing after that image.
 void ReadImage(TCodecReader& reader, const TSurfaceLayout& l, int32_t level, bool first, bool swapRedBlue,
                TImageData& image) {
-  CreateImageData(l.LevelWidth(level), l.LevelHeight(level), l.Format, image);
   const int64_t pitch = l.Pitch(level, first), rowBytes = l.RowBytes(level);
+  if (first && !FindFormatInfo(l.Format)->IsBlockCompressed) {
+    TSampledRows rows(l.LevelWidth(level), l.LevelHeight(level), l.Format, image);
+    if (rows.Sampled()) {
+      const int64_t stride = l.Linear ? rowBytes : pitch;  // linear rows follow one another
+      rows.ReadPicked(reader.IO(), reader.Handle(), reader.Position(), stride, rowBytes, false, SDDSTruncated,
+                      [&](int32_t y, const uint8_t* stored) { rows.Put(y, stored); });
+      if (swapRedBlue) SwapImageChannels(image, ChannelRed, ChannelBlue);
+      return;
+    }
+  } else {
+    CreateImageData(l.LevelWidth(level), l.LevelHeight(level), l.Format, image);
+  }
   if (l.Linear || pitch == rowBytes) {
     reader.Read(image.Bits, image.Size);
   } else {

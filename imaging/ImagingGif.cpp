@@ -12,7 +12,9 @@
 #include "imaging/ImagingGifLzw.h"
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingScopedImage.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 
@@ -233,6 +235,90 @@ void DecodeFrames(TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
   }
 }
 
+// ---- Sampled loads ---------------------------------------------------------------------
+
+// The first frame's rows, of which only the picked pixels are kept: in an Index8 image of the
+// sampling's size, or, composed, in an A8R8G8B8 one over the screen's fill, where a frame
+// pixel is drawn when it is opaque. A pixel the data never reach is index 0, as in the frame
+// decoded whole, and a clear pixel of the first frame shows the screen's fill.
+class TSampledFrame final : public TGifRows {
+public:
+  TSampledFrame(gui::TStretchSampling& sampling, const TGIFFrame& frame, const std::array<TPixel32, 256>& palette,
+                TPixel32 fill, TImageData& image, bool composed)
+      : FSampling(sampling), FFrame(frame), FPalette(palette), FFill(fill), FImage(image), FComposed(composed),
+        FRow(size_t(frame.Width)) {}
+
+  uint8_t* Row(int32_t) override {
+    std::fill(FRow.begin(), FRow.end(), 0);
+    return FRow.data();
+  }
+  void Done(int32_t y) override { Draw(FFrame.Top + y, FRow.data()); }
+  // Every screen row the frame covers, as index 0, before the rows decode over it.
+  void DrawUnreached() {
+    Row(0);
+    for (int32_t y = 0; y < FFrame.Height; ++y) Draw(FFrame.Top + y, FRow.data());
+  }
+
+private:
+  // The picked pixels of screen row y (or frame row y, not composed) from the frame's row.
+  void Draw(int32_t y, const uint8_t* row) {
+    const std::vector<int>& rows = FSampling.Rows();
+    const std::vector<int>& columns = FSampling.Columns();
+    const int32_t pickedRow = FComposed ? y : y - FFrame.Top;
+    const auto [first, last] = std::equal_range(rows.begin(), rows.end(), pickedRow);
+    const int32_t left = FComposed ? FFrame.Left : 0;
+    for (auto r = first; r != last; ++r) {
+      const int64_t targetRow = (r - rows.begin()) * int64_t(columns.size());
+      for (size_t t = 0; t < columns.size(); ++t) {
+        const int32_t x = columns[t] - left;
+        if (x < 0 || x >= FFrame.Width) continue;
+        if (FComposed)
+          reinterpret_cast<TPixel32*>(FImage.Bits)[targetRow + int64_t(t)] = FPalette[row[x]].A ? FPalette[row[x]] : FFill;
+        else
+          FImage.Bits[targetRow + int64_t(t)] = row[x];
+      }
+    }
+  }
+
+  gui::TStretchSampling& FSampling;
+  const TGIFFrame& FFrame;
+  const std::array<TPixel32, 256>& FPalette;
+  TPixel32 FFill;
+  TImageData& FImage;
+  bool FComposed;
+  std::vector<uint8_t> FRow;
+};
+
+// The first frame that decodes, as the whole load would give it (composed on the screen or
+// alone), made of the picked pixels only: the screen costs nothing, the frame a row.
+void DecodeFirstFrameSampled(gui::TStretchSampling& sampling, const TGifFile& file, bool compose,
+                             TDynImageDataArray& images) {
+  for (const TGifImageBlock& block : file.Blocks) {
+    const TGIFFrame& frame = block.Frame;
+    const std::array<TPixel32, 256> palette = PaletteOf(block, file);
+    const TPixel32 fill = frame.HasTransparency ? palette[frame.TransparentIndex] : palette[file.BackgroundIndex];
+    TScopedImage image;
+    if (compose) {
+      sampling.SetSource(file.Width, file.Height);
+      CreateImageData(sampling.Width(), sampling.Height(), TDataFormat::A8R8G8B8, image.image);
+      FillImageRect(image.image, 0, 0, image.image.Width, image.image.Height, &fill);
+    } else {
+      sampling.SetSource(frame.Width, frame.Height);
+      CreateImageData(sampling.Width(), sampling.Height(), TDataFormat::Index8, image.image);
+      std::copy(palette.begin(), palette.end(), image.image.Palette);
+    }
+    TSampledFrame rows(sampling, frame, palette, fill, image.image, compose);
+    try {
+      if (compose) rows.DrawUnreached();
+      DecodeGIFLZW(block.Data, rows, block.Interlaced, frame.Width, frame.Height);
+    } catch (const EImagingError&) {
+      continue;
+    }
+    images.push_back(image.Release());
+    return;
+  }
+}
+
 // The frame's opaque pixels written over the canvas at the frame's place.
 void DrawFrame(const TImageData& source, const TGIFFrame& frame, TImageData& canvas) {
   const int32_t width = std::min(frame.Width, canvas.Width - frame.Left);
@@ -398,6 +484,8 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   reader.GiveBack();
 
   WeighFrames(file, FLoadAnimated, OnlyFirstImage);
+  if (gui::TStretchSampling* sampling = TSampledLoad::Current(); sampling && OnlyFirstImage)
+    return DecodeFirstFrameSampled(*sampling, file, FLoadAnimated, images), true;
   DecodeFrames(file, images, OnlyFirstImage);
   file.Blocks.clear();
   if (!file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images);

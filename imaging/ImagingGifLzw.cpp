@@ -41,27 +41,47 @@ private:
   int32_t FCount = 0;
 };
 
-// Pixels in the frame's row order; those beyond the last row are dropped.
+// Pixels in the frame's row order, a row at a time into the sink; those beyond the last row
+// are dropped.
 class TPixelWriter {
 public:
-  TPixelWriter(uint8_t* pixels, bool interlaced, int32_t width, int32_t height)
-      : FPixels(pixels), FInterlaced(interlaced), FWidth(width), FHeight(height) {}
+  TPixelWriter(TGifRows& rows, bool interlaced, int32_t width, int32_t height)
+      : FRows(rows), FInterlaced(interlaced), FWidth(width), FHeight(height), FPixels(rows.Row(0)) {}
 
   bool Done() const { return FRow < 0; }
   void Put(uint8_t value) {
     if (FRow < 0) return;
-    FPixels[int64_t(FRow) * FWidth + FX] = value;
+    FPixels[FX] = value;
     if (++FX < FWidth) return;
     FX = 0;
+    FRows.Done(FRow);
     if (FInterlaced) FRow = NextInterlacedRow(FRow, FHeight, FPass);
     else FRow = FRow + 1 < FHeight ? FRow + 1 : -1;
+    if (FRow >= 0) FPixels = FRows.Row(FRow);
+  }
+  // A row the data end within is done as far as it got.
+  void Finish() {
+    if (FRow >= 0 && FX > 0) FRows.Done(FRow);
   }
 
 private:
-  uint8_t* FPixels;
+  TGifRows& FRows;
   bool FInterlaced;
   int32_t FWidth, FHeight;
   int32_t FRow = 0, FX = 0, FPass = 0;
+  uint8_t* FPixels;
+};
+
+// Rows straight into the frame's pixels.
+class TFramePixels final : public TGifRows {
+public:
+  TFramePixels(uint8_t* pixels, int32_t width) : FPixels(pixels), FWidth(width) {}
+  uint8_t* Row(int32_t y) override { return FPixels + int64_t(y) * FWidth; }
+  void Done(int32_t) override {}
+
+private:
+  uint8_t* FPixels;
+  int32_t FWidth;
 };
 
 class TCodeWriter {
@@ -146,6 +166,11 @@ int64_t MostGIFLZWPixels(std::span<const uint8_t> data) {
 }
 
 void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlaced, int32_t width, int32_t height) {
+  TFramePixels rows(pixels, width);
+  DecodeGIFLZW(data, rows, interlaced, width, height);
+}
+
+void DecodeGIFLZW(std::span<const uint8_t> data, TGifRows& rows, bool interlaced, int32_t width, int32_t height) {
   if (data.empty()) Fail();
   const int32_t minCodeSize = data[0];
   if (minCodeSize < 2 || minCodeSize > 9) Fail();
@@ -158,7 +183,7 @@ void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlace
   for (int32_t c = 0; c < clear; ++c) last[size_t(c)] = first[size_t(c)] = uint8_t(c & mask);
 
   TCodeReader reader(data.subspan(1));
-  TPixelWriter out(pixels, interlaced, width, height);
+  TPixelWriter out(rows, interlaced, width, height);
   int32_t size = minCodeSize + 1, nextFree = clear + 2, previous = -1;
   bool full = false;
   while (!out.Done()) {
@@ -206,6 +231,7 @@ void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlace
     }
     previous = code;
   }
+  out.Finish();
 }
 
 void EncodeGIFLZW(std::vector<uint8_t>& target, const uint8_t* pixels, int32_t width, int32_t height) {

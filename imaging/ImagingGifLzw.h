@@ -20,6 +20,19 @@ int32_t NextInterlacedRow(int32_t row, int32_t height, int32_t& pass);
 // code size outside 2..9 and for codes that refer to no string.
 void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlaced, int32_t width, int32_t height);
 
+// Where DecodeGIFLZW puts the rows of a frame: each row's pixels are written into Row(y),
+// then Done(y) follows, also for a row the data end within (its pixels not reached are as
+// Row gave them). Rows the data never reach are neither.
+class TGifRows {
+public:
+  virtual uint8_t* Row(int32_t y) = 0;
+  virtual void Done(int32_t y) = 0;
+
+protected:
+  ~TGifRows() = default;
+};
+void DecodeGIFLZW(std::span<const uint8_t> data, TGifRows& rows, bool interlaced, int32_t width, int32_t height);
+
 // The most pixels such image data can decode to: a code takes at least minimum code size + 1
 // bits, and its string is at most one pixel longer than the longest before it and at most
 // 4096 pixels long.

@@ -2,6 +2,7 @@
 // for text, packed-bit, integer and float samples.
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingPortableMaps.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingUtility.h"
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/StrUtils.h"
@@ -199,56 +201,89 @@ int32_t MemoryChannel(const PortableMapHeader& h, int32_t c) {
   return color && c < 3 ? 2 - c : c;
 }
 
-void ReadTextSamples(TReadAhead& in, const PortableMapHeader& h, TImageData& image) {
+void ReadTextSamples(TReadAhead& in, const PortableMapHeader& h, TSampledRows& rows) {
   TTokenReader tokens(in);
-  const int64_t pixels = h.Width * h.Height;
-  if (h.Magic == '1') {
-    for (int64_t i = 0; i < pixels; ++i) image.Bits[i] = tokens.Bit() == '1' ? 0 : 255;
-    return;
-  }
   const TSampleScale scale(h);
   const auto depth = int32_t(h.Depth);
-  for (int64_t i = 0; i < pixels; ++i)
-    for (int32_t c = 0; c < depth; ++c) {
-      const uint32_t value = scale(uint32_t(std::clamp<int64_t>(tokens.Number(), 0, h.MaxVal)));
-      const int64_t at = i * depth + MemoryChannel(h, c);
-      if (h.BitCount == 16) reinterpret_cast<uint16_t*>(image.Bits)[at] = uint16_t(value);
-      else image.Bits[at] = uint8_t(value);
+  for (int32_t y = 0; y < rows.Height(); ++y) {
+    uint8_t* row = rows.Row(y);
+    if (h.Magic == '1') {
+      for (int64_t x = 0; x < h.Width; ++x) row[x] = tokens.Bit() == '1' ? 0 : 255;
+    } else {
+      for (int64_t x = 0; x < h.Width; ++x)
+        for (int32_t c = 0; c < depth; ++c) {
+          const uint32_t value = scale(uint32_t(std::clamp<int64_t>(tokens.Number(), 0, h.MaxVal)));
+          const int64_t at = x * depth + MemoryChannel(h, c);
+          if (h.BitCount == 16) reinterpret_cast<uint16_t*>(row)[at] = uint16_t(value);
+          else row[at] = uint8_t(value);
+        }
     }
+    rows.Put(y);
+  }
 }
 
-void ReadPackedBits(TCodecReader& reader, TImageData& image) {
-  const int64_t rowBytes = (int64_t(image.Width) + 7) / 8;
-  std::vector<uint8_t> packed(size_t(rowBytes * image.Height));
-  reader.Read(packed.data(), int64_t(packed.size()));
-  Expand1BitRows(packed.data(), image.Bits, image.Width, int32_t(rowBytes), image.Height);
-  // Bit 1 is black.
-  for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t(image.Bits[i] - 1);
+// Rows of storedRowBytes from the reader's position on, the top one first unless bottomUp:
+// every one in order, or for a sampled image only the picked ones, the source
+// then left after the last row. Convert turns a stored row into the image's; without it the
+// rows are stored as the image holds them.
+void ReadRows(TCodecReader& reader, TSampledRows& rows, int64_t storedRowBytes, bool bottomUp,
+              const std::function<void(uint8_t* stored, uint8_t* row)>& convert = {}) {
+  const int32_t height = rows.Height();
+  const int64_t start = reader.Position();
+  std::vector<uint8_t> buffer(static_cast<size_t>(storedRowBytes));
+  const auto keep = [&](int32_t y, const uint8_t* stored) {
+    if (!convert) return rows.Put(y, stored);
+    std::memcpy(buffer.data(), stored, buffer.size());
+    convert(buffer.data(), rows.Row(y));
+    rows.Put(y);
+  };
+  if (rows.Sampled()) {
+    rows.ReadPicked(reader.IO(), reader.Handle(), start, storedRowBytes, storedRowBytes, bottomUp,
+                    SPortableMapTruncated, keep);
+    reader.Skip(start + height * storedRowBytes - reader.Position());
+    return;
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = bottomUp ? height - 1 - i : i;
+    reader.Read(convert ? buffer.data() : rows.Row(y), storedRowBytes);
+    if (convert) convert(buffer.data(), rows.Row(y));
+    rows.Put(y);
+  }
+}
+
+void ReadPackedBits(TCodecReader& reader, TSampledRows& rows) {
+  const int32_t width = rows.Width();
+  const int64_t rowBytes = (int64_t(width) + 7) / 8;
+  ReadRows(reader, rows, rowBytes, false, [&](uint8_t* stored, uint8_t* row) {
+    Expand1BitRows(stored, row, width, int32_t(rowBytes), 1);
+    // Bit 1 is black.
+    for (int32_t x = 0; x < width; ++x) row[x] = uint8_t(row[x] - 1);
+  });
 }
 
 // The bottom row comes first.
-void ReadFloats(TCodecReader& reader, const PortableMapHeader& h, TImageData& image) {
+void ReadFloats(TCodecReader& reader, const PortableMapHeader& h, TSampledRows& rows) {
   const int64_t samplesPerRow = h.Width * h.Depth;
-  std::vector<uint32_t> row(static_cast<size_t>(samplesPerRow));
-  const int32_t bpp = FindFormatInfo(image.Format)->BytesPerPixel;
-  for (int64_t r = 0; r < h.Height; ++r) {
-    reader.Read(row.data(), samplesPerRow * 4);
-    if (h.BigEndianFloats) SwapBytes32Array(row.data(), row.size());
-    uint8_t* target = image.Bits + (h.Height - 1 - r) * h.Width * bpp;
+  const int32_t bpp = rows.BytesPerPixel();
+  ReadRows(reader, rows, samplesPerRow * 4, true, [&](uint8_t* stored, uint8_t* target) {
+    auto* row = reinterpret_cast<uint32_t*>(stored);
+    if (h.BigEndianFloats) SwapBytes32Array(row, size_t(samplesPerRow));
     if (h.Depth == 1) {
-      std::memcpy(target, row.data(), row.size() * 4);
-      continue;
+      std::memcpy(target, row, size_t(samplesPerRow) * 4);
+      return;
     }
     constexpr float opaque = 1.0f;
     for (int64_t x = 0; x < h.Width; ++x, target += bpp) {
       std::memcpy(target, &row[size_t(x * 3)], 12);
       std::memcpy(target + 12, &opaque, 4);
     }
-  }
+  });
 }
 
-void ReadBinarySamples(TCodecReader& reader, const PortableMapHeader& h, TImageData& image) {
-  reader.Read(image.Bits, image.Size);
+// The samples are scaled and put in memory order once read, in the image as it is made.
+void ReadBinarySamples(TCodecReader& reader, const PortableMapHeader& h, TSampledRows& rows, TImageData& image) {
+  if (rows.Sampled()) ReadRows(reader, rows, rows.RowBytes(), false);
+  else reader.Read(image.Bits, image.Size);
   const TSampleScale scale(h);
   if (h.BitCount == 16) {
     auto* words = reinterpret_cast<uint16_t*>(image.Bits);
@@ -295,17 +330,15 @@ bool TPortableMapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataAr
   }
   images.resize(1);
   TImageData& image = images[0];
-  CreateImageData(int32_t(h.Width), int32_t(h.Height), format, image);
+  TSampledRows rows(int32_t(h.Width), int32_t(h.Height), format, image);
   if (!h.Binary) {
-    ReadTextSamples(in, h, image);
+    ReadTextSamples(in, h, rows);
     in.GiveBack();
-  } else if (h.BitCount == 1) {
-    ReadPackedBits(reader, image);
-  } else if (h.BitCount >= 32) {
-    ReadFloats(reader, h, image);
-  } else {
-    ReadBinarySamples(reader, h, image);
+    return true;
   }
+  if (h.BitCount == 1) ReadPackedBits(reader, rows);
+  else if (h.BitCount >= 32) ReadFloats(reader, h, rows);
+  else ReadBinarySamples(reader, h, rows, image);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -13,6 +14,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingUtility.h"
 
 namespace imaging {
@@ -178,18 +180,24 @@ void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, b
           : rowBytes > remaining / (rows * h.Channels))
     TPsdReader::Truncated();
 
-  CreateImageData(int32_t(h.Width), int32_t(h.Height), format, image);
+  TSampledRows sampled(int32_t(h.Width), int32_t(h.Height), format, image);
   std::vector<uint8_t> packed(rle ? *std::max_element(counts.begin(), counts.end()) : 0);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  // Rows a sampled load passes over are skipped together, before the next row read.
+  int64_t skipped = 0;
   for (int32_t c = 0; c < h.Channels; ++c) {
     const int32_t slot = PsdChannelSlot(info, h.Mode, c);
     const uint16_t* channelCounts = rle ? &counts[size_t(c * rows)] : nullptr;
     if (slot < 0) {
-      reader.Skip(rle ? std::accumulate(channelCounts, channelCounts + rows, int64_t(0)) : rowBytes * rows);
+      skipped += rle ? std::accumulate(channelCounts, channelCounts + rows, int64_t(0)) : rowBytes * rows;
       continue;
     }
-    const int64_t offset = int64_t(slot) * bytesPerChannel;
     for (int64_t y = 0; y < rows; ++y) {
+      if (!sampled.Wanted(int32_t(y))) {
+        skipped += rle ? channelCounts[y] : rowBytes;
+        continue;
+      }
+      if (skipped) reader.Skip(std::exchange(skipped, 0));
       if (rle) {
         reader.Read(packed.data(), channelCounts[y]);
         std::fill(row.begin(), row.end(), 0);
@@ -198,15 +206,10 @@ void ReadChannels(TPsdReader& reader, const TPsdHeader& h, TDataFormat format, b
         reader.Read(row.data(), rowBytes);
       }
       SwapSamples(row.data(), h.Width, bytesPerChannel);
-      uint8_t* target = image.Bits + y * h.Width * info.BytesPerPixel;
-      if (info.ChannelCount == 1) {
-        std::memcpy(target, row.data(), row.size());
-        continue;
-      }
-      for (int64_t x = 0; x < h.Width; ++x)
-        std::memcpy(target + x * info.BytesPerPixel + offset, &row[size_t(x * bytesPerChannel)], size_t(bytesPerChannel));
+      sampled.PutChannel(int32_t(y), row.data(), bytesPerChannel, slot * bytesPerChannel);
     }
   }
+  if (skipped) reader.Skip(skipped);
 }
 
 // ---- Writing ----------------------------------------------------------------------------------

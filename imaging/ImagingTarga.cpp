@@ -10,6 +10,7 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 
@@ -91,22 +92,39 @@ void ReadColorMap(TCodecReader& reader, const TTargaHeader& h, TPixel32* palette
   }
 }
 
-// Packets until every pixel is written; a packet reaching past the last pixel is cut there.
-void DecodeRunLength(TReadAhead& in, uint8_t* bits, int64_t pixels, int32_t bpp) {
-  int64_t done = 0;
-  while (done < pixels) {
-    const uint8_t header = in.Next();
-    const int64_t count = std::min<int64_t>((header & 0x7F) + 1, pixels - done);
-    uint8_t* target = bits + done * bpp;
-    if (header & 0x80) {
-      in.Read(target, bpp);
-      for (int64_t k = 1; k < count; ++k) std::memcpy(target + k * bpp, target, size_t(bpp));
-    } else {
-      in.Read(target, count * bpp);
+// Packets in the order stored, a row at a time; a packet may run on into the next row, and
+// one reaching past the last pixel is cut there.
+class TRunLengthRows {
+public:
+  TRunLengthRows(TReadAhead& in, int32_t bpp) : FIn(in), FBpp(bpp) {}
+
+  void Row(uint8_t* target, int32_t width) {
+    for (int32_t x = 0; x < width;) {
+      if (FLeft == 0) {
+        const uint8_t header = FIn.Next();
+        FLeft = (header & 0x7F) + 1;
+        FRun = header & 0x80;
+        if (FRun) FIn.Read(FPixel, FBpp);
+      }
+      const int32_t n = std::min(FLeft, width - x);
+      uint8_t* at = target + int64_t(x) * FBpp;
+      if (FRun) {
+        for (int32_t k = 0; k < n; ++k) std::memcpy(at + k * FBpp, FPixel, size_t(FBpp));
+      } else {
+        FIn.Read(at, int64_t(n) * FBpp);
+      }
+      x += n;
+      FLeft -= n;
     }
-    done += count;
   }
-}
+
+private:
+  TReadAhead& FIn;
+  int32_t FBpp;
+  int32_t FLeft = 0;  // pixels left in the current packet
+  bool FRun = false;
+  uint8_t FPixel[4] = {};
+};
 
 // Extension areas and footers after the pixels, as many as follow one another; the source
 // is left after the last one.
@@ -198,22 +216,50 @@ bool TTargaFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& i
 
   images.resize(1);
   TImageData& image = images[0];
-  CreateImageData(h.Width, h.Height, format, image);
+  TSampledRows rows(h.Width, h.Height, format, image);
   if (h.ColorMapType == 1) {
     if (h.ColorMapped()) ReadColorMap(reader, h, image.Palette);
     else reader.Skip(h.ColorMapBytes());
   }
+  const bool topDown = h.Descriptor & DescriptorTopDown;
+  const auto imageRow = [&](int32_t stored) { return topDown ? stored : h.Height - 1 - stored; };
+  // Whether any pixel sets its top bit decides the format of them all: such a picture is
+  // read whole even when sampled.
+  const bool alphaUnknown = format == TDataFormat::A1R5G5B5;
+  bool topBitSet = false;
+  const auto put = [&](int32_t y) {
+    if (alphaUnknown && !topBitSet) topBitSet = AnyWordTopBitSet(h.Width, reinterpret_cast<const uint16_t*>(rows.Row(y)));
+    rows.Put(y);
+  };
   if (h.RunLength()) {
     TReadAhead in(reader);
-    DecodeRunLength(in, image.Bits, pixels, bpp);
+    TRunLengthRows runs(in, bpp);
+    for (int32_t i = 0; i < h.Height; ++i) {
+      runs.Row(rows.Row(imageRow(i)), h.Width);
+      put(imageRow(i));
+    }
     in.GiveBack();
-  } else {
+  } else if (!rows.Sampled()) {
     reader.Read(image.Bits, image.Size);
+    topBitSet = alphaUnknown && AnyWordTopBitSet(size_t(pixels), reinterpret_cast<const uint16_t*>(image.Bits));
+    if (!topDown) FlipImageData(image);
+  } else {
+    // Only the picked rows are read (all of them when their format is not yet known); the
+    // source is left after the pixels.
+    const int64_t start = reader.Position(), rowBytes = rows.RowBytes();
+    const auto keep = [&](int32_t y, const uint8_t* stored) { rows.Put(y, stored); };
+    if (alphaUnknown) {
+      for (int32_t i = 0; i < h.Height; ++i) {
+        reader.Read(rows.Row(imageRow(i)), rowBytes);
+        put(imageRow(i));
+      }
+    } else {
+      rows.ReadPicked(reader.IO(), reader.Handle(), start, rowBytes, rowBytes, !topDown, STargaTruncated, keep);
+      reader.Skip(start + pixels * bpp - reader.Position());
+    }
   }
-  if (format == TDataFormat::A1R5G5B5 && !AnyWordTopBitSet(size_t(pixels), reinterpret_cast<const uint16_t*>(image.Bits)))
-    image.Format = TDataFormat::X1R5G5B5;
+  if (alphaUnknown && !topBitSet) image.Format = TDataFormat::X1R5G5B5;
   SkipTrailingBlocks(reader);
-  if (!(h.Descriptor & DescriptorTopDown)) FlipImageData(image);
   return true;
 }
 

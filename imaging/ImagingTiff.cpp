@@ -13,6 +13,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 
@@ -128,15 +129,20 @@ TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t
   return TDataFormat::Unknown;
 }
 
-bool ReadStrips(TIFF* tif, TImageData& image, int64_t bytesPerPixel) {
-  const int64_t rowBytes = image.Width * bytesPerPixel;
-  if (TIFFScanlineSize64(tif) != uint64_t(rowBytes)) return false;
-  for (int32_t y = 0; y < image.Height; ++y)
-    if (TIFFReadScanline(tif, image.Bits + y * rowBytes, uint32_t(y), 0) < 0) return false;
+// Rows of strips a scanline at a time. Every row is decoded, as a whole load decodes them,
+// so that damage anywhere fails alike; a sampled load keeps only the picked pixels.
+bool ReadStrips(TIFF* tif, TSampledRows& rows) {
+  if (TIFFScanlineSize64(tif) != uint64_t(rows.RowBytes())) return false;
+  for (int32_t y = 0; y < rows.Height(); ++y) {
+    if (TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0) return false;
+    rows.Put(y);
+  }
   return true;
 }
 
-bool ReadTiles(TIFF* tif, TImageData& image, int64_t bytesPerPixel) {
+// Tiles a band at a time, every one decoded (as strips are).
+bool ReadTiles(TIFF* tif, TSampledRows& rows) {
+  const int64_t bytesPerPixel = rows.BytesPerPixel();
   uint32_t tileWidth = 0, tileHeight = 0;
   TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
   TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
@@ -146,15 +152,16 @@ bool ReadTiles(TIFF* tif, TImageData& image, int64_t bytesPerPixel) {
       TIFFTileRowSize64(tif) != tileRowBytes || TIFFTileSize64(tif) != tileBytes)
     return false;
   const std::unique_ptr<uint8_t[]> tile(new uint8_t[tileBytes]);
-  const auto width = uint32_t(image.Width), height = uint32_t(image.Height);
-  const int64_t rowBytes = image.Width * bytesPerPixel;
-  for (uint32_t y = 0; y < height; y += tileHeight)
+  const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
+  for (uint32_t y = 0; y < height; y += tileHeight) {
+    const uint32_t bandRows = std::min(tileHeight, height - y);
     for (uint32_t x = 0; x < width; x += tileWidth) {
       if (TIFFReadTile(tif, tile.get(), x, y, 0, 0) < 0) return false;
-      const size_t copied = size_t(std::min(tileWidth, width - x) * bytesPerPixel);
-      for (uint32_t r = 0; r < std::min(tileHeight, height - y); ++r)
-        std::memcpy(image.Bits + (y + r) * rowBytes + x * bytesPerPixel, tile.get() + r * tileRowBytes, copied);
+      const auto copied = int32_t(std::min(tileWidth, width - x));
+      for (uint32_t r = 0; r < bandRows; ++r)
+        if (rows.Wanted(int32_t(y + r))) rows.PutPart(int32_t(y + r), int32_t(x), copied, tile.get() + r * tileRowBytes);
     }
+  }
   return true;
 }
 
@@ -210,9 +217,8 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
       return false;
     return SwapImageChannels(image, ChannelRed, ChannelBlue);
   }
-  CreateImageData(int32_t(width), int32_t(height), direct, image);
-  const int64_t bytesPerPixel = TImageFileFormat::FormatInfoOf(direct).BytesPerPixel;
-  if (!(TIFFIsTiled(tif) ? ReadTiles(tif, image, bytesPerPixel) : ReadStrips(tif, image, bytesPerPixel))) return false;
+  TSampledRows rows(int32_t(width), int32_t(height), direct, image);
+  if (!(TIFFIsTiled(tif) ? ReadTiles(tif, rows) : ReadStrips(tif, rows))) return false;
   if (direct == TDataFormat::Index8) return ReadColorMap(tif, image);
   return photometric != PHOTOMETRIC_RGB || SwapImageChannels(image, ChannelRed, ChannelBlue);
 }

@@ -4,6 +4,7 @@
 // every format the search reads, at sizes the stretch treats unevenly, over the pixel
 // formats each class hands out, and over the end-to-end tree that other programs made.
 #include <sys/wait.h>
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/BitmapCompare.h"
 #include "app/FolderScan.h"
 #include "app/tests/FinderFixtures.h"
+#include "app/tests/SampledFiles.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "platform/gui/graphics/Bitmap.h"
@@ -105,7 +109,7 @@ protected:
       EXPECT_TRUE(a == whole->end()) << "first different byte: row " << (a - whole->begin()) / 600 << ", byte "
                                      << (a - whole->begin()) % 600;
     }
-    if (mustSample) {
+    if (mustSample && whole) {
       EXPECT_TRUE(Sampled(path, sampling));
     }
   }
@@ -347,16 +351,142 @@ TEST_F(SampledRender, ImagingPixelFormats) {
     }
 }
 
-// Every PNG colour type and depth, with and without tRNS, plain and interlaced (interlaced
-// and transparent pictures load whole).
+// Every PNG colour type and depth, with and without tRNS, plain and interlaced, all sampled.
 TEST_F(SampledRender, PngFixtures) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(gui::testing::paths::PngFixtures)) {
     if (entry.path().extension() != ".png") continue;
-    ExpectSameCandidate(entry.path().string(), false);
+    ExpectSameCandidate(entry.path().string(), true);
     ++files;
   }
   EXPECT_GT(files, 20);
+}
+
+// The layouts the row readers treat apart, at a size the stretch thins unevenly and one it
+// widens: every file that loads is sampled, and byte for byte the candidate of the whole
+// decode.
+TEST_F(SampledRender, RowReaderLayouts) {
+  using TWrite = std::function<void(const std::string& path, int width, int height)>;
+  const auto bytes = [](auto make) -> TWrite {
+    return [make](const std::string& path, int w, int h) {
+      const std::string data = make(w, h);
+      std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+    };
+  };
+  std::vector<std::pair<std::string, TWrite>> cases;
+  for (const int bits : {1, 4, 8, 16, 24, 32})
+    for (const bool topDown : {false, true})
+      cases.push_back({"bmp" + std::to_string(bits) + (topDown ? "down" : "up") + ".bmp",
+                       bytes([=](int w, int h) { return testing::BmpFile(w, h, bits, topDown, uint32_t(bits)); })});
+  cases.push_back({"bmp16clear.bmp", bytes([](int w, int h) { return testing::BmpFile(w, h, 16, true, 3, true); })});
+  cases.push_back({"rle8.bmp", bytes([](int w, int h) { return testing::BmpRle8File(w, h, 4); })});
+  for (const int bits : {8, 16, 24, 32})
+    for (const bool topDown : {false, true})
+      for (const bool rle : {false, true})
+        cases.push_back({"tga" + std::to_string(bits) + (topDown ? "down" : "up") + (rle ? "rle" : "") + ".tga",
+                         bytes([=](int w, int h) { return testing::TgaFile(w, h, bits, topDown, rle, uint32_t(bits)); })});
+  const struct {
+    const char *magic, *ext;
+    int maxVal;
+  } maps[] = {{"P1", "pbm", 1},   {"P4", "pbm", 1},   {"P2", "pgm", 200}, {"P5", "pgm", 200},  {"P5", "pgm", 1000},
+              {"P3", "ppm", 1000}, {"P6", "ppm", 255}, {"P7", "pam", 1000}, {"P7", "pam", 65535}, {"PF", "pfm", 0},
+              {"Pf", "pfm", 0}};
+  for (const auto& m : maps)
+    cases.push_back({std::string(m.magic) + "_" + std::to_string(m.maxVal) + "." + m.ext,
+                     bytes([m](int w, int h) { return testing::PnmFile(m.magic, w, h, m.maxVal, 5); })});
+  // Frames placed inside a larger screen; interlaced, with a clear colour, cut short.
+  for (const auto& [interlaced, transparent, keep] : {std::tuple{false, false, 0}, std::tuple{true, false, 0},
+                                                      std::tuple{false, true, 0}, std::tuple{true, true, 60},
+                                                      std::tuple{false, false, 60}})
+    cases.push_back({"gif" + std::to_string(interlaced) + std::to_string(transparent) + std::to_string(keep) + ".gif",
+                     bytes([=](int w, int h) {
+                       return testing::GifFile(w + 21, h + 9, 13, 5, w, h, interlaced, transparent, 6, size_t(keep));
+                     })});
+  const struct {
+    int colorType, depth;
+    bool interlaced, transparency;
+  } pngs[] = {{6, 8, true, false},  {6, 16, false, false}, {6, 16, true, false}, {2, 8, true, true},
+              {2, 16, false, true}, {3, 2, true, true},    {3, 8, false, true},  {0, 1, true, false},
+              {0, 16, true, true},  {4, 8, true, false},   {2, 8, true, false}};
+  for (const auto& p : pngs)
+    cases.push_back({"png" + std::to_string(p.colorType) + "_" + std::to_string(p.depth) + (p.interlaced ? "i" : "") +
+                         (p.transparency ? "t" : "") + ".png",
+                     bytes([p](int w, int h) {
+                       return testing::PngFile(w, h, p.colorType, p.depth, p.interlaced, p.transparency, 7);
+                     })});
+  const struct {
+    int rowsPerStrip, tile, compression;
+  } tiffs[] = {{1, 0, COMPRESSION_NONE}, {7, 0, COMPRESSION_LZW}, {100000, 0, COMPRESSION_ADOBE_DEFLATE},
+               {0, 16, COMPRESSION_LZW}, {0, 64, COMPRESSION_NONE}};
+  for (const auto& t : tiffs)
+    cases.push_back({"tif" + std::to_string(t.rowsPerStrip) + "_" + std::to_string(t.tile) + ".tif",
+                     [t](const std::string& path, int w, int h) {
+                       testing::WriteTiff(path, w, h, t.rowsPerStrip, t.tile, t.compression, 8);
+                     }});
+  for (const auto& [name, write] : cases)
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{37, 9}}) {
+      const std::string path = dir / (std::to_string(width) + "_" + name);
+      write(path, width, height);
+      ExpectSameCandidate(path, true);
+    }
+}
+
+// The kernel's count of this process's peak resident memory (VmHWM), in bytes; writing 5 to
+// clear_refs starts it anew from what is resident now.
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Pictures whose whole decode takes from 36 MB to 1.6 GB, searched: the search's resident
+// memory grows by a small part of its budget, and the candidate is there. Raw formats are
+// sparse files, of which only the picked rows are read; the others are generated streams.
+TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
+  constexpr int64_t kGrowth = int64_t(24) << 20;
+  constexpr int kSide = 11585;  // 11585 x 11585 is within the cap of 2^27 pixels
+  std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases;
+  for (const char* ext : {"bmp", "tga", "dds", "ppm", "pam", "pfm", "psd"})
+    cases.push_back({std::string("large.") + ext, [ext](const std::string& path) {
+                       testing::WriteSparsePicture(path, ext, kSide, kSide);
+                     }});
+  const auto bytes = [](std::function<std::string()> make) {
+    return [make](const std::string& path) {
+      const std::string data = make();
+      std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+    };
+  };
+  // A frame of a megapixel on a screen of 11000 x 11000 (composed whole: 484 MB); pictures of
+  // 9 megapixels (36 MB whole) decoded through rows that the search must not keep.
+  cases.push_back({"screen.gif", bytes([] { return testing::GifFile(11000, 11000, 7, 9, 1000, 1000, true, false, 1); })});
+  cases.push_back({"interlaced.png", bytes([] { return testing::PngFile(3000, 3000, 6, 8, true, false, 1, true); })});
+  cases.push_back({"strips.tif", [](const std::string& path) {
+                     testing::WriteTiff(path, 3500, 3500, 1, 0, COMPRESSION_ADOBE_DEFLATE, 1, true);
+                   }});
+  for (const auto& [name, write] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    write(path);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = PeakResidentBytes();
+    TBitmap candidate;
+    EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
+    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+    fs::remove(path);
+  }
+  // A metafile is played at its own size: one beyond the pixels the search draws so is
+  // refused before anything is made for them.
+  const std::string metafile = dir / "large.emf";
+  testing::WriteMetafile(metafile, 90, 4200);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = PeakResidentBytes();
+  TBitmap candidate;
+  EXPECT_THROW(RenderFileForCompare(metafile, sampling, candidate), EInvalidGraphic);
+  EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+  testing::WriteMetafile(metafile, 90, 4000);
+  EXPECT_TRUE(RenderFileForCompare(metafile, sampling, candidate));
 }
 
 // JPEG 2000 files converted only at the picked pixels: grey, alpha, 12 to 24 bits, signed,

@@ -2,12 +2,16 @@
 // the codec by its extension, so that content detection cannot steer the input to another
 // codec; built with an empty extension, the format is detected as ReadImageStream does.
 // Every image loaded is then converted to 32-bit ARGB, which reads each decoded pixel as the
-// picture bridge does before drawing.
+// picture bridge does before drawing. Inputs of odd length load as the search loads them: the
+// first image only, sampled to a small size (the codecs' row readers).
+#include <optional>
 #include <string_view>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingModule.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/gui/tests/fuzz/FuzzInput.h"
 
 using namespace imaging;
@@ -21,10 +25,23 @@ struct Images {
   ~Images() { FreeImageDataArray(list); }
 };
 
-void Load(gui::TStream& stream, Images& images) {
-  if (Extension.empty()) {
+// The first image of the codec's load, as a single-image load takes it.
+bool FirstImage(TImageFileFormat* format, gui::TStream& stream, TImageData& image) {
+  TDynImageDataArray list;
+  const bool loaded = format->LoadImagesFromStream(stream, list, true) && !list.empty();
+  if (loaded) image = list[0];
+  for (size_t i = loaded ? 1 : 0; i < list.size(); ++i) ReleaseImageData(list[i]);
+  return loaded;
+}
+
+void Load(gui::TStream& stream, Images& images, bool sampled) {
+  gui::TStretchSampling sampling(37, 23, int64_t(1) << 24);
+  std::optional<TSampledLoad> load;
+  if (sampled) load.emplace(sampling);
+  if (Extension.empty() || sampled) {
     TImageData image{};
-    const bool loaded = ReadImageStream(stream, image);
+    const bool loaded = Extension.empty() ? ReadImageStream(stream, image)
+                                          : FirstImage(FileFormatForExtension(Extension), stream, image);
     if (loaded) images.list.push_back(image);
     return;
   }
@@ -40,9 +57,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return gui::fuzzing::FuzzStream(data, size, [](gui::TStream& stream) {
+  return gui::fuzzing::FuzzStream(data, size, [size](gui::TStream& stream) {
     Images images;
-    Load(stream, images);
+    Load(stream, images, size % 2);
     for (TImageData& image : images.list) ChangeImageFormat(image, TDataFormat::A8R8G8B8);
   });
 }

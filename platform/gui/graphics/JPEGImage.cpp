@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/gui/graphics/Bitmap.h"
@@ -25,10 +26,20 @@ template <class Session>
 
 class Decoder {
 public:
-  explicit Decoder(std::span<const uint8_t> data) {
-    if (jpeg::StartDecoding(&FSession, data.data(), data.size(), kMemoryLimit)) return;
-    jpeg::EndDecoding(&FSession);
-    Raise(FSession);
+  explicit Decoder(std::span<const uint8_t> data)
+      : FBytes(int64_t(data.size())) {
+    Started(jpeg::StartDecoding(&FSession, data.data(), data.size(), kMemoryLimit));
+  }
+  // Over the rest of the stream, read a block at a time; a read that fails ends the data.
+  explicit Decoder(TStream& stream) : FBytes(std::max<int64_t>(stream.Size() - stream.Position(), 0)) {
+    const auto read = [](void* context, unsigned char* buffer, size_t size) -> size_t {
+      try {
+        return size_t(std::max<int64_t>(static_cast<TStream*>(context)->Read(buffer, int64_t(size)), 0));
+      } catch (...) {
+        return 0;
+      }
+    };
+    Started(jpeg::StartDecodingFrom(&FSession, {read, &stream}, kMemoryLimit));
   }
   ~Decoder() { jpeg::EndDecoding(&FSession); }
   Decoder(const Decoder&) = delete;
@@ -39,9 +50,18 @@ public:
     if (!ok) Raise(FSession);
   }
   jpeg::DecodeSession* Session() { return &FSession; }
+  // The bytes of data the picture comes from.
+  int64_t Bytes() const { return FBytes; }
 
 private:
+  void Started(bool ok) {
+    if (ok) return;
+    jpeg::EndDecoding(&FSession);
+    Raise(FSession);
+  }
+
   jpeg::DecodeSession FSession;
+  int64_t FBytes;
 };
 
 class Encoder {
@@ -153,16 +173,15 @@ void ReadSampledRows(Decoder& decoder, TStretchSampling& sampling, TDibImage& im
 }
 
 // Decodes the whole picture, or with a sampling only its picked pixels.
-Decoded DecodeJpeg(std::span<const uint8_t> data, TJPEGScale scale, TJPEGPerformance performance, bool grayscale,
+Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performance, bool grayscale,
                    TStretchSampling* sampling = nullptr) {
-  Decoder decoder(data);
   jpeg_decompress_struct& c = decoder.Info();
   // Refused before the library makes its buffers: too many pixels, or more than the data hold.
   const int64_t width = c.image_width, height = c.image_height;
   if (!WithinPixelCap(width, height))
     throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
-  if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(int64_t(data.size())))
-    throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {int64_t(data.size()), width, height});
+  if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(decoder.Bytes()))
+    throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {decoder.Bytes(), width, height});
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);
@@ -214,11 +233,18 @@ bool TJPEGImage::LoadSampled(TStream& Stream, TStretchSampling& Sampling) {
 }
 
 void TJPEGImage::Load(TStream& Stream, TStretchSampling* Sampling) {
-  const int64_t count = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
-  std::vector<uint8_t> data(static_cast<size_t>(count));
-  Stream.ReadBuffer(data.data(), count);
+  std::vector<uint8_t> data;
+  std::optional<Decoder> decoder;
+  if (Sampling) {
+    // Read as the rows decode: a sampled picture keeps none of the file.
+    decoder.emplace(Stream);
+  } else {
+    data.resize(static_cast<size_t>(std::max<int64_t>(Stream.Size() - Stream.Position(), 0)));
+    Stream.ReadBuffer(data.data(), int64_t(data.size()));
+    decoder.emplace(data);
+  }
   Progress(this, psStarting, 0, false, TRect{}, "");
-  Decoded decoded = DecodeJpeg(data, FScale, FPerformance, FGrayscale, Sampling);
+  Decoded decoded = DecodeJpeg(*decoder, FScale, FPerformance, FGrayscale, Sampling);
   FData = std::move(data);
   FBitmap = std::make_unique<TBitmap>();
   FBitmap->AdoptImage(std::move(decoded.image));
@@ -230,7 +256,8 @@ void TJPEGImage::Load(TStream& Stream, TStretchSampling* Sampling) {
 }
 
 void TJPEGImage::Decode() {
-  Decoded decoded = DecodeJpeg(FData, FScale, FPerformance, FGrayscale);
+  Decoder decoder(FData);
+  Decoded decoded = DecodeJpeg(decoder, FScale, FPerformance, FGrayscale);
   FBitmap = std::make_unique<TBitmap>();
   FBitmap->AdoptImage(std::move(decoded.image));
 }

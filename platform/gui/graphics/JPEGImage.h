@@ -33,8 +33,9 @@ public:
   void Assign(const TPersistent* Source) override;
   // Raises EJPEG when the library cannot decode the data; the image is unchanged then.
   void LoadFromStream(TStream& Stream) override;
-  // Decodes only the rows the sampling picks into a bitmap of its size; the JPEG bytes are
-  // kept as by LoadFromStream, so a change of setting decodes the whole picture.
+  // Decodes only the rows the sampling picks into a bitmap of its size, reading the stream a
+  // block at a time as they decode: the picture keeps none of the file's bytes, only the
+  // picked pixels (saving compresses those).
   bool LoadSampled(TStream& Stream, TStretchSampling& Sampling) override;
   void SaveToStream(TStream& Stream) override;
   // Makes the JPEG bytes from the bitmap with the current quality, grey and progressive settings.

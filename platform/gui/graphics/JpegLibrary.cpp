@@ -58,7 +58,55 @@ jpeg_error_mgr* InitErrors(ErrorManager* errors) {
   return &errors->pub;
 }
 
+DecodeSession* SessionOf(j_decompress_ptr cinfo) { return static_cast<DecodeSession*>(cinfo->client_data); }
+
+extern "C" void InitSource(j_decompress_ptr) {}
+extern "C" void TermSource(j_decompress_ptr) {}
+
+// At the end of the data the library is handed an end-of-image marker, with a warning, as
+// its own memory source does.
+extern "C" boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  DecodeSession* s = SessionOf(cinfo);
+  size_t count = s->from.read(s->from.context, s->block, sizeof s->block);
+  if (count == 0) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    s->block[0] = 0xFF;
+    s->block[1] = JPEG_EOI;
+    count = 2;
+  }
+  s->source.next_input_byte = s->block;
+  s->source.bytes_in_buffer = count;
+  return kTrue;
+}
+
+extern "C" void SkipInputData(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr& source = SessionOf(cinfo)->source;
+  while (count > long(source.bytes_in_buffer)) {
+    count -= long(source.bytes_in_buffer);
+    FillInputBuffer(cinfo);
+  }
+  if (count > 0) {
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+  }
+}
+
 }  // namespace
+
+bool StartDecodingFrom(DecodeSession* s, DecodeSource from, size_t memoryLimit) {
+  s->created = false;
+  s->cinfo.err = InitErrors(&s->errors);
+  if (setjmp(s->errors.jump)) return false;
+  jpeg_create_decompress(&s->cinfo);
+  s->created = true;
+  s->cinfo.mem->max_memory_to_use = long(memoryLimit);
+  s->cinfo.client_data = s;
+  s->from = from;
+  s->source = {nullptr, 0, InitSource, FillInputBuffer, SkipInputData, jpeg_resync_to_restart, TermSource};
+  s->cinfo.src = &s->source;
+  jpeg_read_header(&s->cinfo, kTrue);
+  return true;
+}
 
 bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long size, size_t memoryLimit) {
   s->created = false;

@@ -27,14 +27,28 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX];
 };
 
+// Where a session reads its data from a block at a time: `read` puts up to `size` bytes at
+// `buffer` and answers how many, 0 at the end of the data. It must not throw.
+struct DecodeSource {
+  size_t (*read)(void* context, unsigned char* buffer, size_t size);
+  void* context;
+};
+
 struct DecodeSession {
   jpeg_decompress_struct cinfo;
   ErrorManager errors;
   bool created;
+  // For StartDecodingFrom.
+  jpeg_source_mgr source;
+  DecodeSource from;
+  unsigned char block[16384];
 };
 
 // Creates the decompressor over `size` bytes at `data` and reads the header.
 bool StartDecoding(DecodeSession* s, const unsigned char* data, unsigned long size, size_t memoryLimit);
+// The same over data read a block at a time as the library asks for them; data that end
+// early end as a file cut there does.
+bool StartDecodingFrom(DecodeSession* s, DecodeSource from, size_t memoryLimit);
 bool CalcOutputDimensions(DecodeSession* s);
 bool StartOutput(DecodeSession* s);
 bool ReadRows(DecodeSession* s, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* read);

@@ -1,0 +1,42 @@
+#pragma once
+// Files in the layouts the sampled row readers treat apart, made byte by byte: rows stored
+// either way up, padded and packed rows, run-length packets that run on across rows, scaled
+// and wide samples, GIF frames placed on a larger screen, Adam7 passes, strips and tiles.
+// Pixels are noise from the seed; Large files hold a header and are sparse after it.
+#include <cstdint>
+#include <string>
+
+namespace app::testing {
+
+// Uncompressed bitmap rows of 1, 4, 8 (with a noise palette), 16 (5-5-5), 24 or 32 bits.
+// With topBitsClear the 16-bit pixels keep their top bit clear.
+std::string BmpFile(int Width, int Height, int Bits, bool TopDown, uint32_t Seed, bool TopBitsClear = false);
+// An 8-bit bitmap in run-length packets: runs, absolute runs and deltas that skip rows.
+std::string BmpRle8File(int Width, int Height, uint32_t Seed);
+// Targa of 8 (grey), 16, 24 or 32 bits; run-length packets cross row ends.
+std::string TgaFile(int Width, int Height, int Bits, bool TopDown, bool RunLength, uint32_t Seed);
+// A portable map: Magic "P1" to "P7", "PF" or "Pf"; MaxVal for grey and colour ones (P7:
+// RGB_ALPHA). Float maps are big-endian for "PF", little-endian for "Pf".
+std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal, uint32_t Seed);
+// A GIF whose first frame is Width x Height at (Left, Top) on a screen of ScreenWidth x
+// ScreenHeight; index 3 transparent when asked; the image data cut to KeepBytes when not 0.
+// With Flat, every pixel is index 0.
+std::string GifFile(int ScreenWidth, int ScreenHeight, int Left, int Top, int Width, int Height, bool Interlaced,
+                    bool Transparent, uint32_t Seed, size_t KeepBytes = 0, bool Flat = false);
+// A PNG of the colour type and depth, Adam7-interlaced when asked, with a tRNS chunk when
+// asked (colour types 0, 2 and 3). With Flat, every sample is 0.
+std::string PngFile(int Width, int Height, int ColorType, int Depth, bool Interlaced, bool Transparency, uint32_t Seed,
+                    bool Flat = false);
+// A TIFF of 8-bit RGB in strips of RowsPerStrip rows, or in tiles of TileSide when it is
+// not 0, under the libtiff compression tag. With Flat, every sample is 0.
+void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,
+               uint32_t Seed, bool Flat = false);
+
+// Writes Bytes to Path and makes the file Size bytes long (the rest a hole).
+void WriteSparse(const std::string& Path, const std::string& Bytes, uint64_t Size);
+// A raw picture of Width x Height as a sparse file of the extension's format: bmp (24-bit),
+// tga (32-bit), dds (A8R8G8B8), ppm (8-bit), pam (RGB_ALPHA, 16-bit), pfm (colour) or psd
+// (RGBA, 16-bit, uncompressed).
+void WriteSparsePicture(const std::string& Path, const std::string& Extension, int Width, int Height);
+
+}  // namespace app::testing

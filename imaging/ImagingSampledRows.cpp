@@ -1,0 +1,123 @@
+#include "imaging/ImagingSampledRows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "imaging/ImagingCodecInput.h"
+#include "imaging/ImagingFormats.h"
+#include "imaging/ImagingMessages.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "platform/gui/graphics/StretchSampling.h"
+
+namespace imaging {
+
+namespace {
+// Rows at most this far apart are read in one span, of at most SpanBytes.
+constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(4) << 20;
+constexpr std::string_view SRowTooLong = "Picture rows of %d bytes exceed the %d bytes a sampled load builds.";
+}
+
+TSampledRows::TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image)
+    : FImage(image), FSampling(TSampledLoad::Current()), FWidth(width), FHeight(height),
+      FBytesPerPixel(FindFormatInfo(format)->BytesPerPixel) {
+  if (FSampling) {
+    // What the whole image would be refused for is refused here too, and so is a row too
+    // long to build within the search's memory.
+    const int64_t rowBytes = RowBytes();
+    if (rowBytes * height > MaxImageDataSize) RaiseImagingError(SImageTooLarge, {rowBytes * height, MaxImageDataSize});
+    if (rowBytes > MaxSampledRowBytes) RaiseImagingError(SRowTooLong, {rowBytes, MaxSampledRowBytes});
+    FSampling->SetSource(width, height);
+  }
+  CreateImageData(FSampling ? FSampling->Width() : width, FSampling ? FSampling->Height() : height, format, image);
+}
+
+bool TSampledRows::Wanted(int32_t y) const {
+  if (!FSampling) return true;
+  const std::vector<int>& rows = FSampling->Rows();
+  return std::binary_search(rows.begin(), rows.end(), y);
+}
+
+int32_t TSampledRows::NextWanted(int32_t y) const {
+  if (!FSampling) return std::min(y, FHeight);
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto next = std::lower_bound(rows.begin(), rows.end(), y);
+  return next == rows.end() ? FHeight : *next;
+}
+
+uint8_t* TSampledRows::Row(int32_t y) {
+  if (!FSampling) return FImage.Bits + int64_t(y) * RowBytes();
+  return FSampling->Scratch(size_t(RowBytes()));
+}
+
+void TSampledRows::Put(int32_t y) {
+  if (FSampling) Put(y, FSampling->Scratch(size_t(RowBytes())));
+}
+
+void TSampledRows::Put(int32_t y, const uint8_t* pixels) {
+  if (!FSampling) return void(std::copy_n(pixels, size_t(RowBytes()), Row(y)));
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  if (first == last) return;
+  const size_t targetBytes = size_t(FSampling->Width()) * size_t(FBytesPerPixel);
+  uint8_t* target = FImage.Bits + (first - rows.begin()) * targetBytes;
+  FSampling->Gather(pixels, target, 8 * FBytesPerPixel);
+  for (auto r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
+}
+
+void TSampledRows::PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels) {
+  const size_t bpp = size_t(FBytesPerPixel);
+  if (!FSampling) return void(std::copy_n(pixels, size_t(count) * bpp, Row(y) + size_t(x) * bpp));
+  const std::vector<int>& rows = FSampling->Rows();
+  const std::vector<int>& columns = FSampling->Columns();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  const auto from = std::lower_bound(columns.begin(), columns.end(), x);
+  const auto to = std::lower_bound(from, columns.end(), x + count);
+  for (auto r = first; r != last; ++r) {
+    uint8_t* target = FImage.Bits + ((r - rows.begin()) * columns.size() + (from - columns.begin())) * bpp;
+    for (auto c = from; c != to; ++c, target += bpp) std::copy_n(pixels + size_t(*c - x) * bpp, bpp, target);
+  }
+}
+
+void TSampledRows::PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, int32_t offset) {
+  const auto copy = [&](int64_t from, uint8_t* to) { std::copy_n(samples + from * bytes, bytes, to + offset); };
+  if (!FSampling) {
+    uint8_t* target = Row(y);
+    if (bytes == FBytesPerPixel) return void(std::copy_n(samples, size_t(RowBytes()), target));
+    for (int32_t x = 0; x < FWidth; ++x, target += FBytesPerPixel) copy(x, target);
+    return;
+  }
+  const std::vector<int>& rows = FSampling->Rows();
+  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  for (auto r = first; r != last; ++r) {
+    uint8_t* target = FImage.Bits + size_t(r - rows.begin()) * size_t(FSampling->Width()) * size_t(FBytesPerPixel);
+    for (const int column : FSampling->Columns()) {
+      copy(column, target);
+      target += FBytesPerPixel;
+    }
+  }
+}
+
+void TSampledRows::ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride,
+                              int64_t bytes, bool bottomUp, std::string_view truncated,
+                              const std::function<void(int32_t y, const uint8_t* stored)>& take) {
+  std::vector<int64_t> stored;  // the picked rows' indexes, in the order stored
+  for (int32_t y = NextWanted(0); y < FHeight; y = NextWanted(y + 1)) stored.push_back(bottomUp ? FHeight - 1 - y : y);
+  std::sort(stored.begin(), stored.end());
+  for (size_t first = 0, last; first < stored.size(); first = last + 1) {
+    last = first;
+    while (last + 1 < stored.size() && (stored[last + 1] - stored[last]) * stride <= GapBytes &&
+           (stored[last + 1] - stored[first]) * stride + bytes <= SpanBytes)
+      ++last;
+    const int64_t at = start + stored[first] * stride, length = (stored[last] - stored[first]) * stride + bytes;
+    uint8_t* span = FSampling->SourceBytes(size_t(length));
+    if (io.SeekTo(handle, at, SeekFromBeginning) != at || io.ReadBytes(handle, span, length) != length)
+      RaiseCodecError(truncated);
+    for (size_t k = first; k <= last; ++k) {
+      const auto i = int32_t(stored[k]);
+      take(bottomUp ? FHeight - 1 - i : i, span + (stored[k] - stored[first]) * stride);
+    }
+  }
+}
+
+}  // namespace imaging

@@ -1,0 +1,72 @@
+#pragma once
+// The image a decoder fills a row at a time. During a sampled load (TSampledLoad) it has the
+// sampling's size and keeps, of each row the decoder builds, the pixels the stretch picks,
+// in every target row that picks that row; otherwise it is the whole image and rows are
+// built in place. Either way the decoder works on whole source rows, so the picked pixels
+// come out as the whole decode gives them, and memory follows the sampling, not the picture.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "imaging/ImagingIO.h"
+#include "imaging/ImagingTypes.h"
+
+namespace gui {
+class TStretchSampling;
+}
+
+namespace imaging {
+
+// The longest source row a sampled load builds.
+inline constexpr int64_t MaxSampledRowBytes = int64_t(16) << 20;
+
+class TSampledRows {
+public:
+  // Makes `image` for a picture of width x height in `format` (whole-byte pixels). Sampled,
+  // raises EImagingError for a picture whose whole image would exceed MaxImageDataSize or
+  // whose rows exceed MaxSampledRowBytes.
+  TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image);
+
+  bool Sampled() const { return FSampling; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  int32_t BytesPerPixel() const { return FBytesPerPixel; }
+  int64_t RowBytes() const { return int64_t(FWidth) * FBytesPerPixel; }
+
+  // Whether source row y is kept (every row of a whole image is).
+  bool Wanted(int32_t y) const;
+  // The first row kept at or below y; Height() when there is none.
+  int32_t NextWanted(int32_t y) const;
+
+  // Where source row y is built: the image's own row, or a buffer of one whole row that the
+  // next call may reuse.
+  uint8_t* Row(int32_t y);
+  // Keeps the picked pixels of row y, built in Row(y). A row not wanted is let go.
+  void Put(int32_t y);
+  // The same for row y's pixels at `pixels`, as they are stored.
+  void Put(int32_t y, const uint8_t* pixels);
+  // Keeps the picked pixels among the `count` of row y from column x on, given at `pixels`
+  // (for pictures delivered in tiles).
+  void PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels);
+  // Keeps the picked samples of one channel of row y, for pictures stored a channel at a
+  // time: `samples` holds the row's samples of `bytes` each, which go `offset` bytes into
+  // each pixel.
+  void PutChannel(int32_t y, const uint8_t* samples, int32_t bytes, int32_t offset);
+
+  // Reads, for a sampled image, the picked rows of a picture stored uncompressed: stored row
+  // i starts at `start` + i * `stride` and holds `bytes` bytes; image row y is stored row y,
+  // or Height() - 1 - y when bottomUp. Rows close together are read in one span into a
+  // buffer the sampling keeps (a read costs more than the bytes between them), rows far apart
+  // each alone. Take(y, stored) gets each row's stored bytes. Raises the codec error
+  // `truncated` when the data end early; where the source is left is not said.
+  void ReadPicked(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t stride, int64_t bytes,
+                  bool bottomUp, std::string_view truncated,
+                  const std::function<void(int32_t y, const uint8_t* stored)>& take);
+
+private:
+  TImageData& FImage;
+  gui::TStretchSampling* FSampling;
+  int32_t FWidth, FHeight, FBytesPerPixel;
+};
+
+}  // namespace imaging
