@@ -1,5 +1,7 @@
 #include "app/FolderScan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/gui/rtl/FileNames.h"
@@ -25,12 +27,18 @@ void ListImageFiles(const TFolder& Folder, TStrings& List) {
   FindClose(rec);
 }
 
-TSubFolderWalk::TSubFolderWalk(TFolder Root, std::string RootPath, TWalkStep Step) : FStep(std::move(Step)) {
-  FStopped = !Enter(std::move(Root), {}, std::move(RootPath));
+bool IsRegularFile(const TFolder& Folder, const std::string& Name) {
+  struct stat st;
+  return stat(Folder.EntryPath(Name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool TSubFolderWalk::Enter(TFolder Folder, std::string Name, std::string Path) {
-  TLevel level{std::move(Folder), std::move(Name), IncludeTrailingPathDelimiter(Path), {}};
+TSubFolderWalk::TSubFolderWalk(TFolder Root, std::string RootPath, TWalkStep Step)
+    : FPath(IncludeTrailingPathDelimiter(RootPath)), FStep(std::move(Step)) {
+  FStopped = !Enter(std::move(Root));
+}
+
+bool TSubFolderWalk::Enter(TFolder Folder) {
+  TLevel level{std::move(Folder), FPath.size(), {}};
   TSearchRec rec;
   if (FindFirst(level.Folder, "*", faDirectory, rec) == 0) {
     do {
@@ -49,7 +57,10 @@ const TFolder& TSubFolderWalk::Opened(size_t Index) {
   if (!FLevels[Index].Folder.IsOpen()) {
     size_t open = Index;
     while (open > 0 && !FLevels[open].Folder.IsOpen()) --open;  // the root is always open
-    for (size_t i = open + 1; i <= Index; ++i) FLevels[i].Folder = FLevels[i - 1].Folder.Child(FLevels[i].Name);
+    for (size_t i = open + 1; i <= Index; ++i) {
+      const TLevel& parent = FLevels[i - 1];
+      FLevels[i].Folder = parent.Folder.Child(parent.Children[parent.Entered - 1].Name);
+    }
     CloseSpareLevels();
   }
   return FLevels[Index].Folder;
@@ -70,23 +81,25 @@ bool TSubFolderWalk::Next(std::string& Path, TFolder& Folder) {
   while (!FStopped && !FLevels.empty()) {
     const size_t top = FLevels.size() - 1;
     TLevel& level = FLevels.back();
+    FPath.resize(level.PathLength);  // back from a level below
     if (level.Listed < level.Children.size()) {
       TChild& child = level.Children[level.Listed++];
-      Path = level.Path + child.Name;
+      Path.assign(FPath).append(child.Name);
       Folder = Opened(top).Child(child.Name);
       child.Unopened = !Folder.IsOpen();
       return true;
     }
     if (level.Entered < level.Children.size()) {
-      const TChild child = level.Children[level.Entered++];
+      const TChild& child = level.Children[level.Entered++];
       TFolder folder = Opened(top).Child(child.Name);
       // A finished folder is needed no more (a chain of single folders keeps one open), but
       // the root stays: it cannot be opened again by name.
       if (top > 0 && level.Entered == level.Children.size()) level.Folder = {};
       if (folder.IsOpen()) {
-        FStopped = !Enter(std::move(folder), child.Name, level.Path + child.Name);
+        FPath.append(child.Name) += PathDelim;
+        FStopped = !Enter(std::move(folder));
       } else if (!child.Unopened) {
-        Path = level.Path + child.Name;
+        Path.assign(FPath).append(child.Name);
         Folder = {};
         return true;
       }

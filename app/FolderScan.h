@@ -29,6 +29,11 @@ bool HasScannedExtension(std::string_view FileName);
 // faDirectory) are left out, so a read-only or hidden folder named like an image is listed.
 void ListImageFiles(const gui::TFolder& Folder, gui::TStrings& List);
 
+// Whether the folder's entry, a symbolic link followed, is a regular file. Only those are
+// read as candidates: a read from a FIFO or a device could wait for good, or act on the
+// device. Asked without opening the entry.
+bool IsRegularFile(const gui::TFolder& Folder, const std::string& Name);
+
 // Called after every entry the walk reads; answering false ends the walk at once.
 using TWalkStep = std::function<bool()>;
 
@@ -37,7 +42,9 @@ using TWalkStep = std::function<bool()>;
 // opened from its parent by name, so neither the depth nor the length of the path matters,
 // and at most MaxOpenLevels folders of the path stay open (a closed one is opened again
 // from the nearest open one above it when its turn comes), so no depth runs out of file
-// handles. Hidden folders and symbolic links to folders are not entered.
+// handles. The path of the folder being read is one buffer, extended on entering a folder
+// and cut on leaving it, so the memory the walk holds grows with the depth, not with its
+// square. Hidden folders and symbolic links to folders are not entered.
 class TSubFolderWalk {
 public:
   static constexpr size_t MaxOpenLevels = 16;
@@ -55,21 +62,23 @@ private:
     std::string Name;
     bool Unopened = false;  // it could not be opened when it was handed out
   };
-  // A folder whose children are being handed out, then entered one by one.
+  // A folder whose children are being handed out, then entered one by one. Below the root,
+  // its name is the child of the level above that was entered last.
   struct TLevel {
     gui::TFolder Folder;  // not open while closed to spare handles
-    std::string Name, Path;
+    size_t PathLength = 0;  // of its path in FPath, the trailing delimiter included
     std::vector<TChild> Children;
     size_t Listed = 0, Entered = 0;
   };
-  // Reads the folder's children; false when Step stopped the walk.
-  bool Enter(gui::TFolder Folder, std::string Name, std::string Path);
+  // Reads the children of the folder whose path FPath holds; false when Step stopped the walk.
+  bool Enter(gui::TFolder Folder);
   // The folder of the level, opened again from the nearest open level above when closed.
   const gui::TFolder& Opened(size_t Index);
   // Closes the highest open levels below the root until at most MaxOpenLevels are open.
   void CloseSpareLevels();
 
   std::vector<TLevel> FLevels;
+  std::string FPath;  // the deepest level's path, with a trailing delimiter
   TWalkStep FStep;
   bool FStopped = false;
 };

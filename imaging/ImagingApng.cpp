@@ -79,12 +79,28 @@ bool TAPNGAnimator::NeedsComposition(std::span<TFrameInfo* const> frames, const 
   return false;
 }
 
-void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
-                                  std::span<TFrameInfo* const> frames) {
-  if (frames.empty() || !NeedsComposition(frames, control)) return;
+size_t TAPNGAnimator::FramesOfFirstImage(std::span<TFrameInfo* const> frames, const TAnimationControl& control) {
   // The default image is not part of the animation, unless the animation has nothing else.
-  const size_t skip =
-      frames.size() > 1 && frames.size() == size_t(control.NumFrames) + 1 && !frames[0]->HasFrameControl ? 1 : 0;
+  return frames.size() > 1 && frames.size() == size_t(control.NumFrames) + 1 && !frames[0]->HasFrameControl ? 2 : 1;
+}
+
+void TAPNGAnimator::WeighComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control,
+                                     bool onlyFirst) {
+  if (frames.empty()) return;
+  const int64_t images = onlyFirst ? 1 : int64_t(frames.size() - (FramesOfFirstImage(frames, control) - 1));
+  const TPngHeader& canvas = frames[0]->PngHeader;
+  // Composed in the frames' format, or in A8R8G8B8 when indexed: 16-bit samples take at
+  // most 8 bytes a pixel, others at most 4.
+  const int64_t pixelBytes = canvas.BitDepth == 16 ? 8 : 4;
+  const int64_t canvasBytes = int64_t(canvas.Width) * canvas.Height * pixelBytes;
+  if (canvasBytes > MaxComposedBytes / images)
+    throw EImagingError(gui::Format(SApngTooLargeToCompose, {images, canvas.Width, canvas.Height}));
+}
+
+void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
+                                  std::span<TFrameInfo* const> frames, bool onlyFirst) {
+  if (frames.empty() || !NeedsComposition(frames, control)) return;
+  const size_t skip = FramesOfFirstImage(frames, control) - 1;
   const int32_t width = int32_t(frames[0]->PngHeader.Width), height = int32_t(frames[0]->PngHeader.Height);
 
   // All frames in one format the canvases can blend into.
@@ -95,11 +111,14 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
   const TImagingCanvasClass& canvasClass = FindCanvasClassFor(images[0]);
   const std::unique_ptr<TImagingCanvas> canvas = canvasClass.Create(&images[0]);
   const std::unique_ptr<TImagingCanvas> sourceCanvas = canvasClass.Create(&images[0]);
+  const size_t count = onlyFirst ? 1 : frames.size() - skip;
+  // The canvas a frame disposing to the previous one restores; only made when one does.
   TScopedImage saved;
-  CreateLike(images[0], width, height, saved.image);
+  if (std::any_of(frames.begin(), frames.begin() + std::ptrdiff_t(skip + count),
+                  [](const TFrameInfo* frame) { return frame->FrameControl.DisposeOp == DisposeOpPrevious; }))
+    CreateLike(images[0], width, height, saved.image);
 
   TScopedImages output;
-  const size_t count = frames.size() - skip;
   output.list.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const size_t s = i + skip;

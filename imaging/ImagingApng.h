@@ -18,12 +18,19 @@ public:
   // default image besides the animation, a frame restores the previous canvas or is blended
   // over a canvas that was not cleared.
   static bool NeedsComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control);
+  // The frames the first composed image is made of, from the start: the default image when
+  // the animation leaves it out, and the first frame of the animation.
+  static size_t FramesOfFirstImage(std::span<TFrameInfo* const> frames, const TAnimationControl& control);
+  // Raises EImagingError, before anything is decoded, when the composed images (only the
+  // first, or all) would take more than MaxComposedBytes together.
+  static void WeighComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control, bool onlyFirst);
   // Replaces the frames, decoded at their own sizes, by canvas-size images: each frame is
   // drawn at its offsets over what the previous frame's dispose operation left. The default
   // image is left out. Indexed frames are composed in A8R8G8B8, which alone can hold what
-  // blending and clearing make of them.
+  // blending and clearing make of them. With onlyFirst, `images` need hold only the frames
+  // of the first image, and that image alone is made.
   static void ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
-                            std::span<TFrameInfo* const> frames);
+                            std::span<TFrameInfo* const> frames, bool onlyFirst = false);
 };
 
 // Frames of an animated file for the savable images, in the saver: the canvas is the

@@ -24,10 +24,6 @@ constexpr std::string_view SGIFTooLarge = "GIF images are at most 65535 pixels o
 constexpr std::string_view SGIFWriteFailed = "GIF data could not be written.";
 constexpr std::string_view SGIFTooLargeToCompose = "GIF animation of %d frames of %d x %d pixels is too large to compose.";
 
-// Composed frames are full-screen copies: a small file with many frames on a huge screen
-// must not take all memory.
-constexpr int64_t MaxComposedBytes = 2 * MaxImageDataSize;
-
 constexpr int32_t GifHeaderSize = 13;
 constexpr int32_t DescriptorSize = 9;
 constexpr int32_t MaxSide = 65535;

@@ -84,6 +84,20 @@ bool TooShortForItsTiles(std::span<const uint8_t> stream) {
   return tiles > stream.size() / SmallestTilePart;
 }
 
+// The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
+// Pictures worth keeping are coded in at least one byte for some thousand samples; a
+// picture declaring far more than that for the data it has (a few hundred bytes for 128
+// megapixels) would cost gigabytes to show next to nothing: it is refused, unless it is
+// small enough to cost little anyway.
+constexpr int64_t SamplesAlwaysDecoded = int64_t(1) << 22, MostSamplesPerByte = 4096;
+
+int64_t MostPixelsOf(int64_t dataBytes, OPJ_UINT32 components) {
+  const int64_t samples = std::max(SamplesAlwaysDecoded, dataBytes > INT64_MAX / MostSamplesPerByte
+                                                             ? INT64_MAX
+                                                             : dataBytes * MostSamplesPerByte);
+  return samples / std::max<OPJ_UINT32>(components, 1);
+}
+
 // OpenJPEG's objects, destroyed at the end of the scope.
 using TCodec = std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)>;
 using TStream = std::unique_ptr<opj_stream_t, decltype(&opj_stream_destroy)>;
@@ -398,7 +412,8 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
   TImage decoded(header, opj_image_destroy);
   if (!headerRead || !decoded) return false;
-  CheckDeclaredSize(int64_t(decoded->x1) - decoded->x0, int64_t(decoded->y1) - decoded->y0);
+  const int64_t width = int64_t(decoded->x1) - decoded->x0, height = int64_t(decoded->y1) - decoded->y0;
+  CheckDeclaredSize(width, height, size, MostPixelsOf(size, decoded->numcomps));
   // The library holds every sample of every component in 32 bits: refuse what would take
   // more than the largest image of ours before it allocates that.
   const uint64_t samples =

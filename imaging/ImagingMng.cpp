@@ -1,6 +1,8 @@
 #include "imaging/ImagingMng.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
@@ -13,6 +15,18 @@ namespace {
 
 // The simplicity profile that written files declare.
 constexpr uint32_t WrittenSimplicityProfile = 473;
+
+// Refuses, before anything is decoded, images that together would take more than
+// MaxComposedBytes: a small file can hold many frames of the largest size. Every image
+// takes at most 8 bytes a pixel.
+void WeighFrames(std::span<const std::unique_ptr<TFrameInfo>> frames) {
+  int64_t bytes = 0;
+  for (const auto& frame : frames) {
+    const int64_t pixels = int64_t(std::max(frame->Width, 0)) * std::max(frame->Height, 0);
+    if (pixels > (MaxComposedBytes - bytes) / 8) throw EImagingError(gui::Format(SMngTooLarge, {MaxComposedBytes}));
+    bytes += pixels * 8;
+  }
+}
 
 }  // namespace
 
@@ -31,7 +45,7 @@ TMNGFileFormat::TMNGFileFormat() {
   AddImagingOption(MNGProgressiveOption, &FProgressive);
 }
 
-bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle)) return false;
@@ -44,8 +58,10 @@ bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     CreateImageData(int32_t(h.FrameWidth), int32_t(h.FrameHeight), TDataFormat::Default, images[0]);
     return true;
   }
-  images.resize(loader.Frames.size());
-  for (size_t i = 0; i < loader.Frames.size(); ++i) loader.DecodeFrame(*loader.Frames[i], images[i]);
+  const size_t count = OnlyFirstImage ? 1 : loader.Frames.size();
+  WeighFrames(std::span(loader.Frames).first(count));
+  images.resize(count);
+  for (size_t i = 0; i < count; ++i) loader.DecodeFrame(*loader.Frames[i], images[i]);
   return true;
 }
 

@@ -85,7 +85,7 @@ TPNGFileFormat::TPNGFileFormat() {
   AddImagingOption(PNGLoadAnimatedOption, &FLoadAnimated);
 }
 
-bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
+bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TNGFileLoader loader;
   if (!loader.ReadChunks(handle)) return false;
@@ -93,11 +93,17 @@ bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   for (const auto& frame : loader.Frames)
     if (!frame->IsJng) frames.push_back(frame.get());
   if (frames.empty()) return false;
+  const TAnimationControl& control = loader.AnimationControl;
   const bool animated = loader.Kind == TNGKind::AnimatedPNG;
   if (animated) TAPNGAnimator::CheckFrameRectangles(frames);
-  images.resize(frames.size());
-  for (size_t i = 0; i < frames.size(); ++i) loader.DecodeFrame(*frames[i], images[i]);
-  if (animated && FLoadAnimated) TAPNGAnimator::ComposeFrames(images, loader.AnimationControl, frames);
+  const bool compose = animated && FLoadAnimated && TAPNGAnimator::NeedsComposition(frames, control);
+  if (compose) TAPNGAnimator::WeighComposition(frames, control, OnlyFirstImage);
+  // For the first image alone, only the frames it is made of are decoded.
+  size_t decoded = frames.size();
+  if (OnlyFirstImage) decoded = compose ? TAPNGAnimator::FramesOfFirstImage(frames, control) : 1;
+  images.resize(decoded);
+  for (size_t i = 0; i < decoded; ++i) loader.DecodeFrame(*frames[i], images[i]);
+  if (compose) TAPNGAnimator::ComposeFrames(images, control, frames, OnlyFirstImage);
   return true;
 }
 

@@ -19,6 +19,9 @@ inline constexpr std::string_view SApngFrameRect =
     "Animation frame %d of %d x %d at %d, %d is empty or lies outside the %d x %d canvas.";
 inline constexpr std::string_view SApngFirstFrame =
     "The first animation frame, %d x %d at %d, %d, does not cover the %d x %d canvas.";
+inline constexpr std::string_view SApngTooLargeToCompose =
+    "Animation of %d frames of %d x %d pixels is too large to compose.";
+inline constexpr std::string_view SMngTooLarge = "The MNG images together would take more than %d bytes.";
 inline constexpr std::string_view SJngHeader =
     "JNG colour type %d, compression %d or alpha sample depth %d with alpha compression %d is not valid.";
 inline constexpr std::string_view SJngSampleDepth = "JNG images with %d-bit samples are not supported.";

@@ -204,7 +204,8 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
   uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-  const int64_t expansion = MostExpansion(compression), pixelBits = std::max(1, bits * samples);
+  // Two 16-bit fields: their product passes what an int holds.
+  const int64_t expansion = MostExpansion(compression), pixelBits = std::max<int64_t>(1, int64_t(bits) * samples);
   CheckDeclaredSize(width, height, dataBytes, expansion ? dataBytes * expansion * 8 / pixelBits : INT64_MAX);
 
   const TDataFormat direct = planar == PLANARCONFIG_CONTIG || samples == 1

@@ -94,6 +94,11 @@ inline constexpr int64_t MaxImageDataSize = int64_t(64) << 20;
 inline constexpr int64_t MaxImageDataSize = INT32_MAX;
 #endif
 
+// Most bytes the images an animation is read as may take together: composed frames are
+// canvas-size copies, and a small file with many frames on a huge canvas must not take
+// all memory.
+inline constexpr int64_t MaxComposedBytes = 2 * MaxImageDataSize;
+
 // Bit fields of a packed format; the last-named channel sits in the lowest bits.
 struct TPackedPixelLayout {
   uint8_t ABits, RBits, GBits, BBits;

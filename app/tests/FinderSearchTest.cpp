@@ -1,8 +1,15 @@
 // Searches through the main window: the reference opened through the open dialog, the
 // folder picked in the folder tree, level and subfolders set and "Find" pressed, all by
 // injected input; results, status and counter read from the window.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -136,6 +143,42 @@ TEST_F(FinderTest, PicturesTooLargeToHoldAreCountedAndSkipped) {
   EXPECT_EQ(driver->LastCounter(), "6 images be compared");
   for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
   ExpectIdle();
+}
+
+// A FIFO held open by a writer that never writes, a link to it, a socket and a device,
+// named like pictures: each is counted and skipped, none is opened, and the search ends.
+TEST_F(FinderTest, EntriesThatAreNoRegularFilesAreCountedAndNeverOpened) {
+  WritePicture(dir / "ref.bmp", Pattern());
+  const std::string fifo = dir / "a-fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_symlink(fifo, dir / "b-link.jpg");
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir / "c-socket.gif";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "d-device.tga");
+  std::filesystem::copy_file(dir / "ref.bmp", dir / "e-copy.bmp");
+  // Every open of the FIFO from here on is reported.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+
+  driver->OpenReference(dir / "ref.bmp");
+  driver->SelectFolder(dir.Path());
+  driver->Find();
+  EXPECT_EQ(driver->Results(), Paths({"e-copy.bmp", "ref.bmp"}));
+  EXPECT_EQ(driver->LastCounter(), "6 images be compared");
+  char events[4096];
+  EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
+  ExpectIdle();
+  close(watch);
+  close(server);
+  close(writer);
 }
 
 // Signature, a header of 4 x 4 RGB and the end: no image data at all.

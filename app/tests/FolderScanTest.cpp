@@ -1,6 +1,7 @@
 #include "app/FolderScan.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/tests/DeepFolders.h"
 #include "platform/win/tests/TempDir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace app {
 namespace {
@@ -136,24 +141,61 @@ TEST(SubFolderWalk, ReachesTheBottomOfATreeDeeperThanThePathLimit) {
   EXPECT_EQ(Strings(names), std::vector<std::string>{"bottom.png"});
 }
 
-// 2,000 folders deep, under a limit of open files far below the depth: every folder is
-// reached, opened, in order, with a bounded number of folders open.
+// Heap bytes the process holds now (the sanitizer's allocator keeps its own count).
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// 2,000 folders of 255-character names deep, under a limit of open files far below the
+// depth: every folder is reached, opened, in order, with a bounded number of folders open.
+// The path at the bottom is half a megabyte: the walk holds memory in proportion to the
+// depth (the path once, each folder's name, the few open folders), where a path kept for
+// every level would take half a gigabyte.
 TEST(SubFolderWalk, AChainDeeperThanTheOpenFileLimitIsWalkedToTheBottom) {
   constexpr int kDepth = 2000;
+  const std::string name(255, 'n');
   TempDir dir;
-  gui::testing::FolderChain chain(dir.Path(), kDepth);
+  gui::testing::FolderChain chain(dir.Path(), kDepth, name);
   const gui::testing::OpenFileLimit limit(gui::testing::OpenFileLimit::Held() + 3 * TSubFolderWalk::MaxOpenLevels);
-  TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
-  std::string path, expected = dir.Path();
-  gui::TFolder folder;
-  int count = 0;
-  while (walk.Next(path, folder)) {
-    expected += "/d";
-    ASSERT_EQ(path, expected);
-    ASSERT_TRUE(folder.IsOpen()) << count;
-    ++count;
+  const auto heapBefore = int64_t(HeapBytesInUse());
+  int64_t mostHeld = 0;
+  std::string expected = dir.Path();
+  {
+    TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
+    std::string path;
+    gui::TFolder folder;
+    int count = 0;
+    while (walk.Next(path, folder)) {
+      expected += "/" + name;
+      ASSERT_EQ(path, expected);
+      ASSERT_TRUE(folder.IsOpen()) << count;
+      if (++count % 100 == 0) mostHeld = std::max(mostHeld, int64_t(HeapBytesInUse()) - heapBefore);
+    }
+    EXPECT_EQ(count, kDepth);
   }
-  EXPECT_EQ(count, kDepth);
+  EXPECT_LT(mostHeld, int64_t(48 * expected.size()));
+}
+
+TEST(FolderScan, OnlyRegularFilesAreCandidates) {
+  TempDir dir;
+  dir.Write("file.png", "x");
+  ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "file.png", dir / "link.png");
+  std::filesystem::create_symlink(dir / "fifo.png", dir / "fifo-link.png");
+  std::filesystem::create_symlink("/dev/zero", dir / "device.png");
+  std::filesystem::create_directory(dir / "folder.png");
+  const gui::TFolder folder = gui::TFolder::Open(dir.Path());
+  const struct {
+    const char* name;
+    bool regular;
+  } cases[] = {{"file.png", true},        {"link.png", true},    {"fifo.png", false}, {"fifo-link.png", false},
+               {"device.png", false},     {"folder.png", false}, {"missing.png", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsRegularFile(folder, c.name), c.regular) << c.name;
 }
 
 // A folder that opened when handed out but cannot be opened to be entered is handed out once

@@ -240,6 +240,56 @@ TEST_F(ApngCodec, HostileFrameRecordsFailWithTheirReason) {
   EXPECT_EQ(ReadPixel32(images.list[1], 1, 1), (TPixel32{9, 9, 9, 255}));
 }
 
+// The first image alone is what a picture shows: it is made of the frames it needs and no
+// more, composed or not. A later frame whose data are broken shows that it was never decoded.
+TEST_F(ApngCodec, TheFirstImageAloneDecodesOnlyTheFramesItIsMadeOf) {
+  for (int animated : {1, 0}) {
+    SetImagingOption(PNGLoadAnimatedOption, animated);
+    for (const char* name : {"full-frames.png", "dispose-blend.png", "default-image.png", "indexed.png", "rgb.png"}) {
+      SCOPED_TRACE(std::string(name) + (animated ? ", composed" : ", as stored"));
+      Images all, first;
+      ASSERT_TRUE(LoadAll(Png(), Fixture(name), all));
+      ASSERT_TRUE(LoadAll(Png(), Fixture(name), first, true));
+      ASSERT_EQ(first.list.size(), 1u);
+      EXPECT_EQ(first.list[0].Format, all.list[0].Format);
+      ASSERT_EQ(first.list[0].Width, all.list[0].Width);
+      ExpectRgbaEqual(ToRgba(first.list[0]), ToRgba(all.list[0]), all.list[0].Width);
+    }
+  }
+  SetImagingOption(PNGLoadAnimatedOption, 1);
+  // A default image left out of the animation, a first frame blended over the cleared
+  // canvas, and a second frame whose data end early.
+  const std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(4, 4, 8, 0)) +
+                           Chunk("acTL", Be32(2) + Be32(0)) + Chunk("IDAT", GrayRows(4, 4, 9)) +
+                           FcTL(0, 2, 2, 1, 1, 0, 1) + FdAT(1, GrayRows(2, 2, 7)) + FcTL(2, 4, 4, 0, 0) +
+                           FdAT(3, GrayRows(4, 4, 5).substr(0, 8));
+  EXPECT_EQ(LoadFailure(Png(), file), "PNG image data end before the image is complete.");
+  Images first;
+  ASSERT_TRUE(LoadAll(Png(), file, first, true));
+  ASSERT_EQ(first.list.size(), 1u);
+  EXPECT_EQ(ReadPixel32(first.list[0], 1, 1), (TPixel32{7, 7, 7, 255}));
+  EXPECT_EQ(ReadPixel32(first.list[0], 0, 0).R, 0);  // cleared, not the default image's 9
+}
+
+// The composed images are canvas-size copies: together they may take at most twice the
+// largest image, weighed before anything is decoded. The first image alone is one canvas.
+TEST_F(ApngCodec, CompositionIsWeighedBeforeAnythingIsDecoded) {
+  // Frames of 1 x 1 on a canvas of 2^27 pixels (512 MB composed), the data far too short.
+  const auto animation = [](uint32_t frames) {
+    std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(16384, 8192, 8, 0)) +
+                       Chunk("acTL", Be32(frames) + Be32(0)) + FcTL(0, 16384, 8192, 0, 0) + Chunk("IDAT", GrayRows(1, 1, 1));
+    for (uint32_t i = 1; i < frames; ++i) file += FcTL(2 * i - 1, 1, 1, 0, 0) + FdAT(2 * i, GrayRows(1, 1, 2));
+    return file + Chunk("IEND");
+  };
+  const std::string tooShort = "PNG image data end before the image is complete.";
+  EXPECT_EQ(LoadFailure(Png(), animation(2)), tooShort);
+  EXPECT_EQ(LoadFailure(Png(), animation(9)), "Animation of 9 frames of 16384 x 8192 pixels is too large to compose.");
+  EXPECT_EQ(LoadFailure(Png(), animation(9), true), tooShort);
+  // As stored, the frames are their own sizes: nothing is composed.
+  SetImagingOption(PNGLoadAnimatedOption, 0);
+  EXPECT_EQ(LoadFailure(Png(), animation(9)), tooShort);
+}
+
 TEST_F(ApngCodec, DamagedCopiesFailCleanly) {
   for (const char* name : {"dispose-blend.png", "default-image.png", "indexed.png"})
     ExpectCleanLoadsOfDamagedCopies(Png(), Fixture(name));

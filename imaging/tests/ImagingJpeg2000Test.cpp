@@ -240,6 +240,43 @@ TEST_F(Jpeg2000Codec, StreamsTooShortForTheirTilesAreRefused) {
   }
 }
 
+// The library allocates every declared sample before decoding: a code stream of a few
+// hundred bytes declaring 16000 x 8000 pixels in one tile is refused from its header, with
+// the error for data too short for their picture; a picture of up to 2^22 samples is never
+// refused for its size.
+TEST_F(Jpeg2000Codec, PicturesFarLargerThanTheirDataAreRefused) {
+  Image small;
+  FillGradient(small.image, 8, 8, F::Gray8);
+  const std::string stream = SavedJp2(small.image, true);
+  ASSERT_EQ(stream.substr(0, 4), "\xFF\x4F\xFF\x51");
+  const struct {
+    uint32_t width, height;
+    bool refused;
+  } cases[] = {{16000, 8000, true}, {2049, 2048, true}, {2048, 2048, false}, {8, 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::string file = stream;
+    // Picture and tile sizes in the size segment: one tile of the whole picture.
+    for (const auto& [at, value] : {std::pair{8, c.width}, {12, c.height}, {24, c.width}, {28, c.height}})
+      for (int i = 0; i < 4; ++i) file[size_t(at + i)] = char(value >> (24 - 8 * i));
+    gui::TMemoryStream source;
+    Fill(source, file);
+    Images images;
+    try {
+      const bool loaded = Codec().LoadImagesFromStream(source, images.list, true);
+      EXPECT_FALSE(c.refused) << "refused by a failure only";
+      if (c.width == 8) {
+        EXPECT_TRUE(loaded);
+      }
+    } catch (const EImagingError& e) {
+      EXPECT_TRUE(c.refused) << e.Message();
+      EXPECT_TRUE(e.Message().ends_with(" Image data of " + std::to_string(file.size()) + " bytes cannot hold an image of " +
+                                        std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels."))
+          << e.Message();
+    }
+  }
+}
+
 TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
   if (!ToolInstalled(Decompressor)) GTEST_SKIP() << "opj_decompress (libopenjp2-tools) is not installed";
   gui::testing::TempDir dir;

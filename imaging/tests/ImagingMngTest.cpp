@@ -229,6 +229,33 @@ TEST_F(MngCodec, BadMngHeaders) {
   EXPECT_FALSE(LoadAll(Jng(), JngSig + Chunk("IHDR", IhdrData(1, 1, 8, 0)) + Chunk("IEND"), images));
 }
 
+// Asked for the first image, the codec decodes that one alone: a second image whose data
+// end early shows that it was never decoded. All images together may take at most twice
+// the largest image, weighed (8 bytes a pixel) before anything is decoded.
+TEST_F(MngCodec, TheFirstImageAloneAndTheWeightOfAll) {
+  const auto png = [](uint32_t width, uint32_t height, const std::string& data) {
+    return Chunk("IHDR", IhdrData(width, height, 8, 0)) + Chunk("IDAT", data) + Chunk("IEND");
+  };
+  const std::string grey = Zlib(std::string("\0\x07\x07\0\x07\x07", 6));
+  const std::string file = MngSig + Mhdr(2, 2) + png(2, 2, grey) + png(2, 2, grey.substr(0, 6)) + Chunk("MEND");
+  EXPECT_EQ(LoadFailure(Mng(), file), "PNG image data end before the image is complete.");
+  Images first;
+  ASSERT_TRUE(LoadAll(Mng(), file, first, true));
+  ASSERT_EQ(first.list.size(), 1u);
+  EXPECT_EQ(ReadPixel32(first.list[0], 1, 1), (TPixel32{7, 7, 7, 255}));
+
+  // Images of 2^27 pixels (1 GB each at most) whose data are far too short.
+  const auto huge = [&](int count) {
+    std::string mng = MngSig + Mhdr(16384, 8192);
+    for (int i = 0; i < count; ++i) mng += png(16384, 8192, grey);
+    return mng + Chunk("MEND");
+  };
+  const std::string tooShort = "PNG image data end before the image is complete.";
+  EXPECT_EQ(LoadFailure(Mng(), huge(3)), tooShort);
+  EXPECT_EQ(LoadFailure(Mng(), huge(5)), "The MNG images together would take more than 4294967294 bytes.");
+  EXPECT_EQ(LoadFailure(Mng(), huge(5), true), tooShort);
+}
+
 TEST_F(MngCodec, DamagedCopiesFailCleanly) {
   for (const char* name : {"two-png.mng", "two-jng.mng"}) ExpectCleanLoadsOfDamagedCopies(Mng(), Fixture(name));
   for (const char* name : {"rgba-png-alpha.jng", "rgba-jpeg-alpha.jng"}) ExpectCleanLoadsOfDamagedCopies(Jng(), Fixture(name));

@@ -166,12 +166,12 @@ inline std::string InflatedImageData(const std::string& file, size_t size) {
 }
 
 // The inner message of a failed load ("" when the file loads).
-inline std::string LoadFailure(TImageFileFormat& format, const std::string& bytes) {
+inline std::string LoadFailure(TImageFileFormat& format, const std::string& bytes, bool onlyFirst = false) {
   try {
     gui::TMemoryStream stream;
     Fill(stream, bytes);
     Images images;
-    format.LoadImagesFromStream(stream, images.list, false);
+    format.LoadImagesFromStream(stream, images.list, onlyFirst);
     return "";
   } catch (const EImagingError& e) {
     const std::string& message = e.Message();

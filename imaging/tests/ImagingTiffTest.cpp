@@ -67,7 +67,9 @@ TTags TagsOf(const gui::testing::TempDir& dir, const std::string& file) {
 
 // An uncompressed 8-bit grey file with its directory before the pixels, in strips of four
 // rows: files cut short lose pixels, not the directory.
-std::string GreyTiffWithLeadingDirectory(uint32_t width, uint32_t height, uint16_t photometric) {
+// Other sample sizes and counts may be declared; the pixels stay one byte each.
+std::string GreyTiffWithLeadingDirectory(uint32_t width, uint32_t height, uint16_t photometric, uint16_t bits = 8,
+                                         uint16_t samples = 1) {
   std::string file("II*\0\x08\0\0\0", 8);
   const auto le = [&](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) file += char(value >> (8 * i));
@@ -76,8 +78,8 @@ std::string GreyTiffWithLeadingDirectory(uint32_t width, uint32_t height, uint16
   const uint16_t entries = 10;
   const uint32_t offsets = 8 + 2 + entries * 12 + 4, counts = offsets + 4 * strips, data = counts + 4 * strips;
   const uint32_t tags[entries][4] = {  // tag, type (3 short, 4 long), count, value
-      {256, 4, 1, width}, {257, 4, 1, height},  {258, 3, 1, 8},            {259, 3, 1, 1},
-      {262, 3, 1, photometric}, {273, 4, strips, offsets}, {277, 3, 1, 1}, {278, 4, 1, rowsPerStrip},
+      {256, 4, 1, width}, {257, 4, 1, height},  {258, 3, 1, bits},         {259, 3, 1, 1},
+      {262, 3, 1, photometric}, {273, 4, strips, offsets}, {277, 3, 1, samples}, {278, 4, 1, rowsPerStrip},
       {279, 4, strips, counts}, {284, 3, 1, 1},
   };
   le(entries, 2);
@@ -347,6 +349,29 @@ TEST_F(TiffCodec, PixelsCutShortFailThePage) {
     for (const auto& [cut, result] : {std::pair{size_t(1), TLoadResult::Refused}, std::pair{size_t(23), TLoadResult::Refused},
                                       std::pair{size_t(200), TLoadResult::Raised}})
       EXPECT_EQ(LoadThrough(Codec(), file.substr(0, file.size() - cut), images.list), result) << cut;
+  }
+}
+
+// Bits per sample times samples per pixel, two 16-bit fields, passes what an int holds: the
+// pixel size is still weighed against the data, and a 1 x 1 picture of 65528 x 59904 bits
+// cannot come from a file of a few bytes.
+TEST_F(TiffCodec, HugeSampleSizesAreWeighedAgainstTheData) {
+  const struct {
+    uint16_t bits, samples;
+  } cases[] = {{65528, 59904}, {65535, 65535}, {32768, 65535}};
+  for (const auto& c : cases) {
+    const std::string file = GreyTiffWithLeadingDirectory(1, 1, PHOTOMETRIC_MINISBLACK, c.bits, c.samples);
+    Images images;
+    gui::TMemoryStream stream;
+    Fill(stream, file);
+    try {
+      Codec().LoadImagesFromStream(stream, images.list, false);
+      ADD_FAILURE() << c.bits << " x " << c.samples << " loaded";
+    } catch (const EImagingError& e) {
+      EXPECT_TRUE(e.Message().ends_with(" Image data of " + std::to_string(file.size()) +
+                                        " bytes cannot hold an image of 1 x 1 pixels."))
+          << e.Message();
+    }
   }
 }
 

@@ -84,6 +84,9 @@ void TMetafile::LoadFromStream(TStream& Stream) {
       m.FFrameHeight = m.FHeight;
     }
   }
+  // Callers draw a metafile into a bitmap of its size: one declaring more pixels than any
+  // picture file may is refused like such a file.
+  if (!WithinPixelCap(m.FWidth, m.FHeight)) throw EInvalidGraphic(kInvalidMetafile);
   m.FData = std::move(data);
   Assign(&m);
 }

@@ -18,8 +18,11 @@ namespace {
 constexpr int64_t MaxTransfer = INT_MAX & ~0xFFF;
 
 // Opens a file that must not be a folder. O_NONBLOCK keeps the open of a FIFO without a
-// writer from hanging; it is cleared again so reads block as usual. Answers -1 with errno set.
-int OpenFile(const std::string& fileName, int flags) {
+// writer from hanging. What is opened for reading must be a regular file: a read from a FIFO
+// or a device could wait for good, or act on the device. What is only written may be any
+// file but a folder (a device such as /dev/null); O_NONBLOCK is cleared again so writes
+// block as usual. Answers -1 with errno set.
+int OpenFile(const std::string& fileName, int flags, bool reads) {
   const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
   struct stat st;
@@ -28,6 +31,8 @@ int OpenFile(const std::string& fileName, int flags) {
     error = errno;
   else if (S_ISDIR(st.st_mode))
     error = EISDIR;
+  else if (reads && !S_ISREG(st.st_mode))
+    error = ENXIO;  // what the system itself answers for a socket
   else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     error = errno;
   if (error == 0) return fd;
@@ -73,14 +78,14 @@ void THandleStream::SetSize(int64_t newSize) {
 
 TFileStream::TFileStream(std::string fileName, uint16_t mode) : THandleStream(-1), FFileName(std::move(fileName)) {
   if (mode == fmCreate) {
-    FHandle = OpenFile(FFileName, O_RDWR | O_CREAT | O_TRUNC);
+    FHandle = OpenFile(FFileName, O_RDWR | O_CREAT | O_TRUNC, false);
     if (FHandle < 0) throw EFCreateError("Cannot create file \"%s\". %s", {FFileName, SysErrorMessage(errno)});
     return;
   }
   static constexpr int access[] = {O_RDONLY, O_WRONLY, O_RDWR};
   const unsigned accessMode = mode & 3;
   if (accessMode < 3)
-    FHandle = OpenFile(FFileName, access[accessMode]);
+    FHandle = OpenFile(FFileName, access[accessMode], accessMode != fmOpenWrite);
   else
     errno = EINVAL;
   if (FHandle < 0) throw EFOpenError("Cannot open file \"%s\". %s", {FFileName, SysErrorMessage(errno)});

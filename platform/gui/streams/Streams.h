@@ -83,7 +83,9 @@ inline constexpr uint16_t fmShareDenyNone = 0x0040;
 
 // A named file. fmCreate creates or truncates it (EFCreateError 'Cannot create file "%s". %s'),
 // any other mode opens an existing file (EFOpenError 'Cannot open file "%s". %s'); the
-// second placeholder is the system's text for the failure. A directory is not a file.
+// second placeholder is the system's text for the failure. A directory is not a file, and
+// a mode that reads opens regular files only (a FIFO, socket or device fails with ENXIO's
+// text), so that no read waits for a writer.
 class TFileStream : public THandleStream {
   QUORVEX_CLASS(TFileStream, THandleStream)
 

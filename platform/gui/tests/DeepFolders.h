@@ -62,16 +62,19 @@ private:
   std::string FPath;
 };
 
-// A chain of folders named "d" below Base, Depth deep, made and removed one folder at a time
-// relative to the one above with one descriptor open at a time: deeper than a process may
-// hold folders open. Its path stays within the system's limit up to about 2,000 levels.
+// A chain of folders named Name ("d" unless given) below Base, Depth deep, made and removed
+// one folder at a time relative to the one above with one descriptor open at a time: deeper
+// than a process may hold folders open. With "d", its path stays within the system's limit
+// up to about 2,000 levels.
 class FolderChain {
 public:
-  FolderChain(const std::string& Base, int Depth) : FBase(Base), FDepth(Depth) {
+  FolderChain(const std::string& Base, int Depth, std::string Name = "d")
+      : FBase(Base), FDepth(Depth), FNames{Name, Name} {
+    FNames[1].back() = Name.back() == 'e' ? 'f' : 'e';
     int parent = open(Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < Depth && parent >= 0; ++i) {
-      if (mkdirat(parent, "d", 0755) != 0) ADD_FAILURE() << "cannot make folder " << i;
-      const int child = openat(parent, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (mkdirat(parent, Name.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make folder " << i;
+      const int child = openat(parent, Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       close(parent);
       parent = child;
     }
@@ -81,12 +84,11 @@ public:
   // top: one level a step. A folder left holding files stays for the caller's cleanup.
   ~FolderChain() {
     const int base = open(FBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const char* names[] = {"d", "e"};
     for (int i = 0; i < FDepth; ++i) {
-      const char* top = names[i % 2];
+      const char* top = FNames[size_t(i % 2)].c_str();
       const int folder = openat(base, top, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (folder >= 0) {
-        renameat(folder, "d", base, names[(i + 1) % 2]);
+        renameat(folder, FNames[0].c_str(), base, FNames[size_t((i + 1) % 2)].c_str());
         close(folder);
       }
       unlinkat(base, top, AT_REMOVEDIR);
@@ -99,13 +101,14 @@ public:
   // The full path of the lowest folder.
   std::string Path() const {
     std::string path = FBase;
-    for (int i = 0; i < FDepth; ++i) path += "/d";
+    for (int i = 0; i < FDepth; ++i) path += "/" + FNames[0];
     return path;
   }
 
 private:
   std::string FBase;
   int FDepth;
+  std::string FNames[2];  // the chain's name, and the one a folder moved up beside it takes
 };
 
 // The number of descriptors the process may open, lowered for a scope.

@@ -363,14 +363,14 @@ TEST(MetafileHostile, BrokenFilesRaiseAndNeverCrash) {
 TEST(MetafileHostile, HugeCountsAndCoordinatesStayCheap) {
   // A polygon claiming 65535 points with four in the record; coordinates at the 16-bit ends.
   const TRect box{-32768, -32768, 32767, 32767};
-  const auto bytes = Wmf(1, &box, 1)
+  const auto bytes = Wmf(1, &box, 1440)
                          .Record(W_POLYGON, {65535, 0, 0, 1, 1})
                          .Record(W_RECT, {32767, 32767, -32768, -32768})
                          .Record(W_ELLIPSE, {32767, 32767, -32768, -32768})
                          .End();
   TMetafile m;
   testing::LoadBytes(m, bytes);
-  EXPECT_EQ(m.Width(), 65535 * 96);
+  EXPECT_EQ(m.Width(), 65535 * 96 / 1440);
   TBitmap target;
   target.SetSize(50, 50);
   target.Canvas()->StretchDraw(Rect(0, 0, 50, 50), &m);
@@ -386,6 +386,34 @@ TEST(MetafileHostile, HugeCountsAndCoordinatesStayCheap) {
                        .End();
   testing::LoadBytes(m, emf);
   target.Canvas()->StretchDraw(Rect(0, 0, 50, 50), &m);
+}
+
+// A metafile is drawn into pictures of its size: one larger than 2^27 pixels is refused
+// when it loads, whatever kind it is; one at the cap loads.
+TEST(MetafileHostile, APictureSizeAboveThePixelCapIsRefused) {
+  const TRect inchBox{0, 0, 16000, 16000};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  } cases[] = {
+      {"enhanced, 11585 x 11585", Emf(11585, 11585, 1).End(), true},
+      {"enhanced, 11586 x 11586", Emf(11586, 11586, 1).End(), false},
+      {"enhanced, 16000 x 16000", Emf(16000, 16000, 1).End(), false},
+      {"placeable, 16000 x 16000 at 96 an inch", Wmf(0, &inchBox, 96).End(), false},
+      {"placeable, 16000 x 16000 at 1440 an inch", Wmf(0, &inchBox, 1440).End(), true},
+      {"plain, a rectangle reaching 16000 x 16000", Wmf(0).Record(W_RECT, {16000, 16000, 0, 0}).End(), false},
+  };
+  for (const auto& c : cases) {
+    TMetafile m;
+    if (c.loads) {
+      testing::LoadBytes(m, c.bytes);
+      EXPECT_LE(int64_t(m.Width()) * m.Height(), MaxPicturePixels) << c.name;
+    } else {
+      ExpectRaises<EInvalidGraphic>([&] { testing::LoadBytes(m, c.bytes); }, "Metafile is not valid");
+      EXPECT_EQ(m.Width(), 0) << c.name;
+    }
+  }
 }
 
 }  // namespace

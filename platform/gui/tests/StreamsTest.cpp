@@ -1,7 +1,11 @@
 #include "platform/gui/streams/Streams.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -98,13 +102,36 @@ TEST(FileStream, FailuresNameTheFileAndTheReason) {
   EXPECT_THROW(TFileStream(missing, fmOpenRead), EStreamError);
 }
 
-TEST(FileStream, OpeningAFifoWithoutWriterDoesNotHang) {
+// A FIFO, with or without a writer, a socket and a device are no files to read: opening
+// them for reading fails at once (a read could wait for good). Writing only reaches them.
+TEST(FileStream, ModesThatReadOpenRegularFilesOnly) {
   TempDir dir;
-  const std::string fifo = dir / "pipe.jpg";
+  const std::string fifo = dir / "pipe.jpg", heldFifo = dir / "held.png", socketPath = dir / "socket.bmp";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  TFileStream stream(fifo, fmOpenRead | fmShareDenyWrite);
-  char c;
-  EXPECT_EQ(stream.Read(&c, 1), 0);
+  ASSERT_EQ(mkfifo(heldFifo.c_str(), 0644), 0);
+  const int writer = open(heldFifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer that never writes
+  ASSERT_GE(writer, 0);
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string link = dir / "zero.tga";
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+
+  for (const std::string& path : {fifo, heldFifo, socketPath, link, std::string("/dev/null")}) {
+    const std::string message = "Cannot open file \"" + path + "\". No such device or address";
+    ExpectRaises<EFOpenError>([&] { TBufferedFileStream stream(path); }, message);
+    for (uint16_t mode : {uint16_t(fmOpenRead | fmShareDenyWrite), fmOpenReadWrite})
+      ExpectRaises<EFOpenError>([&] { TFileStream stream(path, mode); }, message);
+  }
+  TFileStream devNull("/dev/null", fmOpenWrite);
+  EXPECT_EQ(devNull.Write("abc", 3), 3);
+  TFileStream created("/dev/null", fmCreate);
+  EXPECT_EQ(created.Write("abc", 3), 3);
+  close(server);
+  close(writer);
 }
 
 // Every step seeks, then reads; the buffered stream must answer each as the plain one does.
