@@ -144,6 +144,10 @@ bool TBaseVirtualTree::IsFilteredOut(PVirtualNode Node) const {
   return Node->Flags.Contains(nfFilteredOut) && !TreeOptionsObject()->PaintOptions().Contains(toShowHiddenNodes);
 }
 
+bool TBaseVirtualTree::IsNodeVisible(PVirtualNode Node) {
+  return Initialized(Node ? Node : FRoot)->Flags.Contains(nfVisible);
+}
+
 bool TBaseVirtualTree::IsEffectivelyVisible(PVirtualNode Node) const {
   return Node->Flags.Contains(nfVisible) && !IsFilteredOut(Node);
 }

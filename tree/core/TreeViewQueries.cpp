@@ -70,7 +70,7 @@ void TBaseVirtualTree::TVMGetItemRect(TMessage& Message) {
   if (!buffer) return;
   PVirtualNode node;
   std::memcpy(&node, buffer, sizeof node);
-  if (!OwnsNode(node) || !node->Flags.Contains(nfVisible)) return;
+  if (!OwnsNode(node) || !IsNodeVisible(node)) return;
   *buffer = GetNodeDisplayRect(node, NoColumn, Message.WParam != 0);
   Message.Result = 1;
 }
