@@ -6,7 +6,9 @@
 // the tree (WM_PRINTCLIENT) and finding the node at a y position in it should not grow at
 // all. Each benchmark's counter "ratio" is the large tree's per-node cost (painting, hit
 // testing: its time) over the small one's; goal: at most 3 (a cost tied to the tree's size
-// would show about 1,000 for painting and hit testing).
+// would show about 1,000 for painting and hit testing). Adding 1,000,000 top-level nodes one
+// by one to the shown tree without BeginUpdate is compared with the same inside BeginUpdate
+// and EndUpdate (including the bracket's end); goal: at most 3.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -220,12 +222,41 @@ void BM_NodeAtY(benchmark::State& State) {
   });
 }
 
+// A million AddChildNode calls on the shown tree, each followed by nothing (the way a program
+// fills a list as it reads it) against the same inside one update bracket.
+void BM_AddingToShownTree(benchmark::State& State) {
+  Session s;
+  constexpr uint32_t kCount = 1000000;
+  const auto add = [&](bool Bracket) {
+    ScaledTree t(s.session, kLarge);
+    t.tree->OnInitNode = nullptr;
+    return Seconds([&] {
+      if (Bracket) t.tree->BeginUpdate();
+      for (uint32_t i = 0; i < kCount; ++i) t.tree->AddChildNode(nullptr);
+      if (Bracket) t.tree->EndUpdate();
+      gui::Application->ProcessMessages();
+    });
+  };
+  double bare = 1e9, bracketed = 1e9;
+  for (auto _ : State) {
+    const double seconds = add(false);
+    State.SetIterationTime(seconds);
+    bare = std::min(bare, seconds);
+    bracketed = std::min(bracketed, add(true));
+  }
+  const double ratio = bare / bracketed;
+  State.counters["ratio"] = ratio;
+  State.counters["ns_per_node"] = bare / kCount * 1e9;
+  ratios["adding to a shown tree one by one"] = {ratio, "without BeginUpdate over inside it, 1,000,000 nodes"};
+}
+
 BENCHMARK(BM_BuildByCount)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildByAdding)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullExpand)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionCache)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLastScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeAtY)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddingToShownTree)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

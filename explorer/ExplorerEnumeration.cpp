@@ -2,6 +2,7 @@
 // repaintable while a folder answers, the order of the children by column kind or the
 // folder's own order, header clicks, and the folder-ordered arrays the refreshes search.
 #include "explorer/ExplorerTree.h"
+#include "explorer/FolderIdentity.h"
 #include "explorer/FolderOrder.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/shell/ShellItems.h"
@@ -14,8 +15,19 @@ using vt::TColumnIndex;
 
 uint32_t TCustomVirtualExplorerTree::FileObjectsToFlags() const { return shell::FileObjectsToEnumFlags(FFileObjects); }
 
+// A recursive expansion (the "*" key) does not enter a folder that is already on the path from
+// the root, as a link back to an ancestor leads it: one key press cannot run away.
+bool TCustomVirtualExplorerTree::RepeatsFolderAbove(PVirtualNode Node) {
+  shell::TNamespace* ns = NodeNamespace(Node);
+  if (!ns) return false;
+  const std::u16string identity = FolderIdentity(ns);
+  for (PVirtualNode above = Node->Parent; above; above = above == RootNode() ? nullptr : above->Parent)
+    if (shell::TNamespace* folder = NodeNamespace(above); folder && FolderIdentity(folder) == identity) return true;
+  return false;
+}
+
 bool TCustomVirtualExplorerTree::DoInitChildren(PVirtualNode Node, uint32_t& ChildCount) {
-  ChildCount = uint32_t(EnumerateFolderChildren(Node));
+  ChildCount = TreeStates().Contains(vt::tsExpanding) && RepeatsFolderAbove(Node) ? 0 : uint32_t(EnumerateFolderChildren(Node));
   // A stored check state is applied as soon as the child exists.
   if (TreeOptions()->MiscOptions().Contains(vt::toCheckSupport))
     for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) InitNode(child);

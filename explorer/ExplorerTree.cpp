@@ -91,7 +91,7 @@ void TCustomVirtualExplorerTree::CreateWnd() {
   SetThreadedExpandMark(folder.Contains(toThreadedExpandMark));
   RebuildHeader(FRootNamespace);
   // A new window reads every item's shell data again.
-  for (PVirtualNode node = GetFirstNodeNoInit(); node; node = GetNextNodeNoInit(node))
+  for (PVirtualNode node = GetFirstNodeNoInit(false); node; node = GetNextNodeNoInit(node))
     if (shell::TNamespace* ns = NodeNamespace(node)) ns->InvalidateNamespace(true);
   if (FBrowseStates.Contains(bsDeferredCreate)) {
     FBrowseStates.Exclude(bsDeferredCreate);

@@ -203,6 +203,8 @@ public:
   bool NodeMayHaveChildren(shell::TNamespace* Namespace, vt::PVirtualNode Parent);
   // Whether a node may be enumerated now; a node that may not loses its expand button.
   bool NodeReadyForEnum(vt::PVirtualNode Node);
+  // Whether the node's folder is also the folder of a node above it.
+  bool RepeatsFolderAbove(vt::PVirtualNode Node);
   // A new last child of Parent for an item the caller gives up (no column manager).
   vt::PVirtualNode AddNamespaceNode(vt::PVirtualNode Parent, shell::TNamespace* Namespace, vt::TCheckType CheckType,
                                     bool SetCheck);

@@ -1,8 +1,6 @@
 #include "explorer/ShellAutoComplete.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "explorer/FolderIdentity.h"
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/kernel/PathText.h"
 #include "shell/PIDLManager.h"
@@ -16,20 +14,6 @@ using shell::PItemIDList;
 using shell::TNamespace;
 
 const TModule VirtualShellAutoCompleteModule{"VirtualShellAutoComplete", nullptr, nullptr};
-
-namespace {
-
-// What makes two folders the same: the resolved path of a file-system folder (so a link and
-// its target agree), else the parsing name.
-std::u16string FolderIdentity(TNamespace* Folder) {
-  const std::u16string name = Folder->DisplayNameForParsing();
-  if (!Folder->IsFileSystem()) return name;
-  std::error_code error;
-  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(win::WidePathToPosix(name)), error);
-  return error ? name : win::PosixPathToWide(real.string());
-}
-
-}  // namespace
 
 // One collector's walk: the folders on the way down, so that recursion neither loops nor
 // runs away.

@@ -713,6 +713,8 @@ public:
   void SetNodeHasChildren(PVirtualNode Node, bool Value);
   bool IsEffectivelyVisible(PVirtualNode Node) const;
   bool IsFilteredOut(PVirtualNode Node) const;
+  // The node's own visible flag, the node initialised first; nil means the root.
+  bool IsNodeVisible(PVirtualNode Node);
   bool IsFullyVisible(PVirtualNode Node) const;
   bool IsVisiblePath(PVirtualNode Node) const;
   void RemoveNode(PVirtualNode Node, bool Reindex = true);
@@ -1022,6 +1024,13 @@ private:
   friend class TVTDragManager;
   void DragManagerDestroyed(TVTDragManager* Manager);
   friend class TLoadedNodes;  // reads node records apart from the tree
+  // Columns were removed or moved: the indexes the tree keeps follow (NoColumn: gone). An edit
+  // of a column that moves or goes is cancelled; a focused column that goes gives way to the main column.
+  void RemapColumnIndexes(const std::function<TColumnIndex(TColumnIndex)>& Map);
+  // The cache validation and the scroll bars after a change, done at the next paint.
+  void DeferRangeRefresh();
+  void ApplyDeferredRangeRefresh();
+  bool FRangeRefreshPending = false;
 
   // PaintTreeArea's steps (TreePaint.cpp): the pass's state and one row's layout.
   struct TTreeAreaPaint;

@@ -287,7 +287,7 @@ uint32_t& TCustomVirtualStringTree::CachedTextWidth(PVirtualNode Node) const {
 }
 
 void TCustomVirtualStringTree::ResetCachedWidths() {
-  for (PVirtualNode node = GetFirstNodeNoInit(); node; node = GetNextNodeNoInit(node)) CachedTextWidth(node) = 0;
+  for (PVirtualNode node = GetFirstNodeNoInit(false); node; node = GetNextNodeNoInit(node)) CachedTextWidth(node) = 0;
 }
 
 void TCustomVirtualStringTree::Dispatch(TMessage& Message) {

@@ -26,6 +26,14 @@ TVirtualTreeColumns* TVirtualTreeColumn::Owner() const {
   return owner;
 }
 
+void TVirtualTreeColumn::SetIndex(int Value) {
+  // The indexes follow first, so that the collection's update already lays out the new order.
+  TVirtualTreeColumns* owner = Owner();
+  const int from = Index();
+  if (owner && from >= 0 && from != Value && Value >= 0 && Value < owner->Count()) owner->MoveColumnIndex(from, Value);
+  inherited::SetIndex(Value);
+}
+
 TVTHeader* TVirtualTreeColumn::OwnerHeader() const {
   TVirtualTreeColumns* owner = Owner();
   return owner ? owner->Header() : nullptr;

@@ -47,6 +47,8 @@ public:
   // The owning collection; nil for a column outside any, EInvalidCast inside another kind.
   TVirtualTreeColumns* Owner() const;
   TColumnIndex ColumnIndex() const { return TColumnIndex(Index()); }
+  // Moves the column in the collection's order; what names columns by index follows it.
+  void SetIndex(int Value) override;
 
   gui::TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(gui::TAlignment Value);

@@ -1,6 +1,7 @@
 #include "tree/TreeColumns.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
@@ -51,8 +52,10 @@ TVirtualTreeColumn* TVirtualTreeColumns::AddColumn() { return static_cast<TVirtu
 
 void TVirtualTreeColumns::ClearColumns() {
   FClearing = true;
-  FHoverIndex = FDownIndex = FTrackIndex = FClickIndex = FDragIndex = FDropTarget = NoColumn;
-  if (!FHeader->States().Contains(hstLoading)) FHeader->FAutoSizeIndex = FHeader->FMainColumn = FHeader->FSortColumn = NoColumn;
+  // A header being loaded keeps its main, sort and auto-size columns for the columns to come.
+  const bool loading = FHeader->States().Contains(hstLoading);
+  if (!loading) FHeader->FMainColumn = NoColumn;
+  RemapIndexes([](TColumnIndex) { return NoColumn; }, !loading);
   try {
     Clear();
   } catch (...) {
@@ -90,20 +93,35 @@ void TVirtualTreeColumns::Notify(TCollectionItem* Item, TCollectionNotification 
 
 void TVirtualTreeColumns::ForgetColumn(TColumnIndex Index) {
   RemoveFromPositionArray(Index);
-  const auto adjust = [Index](TColumnIndex& Value) {
-    if (Value == Index)
-      Value = NoColumn;
-    else if (Value > Index)
-      --Value;
-  };
-  for (TColumnIndex* index : {&FHoverIndex, &FDownIndex, &FTrackIndex, &FClickIndex, &FDragIndex, &FDropTarget,
-                              &FHeader->FAutoSizeIndex, &FHeader->FSortColumn})
-    adjust(*index);
+  const auto removed = [Index](TColumnIndex Value) { return Value == Index ? NoColumn : Value > Index ? Value - 1 : Value; };
+  // The main column's place goes to the first column while any is left.
   TColumnIndex& main = FHeader->FMainColumn;
-  if (main == Index)
-    main = Count() > 1 ? 0 : NoColumn;
-  else if (main > Index)
-    --main;
+  main = main == Index ? (Count() > 1 ? 0 : NoColumn) : removed(main);
+  RemapIndexes(removed, true);
+}
+
+void TVirtualTreeColumns::MoveColumnIndex(TColumnIndex From, TColumnIndex To) {
+  const auto moved = [From, To](TColumnIndex Value) {
+    if (Value == From) return To;
+    if (From < To && Value > From && Value <= To) return Value - 1;
+    if (To < From && Value >= To && Value < From) return Value + 1;
+    return Value;
+  };
+  // Every column keeps its place on screen: only the indexes naming it change.
+  for (TColumnIndex& index : FPositionToIndex) index = moved(index);
+  if (FHeader->FMainColumn >= 0) FHeader->FMainColumn = moved(FHeader->FMainColumn);
+  RemapIndexes(moved, true);
+}
+
+void TVirtualTreeColumns::RemapIndexes(const std::function<TColumnIndex(TColumnIndex)>& Map, bool HeaderIndexes) {
+  const auto remap = [&Map](TColumnIndex& Value) {
+    if (Value >= 0) Value = Map(Value);
+  };
+  for (TColumnIndex* index : {&FHoverIndex, &FDownIndex, &FTrackIndex, &FClickIndex, &FDragIndex, &FDropTarget})
+    remap(*index);
+  if (HeaderIndexes)
+    for (TColumnIndex* index : {&FHeader->FAutoSizeIndex, &FHeader->FSortColumn}) remap(*index);
+  Tree()->RemapColumnIndexes(Map);
 }
 
 void TVirtualTreeColumns::Update(TCollectionItem* Item) {

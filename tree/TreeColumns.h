@@ -11,6 +11,7 @@
 // column whose Position is p, and every column's Left is the sum of the widths of the visible
 // columns at lower positions. Whatever rebuilds the array keeps it a permutation, also from
 // loaded positions that are not one.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,14 +146,21 @@ public:
   // A cell of the hsXPStyle look.
   static void DrawFlatHeaderCell(win::HDC DC, const TRect& R, bool Hot, bool Pressed, bool ShowRightBorder);
 
+  // A column moved from index From to To (the collection's order); see TVirtualTreeColumn::SetIndex.
+  void MoveColumnIndex(TColumnIndex From, TColumnIndex To);
+
 protected:
   void Update(gui::TCollectionItem* Item) override;
   void Notify(gui::TCollectionItem* Item, gui::TCollectionNotification Action) override;
 
 private:
   TBaseVirtualTree* Tree() const;
-  // A removed column: drop it from the position array and from every index the header keeps.
+  // A removed column: drop it from the position array and from every index the header and
+  // the tree keep.
   void ForgetColumn(TColumnIndex Index);
+  // Every index the collection and the tree keep, mapped (NoColumn: gone); HeaderIndexes
+  // includes the header's sort and auto-size columns. The main column is the caller's.
+  void RemapIndexes(const std::function<TColumnIndex(TColumnIndex)>& Map, bool HeaderIndexes);
   void ScrollBand(win::HDC DC, win::HBRUSH Brush, TRect Band, int Dy, int StepIndex);
 
   // PaintHeaderBand's steps (HeaderPaint.cpp). SizeHeaderBitmap is false when there is nothing

@@ -163,6 +163,7 @@ bool StopWorkerOn(TBaseVirtualTree* Tree) {
 }
 
 bool WorkerHolds(TBaseVirtualTree* Tree) { return worker && worker->Holds(Tree); }
+bool WorkerKnows(TBaseVirtualTree* Tree) { return worker && worker->Knows(Tree); }
 
 void WaitForValidation(TBaseVirtualTree* Tree) {
   if (!worker) return;

@@ -34,8 +34,9 @@ void AddTreeToWorker(const TValidationRequest& Request);
 // made while serving such a message replies to it first, so the worker can go on. Answers
 // whether the worker had the tree.
 bool StopWorkerOn(TBaseVirtualTree* Tree);
-// Whether the worker has the tree in hand.
+// Whether the worker has the tree in hand; whether it has it in hand or waiting.
 bool WorkerHolds(TBaseVirtualTree* Tree);
+bool WorkerKnows(TBaseVirtualTree* Tree);
 // Waits the same way until the tree is neither waiting nor in the worker's hand.
 void WaitForValidation(TBaseVirtualTree* Tree);
 

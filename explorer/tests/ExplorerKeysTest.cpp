@@ -268,6 +268,28 @@ TEST_F(ExplorerKeys, KeypadSlashCollapsesTheFocusedSubtree) {
   EXPECT_EQ(tree->IncrementalSearchText(), u"") << "the key does not go on to the search";
 }
 
+// Keypad "*" expands the focused subtree; a folder with links back to itself is entered once:
+// the links show, but what they lead to is already open above them.
+TEST_F(ExplorerKeys, KeypadStarOverLinksBackToAnAncestorEnds) {
+  Make({"root/a/", "root/b/"});
+  fs::create_directory_symlink(Tree / "root", Tree / "root/a/up");
+  fs::create_directory_symlink(Tree / "root", Tree / "root/a/again");
+  fs::create_directory_symlink(Tree / "root/a", Tree / "root/b/sideways");
+  TKeysTree* tree = TreeAt<TKeysTree>("root", [](TKeysTree* t) {
+    t->TreeOptions()->SetVETMiscOptions(t->TreeOptions()->VETMiscOptions() + TVETMiscOptions{toBrowseExecuteFolder});
+  });
+  Focus(tree, "");
+  Press(tree, {}, win::VK_MULTIPLY);
+  for (const char* path : {"", "a", "b", "b/sideways"}) EXPECT_TRUE(tree->GetNodeExpanded(At(tree, path))) << path;
+  for (const char* path : {"a/up", "a/again", "b/sideways/up", "b/sideways/again"}) {
+    ASSERT_NE(At(tree, path), nullptr) << path;
+    EXPECT_EQ(At(tree, path)->ChildCount, 0u) << path;
+  }
+  // root, a, up, again, b, sideways, and sideways' up and again.
+  EXPECT_EQ(At(tree, "")->TotalCount, 8u);
+  EXPECT_EQ(tree->BusyCount(), 0);
+}
+
 TEST_F(ExplorerKeys, EscClearsTheMarksButKeepsTheClipboard) {
   TKeysTree* tree = ATree();
   tree->PassOn = true;

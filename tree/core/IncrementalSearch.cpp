@@ -27,9 +27,10 @@ struct TSearchWalk {
   }
   PVirtualNode Wrap() const {
     switch (Mode) {
-      case isInitializedOnly: return Forward ? Tree->GetFirstNodeNoInit() : Tree->GetLastNodeNoInit();
-      case isVisibleOnly: return Forward ? Tree->GetFirstVisibleNode() : Tree->GetLastVisibleNode();
-      default: return Forward ? Tree->GetFirstNode() : Tree->GetLastNode();
+      case isInitializedOnly: return Forward ? Tree->GetFirstNodeNoInit(false) : Tree->GetLastNodeNoInit(nullptr, false);
+      case isVisibleOnly:
+        return Forward ? Tree->GetFirstVisibleNode(nullptr, false) : Tree->GetLastVisibleNode(nullptr, false);
+      default: return Forward ? Tree->GetFirstNode(false) : Tree->GetLastNode(nullptr, false);
     }
   }
 };

@@ -2,6 +2,7 @@
 // with the worker thread, and the right-most extent of the nodes in view.
 #include <algorithm>
 
+#include "platform/win/user/Paint.h"
 #include "tree/BaseVirtualTree.h"
 #include "tree/TreeErrors.h"
 #include "tree/WorkerThread.h"
@@ -92,6 +93,24 @@ void TBaseVirtualTree::SetNodeHeight(PVirtualNode Node, uint32_t Value) {
 
 void TBaseVirtualTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
 
+// Nodes added one by one to a shown tree would each wake the worker (and wait for it at the
+// next addition), set the scroll bars and invalidate rows: all of it waits for the next
+// paint, which comes once and repaints the whole client area.
+void TBaseVirtualTree::DeferRangeRefresh() {
+  if (!HandleAllocated()) return ScheduleCacheValidation();
+  if (FRangeRefreshPending) return;
+  FRangeRefreshPending = true;
+  win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INTERNALPAINT);
+}
+
+void TBaseVirtualTree::ApplyDeferredRangeRefresh() {
+  if (!FRangeRefreshPending) return;
+  FRangeRefreshPending = false;
+  ScheduleCacheValidation();
+  RefreshScrollBars(true);
+  win::InvalidateRect(Handle(), nullptr, win::FALSE);
+}
+
 void TBaseVirtualTree::InterruptValidation() {
   FStopValidation = true;
   // A tree being destroyed only needs the worker gone; its states no longer matter.
@@ -99,6 +118,9 @@ void TBaseVirtualTree::InterruptValidation() {
     StopWorkerOn(this);
     return;
   }
+  // A tree the worker neither holds nor waits for has nothing to stop (the common case, one
+  // look at the worker).
+  if (!WorkerKnows(this)) return DoStateChange({}, {tsUseCache});
   // Only a tree in the worker's hand has a validation to stop.
   DoStateChange(WorkerHolds(this) ? TVirtualTreeStates{tsStopValidation} : TVirtualTreeStates{}, {tsUseCache});
   // The worker's last state change cannot arrive once the window is going: apply it here.

@@ -39,6 +39,7 @@ void TBaseVirtualTree::EndTreeUpdate() {
     DoStateChange({}, {tsUpdating});
     PackSelection();
     InvalidateCache();
+    FRangeRefreshPending = false;
     ScheduleCacheValidation();
     if (HandleAllocated()) RefreshScrollBars(false);
     // Sorting and redrawing follow even when a handler fails.

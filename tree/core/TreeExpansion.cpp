@@ -326,7 +326,8 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode Node) {
   // Without a window there is no view to keep in place; it is laid out when made.
   if (!HandleAllocated()) return;
   RefreshHorizontalScrollBar(false);
-  if (!FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting))
+  // A node inside a collapsed or hidden parent has no row: the view stays where it is.
+  if (!FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) && InVisibleWalk(Node))
     fullRepaint = ScrollAfterToggle(this, Node, G, childrenAbove, autoScroll) || fullRepaint;
   RefreshScrollBars(true);
   if (fullRepaint) Invalidate();

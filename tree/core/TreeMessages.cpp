@@ -1,6 +1,8 @@
 // The tree's window messages: the handlers by message number, the timer dispatch, and the
 // messages no other area owns (non-client size and hit test, enabling, cancel mode, the 3-D
 // look).
+#include <algorithm>
+
 #include "platform/gui/controls/ControlMessages.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
@@ -57,6 +59,7 @@ void TBaseVirtualTree::Dispatch(TMessage& Message) {
     case WM_ENABLE: return WMEnable(Message);
     case CM_ENABLEDCHANGED: return CMEnabledChanged(Message);
     case CM_CTL3DCHANGED: return CMCtl3DChanged(Message);
+    case CM_BORDERCHANGED: return Header()->RefreshHeaderFrame();
     case WM_CUT: return CutToClipboard();
     case WM_COPY: return CopyToClipboard();
     case WM_PASTE: PasteFromClipboard(); return;
@@ -109,10 +112,16 @@ void TBaseVirtualTree::CMCtl3DChanged(TMessage& Message) {
   if (FBorderStyle == bsSingle && HandleAllocated()) RecreateWnd();
 }
 
-// The header lives in the non-client area, above the client rectangle.
+// The border of BorderWidth pixels and the header live in the non-client area, around and
+// above the client rectangle.
 void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
   inherited::Dispatch(Message);
-  if (Header()->Options().Contains(hoVisible)) reinterpret_cast<RECT*>(Message.LParam)->top += Header()->Height();
+  if (!Message.LParam) return;
+  RECT& client = *reinterpret_cast<RECT*>(Message.LParam);
+  const int border = BorderWidth();
+  client = {client.left + border, client.top + border, std::max(client.left + border, client.right - border),
+            std::max(client.top + border, client.bottom - border)};
+  if (Header()->Options().Contains(hoVisible)) client.top += Header()->Height();
 }
 
 // Over the header the system is told "border", so that clicks there come as non-client mouse

@@ -144,6 +144,10 @@ bool TBaseVirtualTree::IsFilteredOut(PVirtualNode Node) const {
   return Node->Flags.Contains(nfFilteredOut) && !TreeOptionsObject()->PaintOptions().Contains(toShowHiddenNodes);
 }
 
+bool TBaseVirtualTree::IsNodeVisible(PVirtualNode Node) {
+  return Initialized(Node ? Node : FRoot)->Flags.Contains(nfVisible);
+}
+
 bool TBaseVirtualTree::IsEffectivelyVisible(PVirtualNode Node) const {
   return Node->Flags.Contains(nfVisible) && !IsFilteredOut(Node);
 }
@@ -289,7 +293,7 @@ PVirtualNode TBaseVirtualTree::AddChildNode(PVirtualNode Parent, void* UserData)
   // The data must fit before anything is added: a refused call leaves the tree unchanged.
   ResolveNodeDataSize();
   if (UserData && FNodeDataSize < int(sizeof(void*))) vt::RaiseTreeError(hcTFCannotSetUserData);
-  DoCancelEdit();
+  if (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)) DoCancelEdit();
   if (!Parent) Parent = FRoot;
   if (!Parent->Flags.Contains(nfInitialized)) InitNode(Parent);
   ++FUpdateCount;
@@ -308,12 +312,10 @@ PVirtualNode TBaseVirtualTree::AddChildNode(PVirtualNode Parent, void* UserData)
   }
   InvalidateCache();
   if (FUpdateCount == 0) {
-    ScheduleCacheValidation();
     if (FStates.Contains(tsStructureChangePending)) ReportStructureChange(Parent == FRoot ? nullptr : Parent, crChildAdded);
     if (TreeOptionsObject()->AutoOptions().Contains(toAutoSort) && Header()->SortColumn() >= NoColumn)
       SortChildren(Parent, Header()->SortColumn(), Header()->SortDirection(), true);
-    InvalidateToBottom(Parent);
-    RefreshScrollBars(true);
+    DeferRangeRefresh();
   }
   return node;
 }

@@ -726,6 +726,8 @@ void TBaseVirtualTree::PaintClientArea(TCanvas* Canvas) {
 }
 
 void TBaseVirtualTree::WMPaint(TMessage& Message) {
+  // The scroll bars first: showing one changes the client area to paint.
+  ApplyDeferredRangeRefresh();
   if (Message.WParam || ControlState().Contains(csPaintCopy)) FUpdateRect = ClientRect();
   else if (!GetUpdateRect(Handle(), &FUpdateRect, TRUE)) FUpdateRect = {};
   inherited::Dispatch(Message);

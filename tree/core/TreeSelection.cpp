@@ -246,7 +246,7 @@ void TBaseVirtualTree::ToggleSelectionRange(PVirtualNode StartNode, PVirtualNode
 void TBaseVirtualTree::SelectAllNodes(bool VisibleOnly) {
   if (FSelectionLocked || !TreeOptionsObject()->SelectionOptions().Contains(toMultiSelect)) return;
   ClearTempNodeCache();
-  PVirtualNode node = VisibleOnly ? GetFirstVisibleNode() : GetFirstNode();
+  PVirtualNode node = VisibleOnly ? GetFirstVisibleNode() : GetFirstNode(false);
   for (; node; node = VisibleOnly ? GetNextVisibleNode(node) : GetNextNode(node))
     if (!node->Flags.Contains(nfSelected)) InternalCacheNode(node);
   AddNodesToSelection(FTempNodeCache, int(FTempNodeCount));
@@ -259,7 +259,7 @@ void TBaseVirtualTree::InvertSelection(bool VisibleOnly) {
   ClearTempNodeCache();
   bool removed = false;
   // A hidden first top-level node is not among the visible ones.
-  PVirtualNode node = VisibleOnly ? GetFirstVisibleNodeNoInit() : GetFirstNodeNoInit();
+  PVirtualNode node = VisibleOnly ? GetFirstVisibleNodeNoInit() : GetFirstNodeNoInit(false);
   for (; node; node = VisibleOnly ? GetNextVisibleNodeNoInit(node) : GetNextNodeNoInit(node)) {
     if (node->Flags.Contains(nfSelected)) {
       InternalRemoveFromSelection(node);

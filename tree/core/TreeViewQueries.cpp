@@ -47,7 +47,7 @@ void TBaseVirtualTree::TVMGetNextItem(TMessage& Message) {
   if (needsNode && !OwnsNode(node)) return;
   PVirtualNode found = nullptr;
   switch (code) {
-    case TVGN_ROOT: found = GetFirstNode(); break;
+    case TVGN_ROOT: found = GetFirstNode(false); break;
     case TVGN_NEXT: found = GetNextSiblingNode(node); break;
     case TVGN_PREVIOUS: found = GetPreviousSiblingNode(node); break;
     case TVGN_PARENT: found = node->Parent == FRoot ? nullptr : node->Parent; break;
@@ -70,7 +70,7 @@ void TBaseVirtualTree::TVMGetItemRect(TMessage& Message) {
   if (!buffer) return;
   PVirtualNode node;
   std::memcpy(&node, buffer, sizeof node);
-  if (!OwnsNode(node) || !node->Flags.Contains(nfVisible)) return;
+  if (!OwnsNode(node) || !IsNodeVisible(node)) return;
   *buffer = GetNodeDisplayRect(node, NoColumn, Message.WParam != 0);
   Message.Result = 1;
 }

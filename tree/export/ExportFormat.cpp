@@ -20,7 +20,7 @@ PVirtualNode TTextSource::First() const {
     case tsrVisible: return FTree->GetFirstVisibleNode(nullptr, true);
     case tsrAll: break;
   }
-  return FTree->GetFirstNode();
+  return FTree->GetFirstNode(false);
 }
 
 PVirtualNode TTextSource::Next(PVirtualNode Node) const {

@@ -41,6 +41,18 @@ void TBaseVirtualTree::DoHeaderMouseMove(gui::TShiftState Shift, int X, int Y) {
 void TBaseVirtualTree::DoHeaderMouseUp(gui::TMouseButton Button, gui::TShiftState Shift, int X, int Y) { OnHeaderMouseUp(Header(), Button, Shift, X, Y); }
 gui::TClass TBaseVirtualTree::GetColumnClass() { return TVirtualTreeColumn::StaticClass(); }
 gui::TClass TBaseVirtualTree::GetHeaderClass() { return TVTHeader::StaticClass(); }
+void TBaseVirtualTree::RemapColumnIndexes(const std::function<TColumnIndex(TColumnIndex)>& Map) {
+  const auto mapped = [&Map](TColumnIndex Value) { return Value >= 0 ? Map(Value) : Value; };
+  if (FEditColumn >= 0 && mapped(FEditColumn) != FEditColumn &&
+      (FStates.Contains(tsEditing) || FStates.Contains(tsEditPending)))
+    DoCancelEdit();
+  FEditColumn = mapped(FEditColumn);
+  FHotColumn = mapped(FHotColumn);
+  FHeightTrackColumn = mapped(FHeightTrackColumn);
+  const bool focusGone = FFocusedColumn >= 0 && mapped(FFocusedColumn) == NoColumn;
+  FFocusedColumn = focusGone ? Header()->GetMainColumn() : mapped(FFocusedColumn);
+}
+
 void TBaseVirtualTree::MainColumnChanged() {
   DoCancelEdit();
   NotifyAccessible(win::EVENT_OBJECT_NAMECHANGE);

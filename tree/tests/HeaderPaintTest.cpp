@@ -317,6 +317,55 @@ TEST_F(HeaderPaint, ClientAreaStartsBelowAVisibleHeader) {
 
 // The skinning code's way in: handlers assigned by event name, hoOwnerDraw switched on through
 // the Header's Options by name, and the column's Text read by name from the paint info.
+// BorderWidth makes a frame outside the client area, around the header and the rows: the header
+// keeps its full height, the rows start under it, and a click on the first row's top pixel
+// reaches the row, not the header.
+TEST_F(HeaderPaint, BorderWidthFramesHeaderAndRowsFromOutside) {
+  auto* tree = MakeHeader({80, 80});
+  tree->Header()->Columns()->ItemAt(0)->SetText(u"Name");
+  tree->Colors()->SetBorderColor(clRed);
+  tree->SetColor(clWhite);
+  tree->SetRootNodeCount(3);
+  constexpr int Border = 4;
+  tree->SetBorderWidth(Border);
+  session.PumpUntilIdle();
+
+  EXPECT_EQ(tree->HeaderRect(), Rect(Border, Border, tree->Width() - Border, Border + 20));
+  const TPoint client = tree->ClientToScreen({0, 0});
+  RECT window{};
+  GetWindowRect(tree->Handle(), &window);
+  EXPECT_EQ(client.x - window.left, Border);
+  EXPECT_EQ(client.y - window.top, Border + 20) << "the rows start under the whole header";
+  EXPECT_EQ(tree->ClientWidth(), tree->Width() - 2 * Border);
+  EXPECT_EQ(tree->ClientHeight(), tree->Height() - 2 * Border - 20);
+
+  const COLORREF red = RGB(255, 0, 0);
+  struct Probe {
+    int X, Y;
+    COLORREF Expected;
+    const char* What;
+  };
+  const int w = tree->Width(), h = tree->Height();
+  const Probe probes[] = {
+      {0, 0, red, "top left corner"},       {w / 2, Border - 1, red, "top edge"},
+      {Border - 1, 10, red, "left edge beside the header"}, {w - 1, h / 2, red, "right edge"},
+      {w / 2, h - 1, red, "bottom edge"},   {Border, Border, Sys(COLOR_BTNHIGHLIGHT), "the header's top left"},
+      {Border + 40, Border + 19, Sys(COLOR_3DDKSHADOW), "the header's bottom line, uncut"},
+      {w - Border - 1, h - Border - 1, RGB(255, 255, 255), "the rows' last pixel"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(ScreenPixel(tree, p.X, p.Y), p.Expected) << p.What;
+  SaveScreenshot(tree->Handle(), "tree_border_width.png");
+
+  ClickAt(tree, 30, 0);
+  EXPECT_EQ(tree->FocusedNode(), tree->GetFirstNode()) << "the first row's top pixel";
+
+  // Another width later moves the frame again.
+  tree->SetBorderWidth(1);
+  session.PumpUntilIdle();
+  EXPECT_EQ(tree->HeaderRect(), Rect(1, 1, tree->Width() - 1, 21));
+  EXPECT_EQ(tree->ClientHeight(), tree->Height() - 2 - 20);
+}
+
 TEST_F(HeaderPaint, AdvancedOwnerDrawHooksReachedByName) {
   auto* tree = MakeHeader({60, 60});
   tree->Header()->Columns()->ItemAt(1)->SetText(u"Size");

@@ -220,6 +220,8 @@ TEST_F(PositionCache, ChangesWhileTheWorkerValidatesStayConsistent) {
       case 5: Application->ProcessMessages(); break;  // let the worker report
     }
   }
+  // A node added last starts its tree's validation at the next paint.
+  session.PumpUntilIdle();
   for (TNodeTree* tree : trees) {
     WaitForValidation(tree);
     ASSERT_EQ(CheckTreeBookkeeping(tree), "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -673,6 +674,69 @@ TEST_F(TreeEditing, DestroyingTheTreeWhileEditingCancelsAndFreesTheEditorOnce) {
   EXPECT_EQ(Freed(), 1);
   session.PumpUntilIdle();
   EXPECT_EQ(Freed(), 1);
+}
+
+// Columns removed or moved at run time take the tree's focused and edited column with them:
+// an edit of a column that goes is cancelled, a focused column that goes gives way to the main
+// column, and F2, a resize and a paint afterwards work on columns that exist.
+TEST_F(TreeEditing, RemovingOrMovingColumnsKeepsTheFocusedAndEditedColumnValid) {
+  struct Case {
+    const char* Name;
+    TColumnIndex Focused;
+    bool Editing;
+    std::function<void(TVirtualTreeColumns*)> Change;
+    std::u16string FocusedAfter;  // the caption of the focused column afterwards, "" for none
+    Lines Log;
+  };
+  const Case cases[] = {
+      {"focused", 2, false, [](TVirtualTreeColumns* c) { c->Delete(2); }, u"A", {}},
+      {"edited", 1, true, [](TVirtualTreeColumns* c) { c->Delete(1); }, u"A", {"cancelled 1"}},
+      {"hidden", 2, false, [](TVirtualTreeColumns* c) {
+         c->ItemAt(1)->SetOptions(c->ItemAt(1)->Options() - TVTColumnOptions{coVisible});
+         c->Delete(1);
+       }, u"C", {}},
+      {"first", 2, true, [](TVirtualTreeColumns* c) { c->Delete(0); }, u"C", {"cancelled 2"}},
+      {"last", 2, false, [](TVirtualTreeColumns* c) { c->Delete(2); }, u"A", {}},
+      {"all", 0, true, [](TVirtualTreeColumns* c) { c->ClearColumns(); }, u"", {"cancelled 0"}},
+      {"moved", 2, false, [](TVirtualTreeColumns* c) { c->ItemAt(2)->SetIndex(0); }, u"C", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditTree* tree = MakeEditTree(3);
+    TVirtualTreeColumns* columns = tree->Header()->Columns();
+    for (int i = 0; i < 3; ++i) columns->ItemAt(i)->SetText(std::u16string(1, char16_t(u'A' + i)));
+    int errors = 0;
+    Application->OnException = [&errors](TObject*, Exception&) { ++errors; };
+    tree->SetFocus();
+    tree->SetFocusedNode(Node(tree, 1));
+    tree->SetFocusedColumn(c.Focused);
+    if (c.Editing) {
+      ASSERT_NE(Open(tree, 1, c.Focused), nullptr);
+    }
+    Log().clear();
+    c.Change(columns);
+    session.PumpUntilIdle();
+    EXPECT_EQ(Log(), c.Log);
+    EXPECT_FALSE(tree->IsEditingNode());
+    EXPECT_FALSE(tree->TreeStates().Contains(tsEditPending));
+    const TColumnIndex focused = tree->FocusedColumn();
+    EXPECT_EQ(focused < 0 ? u"" : columns->ItemAt(focused)->Text(), c.FocusedAfter);
+
+    session.Key(win::VK_F2);
+    TVTEdit* editor = Editor(tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(tree->EditColumn(), focused);
+    EXPECT_EQ(editor->Text(), "cell 1." + std::to_string(focused));
+    tree->SetBounds(10, 10, 250, 120);
+    session.PumpUntilIdle();
+    EXPECT_EQ(editor->BoundsRect(), tree->GetNodeDisplayRect(Node(tree, 1), focused, true, true));
+    tree->Repaint();
+    session.Key(win::VK_ESCAPE);
+    EXPECT_FALSE(tree->IsEditingNode());
+    EXPECT_EQ(errors, 0);
+    Application->OnException = {};
+    delete tree;
+  }
 }
 
 }  // namespace

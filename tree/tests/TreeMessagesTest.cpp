@@ -181,6 +181,29 @@ TEST_F(TreeMessages, ItemRectangleOfVisibleHiddenAndCollapsedNodes) {
   first->Flags.Include(nfVisible);
 }
 
+// Whether a node shows is known only once it is initialised: the query initialises it first.
+TEST_F(TreeMessages, ItemRectangleAndIsNodeVisibleInitialiseTheNodeFirst) {
+  auto* tree = MakeTree();
+  tree->OnInitNode = [](TBaseVirtualTree* Tree, PVirtualNode Parent, PVirtualNode Node, TVirtualNodeInitStates&) {
+    if (Parent && Parent != Tree->RootNode() && Node->Index == 1) Node->Flags.Exclude(nfVisible);
+  };
+  tree->SetRootNodeCount(1);
+  // The children of a collapsed node are neither painted nor initialised.
+  tree->SetNodeChildCount(tree->GetFirstNode(), 2);
+  PVirtualNode first = tree->GetFirstNode()->FirstChild, second = first->NextSibling;
+  ASSERT_FALSE(second->Flags.Contains(nfInitialized));
+  RECT r;
+  std::memset(static_cast<void*>(&r), 0x5A, sizeof r);
+  std::memcpy(static_cast<void*>(&r), &second, sizeof second);
+  const RECT before = r;
+  EXPECT_EQ(Send(tree, TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+  EXPECT_TRUE(second->Flags.Contains(nfInitialized));
+  EXPECT_FALSE(tree->IsNodeVisible(second));
+  EXPECT_TRUE(tree->IsNodeVisible(first));
+  EXPECT_TRUE(tree->IsNodeVisible(nullptr)) << "nil is the root";
+}
+
 TEST_F(TreeMessages, ItemRecordByMask) {
   auto* tree = MakeQueryTree();
   PVirtualNode second = tree->GetNextSiblingNode(tree->GetFirstNode());

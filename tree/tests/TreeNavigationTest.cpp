@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "tree/TreeErrors.h"
 #include "tree/tests/NodeTestTree.h"
 
@@ -105,6 +107,58 @@ TEST_F(TreeNavigation, StepsFromNodesOffTheVisibleOrder) {
     EXPECT_EQ(PathOf(tree->GetNextVisibleNodeNoInit(from)), c.Next) << PathOf(from) << c.ChildrenAbove;
     EXPECT_EQ(PathOf(tree->GetPreviousVisibleNodeNoInit(from)), c.Previous) << PathOf(from) << c.ChildrenAbove;
   }
+}
+
+// The whole-tree walks start and step in the same order, whatever toChildrenAbove says: each
+// visits every node once.
+TEST_F(TreeNavigation, WholeTreeWalksUnderChildrenAboveVisitEveryNodeOnce) {
+  SetChildrenAbove(true);
+  tree->TreeOptions()->SetSelectionOptions({toMultiSelect});
+  tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode Node, TColumnIndex, TVSTTextType, std::u16string& Text) {
+    Text = Utf8ToWide("n" + PathOf(Node));
+  };
+  const int all = int(tree->RootNode()->TotalCount) - 1;
+  ASSERT_EQ(all, 9);
+
+  tree->SelectAllNodes(false);
+  EXPECT_EQ(tree->SelectedCount(), all);
+  tree->UnselectAll();
+  tree->SetNodeSelected(NodeAt(tree, {0, 2, 1}), true);
+  tree->InvertSelection(false);
+  EXPECT_EQ(tree->SelectedCount(), all - 1);
+  EXPECT_FALSE(NodeAt(tree, {0, 2, 1})->Flags.Contains(nfSelected));
+
+  const std::string text = tree->ExportToText(tsrAll, "|");
+  for (const char* path : {"n0\r\n", "n0.0", "n0.1", "n0.2\r\n", "n0.2.0", "n0.2.1", "n1\r\n", "n1.0", "n2"})
+    EXPECT_NE(text.find(path), std::string::npos) << path << " in " << text;
+
+  EXPECT_EQ(Send(tree, win::TVM_GETNEXTITEM, win::TVGN_ROOT, 0), win::LRESULT(NodeAt(tree, {0})));
+
+  // The search wraps to the first node in tree order, the first top-level node.
+  tree->SetIncrementalSearch(isAll);
+  tree->OnIncrementalSearch = [this](TBaseVirtualTree*, PVirtualNode Node, const std::u16string& Text, int& Result) {
+    Result = tree->GetCellText(Node, NoColumn).starts_with(Text) ? 0 : 1;
+  };
+  tree->SetFocusedNode(NodeAt(tree, {2}));
+  for (char16_t ch : u"n0") {
+    if (!ch) break;
+    tree->DoStateChange({tsIncrementalSearchPending});
+    Send(tree, win::WM_CHAR, ch);
+  }
+  EXPECT_EQ(PathOf(tree->FocusedNode()), "0");
+
+  // Expanding and collapsing a node inside a collapsed parent changes no view and keeps the
+  // books.
+  PVirtualNode inner = NodeAt(tree, {0, 2, 0});
+  tree->SetNodeChildCount(inner, 1);
+  const int offset = tree->OffsetY();
+  tree->SetNodeExpanded(inner, true);
+  EXPECT_TRUE(tree->GetNodeExpanded(inner));
+  EXPECT_EQ(tree->OffsetY(), offset);
+  EXPECT_EQ(CheckTreeBookkeeping(tree), "");
+  tree->SetNodeExpanded(inner, false);
+  EXPECT_EQ(tree->OffsetY(), offset);
+  EXPECT_EQ(CheckTreeBookkeeping(tree), "");
 }
 
 TEST_F(TreeNavigation, RelativesLevelsAndPositions) {

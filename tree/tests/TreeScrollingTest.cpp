@@ -13,6 +13,7 @@
 #include "platform/win/user/Window.h"
 #include "tree/TreeColumn.h"
 #include "tree/TreeColumns.h"
+#include "tree/WorkerThread.h"
 #include "tree/tests/ScrollTestTree.h"
 
 namespace vt::testing {
@@ -49,6 +50,33 @@ TEST_F(ScrollingTest, OffsetsAreClampedToTheTreeAndAnUnchangedValueScrollsNothin
   // Nothing to scroll sideways without anything wider than the window.
   tree->SetOffsetX(-30);
   EXPECT_EQ(tree->OffsetX(), 0);
+}
+
+// Nodes added one by one to a shown tree leave the worker alone and the scroll bar as it was
+// until the next paint, which sets the bar once and shows the new rows.
+TEST_F(ScrollingTest, NodesAddedOneByOneReachTheBarAndTheScreenAtTheNextPaint) {
+  auto* tree = MakeScrollTree(1);
+  tree->OnGetText = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, TVSTTextType, std::u16string& Text) {
+    Text = u"WWWWWWWW";
+  };
+  session.PumpUntilIdle();
+  for (int i = 0; i < 200; ++i) {
+    tree->AddChildNode(nullptr);
+    EXPECT_FALSE(WorkerKnows(tree)) << i;
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE;
+  GetScrollInfo(tree->Handle(), SB_VERT, &info);
+  EXPECT_LT(info.nMax, 201 * RowHeight) << "not yet";
+  session.PumpUntilIdle();
+  GetScrollInfo(tree->Handle(), SB_VERT, &info);
+  EXPECT_EQ(info.nMax, 201 * RowHeight);
+  win::Surface shot = session.Capture(tree->Handle());
+  int ink = 0;
+  for (int x = ContentLeft; x < ContentLeft + 40; ++x)
+    ink += (shot.Row(3 * RowHeight + 9)[x] & 0xFFFFFF) != (shot.Row(3 * RowHeight + 9)[4] & 0xFFFFFF);
+  EXPECT_GT(ink, 5) << "the fourth row shows its text";
 }
 
 TEST_F(ScrollingTest, EveryVerticalScrollRequestMovesTheOffset) {

@@ -227,6 +227,7 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
 void TWinControl::SetBorderWidth(int Value) {
   if (FBorderWidth == Value) return;
   FBorderWidth = Value;
+  Perform(CM_BORDERCHANGED);  // for controls whose frame holds the border
   Realign();
   Invalidate();
 }
