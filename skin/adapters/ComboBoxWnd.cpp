@@ -123,10 +123,7 @@ void TacComboBoxWnd::RepaintComboButton() {
 std::string TacComboBoxWnd::ItemText(int Index) const {
   const win::LRESULT length = win::SendMessageA(Handle, win::CB_GETLBTEXTLEN, win::WPARAM(Index), 0);
   if (length <= 0) return {};
-  std::vector<char> buffer(size_t(length) + 1);
-  const win::LRESULT read = win::SendMessageA(Handle, win::CB_GETLBTEXT, win::WPARAM(Index), win::LPARAM(buffer.data()));
-  if (read <= 0) return {};
-  return std::string(buffer.data(), size_t(std::min<win::LRESULT>(read, length)));
+  return UnsizedText(Handle, win::CB_GETLBTEXT, win::WPARAM(Index), length);
 }
 
 void TacComboBoxWnd::DrawComboText() {
