@@ -10,6 +10,7 @@
 #include "graphics/PNGGraphic.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/tools/DemoForm.h"
 
@@ -396,6 +397,42 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
 
 INSTANTIATE_TEST_SUITE_P(KitSkins, ProbeShotOptions, ::testing::Range(0, int(kit::KitSkins().size())),
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
+// The kit's "Extended" skin with one global value far beyond any frame: the probe shows the
+// demo form or dialog with extended borders and ends normally (0) or with its error (2),
+// never from a signal, the frame and shadow bounded around the window.
+struct THugeValue {
+  const char* Key;
+  int Value;
+  const char* Form;
+};
+void PrintTo(const THugeValue& v, std::ostream* os) { *os << v.Key << "=" << v.Value; }
+
+kit::TSkin WithGlobal(const THugeValue& V) {
+  kit::TSkin skin = kit::ExtendedSkin();
+  skin.Section("GLOBALINFO").Set(V.Key, V.Value);
+  return skin;
+}
+
+class ProbeHugeFrames : public ProbeShot, public ::testing::WithParamInterface<THugeValue> {
+protected:
+  ProbeHugeFrames() : ProbeShot(WithGlobal(GetParam())) {}
+};
+
+TEST_P(ProbeHugeFrames, TheShotEndsNormallyWithABoundedFrame) {
+  const std::string file = std::string("shot_huge_") + GetParam().Key + ".png";
+  const ProbeRun run = Shot(SkinArg() + " " + file + " --extended --form " + GetParam().Form);
+  ASSERT_TRUE(run.status == 0 || run.status == 2) << run.status << " " << run.err;
+  if (run.status != 0) return;
+  const TShotLines lines = ParseShot(run.out);
+  EXPECT_LE(lines.Width, lines.Window.right - lines.Window.left + 4 * kMostExtendedFrame);
+  EXPECT_LE(lines.Height, lines.Window.bottom - lines.Window.top + 4 * kMostExtendedFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProbeHugeFrames,
+                         ::testing::Values(THugeValue{"BORDERWIDTH", 32767, "demo"},
+                                           THugeValue{"FORMOFFSET", -32768, "dialog"}),
+                         [](const auto& Info) { return std::string(Info.param.Key); });
 
 }  // namespace
 }  // namespace skin::testing
