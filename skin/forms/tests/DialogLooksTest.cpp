@@ -1,6 +1,9 @@
 // Hooked dialogs as the composed headless screen shows them under each kit skin: a group box
 // keeps one look through repaints, and the screen matches what its adapter painted.
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/display/Headless.h"
 #include "platform/win/Surface.h"
@@ -83,6 +86,72 @@ TEST_P(DialogLooks, AGroupBoxKeepsItsFrameAndCaptionThroughARepaint) {
 
 INSTANTIATE_TEST_SUITE_P(KitSkins, DialogLooks, ::testing::Range(0, int(kit::KitSkins().size())),
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
+// The full skin without some of its sections, under another name.
+kit::TSkin Without(std::string Name, std::initializer_list<std::string_view> Sections) {
+  kit::TSkin skin = kit::FullSkin();
+  skin.Name = std::move(Name);
+  for (std::string_view section : Sections) {
+    std::erase_if(skin.Sections, [&](const kit::TSection& s) { return s.Name == section; });
+    std::erase_if(skin.Masks, [&](const kit::TMaskArt& m) { return m.Section == section; });
+  }
+  return skin;
+}
+
+class DialogSkinChanges : public DialogHookTest {
+protected:
+  DialogSkinChanges() {
+    for (const kit::TSkin& variant : {Without("NoDialog", {"DIALOG"}), Without("NoTitle", {"FORMTITLE", "CAPTION"})})
+      kit::WriteFolder(variant, (dir / variant.Name).string());
+  }
+  void Load(const std::string& Name) {
+    manager->SetSkinName(Name);
+    session.PumpUntilIdle();
+  }
+  // A point of the dialog's top rows answering HTCLOSE, searched from the right.
+  bool CloseBoxAnswers(HWND Dialog) {
+    RECT r{};
+    GetWindowRect(Dialog, &r);
+    for (int y = r.top + 2; y < r.top + 30; y += 2)
+      for (int x = r.right - 2; x > r.right - 80; --x)
+        if (SendMessageA(Dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return true;
+    return false;
+  }
+  // The screen's title rows of the dialog, first with its title, then with none: they differ
+  // where the title's text is drawn.
+  int TitlePixels(HWND Dialog) {
+    const auto rows = [&] {
+      const Surface shot = ScreenOf(session, Dialog);
+      return std::vector<uint32_t>(shot.pixels.begin(), shot.pixels.begin() + 24 * shot.width);
+    };
+    const std::vector<uint32_t> titled = rows();
+    SetWindowTextA(Dialog, "");
+    session.PumpUntilIdle();
+    const std::vector<uint32_t> bare = rows();
+    SetWindowTextA(Dialog, "Dialog");
+    session.PumpUntilIdle();
+    int text = 0;
+    for (size_t i = 0; i < titled.size(); ++i) text += titled[i] != bare[i];
+    return text;
+  }
+};
+
+// A dialog made under a skin with a DIALOG section goes through skins without one and back:
+// it has its close box and its title's text under each.
+TEST_F(DialogSkinChanges, TheCaptionKeepsItsCloseBoxAndTitle) {
+  const HWND dialog = Dialog(kDialogStyle);
+  ShowWindow(dialog, SW_SHOW);
+  session.PumpUntilIdle();
+  for (const std::string name : {"Full", "NoDialog", "NoTitle", "NoDialog", "Full"}) {
+    SCOPED_TRACE(name);
+    Load(name);
+    EXPECT_EQ(Skinned(dialog), name != "NoDialog");
+    EXPECT_EQ(bool(GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU), name == "NoDialog") << "the skin draws the box";
+    EXPECT_TRUE(CloseBoxAnswers(dialog));
+    EXPECT_GT(TitlePixels(dialog), 20);
+    display::SavePng(ScreenOf(session, dialog), "dialog_skin_change_" + name + ".png");
+  }
+}
 
 }  // namespace
 }  // namespace skin::testing
