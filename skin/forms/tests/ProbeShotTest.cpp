@@ -254,6 +254,7 @@ struct TShotLines {
   };
   std::vector<TControlLine> Controls;
   bool HasPopup = false;
+  std::vector<std::pair<std::string, std::string>> Looks;  // id, look (dialog)
 };
 
 bool ReadRect(std::istringstream& In, gui::TRect& R) {
@@ -281,6 +282,10 @@ TShotLines ParseShot(const std::string& Out) {
       ReadRect(fields, lines.Controls.back().Rect);
     } else if (word == "popup") {
       lines.HasPopup = ReadRect(fields, lines.Popup);
+    } else if (word == "look") {
+      std::string id, look;
+      fields >> id >> look;
+      lines.Looks.emplace_back(id, look);
     } else {
       ADD_FAILURE() << "unknown line: " << line;
     }
@@ -347,6 +352,10 @@ class ProbeShotOptions : public ProbeShot, public ::testing::WithParamInterface<
 protected:
   ProbeShotOptions() : ProbeShot(kit::KitSkins()[size_t(GetParam())]) {}
   bool HasSection(std::string_view Name) const { return SectionIndexOf(&manager->Skin(), Name) >= 0; }
+  bool HasGripImage() const {
+    const TsSkinArrays& arrays = manager->Skin();
+    return MaskIndexValid(&arrays, MaskIndexOf(&arrays, arrays.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE"));
+  }
   // The frame's colour of a section in the state, from the loaded skin: its border mask's
   // frame or, without one, its colour.
   uint32_t FrameColor(std::string_view SectionName, bool Active) const {
@@ -378,6 +387,16 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
           EXPECT_TRUE(Inside(lines.Popup, image));
         }
         if (form != "dialog") ExpectDemoLayout(lines);
+        // Every control of the dialog shows something, and the same after a repaint; the size
+        // grip (the last) is not painted at all by a skin without a grip image. Under a skin
+        // with a DIALOG section but no CHECKBOX one the etched line (104) shows in one colour.
+        EXPECT_EQ(lines.Looks.size(), form == "dialog" ? lines.Controls.size() : 0u);
+        for (const auto& [id, look] : lines.Looks) {
+          const bool grip = id == lines.Looks.back().first && !HasGripImage();
+          const bool line = id == "104" && HasSection("DIALOG") && !HasSection("CHECKBOX");
+          EXPECT_EQ(look, grip || line ? look : "drawn") << "control " << id;
+          EXPECT_NE(look, "mixed") << "control " << id;
+        }
         const char* section = form == "dialog" ? "DIALOG" : "FORM";
         const bool skinned = HasSection(section);
         const bool bigger = lines.Window != image;
