@@ -117,6 +117,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     skin::kit::WriteFolder(skin, (SkinDir / skin.Name).string());
   std::atexit([] { std::filesystem::remove_all(SkinDir); });
   Manager = new skin::TsSkinManager();
+  // A skin change fades every form over many frames: the input's changes come at once.
+  Manager->AnimEffects()->SkinChanging()->SetActive(false);
   Manager->SetSkinDirectory(SkinDir.string());
   Manager->SetSkinName("Full");
   return 0;
