@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "graphics/DCFills.h"
@@ -12,6 +14,7 @@
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterModule.h"
@@ -244,6 +247,16 @@ bool HasOrdinalProp(const gui::TObject* Instance, std::string_view Name) {
 
 void SetControlOrdProp(gui::TControl* Control, std::string_view Name, int64_t Value) {
   if (Control && HasOrdinalProp(Control, Name)) gui::SetOrdProp(Control, Name, Value);
+}
+
+std::string UnsizedText(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, intptr_t Length) {
+  constexpr intptr_t kWordOfText = 0xFFFF, kMostBelieved = 0x100000;
+  if (Length < 0 || Length > kMostBelieved) return {};
+  const size_t room = size_t(std::max(Length, kWordOfText)) + 1;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+  buffer[0] = buffer[room - 1] = '\0';
+  if (win::SendMessageA(Wnd, Msg, WParam, reinterpret_cast<win::LPARAM>(buffer.get())) < 0) return {};
+  return std::string(buffer.get(), strnlen(buffer.get(), room - 1));
 }
 
 win::DWORD StyleOf(win::HWND Wnd) { return win::DWORD(win::GetWindowLongA(Wnd, win::GWL_STYLE)); }

@@ -1,6 +1,7 @@
 #pragma once
 // Routines the adapters share besides geometry: rebuilding an adapter's background cache,
 // and whether a skin data's look changes with its state.
+#include <string>
 #include <string_view>
 
 #include "platform/gui/controls/Controls.h"
@@ -41,6 +42,12 @@ void BroadcastSkinMsg(gui::TControl* Control, win::HWND Wnd, gui::TMessage& Mess
 void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter);
 // The same for an edit adapter, whatever the control's state, without the flat scroll bars.
 void UpdateEditAdapter(TsCommonData* Data, TacEditWnd*& Adapter);
+// The text a control copies for Msg into a buffer whose size the message does not tell it
+// (CB_GETLBTEXT, TB_GETBUTTONTEXT, SB_GETTEXT), Length being what the control said it holds.
+// The buffer takes the larger of Length and a word's worth of characters, so a length answer
+// that disagrees with the copy does not make the copy overrun it; the text ends at its first
+// zero. Empty for a length above a megabyte (not believed) or a failed copy (a negative answer).
+std::string UnsizedText(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, intptr_t Length);
 // The window's style (GWL_STYLE).
 win::DWORD StyleOf(win::HWND Wnd);
 // Tells the window's topmost ancestor that a section changed below it (SMC_SECTIONCHANGED).

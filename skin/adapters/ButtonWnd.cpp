@@ -145,6 +145,7 @@ int TacBtnWnd::MaxCaptionWidth() {
 }
 
 void TacBtnWnd::SkinWndProc(gui::TMessage& Message) {
+  if (AnsweredUnskinned(Message)) return;
   if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   const bool visible = win::IsWindowVisible(Handle);
   const auto changed = [this] {

@@ -161,6 +161,7 @@ void TacCheckBoxWnd::DrawGlyph(int MaskIndex) {
 }
 
 void TacCheckBoxWnd::SkinWndProc(gui::TMessage& Message) {
+  if (AnsweredUnskinned(Message)) return;
   if (LeftToControl(Message)) return TacMainWnd::SkinWndProc(Message);
   if (Message.Msg == SM_ALPHACMD) {
     const int command = SkinCmdOf(Message.WParam);

@@ -10,6 +10,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/user/controls/ListBoxControl.h"
@@ -101,10 +102,16 @@ void TacComboBoxWnd::PaintComboButton(win::HDC DC) {
   const TsSkinArrays& skin = manager->Skin();
   const TacCommonIndexes& common = skin.CommonIndexes;
   const graphics::TCacheInfo under = graphics::MakeCacheInfo(work.get(), 0, 0);
-  if (SectionIndexValid(&skin, common.ComboButtonSection))
+  if (!SectionIndexValid(&skin, common.ComboButtonSection)) {
+    // A skin without a drop-down button leaves the box's own button, arrow included.
+    win::RECT r{button.left, button.top, button.right, button.bottom};
+    win::DrawFrameControl(work->Canvas()->Handle(), &r, win::DFC_SCROLL,
+                          win::DFCS_SCROLLCOMBOBOX | (state == 2 ? win::DFCS_PUSHED : 0));
+  } else {
     PaintSectionItem(common.ComboButtonSection, "COMBOBTN", under, common.ComboButtonHotTexture,
                      common.ComboButtonTexture, manager, work.get(), {0, 0}, button, state);
-  if (MaskIndexValid(&skin, common.ComboArrowGlyph)) {
+  }
+  if (SectionIndexValid(&skin, common.ComboButtonSection) && MaskIndexValid(&skin, common.ComboArrowGlyph)) {
     const graphics::TsMaskData& glyph = skin.Masks[size_t(common.ComboArrowGlyph)];
     const gui::TPoint at{button.left + (gui::RectWidth(button) - MaskImageWidth(glyph)) / 2,
                          (cache->Height() - ComboGlyphHeight()) / 2};
@@ -123,10 +130,7 @@ void TacComboBoxWnd::RepaintComboButton() {
 std::string TacComboBoxWnd::ItemText(int Index) const {
   const win::LRESULT length = win::SendMessageA(Handle, win::CB_GETLBTEXTLEN, win::WPARAM(Index), 0);
   if (length <= 0) return {};
-  std::vector<char> buffer(size_t(length) + 1);
-  const win::LRESULT read = win::SendMessageA(Handle, win::CB_GETLBTEXT, win::WPARAM(Index), win::LPARAM(buffer.data()));
-  if (read <= 0) return {};
-  return std::string(buffer.data(), size_t(std::min<win::LRESULT>(read, length)));
+  return UnsizedText(Handle, win::CB_GETLBTEXT, win::WPARAM(Index), length);
 }
 
 void TacComboBoxWnd::DrawComboText() {

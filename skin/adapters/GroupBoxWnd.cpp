@@ -154,7 +154,14 @@ void TacGroupBoxWnd::SkinWndProc(gui::TMessage& Message) {
       TacMainWnd::SkinWndProc(Message);
       return Changed();
     case win::WM_PAINT:
-      if (InDialog) return TacMainWnd::SkinWndProc(Message);
+      if (InDialog) {
+        // The dialog paints the inside, then the skin's frame and caption go over its own
+        // frame: every repaint of the box ends with the same look.
+        TacMainWnd::SkinWndProc(Message);
+        gui::TMessage empty{win::WM_NCPAINT, 0, 0, 0};
+        Paint(empty);
+        return;
+      }
       Paint(Message);
       Message.Result = 0;
       return;

@@ -149,6 +149,12 @@ bool TacMainWnd::LeftToControl(const gui::TMessage& Message) const {
   return Message.Msg != SM_ALPHACMD && !CommonData->Skinned();
 }
 
+bool TacMainWnd::AnsweredUnskinned(gui::TMessage& Message) const {
+  if (Message.Msg != SM_ALPHACMD || SkinCmdOf(Message.WParam) != SMC_ISSKINNED || CommonData->Skinned()) return false;
+  Message.Result = 0;
+  return true;
+}
+
 void TacMainWnd::SkinWndProc(gui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_DESTROY:

@@ -118,6 +118,9 @@ protected:
   // A skin without the adapter's section leaves the control to draw itself: every message
   // but the skin commands goes straight to the base procedure.
   bool LeftToControl(const gui::TMessage& Message) const;
+  // For a window that draws itself without its section: SMC_ISSKINNED is answered 0 (true
+  // when answered); the adapter stays, ready for a skin with the section.
+  bool AnsweredUnskinned(gui::TMessage& Message) const;
 
 private:
   friend void SubclassWindow(TacMainWnd* Adapter, win::HWND Wnd);

@@ -1,8 +1,6 @@
 #include "skin/adapters/StatusBarWnd.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/controls/StatusBar.h"
+#include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
@@ -34,7 +33,6 @@ namespace {
 
 // The status bar keeps at most this many parts; a window answering more is not believed.
 constexpr int kMaxParts = 256;
-constexpr size_t kMaxPartText = 0xFFFF;
 
 int PartCount(win::HWND Wnd) {
   return std::clamp(int(win::SendMessageA(Wnd, win::SB_GETPARTS, 0, 0)), 0, kMaxParts);
@@ -116,12 +114,8 @@ void TacStatusBarWnd::PaintPartText(int Index, const gui::TRect& R) {
   // An owner-drawn part holds the program's data, not text.
   if (win::HIWORD(answer) & win::SBT_OWNERDRAW) return;
   if (win::LOWORD(answer) == 0) return;
-  // SB_GETTEXT copies all the part holds, whatever the length answer said: the buffer takes
-  // the most a part can hold (a length of one word).
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kMaxPartText + 1);
-  buffer[0] = buffer[kMaxPartText] = '\0';
-  win::SendMessageA(Handle, win::SB_GETTEXTA, part, reinterpret_cast<win::LPARAM>(buffer.get()));
-  const std::string text(buffer.get(), strnlen(buffer.get(), kMaxPartText));
+  // A part holds at most a word's worth of characters.
+  const std::string text = UnsizedText(Handle, win::SB_GETTEXTA, part, win::LOWORD(answer));
   // Text before the first tab is left-aligned, after it centred, after a second right-aligned.
   gui::TCanvas* canvas = CommonData->Cache()->Canvas();
   TakeWindowFont(canvas, Handle);

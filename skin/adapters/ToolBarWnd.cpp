@@ -1,7 +1,6 @@
 #include "skin/adapters/ToolBarWnd.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "graphics/Blending.h"
@@ -64,14 +63,9 @@ gui::TRect TacToolBarWnd::GetButtonRect(int Index) const {
 }
 
 std::string TacToolBarWnd::ButtonText(int Command) const {
-  // The length first, so that a caption of any length is read whole.
   const auto length = win::SendMessageA(Handle, win::TB_GETBUTTONTEXTA, win::WPARAM(Command), 0);
-  if (length <= 0 || length > 0x100000) return {};
-  std::vector<char> text(size_t(length) + 1, '\0');
-  if (win::SendMessageA(Handle, win::TB_GETBUTTONTEXTA, win::WPARAM(Command), reinterpret_cast<win::LPARAM>(text.data())) <
-      0)
-    return {};
-  return std::string(text.data(), strnlen(text.data(), size_t(length)));
+  if (length <= 0) return {};
+  return UnsizedText(Handle, win::TB_GETBUTTONTEXTA, win::WPARAM(Command), length);
 }
 
 void TacToolBarWnd::UpdateCache() {

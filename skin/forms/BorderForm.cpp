@@ -96,7 +96,7 @@ win::HWND TacBorderForm::Wnd() const {
 
 gui::TRect TacBorderForm::ShadowSizes() const {
   const TsSkinManager* manager = OwnerSkinData->SkinManager();
-  return manager ? manager->ShadowMargins() : gui::TRect{};
+  return BoundedShadowMargins(manager);
 }
 
 int TacBorderForm::OwnerOffsetLeft() const {

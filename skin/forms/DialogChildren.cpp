@@ -23,6 +23,7 @@
 #include "skin/adapters/ToolBarWnd.h"
 #include "skin/adapters/TrackWnd.h"
 #include "skin/adapters/TransPanelWnd.h"
+#include "skin/adapters/Subclassing.h"
 #include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
@@ -139,7 +140,8 @@ struct TCreatingDialogChildren {
 
 bool TacProvider::SkinChildWindow(win::HWND Child) {
   if (!Child) return false;
-  if (WindowAnswersCmd(Child, SMC_ISSKINNED)) return true;
+  // A child with an adapter that draws its own look answers SMC_ISSKINNED 0, and keeps it.
+  if (GetWndAdapter(Child) || WindowAnswersCmd(Child, SMC_ISSKINNED)) return true;
   const TCreatingDialogChildren creating;
   const std::string name = LowerClassName(Child);
   const auto row = std::ranges::find_if(kRows, [&](const TRow& R) { return name == R.Class; });

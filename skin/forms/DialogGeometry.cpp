@@ -63,7 +63,7 @@ int TacDialogWnd::OwnFrameWidth() const { return GetOwnFrameWidth(Handle, FExtBo
 int TacDialogWnd::TitleAreaHeight() const { return GetDlgCaptionHeight(*this, true) + OwnFrameWidth(); }
 
 void TacDialogWnd::GetShadowSizes(gui::TRect& R) const {
-  R = FExtBorder && Manager ? Manager->ShadowMargins() : gui::TRect{};
+  R = FExtBorder ? BoundedShadowMargins(Manager) : gui::TRect{};
 }
 
 int TacDialogWnd::ClientOffsetLeft() const {

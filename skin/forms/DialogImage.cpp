@@ -84,7 +84,8 @@ void PaintDlgTitle(TacDialogWnd& Dialog, const TImageFrame& F) {
   r.top += (r.bottom - r.top - size.cy) / 2;
   r.bottom = r.top + size.cy;
 
-  int section = SectionIndexValid(&skin, title) ? title : -1;
+  // Without a title section the text takes the dialog's own section's colours.
+  int section = SectionIndexValid(&skin, title) ? title : Dialog.CommonData->FSectionIndex;
   canvas->Brush()->SetStyle(gui::bsClear);
   if (SectionIndexValid(&skin, Dialog.FCaptionSection)) {
     win::RECT measured = r;

@@ -206,6 +206,9 @@ private:
   void RefreshSysMenuItems();
   // The state of the section the window image shows.
   int SectionState() const;
+  // WS_SYSMENU, taken at set-up, given back while the skin leaves the dialog unskinned and
+  // taken again when a skin paints its caption.
+  void KeepSystemMenuInStep();
 };
 
 // (Re)builds the window image when the background changed; nothing while blend on moving runs.

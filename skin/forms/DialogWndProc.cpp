@@ -58,7 +58,25 @@ bool ShowAnimationWanted(const TsSkinManager* Manager) {
   return show && show->Active() && show->Time() > 0;
 }
 
+// The commands after which the dialog may be skinned or not.
+bool IsSkinChange(int Command) {
+  return Command == SMC_NEWSKIN || Command == SMC_REFRESH || Command == SMC_REMOVESKIN;
+}
+
 }  // namespace
+
+void TacDialogWnd::KeepSystemMenuInStep() {
+  // The skin draws the caption's buttons in place of the system's: the dialog's own
+  // WS_SYSMENU comes back whenever the skin has no section for it.
+  if (!CommonData || !(uint32_t(FSavedStyle) & win::WS_SYSMENU)) return;
+  const auto style = uint32_t(win::GetWindowLongA(Handle, win::GWL_STYLE));
+  CommonData->ResolveIndexes();
+  const uint32_t wanted = CommonData->Skinned() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
+  if (wanted == style) return;
+  win::SetWindowLongA(Handle, win::GWL_STYLE, win::LONG(wanted));
+  win::SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
+                    win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+}
 
 void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
   if (Message.Msg == win::WM_DESTROY || Message.Msg == win::WM_NCDESTROY) {
@@ -68,6 +86,13 @@ void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
     Message.Result = CallPrevWndProc(wnd, Message.Msg, Message.WParam, Message.LParam);
     TacScrollWnd* self = this;
     UnsubclassScrollWnd(wnd, false, false, self);
+    return;
+  }
+  if (Message.Msg == SM_ALPHACMD && IsSkinChange(SkinCmdOf(Message.WParam))) {
+    const win::HWND wnd = Handle;
+    if (Detached || !CommonData || !CommonData->Skinned()) TacScrollWnd::SkinWndProc(Message);
+    else SkinCommand(Message);
+    if (win::IsWindow(wnd) && !Detached) KeepSystemMenuInStep();
     return;
   }
   if (Detached || !CommonData || !CommonData->Skinned()) return TacScrollWnd::SkinWndProc(Message);

@@ -29,7 +29,7 @@ const TsMaskData* ValidMask(const TsSkinManager* Manager, int Index) {
 }  // namespace
 
 gui::TRect TsSkinProvider::GetShadowSizes() const {
-  if (FExtBorder && Manager()) return Manager()->ShadowMargins();
+  if (FExtBorder) return BoundedShadowMargins(Manager());
   return {0, 0, 0, 0};
 }
 

@@ -49,12 +49,19 @@ int GetOwnFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended) 
 
 int GetExTitleHeight(const TacBorderForm* Border) {
   const TsSkinData* skin = BorderSkin(Border);
-  return skin ? skin->ExtTitleHeight : 0;
+  return skin ? std::clamp<int>(skin->ExtTitleHeight, 0, kMostExtendedFrame) : 0;
 }
 
 int GetExBorderWidth(const TacBorderForm* Border) {
   const TsSkinData* skin = BorderSkin(Border);
-  return skin ? skin->ExtBorderWidth : 0;
+  return skin ? std::clamp<int>(skin->ExtBorderWidth, 0, kMostExtendedFrame) : 0;
+}
+
+gui::TRect BoundedShadowMargins(const TsSkinManager* Manager) {
+  if (!Manager) return {};
+  const gui::TRect m = Manager->ShadowMargins();
+  auto bound = [](int Value) { return std::clamp(Value, 0, kMostExtendedFrame); };
+  return {bound(m.left), bound(m.top), bound(m.right), bound(m.bottom)};
 }
 
 int GetExTitleDelta(const TacBorderForm* Border) {

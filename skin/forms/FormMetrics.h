@@ -20,8 +20,15 @@ class TsSkinManager;
 int GetWndFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended);
 // 0 with a border window (it draws the frame), else GetWndFrameWidth without it.
 int GetOwnFrameWidth(win::HWND Wnd, const TacBorderForm* Border, bool Extended);
+// The border window's skin's extended title height and BORDERWIDTH, each within 0 and
+// kMostExtendedFrame: the window image is that much larger than the window, and a skin's
+// value beyond it would ask for an image no system can make.
+constexpr int kMostExtendedFrame = 128;
 int GetExTitleHeight(const TacBorderForm* Border);
 int GetExBorderWidth(const TacBorderForm* Border);
+// The manager's shadow margins around a window image, each within 0 and kMostExtendedFrame;
+// none without a manager.
+gui::TRect BoundedShadowMargins(const TsSkinManager* Manager);
 int GetExTitleDelta(const TacBorderForm* Border);
 int GetExBorderDelta(const TacBorderForm* Border);
 // 0 for a form without caption (not iconic); the system caption (small for tool windows) or

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/Blending.h"
 #include "graphics/Fast32.h"
+#include "graphics/SystemRoutines.h"
 #include "graphics/PNGDraw.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/icons/Icons.h"
 #include "platform/win/user/StandardIcons.h"
+#include "platform/win/user/Messages.h"
+#include "platform/win/user/Messaging.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinnedForms.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/paint/MaskPaint.h"
@@ -18,6 +23,11 @@
 #include "skin/forms/TitleIcon.h"
 
 namespace skin {
+namespace {
+
+constexpr gui::TColor kGlyphKey = 0xFF00FF;
+
+}  // namespace
 
 void DrawTitleIcon(gui::TBitmap* Image, const gui::TRect& R, win::HICON Icon, int Width, int Height) {
   const int width = std::min(R.right, Image->Width()) - R.left, height = std::min(R.bottom, Image->Height()) - R.top;
@@ -41,20 +51,38 @@ void TsSkinProvider::PaintTitleIcon() {
   const gui::TRect R = GetIconRect();
   const int width = std::min(R.right, image->Width()) - R.left, height = std::min(R.bottom, image->Height()) - R.top;
   if (width <= 0 || height <= 0 || R.left < 0 || R.top < 0) return;
-  const win::HDC dc = image->Canvas()->Handle();
   gui::TBitmap* glyph = FTitleIcon->Glyph();
   if (glyph && !glyph->Empty()) {
+    // Magenta is the glyph's transparent colour; a 32-bit glyph brings its own alpha and is
+    // not scaled.
+    if (glyph->PixelFormat() == gui::pf32bit) {
+      graphics::CopyTransparentRect(gui::Rect(R.left, R.top, R.left + glyph->Width(), R.top + glyph->Height()),
+                                    gui::Rect(0, 0, glyph->Width(), glyph->Height()), image, glyph,
+                                    graphics::MakeCacheInfo(image), false);
+      return;
+    }
     const int size = IconSizeForCaption(HeaderHeight() - 2);
     const int w = FTitleIcon->Width() ? FTitleIcon->Width() : size, h = FTitleIcon->Width() ? FTitleIcon->Height() : size;
-    win::StretchBlt(dc, R.left, R.top, w, h, glyph->Canvas()->Handle(), 0, 0, glyph->Width(), glyph->Height(),
-                    win::SRCCOPY);
+    glyph->SetTransparentColor(kGlyphKey);
+    glyph->SetTransparent(true);
+    image->Canvas()->StretchDraw(gui::Rect(R.left, R.top, R.left + w, R.top + h), glyph);
     return;
   }
-  win::HICON icon = FOwnerForm->Icon() && FOwnerForm->Icon()->HandleAllocated() ? FOwnerForm->Icon()->Handle() : nullptr;
-  if (!icon && gui::Application->Icon() && gui::Application->Icon()->HandleAllocated())
-    icon = gui::Application->Icon()->Handle();
-  if (!icon) icon = win::LoadIconA(nullptr, win::IDI_APPLICATION);
-  DrawTitleIcon(image, R, icon, TitleIconWidth(), TitleIconHeight());
+  if (FOwnerForm->Icon() && FOwnerForm->Icon()->HandleAllocated())
+    return DrawTitleIcon(image, R, FOwnerForm->Icon()->Handle(), TitleIconWidth(), TitleIconHeight());
+  if (gui::Application && gui::Application->Icon() && gui::Application->Icon()->HandleAllocated()) {
+    // The application window's small icon, made from the application's icon.
+    auto icon = reinterpret_cast<win::HICON>(
+        win::SendMessageA(gui::Application->Handle(), win::WM_GETICON, win::ICON_SMALL2, 0));
+    if (!icon) icon = gui::Application->Icon()->Handle();
+    return DrawTitleIcon(image, R, icon, TitleIconWidth(), TitleIconHeight());
+  }
+  // The program file's icon, large for a tall title, else the system's application icon.
+  const int cx = FTitleIcon->Width() ? FTitleIcon->Width() : GetFormCaptionHeight(*this, true) - R.top;
+  const int cy = FTitleIcon->Height() ? FTitleIcon->Height() : cx;
+  gui::TIcon* own = cy > 16 && AppIconLarge() ? AppIconLarge() : AppIconSmall();
+  if (own && own->HandleAllocated()) return DrawTitleIcon(image, R, own->Handle(), cx, cy);
+  DrawTitleIcon(image, R, win::LoadIconA(nullptr, win::IDI_APPLICATION), TitleIconWidth(), TitleIconHeight());
 }
 
 void TsSkinProvider::PaintSizeGrip(win::HDC DC) {

@@ -24,6 +24,7 @@ using namespace win;
 
 class ComboAdapter : public EditFamilyTest {
 protected:
+  explicit ComboAdapter(kit::TSkin Skin = kit::FullSkin()) : EditFamilyTest(std::move(Skin)) {}
   HWND RawCombo(DWORD Style, const gui::TRect& R, DWORD ExStyle = 0, int Items = 5) {
     const HWND combo = RawChild("ComboBox", "", Style, R, ExStyle);
     for (int i = 0; i < Items; ++i)
@@ -202,6 +203,36 @@ TEST_F(ComboAdapter, RemovingTheSkinGivesTheListAPlainBorderAndFreesItsBrush) {
   EXPECT_TRUE(style & WS_BORDER);
   EXPECT_FALSE(style & WS_THICKFRAME);
   EXPECT_EQ(GetObjectType(first), 0u) << "the brush went with the skin";
+}
+
+// The flat skin has neither a combo-box button section nor an arrow image: the box keeps a
+// drop-down button of its own look, with the arrow, where the adapter places the button,
+// pressed while the list is open.
+class FlatCombo : public ComboAdapter {
+protected:
+  FlatCombo() : ComboAdapter(kit::FlatSkin()) {}
+};
+
+TEST_F(FlatCombo, TheBoxKeepsItsOwnDropDownButton) {
+  for (const DWORD style : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+    const HWND combo = RawCombo(style, gui::Bounds(30, style == CBS_DROPDOWN ? 60 : 20, 150, 24));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    auto* adapter = Adapt<TacComboBoxWnd>(combo);
+    Settle(combo);
+    gui::TRect button{};
+    adapter->GetButtonRect(button);
+    ASSERT_GT(gui::RectWidth(button), 8);
+    Surface shot = Shot(combo);
+    // The button's face and its dark arrow in the middle.
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    EXPECT_EQ(At(shot, button.left + 2, button.top + 2), uint32_t(gui::ColorToRGB(gui::clBtnFace)) & 0xFFFFFF);
+    int dark = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 4; x <= cx + 4; ++x) dark += At(shot, x, y) == 0;
+    EXPECT_GT(dark, 4) << "the arrow";
+    EXPECT_EQ(Differences(shot, ComboButtonImage(adapter).get(), button), TBox{});
+  }
+  SaveHost("adapter_combo_flat.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/gui/controls/Buttons.h"
 #include "platform/gui/controls/StdCtrls.h"
@@ -16,6 +17,8 @@
 #include "skin/adapters/TrackWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 #include "skin/engine/data/CommonData.h"
+#include "skin/engine/messages/SkinCmdSenders.h"
+#include "skin/engine/messages/SkinCommand.h"
 
 namespace skin::testing {
 namespace {
@@ -72,6 +75,10 @@ struct TKind {
   const char* Name;
   std::function<TacMainWnd*(MissingSection&)> Make;
 };
+// The kinds that answer SMC_ISSKINNED with 0 while they draw themselves.
+bool SaysUnskinned(std::string_view Kind) {
+  return Kind == "Button" || Kind == "BitBtn" || Kind == "CheckBox" || Kind == "RadioButton";
+}
 void PrintTo(const TKind& k, std::ostream* os) { *os << k.Name; }
 
 class MissingSections : public MissingSection, public ::testing::WithParamInterface<TKind> {};
@@ -88,12 +95,16 @@ TEST_P(MissingSections, TheControlDrawsItselfUntilASkinWithItsSectionComes) {
   ASSERT_FALSE(adapter->CommonData->Skinned());
   Surface plain = Shot(adapter->Handle);
   EXPECT_TRUE(SamePixels(plain, own)) << "the control's own look";
+  if (SaysUnskinned(GetParam().Name)) {
+    EXPECT_FALSE(WindowAnswersCmd(adapter->Handle, SMC_ISSKINNED));
+  }
   SaveHost(std::string("adapter_missing_section_") + GetParam().Name + ".png");
 
   manager->SetSkinName("Adapters");
   Settle(adapter->Handle);
   Surface again = Shot(adapter->Handle);
   EXPECT_TRUE(SamePixels(again, skinned)) << "the skin paints it again";
+  EXPECT_TRUE(WindowAnswersCmd(adapter->Handle, SMC_ISSKINNED));
 }
 
 INSTANTIATE_TEST_SUITE_P(

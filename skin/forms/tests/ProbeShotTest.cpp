@@ -10,6 +10,7 @@
 #include "graphics/PNGGraphic.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/gui/tests/ProbeRunner.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/tools/DemoForm.h"
 
@@ -253,6 +254,7 @@ struct TShotLines {
   };
   std::vector<TControlLine> Controls;
   bool HasPopup = false;
+  std::vector<std::pair<std::string, std::string>> Looks;  // id, look (dialog)
 };
 
 bool ReadRect(std::istringstream& In, gui::TRect& R) {
@@ -280,6 +282,10 @@ TShotLines ParseShot(const std::string& Out) {
       ReadRect(fields, lines.Controls.back().Rect);
     } else if (word == "popup") {
       lines.HasPopup = ReadRect(fields, lines.Popup);
+    } else if (word == "look") {
+      std::string id, look;
+      fields >> id >> look;
+      lines.Looks.emplace_back(id, look);
     } else {
       ADD_FAILURE() << "unknown line: " << line;
     }
@@ -346,6 +352,10 @@ class ProbeShotOptions : public ProbeShot, public ::testing::WithParamInterface<
 protected:
   ProbeShotOptions() : ProbeShot(kit::KitSkins()[size_t(GetParam())]) {}
   bool HasSection(std::string_view Name) const { return SectionIndexOf(&manager->Skin(), Name) >= 0; }
+  bool HasGripImage() const {
+    const TsSkinArrays& arrays = manager->Skin();
+    return MaskIndexValid(&arrays, MaskIndexOf(&arrays, arrays.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE"));
+  }
   // The frame's colour of a section in the state, from the loaded skin: its border mask's
   // frame or, without one, its colour.
   uint32_t FrameColor(std::string_view SectionName, bool Active) const {
@@ -377,6 +387,16 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
           EXPECT_TRUE(Inside(lines.Popup, image));
         }
         if (form != "dialog") ExpectDemoLayout(lines);
+        // Every control of the dialog shows something, and the same after a repaint; the size
+        // grip (the last) is not painted at all by a skin without a grip image. Under a skin
+        // with a DIALOG section but no CHECKBOX one the etched line (104) shows in one colour.
+        EXPECT_EQ(lines.Looks.size(), form == "dialog" ? lines.Controls.size() : 0u);
+        for (const auto& [id, look] : lines.Looks) {
+          const bool grip = id == lines.Looks.back().first && !HasGripImage();
+          const bool line = id == "104" && HasSection("DIALOG") && !HasSection("CHECKBOX");
+          EXPECT_EQ(look, grip || line ? look : "drawn") << "control " << id;
+          EXPECT_NE(look, "mixed") << "control " << id;
+        }
         const char* section = form == "dialog" ? "DIALOG" : "FORM";
         const bool skinned = HasSection(section);
         const bool bigger = lines.Window != image;
@@ -396,6 +416,42 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
 
 INSTANTIATE_TEST_SUITE_P(KitSkins, ProbeShotOptions, ::testing::Range(0, int(kit::KitSkins().size())),
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
+// The kit's "Extended" skin with one global value far beyond any frame: the probe shows the
+// demo form or dialog with extended borders and ends normally (0) or with its error (2),
+// never from a signal, the frame and shadow bounded around the window.
+struct THugeValue {
+  const char* Key;
+  int Value;
+  const char* Form;
+};
+void PrintTo(const THugeValue& v, std::ostream* os) { *os << v.Key << "=" << v.Value; }
+
+kit::TSkin WithGlobal(const THugeValue& V) {
+  kit::TSkin skin = kit::ExtendedSkin();
+  skin.Section("GLOBALINFO").Set(V.Key, V.Value);
+  return skin;
+}
+
+class ProbeHugeFrames : public ProbeShot, public ::testing::WithParamInterface<THugeValue> {
+protected:
+  ProbeHugeFrames() : ProbeShot(WithGlobal(GetParam())) {}
+};
+
+TEST_P(ProbeHugeFrames, TheShotEndsNormallyWithABoundedFrame) {
+  const std::string file = std::string("shot_huge_") + GetParam().Key + ".png";
+  const ProbeRun run = Shot(SkinArg() + " " + file + " --extended --form " + GetParam().Form);
+  ASSERT_TRUE(run.status == 0 || run.status == 2) << run.status << " " << run.err;
+  if (run.status != 0) return;
+  const TShotLines lines = ParseShot(run.out);
+  EXPECT_LE(lines.Width, lines.Window.right - lines.Window.left + 4 * kMostExtendedFrame);
+  EXPECT_LE(lines.Height, lines.Window.bottom - lines.Window.top + 4 * kMostExtendedFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProbeHugeFrames,
+                         ::testing::Values(THugeValue{"BORDERWIDTH", 32767, "demo"},
+                                           THugeValue{"FORMOFFSET", -32768, "dialog"}),
+                         [](const auto& Info) { return std::string(Info.param.Key); });
 
 }  // namespace
 }  // namespace skin::testing

@@ -87,9 +87,10 @@ LRESULT Beneath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TB_GETBUTTON:
       if (Answers.Button && lParam) return *reinterpret_cast<TBBUTTON*>(lParam) = Answers.ButtonValue, TRUE;
       break;
+    // The text copies are told no buffer size: a control whose length answer disagrees copies
+    // its whole text anyway (never more than a word's worth, the most such a text holds).
     case TB_GETBUTTONTEXTA:
-      // The length asked first is the one the buffer gets.
-      if (Answers.Text) return lParam ? (WriteText(reinterpret_cast<char*>(lParam), size_t(std::max(Answers.LengthValue, 0)) + 1),
+      if (Answers.Text) return lParam ? (WriteText(reinterpret_cast<char*>(lParam), Answers.TextValue.size() + 1),
                                          Answers.LengthValue)
                                       : Answers.LengthValue;
       break;
@@ -98,7 +99,7 @@ LRESULT Beneath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case SB_GETTEXTA:
       if (Answers.Text && Answers.Length) {
-        if (lParam) WriteText(reinterpret_cast<char*>(lParam), size_t(LOWORD(Answers.LengthValue)) + 1);
+        if (lParam) WriteText(reinterpret_cast<char*>(lParam), Answers.TextValue.size() + 1);
         return Answers.LengthValue;
       }
       break;

@@ -2,8 +2,9 @@
 // combo box, a list view with its header and a memo, each under its adapter on the headless
 // display: item and column texts of any length (the adapters read them back), selections,
 // header formats, clicks and hit tests anywhere, colour requests naming any window, child
-// notices naming any window, thumb tracks to any position, prints, sizes down to nothing and
-// the skin going and coming. Nothing may crash, hang or read past what it was given.
+// notices naming any window, thumb tracks to any position, prints, sizes down to nothing, the
+// skin going and coming, and a combo whose item lengths are any number while it copies its
+// items whole. Nothing may crash, hang or read past what it was given.
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,18 @@ HWND AnyWindow(TReader& In, HWND Combo, HWND List, HWND Memo) {
   }
 }
 
+// The combo's item length answer, when the input gives one (the copy stays the item's).
+struct TLengthLie {
+  bool On = false;
+  int32_t Value = 0;
+  WNDPROC Own = nullptr;
+} LengthLie;
+
+LRESULT LyingCombo(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == CB_GETLBTEXTLEN && LengthLie.On) return LengthLie.Value;
+  return CallWindowProcA(LengthLie.Own, Wnd, Msg, WParam, LParam);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -76,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     240, 120, Host, nullptr, nullptr, nullptr);
   const HWND memo = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE,
                                     260, 10, 150, 100, Host, nullptr, nullptr, nullptr);
+  LengthLie = {};
+  LengthLie.Own = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, LONG_PTR(&LyingCombo)));
   auto* comboAdapter = skin::TacMainWnd::CreateAdapter<skin::TacComboBoxWnd>(combo, nullptr, Manager, "");
   auto* listAdapter = skin::TacMainWnd::CreateAdapter<skin::TacListViewWnd>(list, nullptr, Manager, "");
   auto* memoAdapter = skin::TacMainWnd::CreateAdapter<skin::TacEditWnd>(memo, nullptr, Manager, "");
   auto bitmap = graphics::MakeBitmap32(300, 200);
   for (int steps = 0; in.More() && steps < 48; ++steps) {
-    switch (in.Byte() % 14) {
+    switch (in.Byte() % 15) {
       case 0: {  // an item of any length, chosen or not
         const std::string text = in.Text();
         SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(text.c_str()));
@@ -150,6 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 12:
         SendMessageA(FindWindowExA(list, nullptr, "SysHeader32", nullptr), WM_NCHITTEST, 0,
                      MAKELPARAM(in.Word(), in.Word()));
+        break;
+      case 13:
+        LengthLie.On = in.Byte() & 1;
+        LengthLie.Value = in.Long();
         break;
       default:
         if (in.Byte() & 1) Session->Key(VK_F4);

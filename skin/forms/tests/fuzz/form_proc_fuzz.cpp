@@ -2,10 +2,13 @@
 // played on a skinned form on the headless display: any border style and size, the messages
 // the procedure handles with any values (points, hit codes, system commands, position records
 // with any sizes and flags, skin commands with the arguments their senders pass), its setters
-// switched at any time, and paints and prints into a memory DC. Menus that open are closed at once. Nothing may crash or hang.
+// switched at any time, and paints and prints into a memory DC. Menus that open are closed at once. Between the kit's
+// full skin and its extended-border one, with extended borders on or off, whose frame widths,
+// title heights and offsets the input sets to any numbers. Nothing may crash or hang.
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +39,7 @@ using namespace win;
 
 display::HeadlessSession* Session = nullptr;
 skin::TsSkinManager* Manager = nullptr;
+std::filesystem::path SkinDir;
 
 // Reads the input a byte or a word at a time; zeros once it runs out.
 struct TReader {
@@ -107,14 +111,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gui::Application = new gui::TApplication();
   // Menus and message boxes that open are closed at once.
   SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return -1; });
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("form-fuzz-" + std::to_string(getpid()));
-  skin::kit::TSkin skin = skin::kit::FullSkin();
-  skin.Name = "Fuzz";
-  skin::kit::WriteFolder(skin, (dir / "Fuzz").string());
+  // The skins stay on disk while the target runs: a change of skin or border reloads.
+  SkinDir = std::filesystem::temp_directory_path() / ("form-fuzz-" + std::to_string(getpid()));
+  for (skin::kit::TSkin skin : {skin::kit::FullSkin(), skin::kit::ExtendedSkin()})
+    skin::kit::WriteFolder(skin, (SkinDir / skin.Name).string());
+  std::atexit([] { std::filesystem::remove_all(SkinDir); });
   Manager = new skin::TsSkinManager();
-  Manager->SetSkinDirectory(dir.string());
-  Manager->SetSkinName("Fuzz");
-  std::filesystem::remove_all(dir);
+  // A skin change fades every form over many frames: the input's changes come at once.
+  Manager->AnimEffects()->SkinChanging()->SetActive(false);
+  Manager->SetSkinDirectory(SkinDir.string());
+  Manager->SetSkinName("Full");
   return 0;
 }
 
@@ -131,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HWND wnd = form->Handle();
   auto canvas = graphics::MakeBitmap32(300, 300);
   for (int steps = 0; in.More() && steps < 48 && IsWindow(wnd); ++steps) {
-    switch (in.Byte() % 10) {
+    switch (in.Byte() % 11) {
       case 0:
       case 1: {
         const UINT msg = kPlainMessages[in.Byte() % std::size(kPlainMessages)];
@@ -177,6 +183,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 8:
         SendMessageA(wnd, WM_PRINT, WPARAM(canvas->Canvas()->Handle()), PRF_NONCLIENT | PRF_CLIENT);
         break;
+      case 9: {  // another skin or border, then any extended frame values
+        const uint8_t change = in.Byte();
+        if (change & 1) Manager->SetSkinName(change & 2 ? "Extended" : "Full");
+        if (change & 4) Manager->SetExtendedBorders(change & 8);
+        skin::TsSkinData& data = Manager->SkinData();
+        data.ExtBorderWidth = in.Word();
+        data.ExtTitleHeight = in.Word();
+        data.ExtMaxTitleHeight = in.Word();
+        data.ExtCenterOffset = in.Word();
+        data.ExtFormOffset = in.Word();
+        SendMessageA(wnd, WM_NCPAINT, 1, 0);
+        break;
+      }
       default:
         form->SetCaption(std::string(in.Byte() % 40, 'x'));
         break;

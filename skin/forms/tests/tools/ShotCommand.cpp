@@ -11,6 +11,7 @@
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/SkinManager.h"
@@ -38,7 +39,12 @@ const std::string_view ShotHelp =
     "  form L T R B                 (\"dialog\" for --form dialog)\n"
     "  client L T R B\n"
     "  control NAME CLASS L T R B   one a control, in creation order (ID for NAME in a dialog)\n"
-    "  popup L T R B                when a pop-up is open\n";
+    "  popup L T R B                when a pop-up is open\n"
+    "  look ID LOOK                 --form dialog: one a control after the control lines, LOOK\n"
+    "                               \"blank\" when the control's rectangle holds one colour,\n"
+    "                               \"mixed\" when it shows other pixels after the dialog and its\n"
+    "                               controls are repainted, then each control's client area, else\n"
+    "                               \"drawn\"\n";
 
 namespace {
 
@@ -171,6 +177,21 @@ void PrintWindowLines(win::HWND Wnd, const TPicture& Picture, const char* Kind) 
             << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, Picture.Area) << "\n";
 }
 
+// How a control's rectangle of the screen looked (First) and looks after a repaint.
+const char* ControlLook(const win::Surface& First, const win::Surface& Again, const win::RECT& R) {
+  const win::RECT r{std::max<win::LONG>(R.left, 0), std::max<win::LONG>(R.top, 0),
+                    std::min<win::LONG>(R.right, First.width), std::min<win::LONG>(R.bottom, First.height)};
+  bool blank = true, mixed = false;
+  const uint32_t one = r.right > r.left && r.bottom > r.top ? First.pixels[size_t(r.top) * size_t(First.width) + size_t(r.left)] : 0;
+  for (int y = int(r.top); y < int(r.bottom); ++y)
+    for (int x = int(r.left); x < int(r.right); ++x) {
+      const size_t i = size_t(y) * size_t(First.width) + size_t(x);
+      blank = blank && First.pixels[i] == one;
+      mixed = mixed || First.pixels[i] != Again.pixels[i];
+    }
+  return mixed ? "mixed" : blank ? "blank" : "drawn";
+}
+
 // The demo dialog, skinned by the window hook, shown and pictured with its border window.
 int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   TDemoDialog demo;
@@ -189,6 +210,15 @@ int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
   Session.PumpUntilIdle();
   TPicture picture;
   SavePicture(demo.Wnd, provider->DialogWnd->FExtBorder.get(), Session, Options.Out, picture);
+  const win::Surface first = Session.Display().Screen();
+  win::RedrawWindow(demo.Wnd, nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+  for (win::HWND child : demo.Children) {
+    win::InvalidateRect(child, nullptr, win::TRUE);
+    win::UpdateWindow(child);
+  }
+  Session.PumpUntilIdle();
+  const win::Surface again = Session.Display().Screen();
   if (other) win::DestroyWindow(other);
   if (!picture.Saved) return Fail(Options.Out + ": cannot write the picture");
   PrintWindowLines(demo.Wnd, picture, "dialog");
@@ -198,6 +228,8 @@ int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
     std::cout << "control " << win::GetDlgCtrlID(child) << " " << cls << " " << Coords(WindowRect(child), picture.Area)
               << "\n";
   }
+  for (win::HWND child : demo.Children)
+    std::cout << "look " << win::GetDlgCtrlID(child) << " " << ControlLook(first, again, WindowRect(child)) << "\n";
   return 0;
 }
 

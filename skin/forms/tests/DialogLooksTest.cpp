@@ -1,0 +1,157 @@
+// Hooked dialogs as the composed headless screen shows them under each kit skin: a group box
+// keeps one look through repaints, and the screen matches what its adapter painted.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/display/Headless.h"
+#include "platform/win/Surface.h"
+#include "platform/win/user/Paint.h"
+#include "skin/adapters/MainWnd.h"
+#include "skin/adapters/Subclassing.h"
+#include "skin/engine/data/CommonData.h"
+#include "skin/engine/data/SkinLookups.h"
+#include "skin/forms/tests/DialogHookFixture.h"
+
+namespace skin::testing {
+namespace {
+
+using namespace win;
+
+// The composed screen inside a window's rectangle.
+Surface ScreenOf(display::HeadlessSession& Session, HWND Wnd) {
+  RECT r{};
+  GetWindowRect(Wnd, &r);
+  const Surface& screen = Session.Display().Screen();
+  Surface out;
+  out.Resize(r.right - r.left, r.bottom - r.top);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.Row(y)[x] = screen.pixels[size_t(r.top + y) * size_t(screen.width) + size_t(r.left + x)] | 0xFF000000u;
+  return out;
+}
+
+int DifferingPixels(const Surface& A, const Surface& B) {
+  if (A.width != B.width || A.height != B.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < A.pixels.size(); ++i) n += A.pixels[i] != B.pixels[i];
+  return n;
+}
+
+class DialogLooks : public DialogHookTest, public ::testing::WithParamInterface<int> {
+protected:
+  DialogLooks() : DialogHookTest(kit::KitSkins()[size_t(GetParam())]) {}
+  bool HasSection(std::string_view Name) const { return SectionIndexOf(&manager->Skin(), Name) >= 0; }
+};
+
+// The box is painted once as the dialog shows and again after the whole box is invalidated:
+// both times the screen shows the same pixels, and under a skin with a GROUPBOX section its
+// frame strips and caption are the adapter's painting.
+TEST_P(DialogLooks, AGroupBoxKeepsItsFrameAndCaptionThroughARepaint) {
+  const HWND dialog = Dialog(kDialogStyle);
+  const HWND group = Child(dialog, "Button", WS_VISIBLE | BS_GROUPBOX, {20, 20, 220, 140}, 10, 0, "Group");
+  ShowWindow(dialog, SW_SHOW);
+  session.PumpUntilIdle();
+  const Surface first = ScreenOf(session, group);
+  display::SavePng(first, "dialog_group_" + skin.Name + ".png");
+  // The client invalidated, then the frame as well: either order of the box's painting.
+  InvalidateRect(group, nullptr, TRUE);
+  UpdateWindow(group);
+  session.PumpUntilIdle();
+  const Surface again = ScreenOf(session, group);
+  display::SavePng(ScreenOf(session, dialog), "dialog_group_" + skin.Name + "_repainted.png");
+  EXPECT_EQ(DifferingPixels(first, again), 0);
+  RedrawWindow(group, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+  session.PumpUntilIdle();
+  EXPECT_EQ(DifferingPixels(first, ScreenOf(session, group)), 0);
+  if (!HasSection("GROUPBOX")) return;
+  TacMainWnd* adapter = GetWndAdapter(group);
+  ASSERT_NE(adapter, nullptr);
+  gui::TBitmap* cache = adapter->CommonData->Cache();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_EQ(cache->Width(), again.width);
+  ASSERT_EQ(cache->Height(), again.height);
+  const auto cached = [&](int X, int Y) { return static_cast<const uint32_t*>(cache->ScanLine(Y))[X] & 0xFFFFFF; };
+  // The caption band and the frame's left, right and bottom strips.
+  int checked = 0, wrong = 0;
+  for (int y = 0; y < again.height; ++y)
+    for (int x = 0; x < again.width; ++x)
+      if (y < 10 || x < 2 || x >= again.width - 2 || y >= again.height - 2) {
+        ++checked;
+        wrong += (again.pixels[size_t(y * again.width + x)] & 0xFFFFFF) != cached(x, y);
+      }
+  EXPECT_EQ(wrong, 0) << "of " << checked;
+}
+
+INSTANTIATE_TEST_SUITE_P(KitSkins, DialogLooks, ::testing::Range(0, int(kit::KitSkins().size())),
+                         [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
+// The full skin without some of its sections, under another name.
+kit::TSkin Without(std::string Name, std::initializer_list<std::string_view> Sections) {
+  kit::TSkin skin = kit::FullSkin();
+  skin.Name = std::move(Name);
+  for (std::string_view section : Sections) {
+    std::erase_if(skin.Sections, [&](const kit::TSection& s) { return s.Name == section; });
+    std::erase_if(skin.Masks, [&](const kit::TMaskArt& m) { return m.Section == section; });
+  }
+  return skin;
+}
+
+class DialogSkinChanges : public DialogHookTest {
+protected:
+  DialogSkinChanges() {
+    for (const kit::TSkin& variant : {Without("NoDialog", {"DIALOG"}), Without("NoTitle", {"FORMTITLE", "CAPTION"})})
+      kit::WriteFolder(variant, (dir / variant.Name).string());
+  }
+  void Load(const std::string& Name) {
+    manager->SetSkinName(Name);
+    session.PumpUntilIdle();
+  }
+  // A point of the dialog's top rows answering HTCLOSE, searched from the right.
+  bool CloseBoxAnswers(HWND Dialog) {
+    RECT r{};
+    GetWindowRect(Dialog, &r);
+    for (int y = r.top + 2; y < r.top + 30; y += 2)
+      for (int x = r.right - 2; x > r.right - 80; --x)
+        if (SendMessageA(Dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return true;
+    return false;
+  }
+  // The screen's title rows of the dialog, first with its title, then with none: they differ
+  // where the title's text is drawn.
+  int TitlePixels(HWND Dialog) {
+    const auto rows = [&] {
+      const Surface shot = ScreenOf(session, Dialog);
+      return std::vector<uint32_t>(shot.pixels.begin(), shot.pixels.begin() + 24 * shot.width);
+    };
+    const std::vector<uint32_t> titled = rows();
+    SetWindowTextA(Dialog, "");
+    session.PumpUntilIdle();
+    const std::vector<uint32_t> bare = rows();
+    SetWindowTextA(Dialog, "Dialog");
+    session.PumpUntilIdle();
+    int text = 0;
+    for (size_t i = 0; i < titled.size(); ++i) text += titled[i] != bare[i];
+    return text;
+  }
+};
+
+// A dialog made under a skin with a DIALOG section goes through skins without one and back:
+// it has its close box and its title's text under each.
+TEST_F(DialogSkinChanges, TheCaptionKeepsItsCloseBoxAndTitle) {
+  const HWND dialog = Dialog(kDialogStyle);
+  ShowWindow(dialog, SW_SHOW);
+  session.PumpUntilIdle();
+  for (const std::string name : {"Full", "NoDialog", "NoTitle", "NoDialog", "Full"}) {
+    SCOPED_TRACE(name);
+    Load(name);
+    EXPECT_EQ(Skinned(dialog), name != "NoDialog");
+    EXPECT_EQ(bool(GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU), name == "NoDialog") << "the skin draws the box";
+    EXPECT_TRUE(CloseBoxAnswers(dialog));
+    EXPECT_GT(TitlePixels(dialog), 20);
+    display::SavePng(ScreenOf(session, dialog), "dialog_skin_change_" + name + ".png");
+  }
+}
+
+}  // namespace
+}  // namespace skin::testing
