@@ -5,8 +5,9 @@
 // A skin is chosen by name: the packed file "<skin folder>/<name>.asz", else the folder
 // "<skin folder>/<name>/" holding "Options.dat", else the stored skin of that name, else the
 // first stored skin; with none of these the skin is removed. A skin is always read into a
-// copy aside and takes the place of the current one only when it has loaded completely, so a
-// failed load leaves the current skin, its name and its arrays as they were.
+// copy aside and takes the place of the current one only when it has loaded completely (its
+// shadow templates made too), so a failed load leaves the current skin, its name, its arrays
+// and its shadow templates as they were.
 //
 // Implemented: skins from folders, packed files and stored skins, their sections, masks,
 // patterns and general data, hue and saturation changes, skinned menus and animations. Not
