@@ -1,4 +1,5 @@
 // The "Items" data of the collections and the records of items, groups and columns.
+#include <algorithm>
 #include <memory>
 
 #include "listview/BriskCollection.h"
@@ -125,6 +126,8 @@ void TBriskColumn::ReadFromStream(gui::TStream& Stream, int& Version) {
   f.StoredByte = streaming::ReadByte(Stream);
   f.Clickable = streaming::ReadBool(Stream);
   f.Width = streaming::ReadInt32(Stream);
+  // Our writer never stores a width outside the setter's range.
+  if (f.Width < 0 || f.Width > MaxColumnWidth) streaming::Malformed();
   if (Version > 5) {
     f.BkGndColor = gui::TColor(streaming::ReadInt32(Stream));
     FDropDownButton->ReadFromStream(Stream);
@@ -166,7 +169,7 @@ void TBriskColumn::SetStoredFields(const TBriskColumnFields& f) {
   FSortDirection = f.SortDirection;
   FStoredByte = f.StoredByte;
   FClickable = f.Clickable;
-  FWidth = f.Width;
+  FWidth = std::clamp(f.Width, 0, MaxColumnWidth);
   FBkGndColor = f.BkGndColor;
 }
 

@@ -112,7 +112,7 @@ void TBriskColumn::SetSortDirection(TBriskSortDirection Value) {
 
 void TBriskColumn::SetWidth(int Value) {
   if (Value == FWidth) return;
-  FWidth = std::max(Value, 0);
+  FWidth = std::clamp(Value, 0, MaxColumnWidth);
   TCustomBriskListview* owner = OwnerListview();
   if (!owner) return;
   owner->Header()->Rebuild(false);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "listview/CollectionItem.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/rtl/TypInfo.h"
@@ -18,8 +19,12 @@ class TBriskColumnDropDownButton;
 enum TBriskSortDirection : uint8_t { esdNone, esdAscending, esdDescending };
 QUORVEX_ENUM_NAMES(TBriskSortDirection, esdNone, esdAscending, esdDescending)
 
+// The widest a column can be: the platform's coordinate range, so that a column's edges
+// stay coordinates.
+inline constexpr int MaxColumnWidth = win::gdi::kCoordLimit;
+
 // The column's streamed fields, taken and given as they stand: no repaint, no re-layout,
-// no clamping.
+// no clamping but of Width, which SetStoredFields bounds as SetWidth does.
 struct TBriskColumnFields {
   gui::TAlignment Alignment;
   bool AutoSizeOnDblClk, AutoSortOnClick, AutoSpring, AutoToggleSortGlyph;
@@ -74,7 +79,7 @@ public:
   TBriskSortDirection SortDirection() const { return FSortDirection; }
   void SetSortDirection(TBriskSortDirection Value);
   int Width() const { return FWidth; }
-  // A negative width is stored as 0.
+  // Clamped to 0..MaxColumnWidth.
   void SetWidth(int Value);
   TBriskColumnFields StoredFields() const;
   void SetStoredFields(const TBriskColumnFields& Fields);

@@ -8,6 +8,7 @@
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/Text.h"
@@ -66,11 +67,12 @@ void TBriskHeader::RebuildPositions() {
                    [](TBriskColumn* a, TBriskColumn* b) { return a->Position() < b->Position(); });
 }
 
+// Summed in 64 bits and kept within the coordinate range: many wide columns add up beyond 32.
 int TBriskHeader::TotalWidth() const {
-  int width = 0;
+  int64_t width = 0;
   for (int i = 0; i < FColumns->Count(); ++i)
     if (FColumns->Columns(i)->Visible()) width += FColumns->Columns(i)->Width();
-  return width;
+  return win::gdi::ClampCoord(width);
 }
 
 void TBriskHeader::SetVisible(bool Value) {
@@ -133,11 +135,11 @@ void TBriskHeader::Rebuild(bool) {
   RebuildPositions();
   std::vector<TBriskCollectionItem*>& visible = FColumns->VisibleList();
   visible.clear();
-  int x = 0;
+  int64_t x = 0;  // as in TotalWidth
   for (TBriskColumn* column : FPositions) {
-    const int width = column->Visible() ? column->Width() : 0;
-    column->SetDisplayRect({x, 0, x + width, FHeight});
-    x += width;
+    const int left = win::gdi::ClampCoord(x);
+    x += column->Visible() ? column->Width() : 0;
+    column->SetDisplayRect({left, 0, win::gdi::ClampCoord(x), FHeight});
     if (column->Visible()) visible.push_back(column);
   }
 }

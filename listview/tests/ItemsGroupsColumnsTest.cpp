@@ -258,6 +258,50 @@ TEST_F(ListviewTest, ColumnWidthIsNeverNegativeAndAnUnchangedWidthDoesNothing) {
   EXPECT_EQ(lv->Header()->TotalWidth(), 80);
 }
 
+// Widths at the ends of int: each is bounded as it enters, and the columns side by side never
+// overflow into inverted rectangles however many there are.
+TEST_F(ListviewTest, ColumnWidthsAtTheirLimitsKeepTheHeaderInOrder) {
+  constexpr int kMax = MaxColumnWidth;
+  struct Case {
+    const char* name;
+    std::vector<int> given;
+    bool stored;  // through SetStoredFields, else SetWidth
+    std::vector<int> widths, rights;
+  };
+  const std::vector<int> huge(20, 0x7FFFFFFF), bounded(20, kMax);
+  for (const Case& c : {Case{"twice the largest int", {0x7FFFFFFF, 0x7FFFFFFF}, false, {kMax, kMax}, {kMax, kMax}},
+                        Case{"the smallest int", {INT_MIN, 0x7FFFFFFF}, false, {0, kMax}, {0, kMax}},
+                        Case{"up to the bound", {kMax - 1, 5}, false, {kMax - 1, 5}, {kMax - 1, kMax}},
+                        Case{"stored, many", huge, true, bounded, bounded}}) {
+    SCOPED_TRACE(c.name);
+    lv->Header()->Columns()->Clear(true);
+    lv->SetView(elsReport);
+    for (int width : c.given) {
+      TTestColumn* column = lv->AddColumn(u"c");
+      if (!c.stored) {
+        column->SetWidth(width);
+        continue;
+      }
+      TBriskColumnFields f = column->StoredFields();
+      f.Width = width;
+      column->SetStoredFields(f);
+    }
+    lv->Header()->Rebuild(false);
+    int left = 0;
+    for (size_t i = 0; i < c.given.size(); ++i) {
+      TBriskColumn* column = lv->Header()->Columns()->Columns(int(i));
+      EXPECT_EQ(column->Width(), c.widths[i]) << i;
+      EXPECT_EQ(column->DisplayRect().left, left) << i;
+      EXPECT_EQ(column->DisplayRect().right, c.rights[i]) << i;
+      left = column->DisplayRect().right;
+    }
+    EXPECT_EQ(lv->Header()->TotalWidth(), c.rights.back());
+    if (!c.stored) {
+      EXPECT_EQ(lv->Scrollbars()->ViewRect().right, c.rights.back());
+    }
+  }
+}
+
 TEST_F(ListviewTest, SortDirectionFocusesTheColumnAndSortsWhenAutomatic) {
   TTestGroup* second = lv->AddGroup(u"m");
   TTestGroup* first = lv->AddGroup(u"k");

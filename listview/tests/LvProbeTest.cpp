@@ -84,6 +84,14 @@ TEST(LvProbe, MalformedOrUnreadableInputExitsTwoAndBadUsageOne) {
   const std::string good(std::istreambuf_iterator<char>(ok), {});
   dir.Write("trailing.lvs", good + "x");
   dir.Write("short.lvs", good.substr(0, good.size() - 1));
+  // A column as wide as the largest int: no writer of ours stores one, so its bytes are patched in.
+  dir.Write("wide.txt", "column TBriskColumnStored width=12345\n");
+  ASSERT_EQ(RunProbe("write " + (dir / "wide.txt") + " " + (dir / "wide.lvs")).status, 0);
+  std::ifstream wideFile(dir / "wide.lvs", std::ios::binary);
+  std::string wide(std::istreambuf_iterator<char>(wideFile), {});
+  const size_t width = wide.find(std::string("\x39\x30\0\0", 4));
+  ASSERT_NE(width, std::string::npos);
+  dir.Write("wide.lvs", wide.replace(width, 4, "\xFF\xFF\xFF\x7F"));
   const char* texts[] = {
       "item TBriskItemStored\n",                          // an item before any group
       "group TBriskItemStored\n",                         // wrong family
@@ -101,7 +109,7 @@ TEST(LvProbe, MalformedOrUnreadableInputExitsTwoAndBadUsageOne) {
     dir.Write(name, texts[i]);
     runs.push_back("write " + (dir / name) + " " + (dir / "bad.lvs"));
   }
-  for (const char* file : {"trailing.lvs", "short.lvs", "missing.lvs"}) runs.push_back("dump " + (dir / file));
+  for (const char* file : {"trailing.lvs", "short.lvs", "wide.lvs", "missing.lvs"}) runs.push_back("dump " + (dir / file));
   // Files no probe may read: a folder, a FIFO nobody writes to, endless devices.
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -62,10 +62,10 @@ Bytes StoredItem(const std::u16string& caption, uint16_t state = kShown) {
   return Bytes().ansi("TBriskItemStored").head(state).arrays(caption).ints({}).ints({});
 }
 
-// Every column field with its default value, version 6.
-Bytes ColumnFields() {
-  return Bytes().u8(0).u8(1).u8(1).u8(0).u8(1).i32(0).u8(0).u8(0).u8(1).i32(50).i32(0x1FFFFFFF).u8(0).u8(1).u8(0).u8(0).u8(
-      0);
+// Every column field with its default value (but the width given), version 6.
+Bytes ColumnFields(int Width = 50) {
+  return Bytes().u8(0).u8(1).u8(1).u8(0).u8(1).i32(0).u8(0).u8(0).u8(1).i32(Width).i32(0x1FFFFFFF).u8(0).u8(1).u8(0).u8(
+      0).u8(0);
 }
 
 Bytes GoldenGroups() {
@@ -327,6 +327,16 @@ std::vector<HostileCase> HostileCases() {
       {"BadAlignment", true,
        Bytes().i32(6).i32(1).ansi("TBriskColumnStored").head(kShown).u8(3).data + ColumnFields().data.substr(1),
        false},
+      // A width our writer never stores: beyond the widest column, or negative.
+      {"LargestIntWidth", true,
+       Bytes().i32(6).i32(1).ansi("TBriskColumnStored").head(kShown).add(ColumnFields(0x7FFFFFFF)).arrays(u"c").data,
+       false},
+      {"WidthPastTheBound", true,
+       Bytes().i32(6).i32(1).ansi("TBriskColumnStored").head(kShown).add(ColumnFields(MaxColumnWidth + 1)).arrays(u"c")
+           .data,
+       false},
+      {"NegativeWidth", true,
+       Bytes().i32(6).i32(1).ansi("TBriskColumnStored").head(kShown).add(ColumnFields(-1)).arrays(u"c").data, false},
       {"SecondGroupUnknown", false,
        Bytes().i32(6).i32(2).data + GoldenGroups().data.substr(8) + Bytes().ansi("TNope").data, true},
   };

@@ -61,8 +61,10 @@ TsSkinManager::TsSkinManager(gui::TComponent* AOwner)
 
 TsSkinManager::~TsSkinManager() {
   // Marked first: the removal below then tells every control that this manager goes, and the
-  // controls forget it instead of keeping its address.
+  // controls forget it instead of keeping its address. Those watching it are told before its
+  // members go, so none of them can meet it half destroyed.
   Destroying();
+  NotifyFreed();
   SetActive(false);
   InstallMainWindowHook(false);
   if (DefaultManager == this) DefaultManager = nullptr;
@@ -105,8 +107,11 @@ void TsSkinManager::SetExtendedBorders(bool Value) {
   if (Value == FExtendedBorders) return;
   FExtendedBorders = Value;
   if (!FSkin.Data.Active) return;
-  BuildShadowTemplates();
-  Reload();
+  // A skin whose templates cannot be made keeps the borders it had.
+  if (!Reload()) {
+    FExtendedBorders = !Value;
+    return;
+  }
   if (!Streaming() && !ComponentState().Contains(gui::csDesigning)) RepaintAllForms(true);
 }
 
@@ -126,40 +131,47 @@ void TsSkinManager::SetSaturation(int Value) {
   if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
 }
 
-void TsSkinManager::Reload() {
+bool TsSkinManager::Reload() {
   TsSkinArrays staging;
+  TShadowTemplates shadows;
   std::string name = FSkinName;
+  bool found = false;
   try {
-    if (!LoadByName(name, staging)) return;
+    found = LoadByName(name, staging);
+    // Without a source the current skin stays, with templates for the borders asked now.
+    shadows = MakeShadowTemplates(found ? staging : FSkin);
   } catch (const gui::Exception& e) {
     graphics::ShowErrorBox(e.what());
-    return;
+    return false;
   }
-  staging.Data.Active = true;
-  FSkin = std::move(staging);
-  BuildShadowTemplates();
+  if (found) {
+    staging.Data.Active = true;
+    FSkin = std::move(staging);
+  }
+  FShadows = std::move(shadows);
+  return true;
 }
 
-void TsSkinManager::BuildShadowTemplates() {
-  FActiveShadow.reset();
-  FInactiveShadow.reset();
-  FShadowMargins = {};
-  if (!FActive || !GetExtendedBorders()) return;
-  const int index = FSkin.CommonIndexes.ExtBorderMask;
-  const TsSkinData& d = FSkin.Data;
+void TsSkinManager::BuildShadowTemplates() { FShadows = MakeShadowTemplates(FSkin); }
+
+TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinArrays& Skin) const {
+  TShadowTemplates t;
+  if (!FActive || !GetExtendedBorders()) return t;
+  const int index = Skin.CommonIndexes.ExtBorderMask;
+  const TsSkinData& d = Skin.Data;
   auto make = [] {
     auto b = std::make_unique<gui::TBitmap>();
     b->SetPixelFormat(gui::pf32bit);
     return b;
   };
-  if (index >= 0 && size_t(index) < FSkin.Masks.size()) {
-    const TsMaskData& m = FSkin.Masks[size_t(index)];
-    gui::TBitmap* source = m.Bitmap ? m.Bitmap : FSkin.MasterBitmap.get();
-    if (!source || source->PixelFormat() != gui::pf32bit) return;
+  if (index >= 0 && size_t(index) < Skin.Masks.size()) {
+    const TsMaskData& m = Skin.Masks[size_t(index)];
+    gui::TBitmap* source = m.Bitmap ? m.Bitmap : Skin.MasterBitmap.get();
+    if (!source || source->PixelFormat() != gui::pf32bit) return t;
     const int offset = d.ExtFormOffset;
-    FShadowMargins = d.ExtBorderMode != 0 ? gui::Rect(offset, offset, offset, offset)
-                                          : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
-                                                      m.BorderRight - offset, m.BorderBottom - offset);
+    t.Margins = d.ExtBorderMode != 0 ? gui::Rect(offset, offset, offset, offset)
+                                     : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
+                                                 m.BorderRight - offset, m.BorderBottom - offset);
     const int w = MaskImageWidth(m), h = MaskImageHeight(m);
     // A state frame of the image: the inactive shadow is the first, the active one the second.
     // The key colour marks the image's holes: they are left transparent.
@@ -179,20 +191,21 @@ void TsSkinManager::BuildShadowTemplates() {
       }
       return b;
     };
-    FInactiveShadow = frame(0);
-    FActiveShadow = frame(m.StateCount > 1 ? 1 : 0);
+    t.Inactive = frame(0);
+    t.Active = frame(m.StateCount > 1 ? 1 : 0);
   } else if (BuiltInShadowActive() && BuiltInShadowInactive()) {
     const int more = graphics::DwmCompositionOn() ? 1 : 0;
-    FShadowMargins = gui::Rect(11 + more, 7 + more, 11 + more, 11 + more);
-    FActiveShadow = make();
-    FActiveShadow->Assign(BuiltInShadowActive());
-    FInactiveShadow = make();
-    FInactiveShadow->Assign(BuiltInShadowInactive());
+    t.Margins = gui::Rect(11 + more, 7 + more, 11 + more, 11 + more);
+    t.Active = make();
+    t.Active->Assign(BuiltInShadowActive());
+    t.Inactive = make();
+    t.Inactive->Assign(BuiltInShadowInactive());
   } else {
-    return;
+    return t;
   }
-  graphics::ZeroTransparentWhite(FActiveShadow.get());
-  graphics::ZeroTransparentWhite(FInactiveShadow.get());
+  graphics::ZeroTransparentWhite(t.Active.get());
+  graphics::ZeroTransparentWhite(t.Inactive.get());
+  return t;
 }
 
 void TsSkinManager::SetSkinDirectory(std::string_view Value) {
@@ -316,16 +329,23 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   TacSkinChangeScope change(this);
   if (GetExtendedBorders() && !FEditorOptions && FAnimEffects->SkinChanging()->Active())
     CaptureFormsBeforeSkinChange(this);
+  // The new skin is made whole, its shadow templates too, before it takes the old one's place.
   TsSkinArrays staging;
+  TShadowTemplates shadows;
   std::string name = FSkinName;
   bool found = false, failed = false;
   try {
-    found = LoadByName(name, staging);
+    const bool loaded = LoadByName(name, staging);
+    if (loaded) shadows = MakeShadowTemplates(staging);
+    found = loaded;  // only once the skin is whole
   } catch (const gui::Exception& e) {
-    // The skin stays as it was and nothing is broadcast.
+    // The skin and its name stay as they were and nothing is broadcast.
     FSkinName = oldName;
     failed = true;
     graphics::ShowErrorBox(e.what());
+  } catch (...) {
+    FSkinName = oldName;
+    throw;
   }
   if (!failed && !found) {
     // No source has the skin and no skin is stored: the manager goes inactive.
@@ -336,7 +356,7 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
     CheckSkinVersion(staging.Data, name);
     staging.Data.Active = true;
     FSkin = std::move(staging);
-    BuildShadowTemplates();
+    FShadows = std::move(shadows);
     if (!FEditorOptions) {
       FIndexesResolved = true;  // by the load
       BroadcastSkinLoaded(true);

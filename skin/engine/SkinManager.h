@@ -5,8 +5,9 @@
 // A skin is chosen by name: the packed file "<skin folder>/<name>.asz", else the folder
 // "<skin folder>/<name>/" holding "Options.dat", else the stored skin of that name, else the
 // first stored skin; with none of these the skin is removed. A skin is always read into a
-// copy aside and takes the place of the current one only when it has loaded completely, so a
-// failed load leaves the current skin, its name and its arrays as they were.
+// copy aside and takes the place of the current one only when it has loaded completely (its
+// shadow templates made too), so a failed load leaves the current skin, its name, its arrays
+// and its shadow templates as they were.
 //
 // Implemented: skins from folders, packed files and stored skins, their sections, masks,
 // patterns and general data, hue and saturation changes, skinned menus and animations. Not
@@ -164,9 +165,11 @@ public:
 
   // The images of the form shadow of extended borders, and its width on each side; empty and
   // zero while extended borders do not apply.
-  gui::TBitmap* ActiveShadowTemplate() const { return FActiveShadow.get(); }
-  gui::TBitmap* InactiveShadowTemplate() const { return FInactiveShadow.get(); }
-  const gui::TRect& ShadowMargins() const { return FShadowMargins; }
+  gui::TBitmap* ActiveShadowTemplate() const { return FShadows.Active.get(); }
+  gui::TBitmap* InactiveShadowTemplate() const { return FShadows.Inactive.get(); }
+  const gui::TRect& ShadowMargins() const { return FShadows.Margins; }
+  // Makes them again for the current skin. Raises EOutOfResources when the skin's image is
+  // too large for a bitmap (the templates are then left as they were).
   void BuildShadowTemplates();
 
   // The thread hook through which the form skinning takes over standard dialogs; only the
@@ -206,11 +209,18 @@ protected:
   void Loaded() override;
 
 private:
+  struct TShadowTemplates {
+    std::unique_ptr<gui::TBitmap> Active, Inactive;
+    gui::TRect Margins{};
+  };
+  // The shadow templates of Skin, empty while extended borders do not apply.
+  TShadowTemplates MakeShadowTemplates(const TsSkinArrays& Skin) const;
   // Reads the named skin into Staging, recoloured; false when no source has it.
   bool LoadByName(std::string& Name, TsSkinArrays& Staging);
-  // Loads the current skin again (recolouring or borders changed): the new arrays take the
-  // place of the old ones only when complete.
-  void Reload();
+  // Loads the current skin again (recolouring or borders changed): the new arrays and shadow
+  // templates take the place of the old ones only when all are made. False after a load
+  // error (shown in a box), with the skin as it was.
+  bool Reload();
   // Every form of the application, or at design time the designed forms, their controls and
   // the registered skinned forms. SkipEditors leaves out the designer's own windows too.
   void Broadcast(gui::TMessage& Message, bool SkipEditors);
@@ -239,8 +249,7 @@ private:
   int FSaturation = 0;
   int FHueOffset = 0;
   TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
-  std::unique_ptr<gui::TBitmap> FActiveShadow, FInactiveShadow;
-  gui::TRect FShadowMargins{};
+  TShadowTemplates FShadows;
   win::HWND FHoveredWindow = nullptr;
   win::HHOOK FCbtHook = nullptr;
   bool FMainWindowHooked = false;

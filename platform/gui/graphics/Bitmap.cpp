@@ -117,9 +117,9 @@ TDibImage::TDibImage(int Width, int Height, TPixelFormat Format, std::span<const
     FColors.resize(size);
     for (RGBQUAD& c : FColors) c.rgbReserved = 0;
   }
-  const int64_t bytes = int64_t(Stride()) * Height;
   void* bits = nullptr;
-  if (Width > 0 && Height > 0 && bytes <= MaxImageBytes) {
+  // Compared by division: the byte count of the largest sizes does not fit 64 bits.
+  if (Width > 0 && Height > 0 && Stride() <= MaxImageBytes / Height) {
     const DibInfo info(Width, Height, Format, FColors);
     FHandle = CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
   }

@@ -33,6 +33,17 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
+  NotifyPartnersFreed();
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::NotifyFreed() {
+  NotifyPartnersFreed();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::NotifyPartnersFreed() {
   // Each partner is unlinked before it is told, so one that does not call the inherited
   // Notification keeps no pointer to this component.
   while (!FFreeNotifies.empty()) {
@@ -41,8 +52,6 @@ TComponent::~TComponent() {
     partner->RemoveNotification(this);
     partner->Notification(this, opRemove);
   }
-  DestroyComponents();
-  if (FOwner) FOwner->RemoveComponent(this);
 }
 
 TComponent* TComponent::Components(int Index) const {

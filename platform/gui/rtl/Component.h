@@ -77,6 +77,10 @@ public:
   void DestroyComponents();
   // Marks this component and the ones it owns as being destroyed.
   void Destroying();
+  // Tells the free-notification partners and the owner that this component goes. ~TComponent
+  // does it after the derived destructors; a class whose partners may still read it calls it
+  // first in its own destructor, while it is whole.
+  void NotifyFreed();
   // Links this component and AComponent so that each is told (Notification opRemove) when the
   // other is freed; components of one owner are told through the owner anyway.
   void FreeNotification(TComponent* AComponent);
@@ -121,6 +125,7 @@ private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
+  void NotifyPartnersFreed();
   // Stores this component in (or clears) the owner's published field of its name.
   void SetReference(bool Enable);
   void CheckReference(std::string_view AName) const;

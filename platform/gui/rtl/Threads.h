@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/gui/rtl/TypInfo.h"
+
 namespace gui {
 
 using TThreadID = uint32_t;  // the kernel's thread id
@@ -28,6 +30,7 @@ void SetWakeMainThread(std::function<void()> wake);
 
 // Stored for callers that set it; threads here all run at the system's normal priority.
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+QUORVEX_ENUM_NAMES(TThreadPriority, tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical)
 
 class TThread {
 public:

@@ -88,10 +88,23 @@ TEST(Bitmap, ResizeFillsWithTheCanvasBrush) {
   EXPECT_EQ(std::memcmp(Row(b, 0), "\x00\x00\xFF\x00\x00\xFF", 6), 0);
 }
 
+// The byte count of the largest sizes does not fit 64 bits when computed naively: it must be
+// refused, not wrapped into a small allocation.
 TEST(Bitmap, SizesBeyondGdiRaiseOutOfResources) {
-  TBitmap b;
-  ExpectRaises<EOutOfResources>([&] { b.SetSize(60000, 60000); }, "Out of system resources");
-  EXPECT_TRUE(b.Empty());
+  struct Case {
+    int width, height;
+    TPixelFormat format;
+  };
+  for (const Case& c : {Case{60000, 60000, pfDevice}, Case{0x7FFFFFFF, 0x7FFFFFFF, pf32bit},
+                        Case{0x7FFFFFFF, 0x7FFFFFFF, pf1bit}, Case{0x7FFFFFFF, 1, pf24bit},
+                        Case{1, 0x7FFFFFFF, pf32bit}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    TBitmap b;
+    b.SetPixelFormat(c.format);
+    ExpectRaises<EOutOfResources>([&] { b.SetSize(c.width, c.height); }, "Out of system resources");
+    EXPECT_TRUE(b.Empty());
+    ExpectRaises<EOutOfResources>([&] { TDibImage(c.width, c.height, c.format); }, "Out of system resources");
+  }
 }
 
 TEST(Bitmap, ConversionsBetween24And32Bits) {

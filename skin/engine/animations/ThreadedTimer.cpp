@@ -157,6 +157,6 @@ void TacThreadedTimer::ApplyState() {
 
 QUORVEX_PUBLISHED_DEF(TacThreadedTimer,
     QUORVEX_PROPERTY(Enabled).Default(true), QUORVEX_PROPERTY(Interval).Default(1000),
-    QUORVEX_PROPERTY(OnTimer))
+    QUORVEX_PROPERTY(OnTimer), QUORVEX_PROPERTY(ThreadPriority).Default(gui::tpNormal))
 
 }  // namespace skin

@@ -1,10 +1,12 @@
 #include "skin/engine/data/MaskValues.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/StringRoutines.h"
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/StrUtils.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace skin {
 
@@ -33,13 +35,21 @@ std::string Word(int N, std::string_view Text, const graphics::TCharSet& Separat
   return w;
 }
 
+// The number Text gives, when it is one and lies in Low..High; else Missing, the value of a
+// word that is no number: a number its field cannot hold means nothing either.
+int NumberIn(const std::string& Text, int Missing, int Low, int High) {
+  const int n = Text.empty() ? Missing : gui::StrToIntDef(Text, Missing);
+  return n >= Low && n <= High ? n : Missing;
+}
+
 void ParseBang(std::string_view Value, TsMaskValue& R) {
   static const graphics::TCharSet bang = graphics::MakeCharSet("!");
   R.FileName = Word(1, Value, bang);
   if (R.FileName.find(".BMP") == std::string::npos && R.FileName.find(".PNG") == std::string::npos) return;
   R.Form = TsMaskForm::Bang;
   int words = graphics::CountWordsInSet(Value, bang);
-  auto num = [&](int n) { return gui::StrToIntDef(Word(n, Value, bang), 0); };
+  // Every field but the paint mode is 16 bits wide.
+  auto num = [&](int n) { return NumberIn(Word(n, Value, bang), 0, INT16_MIN, INT16_MAX); };
   graphics::TsMaskData& m = R.Mask;
   m.StateCount = int16_t(num(2));
   m.MaskMode = int16_t(num(3));
@@ -59,16 +69,16 @@ void ParseHash(std::string_view Value, TsMaskValue& R) {
   static const graphics::TCharSet words = graphics::MakeCharSet(" ()");
   static const graphics::TCharSet numbers = graphics::MakeCharSet(" ,");
   std::string rect = Word(2, Value, words), params = Word(3, Value, words);
-  auto num = [](const std::string& text, int n, int missing) {
-    std::string w = Word(n, text, numbers);
-    return w.empty() ? missing : gui::StrToIntDef(w, missing);
-  };
+  // The rectangle lies in the coordinate range (its width and height then fit an int); the
+  // other fields are 16 bits wide.
+  auto coord = [&](int n) { return NumberIn(Word(n, rect, numbers), 0, -win::gdi::kCoordLimit, win::gdi::kCoordLimit); };
+  auto field = [&](int n, int missing) { return NumberIn(Word(n, params, numbers), missing, INT16_MIN, INT16_MAX); };
   graphics::TsMaskData& m = R.Mask;
-  m.SourceRect = {num(rect, 1, 0), num(rect, 2, 0), num(rect, 3, 0), num(rect, 4, 0)};
-  m.StateCount = int16_t(std::max(1, num(params, 1, 1)));
-  m.MaskMode = int16_t(std::max(0, num(params, 2, 0)));
-  m.CommonBorder = int16_t(std::max(0, num(params, 3, 0)));
-  m.Options = int16_t(num(params, 4, 1));
+  m.SourceRect = {coord(1), coord(2), coord(3), coord(4)};
+  m.StateCount = int16_t(std::max(1, field(1, 1)));
+  m.MaskMode = int16_t(std::max(0, field(2, 0)));
+  m.CommonBorder = int16_t(std::max(0, field(3, 0)));
+  m.Options = int16_t(field(4, 1));
   R.Form = TsMaskForm::Hash;
   CompleteBorders(m);
 }
@@ -155,10 +165,13 @@ void CompleteBorders(graphics::TsMaskData& Mask) {
     Mask.BorderLeft = Mask.BorderTop = Mask.BorderRight = Mask.BorderBottom = Mask.CommonBorder;
     return;
   }
-  int states = std::max<int>(1, Mask.StateCount), rows = std::max(1, Mask.MaskMode + 1);
-  int w = Mask.SourceRect.right - Mask.SourceRect.left, h = Mask.SourceRect.bottom - Mask.SourceRect.top;
-  Mask.BorderLeft = Mask.BorderRight = int16_t(w / (states * 3));
-  Mask.BorderTop = Mask.BorderBottom = int16_t(h / (rows * 3));
+  const int64_t states = std::max<int>(1, Mask.StateCount), rows = std::max(1, Mask.MaskMode + 1);
+  const int64_t w = int64_t(Mask.SourceRect.right) - Mask.SourceRect.left,
+                h = int64_t(Mask.SourceRect.bottom) - Mask.SourceRect.top;
+  // A border wider than 16 bits hold is as wide as they hold.
+  const auto border = [](int64_t b) { return int16_t(std::clamp<int64_t>(b, INT16_MIN, INT16_MAX)); };
+  Mask.BorderLeft = Mask.BorderRight = border(w / (states * 3));
+  Mask.BorderTop = Mask.BorderBottom = border(h / (rows * 3));
 }
 
 }  // namespace skin

@@ -42,10 +42,10 @@ TsOptionsChain::TsOptionsChain(const TsOptionsText& Ini, std::string_view Sectio
   }
 }
 
-int32_t TsOptionsChain::Int(std::string_view Key, int32_t Default) const {
+int32_t TsOptionsChain::Int(std::string_view Key, int32_t Default, int32_t Low, int32_t High) const {
   for (const TsOptionsText::TSection* section : FSections)
     if (const std::string_view* v = FIni.FindValue(*section, Key))
-      if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1) return n;
+      if (const int32_t n = gui::StrToIntDef(*v, -1); n != -1 && n >= Low && n <= High) return n;
   return Default;
 }
 
@@ -67,9 +67,11 @@ std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Sect
 
 void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& D) {
   constexpr std::string_view G = "GLOBALINFO";
-  auto i16 = [&](std::string_view key, int def) { return int16_t(Ini.ReadInteger(G, key, def)); };
+  // The fields are 16 bits wide: a number beyond them counts as missing.
+  auto fit = [](int32_t value, int def) { return int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : def); };
+  auto i16 = [&](std::string_view key, int def) { return fit(Ini.ReadInteger(G, key, def), def); };
   auto strict = [&](std::string_view key, std::string_view def) {
-    return int16_t(gui::StrToInt(Ini.ReadString(G, key, def)));
+    return fit(gui::StrToInt(Ini.ReadString(G, key, def)), gui::StrToInt(def));
   };
   std::string version = Ini.ReadString(G, "VERSION", "");
   D.Version = 0;
@@ -120,6 +122,17 @@ constexpr std::string_view kSectionKeyNames[kSectionKeys] = {
     "FADINGITERATIONS", "GCOL", "GSIZE", "STATES", "HOTFONTCOLOR", "HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT",
     "HOTTCBOTTOM", "HGCOL", "HGSIZE", "HOTCOLOR", "HOTTRANSPARENCY", "HOTGRADIENTPERCENT", "HOTGRADIENTDATA",
     "HOTIMAGEPERCENT", "PARENTCLASS"};
+
+// Whether a key's number is one its field can mean: a state count fits the 16 bits of a
+// mask's, a text glow size its byte. A number beyond its key's range counts as missing, as
+// one that is no number does.
+bool NumberFits(TsSectionKey Key, int32_t Value) {
+  switch (Key) {
+    case kStates: return Value >= 0 && Value <= INT16_MAX;
+    case kGSize: case kHgSize: return Value >= 0 && Value <= UINT8_MAX;
+    default: return true;
+  }
+}
 
 // Reads the section table's keys into s. Num(key, current) and Text(key, current) answer the
 // key's value, or the current one (a default or an inherited value) when it is missing.
@@ -240,8 +253,10 @@ private:
       const int64_t k = keys.Find(gui::TNameIndex::Hash(e.Name), [&](size_t i) { return kSectionKeyNames[i] == e.Name; });
       if (k >= 0) Values.Text[size_t(k)] = &e.Value;
     }
-    for (size_t k = 0; k < kSectionKeys; ++k)
-      Values.Number[k] = Values.Text[k] && IsNumberKey(TsSectionKey(k)) ? gui::StrToIntDef(*Values.Text[k], -1) : -1;
+    for (size_t k = 0; k < kSectionKeys; ++k) {
+      const int32_t n = Values.Text[k] && IsNumberKey(TsSectionKey(k)) ? gui::StrToIntDef(*Values.Text[k], -1) : -1;
+      Values.Number[k] = NumberFits(TsSectionKey(k), n) ? n : -1;
+    }
   }
   static bool IsNumberKey(TsSectionKey Key) {
     switch (Key) {
@@ -306,14 +321,14 @@ void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options
           // The glow sizes count as given unless they are an explicit -1.
           const bool zeroMissing = key == kGlow || key == kGlowMargin || key == kGSize || key == kHgSize;
           int32_t v = Common.ReadInteger(name, kSectionKeyNames[key], zeroMissing ? 0 : -1);
-          return v == -1 ? current : v;
+          return v == -1 || !NumberFits(key, v) ? current : v;
         },
         [&](TsSectionKey key, std::string_view current) {
           std::string v = Common.ReadString(name, kSectionKeyNames[key], "?");
           return v == "?" ? std::string(current) : v;
         },
         [](int32_t c) { return c; }, true);
-    s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4) : 4;
+    s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4, 0, INT16_MAX) : 4;
     FinishSection(s, gradients);
     Sections.push_back(std::move(s));
   }

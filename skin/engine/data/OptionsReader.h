@@ -3,6 +3,7 @@
 // text). A section inherits every key it lacks from the section its PARENTCLASS names; an
 // integer of -1 and a text of "?" count as missing. Parent chains stop after as many steps as
 // the text has sections, so a cycle of parents gives the default.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text);
 class TsOptionsChain {
 public:
   TsOptionsChain(const TsOptionsText& Ini, std::string_view Section);
-  int32_t Int(std::string_view Key, int32_t Default) const;
+  // The nearest number given for Key that is neither -1 nor outside Low..High; else Default.
+  int32_t Int(std::string_view Key, int32_t Default, int32_t Low = INT32_MIN, int32_t High = INT32_MAX) const;
   std::string Text(std::string_view Key, std::string_view Default) const;
 
 private:

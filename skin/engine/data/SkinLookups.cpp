@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/rtl/NameIndex.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace skin {
 
@@ -94,18 +95,19 @@ bool SectionIndexValid(const TsSkinArrays* Skin, int Index) {
 
 int MaskStates(const TsMaskData& Mask) { return std::max<int>(Mask.StateCount, 1); }
 
+// The sizes are computed in 64 bits and kept within the coordinate range: a rectangle may
+// span more than an int holds.
 int MaskImageWidth(const TsMaskData& Mask) {
   if (Mask.StateCount == 0) return 0;
-  return (Mask.SourceRect.right - Mask.SourceRect.left) / MaskStates(Mask);
+  return win::gdi::ClampCoord((int64_t(Mask.SourceRect.right) - Mask.SourceRect.left) / MaskStates(Mask));
 }
 
 int MaskImageHeight(const TsMaskData& Mask) {
-  int h = Mask.SourceRect.bottom - Mask.SourceRect.top;
+  const int64_t h = int64_t(Mask.SourceRect.bottom) - Mask.SourceRect.top;
   switch (Mask.MaskMode) {
     case -1: return 0;
-    case 0: return h;
-    case 1: return h / 2;
-    default: return h / (Mask.MaskMode + 1);
+    case 0: return win::gdi::ClampCoord(h);
+    default: return win::gdi::ClampCoord(h / (Mask.MaskMode + 1));
   }
 }
 

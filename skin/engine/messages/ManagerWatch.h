@@ -14,8 +14,8 @@ class TsSkinManager;
 
 class TManagerWatch : public gui::TComponent {
 public:
-  // Gone runs as the watched manager is freed. Only its address is left then: Gone forgets
-  // it and must not call it.
+  // Gone runs as the watched manager is freed, before its own teardown begins: the manager is
+  // whole then, and Gone forgets it.
   explicit TManagerWatch(std::function<void()> Gone) : FGone(std::move(Gone)) {}
   ~TManagerWatch() override;
   // Watches Manager (nil: nothing) instead of the one watched before.

@@ -163,7 +163,8 @@ const TsGeneralData* SectionOf(TsSkinManager* Manager, int SectionIndex) {
 }
 
 int LimitSectionState(const TsGeneralData& Section, int State) {
-  return std::max(0, std::min(State, Section.StateCount - 1));
+  // StateCount - 1 would overflow for the smallest int; a section without states has state 0.
+  return Section.StateCount < 1 ? 0 : std::clamp(State, 0, Section.StateCount - 1);
 }
 
 void PaintSectionBackground(int SectionIndex, std::string_view SectionName, const TCacheInfo& Background,

@@ -10,6 +10,7 @@
 #include "platform/display/Headless.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
+#include "skin/engine/messages/ManagerWatch.h"
 #include "skin/engine/tests/ManagerEnds.h"
 #include "skin/engine/tests/SkinnedControlsFixture.h"
 
@@ -64,6 +65,29 @@ TEST_F(ManagerLifetime, ControlsForgetAFreedManagerAndPaintAndAnswerWithoutIt) {
     EXPECT_EQ(session.PixelAt(panel->Handle(), 70, 50), win::COLORREF(0x123456));
     delete panel;
     delete edit;
+  }
+}
+
+// Those watching a manager are told that it goes before its teardown begins: whichever way it
+// goes, they find it whole (its folder, its stored skins, its menus) and are told once.
+TEST_F(ManagerLifetime, WatchersAreToldWhileTheManagerIsWhole) {
+  for (const TManagerEnd& end : ManagerEnds) {
+    SCOPED_TRACE(end.Name);
+    TManagerHolder holder(end);
+    TsSkinManager* own = SecondManager(holder.Owner(), dir.string(), "Controls");
+    int told = 0;
+    std::string folder;
+    bool whole = false;
+    TManagerWatch watch([&] {
+      ++told;
+      folder = own->SkinDirectory();
+      whole = own->InternalSkins() && own->CommonSections() && own->Menus() && own->Effects();
+    });
+    watch.Watch(own);
+    holder.Finish(own);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(folder, dir.string());
+    EXPECT_TRUE(whole);
   }
 }
 

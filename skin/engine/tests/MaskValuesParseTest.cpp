@@ -43,6 +43,14 @@ TEST(MaskValues, EveryForm) {
       {"!BTN.PNG!x!1", {TsMaskForm::Bang, {}, 0, 1, 4, 0, 0, 0, 0, 0, 0, "BTN.PNG", true}},
       {"!btn.png!3!1", {TsMaskForm::None, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0, "btn.png"}},
       {"old.bmp", {TsMaskForm::OldBitmap, {}, 3, 1, 0, 0, 0, 0, 0, 0, 0, "old.bmp", true}},
+      // Numbers no field can hold count as missing: a rectangle over the whole int range, 65535
+      // states, a common border and options beyond 16 bits.
+      {"#IMG (-2147483648,-2147483648,2147483647,2147483647) 3,1,0,4",
+       {TsMaskForm::Hash, {}, 3, 1, 4, 0, 0, 0, 0, 0, 0}},
+      {"#IMG (0,0,134217728,24) 65535,0,0,1",
+       {TsMaskForm::Hash, {0, 0, 134217728, 24}, 1, 0, 1, 0, 0, 32767, 8, 32767, 8}},
+      {"#IMG (0,0,48,24) 32767,-5,70000,-40000", {TsMaskForm::Hash, r, 32767, 0, 1, 0, 0, 0, 8, 0, 8}},
+      {"!BTN.PNG!65535!-40000!7!70000!1!2!3!99999", {TsMaskForm::Bang, {}, 0, 0, 0, 0, 4, 0, 1, 2, 3, "BTN.PNG"}},
       {"#", {TsMaskForm::None, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"BG.JPG", {TsMaskForm::None, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"", {TsMaskForm::None, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0}},

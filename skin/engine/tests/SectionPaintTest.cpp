@@ -3,6 +3,7 @@
 // border images and the device-context variants.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -83,6 +84,20 @@ void ExpectPixels(gui::TBitmap& Target, const gui::TRect& R, const std::function
   ExpectEvery(Target, 0xFFFFFFFF, [&](int x, int y) {
     return x >= R.left && x < R.right && y >= R.top && y < R.bottom ? Inside(x, y) : Untouched;
   }, Case);
+}
+
+// A state is limited to the section's states however far apart the two lie.
+TEST(SectionStates, AreLimitedToTheSectionsStates) {
+  struct Case {
+    int states, state, want;
+  } cases[] = {{4, 3, 3},         {4, 9, 3},        {4, -1, 0},      {4, INT_MIN, 0}, {1, 3, 0},
+               {0, 3, 0},         {-3, 2, 0},       {INT_MIN, 5, 0}, {INT_MIN, INT_MIN, 0},
+               {INT_MAX, INT_MAX, INT_MAX - 1}};
+  for (const Case& c : cases) {
+    TsGeneralData section;
+    section.StateCount = c.states;
+    EXPECT_EQ(LimitSectionState(section, c.state), c.want) << c.states << " states, state " << c.state;
+  }
 }
 
 TEST_F(SectionPaint, BackgroundByTransparencyStateAndOverride) {

@@ -47,7 +47,7 @@ TsSkinArrays LoadFolder(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLi
   return arrays;
 }
 
-uint32_t PixelAt(gui::TBitmap& bmp, int x, int y) {
+uint32_t ColorAt(gui::TBitmap& bmp, int x, int y) {
   auto* p = static_cast<uint8_t*>(bmp.ScanLine(y)) + x * 4;
   return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;  // as a colour value
 }
@@ -108,7 +108,7 @@ TEST(SkinLoad, FullSkinMasksLieWhereTheKitDrewThem) {
     // The middle of the first frame has the frame's colour, in its own bitmap or the master.
     gui::TBitmap& bmp = m.Bitmap ? *m.Bitmap : *s.MasterBitmap;
     int x = want.left + art.Strip.FrameWidth / 2, y = want.top + art.Strip.FrameHeight / 2;
-    EXPECT_EQ(PixelAt(bmp, x, y), kit::ColorValue(art.Strip.Frames[0]));
+    EXPECT_EQ(ColorAt(bmp, x, y), kit::ColorValue(art.Strip.Frames[0]));
   }
   const TacCommonIndexes& c = s.CommonIndexes;
   EXPECT_EQ(c.GlobalInfoSection, SectionIndexOf(&s, "GLOBALINFO"));
@@ -220,6 +220,46 @@ TEST(OptionsReader, InheritedReads) {
   for (const TCase& c : ints) EXPECT_EQ(ReadIniInheritedInt(*ini, c.Section, c.Key, 9), c.Want) << c.Section;
   EXPECT_EQ(ReadIniInheritedText(*ini, "A", "NAME", "def"), "def");  // "?" counts as missing
   EXPECT_EQ(ReadIniInheritedText(*ini, "A", "PARENTCLASS", "def"), "B");
+}
+
+// A number its field cannot hold counts as missing, as one that is no number does: the parent's
+// value or the default takes its place, in the skin's sections, the common ones and GLOBALINFO.
+TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
+  auto ini = MakeOptionsIni(
+      "[GLOBALINFO]\nBORDERWIDTH=70000\nFORMOFFSET=-32768\nTITLEHEIGHT=-40000\nSHADOW1BLUR=99999\n"
+      "SHADOW1OFFSET=-2147483648\n"
+      "[P]\nSTATES=2\nGSIZE=7\n"
+      "[A]\nPARENTCLASS=P\nSTATES=-2147483648\nGSIZE=256\nHGSIZE=-1\n"
+      "[B]\nSTATES=65535\nGSIZE=-5\n"
+      "[C]\nSTATES=32767\nGSIZE=255\n"
+      "[COMMON]\nSTATES=2147483647\n");
+  struct Case {
+    const char* section;
+    int states, glow;
+  } cases[] = {{"A", 2, 7}, {"B", 4, 0}, {"C", 32767, 255}, {"COMMON", 4, 0}};
+  std::vector<TsGeneralData> sections;
+  ReadSections(*ini, sections);
+  for (const Case& c : cases) {
+    auto s = std::find_if(sections.begin(), sections.end(), [&](const TsGeneralData& g) { return g.SectionName == c.section; });
+    ASSERT_NE(s, sections.end()) << c.section;
+    EXPECT_EQ(s->StateCount, c.states) << c.section;
+    EXPECT_EQ(s->TextGlowSize, c.glow) << c.section;
+  }
+  // Sections of the application's common text take their state count from the skin's text.
+  auto extra = MakeOptionsIni("[EXTRA]\nGSIZE=300\nHGSIZE=9\n[A]\n");
+  std::vector<TsGeneralData> added;
+  AddCommonSections(*extra, ini.get(), added);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].StateCount, 4);  // EXTRA: not in the skin's text
+  EXPECT_EQ(added[0].TextGlowSize, 0);
+  EXPECT_EQ(added[1].StateCount, 2);  // A: STATES of the skin's text, its beyond-range value skipped
+  TsSkinData data;
+  ReadGlobalInfo(*ini, data);
+  EXPECT_EQ(data.ExtBorderWidth, 4);
+  EXPECT_EQ(data.ExtFormOffset, -32768);
+  EXPECT_EQ(data.ExtTitleHeight, 30);
+  EXPECT_EQ(data.Shadow1Blur, -1);
+  EXPECT_EQ(data.Shadow1Offset, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "skin/engine/data/SkinLookups.h"
 
@@ -95,6 +96,9 @@ TEST(SkinLookups, FrameSizesAndBorderWidths) {
       {{0, 0, 30, 30}, 3, 0, 2, 5, 6, 10, 30, 5, 6},
       // A hostile "!" value's negative count: one frame, as with a count of 1.
       {{0, 0, 30, 30}, -3, 0, 0, 0, 0, 30, 30, 30, 30},
+      // A rectangle over the whole int range: sizes as wide as coordinates go, not overflowed.
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 1, 0, 0, 0, 0, 1 << 27, 1 << 27, 1 << 27, 1 << 27},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 32767, 32767, 0, 0, 0, 131076, 131071, 131076, 131071},
   };
   for (const TCase& c : cases) {
     TsMaskData m;

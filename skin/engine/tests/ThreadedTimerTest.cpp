@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/forms/Forms.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/HeadlessApp.h"
 #include "platform/win/kernel/Clock.h"
 
@@ -249,6 +250,27 @@ TEST_F(ThreadedTimer, AnOwnedTimerStartsDisabledAndTicksIntoDoTickOnceEnabled) {
   EXPECT_EQ(timer->Count, 0);
   timer->SetEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return timer->Count >= 3; }));
+}
+
+// A stored form sets every published value of the timer, its thread's priority included; a
+// timer at the defaults writes none of them.
+TEST_F(ThreadedTimer, AStoredFormSetsItsPublishedValues) {
+  auto timer = std::make_unique<TacThreadedTimer>(nullptr);
+  timer->SetName("Timer1");
+  gui::TStringStream plain;
+  plain.WriteComponent(timer.get());
+  EXPECT_EQ(plain.DataString(), "object Timer1: TacThreadedTimer\nend\n");
+  gui::TStringStream in("object Timer1: TacThreadedTimer\n  Enabled = False\n  Interval = 40\n"
+                        "  ThreadPriority = tpHigher\nend\n");
+  in.ReadComponent(timer.get());
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_EQ(timer->Interval(), 40u);
+  EXPECT_EQ(timer->ThreadPriority(), gui::tpHigher);
+  EXPECT_EQ(timer->Thread()->Priority(), gui::tpHigher);
+  gui::TStringStream out;
+  out.WriteComponent(timer.get());
+  EXPECT_EQ(out.DataString(), "object Timer1: TacThreadedTimer\n  Enabled = False\n  Interval = 40\n"
+                              "  ThreadPriority = tpHigher\nend\n");
 }
 
 }  // namespace

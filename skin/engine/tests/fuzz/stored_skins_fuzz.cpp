@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graphics/LayeredBinding.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/Exceptions.h"
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
     // Never ended: the process's exit tears down what a session's end would still use.
     new display::HeadlessSession;
-    const gui::TModule modules[] = {gui::FormsModule};
+    // Layered windows bound, so that a description turning extended borders on has the
+    // shadow templates made.
+    const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule};
     gui::InitializeModules(modules);
     // Load errors are shown in boxes; the fuzzer answers them.
     win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });

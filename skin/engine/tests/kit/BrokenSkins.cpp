@@ -241,9 +241,29 @@ TSkinVariant BangStates(int states) {
 
 TSkinVariant BangNegativeStates() { return BangStates(-3); }
 
+TSkinVariant HashRectOfTheIntRange() {
+  TSkinVariant variant{"HashRectOfTheIntRange", FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", "#BORDERSMASK (-2147483648,-2147483648,2147483647,2147483647) 65535,0,0,1");
+  return variant;
+}
+
+TSkinVariant StatesSmallestInt() {
+  TSkinVariant variant{"StatesSmallestInt", FlatSkin(), {{"BUTTON", "STATES"}}};
+  variant.Skin.Section("BUTTON").Set("STATES", "-2147483648");
+  return variant;
+}
+
+TSkinVariant ExtBorderFrame(int Size) {
+  TSkinVariant variant{"ExtBorderFrame" + std::to_string(Size), FlatSkin(), {{"GLOBALINFO", "EXBORDER"}}};
+  const std::string size = std::to_string(Size);
+  variant.Skin.Section("GLOBALINFO").Set("EXBORDER", "#EXBORDER (0,0," + size + "," + size + ") 1,0,0,1");
+  return variant;
+}
+
 std::vector<TSkinVariant> SkinVariants() {
-  return {LettersInNumberField(), Shadow1OffsetNotNumber(), StatesZero(),      CaretNoStatesNoBorders(),
-          ParentCycle(),          LowercasePngName(),       BangNegativeStates()};
+  return {LettersInNumberField(), Shadow1OffsetNotNumber(),  StatesZero(),        CaretNoStatesNoBorders(),
+          ParentCycle(),          LowercasePngName(),        BangNegativeStates(), HashRectOfTheIntRange(),
+          StatesSmallestInt(),    ExtBorderFrame(0x7FFFFFFF), ExtBorderFrame(1 << 27)};
 }
 
 }  // namespace skin::kit

@@ -60,6 +60,12 @@ TSkinVariant LowercasePngName();        // Full: the "!" glow image named ".png"
 // with the given state count; BangNegativeStates gives it -3.
 TSkinVariant BangStates(int states);
 TSkinVariant BangNegativeStates();
+// Values at the limits of 32 bits. Flat: the button's border a "#" image over the whole int
+// range with 65535 states; the button's STATES the smallest int; a "#" EXBORDER image of
+// Size x Size pixels.
+TSkinVariant HashRectOfTheIntRange();
+TSkinVariant StatesSmallestInt();
+TSkinVariant ExtBorderFrame(int Size);
 std::vector<TSkinVariant> SkinVariants();
 
 }  // namespace skin::kit
