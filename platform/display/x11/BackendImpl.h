@@ -17,6 +17,7 @@
 
 #include "platform/display/x11/Connection.h"
 #include "platform/display/x11/Image.h"
+#include "platform/display/x11/InputMethod.h"
 #include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/OwnerThreads.h"
 #include "platform/display/x11/X11Backend.h"
@@ -39,6 +40,7 @@ struct X11Backend::Impl {
     win::HWND hwnd = nullptr;
     Window id = 0;
     GC gc = nullptr;
+    XIC ic = nullptr;  // its input context (managed windows, when there is an input method)
     x11::Target target = x11::Target::Opaque;
     bool popup = false;
     bool mapped = false;      // we asked for it to be shown
@@ -98,6 +100,7 @@ struct X11Backend::Impl {
   void RenderRequests();
 
   std::unique_ptr<x11::Connection> c;
+  std::unique_ptr<x11::InputMethod> inputMethod;
   Window syncWindow = 0;
   std::map<win::HWND, std::unique_ptr<Win>> windows;
   std::unordered_map<Window, Win*> byId;
