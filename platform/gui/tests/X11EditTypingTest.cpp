@@ -1,0 +1,75 @@
+// Keys typed on a real X server (Xvfb) into the class library's edit: each keyboard layout's
+// letters, dead keys, and characters far above U+00FF reach its Text() intact, whichever form
+// the message loop dispatches them in. Skipped with the reason when Xvfb is missing.
+#include <vector>
+
+#include "platform/display/tests/X11TestSupport.h"
+#include "platform/gui/controls/Edit.h"
+#include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/ModuleInit.h"
+
+namespace gui::testing {
+namespace {
+
+class X11EditTypingTest : public display::testing::X11Test {
+protected:
+  void SetUp() override {
+    display::testing::X11Test::SetUp();
+    if (IsSkipped()) return;
+    const TModule forms[] = {FormsModule};
+    InitializeModules(forms);
+    delete Application;
+    Application = new TApplication();
+    form = new TForm(nullptr);
+    form->SetBounds(60, 60, 320, 120);
+    edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 280, 24);
+    edit->OnKeyPress = [this](TObject*, char& Key) { pressed += Key; };
+    form->Show();
+    edit->SetFocus();
+    Settle();
+  }
+  void TearDown() override {
+    delete form;
+    delete Application;
+    Application = new TApplication();
+    display::testing::X11Test::TearDown();
+  }
+
+  TForm* form = nullptr;
+  TEdit* edit = nullptr;
+  std::string pressed;  // what OnKeyPress saw: the UTF-8 code page's bytes
+};
+
+TEST_F(X11EditTypingTest, TypedCharactersReachTextIntact) {
+  ASSERT_EQ(win::GetFocus(), edit->Handle());
+  struct Case {
+    const char* what;
+    std::vector<const char*> keysyms;
+    const char* text;  // UTF-8
+  };
+  const Case cases[] = {
+      {"above U+00FF", {"EuroSign", "space", "odoubleacute", "space", "U4E2D", "U6587", "U1F600"},
+       "\xE2\x82\xAC \xC5\x91 \xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80"},
+      {"ru", {"Cyrillic_de", "Cyrillic_ve", "Cyrillic_o"}, "\xD0\xB4\xD0\xB2\xD0\xBE"},
+      {"cz", {"rcaron", "ecaron"}, "\xC5\x99\xC4\x9B"},
+      {"gr", {"Greek_alpha", "Greek_beta"}, "\xCE\xB1\xCE\xB2"},
+      {"de dead keys", {"dead_acute", "e", "dead_diaeresis", "u"}, "\xC3\xA9\xC3\xBC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit->SetText("");
+    pressed.clear();
+    for (const char* keysym : c.keysyms) {
+      ASSERT_TRUE(driver->Tap(keysym)) << keysym;
+      Settle();
+    }
+    PumpUntil([&] { return edit->Text().size() >= std::string(c.text).size(); });
+    EXPECT_EQ(edit->Text(), c.text);
+    EXPECT_EQ(pressed, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace gui::testing
