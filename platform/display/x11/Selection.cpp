@@ -161,7 +161,12 @@ void X11Backend::ClipboardChanged() {
   i.offered.clear();
   for (const std::string& type : types) i.offered.emplace_back(XInternAtom(i.c->display, type.c_str(), False), type);
   i.unansweredOwner = None;
-  XSetSelectionOwner(i.c->display, i.c->atoms.clipboard, i.selectionWindow, CurrentTime);
+  // A clipboard with nothing to offer takes nothing from another program: its text stays.
+  const bool owned = XGetSelectionOwner(i.c->display, i.c->atoms.clipboard) == i.selectionWindow;
+  if (!types.empty())
+    XSetSelectionOwner(i.c->display, i.c->atoms.clipboard, i.selectionWindow, CurrentTime);
+  else if (owned)
+    XSetSelectionOwner(i.c->display, i.c->atoms.clipboard, None, CurrentTime);
   // Done before the program goes on: whoever it tells to paste asks us, not the previous owner.
   XSync(i.c->display, False);
 }
