@@ -90,14 +90,17 @@ struct X11Backend::Impl {
   void Perform(const std::vector<Action>& actions);
   void CloseAfterLoss();
 
-  // The CLIPBOARD selection (Selection.cpp); lock held.
+  // The CLIPBOARD and PRIMARY selections (Selection.cpp); lock held.
   bool SelectionEvent(const XEvent& event);  // false: not one of ours
   void Serve(const XSelectionRequestEvent& request);
+  void ServePrimary(const XSelectionRequestEvent& request);
   void Answered(const XSelectionEvent& answer);
   std::optional<std::string> OfferedType(Atom target) const;  // none: not offered
   void Reply(const XSelectionRequestEvent& request, Atom type, int format, const void* data, long items);
   // The render thread: requests for offered types, answered in turn (lock not held).
   void RenderRequests();
+  // Another client's text in `selection` (lock not held).
+  ForeignClipboard Fetch(Atom selection);
 
   std::unique_ptr<x11::Connection> c;
   std::unique_ptr<x11::InputMethod> inputMethod;
@@ -128,6 +131,7 @@ struct X11Backend::Impl {
   // the one fetch under way (answered by the reader).
   Window selectionWindow = 0;
   std::vector<std::pair<Atom, std::string>> offered;
+  std::optional<std::string> primaryText;  // PRIMARY's text while we own it
   std::mutex requestMutex;  // not the connection's lock
   std::condition_variable requestArrived;
   std::deque<XSelectionRequestEvent> requests;

@@ -1,9 +1,11 @@
 // The X CLIPBOARD selection: the program's clipboard offered to other X clients (TARGETS,
 // its text as UTF8_STRING, text/plain;charset=utf-8, TEXT and STRING, its files as a URI
 // list and the desktop's copied-files list), each rendered when a client asks for it; and
-// their text fetched when they own it.
+// their text fetched when they own it. The PRIMARY selection: the text the user selected
+// last, as text, and another client's selected text fetched the same way.
 #include <chrono>
 #include <climits>
+#include <iterator>
 
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/win/kernel/Unicode.h"
@@ -48,7 +50,12 @@ bool X11Backend::Impl::SelectionEvent(const XEvent& e) {
   switch (e.type) {
     case SelectionRequest: Serve(e.xselectionrequest); break;
     case SelectionNotify: Answered(e.xselection); break;
-    case SelectionClear: offered.clear(); break;  // another client owns it now
+    case SelectionClear:  // another client owns it now
+      if (e.xselectionclear.selection == XA_PRIMARY)
+        primaryText.reset();
+      else
+        offered.clear();
+      break;
   }
   return true;
 }
@@ -84,9 +91,26 @@ void X11Backend::Impl::Reply(const XSelectionRequestEvent& r, Atom type, int for
   XFlush(d);
 }
 
+// The user's selected text, held here: answered at once.
+void X11Backend::Impl::ServePrimary(const XSelectionRequestEvent& r) {
+  const x11::Atoms& atoms = c->atoms;
+  if (primaryText && r.target == atoms.targets) {
+    const Atom targets[] = {atoms.targets, atoms.utf8String, atoms.plainText, atoms.text, XA_STRING};
+    Reply(r, XA_ATOM, 32, targets, long(std::size(targets)));
+  } else if (primaryText && (r.target == atoms.utf8String || r.target == atoms.plainText || r.target == atoms.text)) {
+    Reply(r, r.target == atoms.text ? atoms.utf8String : r.target, 8, primaryText->data(), long(primaryText->size()));
+  } else if (const auto latin1 = primaryText && r.target == XA_STRING ? Utf8ToLatin1(*primaryText) : std::nullopt) {
+    Reply(r, XA_STRING, 8, latin1->data(), long(latin1->size()));
+  } else {
+    Reply(r, None, 8, nullptr, 0);
+  }
+}
+
 void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
   const x11::Atoms& atoms = c->atoms;
-  if (r.selection == atoms.clipboard && r.target == atoms.targets) {
+  if (r.selection == XA_PRIMARY) {
+    ServePrimary(r);
+  } else if (r.selection == atoms.clipboard && r.target == atoms.targets) {
     std::vector<Atom> targets{atoms.targets};
     for (const auto& [atom, type] : offered) targets.push_back(atom);
     if (OfferedType(atoms.utf8String)) targets.insert(targets.end(), {atoms.text, XA_STRING});
@@ -171,14 +195,25 @@ void X11Backend::ClipboardChanged() {
   XSync(i.c->display, False);
 }
 
-Backend::ForeignClipboard X11Backend::ForeignClipboardText() {
+void X11Backend::PrimaryChanged(const std::string& utf8) {
   Impl& i = *impl_;
+  Guard guard(*i.c);
+  if (i.c->Lost()) return;
+  i.primaryText = utf8;
+  XSetSelectionOwner(i.c->display, XA_PRIMARY, i.selectionWindow, CurrentTime);
+}
+
+Backend::ForeignClipboard X11Backend::ForeignClipboardText() { return impl_->Fetch(impl_->c->atoms.clipboard); }
+Backend::ForeignClipboard X11Backend::ForeignPrimaryText() { return impl_->Fetch(XA_PRIMARY); }
+
+Backend::ForeignClipboard X11Backend::Impl::Fetch(Atom selection) {
+  Impl& i = *this;
   std::lock_guard one(i.fetchMutex);
   Window owner = None;
   {
     Guard guard(*i.c);
     if (i.c->Lost()) return {};
-    owner = XGetSelectionOwner(i.c->display, i.c->atoms.clipboard);
+    owner = XGetSelectionOwner(i.c->display, selection);
     if (owner == None || owner == i.selectionWindow) return {};
     if (owner == i.unansweredOwner) return {true, std::nullopt};
     {
@@ -187,8 +222,8 @@ Backend::ForeignClipboard X11Backend::ForeignClipboardText() {
       i.answer.reset();
     }
     XDeleteProperty(i.c->display, i.selectionWindow, i.c->atoms.selection);
-    XConvertSelection(i.c->display, i.c->atoms.clipboard, i.c->atoms.utf8String, i.c->atoms.selection,
-                      i.selectionWindow, CurrentTime);
+    XConvertSelection(i.c->display, selection, i.c->atoms.utf8String, i.c->atoms.selection, i.selectionWindow,
+                      CurrentTime);
   }
   std::unique_lock lock(i.answerMutex);
   if (!i.answered.wait_for(lock, kAnswerWait, [&] { return i.answerArrived || i.c->Lost(); }) || !i.answerArrived) {

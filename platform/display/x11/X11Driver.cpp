@@ -16,10 +16,10 @@ namespace {
 // Another program holding the clipboard, on a connection of its own.
 class ClipboardOwner {
 public:
-  ClipboardOwner(Display* display, std::string text, bool answer)
+  ClipboardOwner(Display* display, std::string text, bool answer, const char* selection)
       : display_(display), text_(std::move(text)), answer_(answer) {
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    clipboard_ = XInternAtom(display_, selection, False);
     targets_ = XInternAtom(display_, "TARGETS", False);
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
@@ -291,10 +291,10 @@ std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs, const char* t
   return text;
 }
 
-void X11Driver::OwnClipboard(const std::string& utf8, bool answer) {
+void X11Driver::OwnClipboard(const std::string& utf8, bool answer, const char* selection) {
   impl_->clipboardOwner.reset();
   Display* own = XOpenDisplay(impl_->name.empty() ? nullptr : impl_->name.c_str());
-  if (own) impl_->clipboardOwner = std::make_unique<ClipboardOwner>(own, utf8, answer);
+  if (own) impl_->clipboardOwner = std::make_unique<ClipboardOwner>(own, utf8, answer, selection);
 }
 
 void X11Driver::Sync() { XSync(impl_->display, False); }
