@@ -132,6 +132,17 @@ TEST_F(X11ClipboardTest, OwnerThatNeverAnswersGivesNoText) {
   EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>("back"));
 }
 
+// What the program copied stays on the clipboard after it ends when a clipboard manager
+// runs: asked to save it as the program leaves the display, the manager takes it.
+TEST_F(X11ClipboardTest, AClipboardManagerKeepsWhatTheProgramCopiedAfterItEnds) {
+  if (!HasXclip()) GTEST_SKIP() << "xclip is not installed";
+  Put(CF_UNICODETEXT, kText);
+  driver->RunClipboardManager();
+  win::SetDisplayBackend(nullptr);
+  backend.reset();  // as the program ends
+  EXPECT_EQ(Xclip("clipboard"), std::optional<std::string>(kText));
+}
+
 // As in every X program: what the user selects in an edit is what other programs paste
 // with a middle click (PRIMARY), and a middle click pastes the latest selection, the
 // program's own or another program's, where it points. A password is never offered.

@@ -101,6 +101,10 @@ struct X11Backend::Impl {
   void RenderRequests();
   // Another client's text in `selection` (lock not held).
   ForeignClipboard Fetch(Atom selection);
+  // Asks a running clipboard manager to keep what the program offers and waits until it
+  // did, a few seconds at most (lock not held); the manager's answer arrives in HandedOver.
+  void HandOverClipboard();
+  void HandedOver();
 
   std::unique_ptr<x11::Connection> c;
   std::unique_ptr<x11::InputMethod> inputMethod;
@@ -141,6 +145,7 @@ struct X11Backend::Impl {
   std::condition_variable answered;
   bool answerArrived = false;
   std::optional<std::string> answer;
+  bool handedOver = false;  // a clipboard manager answered SAVE_TARGETS
 
   std::atomic<bool> stopping{false};
   std::thread reader;

@@ -1,7 +1,8 @@
 // The X CLIPBOARD selection: the program's clipboard offered to other X clients (TARGETS,
 // its text as UTF8_STRING, text/plain;charset=utf-8, TEXT and STRING, its files as a URI
 // list and the desktop's copied-files list), each rendered when a client asks for it; and
-// their text fetched when they own it. The PRIMARY selection: the text the user selected
+// their text fetched when they own it; handed to a clipboard manager when the program
+// leaves the display, as it ends, so that it stays on the clipboard. The PRIMARY selection: the text the user selected
 // last, as text, and another client's selected text fetched the same way.
 #include <chrono>
 #include <climits>
@@ -10,6 +11,7 @@
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/SharedClipboard.h"
+#include "platform/win/user/Messaging.h"
 
 namespace display {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 using Guard = x11::Connection::Guard;
 
 constexpr auto kAnswerWait = std::chrono::seconds(1);
+constexpr auto kHandOverWait = std::chrono::seconds(3);  // for a clipboard manager to take the clipboard
+constexpr auto kServeEvery = std::chrono::milliseconds(10);
 constexpr unsigned long kMostFetched = 64ul << 20;  // bytes of another client's text we take
 
 std::string Latin1ToUtf8(const unsigned char* bytes, size_t size) {
@@ -49,7 +53,12 @@ bool X11Backend::Impl::SelectionEvent(const XEvent& e) {
   if (e.xany.window != selectionWindow) return false;
   switch (e.type) {
     case SelectionRequest: Serve(e.xselectionrequest); break;
-    case SelectionNotify: Answered(e.xselection); break;
+    case SelectionNotify:
+      if (e.xselection.selection == c->atoms.clipboardManager)
+        HandedOver();
+      else
+        Answered(e.xselection);
+      break;
     case SelectionClear:  // another client owns it now
       if (e.xselectionclear.selection == XA_PRIMARY)
         primaryText.reset();
@@ -175,6 +184,41 @@ void X11Backend::Impl::Answered(const XSelectionEvent& e) {
     answer = std::move(text);
   }
   answered.notify_all();
+}
+
+void X11Backend::Impl::HandedOver() {
+  {
+    std::lock_guard lock(answerMutex);
+    handedOver = true;
+  }
+  answered.notify_all();
+}
+
+void X11Backend::Impl::HandOverClipboard() {
+  {
+    Guard guard(*c);
+    Display* d = c->display;
+    if (c->Lost() || offered.empty() || XGetSelectionOwner(d, c->atoms.clipboard) != selectionWindow ||
+        XGetSelectionOwner(d, c->atoms.clipboardManager) == None)
+      return;
+    {
+      std::lock_guard lock(answerMutex);
+      handedOver = false;
+    }
+    XConvertSelection(d, c->atoms.clipboardManager, c->atoms.saveTargets, c->atoms.saved, selectionWindow,
+                      CurrentTime);
+  }
+  // The manager fetches while we wait; what the program's windows still promise is
+  // rendered on this thread, which serves what is sent to it meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
+  std::unique_lock lock(answerMutex);
+  while (!handedOver && !c->Lost() && std::chrono::steady_clock::now() < deadline) {
+    answered.wait_for(lock, kServeEvery);
+    lock.unlock();
+    win::MSG msg;
+    win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_NOREMOVE);
+    lock.lock();
+  }
 }
 
 void X11Backend::ClipboardChanged() {

@@ -326,7 +326,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* name, std::string* erro
 }
 
 X11Backend::X11Backend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-X11Backend::~X11Backend() = default;
+// The program leaves the display (it ends): what it put on the clipboard would go with it.
+X11Backend::~X11Backend() { impl_->HandOverClipboard(); }
 
 win::SIZE X11Backend::ScreenSize() const {
   const x11::Connection& c = *impl_->c;

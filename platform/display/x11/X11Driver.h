@@ -63,6 +63,9 @@ public:
   // connection and thread of its own until the driver closes or owns one again; `answer`
   // false: an owner that never answers.
   void OwnClipboard(const std::string& utf8, bool answer = true, const char* selection = "CLIPBOARD");
+  // A clipboard manager instead (the same one selection owner at a time): asked to save the
+  // clipboard (SAVE_TARGETS), it takes the text of CLIPBOARD, and then CLIPBOARD itself.
+  void RunClipboardManager();
 
   // Waits until the server has carried out everything asked of it so far.
   void Sync();
