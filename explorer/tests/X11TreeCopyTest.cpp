@@ -56,6 +56,21 @@ protected:
     return tree;
   }
 
+  // An explorer tree of the test's folder, shown, with `path` in it selected and focused.
+  TTestExplorerTree* PlaceExplorerAt(const std::string& path) {
+    auto* tree = new TTestExplorerTree(form);
+    tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
+    tree->SetRootFolderCustomPath(win::PosixPathToWide(folder.Path()));
+    Place(tree)->SetActive(true);
+    Settle();
+    shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(path), nullptr, false);
+    vt::PVirtualNode node = tree->WalkToPIDL(pidl, false, true, false, true);
+    shell::GlobalPIDLManager->FreePIDL(pidl);
+    tree->SetNodeSelected(node, true);
+    tree->SetFocusedNode(node);
+    return tree;
+  }
+
   // The user types Ctrl+C into `tree`, which copies its selection.
   void TypeCopy(vt::TBaseVirtualTree* tree) {
     tree->SetFocus();
@@ -92,20 +107,7 @@ TEST_F(X11TreeCopyTest, OtherClientsReadWhatATreeCopied) {
          return tree;
        },
        {{"UTF8_STRING", kNodeLine}, {"text/plain;charset=utf-8", kNodeLine}, {"text/uri-list", std::nullopt}}},
-      {"an explorer tree's file",
-       [&] {
-         auto* tree = new TTestExplorerTree(form);
-         tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
-         tree->SetRootFolderCustomPath(win::PosixPathToWide(folder.Path()));
-         Place(tree)->SetActive(true);
-         Settle();
-         shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(file), nullptr, false);
-         vt::PVirtualNode node = tree->WalkToPIDL(pidl, false, true, false, true);
-         shell::GlobalPIDLManager->FreePIDL(pidl);
-         tree->SetNodeSelected(node, true);
-         tree->SetFocusedNode(node);
-         return tree;
-       },
+      {"an explorer tree's file", [&] { return PlaceExplorerAt(file); },
        {{"text/uri-list", uri + "\r\n"}, {"x-special/gnome-copied-files", "copy\n" + uri}}},
   };
   for (const Case& c : cases) {
@@ -130,17 +132,8 @@ TEST_F(X11TreeCopyTest, XclipPastesACopiedFolderAsItsPathAndAnEmptyCopyLeavesOth
 
   const std::string sub = folder.Path() + "/Ordner \xC3\xA4";
   std::filesystem::create_directory(sub);
-  auto* tree = new TTestExplorerTree(form);
-  tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
-  tree->SetRootFolderCustomPath(win::PosixPathToWide(folder.Path()));
-  Place(tree)->SetActive(true);
-  Settle();
-  shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(sub), nullptr, false);
-  vt::PVirtualNode node = tree->WalkToPIDL(pidl, false, true, false, true);
-  shell::GlobalPIDLManager->FreePIDL(pidl);
-  ASSERT_TRUE(node);
-  tree->SetNodeSelected(node, true);
-  tree->SetFocusedNode(node);
+  TTestExplorerTree* tree = PlaceExplorerAt(sub);
+  ASSERT_TRUE(tree->GetFirstSelectedNode());
   TypeCopy(tree);
   for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) EXPECT_EQ(Xclip("clipboard", target), sub) << target;
   EXPECT_EQ(Xclip("clipboard", "text/uri-list"), "file://" + folder.Path() + "/Ordner%20%C3%A4\r\n");

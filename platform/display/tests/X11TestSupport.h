@@ -31,6 +31,14 @@ namespace display::testing {
 inline constexpr const char* kXvfb = "/usr/bin/Xvfb";
 inline constexpr const char* kXclip = "/usr/bin/xclip";
 
+// A program's argument or environment vector: the strings' pointers, null-terminated.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 class XvfbServer {
 public:
   // Null when Xvfb cannot be started; `why` says what went wrong.
@@ -49,9 +57,7 @@ public:
     std::vector<std::string> arguments = {kXvfb, "-displayfd", "3", "-nolisten", "tcp", "-terminate", "-screen", "0",
                                           "1024x768x24"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(arguments);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, ready[1], 3);
@@ -225,15 +231,11 @@ private:
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
     std::vector<std::string> arguments = {kXclip, "-o", "-selection", selection, "-t", target};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(arguments);
     std::vector<std::string> variables = {"DISPLAY=" + this->DisplayName()};
     for (char** e = environ; *e; ++e)
       if (std::string(*e).rfind("DISPLAY=", 0) != 0) variables.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = Pointers(variables);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, out[1], 1);

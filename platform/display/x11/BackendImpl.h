@@ -96,9 +96,13 @@ struct X11Backend::Impl {
   void ServePrimary(const XSelectionRequestEvent& request);
   void Answered(const XSelectionEvent& answer);
   std::optional<std::string> OfferedType(Atom target) const;  // none: not offered
+  // Writes to the requestor's property when it fits in one request.
+  bool Put(Window requestor, Atom property, Atom type, int format, const void* data, long items);
   void Reply(const XSelectionRequestEvent& request, Atom type, int format, const void* data, long items);
   // The render thread: requests for offered types, answered in turn (lock not held).
   void RenderRequests();
+  std::optional<std::string> Rendered(Atom target);  // none: not offered, or not rendered
+  void RenderMultiple(const XSelectionRequestEvent& request);
   // Another client's text in `selection` (lock not held).
   ForeignClipboard Fetch(Atom selection);
   // Asks a running clipboard manager to keep what the program offers and waits until it

@@ -75,7 +75,9 @@ Atoms InternAtoms(Display* display, int screen) {
                          "text/plain;charset=utf-8",
                          "CLIPBOARD_MANAGER",
                          "SAVE_TARGETS",
-                         "_QUORVEX_SAVED"};
+                         "_QUORVEX_SAVED",
+                         "MULTIPLE",
+                         "ATOM_PAIR"};
   constexpr int kCount = sizeof(names) / sizeof(names[0]);
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   Atom atoms[kCount];
@@ -87,7 +89,7 @@ Atoms InternAtoms(Display* display, int screen) {
                     &result.windowManager, &result.compositor,    &result.sync,
                     &result.clipboard,    &result.targets,        &result.text,            &result.incr,
                     &result.selection,    &result.plainText,      &result.clipboardManager, &result.saveTargets,
-                    &result.saved};
+                    &result.saved,        &result.multiple,       &result.atomPair};
   for (int i = 0; i < kCount; ++i) *fields[i] = atoms[i];
   return result;
 }

@@ -17,7 +17,8 @@ struct Atoms {
       typeDialog, typeUtility, motifWmHints, windowManager, compositor, sync, clipboard, targets, text, incr,
       selection,  // the property selections we ask for are delivered to
       plainText, clipboardManager, saveTargets,
-      saved;  // the property a clipboard manager's answer to SAVE_TARGETS is delivered to
+      saved,  // the property a clipboard manager's answer to SAVE_TARGETS is delivered to
+      multiple, atomPair;
 };
 
 class Connection {

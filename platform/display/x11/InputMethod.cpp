@@ -51,7 +51,13 @@ InputMethod::InputMethod(Display* display) : display_(display) {
     XCloseIM(im_);
     im_ = nullptr;
   }
+  // An input method's server that ends takes the method and its contexts with it: keys are
+  // then looked up alone.
+  XIMCallback ended{reinterpret_cast<XPointer>(this), &InputMethod::Ended};
+  if (im_) XSetIMValues(im_, XNDestroyCallback, &ended, nullptr);
 }
+
+void InputMethod::Ended(XIM, XPointer self, XPointer) { reinterpret_cast<InputMethod*>(self)->im_ = nullptr; }
 
 InputMethod::~InputMethod() {
   if (im_) XCloseIM(im_);
@@ -68,7 +74,7 @@ XIC InputMethod::CreateContext(Window window, long eventMask) {
 }
 
 void InputMethod::DestroyContext(XIC context) {
-  if (context) XDestroyIC(context);
+  if (im_ && context) XDestroyIC(context);
 }
 
 }  // namespace display::x11

@@ -20,11 +20,15 @@ public:
   // A context for the top-level `window`, which then also selects the events the method
   // needs besides `eventMask`; null without a method.
   XIC CreateContext(Window window, long eventMask);
-  static void DestroyContext(XIC context);
-  // The server went away: nothing is asked of it when the method goes.
+  void DestroyContext(XIC context);
+  // The context while its method lasts (an input method's server may end); else null.
+  XIC Usable(XIC context) const { return im_ ? context : nullptr; }
+  // The X server went away: nothing is asked of it when the method goes.
   void Abandon() { im_ = nullptr; }
 
 private:
+  static void Ended(XIM im, XPointer self, XPointer);
+
   Display* const display_;
   XIM im_ = nullptr;
   XIMStyle style_ = 0;

@@ -1,6 +1,7 @@
 // The X CLIPBOARD selection: the program's clipboard offered to other X clients (TARGETS,
 // its text as UTF8_STRING, text/plain;charset=utf-8, TEXT and STRING, its files as a URI
-// list and the desktop's copied-files list), each rendered when a client asks for it; and
+// list and the desktop's copied-files list), each rendered when a client asks for it, or
+// several at once (MULTIPLE); and
 // their text fetched when they own it; handed to a clipboard manager when the program
 // leaves the display, as it ends, so that it stays on the clipboard. The PRIMARY selection: the text the user selected
 // last, as text, and another client's selected text fetched the same way.
@@ -22,6 +23,7 @@ constexpr auto kAnswerWait = std::chrono::seconds(1);
 constexpr auto kHandOverWait = std::chrono::seconds(3);  // for a clipboard manager to take the clipboard
 constexpr auto kServeEvery = std::chrono::milliseconds(10);
 constexpr unsigned long kMostFetched = 64ul << 20;  // bytes of another client's text we take
+constexpr long kMostPairs = 256;                   // types asked for at once
 
 std::string Latin1ToUtf8(const unsigned char* bytes, size_t size) {
   std::string out;
@@ -78,6 +80,16 @@ std::optional<std::string> X11Backend::Impl::OfferedType(Atom target) const {
   return std::nullopt;
 }
 
+bool X11Backend::Impl::Put(Window requestor, Atom property, Atom type, int format, const void* data, long items) {
+  Display* d = c->display;
+  // What fits in one request; larger data would need the incremental protocol.
+  const long most = (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d)) * 4 - 1024;
+  if (!data || items * (format / 8) > most) return false;
+  XChangeProperty(d, requestor, property, type, format, PropModeReplace, static_cast<const unsigned char*>(data),
+                  int(items));
+  return true;
+}
+
 void X11Backend::Impl::Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data, long items) {
   Display* d = c->display;
   XSelectionEvent reply{};
@@ -87,15 +99,8 @@ void X11Backend::Impl::Reply(const XSelectionRequestEvent& r, Atom type, int for
   reply.selection = r.selection;
   reply.target = r.target;
   reply.time = r.time;
-  reply.property = None;
   const Atom property = r.property == None ? r.target : r.property;  // as very old clients ask
-  // What fits in one request; larger data would need the incremental protocol.
-  const long most = (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d)) * 4 - 1024;
-  if (data && items * (format / 8) <= most) {
-    XChangeProperty(d, r.requestor, property, type, format, PropModeReplace, static_cast<const unsigned char*>(data),
-                    int(items));
-    reply.property = property;
-  }
+  reply.property = Put(r.requestor, property, type, format, data, items) ? property : None;
   XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
   XFlush(d);
 }
@@ -123,8 +128,9 @@ void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
     std::vector<Atom> targets{atoms.targets};
     for (const auto& [atom, type] : offered) targets.push_back(atom);
     if (OfferedType(atoms.utf8String)) targets.insert(targets.end(), {atoms.text, XA_STRING});
+    if (!offered.empty()) targets.push_back(atoms.multiple);
     Reply(r, XA_ATOM, 32, targets.data(), long(targets.size()));
-  } else if (r.selection == atoms.clipboard && OfferedType(r.target)) {
+  } else if (r.selection == atoms.clipboard && (OfferedType(r.target) || (r.target == atoms.multiple && !offered.empty()))) {
     // Rendered on the server thread: the reader never waits for a window procedure.
     {
       std::lock_guard lock(requestMutex);
@@ -146,17 +152,59 @@ void X11Backend::Impl::RenderRequests() {
       r = requests.front();
       requests.pop_front();
     }
-    std::optional<std::string> type;
-    {
-      Guard guard(*c);
-      if (!c->Lost()) type = OfferedType(r.target);
+    if (r.target == c->atoms.multiple) {
+      RenderMultiple(r);
+      continue;
     }
-    std::optional<std::string> bytes = type ? win::SharedClipboardData(*type) : std::nullopt;
-    if (bytes && r.target == XA_STRING) bytes = Utf8ToLatin1(*bytes);
+    const std::optional<std::string> bytes = Rendered(r.target);
     const Atom kind = r.target == c->atoms.text ? c->atoms.utf8String : r.target;
     Guard guard(*c);
     if (!c->Lost()) Reply(r, kind, 8, bytes ? bytes->data() : nullptr, bytes ? long(bytes->size()) : 0);
   }
+}
+
+std::optional<std::string> X11Backend::Impl::Rendered(Atom target) {
+  std::optional<std::string> type;
+  {
+    Guard guard(*c);
+    if (!c->Lost()) type = OfferedType(target);
+  }
+  std::optional<std::string> bytes = type ? win::SharedClipboardData(*type) : std::nullopt;
+  if (bytes && target == XA_STRING) bytes = Utf8ToLatin1(*bytes);
+  return bytes;
+}
+
+// Several types at once, as clipboard managers fetch them: the requestor's property lists
+// (type, property) pairs; each type goes into its property, and one not rendered is named
+// None in the list, which is the answer.
+void X11Backend::Impl::RenderMultiple(const XSelectionRequestEvent& r) {
+  std::vector<Atom> pairs;
+  {
+    Guard guard(*c);
+    if (c->Lost()) return;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (r.property != None &&
+        XGetWindowProperty(c->display, r.requestor, r.property, 0, kMostPairs * 2, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+      const auto* atoms = reinterpret_cast<const unsigned long*>(data);  // Xlib's form of 32-bit items
+      pairs.assign(atoms, atoms + (items & ~1ul));
+    }
+    if (data) XFree(data);
+  }
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    const std::optional<std::string> bytes = Rendered(pairs[i]);
+    const Atom kind = pairs[i] == c->atoms.text ? c->atoms.utf8String : pairs[i];
+    Guard guard(*c);
+    if (c->Lost()) return;
+    if (!bytes || pairs[i + 1] == None || !Put(r.requestor, pairs[i + 1], kind, 8, bytes->data(), long(bytes->size())))
+      pairs[i] = None;
+  }
+  Guard guard(*c);
+  if (!c->Lost()) Reply(r, c->atoms.atomPair, 32, pairs.empty() ? nullptr : pairs.data(), long(pairs.size()));
 }
 
 void X11Backend::Impl::Answered(const XSelectionEvent& e) {

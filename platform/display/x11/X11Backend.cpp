@@ -196,7 +196,7 @@ void X11Backend::Impl::DestroyXWindow(Win& w) {
     x11::Connection::Abandon(w.gc);
     x11::Connection::Abandon(w.ic);
   } else {
-    x11::InputMethod::DestroyContext(w.ic);
+    inputMethod->DestroyContext(w.ic);
     XFreeGC(c->display, w.gc);
     XDestroyWindow(c->display, w.id);
   }

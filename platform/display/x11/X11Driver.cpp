@@ -53,7 +53,14 @@ private:
     if (r.selection == manager_) {
       if (r.target == XInternAtom(display_, "SAVE_TARGETS", False) && !saver_.requestor) {
         saver_ = r;  // answered once the text is ours
-        XConvertSelection(display_, XInternAtom(display_, "CLIPBOARD", False), utf8_, utf8_, window_, r.time);
+        // Fetched as managers do, several types at once: the text, and a picture it lacks.
+        const Atom pairs[] = {utf8_, utf8_, XInternAtom(display_, "image/png", False),
+                              XInternAtom(display_, "MANAGER_PNG", False)};
+        const Atom list = XInternAtom(display_, "MANAGER_PAIRS", False);
+        XChangeProperty(display_, window_, list, XInternAtom(display_, "ATOM_PAIR", False), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), 4);
+        XConvertSelection(display_, XInternAtom(display_, "CLIPBOARD", False),
+                          XInternAtom(display_, "MULTIPLE", False), list, window_, r.time);
         XFlush(display_);
         return;
       }
@@ -70,13 +77,22 @@ private:
     Reply(r, r.target == utf8_ || r.target == targets_ ? r.property : None);
   }
 
+  // The answer to MULTIPLE: the list says which types came (the picture must not have).
   void Saved(const XSelectionEvent& e) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool got = e.property != None && XGetWindowProperty(display_, window_, e.property, 0, 1 << 20, True, utf8_,
-                                                              &type, &format, &items, &after, &data) == Success &&
+    bool listed = false;
+    if (e.property != None && XGetWindowProperty(display_, window_, e.property, 0, 4, True, AnyPropertyType, &type,
+                                                 &format, &items, &after, &data) == Success && data) {
+      const auto* pairs = reinterpret_cast<const unsigned long*>(data);
+      listed = format == 32 && items == 4 && pairs[0] == utf8_ && pairs[2] == None;
+    }
+    if (data) XFree(data);
+    data = nullptr;
+    const bool got = listed && XGetWindowProperty(display_, window_, utf8_, 0, 1 << 20, True, utf8_, &type, &format,
+                                                  &items, &after, &data) == Success &&
                      data;
     if (got) {
       text_.assign(reinterpret_cast<const char*>(data), items);

@@ -64,7 +64,9 @@ public:
   // false: an owner that never answers.
   void OwnClipboard(const std::string& utf8, bool answer = true, const char* selection = "CLIPBOARD");
   // A clipboard manager instead (the same one selection owner at a time): asked to save the
-  // clipboard (SAVE_TARGETS), it takes the text of CLIPBOARD, and then CLIPBOARD itself.
+  // clipboard (SAVE_TARGETS), it takes the text of CLIPBOARD (through MULTIPLE, with a
+  // picture the clipboard does not offer, which must come back refused), and then
+  // CLIPBOARD itself.
   void RunClipboardManager();
 
   // Waits until the server has carried out everything asked of it so far.

@@ -151,8 +151,10 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
     case FocusIn:
     case FocusOut: {
       const XFocusChangeEvent& f = e.xfocus;
-      if (!Meaningful(f) || f.serial < focusSerial) break;
-      if (w.ic) (e.type == FocusIn ? XSetICFocus : XUnsetICFocus)(w.ic);
+      if (!Meaningful(f)) break;
+      // The input method follows the X focus, our own moves of it included.
+      if (XIC ic = inputMethod->Usable(w.ic)) (e.type == FocusIn ? XSetICFocus : XUnsetICFocus)(ic);
+      if (f.serial < focusSerial) break;
       if (e.type == FocusIn) {
         if (w.hwnd != focusTarget) gainedFocus = w.hwnd;  // given by the X window manager or a user
         focusTarget = w.hwnd;
@@ -182,7 +184,7 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
       break;
     case KeyPress:
     case KeyRelease: {
-      x11::VirtualKey key = x11::TranslateKey(e.xkey, w.ic);
+      x11::VirtualKey key = x11::TranslateKey(e.xkey, inputMethod->Usable(w.ic));
       if (!key.vk) break;
       if (e.xkey.keycode == 0) {  // an input method's text, pressed by no key: typed at once
         if (e.type == KeyPress && !key.text.empty()) Typed(std::move(key), actions);

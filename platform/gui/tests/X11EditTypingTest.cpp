@@ -3,6 +3,7 @@
 // the message loop dispatches them in. Skipped with the reason when Xvfb is missing.
 #include <vector>
 
+#include "platform/display/Headless.h"
 #include "platform/display/tests/X11TestSupport.h"
 #include "platform/gui/controls/Edit.h"
 #include "platform/gui/forms/Forms.h"
@@ -50,12 +51,12 @@ TEST_F(X11EditTypingTest, TypedCharactersReachTextIntact) {
     const char* text;  // UTF-8
   };
   const Case cases[] = {
-      {"above U+00FF", {"EuroSign", "space", "odoubleacute", "space", "U4E2D", "U6587", "U1F600"},
-       "\xE2\x82\xAC \xC5\x91 \xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80"},
       {"ru", {"Cyrillic_de", "Cyrillic_ve", "Cyrillic_o"}, "\xD0\xB4\xD0\xB2\xD0\xBE"},
       {"cz", {"rcaron", "ecaron"}, "\xC5\x99\xC4\x9B"},
       {"gr", {"Greek_alpha", "Greek_beta"}, "\xCE\xB1\xCE\xB2"},
       {"de dead keys", {"dead_acute", "e", "dead_diaeresis", "u"}, "\xC3\xA9\xC3\xBC"},
+      {"above U+00FF", {"EuroSign", "space", "odoubleacute", "space", "U4E2D", "U6587", "space", "U1F600"},
+       "\xE2\x82\xAC \xC5\x91 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +70,21 @@ TEST_F(X11EditTypingTest, TypedCharactersReachTextIntact) {
     EXPECT_EQ(edit->Text(), c.text);
     EXPECT_EQ(pressed, c.text);
   }
+  // As the user sees the last line typed: ink across the edit, looked at in the PNG.
+  Settle();
+  win::Surface shot = driver->Capture(XWindow(form->Handle()));
+  EXPECT_TRUE(display::SavePng(shot, "x11-edit-typed.png"));  // next to the test binary
+  win::RECT frame, box;
+  win::GetWindowRect(form->Handle(), &frame);
+  win::GetWindowRect(edit->Handle(), &box);
+  int inked = 0;  // columns of the edit's middle band holding dark pixels
+  for (int x = box.left + 2; x < box.right - 2; ++x) {
+    bool ink = false;
+    for (int y = box.top + 4; y < box.bottom - 4 && !ink; ++y)
+      ink = (shot.Row(y - frame.top)[x - frame.left] & 0xFFu) < 0x80u;
+    inked += ink;
+  }
+  EXPECT_GT(inked, 30);  // eight glyphs, three of them wide
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // goes on once both halves came. What a window was given half of is dropped when anything
 // else arrives first.
 #include <string>
+#include <utility>
 
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
@@ -12,14 +13,18 @@
 namespace win::detail {
 namespace {
 
-// The unfinished character of the thread's last WM_CHAR.
-struct Pending {
+// The unfinished character of the thread's last WM_CHAR, each way.
+struct HalfPair {
   HWND hwnd = nullptr;
-  char16_t high = 0;     // UTF-16 to 8-bit: a high surrogate
-  std::string bytes;     // 8-bit to UTF-16: the bytes so far
-  size_t needed = 0;     // and how many the character has
+  char16_t high = 0;  // UTF-16 to 8-bit: a high surrogate
 };
-thread_local Pending pending;
+struct PartBytes {
+  HWND hwnd = nullptr;
+  std::string bytes;  // 8-bit to UTF-16: the bytes so far
+  size_t needed = 0;  // and how many the character has
+};
+thread_local HalfPair halfPair;
+thread_local PartBytes partBytes;
 
 size_t SequenceLength(uint8_t lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -30,20 +35,17 @@ size_t SequenceLength(uint8_t lead) {
 
 LRESULT ToNarrow(WNDPROC proc, HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const auto unit = char16_t(wParam);
+  const HalfPair before = std::exchange(halfPair, {});
   if (wParam > 0xFFFF || unit < 0x80) return proc(hwnd, WM_CHAR, wParam, lParam);
   std::u16string character(1, unit);
   if (unit >= 0xD800 && unit <= 0xDBFF) {
-    pending = {hwnd, unit, {}, 0};
+    halfPair = {hwnd, unit};
     return 0;
   }
   if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    const bool paired = pending.high && pending.hwnd == hwnd;
-    const char16_t high = pending.high;
-    pending = {};
-    if (!paired) return 0;
-    character.insert(character.begin(), high);
+    if (!before.high || before.hwnd != hwnd) return 0;
+    character.insert(character.begin(), before.high);
   }
-  pending = {};
   LRESULT result = 0;
   for (const char byte : Utf16ToUtf8(character)) result = proc(hwnd, WM_CHAR, WPARAM(uint8_t(byte)), lParam);
   return result;
@@ -51,25 +53,20 @@ LRESULT ToNarrow(WNDPROC proc, HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT ToWide(WNDPROC proc, HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const auto byte = uint8_t(wParam);
-  if (wParam > 0xFF || byte < 0x80) {
-    pending = {};
-    return proc(hwnd, WM_CHAR, wParam, lParam);
-  }
+  PartBytes before = std::exchange(partBytes, {});
+  if (wParam > 0xFF || byte < 0x80) return proc(hwnd, WM_CHAR, wParam, lParam);
   if (const size_t length = SequenceLength(byte)) {
-    pending = {hwnd, 0, std::string(1, char(byte)), length};
+    partBytes = {hwnd, std::string(1, char(byte)), length};
     return 0;
   }
-  const bool continues = (byte & 0xC0) == 0x80 && pending.needed && pending.hwnd == hwnd;
-  if (!continues) {
-    pending = {};
+  if ((byte & 0xC0) != 0x80 || !before.needed || before.hwnd != hwnd) return 0;
+  before.bytes += char(byte);
+  if (before.bytes.size() < before.needed) {
+    partBytes = std::move(before);
     return 0;
   }
-  pending.bytes += char(byte);
-  if (pending.bytes.size() < pending.needed) return 0;
-  const std::u16string character = Utf8ToUtf16(pending.bytes);
-  pending = {};
   LRESULT result = 0;
-  for (const char16_t unit : character) result = proc(hwnd, WM_CHAR, WPARAM(unit), lParam);
+  for (const char16_t unit : Utf8ToUtf16(before.bytes)) result = proc(hwnd, WM_CHAR, WPARAM(unit), lParam);
   return result;
 }
 
