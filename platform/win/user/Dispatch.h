@@ -11,9 +11,6 @@ namespace win::detail {
 LRESULT InvokeProc(WNDPROC proc, bool procUnicode, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                    bool callerUnicode);
 
-// WM_CHAR for InvokeProc: a UTF-16 unit, or a byte of the UTF-8 code page (CharMessages.cpp).
-LRESULT InvokeCharProc(WNDPROC proc, bool procUnicode, HWND hwnd, WPARAM wParam, LPARAM lParam, bool callerUnicode);
-
 // Which text form a procedure expects, as recorded when it was installed (class
 // registration or GWLP_WNDPROC); `fallback` for procedures never installed.
 bool ProcIsUnicode(WNDPROC proc, bool fallback);

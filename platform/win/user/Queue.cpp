@@ -287,10 +287,7 @@ LRESULT Dispatch(const MSG* msg, bool unicode) {
   };
   const LRESULT result = [&] {
     Depth depth;
-    // Queued characters are UTF-16 units, as TranslateMessage posts them, whichever form
-    // the loop dispatching them uses.
-    const bool callerUnicode = unicode || msg->message == WM_CHAR;
-    return InvokeProc(proc, procUnicode, msg->hwnd, msg->message, msg->wParam, msg->lParam, callerUnicode);
+    return InvokeProc(proc, procUnicode, msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
   }();
   if (msg->message == WM_PAINT) {
     // A procedure that ignored WM_PAINT would be asked again forever: validate for it.

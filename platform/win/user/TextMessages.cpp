@@ -178,7 +178,6 @@ LRESULT Translate(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 LRESULT InvokeProc(WNDPROC proc, bool procUnicode, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                    bool callerUnicode) {
   if (!proc) return 0;
-  if (message == WM_CHAR) return InvokeCharProc(proc, procUnicode, hwnd, wParam, lParam, callerUnicode);
   if (procUnicode == callerUnicode) return proc(hwnd, message, wParam, lParam);
   return callerUnicode ? Translate<WCHAR, char, CREATESTRUCTW, CREATESTRUCTA>(proc, hwnd, message, wParam, lParam)
                        : Translate<char, WCHAR, CREATESTRUCTA, CREATESTRUCTW>(proc, hwnd, message, wParam, lParam);

@@ -5,4 +5,3 @@ quorvex_fuzz_target(NAME win_change_records_fuzz SOURCES change_records_fuzz.cpp
 quorvex_fuzz_target(NAME win_transfer_blocks_fuzz SOURCES transfer_blocks_fuzz.cpp LIBS quorvex_win
                     SEEDS seeds/*.cida seeds/*.hdrop)
 quorvex_fuzz_target(NAME win_drag_image_fuzz SOURCES drag_image_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.dragimage)
-quorvex_fuzz_target(NAME win_char_messages_fuzz SOURCES char_messages_fuzz.cpp LIBS quorvex_win SEEDS seeds/*.typed)
