@@ -2,6 +2,7 @@
 // copied, rendered from the copied data when it asks, without the program flushing anything:
 // a string tree's node text as UTF-8, an explorer tree's file as a URI list and as the
 // desktop's list of copied files. Skipped with the reason when Xvfb is missing.
+#include <filesystem>
 #include <functional>
 
 #include "explorer/tests/ExplorerTestKit.h"
@@ -55,6 +56,21 @@ protected:
     return tree;
   }
 
+  // An explorer tree of the test's folder, shown, with `path` in it selected and focused.
+  TTestExplorerTree* PlaceExplorerAt(const std::string& path) {
+    auto* tree = new TTestExplorerTree(form);
+    tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
+    tree->SetRootFolderCustomPath(win::PosixPathToWide(folder.Path()));
+    Place(tree)->SetActive(true);
+    Settle();
+    shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(path), nullptr, false);
+    vt::PVirtualNode node = tree->WalkToPIDL(pidl, false, true, false, true);
+    shell::GlobalPIDLManager->FreePIDL(pidl);
+    tree->SetNodeSelected(node, true);
+    tree->SetFocusedNode(node);
+    return tree;
+  }
+
   // The user types Ctrl+C into `tree`, which copies its selection.
   void TypeCopy(vt::TBaseVirtualTree* tree) {
     tree->SetFocus();
@@ -91,20 +107,7 @@ TEST_F(X11TreeCopyTest, OtherClientsReadWhatATreeCopied) {
          return tree;
        },
        {{"UTF8_STRING", kNodeLine}, {"text/plain;charset=utf-8", kNodeLine}, {"text/uri-list", std::nullopt}}},
-      {"an explorer tree's file",
-       [&] {
-         auto* tree = new TTestExplorerTree(form);
-         tree->SetFileObjects({shell::foFolders, shell::foNonFolders});
-         tree->SetRootFolderCustomPath(win::PosixPathToWide(folder.Path()));
-         Place(tree)->SetActive(true);
-         Settle();
-         shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(file), nullptr, false);
-         vt::PVirtualNode node = tree->WalkToPIDL(pidl, false, true, false, true);
-         shell::GlobalPIDLManager->FreePIDL(pidl);
-         tree->SetNodeSelected(node, true);
-         tree->SetFocusedNode(node);
-         return tree;
-       },
+      {"an explorer tree's file", [&] { return PlaceExplorerAt(file); },
        {{"text/uri-list", uri + "\r\n"}, {"x-special/gnome-copied-files", "copy\n" + uri}}},
   };
   for (const Case& c : cases) {
@@ -114,6 +117,27 @@ TEST_F(X11TreeCopyTest, OtherClientsReadWhatATreeCopied) {
     for (const auto& [target, expected] : c.reads) EXPECT_EQ(ReadClipboardPumping(target), expected) << target;
     delete tree;
   }
+}
+
+// As a terminal's user meets it: xclip pastes a copied folder as its path, and a copy with
+// nothing to offer leaves what another program had copied.
+TEST_F(X11TreeCopyTest, XclipPastesACopiedFolderAsItsPathAndAnEmptyCopyLeavesOtherText) {
+  if (!HasXclip()) GTEST_SKIP() << "xclip is not installed";
+  auto* strings = Place(new vt::TVirtualStringTree(form));  // default options: no format to offer
+  strings->SetRootNodeCount(2);
+  strings->SetNodeSelected(strings->GetFirstNode(), true);
+  TypeCopy(strings);
+  EXPECT_EQ(Xclip("clipboard"), "what the user had before");
+  delete strings;
+
+  const std::string sub = folder.Path() + "/Ordner \xC3\xA4";
+  std::filesystem::create_directory(sub);
+  TTestExplorerTree* tree = PlaceExplorerAt(sub);
+  ASSERT_TRUE(tree->GetFirstSelectedNode());
+  TypeCopy(tree);
+  for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) EXPECT_EQ(Xclip("clipboard", target), sub) << target;
+  EXPECT_EQ(Xclip("clipboard", "text/uri-list"), "file://" + folder.Path() + "/Ordner%20%C3%A4\r\n");
+  delete tree;
 }
 
 }  // namespace

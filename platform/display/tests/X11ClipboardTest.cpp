@@ -11,6 +11,8 @@
 #include "platform/win/shell/ShellDataObject.h"
 #include "platform/win/shell/SharedClipboard.h"
 #include "platform/win/user/Clipboard.h"
+#include "platform/win/user/controls/EditControl.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace display::testing {
 namespace {
@@ -128,6 +130,67 @@ TEST_F(X11ClipboardTest, OwnerThatNeverAnswersGivesNoText) {
   Put(CF_UNICODETEXT, "back");
   EXPECT_EQ(Read(), u"back");
   EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>("back"));
+}
+
+// What the program copied stays on the clipboard after it ends when a clipboard manager
+// runs: asked to save it as the program leaves the display, the manager takes it.
+TEST_F(X11ClipboardTest, AClipboardManagerKeepsWhatTheProgramCopiedAfterItEnds) {
+  if (!HasXclip()) GTEST_SKIP() << "xclip is not installed";
+  Put(CF_UNICODETEXT, kText);
+  driver->RunClipboardManager();
+  win::SetDisplayBackend(nullptr);
+  backend.reset();  // as the program ends
+  EXPECT_EQ(Xclip("clipboard"), std::optional<std::string>(kText));
+}
+
+// As in every X program: what the user selects in an edit is what other programs paste
+// with a middle click (PRIMARY), and a middle click pastes the latest selection, the
+// program's own or another program's, where it points. A password is never offered.
+TEST_F(X11ClipboardTest, SelectedTextIsPrimaryAndAMiddleClickPastesIt) {
+  if (!HasXclip()) GTEST_SKIP() << "xclip is not installed";
+  RegisterSystemControlClasses();
+  const HWND top = MakeWindow(WS_POPUP, {60, 60, 460, 200});
+  const auto edit = [&](const char16_t* text, DWORD style, int y) {
+    return CreateWindowExW(0, u"Edit", text, WS_CHILD | WS_VISIBLE | style, 10, y, 380, 24, top, nullptr, nullptr,
+                           nullptr);
+  };
+  const HWND from = edit(u"pick \u00FCber words", 0, 10);
+  const HWND into = edit(u"into ", 0, 50);
+  const HWND secret = edit(u"hidden", ES_PASSWORD, 90);
+  SendMessageW(secret, EM_SETPASSWORDCHAR, '*', 0);
+  Settle();
+  const auto text = [](HWND hwnd) {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(hwnd, buffer, 64);
+    return std::u16string(buffer);
+  };
+  const auto doubleClick = [&](HWND hwnd, int index) {
+    const LRESULT at = SendMessageW(hwnd, EM_POSFROMCHAR, WPARAM(index), 0);
+    POINT p{LOWORD(at) + 3, HIWORD(at) + 5};
+    ClientToScreen(hwnd, &p);
+    driver->Click(p.x, p.y);
+    driver->Click(p.x, p.y);
+    Settle();
+  };
+  const auto middleClickAtEnd = [&](HWND hwnd) {
+    POINT p{370, 12};
+    ClientToScreen(hwnd, &p);
+    driver->Click(p.x, p.y, 2);
+    Settle();
+  };
+
+  doubleClick(from, 6);
+  EXPECT_EQ(Xclip("primary"), "\xC3\xBC" "ber");
+  doubleClick(secret, 2);
+  EXPECT_EQ(Xclip("primary"), "\xC3\xBC" "ber");
+  middleClickAtEnd(into);
+  PumpUntil([&] { return text(into).size() > 5; });
+  EXPECT_EQ(text(into), u"into \u00FCber");
+
+  driver->OwnClipboard("von dort", true, "PRIMARY");  // another program's selection, later
+  middleClickAtEnd(into);
+  PumpUntil([&] { return text(into).size() > 9; });
+  EXPECT_EQ(text(into), u"into \u00FCbervon dort");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Real X input (XTest on a second connection) reaching windows as window messages.
+#include <cstdlib>
+
 #include "platform/display/tests/X11TestSupport.h"
+#include "platform/display/x11/Keys.h"
+#include "platform/win/user/controls/StdControls.h"
 
 namespace display::testing {
 namespace {
@@ -119,6 +123,68 @@ TEST_F(X11Test, TypedCharactersFollowTheXKeyboardLayout) {
     for (const win::test::Entry& m : Messages(top, WM_CHAR)) typed += char16_t(m.wParam);
     EXPECT_EQ(typed, std::u16string(1, c.typed));
   }
+}
+
+// Each layout's letters, dead keys and Compose sequences typed into an edit control, with
+// the locale's input method and with one whose server is not there (Xlib's own composes).
+TEST_F(X11Test, EveryLayoutTypesItsOwnLettersIntoAnEdit) {
+  struct Case {
+    const char* layout;
+    std::vector<const char*> keysyms;
+    std::u16string typed;
+  };
+  const Case cases[] = {
+      {"ru", {"Cyrillic_de", "Cyrillic_ve", "Cyrillic_o"}, u"\u0434\u0432\u043E"},
+      {"cz", {"rcaron", "ecaron", "dead_caron", "s"}, u"\u0159\u011B\u0161"},
+      {"gr", {"Greek_alpha", "Greek_beta", "Greek_omega"}, u"\u03B1\u03B2\u03C9"},
+      {"de dead keys", {"dead_acute", "e", "dead_circumflex", "a", "dead_diaeresis", "u"}, u"\u00E9\u00E2\u00FC"},
+      {"Compose", {"Multi_key", "c", "equal", "Multi_key", "o", "e"}, u"\u20AC\u0153"},
+  };
+  RegisterSystemControlClasses();
+  const char* const modifiers[] = {nullptr, "@im=quorvex-no-such-server"};
+  for (const char* modifier : modifiers) {
+    SCOPED_TRACE(modifier ? modifier : "the locale's input method");
+    win::SetDisplayBackend(nullptr);
+    backend.reset();
+    if (modifier) setenv("XMODIFIERS", modifier, 1);
+    std::string error;
+    backend = X11Backend::Open(DisplayName().c_str(), &error);
+    unsetenv("XMODIFIERS");
+    ASSERT_TRUE(backend) << error;
+    win::SetDisplayBackend(backend.get());
+    const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {80, 80, 380, 280});
+    const HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, top, nullptr,
+                                      nullptr, nullptr);
+    SetFocus(edit);
+    Settle();
+    ASSERT_EQ(GetFocus(), edit);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.layout);
+      SetWindowTextW(edit, u"");
+      for (const char* keysym : c.keysyms) {
+        ASSERT_TRUE(driver->Tap(keysym)) << keysym;
+        Settle();  // the key the driver put on a spare key code is read before it takes another
+      }
+      const auto text = [&] {
+        WCHAR buffer[64] = {};
+        GetWindowTextW(edit, buffer, 64);
+        return std::u16string(buffer);
+      };
+      PumpUntil([&] { return text().size() >= c.typed.size(); });
+      EXPECT_EQ(text(), c.typed);
+    }
+    DestroyWindow(top);
+  }
+}
+
+// Without an input method each key symbol still types its character.
+TEST(X11Keys, KeySymbolsOfEveryLayoutHaveTheirCharacters) {
+  const std::pair<KeySym, char32_t> cases[] = {
+      {XK_a, U'a'},           {XK_odiaeresis, U'\u00F6'}, {XK_Cyrillic_de, U'\u0434'}, {XK_rcaron, U'\u0159'},
+      {XK_Greek_alpha, U'\u03B1'}, {XK_EuroSign, U'\u20AC'}, {XK_KP_7, U'7'}, {0x1F600 + 0x1000000, U'\U0001F600'},
+      {XK_dead_acute, 0},     {XK_Shift_L, 0},           {0x100D800, 0},
+  };
+  for (const auto& [sym, c] : cases) EXPECT_EQ(x11::CharacterOf(sym), c) << std::hex << sym;
 }
 
 TEST_F(X11Test, KeysymsBecomeVirtualKeys) {

@@ -29,6 +29,15 @@ extern char** environ;
 namespace display::testing {
 
 inline constexpr const char* kXvfb = "/usr/bin/Xvfb";
+inline constexpr const char* kXclip = "/usr/bin/xclip";
+
+// A program's argument or environment vector: the strings' pointers, null-terminated.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
 
 class XvfbServer {
 public:
@@ -48,9 +57,7 @@ public:
     std::vector<std::string> arguments = {kXvfb, "-displayfd", "3", "-nolisten", "tcp", "-terminate", "-screen", "0",
                                           "1024x768x24"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(arguments);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, ready[1], 3);
@@ -188,6 +195,16 @@ protected:
     return answer.get();
   }
 
+  // What the xclip tool, another X client, reads from `selection` ("clipboard",
+  // "primary") as `target` while this thread goes on pumping its messages; none when it
+  // reads nothing or takes longer than ten seconds.
+  std::optional<std::string> Xclip(const char* selection, const char* target = "UTF8_STRING") {
+    auto answer = std::async(std::launch::async, [&] { return RunXclip(selection, target); });
+    PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 12000);
+    return answer.get();
+  }
+  static bool HasXclip() { return access(kXclip, X_OK) == 0; }
+
   // Everything asked of the server so far is done, its events reached the window
   // manager and became messages, and those were dispatched.
   void Settle() {
@@ -210,6 +227,43 @@ protected:
   std::unique_ptr<X11Driver> driver;
 
 private:
+  std::optional<std::string> RunXclip(const char* selection, const char* target) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    std::vector<std::string> arguments = {kXclip, "-o", "-selection", selection, "-t", target};
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<std::string> variables = {"DISPLAY=" + this->DisplayName()};
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("DISPLAY=", 0) != 0) variables.emplace_back(*e);
+    std::vector<char*> envp = Pointers(variables);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kXclip, &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = spawned != 0;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{out[0], POLLIN, 0};
+      if (poll(&fd, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) ended = true;
+      else bytes.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    if (spawned != 0) return std::nullopt;
+    if (!ended) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return bytes;
+  }
+
   win::test::Recording recording_;
   std::vector<win::HWND> windows_;
 };

@@ -17,6 +17,7 @@
 
 #include "platform/display/x11/Connection.h"
 #include "platform/display/x11/Image.h"
+#include "platform/display/x11/InputMethod.h"
 #include "platform/display/x11/WindowPixels.h"
 #include "platform/display/x11/OwnerThreads.h"
 #include "platform/display/x11/X11Backend.h"
@@ -39,6 +40,7 @@ struct X11Backend::Impl {
     win::HWND hwnd = nullptr;
     Window id = 0;
     GC gc = nullptr;
+    XIC ic = nullptr;  // its input context (managed windows, when there is an input method)
     x11::Target target = x11::Target::Opaque;
     bool popup = false;
     bool mapped = false;      // we asked for it to be shown
@@ -88,16 +90,28 @@ struct X11Backend::Impl {
   void Perform(const std::vector<Action>& actions);
   void CloseAfterLoss();
 
-  // The CLIPBOARD selection (Selection.cpp); lock held.
+  // The CLIPBOARD and PRIMARY selections (Selection.cpp); lock held.
   bool SelectionEvent(const XEvent& event);  // false: not one of ours
   void Serve(const XSelectionRequestEvent& request);
+  void ServePrimary(const XSelectionRequestEvent& request);
   void Answered(const XSelectionEvent& answer);
   std::optional<std::string> OfferedType(Atom target) const;  // none: not offered
+  // Writes to the requestor's property when it fits in one request.
+  bool Put(Window requestor, Atom property, Atom type, int format, const void* data, long items);
   void Reply(const XSelectionRequestEvent& request, Atom type, int format, const void* data, long items);
   // The render thread: requests for offered types, answered in turn (lock not held).
   void RenderRequests();
+  std::optional<std::string> Rendered(Atom target);  // none: not offered, or not rendered
+  void RenderMultiple(const XSelectionRequestEvent& request);
+  // Another client's text in `selection` (lock not held).
+  ForeignClipboard Fetch(Atom selection);
+  // Asks a running clipboard manager to keep what the program offers and waits until it
+  // did, a few seconds at most (lock not held); the manager's answer arrives in HandedOver.
+  void HandOverClipboard();
+  void HandedOver();
 
   std::unique_ptr<x11::Connection> c;
+  std::unique_ptr<x11::InputMethod> inputMethod;
   Window syncWindow = 0;
   std::map<win::HWND, std::unique_ptr<Win>> windows;
   std::unordered_map<Window, Win*> byId;
@@ -125,6 +139,7 @@ struct X11Backend::Impl {
   // the one fetch under way (answered by the reader).
   Window selectionWindow = 0;
   std::vector<std::pair<Atom, std::string>> offered;
+  std::optional<std::string> primaryText;  // PRIMARY's text while we own it
   std::mutex requestMutex;  // not the connection's lock
   std::condition_variable requestArrived;
   std::deque<XSelectionRequestEvent> requests;
@@ -134,6 +149,7 @@ struct X11Backend::Impl {
   std::condition_variable answered;
   bool answerArrived = false;
   std::optional<std::string> answer;
+  bool handedOver = false;  // a clipboard manager answered SAVE_TARGETS
 
   std::atomic<bool> stopping{false};
   std::thread reader;

@@ -71,7 +71,13 @@ Atoms InternAtoms(Display* display, int screen) {
                          "TARGETS",
                          "TEXT",
                          "INCR",
-                         "_QUORVEX_SELECTION"};
+                         "_QUORVEX_SELECTION",
+                         "text/plain;charset=utf-8",
+                         "CLIPBOARD_MANAGER",
+                         "SAVE_TARGETS",
+                         "_QUORVEX_SAVED",
+                         "MULTIPLE",
+                         "ATOM_PAIR"};
   constexpr int kCount = sizeof(names) / sizeof(names[0]);
   static_assert(kCount * sizeof(Atom) == sizeof(Atoms));
   Atom atoms[kCount];
@@ -82,7 +88,8 @@ Atoms InternAtoms(Display* display, int screen) {
                     &result.typeNormal,   &result.typeDialog,     &result.typeUtility,     &result.motifWmHints,
                     &result.windowManager, &result.compositor,    &result.sync,
                     &result.clipboard,    &result.targets,        &result.text,            &result.incr,
-                    &result.selection};
+                    &result.selection,    &result.plainText,      &result.clipboardManager, &result.saveTargets,
+                    &result.saved,        &result.multiple,       &result.atomPair};
   for (int i = 0; i < kCount; ++i) *fields[i] = atoms[i];
   return result;
 }

@@ -15,7 +15,10 @@ namespace display::x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, wmName, wmState, netWmName, utf8String, netWmPid, netWmWindowType, typeNormal,
       typeDialog, typeUtility, motifWmHints, windowManager, compositor, sync, clipboard, targets, text, incr,
-      selection;  // the property selections we ask for are delivered to
+      selection,  // the property selections we ask for are delivered to
+      plainText, clipboardManager, saveTargets,
+      saved,  // the property a clipboard manager's answer to SAVE_TARGETS is delivered to
+      multiple, atomPair;
 };
 
 class Connection {

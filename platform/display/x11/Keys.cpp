@@ -1,5 +1,10 @@
 #include "platform/display/x11/Keys.h"
 
+#include <algorithm>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Input.h"
 
 namespace display::x11 {
@@ -54,30 +59,54 @@ VirtualKey FromSymbol(KeySym sym) {
   return {};
 }
 
-// The Unicode character of a key symbol: Latin-1 symbols are their code points, and
-// symbols from 0x1000100 up carry one. Others type nothing here.
-char32_t CharacterOf(KeySym sym) {
-  constexpr KeySym kUnicodeSymbols = 0x1000000;
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return char32_t(sym);
-  if (sym >= kUnicodeSymbols + 0x100 && sym <= kUnicodeSymbols + 0x10FFFF) {
-    const char32_t c = char32_t(sym - kUnicodeSymbols);
-    return c >= 0xD800 && c <= 0xDFFF ? 0 : c;
+bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
+// What the input context makes of a press; empty when it types nothing.
+std::string LookedUp(XKeyEvent& event, XIC context) {
+  std::string text(64, '\0');
+  KeySym sym = NoSymbol;
+  Status status = 0;
+  int n = Xutf8LookupString(context, &event, text.data(), int(text.size()), &sym, &status);
+  if (status == XBufferOverflow && n > 0) {
+    text.assign(size_t(n), '\0');
+    n = Xutf8LookupString(context, &event, text.data(), n, &sym, &status);
   }
-  return 0;
+  if ((status != XLookupChars && status != XLookupBoth) || n <= 0) return {};
+  text.resize(size_t(std::min<int>(n, int(text.size()))));
+  return text;
 }
 
-std::u16string TypedText(XKeyEvent& event) {
+// The character of the key's symbol under its modifiers, without an input method.
+char32_t SymbolCharacter(XKeyEvent& event) {
   KeySym sym = NoSymbol;
   XLookupString(&event, nullptr, 0, &sym, nullptr);
-  const char32_t c = CharacterOf(sym);
-  if (!c) return {};
-  if (c < 0x10000) return std::u16string(1, char16_t(c));
-  return {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+  return CharacterOf(sym);
+}
+
+std::u16string TypedText(XKeyEvent& event, XIC context) {
+  if (event.type != KeyPress) return {};
+  std::u16string text;
+  if (context) {
+    text = win::Utf8ToUtf16(LookedUp(event, context));
+  } else {
+    const char32_t c = SymbolCharacter(event);
+    if (c >= 0x10000)
+      text = {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    else if (c)
+      text = std::u16string(1, char16_t(c));
+  }
+  std::erase_if(text, IsControl);
+  return text;
 }
 
 }  // namespace
 
-VirtualKey TranslateKey(XKeyEvent& event) {
+char32_t CharacterOf(KeySym sym) {
+  const char32_t c = xkb_keysym_to_utf32(xkb_keysym_t(sym));
+  return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? 0 : c;
+}
+
+VirtualKey TranslateKey(XKeyEvent& event, XIC context) {
   KeySym sym = XLookupKeysym(&event, 0);
   // Keypad keys mean digits or movement depending on Num Lock (and Shift).
   if (IsKeypadKey(sym)) XLookupString(&event, nullptr, 0, &sym, nullptr);
@@ -87,8 +116,8 @@ VirtualKey TranslateKey(XKeyEvent& event) {
   constexpr unsigned kEvdevOffset = 8, kLastPlainScan = 0x58;
   if (!key.vk && event.keycode > kEvdevOffset && event.keycode - kEvdevOffset <= kLastPlainScan)
     key.vk = MapVirtualKeyW(event.keycode - kEvdevOffset, MAPVK_VSC_TO_VK);
-  key.text = TypedText(event);
-  if (!key.vk && !key.text.empty()) key.vk = kVkPacket;
+  key.text = TypedText(event, context);
+  if (!key.vk && (!key.text.empty() || SymbolCharacter(event))) key.vk = kVkPacket;
   if (event.state & ControlMask) key.text.clear();  // Ctrl combinations make control characters
   return key;
 }

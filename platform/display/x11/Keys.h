@@ -18,7 +18,13 @@ struct VirtualKey {
 };
 
 // Lock held (reads the connection's keyboard mapping). A key known only by the character
-// it types is VK_PACKET, the code of keys that carry a character.
-VirtualKey TranslateKey(XKeyEvent& event);
+// it types is VK_PACKET, the code of keys that carry a character, as is text an input
+// method sends (key code 0). A press's text comes from the window's input `context`
+// (dead keys, Compose, an input method's commits), or from the key's symbol without one.
+VirtualKey TranslateKey(XKeyEvent& event, XIC context);
+
+// The character a key symbol types (0: none), in every layout's symbols: Latin-1, the
+// legacy sets (Cyrillic, Greek, Latin-2, ...), the keypad, and Unicode symbols.
+char32_t CharacterOf(KeySym sym);
 
 }  // namespace display::x11

@@ -99,6 +99,7 @@ X11Backend::Impl::Impl(std::unique_ptr<x11::Connection> connection)
         if (!c->Lost()) Activated(hwnd);
       }) {
   Guard guard(*c);
+  inputMethod = std::make_unique<x11::InputMethod>(c->display);
   XSetWindowAttributes attributes{};
   syncWindow = XCreateWindow(c->display, c->root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
   selectionWindow =
@@ -118,6 +119,8 @@ X11Backend::Impl::~Impl() {
   reader.join();
   Guard guard(*c);
   for (auto& [hwnd, w] : windows) DestroyXWindow(*w);
+  if (c->Lost()) inputMethod->Abandon();
+  inputMethod.reset();
   if (c->Lost()) return;
   for (const auto& [shape, xc] : cursors) XFreeCursor(c->display, xc);
   XDestroyWindow(c->display, syncWindow);
@@ -146,6 +149,7 @@ void X11Backend::Impl::Create(Win& w, const X11WindowTraits& traits, bool alpha)
   w.id = XCreateWindow(d, c->root, r.left, r.top, unsigned(Width(r)), unsigned(Height(r)), 0, alpha ? 32 : 24,
                        InputOutput, alpha ? c->argbVisual : c->visual, mask, &a);
   w.gc = XCreateGC(d, w.id, 0, nullptr);
+  if (!traits.popup) w.ic = inputMethod->CreateContext(w.id, kEventMask);
   w.rect = r;
   w.popup = traits.popup;
   w.target = !w.info.layered ? x11::Target::Opaque : alpha ? x11::Target::Alpha : x11::Target::OverDesktop;
@@ -190,12 +194,15 @@ void X11Backend::Impl::DestroyXWindow(Win& w) {
   w.image.Release(*c);
   if (c->Lost()) {
     x11::Connection::Abandon(w.gc);
+    x11::Connection::Abandon(w.ic);
   } else {
+    inputMethod->DestroyContext(w.ic);
     XFreeGC(c->display, w.gc);
     XDestroyWindow(c->display, w.id);
   }
   w.id = 0;
   w.gc = nullptr;
+  w.ic = nullptr;
   w.mapped = w.viewable = w.reparented = w.shaped = w.clickThrough = w.iconic = false;
 }
 
@@ -319,7 +326,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* name, std::string* erro
 }
 
 X11Backend::X11Backend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-X11Backend::~X11Backend() = default;
+// The program leaves the display (it ends): what it put on the clipboard would go with it.
+X11Backend::~X11Backend() { impl_->HandOverClipboard(); }
 
 win::SIZE X11Backend::ScreenSize() const {
   const x11::Connection& c = *impl_->c;

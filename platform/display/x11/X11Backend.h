@@ -33,6 +33,9 @@ public:
   // selection is fetched as UTF8_STRING, waiting at most a second for its answer.
   void ClipboardChanged() override;
   ForeignClipboard ForeignClipboardText() override;
+  // The user's selected text is the PRIMARY selection's, fetched from another owner alike.
+  void PrimaryChanged(const std::string& utf8) override;
+  ForeignClipboard ForeignPrimaryText() override;
 
   // What went to the server since the last reset: Present calls, exposed areas put
   // again, and the pixels sent for both.

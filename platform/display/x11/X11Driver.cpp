@@ -13,15 +13,18 @@
 namespace display {
 namespace {
 
-// Another program holding the clipboard, on a connection of its own.
+// Another program holding the clipboard, on a connection of its own; or a clipboard
+// manager, which holds CLIPBOARD_MANAGER and, asked to save the clipboard (SAVE_TARGETS),
+// fetches its text, takes CLIPBOARD with it and then answers.
 class ClipboardOwner {
 public:
-  ClipboardOwner(Display* display, std::string text, bool answer)
+  ClipboardOwner(Display* display, std::string text, bool answer, const char* selection)
       : display_(display), text_(std::move(text)), answer_(answer) {
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    clipboard_ = XInternAtom(display_, selection, False);
     targets_ = XInternAtom(display_, "TARGETS", False);
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    manager_ = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
     XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
     XSync(display_, False);
     thread_ = std::thread([this] { Serve(); });
@@ -39,6 +42,7 @@ private:
         XEvent e;
         XNextEvent(display_, &e);
         if (e.type == SelectionRequest && answer_) Answer(e.xselectionrequest);
+        if (e.type == SelectionNotify && saver_.requestor) Saved(e.xselection);
       }
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, 20);
@@ -46,13 +50,22 @@ private:
   }
 
   void Answer(const XSelectionRequestEvent& r) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = r.requestor;
-    reply.selection = r.selection;
-    reply.target = r.target;
-    reply.time = r.time;
-    reply.property = r.property;
+    if (r.selection == manager_) {
+      if (r.target == XInternAtom(display_, "SAVE_TARGETS", False) && !saver_.requestor) {
+        saver_ = r;  // answered once the text is ours
+        // Fetched as managers do, several types at once: the text, and a picture it lacks.
+        const Atom pairs[] = {utf8_, utf8_, XInternAtom(display_, "image/png", False),
+                              XInternAtom(display_, "MANAGER_PNG", False)};
+        const Atom list = XInternAtom(display_, "MANAGER_PAIRS", False);
+        XChangeProperty(display_, window_, list, XInternAtom(display_, "ATOM_PAIR", False), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), 4);
+        XConvertSelection(display_, XInternAtom(display_, "CLIPBOARD", False),
+                          XInternAtom(display_, "MULTIPLE", False), list, window_, r.time);
+        XFlush(display_);
+        return;
+      }
+      return Reply(r, None);
+    }
     if (r.target == utf8_) {
       XChangeProperty(display_, r.requestor, r.property, utf8_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
@@ -60,18 +73,55 @@ private:
       const Atom offered[] = {targets_, utf8_};
       XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 2);
-    } else {
-      reply.property = None;
     }
+    Reply(r, r.target == utf8_ || r.target == targets_ ? r.property : None);
+  }
+
+  // The answer to MULTIPLE: the list says which types came (the picture must not have).
+  void Saved(const XSelectionEvent& e) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (e.property != None && XGetWindowProperty(display_, window_, e.property, 0, 4, True, AnyPropertyType, &type,
+                                                 &format, &items, &after, &data) == Success && data) {
+      const auto* pairs = reinterpret_cast<const unsigned long*>(data);
+      listed = format == 32 && items == 4 && pairs[0] == utf8_ && pairs[2] == None;
+    }
+    if (data) XFree(data);
+    data = nullptr;
+    const bool got = listed && XGetWindowProperty(display_, window_, utf8_, 0, 1 << 20, True, utf8_, &type, &format,
+                                                  &items, &after, &data) == Success &&
+                     data;
+    if (got) {
+      text_.assign(reinterpret_cast<const char*>(data), items);
+      clipboard_ = e.selection;
+      XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+    }
+    if (data) XFree(data);
+    Reply(saver_, got ? saver_.property : None);
+    saver_ = {};
+  }
+
+  void Reply(const XSelectionRequestEvent& r, Atom property) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = property;
     XSendEvent(display_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display_);
   }
 
   Display* const display_;
-  const std::string text_;
+  std::string text_;
   const bool answer_;
   Window window_ = 0;
-  Atom clipboard_ = 0, targets_ = 0, utf8_ = 0;
+  Atom clipboard_ = 0, targets_ = 0, utf8_ = 0, manager_ = 0;
+  XSelectionRequestEvent saver_{};  // the program asking the manager to save the clipboard
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -291,11 +341,13 @@ std::optional<std::string> X11Driver::ReadClipboard(int timeoutMs, const char* t
   return text;
 }
 
-void X11Driver::OwnClipboard(const std::string& utf8, bool answer) {
+void X11Driver::OwnClipboard(const std::string& utf8, bool answer, const char* selection) {
   impl_->clipboardOwner.reset();
   Display* own = XOpenDisplay(impl_->name.empty() ? nullptr : impl_->name.c_str());
-  if (own) impl_->clipboardOwner = std::make_unique<ClipboardOwner>(own, utf8, answer);
+  if (own) impl_->clipboardOwner = std::make_unique<ClipboardOwner>(own, utf8, answer, selection);
 }
+
+void X11Driver::RunClipboardManager() { OwnClipboard("", true, "CLIPBOARD_MANAGER"); }
 
 void X11Driver::Sync() { XSync(impl_->display, False); }
 

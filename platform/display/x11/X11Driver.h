@@ -59,9 +59,15 @@ public:
   // Another program's clipboard: the CLIPBOARD selection's data as `target` (8-bit data of
   // that type; none: no owner, no such data, or no answer within `timeoutMs`).
   std::optional<std::string> ReadClipboard(int timeoutMs = 3000, const char* target = "UTF8_STRING");
-  // Takes CLIPBOARD with `utf8`, answering requests for it from a connection and thread of
-  // its own until the driver closes; `answer` false: an owner that never answers.
-  void OwnClipboard(const std::string& utf8, bool answer = true);
+  // Takes CLIPBOARD (or another `selection`) with `utf8`, answering requests for it from a
+  // connection and thread of its own until the driver closes or owns one again; `answer`
+  // false: an owner that never answers.
+  void OwnClipboard(const std::string& utf8, bool answer = true, const char* selection = "CLIPBOARD");
+  // A clipboard manager instead (the same one selection owner at a time): asked to save the
+  // clipboard (SAVE_TARGETS), it takes the text of CLIPBOARD (through MULTIPLE, with a
+  // picture the clipboard does not offer, which must come back refused), and then
+  // CLIPBOARD itself.
+  void RunClipboardManager();
 
   // Waits until the server has carried out everything asked of it so far.
   void Sync();

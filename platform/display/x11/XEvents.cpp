@@ -34,6 +34,20 @@ bool Meaningful(const XFocusChangeEvent& e) {
          e.detail != NotifyInferior;
 }
 
+// Text without a key of its own goes in as a press and release of the key that carries
+// characters, as the other key's text would.
+void Typed(x11::VirtualKey key, std::vector<X11Backend::Impl::Action>& actions) {
+  X11Backend::Impl::Action press{X11Backend::Impl::Action::Input};
+  press.input.kind = InputEvent::KeyDown;
+  press.input.vk = key.vk;
+  press.input.text = std::move(key.text);
+  X11Backend::Impl::Action release{X11Backend::Impl::Action::Input};
+  release.input.kind = InputEvent::KeyUp;
+  release.input.vk = key.vk;
+  actions.push_back(std::move(press));
+  actions.push_back(std::move(release));
+}
+
 }  // namespace
 
 void X11Backend::Impl::Read() {
@@ -44,6 +58,7 @@ void X11Backend::Impl::Read() {
       while (!c->Lost() && XPending(c->display) > 0) {
         XEvent event;
         XNextEvent(c->display, &event);
+        if (XFilterEvent(&event, None)) continue;  // the input method's: a dead key, a pre-edit
         Translate(event, actions);
       }
       FinishFocus(actions);
@@ -136,7 +151,10 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
     case FocusIn:
     case FocusOut: {
       const XFocusChangeEvent& f = e.xfocus;
-      if (!Meaningful(f) || f.serial < focusSerial) break;
+      if (!Meaningful(f)) break;
+      // The input method follows the X focus, our own moves of it included.
+      if (XIC ic = inputMethod->Usable(w.ic)) (e.type == FocusIn ? XSetICFocus : XUnsetICFocus)(ic);
+      if (f.serial < focusSerial) break;
       if (e.type == FocusIn) {
         if (w.hwnd != focusTarget) gainedFocus = w.hwnd;  // given by the X window manager or a user
         focusTarget = w.hwnd;
@@ -166,8 +184,12 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
       break;
     case KeyPress:
     case KeyRelease: {
-      x11::VirtualKey key = x11::TranslateKey(e.xkey);
+      x11::VirtualKey key = x11::TranslateKey(e.xkey, inputMethod->Usable(w.ic));
       if (!key.vk) break;
+      if (e.xkey.keycode == 0) {  // an input method's text, pressed by no key: typed at once
+        if (e.type == KeyPress && !key.text.empty()) Typed(std::move(key), actions);
+        break;
+      }
       Action a{Action::Input};
       a.input.kind = e.type == KeyPress ? InputEvent::KeyDown : InputEvent::KeyUp;
       a.input.vk = key.vk;

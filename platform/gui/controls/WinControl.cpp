@@ -9,6 +9,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/OwnerDraw.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/controls/StdControls.h"
@@ -280,13 +281,24 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
   return false;
 }
 
+// WM_CHAR carries a UTF-16 unit. OnKeyPress sees the character in the 8-bit code page,
+// UTF-8: an ASCII character as its byte, which it may change; a character beyond as its
+// bytes, one call each, any of which it may clear to eat the character, which otherwise
+// goes on whole (a surrogate half, no character alone, goes on unseen).
 bool TWinControl::DoKeyPress(TMessage& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
-  char key = char(Message.WParam);
-  if (!FControlStyle.Contains(csNoStdEvents)) {
+  if (FControlStyle.Contains(csNoStdEvents)) return false;
+  const auto unit = char16_t(Message.WParam);
+  if (unit < 0x80) {
+    char key = char(unit);
     KeyPress(key);
     Message.WParam = WPARAM(uint8_t(key));
+    return key == 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  for (char key : Utf16ToUtf8(std::u16string(1, unit))) {
+    KeyPress(key);
     if (key == 0) return true;
   }
   return false;

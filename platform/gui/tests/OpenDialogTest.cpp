@@ -136,12 +136,26 @@ protected:
   // A key as the dialog's own loop handles it, dialog keys (Enter, Escape) included.
   static void DialogKey(HWND dialog, UINT vk) {
     QueueKey(vk);
+    PumpDialog(dialog);
+  }
+  static void PumpDialog(HWND dialog) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       if (!IsDialogMessageW(dialog, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
+  }
+  // Alt and a letter, as the dialog's own loop handles them.
+  static void AltKey(HWND dialog, UINT vk) {
+    display::InputEvent e;
+    e.kind = display::InputEvent::KeyDown;
+    e.vk = VK_MENU;
+    DeliverInput(e);
+    QueueKey(vk);
+    e.kind = display::InputEvent::KeyUp;
+    DeliverInput(e);
+    PumpDialog(dialog);
   }
   void TypeName(HWND dialog, const std::u16string& text) {
     session.Type(text);
@@ -202,6 +216,33 @@ TEST_F(OpenDialogUse, TypedFolderThenTypedFileAndGoingUp) {
   });
   EXPECT_TRUE(chosen);
   EXPECT_EQ(dialog.FileName(), dir / "sub/d.bmp");
+}
+
+TEST_F(OpenDialogUse, AltLettersFocusWhatALabelNamesAndPressButtons) {
+  Run([&](HWND window, const DialogInfo&) -> std::optional<intptr_t> {
+    const HWND name = GetDlgItem(window, kOpenDialogFileNameId);
+    struct Case {
+      UINT letter;
+      HWND focus;  // where the focus goes
+    };
+    const Case cases[] = {
+        {'T', GetDlgItem(window, kOpenDialogFileTypeId)},  // "Files of &type:"
+        {'N', name},                                       // "File &name:"
+        {'I', GetDlgItem(window, kOpenDialogUpId)},        // "Look &in:", past the folder's label
+    };
+    SetFocus(GetDlgItem(window, kOpenDialogFilesId));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(char(c.letter));
+      AltKey(window, c.letter);
+      EXPECT_EQ(GetFocus(), c.focus);
+      EXPECT_EQ(Folder(window), dir.Path());
+    }
+    SetFocus(name);
+    AltKey(window, 'U');  // "&Up" goes up, even from the edit that takes letters
+    EXPECT_EQ(Folder(window), std::filesystem::path(dir.Path()).parent_path().string());
+    EXPECT_EQ(GetWindowTextLengthW(name), 0);
+    return IDCANCEL;
+  });
 }
 
 TEST_F(OpenDialogUse, TypedRelativeNameWithDefaultExtension) {

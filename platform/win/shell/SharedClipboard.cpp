@@ -47,6 +47,13 @@ std::string Joined(const std::vector<std::string>& paths, std::string_view separ
   return out;
 }
 
+// The paths as they stand, one a line.
+std::string Lines(const std::vector<std::string>& paths) {
+  std::string out;
+  for (const std::string& path : paths) out += (out.empty() ? "" : "\n") + path;
+  return out;
+}
+
 }  // namespace
 
 std::string FileUri(std::string_view path) {
@@ -68,16 +75,22 @@ std::string FileUri(std::string_view path) {
 std::vector<std::string> SharedClipboardTypes() {
   const std::vector<UINT> formats = ClipboardFormatsHeld();
   std::vector<std::string> types;
-  if (Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT)) types.insert(types.end(), {kMimeUtf8Text, kMimePlainText});
+  // Files without text of their own are text too, their paths, so pasting them into a
+  // terminal or an editor gives those.
+  if (Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT) || Holds(formats, CF_HDROP))
+    types.insert(types.end(), {kMimeUtf8Text, kMimePlainText});
   if (Holds(formats, CF_HDROP)) types.insert(types.end(), {kMimeUriList, kMimeCopiedFiles});
   return types;
 }
 
 std::optional<std::string> SharedClipboardData(std::string_view type) {
-  if (type == kMimeUtf8Text || type == kMimePlainText) return Text();
-  if (type != kMimeUriList && type != kMimeCopiedFiles) return std::nullopt;
+  const bool text = type == kMimeUtf8Text || type == kMimePlainText;
+  const std::vector<UINT> formats = ClipboardFormatsHeld();
+  if (text && (Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT))) return Text();
+  if (!text && type != kMimeUriList && type != kMimeCopiedFiles) return std::nullopt;
   const std::optional<std::vector<std::string>> files = Files();
   if (!files || files->empty()) return std::nullopt;
+  if (text) return Lines(*files);
   if (type == kMimeUriList) return Joined(*files, "\r\n") + "\r\n";
   return std::string(Cut() ? "cut\n" : "copy\n") + Joined(*files, "\n");
 }

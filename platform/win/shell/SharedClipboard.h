@@ -3,7 +3,8 @@
 // formats the program's clipboard holds or promises, and their bytes, rendered when asked
 // for (a promised format by its owner): UTF-8 text from the Unicode (or 8-bit) text, and
 // for files (CF_HDROP) a URI list and the desktop's list of copied files, whose first line
-// says "cut" when the preferred drop effect is a move and "copy" otherwise.
+// says "cut" when the preferred drop effect is a move and "copy" otherwise, and, when no
+// text comes with them, their paths as text, one a line.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -79,6 +79,11 @@ public:
     std::optional<std::string> utf8;  // its text; none when it has none or did not answer in time
   };
   virtual ForeignClipboard ForeignClipboardText() { return {}; }
+  // The text the user selected last (win::SetPrimarySelection): a display shared with other
+  // programs offers it to them as what a middle click pastes, and tells when another
+  // program's selection came after it.
+  virtual void PrimaryChanged(const std::string& utf8) { (void)utf8; }
+  virtual ForeignClipboard ForeignPrimaryText() { return {}; }
 };
 
 }  // namespace display

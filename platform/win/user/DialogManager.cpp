@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/kernel/TextCase.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Cursor.h"
 #include "platform/win/user/Input.h"
@@ -47,33 +48,66 @@ void Command(HWND dialog, int id) {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// The button a mnemonic character presses: the first whose caption marks it with '&'.
-HWND MnemonicButton(HWND dialog, char16_t c) {
-  const char16_t wanted = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsPushButton(child) || !IsWindowEnabled(child)) continue;
-    WCHAR text[128];
-    const int n = GetWindowTextW(child, text, 128);
-    for (int i = 0; i + 1 < n; ++i) {
-      if (text[i] != u'&') continue;
-      char16_t m = text[i + 1];
-      if (m >= u'a' && m <= u'z') m = char16_t(m - 32);
-      if (m == wanted) return child;
-      ++i;
-    }
+// The character a caption marks with '&' ("&&" shows one), upper-cased; 0: none. A
+// static control that shows its text as it stands (SS_NOPREFIX) marks none.
+char16_t MnemonicOf(HWND control) {
+  WCHAR name[16];
+  if (GetClassNameW(control, name, 16) && lstrcmpiW(name, u"Static") == 0 &&
+      (GetWindowLongPtrW(control, GWL_STYLE) & SS_NOPREFIX))
+    return 0;
+  WCHAR text[256];
+  const int n = GetWindowTextW(control, text, 256);
+  for (int i = 0; i + 1 < n; ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return UpperCaseOf(text[i + 1]);
+    ++i;
   }
+  return 0;
+}
+
+bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+// The control a mnemonic character names: the first usable one whose caption marks it.
+HWND MnemonicControl(HWND dialog, char16_t c) {
+  const char16_t wanted = UpperCaseOf(c);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (Usable(child) && MnemonicOf(child) == wanted) return child;
   return nullptr;
 }
 
+// A button's mnemonic presses it; a label's (or a group box's) moves the focus on to the
+// first usable control after it that is not a label too.
+void UseMnemonic(HWND control) {
+  const LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
+  if (code & DLGC_STATIC) {
+    for (HWND next = GetWindow(control, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+      if (!Usable(next) || (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) continue;
+      SetDialogFocus(next);
+      return;
+    }
+  } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+    SendMessageW(control, BM_CLICK, 0, 0);
+  } else if (code & DLGC_BUTTON) {  // a check box or an option: focused, then pressed
+    SetFocus(control);
+    SendMessageW(control, BM_CLICK, 0, 0);
+  } else {
+    SetDialogFocus(control);
+  }
+}
+
 bool HandleKey(HWND dialog, const MSG& msg) {
+  if (msg.message == WM_SYSCHAR) {  // Alt and a letter: a mnemonic wherever the focus is
+    HWND control = MnemonicControl(dialog, char16_t(msg.wParam));
+    if (control) UseMnemonic(control);
+    return control != nullptr;
+  }
   const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
   if (code & DLGC_WANTALLKEYS) return false;
   if (msg.message == WM_CHAR) {
     if (code & DLGC_WANTCHARS) return false;
-    HWND button = MnemonicButton(dialog, char16_t(msg.wParam));
-    if (!button) return false;
-    SendMessageW(button, BM_CLICK, 0, 0);
-    return true;
+    HWND control = MnemonicControl(dialog, char16_t(msg.wParam));
+    if (control) UseMnemonic(control);
+    return control != nullptr;
   }
   switch (msg.wParam) {
     case VK_TAB:
@@ -143,7 +177,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
   if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-  const bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
+  const bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
   if (!key || !HandleKey(dialog, *msg)) {
     TranslateMessage(msg);
     DispatchMessageW(msg);

@@ -10,6 +10,7 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Clipboard.h"
+#include "platform/win/user/PrimarySelection.h"
 #include "platform/win/user/ControlScrolling.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
@@ -397,6 +398,14 @@ bool Copy(HWND hwnd) {
   return true;
 }
 
+void PasteText(HWND hwnd, const std::string& text) {
+  if (ControlStyle(hwnd) & ES_NUMBER && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+    MessageBeep(0);
+    return;
+  }
+  Insert(hwnd, text, false);
+}
+
 void Paste(HWND hwnd) {
   if (ReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
   std::string text;
@@ -408,11 +417,24 @@ void Paste(HWND hwnd) {
     }
   }
   CloseClipboard();
-  if (ControlStyle(hwnd) & ES_NUMBER && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
-    MessageBeep(0);
-    return;
-  }
-  Insert(hwnd, text, false);
+  PasteText(hwnd, text);
+}
+
+// What the user selects is offered as the text a middle click pastes, in any program
+// (never a password); a middle click pastes that text where it points.
+void OfferSelection(HWND hwnd) {
+  const Edit& e = State(hwnd);
+  if (!Password(hwnd, e) && e.buffer.SelStart() != e.buffer.SelEnd()) SetPrimarySelection(std::string(e.buffer.Selected()));
+}
+
+void PasteSelection(HWND hwnd, LPARAM lParam) {
+  if (ReadOnly(hwnd)) return;
+  const std::optional<std::string> text = PrimarySelection();
+  if (!text) return;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  const size_t pos = PointToPos(hwnd, State(hwnd), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  Reselect(hwnd, pos, pos);
+  PasteText(hwnd, *text);
 }
 
 void Cut(HWND hwnd) {
@@ -521,6 +543,7 @@ void KeyDown(HWND hwnd, WPARAM key) {
     if (!shift && e.buffer.SelStart() != e.buffer.SelEnd() && (key == VK_LEFT || key == VK_RIGHT) && !ctrl)
       anchor = to = key == VK_LEFT ? e.buffer.SelStart() : e.buffer.SelEnd();
     Reselect(hwnd, anchor, to);
+    if (shift) OfferSelection(hwnd);
     return;
   }
   switch (key) {
@@ -542,6 +565,7 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
   if (doubleClick) {
     const auto [from, to] = WordAt(e.buffer.Text(), pos);
     Reselect(hwnd, from, to);
+    OfferSelection(hwnd);
     return;
   }
   Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos);
@@ -660,13 +684,16 @@ constexpr MessageHandler<Edit> kInput[] = {
     {WM_LBUTTONDBLCLK, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return MouseDown(hwnd, lParam, true), 0; }},
     {WM_MOUSEMOVE, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return MouseMove(hwnd, lParam), 0; }},
     {WM_LBUTTONUP,
-     [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT {
+     [](HWND hwnd, Edit& e, WPARAM, LPARAM) -> LRESULT {
        if (e.selecting) {
          e.selecting = false;
          ReleaseCapture();
+         OfferSelection(hwnd);
        }
        return 0;
      }},
+    {WM_MBUTTONDOWN, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return PasteSelection(hwnd, lParam), 0; }},
+    {WM_MBUTTONDBLCLK, [](HWND hwnd, Edit&, WPARAM, LPARAM lParam) -> LRESULT { return PasteSelection(hwnd, lParam), 0; }},
     {WM_CAPTURECHANGED, [](HWND, Edit& e, WPARAM, LPARAM) -> LRESULT { return e.selecting = false, 0; }},
     {WM_KEYDOWN, [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT { return KeyDown(hwnd, wParam), 0; }},
     {WM_CHAR, [](HWND hwnd, Edit&, WPARAM wParam, LPARAM) -> LRESULT { return Char(hwnd, char16_t(wParam)), 0; }},
