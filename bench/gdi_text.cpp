@@ -1,6 +1,7 @@
 // DrawTextW of a line whose characters the face lacks (Chinese, emoji, letters with
 // combining accents, all taken from other faces) against a line of the same length the face
-// has itself, in the same run. Counter "x_latin": the line's time over the Latin line's.
+// has itself, in the same run; and lines of right-to-left text (Hebrew, Arabic, mixed), which
+// are put in display order and shaped. Counter "x_latin": the line's time over the Latin line's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,15 +59,27 @@ const std::u16string kScripts[] = {
     u"Cafe\u0301 E\u0301te\u0301 Cafe\u0301 E\u0301te\u0301 Cafe\u0301 E\u0301te\u0301 Cafe\u0301",
 };
 
-void BM_FallbackLine(benchmark::State& state) {
+void DrawLine(benchmark::State& state, const std::u16string& text) {
   TextDib dib;
-  const std::u16string& text = kScripts[state.range(0)];
   RECT r{0, 0, 800, 40};
   for (auto _ : state) DrawTextW(dib.dc, text.data(), int(text.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
   state.counters["x_latin"] = dib.Draw(text, 200) / dib.Draw(kLatin, 200);
 }
 
+void BM_FallbackLine(benchmark::State& state) { DrawLine(state, kScripts[state.range(0)]); }
+
+const std::u16string kRightToLeft[] = {
+    u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+    u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05E9\u05DC\u05D5",
+    u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 "
+    u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0645\u0631\u062D\u0628",
+    u"Quick brown \u05E9\u05DC\u05D5\u05DD 123 foxes \u05E2\u05D5\u05DC\u05DD 45 lazy",
+};
+
+void BM_RightToLeftLine(benchmark::State& state) { DrawLine(state, kRightToLeft[state.range(0)]); }
+
 }  // namespace
 
 BENCHMARK(BM_FallbackLine)->DenseRange(0, 2)->ArgName("cjk_emoji_accents");
+BENCHMARK(BM_RightToLeftLine)->DenseRange(0, 2)->ArgName("hebrew_arabic_mixed");
 BENCHMARK_MAIN();

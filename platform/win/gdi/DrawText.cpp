@@ -1,6 +1,7 @@
 // DrawText: prefixes, tabs, line breaking, ellipses, alignment and DT_CALCRECT.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/TextDraw.h"
@@ -15,6 +16,7 @@ struct Line {
   std::vector<int> source;  // index of every character in the prefix-free text
   std::vector<int> adv;
   int width = 0;
+  std::optional<BidiLine> bidi;  // display order, when the line holds right-to-left text
 };
 
 class Layout {
@@ -24,7 +26,8 @@ class Layout {
     tab_ = std::max(1, (chars ? chars : 8) * f.aveCharWidth);
   }
 
-  // Fills adv and width of a line, expanding tabs from the line's start.
+  // Fills adv and width of a line, expanding tabs from the line's start, and its display
+  // order when it needs one.
   void Measure(Line& line) const {
     line.adv.resize(line.text.size());
     int x = 0;
@@ -33,6 +36,19 @@ class Layout {
       x += line.adv[i];
     }
     line.width = x;
+    line.bidi.reset();
+    if (!NeedsBidi(line.text, rtl())) return;
+    line.bidi = LayOutBidi(f_, Shown(line.text), rtl(), line.adv, dc_.s.charExtra);
+    line.adv = line.bidi->advances;
+    line.width = line.bidi->width;
+  }
+
+  bool rtl() const { return format_ & DT_RTLREADING; }
+
+  // Tabs are drawn as blanks.
+  static std::u32string Shown(std::u32string s) {
+    std::replace(s.begin(), s.end(), U'\t', U' ');
+    return s;
   }
 
   int Advance(char32_t c, int x) const {
@@ -50,12 +66,19 @@ class Layout {
 
   // Breaks one paragraph into lines no wider than `width` where words allow.
   void Wrap(const std::u32string& p, const std::vector<int>& src, int width, std::vector<Line>& out) const {
+    // Right-to-left text breaks where its shaped widths say.
+    std::vector<int> shaped;
+    if (NeedsBidi(p, rtl())) {
+      Line whole{p, src, {}, 0, {}};
+      Measure(whole);
+      shaped = std::move(whole.adv);
+    }
     size_t start = 0;
     do {
       int x = 0;
       size_t i = start, space = std::u32string::npos, end, next;
       for (; i < p.size(); ++i) {
-        const int w = Advance(p[i], x);
+        const int w = shaped.empty() || p[i] == U'\t' ? Advance(p[i], x) : shaped[i];
         if (x + w > width && i > start) break;
         if (p[i] == U' ') space = i;
         x += w;
@@ -77,7 +100,7 @@ class Layout {
       }
       size_t trimmed = end;
       while (trimmed > start && p[trimmed - 1] == U' ') --trimmed;
-      Line line{p.substr(start, trimmed - start), std::vector<int>(src.begin() + start, src.begin() + trimmed), {}, 0};
+      Line line{p.substr(start, trimmed - start), std::vector<int>(src.begin() + start, src.begin() + trimmed), {}, 0, {}};
       Measure(line);
       out.push_back(std::move(line));
       start = next;
@@ -102,7 +125,7 @@ class Layout {
     const int budget = width - dots_w - Width(tail);
     size_t keep = 0;
     for (int x = 0; keep < line.text.size() - tail.size(); ++keep) {
-      const int w = Advance(line.text[keep], x);
+      const int w = line.adv[keep];
       if (x + w > budget) break;
       x += w;
     }
@@ -112,7 +135,7 @@ class Layout {
       while (keep > 0 && line.text[keep - 1] == U' ') --keep;
     }
     Line out{line.text.substr(0, keep) + dots + tail,
-             std::vector<int>(line.source.begin(), line.source.begin() + keep), {}, 0};
+             std::vector<int>(line.source.begin(), line.source.begin() + keep), {}, 0, {}};
     out.source.insert(out.source.end(), 3, -1);
     out.source.insert(out.source.end(), tail_src.begin(), tail_src.end());
     Measure(out);
@@ -176,7 +199,7 @@ int DrawTextT(HDC h, const Char* text, int count, RECT* rect, UINT format) {
   std::vector<int> src(s.size());
   for (size_t i = 0; i < s.size(); ++i) src[i] = int(i);
   if (format & DT_SINGLELINE) {
-    Line line{s, src, {}, 0};
+    Line line{s, src, {}, 0, {}};
     layout.Measure(line);
     lines.push_back(std::move(line));
   } else {
@@ -189,7 +212,7 @@ int DrawTextT(HDC h, const Char* text, int count, RECT* rect, UINT format) {
       if (format & DT_WORDBREAK) {
         layout.Wrap(para, para_src, width, lines);
       } else {
-        Line line{para, para_src, {}, 0};
+        Line line{para, para_src, {}, 0, {}};
         layout.Measure(line);
         lines.push_back(std::move(line));
       }
@@ -236,14 +259,16 @@ int DrawTextT(HDC h, const Char* text, int count, RECT* rect, UINT format) {
     const double base_y = at.y + f.ascent;
     if (dc->s.bkMode == OPAQUE) FillAlong(c, f, at.x, base_y, 0, line.width, -f.ascent, f.height, paper);
     if (!(format & DT_PREFIXONLY)) {
-      std::u32string shown = line.text;
-      std::replace(shown.begin(), shown.end(), U'\t', U' ');
-      DrawGlyphs(c, f, at.x, base_y, shown, line.adv);
+      const std::u32string shown = Layout::Shown(line.text);
+      if (line.bidi) DrawBidi(c, f, at.x, base_y, shown, *line.bidi);
+      else DrawGlyphs(c, f, at.x, base_y, shown, line.adv);
     }
+    const std::vector<CharCell> cells = line.bidi && underline >= 0 ? line.bidi->Cells() : std::vector<CharCell>();
     int pen = 0;
     for (size_t i = 0; i < line.text.size(); ++i) {
       if (underline >= 0 && line.source[i] == underline)
-        FillAlong(c, f, at.x, base_y, pen, line.adv[i], f.underlinePosition, f.underlineThickness, ink);
+        FillAlong(c, f, at.x, base_y, cells.empty() ? pen : cells[i].left, line.adv[i], f.underlinePosition,
+                  f.underlineThickness, ink);
       pen += line.adv[i];
     }
     y += line_height;

@@ -1,15 +1,15 @@
 #include "platform/win/gdi/Fonts.h"
 
 #include "platform/win/gdi/CharacterKinds.h"
+#include "platform/win/gdi/FontFaceImpl.h"
 #include "platform/win/gdi/SymbolFace.h"
 
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -28,12 +28,6 @@
 namespace win::gdi {
 
 namespace {
-
-// FreeType's library and faces are not thread-safe: every call goes through this lock.
-std::mutex& FreeTypeMutex() {
-  static std::mutex m;
-  return m;
-}
 
 FT_Library Library() {
   static FT_Library lib = [] {
@@ -161,28 +155,16 @@ int Round(double v) { return int(std::lround(v)); }
 
 }  // namespace
 
-struct FontFace::Impl {
-  FT_Face face = nullptr;
-  mutable FT_Matrix rotation{0x10000, 0, 0, 0x10000};  // FreeType takes it by non-const pointer
-  bool rotated = false;
-  FT_Int32 loadFlags = FT_LOAD_DEFAULT;
-  FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
-  FT_F26Dot6 charWidth = 0, charHeight = 0;  // the size every face of this font is set to
-  std::string family;                        // what fontconfig was asked for
-  bool bold = false, italic = false;
-  int symbolSize = 0;  // a symbol face's cell (SymbolFace.h), drawn without FreeType
-  mutable std::unordered_map<char32_t, Glyph> glyphs;
-  // Faces opened for characters this one lacks, by file; null where a file would not open.
-  mutable std::map<std::pair<std::string, int>, FT_Face> fallbacks;
+std::mutex& FreeTypeMutex() {
+  static std::mutex m;
+  return m;
+}
 
-  // FreeType lock held.
-  FT_Face FallbackFor(char32_t ch) const;
-  void Render(FT_Face face, FT_UInt index, Glyph& g) const;
-};
 
 FontFace::~FontFace() {
   if (!impl) return;
   std::lock_guard lock(FreeTypeMutex());
+  for (auto& [face, font] : impl->shapers) hb_font_destroy(font);
   if (impl->face) FT_Done_Face(impl->face);
   for (auto& [file, face] : impl->fallbacks)
     if (face) FT_Done_Face(face);
@@ -206,21 +188,33 @@ FT_Face FontFace::Impl::FallbackFor(char32_t ch) const {
   return nullptr;
 }
 
+FT_Face FontFace::Impl::FaceFor(char32_t ch) const {
+  if (!face || FT_Get_Char_Index(face, FT_ULong(ch)) != 0 || IsControlCharacter(ch) || IsInvisibleFormat(ch))
+    return face;
+  return FallbackFor(ch);
+}
+
+void FontFace::Impl::ReportMissing(const FontFace& f, char32_t ch) const {
+  if (std::exchange(missingReported, true)) return;
+  std::string name;
+  for (char16_t c : f.faceName) name += c < 0x80 ? char(c) : '?';
+  std::fprintf(stderr, "quorvex: no installed font has U+%04X (asked of \"%s\", %d pixels high); "
+               "such characters are drawn as boxes\n", unsigned(ch), name.c_str(), f.height);
+}
+
 const Glyph& FontFace::GlyphOf(char32_t ch) const {
   std::lock_guard lock(FreeTypeMutex());
   auto it = impl->glyphs.find(ch);
   if (it != impl->glyphs.end()) return it->second;
   Glyph& g = impl->glyphs[ch];
   if (impl->symbolSize) return g = SymbolGlyph(ch, impl->symbolSize);
-  FT_Face face = impl->face;
-  if (!face || IsInvisibleFormat(ch)) return g;
-  FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
-  if (index == 0 && !IsControlCharacter(ch))
-    if (FT_Face other = impl->FallbackFor(ch)) {
-      face = other;
-      index = FT_Get_Char_Index(face, FT_ULong(ch));
-    }
-  impl->Render(face, index, g);
+  if (!impl->face || IsInvisibleFormat(ch)) return g;
+  FT_Face face = impl->FaceFor(ch);
+  if (!face) {
+    impl->ReportMissing(*this, ch);
+    face = impl->face;
+  }
+  impl->Render(face, FT_Get_Char_Index(face, FT_ULong(ch)), g);
   if (IsCombiningMark(ch)) {
     g.mark = true;
     g.advance = 0;

@@ -2,7 +2,9 @@
 // Realised fonts: a LOGFONT resolved through fontconfig to a face file, sized at 96 DPI,
 // with Windows-style metrics and a cache of rendered glyphs. A character the face lacks is
 // taken from the first face fontconfig ranks for the request that has it, at the same
-// size, with that face's advance; the choice is kept with the glyph.
+// size, with that face's advance; the choice is kept with the glyph. Right-to-left runs are
+// shaped with HarfBuzz, face by face; a character no installed face has is logged once per
+// font.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,14 @@ struct Glyph {
   bool mark = false;              // a combining mark: no advance, drawn over the character before
 };
 
+// One glyph of a shaped run, at its pen position plus (dx, dy) (dy upwards); cluster is the
+// index of the first character it stands for.
+struct ShapedGlyph {
+  const Glyph* glyph = nullptr;
+  int advance = 0, dx = 0, dy = 0;
+  size_t cluster = 0;
+};
+
 struct FontFace {
   ~FontFace();
   int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
@@ -35,6 +45,9 @@ struct FontFace {
 
   const Glyph& GlyphOf(char32_t ch) const;
   int Advance(char32_t ch) const { return GlyphOf(ch).advance; }
+  // Shapes s[from, to) in one direction, the rest of s its context (Arabic letters join
+  // across the ends); the glyphs in display order, left to right.
+  std::vector<ShapedGlyph> Shape(const std::u32string& s, size_t from, size_t to, bool rtl) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/win/gdi/Gdi.h"
@@ -110,8 +111,18 @@ void FillAlong(const Canvas& c, const FontFace& f, double x, double y, int from,
   PaintShape(c, paint, R2_COPYPEN, PolygonRegion(quad, &four, 1, WINDING, {b.top, b.bottom}));
 }
 
+namespace {
+
+void DrawLines(const Canvas& c, const FontFace& f, double x, double y, int width) {
+  const Paint ink = Paint::Color(c, c.dc.s.textColor);
+  if (f.underline) FillAlong(c, f, x, y, 0, width, f.underlinePosition, f.underlineThickness, ink);
+  if (f.strikeOut) FillAlong(c, f, x, y, 0, width, -f.strikePosition, f.underlineThickness, ink);
+}
+
+}  // namespace
+
 void DrawGlyphs(const Canvas& c, const FontFace& f, double x, double y, const std::u32string& s,
-                const std::vector<int>& adv) {
+                const std::vector<int>& adv, bool lines) {
   const uint32_t color = ColorrefToBgra(c.Resolve(c.dc.s.textColor));
   const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
   int pen = 0;
@@ -137,9 +148,28 @@ void DrawGlyphs(const Canvas& c, const FontFace& f, double x, double y, const st
     }
     pen += adv[i];
   }
-  const Paint ink = Paint::Color(c, c.dc.s.textColor);
-  if (f.underline) FillAlong(c, f, x, y, 0, pen, f.underlinePosition, f.underlineThickness, ink);
-  if (f.strikeOut) FillAlong(c, f, x, y, 0, pen, -f.strikePosition, f.underlineThickness, ink);
+  if (lines) DrawLines(c, f, x, y, pen);
+}
+
+void DrawBidi(const Canvas& c, const FontFace& f, double x, double y, const std::u32string& s, const BidiLine& line) {
+  const uint32_t color = ColorrefToBgra(c.Resolve(c.dc.s.textColor));
+  const double cs = std::cos(f.angle), sn = -std::sin(f.angle);
+  for (const BidiPiece& piece : line.pieces) {
+    if (!piece.rtl) {
+      const auto from = ptrdiff_t(piece.from), to = ptrdiff_t(piece.to);
+      DrawGlyphs(c, f, x + piece.x * cs, y + piece.x * sn, s.substr(piece.from, piece.to - piece.from),
+                 std::vector<int>(line.advances.begin() + from, line.advances.begin() + to), false);
+      continue;
+    }
+    int pen = piece.x;
+    for (const ShapedGlyph& g : piece.glyphs) {
+      const double u = pen + g.dx, v = g.dy;  // along the baseline, and up from it
+      const long px = std::lround(x + u * cs - v * sn), py = std::lround(y + u * sn - v * cs);
+      if (g.glyph->width > 0) BlendGlyph(c, *g.glyph, int(px) + g.glyph->left, int(py) - g.glyph->top, color);
+      pen += g.advance;
+    }
+  }
+  DrawLines(c, f, x, y, line.width);
 }
 
 }  // namespace win::gdi
@@ -193,8 +223,12 @@ BOOL ExtTextOutCore(HDC h, int x, int y, UINT options, const RECT* rect, const s
   const FontFace& f = FaceOf(*dc);
   DcState& st = dc->s;
   const std::vector<int> adv = Advances(*dc, f, s, dx);
+  // With a spacing array the caller places every character itself, in the order given.
+  std::optional<BidiLine> bidi;
+  if (!dx && NeedsBidi(s, options & ETO_RTLREADING)) bidi = LayOutBidi(f, s, options & ETO_RTLREADING, adv, st.charExtra);
   int width = 0;
   for (int a : adv) width += a;
+  if (bidi) width = bidi->width;
   if (st.textAlign & TA_UPDATECP) {
     x = st.position.x;
     y = st.position.y;
@@ -213,7 +247,8 @@ BOOL ExtTextOutCore(HDC h, int x, int y, UINT options, const RECT* rect, const s
     clipped.clip = Region::Combine(c.clip, Region(c.MapRect(rect->left, rect->top, rect->right, rect->bottom)), RGN_AND);
   if (st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
     FillAlong(clipped, f, bx, by, 0, width, -f.ascent, f.height, Paint::Color(c, st.bkColor));
-  DrawGlyphs(clipped, f, bx, by, s, adv);
+  if (bidi) DrawBidi(clipped, f, bx, by, s, *bidi);
+  else DrawGlyphs(clipped, f, bx, by, s, adv);
   if (st.textAlign & TA_UPDATECP) st.position.x += halign == TA_RIGHT ? -width : halign == TA_CENTER ? 0 : width;
   return TRUE;
 }
@@ -249,7 +284,8 @@ BOOL ExtentCore(HDC h, const std::u32string& s, int maxExtent, int* fit, int* dx
   auto dc = GetDc(h);
   if (!dc || !out) return FALSE;
   const FontFace& f = FaceOf(*dc);
-  const std::vector<int> adv = Advances(*dc, f, s);
+  std::vector<int> adv = Advances(*dc, f, s);
+  if (NeedsBidi(s, false)) adv = LayOutBidi(f, s, false, adv, dc->s.charExtra).advances;
   int total = 0, fitted = 0;
   for (size_t i = 0; i < adv.size(); ++i) {
     total += adv[i];

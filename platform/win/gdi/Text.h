@@ -3,7 +3,11 @@
 // W forms UTF-16; a negative count is refused except by DrawText, where -1 means a
 // zero-terminated string. The dialog faces ("MS Sans Serif", "Tahoma") map to Liberation
 // Sans Narrow drawn unsmoothed, as those bitmap faces were; other faces such as "Arial" to
-// DejaVu Sans, "Courier New" to DejaVu Sans Mono; 96 DPI.
+// DejaVu Sans, "Courier New" to DejaVu Sans Mono; 96 DPI. A line holding right-to-left text
+// is drawn, measured and hit-tested in display order (Unicode bidirectional algorithm), its
+// right-to-left runs shaped; ETO_RTLREADING and DT_RTLREADING make the paragraph read right
+// to left. Extents stay one entry a character in logical order; text given a `dx` array is
+// drawn in the order given.
 #include "platform/win/Types.h"
 #include "platform/win/gdi/GdiTypes.h"
 

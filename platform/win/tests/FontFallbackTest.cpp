@@ -3,6 +3,7 @@
 // over the character before them; format characters not drawn at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,4 +189,19 @@ TEST(FontFallback, CombiningMarksStandOverTheCharacterBefore) {
     EXPECT_EQ(Measure(font, u"a\u200Db\uFE0Fc\u200B").extent, Measure(font, u"abc").extent) << what;
     DeleteObject(font);
   }
+}
+
+// A character no installed face has is said once for the font that meets it, not once a
+// character or a call.
+TEST(FontFallback, MissingCharacterIsLoggedOncePerFont) {
+  HFONT font = Font("Arial", -23);  // a size no other test asks for: this font has said nothing yet
+  const std::u16string missing = std::u16string(win::testing::kNoFace) + u"\U0010FFFC";
+  ::testing::internal::CaptureStderr();
+  Draw(font, missing);
+  Draw(font, missing, true);
+  Measure(font, missing);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  DeleteObject(font);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("U+10FFFD"), std::string::npos) << said;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/BidiLine.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Clipboard.h"
@@ -202,12 +203,51 @@ int LineLeft(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
 
 int LineTop(HWND hwnd, const Edit& e, int line) { return FormatRect(hwnd, e).top + (line - e.topLine) * LineHeight(hwnd); }
 
+// Where a line's characters stand when it holds right-to-left text; empty when they stand in
+// logical order.
+std::vector<gdi::CharCell> Cells(HWND hwnd, HDC dc, const Edit& e, const Line& l) {
+  return gdi::BidiCells(dc, Shown(hwnd, e, l.start, l.end));
+}
+
+// The caret after a character stands at its trailing edge (the left one of a right-to-left
+// character); before the first, at that one's leading edge.
+int CaretX(const std::vector<gdi::CharCell>& cells, size_t index) {
+  if (index == 0) return cells[0].rtl ? cells[0].right : cells[0].left;
+  const gdi::CharCell& c = cells[index - 1];
+  return c.rtl ? c.left : c.right;
+}
+
 POINT PosToPoint(HWND hwnd, const Edit& e, size_t pos) {
   Measure m(hwnd);
   const int line = LineOf(e, pos);
   const Line& l = e.lines[size_t(line)];
   const Run run = Measured(hwnd, m.dc(), e, l.start, std::clamp(pos, l.start, l.end));
-  return {LineLeft(hwnd, m.dc(), e, l) + run.x.back(), LineTop(hwnd, e, line)};
+  const int left = LineLeft(hwnd, m.dc(), e, l), top = LineTop(hwnd, e, line);
+  if (const std::vector<gdi::CharCell> cells = Cells(hwnd, m.dc(), e, l); !cells.empty())
+    return {left + CaretX(cells, run.offsets.size() - 1), top};
+  return {left + run.x.back(), top};
+}
+
+// The position a click at x (from the line's left) on a line of cells puts the caret at: before
+// the character under it when on its leading half, after it on its trailing half.
+size_t CellPos(const std::vector<gdi::CharCell>& cells, const Run& run, int x) {
+  size_t hit = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const gdi::CharCell& c = cells[i];
+    if (c.right <= c.left) continue;
+    if (x >= c.left && x < c.right) {
+      hit = i;
+      break;
+    }
+    const gdi::CharCell& best = cells[hit];
+    // Off the text: the cell nearest the side clicked.
+    if (best.right <= best.left || (x < c.left ? c.left < best.left : c.right > best.right)) hit = i;
+  }
+  const gdi::CharCell& c = cells[hit];
+  if (c.right <= c.left) return run.offsets[hit];
+  const int at = std::clamp(x, c.left, c.right - 1);
+  const bool leading = c.rtl ? at >= (c.left + c.right) / 2 : at < (c.left + c.right) / 2;
+  return run.offsets[leading ? hit : hit + 1];
 }
 
 size_t PointToPos(HWND hwnd, const Edit& e, POINT p) {
@@ -219,6 +259,8 @@ size_t PointToPos(HWND hwnd, const Edit& e, POINT p) {
   Measure m(hwnd);
   const Run run = Measured(hwnd, m.dc(), e, l.start, l.end);
   const int x = p.x - LineLeft(hwnd, m.dc(), e, l);
+  if (const std::vector<gdi::CharCell> cells = Cells(hwnd, m.dc(), e, l); !cells.empty())
+    return CellPos(cells, run, x);
   for (size_t i = 0; i + 1 < run.x.size(); ++i)
     if (x < (run.x[i] + run.x[i + 1]) / 2) return run.offsets[i];
   return l.end;
@@ -308,12 +350,30 @@ void Paint(HWND hwnd, HDC dc) {
     if (!showSel || from >= to) continue;
     const Run run = Measured(hwnd, dc, e, l.start, l.end);
     const auto xAt = [&](size_t pos) { return run.x[size_t(std::lower_bound(run.offsets.begin(), run.offsets.end(), pos) - run.offsets.begin())]; };
-    RECT sel{left + xAt(from), top, left + xAt(to), top + lineHeight};
-    sel.left = std::max(sel.left, clip.left);
-    sel.right = std::min(sel.right, clip.right);
-    FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+    // The selected characters' stretches, from the line's left: one in logical order, as many
+    // as the selection has pieces in display order otherwise.
+    std::vector<std::pair<int, int>> spans;
+    if (const std::vector<gdi::CharCell> cells = Cells(hwnd, dc, e, l); cells.empty()) {
+      spans.emplace_back(xAt(from), xAt(to));
+    } else {
+      for (size_t c = 0; c < cells.size(); ++c)
+        if (run.offsets[c] >= from && run.offsets[c] < to) spans.emplace_back(cells[c].left, cells[c].right);
+      std::ranges::sort(spans);
+      size_t kept = 0;
+      for (const auto& span : spans) {
+        if (kept && span.first <= spans[kept - 1].second) spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+        else spans[kept++] = span;
+      }
+      spans.resize(kept);
+    }
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    ExtTextOutA(dc, left, top, ETO_CLIPPED, &sel, shown.data(), UINT(shown.size()), nullptr);
+    for (const auto& [x0, x1] : spans) {
+      RECT sel{left + x0, top, left + x1, top + lineHeight};
+      sel.left = std::max(sel.left, clip.left);
+      sel.right = std::min(sel.right, clip.right);
+      FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      ExtTextOutA(dc, left, top, ETO_CLIPPED, &sel, shown.data(), UINT(shown.size()), nullptr);
+    }
   }
   SelectObject(dc, oldFont);
 }
