@@ -54,9 +54,9 @@ void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::
     if (graphics::GlowDisabled) StrengthenTranslucentPixels(image);
     return;
   }
-  // Only the template's outer ring, as wide as the shadow margins, goes around the window: its
-  // inner part lies where the window's own frame is, which shows whole.
-  CopyBorderParts(image, shadow, all, false, 0, stretched, s, s, source);
+  const int offset = skin.Data.ExtFormOffset;
+  const gui::TRect slices{s.left + offset, s.top + offset, s.right + offset, s.bottom + offset};
+  CopyBorderParts(image, shadow, all, false, 0, stretched, s, slices, source);
   // The frame's corners keep the border image's shape: the shadow shows through its holes.
   const int ownMask = F.OwnMask;
   const bool wholeCorners = MaskIndexValid(&skin, F.TopCornersMask);
