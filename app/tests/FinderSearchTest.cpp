@@ -18,7 +18,7 @@
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
 #include "imaging/tests/OversizedFiles.h"
-#include "platform/gui/tests/DeepFolders.h"
+#include "platform/win/tests/DeepFolders.h"
 
 namespace app::testing {
 namespace {
@@ -263,7 +263,7 @@ TEST_F(FinderTest, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
   WritePicture(dir / "ref.bmp", Pattern());
   std::ifstream in(dir / "ref.bmp", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  gui::testing::DeepFolders deep(dir.Path());
+  win::testing::DeepFolders deep(dir.Path());
   deep.Write("bottom.bmp", bytes);
   driver->OpenReference(dir / "ref.bmp");
   driver->SelectFolder(dir.Path());
@@ -279,13 +279,13 @@ TEST_F(FinderTest, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
 TEST_F(FinderTest, AChainDeeperThanTheOpenFileLimitIsSearchedToTheBottom) {
   WritePicture(dir / "ref.bmp", Pattern());
   std::filesystem::create_directory(dir / "chain");
-  gui::testing::FolderChain chain(dir / "chain", 2000);
+  win::testing::FolderChain chain(dir / "chain", 2000);
   WritePicture(chain.Path() + "/bottom.bmp", Pattern());
   driver->OpenReference(dir / "ref.bmp");
   driver->SelectFolder(dir.Path());
   driver->SetSubfolders(true);
   {
-    const gui::testing::OpenFileLimit limit(gui::testing::OpenFileLimit::Held() + 200);
+    const win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 200);
     driver->Find();
   }
   EXPECT_EQ(driver->Results(), (std::vector<std::string>{chain.Path() + "/bottom.bmp", dir / "ref.bmp"}));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gui/rtl/StringList.h"
-#include "platform/gui/tests/DeepFolders.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,7 +124,7 @@ TEST_F(SubFolderWalkTest, AFolderThatCannotBeOpenedIsHandedOutUnopenedAndNotEnte
 
 TEST(SubFolderWalk, ReachesTheBottomOfATreeDeeperThanThePathLimit) {
   TempDir dir;
-  gui::testing::DeepFolders deep(dir.Path());
+  win::testing::DeepFolders deep(dir.Path());
   deep.Write("bottom.png", "x");
   TSubFolderWalk walk(gui::TFolder::Open(dir.Path()), dir.Path(), [] { return true; });
   std::string path;
@@ -161,8 +161,8 @@ TEST(SubFolderWalk, AChainDeeperThanTheOpenFileLimitIsWalkedToTheBottom) {
   constexpr int kDepth = 2000;
   const std::string name(255, 'n');
   TempDir dir;
-  gui::testing::FolderChain chain(dir.Path(), kDepth, name);
-  const gui::testing::OpenFileLimit limit(gui::testing::OpenFileLimit::Held() + 3 * TSubFolderWalk::MaxOpenLevels);
+  win::testing::FolderChain chain(dir.Path(), kDepth, name);
+  const win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 3 * TSubFolderWalk::MaxOpenLevels);
   const auto heapBefore = int64_t(HeapBytesInUse());
   int64_t mostHeld = 0;
   std::string expected = dir.Path();

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "explorer/tests/ExplorerFoldersKit.h"
-#include "platform/gui/tests/DeepFolders.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/StandardFolders.h"
@@ -184,7 +184,7 @@ TEST_F(SelectionBrowse, AFolderTwoThousandLevelsDownIsReached) {
   constexpr int kDepth = 2000;
   // Made one folder at a time: the whole path is too long for the file system's path calls.
   std::filesystem::create_directory(Tree / "chain");
-  gui::testing::FolderChain chain(Tree / "chain", kDepth);
+  win::testing::FolderChain chain(Tree / "chain", kDepth);
   TSelectionTree* tree = DesktopTree();
   const std::string target = chain.Path();
   ASSERT_TRUE(Browse(tree, target));

@@ -19,7 +19,7 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ShellFolder.h"
-#include "platform/win/tests/DeepFolderChain.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/ShellTestSupport.h"
 #include "platform/win/tests/TempDir.h"
 #include "shell/Namespace.h"
@@ -128,12 +128,13 @@ TEST_F(ShellNamespaceTest, FileSizesDoNotFollowFolderLinks) {
 TEST_F(ShellNamespaceTest, FolderSizesThatWouldMissAPartAreAnError) {
   TempDir dir;
   dir.Write("a", std::string(100, 'a'));
-  const win::testing::DeepFolderChain chain(dir.Path(), 10);
+  win::testing::DeepFolders chain(dir.Path());
+  chain.WriteAtEveryLevel("f", 10);
   const std::u16string top = PosixPathToWide(dir.Path());
   EXPECT_EQ(FolderSizeW(top, false), 100);
   EXPECT_EQ(FolderSizeW(top, true), -1);
   EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
-  EXPECT_EQ(FolderSizeW(PosixPathToWide(chain.LastNamed() + "/" + chain.Name()), false), -1);
+  EXPECT_EQ(FolderSizeW(PosixPathToWide(chain.LastNamed() + "/" + chain.Below()), false), -1);
   EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 
   fs::create_directories(dir / "blind/sub");

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/win/tests/DeepFolderChain.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "shell/WideStrings.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
@@ -292,8 +292,9 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
 // The probe lists the lowest folder of a chain a path still names, with the folder below it
 // that no path can name; asked for that one it ends with 2, never with an empty listing.
 TEST_F(ShellEnumerationTest, ProbeListsToTheEndOfAChainPastThePathLimit) {
-  const win::testing::DeepFolderChain chain(Tree.Path(), 10);
-  const std::string& name = win::testing::DeepFolderChain::Name();
+  win::testing::DeepFolders chain(Tree.Path());
+  chain.WriteAtEveryLevel("f", 10);
+  const std::string& name = chain.Below();
   const testing::ProbeRun last = testing::RunProbe("list '" + chain.LastNamed() + "'", "HOME='" + (Tree / "home") + "' ");
   EXPECT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(last.out.substr(0, name.size() * 2 + 2), name + "\t" + name + "\t");

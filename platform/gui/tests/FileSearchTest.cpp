@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/tests/DeepFolders.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/TempDir.h"
 
 namespace gui {
@@ -157,7 +157,7 @@ TEST_F(FileSearch, FindNextEndsAndFindCloseReleases) {
 }
 
 TEST_F(FileSearch, FoldersOpenedFromTheirParentsAreSearchedBeyondThePathLimit) {
-  testing::DeepFolders deep(dir.Path());
+  win::testing::DeepFolders deep(dir.Path());
   deep.Write("bottom.JPG", "deep");
   TFolder folder = TFolder::Open(dir.Path());
   for (const std::string& name : deep.Names()) {

@@ -12,7 +12,7 @@
 #include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Sync.h"
-#include "platform/win/tests/DeepFolderChain.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/TempDir.h"
 
 namespace win {
@@ -75,7 +75,8 @@ TEST(FindFileTest, LiteralNamesBeforeWildcards) {
 // goes on after it.
 TEST(FindFileTest, AnEntryThatCannotBeReadIsAnErrorNotASilentGap) {
   TempDir dir;
-  const testing::DeepFolderChain chain(dir.Path(), 3);
+  testing::DeepFolders chain(dir.Path());
+  chain.WriteAtEveryLevel("f", 3);
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA((chain.LastNamed() + "/*").c_str(), &data);
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
@@ -92,7 +93,7 @@ TEST(FindFileTest, AnEntryThatCannotBeReadIsAnErrorNotASilentGap) {
   FindClose(search);
   EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "f"}));
   EXPECT_EQ(errors, (std::vector<DWORD>{ERROR_FILENAME_EXCED_RANGE, ERROR_NO_MORE_FILES}));
-  EXPECT_EQ(FindFirstFileA((chain.LastNamed() + "/" + testing::DeepFolderChain::Name() + "/*").c_str(), &data),
+  EXPECT_EQ(FindFirstFileA((chain.LastNamed() + "/" + chain.Below() + "/*").c_str(), &data),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 }

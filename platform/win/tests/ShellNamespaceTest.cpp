@@ -11,7 +11,7 @@
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/FolderLocations.h"
-#include "platform/win/tests/DeepFolderChain.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/ItemListBytes.h"
 #include "platform/win/tests/ShellTestSupport.h"
 
@@ -227,9 +227,10 @@ TEST_F(Namespace, EntriesThatCannotBeLookedAtAreListedWithWhatIsKnown) {
 // Below a folder whose path is as long as the system takes, the entries are still listed, but
 // a path to them is an error the caller sees.
 TEST_F(Namespace, AChainPastThePathLimitListsToItsLastNamedFolder) {
-  const DeepFolderChain chain(t, 10);
-  const std::string& name = DeepFolderChain::Name();
-  ASSERT_GT(chain.Levels(), 2);
+  DeepFolders chain(t);
+  chain.WriteAtEveryLevel("f", 10);
+  const std::string& name = chain.Below();
+  ASSERT_GT(chain.Names().size(), 2u);
   ComPtr<IShellFolder> folder = BindPath(chain.LastNamed());
   ASSERT_TRUE(folder);
   EXPECT_EQ(Listed(folder.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS), (std::vector<std::string>{name, "f"}));

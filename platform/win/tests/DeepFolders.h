@@ -1,8 +1,8 @@
 #pragma once
 // Deep chains of folders for tests, and a lowered limit of open files. DeepFolders: a chain
-// below a test's folder whose full path is longer than the system lets a path be. Nothing
-// reaches its lower folders by path, so it is made and removed one folder at a time,
-// relative to the folder above.
+// below a test's folder down to the first folder whose full path is longer than the system
+// lets a path be (PATH_MAX, the terminator included). Nothing reaches that folder by path, so
+// the chain is made and removed one folder at a time, relative to the folder above.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-namespace gui::testing {
+namespace win::testing {
 
 class DeepFolders {
 public:
-  // Enough folders of 200-character names to pass PATH_MAX.
+  // Folders of 200-character names, each its own, down to the first past PATH_MAX.
   explicit DeepFolders(const std::string& base) {
     FDescriptors.push_back(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     FPath = base;
-    for (int level = 0; FPath.size() <= PATH_MAX; ++level) {
+    for (int level = 0; FPath.size() < PATH_MAX; ++level) {
       const std::string name = std::string(196, char('a' + level % 26)) + std::to_string(1000 + level);
       if (mkdirat(FDescriptors.back(), name.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make folder " << level;
       FDescriptors.push_back(openat(FDescriptors.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -35,6 +35,7 @@ public:
   ~DeepFolders() {
     for (const std::string& file : FFiles) unlinkat(FDescriptors.back(), file.c_str(), 0);
     for (size_t i = FNames.size(); i-- > 0;) {
+      for (const std::string& file : FEveryLevel) unlinkat(FDescriptors[i + 1], file.c_str(), 0);
       close(FDescriptors[i + 1]);
       unlinkat(FDescriptors[i], FNames[i].c_str(), AT_REMOVEDIR);
     }
@@ -46,6 +47,9 @@ public:
   // The folders' names from the top down, and the full path of the lowest.
   const std::vector<std::string>& Names() const { return FNames; }
   const std::string& Path() const { return FPath; }
+  // The path of the lowest folder a path still names, and the name of the one below it.
+  std::string LastNamed() const { return FPath.substr(0, FPath.size() - FNames.back().size() - 1); }
+  const std::string& Below() const { return FNames.back(); }
 
   // Writes a file into the lowest folder.
   void Write(const std::string& name, std::string_view content) {
@@ -55,10 +59,19 @@ public:
     if (file >= 0) close(file);
     FFiles.push_back(name);
   }
+  // Writes a file of `size` bytes (a hole) into every folder of the chain.
+  void WriteAtEveryLevel(const std::string& name, off_t size) {
+    for (size_t level = 1; level < FDescriptors.size(); ++level) {
+      const int file = openat(FDescriptors[level], name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (file < 0 || ftruncate(file, size) != 0) ADD_FAILURE() << "cannot write " << name << " at level " << level;
+      if (file >= 0) close(file);
+    }
+    FEveryLevel.push_back(name);
+  }
 
 private:
   std::vector<int> FDescriptors;
-  std::vector<std::string> FNames, FFiles;
+  std::vector<std::string> FNames, FFiles, FEveryLevel;
   std::string FPath;
 };
 
@@ -135,4 +148,4 @@ private:
   rlimit FSaved{};
 };
 
-}  // namespace gui::testing
+}  // namespace win::testing
