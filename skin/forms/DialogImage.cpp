@@ -171,6 +171,7 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
 
   if (data.FBgDirty) {
     Dialog.FRegionDirty = true;
+    Dialog.FChildBrushes.Clear();
     if (SectionIndexValid(&skin, data.FSectionIndex)) {
       const int state = Dialog.FActive ? 1 : 0;
       if (f.ExDraw)

@@ -75,10 +75,14 @@ TEST_F(DialogWnd, ChildrenAskForOffsetsAndBackgroundAndGetTheWindowImage) {
   EXPECT_EQ(win::LOWORD(offset), left);
   EXPECT_EQ(win::HIWORD(offset), top);
 
-  // The kit's dialog section is one plain colour.
+  // The kit's dialog section is one plain colour, but its border image paints its centre over
+  // it: the children lie on the image.
   TacBgInfo info;
   win::SendMessageA(wnd, SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETBGINFO), reinterpret_cast<win::LPARAM>(&info));
-  EXPECT_EQ(info.BgType, btFill);
+  EXPECT_EQ(info.BgType, btCache);
+  EXPECT_EQ(info.Bmp, dialog->CommonData->Cache());
+  EXPECT_EQ(info.Offset.x, left);
+  EXPECT_EQ(info.Offset.y, top);
   // The client area on screen is the image's, and the dialog procedure never painted.
   for (const auto& [x, y] : {std::pair{10, 10}, {150, 80}})
     EXPECT_EQ(ScreenPixel(wnd, left + x, top + y), ImagePixel(dialog, left + x, top + y)) << x << "," << y;
