@@ -9,13 +9,11 @@
 #include "platform/display/Headless.h"
 #include "platform/win/Surface.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/controls/ToolBar.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/data/CommonData.h"
 #include "skin/engine/data/SkinLookups.h"
-#include "platform/win/user/WindowPos.h"
-#include "platform/win/user/controls/ToolBar.h"
-#include "skin/forms/DialogWnd.h"
 #include "skin/forms/tests/DialogHookFixture.h"
 
 namespace skin::testing {
@@ -92,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(KitSkins, DialogLooks, ::testing::Range(0, int(kit::Kit
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
 
 // A label, a link, a check box, a radio button and a flat tool bar under a skin without their
-// sections ("Extended" has none of them, "Flat" no CHECKBOX): each draws its own look, and
-// around its text and glyphs the dialog's image shows, not a white box or a grey face.
+// sections ("Extended" has none of them; "Flat" has no CHECKBOX and leaves the dialog its own
+// look): each draws its own look, and around its text and glyphs the dialog's background
+// shows, not a white box or a grey face.
 class DialogOwnLooks : public DialogHookTest, public ::testing::WithParamInterface<bool> {
 protected:
   DialogOwnLooks() : DialogHookTest(GetParam() ? kit::ExtendedSkin() : kit::FlatSkin()) {}
