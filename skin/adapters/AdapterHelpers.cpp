@@ -44,6 +44,22 @@ bool HasMultipleStates(const TsCommonData* Data) {
   return skin.Masks[size_t(Data->FBorderMask)].StateCount > 1 || skin.Sections[size_t(Data->FSectionIndex)].StateCount > 1;
 }
 
+namespace {
+
+// The background at At (the window's place in its parent) over the whole cache: the parent's
+// bitmap, or its colour unless that is the key colour of no background.
+void CopyBackground(gui::TBitmap* Cache, const graphics::TCacheInfo& Background, win::POINT At) {
+  const win::HDC dc = Cache->Canvas()->Handle();
+  const int w = Cache->Width(), h = Cache->Height();
+  if (Background.Ready && Background.Bmp)
+    win::BitBlt(dc, 0, 0, w, h, Background.Bmp->Canvas()->Handle(), Background.X + At.x, Background.Y + At.y,
+                win::SRCCOPY);
+  else if (gui::ColorToRGB(Background.FillColor) != 0xFF00FF)
+    graphics::FillDCRect(dc, gui::Rect(0, 0, w, h), Background.FillColor);
+}
+
+}  // namespace
+
 void UpdateBGCache(TsCommonData* Data, win::HWND Wnd, bool DialogMode) {
   if (!Data || !Data->FBgDirty || !Wnd) return;
   win::RECT r{};
@@ -68,6 +84,9 @@ void UpdateBGCache(TsCommonData* Data, win::HWND Wnd, bool DialogMode) {
     if (manager && SectionIndexValid(&manager->Skin(), Data->FSectionIndex)) {
       const int state = (Data->FHasFocus || Data->FMouseOver) && HasMultipleStates(Data) ? 1 : 0;
       PaintControlItem(*Data, background, !DialogMode, cache, at, gui::Rect(0, 0, w, h), state);
+    } else {
+      // Without its section the window draws its own look over what its parent shows.
+      CopyBackground(cache, background, at);
     }
   }
   if (gui::TControl* control = Data->FControl; control && !control->Enabled()) {

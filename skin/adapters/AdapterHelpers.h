@@ -20,7 +20,8 @@ class TacScrollWnd;
 class TsCommonData;
 
 // Rebuilds the skin data's cache for the window when its background changed: the section
-// over what lies beneath the window (in DialogMode, with a skin that has a border colour, a
+// over what lies beneath the window, or only what lies beneath when the skin has no section
+// for it (in DialogMode, with a skin that has a border colour, a
 // window-coloured box framed in it), then, for a disabled owner control, the disabled look
 // the window asks for with SMC_GETDISABLEDKIND (1 blended, 2 grey). Without a parent, or when
 // the window's place cannot be read, the cache stays unpainted and the flag set.

@@ -171,6 +171,7 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
 
   if (data.FBgDirty) {
     Dialog.FRegionDirty = true;
+    Dialog.FChildBrushes.Clear();
     if (SectionIndexValid(&skin, data.FSectionIndex)) {
       const int state = Dialog.FActive ? 1 : 0;
       if (f.ExDraw)
@@ -180,10 +181,8 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
         PaintControlItem(data, graphics::EmptyCacheInfo, true, image, {0, 0}, f.Window, state);
       if (!f.ExDraw) PaintDlgTitle(Dialog, f);
       if (border) {
-        TShadowFrame shadow{image, f.Shadow, Dialog.FActive, GetDlgCaptionHeight(Dialog, true),
-                            Dialog.FrameWidth(true), data.FBorderMask};
-        const int formTitle = SectionIndexOf(&skin, "FORMTITLE");
-        if (SectionIndexValid(&skin, formTitle)) shadow.TopCornersMask = skin.Sections[size_t(formTitle)].BordersMaskIndex;
+        const TShadowFrame shadow{image, f.Shadow, Dialog.FActive, GetDlgCaptionHeight(Dialog, true),
+                                  Dialog.FrameWidth(true)};
         PaintShadowFrame(*manager, shadow, [&] { PaintDlgTitle(Dialog, f); });
       }
       // Saved on every rebuild: a button repainted later must get the title as it is now

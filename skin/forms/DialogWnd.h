@@ -24,6 +24,7 @@
 #include "skin/adapters/ScrollWnd.h"
 #include "skin/engine/animations/AnimEffects.h"
 #include "skin/forms/CaptionButton.h"
+#include "skin/forms/DialogChildBackground.h"
 
 namespace gui {
 class TBitmap;
@@ -36,6 +37,7 @@ namespace skin {
 class TacBorderForm;
 class TacMoveTimer;
 class TacProvider;
+struct TacBgInfo;
 class TacSystemMenu;
 class TsCustomSysMenu;
 
@@ -104,6 +106,13 @@ public:
   void PaintFrameStrips(win::HDC DC);
   void EraseBkgnd(win::HDC DC);
   void PaintClientBg(win::HDC DC);
+  // The background a child asks for (SMC_GETBGINFO): the section's, or the window image where a
+  // border image paints its centre over the section's colour.
+  void AnswerBgInfo(TacBgInfo& Info);
+  // WM_CTLCOLORSTATIC and WM_CTLCOLORBTN of a child that paints its own look: unless the dialog
+  // procedure chose colours of its own, a brush of the image under the child's client area and
+  // transparent text.
+  void AnswerChildColors(gui::TMessage& Message);
   void FillOuterRects();
   win::HRGN MakeDlgRgn(int X, int Y) const;
   void UpdateDlgRegion(bool Redraw);
@@ -174,6 +183,8 @@ public:
   // The brush of WM_CTLCOLORDLG and its colour.
   win::HBRUSH FDlgBrush = nullptr;
   gui::TColor FDlgBrushColor = 0;
+  // The children's brushes cut from the window image; cleared whenever the image is rebuilt.
+  TChildBrushes FChildBrushes;
 
 private:
   // The stages of the window procedure (DialogWndProc.cpp).

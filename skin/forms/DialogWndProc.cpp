@@ -106,6 +106,7 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       FreeDialogBrush();
+      FChildBrushes.Clear();
       UpdateExtBorders(ExtendedBordersWanted());
       if (ours) {
         CommonData->ResolveIndexes();
@@ -143,19 +144,9 @@ void TacDialogWnd::SkinCommand(gui::TMessage& Message) {
     case SMC_SKINCHILDREN:
       SkinChildWindows();
       return TacScrollWnd::SkinWndProc(Message);
-    case SMC_GETBGINFO: {
-      auto& info = *reinterpret_cast<TacBgInfo*>(Message.LParam);
-      if (info.PleaseDraw) info.Offset = {info.Offset.x + ClientOffsetLeft(), info.Offset.y + ClientOffsetTop()};
-      CommonData->FillBgInfo(info, SectionState(), Handle);
-      if (info.BgType == btCache && !info.PleaseDraw) {
-        if (!info.Bmp) {
-          PaintDialogCache(*this);
-          info.Bmp = CommonData->Cache();
-        }
-        info.Offset = {ClientOffsetLeft(), ClientOffsetTop()};
-      }
+    case SMC_GETBGINFO:
+      AnswerBgInfo(*reinterpret_cast<TacBgInfo*>(Message.LParam));
       return;
-    }
     case SMC_GETCLIENTOFFSET:
       Message.Result = win::MAKELONG(win::WORD(ClientOffsetLeft()), win::WORD(ClientOffsetTop()));
       return;
@@ -287,6 +278,10 @@ bool TacDialogWnd::PaintMessage(gui::TMessage& Message, bool Visible) {
       return true;
     case win::WM_CTLCOLORDLG:
       Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush());
+      return true;
+    case win::WM_CTLCOLORSTATIC:
+    case win::WM_CTLCOLORBTN:
+      AnswerChildColors(Message);
       return true;
     default:
       return false;

@@ -8,7 +8,6 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/BorderSlices.h"
-#include "skin/engine/paint/MaskPixels.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/SkinProvider.h"
 
@@ -54,50 +53,22 @@ void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::
     if (graphics::GlowDisabled) StrengthenTranslucentPixels(image);
     return;
   }
+  // The template's inner part, as wide as the skin's content offset, is the window's extended
+  // frame: it lies over the window's own frame on every side and at the corners alike, so the
+  // frame shows whole and none of the window's own corners shows in or beside it.
   const int offset = skin.Data.ExtFormOffset;
   const gui::TRect slices{s.left + offset, s.top + offset, s.right + offset, s.bottom + offset};
-  CopyBorderParts(image, shadow, all, false, 0, stretched, s, slices, source);
-  // The frame's corners keep the border image's shape: the shadow shows through its holes.
-  const int ownMask = F.OwnMask;
-  const bool wholeCorners = MaskIndexValid(&skin, F.TopCornersMask);
-  if (wholeCorners || MaskIndexValid(&skin, ownMask)) {
-    const int maskIndex = wholeCorners ? F.TopCornersMask : ownMask;
-    const TsMaskData& mask = skin.Masks[size_t(maskIndex)];
-    const int limit = wholeCorners ? 0x7FFF : 8;
-    const int w = std::min<int>(mask.BorderLeft, limit), h = std::min<int>(mask.BorderTop, limit);
-    const int rw = std::min<int>(mask.BorderRight, limit);
-    CopyTransparentCorner(image, shadow, {s.left, s.top, s.left + w, s.top + h}, 13, manager, maskIndex,
-                          {s.left, s.top, s.left + w, s.top + h});
-    const int right = width - s.right - rw;
-    CopyTransparentCorner(image, shadow, {right, s.top, right + rw, s.top + h}, 14, manager, maskIndex,
-                          {right, s.top, right + rw, s.top + h});
-  }
-  if (MaskIndexValid(&skin, ownMask)) {
-    const TsMaskData& mask = skin.Masks[size_t(ownMask)];
-    const int bottom = height - s.bottom - mask.BorderBottom;
-    const int sourceTop = std::max(0, shadow->Height() - s.bottom - mask.BorderBottom);
-    CopyTransparentCorner(image, shadow, {s.left, bottom, s.left + mask.BorderLeft, bottom + mask.BorderBottom}, 16,
-                          manager, ownMask, {s.left, sourceTop, s.left + mask.BorderLeft, sourceTop + mask.BorderBottom});
-    const int right = width - s.right - mask.BorderRight;
-    CopyTransparentCorner(image, shadow, {right, bottom, right + mask.BorderRight, bottom + mask.BorderBottom}, 17,
-                          manager, ownMask,
-                          {shadow->Width() - s.right - mask.BorderRight, sourceTop, shadow->Width() - s.right,
-                           sourceTop + mask.BorderBottom});
-  }
+  CopyBorderParts(image, shadow, all, false, 0, stretched, slices, slices, source);
 }
 
 void TsSkinProvider::PaintFormShadow() {
   TsSkinManager* manager = Manager();
-  const TsSkinArrays& skin = manager->Skin();
   TShadowFrame frame;
   frame.Image = FSkinData->Cache();
   frame.Shadow = GetShadowSizes();
   frame.Active = FActive;
   frame.TitleHeight = GetFormCaptionHeight(*this, true);
   frame.FullBorder = FullBorderWidth(true);
-  frame.OwnMask = FSkinData->FBorderMask;
-  if (FSkinData->FSectionIndex >= 0 && size_t(FSkinData->FSectionIndex) < skin.Sections.size())
-    frame.TopCornersMask = skin.Sections[size_t(FSkinData->FSectionIndex)].BordersMaskIndex;
   PaintShadowFrame(*manager, frame, [this] {
     PaintTitleBar();
     PaintCaptionText();

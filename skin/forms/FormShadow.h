@@ -1,8 +1,7 @@
 #pragma once
 // The shadow and extended frame around a window image shown by a border window (a form's or a
-// dialog's): the skin manager's shadow template laid nine-slice around the window, the frame's
-// corners cut to the border image's shape, or, in the extended draw mode, the title painted
-// over it.
+// dialog's): the skin manager's shadow template laid nine-slice around the window, its inner
+// part over the window's frame, or, in the extended draw mode, the title painted over it.
 #include <functional>
 
 #include "platform/gui/graphics/Rect.h"
@@ -21,8 +20,6 @@ struct TShadowFrame {
   bool Active = false;
   int TitleHeight = 0;  // the caption height with the extended title
   int FullBorder = 0;   // the frame width with the extended border
-  int OwnMask = -1;     // the window section's border image: bottom corners, else also the top ones
-  int TopCornersMask = -1;  // the border image the top corners take their whole shape from
 };
 
 // Nothing without the manager's shadow template for the state. In the extended draw mode the

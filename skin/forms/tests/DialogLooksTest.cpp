@@ -1,5 +1,6 @@
 // Hooked dialogs as the composed headless screen shows them under each kit skin: a group box
-// keeps one look through repaints, and the screen matches what its adapter painted.
+// keeps one look through repaints, and the screen matches what its adapter painted; controls
+// whose section a skin lacks draw their own look over the dialog's background.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/display/Headless.h"
 #include "platform/win/Surface.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/controls/ToolBar.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/Subclassing.h"
 #include "skin/engine/data/CommonData.h"
@@ -86,6 +88,67 @@ TEST_P(DialogLooks, AGroupBoxKeepsItsFrameAndCaptionThroughARepaint) {
 
 INSTANTIATE_TEST_SUITE_P(KitSkins, DialogLooks, ::testing::Range(0, int(kit::KitSkins().size())),
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
+
+// A label, a link, a check box, a radio button and a flat tool bar under a skin without their
+// sections ("Extended" has none of them; "Flat" has no CHECKBOX and leaves the dialog its own
+// look): each draws its own look, and around its text and glyphs the dialog's background
+// shows, not a white box or a grey face.
+class DialogOwnLooks : public DialogHookTest, public ::testing::WithParamInterface<bool> {
+protected:
+  DialogOwnLooks() : DialogHookTest(GetParam() ? kit::ExtendedSkin() : kit::FlatSkin()) {}
+  static HWND FlatToolBar(HWND Dialog) {
+    const HWND bar = Child(Dialog, "ToolbarWindow32", WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE,
+                           {20, 130, 220, 156}, 15);
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[2]{};
+    const char* texts[] = {"Open", "Find"};
+    for (int i = 0; i < 2; ++i) {
+      buttons[i].iBitmap = -1;
+      buttons[i].idCommand = i + 1;
+      buttons[i].fsState = TBSTATE_ENABLED;
+      buttons[i].fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+      buttons[i].iString = reinterpret_cast<intptr_t>(texts[i]);
+    }
+    SendMessageA(bar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
+    return bar;
+  }
+};
+
+TEST_P(DialogOwnLooks, ControlsWithoutTheirSectionLieOnTheDialogsBackground) {
+  const HWND dialog = Dialog(kDialogStyle);
+  const struct {
+    const char* name;
+    HWND wnd;
+  } controls[] = {
+      {"label", Child(dialog, "Static", WS_VISIBLE | SS_LEFT, {20, 20, 120, 37}, 11, 0, "Text static")},
+      {"link", Child(dialog, "SysLink", WS_VISIBLE, {140, 20, 340, 37}, 12, 0, "A <a href=\"help\">link</a> to the help")},
+      {"check box", Child(dialog, "Button", WS_VISIBLE | BS_AUTOCHECKBOX, {20, 60, 110, 77}, 13, 0, "Check")},
+      {"radio button", Child(dialog, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {140, 60, 230, 77}, 14, 0, "Radio")},
+      {"tool bar", FlatToolBar(dialog)},
+  };
+  ShowWindow(dialog, SW_SHOW);
+  session.PumpUntilIdle();
+  display::SavePng(ScreenOf(session, dialog), std::string("dialog_own_looks_") + skin.Name + ".png");
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.wnd, nullptr);
+    const Surface shot = ScreenOf(session, c.wnd);
+    // What the dialog shows where the control lies, the control hidden.
+    ShowWindow(c.wnd, SW_HIDE);
+    session.PumpUntilIdle();
+    const Surface under = ScreenOf(session, c.wnd);
+    ShowWindow(c.wnd, SW_SHOW);
+    session.PumpUntilIdle();
+    int background = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) background += shot.pixels[i] == under.pixels[i];
+    const int area = shot.width * shot.height;
+    EXPECT_GT(background, area / 2) << "of " << area;
+    EXPECT_LT(background, area) << "the control draws something of its own";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, DialogOwnLooks, ::testing::Bool(),
+                         [](const auto& Info) { return std::string(Info.param ? "Extended" : "Flat"); });
 
 // The full skin without some of its sections, under another name.
 kit::TSkin Without(std::string Name, std::initializer_list<std::string_view> Sections) {

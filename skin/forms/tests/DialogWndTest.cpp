@@ -2,8 +2,10 @@
 // skin commands, the brush of WM_CTLCOLORDLG, the client area painted from the window image,
 // and the picture taken for the hide animation when a command may close the dialog.
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "graphics/PNGDraw.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/win/gdi/Gdi.h"
@@ -12,6 +14,7 @@
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/WindowPos.h"
+#include "platform/win/user/controls/StdControls.h"
 #include "skin/engine/animations/FormAnimations.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/messages/SkinCommand.h"
@@ -75,10 +78,14 @@ TEST_F(DialogWnd, ChildrenAskForOffsetsAndBackgroundAndGetTheWindowImage) {
   EXPECT_EQ(win::LOWORD(offset), left);
   EXPECT_EQ(win::HIWORD(offset), top);
 
-  // The kit's dialog section is one plain colour.
+  // The kit's dialog section is one plain colour, but its border image paints its centre over
+  // it: the children lie on the image.
   TacBgInfo info;
   win::SendMessageA(wnd, SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETBGINFO), reinterpret_cast<win::LPARAM>(&info));
-  EXPECT_EQ(info.BgType, btFill);
+  EXPECT_EQ(info.BgType, btCache);
+  EXPECT_EQ(info.Bmp, dialog->CommonData->Cache());
+  EXPECT_EQ(info.Offset.x, left);
+  EXPECT_EQ(info.Offset.y, top);
   // The client area on screen is the image's, and the dialog procedure never painted.
   for (const auto& [x, y] : {std::pair{10, 10}, {150, 80}})
     EXPECT_EQ(ScreenPixel(wnd, left + x, top + y), ImagePixel(dialog, left + x, top + y)) << x << "," << y;
@@ -180,6 +187,52 @@ TEST_F(DialogWnd, ThePaletteBrushIsOnePerColourAndGoesWithTheSkinAndTheAdapter) 
   // The adapter takes its brush with it.
   adapters.clear();
   EXPECT_EQ(win::GetObjectType(second), 0u);
+}
+
+// The brush a dialog procedure answers for its static children, when it has one.
+win::HBRUSH ProcStaticBrush = nullptr;
+intptr_t StaticColorsProc(win::HWND, win::UINT Msg, win::WPARAM, win::LPARAM) {
+  return Msg == win::WM_CTLCOLORSTATIC ? reinterpret_cast<intptr_t>(ProcStaticBrush) : 0;
+}
+
+// A child painting its own look asks for its background: it gets a brush of the window image
+// under its client area, the same again while it stays there, and a new one after the image is
+// rebuilt; a dialog procedure's own brush stays the answer.
+TEST_F(DialogWnd, ChildrenAskingForColoursGetTheImageUnderThemUnlessTheProcedureAnswers) {
+  ProcStaticBrush = nullptr;
+  win::RegisterSystemControlClasses();
+  TacDialogWnd* dialog = ShownDialog(kModal, 0, StaticColorsProc);
+  const win::HWND wnd = dialog->Handle;
+  const win::HWND child = win::CreateWindowExA(0, "Button", "Check", win::WS_CHILD | win::WS_VISIBLE | win::BS_CHECKBOX,
+                                               30, 40, 90, 17, wnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  const std::unique_ptr<gui::TBitmap> target = graphics::MakeBitmap32(90, 17);
+  const win::HDC dc = target->Canvas()->Handle();
+  const auto ask = [&] {
+    return reinterpret_cast<win::HBRUSH>(win::SendMessageA(wnd, win::WM_CTLCOLORSTATIC, reinterpret_cast<win::WPARAM>(dc),
+                                                           reinterpret_cast<win::LPARAM>(child)));
+  };
+  const win::HBRUSH brush = ask();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_NE(brush, win::GetSysColorBrush(win::COLOR_BTNFACE));
+  EXPECT_EQ(ask(), brush);
+  const win::RECT all{0, 0, 90, 17};
+  win::FillRect(dc, &all, brush);
+  int same = 0;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 90; ++x)
+      same += (uint32_t(target->Canvas()->Pixels(x, y)) & 0xFFFFFF) ==
+              ImagePixel(dialog, dialog->ClientOffsetLeft() + 30 + x, dialog->ClientOffsetTop() + 40 + y);
+  EXPECT_EQ(same, 90 * 17);
+
+  dialog->CommonData->FBgDirty = true;
+  EXPECT_EQ(win::GetObjectType(ask()), win::DWORD(win::OBJ_BRUSH));
+  EXPECT_EQ(win::GetObjectType(brush), 0u) << "the brush of the old image is gone";
+
+  ProcStaticBrush = win::CreateSolidBrush(0x0000FF);
+  EXPECT_EQ(ask(), ProcStaticBrush);
+  win::DeleteObject(ProcStaticBrush);
+  ProcStaticBrush = nullptr;
 }
 
 TEST_F(DialogWnd, ACommandThatMayCloseTakesAPictureThatGoesWhenTheDialogStays) {

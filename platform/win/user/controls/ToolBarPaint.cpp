@@ -1,6 +1,6 @@
 // The tool bar's classic look: raised buttons that sink when pressed or checked (a checked
-// button also shows a lighter face); flat tool bars raise only the hot button, and show
-// separators as etched lines.
+// button also shows a lighter face); flat tool bars raise only the hot button, show
+// separators as etched lines and lie on their parent's background.
 #include <algorithm>
 
 #include "platform/win/gdi/Gdi.h"
@@ -93,7 +93,9 @@ void PaintToolBar(HWND hwnd, HDC dc) {
   const ToolBar& tb = Tool(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  // Flat and transparent tool bars show their parent's background, as the parent gives it.
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & (TBSTYLE_FLAT | TBSTYLE_TRANSPARENT)) EraseWithParentBrush(hwnd, dc);
+  else FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < int(tb.buttons.size()); ++i) DrawButton(hwnd, dc, tb, i);

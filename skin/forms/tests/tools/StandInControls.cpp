@@ -108,7 +108,10 @@ void TDemoVirtualTree::Paint() {
   }
 }
 
-TDemoToolBar::TDemoToolBar(gui::TComponent* AOwner) : gui::TWinControl(AOwner) {}
+TDemoToolBar::TDemoToolBar(gui::TComponent* AOwner) : gui::TWinControl(AOwner) {
+  // The colour the flat bar answers for its background, as a tool bar's is by default.
+  SetColor(gui::clBtnFace);
+}
 
 void TDemoToolBar::CreateParams(gui::TCreateParams& Params) {
   win::RegisterCommonControlClasses();

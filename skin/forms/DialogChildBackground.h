@@ -1,0 +1,39 @@
+#pragma once
+// The background a skinned dialog gives its children (TacDialogWnd::AnswerBgInfo and
+// AnswerChildColors are defined with this): brushes cut from the dialog's image for the
+// children that paint their own look, so that a child asking for its background
+// (WM_CTLCOLORSTATIC, WM_CTLCOLORBTN) draws over the pixels it lies on.
+#include <vector>
+
+#include "platform/gui/graphics/Rect.h"
+#include "platform/win/Types.h"
+
+namespace gui {
+class TBitmap;
+}
+
+namespace skin {
+
+class TChildBrushes {
+public:
+  TChildBrushes() = default;
+  TChildBrushes(const TChildBrushes&) = delete;
+  TChildBrushes& operator=(const TChildBrushes&) = delete;
+  ~TChildBrushes() { Clear(); }
+  // A brush of Image's pixels in Place (the child's client area in the image), its origin at
+  // Place's corner; kept for the child while it stays there, until Clear. Null when Place holds
+  // no pixel of Image.
+  win::HBRUSH For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image);
+  // Every brush freed: the image changed.
+  void Clear();
+
+private:
+  struct TEntry {
+    win::HWND Child;
+    gui::TRect Place;
+    win::HBRUSH Brush;
+  };
+  std::vector<TEntry> FEntries;
+};
+
+}  // namespace skin
