@@ -107,7 +107,7 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
   }
 }
 
-// The whole-picture coefficient buffer a progressive picture is decoded through: every
+// The whole-picture coefficient buffer a picture in several scans is decoded through: every
 // component's blocks, rounded up to its sampling factors, 64 samples of 2 bytes each.
 int64_t CoefficientBytes(const jpeg_decompress_struct& c) {
   const auto roundUp = [](int64_t n, int64_t m) { return (n + m - 1) / m * m; };
@@ -200,9 +200,12 @@ Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performa
     throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
   if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(decoder.Bytes()))
     throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {decoder.Bytes(), width, height});
-  if (sampling && c.progressive_mode && CoefficientBytes(c) > int64_t(kSampledMemoryLimit))
-    throw EJPEG("Progressive JPEG image of %d x %d pixels needs more than the %d bytes a sampled load spends",
-                {width, height, int64_t(kSampledMemoryLimit)});
+  // A picture in several scans (progressive, or its components scanned apart: the first scan
+  // does not hold them all) is decoded through the whole picture's coefficients.
+  const bool severalScans = c.progressive_mode || c.comps_in_scan < c.num_components;
+  if (sampling && severalScans && CoefficientBytes(c) > int64_t(kSampledMemoryLimit))
+    throw EJPEG("JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends",
+                {width, height, CoefficientBytes(c), int64_t(kSampledMemoryLimit)});
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);
