@@ -508,6 +508,7 @@ struct TJpegKind {
   J_COLOR_SPACE space;
   int h, v;  // sampling factors of the first component (the others 1 x 1)
   bool progressive;
+  bool scansApart = false;  // sequential, a scan for each component
 };
 
 void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
@@ -527,6 +528,12 @@ void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int he
   c.comp_info[0].h_samp_factor = kind.h;
   c.comp_info[0].v_samp_factor = kind.v;
   if (kind.progressive) jpeg_simple_progression(&c);
+  jpeg_scan_info scans[4];
+  if (kind.scansApart) {
+    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = components;
+  }
   jpeg_start_compress(&c, 1);
   std::vector<uint8_t> row(size_t(width) * size_t(components));
   uint32_t state = uint32_t(width * 31 + height);
@@ -571,10 +578,10 @@ void WriteBytes(const std::string& path, const std::string& data) {
 }
 
 // The codecs that build rows of their own (PCX lines, raw or in runs that cross line ends;
-// XPM text rows after every kind of line end; rows of DDS blocks; the TIFF layouts libtiff's
-// RGBA reader converts, in strips and tiles, planar, in every orientation), at a size the
-// stretch thins unevenly and one it widens: every file loads, is sampled, and gives byte for
-// byte the candidate of the whole decode.
+// XPM text rows after every kind of line end; rows of DDS blocks; a JPEG scanned a component
+// at a time; the TIFF layouts libtiff's RGBA reader converts, in strips and tiles, planar, in
+// every orientation), at a size the stretch thins unevenly and one it widens: every file
+// loads, is sampled, and gives byte for byte the candidate of the whole decode.
 TEST_F(SampledRender, CodecRowLayouts) {
   using TWrite = std::function<void(const std::string& path, int width, int height)>;
   std::vector<std::pair<std::string, TWrite>> cases;
@@ -594,6 +601,9 @@ TEST_F(SampledRender, CodecRowLayouts) {
     cases.push_back({std::string(code) + ".dds", [=](const std::string& path, int w, int h) {
                        WriteBytes(path, testing::DdsBlockFile(w, h, code, 11));
                      }});
+  cases.push_back({"scans.jpg", [](const std::string& path, int w, int h) {
+                     WriteJpeg(path, {"s", JCS_YCbCr, 2, 1, false, true}, w, h);
+                   }});
   const testing::TTiffLayout tiffs[] = {
       {PHOTOMETRIC_MINISWHITE, 1, 1, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 7, 0, ORIENTATION_TOPLEFT},
       {PHOTOMETRIC_MINISBLACK, 4, 1, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 5, 0, ORIENTATION_BOTLEFT},
@@ -632,15 +642,17 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       testing::WriteTiffLayout(path, side, side, layout, 1);
     };
   };
-  // A progressive picture of 64 x 64 declaring the largest size the cap allows.
-  const auto hugeProgressive = [this](const std::string& path) {
-    WriteJpeg(path, {"p", JCS_YCbCr, 1, 1, true}, 64, 64);
-    std::string bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
-                      std::istreambuf_iterator<char>());
-    const size_t sof = bytes.find("\xFF\xC2");
-    ASSERT_NE(sof, std::string::npos);
-    for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
-    WriteBytes(path, bytes + std::string(size_t(1) << 20, '\0'));  // data enough for the size
+  // A picture of 64 x 64 in several scans declaring the largest size the cap allows.
+  const auto huge = [](const TJpegKind& kind) {
+    return [kind](const std::string& path) {
+      WriteJpeg(path, kind, 64, 64);
+      std::string bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                        std::istreambuf_iterator<char>());
+      const size_t sof = std::min(bytes.find("\xFF\xC0"), bytes.find("\xFF\xC2"));
+      ASSERT_NE(sof, std::string::npos);
+      for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
+      WriteBytes(path, bytes + std::string(size_t(1) << 20, '\0'));  // data enough for the size
+    };
   };
   const struct {
     std::string name;
@@ -663,7 +675,9 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       {"onetile.tif", tiff(0, 4096, PHOTOMETRIC_RGB, 8, 3, 4096), kGrowth, "TIFF strips or tiles of"},
       {"progressive.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 4000, 3000); },
        kBudget, ""},
-      {"huge.jpg", hugeProgressive, kGrowth, "Progressive JPEG image of 11585 x 11585 pixels needs more than"},
+      {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
+       "JPEG image of 11585 x 11585 pixels in several scans"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
