@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/ImagingBlockCodecs.h"
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingUtility.h"
@@ -230,11 +232,45 @@ void FitToData(TSurfaceLayout& l, int64_t available) {
   if (l.Linear || l.TotalBytes() > available) RaiseCodecError(SDDSTruncated);
 }
 
+// A sampled load of a first image in blocks reads only the rows of blocks that hold picked
+// rows, each sought, and decodes them a picked row at a time into the blocks' plain format.
+// The picture has the whole blocks' size, as a whole load gives it. The reader is left after
+// the image.
+void ReadSampledBlocks(TCodecReader& reader, const TSurfaceLayout& l, TImageData& image) {
+  const TDataFormatInfo& info = *FindFormatInfo(l.Format);
+  const TBlockCodec& codec = *FindBlockCodec(l.Format);
+  int32_t width = l.Width, height = l.Height;
+  info.CheckDimensionsProc(l.Format, width, height);
+  TSampledRows rows(width, height, info.NearestPlainFormat, image);
+  const int64_t start = reader.Position(), across = width / 4, bandBytes = across * codec.BlockBytes;
+  const size_t rowBytes = size_t(4 * codec.PixelBytes);  // of a block
+  std::vector<uint8_t> band(static_cast<size_t>(bandBytes));
+  uint8_t pixels[16 * 4];
+  for (int32_t y = rows.NextWanted(0); y < height;) {
+    const int32_t blockRow = y / 4;
+    reader.Skip(start + blockRow * bandBytes - reader.Position());
+    reader.Read(band.data(), bandBytes);
+    for (; y < height && y / 4 == blockRow; y = rows.NextWanted(y + 1)) {
+      uint8_t* row = rows.Row(y);
+      for (int64_t x = 0; x < across; ++x, row += rowBytes) {
+        codec.Decode(band.data() + x * codec.BlockBytes, pixels);
+        std::memcpy(row, pixels + size_t(y % 4) * rowBytes, rowBytes);
+      }
+      rows.Put(y);
+    }
+  }
+  reader.Skip(start + l.ImageBytes(0, true) - reader.Position());
+}
+
 // A sampled load reads, of a first image in rows, only the picked rows, each sought; it
 // reads nothing after that image.
 void ReadImage(TCodecReader& reader, const TSurfaceLayout& l, int32_t level, bool first, bool swapRedBlue,
                TImageData& image) {
   const int64_t pitch = l.Pitch(level, first), rowBytes = l.RowBytes(level);
+  if (first && FindFormatInfo(l.Format)->IsBlockCompressed && TSampledLoad::Current()) {
+    ReadSampledBlocks(reader, l, image);
+    return;
+  }
   if (first && !FindFormatInfo(l.Format)->IsBlockCompressed) {
     TSampledRows rows(l.LevelWidth(level), l.LevelHeight(level), l.Format, image);
     if (rows.Sampled()) {

@@ -8,6 +8,7 @@
 #include "imaging/ImagingBytes.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
+#include "imaging/ImagingSampledRows.h"
 
 namespace imaging {
 
@@ -176,19 +177,30 @@ bool TPCXFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
                                                       : TDataFormat::Index8;
   images.resize(1);
   TImageData& image = images[0];
-  CreateImageData(width, height, format, image);
+  TSampledRows rows(width, height, format, image);
   if (h.Bits < 8)
     for (int i = 0; i < 16; ++i) image.Palette[i] = {h.Palette16[i * 3 + 2], h.Palette16[i * 3 + 1], h.Palette16[i * 3], 255};
 
-  const int64_t rowBytes = int64_t(width) * FindFormatInfo(format)->BytesPerPixel;
-  std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
-  TReadAhead in(reader);
-  TLineDecoder decoder(in, runLength);
-  for (int32_t y = 0; y < height; ++y) {
-    decoder.Next(line.data(), lineBytes);
-    UnpackLine(kind, line.data(), width, h.BytesPerLine, image.Bits + y * rowBytes);
+  const auto unpack = [&](int32_t y, const uint8_t* line) {
+    UnpackLine(kind, line, width, h.BytesPerLine, rows.Row(y));
+    rows.Put(y);
+  };
+  if (rows.Sampled() && !runLength) {
+    // Raw lines lie at known places: only the picked ones are read.
+    const int64_t start = reader.Position();
+    rows.ReadPicked(reader.IO(), reader.Handle(), start, lineBytes, lineBytes, false, SPCXTruncated, unpack);
+    reader.Skip(start + lineBytes * height - reader.Position());
+  } else {
+    // Every line is decoded (a run may carry into the next), only the kept ones unpacked.
+    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+    TReadAhead in(reader);
+    TLineDecoder decoder(in, runLength);
+    for (int32_t y = 0; y < height; ++y) {
+      decoder.Next(line.data(), lineBytes);
+      if (rows.Wanted(y)) unpack(y, line.data());
+    }
+    in.GiveBack();
   }
-  in.GiveBack();
   if (format == TDataFormat::Index8) ReadTrailingPalette(reader, image.Palette);
   return true;
 }

@@ -19,6 +19,8 @@ namespace imaging {
 
 namespace {
 
+constexpr std::string_view STiffBandTooLarge = "TIFF strips or tiles of %d bytes exceed the %d bytes a sampled load reads at once.";
+
 // ---- The client procedures libtiff reads and writes through ---------------------------------
 
 // libtiff's offsets count from Base, where the TIFF data start in the handle's data. Nothing
@@ -140,6 +142,11 @@ bool ReadStrips(TIFF* tif, TSampledRows& rows) {
   return true;
 }
 
+// A sampled load holds no strip or tile, decoded or stored, larger than a sampled row may be.
+void CheckSampledBand(uint64_t bytes) {
+  if (bytes > uint64_t(MaxSampledRowBytes)) RaiseCodecError(STiffBandTooLarge, {int64_t(bytes), MaxSampledRowBytes});
+}
+
 // Tiles a band at a time, every one decoded (as strips are).
 bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   const int64_t bytesPerPixel = rows.BytesPerPixel();
@@ -151,6 +158,7 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   if (tileWidth == 0 || tileHeight == 0 || tileBytes > uint64_t(MaxImageDataSize) ||
       TIFFTileRowSize64(tif) != tileRowBytes || TIFFTileSize64(tif) != tileBytes)
     return false;
+  if (rows.Sampled()) CheckSampledBand(tileBytes);
   const std::unique_ptr<uint8_t[]> tile(new uint8_t[tileBytes]);
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   for (uint32_t y = 0; y < height; y += tileHeight) {
@@ -161,6 +169,41 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
       for (uint32_t r = 0; r < bandRows; ++r)
         if (rows.Wanted(int32_t(y + r))) rows.PutPart(int32_t(y + r), int32_t(x), copied, tile.get() + r * tileRowBytes);
     }
+  }
+  return true;
+}
+
+// Sample layouts the RGBA reader converts, for a sampled load: a strip or a row of tiles at a
+// time (every one, as a whole read decodes them all), in the order stored as the whole read
+// gives them, keeping the picked rows. Raster rows hold R, G, B, A.
+bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
+  const bool tiled = TIFFIsTiled(tif);
+  uint32_t band = 0;
+  uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+  if (tiled) TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+  else TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
+  band = std::min(band, height);
+  if (band == 0) return false;
+  // The reader decodes a whole strip, or a tile of each plane, at a time.
+  const uint64_t stored = (tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif)) *
+                          (planar == PLANARCONFIG_SEPARATE ? uint64_t(samples) : 1);
+  CheckSampledBand(std::max(stored, uint64_t(width) * band * 4));
+  char message[1024];
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) return false;
+  const std::unique_ptr<TIFFRGBAImage, decltype(&TIFFRGBAImageEnd)> end(&image, TIFFRGBAImageEnd);
+  image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
+  std::vector<uint32_t> raster(size_t(width) * band);
+  for (uint32_t y = 0; y < height; y += band) {
+    const uint32_t count = std::min(band, height - y);
+    image.row_offset = int(y);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, raster.data(), width, count)) return false;
+    for (uint32_t r = 0; r < count; ++r)
+      rows.Put(int32_t(y + r), reinterpret_cast<const uint8_t*>(raster.data() + size_t(r) * width));
   }
   return true;
 }
@@ -213,8 +256,10 @@ bool ReadDirectory(TIFF* tif, int64_t dataBytes, TImageData& image) {
                                  : TDataFormat::Unknown;
   if (direct == TDataFormat::Unknown) {
     // Everything else through the RGBA reader: 8-bit R, G, B, A in memory.
-    CreateImageData(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
-    if (!TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(image.Bits), orientation, 1))
+    TSampledRows rows(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
+    if (rows.Sampled() ? !ReadRGBABands(tif, orientation, rows)
+                       : !TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(image.Bits),
+                                                    orientation, 1))
       return false;
     return SwapImageChannels(image, ChannelRed, ChannelBlue);
   }

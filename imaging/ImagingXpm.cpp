@@ -8,6 +8,9 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
+#include "imaging/ImagingUtility.h"
 #include "platform/gui/rtl/Format.h"
 #include "platform/gui/rtl/StrUtils.h"
 
@@ -21,6 +24,11 @@ constexpr std::string_view SXPMColorEntry = "XPM colour entry %d is shorter than
 constexpr std::string_view SXPMColor = "XPM colour \"%s\" is not valid.";
 constexpr std::string_view SXPMShortRow = "XPM row %d holds fewer than %d pixels.";
 constexpr std::string_view SXPMWriteFailed = "XPM data could not be written.";
+constexpr std::string_view SXPMLongLine = "XPM lines longer than %d bytes exceed what a sampled load reads.";
+constexpr std::string_view SXPMManyColors = "XPM colour tables of %d colours exceed what a sampled load holds.";
+
+// The most bytes a sampled load spends on the colour table.
+constexpr int64_t MaxSampledTableBytes = int64_t(32) << 20;
 
 constexpr std::string_view Signature = "/* XPM */";
 constexpr std::string_view CodeAlphabet =
@@ -44,21 +52,70 @@ constexpr TNamedColor NamedColors[] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The text between the first and the last double quote of every line that has one.
-std::vector<std::string_view> QuotedLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    const std::string_view line = text.substr(start, end - start);
-    const size_t first = line.find('"'), last = line.rfind('"');
-    if (first != std::string_view::npos) lines.push_back(line.substr(first + 1, last > first ? last - first - 1 : 0));
-    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+// Of each line of the text that holds a double quote, the text between its first and its
+// last one, read a block at a time so that only the current line is held. A line ends at a
+// line feed, a carriage return, or both in that order.
+class TQuotedLines {
+public:
+  // Lines whose quoted part passes `longest` bytes raise the codec error.
+  TQuotedLines(TCodecReader& reader, int64_t longest) : FReader(reader), FLongest(longest) {}
+
+  // The next quoted text, valid until the next call and followed by eight readable bytes
+  // (the code table reads codes a word at a time); false at the end of the text.
+  bool Next(std::string_view& quoted) {
+    for (;;) {
+      FLine.clear();
+      bool inQuote = false, ended = false;
+      while (!ended) {
+        if (FPos == FCount && !Refill()) break;
+        if (FSkipLineFeed) {
+          FSkipLineFeed = false;
+          if (FBlock[FPos] == '\n' && ++FPos == FCount) continue;
+        }
+        const char* from = FBlock.data() + FPos;
+        const char* end = from;
+        const char* stop = FBlock.data() + FCount;
+        while (end != stop && *end != '\n' && *end != '\r') ++end;
+        if (!inQuote) {
+          const char* quote = static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
+          if (quote) inQuote = true, from = quote;
+        }
+        if (inQuote) Append(from, end);
+        FPos = size_t(end - FBlock.data());
+        if (end != stop) {
+          ended = true;
+          FSkipLineFeed = *end == '\r';
+          ++FPos;
+        }
+      }
+      if (inQuote) {
+        const size_t last = FLine.rfind('"');
+        FLine.append(sizeof(uint64_t), '\0');
+        quoted = std::string_view(FLine).substr(1, last > 0 ? last - 1 : 0);
+        return true;
+      }
+      if (!ended) return false;
+    }
   }
-  return lines;
-}
+
+private:
+  bool Refill() {
+    FCount = size_t(FReader.ReadUpTo(FBlock.data(), int64_t(FBlock.size())));
+    FPos = 0;
+    return FCount > 0;
+  }
+  void Append(const char* from, const char* end) {
+    if (int64_t(FLine.size()) + (end - from) > FLongest) RaiseCodecError(SXPMLongLine, {FLongest});
+    FLine.append(from, end);
+  }
+
+  TCodecReader& FReader;
+  int64_t FLongest;
+  std::vector<char> FBlock = std::vector<char>(size_t(64) << 10);
+  size_t FPos = 0, FCount = 0;
+  bool FSkipLineFeed = false;
+  std::string FLine;
+};
 
 // The first blank-separated word of `text`, which is left after it; empty when none is left.
 std::string_view NextToken(std::string_view& text) {
@@ -109,12 +166,13 @@ class TCodeTable {
 public:
   // For longer codes the slot table keeps its least size, there only for Prefetch.
   TCodeTable(size_t charsPerPixel, size_t colors) : FCharsPerPixel(charsPerPixel) {
-    size_t capacity = 16;
+    const size_t capacity = Capacity(charsPerPixel, colors);
     if (Packed()) {
       uint8_t mask[sizeof FKeyMask] = {};
       std::memset(mask, 0xFF, charsPerPixel);
       std::memcpy(&FKeyMask, mask, sizeof FKeyMask);
-      while (capacity < colors + colors / 2) capacity *= 2;  // at most two thirds full
+    } else {
+      FCodes.reserve(charsPerPixel * colors);  // never moves: the map's keys lie in it
     }
     // Zeroed memory is a table of empty slots; large ones get huge pages, as lookups go
     // all over it.
@@ -123,8 +181,20 @@ public:
     FShift = 64 - std::countr_zero(capacity);
   }
 
+  // About what a table of that many colours takes.
+  static int64_t Bytes(size_t charsPerPixel, size_t colors) {
+    constexpr int64_t node = 64;  // a map entry of a longer code, beside the code
+    return int64_t(Capacity(charsPerPixel, colors) * sizeof(TSlot)) +
+           (charsPerPixel <= sizeof(uint64_t) ? 0 : SaturatedMul(int64_t(colors), int64_t(charsPerPixel) + node));
+  }
+
+  // Called `colors` times at most.
   void Add(const char* code, uint32_t color) {
-    if (!Packed()) return void(FColors.emplace(std::string_view(code, FCharsPerPixel), color));
+    if (!Packed()) {
+      const size_t at = FCodes.size();
+      FCodes.append(code, FCharsPerPixel);
+      return void(FColors.emplace(std::string_view(FCodes).substr(at, FCharsPerPixel), color));
+    }
     const uint64_t key = KeyOf(code);
     TSlot& slot = FSlots[IndexOf(key)];
     if (!slot.Used) slot = {key, color, true};
@@ -148,6 +218,12 @@ private:
     bool Used = false;
   };
 
+  static size_t Capacity(size_t charsPerPixel, size_t colors) {
+    size_t capacity = 16;
+    if (charsPerPixel <= sizeof(uint64_t))
+      while (capacity < colors + colors / 2) capacity *= 2;  // at most two thirds full
+    return capacity;
+  }
   bool Packed() const { return FCharsPerPixel <= sizeof FKeyMask; }
   uint64_t KeyOf(const char* code) const {
     uint64_t word;
@@ -167,6 +243,7 @@ private:
   size_t FMask = 0;
   int FShift = 0;
   std::unique_ptr<TSlot[], decltype(&FreeMem)> FSlots{nullptr, FreeMem};
+  std::string FCodes;  // the longer codes, one after another
   std::unordered_map<std::string_view, uint32_t> FColors;
 };
 
@@ -252,12 +329,12 @@ bool TXPMFileFormat::MatchesContent(TImagingHandle handle) {
 bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool) {
   GetCurrentIO(FIO);
   TCodecReader reader(FIO, handle, SXPMTruncated);
-  std::string buffer(size_t(reader.Remaining()) + sizeof(uint64_t), '\0');  // the code table's spare bytes after the text
-  const std::string_view text(buffer.data(), buffer.size() - sizeof(uint64_t));
-  reader.Read(buffer.data(), int64_t(text.size()));
-  const std::vector<std::string_view> lines = QuotedLines(text);
-  if (lines.empty()) return false;
-  std::string_view values = lines[0];
+  const int64_t available = reader.Remaining();
+  // A sampled load holds no line longer than a sampled row may be.
+  const bool sampled = TSampledLoad::Current() != nullptr;
+  TQuotedLines lines(reader, sampled ? MaxSampledRowBytes : INT64_MAX);
+  std::string_view values;
+  if (!lines.Next(values)) return false;
   int64_t width, height, colors, charsPerPixel;
   if (!ParseDecimal(NextToken(values), width) || !ParseDecimal(NextToken(values), height) ||
       !ParseDecimal(NextToken(values), colors) || !ParseDecimal(NextToken(values), charsPerPixel))
@@ -266,32 +343,37 @@ bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
       charsPerPixel > INT32_MAX)
     RaiseCodecError(SXPMValues, {width, height, colors, charsPerPixel});
   CheckDeclaredSize(width, height);
-  const int64_t available = int64_t(lines.size()) - 1;
-  if (colors > available || height > available - colors) reader.Truncated();
+  // Each colour entry is a line of its code between quotes, each row one of its codes: the
+  // text must be able to hold them before anything is made for them.
+  const int64_t entryBytes = SaturatedMul(colors, charsPerPixel + 3);
+  const int64_t rowBytes = SaturatedAdd(SaturatedMul(width, charsPerPixel), 2);
+  if (SaturatedAdd(entryBytes, SaturatedMul(height, rowBytes)) > available) reader.Truncated();
   const size_t cpp = size_t(charsPerPixel);
-  const std::vector<std::string_view> rows(lines.begin() + 1 + colors, lines.begin() + 1 + colors + height);
-  for (size_t y = 0; y < rows.size(); ++y)
-    if (int64_t(rows[y].size()) / charsPerPixel < width) RaiseCodecError(SXPMShortRow, {int64_t(y), width});
+  if (sampled && TCodeTable::Bytes(cpp, size_t(colors)) > MaxSampledTableBytes)
+    RaiseCodecError(SXPMManyColors, {colors});
 
   TCodeTable table(cpp, size_t(colors));
-  constexpr int64_t ahead = 16;
+  std::string_view line;
   for (int64_t i = 0; i < colors; ++i) {
-    table.Prefetch(lines[size_t(1 + std::min(i + ahead, colors - 1))].data());
-    const std::string_view entry = lines[size_t(1 + i)];
-    if (entry.size() < cpp) RaiseCodecError(SXPMColorEntry, {i});
-    std::string_view rest = entry.substr(cpp);
+    if (!lines.Next(line)) reader.Truncated();
+    if (line.size() < cpp) RaiseCodecError(SXPMColorEntry, {i});
+    std::string_view rest = line.substr(cpp);
     NextToken(rest);  // whichever visual the colour is for
-    table.Add(entry.data(), ParseColor(NextToken(rest)));
+    table.Add(line.data(), ParseColor(NextToken(rest)));
   }
   images.resize(1);
-  TImageData& image = images[0];
-  CreateImageData(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, image);
-  auto* pixel = reinterpret_cast<uint32_t*>(image.Bits);
-  for (const std::string_view row : rows) {
+  TSampledRows rows(int32_t(width), int32_t(height), TDataFormat::A8R8G8B8, images[0]);
+  constexpr int64_t ahead = 16;
+  for (int32_t y = 0; y < height; ++y) {
+    if (!lines.Next(line)) reader.Truncated();
+    if (int64_t(line.size()) / charsPerPixel < width) RaiseCodecError(SXPMShortRow, {y, width});
+    if (!rows.Wanted(y)) continue;
+    auto* pixel = reinterpret_cast<uint32_t*>(rows.Row(y));
     for (int64_t x = 0; x < width; ++x) {
-      table.Prefetch(row.data() + size_t(std::min(x + ahead, width - 1)) * cpp);
-      *pixel++ = table.Find(row.data() + size_t(x) * cpp);
+      table.Prefetch(line.data() + size_t(std::min(x + ahead, width - 1)) * cpp);
+      *pixel++ = table.Find(line.data() + size_t(x) * cpp);
     }
+    rows.Put(y);
   }
   return true;
 }

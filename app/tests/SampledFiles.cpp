@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -52,6 +53,25 @@ std::string BmpHeaders(int width, int height, int bits, uint32_t compression, in
   Put32(out, uint32_t(pixelBytes));
   for (int i = 0; i < 4; ++i) Put32(out, 0);
   return out;
+}
+
+// Lines of a PCX hold an even number of bytes a plane.
+int PcxLineBytes(int width, int bits) { return (width * bits + 15) / 16 * 2; }
+
+size_t DdsBlockBytes(int width, int height, const char* fourCC) {
+  const bool wide = std::strcmp(fourCC, "DXT1") != 0 && std::strcmp(fourCC, "ATI1") != 0;
+  return size_t((width + 3) / 4) * size_t((height + 3) / 4) * (wide ? 16 : 8);
+}
+
+std::string PcxHeader(int width, int height, int bits, int planes, bool runLength) {
+  std::string h = {char(10), char(5), char(runLength), char(bits)};
+  for (const uint32_t v : {0u, 0u, uint32_t(width - 1), uint32_t(height - 1), 72u, 72u}) Put16(h, v);
+  h += std::string(48, '\x40');  // the 16-colour palette
+  h += {char(0), char(planes)};
+  Put16(h, uint32_t(PcxLineBytes(width, bits)));
+  Put16(h, 1);
+  h.resize(128, '\0');
+  return h;
 }
 
 }  // namespace
@@ -327,6 +347,13 @@ void WriteSparsePicture(const std::string& Path, const std::string& Extension, i
     header += std::string(44, '\0');
     for (const uint32_t v : {32u, 0x41u, 0u, 32u, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u, 0x1000u, 0u, 0u, 0u, 0u})
       Put32(header, v);
+  } else if (Extension == "dxt1" || Extension == "dxt5") {
+    const char* code = Extension == "dxt1" ? "DXT1" : "DXT5";
+    bytes = DdsBlockBytes(Width, Height, code);
+    header = DdsBlockHeader(Width, Height, code);
+  } else if (Extension == "pcx") {
+    bytes = pixels + size_t(Height) * size_t(Width % 2);
+    header = PcxHeader(Width, Height, 8, 1, false);
   } else if (Extension == "ppm") {
     bytes = pixels * 3;
     header = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
@@ -352,6 +379,119 @@ void WriteSparsePicture(const std::string& Path, const std::string& Extension, i
     throw std::runtime_error("no sparse " + Extension);
   }
   WriteSparse(Path, header, header.size() + bytes);
+}
+
+std::string PcxFile(int Width, int Height, int Bits, int Planes, bool RunLength, uint32_t Seed, bool Flat) {
+  TNoise noise(Seed);
+  std::string out = PcxHeader(Width, Height, Bits, Planes, RunLength);
+  for (size_t i = 16; i < 64; ++i) out[i] = char(noise.Byte());
+  // Runs of a byte with noise between them, encoded as one stream over every line.
+  const size_t size = size_t(PcxLineBytes(Width, Bits)) * size_t(Planes) * size_t(Height);
+  std::string data;
+  while (data.size() < size)
+    data.append(Flat ? size : noise.Byte() % 3 == 0 ? size_t(noise.Byte() % 90 + 1) : 1, Flat ? '\0' : char(noise.Byte()));
+  data.resize(size);
+  for (size_t i = 0; i < size;) {
+    size_t run = 1;
+    while (RunLength && i + run < size && run < 63 && data[i + run] == data[i]) ++run;
+    if (RunLength && (run > 1 || uint8_t(data[i]) >= 0xC0)) out += char(0xC0 | run);
+    out += data[i];
+    i += run;
+  }
+  if (Bits == 8 && Planes == 1) out += char(12) + noise.Bytes(768);
+  return out;
+}
+
+std::string XpmFile(int Width, int Height, int CharsPerPixel, int Colors, const std::string& LineEnd, uint32_t Seed) {
+  TNoise noise(Seed);
+  const auto code = [&](int k) {
+    std::string c;
+    for (int i = 0; i < CharsPerPixel; ++i, k /= 90) c += char('#' + k % 90);  // '#' to '|': no quote
+    return c;
+  };
+  std::string out = "/* XPM */" + LineEnd + "static char *noise[] = {" + LineEnd + "/* values */" + LineEnd + "\"" +
+                    std::to_string(Width) + " " + std::to_string(Height) + " " + std::to_string(Colors) + " " +
+                    std::to_string(CharsPerPixel) + "\"," + LineEnd;
+  for (int k = 0; k < Colors; ++k) {
+    char color[8];
+    std::snprintf(color, sizeof color, "#%02x%02x%02x", noise.Byte(), noise.Byte(), noise.Byte());
+    out += "\"" + code(k) + " c " + (k == 1 ? std::string("None") : std::string(color)) + "\"," + LineEnd;
+  }
+  out += "/* pixels */" + LineEnd;
+  for (int y = 0; y < Height; ++y) {
+    out += '"';
+    for (int x = 0; x < Width; ++x) out += code((noise.Byte() << 8 | noise.Byte()) % Colors);
+    out += "\"," + LineEnd;
+  }
+  return out + "};" + LineEnd;
+}
+
+void WriteFlatXpm(const std::string& Path, int Width, int Height) {
+  std::ofstream out(Path, std::ios::binary);
+  out << "/* XPM */\nstatic char *flat[] = {\n\"" << Width << " " << Height << " 1 1\",\n\"a c #336699\",\n";
+  const std::string row = "\"" + std::string(size_t(Width), 'a') + "\",\n";
+  for (int y = 0; y < Height; ++y) out << row;
+  out << "};\n";
+}
+
+std::string DdsBlockHeader(int Width, int Height, const char* FourCC) {
+  std::string header = "DDS ";
+  for (const uint32_t v : {124u, 0x81007u, uint32_t(Height), uint32_t(Width), uint32_t(DdsBlockBytes(Width, Height, FourCC)),
+                           0u, 0u})
+    Put32(header, v);
+  header += std::string(44, '\0');
+  Put32(header, 32);
+  Put32(header, 4);
+  header += std::string(FourCC, 4);
+  header += std::string(20, '\0');
+  Put32(header, 0x1000);
+  header += std::string(16, '\0');
+  return header;
+}
+
+std::string DdsBlockFile(int Width, int Height, const char* FourCC, uint32_t Seed) {
+  return DdsBlockHeader(Width, Height, FourCC) + TNoise(Seed).Bytes(DdsBlockBytes(Width, Height, FourCC));
+}
+
+void WriteTiffLayout(const std::string& Path, int Width, int Height, const TTiffLayout& Layout, uint32_t Seed) {
+  TNoise noise(Seed);
+  TIFF* tif = TIFFOpen(Path.c_str(), "w");
+  if (!tif) throw std::runtime_error("cannot write " + Path);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(Height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, Layout.Bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, Layout.Samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, Layout.Photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, Layout.Planar);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, Layout.Compression);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, Layout.Orientation);
+  if (Layout.Compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  std::vector<uint16_t> map(size_t(3) << Layout.Bits);
+  for (uint16_t& v : map) v = uint16_t(noise.Byte() << 8 | noise.Byte());
+  if (Layout.Photometric == PHOTOMETRIC_PALETTE)
+    TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + map.size() / 3, map.data() + map.size() / 3 * 2);
+  const auto fill = [&](std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Layout.Flat ? 0 : noise.Byte() % 8 == 0 ? noise.Byte() : uint8_t(i / 61);
+  };
+  if (Layout.TileSide) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(Layout.TileSide));
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(Layout.TileSide));
+    std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
+    for (uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+      fill(tile);
+      TIFFWriteEncodedTile(tif, t, tile.data(), tmsize_t(tile.size()));
+    }
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(Layout.RowsPerStrip));
+    const uint32_t perPlane = TIFFNumberOfStrips(tif) / (Layout.Planar == PLANARCONFIG_SEPARATE ? uint32_t(Layout.Samples) : 1);
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+      const uint32_t first = s % perPlane * uint32_t(Layout.RowsPerStrip);
+      std::vector<uint8_t> strip(size_t(TIFFVStripSize(tif, std::min(uint32_t(Layout.RowsPerStrip), uint32_t(Height) - first))));
+      fill(strip);
+      TIFFWriteEncodedStrip(tif, s, strip.data(), tmsize_t(strip.size()));
+    }
+  }
+  TIFFClose(tif);
 }
 
 }  // namespace app::testing

@@ -32,11 +32,36 @@ std::string PngFile(int Width, int Height, int ColorType, int Depth, bool Interl
 void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,
                uint32_t Seed, bool Flat = false);
 
+// A PCX of Bits per pixel in Planes planes (1 x 1, 2 x 1, 4 x 1, 1 x 4, 8 x 1, 8 x 3,
+// 8 x 4), lines padded to an even length; run-length packets cross line ends. 8-bit files
+// end with a 256-colour palette. With Flat, every byte is 0.
+std::string PcxFile(int Width, int Height, int Bits, int Planes, bool RunLength, uint32_t Seed, bool Flat = false);
+// X pixmap text of Colors colours (one of them "None") coded in CharsPerPixel characters,
+// lines ended by LineEnd, comments between them.
+std::string XpmFile(int Width, int Height, int CharsPerPixel, int Colors, const std::string& LineEnd, uint32_t Seed);
+// The same of one colour, written a row at a time (the text of a large picture).
+void WriteFlatXpm(const std::string& Path, int Width, int Height);
+// The header of a DDS of 4 x 4 blocks under the code (DXT1, DXT3, DXT5, ATI1, ATI2), and the
+// whole file with noise blocks.
+std::string DdsBlockHeader(int Width, int Height, const char* FourCC);
+std::string DdsBlockFile(int Width, int Height, const char* FourCC, uint32_t Seed);
+// The sample layouts of a TIFF that the RGBA reader converts: the tags, strips of
+// RowsPerStrip rows or tiles of TileSide, and ColorMap entries for palettes. Samples are
+// noise, or 0 with Flat; JPEG compression takes RGB rows (the file holds YCbCr).
+struct TTiffLayout {
+  int Photometric, Bits, Samples, Planar, Compression;
+  int RowsPerStrip, TileSide;
+  int Orientation;
+  bool Flat = false;
+};
+void WriteTiffLayout(const std::string& Path, int Width, int Height, const TTiffLayout& Layout, uint32_t Seed);
+
 // Writes Bytes to Path and makes the file Size bytes long (the rest a hole).
 void WriteSparse(const std::string& Path, const std::string& Bytes, uint64_t Size);
 // A raw picture of Width x Height as a sparse file of the extension's format: bmp (24-bit),
 // tga (32-bit), dds (A8R8G8B8), ppm (8-bit), pam (RGB_ALPHA, 16-bit), pfm (colour) or psd
-// (RGBA, 16-bit, uncompressed).
+// (RGBA, 16-bit, uncompressed), pcx (8-bit, one plane, raw), or as a dds of 4 x 4 blocks,
+// dxt1 or dxt5.
 void WriteSparsePicture(const std::string& Path, const std::string& Extension, int Width, int Height);
 
 }  // namespace app::testing

@@ -508,6 +508,7 @@ struct TJpegKind {
   J_COLOR_SPACE space;
   int h, v;  // sampling factors of the first component (the others 1 x 1)
   bool progressive;
+  bool scansApart = false;  // sequential, a scan for each component
 };
 
 void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
@@ -527,6 +528,12 @@ void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int he
   c.comp_info[0].h_samp_factor = kind.h;
   c.comp_info[0].v_samp_factor = kind.v;
   if (kind.progressive) jpeg_simple_progression(&c);
+  jpeg_scan_info scans[4];
+  if (kind.scansApart) {
+    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = components;
+  }
   jpeg_start_compress(&c, 1);
   std::vector<uint8_t> row(size_t(width) * size_t(components));
   uint32_t state = uint32_t(width * 31 + height);
@@ -564,6 +571,132 @@ TEST_F(SampledRender, JpegKindsAndDamage) {
       WriteJpeg(path, kind, 333, 251, keep);
       ExpectSameCandidate(path, false);
     }
+}
+
+void WriteBytes(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+}
+
+// The codecs that build rows of their own (PCX lines, raw or in runs that cross line ends;
+// XPM text rows after every kind of line end; rows of DDS blocks; a JPEG scanned a component
+// at a time; the TIFF layouts libtiff's RGBA reader converts, in strips and tiles, planar, in
+// every orientation), at a size the stretch thins unevenly and one it widens: every file
+// loads, is sampled, and gives byte for byte the candidate of the whole decode.
+TEST_F(SampledRender, CodecRowLayouts) {
+  using TWrite = std::function<void(const std::string& path, int width, int height)>;
+  std::vector<std::pair<std::string, TWrite>> cases;
+  for (const auto& [bits, planes] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{4, 1}, std::pair{1, 4},
+                                     std::pair{8, 1}, std::pair{8, 3}, std::pair{8, 4}})
+    for (const bool rle : {false, true})
+      cases.push_back({"pcx" + std::to_string(bits) + "x" + std::to_string(planes) + (rle ? "rle" : "") + ".pcx",
+                       [=](const std::string& path, int w, int h) {
+                         WriteBytes(path, testing::PcxFile(w, h, bits, planes, rle, uint32_t(bits * planes)));
+                       }});
+  for (const auto& [cpp, colors, end] : {std::tuple{1, 7, "\n"}, std::tuple{2, 300, "\r\n"}, std::tuple{9, 40, "\r"}})
+    cases.push_back({"xpm" + std::to_string(cpp) + "_" + std::to_string(colors) + ".xpm",
+                     [=](const std::string& path, int w, int h) {
+                       WriteBytes(path, testing::XpmFile(w, h, cpp, colors, end, uint32_t(colors)));
+                     }});
+  for (const char* code : {"DXT1", "DXT3", "DXT5", "ATI1", "ATI2"})
+    cases.push_back({std::string(code) + ".dds", [=](const std::string& path, int w, int h) {
+                       WriteBytes(path, testing::DdsBlockFile(w, h, code, 11));
+                     }});
+  cases.push_back({"scans.jpg", [](const std::string& path, int w, int h) {
+                     WriteJpeg(path, {"s", JCS_YCbCr, 2, 1, false, true}, w, h);
+                   }});
+  const testing::TTiffLayout tiffs[] = {
+      {PHOTOMETRIC_MINISWHITE, 1, 1, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 7, 0, ORIENTATION_TOPLEFT},
+      {PHOTOMETRIC_MINISBLACK, 4, 1, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 5, 0, ORIENTATION_BOTLEFT},
+      {PHOTOMETRIC_PALETTE, 4, 1, PLANARCONFIG_CONTIG, COMPRESSION_NONE, 3, 0, ORIENTATION_TOPRIGHT},
+      {PHOTOMETRIC_PALETTE, 2, 1, PLANARCONFIG_CONTIG, COMPRESSION_PACKBITS, 0, 16, ORIENTATION_BOTRIGHT},
+      {PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_SEPARATE, COMPRESSION_LZW, 4, 0, ORIENTATION_TOPLEFT},
+      {PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_SEPARATE, COMPRESSION_NONE, 0, 32, ORIENTATION_LEFTBOT},
+      {PHOTOMETRIC_SEPARATED, 8, 4, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 9, 0, ORIENTATION_TOPLEFT},
+      {PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 16, 0, ORIENTATION_TOPLEFT},
+      {PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 0, 16, ORIENTATION_BOTLEFT},
+  };
+  for (const testing::TTiffLayout& t : tiffs)
+    cases.push_back({"tif" + std::to_string(t.Photometric) + "_" + std::to_string(t.Bits) + "_" +
+                         std::to_string(t.Planar) + "_" + std::to_string(t.TileSide) + ".tif",
+                     [=](const std::string& path, int w, int h) { testing::WriteTiffLayout(path, w, h, t, 3); }});
+  for (const auto& [name, write] : cases)
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{37, 9}}) {
+      const std::string path = dir / (std::to_string(width) + "_" + name);
+      write(path, width, height);
+      EXPECT_TRUE(WholeCandidate(path)) << path;
+      ExpectSameCandidate(path, true);
+    }
+}
+
+// Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
+// the budget, or refused with the codec's reason when what the codec must hold at once
+// (a strip or tile, the coefficients of a progressive JPEG) passes what a sampled load
+// spends. Raw data are sparse files; the others are flat.
+TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
+  constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
+  constexpr int kSide = 11585;
+  const auto tiff = [](int rowsPerStrip, int tileSide, int photometric, int bits, int samples, int side) {
+    return [=](const std::string& path) {
+      const testing::TTiffLayout layout{photometric, bits, samples, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE,
+                                        rowsPerStrip, tileSide, ORIENTATION_TOPLEFT, true};
+      testing::WriteTiffLayout(path, side, side, layout, 1);
+    };
+  };
+  // A picture of 64 x 64 in several scans declaring the largest size the cap allows.
+  const auto huge = [](const TJpegKind& kind) {
+    return [kind](const std::string& path) {
+      WriteJpeg(path, kind, 64, 64);
+      std::string bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                        std::istreambuf_iterator<char>());
+      const size_t sof = std::min(bytes.find("\xFF\xC0"), bytes.find("\xFF\xC2"));
+      ASSERT_NE(sof, std::string::npos);
+      for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
+      WriteBytes(path, bytes + std::string(size_t(1) << 20, '\0'));  // data enough for the size
+    };
+  };
+  const struct {
+    std::string name;
+    std::function<void(const std::string&)> write;
+    int64_t growth;
+    std::string refusal;  // empty: searched
+  } cases[] = {
+      {"large.xpm", [](const std::string& path) { testing::WriteFlatXpm(path, kSide, kSide); }, kGrowth, ""},
+      {"raw.pcx", [](const std::string& path) { testing::WriteSparsePicture(path, "pcx", kSide, kSide); }, kGrowth, ""},
+      {"rle.pcx", [](const std::string& path) { WriteBytes(path, testing::PcxFile(kSide, kSide, 8, 1, true, 1, true)); },
+       kGrowth, ""},
+      // Blocks make the picture a multiple of 4 on each side.
+      {"dxt1.dds", [](const std::string& path) { testing::WriteSparsePicture(path, "dxt1", kSide - 1, kSide - 1); },
+       kGrowth, ""},
+      {"dxt5.dds", [](const std::string& path) { testing::WriteSparsePicture(path, "dxt5", kSide - 1, kSide - 1); },
+       kGrowth, ""},
+      {"strips.tif", tiff(64, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, ""},
+      {"tiles.tif", tiff(0, 256, PHOTOMETRIC_MINISBLACK, 4, 1, kSide), kGrowth, ""},
+      {"onestrip.tif", tiff(kSide, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, "TIFF strips or tiles of"},
+      {"onetile.tif", tiff(0, 4096, PHOTOMETRIC_RGB, 8, 3, 4096), kGrowth, "TIFF strips or tiles of"},
+      {"progressive.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 4000, 3000); },
+       kBudget, ""},
+      {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
+       "JPEG image of 11585 x 11585 pixels in several scans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    c.write(path);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = PeakResidentBytes();
+    TBitmap candidate;
+    std::string error;
+    try {
+      EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_LT(PeakResidentBytes() - before, c.growth);
+    if (c.refusal.empty()) EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    fs::remove(path);
+  }
 }
 
 // The end-to-end tree: every file that other programs wrote.

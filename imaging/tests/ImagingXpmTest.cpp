@@ -94,6 +94,33 @@ TEST_F(Xpm, CodesAndRows) {
   EXPECT_EQ(Pixels(ending.image), std::vector<uint32_t>{0xFF0A0B0C});
 }
 
+// The text is read a block of 64 KB at a time: lines ended by a line feed, a carriage return
+// or both, with the two bytes of a pair in different blocks, and rows longer than a block,
+// decode alike.
+TEST_F(Xpm, LineEndsAndReadBlocks) {
+  const auto withEnds = [](std::string text, const std::string& end) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + end.size()))
+      text.replace(at, 1, end);
+    return text;
+  };
+  std::string wide(70000, 'a');
+  wide[69999] = 'b';
+  const std::string file = MakeXpm("70000 2 2 1", {"a c #000001", "b c #000002"}, {wide, std::string(70000, 'b')});
+  Image expected;
+  DecodeXpm(file, expected);
+  std::vector<uint32_t> pixels(140000, 0xFF000002);
+  std::fill_n(pixels.begin(), 69999, 0xFF000001);
+  ASSERT_EQ(Pixels(expected.image), pixels);
+  for (const std::string end : {"\r\n", "\r"})
+    for (size_t pad = 65520; pad < 65540; ++pad) {
+      SCOPED_TRACE(pad);
+      const std::string text = withEnds(file, end);
+      Image image;
+      DecodeXpm(text.substr(0, 10) + "/*" + std::string(pad, 'x') + "*/" + end + text.substr(10), image);
+      EXPECT_EQ(Pixels(image.image), pixels);
+    }
+}
+
 // Tables of a few hundred codes of every length, of any byte a quoted line can hold (high
 // bytes, blanks, both cases), some given twice, looked up along with codes the table lacks.
 TEST_F(Xpm, CodesOfEveryLength) {

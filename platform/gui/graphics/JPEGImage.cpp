@@ -18,6 +18,10 @@ namespace {
 
 // The library's own buffers (whole-image coefficients for progressive files) stay below this.
 constexpr size_t kMemoryLimit = size_t(3) * MaxImageBytes;
+// The same for a sampled load, which a search makes of every picture within a budget: the
+// coefficients of a 12-megapixel progressive picture with chroma halved across take 46 MB
+// (2 bytes a sample; 4:2:0 pictures up to 16 megapixels, grey up to 25).
+constexpr size_t kSampledMemoryLimit = size_t(48) << 20;
 
 template <class Session>
 [[noreturn]] void Raise(const Session& s) {
@@ -30,7 +34,8 @@ public:
       : FBytes(int64_t(data.size())) {
     Started(jpeg::StartDecoding(&FSession, data.data(), data.size(), kMemoryLimit));
   }
-  // Over the rest of the stream, read a block at a time; a read that fails ends the data.
+  // Over the rest of the stream, read a block at a time, for a sampled load; a read that
+  // fails ends the data.
   explicit Decoder(TStream& stream) : FBytes(std::max<int64_t>(stream.Size() - stream.Position(), 0)) {
     const auto read = [](void* context, unsigned char* buffer, size_t size) -> size_t {
       try {
@@ -39,7 +44,7 @@ public:
         return 0;
       }
     };
-    Started(jpeg::StartDecodingFrom(&FSession, {read, &stream}, kMemoryLimit));
+    Started(jpeg::StartDecodingFrom(&FSession, {read, &stream}, kSampledMemoryLimit));
   }
   ~Decoder() { jpeg::EndDecoding(&FSession); }
   Decoder(const Decoder&) = delete;
@@ -100,6 +105,19 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
     bgr[1] = uint8_t((m * k + 127) / 255);
     bgr[2] = uint8_t((c * k + 127) / 255);
   }
+}
+
+// The whole-picture coefficient buffer a picture in several scans is decoded through: every
+// component's blocks, rounded up to its sampling factors, 64 samples of 2 bytes each.
+int64_t CoefficientBytes(const jpeg_decompress_struct& c) {
+  const auto roundUp = [](int64_t n, int64_t m) { return (n + m - 1) / m * m; };
+  int64_t bytes = 0;
+  for (int i = 0; i < c.num_components; ++i) {
+    const jpeg_component_info& component = c.comp_info[i];
+    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+             roundUp(component.height_in_blocks, component.v_samp_factor) * int64_t(sizeof(JBLOCK));
+  }
+  return bytes;
 }
 
 struct Decoded {
@@ -182,6 +200,12 @@ Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performa
     throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
   if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(decoder.Bytes()))
     throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {decoder.Bytes(), width, height});
+  // A picture in several scans (progressive, or its components scanned apart: the first scan
+  // does not hold them all) is decoded through the whole picture's coefficients.
+  const bool severalScans = c.progressive_mode || c.comps_in_scan < c.num_components;
+  if (sampling && severalScans && CoefficientBytes(c) > int64_t(kSampledMemoryLimit))
+    throw EJPEG("JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends",
+                {width, height, CoefficientBytes(c), int64_t(kSampledMemoryLimit)});
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);
