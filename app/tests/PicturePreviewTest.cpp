@@ -10,8 +10,12 @@
 
 #include "app/PicturePreview.h"
 #include "app/tests/FinderTestSupport.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/graphics/Picture.h"
+#include "platform/win/gdi/Gdi.h"
 
 namespace app::testing {
 namespace {
@@ -148,6 +152,45 @@ TEST_F(FinderTest, PreviewsShowALargerPictureAveragedAtTheirSize) {
   session.PumpUntilIdle();
   ExpectAreasShown(session, *form->Panel2, *form->Image2);
   SaveScreenshot("finder_previews.png");
+}
+
+// Every format the finder reads, 800 x 600 (a metafile 800 square), larger than the control
+// and within the size pictures are sampled at: previewed at the size the control shows it at,
+// as the picture loaded whole, drawn onto the control's colour and averaged down to that size.
+TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
+  const char* formats[] = {"bmp", "jpg", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm", "pfm",
+                           "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "emf"};
+  gui::TImage& image = *form->Image1;
+  for (const std::string ext : formats) {
+    SCOPED_TRACE(ext);
+    const std::string path = dir / ("pattern." + ext);
+    if (ext == "emf") WriteMetafile(path, 10, 800);
+    else WritePicture(path, Pattern(4, 3));
+    gui::TPicture preview;
+    LoadPreview(path, image, preview);
+    auto* shown = dynamic_cast<gui::TBitmap*>(preview.Graphic());
+    ASSERT_NE(shown, nullptr);
+    const int width = 228, height = ext == "emf" ? 228 : 171;
+    ASSERT_EQ(shown->Width(), width);
+    ASSERT_EQ(shown->Height(), height);
+
+    gui::TPicture whole;
+    whole.LoadFromFile(path);
+    gui::TBitmap drawn, averaged;
+    drawn.SetPixelFormat(gui::pf24bit);
+    drawn.Canvas()->Brush()->SetColor(image.Color());
+    drawn.SetSize(whole.Width(), whole.Height());
+    drawn.Canvas()->Draw(0, 0, whole.Graphic());
+    averaged.SetPixelFormat(gui::pf24bit);
+    averaged.SetSize(width, height);
+    win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
+    win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
+                    drawn.Height(), win::SRCCOPY);
+    int differingRows = 0;
+    for (int y = 0; y < height; ++y)
+      differingRows += std::memcmp(shown->ScanLine(y), averaged.ScanLine(y), 3 * size_t(width)) != 0;
+    EXPECT_EQ(differingRows, 0);
+  }
 }
 
 // A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
