@@ -227,25 +227,33 @@ TEST(JpegHostile, LibraryErrorsBecomeExceptions) {
   EXPECT_EQ(image.Width(), 37);
 }
 
+// Loaded whole, and loaded to be looked at at a few pixels (shrunk by the library's scaled
+// transform, the rows between the picked ones skipped).
 TEST(JpegHostile, CorruptionsAndPrefixesNeverCrash) {
-  for (const char* name : {"baseline", "progressive", "restart", "cmyk", "grey"}) {
-    const auto file = ReadBytes(DataPath(std::string("jpeg/") + name + ".jpg"));
-    for (size_t cut = 0; cut < file.size(); cut += 7) {
-      TJPEGImage image;
-      try {
-        LoadBytes(image, {file.begin(), file.begin() + std::ptrdiff_t(cut)});
-      } catch (const EJPEG&) {
-      }
+  const auto load = [](const std::vector<uint8_t>& bytes) {
+    TJPEGImage whole, shrunk;
+    try {
+      LoadBytes(whole, bytes);
+    } catch (const EJPEG&) {
+    } catch (const EOutOfResources&) {
     }
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TStretchSampling sampling = TStretchSampling::Within(3, 2, int64_t(1) << 24);
+    try {
+      shrunk.LoadSampled(stream, sampling);
+    } catch (const EJPEG&) {
+    } catch (const EOutOfResources&) {
+    }
+  };
+  for (const char* name : {"baseline", "progressive", "restart", "cmyk", "grey", "s422", "skip_1x4"}) {
+    const auto file = ReadBytes(DataPath(std::string("jpeg/") + name + ".jpg"));
+    for (size_t cut = 0; cut < file.size(); cut += 7) load({file.begin(), file.begin() + std::ptrdiff_t(cut)});
     for (size_t at = 0; at < file.size(); at += 5) {
       auto bytes = file;
       bytes[at] ^= 0x55;
-      TJPEGImage image;
-      try {
-        LoadBytes(image, bytes);
-      } catch (const EJPEG&) {
-      } catch (const EOutOfResources&) {
-      }
+      load(bytes);
     }
   }
 }
