@@ -3,6 +3,7 @@
 // result of 128 megapixels costs what the preview shows, not the picture decoded whole.
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -154,43 +155,53 @@ TEST_F(FinderTest, PreviewsShowALargerPictureAveragedAtTheirSize) {
   SaveScreenshot("finder_previews.png");
 }
 
-// Every format the finder reads, 800 x 600 (a metafile 800 square), larger than the control
-// and within the size pictures are sampled at: previewed at the size the control shows it at,
-// as the picture loaded whole, drawn onto the control's colour and averaged down to that size.
+// Every format the finder reads, previewed at the size the control shows it at: within the
+// size pictures are sampled at (800 x 600, a metafile 800 square) as the picture loaded whole,
+// drawn onto the control's colour and averaged down to that size; beyond it (1000 x 800, a
+// metafile 1000 square) close to that, each shown pixel the mean of 16 of those it covers.
 TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
   const char* formats[] = {"bmp", "jpg", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm", "pfm",
                            "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "emf"};
+  const struct {
+    int xFactor, yFactor;
+    double meanDifference;  // of the colour bytes, at the most (pixels picked instead: about 2)
+  } sizes[] = {{4, 3, 0}, {5, 4, 1.5}};
   gui::TImage& image = *form->Image1;
-  for (const std::string ext : formats) {
-    SCOPED_TRACE(ext);
-    const std::string path = dir / ("pattern." + ext);
-    if (ext == "emf") WriteMetafile(path, 10, 800);
-    else WritePicture(path, Pattern(4, 3));
-    gui::TPicture preview;
-    LoadPreview(path, image, preview);
-    auto* shown = dynamic_cast<gui::TBitmap*>(preview.Graphic());
-    ASSERT_NE(shown, nullptr);
-    const int width = 228, height = ext == "emf" ? 228 : 171;
-    ASSERT_EQ(shown->Width(), width);
-    ASSERT_EQ(shown->Height(), height);
+  for (const auto& size : sizes)
+    for (const std::string ext : formats) {
+      SCOPED_TRACE(ext + " " + std::to_string(size.xFactor));
+      const std::string path = dir / ("pattern" + std::to_string(size.xFactor) + "." + ext);
+      if (ext == "emf") WriteMetafile(path, 10, uint32_t(200 * size.xFactor));
+      else WritePicture(path, Pattern(size.xFactor, size.yFactor));
+      gui::TPicture preview;
+      LoadPreview(path, image, preview);
+      auto* shown = dynamic_cast<gui::TBitmap*>(preview.Graphic());
+      ASSERT_NE(shown, nullptr);
+      const int width = 228, height = ext == "emf" ? 228 : 228 * size.yFactor / size.xFactor;
+      ASSERT_EQ(shown->Width(), width);
+      ASSERT_EQ(shown->Height(), height);
 
-    gui::TPicture whole;
-    whole.LoadFromFile(path);
-    gui::TBitmap drawn, averaged;
-    drawn.SetPixelFormat(gui::pf24bit);
-    drawn.Canvas()->Brush()->SetColor(image.Color());
-    drawn.SetSize(whole.Width(), whole.Height());
-    drawn.Canvas()->Draw(0, 0, whole.Graphic());
-    averaged.SetPixelFormat(gui::pf24bit);
-    averaged.SetSize(width, height);
-    win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
-    win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
-                    drawn.Height(), win::SRCCOPY);
-    int differingRows = 0;
-    for (int y = 0; y < height; ++y)
-      differingRows += std::memcmp(shown->ScanLine(y), averaged.ScanLine(y), 3 * size_t(width)) != 0;
-    EXPECT_EQ(differingRows, 0);
-  }
+      gui::TPicture whole;
+      whole.LoadFromFile(path);
+      gui::TBitmap drawn, averaged;
+      drawn.SetPixelFormat(gui::pf24bit);
+      drawn.Canvas()->Brush()->SetColor(image.Color());
+      drawn.SetSize(whole.Width(), whole.Height());
+      drawn.Canvas()->Draw(0, 0, whole.Graphic());
+      averaged.SetPixelFormat(gui::pf24bit);
+      averaged.SetSize(width, height);
+      win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
+      win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
+                      drawn.Height(), win::SRCCOPY);
+      int64_t difference = 0;
+      for (int y = 0; y < height; ++y) {
+        const auto* a = static_cast<const uint8_t*>(shown->ScanLine(y));
+        const auto* b = static_cast<const uint8_t*>(averaged.ScanLine(y));
+        for (int x = 0; x < 3 * width; ++x) difference += std::abs(a[x] - b[x]);
+      }
+      const double mean = double(difference) / (3 * width * height);
+      EXPECT_LE(mean, size.meanDifference);
+    }
 }
 
 // A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
