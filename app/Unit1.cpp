@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/BitmapCompare.h"
+#include "app/PicturePreview.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
 
@@ -37,17 +38,17 @@ void TSimilarForm::FormClose(TObject*, TCloseAction&) {
 void TSimilarForm::BitBtn1Click(TObject*) {
   if (!FState || !OpenDialog1->Execute()) return;
   const std::string fileName = OpenDialog1->FileName();
-  TPicture picture;
-  picture.LoadFromFile(fileName);
-  if (!picture.Graphic()) return;
+  TPicture preview;
+  LoadPreview(fileName, *Image1, preview);
+  if (!preview.Graphic()) return;
   // Rendered first, so that a picture that cannot be compared leaves everything as it was;
   // from the file as the search loads its candidates (the picked pixels only), unless the
   // picture loads empty.
   TBitmap reference;
   reference.SetPixelFormat(pf24bit);
   TCompareSampling sampling;
-  if (!RenderFileForCompare(fileName, sampling, reference)) RenderForCompare(*picture.Graphic(), reference);
-  Image1->Picture()->Assign(&picture);
+  if (!RenderFileForCompare(fileName, sampling, reference)) RenderForCompare(*preview.Graphic(), reference);
+  Image1->Picture()->Assign(&preview);
   Label2->SetCaption(fileName);
   FState->ReferenceBitmap.Assign(&reference);
   Image2->Picture()->Assign(nullptr);
@@ -68,7 +69,9 @@ void TSimilarForm::ListView1Click(TObject*) {
   TListItem* selected = ListView1->Selected();
   if (ListView1->Items()->Count() == 0 || !selected) return;
   Panel2->SetCaption("");
-  Image2->Picture()->LoadFromFile(selected->Caption());
+  TPicture preview;
+  LoadPreview(selected->Caption(), *Image2, preview);
+  Image2->Picture()->Assign(&preview);
 }
 
 void TSimilarForm::About1Click(TObject*) {

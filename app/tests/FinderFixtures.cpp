@@ -239,4 +239,17 @@ void WriteNoiseIcon(const std::string& Path, int Width, int Height, int Bits) {
   Save(Path, IconFile(Width, Height, Bits, palette, pixels.data(), mask.data()));
 }
 
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
+}
+
+int64_t ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return PeakResidentBytes();
+}
+
 }  // namespace app::testing

@@ -34,4 +34,9 @@ void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide = 
 // At 1 bit its palette is black and white, as a monochrome icon's.
 void WriteNoiseIcon(const std::string& Path, int Width, int Height, int Bits);
 
+// The kernel's count of this process's peak resident memory (VmHWM), in bytes.
+int64_t PeakResidentBytes();
+// Starts that count anew from what is resident now, and returns it.
+int64_t ResetPeakResident();
+
 }  // namespace app::testing

@@ -431,16 +431,6 @@ TEST_F(SampledRender, RowReaderLayouts) {
     }
 }
 
-// The kernel's count of this process's peak resident memory (VmHWM), in bytes; writing 5 to
-// clear_refs starts it anew from what is resident now.
-int64_t PeakResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-  return 0;
-}
-
 // Pictures whose whole decode takes from 36 MB to 1.6 GB, searched: the search's resident
 // memory grows by a small part of its budget, and the candidate is there. Raw formats are
 // sparse files, of which only the picked rows are read; the others are generated streams.
@@ -469,22 +459,20 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
     write(path);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = PeakResidentBytes();
+    const int64_t before = testing::ResetPeakResident();
     TBitmap candidate;
     EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
-    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+    EXPECT_LT(testing::PeakResidentBytes() - before, kGrowth);
     fs::remove(path);
   }
   // A metafile is played at its own size: one beyond the pixels the search draws so is
   // refused before anything is made for them.
   const std::string metafile = dir / "large.emf";
   testing::WriteMetafile(metafile, 90, 4200);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const int64_t before = PeakResidentBytes();
+  const int64_t before = testing::ResetPeakResident();
   TBitmap candidate;
   EXPECT_THROW(RenderFileForCompare(metafile, sampling, candidate), EInvalidGraphic);
-  EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+  EXPECT_LT(testing::PeakResidentBytes() - before, kGrowth);
   testing::WriteMetafile(metafile, 90, 4000);
   EXPECT_TRUE(RenderFileForCompare(metafile, sampling, candidate));
 }

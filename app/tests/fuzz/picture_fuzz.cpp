@@ -4,8 +4,9 @@
 // imaging bridge with ImageDataToBitmap, the PNG picture class and the class library's own.
 // The imaging library's classes count as one loader: each detects the format by content
 // and decodes it the same way (they differ only in how they save). A picture that loads is
-// then drawn and compared; and the file is loaded sampled, drawn and compared as the search
-// does, through one sampling kept from input to input.
+// then drawn and compared; the file is loaded sampled, drawn and compared as the search
+// does, through one sampling kept from input to input; and it is loaded as the main window's
+// previews load it, for an image control of theirs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "app/BitmapCompare.h"
+#include "app/PicturePreview.h"
 #include "app/tests/fuzz/FuzzFinder.h"
 #include "imaging/ImagingComponents.h"
+#include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/Exceptions.h"
@@ -34,6 +37,7 @@ struct TInputFiles {
 TInputFiles* Inputs;
 gui::TBitmap* Reference;
 app::TCompareSampling* Sampling;
+gui::TImage* Preview;
 
 // One extension for each loader an extension resolves to; the table lists the newest
 // registration first, and that one is what an extension picks.
@@ -69,6 +73,11 @@ void Compare(const std::string& file) {
     if (app::RenderFileForCompare(file, *Sampling, candidate)) app::CountDifferentBytes(*Reference, candidate);
   } catch (const gui::Exception&) {
   }
+  try {
+    gui::TPicture preview;
+    app::LoadPreview(file, *Preview, preview);
+  } catch (const gui::Exception&) {
+  }
 }
 
 }  // namespace
@@ -83,6 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Reference->SetPixelFormat(gui::pf24bit);
   Reference->SetSize(app::CompareSize, app::CompareSize);
   Sampling = new app::TCompareSampling();
+  Preview = new gui::TImage();
+  Preview->SetBounds(0, 0, 228, 228);
   return 0;
 }
 

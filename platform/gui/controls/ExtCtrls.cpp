@@ -2,6 +2,7 @@
 #include "platform/win/gdi/ScopedGdi.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gui/controls/ControlMessages.h"
 #include "platform/gui/graphics/Canvas.h"
@@ -201,16 +202,19 @@ TRect TImage::DestRect() {
   const int cw = ClientWidth(), ch = ClientHeight();
   if (FStretch || (FProportional && (w > cw || h > ch))) {
     if (FProportional && w > 0 && h > 0) {
-      // The longer side fills the client area; the other follows the picture's ratio.
-      const double aspect = double(w) / h;
+      // The longer side fills the client area; the other follows the picture's ratio, rounded
+      // down in whole numbers (a picture of that size keeps it).
+      const int64_t pw = w, ph = h;
+      const auto across = [&](int width) { return int(width * ph / pw); };
+      const auto down = [&](int height) { return int(height * pw / ph); };
       if (w > h) {
         w = cw;
-        h = int(cw / aspect);
-        if (h > ch) h = ch, w = int(ch * aspect);
+        h = across(cw);
+        if (h > ch) h = ch, w = down(ch);
       } else {
         h = ch;
-        w = int(ch * aspect);
-        if (w > cw) w = cw, h = int(cw / aspect);
+        w = down(ch);
+        if (w > cw) w = cw, h = across(cw);
       }
     } else {
       w = cw;

@@ -1,6 +1,7 @@
 #include "platform/gui/graphics/JPEGImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -211,8 +212,11 @@ Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performa
   out.height = int(c.image_height);
   out.grey = c.jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+  // A picture only looked at is shrunk by the library's scaled transform where that still
+  // leaves the size it is loaded at: each output pixel then averages its block.
+  const int shrink = sampling ? std::countr_zero(unsigned(sampling->Reduction(int(width), int(height)))) : 0;
   c.scale_num = 1;
-  c.scale_denom = 1u << scale;
+  c.scale_denom = 1u << std::max<int>(scale, shrink);
   if (performance == jpBestSpeed) {
     c.dct_method = JDCT_IFAST;
     c.do_fancy_upsampling = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Blit.h"
@@ -12,14 +13,44 @@ namespace gui {
 TStretchSampling::TStretchSampling(int Width, int Height, int64_t MaxSourcePixels)
     : FWidth(Width), FHeight(Height), FMaxSourcePixels(MaxSourcePixels), FColumns(size_t(Width)), FRows(size_t(Height)) {}
 
+TStretchSampling TStretchSampling::Within(int MaxWidth, int MaxHeight, int64_t MaxSourcePixels) {
+  TStretchSampling sampling(std::max(MaxWidth, 1), std::max(MaxHeight, 1), MaxSourcePixels);
+  sampling.FWithin = true;
+  sampling.FMaxWidth = sampling.FWidth;
+  sampling.FMaxHeight = sampling.FHeight;
+  return sampling;
+}
+
+std::pair<int, int> TStretchSampling::SizeWithin(int Width, int Height, int MaxWidth, int MaxHeight) {
+  if (Width <= MaxWidth && Height <= MaxHeight) return {Width, Height};
+  if (int64_t(Width) * MaxHeight >= int64_t(Height) * MaxWidth)
+    return {MaxWidth, int(std::max<int64_t>(1, int64_t(Height) * MaxWidth / Width))};
+  return {int(std::max<int64_t>(1, int64_t(Width) * MaxHeight / Height)), MaxHeight};
+}
+
 void TStretchSampling::SetSource(int SourceWidth, int SourceHeight) {
   if (SourceWidth <= 0 || SourceHeight <= 0 || int64_t(SourceWidth) * SourceHeight > FMaxSourcePixels)
     throw EInvalidGraphic("Picture is too large to compare (" + std::to_string(SourceWidth) + " x " +
                           std::to_string(SourceHeight) + ")");
   FSourceWidth = SourceWidth;
   FSourceHeight = SourceHeight;
+  if (FWithin) {
+    std::tie(FWidth, FHeight) = SizeWithin(SourceWidth, SourceHeight, FMaxWidth, FMaxHeight);
+    FColumns.resize(size_t(FWidth));
+    FRows.resize(size_t(FHeight));
+  }
   for (int x = 0; x < FWidth; ++x) FColumns[size_t(x)] = win::gdi::SampleIndex(x, SourceWidth, FWidth);
   for (int y = 0; y < FHeight; ++y) FRows[size_t(y)] = win::gdi::SampleIndex(y, SourceHeight, FHeight);
+}
+
+int TStretchSampling::Reduction(int SourceWidth, int SourceHeight) const {
+  if (!FWithin || SourceWidth <= 0 || SourceHeight <= 0) return 1;
+  const auto [width, height] = SizeWithin(SourceWidth, SourceHeight, FMaxWidth, FMaxHeight);
+  int factor = 8;
+  // A decoder that shrinks n times gives the size divided by n, rounded up.
+  while (factor > 1 && ((SourceWidth + factor - 1) / factor < width || (SourceHeight + factor - 1) / factor < height))
+    factor /= 2;
+  return factor;
 }
 
 namespace {

@@ -5,8 +5,13 @@
 // format and with the palette it would have at its own size, draws at (0, 0) to the very
 // bytes that drawing it whole and stretching that give, without a bitmap of its own size.
 // A picture class that can hand out its rows does this in TGraphic::LoadSampled.
+//
+// A sampling made by Within loads pictures that are only to be looked at: at most a bounded
+// size, in their own proportions, and a decoder that can shrink a picture by averaging as it
+// decodes (Reduction) may do so first.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -16,13 +21,25 @@ public:
   // The size pictures are loaded at. Sources of more than MaxSourcePixels pixels are refused,
   // as a caller that drew them at their own size would refuse them.
   TStretchSampling(int Width, int Height, int64_t MaxSourcePixels);
+  // Pictures loaded at most MaxWidth x MaxHeight (at least 1 x 1): one that fits at its own
+  // size (every pixel picked), a larger one at SizeWithin. Width() and Height() are the
+  // bound until SetSource.
+  static TStretchSampling Within(int MaxWidth, int MaxHeight, int64_t MaxSourcePixels);
+  // The size of Width x Height that fits MaxWidth x MaxHeight: its own when it fits, else the
+  // largest of its proportions (rounded down, at least one pixel a side).
+  static std::pair<int, int> SizeWithin(int Width, int Height, int MaxWidth, int MaxHeight);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
 
-  // Starts a picture of the size: picks its columns and rows. Raises EInvalidGraphic for a
-  // source without pixels or beyond MaxSourcePixels.
+  // Starts a picture of the size: picks its columns and rows (and, made by Within, sets the
+  // size it is loaded at). Raises EInvalidGraphic for a source without pixels or beyond
+  // MaxSourcePixels.
   void SetSource(int SourceWidth, int SourceHeight);
+  // How many times (1, 2, 4 or 8) a decoder that averages as it shrinks may shrink a source
+  // of the size: made by Within, the most that leaves it no smaller than it would be loaded
+  // at; otherwise 1, the picked pixels being the very ones of the whole picture.
+  int Reduction(int SourceWidth, int SourceHeight) const;
   int SourceWidth() const { return FSourceWidth; }
   int SourceHeight() const { return FSourceHeight; }
   // The source column of every target column, and the source row of every target row
@@ -43,6 +60,8 @@ public:
 private:
   int FWidth, FHeight;
   int64_t FMaxSourcePixels;
+  bool FWithin = false;
+  int FMaxWidth = 0, FMaxHeight = 0;
   int FSourceWidth = 0, FSourceHeight = 0;
   std::vector<int> FColumns, FRows;
   std::vector<uint8_t> FScratch, FSourceBytes;

@@ -74,6 +74,8 @@ const ModeCase kModes[] = {
     {"proportional, stretched, centred", 40, 20, true, true, true, {0, 25, 100, 75},
      {{5, 20, kBack}, {5, 30, kRed}, {95, 70, kBlue}, {95, 80, kBack}}},
     {"tall picture keeps its ratio", 20, 40, true, true, true, {25, 0, 75, 100}, {{20, 50, kBack}, {30, 50, kRed}, {70, 50, kBlue}}},
+    {"a picture as wide as the area keeps its height", 100, 11, false, true, true, {0, 0, 100, 11},
+     {{5, 10, kRed}, {95, 10, kBlue}, {50, 12, kBack}}},
 };
 
 TEST_F(Images, EachModePlacesThePicture) {

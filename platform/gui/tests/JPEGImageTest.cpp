@@ -161,6 +161,39 @@ TEST(JpegImage, CompressesABitmapAtTheQuality) {
   for (size_t i = 0; i < grey.size(); i += 3) ASSERT_TRUE(grey[i] == grey[i + 1] && grey[i] == grey[i + 2]);
 }
 
+// Loaded only to be looked at (a sampling made by Within), a larger picture is shrunk by the
+// library's scaled transform as far as the size it is loaded at allows: each pixel the mean
+// of its block. Stripes one pixel wide come out grey, where picking pixels gives them black
+// and white.
+TEST(JpegImage, ASamplingForLookingAtShrinksByTheLibrarysTransform) {
+  TBitmap stripes;
+  stripes.SetPixelFormat(pf24bit);
+  stripes.SetSize(800, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) std::memset(static_cast<uint8_t*>(stripes.ScanLine(y)) + 3 * x, x % 2 ? 255 : 0, 3);
+  TJPEGImage encoder;
+  encoder.Assign(&stripes);
+  encoder.SetCompressionQuality(95);
+  TMemoryStream file;
+  encoder.SaveToStream(file);
+  const auto load = [&](TStretchSampling& sampling) {
+    file.SetPosition(0);
+    TJPEGImage image;
+    EXPECT_TRUE(image.LoadSampled(file, sampling));
+    EXPECT_EQ(image.Width(), 100);
+    EXPECT_EQ(image.Height(), 75);
+    return RgbOf(*image.Bitmap());
+  };
+  TStretchSampling within = TStretchSampling::Within(100, 100, int64_t(1) << 24);
+  EXPECT_EQ(within.Reduction(800, 600), 8);
+  EXPECT_EQ(within.Reduction(792, 600), 4);  // an eighth is 99 columns, fewer than the 100 loaded
+  EXPECT_EQ(within.Reduction(100, 75), 1);
+  for (const uint8_t value : load(within)) ASSERT_NEAR(value, 128, 16);
+  TStretchSampling picked(100, 75, int64_t(1) << 24);
+  EXPECT_EQ(picked.Reduction(800, 600), 1);
+  for (const uint8_t value : load(picked)) ASSERT_TRUE(value < 48 || value > 207) << int(value);
+}
+
 TEST(JpegImage, DrawsIntoA24BitBitmapExactly) {
   TPicture picture;
   InitializeJPEGImage();
@@ -194,25 +227,33 @@ TEST(JpegHostile, LibraryErrorsBecomeExceptions) {
   EXPECT_EQ(image.Width(), 37);
 }
 
+// Loaded whole, and loaded to be looked at at a few pixels (shrunk by the library's scaled
+// transform, the rows between the picked ones skipped).
 TEST(JpegHostile, CorruptionsAndPrefixesNeverCrash) {
-  for (const char* name : {"baseline", "progressive", "restart", "cmyk", "grey"}) {
-    const auto file = ReadBytes(DataPath(std::string("jpeg/") + name + ".jpg"));
-    for (size_t cut = 0; cut < file.size(); cut += 7) {
-      TJPEGImage image;
-      try {
-        LoadBytes(image, {file.begin(), file.begin() + std::ptrdiff_t(cut)});
-      } catch (const EJPEG&) {
-      }
+  const auto load = [](const std::vector<uint8_t>& bytes) {
+    TJPEGImage whole, shrunk;
+    try {
+      LoadBytes(whole, bytes);
+    } catch (const EJPEG&) {
+    } catch (const EOutOfResources&) {
     }
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TStretchSampling sampling = TStretchSampling::Within(3, 2, int64_t(1) << 24);
+    try {
+      shrunk.LoadSampled(stream, sampling);
+    } catch (const EJPEG&) {
+    } catch (const EOutOfResources&) {
+    }
+  };
+  for (const char* name : {"baseline", "progressive", "restart", "cmyk", "grey", "s422", "skip_1x4"}) {
+    const auto file = ReadBytes(DataPath(std::string("jpeg/") + name + ".jpg"));
+    for (size_t cut = 0; cut < file.size(); cut += 7) load({file.begin(), file.begin() + std::ptrdiff_t(cut)});
     for (size_t at = 0; at < file.size(); at += 5) {
       auto bytes = file;
       bytes[at] ^= 0x55;
-      TJPEGImage image;
-      try {
-        LoadBytes(image, bytes);
-      } catch (const EJPEG&) {
-      } catch (const EOutOfResources&) {
-      }
+      load(bytes);
     }
   }
 }

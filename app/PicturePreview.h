@@ -1,0 +1,25 @@
+#pragma once
+// The main window's previews: a picture loaded for an image control at no more than the size
+// the control shows it at. Where its class can hand out rows the picture is never decoded
+// whole, so a large reference or result costs what the control shows, not what it holds.
+#include <string>
+
+namespace gui {
+class TImage;
+class TPicture;
+}
+
+namespace app {
+
+// How many times the shown size, each way, a larger picture is sampled at before it is
+// averaged down to that size: a shown pixel is the mean of up to 16 of the picture's (a JPEG,
+// shrunk by its decoder first, of its whole blocks).
+inline constexpr int PreviewOversampling = 4;
+
+// Loads the file into Preview as Image is to show it. A picture that fits Image's client area
+// stays as it loads; a larger one is sampled at PreviewOversampling times the size Image shows
+// it at, drawn there as Image draws it onto the colour under it, and averaged down to that
+// size (a 24-bit bitmap). Raises what loading raises; Preview is unchanged then.
+void LoadPreview(const std::string& Path, gui::TImage& Image, gui::TPicture& Preview);
+
+}  // namespace app

@@ -1,0 +1,239 @@
+// The main window's previews show a picture at the size the control shows it at, averaged
+// from the picture's pixels, and hold no more than that: opening a reference or clicking a
+// result of 128 megapixels costs what the preview shows, not the picture decoded whole.
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "app/PicturePreview.h"
+#include "app/tests/FinderTestSupport.h"
+#include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/graphics/Colors.h"
+#include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/gui/graphics/Picture.h"
+#include "platform/win/gdi/Gdi.h"
+
+namespace app::testing {
+namespace {
+
+// Writes an 8-bit RGBA PNG a row at a time (Row fills row y, R G B A), every row under the
+// Sub filter, so that runs of one colour deflate to almost nothing and the picture is never
+// in memory whole.
+void WritePng(const std::string& Path, int Width, int Height, const std::function<void(int, uint8_t*)>& Row) {
+  std::ofstream out(Path, std::ios::binary);
+  const auto put32 = [](std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char(v >> shift);
+  };
+  const auto chunk = [&](const char* type, const std::string& data) {
+    std::string bytes;
+    put32(bytes, uint32_t(data.size()));
+    bytes += std::string(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 4), uInt(bytes.size() - 4));
+    put32(bytes, uint32_t(crc));
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  std::string header;
+  put32(header, uint32_t(Width));
+  put32(header, uint32_t(Height));
+  header += {char(8), char(6), char(0), char(0), char(0)};
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  chunk("IHDR", header);
+
+  const size_t rowBytes = size_t(Width) * 4;
+  std::vector<uint8_t> row(rowBytes), last(rowBytes), filtered(rowBytes + 1);
+  std::string packed;
+  z_stream z{};
+  deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE);
+  std::vector<uint8_t> buffer(1 << 16);
+  const auto pump = [&](int flush) {
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = uInt(buffer.size());
+      deflate(&z, flush);
+      packed.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  for (int y = 0; y < Height; ++y) {
+    Row(y, row.data());
+    if (y == 0 || row != last) {  // a row like the last one filters alike
+      filtered[0] = 1;
+      for (size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = uint8_t(row[i] - (i >= 4 ? row[i - 4] : 0));
+      last.swap(row);
+    }
+    z.next_in = filtered.data();
+    z.avail_in = uInt(filtered.size());
+    pump(Z_NO_FLUSH);
+  }
+  pump(Z_FINISH);
+  deflateEnd(&z);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  if (!out) throw std::runtime_error("cannot write " + Path);
+}
+
+void Fill(uint8_t* Row, int From, int To, const uint8_t (&Rgba)[4]) {
+  for (int x = From; x < To; ++x) std::memcpy(Row + 4 * size_t(x), Rgba, 4);
+}
+
+constexpr uint8_t kRed[4] = {255, 0, 0, 255}, kBlue[4] = {0, 0, 255, 255}, kClear[4] = {0, 0, 0, 0};
+
+// Black or white, by a hash of the place.
+bool NoiseBit(int x, int y) {
+  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h >> 31;
+}
+
+// 2000 x 1000 in four areas: red and blue above, black-and-white noise of single pixels and
+// fully transparent below.
+void WriteAreas(const std::string& Path) {
+  WritePng(Path, 2000, 1000, [](int y, uint8_t* row) {
+    if (y < 500) {
+      Fill(row, 0, 1000, kRed);
+      Fill(row, 1000, 2000, kBlue);
+      return;
+    }
+    for (int x = 0; x < 1000; ++x) {
+      const uint8_t v = NoiseBit(x, y) ? 255 : 0;
+      const uint8_t pixel[4] = {v, v, v, 255};
+      Fill(row, x, x + 1, pixel);
+    }
+    Fill(row, 1000, 2000, kClear);
+  });
+}
+
+// What the preview of WriteAreas's picture shows, read back from the panel that holds it:
+// shown at the control's width, its areas in their colours, the transparent one on the
+// panel's grey, and the noise averaged to grey, where picking pixels would show black and
+// white.
+void ExpectAreasShown(display::HeadlessSession& Session, gui::TPanel& Panel, gui::TImage& Image) {
+  EXPECT_EQ(Image.Picture()->Width(), 228);
+  EXPECT_EQ(Image.Picture()->Height(), 114);
+  const gui::TRect shown = Image.DestRect();
+  ASSERT_EQ(shown.top, 57);
+  const auto pixel = [&](int x, int y) {
+    return Session.PixelAt(Panel.Handle(), Image.Left() + shown.left + x, Image.Top() + shown.top + y);
+  };
+  // Opaque pixels of a picture with alpha are blended too: full intensity over the grey gives 254.
+  EXPECT_EQ(pixel(57, 28), win::RGB(254, 0, 0));
+  EXPECT_EQ(pixel(171, 28), win::RGB(0, 0, 254));
+  EXPECT_EQ(pixel(171, 85), gui::ColorToRGB(gui::clGray));
+  int pure = 0, count = 0;
+  int64_t sum = 0;
+  for (int y = 61; y < 110; ++y)
+    for (int x = 4; x < 110; ++x, ++count) {
+      const win::COLORREF c = pixel(x, y);
+      const int grey = win::GetRValue(c);
+      ASSERT_TRUE(win::GetGValue(c) == grey && win::GetBValue(c) == grey) << x << ", " << y;
+      sum += grey;
+      pure += grey == 0 || grey == 254;
+    }
+  EXPECT_NEAR(double(sum) / count, 127.5, 12);
+  EXPECT_LT(pure, count / 100);
+}
+
+TEST_F(FinderTest, PreviewsShowALargerPictureAveragedAtTheirSize) {
+  const std::string path = dir / "areas.png";
+  WriteAreas(path);
+  driver->OpenReference(path);
+  session.PumpUntilIdle();
+  ExpectAreasShown(session, *form->Panel1, *form->Image1);
+
+  driver->SelectFolder(dir.Path());
+  driver->Find();
+  ASSERT_EQ(driver->Results(), Paths({"areas.png"}));
+  driver->ClickResult(0);
+  session.PumpUntilIdle();
+  ExpectAreasShown(session, *form->Panel2, *form->Image2);
+  SaveScreenshot("finder_previews.png");
+}
+
+// Every format the finder reads, previewed at the size the control shows it at: within the
+// size pictures are sampled at (800 x 600, a metafile 800 square) as the picture loaded whole,
+// drawn onto the control's colour and averaged down to that size; beyond it (1000 x 800, a
+// metafile 1000 square) close to that, each shown pixel the mean of 16 of those it covers.
+TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
+  const char* formats[] = {"bmp", "jpg", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm", "pfm",
+                           "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "emf"};
+  const struct {
+    int xFactor, yFactor;
+    double meanDifference;  // of the colour bytes, at the most (pixels picked instead: about 2)
+  } sizes[] = {{4, 3, 0}, {5, 4, 1.5}};
+  gui::TImage& image = *form->Image1;
+  for (const auto& size : sizes)
+    for (const std::string ext : formats) {
+      SCOPED_TRACE(ext + " " + std::to_string(size.xFactor));
+      const std::string path = dir / ("pattern" + std::to_string(size.xFactor) + "." + ext);
+      if (ext == "emf") WriteMetafile(path, 10, uint32_t(200 * size.xFactor));
+      else WritePicture(path, Pattern(size.xFactor, size.yFactor));
+      gui::TPicture preview;
+      LoadPreview(path, image, preview);
+      auto* shown = dynamic_cast<gui::TBitmap*>(preview.Graphic());
+      ASSERT_NE(shown, nullptr);
+      const int width = 228, height = ext == "emf" ? 228 : 228 * size.yFactor / size.xFactor;
+      ASSERT_EQ(shown->Width(), width);
+      ASSERT_EQ(shown->Height(), height);
+
+      gui::TPicture whole;
+      whole.LoadFromFile(path);
+      gui::TBitmap drawn, averaged;
+      drawn.SetPixelFormat(gui::pf24bit);
+      drawn.Canvas()->Brush()->SetColor(image.Color());
+      drawn.SetSize(whole.Width(), whole.Height());
+      drawn.Canvas()->Draw(0, 0, whole.Graphic());
+      averaged.SetPixelFormat(gui::pf24bit);
+      averaged.SetSize(width, height);
+      win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
+      win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
+                      drawn.Height(), win::SRCCOPY);
+      int64_t difference = 0;
+      for (int y = 0; y < height; ++y) {
+        const auto* a = static_cast<const uint8_t*>(shown->ScanLine(y));
+        const auto* b = static_cast<const uint8_t*>(averaged.ScanLine(y));
+        for (int x = 0; x < 3 * width; ++x) difference += std::abs(a[x] - b[x]);
+      }
+      const double mean = double(difference) / (3 * width * height);
+      EXPECT_LE(mean, size.meanDifference);
+    }
+}
+
+// A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
+// opened as the reference and, the JPEG, clicked as a result: the program's resident memory
+// grows by a small part of the search's budget, and the previews are as wide as the controls.
+TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
+  constexpr int64_t kGrowth = int64_t(24) << 20;
+  // The folder searched holds the JPEG alone.
+  const std::string folder = dir / "photos", jpeg = folder + "/photo.jpg", png = dir / "large.png";
+  std::filesystem::create_directory(folder);
+  WritePicture(jpeg, Pattern(20, 15));
+  WritePng(png, 11585, 11585, [](int y, uint8_t* row) {
+    Fill(row, 0, 11585 / 2, y < 11585 / 2 ? kRed : kBlue);
+    Fill(row, 11585 / 2, 11585, y < 11585 / 2 ? kBlue : kClear);
+  });
+  for (const std::string& path : {png, jpeg}) {
+    SCOPED_TRACE(path);
+    const int64_t before = ResetPeakResident();
+    driver->OpenReference(path);
+    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+    EXPECT_EQ(form->Label2->Caption(), path);
+    EXPECT_EQ(form->Image1->Picture()->Width(), 228);
+  }
+  driver->SelectFolder(folder);
+  driver->Find();
+  ASSERT_EQ(driver->Results(), std::vector<std::string>{jpeg});
+  const int64_t before = ResetPeakResident();
+  driver->ClickResult(0);
+  EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+  EXPECT_EQ(form->Image2->Picture()->Width(), 228);
+  EXPECT_EQ(form->Image2->Picture()->Height(), 171);
+}
+
+}  // namespace
+}  // namespace app::testing
