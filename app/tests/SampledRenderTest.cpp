@@ -671,8 +671,7 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / c.name;
     c.write(path);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = PeakResidentBytes();
+    const int64_t before = testing::ResetPeakResident();
     TBitmap candidate;
     std::string error;
     try {
@@ -680,7 +679,7 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    EXPECT_LT(PeakResidentBytes() - before, c.growth);
+    EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     if (c.refusal.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     fs::remove(path);
