@@ -271,7 +271,7 @@ void TNGFileHandler::ClearFrames() {
 
 TFrameInfo& TNGFileHandler::NewFrame() { return *Frames.emplace_back(std::make_unique<TFrameInfo>()); }
 
-bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
+bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
   ClearFrames();
   TChunkReader reader(FIO, handle);
   TNGSignature signature;
@@ -323,6 +323,10 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
       case IDAT:
       case JDAT:
       case JDAA: {
+        if (Frames.size() > keepData) {
+          reader.Skip(chunk);
+          break;
+        }
         const std::vector<uint8_t>& data = reader.ReadData(chunk);
         if (!frame) break;
         gui::TMemoryStream& target = chunk.Type == IDAT   ? frame->PixelData
@@ -333,6 +337,10 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
       }
       case fdAT: {
         if (chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
+        if (Frames.size() > keepData) {
+          reader.Skip(chunk);
+          break;
+        }
         const std::vector<uint8_t>& data = reader.ReadData(chunk);
         if (frame) Append(frame->PixelData, data.data() + 4, data.size() - 4);
         break;

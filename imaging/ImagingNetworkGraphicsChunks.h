@@ -7,6 +7,7 @@
 // Kept free of the codec-registry header, so that the animation code can use it together
 // with the image canvas.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +65,15 @@ inline constexpr uint8_t PngGray = 0, PngRGB = 2, PngIndexed = 3, PngGrayAlpha =
 // The MNG filter method that adds green back to red and blue.
 inline constexpr uint8_t IntrapixelFilterMethod = 64;
 
+// Where a frame lies on its animation's canvas. A sampled load (TSampledLoad) keeps of a frame
+// so placed only the pixels that the canvas's sampling picks inside it: the frame's image is
+// the block of the sampled canvas that the frame covers (no pixels when it covers none), and
+// PickedLeft, PickedTop are where that block lies in the sampled canvas.
+struct TFramePlace {
+  int32_t Left = 0, Top = 0, CanvasWidth = 0, CanvasHeight = 0;
+  int32_t PickedLeft = 0, PickedTop = 0;  // set by the decode
+};
+
 // One image of a file.
 struct TFrameInfo {
   int32_t Width = 0, Height = 0;  // from the header or fcTL that last described the frame
@@ -111,18 +121,20 @@ protected:
 class TNGFileLoader : public TNGFileHandler {
 public:
   // The whole file into frames; false when the signature is none of the three. Damaged
-  // chunks raise EImagingError.
-  bool ReadChunks(TImagingHandle handle);
-  // The frame's collected image stream as an image of Width x Height.
+  // chunks raise EImagingError. Frames after the first `keepData` are read without their
+  // image data (a load of the first image needs only the frames it is made of).
+  bool ReadChunks(TImagingHandle handle, size_t keepData = SIZE_MAX);
+  // The frame's collected image stream as an image of Width x Height; in a sampled load only
+  // the pixels the sampling picks, of the frame alone or, with `place`, of its canvas.
   void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
-                      TImageData& image);
+                      TImageData& image, TFramePlace* place = nullptr);
   // JPEG colour with an optional JPEG or PNG alpha stream.
   void DecodeJngFrame(int32_t Width, int32_t Height, const TJngHeader& JHDR, gui::TMemoryStream& PixelData,
                       gui::TMemoryStream& JpegData, gui::TMemoryStream& AlphaJpegData, TImageData& image);
   // Applies the frame's tRNS, bKGD and PLTE data to its decoded image.
   void FinishFrameImage(const TFrameInfo& frame, TImageData& image);
-  // The frame decoded as a PNG or JNG image and finished.
-  void DecodeFrame(TFrameInfo& frame, TImageData& image);
+  // The frame decoded as a PNG or JNG image and finished; a PNG frame placed with `place`.
+  void DecodeFrame(TFrameInfo& frame, TImageData& image, TFramePlace* place = nullptr);
 };
 
 class TNGFileSaver : public TNGFileHandler {
