@@ -42,7 +42,10 @@ size_t FirstFrom(const std::vector<int>& picks, int at) {
 
 }  // namespace
 
-bool DrawsInBands(const TGraphic& Picture) { return Picture.ClassType()->InheritsFrom(TMetafile::StaticClass()); }
+bool DrawsInBands(const TGraphic& Picture) {
+  return Picture.ClassType()->InheritsFrom(TMetafile::StaticClass()) &&
+         int64_t(Picture.Width()) * Picture.Height() * 3 > BandBytes;
+}
 
 void RenderInBands(TGraphic& Picture, TBitmap& Bitmap, int Width, int Height) {
   TStretchSampling sampling(Width, Height, MaxPicturePixels);

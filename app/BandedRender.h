@@ -11,7 +11,9 @@ class TGraphic;
 
 namespace app {
 
-// Whether the picture is drawn so.
+// Whether the picture is drawn so: a metafile whose bitmap at its own size would take more
+// than one band (a smaller one is drawn whole, which costs less than drawing it a band at a
+// time).
 bool DrawsInBands(const gui::TGraphic& Picture);
 
 // Makes Bitmap a 24-bit bitmap of Width x Height holding the bytes of drawing the picture at
