@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,13 @@ struct TFramePlace {
   int32_t PickedLeft = 0, PickedTop = 0;  // set by the decode
 };
 
+// A run of a frame's image data as read: `Length` bytes at `Offset` of the file, or, InMemory,
+// of the frame's PixelData.
+struct TDataPiece {
+  int64_t Offset = 0, Length = 0;
+  bool InMemory = false;
+};
+
 // One image of a file.
 struct TFrameInfo {
   int32_t Width = 0, Height = 0;  // from the header or fcTL that last described the frame
@@ -85,7 +93,8 @@ struct TFrameInfo {
   std::vector<uint8_t> Palette;       // RGB triples
   std::vector<uint8_t> Transparency;  // tRNS bytes
   std::vector<uint8_t> Background;    // bKGD bytes
-  gui::TMemoryStream PixelData;       // IDAT and fdAT data
+  gui::TMemoryStream PixelData;       // IDAT and fdAT data written, or of those read the small chunks'
+  std::vector<TDataPiece> PixelPieces;  // IDAT and fdAT data read, in order
   gui::TMemoryStream JpegData;        // JDAT data
   gui::TMemoryStream AlphaJpegData;   // JDAA data
 
@@ -121,20 +130,28 @@ protected:
 class TNGFileLoader : public TNGFileHandler {
 public:
   // The whole file into frames; false when the signature is none of the three. Damaged
-  // chunks raise EImagingError. Frames after the first `keepData` are read without their
-  // image data (a load of the first image needs only the frames it is made of).
+  // chunks raise EImagingError. Image data (IDAT, fdAT) stay in the file, noted where they
+  // lie, and are read through the handle as their frame decodes: the handle must stay open
+  // until then. Frames after the first `keepData` are read without their image data (a load
+  // of the first image needs only the frames it is made of).
   bool ReadChunks(TImagingHandle handle, size_t keepData = SIZE_MAX);
-  // The frame's collected image stream as an image of Width x Height; in a sampled load only
-  // the pixels the sampling picks, of the frame alone or, with `place`, of its canvas.
-  void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
+  // The image stream of the frame's IDAT and fdAT data as an image of Width x Height, as IHDR
+  // describes it; in a sampled load only the pixels the sampling picks, of the frame alone
+  // or, with `place`, of its canvas.
+  void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, const TFrameInfo& frame,
                       TImageData& image, TFramePlace* place = nullptr);
   // JPEG colour with an optional JPEG or PNG alpha stream.
-  void DecodeJngFrame(int32_t Width, int32_t Height, const TJngHeader& JHDR, gui::TMemoryStream& PixelData,
-                      gui::TMemoryStream& JpegData, gui::TMemoryStream& AlphaJpegData, TImageData& image);
+  void DecodeJngFrame(TFrameInfo& frame, TImageData& image);
   // Applies the frame's tRNS, bKGD and PLTE data to its decoded image.
   void FinishFrameImage(const TFrameInfo& frame, TImageData& image);
   // The frame decoded as a PNG or JNG image and finished; a PNG frame placed with `place`.
   void DecodeFrame(TFrameInfo& frame, TImageData& image, TFramePlace* place = nullptr);
+
+private:
+  // The frame's image data piece by piece, from the file a buffer at a time.
+  std::function<size_t(const uint8_t*& data)> PixelInput(const TFrameInfo& frame) const;
+
+  TImagingHandle FHandle = nullptr;
 };
 
 class TNGFileSaver : public TNGFileHandler {

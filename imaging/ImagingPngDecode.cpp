@@ -281,7 +281,7 @@ TDataFormat AlphaTwin(TDataFormat format) {
 
 }  // namespace
 
-void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
+void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, const TFrameInfo& frame,
                                    TImageData& image, TFramePlace* place) {
   const TPngLayout* layout = FindLayout(IHDR);
   if (!layout) RaiseCodecError(SPngColorType, {IHDR.ColorType, IHDR.BitDepth});
@@ -292,7 +292,9 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
 
   const bool interlaced = IHDR.Interlace == 1;
   const int64_t streamSize = StreamSize(layout->BitDepth * layout->Samples, Width, Height, interlaced);
-  if (streamSize / MaxInflateRatio > stream.Size()) RaiseCodecError(SPngDataTruncated);
+  int64_t dataBytes = 0;
+  for (const TDataPiece& piece : frame.PixelPieces) dataBytes += piece.Length;
+  if (streamSize / MaxInflateRatio > dataBytes) RaiseCodecError(SPngDataTruncated);
 
   std::optional<TFrameSink> sink;
   if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
@@ -316,7 +318,7 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
     CreateImageData(Width, Height, layout->Format, image);
     sink.emplace(image);
   }
-  TInflateStream inflater(static_cast<const uint8_t*>(stream.Memory()), stream.Size());
+  TInflateStream inflater(PixelInput(frame));
   const TPngRows rows(*layout, Width, Height);
   if (interlaced) rows.DecodeInterlaced(inflater, *sink);
   else rows.DecodePlain(inflater, *sink);
@@ -369,11 +371,8 @@ void TNGFileLoader::FinishFrameImage(const TFrameInfo& frame, TImageData& image)
 }
 
 void TNGFileLoader::DecodeFrame(TFrameInfo& frame, TImageData& image, TFramePlace* place) {
-  if (frame.IsJng)
-    DecodeJngFrame(frame.Width, frame.Height, frame.JngHeader, frame.PixelData, frame.JpegData, frame.AlphaJpegData,
-                   image);
-  else
-    DecodePngFrame(frame.Width, frame.Height, frame.PngHeader, frame.PixelData, image, place);
+  if (frame.IsJng) DecodeJngFrame(frame, image);
+  else DecodePngFrame(frame.Width, frame.Height, frame.PngHeader, frame, image, place);
   FinishFrameImage(frame, image);
 }
 

@@ -575,11 +575,12 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
                    }});
   // PNG data under other extensions, whose whole decode takes 134 MB: as an image of its own,
   // and as the default image of an animation of 300 frames, the first of them blended over
-  // the canvas at an offset; an MNG of three such images. A metafile of 16,000 x 8,000 pixels
-  // (384 MB drawn whole).
+  // the canvas at an offset; an MNG of three such images; 27 MB of image data, read as they
+  // inflate. A metafile of 16,000 x 8,000 pixels (384 MB drawn whole).
   const auto grey = [](int w, int h) { return testing::PngFile(w, h, 0, 1, false, false, 1, true); };
   for (const char* ext : {"tga", "bmp", "tif"})
     cases.push_back({std::string("png.") + ext, bytes([grey] { return grey(kSide, kSide); })});
+  cases.push_back({"noise.tga", bytes([] { return testing::PngFile(5200, 5200, 0, 8, false, false, 2); })});
   cases.push_back({"animated.tga", bytes([] {
                      std::vector<testing::TApngFrame> frames;
                      for (int i = 0; i < 300; ++i) frames.push_back({100 + i, 50, 7 * i, 3 * i, 0, uint8_t(i == 0)});
