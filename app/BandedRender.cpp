@@ -56,11 +56,16 @@ void RenderInBands(TGraphic& Picture, TBitmap& Bitmap, int Width, int Height) {
   out.AdoptImage(TDibImage(Width, Height, pf24bit));
   for (const TSpan across : Runs(columns, BandBytes / 3)) {
     const int bandWidth = across.Last - across.First + 1;
-    for (const TSpan down : Runs(rows, std::max<int64_t>(1, BandBytes / (int64_t(bandWidth) * 3)))) {
-      // Drawn through a bitmap of its own, so that no state one drawing leaves in the canvas
-      // (a metafile's objects, colours, mapping) reaches the next.
+    const int64_t bandRows = std::max<int64_t>(1, BandBytes / (int64_t(bandWidth) * 3));
+    // Every band of these columns has one size (the last may reach below the picture, where
+    // nothing is drawn or picked), so one bitmap serves them all.
+    TBitmap kept;
+    kept.AdoptImage(TDibImage(bandWidth, int(std::min<int64_t>(bandRows, Picture.Height())), pf24bit));
+    for (const TSpan down : Runs(rows, bandRows)) {
+      // Drawn through a bitmap object of its own, so that no state one drawing leaves in the
+      // canvas (a metafile's objects, colours, mapping) reaches the next.
       TBitmap band;
-      band.AdoptImage(TDibImage(bandWidth, down.Last - down.First + 1, pf24bit));
+      band.SetHandle(kept.ReleaseHandle());
       for (int y = 0; y < band.Height(); ++y) std::memset(band.ScanLine(y), 0xFF, size_t(bandWidth) * 3);
       const win::HDC dc = band.Canvas()->Handle();
       win::SetViewportOrgEx(dc, -across.First, -down.First, nullptr);
@@ -73,6 +78,7 @@ void RenderInBands(TGraphic& Picture, TBitmap& Bitmap, int Width, int Height) {
         for (size_t t = fromColumn; t < columns.size() && columns[t] <= across.Last; ++t)
           std::memcpy(target + t * 3, in + size_t(columns[t] - across.First) * 3, 3);
       }
+      kept.SetHandle(band.ReleaseHandle());
     }
   }
   Bitmap.SetHandle(out.ReleaseHandle());
