@@ -307,8 +307,10 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
     TFramePlace alone{0, 0, Width, Height};
     TFramePlace& at = place ? *place : alone;
     sampling->SetSource(at.CanvasWidth, at.CanvasHeight);
-    const int32_t c0 = FirstPickFrom(sampling->Columns(), at.Left), c1 = FirstPickFrom(sampling->Columns(), int64_t(at.Left) + Width);
-    const int32_t r0 = FirstPickFrom(sampling->Rows(), at.Top), r1 = FirstPickFrom(sampling->Rows(), int64_t(at.Top) + Height);
+    const std::vector<int>& columns = sampling->Columns();
+    const std::vector<int>& rows = sampling->Rows();
+    const int32_t c0 = FirstPickFrom(columns, at.Left), c1 = FirstPickFrom(columns, int64_t(at.Left) + Width);
+    const int32_t r0 = FirstPickFrom(rows, at.Top), r1 = FirstPickFrom(rows, int64_t(at.Top) + Height);
     at.PickedLeft = c0;
     at.PickedTop = r0;
     ReleaseImageData(image);
