@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "app/BandedRender.h"
 #include "app/Heap.h"
 #include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
@@ -146,6 +147,7 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap, TBitmap* Ground) {
   if (HasNoPixels(Picture) || DrawsPlainPixels(Picture))
     return StretchInto(Picture, Bitmap, CompareSize, CompareSize);
   if (DrawsSampledOnWhite(Picture)) return StretchInto(Picture, Bitmap, CompareSize, CompareSize, true);
+  if (DrawsInBands(Picture)) return RenderInBands(Picture, Bitmap, CompareSize, CompareSize);
   if (int64_t(width) * height > MaxDrawnWholePixels)
     throw EInvalidGraphic("Picture is too large to draw whole for comparing (" + std::to_string(width) + " x " +
                           std::to_string(height) + ")");

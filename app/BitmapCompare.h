@@ -26,16 +26,17 @@ inline constexpr std::array<int64_t, 6> LevelThresholds = {8000, 16000, 32000, 4
 // Pictures with more pixels are refused: the program's one cap.
 inline constexpr int64_t MaxComparePixels = gui::MaxPicturePixels;
 
-// A picture that must be drawn at its own size before the stretch (a metafile, a picture
-// whose class cannot sample it) is refused beyond this many pixels, 48 MB at 24 bits: the
-// search's memory stays within its budget.
+// A picture that must be drawn at its own size before the stretch (one loaded whole and drawn
+// blended onto white, which its class could not sample) is refused beyond this many pixels,
+// 48 MB at 24 bits: the search's memory stays within its budget. Metafiles are drawn in bands
+// (BandedRender.h) and have no such limit.
 inline constexpr int64_t MaxDrawnWholePixels = int64_t(1) << 24;
 
 // Makes Bitmap the picture as compared: cleared to white at the picture's own size (so a
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
-// then stretched to CompareSize x CompareSize. Raises EInvalidGraphic for a picture larger
-// than MaxComparePixels, or than MaxDrawnWholePixels when it must be drawn at its own size;
-// Bitmap is unchanged then. With Ground, the bitmap at the picture's
+// then stretched to CompareSize x CompareSize; a metafile only in the bands that hold picked
+// pixels. Raises EInvalidGraphic for a picture larger than MaxComparePixels, or than
+// MaxDrawnWholePixels when it must be drawn whole at its own size; Bitmap is unchanged then. With Ground, the bitmap at the picture's
 // own size is Ground's image when that has the size (cleared to white all the same), and
 // Ground keeps the one drawn into for the next picture unless it is larger than the heap
 // keeps blocks for reuse.

@@ -98,15 +98,20 @@ void TAPNGAnimator::WeighComposition(std::span<TFrameInfo* const> frames, const 
 }
 
 void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
-                                  std::span<TFrameInfo* const> frames, bool onlyFirst) {
+                                  std::span<TFrameInfo* const> frames, bool onlyFirst,
+                                  std::span<const TFramePlace> placed) {
   if (frames.empty() || !NeedsComposition(frames, control)) return;
   const size_t skip = FramesOfFirstImage(frames, control) - 1;
-  const int32_t width = int32_t(frames[0]->PngHeader.Width), height = int32_t(frames[0]->PngHeader.Height);
+  // The first frame covers the canvas, so placed its image is the sampled canvas.
+  const bool sampled = !placed.empty();
+  const int32_t width = sampled ? images[0].Width : int32_t(frames[0]->PngHeader.Width);
+  const int32_t height = sampled ? images[0].Height : int32_t(frames[0]->PngHeader.Height);
 
-  // All frames in one format the canvases can blend into.
+  // All frames in one format the canvases can blend into; a placed frame may hold no pixels.
   TDataFormat format = images[0].Format;
   if (FindFormatInfo(format)->IsIndexed) format = TDataFormat::A8R8G8B8;
-  for (TImageData& image : images) ChangeImageFormat(image, format);
+  for (TImageData& image : images)
+    if (image.Bits) ChangeImageFormat(image, format);
 
   const TImagingCanvasClass& canvasClass = FindCanvasClassFor(images[0]);
   const std::unique_ptr<TImagingCanvas> canvas = canvasClass.Create(&images[0]);
@@ -125,7 +130,7 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
     TImageData& source = images[s];
     const TFrameControl& fc = frames[s]->FrameControl;
     TImageData& image = output.list.emplace_back();
-    CreateLike(source, width, height, image);
+    CreateImageData(width, height, format, image);
     canvas->CreateForImage(&image);
     canvas->SetFillColor(TPixel32{});
 
@@ -147,10 +152,12 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
       canvas->ClearImage();
     }
 
-    const int32_t x = int32_t(fc.XOffset), y = int32_t(fc.YOffset);
-    if (fc.BlendOp == BlendSource) {
+    const int32_t x = sampled ? placed[s].PickedLeft : int32_t(fc.XOffset);
+    const int32_t y = sampled ? placed[s].PickedTop : int32_t(fc.YOffset);
+    // A placed frame that holds no picked pixel draws nothing.
+    if (source.Bits && fc.BlendOp == BlendSource) {
       CopyImageRect(source, 0, 0, source.Width, source.Height, image, x, y);
-    } else if (fc.BlendOp == BlendOver) {
+    } else if (source.Bits && fc.BlendOp == BlendOver) {
       sourceCanvas->CreateForImage(&source);
       sourceCanvas->BlendOnto(RectFromSize(0, 0, source.Width, source.Height), *canvas, x, y);
     }

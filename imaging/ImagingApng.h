@@ -28,9 +28,12 @@ public:
   // drawn at its offsets over what the previous frame's dispose operation left. The default
   // image is left out. Indexed frames are composed in A8R8G8B8, which alone can hold what
   // blending and clearing make of them. With onlyFirst, `images` need hold only the frames
-  // of the first image, and that image alone is made.
+  // of the first image, and that image alone is made. With `placed` (onlyFirst only), the
+  // images are frames decoded placed on a sampled canvas, one place each (TFramePlace): the
+  // first image is made of the picked pixels, on the sampled canvas.
   static void ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
-                            std::span<TFrameInfo* const> frames, bool onlyFirst = false);
+                            std::span<TFrameInfo* const> frames, bool onlyFirst = false,
+                            std::span<const TFramePlace> placed = {});
 };
 
 // Frames of an animated file for the savable images, in the saver: the canvas is the

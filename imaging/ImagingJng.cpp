@@ -1,12 +1,16 @@
 // JNG images of the loader and the saver: JPEG colour streams with an alpha channel kept as
 // a PNG image stream or as a JPEG stream of its own.
+#include <optional>
+
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg.h"
 #include "imaging/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingScopedImage.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 
@@ -94,20 +98,39 @@ void CopyAlpha(const TImageData& from, int32_t fromBytes, TImageData& to, int32_
 
 }  // namespace
 
-void TNGFileLoader::DecodeJngFrame(int32_t Width, int32_t Height, const TJngHeader& JHDR, gui::TMemoryStream& PixelData,
-                                   gui::TMemoryStream& JpegData, gui::TMemoryStream& AlphaJpegData, TImageData& image) {
-  CheckHeader(Width, Height, JHDR);
+void TNGFileLoader::DecodeJngFrame(TFrameInfo& frame, TImageData& image) {
+  const int32_t width = frame.Width, height = frame.Height;
+  const TJngHeader& JHDR = frame.JngHeader;
+  CheckHeader(width, height, JHDR);
   ReleaseImageData(image);
+  // In a sampled load the JPEG codec may give the picked pixels of the colour stream (and
+  // then leaves the sampling's source at the stream's size) or the whole stream. The alpha
+  // channel is taken the same way as the colour: picked alike when the colour was picked from
+  // a picture of the header's size, else whole.
+  gui::TStretchSampling* sampling = TSampledLoad::Current();
+  const auto pickedAtHeaderSize = [&](const TImageData& decoded) {
+    return decoded.Width == sampling->Width() && decoded.Height == sampling->Height() &&
+           sampling->SourceWidth() == width && sampling->SourceHeight() == height;
+  };
   TScopedImage colour;
-  DecodeJpegStream(JpegData, colour.image);
+  if (sampling) sampling->SetSource(1, 1);  // no stream of more than one pixel leaves this
+  DecodeJpegStream(frame.JpegData, colour.image);
   if (HasAlpha(JHDR) && (colour.image.Format == F::Gray8 || colour.image.Format == F::R8G8B8)) {
+    const bool picked = sampling && pickedAtHeaderSize(colour.image);
     TScopedImage alpha;
-    if (JHDR.AlphaCompression != AlphaAsPng) {
-      DecodeJpegStream(AlphaJpegData, alpha.image);
-    } else {
-      const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,
-                              JHDR.AlphaInterlace};
-      DecodePngFrame(Width, Height, header, PixelData, alpha.image);
+    {
+      std::optional<TWholeLoad> whole;
+      if (sampling && !picked) whole.emplace();
+      if (JHDR.AlphaCompression != AlphaAsPng) {
+        if (picked) sampling->SetSource(1, 1);
+        DecodeJpegStream(frame.AlphaJpegData, alpha.image);
+        if (picked && !pickedAtHeaderSize(alpha.image))
+          RaiseCodecError(SJngAlphaSize, {alpha.image.Width, alpha.image.Height});
+      } else {
+        const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,
+                                JHDR.AlphaInterlace};
+        DecodePngFrame(width, height, header, frame, alpha.image);
+      }
     }
     if (alpha.image.Width != colour.image.Width || alpha.image.Height != colour.image.Height)
       ResizeImageData(alpha.image, colour.image.Width, colour.image.Height, TResizeFilter::Nearest);

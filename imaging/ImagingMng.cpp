@@ -1,6 +1,7 @@
 #include "imaging/ImagingMng.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -8,6 +9,8 @@
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 
@@ -48,14 +51,21 @@ TMNGFileFormat::TMNGFileFormat() {
 bool TMNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TNGFileLoader loader;
-  if (!loader.ReadChunks(handle)) return false;
+  if (!loader.ReadChunks(handle, OnlyFirstImage ? 1 : SIZE_MAX)) return false;
   if (loader.Frames.empty()) {
     const TMngHeader& h = loader.MngHeader;
     if (h.FrameWidth == 0 || h.FrameHeight == 0 || h.FrameWidth > uint32_t(INT32_MAX) || h.FrameHeight > uint32_t(INT32_MAX))
       throw EImagingError(gui::Format(SMngFrameSize, {h.FrameWidth, h.FrameHeight}));
     CheckDeclaredSize(h.FrameWidth, h.FrameHeight);
     images.resize(1);
-    CreateImageData(int32_t(h.FrameWidth), int32_t(h.FrameHeight), TDataFormat::Default, images[0]);
+    int32_t width = int32_t(h.FrameWidth), height = int32_t(h.FrameHeight);
+    // Blank all over: a sampled load makes it of the picked pixels alone.
+    if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
+      sampling->SetSource(width, height);
+      width = sampling->Width();
+      height = sampling->Height();
+    }
+    CreateImageData(width, height, TDataFormat::Default, images[0]);
     return true;
   }
   const size_t count = OnlyFirstImage ? 1 : loader.Frames.size();
@@ -102,7 +112,7 @@ bool TJNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   GetCurrentIO(FIO);
   TNGFileLoader loader;
   // A file whose first image is not a JNG image has nothing this codec decodes.
-  if (!loader.ReadChunks(handle) || loader.Frames.empty() || !loader.Frames[0]->IsJng) return false;
+  if (!loader.ReadChunks(handle, 1) || loader.Frames.empty() || !loader.Frames[0]->IsJng) return false;
   images.resize(1);
   loader.DecodeFrame(*loader.Frames[0], images[0]);
   return true;

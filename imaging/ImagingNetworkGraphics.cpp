@@ -5,6 +5,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingApng.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 
 namespace imaging {
 
@@ -98,12 +99,22 @@ bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   if (animated) TAPNGAnimator::CheckFrameRectangles(frames);
   const bool compose = animated && FLoadAnimated && TAPNGAnimator::NeedsComposition(frames, control);
   if (compose) TAPNGAnimator::WeighComposition(frames, control, OnlyFirstImage);
-  // For the first image alone, only the frames it is made of are decoded.
+  // For the first image alone, only the frames it is made of are decoded; in a sampled load,
+  // each placed on the canvas, so that only the canvas's picked pixels are composed.
   size_t decoded = frames.size();
   if (OnlyFirstImage) decoded = compose ? TAPNGAnimator::FramesOfFirstImage(frames, control) : 1;
+  std::vector<TFramePlace> places;
+  if (compose && OnlyFirstImage && TSampledLoad::Current())
+    for (size_t i = 0; i < decoded; ++i) {
+      const TFrameControl& fc = frames[i]->FrameControl;
+      const TPngHeader& canvas = frames[0]->PngHeader;
+      const bool own = frames[i]->HasFrameControl;
+      places.push_back({own ? int32_t(fc.XOffset) : 0, own ? int32_t(fc.YOffset) : 0, int32_t(canvas.Width),
+                        int32_t(canvas.Height)});
+    }
   images.resize(decoded);
-  for (size_t i = 0; i < decoded; ++i) loader.DecodeFrame(*frames[i], images[i]);
-  if (compose) TAPNGAnimator::ComposeFrames(images, control, frames, OnlyFirstImage);
+  for (size_t i = 0; i < decoded; ++i) loader.DecodeFrame(*frames[i], images[i], places.empty() ? nullptr : &places[i]);
+  if (compose) TAPNGAnimator::ComposeFrames(images, control, frames, OnlyFirstImage, places);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "imaging/ImagingNetworkGraphicsChunks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -108,6 +110,7 @@ public:
     return true;
   }
   bool AtEnd() const { return FIO.AtEnd(FHandle) || Remaining() <= 0; }
+  int64_t Position() const { return FIO.CurrentPosition(FHandle); }
 
   // The chunk's data, all of it.
   const std::vector<uint8_t>& ReadData(const TChunkHeader& chunk) {
@@ -150,6 +153,26 @@ private:
 void Append(gui::TMemoryStream& stream, const uint8_t* data, size_t count) {
   stream.Seek(0, gui::soEnd);
   stream.Write(data, int64_t(count));
+}
+
+// Image data in chunks of at most this many bytes are kept in memory: a place noted for each
+// would take more than the bytes.
+constexpr int64_t SmallChunkBytes = 256;
+
+// The image data of the chunk from `skip` bytes in: a small chunk's read into the frame's
+// memory, a larger one's place in the file noted and the chunk passed over.
+void TakePixelData(TChunkReader& reader, const TChunkHeader& chunk, uint32_t skip, TFrameInfo& frame) {
+  const int64_t length = int64_t(chunk.Length) - skip;
+  std::vector<TDataPiece>& pieces = frame.PixelPieces;
+  if (length > SmallChunkBytes) {
+    pieces.push_back({reader.Position() + skip, length, false});
+    return reader.Skip(chunk);
+  }
+  const std::vector<uint8_t>& data = reader.ReadData(chunk);
+  if (length == 0) return;
+  if (pieces.empty() || !pieces.back().InMemory) pieces.push_back({frame.PixelData.Size(), 0, true});
+  pieces.back().Length += length;
+  Append(frame.PixelData, data.data() + skip, size_t(length));
 }
 
 // PLTE and tRNS: a frame keeps the first it gets; a non-empty chunk (or any chunk while no
@@ -271,8 +294,9 @@ void TNGFileHandler::ClearFrames() {
 
 TFrameInfo& TNGFileHandler::NewFrame() { return *Frames.emplace_back(std::make_unique<TFrameInfo>()); }
 
-bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
+bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
   ClearFrames();
+  FHandle = handle;
   TChunkReader reader(FIO, handle);
   TNGSignature signature;
   if (!reader.ReadSignature(signature)) return false;
@@ -309,7 +333,7 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
         reader.ReadRecord<TfcTLLayout>(chunk, control);
         // The first fcTL before any image data describes the image of IHDR; every other one
         // starts a frame of the animation.
-        if (Frames.size() != 1 || Frames[0]->PixelData.Size() != 0) {
+        if (Frames.size() != 1 || !Frames[0]->PixelPieces.empty()) {
           TFrameInfo& created = NewFrame();
           if (Frames.size() > 1) created.CopySharedFrom(*Frames[0]);
         }
@@ -321,20 +345,19 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
         break;
       }
       case IDAT:
+      case fdAT:
+        if (chunk.Type == fdAT && chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
+        if (frame && Frames.size() <= keepData) TakePixelData(reader, chunk, chunk.Type == fdAT ? 4 : 0, *frame);
+        else reader.Skip(chunk);
+        break;
       case JDAT:
       case JDAA: {
+        if (Frames.size() > keepData) {
+          reader.Skip(chunk);
+          break;
+        }
         const std::vector<uint8_t>& data = reader.ReadData(chunk);
-        if (!frame) break;
-        gui::TMemoryStream& target = chunk.Type == IDAT   ? frame->PixelData
-                                     : chunk.Type == JDAT ? frame->JpegData
-                                                          : frame->AlphaJpegData;
-        Append(target, data.data(), data.size());
-        break;
-      }
-      case fdAT: {
-        if (chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
-        const std::vector<uint8_t>& data = reader.ReadData(chunk);
-        if (frame) Append(frame->PixelData, data.data() + 4, data.size() - 4);
+        if (frame) Append(chunk.Type == JDAT ? frame->JpegData : frame->AlphaJpegData, data.data(), data.size());
         break;
       }
       case PLTE: TakeFrameOrGlobal(frame, &TFrameInfo::Palette, GlobalPalette, reader.ReadData(chunk)); break;
@@ -356,6 +379,34 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle) {
     if (reader.AtEnd() || chunk.Type == MEND || (chunk.Type == IEND && Kind != TNGKind::MNG)) break;
   }
   return true;
+}
+
+std::function<size_t(const uint8_t*& data)> TNGFileLoader::PixelInput(const TFrameInfo& frame) const {
+  constexpr int64_t BufferBytes = int64_t(64) << 10;
+  auto buffer = std::make_shared<std::vector<uint8_t>>();
+  size_t piece = 0;
+  int64_t done = 0;  // bytes of the piece handed over
+  return [this, &frame, buffer, piece, done](const uint8_t*& data) mutable -> size_t {
+    while (piece < frame.PixelPieces.size() && done == frame.PixelPieces[piece].Length) {
+      ++piece;
+      done = 0;
+    }
+    if (piece == frame.PixelPieces.size()) return 0;
+    const TDataPiece& p = frame.PixelPieces[piece];
+    const int64_t count = std::min(p.Length - done, p.InMemory ? int64_t(UINT32_MAX) : BufferBytes);
+    if (p.InMemory) {
+      data = static_cast<const uint8_t*>(frame.PixelData.Memory()) + p.Offset + done;
+    } else {
+      buffer->resize(size_t(count));
+      // The chunks lay inside the file when it was read; one that does no more was cut since.
+      if (FIO.SeekTo(FHandle, p.Offset + done, SeekFromBeginning) != p.Offset + done ||
+          FIO.ReadBytes(FHandle, buffer->data(), count) != count)
+        RaiseCodecError(SPngDataTruncated);
+      data = buffer->data();
+    }
+    done += count;
+    return size_t(count);
+  };
 }
 
 void TNGFileSaver::WriteChunks(TImagingHandle handle) {

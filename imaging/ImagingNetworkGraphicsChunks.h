@@ -7,7 +7,9 @@
 // Kept free of the codec-registry header, so that the animation code can use it together
 // with the image canvas.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,22 @@ inline constexpr uint8_t PngGray = 0, PngRGB = 2, PngIndexed = 3, PngGrayAlpha =
 // The MNG filter method that adds green back to red and blue.
 inline constexpr uint8_t IntrapixelFilterMethod = 64;
 
+// Where a frame lies on its animation's canvas. A sampled load (TSampledLoad) keeps of a frame
+// so placed only the pixels that the canvas's sampling picks inside it: the frame's image is
+// the block of the sampled canvas that the frame covers (no pixels when it covers none), and
+// PickedLeft, PickedTop are where that block lies in the sampled canvas.
+struct TFramePlace {
+  int32_t Left = 0, Top = 0, CanvasWidth = 0, CanvasHeight = 0;
+  int32_t PickedLeft = 0, PickedTop = 0;  // set by the decode
+};
+
+// A run of a frame's image data as read: `Length` bytes at `Offset` of the file, or, InMemory,
+// of the frame's PixelData.
+struct TDataPiece {
+  int64_t Offset = 0, Length = 0;
+  bool InMemory = false;
+};
+
 // One image of a file.
 struct TFrameInfo {
   int32_t Width = 0, Height = 0;  // from the header or fcTL that last described the frame
@@ -75,7 +93,8 @@ struct TFrameInfo {
   std::vector<uint8_t> Palette;       // RGB triples
   std::vector<uint8_t> Transparency;  // tRNS bytes
   std::vector<uint8_t> Background;    // bKGD bytes
-  gui::TMemoryStream PixelData;       // IDAT and fdAT data
+  gui::TMemoryStream PixelData;       // IDAT and fdAT data written, or of those read the small chunks'
+  std::vector<TDataPiece> PixelPieces;  // IDAT and fdAT data read, in order
   gui::TMemoryStream JpegData;        // JDAT data
   gui::TMemoryStream AlphaJpegData;   // JDAA data
 
@@ -111,18 +130,28 @@ protected:
 class TNGFileLoader : public TNGFileHandler {
 public:
   // The whole file into frames; false when the signature is none of the three. Damaged
-  // chunks raise EImagingError.
-  bool ReadChunks(TImagingHandle handle);
-  // The frame's collected image stream as an image of Width x Height.
-  void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
-                      TImageData& image);
+  // chunks raise EImagingError. Image data (IDAT, fdAT) stay in the file, noted where they
+  // lie, and are read through the handle as their frame decodes: the handle must stay open
+  // until then. Frames after the first `keepData` are read without their image data (a load
+  // of the first image needs only the frames it is made of).
+  bool ReadChunks(TImagingHandle handle, size_t keepData = SIZE_MAX);
+  // The image stream of the frame's IDAT and fdAT data as an image of Width x Height, as IHDR
+  // describes it; in a sampled load only the pixels the sampling picks, of the frame alone
+  // or, with `place`, of its canvas.
+  void DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, const TFrameInfo& frame,
+                      TImageData& image, TFramePlace* place = nullptr);
   // JPEG colour with an optional JPEG or PNG alpha stream.
-  void DecodeJngFrame(int32_t Width, int32_t Height, const TJngHeader& JHDR, gui::TMemoryStream& PixelData,
-                      gui::TMemoryStream& JpegData, gui::TMemoryStream& AlphaJpegData, TImageData& image);
+  void DecodeJngFrame(TFrameInfo& frame, TImageData& image);
   // Applies the frame's tRNS, bKGD and PLTE data to its decoded image.
   void FinishFrameImage(const TFrameInfo& frame, TImageData& image);
-  // The frame decoded as a PNG or JNG image and finished.
-  void DecodeFrame(TFrameInfo& frame, TImageData& image);
+  // The frame decoded as a PNG or JNG image and finished; a PNG frame placed with `place`.
+  void DecodeFrame(TFrameInfo& frame, TImageData& image, TFramePlace* place = nullptr);
+
+private:
+  // The frame's image data piece by piece, from the file a buffer at a time.
+  std::function<size_t(const uint8_t*& data)> PixelInput(const TFrameInfo& frame) const;
+
+  TImagingHandle FHandle = nullptr;
 };
 
 class TNGFileSaver : public TNGFileHandler {

@@ -15,6 +15,7 @@ inline constexpr std::string_view SPngDataTruncated = "PNG image data end before
 inline constexpr std::string_view SPngDataCorrupted = "PNG image data are corrupted (%s).";
 inline constexpr std::string_view SPngCompressFailed = "PNG image data could not be compressed (%s).";
 inline constexpr std::string_view SPngWriteFailed = "PNG data could not be written.";
+inline constexpr std::string_view SPngRowTooLong = "PNG rows of %d bytes exceed the %d bytes a sampled load builds.";
 inline constexpr std::string_view SApngFrameRect =
     "Animation frame %d of %d x %d at %d, %d is empty or lies outside the %d x %d canvas.";
 inline constexpr std::string_view SApngFirstFrame =
@@ -26,6 +27,8 @@ inline constexpr std::string_view SJngHeader =
     "JNG colour type %d, compression %d or alpha sample depth %d with alpha compression %d is not valid.";
 inline constexpr std::string_view SJngSampleDepth = "JNG images with %d-bit samples are not supported.";
 inline constexpr std::string_view SJngNoImage = "The JPEG stream of the JNG image holds no image.";
+inline constexpr std::string_view SJngAlphaSize =
+    "The JNG alpha channel of %d x %d cannot be sampled with a colour image of another size.";
 inline constexpr std::string_view SMngFrameSize = "MNG frame size %d x %d is not valid for a file without images.";
 
 }  // namespace imaging

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
+#include "imaging/ImagingMessages.h"
 #include "imaging/ImagingNetworkGraphicsChunks.h"
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingPngRows.h"
 #include "imaging/ImagingPngZlib.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 
@@ -77,54 +82,110 @@ int64_t StreamSize(int32_t bitsPerPixel, int32_t width, int32_t height, bool int
   return size;
 }
 
+// Where the rows of a frame go: built in place in the whole image, or, in a sampled load, as
+// the picked pixels of each row, into every target row that picks it. A frame placed on a
+// canvas (Left, Top) keeps the canvas's picked pixels inside it: target columns [C0, C1) and
+// rows [R0, R1) of the sampled canvas, which are those of the image.
+class TFrameSink {
+public:
+  explicit TFrameSink(TImageData& image) : FImage(image), FBytes(FindFormatInfo(image.Format)->BytesPerPixel) {}
+  TFrameSink(TImageData& image, int32_t bytes, const gui::TStretchSampling& sampling, const TFramePlace& place,
+             int32_t c0, int32_t c1, int32_t r0, int32_t r1)
+      : FImage(image), FBytes(bytes), FSampling(&sampling), FLeft(place.Left), FTop(place.Top), FC0(c0), FC1(c1),
+        FR0(r0), FR1(r1) {}
+
+  // The image's own row y, where a whole decode builds it; nil when sampled.
+  uint8_t* WholeRow(int32_t y) const {
+    return FSampling ? nullptr : FImage.Bits + int64_t(y) * FImage.Width * FBytes;
+  }
+  bool Wanted(int32_t y) const {
+    if (!FSampling) return true;
+    if (FC1 == FC0) return false;
+    const auto rows = FSampling->Rows().begin();
+    return std::binary_search(rows + FR0, rows + FR1, y + FTop);
+  }
+  // The `count` pixels of row y that lie at columns x, x + step, ...
+  void Put(int32_t y, int32_t x, int32_t step, int32_t count, const uint8_t* pixels) const {
+    const size_t bytes = size_t(FBytes);
+    if (!FSampling) {
+      uint8_t* out = WholeRow(y) + int64_t(x) * FBytes;
+      for (int32_t k = 0; k < count; ++k, out += int64_t(step) * FBytes) std::memcpy(out, pixels + k * bytes, bytes);
+      return;
+    }
+    const std::vector<int>& rows = FSampling->Rows();
+    const std::vector<int>& columns = FSampling->Columns();
+    const auto [first, last] = std::equal_range(rows.begin() + FR0, rows.begin() + FR1, y + FTop);
+    if (first == last || FC1 == FC0) return;
+    const size_t targetBytes = size_t(FC1 - FC0) * bytes;
+    uint8_t* const target = FImage.Bits + size_t(first - rows.begin() - FR0) * targetBytes;
+    for (int32_t t = FC0; t < FC1; ++t) {
+      const int32_t column = columns[size_t(t)] - FLeft - x;
+      if (column < 0 || column % step != 0 || column / step >= count) continue;
+      std::memcpy(target + size_t(t - FC0) * bytes, pixels + size_t(column / step) * bytes, bytes);
+    }
+    for (auto r = first + 1; r != last; ++r) std::memcpy(target + size_t(r - first) * targetBytes, target, targetBytes);
+  }
+
+private:
+  TImageData& FImage;
+  int32_t FBytes;
+  const gui::TStretchSampling* FSampling = nullptr;
+  int32_t FLeft = 0, FTop = 0, FC0 = 0, FC1 = 0, FR0 = 0, FR1 = 0;
+};
+
 // How the rows of one frame are stored and turned into pixels.
 class TPngRows {
 public:
-  TPngRows(const TPngLayout& layout, const TImageData& image)
-      : FLayout(layout), FImage(image), FOutBytes(FindFormatInfo(image.Format)->BytesPerPixel),
+  TPngRows(const TPngLayout& layout, int32_t width, int32_t height)
+      : FLayout(layout), FWidth(width), FHeight(height), FOutBytes(FindFormatInfo(layout.Format)->BytesPerPixel),
         FBitsPerPixel(layout.BitDepth * layout.Samples), FBpp(std::max(1, FBitsPerPixel / 8)) {
     const bool colour = layout.ColorType == PngRGB || layout.ColorType == PngRGBA;
     if (layout.BitDepth >= 8) FConvert = PngRowConverter(layout.Samples, layout.BitDepth, colour);
   }
 
   // The rows come one by one out of the stream: each is unfiltered against the row before
-  // it and turned into pixels.
-  void DecodePlain(TInflateStream& stream) const {
-    const int64_t rowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
+  // it and turned into pixels, where it is kept.
+  void DecodePlain(TInflateStream& stream, const TFrameSink& sink) const {
+    const int64_t rowBytes = RowBytes(FWidth);
     std::vector<uint8_t> rows(2 * size_t(rowBytes + 1), 0);
     uint8_t *row = rows.data(), *above = row + rowBytes + 1;
     // Rows stored as the image keeps them are unfiltered straight into it.
-    const bool direct = FLayout.BitDepth == 8 && !FConvert;
+    const bool stored = FLayout.BitDepth == 8 && !FConvert;
+    std::vector<uint8_t> pixels(sink.WholeRow(0) || stored ? 0 : size_t(FWidth) * size_t(FOutBytes));
     const uint8_t* prior = above + 1;
-    for (int32_t y = 0; y < FImage.Height; ++y) {
+    for (int32_t y = 0; y < FHeight; ++y) {
       stream.Read(row, size_t(rowBytes + 1));
-      uint8_t* out = FImage.Bits + y * outRowBytes;
-      uint8_t* target = direct ? out : row + 1;
+      uint8_t* whole = sink.WholeRow(y);
+      uint8_t* target = whole && stored ? whole : row + 1;
       Unfilter(row[0], row + 1, prior, target, rowBytes);
-      if (!direct) ConvertRow(target, out, FImage.Width);
+      if (whole) {
+        if (!stored) ConvertRow(target, whole, FWidth);
+      } else if (sink.Wanted(y)) {
+        if (!stored) ConvertRow(target, pixels.data(), FWidth);
+        sink.Put(y, 0, 1, FWidth, stored ? target : pixels.data());
+      }
       prior = target;
       std::swap(row, above);
     }
   }
 
   // The seven reduced images one after another; their pixels go to their places in the image.
-  void DecodeInterlaced(TInflateStream& stream) const {
-    const int64_t fullRowBytes = RowBytes(FImage.Width), outRowBytes = int64_t(FImage.Width) * FOutBytes;
-    std::vector<uint8_t> rows(2 * size_t(fullRowBytes + 1)), pixels(size_t(FImage.Width) * size_t(FOutBytes));
+  void DecodeInterlaced(TInflateStream& stream, const TFrameSink& sink) const {
+    const int64_t fullRowBytes = RowBytes(FWidth);
+    std::vector<uint8_t> rows(2 * size_t(fullRowBytes + 1)), pixels(size_t(FWidth) * size_t(FOutBytes));
     for (const TPass& pass : Adam7) {
-      const int32_t width = PassWidth(pass, FImage.Width);
+      const int32_t width = PassWidth(pass, FWidth);
       if (width == 0) continue;
       const int64_t rowBytes = RowBytes(width);
       uint8_t *row = rows.data(), *above = row + rowBytes + 1;
       std::fill(above, above + rowBytes + 1, uint8_t(0));
-      for (int32_t y = pass.RowStart; y < FImage.Height; y += pass.RowStep) {
+      for (int32_t y = pass.RowStart; y < FHeight; y += pass.RowStep) {
         stream.Read(row, size_t(rowBytes + 1));
         Unfilter(row[0], row + 1, above + 1, row + 1, rowBytes);
-        ConvertRow(row + 1, pixels.data(), width);
-        uint8_t* out = FImage.Bits + y * outRowBytes + int64_t(pass.ColumnStart) * FOutBytes;
-        const int64_t step = int64_t(pass.ColumnStep) * FOutBytes;
-        for (int32_t k = 0; k < width; ++k, out += step)
-          std::memcpy(out, &pixels[size_t(k) * size_t(FOutBytes)], size_t(FOutBytes));
+        if (sink.Wanted(y)) {
+          ConvertRow(row + 1, pixels.data(), width);
+          sink.Put(y, pass.ColumnStart, pass.ColumnStep, width, pixels.data());
+        }
         std::swap(row, above);
       }
     }
@@ -155,12 +216,17 @@ private:
   }
 
   const TPngLayout& FLayout;
-  const TImageData& FImage;
+  int32_t FWidth, FHeight;
   int32_t FOutBytes;
   int32_t FBitsPerPixel;
   int32_t FBpp;
   TRowConverter FConvert = nullptr;
 };
+
+// The first index of `picks` (non-decreasing) at or beyond `at`.
+int32_t FirstPickFrom(const std::vector<int>& picks, int64_t at) {
+  return int32_t(std::lower_bound(picks.begin(), picks.end(), at) - picks.begin());
+}
 
 // The MNG filter method stores red and blue less green.
 template <class T>
@@ -215,8 +281,8 @@ TDataFormat AlphaTwin(TDataFormat format) {
 
 }  // namespace
 
-void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, gui::TMemoryStream& stream,
-                                   TImageData& image) {
+void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHeader& IHDR, const TFrameInfo& frame,
+                                   TImageData& image, TFramePlace* place) {
   const TPngLayout* layout = FindLayout(IHDR);
   if (!layout) RaiseCodecError(SPngColorType, {IHDR.ColorType, IHDR.BitDepth});
   if (IHDR.Compression != 0 || (IHDR.Filter != 0 && IHDR.Filter != IntrapixelFilterMethod) || IHDR.Interlace > 1)
@@ -226,22 +292,48 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
 
   const bool interlaced = IHDR.Interlace == 1;
   const int64_t streamSize = StreamSize(layout->BitDepth * layout->Samples, Width, Height, interlaced);
-  if (streamSize / MaxInflateRatio > stream.Size()) RaiseCodecError(SPngDataTruncated);
+  int64_t dataBytes = 0;
+  for (const TDataPiece& piece : frame.PixelPieces) dataBytes += piece.Length;
+  if (streamSize / MaxInflateRatio > dataBytes) RaiseCodecError(SPngDataTruncated);
 
-  CreateImageData(Width, Height, layout->Format, image);
-  TInflateStream inflater(static_cast<const uint8_t*>(stream.Memory()), stream.Size());
-  const TPngRows rows(*layout, image);
-  if (interlaced) rows.DecodeInterlaced(inflater);
-  else rows.DecodePlain(inflater);
+  std::optional<TFrameSink> sink;
+  if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
+    // What the whole image would be refused for is refused here too, and so is a row too
+    // long to build within the search's memory.
+    const int32_t bytes = FindFormatInfo(layout->Format)->BytesPerPixel;
+    const int64_t rowBytes = int64_t(Width) * bytes;
+    if (rowBytes * Height > MaxImageDataSize) RaiseImagingError(SImageTooLarge, {rowBytes * Height, MaxImageDataSize});
+    if (rowBytes > MaxSampledRowBytes) RaiseCodecError(SPngRowTooLong, {rowBytes, MaxSampledRowBytes});
+    TFramePlace alone{0, 0, Width, Height};
+    TFramePlace& at = place ? *place : alone;
+    sampling->SetSource(at.CanvasWidth, at.CanvasHeight);
+    const std::vector<int>& columns = sampling->Columns();
+    const std::vector<int>& rows = sampling->Rows();
+    const int32_t c0 = FirstPickFrom(columns, at.Left), c1 = FirstPickFrom(columns, int64_t(at.Left) + Width);
+    const int32_t r0 = FirstPickFrom(rows, at.Top), r1 = FirstPickFrom(rows, int64_t(at.Top) + Height);
+    at.PickedLeft = c0;
+    at.PickedTop = r0;
+    ReleaseImageData(image);
+    if (c1 > c0 && r1 > r0) CreateImageData(c1 - c0, r1 - r0, layout->Format, image);
+    sink.emplace(image, bytes, *sampling, at, c0, c1, r0, r1);
+  } else {
+    CreateImageData(Width, Height, layout->Format, image);
+    sink.emplace(image);
+  }
+  TInflateStream inflater(PixelInput(frame));
+  const TPngRows rows(*layout, Width, Height);
+  if (interlaced) rows.DecodeInterlaced(inflater, *sink);
+  else rows.DecodePlain(inflater, *sink);
 
   if (IHDR.Filter == IntrapixelFilterMethod && (IHDR.ColorType == PngRGB || IHDR.ColorType == PngRGBA)) {
-    const int64_t pixels = int64_t(Width) * Height;
+    const int64_t pixels = int64_t(image.Width) * image.Height;
     if (IHDR.BitDepth == 16) AddGreenBack<uint16_t>(image.Bits, pixels, layout->Samples);
     else AddGreenBack<uint8_t>(image.Bits, pixels, layout->Samples);
   }
 }
 
 void TNGFileLoader::FinishFrameImage(const TFrameInfo& frame, TImageData& image) {
+  if (!image.Bits) return;  // a placed frame that holds no picked pixel
   const bool colour = frame.IsJng ? frame.JngHeader.ColorType == 10 || frame.JngHeader.ColorType == 14
                                   : frame.PngHeader.ColorType == PngRGB || frame.PngHeader.ColorType == PngRGBA;
   // Grey samples of 1, 2 and 4 bits stretch to 8 bits as the pixels did.
@@ -280,12 +372,9 @@ void TNGFileLoader::FinishFrameImage(const TFrameInfo& frame, TImageData& image)
   ReplaceImageColor(image, 0, 0, image.Width, image.Height, keyPixel, replacement);
 }
 
-void TNGFileLoader::DecodeFrame(TFrameInfo& frame, TImageData& image) {
-  if (frame.IsJng)
-    DecodeJngFrame(frame.Width, frame.Height, frame.JngHeader, frame.PixelData, frame.JpegData, frame.AlphaJpegData,
-                   image);
-  else
-    DecodePngFrame(frame.Width, frame.Height, frame.PngHeader, frame.PixelData, image);
+void TNGFileLoader::DecodeFrame(TFrameInfo& frame, TImageData& image, TFramePlace* place) {
+  if (frame.IsJng) DecodeJngFrame(frame, image);
+  else DecodePngFrame(frame.Width, frame.Height, frame.PngHeader, frame, image, place);
   FinishFrameImage(frame, image);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "imaging/ImagingNetworkGraphicsMessages.h"
 #include "imaging/ImagingTypes.h"
@@ -32,9 +33,17 @@ bool CanRefill(const z_stream& z, int64_t inLeft, int64_t outLeft) {
 
 }  // namespace
 
-TInflateStream::TInflateStream(const uint8_t* data, int64_t length) : FInputLeft(length) {
+TInflateStream::TInflateStream(const uint8_t* data, int64_t length)
+    : TInflateStream([data, length](const uint8_t*& piece) mutable {
+        const int64_t count = std::min(length, MaxChunk);
+        piece = data;
+        data += count;
+        length -= count;
+        return size_t(count);
+      }) {}
+
+TInflateStream::TInflateStream(TInflateInput input) : FInput(std::move(input)) {
   if (inflateInit(&FStream) != Z_OK) Fail(SPngDataCorrupted, FStream);
-  FStream.next_in = const_cast<Bytef*>(data);
 }
 
 TInflateStream::~TInflateStream() { inflateEnd(&FStream); }
@@ -44,12 +53,18 @@ void TInflateStream::Read(uint8_t* target, size_t count) {
   int64_t outLeft = int64_t(count);
   FStream.avail_out = 0;
   while (!FEnded) {
-    Refill(FStream.avail_in, FInputLeft);
+    if (FStream.avail_in == 0 && !FInputEnded) {
+      const uint8_t* piece = nullptr;
+      const size_t bytes = FInput(piece);
+      FInputEnded = bytes == 0;
+      FStream.next_in = const_cast<Bytef*>(piece);
+      FStream.avail_in = uInt(bytes);
+    }
     Refill(FStream.avail_out, outLeft);
     if (FStream.avail_out == 0) return;
     const int result = inflate(&FStream, Z_NO_FLUSH);
     if (result == Z_STREAM_END) FEnded = true;
-    else if (result == Z_BUF_ERROR && !CanRefill(FStream, FInputLeft, outLeft)) break;
+    else if (result == Z_BUF_ERROR && !CanRefill(FStream, FInputEnded ? 0 : 1, outLeft)) break;
     else if (result != Z_OK && result != Z_BUF_ERROR) Fail(SPngDataCorrupted, FStream);
   }
   if (FStream.avail_out == 0 && outLeft == 0) return;

@@ -3,6 +3,7 @@
 // only the rows in work are held besides the image; deflated in one call.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <zlib.h>
 
@@ -10,10 +11,16 @@
 
 namespace imaging {
 
+// The pieces of a zlib stream in turn: sets `data` to the next piece and answers its bytes (at
+// most 4 GB - 1), 0 once there are no more. A piece stays where it is until the next is asked.
+using TInflateInput = std::function<size_t(const uint8_t*& data)>;
+
 class TInflateStream {
 public:
   // The zlib stream of `length` bytes at `data`, which must stay there while it is read.
   TInflateStream(const uint8_t* data, int64_t length);
+  // The zlib stream as `input` hands it over.
+  explicit TInflateStream(TInflateInput input);
   ~TInflateStream();
   TInflateStream(const TInflateStream&) = delete;
   TInflateStream& operator=(const TInflateStream&) = delete;
@@ -25,7 +32,8 @@ public:
 
 private:
   z_stream FStream{};
-  int64_t FInputLeft;  // not yet handed to zlib
+  TInflateInput FInput;
+  bool FInputEnded = false;  // every piece handed to zlib
   bool FEnded = false;
 };
 

@@ -168,14 +168,16 @@ void WritePicture(const std::string& Path, const TPixels& Pixels) {
   WriteImagingFormat(Path, Pixels, ext.substr(1));
 }
 
-void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide) {
+void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide, uint32_t FrameHeight) {
   const uint32_t outer = 0x00A05020, inner = 0x00010101u * Shade;
   TBytes b;
   if (LowerCase(ExtractFileExt(Path)) == ".emf") {
-    const uint32_t frame = (FrameSide * 2540 + 95) / 96;  // 0.01 mm at 96 dpi: 5292 for 200 pixels
+    const uint32_t height = FrameHeight ? FrameHeight : FrameSide;
+    // 0.01 mm at 96 dpi: 5292 for 200 pixels
+    const uint32_t frame = (FrameSide * 2540 + 95) / 96, frameHeight = (height * 2540 + 95) / 96;
     b.U32(1), b.U32(88);
-    b.U32(0), b.U32(0), b.U32(FrameSide - 1), b.U32(FrameSide - 1);  // bounds, pixels
-    b.U32(0), b.U32(0), b.U32(frame), b.U32(frame);
+    b.U32(0), b.U32(0), b.U32(FrameSide - 1), b.U32(height - 1);  // bounds, pixels
+    b.U32(0), b.U32(0), b.U32(frame), b.U32(frameHeight);
     b.U32(0x464D4520), b.U32(0x10000), b.U32(0), b.U32(0);  // size and record count set below
     b.U16(3), b.U16(0), b.U32(0), b.U32(0), b.U32(0);
     b.U32(0), b.U32(0), b.U32(0), b.U32(0);  // no reference device: 96 dpi

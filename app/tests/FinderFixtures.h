@@ -27,8 +27,9 @@ TPixels ChangedBytes(int Count);
 // bitmap), jpg (its JPEG class), ico (one 24-bit image), pbm and pcx (written here), and
 // every format the imaging library writes. Metafiles (wmf, emf) draw two rectangles whose inner colour is Shade.
 void WritePicture(const std::string& Path, const TPixels& Pixels);
-// A metafile of two rectangles; an enhanced one's frame is FrameSide pixels square.
-void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide = 200);
+// A metafile of two rectangles; an enhanced one's frame is FrameSide pixels square, or
+// FrameSide wide and FrameHeight high.
+void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide = 200, uint32_t FrameHeight = 0);
 // An icon of one image of Bits (1, 4, 8, 24 or 32) per pixel whose pixels, palette, mask and
 // (at 32 bits) alpha are noise: opaque, transparent, inverted and partly transparent pixels.
 // At 1 bit its palette is black and white, as a monochrome icon's.

@@ -285,6 +285,61 @@ std::string PngFile(int Width, int Height, int ColorType, int Depth, bool Interl
   return out + PngChunk("IEND", "");
 }
 
+namespace {
+
+// The data of a PNG file's chunks of the type, one after another.
+std::string ChunkData(const std::string& png, const std::string& type) {
+  std::string data;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length = size_t(uint8_t(png[at])) << 24 | size_t(uint8_t(png[at + 1])) << 16 |
+                          size_t(uint8_t(png[at + 2])) << 8 | size_t(uint8_t(png[at + 3]));
+    if (png.compare(at + 4, 4, type) == 0) data += png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  return data;
+}
+
+}  // namespace
+
+std::string ApngFile(int Width, int Height, int ColorType, int Depth, bool Interlaced, bool Transparency,
+                     bool DefaultImage, const std::vector<TApngFrame>& Frames, uint32_t Seed, bool Flat) {
+  const std::string canvas = PngFile(Width, Height, ColorType, Depth, Interlaced, Transparency, Seed, Flat);
+  std::string out = "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", ChunkData(canvas, "IHDR"));
+  for (const char* shared : {"PLTE", "tRNS"})
+    if (const std::string data = ChunkData(canvas, shared); !data.empty()) out += PngChunk(shared, data);
+  std::string control;
+  Put32BE(control, uint32_t(Frames.size()));
+  Put32BE(control, 0);
+  out += PngChunk("acTL", control);
+  if (DefaultImage) out += PngChunk("IDAT", ChunkData(canvas, "IDAT"));
+  uint32_t sequence = 0;
+  for (size_t i = 0; i < Frames.size(); ++i) {
+    const TApngFrame& f = Frames[i];
+    std::string fc;
+    for (const int v : {int(sequence++), f.Width, f.Height, f.Left, f.Top}) Put32BE(fc, uint32_t(v));
+    fc += {char(0), char(1), char(0), char(10), char(f.Dispose), char(f.Blend)};
+    out += PngChunk("fcTL", fc);
+    if (i == 0 && !DefaultImage) {
+      out += PngChunk("IDAT", ChunkData(canvas, "IDAT"));
+      continue;
+    }
+    std::string data;
+    Put32BE(data, sequence++);
+    data += ChunkData(PngFile(f.Width, f.Height, ColorType, Depth, Interlaced, Transparency, Seed + uint32_t(i) + 1, Flat),
+                      "IDAT");
+    out += PngChunk("fdAT", data);
+  }
+  return out + PngChunk("IEND", "");
+}
+
+std::string MngFile(int Width, int Height, const std::vector<std::string>& Pngs) {
+  std::string header;
+  for (const int v : {Width, Height, 1, 0, 0, 0, 1}) Put32BE(header, uint32_t(v));
+  std::string out = "\x8aMNG\r\n\x1a\n" + PngChunk("MHDR", header);
+  for (const std::string& png : Pngs) out += png.substr(8);
+  return out + PngChunk("MEND", "");
+}
+
 void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,
                uint32_t Seed, bool Flat) {
   TNoise noise(Seed);

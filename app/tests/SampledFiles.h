@@ -5,6 +5,7 @@
 // Pixels are noise from the seed; Large files hold a header and are sparse after it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app::testing {
 
@@ -27,6 +28,19 @@ std::string GifFile(int ScreenWidth, int ScreenHeight, int Left, int Top, int Wi
 // asked (colour types 0, 2 and 3). With Flat, every sample is 0.
 std::string PngFile(int Width, int Height, int ColorType, int Depth, bool Interlaced, bool Transparency, uint32_t Seed,
                     bool Flat = false);
+// A frame of an animated PNG: its size and place on the canvas, dispose and blend operations.
+struct TApngFrame {
+  int Width, Height, Left, Top;
+  uint8_t Dispose, Blend;
+};
+// An animated PNG on a Width x Height canvas of the colour type and depth, interlaced and with
+// a tRNS chunk as PngFile makes them: a default image of the canvas's size when asked (image
+// data before the first fcTL), then the frames (the first covers the canvas), each noise of
+// its own; with Flat, every sample 0.
+std::string ApngFile(int Width, int Height, int ColorType, int Depth, bool Interlaced, bool Transparency,
+                     bool DefaultImage, const std::vector<TApngFrame>& Frames, uint32_t Seed, bool Flat = false);
+// An MNG of Width x Height holding the images of the PNG files in turn.
+std::string MngFile(int Width, int Height, const std::vector<std::string>& Pngs);
 // A TIFF of 8-bit RGB in strips of RowsPerStrip rows, or in tiles of TileSide when it is
 // not 0, under the libtiff compression tag. With Flat, every sample is 0.
 void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,

@@ -26,6 +26,7 @@
 #include "app/tests/SampledFiles.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingOptions.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/Exceptions.h"
@@ -431,6 +432,113 @@ TEST_F(SampledRender, RowReaderLayouts) {
     }
 }
 
+// Bytes of a memory stream.
+std::string StreamBytes(TMemoryStream& stream) {
+  return {static_cast<const char*>(stream.Memory()), size_t(stream.Size())};
+}
+
+// A JNG of noise in the format (grey or colour, with alpha or without), its alpha kept as a
+// PNG image stream or, lossy, as a JPEG stream.
+std::string JngFile(int width, int height, imaging::TDataFormat format, bool lossyAlpha) {
+  imaging::TImageData image;
+  EXPECT_TRUE(imaging::CreateImageData(width, height, format, image));
+  uint32_t state = uint32_t(width * 13 + height);
+  for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  imaging::PushImagingOptions();
+  imaging::SetImagingOption(imaging::JNGLossyAlphaOption, lossyAlpha);
+  TMemoryStream stream;
+  EXPECT_TRUE(imaging::WriteImageStream("jng", stream, image));
+  imaging::PopImagingOptions();
+  imaging::ReleaseImageData(image);
+  return StreamBytes(stream);
+}
+
+// PNG data in files of other extensions, animated PNG (a first frame that covers the canvas,
+// a default image besides the animation, smaller frames at offsets copied or blended over a
+// cleared canvas, a frame between the picked pixels), MNG (its first image; none at all) and
+// JNG: every file sampled, and byte for byte the first image as the whole decode composes it.
+TEST_F(SampledRender, NetworkGraphicsLayouts) {
+  using TMake = std::function<std::string(int w, int h)>;
+  std::vector<std::pair<std::string, TMake>> cases;
+  const struct {
+    int colorType, depth;
+    bool interlaced, transparency;
+  } kinds[] = {{6, 8, false, false}, {2, 16, true, true}, {3, 2, false, true},
+               {0, 1, true, false},  {4, 8, false, false}, {2, 8, false, true}};
+  using TFrames = std::vector<testing::TApngFrame>;
+  const struct {
+    const char* name;
+    bool defaultImage;
+    TFrames (*frames)(int w, int h);
+  } animations[] = {
+      {"cover", false, [](int w, int h) { return TFrames{{w, h, 0, 0, 0, 0}}; }},
+      {"over", true, [](int w, int h) { return TFrames{{w / 2 + 1, h / 3 + 1, w / 5, h / 4, 0, 1}}; }},
+      {"source", true, [](int w, int h) { return TFrames{{w - w / 3, h - 1, w / 3, 1, 0, 0}}; }},
+      {"cleared", false, [](int w, int h) { return TFrames{{w, h, 0, 0, 1, 1}, {w / 2 + 1, h / 2 + 1, 3, 2, 0, 1}}; }},
+      {"dot", true, [](int w, int h) { return TFrames{{1, 1, w - 2, h - 2, 0, 1}}; }},
+  };
+  for (const auto& k : kinds) {
+    const std::string kind = std::to_string(k.colorType) + "_" + std::to_string(k.depth) + (k.interlaced ? "i" : "") +
+                             (k.transparency ? "t" : "");
+    const TMake png = [k](int w, int h) {
+      return testing::PngFile(w, h, k.colorType, k.depth, k.interlaced, k.transparency, 3);
+    };
+    for (const char* ext : {".tga", ".bmp", ".tif"}) cases.push_back({"png" + kind + ext, png});
+    for (const auto& a : animations)
+      cases.push_back({"apng" + kind + a.name + ".tga", [k, a](int w, int h) {
+                         return testing::ApngFile(w, h, k.colorType, k.depth, k.interlaced, k.transparency,
+                                                  a.defaultImage, a.frames(w, h), 4);
+                       }});
+    cases.push_back({"mng" + kind + ".mng", [png](int w, int h) {
+                       return testing::MngFile(w, h, {png(w, h), png(w / 2 + 1, h / 2 + 1)});
+                     }});
+  }
+  cases.push_back({"blank.mng", [](int w, int h) { return testing::MngFile(w, h, {}); }});
+  using F = imaging::TDataFormat;
+  for (const auto& [format, lossy] : {std::pair{F::R8G8B8, false}, std::pair{F::Gray8, false},
+                                      std::pair{F::A8R8G8B8, false}, std::pair{F::A8Gray8, false},
+                                      std::pair{F::A8R8G8B8, true}})
+    cases.push_back({"jng" + std::to_string(int(format)) + (lossy ? "lossy" : "") + ".jng",
+                     [format, lossy](int w, int h) { return JngFile(w, h, format, lossy); }});
+  for (const auto& [name, make] : cases)
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{37, 9}}) {
+      const std::string path = dir / (std::to_string(width) + "_" + name);
+      const std::string bytes = make(width, height);
+      std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      ExpectSameCandidate(path, true);
+      EXPECT_TRUE(SearchCandidate(path, sampling)) << path;
+    }
+}
+
+// A metafile of text, a bitmap, clipping, pens and a brush (solid, or hatched: its pattern
+// lies where the whole picture puts it), declared at sizes that take several bands down and
+// across: played band by band, the same bytes as played whole.
+TEST_F(SampledRender, MetafilesDrawnInBands) {
+  std::ifstream in(std::string(gui::testing::paths::SourceRoot) + "/platform/gui/tests/fuzz/seeds/shapes.emf",
+                   std::ios::binary);
+  const std::string shapes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(shapes.size(), 100u);
+  const auto put32 = [](std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
+  for (const bool hatched : {false, true})
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{1700, 1300}, std::pair{9000, 300},
+                                        std::pair{300, 9000}, std::pair{1500001, 3}}) {
+      std::string bytes = shapes;
+      put32(bytes, 32, uint32_t(int64_t(width) * 2540 / 96));  // the frame, 0.01 mm
+      put32(bytes, 36, uint32_t(int64_t(height) * 2540 / 96));
+      if (hatched) {
+        const size_t brush = bytes.find(std::string("\x27\0\0\0\x18\0\0\0", 8));
+        ASSERT_NE(brush, std::string::npos);
+        put32(bytes, brush + 12, 2);  // BS_HATCHED
+        put32(bytes, brush + 20, 5);  // HS_DIAGCROSS
+      }
+      const std::string path = dir / ((hatched ? "hatched" : "solid") + std::to_string(width) + "x" +
+                                      std::to_string(height) + ".emf");
+      std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+      ExpectSameCandidate(path, false);
+      EXPECT_TRUE(SearchCandidate(path, sampling)) << path;
+    }
+}
+
 // Pictures whose whole decode takes from 36 MB to 1.6 GB, searched: the search's resident
 // memory grows by a small part of its budget, and the candidate is there. Raw formats are
 // sparse files, of which only the picked rows are read; the others are generated streams.
@@ -455,6 +563,23 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
   cases.push_back({"strips.tif", [](const std::string& path) {
                      testing::WriteTiff(path, 3500, 3500, 1, 0, COMPRESSION_ADOBE_DEFLATE, 1, true);
                    }});
+  // PNG data under other extensions, whose whole decode takes 134 MB: as an image of its own,
+  // and as the default image of an animation of 300 frames, the first of them blended over
+  // the canvas at an offset; an MNG of three such images; 27 MB of image data, read as they
+  // inflate. A metafile of 16,000 x 8,000 pixels (384 MB drawn whole).
+  const auto grey = [](int w, int h) { return testing::PngFile(w, h, 0, 1, false, false, 1, true); };
+  for (const char* ext : {"tga", "bmp", "tif"})
+    cases.push_back({std::string("png.") + ext, bytes([grey] { return grey(kSide, kSide); })});
+  cases.push_back({"noise.tga", bytes([] { return testing::PngFile(5200, 5200, 0, 8, false, false, 2); })});
+  cases.push_back({"animated.tga", bytes([] {
+                     std::vector<testing::TApngFrame> frames;
+                     for (int i = 0; i < 300; ++i) frames.push_back({100 + i, 50, 7 * i, 3 * i, 0, uint8_t(i == 0)});
+                     return testing::ApngFile(kSide, kSide, 0, 1, false, false, true, frames, 1, true);
+                   })});
+  cases.push_back({"frames.mng", bytes([grey] {
+                     return testing::MngFile(kSide, kSide, {grey(kSide, kSide), grey(kSide, kSide), grey(kSide, kSide)});
+                   })});
+  cases.push_back({"large.emf", [](const std::string& path) { testing::WriteMetafile(path, 90, 16000, 8000); }});
   for (const auto& [name, write] : cases) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
@@ -465,16 +590,6 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
     EXPECT_LT(testing::PeakResidentBytes() - before, kGrowth);
     fs::remove(path);
   }
-  // A metafile is played at its own size: one beyond the pixels the search draws so is
-  // refused before anything is made for them.
-  const std::string metafile = dir / "large.emf";
-  testing::WriteMetafile(metafile, 90, 4200);
-  const int64_t before = testing::ResetPeakResident();
-  TBitmap candidate;
-  EXPECT_THROW(RenderFileForCompare(metafile, sampling, candidate), EInvalidGraphic);
-  EXPECT_LT(testing::PeakResidentBytes() - before, kGrowth);
-  testing::WriteMetafile(metafile, 90, 4000);
-  EXPECT_TRUE(RenderFileForCompare(metafile, sampling, candidate));
 }
 
 // JPEG 2000 files converted only at the picked pixels: grey, alpha, 12 to 24 bits, signed,

@@ -366,3 +366,31 @@ TEST_F(PngCodec, DamagedCopiesFailCleanly) {
   for (const char* name : {"gray2-adam7-trns.png", "pal4-trns.png", "rgba16-adam7.png", "rgb8-trns-bkgd.png"})
     ExpectCleanLoadsOfDamagedCopies(Png(), Fixture(name));
 }
+
+// Image data are read from the file as they inflate (chunks of more than a few hundred bytes)
+// or kept from the chunk loop (smaller ones): split into chunks of every kind of size, empty
+// ones and unknown chunks between them, a file decodes as with one chunk.
+TEST_F(PngCodec, ImageDataSplitIntoChunksOfAnySize) {
+  for (const char* name : {"rgba16-adam7.png", "pal4-trns.png", "gray2-adam7-trns.png"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = Fixture(name);
+    std::string data, before, after;
+    for (const ParsedChunk& chunk : ParseChunks(whole)) {
+      if (chunk.Type == "IDAT") data += chunk.Data;
+      else (data.empty() ? before : after) += Chunk(chunk.Type, chunk.Data);
+    }
+    std::string split = std::string(PngSignatureBytes) + before;
+    const size_t sizes[] = {1, 300, 0, 257, 256, 5000, 2};
+    for (size_t at = 0, k = 0; at < data.size(); ++k) {
+      const size_t size = std::min(sizes[k % std::size(sizes)], data.size() - at);
+      split += Chunk("IDAT", std::string_view(data).substr(at, size));
+      if (k % 3 == 0) split += Chunk("tEXt", std::string_view("Comment\0between", 15));
+      at += size;
+    }
+    split += after;
+    Images expected, images;
+    ASSERT_TRUE(LoadAll(Png(), whole, expected));
+    ASSERT_TRUE(LoadAll(Png(), split, images));
+    ExpectSameRgba16(ToRgba16(images.list[0]), ToRgba16(expected.list[0]), name);
+  }
+}
