@@ -21,6 +21,7 @@
 #include "skin/engine/tests/kit/Kit.h"
 #include "skin/forms/FormSkinningModule.h"
 #include "skin/forms/SkinProvider.h"
+#include "skin/forms/tests/FormFixture.h"
 
 namespace skin::testing {
 namespace {
@@ -56,12 +57,7 @@ protected:
   }
   void TearDown() override {
     if (!backend) return;
-    delete gui::Application;
-    gui::Application = new gui::TApplication();
-    manager.reset();
-    gui::FinalizeModules();
-    const gui::TModule forms[] = {gui::FormsModule};
-    gui::InitializeModules(forms);
+    EndSkinnedApplication(manager);
     win::SetDisplayBackend(nullptr);
     backend.reset();
     driver.reset();
