@@ -61,7 +61,7 @@ graphics::TCacheInfo TsSkinProvider::ImageCacheInfo() const {
   return {FSkinData->Cache(), ClientOffsetLeft(), ClientOffsetTop(), 0, true};
 }
 
-win::UINT WM_IMAGEREFUSED() {
+win::UINT ImageRefusedMessage() {
   static const win::UINT message = win::RegisterWindowMessageA("QuorvexSkinImageRefused");
   return message;
 }
@@ -133,7 +133,7 @@ void TsSkinProvider::RefuseImage(int Width, int Height) {
     FSkinData->FCache = graphics::MakeBitmap32(0, 0);
   if (!FImageFailureReported && FOwnerForm->HandleAllocated()) {
     FImageFailureReported = true;
-    win::PostMessageA(FOwnerForm->WindowHandle(), WM_IMAGEREFUSED(), 0, 0);
+    win::PostMessageA(FOwnerForm->WindowHandle(), ImageRefusedMessage(), 0, 0);
   }
 }
 
@@ -147,7 +147,15 @@ void TsSkinProvider::FallBackToPlatformFrame() {
     win::RedrawWindow(FOwnerForm->Handle(), nullptr, nullptr,
                       win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
   }
-  if (const std::exception_ptr failure = std::exchange(FImageFailure, nullptr)) std::rethrow_exception(failure);
+  const std::exception_ptr failure = std::exchange(FImageFailure, nullptr);
+  if (!failure || !gui::Application) return;
+  // Handed to the application here, not raised: raised, it would pass the window procedures
+  // of the adapters on this window, which do not expect that.
+  try {
+    std::rethrow_exception(failure);
+  } catch (...) {
+    gui::Application->HandleException(FOwnerForm);
+  }
 }
 
 void TsSkinProvider::RetryImage() {

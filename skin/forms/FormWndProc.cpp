@@ -47,7 +47,7 @@ bool IsOwnManager(const TsCommonData* Data, win::LPARAM LParam) {
 
 void TsSkinProvider::FormWndProc(gui::TMessage& Message) {
   if (Message.Msg == SM_ALPHACMD && AnswerSkinCommand(Message)) return;
-  if (Message.Msg == WM_IMAGEREFUSED()) return FallBackToPlatformFrame();
+  if (Message.Msg == ImageRefusedMessage()) return FallBackToPlatformFrame();
   if (Going(FOwnerForm) || !FSkinData || !FSkinData->Skinned(true))
     UnskinnedWndProc(Message);
   else

@@ -73,7 +73,7 @@ inline constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
 // The skin data's state bit of a menu change that waits for the end of an update.
 inline constexpr uint16_t sfMenuChangePending = 0x400;
 // Posted to a form whose image could not be made (registered with the first use).
-win::UINT WM_IMAGEREFUSED();
+win::UINT ImageRefusedMessage();
 
 // Bits of FFormFlags.
 inline constexpr uint32_t ffBorderResizing = 0x0001, ffBlendOnMoving = 0x0080, ffMinimizing = 0x0100,
@@ -415,7 +415,7 @@ private:
   // failure posted to the form, to be reported outside painting.
   void RefuseImage(int Width, int Height);
   // The posted failure: the platform's frame in full (no border window, region or taken
-  // system menu), then the failure raised to the application, once until an image is made.
+  // system menu), then the failure reported by the application, once until an image is made.
   void FallBackToPlatformFrame();
   // The image may be tried again: the skin's frame comes back.
   void RetryImage();
