@@ -6,7 +6,8 @@
 // full skin and its extended-border one, with extended borders on or off, whose frame widths,
 // title heights and offsets the input sets to any numbers. The form may be docked in a host
 // form, where it may grow past any image a bitmap can hold (a top-level form that large would
-// first cost the display its pixels). Nothing may crash or hang.
+// first cost the display its pixels). Every input starts from the full skin as loaded. Nothing
+// may crash or hang.
 #include <unistd.h>
 
 #include <cstdint>
@@ -43,6 +44,8 @@ display::HeadlessSession* Session = nullptr;
 skin::TsSkinManager* Manager = nullptr;
 gui::TForm* Host = nullptr;
 std::filesystem::path SkinDir;
+// The full skin's extended frame values as loaded.
+skin::TsSkinData FullFrames;
 
 // Reads the input a byte or a word at a time; zeros once it runs out.
 struct TReader {
@@ -102,6 +105,20 @@ LPARAM SkinCmdArgument(int Command, TReader& In, TSkinCmdArguments& Args, gui::T
   }
 }
 
+// Every input starts where the first did: the full skin as loaded, no extended borders. What
+// an input leaves behind (another skin, borders, frame values) would make the next one slow
+// or fail where it alone does not.
+void StartFromTheFullSkin() {
+  if (Manager->SkinName() != "Full") Manager->SetSkinName("Full");
+  Manager->SetExtendedBorders(false);
+  skin::TsSkinData& data = Manager->SkinData();
+  data.ExtBorderWidth = FullFrames.ExtBorderWidth;
+  data.ExtTitleHeight = FullFrames.ExtTitleHeight;
+  data.ExtMaxTitleHeight = FullFrames.ExtMaxTitleHeight;
+  data.ExtCenterOffset = FullFrames.ExtCenterOffset;
+  data.ExtFormOffset = FullFrames.ExtFormOffset;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -126,6 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Manager->AnimEffects()->SkinChanging()->SetActive(false);
   Manager->SetSkinDirectory(SkinDir.string());
   Manager->SetSkinName("Full");
+  FullFrames = Manager->SkinData();
   Host = new gui::TForm(gui::Application);
   Host->SetBounds(0, 0, 400, 300);
   Host->Show();
@@ -133,6 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartFromTheFullSkin();
   TReader in{data, size};
   auto* form = new gui::TForm(gui::Application);
   const uint8_t kind = in.Byte();
@@ -145,11 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   form->SetBounds(in.Byte() * 2, in.Byte() * 2, in.Byte() * 2 + 1, in.Byte() * 2 + 1);
   form->HandleNeeded();
-  // A size byte: up to 765 pixels, or for a docked form at 255 more than any image may hold.
-  const auto sizeByte = [&] {
-    const uint8_t b = in.Byte();
-    return docked && b == 0xFF ? 20000 : b * 3;
-  };
   auto* provider = new skin::TsSkinProvider(form);
   provider->PrepareForm();
   form->Show();
@@ -197,9 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           default: provider->SetShowAppIcon(in.Byte() & 1); break;
         }
         break;
-      case 7: {
-        const int x = in.Word(), y = in.Word(), cx = sizeByte();
-        SetWindowPos(wnd, nullptr, x, y, cx, sizeByte(), SWP_NOZORDER | SWP_NOACTIVATE);
+      case 7: {  // up to 765 x 765; a docked form's 255 x 255 is larger than any image may be
+        const int x = in.Word(), y = in.Word(), cx = in.Byte(), cy = in.Byte();
+        const bool past = docked && cx == 0xFF && cy == 0xFF;
+        SetWindowPos(wnd, nullptr, x, y, past ? 20000 : cx * 3, past ? 15000 : cy * 3, SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       }
       case 8:
