@@ -342,7 +342,11 @@ void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
   if (FRefusedImage.cx) {
-    if (ImageRefused()) return FSavedWndProc(Message);
+    if (ImageRefused()) {
+      // Followed meanwhile, so that the skin's caption comes back in the state the system gave.
+      if (msg == win::WM_NCACTIVATE) FActive = Message.WParam != 0;
+      return FSavedWndProc(Message);
+    }
     RetryImage();  // another size
   }
   // The border window hands its clicks on with wParam -1: the hit code is asked of it.
