@@ -1,11 +1,15 @@
 // The form image: one picture of the whole window (frame, title bar, caption buttons, menu
 // line, client background) in the cache of the provider's skin data, rebuilt only when the
-// skin data says the look changed.
+// skin data says the look changed. An image that cannot be made leaves the frame to the platform.
 #include "graphics/DCFills.h"
 #include "graphics/PNGDraw.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
+#include "platform/win/user/Atoms.h"
+#include "platform/win/user/Messaging.h"
+#include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/messages/Broadcasts.h"
 #include "skin/engine/paint/ControlBorder.h"
@@ -57,30 +61,48 @@ graphics::TCacheInfo TsSkinProvider::ImageCacheInfo() const {
   return {FSkinData->Cache(), ClientOffsetLeft(), ClientOffsetTop(), 0, true};
 }
 
+win::UINT ImageRefusedMessage() {
+  static const win::UINT message = win::RegisterWindowMessageA("QuorvexSkinImageRefused");
+  return message;
+}
+
+bool TsSkinProvider::ImageRefused() const {
+  return FRefusedImage.cx > 0 && FRefusedImage.cx == ImageWidth() && FRefusedImage.cy == ImageHeight();
+}
+
 void PaintFormCache(TsSkinProvider& Provider) {
   gui::TCustomForm* form = Provider.Form();
   TsCommonData& data = *Provider.SkinData();
   TsSkinManager* manager = Provider.Manager();
   if (form->ControlState().Contains(gui::csCreating) || (Provider.FFormFlags & ffBlendOnMoving) || !manager ||
-      !data.Section() || !form->HandleAllocated())
+      !data.Section() || !form->HandleAllocated() || Provider.ImageRefused())
     return;
   const int width = Provider.ImageWidth(), height = Provider.ImageHeight();
-  if (!data.Cache()) {
-    data.FCache = graphics::MakeBitmap32(width, height);
-    data.UpdateOpaqueState(false);
-    if (!form->ComponentState().Contains(gui::csLoading)) {
-      gui::TMessage message{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
-      BroadcastToControls(form, message);
+  try {
+    if (!data.Cache()) {
+      data.FCache = graphics::MakeBitmap32(width, height);
+      data.UpdateOpaqueState(false);
+      if (!form->ComponentState().Contains(gui::csLoading)) {
+        gui::TMessage message{SM_ALPHACMD, MakeSkinCmdWParam(SMC_OPAQUESTATE), 1, 0};
+        BroadcastToControls(form, message);
+      }
     }
-  }
-  // A maximised child's menu line is still changing while the image is being updated: the
-  // update's end paints it. Outside an update the dirty menu line is built with the image
-  // (waiting for it there would keep the image old for as long as the child stays maximised).
-  if (MaximisedChildShowing(form) && Provider.FMenuLineDirty && data.FInUpdate) {
-    data.SetUpdatingFlag(false);
+    // A maximised child's menu line is still changing while the image is being updated: the
+    // update's end paints it. Outside an update the dirty menu line is built with the image
+    // (waiting for it there would keep the image old for as long as the child stays maximised).
+    if (MaximisedChildShowing(form) && Provider.FMenuLineDirty && data.FInUpdate) {
+      data.SetUpdatingFlag(false);
+      return;
+    }
+    if (data.FBgDirty) Provider.PaintFormCacheNow();
+  } catch (const gui::EOutOfResources&) {
+    // Raising from here would reach the message loop from inside painting, and the error box,
+    // activating and repainting the form, would raise again.
+    Provider.FImageFailure = std::current_exception();
+    Provider.RefuseImage(width, height);
     return;
   }
-  if (data.FBgDirty) Provider.PaintFormCacheNow();
+  Provider.FImageFailureReported = false;
   Provider.FMenuLineDirty = false;
   data.FBgDirty = false;
   if (form->OnPaint && data.DependsOnParent()) {
@@ -99,6 +121,51 @@ void PaintFormCache(TsSkinProvider& Provider) {
   Provider.FFirstPaintDone = true;
   data.FBgDirty = false;
   data.SetUpdatingFlag(false);
+}
+
+void TsSkinProvider::RefuseImage(int Width, int Height) {
+  FRefusedImage = {Width, Height};
+  FSkinData->FBgDirty = true;
+  // Empty, not gone: the painting under way reads the image it asked for.
+  if (FSkinData->FCache)
+    FSkinData->FCache->SetSize(0, 0);
+  else
+    FSkinData->FCache = graphics::MakeBitmap32(0, 0);
+  if (!FImageFailureReported && FOwnerForm->HandleAllocated()) {
+    FImageFailureReported = true;
+    win::PostMessageA(FOwnerForm->WindowHandle(), ImageRefusedMessage(), 0, 0);
+  }
+}
+
+void TsSkinProvider::FallBackToPlatformFrame() {
+  if (ImageRefused()) {
+    UpdateExBorders(false);
+    UpdateSysMenuStyle(false);
+    win::SetWindowRgn(FOwnerForm->Handle(), nullptr, false);
+    FOuterRects.clear();
+    FRegionDirty = true;
+    win::RedrawWindow(FOwnerForm->Handle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+  }
+  const std::exception_ptr failure = std::exchange(FImageFailure, nullptr);
+  if (!failure || !gui::Application) return;
+  // Handed to the application here, not raised: raised, it would pass the window procedures
+  // of the adapters on this window, which do not expect that.
+  try {
+    std::rethrow_exception(failure);
+  } catch (...) {
+    gui::Application->HandleException(FOwnerForm);
+  }
+}
+
+void TsSkinProvider::RetryImage() {
+  if (!FRefusedImage.cx) return;
+  FRefusedImage = {};
+  FSkinData->FBgDirty = true;
+  FRegionDirty = true;
+  UpdateSysMenuStyle(true);
+  win::RedrawWindow(FOwnerForm->Handle(), nullptr, nullptr,
+                    win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
 }
 
 void TsSkinProvider::PaintFormCacheNow() {

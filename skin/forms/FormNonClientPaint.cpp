@@ -75,6 +75,7 @@ void TsSkinProvider::WMNCPaint(gui::TMessage& Message) {
   if (!FCtrlAdapter) MakeAdapter();
   if (!FSkinData->Cache() || FSkinData->Cache()->Empty()) UpdateExBorders(Manager()->ExtendedBorders());
   PaintNonClient();
+  if (ImageRefused()) return FSavedWndProc(Message);  // the platform's frame, at once
   Message.Result = 0;
 }
 

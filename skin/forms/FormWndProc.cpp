@@ -2,6 +2,7 @@
 // the form that is not skinned (or going), and the skinned form, whose messages are handed
 // to the handlers of FormNonClientPaint.cpp, NonClientMouse.cpp, FormMoveSize.cpp and
 // FormStateMessages.cpp.
+#include "graphics/DCFills.h"
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/controls/StdCtrls.h"
@@ -46,6 +47,7 @@ bool IsOwnManager(const TsCommonData* Data, win::LPARAM LParam) {
 
 void TsSkinProvider::FormWndProc(gui::TMessage& Message) {
   if (Message.Msg == SM_ALPHACMD && AnswerSkinCommand(Message)) return;
+  if (Message.Msg == ImageRefusedMessage()) return FallBackToPlatformFrame();
   if (Going(FOwnerForm) || !FSkinData || !FSkinData->Skinned(true))
     UnskinnedWndProc(Message);
   else
@@ -126,6 +128,12 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
 
 void TsSkinProvider::AnswerBgInfo(TacBgInfo& Info) {
   Info.Offset = {0, 0};
+  if (ImageRefused()) {  // the platform paints the form in its colour
+    Info.BgType = btFill;
+    Info.Color = int32_t(GetFormColor());
+    if (Info.PleaseDraw) graphics::FillDCRect(Info.DC, Info.R, Info.Color);
+    return;
+  }
   if (FSkinData->FBgDirty && (!FSkinData->IsUpdating() || FAnimPainting) && FSkinData->DependsOnParent())
     PaintFormCache(*this);
   if (Info.PleaseDraw) Info.Offset = {Info.Offset.x + ClientOffsetLeft(), Info.Offset.y + ClientOffsetTop()};
@@ -202,6 +210,7 @@ void TsSkinProvider::ResolveSkinIndexes() {
 
 void TsSkinProvider::TakeNewSkin() {
   TsSkinManager* manager = Manager();
+  RetryImage();
   FreeButtonAnimations();
   ResolveSkinIndexes();
   UpdateSysMenuStyle(true);
@@ -235,6 +244,7 @@ void TsSkinProvider::SkinnedCommand(gui::TMessage& Message) {
   switch (SkinCmdOf(Message.WParam)) {
     case SMC_NEWSKIN:
       if (Message.LParam != own) break;
+      RetryImage();
       ResolveSkinIndexes();
       UpdateSysMenuStyle(FDrawNonClientArea);
       if (SkinnedMenuSlots.SyncActive) SkinnedMenuSlots.SyncActive(manager);
@@ -293,6 +303,7 @@ void TsSkinProvider::SkinnedCommand(gui::TMessage& Message) {
 
 void TsSkinProvider::Refresh(gui::TMessage& Message) {
   TsSkinManager* manager = Manager();
+  RetryImage();
   if (FCtrlAdapter)
     FCtrlAdapter->AddAllItems(nullptr);
   else
@@ -330,6 +341,14 @@ void TsSkinProvider::Refresh(gui::TMessage& Message) {
 void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
+  if (FRefusedImage.cx) {
+    if (ImageRefused()) {
+      // Followed meanwhile, so that the skin's caption comes back in the state the system gave.
+      if (msg == win::WM_NCACTIVATE) FActive = Message.WParam != 0;
+      return FSavedWndProc(Message);
+    }
+    RetryImage();  // another size
+  }
   // The border window hands its clicks on with wParam -1: the hit code is asked of it.
   if ((msg == win::WM_NCLBUTTONDOWN || msg == win::WM_NCLBUTTONUP) && Message.WParam == win::WPARAM(-1) &&
       FExtBorder && BorderFormSlots.HitCode)

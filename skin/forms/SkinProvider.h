@@ -18,6 +18,7 @@
 // (the form image), FormScreen.cpp (frame and client copies), MenuLine.cpp, TitleBar.cpp,
 // CaptionButtons.cpp and MDIForm.cpp (the MDI helper).
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ inline constexpr win::UINT WM_CLASSLIBRARYQUERY = 0xB04C, WM_TASKBARMENU = 0x313
 inline constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
 // The skin data's state bit of a menu change that waits for the end of an update.
 inline constexpr uint16_t sfMenuChangePending = 0x400;
+// Posted to a form whose image could not be made (registered with the first use).
+win::UINT ImageRefusedMessage();
 
 // Bits of FFormFlags.
 inline constexpr uint32_t ffBorderResizing = 0x0001, ffBlendOnMoving = 0x0080, ffMinimizing = 0x0100,
@@ -261,6 +264,9 @@ public:
   void PaintMenuLineCorner(gui::TCustomForm* Target);
   // The form image as a background record: client area at the client offsets.
   graphics::TCacheInfo ImageCacheInfo() const;
+  // Whether the form image could not be made at the size it has now (FormImage.cpp): the
+  // platform then paints and answers the frame, until the size changes or a skin comes.
+  bool ImageRefused() const;
 
   // Title bar and caption buttons (TitleBar.cpp, CaptionButtons.cpp).
   void FindTitleButtons();
@@ -405,6 +411,14 @@ private:
   // The shadow template and extended frame around the image of a form with a border window
   // (FormShadow.cpp).
   void PaintFormShadow();
+  // A form image of Width x Height that could not be made: the cache is left empty and the
+  // failure posted to the form, to be reported outside painting.
+  void RefuseImage(int Width, int Height);
+  // The posted failure: the platform's frame in full (no border window, region or taken
+  // system menu), then the failure reported by the application, once until an image is made.
+  void FallBackToPlatformFrame();
+  // The image may be tried again: the skin's frame comes back.
+  void RetryImage();
 
   std::unique_ptr<TacAddedTitle> FAddedTitle;
   bool FAllowExtBorders = true;
@@ -427,6 +441,11 @@ private:
   int FSavedButtonRows = 0;
   win::HDC FDragDC = nullptr;
   int FDragDCState = 0;
+  // The image size that could not be made (0 x 0: none), why, and whether that was reported
+  // since the last image made.
+  win::SIZE FRefusedImage{};
+  std::exception_ptr FImageFailure;
+  bool FImageFailureReported = false;
 };
 
 // The form image of a provider rebuilt when its skin data says the look changed.

@@ -163,6 +163,29 @@ TEST_F(X11Test, ActivatingAWindowGivesItTheKeyboard) {
   EXPECT_EQ(GetForegroundWindow(), second);
 }
 
+// With its redraw off a window counts as hidden, and a change of its frame then unmaps it
+// until the redraw is on again: the keyboard, sent to the root by that unmap, comes back.
+TEST_F(X11Test, TheActiveWindowKeepsTheKeyboardThroughItsRedrawLock) {
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {50, 50, 300, 250});
+  SetForegroundWindow(top);
+  Settle();
+  ASSERT_EQ(driver->FocusedWindow(), XWindow(top));
+  SendMessageW(top, WM_SETREDRAW, FALSE, 0);
+  SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  Settle();
+  ASSERT_FALSE(driver->Facts(XWindow(top)).viewable);
+  SendMessageW(top, WM_SETREDRAW, TRUE, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    Settle();
+    return driver->FocusedWindow() == XWindow(top);
+  }));
+  EXPECT_EQ(GetForegroundWindow(), top);
+  win::test::Log().clear();
+  driver->Tap("x");
+  Settle();
+  EXPECT_TRUE(PumpUntil([&] { return !Messages(top, WM_CHAR).empty(); }));
+}
+
 TEST(X11LostServerTest, WindowsCloseWhenTheServerGoesAway) {
 #ifdef __SANITIZE_THREAD__
   // The test reads what the program writes to stderr when the server goes.

@@ -49,6 +49,7 @@ struct X11Backend::Impl {
     bool iconic = false;      // shown as an icon by the X window manager
     win::RECT rect;           // the X window's geometry on the screen
     unsigned long configureSerial = 0;  // our last move: older configure events are echoes
+    unsigned long unmapSerial = 0;      // our last unmap: the focus it sent to the parent stays ours
     WindowInfo info;
     bool shaped = false;       // a window region cuts its outline
     bool clickThrough = false;  // it takes no pointer input

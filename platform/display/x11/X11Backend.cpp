@@ -254,9 +254,11 @@ void X11Backend::Impl::Configure(Win& w, const WindowInfo& info, const X11Window
     w.iconic = false;
   } else if (!show && w.mapped) {
     // A minimised window stays on the X window manager's task list, as an icon.
+    const bool iconify = !w.popup && traits.minimized && c->WindowManagerRunning();
+    if (!iconify) w.unmapSerial = NextRequest(c->display);
     if (w.popup)
       XUnmapWindow(c->display, w.id);
-    else if (traits.minimized && c->WindowManagerRunning())
+    else if (iconify)
       XIconifyWindow(c->display, w.id, c->screen);
     else
       XWithdrawWindow(c->display, w.id, c->screen);

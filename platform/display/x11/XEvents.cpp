@@ -159,7 +159,10 @@ void X11Backend::Impl::Translate(XEvent& e, std::vector<Action>& actions) {
         if (w.hwnd != focusTarget) gainedFocus = w.hwnd;  // given by the X window manager or a user
         focusTarget = w.hwnd;
         lostFocus = nullptr;
-      } else if (w.hwnd == focusTarget) {
+      } else if (w.hwnd == focusTarget && !(f.serial == w.unmapSerial && f.detail == NotifyAncestor)) {
+        // Not when our own unmap sent the focus up to the parent: the window is only hidden
+        // for a moment (its redraw switched off) or for good, and the keyboard comes back to
+        // it when it is mapped again unless another of ours is activated meanwhile.
         lostFocus = w.hwnd;
       }
       break;

@@ -21,6 +21,17 @@
 
 namespace skin::testing {
 
+// The end of a test's skinned application: its forms go with it, then the manager, and of the
+// modules only the forms module runs again, as the next test of the program expects.
+inline void EndSkinnedApplication(std::unique_ptr<TsSkinManager>& Manager) {
+  delete gui::Application;
+  gui::Application = new gui::TApplication();
+  Manager.reset();
+  gui::FinalizeModules();
+  const gui::TModule forms[] = {gui::FormsModule};
+  gui::InitializeModules(forms);
+}
+
 class FormTest : public gui::testing::HeadlessAppTest {
 protected:
   explicit FormTest(kit::TSkin Skin = kit::FullSkin())
@@ -37,12 +48,7 @@ protected:
   }
   ~FormTest() override {
     std::filesystem::remove_all(dir);
-    delete gui::Application;
-    gui::Application = new gui::TApplication();
-    manager.reset();
-    gui::FinalizeModules();
-    const gui::TModule forms[] = {gui::FormsModule};
-    gui::InitializeModules(forms);
+    EndSkinnedApplication(manager);
   }
 
   // A form with a provider, its window made, at (Left, Top) with the size, not yet shown.

@@ -4,7 +4,10 @@
 // with any sizes and flags, skin commands with the arguments their senders pass), its setters
 // switched at any time, and paints and prints into a memory DC. Menus that open are closed at once. Between the kit's
 // full skin and its extended-border one, with extended borders on or off, whose frame widths,
-// title heights and offsets the input sets to any numbers. Nothing may crash or hang.
+// title heights and offsets the input sets to any numbers. The form may be docked in a host
+// form, where it may grow past any image a bitmap can hold (a top-level form that large would
+// first cost the display its pixels). Every input starts from the full skin as loaded. Nothing
+// may crash or hang.
 #include <unistd.h>
 
 #include <cstdint>
@@ -39,7 +42,10 @@ using namespace win;
 
 display::HeadlessSession* Session = nullptr;
 skin::TsSkinManager* Manager = nullptr;
+gui::TForm* Host = nullptr;
 std::filesystem::path SkinDir;
+// The full skin's extended frame values as loaded.
+skin::TsSkinData FullFrames;
 
 // Reads the input a byte or a word at a time; zeros once it runs out.
 struct TReader {
@@ -99,6 +105,20 @@ LPARAM SkinCmdArgument(int Command, TReader& In, TSkinCmdArguments& Args, gui::T
   }
 }
 
+// Every input starts where the first did: the full skin as loaded, no extended borders. What
+// an input leaves behind (another skin, borders, frame values) would make the next one slow
+// or fail where it alone does not.
+void StartFromTheFullSkin() {
+  if (Manager->SkinName() != "Full") Manager->SetSkinName("Full");
+  Manager->SetExtendedBorders(false);
+  skin::TsSkinData& data = Manager->SkinData();
+  data.ExtBorderWidth = FullFrames.ExtBorderWidth;
+  data.ExtTitleHeight = FullFrames.ExtTitleHeight;
+  data.ExtMaxTitleHeight = FullFrames.ExtMaxTitleHeight;
+  data.ExtCenterOffset = FullFrames.ExtCenterOffset;
+  data.ExtFormOffset = FullFrames.ExtFormOffset;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,8 +129,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Session = new display::HeadlessSession();
   delete gui::Application;
   gui::Application = new gui::TApplication();
-  // Menus and message boxes that open are closed at once.
-  SetDialogResponder([](HWND, const DialogInfo&) -> std::optional<intptr_t> { return -1; });
+  // Menus that open are closed at once, message boxes answered with their first button.
+  SetDialogResponder([](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
+    return Info.Kind == "MessageBox" && !Info.Choices.empty() ? Info.Choices.front().Result : -1;
+  });
   // The skins stay on disk while the target runs: a change of skin or border reloads.
   SkinDir = std::filesystem::temp_directory_path() / ("form-fuzz-" + std::to_string(getpid()));
   for (skin::kit::TSkin skin : {skin::kit::FullSkin(), skin::kit::ExtendedSkin()})
@@ -121,13 +143,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Manager->AnimEffects()->SkinChanging()->SetActive(false);
   Manager->SetSkinDirectory(SkinDir.string());
   Manager->SetSkinName("Full");
+  FullFrames = Manager->SkinData();
+  Host = new gui::TForm(gui::Application);
+  Host->SetBounds(0, 0, 400, 300);
+  Host->Show();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartFromTheFullSkin();
   TReader in{data, size};
   auto* form = new gui::TForm(gui::Application);
-  form->SetBorderStyle(kStyles[in.Byte() % 6]);
+  const uint8_t kind = in.Byte();
+  form->SetBorderStyle(kStyles[kind % 6]);
+  // Docked before its window is made: a child window, drawn in the host's pixels.
+  const bool docked = kind & 0x80;
+  if (docked) {
+    form->SetDragKind(gui::dkDock);
+    form->SetParent(Host);
+  }
   form->SetBounds(in.Byte() * 2, in.Byte() * 2, in.Byte() * 2 + 1, in.Byte() * 2 + 1);
   form->HandleNeeded();
   auto* provider = new skin::TsSkinProvider(form);
@@ -177,9 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           default: provider->SetShowAppIcon(in.Byte() & 1); break;
         }
         break;
-      case 7:
-        SetWindowPos(wnd, nullptr, in.Word(), in.Word(), in.Byte() * 3, in.Byte() * 3, SWP_NOZORDER | SWP_NOACTIVATE);
+      case 7: {  // up to 765 x 765; a docked form's 255 x 255 is larger than any image may be
+        const int x = in.Word(), y = in.Word(), cx = in.Byte(), cy = in.Byte();
+        const bool past = docked && cx == 0xFF && cy == 0xFF;
+        SetWindowPos(wnd, nullptr, x, y, past ? 20000 : cx * 3, past ? 15000 : cy * 3, SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+      }
       case 8:
         SendMessageA(wnd, WM_PRINT, WPARAM(canvas->Canvas()->Handle()), PRF_NONCLIENT | PRF_CLIENT);
         break;
