@@ -36,6 +36,15 @@ void GatherPixels(const std::vector<int>& Columns, const uint8_t* Source, uint8_
   }
 }
 
+// Pixels of three bytes move as words of four, each overlapping the next pixel's first byte,
+// but for the last pixel and one whose fourth byte would lie past the source row.
+void GatherPixels3(const std::vector<int>& Columns, int SourceWidth, const uint8_t* Source, uint8_t* Dest) {
+  size_t i = 0;
+  for (; i + 1 < Columns.size() && Columns[i] < SourceWidth - 1; ++i, Dest += 3)
+    std::memcpy(Dest, Source + size_t(Columns[i]) * 3, 4);
+  for (; i < Columns.size(); ++i, Dest += 3) std::memcpy(Dest, Source + size_t(Columns[i]) * 3, 3);
+}
+
 }  // namespace
 
 void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerPixel) const {
@@ -43,7 +52,7 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
     switch (BitsPerPixel / 8) {
       case 1: return GatherPixels<1>(FColumns, Source, Dest);
       case 2: return GatherPixels<2>(FColumns, Source, Dest);
-      case 3: return GatherPixels<3>(FColumns, Source, Dest);
+      case 3: return GatherPixels3(FColumns, FSourceWidth, Source, Dest);
       case 4: return GatherPixels<4>(FColumns, Source, Dest);
       case 6: return GatherPixels<6>(FColumns, Source, Dest);
       case 8: return GatherPixels<8>(FColumns, Source, Dest);
