@@ -39,10 +39,11 @@ void GatherPixels(const std::vector<int>& Columns, const uint8_t* Source, uint8_
 // Pixels of three bytes move as words of four, each overlapping the next pixel's first byte,
 // but for the last pixel and one whose fourth byte would lie past the source row.
 void GatherPixels3(const std::vector<int>& Columns, int SourceWidth, const uint8_t* Source, uint8_t* Dest) {
-  size_t i = 0;
-  for (; i + 1 < Columns.size() && Columns[i] < SourceWidth - 1; ++i, Dest += 3)
-    std::memcpy(Dest, Source + size_t(Columns[i]) * 3, 4);
-  for (; i < Columns.size(); ++i, Dest += 3) std::memcpy(Dest, Source + size_t(Columns[i]) * 3, 3);
+  const int* column = Columns.data();  // held here: the stores could alias the vector's own fields
+  const int* const end = column + Columns.size();
+  for (; end - column > 1 && *column < SourceWidth - 1; ++column, Dest += 3)
+    std::memcpy(Dest, Source + size_t(*column) * 3, 4);
+  for (; column < end; ++column, Dest += 3) std::memcpy(Dest, Source + size_t(*column) * 3, 3);
 }
 
 }  // namespace
