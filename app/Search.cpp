@@ -67,11 +67,9 @@ private:
       Application->ProcessMessages();
     }
     F.Label8->SetCaption(IntToStr(FCount) + " images be compared");
-    if (F.ImageMatched == 1) {
-      TListItem* item = F.ListView1->Items()->Add();
-      item->SetImageIndex(-1);
-      item->SetCaption(Path);
-    }
+    // Listed with its caption at once (a new item's image index is already -1), so the
+    // sorted list puts it in its place with one insert.
+    if (F.ImageMatched == 1) F.ListView1->Items()->Add(Path);
   }
 
   // A file the picture object cannot load, that loads empty or that cannot be drawn is no

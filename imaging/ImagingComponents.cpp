@@ -148,6 +148,9 @@ void ImageDataToBitmap(const TImageData& image, gui::TBitmap& bitmap, gui::TStre
   }
   std::vector<win::RGBQUAD> colors;
   for (const TPixel32& entry : palette) colors.push_back({entry.B, entry.G, entry.R, 0});
+  // An image of the sampling's size (what a codec that samples as it reads gives) would be
+  // picked whole: its rows are copied as they are.
+  if (sampling && image.Width == sampling->Width() && image.Height == sampling->Height()) sampling = nullptr;
   if (sampling) sampling->SetSource(image.Width, image.Height);
   const int width = sampling ? sampling->Width() : image.Width, height = sampling ? sampling->Height() : image.Height;
   gui::TDibImage dib(width, height, pair->Pixels, colors);

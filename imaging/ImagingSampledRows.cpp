@@ -54,15 +54,31 @@ void TSampledRows::Put(int32_t y) {
   if (FSampling) Put(y, FSampling->Scratch(size_t(RowBytes())));
 }
 
+std::pair<size_t, size_t> TSampledRows::Targets(int32_t y) {
+  const std::vector<int>& rows = FSampling->Rows();
+  size_t first = FLast, last = FFirst;
+  if (first < rows.size() && rows[first] == y) {
+    for (last = first + 1; last < rows.size() && rows[last] == y;) ++last;
+  } else if (last > 0 && last <= rows.size() && rows[last - 1] == y) {
+    for (first = last - 1; first > 0 && rows[first - 1] == y;) --first;
+  } else {
+    const auto [from, to] = std::equal_range(rows.begin(), rows.end(), y);
+    first = size_t(from - rows.begin());
+    last = size_t(to - rows.begin());
+  }
+  FFirst = first;
+  FLast = last;
+  return {first, last};
+}
+
 void TSampledRows::Put(int32_t y, const uint8_t* pixels) {
   if (!FSampling) return void(std::copy_n(pixels, size_t(RowBytes()), Row(y)));
-  const std::vector<int>& rows = FSampling->Rows();
-  const auto [first, last] = std::equal_range(rows.begin(), rows.end(), y);
+  const auto [first, last] = Targets(y);
   if (first == last) return;
   const size_t targetBytes = size_t(FSampling->Width()) * size_t(FBytesPerPixel);
-  uint8_t* target = FImage.Bits + (first - rows.begin()) * targetBytes;
+  uint8_t* target = FImage.Bits + first * targetBytes;
   FSampling->Gather(pixels, target, 8 * FBytesPerPixel);
-  for (auto r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
+  for (size_t r = first + 1; r != last; ++r) std::copy_n(target, targetBytes, target + (r - first) * targetBytes);
 }
 
 void TSampledRows::PutPart(int32_t y, int32_t x, int32_t count, const uint8_t* pixels) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "imaging/ImagingIO.h"
 #include "imaging/ImagingTypes.h"
@@ -64,9 +65,15 @@ public:
                   const std::function<void(int32_t y, const uint8_t* stored)>& take);
 
 private:
+  // The target rows [first, last) that pick source row y, none when it is not picked.
+  // Rows come in order, top down or bottom up, so the neighbours of the last ones found are
+  // tried before a search.
+  std::pair<size_t, size_t> Targets(int32_t y);
+
   TImageData& FImage;
   gui::TStretchSampling* FSampling;
   int32_t FWidth, FHeight, FBytesPerPixel;
+  size_t FFirst = 0, FLast = 0;  // the last targets found
 };
 
 }  // namespace imaging

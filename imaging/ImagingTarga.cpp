@@ -127,10 +127,12 @@ private:
 };
 
 // Extension areas and footers after the pixels, as many as follow one another; the source
-// is left after the last one.
+// is left after the last one. At the end of the data nothing is read: a file stream would
+// ask the system for every read there.
 void SkipTrailingBlocks(TCodecReader& reader) {
   bool found;
   do {
+    if (reader.Remaining() <= 0) return;
     found = false;
     uint8_t size[2];
     int64_t n = reader.ReadUpTo(size, 2);

@@ -117,9 +117,10 @@ void TListItem::SetSelected(bool Value) {
   SendMessageW(view->Handle(), LVM_SETITEMSTATE, WPARAM(Index()), reinterpret_cast<LPARAM>(&item));
 }
 
-TListItem* TListItems::Add() {
+TListItem* TListItems::Add(std::string_view Caption) {
   FItems.push_back(std::make_unique<TListItem>(this));
   TListItem* item = FItems.back().get();
+  item->FCaption = Caption;
   Place(item, false);
   return item;
 }

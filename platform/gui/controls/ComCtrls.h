@@ -91,6 +91,7 @@ public:
   int Index() const;
 
 private:
+  friend class TListItems;
   TListItems* FOwner;
   std::string FCaption;
   int FImageIndex = -1;
@@ -102,7 +103,10 @@ class TListItems : public TPersistent {
 public:
   explicit TListItems(TListView* Owner) : FOwner(Owner) {}
   // A new item with an empty caption; a sorted list places it when its caption is set.
-  TListItem* Add();
+  TListItem* Add() { return Add({}); }
+  // A new item with the caption, put in its place at once: a sorted list moves no rows
+  // for it twice.
+  TListItem* Add(std::string_view Caption);
   void Clear();
   void Delete(int Index);
   int Count() const { return int(FItems.size()); }

@@ -34,6 +34,15 @@ public:
     std::lock_guard lock(FMutex);
     return {FFormats.rbegin(), FFormats.rend()};
   }
+  // The class of the newest format that Match accepts, without copying the list (a picture
+  // looks its class up for every file it loads).
+  template <class TMatch>
+  TGraphicClass Find(TMatch Match) const {
+    std::lock_guard lock(FMutex);
+    for (auto f = FFormats.rbegin(); f != FFormats.rend(); ++f)
+      if (Match(*f)) return f->GraphicClass;
+    return nullptr;
+  }
 
 private:
   FileFormats()
@@ -47,16 +56,14 @@ private:
 };
 
 TGraphicClass FindExtension(std::string_view extension) {
-  for (const TFileFormat& f : FileFormats::Instance().Snapshot())
-    if (SameText(f.Extension, extension)) return f.GraphicClass;
-  return nullptr;
+  return FileFormats::Instance().Find([&](const TFileFormat& f) { return SameText(f.Extension, extension); });
 }
 
 // A class named in stored picture data: one registered for a file format, else one
 // registered for streaming, so no stored graphic is dropped for want of a file extension.
 TGraphicClass FindClassName(std::string_view name) {
-  for (const TFileFormat& f : FileFormats::Instance().Snapshot())
-    if (SameText(f.GraphicClass->ClassName(), name)) return f.GraphicClass;
+  const auto named = [&](const TFileFormat& f) { return SameText(f.GraphicClass->ClassName(), name); };
+  if (const TGraphicClass registered = FileFormats::Instance().Find(named)) return registered;
   const TClass streamed = GetClass(name);
   return streamed && streamed->InheritsFrom(TGraphic::StaticClass()) ? streamed : nullptr;
 }

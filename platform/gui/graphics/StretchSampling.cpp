@@ -67,6 +67,16 @@ void GatherPixels(const std::vector<int>& Columns, const uint8_t* Source, uint8_
   }
 }
 
+// Pixels of three bytes move as words of four, each overlapping the next pixel's first byte,
+// but for the last pixel and one whose fourth byte would lie past the source row.
+void GatherPixels3(const std::vector<int>& Columns, int SourceWidth, const uint8_t* Source, uint8_t* Dest) {
+  const int* column = Columns.data();  // held here: the stores could alias the vector's own fields
+  const int* const end = column + Columns.size();
+  for (; end - column > 1 && *column < SourceWidth - 1; ++column, Dest += 3)
+    std::memcpy(Dest, Source + size_t(*column) * 3, 4);
+  for (; column < end; ++column, Dest += 3) std::memcpy(Dest, Source + size_t(*column) * 3, 3);
+}
+
 }  // namespace
 
 void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerPixel) const {
@@ -74,7 +84,7 @@ void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerP
     switch (BitsPerPixel / 8) {
       case 1: return GatherPixels<1>(FColumns, Source, Dest);
       case 2: return GatherPixels<2>(FColumns, Source, Dest);
-      case 3: return GatherPixels<3>(FColumns, Source, Dest);
+      case 3: return GatherPixels3(FColumns, FSourceWidth, Source, Dest);
       case 4: return GatherPixels<4>(FColumns, Source, Dest);
       case 6: return GatherPixels<6>(FColumns, Source, Dest);
       case 8: return GatherPixels<8>(FColumns, Source, Dest);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +63,11 @@ int64_t TBufferedFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   if (target < 0) return -1;
   FPosition = target;
   return target;
+}
+
+int64_t TBufferedFileStream::Size() {
+  struct stat st;
+  return fstat(FHandle, &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 }  // namespace gui

@@ -21,7 +21,7 @@ constexpr int64_t MaxTransfer = INT_MAX & ~0xFFF;
 // writer from hanging. What is opened for reading must be a regular file: a read from a FIFO
 // or a device could wait for good, or act on the device. What is only written may be any
 // file but a folder (a device such as /dev/null); O_NONBLOCK is cleared again so writes
-// block as usual. Answers -1 with errno set.
+// block as usual (a regular file ignores it, so it keeps it). Answers -1 with errno set.
 int OpenFile(const std::string& fileName, int flags, bool reads) {
   const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
@@ -33,7 +33,7 @@ int OpenFile(const std::string& fileName, int flags, bool reads) {
     error = EISDIR;
   else if (reads && !S_ISREG(st.st_mode))
     error = ENXIO;  // what the system itself answers for a socket
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  else if (!S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     error = errno;
   if (error == 0) return fd;
   close(fd);

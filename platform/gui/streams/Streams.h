@@ -113,6 +113,8 @@ public:
   int64_t Read(void* buffer, int64_t count) override;
   // Moves only the position, except from the end, which asks the file.
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // Asks the file without moving its descriptor, so the next read needs no seek back.
+  int64_t Size() override;
 
 private:
   std::vector<uint8_t> FBuffer;

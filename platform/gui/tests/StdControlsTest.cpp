@@ -6,6 +6,7 @@
 #include "platform/gui/controls/ComCtrls.h"
 #include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/controls/StdCtrls.h"
+#include "platform/gui/rtl/UnicodeStrings.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/GuiTestSupport.h"
 #include "platform/win/user/controls/CommCtrl.h"
@@ -143,6 +144,38 @@ TEST_F(StdControls, ListViewKeepsCaptionsSortedAndReportsClicks) {
   list->Items()->Clear();
   EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_EQ(list->Selected(), nullptr);
+}
+
+// An item added with its caption is inserted once, where it sorts: the list and the window
+// end as with an empty item whose caption is set after.
+TEST_F(StdControls, ListViewItemAddedWithItsCaptionTakesItsSortedPlace) {
+  const std::vector<std::string> captions = {"/pics/d.png", "/pics/b.png", "/pics/e.png", "/pics/a.png", "/pics/c.png"};
+  const auto shown = [&](bool withCaption) {
+    list->Items()->Clear();
+    for (const std::string& s : captions) {
+      if (withCaption) list->Items()->Add(s);
+      else list->Items()->Add()->SetCaption(s);
+      session.PumpUntilIdle();
+    }
+    std::vector<std::string> rows;
+    for (int i = 0; i < list->Items()->Count(); ++i) {
+      char16_t text[32] = u"";
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 32;
+      SendMessageW(list->Handle(), LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+      rows.push_back(list->Items()->Item(i)->Caption() + " " + WideToUtf8(text) + " " +
+                     std::to_string(list->Items()->Item(i)->ImageIndex()));
+    }
+    return std::pair{rows, session.Capture(list->Handle()).pixels};
+  };
+  const auto [setAfter, setAfterPixels] = shown(false);
+  const auto [given, givenPixels] = shown(true);
+  EXPECT_EQ(given, (std::vector<std::string>{"/pics/a.png /pics/a.png -1", "/pics/b.png /pics/b.png -1",
+                                              "/pics/c.png /pics/c.png -1", "/pics/d.png /pics/d.png -1",
+                                              "/pics/e.png /pics/e.png -1"}));
+  EXPECT_EQ(given, setAfter);
+  EXPECT_TRUE(givenPixels == setAfterPixels);
 }
 
 TEST_F(StdControls, ProgressBarStepsWrapAndDockAtTheBottom) {

@@ -135,6 +135,7 @@ TEST(FileStream, ModesThatReadOpenRegularFilesOnly) {
 }
 
 // Every step seeks, then reads; the buffered stream must answer each as the plain one does.
+// Its size, asked between the steps, moves nothing.
 TEST(BufferedFileStream, ReadsAndSeeksAsTheUnbufferedStreamDoes) {
   TempDir dir;
   const std::vector<uint8_t> bytes = Pattern(1000);
@@ -168,6 +169,7 @@ TEST(BufferedFileStream, ReadsAndSeeksAsTheUnbufferedStreamDoes) {
     EXPECT_EQ(buffered.Read(got.data(), s.Count), n) << i;
     EXPECT_EQ(got.substr(0, size_t(n)), want.substr(0, size_t(n))) << i;
     EXPECT_EQ(buffered.Position(), plain.Position()) << i;
+    EXPECT_EQ(buffered.Size(), 1000) << i;
   }
   EXPECT_EQ(buffered.Size(), 1000);
   EXPECT_EQ(buffered.Position(), plain.Position());
