@@ -110,9 +110,17 @@ TacMainWnd::~TacMainWnd() {
 }
 
 void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message) {
+  // Counted down however the message ends: a raise that left the count up would keep an
+  // adapter freed meanwhile for ever, and defer every later FreeAdapter of one still alive.
+  struct TDepth {
+    TacMainWnd* Adapter;
+    ~TDepth() {
+      if (--Adapter->FMessageDepth == 0 && Adapter->FFreePending) delete Adapter;
+    }
+  };
   ++Adapter->FMessageDepth;
+  const TDepth depth{Adapter};
   Adapter->SkinWndProc(Message);
-  if (--Adapter->FMessageDepth == 0 && Adapter->FFreePending) delete Adapter;
 }
 
 void FreeAdapter(TacMainWnd* Adapter) {

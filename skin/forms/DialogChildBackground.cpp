@@ -56,6 +56,8 @@ bool CentreFromBorderImage(const TsCommonData& Data) {
 }  // namespace
 
 void TacDialogWnd::AnswerBgInfo(TacBgInfo& Info) {
+  // The platform paints the dialog in its colour.
+  if (ImageRefused()) return AnswerPlatformBg(Info, int32_t(win::GetSysColor(win::COLOR_BTNFACE)));
   const gui::TPoint client{ClientOffsetLeft(), ClientOffsetTop()};
   if (Info.PleaseDraw) Info.Offset = {Info.Offset.x + client.x, Info.Offset.y + client.y};
   CommonData->FillBgInfo(Info, SectionState(), Handle);

@@ -10,6 +10,7 @@
 #include "graphics/TextPrimitives.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/SystemMetrics.h"
@@ -146,8 +147,12 @@ gui::TSize DialogImageSize(TacDialogWnd& Dialog) {
   return {width, height};
 }
 
+bool TacDialogWnd::ImageRefused() const {
+  return FRefusedImage.Any() && FRefusedImage.Refused(WindowWidthOf(Handle), WindowHeightOf(Handle));
+}
+
 void PaintDialogCache(TacDialogWnd& Dialog) {
-  if (Dialog.FFormFlags & dffBlendOnMoving) return;
+  if ((Dialog.FFormFlags & dffBlendOnMoving) || Dialog.ImageRefused()) return;
   TsCommonData& data = *Dialog.CommonData;
   TsSkinManager* manager = Dialog.Manager;
   if (!manager) return;
@@ -158,39 +163,47 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
   TImageFrame f{};
   Dialog.GetShadowSizes(f.Shadow);
   const auto [width, height] = DialogImageSize(Dialog);
-  if (!data.FCache || data.FCache->PixelFormat() != gui::pf32bit)
-    data.FCache = graphics::MakeBitmap32(width, height);
-  else
-    data.FCache->SetSize(width, height);
-  gui::TBitmap* image = data.Cache();
+  try {
+    if (!data.FCache || data.FCache->PixelFormat() != gui::pf32bit)
+      data.FCache = graphics::MakeBitmap32(width, height);
+    else
+      data.FCache->SetSize(width, height);
+    gui::TBitmap* image = data.Cache();
 
-  f.TitleBottom = Dialog.OwnFrameWidth() + GetDlgCaptionHeight(Dialog, true) + f.Shadow.top;
-  f.Window = {f.Shadow.left, f.Shadow.top, width - f.Shadow.right, height - f.Shadow.bottom};
-  if (iconic) f.Window.bottom = f.TitleBottom + 1 - f.Shadow.bottom;
-  f.ExDraw = border && skin.Data.ExtBorderMode == 1;
+    f.TitleBottom = Dialog.OwnFrameWidth() + GetDlgCaptionHeight(Dialog, true) + f.Shadow.top;
+    f.Window = {f.Shadow.left, f.Shadow.top, width - f.Shadow.right, height - f.Shadow.bottom};
+    if (iconic) f.Window.bottom = f.TitleBottom + 1 - f.Shadow.bottom;
+    f.ExDraw = border && skin.Data.ExtBorderMode == 1;
 
-  if (data.FBgDirty) {
-    Dialog.FRegionDirty = true;
-    Dialog.FChildBrushes.Clear();
-    if (SectionIndexValid(&skin, data.FSectionIndex)) {
-      const int state = Dialog.FActive ? 1 : 0;
-      if (f.ExDraw)
-        PaintSectionBackground(data.FSectionIndex, data.SkinSection(), graphics::EmptyCacheInfo, SectionOwnColor, -1, -1,
-                               manager, image, {0, 0}, f.Window, state);
-      else
-        PaintControlItem(data, graphics::EmptyCacheInfo, true, image, {0, 0}, f.Window, state);
-      if (!f.ExDraw) PaintDlgTitle(Dialog, f);
-      if (border) {
-        const TShadowFrame shadow{image, f.Shadow, Dialog.FActive, GetDlgCaptionHeight(Dialog, true),
-                                  Dialog.FrameWidth(true)};
-        PaintShadowFrame(*manager, shadow, [&] { PaintDlgTitle(Dialog, f); });
+    if (data.FBgDirty) {
+      Dialog.FRegionDirty = true;
+      Dialog.FChildBrushes.Clear();
+      if (SectionIndexValid(&skin, data.FSectionIndex)) {
+        const int state = Dialog.FActive ? 1 : 0;
+        if (f.ExDraw)
+          PaintSectionBackground(data.FSectionIndex, data.SkinSection(), graphics::EmptyCacheInfo, SectionOwnColor, -1,
+                                 -1, manager, image, {0, 0}, f.Window, state);
+        else
+          PaintControlItem(data, graphics::EmptyCacheInfo, true, image, {0, 0}, f.Window, state);
+        if (!f.ExDraw) PaintDlgTitle(Dialog, f);
+        if (border) {
+          const TShadowFrame shadow{image, f.Shadow, Dialog.FActive, GetDlgCaptionHeight(Dialog, true),
+                                    Dialog.FrameWidth(true)};
+          PaintShadowFrame(*manager, shadow, [&] { PaintDlgTitle(Dialog, f); });
+        }
+        // Saved on every rebuild: a button repainted later must get the title as it is now
+        // (active or not, this skin), not as it was when the image first had this width.
+        if (MaskIndexValid(&skin, data.FBorderMask)) Dialog.SaveTitleBG();
+        if (GetDlgCaptionHeight(Dialog, true) != 0) Dialog.PaintTitleButtons();
       }
-      // Saved on every rebuild: a button repainted later must get the title as it is now
-      // (active or not, this skin), not as it was when the image first had this width.
-      if (MaskIndexValid(&skin, data.FBorderMask)) Dialog.SaveTitleBG();
-      if (GetDlgCaptionHeight(Dialog, true) != 0) Dialog.PaintTitleButtons();
     }
+  } catch (const gui::EOutOfResources&) {
+    // Raising from here would reach the message loop from inside painting, and the error box,
+    // activating and repainting the dialog, would raise again.
+    Dialog.FRefusedImage.Refuse(data, Dialog.Handle, WindowWidthOf(Dialog.Handle), WindowHeightOf(Dialog.Handle));
+    return;
   }
+  Dialog.FRefusedImage.Made();
   data.FBgDirty = false;
 }
 

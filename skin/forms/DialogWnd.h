@@ -25,6 +25,7 @@
 #include "skin/engine/animations/AnimEffects.h"
 #include "skin/forms/CaptionButton.h"
 #include "skin/forms/DialogChildBackground.h"
+#include "skin/forms/RefusedImage.h"
 
 namespace gui {
 class TBitmap;
@@ -132,6 +133,9 @@ public:
   void PaintTitleIcon();
   void PaintTitleButtons();
   void SaveTitleBG();
+  // Whether the window image could not be made at the dialog's size now: the platform then
+  // paints and answers the frame, until the size changes or a skin comes.
+  bool ImageRefused() const;
   // Width of the shown caption buttons with their spacing, from the right margin.
   int TitleButtonsWidth() const;
   // 1 for the close rectangle, then maximise, minimise, help among the shown ones; 0 none.
@@ -185,6 +189,8 @@ public:
   gui::TColor FDlgBrushColor = 0;
   // The children's brushes cut from the window image; cleared whenever the image is rebuilt.
   TChildBrushes FChildBrushes;
+  // The dialog size whose image could not be made, and its report.
+  TRefusedImage FRefusedImage;
 
 private:
   // The stages of the window procedure (DialogWndProc.cpp).
@@ -217,9 +223,14 @@ private:
   void RefreshSysMenuItems();
   // The state of the section the window image shows.
   int SectionState() const;
-  // WS_SYSMENU, taken at set-up, given back while the skin leaves the dialog unskinned and
-  // taken again when a skin paints its caption.
+  // WS_SYSMENU, taken at set-up, given back while the skin leaves the dialog unskinned or its
+  // image is refused, and taken again when a skin paints its caption.
   void KeepSystemMenuInStep();
+  // The posted failure of the window image: the platform's frame in full (no border window,
+  // region or taken system menu), then the failure reported, once until an image is made.
+  void FallBackToPlatformFrame();
+  // The image may be tried again: the skin's frame comes back.
+  void RetryImage();
 };
 
 // (Re)builds the window image when the background changed; nothing while blend on moving runs.

@@ -37,6 +37,7 @@ namespace {
 
 constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                                  win::RDW_FRAME;
+constexpr win::UINT kRedrawFrame = win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN;
 // Messages after which the dialog's children are looked at again: a new default button, and
 // a request some dialogs send when they have added controls.
 constexpr win::UINT kDialogSetDefId = win::WM_USER + 1, kDialogChildrenAdded = win::WM_USER + 302;
@@ -71,7 +72,8 @@ void TacDialogWnd::KeepSystemMenuInStep() {
   if (!CommonData || !(uint32_t(FSavedStyle) & win::WS_SYSMENU)) return;
   const auto style = uint32_t(win::GetWindowLongA(Handle, win::GWL_STYLE));
   CommonData->ResolveIndexes();
-  const uint32_t wanted = CommonData->Skinned() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
+  const uint32_t wanted =
+      CommonData->Skinned() && !ImageRefused() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
   if (wanted == style) return;
   win::SetWindowLongA(Handle, win::GWL_STYLE, win::LONG(wanted));
   win::SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
@@ -88,8 +90,10 @@ void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
     UnsubclassScrollWnd(wnd, false, false, self);
     return;
   }
+  if (Message.Msg == ImageRefusedMessage()) return FallBackToPlatformFrame();
   if (Message.Msg == SM_ALPHACMD && IsSkinChange(SkinCmdOf(Message.WParam))) {
     const win::HWND wnd = Handle;
+    RetryImage();
     if (Detached || !CommonData || !CommonData->Skinned()) TacScrollWnd::SkinWndProc(Message);
     else SkinCommand(Message);
     if (win::IsWindow(wnd) && !Detached) KeepSystemMenuInStep();
@@ -97,8 +101,37 @@ void TacDialogWnd::SkinWndProc(gui::TMessage& Message) {
   }
   if (Detached || !CommonData || !CommonData->Skinned()) return TacScrollWnd::SkinWndProc(Message);
   if (Message.Msg == SM_ALPHACMD) return SkinCommand(Message);
+  if (FRefusedImage.Any()) {
+    if (ImageRefused()) {
+      // Followed meanwhile, so that the skin's caption comes back in the state the system gave.
+      if (Message.Msg == win::WM_NCACTIVATE) FActive = win::LOWORD(Message.WParam) != 0;
+      return TacScrollWnd::SkinWndProc(Message);
+    }
+    RetryImage();  // another size
+  }
   if (Message.Msg == HideCaptureCheckMessage()) return DropHideCapture();
   WindowMessage(Message);
+}
+
+void TacDialogWnd::FallBackToPlatformFrame() {
+  if (ImageRefused()) {
+    UpdateExtBorders(false);
+    KeepSystemMenuInStep();
+    win::SetWindowRgn(Handle, nullptr, false);
+    FOuterRects.clear();
+    FRegionDirty = true;
+    win::RedrawWindow(Handle, nullptr, nullptr, kRedrawFrame);
+  }
+  FRefusedImage.Report(nullptr);
+}
+
+void TacDialogWnd::RetryImage() {
+  if (!FRefusedImage.Retry()) return;
+  CommonData->FBgDirty = true;
+  FRegionDirty = true;
+  KeepSystemMenuInStep();
+  UpdateExtBorders(ExtendedBordersWanted());
+  win::RedrawWindow(Handle, nullptr, nullptr, kRedrawFrame);
 }
 
 void TacDialogWnd::SkinCommand(gui::TMessage& Message) {

@@ -7,8 +7,6 @@
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
-#include "platform/win/user/Atoms.h"
-#include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/engine/messages/Broadcasts.h"
@@ -61,14 +59,7 @@ graphics::TCacheInfo TsSkinProvider::ImageCacheInfo() const {
   return {FSkinData->Cache(), ClientOffsetLeft(), ClientOffsetTop(), 0, true};
 }
 
-win::UINT ImageRefusedMessage() {
-  static const win::UINT message = win::RegisterWindowMessageA("QuorvexSkinImageRefused");
-  return message;
-}
-
-bool TsSkinProvider::ImageRefused() const {
-  return FRefusedImage.cx > 0 && FRefusedImage.cx == ImageWidth() && FRefusedImage.cy == ImageHeight();
-}
+bool TsSkinProvider::ImageRefused() const { return FRefusedImage.Refused(ImageWidth(), ImageHeight()); }
 
 void PaintFormCache(TsSkinProvider& Provider) {
   gui::TCustomForm* form = Provider.Form();
@@ -98,11 +89,10 @@ void PaintFormCache(TsSkinProvider& Provider) {
   } catch (const gui::EOutOfResources&) {
     // Raising from here would reach the message loop from inside painting, and the error box,
     // activating and repainting the form, would raise again.
-    Provider.FImageFailure = std::current_exception();
-    Provider.RefuseImage(width, height);
+    Provider.FRefusedImage.Refuse(data, form->HandleAllocated() ? form->WindowHandle() : nullptr, width, height);
     return;
   }
-  Provider.FImageFailureReported = false;
+  Provider.FRefusedImage.Made();
   Provider.FMenuLineDirty = false;
   data.FBgDirty = false;
   if (form->OnPaint && data.DependsOnParent()) {
@@ -123,20 +113,6 @@ void PaintFormCache(TsSkinProvider& Provider) {
   data.SetUpdatingFlag(false);
 }
 
-void TsSkinProvider::RefuseImage(int Width, int Height) {
-  FRefusedImage = {Width, Height};
-  FSkinData->FBgDirty = true;
-  // Empty, not gone: the painting under way reads the image it asked for.
-  if (FSkinData->FCache)
-    FSkinData->FCache->SetSize(0, 0);
-  else
-    FSkinData->FCache = graphics::MakeBitmap32(0, 0);
-  if (!FImageFailureReported && FOwnerForm->HandleAllocated()) {
-    FImageFailureReported = true;
-    win::PostMessageA(FOwnerForm->WindowHandle(), ImageRefusedMessage(), 0, 0);
-  }
-}
-
 void TsSkinProvider::FallBackToPlatformFrame() {
   if (ImageRefused()) {
     UpdateExBorders(false);
@@ -147,20 +123,11 @@ void TsSkinProvider::FallBackToPlatformFrame() {
     win::RedrawWindow(FOwnerForm->Handle(), nullptr, nullptr,
                       win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
   }
-  const std::exception_ptr failure = std::exchange(FImageFailure, nullptr);
-  if (!failure || !gui::Application) return;
-  // Handed to the application here, not raised: raised, it would pass the window procedures
-  // of the adapters on this window, which do not expect that.
-  try {
-    std::rethrow_exception(failure);
-  } catch (...) {
-    gui::Application->HandleException(FOwnerForm);
-  }
+  FRefusedImage.Report(FOwnerForm);
 }
 
 void TsSkinProvider::RetryImage() {
-  if (!FRefusedImage.cx) return;
-  FRefusedImage = {};
+  if (!FRefusedImage.Retry()) return;
   FSkinData->FBgDirty = true;
   FRegionDirty = true;
   UpdateSysMenuStyle(true);

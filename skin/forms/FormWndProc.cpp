@@ -2,7 +2,6 @@
 // the form that is not skinned (or going), and the skinned form, whose messages are handed
 // to the handlers of FormNonClientPaint.cpp, NonClientMouse.cpp, FormMoveSize.cpp and
 // FormStateMessages.cpp.
-#include "graphics/DCFills.h"
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/controls/StdCtrls.h"
@@ -127,13 +126,9 @@ void TsSkinProvider::RemoveSkin(gui::TMessage& Message) {
 }
 
 void TsSkinProvider::AnswerBgInfo(TacBgInfo& Info) {
+  // The platform paints the form in its colour.
+  if (ImageRefused()) return AnswerPlatformBg(Info, int32_t(GetFormColor()));
   Info.Offset = {0, 0};
-  if (ImageRefused()) {  // the platform paints the form in its colour
-    Info.BgType = btFill;
-    Info.Color = int32_t(GetFormColor());
-    if (Info.PleaseDraw) graphics::FillDCRect(Info.DC, Info.R, Info.Color);
-    return;
-  }
   if (FSkinData->FBgDirty && (!FSkinData->IsUpdating() || FAnimPainting) && FSkinData->DependsOnParent())
     PaintFormCache(*this);
   if (Info.PleaseDraw) Info.Offset = {Info.Offset.x + ClientOffsetLeft(), Info.Offset.y + ClientOffsetTop()};
@@ -341,7 +336,7 @@ void TsSkinProvider::Refresh(gui::TMessage& Message) {
 void TsSkinProvider::SkinnedWndProc(gui::TMessage& Message) {
   const win::UINT msg = Message.Msg;
   if (msg == SM_ALPHACMD) return SkinnedCommand(Message);
-  if (FRefusedImage.cx) {
+  if (FRefusedImage.Any()) {
     if (ImageRefused()) {
       // Followed meanwhile, so that the skin's caption comes back in the state the system gave.
       if (msg == win::WM_NCACTIVATE) FActive = Message.WParam != 0;

@@ -18,7 +18,6 @@
 // (the form image), FormScreen.cpp (frame and client copies), MenuLine.cpp, TitleBar.cpp,
 // CaptionButtons.cpp and MDIForm.cpp (the MDI helper).
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +38,7 @@
 #include "skin/forms/AddedTitle.h"
 #include "skin/forms/CaptionButton.h"
 #include "skin/forms/CtrlAdapterSlot.h"
+#include "skin/forms/RefusedImage.h"
 #include "skin/forms/SkinSystemMenu.h"
 #include "skin/forms/TitleButtons.h"
 
@@ -72,8 +72,6 @@ inline constexpr win::UINT WM_CLASSLIBRARYQUERY = 0xB04C, WM_TASKBARMENU = 0x313
 inline constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
 // The skin data's state bit of a menu change that waits for the end of an update.
 inline constexpr uint16_t sfMenuChangePending = 0x400;
-// Posted to a form whose image could not be made (registered with the first use).
-win::UINT ImageRefusedMessage();
 
 // Bits of FFormFlags.
 inline constexpr uint32_t ffBorderResizing = 0x0001, ffBlendOnMoving = 0x0080, ffMinimizing = 0x0100,
@@ -411,9 +409,6 @@ private:
   // The shadow template and extended frame around the image of a form with a border window
   // (FormShadow.cpp).
   void PaintFormShadow();
-  // A form image of Width x Height that could not be made: the cache is left empty and the
-  // failure posted to the form, to be reported outside painting.
-  void RefuseImage(int Width, int Height);
   // The posted failure: the platform's frame in full (no border window, region or taken
   // system menu), then the failure reported by the application, once until an image is made.
   void FallBackToPlatformFrame();
@@ -441,11 +436,8 @@ private:
   int FSavedButtonRows = 0;
   win::HDC FDragDC = nullptr;
   int FDragDCState = 0;
-  // The image size that could not be made (0 x 0: none), why, and whether that was reported
-  // since the last image made.
-  win::SIZE FRefusedImage{};
-  std::exception_ptr FImageFailure;
-  bool FImageFailureReported = false;
+  // The image size that could not be made, and its report.
+  TRefusedImage FRefusedImage;
 };
 
 // The form image of a provider rebuilt when its skin data says the look changed.

@@ -3,6 +3,7 @@
 // is freed (run under the address sanitizer).
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/win/user/Messaging.h"
@@ -126,6 +127,55 @@ TEST_F(AdapterLifetime, AScrollAdapterReplacedWhileItHandlesAMessageIsFreedWhenT
   Settle(list);
   EXPECT_EQ(SendMessageA(list, SM_ALPHACMD, MakeSkinCmdWParam(SMC_ISSKINNED), 0), 1);
   adapters.push_back(replacing.Adapter);
+}
+
+// An adapter whose procedure raises on kRaise, after freeing itself when wParam says so, and
+// that counts its deletions.
+constexpr UINT kRaise = WM_APP + 17;
+int RaisingDeleted = 0;
+
+class TRaisingAdapter : public TacMainWnd {
+public:
+  using TacMainWnd::TacMainWnd;
+  ~TRaisingAdapter() override { ++RaisingDeleted; }
+  void SkinWndProc(gui::TMessage& Message) override {
+    if (Message.Msg == kRaise) {
+      if (Message.WParam) FreeAdapter(this);
+      throw std::runtime_error("raised by the adapter");
+    }
+    TacMainWnd::SkinWndProc(Message);
+  }
+};
+
+// The raise passes the adapter on its way to the sender of the message.
+class RaisingAdapter : public AdapterPixelTest {
+protected:
+  RaisingAdapter() { RaisingDeleted = 0; }
+  const HWND button = RawChild("Button", "Push", BS_PUSHBUTTON, gui::Bounds(20, 20, 90, 26));
+};
+
+TEST_F(RaisingAdapter, AnAdapterFreedInsideAMessageThatRaisesIsDeletedAsTheMessageEnds) {
+  auto* adapter = TacMainWnd::CreateAdapter<TRaisingAdapter>(button, nullptr, manager.get(), "BUTTON");
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_THROW(SendMessageA(button, kRaise, 1, 0), std::runtime_error);
+  EXPECT_EQ(RaisingDeleted, 1);
+  EXPECT_EQ(GetWndAdapter(button), nullptr);
+  // The control handles its messages on its own again.
+  SendMessageA(button, WM_SETTEXT, 0, LPARAM("Again"));
+  char text[16] = {};
+  GetWindowTextA(button, text, int(sizeof text));
+  EXPECT_STREQ(text, "Again");
+}
+
+TEST_F(RaisingAdapter, AfterARaiseTheAdapterIsFreedAtOnce) {
+  auto* adapter = TacMainWnd::CreateAdapter<TRaisingAdapter>(button, nullptr, manager.get(), "BUTTON");
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_THROW(SendMessageA(button, kRaise, 0, 0), std::runtime_error);
+  EXPECT_THROW(SendMessageA(button, kRaise, 0, 0), std::runtime_error);
+  EXPECT_EQ(RaisingDeleted, 0);
+  FreeAdapter(adapter);
+  EXPECT_EQ(RaisingDeleted, 1);
+  EXPECT_EQ(GetWndAdapter(button), nullptr);
 }
 
 }  // namespace

@@ -4,30 +4,16 @@
 // activations neither raise again nor report again.
 #include <string>
 
-#include "platform/win/user/DialogResponder.h"
-#include "platform/win/user/Messages.h"
-#include "platform/win/user/Messaging.h"
-#include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
-#include "platform/win/user/Window.h"
 #include "skin/forms/tests/FormFixture.h"
+#include "skin/forms/tests/RefusedImageFixture.h"
 
 namespace skin::testing {
 namespace {
 
-// 20000 x 15000 pixels of 32 bits: beyond the 1 GB a bitmap may hold.
-constexpr int kHugeWidth = 20000, kHugeHeight = 15000;
-
 class RefusedImage : public FormTest {
 protected:
   RefusedImage() {
-    win::SetDialogResponder([this](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
-      if (Info.Kind != "MessageBox") return std::nullopt;
-      boxes.push_back(Info.Text);
-      // The box took the activation: the form and its host repaint under it.
-      if (form->HandleAllocated()) win::SendMessageA(form->Handle(), win::WM_NCACTIVATE, 1, 0);
-      return win::IDOK;
-    });
     host = new gui::TForm(gui::Application);
     host->SetBounds(20, 20, 420, 320);
     host->SetCaption("Host");
@@ -49,24 +35,17 @@ protected:
     session.PumpUntilIdle();
     return session.Capture(host->Handle(), true);
   }
-  static int Differences(const win::Surface& A, const win::Surface& B) {
-    int count = 0;
-    for (size_t i = 0; i < A.pixels.size() && i < B.pixels.size(); ++i) count += (A.pixels[i] & 0xFFFFFF) != (B.pixels[i] & 0xFFFFFF);
-    return count + int(A.pixels.size() > B.pixels.size() ? A.pixels.size() - B.pixels.size() : B.pixels.size() - A.pixels.size());
-  }
   void Repaint() {
-    win::RedrawWindow(form->Handle(), nullptr, nullptr,
-                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
-    win::SendMessageA(form->Handle(), win::WM_NCACTIVATE, 0, 0);
-    win::SendMessageA(form->Handle(), win::WM_NCACTIVATE, 1, 0);
-    win::SendMessageA(form->Handle(), win::WM_NCPAINT, 1, 0);
+    RepaintWithActivation(form->Handle());
     session.PumpUntilIdle();
   }
 
   gui::TForm* host = nullptr;
   gui::TForm* form = nullptr;
   TsSkinProvider* provider = nullptr;
-  std::vector<std::string> boxes;
+  // The box took the activation: the form and its host repaint under it.
+  ErrorBoxes errors{[this] { return form && form->HandleAllocated() ? form->Handle() : nullptr; }};
+  std::vector<std::string>& boxes = errors.texts;
 };
 
 TEST_F(RefusedImage, TheFormShowsThePlatformFrameAndTheFailureIsReportedOnce) {
