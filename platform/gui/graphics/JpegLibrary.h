@@ -20,6 +20,22 @@ namespace gui::jpeg {
 // component takes at least one bit of its first scan. (Arithmetic coding has no such bound.)
 constexpr int64_t MostHuffmanPixels(int64_t bytes) { return bytes * 8 * 64; }
 
+// The most the library spends on its own buffers in a sampled load, which a search makes of
+// every picture within a budget: the coefficients of a 12-megapixel progressive picture with
+// chroma halved across take 46 MB (2 bytes a sample; 4:2:0 pictures up to 16 megapixels,
+// grey up to 25).
+inline constexpr int64_t SampledMemoryLimit = int64_t(48) << 20;
+
+// The bytes of the whole-picture coefficients through which the library decodes a picture in
+// several scans (progressive, or its components scanned apart: the first scan does not hold
+// them all): every component's blocks, rounded up to its sampling factors, 64 samples of 2
+// bytes each. 0 for a picture in one scan. Valid once the header is read.
+int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c);
+// Whether the library's row skip may pass over rows: it can loop for ever on a picture with a
+// component sampled more than twice in one direction (a damaged progressive one with a 1 x 4
+// component did); such rows are read and dropped instead, which gives the same rows.
+bool SkipsRowsSafely(const jpeg_decompress_struct& c);
+
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record
   std::jmp_buf jump;
