@@ -23,7 +23,7 @@ constexpr boolean Yes = 1;
 constexpr int32_t DefaultJpegQuality = 90;
 
 // libjpeg's own buffers (the whole-image coefficients of progressive files) stay within this,
-// or within gui::jpeg::SampledMemoryLimit in a sampled load.
+// or within gui::MaxSampledLibraryBytes in a sampled load.
 constexpr long MemoryLimit = long(2 * MaxImageDataSize);
 constexpr std::string_view SSampledScans =
     "JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends";
@@ -138,14 +138,14 @@ bool TJpegFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   TImageData& image = images[0];
   const int64_t available = SourceSize(FJpegIO, handle) - FJpegIO.CurrentPosition(handle);
   const bool sampled = TSampledLoad::Current() != nullptr;
-  TDecompressor decompressor(FJpegIO, handle, sampled ? long(gui::jpeg::SampledMemoryLimit) : MemoryLimit);
+  TDecompressor decompressor(FJpegIO, handle, sampled ? long(gui::MaxSampledLibraryBytes) : MemoryLimit);
   jpeg_decompress_struct& info = decompressor.Info();
   decompressor.Run([&info] { jpeg_read_header(&info, Yes); });
   const int64_t width = info.image_width, height = info.image_height;
   CheckDeclaredSize(width, height, available, info.arith_code ? INT64_MAX : gui::jpeg::MostHuffmanPixels(available));
   if (const int64_t coefficients = gui::jpeg::WholeCoefficientBytes(info);
-      sampled && coefficients > gui::jpeg::SampledMemoryLimit)
-    RaiseCodecError(SSampledScans, {width, height, coefficients, gui::jpeg::SampledMemoryLimit});
+      sampled && coefficients > gui::MaxSampledLibraryBytes)
+    RaiseCodecError(SSampledScans, {width, height, coefficients, gui::MaxSampledLibraryBytes});
   info.scale_num = info.scale_denom = 1;
 
   TDataFormat format;

@@ -744,10 +744,22 @@ TEST_F(SampledRender, CodecRowLayouts) {
     }
 }
 
+// A grey JPEG 2000 of a ramp (its data well within what the size needs).
+std::string RampJpeg2000(int width, int height) {
+  imaging::TImageData image;
+  EXPECT_TRUE(imaging::CreateImageData(width, height, imaging::TDataFormat::Gray8, image));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.Bits[int64_t(y) * width + x] = uint8_t(x + 7 * y);
+  TMemoryStream stream;
+  EXPECT_TRUE(imaging::WriteImageStream("jp2", stream, image));
+  imaging::ReleaseImageData(image);
+  return StreamBytes(stream);
+}
+
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
 // the budget, or refused with the codec's reason when what the codec must hold at once
-// (a strip or tile, the coefficients of a progressive JPEG) passes what a sampled load
-// spends. Raw data are sparse files; the others are flat.
+// (a strip or tile, the coefficients of a progressive JPEG, a JPEG 2000's samples) passes
+// what a sampled load spends. Raw data are sparse files; the others are flat.
 TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
   constexpr int kSide = 11585;
@@ -797,6 +809,8 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
       {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
        "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"ramp.jp2", [](const std::string& path) { WriteBytes(path, RampJpeg2000(4000, 4000)); }, kGrowth,
+       "A JPEG 2000 image decoded whole takes"},
       {"huge.jng", hugeJng({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
       {"scans.jng", hugeJng({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
        "JPEG image of 11585 x 11585 pixels in several scans"},

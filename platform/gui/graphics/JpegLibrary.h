@@ -20,12 +20,6 @@ namespace gui::jpeg {
 // component takes at least one bit of its first scan. (Arithmetic coding has no such bound.)
 constexpr int64_t MostHuffmanPixels(int64_t bytes) { return bytes * 8 * 64; }
 
-// The most the library spends on its own buffers in a sampled load, which a search makes of
-// every picture within a budget: the coefficients of a 12-megapixel progressive picture with
-// chroma halved across take 46 MB (2 bytes a sample; 4:2:0 pictures up to 16 megapixels,
-// grey up to 25).
-inline constexpr int64_t SampledMemoryLimit = int64_t(48) << 20;
-
 // The bytes of the whole-picture coefficients through which the library decodes a picture in
 // several scans (progressive, or its components scanned apart: the first scan does not hold
 // them all): every component's blocks, rounded up to its sampling factors, 64 samples of 2
