@@ -1,7 +1,5 @@
 // JNG images of the loader and the saver: JPEG colour streams with an alpha channel kept as
 // a PNG image stream or as a JPEG stream of its own.
-#include <optional>
-
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
 #include "imaging/ImagingFormats.h"
@@ -103,34 +101,26 @@ void TNGFileLoader::DecodeJngFrame(TFrameInfo& frame, TImageData& image) {
   const TJngHeader& JHDR = frame.JngHeader;
   CheckHeader(width, height, JHDR);
   ReleaseImageData(image);
-  // In a sampled load the JPEG codec may give the picked pixels of the colour stream (and
-  // then leaves the sampling's source at the stream's size) or the whole stream. The alpha
-  // channel is taken the same way as the colour: picked alike when the colour was picked from
-  // a picture of the header's size, else whole.
+  // In a sampled load each stream's codec gives the pixels picked from that stream's own size,
+  // so the alpha channel lines up with the colour only when both are of the header's size;
+  // other sizes are refused there (a whole load stretches the alpha onto the colour).
   gui::TStretchSampling* sampling = TSampledLoad::Current();
-  const auto pickedAtHeaderSize = [&](const TImageData& decoded) {
-    return decoded.Width == sampling->Width() && decoded.Height == sampling->Height() &&
-           sampling->SourceWidth() == width && sampling->SourceHeight() == height;
+  const auto checkPickedAtHeaderSize = [&] {
+    if (sampling && (sampling->SourceWidth() != width || sampling->SourceHeight() != height))
+      RaiseCodecError(SJngStreamSize, {width, height, sampling->SourceWidth(), sampling->SourceHeight()});
   };
   TScopedImage colour;
-  if (sampling) sampling->SetSource(1, 1);  // no stream of more than one pixel leaves this
   DecodeJpegStream(frame.JpegData, colour.image);
   if (HasAlpha(JHDR) && (colour.image.Format == F::Gray8 || colour.image.Format == F::R8G8B8)) {
-    const bool picked = sampling && pickedAtHeaderSize(colour.image);
+    checkPickedAtHeaderSize();
     TScopedImage alpha;
-    {
-      std::optional<TWholeLoad> whole;
-      if (sampling && !picked) whole.emplace();
-      if (JHDR.AlphaCompression != AlphaAsPng) {
-        if (picked) sampling->SetSource(1, 1);
-        DecodeJpegStream(frame.AlphaJpegData, alpha.image);
-        if (picked && !pickedAtHeaderSize(alpha.image))
-          RaiseCodecError(SJngAlphaSize, {alpha.image.Width, alpha.image.Height});
-      } else {
-        const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,
-                                JHDR.AlphaInterlace};
-        DecodePngFrame(width, height, header, frame, alpha.image);
-      }
+    if (JHDR.AlphaCompression != AlphaAsPng) {
+      DecodeJpegStream(frame.AlphaJpegData, alpha.image);
+      checkPickedAtHeaderSize();
+    } else {
+      const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,
+                              JHDR.AlphaInterlace};
+      DecodePngFrame(width, height, header, frame, alpha.image);
     }
     if (alpha.image.Width != colour.image.Width || alpha.image.Height != colour.image.Height)
       ResizeImageData(alpha.image, colour.image.Width, colour.image.Height, TResizeFilter::Nearest);

@@ -9,6 +9,8 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpegLib.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingScopedImage.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 
@@ -20,8 +22,11 @@ constexpr std::string_view SJpegError = "JPEG Error";
 constexpr boolean Yes = 1;
 constexpr int32_t DefaultJpegQuality = 90;
 
-// libjpeg's own buffers (the whole-image coefficients of progressive files) stay within this.
+// libjpeg's own buffers (the whole-image coefficients of progressive files) stay within this,
+// or within gui::MaxSampledLibraryBytes in a sampled load.
 constexpr long MemoryLimit = long(2 * MaxImageDataSize);
+constexpr std::string_view SSampledScans =
+    "JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends";
 
 // "JPEG Error <code>: <libjpeg's text>", with the text of a failed I/O procedure after it.
 [[noreturn]] void RaiseJpegError(const jpeg::TErrorManager& errors) {
@@ -54,10 +59,10 @@ protected:
 
 class TDecompressor : public TJpegSession<jpeg_decompress_struct> {
 public:
-  TDecompressor(const TImagingIOTable& io, TImagingHandle handle) {
-    Run([this, &io, handle] {
+  TDecompressor(const TImagingIOTable& io, TImagingHandle handle, long memoryLimit) {
+    Run([this, &io, handle, memoryLimit] {
       jpeg_create_decompress(&FInfo);
-      FInfo.mem->max_memory_to_use = MemoryLimit;
+      FInfo.mem->max_memory_to_use = memoryLimit;
       jpeg::UseSource(&FInfo, FSource, io, handle);
     });
   }
@@ -132,11 +137,15 @@ bool TJpegFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   images.resize(1);
   TImageData& image = images[0];
   const int64_t available = SourceSize(FJpegIO, handle) - FJpegIO.CurrentPosition(handle);
-  TDecompressor decompressor(FJpegIO, handle);
+  const bool sampled = TSampledLoad::Current() != nullptr;
+  TDecompressor decompressor(FJpegIO, handle, sampled ? long(gui::MaxSampledLibraryBytes) : MemoryLimit);
   jpeg_decompress_struct& info = decompressor.Info();
   decompressor.Run([&info] { jpeg_read_header(&info, Yes); });
-  CheckDeclaredSize(int64_t(info.image_width), int64_t(info.image_height), available,
-                    info.arith_code ? INT64_MAX : gui::jpeg::MostHuffmanPixels(available));
+  const int64_t width = info.image_width, height = info.image_height;
+  CheckDeclaredSize(width, height, available, info.arith_code ? INT64_MAX : gui::jpeg::MostHuffmanPixels(available));
+  if (const int64_t coefficients = gui::jpeg::WholeCoefficientBytes(info);
+      sampled && coefficients > gui::MaxSampledLibraryBytes)
+    RaiseCodecError(SSampledScans, {width, height, coefficients, gui::MaxSampledLibraryBytes});
   info.scale_num = info.scale_denom = 1;
 
   TDataFormat format;
@@ -149,17 +158,24 @@ bool TJpegFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
     case JCS_CMYK: format = TDataFormat::A8R8G8B8; break;
     default: return false;
   }
-  CreateImageData(int32_t(info.image_width), int32_t(info.image_height), format, image);
-  uint8_t* const bits = image.Bits;
-  const int64_t rowBytes = int64_t(image.Width) * FormatInfoOf(format).BytesPerPixel;
-  decompressor.Run([&info, bits, rowBytes] {
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = bits + int64_t(info.output_scanline) * rowBytes;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-  });
+  TSampledRows rows(int32_t(width), int32_t(height), format, image);
+  decompressor.Run([&info] { jpeg_start_decompress(&info); });
+  // A sampled load passes over the rows before each picked one (converting no colours) and
+  // still reads those after the last, so that damage there fails as it does when every row
+  // is read.
+  const bool skips = rows.Sampled() && gui::jpeg::SkipsRowsSafely(info);
+  while (info.output_scanline < info.output_height) {
+    const auto y = int32_t(info.output_scanline);
+    JDIMENSION done = 0;
+    if (const int32_t next = rows.NextWanted(y); skips && next > y && next < rows.Height())
+      decompressor.Run([&info, &done, count = JDIMENSION(next - y)] { done = jpeg_skip_scanlines(&info, count); });
+    if (done) continue;
+    JSAMPROW row = rows.Row(y);
+    decompressor.Run([&info, &done, &row] { done = jpeg_read_scanlines(&info, &row, 1); });
+    if (!done) break;  // libjpeg then fails to finish: too little data
+    rows.Put(y);
+  }
+  decompressor.Run([&info] { jpeg_finish_decompress(&info); });
   if (format == TDataFormat::A8R8G8B8) CmykToBgra(image);
   return true;
 }

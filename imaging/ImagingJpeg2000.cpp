@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -18,6 +19,7 @@
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
 
@@ -83,6 +85,9 @@ bool TooShortForItsTiles(std::span<const uint8_t> stream) {
   const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
   return tiles > stream.size() / SmallestTilePart;
 }
+
+constexpr std::string_view SSampledWhole =
+    "A JPEG 2000 image decoded whole takes %d bytes with its data, more than the %d a sampled load spends.";
 
 // The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
 // Pictures worth keeping are coded in at least one byte for some thousand samples; a
@@ -388,6 +393,13 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int64_t start = FIO.CurrentPosition(handle);
   const int64_t size = SourceSize(FIO, handle) - start;
   if (size <= 0) return false;
+  // The library decodes only whole pictures: in a sampled load, one whose data and samples
+  // pass what such a load lets a library spend is refused (first on its data alone).
+  const bool sampled = TSampledLoad::Current() != nullptr;
+  const auto checkSampled = [&](int64_t bytes) {
+    if (sampled && bytes > gui::MaxSampledLibraryBytes) RaiseCodecError(SSampledWhole, {bytes, gui::MaxSampledLibraryBytes});
+  };
+  checkSampled(size);
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (FIO.ReadBytes(handle, data.data(), size) != size) return false;
   if (TooShortForItsTiles(CodeStreamOf(data, content))) return false;
@@ -419,6 +431,7 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const uint64_t samples =
       uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0) * std::max<OPJ_UINT32>(decoded->numcomps, 1);
   if (samples > uint64_t(MaxImageDataSize) / sizeof(OPJ_INT32)) return false;
+  checkSampled(size + int64_t(samples * sizeof(OPJ_INT32)));
   if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get())) return false;
 
   images.resize(1);

@@ -27,8 +27,8 @@ inline constexpr std::string_view SJngHeader =
     "JNG colour type %d, compression %d or alpha sample depth %d with alpha compression %d is not valid.";
 inline constexpr std::string_view SJngSampleDepth = "JNG images with %d-bit samples are not supported.";
 inline constexpr std::string_view SJngNoImage = "The JPEG stream of the JNG image holds no image.";
-inline constexpr std::string_view SJngAlphaSize =
-    "The JNG alpha channel of %d x %d cannot be sampled with a colour image of another size.";
+inline constexpr std::string_view SJngStreamSize =
+    "A JNG image of %d x %d with alpha cannot be sampled from a stream of %d x %d.";
 inline constexpr std::string_view SMngFrameSize = "MNG frame size %d x %d is not valid for a file without images.";
 
 }  // namespace imaging

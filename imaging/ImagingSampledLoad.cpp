@@ -13,10 +13,6 @@ TSampledLoad::TSampledLoad(gui::TStretchSampling& Sampling) : FOuter(CurrentSamp
 
 TSampledLoad::~TSampledLoad() { CurrentSampling = FOuter; }
 
-TWholeLoad::TWholeLoad() : FOuter(CurrentSampling) { CurrentSampling = nullptr; }
-
-TWholeLoad::~TWholeLoad() { CurrentSampling = FOuter; }
-
 gui::TStretchSampling* TSampledLoad::Current() {
   return TDataFormat(GetImagingOption(LoadFormatOption)) == TDataFormat::Unknown ? CurrentSampling : nullptr;
 }

@@ -24,17 +24,4 @@ private:
   gui::TStretchSampling* FOuter;
 };
 
-// Within its scope no sampled load runs: what codecs decode there comes whole (a part of a
-// picture that must match another part that came whole).
-class TWholeLoad {
-public:
-  TWholeLoad();
-  ~TWholeLoad();
-  TWholeLoad(const TWholeLoad&) = delete;
-  TWholeLoad& operator=(const TWholeLoad&) = delete;
-
-private:
-  gui::TStretchSampling* FOuter;
-};
-
 }  // namespace imaging

@@ -17,6 +17,7 @@
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
+#include "platform/win/user/DialogResponder.h"
 
 namespace app::testing {
 namespace {
@@ -205,8 +206,9 @@ TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
 }
 
 // A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
-// opened as the reference and, the JPEG, clicked as a result: the program's resident memory
-// grows by a small part of the search's budget, and the previews are as wide as the controls.
+// opened as the reference (a JPEG 2000 that cannot be sampled refused) and, the JPEG, clicked
+// as a result: the program's resident memory grows by a small part of the search's budget,
+// and the previews are as wide as the controls.
 TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20;
   // The folder searched holds the JPEG alone.
@@ -224,6 +226,19 @@ TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
     EXPECT_LT(PeakResidentBytes() - before, kGrowth);
     EXPECT_EQ(form->Label2->Caption(), path);
     EXPECT_EQ(form->Image1->Picture()->Width(), 228);
+  }
+  {
+    // A JPEG 2000 of 4000 x 4000, whose library would hold 192 MB of samples, is refused with
+    // its reason and leaves the reference as it was.
+    const std::string jp2 = dir / "large.jp2";
+    WritePicture(jp2, Pattern(20, 20));
+    const int64_t before = ResetPeakResident();
+    driver->OpenReference(jp2);
+    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
+    const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().Text.find("A JPEG 2000 image decoded whole takes"), std::string::npos) << shown.back().Text;
+    EXPECT_EQ(form->Label2->Caption(), jpeg);
   }
   driver->SelectFolder(folder);
   driver->Find();

@@ -340,6 +340,21 @@ std::string MngFile(int Width, int Height, const std::vector<std::string>& Pngs)
   return out + PngChunk("MEND", "");
 }
 
+std::string JngFile(int Width, int Height, bool Grey, const std::string& Jpeg, const std::string& AlphaPng) {
+  const bool alpha = !AlphaPng.empty();
+  std::string header;
+  Put32BE(header, uint32_t(Width));
+  Put32BE(header, uint32_t(Height));
+  const std::string ihdr = ChunkData(AlphaPng, "IHDR");
+  // Colour type, 8-bit samples, JPEG, sequential; the alpha's depth, PNG-compressed.
+  header += {char((Grey ? 8 : 10) + (alpha ? 4 : 0)), 8, 8, 0, alpha ? ihdr[8] : char(0), 0, 0, 0};
+  std::string out = "\x8bJNG\r\n\x1a\n" + PngChunk("JHDR", header);
+  if (alpha) out += PngChunk("IDAT", ChunkData(AlphaPng, "IDAT"));
+  constexpr size_t kChunk = size_t(1) << 20;
+  for (size_t at = 0; at < Jpeg.size(); at += kChunk) out += PngChunk("JDAT", Jpeg.substr(at, kChunk));
+  return out + PngChunk("IEND", "");
+}
+
 void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,
                uint32_t Seed, bool Flat) {
   TNoise noise(Seed);

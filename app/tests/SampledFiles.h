@@ -41,6 +41,9 @@ std::string ApngFile(int Width, int Height, int ColorType, int Depth, bool Inter
                      bool DefaultImage, const std::vector<TApngFrame>& Frames, uint32_t Seed, bool Flat = false);
 // An MNG of Width x Height holding the images of the PNG files in turn.
 std::string MngFile(int Width, int Height, const std::vector<std::string>& Pngs);
+// A JNG of Width x Height of the JPEG stream (grey or colour), in JDAT chunks of at most a
+// megabyte, with the image data of the grey PNG as its alpha when one is given.
+std::string JngFile(int Width, int Height, bool Grey, const std::string& Jpeg, const std::string& AlphaPng = "");
 // A TIFF of 8-bit RGB in strips of RowsPerStrip rows, or in tiles of TileSide when it is
 // not 0, under the libtiff compression tag. With Flat, every sample is 0.
 void WriteTiff(const std::string& Path, int Width, int Height, int RowsPerStrip, int TileSide, int Compression,

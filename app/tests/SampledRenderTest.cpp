@@ -432,20 +432,75 @@ TEST_F(SampledRender, RowReaderLayouts) {
     }
 }
 
+// A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
+struct TJpegKind {
+  const char* name;
+  J_COLOR_SPACE space;
+  int h, v;  // sampling factors of the first component (the others 1 x 1)
+  bool progressive;
+  bool scansApart = false;  // sequential, a scan for each component
+  bool flat = false;  // every sample 128 (else noise over a ramp)
+};
+
+std::string JpegBytes(const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
+  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = components;
+  c.in_color_space = kind.space == JCS_YCbCr ? JCS_RGB : kind.space;
+  jpeg_set_defaults(&c);
+  c.comp_info[0].h_samp_factor = kind.h;
+  c.comp_info[0].v_samp_factor = kind.v;
+  if (kind.progressive) jpeg_simple_progression(&c);
+  jpeg_scan_info scans[4];
+  if (kind.scansApart) {
+    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = components;
+  }
+  jpeg_start_compress(&c, 1);
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
+  uint32_t state = uint32_t(width * 31 + height);
+  if (kind.flat) std::fill(row.begin(), row.end(), 128);
+  while (c.next_scanline < c.image_height) {
+    for (size_t i = 0; i < row.size() && !kind.flat; ++i)
+      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  const std::string bytes(reinterpret_cast<const char*>(buffer), keepBytes ? std::min<size_t>(keepBytes, size) : size);
+  std::free(buffer);
+  return bytes;
+}
+
+void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
+  std::ofstream(path, std::ios::binary) << JpegBytes(kind, width, height, keepBytes);
+}
+
 // Bytes of a memory stream.
 std::string StreamBytes(TMemoryStream& stream) {
   return {static_cast<const char*>(stream.Memory()), size_t(stream.Size())};
 }
 
 // A JNG of noise in the format (grey or colour, with alpha or without), its alpha kept as a
-// PNG image stream or, lossy, as a JPEG stream.
-std::string JngFile(int width, int height, imaging::TDataFormat format, bool lossyAlpha) {
+// PNG image stream or, lossy, as a JPEG stream; its colour progressive when asked.
+std::string NoiseJng(int width, int height, imaging::TDataFormat format, bool lossyAlpha, bool progressive) {
   imaging::TImageData image;
   EXPECT_TRUE(imaging::CreateImageData(width, height, format, image));
   uint32_t state = uint32_t(width * 13 + height);
   for (int64_t i = 0; i < image.Size; ++i) image.Bits[i] = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
   imaging::PushImagingOptions();
   imaging::SetImagingOption(imaging::JNGLossyAlphaOption, lossyAlpha);
+  imaging::SetImagingOption(imaging::JNGProgressiveOption, progressive);
   TMemoryStream stream;
   EXPECT_TRUE(imaging::WriteImageStream("jng", stream, image));
   imaging::PopImagingOptions();
@@ -495,11 +550,12 @@ TEST_F(SampledRender, NetworkGraphicsLayouts) {
   }
   cases.push_back({"blank.mng", [](int w, int h) { return testing::MngFile(w, h, {}); }});
   using F = imaging::TDataFormat;
-  for (const auto& [format, lossy] : {std::pair{F::R8G8B8, false}, std::pair{F::Gray8, false},
-                                      std::pair{F::A8R8G8B8, false}, std::pair{F::A8Gray8, false},
-                                      std::pair{F::A8R8G8B8, true}})
-    cases.push_back({"jng" + std::to_string(int(format)) + (lossy ? "lossy" : "") + ".jng",
-                     [format, lossy](int w, int h) { return JngFile(w, h, format, lossy); }});
+  for (const auto& [format, lossy, progressive] :
+       {std::tuple{F::R8G8B8, false, false}, std::tuple{F::Gray8, false, false}, std::tuple{F::A8R8G8B8, false, false},
+        std::tuple{F::A8Gray8, false, false}, std::tuple{F::A8R8G8B8, true, false}, std::tuple{F::R8G8B8, false, true},
+        std::tuple{F::A8Gray8, false, true}, std::tuple{F::A8R8G8B8, true, true}})
+    cases.push_back({"jng" + std::to_string(int(format)) + (lossy ? "lossy" : "") + (progressive ? "p" : "") + ".jng",
+                     [format, lossy, progressive](int w, int h) { return NoiseJng(w, h, format, lossy, progressive); }});
   for (const auto& [name, make] : cases)
     for (const auto& [width, height] : {std::pair{333, 251}, std::pair{37, 9}}) {
       const std::string path = dir / (std::to_string(width) + "_" + name);
@@ -580,6 +636,11 @@ TEST_F(SampledRender, LargePicturesSearchedWithinTheBudget) {
                      return testing::MngFile(kSide, kSide, {grey(kSide, kSide), grey(kSide, kSide), grey(kSide, kSide)});
                    })});
   cases.push_back({"large.emf", [](const std::string& path) { testing::WriteMetafile(path, 90, 16000, 8000); }});
+  // A JNG of one colour (its JPEG stream 384 MB decoded whole) with a 1-bit PNG alpha channel.
+  cases.push_back({"large.jng", bytes([grey] {
+                     return testing::JngFile(kSide, kSide, false, JpegBytes({"f", JCS_YCbCr, 2, 2, false, false, true}, kSide, kSide),
+                                             grey(kSide, kSide));
+                   })});
   for (const auto& [name, write] : cases) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
@@ -603,54 +664,6 @@ TEST_F(SampledRender, Jpeg2000Fixtures) {
     ++files;
   }
   EXPECT_GT(files, 15);
-}
-
-// A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
-struct TJpegKind {
-  const char* name;
-  J_COLOR_SPACE space;
-  int h, v;  // sampling factors of the first component (the others 1 x 1)
-  bool progressive;
-  bool scansApart = false;  // sequential, a scan for each component
-};
-
-void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
-  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
-  jpeg_compress_struct c;
-  jpeg_error_mgr errors;
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = JDIMENSION(width);
-  c.image_height = JDIMENSION(height);
-  c.input_components = components;
-  c.in_color_space = kind.space == JCS_YCbCr ? JCS_RGB : kind.space;
-  jpeg_set_defaults(&c);
-  c.comp_info[0].h_samp_factor = kind.h;
-  c.comp_info[0].v_samp_factor = kind.v;
-  if (kind.progressive) jpeg_simple_progression(&c);
-  jpeg_scan_info scans[4];
-  if (kind.scansApart) {
-    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
-    c.scan_info = scans;
-    c.num_scans = components;
-  }
-  jpeg_start_compress(&c, 1);
-  std::vector<uint8_t> row(size_t(width) * size_t(components));
-  uint32_t state = uint32_t(width * 31 + height);
-  while (c.next_scanline < c.image_height) {
-    for (size_t i = 0; i < row.size(); ++i)
-      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  const std::string bytes(reinterpret_cast<const char*>(buffer), keepBytes ? std::min<size_t>(keepBytes, size) : size);
-  std::free(buffer);
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Chroma sampled every way libjpeg's upsampling treats differently, grey, CMYK (Adobe's
@@ -731,10 +744,22 @@ TEST_F(SampledRender, CodecRowLayouts) {
     }
 }
 
+// A grey JPEG 2000 of a ramp (its data well within what the size needs).
+std::string RampJpeg2000(int width, int height) {
+  imaging::TImageData image;
+  EXPECT_TRUE(imaging::CreateImageData(width, height, imaging::TDataFormat::Gray8, image));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.Bits[int64_t(y) * width + x] = uint8_t(x + 7 * y);
+  TMemoryStream stream;
+  EXPECT_TRUE(imaging::WriteImageStream("jp2", stream, image));
+  imaging::ReleaseImageData(image);
+  return StreamBytes(stream);
+}
+
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
 // the budget, or refused with the codec's reason when what the codec must hold at once
-// (a strip or tile, the coefficients of a progressive JPEG) passes what a sampled load
-// spends. Raw data are sparse files; the others are flat.
+// (a strip or tile, the coefficients of a progressive JPEG, a JPEG 2000's samples) passes
+// what a sampled load spends. Raw data are sparse files; the others are flat.
 TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
   constexpr int kSide = 11585;
@@ -745,17 +770,20 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       testing::WriteTiffLayout(path, side, side, layout, 1);
     };
   };
-  // A picture of 64 x 64 in several scans declaring the largest size the cap allows.
-  const auto huge = [](const TJpegKind& kind) {
-    return [kind](const std::string& path) {
-      WriteJpeg(path, kind, 64, 64);
-      std::string bytes((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
-                        std::istreambuf_iterator<char>());
-      const size_t sof = std::min(bytes.find("\xFF\xC0"), bytes.find("\xFF\xC2"));
-      ASSERT_NE(sof, std::string::npos);
-      for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
-      WriteBytes(path, bytes + std::string(size_t(1) << 20, '\0'));  // data enough for the size
-    };
+  // A picture of 64 x 64 in several scans declaring the largest size the cap allows, as a
+  // JPEG file or as the colour of a JNG.
+  const auto hugeJpeg = [](const TJpegKind& kind) {
+    std::string bytes = JpegBytes(kind, 64, 64);
+    const size_t sof = std::min(bytes.find("\xFF\xC0"), bytes.find("\xFF\xC2"));
+    EXPECT_NE(sof, std::string::npos);
+    for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
+    return bytes + std::string(size_t(1) << 20, '\0');  // data enough for the size
+  };
+  const auto huge = [hugeJpeg](const TJpegKind& kind) {
+    return [=](const std::string& path) { WriteBytes(path, hugeJpeg(kind)); };
+  };
+  const auto hugeJng = [hugeJpeg](const TJpegKind& kind) {
+    return [=](const std::string& path) { WriteBytes(path, testing::JngFile(kSide, kSide, false, hugeJpeg(kind))); };
   };
   const struct {
     std::string name;
@@ -780,6 +808,11 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
        kBudget, ""},
       {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
       {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
+       "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"ramp.jp2", [](const std::string& path) { WriteBytes(path, RampJpeg2000(4000, 4000)); }, kGrowth,
+       "A JPEG 2000 image decoded whole takes"},
+      {"huge.jng", hugeJng({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"scans.jng", hugeJng({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
        "JPEG image of 11585 x 11585 pixels in several scans"},
   };
   for (const auto& c : cases) {

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingMng.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/CodecTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
+#include "platform/gui/graphics/StretchSampling.h"
 
 using namespace imaging;
 using namespace imaging::testing;
@@ -218,6 +221,41 @@ TEST_F(MngCodec, BadJngHeadersFailWithTheirReason) {
       {"JHDR too short", JhdrData(24, 16, 8, 8).substr(0, 15), "The JHDR chunk holds 15 bytes where 16 are needed."},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadFailure(Jng(), JngSig + Chunk("JHDR", c.header) + body), c.error) << c.what;
+}
+
+// A sampled load keeps, of the colour and of the alpha stream, the pixels the stretch picks,
+// the same ones as the whole image holds. Each stream is picked at its own size, so a JNG
+// with alpha whose streams are not of its header's size is refused there (a whole load
+// stretches its alpha onto the colour).
+TEST_F(MngCodec, SampledJngKeepsThePickedPixels) {
+  for (const char* name : {"rgba-png-alpha.jng", "rgba-jpeg-alpha.jng", "gray.jng"}) {
+    SCOPED_TRACE(name);
+    Images whole, sampled;
+    ASSERT_TRUE(LoadAll(Jng(), Fixture(name), whole));
+    gui::TStretchSampling sampling(7, 30, int64_t(1) << 24);
+    {
+      TSampledLoad load(sampling);
+      ASSERT_TRUE(LoadAll(Jng(), Fixture(name), sampled));
+    }
+    const TImageData &all = whole.list[0], &picked = sampled.list[0];
+    ASSERT_EQ(picked.Format, all.Format);
+    ASSERT_EQ(std::pair(picked.Width, picked.Height), std::pair(7, 30));
+    const int64_t bytes = FindFormatInfo(all.Format)->BytesPerPixel;
+    for (int32_t y = 0; y < picked.Height; ++y)
+      for (int32_t x = 0; x < picked.Width; ++x) {
+        const int64_t from = (int64_t(sampling.Rows()[size_t(y)]) * all.Width + sampling.Columns()[size_t(x)]) * bytes;
+        ASSERT_EQ(0, std::memcmp(picked.Bits + (int64_t(y) * picked.Width + x) * bytes, all.Bits + from, size_t(bytes)))
+            << x << ", " << y;
+      }
+  }
+  const std::string file = Fixture("rgba-jpeg-alpha.jng");  // 20 x 12 streams
+  const std::string larger = JngSig + Chunk("JHDR", Be32(24) + Be32(16) + file.substr(24, 8)) + file.substr(36);
+  Images whole;
+  ASSERT_TRUE(LoadAll(Jng(), larger, whole));
+  EXPECT_EQ(std::pair(whole.list[0].Width, whole.list[0].Height), std::pair(20, 12));
+  gui::TStretchSampling sampling(7, 30, int64_t(1) << 24);
+  TSampledLoad load(sampling);
+  EXPECT_EQ(LoadFailure(Jng(), larger), "A JNG image of 24 x 16 with alpha cannot be sampled from a stream of 20 x 12.");
 }
 
 TEST_F(MngCodec, BadMngHeaders) {

@@ -19,10 +19,6 @@ namespace {
 
 // The library's own buffers (whole-image coefficients for progressive files) stay below this.
 constexpr size_t kMemoryLimit = size_t(3) * MaxImageBytes;
-// The same for a sampled load, which a search makes of every picture within a budget: the
-// coefficients of a 12-megapixel progressive picture with chroma halved across take 46 MB
-// (2 bytes a sample; 4:2:0 pictures up to 16 megapixels, grey up to 25).
-constexpr size_t kSampledMemoryLimit = size_t(48) << 20;
 
 template <class Session>
 [[noreturn]] void Raise(const Session& s) {
@@ -45,7 +41,7 @@ public:
         return 0;
       }
     };
-    Started(jpeg::StartDecodingFrom(&FSession, {read, &stream}, kSampledMemoryLimit));
+    Started(jpeg::StartDecodingFrom(&FSession, {read, &stream}, size_t(MaxSampledLibraryBytes)));
   }
   ~Decoder() { jpeg::EndDecoding(&FSession); }
   Decoder(const Decoder&) = delete;
@@ -108,19 +104,6 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
   }
 }
 
-// The whole-picture coefficient buffer a picture in several scans is decoded through: every
-// component's blocks, rounded up to its sampling factors, 64 samples of 2 bytes each.
-int64_t CoefficientBytes(const jpeg_decompress_struct& c) {
-  const auto roundUp = [](int64_t n, int64_t m) { return (n + m - 1) / m * m; };
-  int64_t bytes = 0;
-  for (int i = 0; i < c.num_components; ++i) {
-    const jpeg_component_info& component = c.comp_info[i];
-    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
-             roundUp(component.height_in_blocks, component.v_samp_factor) * int64_t(sizeof(JBLOCK));
-  }
-  return bytes;
-}
-
 struct Decoded {
   TDibImage image;
   int width = 0, height = 0;  // of the file, before scaling
@@ -158,12 +141,7 @@ void ReadSampledRows(Decoder& decoder, TStretchSampling& sampling, TDibImage& im
     decoder.Check(jpeg::ReadRows(decoder.Session(), rows, 1, &count));
     return count == 1;
   };
-  // The library's row skip can loop for ever on a picture with a component sampled more than
-  // twice in one direction (a damaged progressive one with a 1 x 4 component did); such rows
-  // are read and dropped instead, which gives the same rows.
-  bool skips = true;
-  for (int i = 0; i < c.num_components; ++i)
-    skips = skips && c.comp_info[i].h_samp_factor <= 2 && c.comp_info[i].v_samp_factor <= 2;
+  const bool skips = jpeg::SkipsRowsSafely(c);
   const std::vector<int>& picks = sampling.Rows();
   const size_t keptBytes = size_t(sampling.Width()) * (cmyk ? 3 : size_t(c.output_components));
   for (size_t r = 0; r < picks.size(); ++r) {
@@ -201,12 +179,9 @@ Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performa
     throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
   if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(decoder.Bytes()))
     throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {decoder.Bytes(), width, height});
-  // A picture in several scans (progressive, or its components scanned apart: the first scan
-  // does not hold them all) is decoded through the whole picture's coefficients.
-  const bool severalScans = c.progressive_mode || c.comps_in_scan < c.num_components;
-  if (sampling && severalScans && CoefficientBytes(c) > int64_t(kSampledMemoryLimit))
+  if (const int64_t coefficients = jpeg::WholeCoefficientBytes(c); sampling && coefficients > MaxSampledLibraryBytes)
     throw EJPEG("JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends",
-                {width, height, CoefficientBytes(c), int64_t(kSampledMemoryLimit)});
+                {width, height, coefficients, MaxSampledLibraryBytes});
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);

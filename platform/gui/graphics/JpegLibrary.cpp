@@ -93,6 +93,24 @@ extern "C" void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 }  // namespace
 
+int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c) {
+  if (!c.progressive_mode && c.comps_in_scan >= c.num_components) return 0;
+  const auto roundUp = [](int64_t n, int64_t m) { return (n + m - 1) / m * m; };
+  int64_t bytes = 0;
+  for (int i = 0; i < c.num_components; ++i) {
+    const jpeg_component_info& component = c.comp_info[i];
+    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+             roundUp(component.height_in_blocks, component.v_samp_factor) * int64_t(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
+bool SkipsRowsSafely(const jpeg_decompress_struct& c) {
+  for (int i = 0; i < c.num_components; ++i)
+    if (c.comp_info[i].h_samp_factor > 2 || c.comp_info[i].v_samp_factor > 2) return false;
+  return true;
+}
+
 bool StartDecodingFrom(DecodeSession* s, DecodeSource from, size_t memoryLimit) {
   s->created = false;
   s->cinfo.err = InitErrors(&s->errors);

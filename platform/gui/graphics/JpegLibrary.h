@@ -20,6 +20,16 @@ namespace gui::jpeg {
 // component takes at least one bit of its first scan. (Arithmetic coding has no such bound.)
 constexpr int64_t MostHuffmanPixels(int64_t bytes) { return bytes * 8 * 64; }
 
+// The bytes of the whole-picture coefficients through which the library decodes a picture in
+// several scans (progressive, or its components scanned apart: the first scan does not hold
+// them all): every component's blocks, rounded up to its sampling factors, 64 samples of 2
+// bytes each. 0 for a picture in one scan. Valid once the header is read.
+int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c);
+// Whether the library's row skip may pass over rows: it can loop for ever on a picture with a
+// component sampled more than twice in one direction (a damaged progressive one with a 1 x 4
+// component did); such rows are read and dropped instead, which gives the same rows.
+bool SkipsRowsSafely(const jpeg_decompress_struct& c);
+
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to this record
   std::jmp_buf jump;

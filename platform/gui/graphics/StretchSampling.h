@@ -16,6 +16,13 @@
 
 namespace gui {
 
+// The most a codec library that keeps whole-picture buffers of its own (the coefficients of a
+// JPEG in several scans, the samples of a JPEG 2000 and its data) may spend in a sampled
+// load, which a search makes of every picture within a budget: the coefficients of a
+// 12-megapixel progressive JPEG with chroma halved across take 46 MB (2 bytes a sample; 4:2:0
+// pictures up to 16 megapixels, grey up to 25).
+inline constexpr int64_t MaxSampledLibraryBytes = int64_t(48) << 20;
+
 class TStretchSampling {
 public:
   // The size pictures are loaded at. Sources of more than MaxSourcePixels pixels are refused,
