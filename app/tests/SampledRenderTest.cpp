@@ -694,6 +694,11 @@ TEST_F(SampledRender, Jpeg2000DecodedInBands) {
     WriteJp2(path, l);
     ExpectSameCandidate(path, true);
   }
+  // Cut in its last bands: both roads refuse it.
+  const std::string path = dir / "cut.jp2";
+  WriteJp2(path, layouts[0]);
+  fs::resize_file(path, fs::file_size(path) * 3 / 4);
+  ExpectSameCandidate(path, false);
 }
 
 // A legal picture of 16,000 x 8,000 in tiles, whose whole decode takes 1.5 GB, searched
