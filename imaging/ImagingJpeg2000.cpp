@@ -30,9 +30,10 @@ constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int32_t MaxResolutions = 6;
 constexpr int32_t DefaultJpeg2000Quality = 80;
 // What the library holds, measured, to decode an area of a tile: 32 bits a sample of the
-// area, and twice as much for the tile's window of it and the wavelet's; whole rows of code blocks above and
-// below the window on every level of the wavelet (some 320 rows of the tile's width in all);
-// and its records of every code block of the tile, about one byte for 8 samples.
+// area, and twice as much for the tile's window of it and the wavelet's; whole rows of code
+// blocks above and below the window on every level of the wavelet (some 320 rows of the
+// tile's width in all); and its records of every code block of the tile, about one byte for
+// 8 samples.
 constexpr int64_t AreaBytesPerSample = 12, CodeBlockMarginRows = 320, TileSamplesPerByte = 8;
 constexpr std::string_view SJpeg2000TilesTooLarge =
     "JPEG 2000 tiles of %d x %d pixels need %d bytes to decode a row, more than the %d bytes a sampled load decodes "
@@ -445,17 +446,19 @@ bool Decode(TDecoder& decoder) {
          opj_end_decompress(decoder.Codec.get(), decoder.Stream.get());
 }
 
-// The picture in bands of rows, each holding picked rows and decoded on its own (the library
-// decodes one area a decompressor, except for pictures of one tile), so that what the library
-// holds at once follows the band, not the picture. `whole` has the header read.
-bool DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecoder& whole, const TPixelPick& pick,
-                   TImageFill& fill) {
+// The picture in bands of rows, each holding picked rows and decoded by a decompressor of its
+// own (a decompressor that has decoded one area of a picture cannot decode another; the
+// library's exception for pictures of one tile fails here), so that what the library
+// holds at once follows the band, not the picture. `whole` has the header read. Gives how far
+// the last band read into the data; none when a band fails.
+std::optional<OPJ_SIZE_T> DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecoder& whole,
+                                        const TPixelPick& pick, TImageFill& fill) {
   const opj_image_t& header = *whole.Image;
-  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return false;
+  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
   // Tiles are decoded one after another, each within the band's rows.
   std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)> info(
       opj_get_cstr_info(whole.Codec.get()), [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
-  if (!info || info->tdx == 0 || info->tdy == 0) return false;
+  if (!info || info->tdx == 0 || info->tdy == 0) return std::nullopt;
   const int64_t samplesPerRow = (int64_t(header.x1) - header.x0) * header.numcomps;
   const int64_t tileWidth = std::min<int64_t>(info->tdx, header.x1 - header.x0);
   const int64_t tileHeight = std::min<int64_t>(info->tdy, header.y1 - header.y0);
@@ -478,6 +481,7 @@ bool DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecod
     }
   };
   const int32_t targetRows = int32_t(pick.Rows.size());
+  OPJ_SIZE_T position = 0;
   for (int32_t first = 0, last; first < targetRows; first = last) {
     uint32_t low = header.y1, high = header.y0;
     for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last)
@@ -487,9 +491,10 @@ bool DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecod
         !opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(header.x0), OPJ_INT32(low),
                              OPJ_INT32(header.x1), OPJ_INT32(std::min(high, header.y1))) ||
         !Decode(band) || !fill.Copy(*band.Image, header.y0, header.y1, first, last))
-      return false;
+      return std::nullopt;
+    position = band.Source.Position;
   }
-  return true;
+  return position;
 }
 
 }  // namespace
@@ -556,13 +561,14 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   images.resize(1);
   TImageFill fill(pick, images[0]);
   const int32_t rows = int32_t(pick.Rows.size());
-  if (sampling && samples * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes)) {
-    if (!DecodeInBands(data, content, decoder, pick, fill)) return false;
-  } else {
-    if (!Decode(decoder) || !fill.Copy(*decoder.Image, header.y0, header.y1, 0, rows)) return false;
-  }
+  std::optional<OPJ_SIZE_T> read;
+  if (sampling && samples * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes))
+    read = DecodeInBands(data, content, decoder, pick, fill);
+  else if (Decode(decoder) && fill.Copy(*decoder.Image, header.y0, header.y1, 0, rows))
+    read = decoder.Source.Position;
+  if (!read) return false;
   fill.Finish();
-  FIO.SeekTo(handle, start + int64_t(decoder.Source.Position), SeekFromBeginning);
+  FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
   return true;
 }
 
