@@ -701,6 +701,14 @@ TEST_F(SampledRender, Jpeg2000DecodedInBands) {
   ExpectSameCandidate(path, false);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed blocks aside for a while: the library's buffers of bands decoded
+// one after another add up in the resident set, so only the plain build measures it.
+constexpr bool kBandsResidentMeasured = false;
+#else
+constexpr bool kBandsResidentMeasured = true;
+#endif
+
 // A legal picture of 16,000 x 8,000 in tiles, whose whole decode takes 1.5 GB, searched
 // within the budget; a tile so wide that the library's rows of code blocks alone pass what a
 // sampled load lets it hold is refused with that reason.
@@ -724,7 +732,9 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(48) << 20);
+    if (kBandsResidentMeasured) {
+      EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(48) << 20);
+    }
     if (c.refusal.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     fs::remove(path);
