@@ -701,6 +701,17 @@ TEST_F(SampledRender, Jpeg2000DecodedInBands) {
   ExpectSameCandidate(path, false);
 }
 
+// The search's candidate of the file: the reason it was refused, or empty when it was made.
+std::string SearchedOrRefused(const std::string& path, TCompareSampling& sampling) {
+  try {
+    TBitmap candidate;
+    EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer keeps freed blocks aside for a while: the library's buffers of bands decoded
 // one after another add up in the resident set, so only the plain build measures it.
@@ -725,13 +736,7 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
     WriteJp2(path, c.layout);
     SCOPED_TRACE(fs::file_size(path));
     const int64_t before = testing::ResetPeakResident();
-    TBitmap candidate;
-    std::string error;
-    try {
-      EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    const std::string error = SearchedOrRefused(path, sampling);
     if (kBandsResidentMeasured) {
       EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(48) << 20);
     }
@@ -923,13 +928,7 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     const std::string path = dir / c.name;
     c.write(path);
     const int64_t before = testing::ResetPeakResident();
-    TBitmap candidate;
-    std::string error;
-    try {
-      EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    const std::string error = SearchedOrRefused(path, sampling);
     EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     if (c.refusal.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
