@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ constexpr uint8_t JP2Signature[8] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0
 constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int32_t MaxResolutions = 6;
 constexpr int32_t DefaultJpeg2000Quality = 80;
+// What the library holds, measured, to decode an area of a tile: 32 bits a sample of the
+// area, and twice as much for the tile's window of it and the wavelet's; whole rows of code
+// blocks above and below the window on every level of the wavelet (some 320 rows of the
+// tile's width in all); and its records of every code block of the tile, about one byte for
+// 8 samples.
+constexpr int64_t AreaBytesPerSample = 12, CodeBlockMarginRows = 320, TileSamplesPerByte = 8;
+constexpr std::string_view SJpeg2000TilesTooLarge =
+    "JPEG 2000 tiles of %d x %d pixels need %d bytes to decode a row, more than the %d bytes a sampled load decodes "
+    "at once.";
 
 enum class TContent { None, JP2, CodeStream };
 
@@ -86,8 +96,8 @@ bool TooShortForItsTiles(std::span<const uint8_t> stream) {
   return tiles > stream.size() / SmallestTilePart;
 }
 
-constexpr std::string_view SSampledWhole =
-    "A JPEG 2000 image decoded whole takes %d bytes with its data, more than the %d a sampled load spends.";
+constexpr std::string_view SSampledData =
+    "A JPEG 2000 file of %d bytes holds more data than the %d a sampled load reads.";
 
 // The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
 // Pictures worth keeping are coded in at least one byte for some thousand samples; a
@@ -213,10 +223,32 @@ struct TPixelPick {
   std::span<const int> Columns, Rows;
 };
 
+// Where a component's rows lie in the whole decode: rows start at Y0 (in the component's own
+// grid), H of them, each sample covering Dy image rows.
+struct TComponentRows {
+  uint32_t Y0, H, Dy;
+};
+
+// Those of a component sampled every dy rows of a picture spanning rows [y0, y1) of the grid.
+TComponentRows RowsOf(uint32_t y0, uint32_t y1, uint32_t dy) {
+  const uint32_t first = y0 / dy + (y0 % dy != 0);
+  return {first, y1 / dy + (y1 % dy != 0) - first, dy};
+}
+
+// The component row of the whole decode that image row y shows; none beyond the component
+// (the whole decode leaves such rows empty).
+std::optional<uint32_t> ComponentRow(const TComponentRows& whole, int y) {
+  const uint32_t row = uint32_t(y) / whole.Dy;
+  if (row >= whole.H) return std::nullopt;
+  return whole.Y0 + row;
+}
+
+// Copies image rows [first, last) of the pick from `comp`, the whole component or a band of
+// its rows starting at comp.y0. False when a row the pick needs is not in the band.
 template <class T>
-void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32_t bytesPerPixel, const TPixelPick& pick,
-                   TImageData& image) {
-  const uint32_t dx = std::max<OPJ_UINT32>(comp.dx, 1), dy = std::max<OPJ_UINT32>(comp.dy, 1);
+bool CopyComponent(const opj_image_comp_t& comp, const TComponentRows& whole, const TChannelPlan& plan,
+                   int32_t bytesPerPixel, const TPixelPick& pick, int32_t first, int32_t last, TImageData& image) {
+  const uint32_t dx = std::max<OPJ_UINT32>(comp.dx, 1);
   const bool rescale = plan.SrcMax != plan.DstMax;
   // Subsampled components repeat each sample over dx x dy pixels; the picks never decrease,
   // so the first one beyond the component ends its row (or the image).
@@ -225,10 +257,11 @@ void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32
     if (uint32_t(x) / dx >= comp.w) break;
     columns.push_back(uint32_t(x) / dx);
   }
-  for (int32_t y = 0; y < image.Height; ++y) {
-    const uint32_t row = uint32_t(pick.Rows[size_t(y)]) / dy;
-    if (row >= comp.h) break;
-    const OPJ_INT32* source = comp.data + int64_t(row) * comp.w;
+  for (int32_t y = first; y < last; ++y) {
+    const std::optional<uint32_t> row = ComponentRow(whole, pick.Rows[size_t(y)]);
+    if (!row) break;
+    if (*row < comp.y0 || *row - comp.y0 >= comp.h) return false;
+    const OPJ_INT32* source = comp.data + int64_t(*row - comp.y0) * comp.w;
     uint8_t* target = image.Bits + int64_t(y) * image.Width * bytesPerPixel + plan.Offset;
     for (const uint32_t column : columns) {
       // Samples outside the precision come only from damaged data; they are clamped.
@@ -238,6 +271,7 @@ void CopyComponent(const opj_image_comp_t& comp, const TChannelPlan& plan, int32
       target += bytesPerPixel;
     }
   }
+  return true;
 }
 
 template <class T>
@@ -259,47 +293,63 @@ bool IsYCbCr(const opj_image_t& image) {
          image.comps[0].dy == 1 && (image.comps[1].dx != 1 || image.comps[1].dy != 1);
 }
 
-bool FillImage(const opj_image_t& decoded, TImageData& image) {
-  if (decoded.numcomps == 0 || decoded.x1 <= decoded.x0 || decoded.y1 <= decoded.y0) return false;
-  const TDataFormat format = DecodedFormat(decoded);
-  const int64_t width = int64_t(decoded.x1) - decoded.x0, height = int64_t(decoded.y1) - decoded.y0;
-  if (format == TDataFormat::Unknown || width > INT32_MAX || height > INT32_MAX) return false;
-  const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
-  const int32_t channels = info.ChannelCount;
-  for (int32_t i = 0; i < channels; ++i)
-    if (!decoded.comps[i].data || decoded.comps[i].prec < 1 || decoded.comps[i].prec > 32) return false;
-  // A sampled load converts only the picked pixels.
-  std::vector<int> everyColumn, everyRow;
-  TPixelPick pick;
-  if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
-    sampling->SetSource(int32_t(width), int32_t(height));
-    pick = {sampling->Columns(), sampling->Rows()};
-  } else {
-    everyColumn.resize(size_t(width));
-    everyRow.resize(size_t(height));
-    std::iota(everyColumn.begin(), everyColumn.end(), 0);
-    std::iota(everyRow.begin(), everyRow.end(), 0);
-    pick = {everyColumn, everyRow};
-  }
-  CreateImageData(int32_t(pick.Columns.size()), int32_t(pick.Rows.size()), format, image);
-  const int32_t bytesPerChannel = info.BytesPerPixel / channels;
-  for (int32_t i = 0; i < channels; ++i) {
-    const opj_image_comp_t& comp = decoded.comps[i];
-    const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
-                            comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
-                            MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
-    switch (bytesPerChannel) {
-      case 1: CopyComponent<uint8_t>(comp, plan, info.BytesPerPixel, pick, image); break;
-      case 2: CopyComponent<uint16_t>(comp, plan, info.BytesPerPixel, pick, image); break;
-      default: CopyComponent<uint32_t>(comp, plan, info.BytesPerPixel, pick, image); break;
+// The image a decode fills: its format and the pixels it shows, taken from the first decoded
+// area; later areas must decode to the same components.
+class TImageFill {
+public:
+  TImageFill(const TPixelPick& pick, TImageData& image) : FPick(pick), FImage(image) {}
+
+  // Copies image rows [first, last) of the pick from `decoded`: the whole picture, spanning
+  // rows [y0, y1) of the grid, or an area of it.
+  bool Copy(const opj_image_t& decoded, uint32_t y0, uint32_t y1, int32_t first, int32_t last) {
+    if (decoded.numcomps == 0) return false;
+    if (FFormat == TDataFormat::Unknown && !Start(decoded)) return false;
+    if (decoded.numcomps != FComponents || DecodedFormat(decoded) != FFormat || IsYCbCr(decoded) != FYCbCr) return false;
+    const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(FFormat);
+    const int32_t channels = info.ChannelCount;
+    const int32_t bytesPerChannel = info.BytesPerPixel / channels;
+    for (int32_t i = 0; i < channels; ++i) {
+      const opj_image_comp_t& comp = decoded.comps[i];
+      if (!comp.data || comp.prec < 1 || comp.prec > 32) return false;
+      const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
+                              comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
+                              MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
+      const TComponentRows rows = RowsOf(y0, y1, std::max<OPJ_UINT32>(comp.dy, 1));
+      bool copied;
+      switch (bytesPerChannel) {
+        case 1: copied = CopyComponent<uint8_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+        case 2: copied = CopyComponent<uint16_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+        default: copied = CopyComponent<uint32_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+      }
+      if (!copied) return false;
     }
+    return true;
   }
-  if (IsYCbCr(decoded) && channels >= 3) {
-    if (bytesPerChannel == 1) ConvertYCbCrToRgb<uint8_t>(image, info.BytesPerPixel, YCbCrToRgb8);
-    else ConvertYCbCrToRgb<uint16_t>(image, info.BytesPerPixel, YCbCrToRgb16);
+
+  // Converts colour differences once every row is in.
+  void Finish() {
+    const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(FFormat);
+    if (!FYCbCr || info.ChannelCount < 3) return;
+    if (info.BytesPerPixel / info.ChannelCount == 1) ConvertYCbCrToRgb<uint8_t>(FImage, info.BytesPerPixel, YCbCrToRgb8);
+    else ConvertYCbCrToRgb<uint16_t>(FImage, info.BytesPerPixel, YCbCrToRgb16);
   }
-  return true;
-}
+
+private:
+  bool Start(const opj_image_t& decoded) {
+    FFormat = DecodedFormat(decoded);
+    if (FFormat == TDataFormat::Unknown) return false;
+    FComponents = decoded.numcomps;
+    FYCbCr = IsYCbCr(decoded);
+    CreateImageData(int32_t(FPick.Columns.size()), int32_t(FPick.Rows.size()), FFormat, FImage);
+    return true;
+  }
+
+  TPixelPick FPick;
+  TImageData& FImage;
+  TDataFormat FFormat = TDataFormat::Unknown;
+  OPJ_UINT32 FComponents = 0;
+  bool FYCbCr = false;
+};
 
 // ---- Encoding ------------------------------------------------------------------------------
 
@@ -361,6 +411,96 @@ TImage MakeEncoderImage(const TImageData& image, const TDataFormatInfo& info) {
   return encoded;
 }
 
+// ---- Reading ------------------------------------------------------------------------------
+
+// A decompressor over the data in memory, its header read into Image.
+struct TDecoder {
+  TSource Source{};
+  TCodec Codec{nullptr, opj_destroy_codec};
+  TStream Stream{nullptr, opj_stream_destroy};
+  TImage Image{nullptr, opj_image_destroy};
+};
+
+bool OpenDecoder(std::span<const uint8_t> data, TContent content, TDecoder& decoder) {
+  decoder.Source = {data.data(), OPJ_SIZE_T(data.size())};
+  // No message handlers: the library's defaults say nothing. Strict mode makes a code stream
+  // that ends early a failure rather than an image with parts missing.
+  decoder.Codec.reset(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  if (!decoder.Codec || !opj_setup_decoder(decoder.Codec.get(), &parameters) ||
+      !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE))
+    return false;
+  decoder.Stream.reset(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+  opj_stream_t* stream = decoder.Stream.get();
+  if (!stream) return false;
+  opj_stream_set_read_function(stream, ReadSource);
+  opj_stream_set_skip_function(stream, SkipSource);
+  opj_stream_set_seek_function(stream, SeekSource);
+  opj_stream_set_user_data(stream, &decoder.Source, nullptr);
+  opj_stream_set_user_data_length(stream, OPJ_UINT64(data.size()));
+  opj_image_t* header = nullptr;
+  const bool read = opj_read_header(stream, decoder.Codec.get(), &header);
+  decoder.Image.reset(header);
+  return read && header;
+}
+
+bool Decode(TDecoder& decoder) {
+  return opj_decode(decoder.Codec.get(), decoder.Stream.get(), decoder.Image.get()) &&
+         opj_end_decompress(decoder.Codec.get(), decoder.Stream.get());
+}
+
+// The picture in bands of rows, each holding picked rows and decoded by a decompressor of its
+// own (a decompressor that has decoded one area of a picture cannot decode another; the
+// library's exception for pictures of one tile fails here), so that what the library
+// holds at once follows the band, not the picture. `whole` has the header read. Gives how far
+// the last band read into the data; none when a band fails.
+std::optional<OPJ_SIZE_T> DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecoder& whole,
+                                        const TPixelPick& pick, TImageFill& fill) {
+  const opj_image_t& header = *whole.Image;
+  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
+  // Tiles are decoded one after another, each within the band's rows.
+  std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)> info(
+      opj_get_cstr_info(whole.Codec.get()), [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
+  if (!info || info->tdx == 0 || info->tdy == 0) return std::nullopt;
+  const int64_t samplesPerRow = (int64_t(header.x1) - header.x0) * header.numcomps;
+  const int64_t tileWidth = std::min<int64_t>(info->tdx, header.x1 - header.x0);
+  const int64_t tileHeight = std::min<int64_t>(info->tdy, header.y1 - header.y0);
+  const int64_t fixedBytes = tileWidth * header.numcomps * int64_t(sizeof(OPJ_INT32)) * CodeBlockMarginRows +
+                             tileWidth * tileHeight * header.numcomps / TileSamplesPerByte;
+  const int64_t rowBytes = samplesPerRow * AreaBytesPerSample;
+  if (fixedBytes + rowBytes > MaxJpeg2000AreaBytes)
+    RaiseCodecError(SJpeg2000TilesTooLarge, {tileWidth, tileHeight, fixedBytes + rowBytes, MaxJpeg2000AreaBytes});
+  const int64_t bandRows = (MaxJpeg2000AreaBytes - fixedBytes) / rowBytes;
+  // The grid rows an area must hold for image row y: the first of each component's row.
+  const auto gridRows = [&header](int y, uint32_t& low, uint32_t& high) {
+    low = std::min(low, header.y0 + uint32_t(y));
+    high = std::max(high, header.y0 + uint32_t(y) + 1);
+    for (OPJ_UINT32 i = 0; i < header.numcomps; ++i) {
+      const TComponentRows rows = RowsOf(header.y0, header.y1, std::max<OPJ_UINT32>(header.comps[i].dy, 1));
+      if (const std::optional<uint32_t> row = ComponentRow(rows, y)) {
+        low = std::min(low, *row * rows.Dy);
+        high = std::max(high, *row * rows.Dy + 1);
+      }
+    }
+  };
+  const int32_t targetRows = int32_t(pick.Rows.size());
+  OPJ_SIZE_T position = 0;
+  for (int32_t first = 0, last; first < targetRows; first = last) {
+    uint32_t low = header.y1, high = header.y0;
+    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last)
+      gridRows(pick.Rows[size_t(last)], low, high);
+    TDecoder band;
+    if (!OpenDecoder(data, content, band) ||
+        !opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(header.x0), OPJ_INT32(low),
+                             OPJ_INT32(header.x1), OPJ_INT32(std::min(high, header.y1))) ||
+        !Decode(band) || !fill.Copy(*band.Image, header.y0, header.y1, first, last))
+      return std::nullopt;
+    position = band.Source.Position;
+  }
+  return position;
+}
+
 }  // namespace
 
 TJpeg2000FileFormat::TJpeg2000FileFormat() {
@@ -393,50 +533,50 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int64_t start = FIO.CurrentPosition(handle);
   const int64_t size = SourceSize(FIO, handle) - start;
   if (size <= 0) return false;
-  // The library decodes only whole pictures: in a sampled load, one whose data and samples
-  // pass what such a load lets a library spend is refused (first on its data alone).
-  const bool sampled = TSampledLoad::Current() != nullptr;
-  const auto checkSampled = [&](int64_t bytes) {
-    if (sampled && bytes > gui::MaxSampledLibraryBytes) RaiseCodecError(SSampledWhole, {bytes, gui::MaxSampledLibraryBytes});
-  };
-  checkSampled(size);
+  // The data are read whole and the library copies a tile's again: in a sampled load they
+  // count twice beside what is decoded at once, so a file past half that bound is refused.
+  if (TSampledLoad::Current() && size > MaxJpeg2000AreaBytes / 2)
+    RaiseCodecError(SSampledData, {size, MaxJpeg2000AreaBytes / 2});
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (FIO.ReadBytes(handle, data.data(), size) != size) return false;
   if (TooShortForItsTiles(CodeStreamOf(data, content))) return false;
-  TSource source{data.data(), OPJ_SIZE_T(size)};
 
-  // No message handlers: the library's defaults say nothing. Strict mode makes a code stream
-  // that ends early a failure rather than an image with parts missing.
-  TCodec codec(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K), opj_destroy_codec);
-  opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  if (!codec || !opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
-    return false;
-  TStream stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE), opj_stream_destroy);
-  if (!stream) return false;
-  opj_stream_set_read_function(stream.get(), ReadSource);
-  opj_stream_set_skip_function(stream.get(), SkipSource);
-  opj_stream_set_seek_function(stream.get(), SeekSource);
-  opj_stream_set_user_data(stream.get(), &source, nullptr);
-  opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(size));
-
-  opj_image_t* header = nullptr;
-  const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
-  TImage decoded(header, opj_image_destroy);
-  if (!headerRead || !decoded) return false;
-  const int64_t width = int64_t(decoded->x1) - decoded->x0, height = int64_t(decoded->y1) - decoded->y0;
-  CheckDeclaredSize(width, height, size, MostPixelsOf(size, decoded->numcomps));
+  TDecoder decoder;
+  if (!OpenDecoder(data, content, decoder)) return false;
+  const opj_image_t& header = *decoder.Image;
+  if (header.numcomps == 0 || header.x1 <= header.x0 || header.y1 <= header.y0) return false;
+  const int64_t width = int64_t(header.x1) - header.x0, height = int64_t(header.y1) - header.y0;
+  CheckDeclaredSize(width, height, size, MostPixelsOf(size, header.numcomps));
   // The library holds every sample of every component in 32 bits: refuse what would take
   // more than the largest image of ours before it allocates that.
-  const uint64_t samples =
-      uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0) * std::max<OPJ_UINT32>(decoded->numcomps, 1);
+  const uint64_t samples = uint64_t(width) * uint64_t(height) * header.numcomps;
   if (samples > uint64_t(MaxImageDataSize) / sizeof(OPJ_INT32)) return false;
-  checkSampled(size + int64_t(samples * sizeof(OPJ_INT32)));
-  if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get())) return false;
 
+  // A sampled load converts only the picked pixels.
+  std::vector<int> everyColumn, everyRow;
+  TPixelPick pick;
+  gui::TStretchSampling* sampling = TSampledLoad::Current();
+  if (sampling) {
+    sampling->SetSource(int32_t(width), int32_t(height));
+    pick = {sampling->Columns(), sampling->Rows()};
+  } else {
+    everyColumn.resize(size_t(width));
+    everyRow.resize(size_t(height));
+    std::iota(everyColumn.begin(), everyColumn.end(), 0);
+    std::iota(everyRow.begin(), everyRow.end(), 0);
+    pick = {everyColumn, everyRow};
+  }
   images.resize(1);
-  if (!FillImage(*decoded, images[0])) return false;
-  FIO.SeekTo(handle, start + int64_t(source.Position), SeekFromBeginning);
+  TImageFill fill(pick, images[0]);
+  const int32_t rows = int32_t(pick.Rows.size());
+  std::optional<OPJ_SIZE_T> read;
+  if (sampling && samples * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes))
+    read = DecodeInBands(data, content, decoder, pick, fill);
+  else if (Decode(decoder) && fill.Copy(*decoder.Image, header.y0, header.y1, 0, rows))
+    read = decoder.Source.Position;
+  if (!read) return false;
+  fill.Finish();
+  FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);
   return true;
 }
 

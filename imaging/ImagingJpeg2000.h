@@ -8,6 +8,11 @@
 
 namespace imaging {
 
+// The most the library may hold of a picture's samples during a sampled load: a picture whose
+// whole decode would take more is decoded in bands of rows that each stay within it; one
+// whose single rows would pass it is refused there.
+inline constexpr int64_t MaxJpeg2000AreaBytes = int64_t(32) << 20;
+
 class TJpeg2000FileFormat : public TImageFileFormat {
   QUORVEX_CLASS(TJpeg2000FileFormat, TImageFileFormat)
 

@@ -206,7 +206,7 @@ TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
 }
 
 // A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
-// opened as the reference (a JPEG 2000 that cannot be sampled refused) and, the JPEG, clicked
+// opened as the reference (a JPEG 2000 that cannot be decoded in bands refused) and, the JPEG, clicked
 // as a result: the program's resident memory grows by a small part of the search's budget,
 // and the previews are as wide as the controls.
 TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
@@ -228,16 +228,16 @@ TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
     EXPECT_EQ(form->Image1->Picture()->Width(), 228);
   }
   {
-    // A JPEG 2000 of 4000 x 4000, whose library would hold 192 MB of samples, is refused with
-    // its reason and leaves the reference as it was.
-    const std::string jp2 = dir / "large.jp2";
-    WritePicture(jp2, Pattern(20, 20));
+    // A JPEG 2000 of one tile 9000 wide, which its library cannot decode within the search's
+    // bound even a row at a time, is refused with its reason and leaves the reference as it was.
+    const std::string jp2 = dir / "wide.jp2";
+    WritePicture(jp2, Pattern(45, 2));
     const int64_t before = ResetPeakResident();
     driver->OpenReference(jp2);
     EXPECT_LT(PeakResidentBytes() - before, kGrowth);
     const std::vector<win::DialogInfo> shown = win::ShownDialogs();
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown.back().Text.find("A JPEG 2000 image decoded whole takes"), std::string::npos) << shown.back().Text;
+    EXPECT_NE(shown.back().Text.find("JPEG 2000 tiles of 9000 x 400 pixels need"), std::string::npos) << shown.back().Text;
     EXPECT_EQ(form->Label2->Caption(), jpeg);
   }
   driver->SelectFolder(folder);

@@ -4,6 +4,7 @@
 // every format the search reads, at sizes the stretch treats unevenly, over the pixel
 // formats each class hands out, and over the end-to-end tree that other programs made.
 #include <sys/wait.h>
+#include <openjpeg.h>
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "app/tests/SampledFiles.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
@@ -666,6 +668,193 @@ TEST_F(SampledRender, Jpeg2000Fixtures) {
   EXPECT_GT(files, 15);
 }
 
+// A JP2 file of 8-bit components cut into tiles, written a tile at a time so that pictures
+// far larger than the memory they would take whole can be made.
+struct TJp2Layout {
+  int width, height, components;
+  int tile;        // 0: one tile
+  int sub;         // every component subsampled sub x sub
+  int offset;      // the picture's origin on the grid, on both axes
+  bool lossless;
+  int cell;        // the side of the squares pixels are shaded in (1: every pixel its own)
+};
+
+void WriteJp2(const std::string& path, const TJp2Layout& l) {
+  const auto ceilDiv = [](int a, int b) { return (a + b - 1) / b; };
+  const int x1 = l.offset + l.width, y1 = l.offset + l.height;
+  const int tileWidth = l.tile ? l.tile : x1, tileHeight = l.tile ? l.tile : y1;
+  std::vector<opj_image_cmptparm_t> parameters(size_t(l.components));
+  for (opj_image_cmptparm_t& p : parameters) {
+    p.dx = p.dy = OPJ_UINT32(l.sub);
+    p.x0 = p.y0 = OPJ_UINT32(ceilDiv(l.offset, l.sub));
+    p.w = p.h = 0;
+    p.w = OPJ_UINT32(ceilDiv(x1, l.sub)) - p.x0;
+    p.h = OPJ_UINT32(ceilDiv(y1, l.sub)) - p.y0;
+    p.prec = 8;
+    p.sgnd = 0;
+  }
+  opj_image_t* image = opj_image_tile_create(OPJ_UINT32(l.components), parameters.data(),
+                                             l.components >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+  ASSERT_NE(image, nullptr);
+  image->x0 = image->y0 = OPJ_UINT32(l.offset);
+  image->x1 = OPJ_UINT32(x1);
+  image->y1 = OPJ_UINT32(y1);
+  if (l.components == 2 || l.components == 4) image->comps[l.components - 1].alpha = 1;
+  opj_cparameters_t settings;
+  opj_set_default_encoder_parameters(&settings);
+  settings.tcp_numlayers = 1;
+  settings.tcp_rates[0] = l.lossless ? 0.0f : 20.0f;
+  settings.cp_disto_alloc = 1;
+  settings.tile_size_on = OPJ_TRUE;
+  settings.cp_tdx = tileWidth;
+  settings.cp_tdy = tileHeight;
+  settings.image_offset_x0 = settings.image_offset_y0 = l.offset;
+  settings.tcp_mct = l.components >= 3 && l.sub == 1 ? 1 : 0;
+  settings.numresolution = 4;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+  ASSERT_TRUE(opj_setup_encoder(codec, &settings, image));
+  ASSERT_TRUE(opj_start_compress(codec, image, stream));
+  const int tilesX = ceilDiv(x1, tileWidth), tilesY = ceilDiv(y1, tileHeight);
+  const int first = l.offset / tileWidth, firstRow = l.offset / tileHeight;
+  std::vector<uint8_t> data;
+  for (int ty = firstRow, index = 0; ty < tilesY; ++ty)
+    for (int tx = first; tx < tilesX; ++tx, ++index) {
+      const int gx0 = std::max(tx * tileWidth, l.offset), gx1 = std::min((tx + 1) * tileWidth, x1);
+      const int gy0 = std::max(ty * tileHeight, l.offset), gy1 = std::min((ty + 1) * tileHeight, y1);
+      const int cx0 = ceilDiv(gx0, l.sub), cx1 = ceilDiv(gx1, l.sub), cy0 = ceilDiv(gy0, l.sub), cy1 = ceilDiv(gy1, l.sub);
+      data.clear();
+      for (int c = 0; c < l.components; ++c)
+        for (int y = cy0; y < cy1; ++y)
+          for (int x = cx0; x < cx1; ++x) {
+            const uint32_t cx = uint32_t(x / l.cell), cy = uint32_t(y / l.cell);
+            data.push_back(uint8_t((cx * 2654435761u ^ cy * 40503u) >> (8 + 3 * c)));
+          }
+      ASSERT_TRUE(opj_write_tile(codec, OPJ_UINT32(index + (ty - firstRow) * 0), data.data(), OPJ_UINT32(data.size()), stream));
+    }
+  ASSERT_TRUE(opj_end_compress(codec, stream));
+  opj_stream_destroy(stream);
+  opj_destroy_codec(codec);
+  opj_image_destroy(image);
+}
+
+// JPEG 2000 pictures whose whole decode takes more than a sampled load lets the library hold
+// are decoded in bands of rows: the candidate is that of the whole decode, whatever the tiles,
+// subsampling and origin.
+TEST_F(SampledRender, Jpeg2000DecodedInBands) {
+  const TJp2Layout layouts[] = {
+      {2100, 1400, 3, 0, 1, 0, false, 1},     // one tile, lossy
+      {2100, 1100, 4, 256, 1, 0, true, 3},    // tiles cut at the edges, alpha
+      {2101, 1401, 3, 512, 2, 5, false, 1},   // subsampled, off the grid's origin
+      {3000, 2900, 1, 0, 1, 7, true, 2},      // grey
+  };
+  for (const TJp2Layout& l : layouts) {
+    // More than the library may hold of the picture at once.
+    EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
+    const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
+    WriteJp2(path, l);
+    ExpectSameCandidate(path, true);
+  }
+  // Cut in its last bands: both roads refuse it.
+  const std::string path = dir / "cut.jp2";
+  WriteJp2(path, layouts[0]);
+  fs::resize_file(path, fs::file_size(path) * 3 / 4);
+  ExpectSameCandidate(path, false);
+}
+
+// The search's candidate of the file: the reason it was refused, or empty when it was made.
+std::string SearchedOrRefused(const std::string& path, TCompareSampling& sampling) {
+  try {
+    TBitmap candidate;
+    EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed blocks aside for a while: the library's buffers of bands decoded
+// one after another add up in the resident set, so only the plain build measures it.
+constexpr bool kBandsResidentMeasured = false;
+#else
+constexpr bool kBandsResidentMeasured = true;
+#endif
+
+// A legal picture of 16,000 x 8,000 in tiles, whose whole decode takes 1.5 GB, searched
+// within the budget; a tile so wide that the library's rows of code blocks alone pass what a
+// sampled load lets it hold is refused with that reason.
+TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
+  const struct {
+    TJp2Layout layout;
+    std::string refusal;  // empty: searched
+  } cases[] = {
+      {{16000, 8000, 3, 1024, 1, 0, true, 128}, ""},
+      {{27000, 320, 1, 0, 1, 0, true, 1}, "JPEG 2000 tiles of 27000 x 320 pixels need"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / "large.jp2";
+    WriteJp2(path, c.layout);
+    SCOPED_TRACE(fs::file_size(path));
+    const int64_t before = testing::ResetPeakResident();
+    const std::string error = SearchedOrRefused(path, sampling);
+    if (kBandsResidentMeasured) {
+      EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(48) << 20);
+    }
+    if (c.refusal.empty()) EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    fs::remove(path);
+  }
+}
+
+// A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
+struct TJpegKind {
+  const char* name;
+  J_COLOR_SPACE space;
+  int h, v;  // sampling factors of the first component (the others 1 x 1)
+  bool progressive;
+  bool scansApart = false;  // sequential, a scan for each component
+};
+
+void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
+  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = components;
+  c.in_color_space = kind.space == JCS_YCbCr ? JCS_RGB : kind.space;
+  jpeg_set_defaults(&c);
+  c.comp_info[0].h_samp_factor = kind.h;
+  c.comp_info[0].v_samp_factor = kind.v;
+  if (kind.progressive) jpeg_simple_progression(&c);
+  jpeg_scan_info scans[4];
+  if (kind.scansApart) {
+    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = components;
+  }
+  jpeg_start_compress(&c, 1);
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
+  uint32_t state = uint32_t(width * 31 + height);
+  while (c.next_scanline < c.image_height) {
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  const std::string bytes(reinterpret_cast<const char*>(buffer), keepBytes ? std::min<size_t>(keepBytes, size) : size);
+  std::free(buffer);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Chroma sampled every way libjpeg's upsampling treats differently, grey, CMYK (Adobe's
 // inverted form), progressive; at sizes whose rows end inside an iMCU row; and truncated.
 TEST_F(SampledRender, JpegKindsAndDamage) {
@@ -744,21 +933,9 @@ TEST_F(SampledRender, CodecRowLayouts) {
     }
 }
 
-// A grey JPEG 2000 of a ramp (its data well within what the size needs).
-std::string RampJpeg2000(int width, int height) {
-  imaging::TImageData image;
-  EXPECT_TRUE(imaging::CreateImageData(width, height, imaging::TDataFormat::Gray8, image));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.Bits[int64_t(y) * width + x] = uint8_t(x + 7 * y);
-  TMemoryStream stream;
-  EXPECT_TRUE(imaging::WriteImageStream("jp2", stream, image));
-  imaging::ReleaseImageData(image);
-  return StreamBytes(stream);
-}
-
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
 // the budget, or refused with the codec's reason when what the codec must hold at once
-// (a strip or tile, the coefficients of a progressive JPEG, a JPEG 2000's samples) passes
+// (a strip or tile, the coefficients of a progressive JPEG) passes
 // what a sampled load spends. Raw data are sparse files; the others are flat.
 TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
@@ -809,8 +986,6 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
       {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
        "JPEG image of 11585 x 11585 pixels in several scans"},
-      {"ramp.jp2", [](const std::string& path) { WriteBytes(path, RampJpeg2000(4000, 4000)); }, kGrowth,
-       "A JPEG 2000 image decoded whole takes"},
       {"huge.jng", hugeJng({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
       {"scans.jng", hugeJng({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
        "JPEG image of 11585 x 11585 pixels in several scans"},
@@ -820,13 +995,7 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     const std::string path = dir / c.name;
     c.write(path);
     const int64_t before = testing::ResetPeakResident();
-    TBitmap candidate;
-    std::string error;
-    try {
-      EXPECT_TRUE(RenderFileForCompare(path, sampling, candidate));
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    const std::string error = SearchedOrRefused(path, sampling);
     EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     if (c.refusal.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;

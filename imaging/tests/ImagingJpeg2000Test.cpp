@@ -6,6 +6,7 @@
 #include <openjpeg.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg2000.h"
 #include "imaging/ImagingOptions.h"
+#include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/graphics/StretchSampling.h"
 #include "platform/win/tests/TempDir.h"
 
 using namespace imaging;
@@ -117,6 +120,38 @@ TEST_F(Jpeg2000Codec, EverySavableFormatSurvivesLosslessSaving) {
       ASSERT_EQ(LoadThrough(Codec(), file, back.list), TLoadResult::Loaded);
       ExpectSameImage(back.list[0], image.image);
     }
+}
+
+// A sampled load of a picture too large for the library to decode whole at once decodes it
+// in bands of rows: every picked pixel keeps the whole decode's bytes, 16-bit and alpha ones
+// included.
+TEST_F(Jpeg2000Codec, SampledLoadsOfLargePicturesKeepTheWholeDecodesPixels) {
+  for (auto [format, side] : {std::pair{F::A16R16G16B16, 1500}, {F::A8Gray8, 2100}}) {
+    SCOPED_TRACE(DataFormatName(format));
+    const TDataFormatInfo& info = TImageFileFormat::FormatInfoOf(format);
+    ASSERT_GT(int64_t(side) * side * info.ChannelCount * 4, MaxJpeg2000AreaBytes);
+    Image image;
+    FillGradient(image.image, side, side, format);
+    const std::string file = SavedJp2(image.image, false);
+    Images whole, sampled;
+    ASSERT_EQ(LoadThrough(Codec(), file, whole.list), TLoadResult::Loaded);
+    gui::TStretchSampling sampling(200, 200, int64_t(1) << 27);
+    {
+      TSampledLoad load(sampling);
+      ASSERT_EQ(LoadThrough(Codec(), file, sampled.list), TLoadResult::Loaded);
+    }
+    const TImageData& a = whole.list[0];
+    const TImageData& b = sampled.list[0];
+    ASSERT_EQ(b.Format, a.Format);
+    ASSERT_EQ(b.Width, 200);
+    ASSERT_EQ(b.Height, 200);
+    const int64_t pixel = info.BytesPerPixel;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const uint8_t* expected = a.Bits + (int64_t(sampling.Rows()[size_t(y)]) * a.Width + sampling.Columns()[size_t(x)]) * pixel;
+        ASSERT_EQ(std::memcmp(b.Bits + (int64_t(y) * 200 + x) * pixel, expected, size_t(pixel)), 0) << x << ", " << y;
+      }
+  }
 }
 
 TEST_F(Jpeg2000Codec, SmallImagesEncode) {
