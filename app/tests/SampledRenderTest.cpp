@@ -807,54 +807,6 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
   }
 }
 
-// A JPEG written by libjpeg with the given colour space, chroma sampling and scan script.
-struct TJpegKind {
-  const char* name;
-  J_COLOR_SPACE space;
-  int h, v;  // sampling factors of the first component (the others 1 x 1)
-  bool progressive;
-  bool scansApart = false;  // sequential, a scan for each component
-};
-
-void WriteJpeg(const std::string& path, const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
-  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
-  jpeg_compress_struct c;
-  jpeg_error_mgr errors;
-  c.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = JDIMENSION(width);
-  c.image_height = JDIMENSION(height);
-  c.input_components = components;
-  c.in_color_space = kind.space == JCS_YCbCr ? JCS_RGB : kind.space;
-  jpeg_set_defaults(&c);
-  c.comp_info[0].h_samp_factor = kind.h;
-  c.comp_info[0].v_samp_factor = kind.v;
-  if (kind.progressive) jpeg_simple_progression(&c);
-  jpeg_scan_info scans[4];
-  if (kind.scansApart) {
-    for (int i = 0; i < components; ++i) scans[i] = {1, {i}, 0, 63, 0, 0};
-    c.scan_info = scans;
-    c.num_scans = components;
-  }
-  jpeg_start_compress(&c, 1);
-  std::vector<uint8_t> row(size_t(width) * size_t(components));
-  uint32_t state = uint32_t(width * 31 + height);
-  while (c.next_scanline < c.image_height) {
-    for (size_t i = 0; i < row.size(); ++i)
-      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  const std::string bytes(reinterpret_cast<const char*>(buffer), keepBytes ? std::min<size_t>(keepBytes, size) : size);
-  std::free(buffer);
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Chroma sampled every way libjpeg's upsampling treats differently, grey, CMYK (Adobe's
 // inverted form), progressive; at sizes whose rows end inside an iMCU row; and truncated.
 TEST_F(SampledRender, JpegKindsAndDamage) {
