@@ -36,10 +36,10 @@ inline constexpr int64_t MaxDrawnWholePixels = int64_t(1) << 24;
 // transparent picture never shows what Bitmap held before), the picture drawn at (0, 0),
 // then stretched to CompareSize x CompareSize; a metafile only in the bands that hold picked
 // pixels. Raises EInvalidGraphic for a picture larger than MaxComparePixels, or than
-// MaxDrawnWholePixels when it must be drawn whole at its own size; Bitmap is unchanged then. With Ground, the bitmap at the picture's
-// own size is Ground's image when that has the size (cleared to white all the same), and
-// Ground keeps the one drawn into for the next picture unless it is larger than the heap
-// keeps blocks for reuse.
+// MaxDrawnWholePixels when it must be drawn whole at its own size; Bitmap is unchanged then.
+// With Ground, the bitmap at the picture's own size is Ground's image when that has the size
+// (cleared to white all the same), and Ground keeps the one drawn into for the next picture
+// unless it is larger than the heap keeps blocks for reuse.
 void RenderForCompare(gui::TGraphic& Picture, gui::TBitmap& Bitmap, gui::TBitmap* Ground = nullptr);
 
 // The sampling of a search: pictures loaded straight at the comparison size. Its buffers
