@@ -92,7 +92,8 @@ void TAPNGAnimator::WeighComposition(std::span<TFrameInfo* const> frames, const 
   // Composed in the frames' format, or in A8R8G8B8 when indexed: 16-bit samples take at
   // most 8 bytes a pixel, others at most 4.
   const int64_t pixelBytes = canvas.BitDepth == 16 ? 8 : 4;
-  const int64_t canvasBytes = int64_t(canvas.Width) * canvas.Height * pixelBytes;
+  // Header sizes up to 2^32 each: their product with the pixel size can pass 64 bits.
+  const int64_t canvasBytes = SaturatedMul(SaturatedMul(canvas.Width, canvas.Height), pixelBytes);
   if (canvasBytes > MaxComposedBytes / images)
     throw EImagingError(gui::Format(SApngTooLargeToCompose, {images, canvas.Width, canvas.Height}));
 }

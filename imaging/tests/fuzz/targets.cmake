@@ -4,7 +4,7 @@
 set(codecs
   "bmp:bmp/*.bmp"
   "jpg:jpeg/*.jpg"
-  "png:png/*.png apng/*.png"
+  "png:png/*.png apng/*.png ../fuzz/seeds/*.png"
   "mng:mng/*.mng"
   "jng:mng/*.jng"
   "gif:gif/*.gif ../fuzz/seeds/*.gif"
