@@ -7,6 +7,7 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/win/gdi/EdgeDrawing.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
@@ -36,6 +37,16 @@ constexpr win::UINT kTextFlags = win::DT_WORDBREAK | win::DT_EXPANDTABS | win::D
 // One laid-out piece of a link's text.
 constexpr win::UINT kPieceFlags = win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_NOCLIP;
 
+// The side of an etched static's edge (BF_ flags), 0 for a static of another kind.
+win::UINT EtchedSides(win::DWORD Style) {
+  switch (Style & win::SS_TYPEMASK) {
+    case win::SS_ETCHEDHORZ: return win::BF_TOP;
+    case win::SS_ETCHEDVERT: return win::BF_LEFT;
+    case win::SS_ETCHEDFRAME: return win::BF_RECT;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 win::HFONT CreateMessageFont() {
@@ -62,8 +73,14 @@ void TacStaticWnd::PaintWindow(gui::TMessage& Message) {
 }
 
 bool TacStaticWnd::DrawContent() {
-  if (WindowText.empty()) return true;
   gui::TCanvas* canvas = CommonData->Cache()->Canvas();
+  // An etched line or frame has no text: its edge goes on the skin's background.
+  if (const win::UINT sides = EtchedSides(StyleOf(Handle))) {
+    win::RECT r{0, 0, WindowWidth, WindowHeight};
+    win::DrawEdge(canvas->Handle(), &r, win::EDGE_ETCHED, sides);
+    return true;
+  }
+  if (WindowText.empty()) return true;
   canvas->Brush()->SetStyle(gui::bsClear);
   TakeWindowFont(canvas, Handle);
   const win::UINT flags = kTextFlags | ((ExStyleOf(Handle) & win::WS_EX_RIGHT) ? win::DT_RIGHT : 0);

@@ -388,13 +388,11 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
         }
         if (form != "dialog") ExpectDemoLayout(lines);
         // Every control of the dialog shows something, and the same after a repaint; the size
-        // grip (the last) is not painted at all by a skin without a grip image. Under a skin
-        // with a DIALOG section but no CHECKBOX one the etched line (104) shows in one colour.
+        // grip (the last) is not painted at all by a skin without a grip image.
         EXPECT_EQ(lines.Looks.size(), form == "dialog" ? lines.Controls.size() : 0u);
         for (const auto& [id, look] : lines.Looks) {
           const bool grip = id == lines.Looks.back().first && !HasGripImage();
-          const bool line = id == "104" && HasSection("DIALOG") && !HasSection("CHECKBOX");
-          EXPECT_EQ(look, grip || line ? look : "drawn") << "control " << id;
+          EXPECT_EQ(look, grip ? look : "drawn") << "control " << id;
           EXPECT_NE(look, "mixed") << "control " << id;
         }
         const char* section = form == "dialog" ? "DIALOG" : "FORM";
