@@ -13,8 +13,10 @@
 namespace imaging {
 
 namespace {
-// Rows at most this far apart are read in one span, of at most SpanBytes.
-constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(4) << 20;
+// Rows at most this far apart are read in one span, of at most SpanBytes: a span that fits
+// the processor's second-level cache is still there when its rows are picked, where a
+// larger one goes out to memory and is fetched back.
+constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(512) << 10;
 constexpr std::string_view SRowTooLong = "Picture rows of %d bytes exceed the %d bytes a sampled load builds.";
 }
 

@@ -131,6 +131,13 @@ uint8_t* Kept(std::vector<uint8_t>& Buffer, size_t Bytes) {
 
 uint8_t* TStretchSampling::Scratch(size_t Bytes) { return Kept(FScratch, Bytes); }
 
-uint8_t* TStretchSampling::SourceBytes(size_t Bytes) { return Kept(FSourceBytes, Bytes); }
+uint8_t* TStretchSampling::SourceBytes(size_t Bytes) {
+  if (FSourceCapacity < Bytes) {
+    FSourceBytes.reset();  // the old block goes first: both at once could pass the search's budget
+    FSourceBytes.reset(new uint8_t[Bytes]);
+    FSourceCapacity = Bytes;
+  }
+  return FSourceBytes.get();
+}
 
 }  // namespace gui

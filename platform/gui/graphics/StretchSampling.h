@@ -11,6 +11,7 @@
 // decodes (Reduction) may do so first.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,10 @@ private:
   int FMaxWidth = 0, FMaxHeight = 0;
   int FSourceWidth = 0, FSourceHeight = 0;
   std::vector<int> FColumns, FRows;
-  std::vector<uint8_t> FScratch, FSourceBytes;
+  std::vector<uint8_t> FScratch;
+  // Filled by reads before use: not cleared when it grows, as a vector would be.
+  std::unique_ptr<uint8_t[]> FSourceBytes;
+  size_t FSourceCapacity = 0;
 };
 
 }  // namespace gui

@@ -1,8 +1,10 @@
 #include "platform/gui/rtl/Threads.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -41,7 +43,29 @@ TSyncState& Sync() {
   return state;
 }
 
-TThreadID CurrentThreadID() { return TThreadID(syscall(SYS_gettid)); }
+// This thread's id and the process's, asked of the system once: the message loop asks
+// after every message whether it runs on the main thread. A child made by fork is another
+// process whose only thread is the one that forked: it asks again.
+thread_local TThreadID tThreadID = 0;
+std::atomic<TThreadID> gProcessID{0};
+
+void ForgetIDs() {
+  tThreadID = 0;
+  gProcessID.store(0, std::memory_order_relaxed);
+}
+
+[[maybe_unused]] const bool gForgetOnFork = pthread_atfork(nullptr, nullptr, ForgetIDs) == 0;
+
+TThreadID ProcessID() {
+  TThreadID id = gProcessID.load(std::memory_order_relaxed);
+  if (id == 0) gProcessID.store(id = TThreadID(getpid()), std::memory_order_relaxed);
+  return id;
+}
+
+TThreadID CurrentThreadID() {
+  if (tThreadID == 0) tThreadID = TThreadID(syscall(SYS_gettid));
+  return tThreadID;
+}
 
 // The TThread whose Execute runs on this thread, for the wait points that park it.
 thread_local TThread* tCurrentThread = nullptr;
@@ -67,7 +91,7 @@ void RemoveQueuedEvents(TThread* thread) {
 }  // namespace
 
 // On Linux the first thread's id is the process id.
-TThreadID MainThreadID() { return TThreadID(getpid()); }
+TThreadID MainThreadID() { return ProcessID(); }
 
 bool IsMainThread() { return CurrentThreadID() == MainThreadID(); }
 

@@ -9,7 +9,7 @@ namespace gui {
 
 TBufferedFileStream::TBufferedFileStream(std::string fileName, int64_t bufferSize)
     : TFileStream(std::move(fileName), fmOpenRead | fmShareDenyWrite),
-      FBuffer(size_t(std::max<int64_t>(bufferSize, 1))) {}
+      FBuffer(new uint8_t[size_t(std::max<int64_t>(bufferSize, 1))]), FBufferSize(std::max<int64_t>(bufferSize, 1)) {}
 
 int64_t TBufferedFileStream::Read(void* buffer, int64_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
@@ -18,7 +18,7 @@ int64_t TBufferedFileStream::Read(void* buffer, int64_t count) {
     const int64_t offset = FPosition - FBufferStart;
     if (offset >= 0 && offset < FBufferLength) {
       const int64_t n = std::min(FBufferLength - offset, count - done);
-      std::memcpy(out + done, FBuffer.data() + offset, size_t(n));
+      std::memcpy(out + done, FBuffer.get() + offset, size_t(n));
       done += n;
       FPosition += n;
       continue;
@@ -28,14 +28,14 @@ int64_t TBufferedFileStream::Read(void* buffer, int64_t count) {
       FFilePosition = FPosition;
     }
     const int64_t left = count - done;
-    if (left >= int64_t(FBuffer.size())) {
+    if (left >= FBufferSize) {
       const int64_t n = THandleStream::Read(out + done, left);
       done += n;
       FPosition += n;
       FFilePosition += n;
       break;
     }
-    const int64_t n = THandleStream::Read(FBuffer.data(), int64_t(FBuffer.size()));
+    const int64_t n = THandleStream::Read(FBuffer.get(), FBufferSize);
     FBufferStart = FPosition;
     FBufferLength = n;
     FFilePosition += n;
@@ -53,10 +53,11 @@ int64_t TBufferedFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     case soCurrent:
       if (__builtin_add_overflow(FPosition, offset, &target)) return -1;
       break;
-    case soEnd:
-      target = THandleStream::Seek(offset, soEnd);
-      if (target >= 0) FFilePosition = target;
+    case soEnd: {
+      const int64_t size = Size();
+      if (size < 0 || __builtin_add_overflow(size, offset, &target)) return -1;
       break;
+    }
     default:
       return -1;
   }
@@ -67,7 +68,8 @@ int64_t TBufferedFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 int64_t TBufferedFileStream::Size() {
   struct stat st;
-  return fstat(FHandle, &st) == 0 ? int64_t(st.st_size) : -1;
+  if (FSize < 0 && fstat(FHandle, &st) == 0) FSize = st.st_size;
+  return FSize;
 }
 
 }  // namespace gui

@@ -2,6 +2,7 @@
 // The class library's streams: an abstract byte stream with 64-bit positions, streams over
 // file descriptors and named files, and streams over memory and strings.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,13 +112,16 @@ public:
   explicit TBufferedFileStream(std::string fileName, int64_t bufferSize = DefaultBufferSize);
 
   int64_t Read(void* buffer, int64_t count) override;
-  // Moves only the position, except from the end, which asks the file.
+  // Moves only the position, never the descriptor: the next read needs no seek back.
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  // Asks the file without moving its descriptor, so the next read needs no seek back.
+  // The file's size when first asked: a picture is read as it was when its reading began,
+  // and asking again would cost a system call each time a decoder wants to know.
   int64_t Size() override;
 
 private:
-  std::vector<uint8_t> FBuffer;
+  std::unique_ptr<uint8_t[]> FBuffer;  // left uninitialised: only bytes read are used
+  int64_t FBufferSize;
+  int64_t FSize = -1;         // as first asked
   int64_t FBufferStart = 0;   // file offset of FBuffer[0]
   int64_t FBufferLength = 0;  // bytes of FBuffer read from the file
   int64_t FPosition = 0;      // the stream's position

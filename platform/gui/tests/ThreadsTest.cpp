@@ -1,6 +1,8 @@
 #include "platform/gui/rtl/Threads.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -246,6 +248,29 @@ TEST(Thread, CheckSynchronizeBelongsToTheMainThread) {
   other.join();
   ASSERT_TRUE(error);
   EXPECT_THROW(std::rethrow_exception(error), EThread);
+  EXPECT_TRUE(IsMainThread());
+}
+
+// The ids are kept once asked: a child made by fork, whose only thread is the one that
+// forked, is its own main thread whichever thread that was.
+TEST(Thread, AForkedChildIsItsOwnMainThread) {
+  const auto childSeesItself = [] {
+    ASSERT_EQ(MainThreadID(), TThreadID(getpid()));  // asked before the fork
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(IsMainThread() && MainThreadID() == TThreadID(getpid()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  childSeesItself();
+  bool workerWasMain = true;
+  std::thread worker([&] {
+    workerWasMain = IsMainThread();
+    childSeesItself();
+  });
+  worker.join();
+  EXPECT_FALSE(workerWasMain);
   EXPECT_TRUE(IsMainThread());
 }
 

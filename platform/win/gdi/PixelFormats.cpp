@@ -168,6 +168,29 @@ void WriteNatives(const Pixmap& p, int y, int x, int n, const uint32_t* in) {
   Store(p, y, [x](int i) { return x + i; }, n, in);
 }
 
+namespace {
+
+// Stores `count` copies of a pixel of Bytes bytes. A long run stores a block of whole pixels
+// (48 bytes: a multiple of 2, 3 and 4) over and over: a copy of a size the compiler knows is
+// a few wide stores, where doubling copies cost a library call each. A short run (a line's
+// edge, mostly) stores pixel by pixel.
+template <size_t Bytes>
+void FillPixels(uint8_t* d, const uint8_t* pixel, size_t count) {
+  constexpr size_t BlockBytes = 48;
+  const size_t total = count * Bytes;
+  if (total < BlockBytes) {
+    for (; count > 0; --count, d += Bytes) std::memcpy(d, pixel, Bytes);
+    return;
+  }
+  uint8_t block[BlockBytes];
+  for (size_t i = 0; i < BlockBytes; i += Bytes) std::memcpy(block + i, pixel, Bytes);
+  size_t done = 0;
+  for (; done + BlockBytes <= total; done += BlockBytes) std::memcpy(d + done, block, BlockBytes);
+  std::memcpy(d + done, block, total - done);
+}
+
+}  // namespace
+
 void FillNatives(const Pixmap& p, int y, int x0, int x1, uint32_t v) {
   if (x0 >= x1) return;
   uint8_t* row = p.Row(y);
@@ -188,10 +211,11 @@ void FillNatives(const Pixmap& p, int y, int x0, int x1, uint32_t v) {
     std::memset(d, pixel[0], count * bytes);
     return;
   }
-  // Doubling copies: the filled prefix is copied after itself until the run is full.
-  std::memcpy(d, pixel, bytes);
-  for (size_t done = bytes, total = count * bytes; done < total; done *= 2)
-    std::memcpy(d + done, d, std::min(done, total - done));
+  switch (bytes) {
+    case 2: return FillPixels<2>(d, pixel, count);
+    case 3: return FillPixels<3>(d, pixel, count);
+    default: return FillPixels<4>(d, pixel, count);
+  }
 }
 
 void GatherNatives(const Pixmap& p, int y, const int* xs, int n, uint32_t* out) {

@@ -131,12 +131,14 @@ void Invalidate(Window& w, HRGN area, bool erase, int children) {
   if (reach) {
     for (HWND h : w.children) {
       Window* c = Peek(h);
-      if (!c || !(c->style & WS_VISIBLE)) continue;
+      // A child the area misses gets nothing, nor do its own children, which reach only
+      // what lies within it.
+      if (!c || !(c->style & WS_VISIBLE) || !RectInRegion(add, &c->rect)) continue;
       // A child's frame (edges, scroll bars) lies outside its client area: it is redrawn
       // when the area reaches it.
       const bool framed = c->client.left > 0 || c->client.top > 0 || c->client.right < RectWidth(c->rect) ||
                           c->client.bottom < RectHeight(c->rect);
-      if (framed && RectInRegion(add, &c->rect)) {
+      if (framed) {
         c->framePending = true;
         MarkPaint(*c);
       }

@@ -134,9 +134,9 @@ void ShiftRows(HWND hwnd, const Layout& l, int first, int delta, bool move = tru
     const int filled = int(lv.items.size()) + (delta < 0 ? 1 : 0) - lv.top;  // rows that hold or held an item
     const RECT area{l.rows.left, l.rows.top + (first - lv.top) * l.rowHeight, l.rows.right,
                     std::min<LONG>(l.rows.bottom, l.rows.top + LONG(filled) * l.rowHeight)};
-    if (area.top < area.bottom && move) {
+    if (area.bottom - area.top > l.rowHeight && move) {
       ScrollWindowEx(hwnd, 0, delta * l.rowHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
-    } else if (area.top < area.bottom) {  // an insert uncovers its own row
+    } else if (area.top < area.bottom) {  // an insert uncovers its own row; one row has nothing to move
       const RECT row{area.left, area.top, area.right, std::min<LONG>(area.top + l.rowHeight, area.bottom)};
       InvalidateRect(hwnd, &row, FALSE);
     }
