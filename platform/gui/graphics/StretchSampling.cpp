@@ -32,10 +32,12 @@ void TStretchSampling::SetSource(int SourceWidth, int SourceHeight) {
   if (SourceWidth <= 0 || SourceHeight <= 0 || int64_t(SourceWidth) * SourceHeight > FMaxSourcePixels)
     throw EInvalidGraphic("Picture is too large to compare (" + std::to_string(SourceWidth) + " x " +
                           std::to_string(SourceHeight) + ")");
+  if (SourceWidth != FSourceWidth) FBlocks.Clear();
   FSourceWidth = SourceWidth;
   FSourceHeight = SourceHeight;
   if (FWithin) {
     std::tie(FWidth, FHeight) = SizeWithin(SourceWidth, SourceHeight, FMaxWidth, FMaxHeight);
+    if (size_t(FWidth) != FColumns.size()) FBlocks.Clear();
     FColumns.resize(size_t(FWidth));
     FRows.resize(size_t(FHeight));
   }
@@ -81,7 +83,11 @@ void GatherPixels3(const std::vector<int>& Columns, int SourceWidth, const uint8
 
 void TStretchSampling::Gather(const uint8_t* Source, uint8_t* Dest, int BitsPerPixel) const {
   if (BitsPerPixel >= 8) {
-    switch (BitsPerPixel / 8) {
+    const int bytes = BitsPerPixel / 8;
+    if (bytes <= 4 && TPixelBlockGather::Available() &&
+        (FBlocks.Bytes() == bytes || FBlocks.Plan(FColumns, FSourceWidth, bytes)))
+      return FBlocks.Gather(Source, Dest);
+    switch (bytes) {
       case 1: return GatherPixels<1>(FColumns, Source, Dest);
       case 2: return GatherPixels<2>(FColumns, Source, Dest);
       case 3: return GatherPixels3(FColumns, FSourceWidth, Source, Dest);

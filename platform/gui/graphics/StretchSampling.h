@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/graphics/PixelBlockGather.h"
+
 namespace gui {
 
 // The most a codec library that keeps whole-picture buffers of its own (the coefficients of a
@@ -72,6 +74,9 @@ private:
   int FMaxWidth = 0, FMaxHeight = 0;
   int FSourceWidth = 0, FSourceHeight = 0;
   std::vector<int> FColumns, FRows;
+  // The columns split into blocks for the pixel size last gathered, kept while the columns
+  // stay: every row of a picture, and every picture of the same size, picks them alike.
+  mutable TPixelBlockGather FBlocks;
   std::vector<uint8_t> FScratch;
   // Filled by reads before use: not cleared when it grows, as a vector would be.
   std::unique_ptr<uint8_t[]> FSourceBytes;

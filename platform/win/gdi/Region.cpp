@@ -58,8 +58,33 @@ std::vector<int> CombineIntervals(const std::vector<int>& a, const std::vector<i
   return out;
 }
 
+namespace {
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Within(const RECT& inner, const RECT& outer) {
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
 Region Region::Combine(const Region& a, const Region& b, int mode) {
   if (mode == RGN_COPY) return a;
+  // Empty regions, rectangles and regions apart need no walk through the bands: clipping to
+  // a rectangle is what nearly every drawing call does.
+  if (mode == RGN_AND || mode == RGN_OR || mode == RGN_DIFF) {
+    if (a.Empty() || b.Empty()) return mode == RGN_AND ? Region() : mode == RGN_OR && a.Empty() ? b : a;
+    const RECT ra = a.Bounds(), rb = b.Bounds();
+    if (!Overlap(ra, rb) && mode != RGN_OR) return mode == RGN_AND ? Region() : a;
+    if (mode == RGN_AND && a.Type() == SIMPLEREGION && Within(rb, ra)) return b;
+    if (mode == RGN_AND && b.Type() == SIMPLEREGION && Within(ra, rb)) return a;
+    if (mode == RGN_AND && a.Type() == SIMPLEREGION && b.Type() == SIMPLEREGION)
+      return Region(RECT{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                         std::min(ra.bottom, rb.bottom)});
+  }
   std::vector<int> ys;
   for (const Region* r : {&a, &b})
     for (const Band& band : r->bands_) ys.insert(ys.end(), {band.top, band.bottom});

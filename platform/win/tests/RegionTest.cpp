@@ -1,6 +1,8 @@
 // Regions and the clipping of device contexts.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/GdiTestSupport.h"
 
@@ -57,6 +59,41 @@ TEST(Region, CombineReportsTheResultingKind) {
   EXPECT_EQ(CombineRgn(out.h, left.h, right.h, RGN_OR), SIMPLEREGION);
   Rgn whole(CreateRectRgn(9, 5, 0, 0));  // corners in any order
   EXPECT_EQ(EqualRgn(out.h, whole.h), TRUE);
+}
+
+// Random regions of up to three rectangles (empty, nested, equal, touching and apart among
+// them) combined every way: each pixel is where the operation puts it, and the result is
+// the one representation of its area, built here a row of pixels at a time.
+TEST(Region, CombineAgreesPixelByPixelWithEveryOperand) {
+  constexpr int Side = 12;
+  std::mt19937 random(7);
+  const auto randomRegion = [&] {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    for (int n = int(random() % 4); n > 0; --n) {
+      const int l = int(random() % Side), t = int(random() % Side);
+      Rgn part(CreateRectRgn(l, t, l + int(random() % 7), t + int(random() % 7)));
+      CombineRgn(r, r, part.h, RGN_OR);
+    }
+    return r;
+  };
+  const auto keeps = [](int mode, bool a, bool b) {
+    return mode == RGN_AND ? a && b : mode == RGN_OR ? a || b : mode == RGN_XOR ? a != b : a && !b;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Rgn a(randomRegion()), b(round % 5 == 0 ? CreateRectRgn(0, 0, Side, Side) : randomRegion());
+    for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode);
+      Rgn out(CreateRectRgn(0, 0, 0, 0)), expected(CreateRectRgn(0, 0, 0, 0));
+      CombineRgn(out.h, a.h, b.h, mode);
+      for (int y = 0; y < Side + 6; ++y)
+        for (int x = 0; x < Side + 6; ++x)
+          if (keeps(mode, PtInRegion(a.h, x, y), PtInRegion(b.h, x, y))) {
+            Rgn pixel(CreateRectRgn(x, y, x + 1, y + 1));
+            CombineRgn(expected.h, expected.h, pixel.h, RGN_OR);
+          }
+      ASSERT_EQ(RectsOf(out.h), RectsOf(expected.h));
+    }
+  }
 }
 
 TEST(Region, QueriesOffsetsAndRoundTrips) {
