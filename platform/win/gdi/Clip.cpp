@@ -143,7 +143,8 @@ DWORD GetRegionData(HRGN h, DWORD size, RGNDATA* out) {
   out->rdh.nCount = DWORD(rects.size());
   out->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
   out->rdh.rcBound = r->region.Bounds();
-  std::memcpy(reinterpret_cast<uint8_t*>(out) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+  if (!rects.empty())  // an empty region's rectangles have no storage to copy from
+    std::memcpy(reinterpret_cast<uint8_t*>(out) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
   return needed;
 }
 
@@ -153,7 +154,7 @@ HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
   if (h.dwSize < sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
   if (uint64_t(h.dwSize) + uint64_t(h.nCount) * sizeof(RECT) > size) return nullptr;
   std::vector<RECT> rects(h.nCount);
-  std::memcpy(rects.data(), reinterpret_cast<const uint8_t*>(data) + h.dwSize, rects.size() * sizeof(RECT));
+  if (!rects.empty()) std::memcpy(rects.data(), reinterpret_cast<const uint8_t*>(data) + h.dwSize, rects.size() * sizeof(RECT));
   Region r;
   for (const RECT& rc : rects) r = Region::Combine(r, Region(Normalised(rc.left, rc.top, rc.right, rc.bottom)), RGN_OR);
   return Publish(std::move(r));

@@ -17,7 +17,7 @@ std::vector<RECT> RectsOf(HRGN r) {
   auto* data = reinterpret_cast<RGNDATA*>(buf.data());
   EXPECT_EQ(GetRegionData(r, size, data), size);
   std::vector<RECT> out(data->rdh.nCount);
-  std::memcpy(out.data(), buf.data() + sizeof(RGNDATAHEADER), out.size() * sizeof(RECT));
+  if (!out.empty()) std::memcpy(out.data(), buf.data() + sizeof(RGNDATAHEADER), out.size() * sizeof(RECT));
   return out;
 }
 
@@ -116,6 +116,11 @@ TEST(Region, QueriesOffsetsAndRoundTrips) {
   EXPECT_EQ(ExtCreateRegion(nullptr, size - 16, reinterpret_cast<RGNDATA*>(buf.data())), nullptr);
   EXPECT_EQ(SetRectRgn(copy.h, 1, 1, 1, 5), TRUE);
   EXPECT_EQ(GetRgnBox(copy.h, &box), NULLREGION);
+  // An empty region round trips too: a header and no rectangles.
+  std::vector<uint8_t> empty(GetRegionData(copy.h, 0, nullptr));
+  ASSERT_EQ(GetRegionData(copy.h, DWORD(empty.size()), reinterpret_cast<RGNDATA*>(empty.data())), empty.size());
+  Rgn emptyCopy(ExtCreateRegion(nullptr, DWORD(empty.size()), reinterpret_cast<RGNDATA*>(empty.data())));
+  EXPECT_EQ(GetRgnBox(emptyCopy.h, &box), NULLREGION);
   Rgn poly(CreatePolygonRgn(std::vector<POINT>{{0, 0}, {10, 0}, {0, 10}}.data(), 3, ALTERNATE));
   EXPECT_EQ(PtInRegion(poly.h, 2, 2), TRUE);
   EXPECT_EQ(PtInRegion(poly.h, 8, 8), FALSE);
