@@ -9,7 +9,7 @@ namespace gui {
 
 TBufferedFileStream::TBufferedFileStream(std::string fileName, int64_t bufferSize)
     : TFileStream(std::move(fileName), fmOpenRead | fmShareDenyWrite),
-      FBuffer(new uint8_t[size_t(std::max<int64_t>(bufferSize, 1))]), FBufferSize(std::max<int64_t>(bufferSize, 1)) {}
+      FBufferSize(std::max<int64_t>(bufferSize, 1)), FBuffer(new uint8_t[size_t(FBufferSize)]) {}
 
 int64_t TBufferedFileStream::Read(void* buffer, int64_t count) {
   auto* out = static_cast<uint8_t*>(buffer);

@@ -119,8 +119,8 @@ public:
   int64_t Size() override;
 
 private:
-  std::unique_ptr<uint8_t[]> FBuffer;  // left uninitialised: only bytes read are used
   int64_t FBufferSize;
+  std::unique_ptr<uint8_t[]> FBuffer;  // left uninitialised: only bytes read are used
   int64_t FSize = -1;         // as first asked
   int64_t FBufferStart = 0;   // file offset of FBuffer[0]
   int64_t FBufferLength = 0;  // bytes of FBuffer read from the file
