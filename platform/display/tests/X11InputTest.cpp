@@ -177,6 +177,62 @@ TEST_F(X11Test, EveryLayoutTypesItsOwnLettersIntoAnEdit) {
   }
 }
 
+// AltGr chooses the layout's third level (with Shift its fourth): the character it leads to
+// is typed, in the edit as any other, and never taken for an Alt or Ctrl+Alt combination.
+TEST_F(X11Test, AltGrTypesEachLayoutsThirdLevelIntoAnEdit) {
+  if (access(kSetxkbmap, X_OK) != 0) GTEST_SKIP() << kSetxkbmap << " is not installed";
+  struct Case {
+    const char* layout;
+    std::vector<const char*> keysyms;  // each key's own symbol, pressed with AltGr held; "+": with Shift too
+    std::u16string typed;
+  };
+  const Case cases[] = {
+      {"de", {"q", "e", "7", "8", "9", "0", "ssharp"}, u"@\u20AC{[]}\\"},
+      {"cz", {"q", "w", "e", "ecaron", "f", "g", "b", "n"}, u"\\|\u20AC@[]{}"},
+      {"pl",
+       {"a", "e", "c", "l", "n", "o", "s", "x", "z", "+a", "+z"},
+       u"\u0105\u0119\u0107\u0142\u0144\u00F3\u015B\u017A\u017C\u0104\u017B"},
+      {"fr",
+       {"eacute", "quotedbl", "apostrophe", "parenleft", "minus", "egrave", "underscore", "ccedilla", "agrave",
+        "parenright", "equal", "e"},
+       u"~#{[|`\\^@]}\u20AC"},
+  };
+  RegisterSystemControlClasses();
+  const HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, {80, 80, 380, 280});
+  const HWND edit =
+      CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 260, 24, top, nullptr, nullptr, nullptr);
+  SetFocus(edit);
+  Settle();
+  ASSERT_EQ(GetFocus(), edit);
+  const auto text = [&] {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(edit, buffer, 64);
+    return std::u16string(buffer);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    if (!SetLayout(c.layout)) {
+      ADD_FAILURE() << "setxkbmap " << c.layout << " failed";
+      continue;
+    }
+    Settle();
+    SetWindowTextW(edit, u"");
+    for (const char* key : c.keysyms) {
+      const bool shift = *key == '+';
+      driver->Key("ISO_Level3_Shift", true);
+      if (shift) driver->Key("Shift_L", true);
+      EXPECT_TRUE(driver->Tap(key + shift)) << key;
+      if (shift) driver->Key("Shift_L", false);
+      driver->Key("ISO_Level3_Shift", false);
+      Settle();
+    }
+    PumpUntil([&] { return text().size() >= c.typed.size(); });
+    EXPECT_EQ(text(), c.typed);
+  }
+  EXPECT_TRUE(SetLayout("us"));  // the suite's other tests type on the server's own layout
+  Settle();
+}
+
 // Without an input method each key symbol still types its character.
 TEST(X11Keys, KeySymbolsOfEveryLayoutHaveTheirCharacters) {
   const std::pair<KeySym, char32_t> cases[] = {

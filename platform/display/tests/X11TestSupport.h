@@ -30,6 +30,7 @@ namespace display::testing {
 
 inline constexpr const char* kXvfb = "/usr/bin/Xvfb";
 inline constexpr const char* kXclip = "/usr/bin/xclip";
+inline constexpr const char* kSetxkbmap = "/usr/bin/setxkbmap";
 
 // A program's argument or environment vector: the strings' pointers, null-terminated.
 inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -205,6 +206,10 @@ protected:
   }
   static bool HasXclip() { return access(kXclip, X_OK) == 0; }
 
+  // Sets the X keyboard layout ("de", "us") as setxkbmap does; false when setxkbmap is
+  // missing or fails.
+  bool SetLayout(const char* layout) { return access(kSetxkbmap, X_OK) == 0 && RunClient({kSetxkbmap, layout}); }
+
   // Everything asked of the server so far is done, its events reached the window
   // manager and became messages, and those were dispatched.
   void Settle() {
@@ -228,9 +233,14 @@ protected:
 
 private:
   std::optional<std::string> RunXclip(const char* selection, const char* target) {
+    return RunClient({kXclip, "-o", "-selection", selection, "-t", target});
+  }
+
+  // What another X client program, run on the suite's display, writes to its standard
+  // output; none when it fails or takes longer than ten seconds.
+  std::optional<std::string> RunClient(std::vector<std::string> arguments) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-    std::vector<std::string> arguments = {kXclip, "-o", "-selection", selection, "-t", target};
     std::vector<char*> argv = Pointers(arguments);
     std::vector<std::string> variables = {"DISPLAY=" + this->DisplayName()};
     for (char** e = environ; *e; ++e)
@@ -241,7 +251,7 @@ private:
     posix_spawn_file_actions_adddup2(&files, out[1], 1);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kXclip, &files, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, arguments[0].c_str(), &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     close(out[1]);
     std::string bytes;

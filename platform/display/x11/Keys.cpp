@@ -33,7 +33,7 @@ constexpr KeyEntry kKeys[] = {
     {XK_Right, VK_RIGHT, true},         {XK_Down, VK_DOWN, true},          {XK_Shift_L, VK_SHIFT, false},
     {XK_Shift_R, VK_SHIFT, false},      {XK_Control_L, VK_CONTROL, false}, {XK_Control_R, VK_CONTROL, true},
     {XK_Alt_L, VK_MENU, false},         {XK_Meta_L, VK_MENU, false},       {XK_Alt_R, VK_MENU, true},
-    {XK_ISO_Level3_Shift, VK_MENU, true}, {XK_Super_L, VK_LWIN, true},     {XK_Super_R, VK_RWIN, true},
+    {XK_Super_L, VK_LWIN, true},        {XK_Super_R, VK_RWIN, true},
     {XK_Menu, VK_APPS, true},           {XK_semicolon, VK_OEM_1, false},   {XK_equal, VK_OEM_PLUS, false},
     {XK_comma, VK_OEM_COMMA, false},    {XK_minus, VK_OEM_MINUS, false},   {XK_period, VK_OEM_PERIOD, false},
     {XK_slash, VK_OEM_2, false},        {XK_grave, VK_OEM_3, false},       {XK_bracketleft, VK_OEM_4, false},
@@ -57,6 +57,12 @@ VirtualKey FromSymbol(KeySym sym) {
   for (const KeyEntry& k : kKeys)
     if (k.sym == sym) return {k.vk, k.extended};
   return {};
+}
+
+// AltGr and the other keys that choose a level or group of the layout: the characters
+// they lead to are typed; they are no Alt, Ctrl or any other key of their own.
+bool ChoosesLevel(KeySym sym) {
+  return (sym >= XK_ISO_Lock && sym <= XK_ISO_Level5_Lock) || sym == XK_Mode_switch;
 }
 
 bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
@@ -110,6 +116,7 @@ VirtualKey TranslateKey(XKeyEvent& event, XIC context) {
   KeySym sym = XLookupKeysym(&event, 0);
   // Keypad keys mean digits or movement depending on Num Lock (and Shift).
   if (IsKeypadKey(sym)) XLookupString(&event, nullptr, 0, &sym, nullptr);
+  if (ChoosesLevel(sym)) return {};
   VirtualKey key = FromSymbol(sym);
   // A symbol without a code (a letter of another alphabet): name the key by where it
   // sits, as a US keyboard would. Evdev key codes are PC scan codes plus 8.
