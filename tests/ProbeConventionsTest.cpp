@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,52 @@ TEST(Probes, WritingToAFullDiskIsRefused) {
     const gui::testing::ProbeRun run = gui::testing::RunCommand(c.Program + (" " + c.Arguments));
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, c.Name + ": " + full + ": cannot write\n");
+  }
+}
+
+// A probe whose printed answer cannot be written (standard output on a full disk) ends with 2
+// and says so, instead of ending as done with its answer lost. Each command here prints when
+// standard output takes it.
+TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
+  gui::testing::TempDir dir;
+  const std::string folder = Quoted(dir.Path());
+  const std::string listing = Quoted(dir.Write("tree.txt", "Root\n  Child\n"));
+  const std::string stream = Quoted(dir / "tree.vtd");
+  ASSERT_EQ(gui::testing::RunCommand(paths::VtProbe + (" save " + listing + " " + stream)).status, 0);
+  // A picture of one white pixel: a 24-bit bitmap's file and information headers, then its row.
+  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
+                           58);
+  const std::string reference = Quoted(dir.Write("white.bmp", bitmap));
+  const std::string itemsText = Quoted(dir.Write("items.txt", "group TBriskGroupStored\n"));
+  const std::string items = Quoted(dir / "items.lvs");
+  ASSERT_EQ(gui::testing::RunCommand(paths::LvProbe + (" write " + itemsText + " " + items)).status, 0);
+  std::filesystem::create_directory(dir / "skins");
+  dir.Write("skins/Packed.asz", "");
+  const struct {
+    std::string Name;
+    const char* Program;
+    std::string Arguments;
+  } cases[] = {
+      {"finder_probe", paths::FinderProbe, "--reference " + reference + " --folder " + folder},
+      {"vt_probe", paths::VtProbe, "export text " + listing},
+      {"vt_probe", paths::VtProbe, "load " + stream},
+      {"shell_probe", paths::ShellProbe, "list " + folder},
+      {"shell_probe", paths::ShellProbe, "pidl " + folder},
+      {"explorer_probe", paths::ExplorerProbe, "browse " + folder},
+      {"explorer_probe", paths::ExplorerProbe, "combo " + folder},
+      {"lv_probe", paths::LvProbe, "dump " + items},
+      {"skin_probe", paths::SkinProbe, "list " + Quoted(dir / "skins")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " " + c.Arguments);
+    const std::string command = c.Program + (" " + c.Arguments);
+    const gui::testing::ProbeRun printed = gui::testing::RunCommand(command);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    ASSERT_NE(printed.out, "");
+    const gui::testing::ProbeRun run = gui::testing::RunCommand(command + " >/dev/full");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, c.Name + ": standard output: cannot write\n");
   }
 }
 

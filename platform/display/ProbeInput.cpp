@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -106,6 +107,13 @@ std::string ReadProbeInput(const std::string& Path, size_t MaxBytes) {
   close(file);
   if (!why.empty()) RefuseInput(Path, why);
   return bytes;
+}
+
+int FinishOutput(std::string_view Name, int Status) {
+  std::cout.flush();
+  const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (written || Status != ProbeDone) return Status;
+  return ReportRefused(Name, "standard output", "cannot write");
 }
 
 std::string OneLine(std::string Message) {

@@ -59,6 +59,11 @@ int ReportRefused(std::string_view Name, const std::string& Message);
 // otherwise.
 std::string ReadProbeInput(const std::string& Path, size_t MaxBytes);
 
+// The probe's status once what it printed reached standard output: when that cannot be
+// written (a full disk), "NAME: standard output: cannot write" on stderr and ProbeRefused
+// instead of ProbeDone; another Status stands, its reason said already.
+int FinishOutput(std::string_view Name, int Status);
+
 // The one line a probe prints for a refusal: the message with line breaks made spaces.
 std::string OneLine(std::string Message);
 

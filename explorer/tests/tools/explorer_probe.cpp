@@ -252,6 +252,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     status = Refused(argv[2], e.what());
   }
+  status = display::FinishOutput(Tool.Name, status);
   gui::FinalizeModules();
   return status;
 }

@@ -435,6 +435,5 @@ int main(int argc, char** argv) {
   std::cout.rdbuf(saved);
   if (status == 0) std::cout << out.str();
   lv::probe::ClearStoredListview(*control);
-  std::cout.flush();
-  return status;
+  return display::FinishOutput(Tool.Name, status);
 }

@@ -360,8 +360,7 @@ int main(int argc, char** argv) {
                               shell::ShellUtilitiesModule,  shell::CommonObjectsModule, shell::ThreadManagerModule,
                               shell::VirtualResourcesModule, shell::VirtualShellNotifierModule};
   gui::InitializeModules(modules);
-  const int status = command->Run(args);
-  std::cout.flush();
+  const int status = display::FinishOutput(Tool.Name, command->Run(args));
   gui::FinalizeModules();
   return status;
 }

@@ -134,10 +134,7 @@ int Shot(const ShotOptions& Options, const std::vector<probe::TListedNode>& Node
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+int RunCommand(int argc, char** argv) {
   if (argc < 2) return display::ReportBadCommand(Tool, argc, argv);
   const std::string_view command = argv[1];
   const struct {
@@ -180,4 +177,11 @@ int main(int argc, char** argv) {
   } catch (const display::EInputRefused& e) {
     Refused(e.what());
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  return display::FinishOutput(Tool.Name, RunCommand(argc, argv));
 }

@@ -88,10 +88,13 @@ int main(int argc, char** argv) {
   const gui::TModule modules[] = {gui::FormsModule};
   gui::InitializeModules(modules);
   win::SetDialogResponder(AnswerDialog);
+  int status;
   try {
-    if (command == "shot") return Shot(Tool, argc, argv, session);
-    return command == "info" ? Info(argc, argv) : List(argc, argv);
+    status = command == "shot" ? Shot(Tool, argc, argv, session)
+             : command == "info" ? Info(argc, argv)
+                                 : List(argc, argv);
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    status = Fail(e.what());
   }
+  return display::FinishOutput(Tool.Name, status);
 }
