@@ -34,13 +34,22 @@ TEST_F(FinderTest, ProbePrintsWhatTheWindowShows) {
   shown << form->Panel2->Caption() << "\n" << driver->LastCounter() << "\n";
   EXPECT_EQ(shown.str(), dir / "pics/b.png\n" + dir / "pics/sub/c.tga\nFind Complete\n4 images be compared\n");
 
-  // The reference however it is spelt: the picture the open dialog names is the same file.
-  for (const std::string& reference :
-       {"'" + dir / "reference.bmp'", std::string("reference.bmp"), "'" + dir.Path() + "//pics/../reference.bmp'"}) {
-    SCOPED_TRACE(reference);
+  // The reference and the folder however they are spelt, relative to the current folder too:
+  // the picture the open dialog names and the folder the tree leads to are the same.
+  const std::string pics = "'" + dir / "pics'";
+  const std::pair<std::string, std::string> spellings[] = {
+      {"'" + dir / "reference.bmp'", pics},
+      {"reference.bmp", pics},
+      {"'" + dir.Path() + "//pics/../reference.bmp'", pics},
+      {"reference.bmp", "pics"},
+      {"./reference.bmp", "./pics/"},
+      {"pics/../reference.bmp", "pics/sub/.."},
+  };
+  for (const auto& [reference, folder] : spellings) {
+    SCOPED_TRACE(reference + " " + folder);
     const std::string printed = Output("cd '" + dir.Path() + "' && " + gui::testing::paths::FinderProbe +
-                                       " --reference " + reference + " --folder '" + dir / "pics" +
-                                       "' --level 1 --subfolders 2>&1");
+                                       " --reference " + reference + " --folder " + folder +
+                                       " --level 1 --subfolders 2>&1");
     EXPECT_EQ(printed, shown.str());
   }
 }

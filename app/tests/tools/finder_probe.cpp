@@ -17,6 +17,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/ModuleInit.h"
 
 namespace {
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
       display::RefuseInput(options.reference,
                            driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back());
     try {
-      driver.SelectFolder(options.folder);
+      // The tree holds absolute folders: a relative one starts at the current directory.
+      driver.SelectFolder(gui::ExcludeTrailingPathDelimiter(gui::ExpandFileName(options.folder)));
     } catch (const gui::Exception& e) {
       display::RefuseInput(options.folder, e.Message());
     }
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     status = display::ReportRefused(Tool.Name, e.what());
   }
+  status = display::FinishOutput(Tool.Name, status);
   delete gui::Application;
   gui::Application = nullptr;
   gui::FinalizeModules();
