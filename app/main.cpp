@@ -1,7 +1,7 @@
 // Quorvex: finds the images in a folder that look like a reference image.
 #include <cstdio>
 #include <exception>
-#include <string_view>
+#include <string>
 
 #include "app/About.h"
 #include "app/Heap.h"
@@ -13,24 +13,36 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: quorvex [--help | --version]\n";
 constexpr const char* kHelp =
-    "usage: quorvex [--help | --version]\n"
     "Finds the images in a folder that look like a reference image: pick the reference, the\n"
     "folder and the level of likeness in the window, then Find.\n"
     "The window opens on the X display in $DISPLAY (QUORVEX_DISPLAY=headless: the in-memory\n"
     "display, nothing shown).\n"
     "--help     prints this and ends\n"
     "--version  prints the program's version and ends\n"
-    "Exit status: 0 done; 1 no display to open the window on, or a failure it names on stderr.\n";
+    "Exit status: 0 done; 1 bad usage, no display to open the window on, or a failure it names\n"
+    "on stderr.\n";
+
+// The window takes no arguments and the options stand alone: anything else is bad usage.
+int BadUsage(const std::string& why) {
+  std::fprintf(stderr, "quorvex: %s\n%s", why.c_str(), kUsage);
+  return 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Answered before any display is looked for, so they work anywhere.
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
-    return std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
-  if (argc == 2 && std::string_view(argv[1]) == "--version")
-    return std::printf("quorvex %s\n", QUORVEX_VERSION) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+  if (argc > 2) return BadUsage("too many arguments");
+  if (argc == 2) {
+    const std::string argument = argv[1];
+    if (argument == "--help" || argument == "-h")
+      return std::fputs(kUsage, stdout) < 0 || std::fputs(kHelp, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    if (argument == "--version")
+      return std::printf("quorvex %s\n", QUORVEX_VERSION) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    return BadUsage((argument.starts_with('-') ? "unknown option \"" : "unexpected argument \"") + argument + "\"");
+  }
   app::KeepHeapBlocks();
   gui::SetCommandLine(argc, argv);
   // X11 when $DISPLAY names a server that answers, the in-memory display when

@@ -47,5 +47,25 @@ TEST(ProgramStart, HelpAndVersionAnswerOnStdoutAndEnd) {
   }
 }
 
+// The window takes no arguments: an unknown option, a stray argument or one too many is
+// bad usage, said on stderr with the usage line, before any display is looked for.
+TEST(ProgramStart, BadUsageSaysWhyWithTheUsageAndEndsWithStatus1) {
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {{"--bogus", "quorvex: unknown option \"--bogus\"\n"},
+               {"-x", "quorvex: unknown option \"-x\"\n"},
+               {"picture.png", "quorvex: unexpected argument \"picture.png\"\n"},
+               {"--help --version", "quorvex: too many arguments\n"}};
+  for (const auto& c : cases) {
+    const std::string program = std::string("env -u DISPLAY -u QUORVEX_DISPLAY timeout 20 ") +
+                                gui::testing::paths::Program + " " + c.arguments;
+    EXPECT_EQ(Output(program + " 2>&1 >/dev/null </dev/null; echo \"status $?\""),
+              std::string(c.said) + "usage: quorvex [--help | --version]\nstatus 1\n")
+        << c.arguments;
+    EXPECT_EQ(Output(program + " 2>/dev/null </dev/null"), "") << c.arguments;
+  }
+}
+
 }  // namespace
 }  // namespace app::testing
