@@ -129,6 +129,12 @@ TEST_F(FinderTest, AReferenceThatCannotBeLoadedIsReportedAndChangesNothing) {
   EXPECT_EQ(shown.back().Kind, "MessageBox");
   EXPECT_EQ(form->Label2->Caption(), dir / "a.bmp");
   EXPECT_EQ(CountDifferentBytes(before, *form->ReferenceBitmap()), 0);
+
+  // A name typed without an extension that leads to no file is reported as not found.
+  driver->OpenReference(dir / "gone");
+  ASSERT_FALSE(driver->Messages().empty());
+  EXPECT_EQ(driver->Messages().back(), "Cannot open file \"" + dir / "gone" + "\". No such file or directory.");
+  EXPECT_EQ(form->Label2->Caption(), dir / "a.bmp");
 }
 
 TEST_F(FinderTest, ClickingTheEmptyPartOfTheResultsChangesNothing) {

@@ -70,6 +70,18 @@ TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
   EXPECT_EQ(run.output.rfind("usage: imgconv info FILE\n", 0), 0u) << run.output;
 }
 
+// A file that is not there is reported as not found by every command that reads one, not
+// as a file in no known format.
+TEST_F(ImgconvTool, AMissingFileIsReportedAsNotFound) {
+  const std::string missing = dir / "missing.png";
+  for (const std::string& arguments : {"info " + missing, "convert " + missing + " " + dir / "out.bmp",
+                                       "pam " + missing + " " + dir / "out.pam"}) {
+    const ToolRun run = Imgconv(arguments);
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.output, "imgconv: Cannot open file \"" + missing + "\". No such file or directory\n") << arguments;
+  }
+}
+
 TEST_F(ImgconvTool, PamHoldsTheFirstImageAsRGBA) {
   const std::string out = dir / "out.pam";
   const ToolRun run = Imgconv("pam " + DataPath("bmp/argb32-v5.bmp") + " " + out);

@@ -16,6 +16,7 @@
 #include "imaging/ImagingOptions.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
+#include "platform/gui/streams/Streams.h"
 
 using namespace imaging;
 
@@ -33,7 +34,12 @@ struct LoadedImages {
 
 void Load(const std::string& fileName, LoadedImages& loaded, bool onlyFirst) {
   loaded.format = FileFormatForExtension(DetectFileFormat(fileName));
-  if (!loaded.format) throw Failure{fileName + ": not an image in any known format"};
+  if (!loaded.format) {
+    // Nothing is detected in a file that cannot be opened either: one that is not there, or
+    // cannot be read, is reported as such by the stream that fails to open it.
+    const gui::TFileStream readable(fileName, gui::fmOpenRead | gui::fmShareDenyWrite);
+    throw Failure{fileName + ": not an image in any known format"};
+  }
   if (!loaded.format->LoadImagesFromFile(fileName, loaded.images, onlyFirst))
     throw Failure{fileName + ": the " + loaded.format->Name() + " could not be decoded"};
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/streams/Filer.h"
+#include "platform/gui/streams/Streams.h"
 
 namespace gui {
 
@@ -130,7 +131,11 @@ std::unique_ptr<TGraphic> TPicture::GraphicForFile(const std::string& Filename) 
   std::string extension = ExtractFileExt(Filename);
   if (!extension.empty()) extension.erase(0, 1);
   const TGraphicClass graphicClass = FindExtension(extension);
-  if (!graphicClass) throw EInvalidGraphic("Unknown picture file extension (.%s)", {extension});
+  if (!graphicClass) {
+    // A name that leads to no file is reported as such (EFOpenError), whatever its extension.
+    const TFileStream readable(Filename, fmOpenRead | fmShareDenyWrite);
+    throw EInvalidGraphic("Unknown picture file extension (.%s)", {extension});
+  }
   auto graphic = graphicClass->Create<TGraphic>();
   graphic->OnProgress = Bind(this, &TPicture::Progress);
   return graphic;

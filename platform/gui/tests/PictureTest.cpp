@@ -101,8 +101,16 @@ TEST_F(Picture, MetafilesOfBothKindsLoad) {
 
 TEST_F(Picture, UnknownExtensionsRaiseWithTheExtensionAsWritten) {
   TPicture picture;
-  ExpectRaises<EInvalidGraphic>([&] { picture.LoadFromFile(dir / "photo.ApNg"); }, "Unknown picture file extension (.ApNg)");
-  ExpectRaises<EInvalidGraphic>([&] { picture.LoadFromFile(dir / "noext"); }, "Unknown picture file extension (.)");
+  ExpectRaises<EInvalidGraphic>([&] { picture.LoadFromFile(dir.Write("photo.ApNg", "x")); },
+                                "Unknown picture file extension (.ApNg)");
+  ExpectRaises<EInvalidGraphic>([&] { picture.LoadFromFile(dir.Write("noext", "x")); },
+                                "Unknown picture file extension (.)");
+  // A name that leads to no file is not found, with or without an extension.
+  for (const char* name : {"gone", "gone.xyz", "gone.bmp"}) {
+    const std::string path = dir / name;
+    ExpectRaises<EFOpenError>([&] { picture.LoadFromFile(path); },
+                              "Cannot open file \"" + path + "\". No such file or directory");
+  }
 }
 
 TEST_F(Picture, NewestRegistrationWinsAndCanBeRemoved) {
