@@ -37,8 +37,9 @@ std::span<const TModule> ProgramModules() {
 int main(int argc, char** argv) {
   gui::SetCommandLine(argc, argv);
   const bool once = argc == 3 && std::string_view(argv[2]) == "--once";
-  if (argc < 2 || argc > 3 || (argc == 3 && !once)) {
-    std::fprintf(stderr, "usage: graphics_example FILE.png [--once]\n");
+  // The file comes first: an option in its place (--once alone) names none.
+  if (argc < 2 || argc > 3 || (argc == 3 && !once) || std::string_view(argv[1]).starts_with("--")) {
+    std::fprintf(stderr, "usage: graphics_example FILE.png [--once]\nFILE.png: a PNG file\n");
     return 1;
   }
   if (!display::Initialize()) return 1;

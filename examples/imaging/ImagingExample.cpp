@@ -37,8 +37,11 @@ std::span<const TModule> ProgramModules() {
 int main(int argc, char** argv) {
   gui::SetCommandLine(argc, argv);
   const bool once = argc == 3 && std::string_view(argv[2]) == "--once";
-  if (argc < 2 || argc > 3 || (argc == 3 && !once)) {
-    std::fprintf(stderr, "usage: imaging_example FILE [--once]\n");
+  // The file comes first: an option in its place (--once alone) names none.
+  if (argc < 2 || argc > 3 || (argc == 3 && !once) || std::string_view(argv[1]).starts_with("--")) {
+    std::fprintf(stderr,
+                 "usage: imaging_example FILE [--once]\n"
+                 "FILE: a picture file in any format the imaging library reads\n");
     return 1;
   }
   if (!display::Initialize()) return 1;

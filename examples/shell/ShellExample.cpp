@@ -68,8 +68,9 @@ std::vector<std::string> FolderItems(const std::string& Folder) {
 int main(int argc, char** argv) {
   gui::SetCommandLine(argc, argv);
   const bool once = argc == 3 && std::string_view(argv[2]) == "--once";
-  if (argc < 2 || argc > 3 || (argc == 3 && !once)) {
-    std::fprintf(stderr, "usage: shell_example FOLDER [--once]\n");
+  // The folder comes first: an option in its place (--once alone) names none.
+  if (argc < 2 || argc > 3 || (argc == 3 && !once) || std::string_view(argv[1]).starts_with("--")) {
+    std::fprintf(stderr, "usage: shell_example FOLDER [--once]\nFOLDER: the folder whose items are listed\n");
     return 1;
   }
   if (!display::Initialize()) return 1;

@@ -74,8 +74,11 @@ std::span<const TModule> ProgramModules() {
 int main(int argc, char** argv) {
   gui::SetCommandLine(argc, argv);
   const bool once = argc == 3 && std::string_view(argv[2]) == "--once";
-  if (argc < 2 || argc > 3 || (argc == 3 && !once)) {
-    std::fprintf(stderr, "usage: skin_example SKIN [--once]\n");
+  // The skin comes first: an option in its place (--once alone) names none.
+  if (argc < 2 || argc > 3 || (argc == 3 && !once) || std::string_view(argv[1]).starts_with("--")) {
+    std::fprintf(stderr,
+                 "usage: skin_example SKIN [--once]\n"
+                 "SKIN: a skin folder (one that holds Options.dat) or a packed .asz skin file\n");
     return 1;
   }
   // The manager looks a skin up by folder and name: "<folder>/<name>.asz" or "<folder>/<name>/".
