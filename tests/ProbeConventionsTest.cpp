@@ -26,6 +26,13 @@ struct ProbeCase {
   std::string Says;       // 0: words the help holds; 2: the library's words kept
 };
 
+// A probe's command: the program's name, as it reports itself, and its arguments.
+struct ProbeCommandLine {
+  std::string Name;
+  const char* Program;
+  std::string Arguments;  // as the shell reads them
+};
+
 std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
 
 TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
@@ -102,11 +109,7 @@ TEST(Probes, WritingToAFullDiskIsRefused) {
   const std::string columns = Quoted(dir.Write("columns.txt", "Name\t100\n"));
   const std::string items = Quoted(dir.Write("items.txt", "group TBriskGroupStored\n"));
   const std::string full = "/dev/full";
-  const struct {
-    std::string Name;
-    const char* Program;
-    std::string Arguments;
-  } cases[] = {
+  const ProbeCommandLine cases[] = {
       {"vt_probe", paths::VtProbe, "shot " + listing + " " + full},
       {"vt_probe", paths::VtProbe, "save " + listing + " " + full},
       {"vt_probe", paths::VtProbe, "header-save " + columns + " " + full},
@@ -141,11 +144,7 @@ TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
   ASSERT_EQ(gui::testing::RunCommand(paths::LvProbe + (" write " + itemsText + " " + items)).status, 0);
   std::filesystem::create_directory(dir / "skins");
   dir.Write("skins/Packed.asz", "");
-  const struct {
-    std::string Name;
-    const char* Program;
-    std::string Arguments;
-  } cases[] = {
+  const ProbeCommandLine cases[] = {
       {"finder_probe", paths::FinderProbe, "--reference " + reference + " --folder " + folder},
       {"vt_probe", paths::VtProbe, "export text " + listing},
       {"vt_probe", paths::VtProbe, "load " + stream},
