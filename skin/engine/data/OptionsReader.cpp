@@ -233,33 +233,27 @@ public:
     Inherit(Ini);
   }
 
+  // The values a section reads: for each key the first given along its chain (the section,
+  // then its parents while PARENTCLASS names a section not yet in the chain: the rule of
+  // TsOptionsChain); PARENTCLASS its own.
   const TValues& Values(size_t Section) const { return FValues[Section]; }
-  // The first value given along the section's chain: the section, then its parents while
-  // PARENTCLASS names a section not yet in the chain (the rule of TsOptionsChain).
-  const TValues& Inherited(size_t Section) const { return FInherited[Section]; }
 
 private:
-  // Own's given values over those of Next.
-  static void Merge(const TValues& Own, const TValues& Next, TValues& Into) {
-    for (size_t k = 0; k < kSectionKeys; ++k) {
-      const std::string_view* text = Own.Text[k];
-      Into.Text[k] = text && *text != "?" ? text : Next.Text[k];
-      Into.Number[k] = Own.Number[k] != -1 ? Own.Number[k] : Next.Number[k];
-    }
-  }
-
+  // Each section's values complete, in place, from those of its parent's chain.
   void Inherit(const TsOptionsText& Ini) {
     const size_t count = FValues.size();
     std::vector<size_t> parent(count, NoParent);
     for (size_t i = 0; i < count; ++i)
       if (const std::string_view* name = FValues[i].Text[kParentClass]; name && *name != "?")
         if (const TsOptionsText::TSection* s = Ini.FindSection(*name)) parent[i] = size_t(s - Ini.Sections().data());
-    TValues missing;
-    missing.Text.fill(nullptr);
-    missing.Number.fill(-1);
-    FInherited.assign(count, missing);
     InheritAlongParents(parent, [&](size_t Node, size_t From) {
-      Merge(FValues[Node], From == NoParent ? missing : FInherited[From], FInherited[Node]);
+      TValues& values = FValues[Node];
+      for (size_t k = 0; k < kSectionKeys; ++k) {
+        if (k == kParentClass) continue;
+        if (const std::string_view* text = values.Text[k]; !text || *text == "?")
+          values.Text[k] = From == NoParent ? nullptr : FValues[From].Text[k];
+        if (values.Number[k] == -1 && From != NoParent) values.Number[k] = FValues[From].Number[k];
+      }
     });
   }
 
@@ -289,7 +283,6 @@ private:
   }
 
   std::vector<TValues> FValues;
-  std::vector<TValues> FInherited;
 };
 
 }  // namespace
@@ -303,10 +296,10 @@ void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections
   for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
-    const std::string_view* parent = table.Values(n).Text[kParentClass];
-    s.ParentClass = parent ? *parent : std::string_view();
     // The first value of the chain that is given: a number but -1, a text but "?".
-    const TsSectionTable::TValues& inherited = table.Inherited(n);
+    const TsSectionTable::TValues& inherited = table.Values(n);
+    const std::string_view* parent = inherited.Text[kParentClass];
+    s.ParentClass = parent ? *parent : std::string_view();
     const auto num = [&](TsSectionKey key, int32_t current) {
       return inherited.Number[key] != -1 ? inherited.Number[key] : current;
     };
