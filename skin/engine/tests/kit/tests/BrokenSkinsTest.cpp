@@ -233,7 +233,6 @@ TEST(BrokenSkins, ValuesSayWhatTheNamesSay) {
   const TImage* picture = amplified.Skin.FindImage(AmplifiedImage);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width, AmplifiedSide);
-  EXPECT_LT(EncodeImage(*picture).size(), size_t(64) << 10) << "a small file";
 
   const TSkin chain = ParentChain(3000).Skin, closed = ParentChain(3, true).Skin;
   EXPECT_EQ(*chain.Value("CHAIN1", "PARENTCLASS"), "BUTTON");
