@@ -3,6 +3,9 @@
 // classes alone. The goal is a ratio (counter x_decode) of at most 1.5. x_decode_cpu is the same
 // ratio in the thread's processor time: on a loaded machine the wall clock also counts the
 // time other processes run, more of it on the side that calls the system (opening the file).
+// Loading a skin whose sections form one PARENTCLASS chain of 10,000 against one of 1,000:
+// the load is linear in its text, so the ratio (counter x_chain; x_chain_cpu in processor
+// time) is at most 15.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,13 +30,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The packed skin in a folder of this process, removed when the benchmark ends.
+std::string ChainName(int Sections) { return "Chain" + std::to_string(Sections); }
+
+// The packed skin and the chained ones in a folder of this process, removed when the
+// benchmark ends.
 const fs::path& SkinDir() {
   static const struct TFolder {
     fs::path Path = fs::temp_directory_path() / ("quorvex_bench_skin_load_" + std::to_string(getpid()));
     TFolder() {
       fs::create_directories(Path);
       skin::kit::WriteFile((Path / "Full.asz").string(), skin::kit::PackSkin(skin::kit::FullSkin()).Bytes);
+      for (int sections : {1'000, 10'000})
+        skin::kit::WriteFolder(skin::kit::ParentChain(sections).Skin, (Path / ChainName(sections)).string());
     }
     ~TFolder() {
       std::error_code ignored;
@@ -98,6 +106,25 @@ void BM_LoadFullPacked(benchmark::State& state) {
   state.counters["x_decode_cpu"] = loadCpu / aloneCpu;
 }
 BENCHMARK(BM_LoadFullPacked)->Unit(benchmark::kMillisecond);
+
+void BM_LoadParentChain(benchmark::State& state) {
+  // As above: the page faults of fresh blocks (a skin of 10,000 sections is ten megabytes,
+  // made while the previous one still stands) would outweigh the work.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  display::HeadlessSession session;
+  skin::TsSkinManager manager;
+  manager.SetSkinDirectory(SkinDir().string());
+  double small = 0, large = 0, smallCpu = 0, largeCpu = 0;
+  for (auto _ : state) {
+    small += Seconds([&] { manager.SetSkinName(ChainName(1'000)); }, smallCpu);
+    large += Seconds([&] { manager.SetSkinName(ChainName(10'000)); }, largeCpu);
+    if (manager.Skin().Sections.size() < 10'000) state.SkipWithError("the chain did not load");
+  }
+  state.counters["x_chain"] = large / small;
+  state.counters["x_chain_cpu"] = largeCpu / smallCpu;
+}
+BENCHMARK(BM_LoadParentChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

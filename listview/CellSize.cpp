@@ -38,8 +38,8 @@ int TBriskCellSize::Width() const { return std::max(FAutoSizeCaption ? FAutoWidt
 int TBriskCellSize::Height() const { return std::max(FAutoSizeCaption ? FAutoHeight : FHeight, 1); }
 
 void TBriskCellSize::SetSize(int AWidth, int AHeight) {
-  AWidth = std::max(AWidth, 0);
-  AHeight = std::max(AHeight, 0);
+  AWidth = std::clamp(AWidth, 0, MaxCellSize);
+  AHeight = std::clamp(AHeight, 0, MaxCellSize);
   if (FAutoSizeCaption) {
     if (AWidth != FWidth) FAutoWidth = AWidth;
     if (AHeight != FHeight) FAutoHeight = AHeight;
@@ -48,6 +48,11 @@ void TBriskCellSize::SetSize(int AWidth, int AHeight) {
     FHeight = AHeight;
   }
   if (OwnerListview()) OwnerListview()->RebuildGroups(false);
+}
+
+void TBriskCellSize::SetAutoSize(int AWidth, int AHeight) {
+  FAutoWidth = std::clamp(AWidth, 0, MaxCellSize);
+  FAutoHeight = std::clamp(AHeight, 0, MaxCellSize);
 }
 
 void TBriskCellSize::SetAutoSizeCaption(bool Value) {

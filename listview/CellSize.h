@@ -4,8 +4,13 @@
 // caption (AutoWidth, AutoHeight, set by the grid layouts).
 #include "listview/ModelPersistent.h"
 #include "platform/gui/rtl/Published.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace lv {
+
+// The largest cell side (and group margin): the platform's coordinate range, so that a cell's
+// edges stay coordinates.
+inline constexpr int MaxCellSize = win::gdi::kCoordLimit;
 
 class TBriskCellSize : public TBriskOwnedPersistent {
   QUORVEX_CLASS(TBriskCellSize, TBriskOwnedPersistent)
@@ -18,8 +23,8 @@ public:
   // below 1 in either mode, so that layouts and scrolling may divide by it.
   int Width() const;
   int Height() const;
-  // Negative values count as 0. Stores into the automatic size with AutoSizeCaption, else
-  // into the stored one, and rebuilds the control's layout.
+  // Values are clamped to 0..MaxCellSize. Stores into the automatic size with AutoSizeCaption,
+  // else into the stored one, and rebuilds the control's layout.
   void SetSize(int AWidth, int AHeight);
   void SetWidth(int Value) { SetSize(Value, Height()); }
   void SetHeight(int Value) { SetSize(Width(), Value); }
@@ -28,11 +33,9 @@ public:
   void SetAutoSizeCaption(bool Value);
   int AutoWidth() const { return FAutoWidth; }
   int AutoHeight() const { return FAutoHeight; }
-  // Sets the automatic size alone, as the grid layouts do after measuring captions.
-  void SetAutoSize(int AWidth, int AHeight) {
-    FAutoWidth = AWidth;
-    FAutoHeight = AHeight;
-  }
+  // Sets the automatic size alone, as the grid layouts do after measuring captions (clamped
+  // as SetSize does).
+  void SetAutoSize(int AWidth, int AHeight);
   // Takes the size in use of another cell size as the stored one, without a rebuild; any
   // other source is ignored.
   void Assign(const gui::TPersistent* Source) override;

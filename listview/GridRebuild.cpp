@@ -1,6 +1,7 @@
 // The layout passes of the grid layouts: the grid, report, list and grid-view flows, the
 // cells that fit, and the automatic cell width.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "listview/CellSize.h"
@@ -14,6 +15,7 @@
 #include "listview/ScrollManager.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/win/gdi/Geometry.h"
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/gdi/ScopedGdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
@@ -32,6 +34,10 @@ TMargins MarginsOf(const TBriskGroup* Group) {
   return {Group->MarginLeft()->RuntimeSize(), Group->MarginRight()->RuntimeSize(), Group->MarginTop()->RuntimeSize(),
           Group->MarginBottom()->RuntimeSize()};
 }
+
+// Edges past the platform's coordinate range stop at it: rows and columns of cells run on
+// beyond it only as far as it reaches, and sums of a few edges stay within int.
+int ClampedEdge(int64_t Edge) { return win::gdi::ClampCoord(Edge); }
 
 // A cell size of 0 reads as 1 (the getters already answer at least 1).
 gui::TSize CellOf(const TBriskCellSize* Size) { return Size ? gui::TSize{Size->Width(), Size->Height()} : gui::TSize{1, 1}; }
@@ -170,24 +176,27 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
   if (!owner->Scrollbars()->VertBarVisible()) width -= win::GetSystemMetrics(win::SM_CYVSCROLL);
   width = std::max(width, cell.cx + m.L + m.R);
   const int top = ExtraTop();
-  gui::TRect rect{0, top, width, top};
+  gui::TRect rect{0, top, ClampedEdge(width), top};
   TPlacement placement(group, VisibleCount);
   TBriskSelectionManager* selection = owner->Selection();
   TBriskItem* remembered = nullptr;
-  int usedBottom = 0;
+  int64_t usedBottom = 0;
   const int below = PrevGroup ? PrevGroup->DisplayRect().bottom : 0;
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0) {
     FCellColumns = ColumnsThatFit(group, width);
-    const int dx = m.L, dy = m.H + top + ExtraPadding() + below, rowWidth = FCellColumns * cell.cx;
-    int x = 0, y = 0;
+    const int64_t dx = m.L, dy = int64_t(m.H) + top + ExtraPadding() + below;
+    const int rowWidth = FCellColumns * cell.cx;
+    int x = 0;
+    int64_t y = 0;
     ForEachItem(group, [&](TBriskItem* item) {
       if (x + cell.cx > rowWidth) x = 0, y += cell.cy;
+      const int left = ClampedEdge(x + dx), cellTop = ClampedEdge(y + dy), cellBottom = ClampedEdge(y + cell.cy + dy);
       if (item->Visible()) {
-        placement.Visible(item, {x + dx, y + dy, x + cell.cx + dx, y + cell.cy + dy});
+        placement.Visible(item, {left, cellTop, ClampedEdge(x + cell.cx + dx), cellBottom});
         x += cell.cx;
         usedBottom = y + cell.cy;
       } else {
-        placement.Invisible(item, {x + dx, y + dy, x + dx, y + cell.cy + dy});
+        placement.Invisible(item, {left, cellTop, left, cellBottom});
       }
       if (item->Focused()) remembered = item;
     });
@@ -200,7 +209,8 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
   placement.Finish();
   FCellRows = FCellColumns < 1 ? 0 : group->ItemCount() / FCellColumns + (group->ItemCount() % FCellColumns ? 1 : 0);
   // A hidden group takes no room: the next group starts where it would have.
-  if (group->Visible()) rect.bottom += m.H + m.F + usedBottom + (group->Expanded() ? 2 * ExtraPadding() : 0);
+  if (group->Visible())
+    rect.bottom = ClampedEdge(rect.bottom + int64_t(m.H) + m.F + usedBottom + (group->Expanded() ? 2 * ExtraPadding() : 0));
   if (!group->Visible()) {
     for (int i = 0; i < group->ItemCount() && selection->SelectedCount() > 0; ++i)
       group->Items()->Items(i)->SetSelected(false);
@@ -208,14 +218,15 @@ void TBriskGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount) {
       focused->SetFocused(false);
   }
   if (group->VisibleCount() == 0) FCellColumns = FCellRows = 0;
-  rect = win::RectOffset(rect, 0, below);
+  rect.top = ClampedEdge(int64_t(rect.top) + below);
+  rect.bottom = ClampedEdge(int64_t(rect.bottom) + below);
   group->SetDisplayRect(rect);
   TBriskGroups* groups = owner->Groups();
   if (remembered && (selection->GrowAllGroupsForFocus || group == groups->LastGroup())) {
     TBriskRectArrayObject rects;
     remembered->ItemRectArray(nullptr, owner->ViewCanvas(), rects);
     if (rects.FullCaptionArea.bottom > rect.bottom - m.F) {
-      rect.bottom += rects.FullCaptionArea.bottom - remembered->DisplayRect().bottom;
+      rect.bottom = ClampedEdge(int64_t(rect.bottom) + rects.FullCaptionArea.bottom - remembered->DisplayRect().bottom);
       group->SetDisplayRect(rect);
     }
   }
@@ -230,25 +241,26 @@ void TBriskGridReportGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCoun
   const TMargins m = MarginsOf(group);
   const int top = PrevGroup ? PrevGroup->DisplayRect().bottom : 2;
   const int right = ColumnsRight(owner);
-  const int itemsRight = right ? right - m.R : 0;
+  // Margins wider than the columns leave the items an empty row at the left margin.
+  const int itemsRight = std::max(right ? right - m.R : 0, m.L);
   gui::TRect rect{0, top, right, top};
   TPlacement placement(group, VisibleCount);
   if (group->Visible()) {
     if (group->Expanded() && group->ItemCount() > 0) {
       const bool last = group == owner->Groups()->LastGroup();
-      int y = top + m.H;
+      int64_t y = int64_t(top) + m.H;
       ForEachItem(group, [&](TBriskItem* item) {
         if (item->Visible()) {
-          placement.Visible(item, {m.L, y, itemsRight, y + rowHeight});
+          placement.Visible(item, {m.L, ClampedEdge(y), itemsRight, ClampedEdge(y + rowHeight)});
           y += rowHeight;
         } else {
-          placement.Invisible(item, {m.L, y, itemsRight, y});
+          placement.Invisible(item, {m.L, ClampedEdge(y), itemsRight, ClampedEdge(y)});
         }
       });
       // The last item's cell ends where the last row does, whether or not it is visible.
-      rect.bottom = y + (last ? 4 : m.F);
+      rect.bottom = ClampedEdge(y + (last ? 4 : m.F));
     } else {
-      rect = {0, top, right, top + m.H + m.F};
+      rect = {0, top, right, ClampedEdge(int64_t(top) + m.H + m.F)};
     }
   }
   group->SetDisplayRect(rect);
@@ -264,25 +276,27 @@ void TBriskGridListGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   const TMargins m = MarginsOf(group);
   const int height = std::max(owner->ClientHeight() - owner->Header()->RuntimeHeight(), m.F + m.H + cell.cy);
   const int left = PrevGroup ? PrevGroup->DisplayRect().right : 0;
-  gui::TRect rect{left, 0, left, height};
+  gui::TRect rect{left, 0, left, ClampedEdge(height)};
   TPlacement placement(group, VisibleCount);
   group->SetDisplayRect(rect);
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0) {
     FCellRows = std::max(1, (height - m.F - m.H - 1) / cell.cy);
-    int columns = 1, x = left + m.L, y = m.H;
+    int columns = 1, y = m.H;
+    int64_t x = int64_t(left) + m.L;
     ForEachItem(group, [&](TBriskItem* item) {
-      if (!item->Visible()) return placement.Invisible(item, {x, y, x, y + cell.cy});
+      if (!item->Visible())
+        return placement.Invisible(item, {ClampedEdge(x), ClampedEdge(y), ClampedEdge(x), ClampedEdge(int64_t(y) + cell.cy)});
       // A cell that would reach the footer starts the next column; CellRows cells fit in one.
       if (y + cell.cy >= height - m.F && y > m.H) {
         x += cell.cx;
         y = m.H;
         ++columns;
       }
-      placement.Visible(item, {x, y, x + cell.cx, y + cell.cy});
+      placement.Visible(item, {ClampedEdge(x), ClampedEdge(y), ClampedEdge(x + cell.cx), ClampedEdge(int64_t(y) + cell.cy)});
       y += cell.cy;
     });
     FCellColumns = columns;
-    rect.right = x + cell.cx + m.R;
+    rect.right = ClampedEdge(x + cell.cx + m.R);
   }
   placement.Finish();
   if (group->VisibleCount() == 0) {
@@ -292,7 +306,7 @@ void TBriskGridListGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
     caption = shell::TextExtentForFont(group->Caption(), owner->GroupFont()).cx;
     group->View()->Layout(group, emkHeader, rects, group->BoundsRectTopMargin());
     FCellColumns = FCellRows = 0;
-    rect.right = m.L + m.R + rects.ImageArea.right + group->CaptionIndent() + caption;
+    rect.right = std::max(rect.left, ClampedEdge(int64_t(m.L) + m.R + rects.ImageArea.right + group->CaptionIndent() + caption));
   }
   group->SetDisplayRect(rect);
 }
@@ -312,20 +326,21 @@ void TBriskGridGridGroup::RebuildGrid(TBriskGroup* PrevGroup, int& VisibleCount)
   // Without header columns no item has a place: the group shows as collapsed.
   if (group->Visible() && group->Expanded() && group->ItemCount() > 0 && columnCount > 0) {
     const int rowHeight = CellOf(CellSize()).cy;
-    int t = top + m.H, b = t + rowHeight, c = 0;
+    int64_t t = int64_t(top) + m.H;
+    int c = 0;
     ForEachItem(group, [&](TBriskItem* item) {
       if (item->Visible()) {
         const gui::TRect& column = columns->Columns(c)->DisplayRect();
-        placement.Visible(item, {m.L + column.left, t, m.L + column.right, b});
-        if (++c == columnCount) c = 0, t += rowHeight, b += rowHeight;
+        placement.Visible(item, {ClampedEdge(m.L + int64_t(column.left)), ClampedEdge(t), ClampedEdge(m.L + int64_t(column.right)), ClampedEdge(t + rowHeight)});
+        if (++c == columnCount) c = 0, t += rowHeight;
       } else {
-        placement.Invisible(item, {m.L, t, m.L, t});
+        placement.Invisible(item, {m.L, ClampedEdge(t), m.L, ClampedEdge(t)});
       }
       // An invisible item's empty cell sits at its row's top: it never shortens the group.
-      rect.bottom = std::max(rect.bottom, item->DisplayRect().bottom + m.F);
+      rect.bottom = std::max(rect.bottom, ClampedEdge(int64_t(item->DisplayRect().bottom) + m.F));
     });
   } else if (group->Visible()) {
-    rect.bottom = top + m.H + m.F;
+    rect.bottom = ClampedEdge(int64_t(top) + m.H + m.F);
   }
   placement.Finish();
   group->SetDisplayRect(rect);

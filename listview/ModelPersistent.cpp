@@ -1,9 +1,12 @@
 #include "listview/ModelPersistent.h"
 
+#include <algorithm>
+
 #include "listview/Groups.h"
 #include "listview/ViewClasses.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
+#include "platform/win/gdi/Geometry.h"
 
 namespace lv {
 
@@ -32,7 +35,7 @@ TBriskCanvasStore* TBriskOwnedPersistentView::CanvasStore() {
 }
 
 void TBriskMargin::SetSize(int Value) {
-  if (Value < 0) Value = 0;
+  Value = std::clamp(Value, 0, win::gdi::kCoordLimit);
   if (Value == FSize) return;
   FSize = Value;
   if (OwnerListview()) OwnerListview()->RebuildGroups(false);

@@ -81,7 +81,8 @@ public:
   using TBriskOwnedPersistent::TBriskOwnedPersistent;
 
   int Size() const { return FSize; }
-  // A negative size is stored as 0. Changes rebuild the owner's layout.
+  // Clamped to 0..the platform's coordinate range (as cell sides are). Changes rebuild the
+  // owner's layout.
   void SetSize(int Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);

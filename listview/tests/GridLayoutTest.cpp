@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listview/CellSize.h"
+#include "listview/Column.h"
 #include "listview/ControlObjects.h"
 #include "listview/tests/ListviewTestKit.h"
 
@@ -163,6 +164,40 @@ TEST_F(GridLayouts, TheGridViewPutsAnItemUnderEachColumn) {
   EXPECT_EQ(Grid(c), "(0,60,0,90) 0x0");
 }
 
+
+// Cells and margins as large as a number holds are held to the coordinate range, and rows,
+// columns and groups of them stop at its edge: every item's and group's rectangle stays
+// upright, in every view.
+TEST_F(GridLayouts, CellsAndMarginsAtTheLimitsKeepEveryRectangleUpright) {
+  constexpr int limit = win::gdi::kCoordLimit;
+  for (int i = 0; i < 3; ++i) control->AddColumn(u"col")->SetWidth(MaxColumnWidth);
+  TBriskPaintInfoBaseGroup* info = control->PaintInfoGroup();
+  TBriskMargin* const margins[] = {info->HeaderMargin(), info->FooterMargin(), info->LeftMargin(), info->RightMargin()};
+  for (TBriskMargin* margin : margins) {
+    margin->SetSize(INT32_MAX);
+    EXPECT_EQ(margin->Size(), limit);
+  }
+  const auto upright = [&](const gui::TRect& R) {
+    return R.left <= R.right && R.top <= R.bottom && R.left >= -limit && R.right <= limit && R.top >= -limit &&
+           R.bottom <= limit;
+  };
+  for (TBriskViewStyle style : {elsIcon, elsSmallIcon, elsList, elsReport, elsThumbnail, elsTile, elsGrid}) {
+    SCOPED_TRACE(BriskViewStyleNames[style]);
+    TBriskCellSize* cell = control->CellSize(style);
+    cell->SetSize(INT32_MAX, INT32_MAX);
+    EXPECT_EQ(cell->Width(), MaxCellSize);
+    EXPECT_EQ(cell->Height(), MaxCellSize);
+    control->SetView(style);
+    Rebuild();
+    for (TTestGroup* group : {a, b, c}) {
+      EXPECT_TRUE(upright(group->DisplayRect())) << Str(group->DisplayRect());
+      for (int i = 0; i < group->ItemCount(); ++i)
+        EXPECT_TRUE(upright(Item(group, i)->DisplayRect())) << Str(Item(group, i)->DisplayRect());
+    }
+    // The rows went on to the edge of the range: the last group ends there.
+    EXPECT_EQ(style == elsList ? c->DisplayRect().right : c->DisplayRect().bottom, limit);
+  }
+}
 
 struct TMove {
   const char* From;

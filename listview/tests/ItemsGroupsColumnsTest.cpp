@@ -363,15 +363,54 @@ TEST_F(ListviewTest, PaintersAndGridsFollowTheViewStyle) {
 }
 
 // A plain control, without the recorder's own clearing, frees its groups, items and columns.
+// Stored objects that count themselves out as they go.
+struct TFreed {
+  static inline int Groups = 0, Items = 0, Columns = 0;
+};
+
+class TCountedItem : public TBriskItemStored {
+  QUORVEX_CLASS(TCountedItem, TBriskItemStored)
+
+public:
+  using TBriskItemStored::TBriskItemStored;
+  ~TCountedItem() override { ++TFreed::Items; }
+};
+
+class TCountedGroup : public TBriskGroupStored {
+  QUORVEX_CLASS(TCountedGroup, TBriskGroupStored)
+
+public:
+  explicit TCountedGroup(TBriskCollection* ACollection) : TBriskGroupStored(ACollection) {
+    Items()->SetItemClass(TCountedItem::StaticClass());
+  }
+  ~TCountedGroup() override { ++TFreed::Groups; }
+};
+
+class TCountedColumn : public TBriskColumnStored {
+  QUORVEX_CLASS(TCountedColumn, TBriskColumnStored)
+
+public:
+  using TBriskColumnStored::TBriskColumnStored;
+  ~TCountedColumn() override { ++TFreed::Columns; }
+};
+
 TEST_F(ListviewTest, APlainControlIsFreedWithItsGroupsItemsAndColumns) {
+  TFreed::Groups = TFreed::Items = TFreed::Columns = 0;
   auto* control = new TCustomBriskListview();
-  control->Groups()->SetItemClass(TBriskGroupStored::StaticClass());
-  control->Header()->Columns()->SetItemClass(TBriskColumnStored::StaticClass());
+  control->Groups()->SetItemClass(TCountedGroup::StaticClass());
+  control->Header()->Columns()->SetItemClass(TCountedColumn::StaticClass());
   control->Header()->Columns()->Add();
-  auto* group = static_cast<TBriskGroup*>(control->Groups()->Add());
-  group->Items()->Add()->SetSelected(true);
-  group->Items()->Add();
+  for (int g = 0; g < 2; ++g) {
+    auto* group = static_cast<TBriskGroup*>(control->Groups()->Add());
+    group->Items()->Add()->SetSelected(true);
+    group->Items()->Add()->SetFocused(true);
+    group->Items()->Add();
+  }
+  ASSERT_EQ(TFreed::Groups + TFreed::Items + TFreed::Columns, 0);
   delete control;
+  EXPECT_EQ(TFreed::Groups, 2);
+  EXPECT_EQ(TFreed::Items, 6);
+  EXPECT_EQ(TFreed::Columns, 1);
 }
 
 }  // namespace

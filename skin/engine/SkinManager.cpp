@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <utility>
 
 #include "graphics/DwmBinding.h"
 #include "graphics/LayeredBinding.h"
@@ -75,6 +77,8 @@ void TsSkinManager::SetActive(bool Value) {
   FActive = Value;
   if (FActive) {
     SetSkinName(std::string(FSkinName));
+    // A skin that failed to load leaves the manager inactive, so that activating tries again.
+    if (!FSkin.Data.Active) FActive = false;
     return;
   }
   if (!ComponentState().Contains(gui::csLoading)) BroadcastSkinRemoved();
@@ -108,30 +112,30 @@ void TsSkinManager::SetExtendedBorders(bool Value) {
   FExtendedBorders = Value;
   if (!FSkin.Data.Active) return;
   // A skin whose templates cannot be made keeps the borders it had.
-  if (!Reload()) {
+  if (Reload() == TReload::Failed) {
     FExtendedBorders = !Value;
     return;
   }
   if (!Streaming() && !ComponentState().Contains(gui::csDesigning)) RepaintAllForms(true);
 }
 
-void TsSkinManager::SetHueOffset(int Value) {
-  if (Value == FHueOffset) return;
-  FHueOffset = Value;
+void TsSkinManager::SetHueOffset(int Value) { Recolor(FHueOffset, Value); }
+
+void TsSkinManager::SetSaturation(int Value) { Recolor(FSaturation, Value); }
+
+void TsSkinManager::Recolor(int& Setting, int Value) {
+  if (Value == Setting) return;
+  const int old = std::exchange(Setting, Value);
   if (!FSkin.Data.Active) return;
-  Reload();
+  // The setting reads what the screen shows: a skin not loaded again keeps its colours.
+  if (Reload() != TReload::Loaded) {
+    Setting = old;
+    return;
+  }
   if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
 }
 
-void TsSkinManager::SetSaturation(int Value) {
-  if (Value == FSaturation) return;
-  FSaturation = Value;
-  if (!FSkin.Data.Active) return;
-  Reload();
-  if (!Streaming() && !FEditorOptions) RepaintAllForms(true);
-}
-
-bool TsSkinManager::Reload() {
+TsSkinManager::TReload TsSkinManager::Reload() {
   TsSkinArrays staging;
   TShadowTemplates shadows;
   std::string name = FSkinName;
@@ -142,14 +146,20 @@ bool TsSkinManager::Reload() {
     shadows = MakeShadowTemplates(found ? staging : FSkin);
   } catch (const gui::Exception& e) {
     graphics::ShowErrorBox(e.what());
-    return false;
-  }
-  if (found) {
-    staging.Data.Active = true;
-    FSkin = std::move(staging);
+    return TReload::Failed;
   }
   FShadows = std::move(shadows);
-  return true;
+  if (!found) return TReload::Kept;
+  staging.Data.Active = true;
+  FSkin = std::move(staging);
+  if (name != FSkinName) {
+    // The skin fell back to a stored one: it is named, and the controls drop their indexes
+    // into the skin that went.
+    FSkinName = name;
+    FIndexesResolved = true;  // by the load
+    BroadcastSkinLoaded(false);
+  }
+  return TReload::Loaded;
 }
 
 void TsSkinManager::BuildShadowTemplates() { FShadows = MakeShadowTemplates(FSkin); }
@@ -265,7 +275,8 @@ std::string TsSkinManager::SkinInfo() const {
   return text;
 }
 
-bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
+// A skin too large for the memory left fails to load as any other.
+bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) try {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing
   std::unique_ptr<TacSkinConvertor> pack;
@@ -318,6 +329,8 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) {
   ShiftSkinHue(Staging, FHueOffset);
   ChangeSkinSaturation(Staging, FSaturation);
   return true;
+} catch (const std::bad_alloc&) {
+  throw gui::EOutOfMemory("Out of memory");
 }
 
 void TsSkinManager::SetSkinName(std::string_view Value) {

@@ -218,9 +218,15 @@ private:
   // Reads the named skin into Staging, recoloured; false when no source has it.
   bool LoadByName(std::string& Name, TsSkinArrays& Staging);
   // Loads the current skin again (recolouring or borders changed): the new arrays and shadow
-  // templates take the place of the old ones only when all are made. False after a load
-  // error (shown in a box), with the skin as it was.
-  bool Reload();
+  // templates take the place of the old ones only when all are made. Failed after a load
+  // error (shown in a box), with the skin as it was; Kept when no source has the skin any
+  // more: the skin stays, with shadow templates made anew. A skin that falls back to a
+  // stored one takes its name and is broadcast as new.
+  enum class TReload : uint8_t { Failed, Kept, Loaded };
+  TReload Reload();
+  // Sets HueOffset or Saturation: the skin is loaded again, recoloured by the new value;
+  // the value goes back when it cannot be.
+  void Recolor(int& Setting, int Value);
   // Every form of the application, or at design time the designed forms, their controls and
   // the registered skinned forms. SkipEditors leaves out the designer's own windows too.
   void Broadcast(gui::TMessage& Message, bool SkipEditors);

@@ -11,6 +11,7 @@
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/NameIndex.h"
 #include "platform/gui/rtl/StrUtils.h"
+#include "skin/engine/data/ParentChains.h"
 
 namespace skin {
 
@@ -33,8 +34,10 @@ std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text) {
 }
 
 TsOptionsChain::TsOptionsChain(const TsOptionsText& Ini, std::string_view Section) : FIni(Ini) {
+  std::vector<bool> inChain(Ini.Sections().size());
   for (const TsOptionsText::TSection* section = Ini.FindSection(Section);
-       section && std::find(FSections.begin(), FSections.end(), section) == FSections.end();) {
+       section && !inChain[size_t(section - Ini.Sections().data())];) {
+    inChain[size_t(section - Ini.Sections().data())] = true;
     FSections.push_back(section);
     const std::string_view* parent = Ini.FindValue(*section, "PARENTCLASS");
     if (!parent || *parent == "?") break;
@@ -124,12 +127,16 @@ constexpr std::string_view kSectionKeyNames[kSectionKeys] = {
     "HOTIMAGEPERCENT", "PARENTCLASS"};
 
 // Whether a key's number is one its field can mean: a state count fits the 16 bits of a
-// mask's, a text glow size its byte. A number beyond its key's range counts as missing, as
-// one that is no number does.
+// mask's, a text glow size its byte; a transparency or percent lies within 0..100; a glow's
+// size, its margin under the control and a fade's steps are counts within 16 bits. A number
+// beyond its key's range counts as missing, as one that is no number does. Colours take any
+// number.
 bool NumberFits(TsSectionKey Key, int32_t Value) {
   switch (Key) {
-    case kStates: return Value >= 0 && Value <= INT16_MAX;
+    case kStates: case kGlow: case kGlowMargin: case kFadingIterations: return Value >= 0 && Value <= INT16_MAX;
     case kGSize: case kHgSize: return Value >= 0 && Value <= UINT8_MAX;
+    case kTransparency: case kHotTransparency: case kGradientPercent: case kHotGradientPercent:
+    case kImagePercent: case kHotImagePercent: return Value >= 0 && Value <= 100;
     default: return true;
   }
 }
@@ -206,12 +213,14 @@ void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
 }
 
 // The table keys' values of every section of an options text, found in one walk over each
-// section's lines, and each section's parent chain as section numbers. The inherited reads
-// of a load then cost an array step instead of a lookup by name per section of the chain.
+// section's lines, and the values each section reads through its parent chain, found in one
+// walk over the sections: a load then costs time in proportion to its text, however long the
+// chains.
 class TsSectionTable {
 public:
   struct TValues {
-    std::array<const std::string_view*, kSectionKeys> Text;  // nil: the key is missing
+    // Nil: the key is missing (in the inherited values: missing or "?" all along the chain).
+    std::array<const std::string_view*, kSectionKeys> Text;
     // The numbers of the keys read as numbers, parsed once however many sections inherit
     // them; -1 (as given, missing or not a number) counts as missing.
     std::array<int32_t, kSectionKeys> Number;
@@ -221,26 +230,33 @@ public:
     const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
     FValues.resize(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) Collect(sections[i], FValues[i]);
+    Inherit(Ini);
   }
 
+  // The values a section reads: for each key the first given along its chain (the section,
+  // then its parents while PARENTCLASS names a section not yet in the chain: the rule of
+  // TsOptionsChain); PARENTCLASS its own.
   const TValues& Values(size_t Section) const { return FValues[Section]; }
 
-  // Section and then its parents while PARENTCLASS names a section not yet in the chain
-  // (the rule of TsOptionsChain).
-  void Chain(const TsOptionsText& Ini, size_t Section, std::vector<const TValues*>& Chain) const {
-    Chain.clear();
-    const TsOptionsText::TSection* first = Ini.Sections().data();
-    for (const TsOptionsText::TSection* s = first + Section;
-         s && std::find(Chain.begin(), Chain.end(), &FValues[size_t(s - first)]) == Chain.end();) {
-      const TValues& values = FValues[size_t(s - first)];
-      Chain.push_back(&values);
-      const std::string_view* parent = values.Text[kParentClass];
-      if (!parent || *parent == "?") break;
-      s = Ini.FindSection(*parent);
-    }
+private:
+  // Each section's values complete, in place, from those of its parent's chain.
+  void Inherit(const TsOptionsText& Ini) {
+    const size_t count = FValues.size();
+    std::vector<size_t> parent(count, NoParent);
+    for (size_t i = 0; i < count; ++i)
+      if (const std::string_view* name = FValues[i].Text[kParentClass]; name && *name != "?")
+        if (const TsOptionsText::TSection* s = Ini.FindSection(*name)) parent[i] = size_t(s - Ini.Sections().data());
+    InheritAlongParents(parent, [&](size_t Node, size_t From) {
+      TValues& values = FValues[Node];
+      for (size_t k = 0; k < kSectionKeys; ++k) {
+        if (k == kParentClass) continue;
+        if (const std::string_view* text = values.Text[k]; !text || *text == "?")
+          values.Text[k] = From == NoParent ? nullptr : FValues[From].Text[k];
+        if (values.Number[k] == -1 && From != NoParent) values.Number[k] = FValues[From].Number[k];
+      }
+    });
   }
 
-private:
   static void Collect(const TsOptionsText::TSection& Section, TValues& Values) {
     static const gui::TNameIndex keys = [] {
       gui::TNameIndex index;
@@ -276,24 +292,19 @@ void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections
   const TsSectionTable table(Ini);
   const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
   Sections.reserve(sections.size());
-  std::vector<const TsSectionTable::TValues*> chain;
   TsGradientCache gradients;
   for (size_t n = 0; n < sections.size(); ++n) {
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
-    const std::string_view* parent = table.Values(n).Text[kParentClass];
-    s.ParentClass = parent ? *parent : std::string_view();
-    table.Chain(Ini, n, chain);
     // The first value of the chain that is given: a number but -1, a text but "?".
+    const TsSectionTable::TValues& inherited = table.Values(n);
+    const std::string_view* parent = inherited.Text[kParentClass];
+    s.ParentClass = parent ? *parent : std::string_view();
     const auto num = [&](TsSectionKey key, int32_t current) {
-      for (const TsSectionTable::TValues* values : chain)
-        if (const int32_t i = values->Number[key]; i != -1) return i;
-      return current;
+      return inherited.Number[key] != -1 ? inherited.Number[key] : current;
     };
     const auto text = [&](TsSectionKey key, std::string_view current) {
-      for (const TsSectionTable::TValues* values : chain)
-        if (const std::string_view* v = values->Text[key]; v && *v != "?") return std::string(*v);
-      return std::string(current);
+      return std::string(inherited.Text[key] ? *inherited.Text[key] : current);
     };
     ReadSectionKeys(s, num, text, Rgb, false);
     FinishSection(s, gradients);

@@ -102,7 +102,7 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
 
 std::unique_ptr<TacSkinConvertor> TacSkinConvertor::ReadPackFile(const std::string& FileName) {
   std::string bytes;
-  if (!ReadWholeFile(FileName, bytes)) return nullptr;
+  if (!ReadWholeFile(FileName, bytes, MaxPackedFileSize)) return nullptr;
   auto reader = std::make_unique<TacSkinConvertor>();
   reader->ParsePack(bytes);
   return reader;
@@ -114,9 +114,13 @@ void TacSkinConvertor::ReleaseItems() {
   ImageCount = 0;
 }
 
+std::string TacSkinConvertor::FileKey(std::string_view Name, bool UpperFirst) const {
+  return UpperFirst ? gui::UpperCase(Name) : std::string(Name);
+}
+
 std::optional<std::string_view> TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst,
                                                             std::string&) const {
-  const std::string wanted = UpperFirst ? gui::UpperCase(Name) : std::string(Name);
+  const std::string wanted = FileKey(Name, UpperFirst);
   for (const TacImageItem& item : Images)
     if (gui::UpperCase(item.Name) == wanted) return item.Data;
   return std::nullopt;

@@ -25,6 +25,8 @@ inline constexpr const char* sPackedNoOptions = "Packed skin has no Options.dat"
 inline constexpr int32_t MaxPackedNameLength = 1024;
 inline constexpr int64_t MaxPackedEntrySize = int64_t(64) << 20;
 inline constexpr int64_t MaxPackedTotalSize = int64_t(256) << 20;
+// A packed file is at most its entries' bytes and their headers, with room for zlib's framing.
+inline constexpr int64_t MaxPackedFileSize = MaxPackedTotalSize + (int64_t(16) << 20);
 
 struct TacImageItem {
   std::string Name;  // as stored
@@ -42,13 +44,15 @@ public:
   // "Stream read error" for data that end inside a field or an entry, or the zlib binding's
   // error with zlib's text for corrupt compressed data.
   void ParsePack(std::string_view Packed);
-  // Nil when the file does not exist; otherwise the parsed reader.
+  // Nil when the file does not exist; otherwise the parsed reader. A file of more than
+  // MaxPackedFileSize bytes raises gui::Exception sSkinFileTooLarge unread.
   static std::unique_ptr<TacSkinConvertor> ReadPackFile(const std::string& FileName);
   void ReleaseItems();
 
   // Every image entry is searched; names compare in capitals.
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                             std::string& Scratch) const override;
+  std::string FileKey(std::string_view Name, bool UpperFirst) const override;
 };
 
 }  // namespace skin

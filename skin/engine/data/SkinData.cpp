@@ -12,10 +12,12 @@ TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
   Data = std::move(other.Data);
   Sections = std::move(other.Sections);
   Masks = std::move(other.Masks);
+  Bitmaps = std::move(other.Bitmaps);
   Patterns = std::move(other.Patterns);
   MasterBitmap = std::move(other.MasterBitmap);
   CommonIndexes = other.CommonIndexes;
   other.Masks.clear();
+  other.Bitmaps.clear();
   other.Sections.clear();
   other.Patterns.clear();
   return *this;
@@ -24,8 +26,8 @@ TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
 TsSkinArrays::~TsSkinArrays() { ClearMasks(); }
 
 void TsSkinArrays::ClearMasks() {
-  for (auto& m : Masks) delete m.Bitmap;
   Masks.clear();
+  Bitmaps.clear();
   MasterBitmap.reset();
 }
 

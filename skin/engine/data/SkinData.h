@@ -98,7 +98,7 @@ struct TsGeneralData {
 };
 
 struct TsPattern {
-  std::unique_ptr<gui::TJPEGImage> Image;
+  std::shared_ptr<gui::TJPEGImage> Image;  // shared by the keys naming the same file
   std::string SectionName;
   std::string PropertyName;
 };
@@ -142,12 +142,13 @@ public:
 
   TsSkinData Data;
   std::vector<TsGeneralData> Sections;
-  std::vector<TsMaskData> Masks;  // a mask's Bitmap belongs to these arrays
+  std::vector<TsMaskData> Masks;  // a mask's Bitmap is one of Bitmaps
+  std::vector<std::unique_ptr<gui::TBitmap>> Bitmaps;  // each decoded picture once
   std::vector<TsPattern> Patterns;
   std::unique_ptr<gui::TBitmap> MasterBitmap;
   TacCommonIndexes CommonIndexes;
 
-  // Frees every mask bitmap and the master bitmap, then empties the masks.
+  // Empties the masks and frees their bitmaps and the master bitmap.
   void ClearMasks();
   // Empties masks, patterns and sections.
   void Clear();

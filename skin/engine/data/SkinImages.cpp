@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/rtl/StringList.h"
 #include "platform/gui/streams/Streams.h"
@@ -92,7 +94,7 @@ void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
+bool ReadWholeFile(const std::string& Path, std::string& Bytes, int64_t MaxSize) {
   // Few calls to the system: a load reads its files while the forms wait. Only a regular
   // file has a size to read (a folder reports an end far beyond any memory); opening without
   // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
@@ -100,6 +102,10 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok && info.st_size > MaxSize) {
+    ::close(fd);
+    throw gui::Exception(sSkinFileTooLarge, {Path});
+  }
   if (ok) {
     Bytes.resize(size_t(info.st_size));
     for (size_t done = 0; ok && done < Bytes.size();) {
@@ -113,10 +119,14 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
   return ok;
 }
 
-std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+std::string TsFolderImages::FileKey(std::string_view Name, bool) const {
   std::string path(Name);
   if (path.find(':') == std::string::npos && (path.empty() || path[0] != '/')) path = FFolder + path;
-  if (!ReadWholeFile(path, Scratch)) return std::nullopt;
+  return path;
+}
+
+std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+  if (!ReadWholeFile(FileKey(Name, false), Scratch)) return std::nullopt;
   return Scratch;
 }
 
@@ -140,61 +150,136 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
 
 namespace {
 
-// Appends a mask with its own bitmap (owned by the mask from here on).
-void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, std::unique_ptr<gui::TBitmap> Own) {
+// The pictures of one source, each decoded once however many values name it, and the pixels
+// every picture decoded for the skin adds, held within the load's bound.
+class TsDecodedImages {
+public:
+  TsDecodedImages(const TsSkinImageSource& Source, TsSkinArrays& Skin, int64_t& Pixels, int64_t MaxPixels)
+      : FSource(Source), FSkin(Skin), FPixels(Pixels), FMaxPixels(MaxPixels) {}
+
+  // The picture as a mask bitmap (DecodeSkinBitmap), kept by the skin; nil when the source has
+  // no such file (Read false then) or the picture has no pixels.
+  gui::TBitmap* Bitmap(std::string_view Name, bool UpperFirst, bool* Read = nullptr) {
+    const TEntry<gui::TBitmap*>& entry = Find(FBitmaps, Name, UpperFirst, [&](std::string_view Bytes) {
+      std::unique_ptr<gui::TBitmap> bmp = DecodeSkinBitmap(Bytes);
+      return bmp->Width() == 0 ? nullptr : Keep(std::move(bmp));
+    });
+    if (Read) *Read = entry.Read;
+    return entry.Value;
+  }
+  // The JPEG picture (the name compared in capitals); nil when there is none or it has no pixels.
+  std::shared_ptr<gui::TJPEGImage> Jpeg(std::string_view Name) {
+    return Find(FJpegs, Name, true, [&](std::string_view Bytes) {
+      auto jpeg = std::make_shared<gui::TJPEGImage>();
+      gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
+      jpeg->LoadFromStream(stream);
+      if (jpeg->Width() == 0 || jpeg->Height() == 0) return std::shared_ptr<gui::TJPEGImage>();
+      Count(jpeg->Width(), jpeg->Height());
+      return jpeg;
+    }).Value;
+  }
+  // The JPEG picture of that name made an opaque texture bitmap, kept by the skin.
+  gui::TBitmap* JpegTexture(std::string_view Name, const gui::TJPEGImage& Jpeg) {
+    gui::TBitmap*& texture = FTextures[FSource.FileKey(Name, true)];
+    if (!texture) {
+      auto bmp = std::make_unique<gui::TBitmap>();
+      bmp->Assign(&Jpeg);
+      MakeOpaque32(*bmp);
+      texture = Keep(std::move(bmp));
+    }
+    return texture;
+  }
+  // Raises the load's error once the pictures decoded so far pass the bound.
+  void Count(int64_t Width, int64_t Height) {
+    FPixels += Width * Height;
+    if (FPixels > FMaxPixels) throw gui::Exception(sSkinImagesTooLarge);
+  }
+
+private:
+  template <class TValue>
+  struct TEntry {
+    bool Read = false;
+    TValue Value{};
+  };
+  template <class TValue, class TDecode>
+  const TEntry<TValue>& Find(std::unordered_map<std::string, TEntry<TValue>>& Decoded, std::string_view Name,
+                             bool UpperFirst, TDecode Decode) {
+    auto [at, added] = Decoded.try_emplace(FSource.FileKey(Name, UpperFirst));
+    if (!added) return at->second;
+    std::string scratch;
+    if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
+      at->second.Read = true;
+      at->second.Value = Decode(*bytes);
+    }
+    return at->second;
+  }
+  gui::TBitmap* Keep(std::unique_ptr<gui::TBitmap> Bmp) {
+    Count(Bmp->Width(), Bmp->Height());
+    FSkin.Bitmaps.push_back(std::move(Bmp));
+    return FSkin.Bitmaps.back().get();
+  }
+
+  const TsSkinImageSource& FSource;
+  TsSkinArrays& FSkin;
+  int64_t& FPixels;
+  const int64_t FMaxPixels;
+  std::unordered_map<std::string, TEntry<gui::TBitmap*>> FBitmaps;
+  std::unordered_map<std::string, TEntry<std::shared_ptr<gui::TJPEGImage>>> FJpegs;
+  std::unordered_map<std::string, gui::TBitmap*> FTextures;
+};
+
+void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap) {
   Skin.Masks.push_back(std::move(Mask));
-  Skin.Masks.back().Bitmap = Own.release();
+  Skin.Masks.back().Bitmap = Bitmap;
 }
 
-void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
+void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecodedImages* Images,
+                     TsSkinArrays& Skin) {
   std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
   std::optional<std::string_view> bytes;
-  if (!master.empty() && Load.Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
+  if (!master.empty() && Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
     Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
+    Images->Count(Skin.MasterBitmap->Width(), Skin.MasterBitmap->Height());
   }
   ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
     TsMaskValue v = ParseMaskValue(value);
     if (v.Form == TsMaskForm::None) return;
-    std::unique_ptr<gui::TBitmap> own;
+    gui::TBitmap* bitmap = nullptr;
     if (!v.FileName.empty()) {
-      bool upper = v.Form == TsMaskForm::OldBitmap;
-      if (!Load.Images || !(bytes = Load.Images->ReadImage(v.FileName, upper, scratch))) return;
-      own = DecodeSkinBitmap(*bytes);
-      if (own->Width() == 0) return;
-      v.Mask.SourceRect = {0, 0, own->Width(), own->Height()};
+      if (!Images || !(bitmap = Images->Bitmap(v.FileName, v.Form == TsMaskForm::OldBitmap))) return;
+      v.Mask.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
       if (v.CompleteAfterLoad) CompleteBorders(v.Mask);
     }
     bool asWritten = v.Form != TsMaskForm::Hash && v.Form != TsMaskForm::OldBitmap;
     v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
     v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
-    AddMask(Skin, std::move(v.Mask), std::move(own));
+    AddMask(Skin, std::move(v.Mask), bitmap);
   });
 }
 
 // The application's common sections add bitmap files named by their path and rectangles of
 // the master bitmap, in every section but GLOBALINFO, with their names in capitals. A value
 // with "#" is a rectangle unless there is no master bitmap to cut it from.
-void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+void LoadCommonMasks(const TsImageLoad& Load, TsDecodedImages& Files, TsSkinArrays& Skin) {
   const bool haveMaster = Skin.MasterBitmap && Skin.MasterBitmap->Width() > 0;
-  const TsFolderImages files("");
-  std::string scratch;
   ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (gui::UpperCase(section) == "GLOBALINFO") return;
     const bool hash = value.find('#') != std::string::npos;
-    std::optional<std::string_view> bytes;
-    if ((!hash || !haveMaster) && gui::UpperCase(value).find(".BMP") != std::string::npos &&
-        (bytes = files.ReadImage(value, false, scratch))) {
-      std::unique_ptr<gui::TBitmap> own = DecodeSkinBitmap(*bytes);
-      if (own->Width() == 0) return;
+    bool read = false;
+    gui::TBitmap* bitmap = nullptr;
+    if ((!hash || !haveMaster) && gui::UpperCase(value).find(".BMP") != std::string::npos)
+      bitmap = Files.Bitmap(value, false, &read);
+    if (read) {
+      if (!bitmap) return;
       graphics::TsMaskData m;
       m.SectionName = gui::UpperCase(section);
       m.PropertyName = gui::UpperCase(key);
-      m.SourceRect = {0, 0, own->Width(), own->Height()};
+      m.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
       m.Manager = Load.Manager;
-      AddMask(Skin, std::move(m), std::move(own));
+      AddMask(Skin, std::move(m), bitmap);
     } else if (hash && value != "#") {
       TsMaskValue v = ParseMaskValue(value);
       if (v.Form != TsMaskForm::Hash) return;
@@ -206,65 +291,52 @@ void LoadCommonMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
   });
 }
 
-// The JPEG picture in the bytes; nil when it has no pixels.
-std::unique_ptr<gui::TJPEGImage> DecodeJpeg(std::string_view Bytes) {
-  auto jpeg = std::make_unique<gui::TJPEGImage>();
-  gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
-  jpeg->LoadFromStream(stream);
-  if (jpeg->Width() == 0 || jpeg->Height() == 0) return nullptr;
-  return jpeg;
-}
-
-void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsSkinArrays& Skin) {
-  std::string scratch;
+void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecodedImages& Images,
+                        TsSkinArrays& Skin) {
   ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
-    std::optional<std::string_view> bytes;
-    if (!IsJpegName(value) || !(bytes = Load.Images->ReadImage(value, true, scratch))) return;
-    std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes);
+    if (!IsJpegName(value)) return;
+    std::shared_ptr<gui::TJPEGImage> jpeg = Images.Jpeg(value);
     if (!jpeg) return;
     if (int64_t(jpeg->Width()) * jpeg->Height() > 899'999) {
       Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
       return;
     }
-    auto bmp = std::make_unique<gui::TBitmap>();
-    bmp->Assign(jpeg.get());
-    MakeOpaque32(*bmp);
+    gui::TBitmap* bitmap = Images.JpegTexture(value, *jpeg);
     graphics::TsMaskData m;
     m.SectionName = gui::UpperCase(section);
     m.PropertyName = gui::UpperCase(key);
-    m.SourceRect = {0, 0, bmp->Width(), bmp->Height()};
+    m.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
     m.PaintMode = 1;
     m.StateCount = 1;
     m.Manager = Load.Manager;
-    AddMask(Skin, std::move(m), std::move(bmp));
+    AddMask(Skin, std::move(m), bitmap);
   });
 }
 
 // Every JPEG file the common sections name by its path is a pattern, whatever its size.
-void LoadCommonPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
-  const TsFolderImages files("");
-  std::string scratch;
+void LoadCommonPatterns(const TsImageLoad& Load, TsDecodedImages& Files, TsSkinArrays& Skin) {
   ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
-    std::optional<std::string_view> bytes;
-    if (!IsJpegName(value) || !(bytes = files.ReadImage(value, true, scratch))) return;
-    if (std::unique_ptr<gui::TJPEGImage> jpeg = DecodeJpeg(*bytes))
+    if (!IsJpegName(value)) return;
+    if (std::shared_ptr<gui::TJPEGImage> jpeg = Files.Jpeg(value))
       Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
   });
 }
 
 }  // namespace
 
-void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin) {
+void LoadImages(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.ClearMasks();
-  Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
-  if (Load.Options) LoadOptionMasks(Load, *Load.Options, Skin);
-  if (Load.CommonSections) LoadCommonMasks(Load, Skin);
-}
-
-void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.Patterns.clear();
-  if (Load.Options && Load.Images) LoadOptionPatterns(Load, *Load.Options, Skin);
-  if (Load.CommonSections) LoadCommonPatterns(Load, Skin);
+  Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
+  int64_t pixels = 0;
+  const TsFolderImages files("");
+  std::optional<TsDecodedImages> own, common;
+  if (Load.Images) own.emplace(*Load.Images, Skin, pixels, Load.MaxPixels);
+  if (Load.CommonSections) common.emplace(files, Skin, pixels, Load.MaxPixels);
+  if (Load.Options) LoadOptionMasks(Load, *Load.Options, own ? &*own : nullptr, Skin);
+  if (common) LoadCommonMasks(Load, *common, Skin);
+  if (Load.Options && own) LoadOptionPatterns(Load, *Load.Options, *own, Skin);
+  if (common) LoadCommonPatterns(Load, *common, Skin);
 }
 
 }  // namespace skin

@@ -1,7 +1,8 @@
 #pragma once
 // Filling a skin's masks and patterns from its options text: the master bitmap, every value
 // that describes an image (MaskValues.h), and the JPEG backgrounds. Pictures of 900,000
-// pixels or more stay patterns; smaller ones become texture masks.
+// pixels or more stay patterns; smaller ones become texture masks. A picture is decoded once
+// however many values name it, and the pixels a skin decodes are bounded.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@
 #include "skin/engine/data/SkinData.h"
 
 namespace skin {
+
+// The pixels of all the pictures a skin decodes (its master bitmap, mask bitmaps and JPEG
+// pictures) at most: 128 MB of 32-bit pixels. A skin past it is refused with sSkinImagesTooLarge.
+inline constexpr int64_t MaxSkinPixels = int64_t(1) << 25;
+inline constexpr const char* sSkinImagesTooLarge = "The skin's pictures are too large";
 
 // Where a skin's image files are found.
 class TsSkinImageSource {
@@ -21,6 +27,8 @@ public:
   // the source or Scratch changes.
   virtual std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                                     std::string& Scratch) const = 0;
+  // The file a name reads: names with the same key read the same bytes.
+  virtual std::string FileKey(std::string_view Name, bool UpperFirst) const = 0;
 };
 
 // Files below a folder (names with ":" or a leading "/" as they stand), compared as files.
@@ -29,19 +37,27 @@ public:
   explicit TsFolderImages(std::string Folder) : FFolder(std::move(Folder)) {}
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                             std::string& Scratch) const override;
+  std::string FileKey(std::string_view Name, bool UpperFirst) const override;  // the path
 
 private:
   std::string FFolder;  // with a trailing delimiter
 };
 
-// The whole file into Bytes, sized once; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& Path, std::string& Bytes);
+// The largest skin file read (an options text or a picture): a 32-bit picture of the most
+// pixels a skin may hold, with room for its headers.
+inline constexpr int64_t MaxSkinFileSize = MaxSkinPixels * 4 + (int64_t(1) << 20);
+inline constexpr const char* sSkinFileTooLarge = "The skin file \"%s\" is too large";
+
+// The whole file into Bytes, sized once; false when it cannot be opened or read. Raises
+// gui::Exception sSkinFileTooLarge, reading nothing, for a file of more than MaxSize bytes.
+bool ReadWholeFile(const std::string& Path, std::string& Bytes, int64_t MaxSize = MaxSkinFileSize);
 
 struct TsImageLoad {
   const TsOptionsText* Options = nullptr;  // nil: the skin has no options text
   const TsSkinImageSource* Images = nullptr;
   graphics::TsMasterBitmapOwner* Manager = nullptr;
   const TsOptionsText* CommonSections = nullptr;  // sections the application adds
+  int64_t MaxPixels = MaxSkinPixels;
 };
 
 // The picture in the bytes (PNG or BMP) as a 32-bit bitmap: PNG pictures with white fully
@@ -49,11 +65,11 @@ struct TsImageLoad {
 // passes on. The bytes are decoded where they lie.
 std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes);
 
-// Rebuilds the masks and the master bitmap: those of the options text, then the bitmap files
-// (named by their path) and master-bitmap rectangles of the common sections.
-void LoadMasks(const TsImageLoad& Load, TsSkinArrays& Skin);
-// Rebuilds the patterns, adding texture masks for the small pictures of the options text;
-// every JPEG file the common sections name by its path is a pattern.
-void LoadPatterns(const TsImageLoad& Load, TsSkinArrays& Skin);
+// Rebuilds the masks, the master bitmap and the patterns: the masks of the options text, then
+// the bitmap files (named by their path) and master-bitmap rectangles of the common sections;
+// then the patterns, adding texture masks for the small pictures of the options text; every
+// JPEG file the common sections name by its path is a pattern. Raises gui::Exception
+// sSkinImagesTooLarge once the decoded pixels pass Load.MaxPixels.
+void LoadImages(const TsImageLoad& Load, TsSkinArrays& Skin);
 
 }  // namespace skin

@@ -6,8 +6,7 @@
 namespace skin {
 
 void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
-  LoadMasks(Load, Skin);
-  LoadPatterns(Load, Skin);
+  LoadImages(Load, Skin);
   Skin.Sections.clear();
   if (Load.Options) {
     ReadGlobalInfo(*Load.Options, Skin.Data);

@@ -7,6 +7,7 @@
 
 #include "platform/gui/rtl/NameIndex.h"
 #include "platform/win/gdi/Geometry.h"
+#include "skin/engine/data/ParentChains.h"
 
 namespace skin {
 
@@ -180,15 +181,21 @@ public:
         FSkin, SectionIndex, SectionName, [&](std::string_view s) { return Mask(s, Property, TexturesOnly); },
         [&](std::string_view s) { return Section(s); });
   }
-  // The same for a border image of a section, walking the parent chain by section numbers.
-  int InheritedBorder(size_t SectionIndex, size_t Kind) const {
-    int at = int(SectionIndex);
-    for (size_t step = 0; step <= FFirst.size(); ++step) {
-      if (at < 0 || FSkin.Sections[size_t(at)].SectionName.empty()) return -1;
-      if (const int found = FBorders[size_t(FFirst[size_t(at)])][Kind]; found >= 0) return found;
-      at = FParent[size_t(at)];
-    }
-    return -1;
+  // For every section, each border image it has or inherits along its parent chain (-1: none).
+  std::vector<std::array<int, kBorderKinds>> InheritedBorders() const {
+    std::vector<size_t> parent(FFirst.size(), NoParent);
+    for (size_t i = 0; i < parent.size(); ++i)
+      if (FParent[i] >= 0) parent[i] = size_t(FParent[i]);
+    std::vector<std::array<int, kBorderKinds>> inherited(FFirst.size());
+    InheritAlongParents(parent, [&](size_t Node, size_t From) {
+      // A section without a name has none and inherits none.
+      const bool named = !FSkin.Sections[Node].SectionName.empty();
+      for (size_t kind = 0; kind < kBorderKinds; ++kind) {
+        const int own = named ? FBorders[size_t(FFirst[Node])][kind] : -1;
+        inherited[Node][kind] = own >= 0 || From == NoParent || !named ? own : inherited[From][kind];
+      }
+    });
+    return inherited;
   }
 
 private:
@@ -214,12 +221,13 @@ private:
 };
 
 void UpdateBorderIndexes(TsSkinArrays& Skin, const TsSkinIndex& Index) {
+  const std::vector<std::array<int, kBorderKinds>> inherited = Index.InheritedBorders();
   for (size_t i = 0; i < Skin.Sections.size(); ++i) {
     TsGeneralData& s = Skin.Sections[i];
     if (s.SectionName == "GLOBALINFO") continue;
     int32_t* const targets[kBorderKinds] = {&s.BordersMaskIndex, &s.ImgTopLeft, &s.ImgTopRight, &s.ImgBottomLeft,
                                             &s.ImgBottomRight};
-    for (size_t kind = 0; kind < kBorderKinds; ++kind) *targets[kind] = Index.InheritedBorder(i, kind);
+    for (size_t kind = 0; kind < kBorderKinds; ++kind) *targets[kind] = inherited[i][kind];
   }
 }
 

@@ -1,5 +1,6 @@
 #include "skin/engine/paint/GlowEffect.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "graphics/LayeredBinding.h"
@@ -98,8 +99,14 @@ void TacGlowEffect::ShowAround(const gui::TRect& ControlRect, const gui::TRect& 
   const int lw = MaskLeftWidth(mask), tw = MaskTopWidth(mask), rw = MaskRightWidth(mask), bw = MaskBottomWidth(mask);
   const int cw = gui::RectWidth(ControlRect), ch = gui::RectHeight(ControlRect);
   const int m = FGlowMargin;
+  // Sizes and a margin beyond 16 bits, or a glow larger than that, give no glow (and the
+  // sums below stay within int).
+  const auto fits = [](int64_t v, int64_t low) { return v >= low && v <= INT16_MAX; };
+  if (!fits(lw, 0) || !fits(tw, 0) || !fits(rw, 0) || !fits(bw, 0) || !fits(m, INT16_MIN) || !fits(cw, 0) ||
+      !fits(ch, 0))
+    return;
   int w = cw + lw + rw - 2 * m, h = ch + tw + bw - 2 * m;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) return;
 
   FGlowWindow = new gui::TForm(nullptr);
   FGlowWindow->SetTag(OwnWindowTag);

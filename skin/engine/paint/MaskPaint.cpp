@@ -128,7 +128,9 @@ void DrawSkinMask(gui::TBitmap* Target, const gui::TRect& R, const TCacheInfo& B
 
   TNineSlice n;
   n.R = R;
-  n.WL = Mask.BorderLeft, n.WR = Mask.BorderRight, n.WT = Mask.BorderTop, n.WB = Mask.BorderBottom;
+  // A border narrower than nothing (a hostile skin's) is none: the pieces stay inside R.
+  n.WL = std::max<int>(Mask.BorderLeft, 0), n.WR = std::max<int>(Mask.BorderRight, 0);
+  n.WT = std::max<int>(Mask.BorderTop, 0), n.WB = std::max<int>(Mask.BorderBottom, 0);
   FitBorders(gui::RectWidth(R), n.WL, n.WR);
   FitBorders(gui::RectHeight(R), n.WT, n.WB);
   const int w1 = MaskImageWidth(Mask), h1 = MaskImageHeight(Mask);

@@ -87,8 +87,9 @@ void ShiftSkinHue(TsSkinArrays& Skin, int Degrees) {
   }
   graphics::ShiftBitmapHue(master, Degrees);
   for (const TSavedPixels& s : saved) s.Restore(*master);
-  for (const TsMaskData& m : Skin.Masks)
-    if (m.Bitmap && !untouched.count(m.Bitmap)) graphics::ShiftBitmapHue(m.Bitmap, Degrees);
+  // Each picture once, however many masks share it.
+  for (const std::unique_ptr<gui::TBitmap>& b : Skin.Bitmaps)
+    if (!untouched.count(b.get())) graphics::ShiftBitmapHue(b.get(), Degrees);
   RecolorValues(Skin, [&](uint32_t c) { return uint32_t(graphics::AdjustHue(Degrees, gui::TColor(c))); });
 }
 
@@ -96,8 +97,7 @@ void ChangeSkinSaturation(TsSkinArrays& Skin, int Amount) {
   Amount %= 101;
   if (Amount == 0) return;
   graphics::ChangeBitmapSaturation(Skin.MasterBitmap.get(), Amount);
-  for (const TsMaskData& m : Skin.Masks)
-    if (m.Bitmap) graphics::ChangeBitmapSaturation(m.Bitmap, Amount);
+  for (const std::unique_ptr<gui::TBitmap>& b : Skin.Bitmaps) graphics::ChangeBitmapSaturation(b.get(), Amount);
   RecolorValues(Skin, [&](uint32_t c) { return graphics::AdjustSaturation(c, Amount); });
 }
 

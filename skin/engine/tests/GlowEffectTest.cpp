@@ -2,6 +2,8 @@
 // passing through, the cut at the parent's edge, and stopping.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "graphics/LayeredBinding.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/win/user/Messages.h"
@@ -92,6 +94,19 @@ TEST_F(GlowEffects, ACutControlGetsACutGlowAndNoneStartsWithoutLayeredWindows) {
                             form->Handle(), 255, 2, "GLOW"),
             -1);
   graphics::UpdateLayeredWindowProc = saved;
+}
+
+// Margins at the limits of an int (a title button's, or a caller's): the glow would be larger
+// than any screen or have no size, so no window shows, and no size overflows.
+TEST_F(GlowEffects, MarginsAtTheLimitsShowNoGlow) {
+  for (const int margin : {INT32_MIN, INT32_MIN / 2, -40000, 40000, INT32_MAX / 2, INT32_MAX}) {
+    SCOPED_TRACE(margin);
+    const int index = StartGlowEffect(gui::Bounds(100, 100, 100, 20), gui::Rect(0, 0, 50, 20), "BUTTON",
+                                      manager.get(), form->Handle(), 255, margin, "GLOW");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(GlowEffectAt(index)->WindowHandle(), nullptr);
+    StopGlowEffect(index);
+  }
 }
 
 TEST_F(GlowEffects, AWideGlowsCornerHolesShowWhatLiesBeneath) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "skin/engine/tests/PixelFixtures.h"
@@ -228,9 +230,20 @@ TEST(DrawMaskState, FromTheMasterBitmap) {
   EXPECT_NE(PixelAt(*target, 0, 0), 0xFF000000u);
 }
 
+// The pixels of Target that break Rule(x, y, pixel), as "x,y" texts.
+template <class TRule>
+std::vector<std::string> Breaking(gui::TBitmap& Target, TRule Rule) {
+  std::vector<std::string> out;
+  for (int y = 0; y < Target.Height(); ++y)
+    for (int x = 0; x < Target.Width(); ++x)
+      if (!Rule(x, y, PixelAt(Target, x, y))) out.push_back(std::to_string(x) + "," + std::to_string(y));
+  return out;
+}
+
 // Masks naming rectangles partly or wholly outside their bitmaps, frames past the image and
 // borders wider than the image: nothing is read or written outside a bitmap (the sanitizer
-// build checks), and pixels inside are drawn from inside.
+// build checks), a border image changes nothing outside its rectangle, and the pixels an
+// opaque image draws are pixels of its bitmap or of the background, never of memory beside.
 TEST(MaskPaintBounds, HostileMasksStayInsideTheirBitmaps) {
   struct TCase {
     gui::TRect Source;
@@ -239,9 +252,12 @@ TEST(MaskPaintBounds, HostileMasksStayInsideTheirBitmaps) {
       {{-10, -10, 10, 10}, 1, 0, 8, 5},    {{10, 10, 60, 60}, 2, 1, 8, 4},   {{0, 0, 20, 40}, 1, 1, 30, 4},
       {{0, 0, 1000, 1000}, 7, 3, 0, 4},    {{0, 0, 20, 20}, 1, 0, -5, 5},    {{-100000, 0, 20, 20}, 2, 2, 4, 4},
       {{0, 0, 20, 20}, -3, 0, 4, 4},       {{5, 35, 25, 45}, 1, 1, 2, 4},    {{0, 0, 20, 20}, 1, 0, 1000, 4},
+      {{0, 0, 40, 40}, 1, 0, 8, 4},
   };
+  constexpr uint32_t rgb = 0xFFFFFF, parentPixel = 0xFF102030;
+  int drawn = 0;
   for (const TCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.Source.left << "," << c.Source.top << " " << c.States);
+    SCOPED_TRACE(::testing::Message() << c.Source.left << "," << c.Source.top << " " << c.States << " border " << c.Border);
     for (bool own : {false, true}) {
       TBorderImage image(1, true);
       image.Owner.Master = image.Bitmap.get();
@@ -251,15 +267,37 @@ TEST(MaskPaintBounds, HostileMasksStayInsideTheirBitmaps) {
       image.Mask.MaskMode = int16_t(c.MaskMode);
       image.Mask.BorderLeft = image.Mask.BorderTop = image.Mask.BorderRight = image.Mask.BorderBottom = int16_t(c.Border);
       image.Mask.Options = int16_t(c.Options);
-      auto parent = Bitmap32(5, 5, 0xFF102030);
+      // What an opaque image may put down: its bitmap's pixels and the background's.
+      std::set<uint32_t> inside = {parentPixel & rgb, Untouched & rgb};
+      for (int y = 0; y < image.Bitmap->Height(); ++y)
+        for (int x = 0; x < image.Bitmap->Width(); ++x) inside.insert(PixelAt(*image.Bitmap, x, y) & rgb);
+      const auto fromInside = [&](uint32_t pixel) { return c.MaskMode != 0 || inside.count(pixel & rgb) > 0; };
+      auto parent = Bitmap32(5, 5, parentPixel);
       const graphics::TCacheInfo background{parent.get(), -3, 2, 0, true};
-      auto target = Bitmap32(17, 13, Untouched);
-      for (const gui::TRect& r : {gui::Rect(-5, -5, 30, 30), gui::Rect(3, 3, 12, 9), gui::Rect(-1000000, 0, 1000000, 13)})
+      for (const gui::TRect& r : {gui::Rect(-5, -5, 30, 30), gui::Rect(3, 3, 12, 9), gui::Rect(-1000000, 0, 1000000, 13)}) {
+        auto target = Bitmap32(17, 13, Untouched);
         DrawSkinMask(target.get(), r, background, image.Mask, 1, true);
+        EXPECT_EQ(Breaking(*target, [&](int x, int y, uint32_t pixel) {
+                    const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    drawn += pixel != Untouched;
+                    return in ? fromInside(pixel) : pixel == Untouched;
+                  }),
+                  std::vector<std::string>{})
+            << "over " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+      }
       for (const gui::TPoint& p : {gui::Point(-30, -30), gui::Point(10, 8), gui::Point(0, 0)})
-        for (int mode : {1, 2}) DrawMaskState(target.get(), p, 5, background, image.Mask, mode);
+        for (int mode : {1, 2}) {
+          auto target = Bitmap32(17, 13, Untouched);
+          DrawMaskState(target.get(), p, 5, background, image.Mask, mode);
+          if (mode == 1) {  // faded pixels mix with the target's
+            EXPECT_EQ(Breaking(*target, [&](int, int, uint32_t pixel) { return fromInside(pixel); }),
+                      std::vector<std::string>{})
+                << "at " << p.x << "," << p.y;
+          }
+        }
     }
   }
+  EXPECT_GT(drawn, 0) << "the images that overlap their bitmaps draw";
 }
 
 }  // namespace

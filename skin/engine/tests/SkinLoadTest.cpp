@@ -10,6 +10,7 @@
 #include "platform/gui/rtl/Conversions.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/data/OptionsReader.h"
+#include "skin/engine/data/SkinConvertor.h"
 #include "skin/engine/data/SkinLoad.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/tests/kit/Kit.h"
@@ -184,6 +185,87 @@ TEST(SkinLoad, ParentCycleEndsWithTheDefaults) {
   EXPECT_EQ(MaskIndexOf(&s, edit, "EDIT", "NOWHERE"), -1);
 }
 
+// However many values name a picture, it is decoded once, whether the skin comes from a folder
+// or a packed file; 40 decodes of it would pass the bound on a skin's pixels.
+TEST(SkinLoad, APictureNamedByManyKeysIsDecodedOnce) {
+  const kit::TSkinVariant amplified = kit::AmplifiedImageKeys(40);
+  ASSERT_GT(int64_t(40) * kit::AmplifiedSide * kit::AmplifiedSide, MaxSkinPixels);
+  auto ini = MakeOptionsIni(kit::OptionsText(amplified.Skin));
+  TacSkinConvertor pack;
+  pack.ParsePack(kit::PackSkin(amplified.Skin).Bytes);
+  TsSkinArrays fromPack;
+  LoadSkinArrays({ini.get(), &pack, nullptr}, fromPack);
+  ASSERT_EQ(fromPack.Bitmaps.size(), 1u);
+  EXPECT_EQ(fromPack.Bitmaps[0]->Width(), kit::AmplifiedSide);
+  for (int key = 0; key < 40; ++key) {
+    const int index = MaskIndexNoInherit(&fromPack, "AMPLIFIED", "KEY" + std::to_string(key));
+    ASSERT_GE(index, 0) << key;
+    EXPECT_EQ(fromPack.Masks[size_t(index)].Bitmap, fromPack.Bitmaps[0].get());
+  }
+  TsSkinArrays fromFolder = LoadFolder(amplified.Skin);
+  EXPECT_EQ(fromFolder.Bitmaps.size(), 1u);
+  EXPECT_EQ(fromFolder.Masks.size(), fromPack.Masks.size());
+}
+
+// The pixels of every picture a skin decodes count against the load's bound: a skin of
+// exactly that many loads, one pixel more is refused with its message.
+TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
+  for (const kit::TSkin& skin : {kit::FullSkin(), kit::TexturesSkin()}) {
+    SCOPED_TRACE(skin.Name);
+    const std::string folder = WriteSkin(skin);
+    auto ini = MakeOptionsIni(kit::OptionsText(skin));
+    const TsFolderImages images(folder);
+    TsSkinArrays s;
+    LoadSkinArrays({ini.get(), &images, nullptr}, s);
+    const auto pixels = [](const gui::TGraphic* g) { return int64_t(g->Width()) * g->Height(); };
+    int64_t decoded = pixels(s.MasterBitmap.get());
+    for (const auto& b : s.Bitmaps) decoded += pixels(b.get());
+    for (const TsPattern& p : s.Patterns) decoded += pixels(p.Image.get());
+    // A small JPEG picture is decoded and then made a texture: both count.
+    for (const kit::TImage& image : skin.Images)
+      if (image.Kind == kit::TFileKind::Jpeg && int64_t(image.Width) * image.Height <= 899'999)
+        decoded += int64_t(image.Width) * image.Height;
+    TsSkinArrays exact;
+    EXPECT_NO_THROW(LoadSkinArrays({ini.get(), &images, nullptr, nullptr, decoded}, exact));
+    TsSkinArrays refused;
+    try {
+      LoadSkinArrays({ini.get(), &images, nullptr, nullptr, decoded - 1}, refused);
+      ADD_FAILURE() << "loaded";
+    } catch (const gui::Exception& e) {
+      EXPECT_STREQ(e.what(), sSkinImagesTooLarge);
+    }
+  }
+}
+
+// Chains of parents as long as the text allows are read in one walk: every section of a
+// chain of 10,000 takes what it lacks from the nearest section above it that has it, along a
+// plain chain and along a cycle, and the border images follow the same chains.
+TEST(OptionsReader, LongParentChainsInheritAlongTheirWholeLength) {
+  constexpr int n = 10'000;
+  for (bool cycle : {false, true}) {
+    SCOPED_TRACE(cycle ? "cycle" : "chain");
+    kit::TSkinVariant variant = kit::ParentChain(n, cycle);
+    // A section outside the cycle naming one of its members.
+    variant.Skin.Section("TAIL").Set("PARENTCLASS", "CHAIN500");
+    TsSkinArrays s = LoadFolder(variant.Skin);
+    const TsGeneralData* button = &s.Sections[size_t(SectionIndexOf(&s, "BUTTON"))];
+    const auto fontColor = [&](std::string_view name) {
+      const int index = SectionIndexOf(&s, name);
+      return index < 0 ? -2 : s.Sections[size_t(index)].TextColor;
+    };
+    struct TCase {
+      const char* Section;
+      int32_t Chain, Cycle;  // the font colour each reads
+    } cases[] = {{"CHAIN1", button->TextColor, n},    {"CHAIN999", button->TextColor, n}, {"CHAIN1000", 1000, 1000},
+                 {"CHAIN1999", 1000, 1000},          {"CHAIN10000", n, n},                {"TAIL", button->TextColor, n}};
+    for (const TCase& c : cases) EXPECT_EQ(fontColor(c.Section), cycle ? c.Cycle : c.Chain) << c.Section;
+    const int deepest = SectionIndexOf(&s, "CHAIN" + std::to_string(n));
+    EXPECT_EQ(s.Sections[size_t(deepest)].Color, cycle ? 0xFFFFFF : button->Color);
+    EXPECT_EQ(s.Sections[size_t(deepest)].BordersMaskIndex, cycle ? -1 : button->BordersMaskIndex);
+    EXPECT_GE(button->BordersMaskIndex, 0);
+  }
+}
+
 TEST(SkinLoad, CaretWithoutStatesOrBordersCountsOneState) {
   TsSkinArrays s = LoadFolder(kit::CaretNoStatesNoBorders().Skin);
   int index = MaskIndexNoInherit(&s, "BUTTON", "BORDERSMASK");
@@ -253,6 +335,40 @@ TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
   EXPECT_EQ(added[0].StateCount, 4);  // EXTRA: not in the skin's text
   EXPECT_EQ(added[0].TextGlowSize, 0);
   EXPECT_EQ(added[1].StateCount, 2);  // A: STATES of the skin's text, its beyond-range value skipped
+  // Transparencies and percents hold 0..100; glow sizes, glow margins and fading steps are
+  // counts within 16 bits. Beyond, the parent's value or the default stands.
+  auto meant = MakeOptionsIni(
+      "[P]\nTRANSPARENCY=40\nGRADIENTPERCENT=20\nIMAGEPERCENT=30\nGLOWMARGIN=3\nGRADIENTDATA=255;65280;100;1;0\n"
+      "HOTGRADIENTDATA=255;65280;100;1;0\nHOTTRANSPARENCY=10\nHOTIMAGEPERCENT=11\nHOTGRADIENTPERCENT=12\n"
+      "[LOW]\nPARENTCLASS=P\nTRANSPARENCY=-2147483648\nGRADIENTPERCENT=-1000\nIMAGEPERCENT=-5\nGLOW=-3\n"
+      "GLOWMARGIN=-2147483648\nFADINGITERATIONS=-7\nHOTTRANSPARENCY=-9\nHOTIMAGEPERCENT=-9\nHOTGRADIENTPERCENT=-9\n"
+      "[HIGH]\nPARENTCLASS=P\nTRANSPARENCY=101\nGRADIENTPERCENT=2147483647\nIMAGEPERCENT=300\nGLOW=32768\n"
+      "GLOWMARGIN=2147483647\nFADINGITERATIONS=2147483647\nHOTTRANSPARENCY=2147483647\nHOTIMAGEPERCENT=101\n"
+      "HOTGRADIENTPERCENT=200\n"
+      "[EDGE]\nTRANSPARENCY=100\nGRADIENTPERCENT=100\nIMAGEPERCENT=0\nGLOW=32767\nGLOWMARGIN=32767\n"
+      "FADINGITERATIONS=32767\nGRADIENTDATA=255;65280;100;1;0\nHOTGRADIENTDATA=255;65280;100;1;0\n"
+      "HOTTRANSPARENCY=100\nHOTIMAGEPERCENT=100\nHOTGRADIENTPERCENT=0\n");
+  struct Meant {
+    const char* section;
+    int transparency, gradient, image, glow, margin, fading, hotTransparency, hotImage, hotGradient;
+  } meanings[] = {{"LOW", 40, 20, 30, 0, 3, 5, 10, 11, 12},
+                  {"HIGH", 40, 20, 30, 0, 3, 5, 10, 11, 12},
+                  {"EDGE", 100, 100, 0, 32767, 32767, 32767, 100, 100, 0}};
+  std::vector<TsGeneralData> read;
+  ReadSections(*meant, read);
+  for (const Meant& c : meanings) {
+    auto s = std::find_if(read.begin(), read.end(), [&](const TsGeneralData& g) { return g.SectionName == c.section; });
+    ASSERT_NE(s, read.end()) << c.section;
+    EXPECT_EQ(s->Transparency, c.transparency) << c.section;
+    EXPECT_EQ(s->GradientPercent, c.gradient) << c.section;
+    EXPECT_EQ(s->ImagePercent, c.image) << c.section;
+    EXPECT_EQ(s->GlowSize, c.glow) << c.section;
+    EXPECT_EQ(s->GlowIndent, c.margin) << c.section;
+    EXPECT_EQ(s->FadingIterations, c.fading) << c.section;
+    EXPECT_EQ(s->HotTransparency, c.hotTransparency) << c.section;
+    EXPECT_EQ(s->HotImagePercent, c.hotImage) << c.section;
+    EXPECT_EQ(s->HotGradientPercent, c.hotGradient) << c.section;
+  }
   TsSkinData data;
   ReadGlobalInfo(*ini, data);
   EXPECT_EQ(data.ExtBorderWidth, 4);

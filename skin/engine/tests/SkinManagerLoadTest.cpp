@@ -13,6 +13,7 @@
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/user/DialogResponder.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/SkinConvertor.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/tests/kit/Kit.h"
 #include "skin/engine/tests/tools/SkinInfo.h"
@@ -181,6 +182,26 @@ TEST_F(SkinManagerLoad, APackedFileThatCannotBeReadFailsTheLoad) {
   const std::vector<std::string> boxes = ErrorBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Pipe.asz"), std::string::npos) << boxes[0];
+}
+
+// A packed file larger than any pack the reader takes is refused with the library's message
+// before a byte of it is read (a sparse file here: it costs no disk).
+TEST_F(SkinManagerLoad, APackedFilePastItsBoundIsRefusedUnread) {
+  Folder(kit::FlatSkin(), "Flat");
+  manager.SetSkinName("Flat");
+  const std::string before = Dump(manager);
+  for (const int64_t size : {MaxPackedFileSize + 1, int64_t(1) << 40}) {
+    SCOPED_TRACE(size);
+    Packed(kit::PackSkin(kit::FullSkin()).Bytes, "Huge");
+    fs::resize_file(dir / "Huge.asz", uintmax_t(size));
+    win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });
+    manager.SetSkinName("Huge");
+    EXPECT_EQ(manager.SkinName(), "Flat");
+    EXPECT_EQ(Dump(manager), before);
+    const std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Huge.asz\" is too large"), std::string::npos) << boxes[0];
+  }
 }
 
 TEST_F(SkinManagerLoad, AFolderNamedAsAPackedFileIsNoPackedFile) {

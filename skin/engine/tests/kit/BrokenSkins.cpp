@@ -260,10 +260,53 @@ TSkinVariant ExtBorderFrame(int Size) {
   return variant;
 }
 
+TSkinVariant NumbersAtTheirLimits() {
+  TSkinVariant variant{"NumbersAtTheirLimits", FlatSkin(), {}};
+  const char* keys[] = {"TRANSPARENCY", "HOTTRANSPARENCY", "GRADIENTPERCENT", "HOTGRADIENTPERCENT", "IMAGEPERCENT",
+                        "HOTIMAGEPERCENT", "GLOW", "GLOWMARGIN", "GSIZE", "HGSIZE", "FADINGITERATIONS"};
+  for (const char* key : keys) {
+    variant.Skin.Section("BUTTON").Set(key, "2147483647");
+    variant.Skin.Section("EDIT").Set(key, "-2147483648");
+    variant.Changed.push_back({"BUTTON", key});
+    variant.Changed.push_back({"EDIT", key});
+  }
+  return variant;
+}
+
 std::vector<TSkinVariant> SkinVariants() {
   return {LettersInNumberField(), Shadow1OffsetNotNumber(),  StatesZero(),        CaretNoStatesNoBorders(),
           ParentCycle(),          LowercasePngName(),        BangNegativeStates(), HashRectOfTheIntRange(),
-          StatesSmallestInt(),    ExtBorderFrame(0x7FFFFFFF), ExtBorderFrame(1 << 27)};
+          StatesSmallestInt(),    ExtBorderFrame(0x7FFFFFFF), ExtBorderFrame(1 << 27), NumbersAtTheirLimits()};
+}
+
+TSkinVariant AmplifiedImageKeys(int Keys) {
+  TSkinVariant variant{"AmplifiedImageKeys" + std::to_string(Keys), FlatSkin(), {}};
+  TImage image;
+  image.Name = AmplifiedImage;
+  image.Kind = TFileKind::Png;
+  image.Width = image.Height = AmplifiedSide;
+  image.Background = TRgba{0x30, 0x60, 0x90, 255};
+  variant.Skin.Images.push_back(image);
+  TSection& section = variant.Skin.Section("AMPLIFIED");
+  for (int i = 0; i < Keys; ++i) {
+    const std::string key = "KEY" + std::to_string(i);
+    section.Set(key, BangValue(AmplifiedImage, 1, 0, 0));
+    variant.Changed.push_back({"AMPLIFIED", key});
+  }
+  return variant;
+}
+
+TSkinVariant ParentChain(int Sections, bool Cycle) {
+  TSkinVariant variant{"ParentChain" + std::to_string(Sections) + (Cycle ? "Cycle" : ""), FlatSkin(), {}};
+  const auto chain = [](int k) { return "CHAIN" + std::to_string(k); };
+  for (int k = 1; k <= Sections; ++k) {
+    // Appended, not looked up: the names are new.
+    TSection& section = variant.Skin.Sections.emplace_back(TSection{chain(k), {}});
+    section.Set("PARENTCLASS", k > 1 ? chain(k - 1) : Cycle ? chain(Sections) : "BUTTON");
+    if (k % 1000 == 0) section.Set("FONTCOLOR", k);
+    variant.Changed.push_back({section.Name, "PARENTCLASS"});
+  }
+  return variant;
 }
 
 }  // namespace skin::kit

@@ -66,6 +66,21 @@ TSkinVariant BangNegativeStates();
 TSkinVariant HashRectOfTheIntRange();
 TSkinVariant StatesSmallestInt();
 TSkinVariant ExtBorderFrame(int Size);
+// Flat: every number key of BUTTON and EDIT at the limits of 32 bits (transparencies,
+// percents, glow sizes and margins, text glow sizes, fading steps).
+TSkinVariant NumbersAtTheirLimits();
 std::vector<TSkinVariant> SkinVariants();
+
+// Skins that cost without end unless the loader bounds them, kept out of SkinVariants (each
+// load of them is large or long by design):
+// Flat with a PNG file of AmplifiedSide x AmplifiedSide pixels (a few kilobytes, one
+// colour) named by Keys "!" values of the section AMPLIFIED (KEY0, KEY1, ...).
+inline constexpr int AmplifiedSide = 2048;
+inline constexpr const char* AmplifiedImage = "AMPLIFIED.PNG";
+TSkinVariant AmplifiedImageKeys(int Keys);
+// Flat with Sections more sections CHAIN1 ... CHAIN<Sections>, each naming the one before as
+// its PARENTCLASS (CHAIN1 names BUTTON, or with Cycle the last one, closing a cycle);
+// CHAIN<k> sets FONTCOLOR k when k is a multiple of 1000.
+TSkinVariant ParentChain(int Sections, bool Cycle = false);
 
 }  // namespace skin::kit

@@ -221,6 +221,25 @@ TEST(BrokenSkins, ValuesSayWhatTheNamesSay) {
   EXPECT_NE(lower.FindImage("buttonglow.png"), nullptr);
   EXPECT_EQ(lower.FindImage("BUTTONGLOW.PNG"), nullptr);
   EXPECT_EQ(EncodeImage(*lower.FindImage("buttonglow.png")), EncodeImage(*FullSkin().FindImage("BUTTONGLOW.PNG")));
+
+  const TSkin limits = NumbersAtTheirLimits().Skin;
+  EXPECT_EQ(*limits.Value("BUTTON", "GLOWMARGIN"), "2147483647");
+  EXPECT_EQ(*limits.Value("EDIT", "TRANSPARENCY"), "-2147483648");
+
+  const TSkinVariant amplified = AmplifiedImageKeys(3);
+  EXPECT_EQ(amplified.Changed.size(), 3u);
+  for (const auto& [section, key] : amplified.Changed)
+    EXPECT_TRUE(amplified.Skin.Value(section, key)->starts_with("!AMPLIFIED.PNG!1!")) << key;
+  const TImage* picture = amplified.Skin.FindImage(AmplifiedImage);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width, AmplifiedSide);
+
+  const TSkin chain = ParentChain(3000).Skin, closed = ParentChain(3, true).Skin;
+  EXPECT_EQ(*chain.Value("CHAIN1", "PARENTCLASS"), "BUTTON");
+  EXPECT_EQ(*chain.Value("CHAIN3000", "PARENTCLASS"), "CHAIN2999");
+  EXPECT_EQ(*chain.Value("CHAIN2000", "FONTCOLOR"), "2000");
+  EXPECT_EQ(chain.Value("CHAIN1999", "FONTCOLOR"), nullptr);
+  EXPECT_EQ(*closed.Value("CHAIN1", "PARENTCLASS"), "CHAIN3");
 }
 
 }  // namespace

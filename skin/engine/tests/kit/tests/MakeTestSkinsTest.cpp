@@ -47,6 +47,12 @@ TEST(MakeTestSkins, WritesEverySkinInEveryFormAndEveryVariant) {
     EXPECT_EQ(ReadFile(base + "/Options.dat"), OptionsText(variant.Skin)) << variant.Name;
     EXPECT_TRUE(std::filesystem::exists(base + ".asz") && std::filesystem::exists(base + ".dfm")) << variant.Name;
   }
+  for (const char* costly : {"AmplifiedImageKeys40", "ParentChain10000", "ParentChain10000Cycle"}) {
+    const std::string base = out / ("broken/" + std::string(costly));
+    EXPECT_TRUE(std::filesystem::exists(base + "/Options.dat") && std::filesystem::exists(base + ".asz") &&
+                std::filesystem::exists(base + ".dfm"))
+        << costly;
+  }
   for (const char* record : {"Flat", "FlatShort", "FlatLong", "FlatUnterminated"})
     EXPECT_TRUE(std::filesystem::exists(out / ("editor/" + std::string(record) + ".rec"))) << record;
 }

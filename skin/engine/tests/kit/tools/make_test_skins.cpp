@@ -1,7 +1,8 @@
 // make_test_skins OUT: writes every kit skin as a folder OUT/<name>/, a packed file
 // OUT/<name>.asz and a stored-skin description OUT/<name>.dfm; the hostile packed files made
-// from Flat as OUT/broken/<variant>.asz; the broken skins in the same three forms under
-// OUT/broken/; and the skin editor's records of Flat under OUT/editor/.
+// from Flat as OUT/broken/<variant>.asz; the broken skins, and the costly ones (a picture named
+// by 40 keys, chains of 10,000 parents), in the same three forms under OUT/broken/; and the
+// skin editor's records of Flat under OUT/editor/.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -21,6 +22,8 @@ void MakeAll(const std::string& out) {
     WriteFile(broken + "/" + variant.Name + ".asz", variant.Bytes);
   }
   for (const TSkinVariant& variant : SkinVariants()) WriteSkinForms(variant.Skin, broken, variant.Name);
+  for (const TSkinVariant& variant : {AmplifiedImageKeys(40), ParentChain(10'000), ParentChain(10'000, true)})
+    WriteSkinForms(variant.Skin, broken, variant.Name);
 
   const std::string editor = out + "/editor";
   const std::string record = EditorRecord("Flat", out, OptionsText(FlatSkin()));
@@ -35,8 +38,8 @@ constexpr const char* kUsage = "usage: make_test_skins OUT\n";
 constexpr const char* kHelp =
     "Writes the test kit's skins below the folder OUT (made when missing): each kit skin as a\n"
     "folder OUT/<name>/, a packed file OUT/<name>.asz and a stored-skin description\n"
-    "OUT/<name>.dfm; the hostile packed files made from Flat and the broken skins in the same\n"
-    "forms under OUT/broken/; the skin editor's records of Flat under OUT/editor/.\n"
+    "OUT/<name>.dfm; the hostile packed files made from Flat and the broken and costly skins in\n"
+    "the same forms under OUT/broken/; the skin editor's records of Flat under OUT/editor/.\n"
     "Exit status: 0 done; 1 a file could not be written; 2 bad usage.\n";
 
 }  // namespace
