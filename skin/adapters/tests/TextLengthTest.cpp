@@ -5,6 +5,8 @@
 // not believed; a window text's length answer costs no more than a megabyte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,23 +24,40 @@ namespace {
 
 using namespace win;
 
+// A length answer that is the control's own.
+constexpr LRESULT kOwnLength = INTPTR_MIN;
+
 // What the subclassed control says and copies.
 struct TLie {
   UINT LengthMsg = 0, CopyMsg = 0;
-  LRESULT Length = 0;  // the length answer; below 0: the control's own
+  LRESULT Length = 0;  // the length answer, or kOwnLength
   std::string Copied;  // copied in place of the control's own text; empty: the control copies its own
   WNDPROC Own = nullptr;
+  WPARAM LargestTextRoom = 0;  // the largest buffer WM_GETTEXT was given
 };
 TLie Lie;
 
 LRESULT LyingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_GETTEXT) Lie.LargestTextRoom = std::max(Lie.LargestTextRoom, WParam);
   const bool asksLength = Msg == Lie.LengthMsg && (Msg != Lie.CopyMsg || !LParam);
-  if (asksLength && Lie.Length >= 0) return Lie.Length;
+  if (asksLength && Lie.Length != kOwnLength) return Lie.Length;
   if (Msg == Lie.CopyMsg && LParam && !Lie.Copied.empty()) {
     std::memcpy(reinterpret_cast<char*>(LParam), Lie.Copied.c_str(), Lie.Copied.size() + 1);
     return LRESULT(Lie.Copied.size());
   }
   return CallWindowProcA(Lie.Own, Wnd, Msg, WParam, LParam);
+}
+
+// What WM_PRINT draws of the window.
+std::vector<uint32_t> Printed(HWND Wnd) {
+  RECT r{};
+  GetWindowRect(Wnd, &r);
+  auto bmp = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
+  SendMessageA(Wnd, WM_PRINT, WPARAM(bmp->Canvas()->Handle()), PRF_CLIENT | PRF_NONCLIENT);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < bmp->Height(); ++y)
+    for (int x = 0; x < bmp->Width(); ++x) pixels.push_back(BitmapRgb(bmp.get(), x, y));
+  return pixels;
 }
 
 struct TLengthCase {
@@ -50,24 +69,13 @@ void PrintTo(const TLengthCase& c, std::ostream* os) { *os << c.Name; }
 
 class TextLength : public EditFamilyTest, public ::testing::WithParamInterface<TLengthCase> {
 protected:
-  // What WM_PRINT draws of the window.
-  static std::vector<uint32_t> Printed(HWND Wnd) {
-    RECT r{};
-    GetWindowRect(Wnd, &r);
-    auto bmp = graphics::MakeBitmap32(r.right - r.left, r.bottom - r.top);
-    SendMessageA(Wnd, WM_PRINT, WPARAM(bmp->Canvas()->Handle()), PRF_CLIENT | PRF_NONCLIENT);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < bmp->Height(); ++y)
-      for (int x = 0; x < bmp->Width(); ++x) pixels.push_back(BitmapRgb(bmp.get(), x, y));
-    return pixels;
-  }
   // The window, adapted with the section the dialog factory gives it, printed after its own
   // text is swapped for Copied, first answering its honest length, then the case's length.
   template <class TAdapter>
   void ExpectSamePrint(HWND Wnd, UINT LengthMsg, UINT CopyMsg, const std::string& Copied, const char* Section) {
-    Lie = {LengthMsg, CopyMsg, -1, Copied, nullptr};
+    Lie = {LengthMsg, CopyMsg, kOwnLength, Copied, nullptr};
     Lie.Own = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LyingProc)));
-    Lie.Length = Copied.empty() ? -1 : LRESULT(Copied.size());
+    Lie.Length = Copied.empty() ? kOwnLength : LRESULT(Copied.size());
     Adapt<TAdapter>(Wnd, nullptr, Section);
     Settle(Wnd);
     const std::vector<uint32_t> honest = Printed(Wnd);
@@ -158,13 +166,14 @@ protected:
   // The window's text length answered with the case's, adapted, its text set and painted.
   template <class TAdapter>
   void ExpectMadeAndPainted(HWND Wnd, const char* Section) {
-    Lie = {WM_GETTEXTLENGTH, 0, GetParam().Length, "", nullptr};
+    Lie = {WM_GETTEXTLENGTH, 0, GetParam().Length, "", nullptr, 0};
     Lie.Own = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LyingProc)));
     TacMainWnd* adapter = Adapt<TAdapter>(Wnd, nullptr, Section);
     ASSERT_NE(adapter, nullptr);
     SendMessageA(Wnd, WM_SETTEXT, 0, LPARAM("Other"));
     Settle(Wnd);
-    EXPECT_LE(adapter->WindowText.size(), size_t(0x100000));
+    Printed(Wnd);
+    EXPECT_LE(Lie.LargestTextRoom, WPARAM(0x100001)) << "a buffer of a megabyte at most";
   }
 };
 
@@ -173,7 +182,7 @@ TEST_P(WindowTextLength, AButtonIsMadeAndPaints) {
 }
 
 TEST_P(WindowTextLength, AComboWithoutSelectionIsMadeAndPaints) {
-  ExpectMadeAndPainted<TacComboBoxWnd>(RawChild("ComboBox", "Typed", CBS_DROPDOWN, gui::Bounds(20, 20, 200, 24)),
+  ExpectMadeAndPainted<TacComboBoxWnd>(RawChild("ComboBox", "", CBS_DROPDOWNLIST, gui::Bounds(20, 20, 200, 24)),
                                        "COMBOBOX");
 }
 
