@@ -202,9 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Answers.Text = in.Byte() & 1;
         Answers.Length = in.Byte() & 1;
         Answers.LengthValue = in.Long();
-        // Up to 1020 bytes, or up to 102,000: past the 64 KiB the adapters read with a short length.
-        const size_t length = size_t(in.Byte()) * (in.Byte() & 1 ? 400 : 4);
-        Answers.TextValue.assign(length, char(in.Byte()));
+        // Up to 1020 bytes of text; or as much followed by zeros up to 102,000 bytes, past the
+        // 64 KiB the adapters read with a short length: the whole room is written, and the
+        // text drawn stays short enough for many paints.
+        const size_t length = size_t(in.Byte()) * 4;
+        const size_t copied = in.Byte() & 1 ? length * 100 : length;
+        Answers.TextValue.assign(copied, '\0');
+        std::fill_n(Answers.TextValue.begin(), length, char(in.Byte()));
         break;
       }
       case 4:
