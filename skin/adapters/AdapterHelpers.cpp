@@ -15,6 +15,7 @@
 #include "platform/gui/rtl/TypInfo.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Messaging.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/adapters/AdapterModule.h"
@@ -268,12 +269,29 @@ void SetControlOrdProp(gui::TControl* Control, std::string_view Name, int64_t Va
   if (Control && HasOrdinalProp(Control, Name)) gui::SetOrdProp(Control, Name, Value);
 }
 
+namespace {
+
+// The most text an adapter reads from a window, in bytes.
+constexpr intptr_t kMostBelieved = 0x100000;
+
+}  // namespace
+
+std::string WindowTextOf(win::HWND Wnd) {
+  const intptr_t length = std::clamp<intptr_t>(win::SendMessageA(Wnd, win::WM_GETTEXTLENGTH, 0, 0), 0, kMostBelieved);
+  std::string text(size_t(length) + 1, '\0');
+  const win::LRESULT read =
+      win::SendMessageA(Wnd, win::WM_GETTEXT, win::WPARAM(text.size()), reinterpret_cast<win::LPARAM>(text.data()));
+  text.resize(size_t(std::clamp<intptr_t>(read, 0, length)));
+  return text;
+}
+
 std::string UnsizedText(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, intptr_t Length) {
-  constexpr intptr_t kWordOfText = 0xFFFF, kMostBelieved = 0x100000;
+  constexpr intptr_t kWordOfText = 0xFFFF;
   if (Length < 0 || Length > kMostBelieved) return {};
   const size_t room = size_t(std::max(Length, kWordOfText)) + 1;
   const auto buffer = std::make_unique_for_overwrite<char[]>(room);
   buffer[0] = buffer[room - 1] = '\0';
+  const win::TextBufferRoom told(buffer.get(), room);
   if (win::SendMessageA(Wnd, Msg, WParam, reinterpret_cast<win::LPARAM>(buffer.get())) < 0) return {};
   return std::string(buffer.get(), strnlen(buffer.get(), room - 1));
 }

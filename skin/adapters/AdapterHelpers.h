@@ -45,10 +45,13 @@ void UpdateScrollAdapter(TsCommonData* Data, TacScrollWnd*& Adapter);
 void UpdateEditAdapter(TsCommonData* Data, TacEditWnd*& Adapter);
 // The text a control copies for Msg into a buffer whose size the message does not tell it
 // (CB_GETLBTEXT, TB_GETBUTTONTEXT, SB_GETTEXT), Length being what the control said it holds.
-// The buffer takes the larger of Length and a word's worth of characters, so a length answer
-// that disagrees with the copy does not make the copy overrun it; the text ends at its first
-// zero. Empty for a length above a megabyte (not believed) or a failed copy (a negative answer).
+// The buffer takes the larger of Length and a word's worth of characters, and the copy is told
+// that room (win::TextBufferRoom), so a length answer that disagrees with the copy does not
+// make the system's controls overrun it; the text ends at its first zero. Empty for a length above a megabyte (not believed) or a failed copy (a negative answer).
 std::string UnsizedText(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, intptr_t Length);
+// The window's text (WM_GETTEXTLENGTH, then WM_GETTEXT), at most a megabyte of it: a length
+// answer past that (or below 0) costs no more than that.
+std::string WindowTextOf(win::HWND Wnd);
 // The window's style (GWL_STYLE).
 win::DWORD StyleOf(win::HWND Wnd);
 // Tells the window's topmost ancestor that a section changed below it (SMC_SECTIONCHANGED).

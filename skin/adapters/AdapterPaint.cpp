@@ -78,9 +78,7 @@ bool FollowHover(win::HWND Wnd, const gui::TRect& Bounds) {
 
 void PaintByErase(win::HWND Wnd) {
   win::InvalidateRect(Wnd, nullptr, true);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Wnd, &ps);
-  win::EndPaint(Wnd, &ps);
+  const TPaintScope paint(Wnd);
 }
 
 }  // namespace skin

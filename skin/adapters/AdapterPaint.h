@@ -4,6 +4,7 @@
 #include "graphics/SkinShared.h"
 #include "platform/gui/graphics/Rect.h"
 #include "platform/win/Types.h"
+#include "platform/win/user/Paint.h"
 
 namespace gui {
 class TBitmap;
@@ -35,6 +36,20 @@ public:
 
 private:
   long long FLeft;
+};
+
+// BeginPaint for the scope's life, and EndPaint however the scope ends: a paint whose cache
+// cannot be made raises out of it.
+class TPaintScope {
+public:
+  explicit TPaintScope(win::HWND Wnd) : FWnd(Wnd) { win::BeginPaint(Wnd, &FPaint); }
+  ~TPaintScope() { win::EndPaint(FWnd, &FPaint); }
+  TPaintScope(const TPaintScope&) = delete;
+  TPaintScope& operator=(const TPaintScope&) = delete;
+
+private:
+  win::HWND FWnd;
+  win::PAINTSTRUCT FPaint{};
 };
 
 // Gives the canvas a copy of the window's font (WM_GETFONT); the window keeps its own, and a

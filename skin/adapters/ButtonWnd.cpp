@@ -77,8 +77,7 @@ win::UINT TacBtnWnd::WrapFlag() const {
 
 void TacBtnWnd::Paint(gui::TMessage& Message) {
   GetWndGeometry(*this);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   if (!AnimationRunning || CommonData->FPrintDC) {
     CommonData->FInUpdate = CommonData->IsUpdating() && !AnimationRunning;
     if (!CommonData->FInUpdate) {
@@ -90,7 +89,6 @@ void TacBtnWnd::Paint(gui::TMessage& Message) {
       win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     }
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacBtnWnd::PrepareCache() {

@@ -101,8 +101,7 @@ gui::TRect TacCheckBoxWnd::DefaultGlyphRect() const {
 
 void TacCheckBoxWnd::Paint(gui::TMessage& Message) {
   GetWndGeometry(*this);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate && !OwnerDraw && (win::IsWindowVisible(Handle) || Message.WParam)) {
     GetWndGeometry(*this);
@@ -112,7 +111,6 @@ void TacCheckBoxWnd::Paint(gui::TMessage& Message) {
     gui::TBitmap* cache = CommonData->Cache();
     win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacCheckBoxWnd::PrepareCache() {

@@ -1,7 +1,5 @@
 #include "skin/adapters/ComboBoxWnd.h"
 
-#include <vector>
-
 #include "graphics/DCFills.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/SystemRoutines.h"
@@ -149,11 +147,7 @@ void TacComboBoxWnd::DrawComboText() {
   if (selected >= 0) {
     text = ItemText(int(selected));
   } else {
-    const win::LRESULT length = win::SendMessageA(Handle, win::WM_GETTEXTLENGTH, 0, 0);
-    std::vector<char> buffer(size_t(std::max<win::LRESULT>(length, 0)) + 1);
-    const win::LRESULT read =
-        win::SendMessageA(Handle, win::WM_GETTEXT, win::WPARAM(buffer.size()), win::LPARAM(buffer.data()));
-    text.assign(buffer.data(), size_t(std::clamp<win::LRESULT>(read, 0, length)));
+    text = WindowTextOf(Handle);
   }
   if (ComboStyle(Handle) == 3 && win::GetFocus() == Handle) {
     canvas->Brush()->SetStyle(gui::bsSolid);

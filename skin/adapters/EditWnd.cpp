@@ -20,6 +20,7 @@
 #include "platform/win/user/controls/EditControl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "skin/adapters/AdapterHelpers.h"
+#include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/CommonData.h"
@@ -203,9 +204,7 @@ void TacEditWnd::WMPaint(gui::TMessage& Message) {
   if (EmptyDC(dc)) return;
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (CommonData->FInUpdate || (AnimationRunning && !CommonData->FPrintDC)) {
-    win::PAINTSTRUCT ps{};
-    win::BeginPaint(Handle, &ps);
-    win::EndPaint(Handle, &ps);
+    const TPaintScope paint(Handle);
     return;
   }
   PaintBars(dc);

@@ -89,8 +89,7 @@ void TacGroupBoxWnd::DrawCaption(const gui::TRect& R, const TacBgInfo& Backgroun
 
 void TacGroupBoxWnd::Paint(gui::TMessage& Message) {
   GetWndGeometry(*this);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
     {  // the DC goes back before the child windows paint
@@ -116,7 +115,6 @@ void TacGroupBoxWnd::Paint(gui::TMessage& Message) {
     }
     EndChildWindowUpdates(Handle);
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacGroupBoxWnd::Changed() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "graphics/PNGDraw.h"
@@ -41,6 +42,8 @@ constexpr int kNoColumn = -2;
 constexpr int kAlignMask = 0x3, kAlignRight = 1, kAlignCenter = 2;
 constexpr int kSortDown = 0x200, kSortUp = 0x400, kShowsImage = 0x800 | 0x8000;
 constexpr int kHeaderTextMax = 129;
+// Columns a header is believed to have, as many as a tab control may have tabs.
+constexpr int kMaxColumns = 4096;
 // DT_END_ELLIPSIS, DT_EXPANDTABS, DT_SINGLELINE, DT_VCENTER.
 constexpr win::UINT kHeaderTextFlags = 0x8064;
 constexpr win::UINT kLvirBounds = 0;
@@ -343,18 +346,25 @@ void TacListViewWnd::HandleHeaderMessage(gui::TMessage& Message) {
   Message.Result = CallOldHeaderProc(Message.Msg, Message.WParam, Message.LParam);
 }
 
-gui::TRect TacListViewWnd::ColumnRect(int Position) const {
-  win::RECT r{};
-  int index = Position;
-  if (win::GetWindowLongA(HeaderHandle, win::GWL_STYLE) & win::HDS_DRAGDROP) {
-    const int count = int(win::SendMessageA(HeaderHandle, win::HDM_GETITEMCOUNT, 0, 0));
-    std::vector<int> order(size_t(std::max(count, 0)));
-    if (count > 0 && Position < count &&
-        win::SendMessageA(HeaderHandle, win::HDM_GETORDERARRAY, win::WPARAM(count), win::LPARAM(order.data())))
-      index = order[size_t(Position)];
+std::vector<int> TacListViewWnd::ShownColumns() const {
+  const int count =
+      int(std::clamp<win::LRESULT>(win::SendMessageA(HeaderHandle, win::HDM_GETITEMCOUNT, 0, 0), 0, kMaxColumns));
+  std::vector<int> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  if (count > 0 && (win::GetWindowLongA(HeaderHandle, win::GWL_STYLE) & win::HDS_DRAGDROP)) {
+    std::vector<int> shown(order.size());
+    if (win::SendMessageA(HeaderHandle, win::HDM_GETORDERARRAY, win::WPARAM(count), win::LPARAM(shown.data())))
+      order = std::move(shown);
   }
-  win::SendMessageA(HeaderHandle, win::HDM_GETITEMRECT, win::WPARAM(index), win::LPARAM(&r));
-  return r;
+  return order;
+}
+
+gui::TRect TacListViewWnd::ColumnRect(int Index) const {
+  win::RECT r{};
+  win::SendMessageA(HeaderHandle, win::HDM_GETITEMRECT, win::WPARAM(Index), win::LPARAM(&r));
+  win::RECT client{};
+  win::GetClientRect(HeaderHandle, &client);
+  return WithinReach(gui::Rect(r.left, r.top, r.right, r.bottom), client.right, client.bottom);
 }
 
 int TacListViewWnd::ColumnAtPoint(win::POINT Screen) const {
@@ -367,28 +377,28 @@ int TacListViewWnd::ColumnAtPoint(win::POINT Screen) const {
     p.x -= header.left;
     p.y -= header.top;
   }
-  const int count = int(win::SendMessageA(HeaderHandle, win::HDM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i)
-    if (win::RectContainsPoint(ColumnRect(i), p)) return i;
+  const std::vector<int> columns = ShownColumns();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (win::RectContainsPoint(ColumnRect(columns[i]), p)) return int(i);
   return kNoColumn;
 }
 
 void TacListViewWnd::PaintHeader(win::HDC DC) {
   if (!HeaderHandle || ListViewStyle() != lvsReport) return;
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(HeaderHandle, &ps);
-  const int count = int(win::SendMessageA(HeaderHandle, win::HDM_GETITEMCOUNT, 0, 0));
-  int right = 0;
-  for (int i = 0; i < count; ++i) {
-    const gui::TRect r = ColumnRect(i);
-    right = std::max(right, int(r.right));
-    if (gui::RectWidth(r) <= 0 || gui::RectHeight(r) <= 0) continue;
-    PaintHeaderItem(r, int(win::SendMessageA(HeaderHandle, win::HDM_ORDERTOINDEX, win::WPARAM(i), 0)), DC);
-  }
+  const TPaintScope paint(HeaderHandle);
   win::RECT client{};
   win::GetClientRect(HeaderHandle, &client);
+  const std::vector<int> columns = ShownColumns();
+  TPaintBudget budget(client.right, client.bottom);
+  int right = 0;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const gui::TRect r = ColumnRect(columns[i]);
+    right = std::max(right, int(r.right));
+    if (gui::RectWidth(r) <= 0 || gui::RectHeight(r) <= 0) continue;
+    if (!budget.Take(r)) break;
+    PaintHeaderItem(r, int(win::SendMessageA(HeaderHandle, win::HDM_ORDERTOINDEX, win::WPARAM(i), 0)), DC);
+  }
   if (right < client.right) PaintHeaderItem(gui::Rect(right, 0, client.right, client.bottom), kNoColumn, DC);
-  win::EndPaint(HeaderHandle, &ps);
 }
 
 void TacListViewWnd::PaintHeaderItem(const gui::TRect& R, int Column, win::HDC DC) {

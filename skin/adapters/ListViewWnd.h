@@ -5,6 +5,8 @@
 // "COLHEADER", with the column under the mouse hot, the pressed one pressed and the skin's
 // arrows for sorted columns. Thumb drags scroll the list by whole items (report) or columns
 // (list).
+#include <vector>
+
 #include "skin/adapters/EditWnd.h"
 
 namespace skin {
@@ -36,8 +38,11 @@ public:
   void PaintHeaderItem(const gui::TRect& R, int Column, win::HDC DC);
   // Every column; DC 0 paints each into the header's own DC.
   void PaintHeader(win::HDC DC);
-  // The rectangle of the column shown at that position, in the header's client area.
-  gui::TRect ColumnRect(int Position) const;
+  // The header's column indexes in the order they are shown (that of a drag-and-drop
+  // header, else their own), at most 4096 of them.
+  std::vector<int> ShownColumns() const;
+  // The rectangle of column Index in the header's client area, cut to the header's reach.
+  gui::TRect ColumnRect(int Index) const;
   // The position of the column under the screen point; -2 for none.
   int ColumnAtPoint(win::POINT Screen) const;
 

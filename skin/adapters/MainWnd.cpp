@@ -1,8 +1,7 @@
 #include "skin/adapters/MainWnd.h"
 
-#include <vector>
-
 #include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Messaging.h"
 #include "platform/win/user/Paint.h"
@@ -120,7 +119,28 @@ void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message) {
   };
   ++Adapter->FMessageDepth;
   const TDepth depth{Adapter};
-  Adapter->SkinWndProc(Message);
+  if (Message.Msg == CacheRefusedMessage()) {
+    Adapter->FCacheRefusal.Report(Adapter->CommonData ? Adapter->CommonData->FControl : nullptr);
+    return;
+  }
+  const bool painting = IsPaintingMessage(Message.Msg);
+  if (painting && Adapter->FCacheRefusal.Refused(Adapter->Handle)) return Adapter->PaintUnskinned(Message);
+  try {
+    Adapter->SkinWndProc(Message);
+  } catch (const gui::EOutOfResources&) {
+    // Raised on, the failure would reach the message loop from inside painting, and the error
+    // box, taking the focus and repainting the window, would raise it again.
+    Adapter->FCacheRefusal.Refuse(Adapter->Handle);
+    if (painting) Adapter->PaintUnskinned(Message);
+    return;
+  }
+  if (painting) Adapter->FCacheRefusal.Made();
+}
+
+void TacMainWnd::PaintUnskinned(gui::TMessage& Message) {
+  // The skin's paint may have begun and validated the window: all of it is the platform's now.
+  if (Message.Msg == win::WM_PAINT && !Message.WParam) win::InvalidateRect(Handle, nullptr, true);
+  PassOn(Message);
 }
 
 void FreeAdapter(TacMainWnd* Adapter) {
@@ -135,12 +155,7 @@ void FreeAdapter(TacMainWnd* Adapter) {
   }
 }
 
-void TacMainWnd::ReadWindowText() {
-  const int length = win::GetWindowTextLengthA(Handle);
-  std::vector<char> buffer(size_t(length) + 1);
-  const int read = win::GetWindowTextA(Handle, buffer.data(), int(buffer.size()));
-  WindowText.assign(buffer.data(), size_t(read > 0 ? read : 0));
-}
+void TacMainWnd::ReadWindowText() { WindowText = WindowTextOf(Handle); }
 
 win::LRESULT TacMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam) {
   if (SavedWindowProc) {

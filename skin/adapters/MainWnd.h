@@ -14,6 +14,7 @@
 #include "platform/gui/graphics/Rect.h"
 #include "platform/gui/rtl/Object.h"
 #include "platform/win/Types.h"
+#include "skin/adapters/CacheRefusal.h"
 
 namespace skin {
 
@@ -89,7 +90,9 @@ public:
   win::WNDPROC ProcInstance = nullptr;
 
   // Hands a message to the adapter's SkinWndProc. An adapter freed (FreeAdapter) while it
-  // handles a message is deleted once its outermost message returns.
+  // handles a message is deleted once its outermost message returns. A painting message whose
+  // cache cannot be made (EOutOfResources) is painted by the replaced procedure instead, and
+  // so are the painting messages that follow while the window keeps that size.
   friend void DispatchToAdapter(TacMainWnd* Adapter, gui::TMessage& Message);
   friend void FreeAdapter(TacMainWnd* Adapter);
 
@@ -142,6 +145,10 @@ private:
   bool FThemeOff = false;
   // The section allows switching them off (not "DIALOG").
   bool FThemeWanted = false;
+
+  // Paints the message as the replaced procedure does, the cache having been refused.
+  void PaintUnskinned(gui::TMessage& Message);
+  TCacheRefusal FCacheRefusal;
 
 private:
   int FMessageDepth = 0;  // messages of the window being handled now, nested

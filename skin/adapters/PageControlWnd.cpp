@@ -16,6 +16,7 @@
 #include "platform/win/user/controls/TabControl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterModule.h"
+#include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/paint/BgQueries.h"
 #include "skin/engine/data/CommonData.h"
@@ -166,10 +167,8 @@ void TacPageWnd::SkinWndProc(gui::TMessage& Message) {
     case win::WM_PAINT: {
       if (!win::IsWindowVisible(Handle)) return TacMainWnd::SkinWndProc(Message);
       // A plain paint is drawn by the erase that BeginPaint sends.
-      win::PAINTSTRUCT ps{};
-      win::BeginPaint(Handle, &ps);
+      const TPaintScope paint(Handle);
       if (dc) PaintPage(dc);
-      win::EndPaint(Handle, &ps);
       Message.Result = 0;
       return;
     }

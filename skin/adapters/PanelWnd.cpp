@@ -274,9 +274,7 @@ void TacDlgPanelWnd::SkinWndProc(gui::TMessage& Message) {
       return TacMainWnd::SkinWndProc(Message);
     case win::WM_PAINT: {
       FollowSkinColor();
-      win::PAINTSTRUCT ps{};
-      win::BeginPaint(Handle, &ps);
-      win::EndPaint(Handle, &ps);
+      const TPaintScope paint(Handle);
       Message.Result = 0;
       return;
     }

@@ -11,6 +11,7 @@
 #include "platform/win/user/Messages.h"
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
+#include "skin/adapters/AdapterPaint.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
@@ -29,8 +30,7 @@ int TacSizerWnd::GripMask() const {
 
 void TacSizerWnd::Paint() {
   GetWndGeometry(*this);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   const int index = GripMask();
   if (index >= 0 && WindowWidth > 0 && WindowHeight > 0) {
     const graphics::TsMaskData& mask = Manager->Skin().Masks[size_t(index)];
@@ -48,7 +48,6 @@ void TacSizerWnd::Paint() {
     const win::WindowDc dc(Handle);
     win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, bitmap->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacSizerWnd::SkinWndProc(gui::TMessage& Message) {

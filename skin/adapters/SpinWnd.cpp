@@ -62,8 +62,7 @@ void TacSpinWnd::Paint(gui::TMessage& Message) {
                                     : p.x < WindowBounds.right - WindowWidth / 2;
     (first ? FirstButtonState : SecondButtonState) = SpinPressed ? 2 : 1;
   }
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   CommonData->FInUpdate = CommonData->IsUpdating();
   if (!CommonData->FInUpdate) {
     const auto given = reinterpret_cast<win::HDC>(Message.WParam);
@@ -72,7 +71,6 @@ void TacSpinWnd::Paint(gui::TMessage& Message) {
     PrepareCache();
     win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, CommonData->Cache()->Canvas()->Handle(), 0, 0, win::SRCCOPY);
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacSpinWnd::PrepareCache() {

@@ -109,10 +109,8 @@ void TacStaticWnd::SkinWndProc(gui::TMessage& Message) {
       win::SendMessageA(Handle, win::WM_SETREDRAW, 1, 0);
       return Repaint();
     case win::WM_PAINT: {
-      win::PAINTSTRUCT ps{};
-      win::BeginPaint(Handle, &ps);
+      const TPaintScope paint(Handle);
       if (visible) PaintWindow(Message);
-      win::EndPaint(Handle, &ps);
       return;
     }
     case win::WM_ERASEBKGND:
@@ -195,9 +193,7 @@ void TacLinkWnd::SkinWndProc(gui::TMessage& Message) {
       return Repaint();
     case win::WM_PAINT: {
       // The window is painted on erase.
-      win::PAINTSTRUCT ps{};
-      win::BeginPaint(Handle, &ps);
-      win::EndPaint(Handle, &ps);
+      const TPaintScope paint(Handle);
       return;
     }
     case win::WM_ERASEBKGND:

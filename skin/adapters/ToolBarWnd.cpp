@@ -99,10 +99,8 @@ void TacToolBarWnd::PaintBorder() {
 }
 
 void TacToolBarWnd::HandlePaint(gui::TMessage& Message) {
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   if (!Updating()) PaintToDC(Message);
-  win::EndPaint(Handle, &ps);
 }
 
 void TacToolBarWnd::PaintToDC(gui::TMessage& Message) {

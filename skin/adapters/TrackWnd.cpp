@@ -206,8 +206,7 @@ void TacTrackWnd::PaintTrackCache() {
 
 void TacTrackWnd::PaintTrack(gui::TMessage& Message) {
   GetWndGeometry(*this);
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   CommonData->FInUpdate = CommonData->IsUpdating();
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
   if (!CommonData->FInUpdate) {
@@ -219,7 +218,6 @@ void TacTrackWnd::PaintTrack(gui::TMessage& Message) {
       win::BitBlt(dc, 0, 0, WindowWidth, WindowHeight, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     }
   }
-  win::EndPaint(Handle, &ps);
 }
 
 void TacTrackWnd::SkinWndProc(gui::TMessage& Message) {

@@ -19,8 +19,7 @@ void TacTransPanelWnd::PaintWindow(gui::TMessage& Message) {
   WindowBounds = gui::Rect(r.left, r.top, r.right, r.bottom);
   WindowWidth = r.right - r.left;
   WindowHeight = r.bottom - r.top;
-  win::PAINTSTRUCT ps{};
-  win::BeginPaint(Handle, &ps);
+  const TPaintScope paint(Handle);
   const auto given = reinterpret_cast<win::HDC>(Message.WParam);
   const win::HDC dc = given ? given : win::GetWindowDC(Handle);
   CommonData->FBgDirty = true;
@@ -30,7 +29,6 @@ void TacTransPanelWnd::PaintWindow(gui::TMessage& Message) {
   const gui::TRect all = gui::Rect(0, 0, WindowWidth, WindowHeight);
   CopyCacheExceptChildWindows(Handle, *CommonData, all, all, dc, false, 0, 0);
   if (!given) win::ReleaseDC(Handle, dc);
-  win::EndPaint(Handle, &ps);
 }
 
 void TacTransPanelWnd::SkinWndProc(gui::TMessage& Message) {

@@ -7,6 +7,7 @@
 
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
 
@@ -135,6 +136,36 @@ TEST_F(ItemTextForms, EachCallerGivesAndGetsNonAsciiItemsInItsOwnForm) {
       Exercise<WCHAR>(text);
     }
   }
+}
+
+// A caller that tells its buffer's room gets no more than that: whole characters, terminated,
+// nothing written past it, in either form and whichever form the box keeps.
+template <class Char>
+void ExpectCopyWithinRoom(HWND box, const ItemMessages& m, const std::string& item, size_t room,
+                          const std::string& copied) {
+  std::vector<Char> buffer(room + 8, Char('#'));
+  const TextBufferRoom told(buffer.data(), room);
+  const LRESULT got = Send<Char>(box, m.get, 0, reinterpret_cast<LPARAM>(buffer.data()));
+  const auto wanted = InForm<Char>(copied);
+  EXPECT_EQ(got, LRESULT(wanted.size()));
+  EXPECT_EQ(std::basic_string<Char>(buffer.data()), wanted);
+  for (size_t i = room; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], Char('#')) << "past the room at " << i;
+  EXPECT_EQ(Send<Char>(box, m.length, 0, 0), LRESULT(InForm<Char>(item).size())) << "the length is the whole item's";
+}
+
+TEST_F(ItemTextForms, ACopyStopsAtTheRoomItsCallerTold) {
+  const std::string item = "Größe";  // "ö" and "ß" take two bytes each
+  HWND list = Make(u"ListBox", WS_BORDER, {10, 10, 160, 110});
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST, {200, 10, 320, 31}, u"", 8);
+  for (const auto& [box, m] : {std::pair{list, kList}, std::pair{combo, kCombo}}) {
+    SendMessageA(box, m.add, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    ExpectCopyWithinRoom<char>(box, m, item, 4, "Gr");   // "ö" would not fit whole
+    ExpectCopyWithinRoom<char>(box, m, item, 5, "Grö");
+    ExpectCopyWithinRoom<WCHAR>(box, m, item, 4, "Grö");
+    ExpectCopyWithinRoom<char>(box, m, item, 64, item);
+  }
+  DestroyWindow(combo);
+  DestroyWindow(list);
 }
 
 TEST_F(ItemTextForms, OwnerDrawnListWithoutStringsKeepsTheCallersData) {

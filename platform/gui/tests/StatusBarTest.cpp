@@ -1,8 +1,10 @@
 // The status bar: placed along its parent's bottom, parts and their rectangles, texts of
 // each drawing type, simple mode, owner-drawn parts and the size grip; bad input refused.
+#include <cstring>
 #include <string>
 
 #include "platform/gui/tests/CommonControlsHost.h"
+#include "platform/win/user/TextBufferRoom.h"
 
 namespace gui::testing {
 namespace {
@@ -114,6 +116,14 @@ TEST_F(StatusBarTest, TextsWithTheirDrawingTypes) {
   char text[16];
   EXPECT_EQ(SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text)), 5);
   EXPECT_STREQ(text, "Ready");
+  {
+    // A caller that told its buffer's room gets no more than that.
+    std::memset(text, '#', sizeof text);
+    const win::TextBufferRoom told(text, 3);
+    EXPECT_EQ(SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text)), 5) << "the answer stays the length";
+    EXPECT_STREQ(text, "Re");
+    EXPECT_EQ(text[3], '#');
+  }
   // The simple mode's text is a part of its own.
   SendMessageA(bar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>("Searching"));
   EXPECT_EQ(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0), 5);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gui/tests/CommonControlsHost.h"
+#include "platform/win/user/TextBufferRoom.h"
 
 namespace gui::testing {
 namespace {
@@ -155,6 +156,14 @@ TEST_F(ToolBarTest, TextsAndStatesByCommand) {
   char buffer[16];
   EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, 5, reinterpret_cast<LPARAM>(buffer)), 4);
   EXPECT_STREQ(buffer, "Find");
+  {
+    // A caller that told its buffer's room gets no more than that.
+    std::memset(buffer, '#', sizeof buffer);
+    const win::TextBufferRoom told(buffer, 3);
+    EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, 5, reinterpret_cast<LPARAM>(buffer)), 2);
+    EXPECT_STREQ(buffer, "Fi");
+    EXPECT_EQ(buffer[3], '#');
+  }
   EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, 6, reinterpret_cast<LPARAM>(buffer)), 0);
   EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, 99, reinterpret_cast<LPARAM>(buffer)), -1);
   EXPECT_TRUE(SendMessageW(bar, TB_SETSTATE, 6, MAKELONG(TBSTATE_ENABLED | TBSTATE_CHECKED, 0)));

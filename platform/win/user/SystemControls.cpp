@@ -80,6 +80,15 @@ LRESULT CopyTextOut(std::u16string_view text, WPARAM size, LPARAM buffer) {
   return LRESULT(n);
 }
 
+LRESULT CopyTextOutA(std::string_view text, size_t size, char* buffer) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min(text.size(), size - 1);
+  while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return LRESULT(n);
+}
+
 void NotifyParent(HWND hwnd, WORD code) {
   if (HWND parent = GetParent(hwnd))
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrW(hwnd, GWLP_ID), code), reinterpret_cast<LPARAM>(hwnd));

@@ -29,6 +29,8 @@ std::u16string ControlText(HWND hwnd);
 // Answers WM_GETTEXT (UTF-16) with `text`: as much as fits in the `size` units at `buffer`,
 // whole characters, terminated; the units copied.
 LRESULT CopyTextOut(std::u16string_view text, WPARAM size, LPARAM buffer);
+// The same for UTF-8 text into `size` bytes at `buffer`.
+LRESULT CopyTextOutA(std::string_view text, size_t size, char* buffer);
 // WM_PAINT and WM_PRINTCLIENT both end up here, with the DC to draw on.
 template <class Paint>
 LRESULT PaintControl(HWND hwnd, UINT message, WPARAM wParam, Paint paint);

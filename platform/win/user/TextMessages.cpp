@@ -8,6 +8,8 @@
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/user/controls/ListBoxControl.h"
@@ -28,18 +30,9 @@ std::string Convert(const WCHAR* s, size_t n, char*) { return Utf16ToUtf8(std::u
 
 // Copies `text` into a caller buffer of `size` units, cutting at a character boundary
 // and terminating; returns the units copied without the terminator.
-template <class Char>
-LRESULT CopyOut(const std::basic_string<Char>& text, Char* buffer, size_t size) {
-  if (!buffer || size == 0) return 0;
-  size_t n = std::min(text.size(), size - 1);
-  if constexpr (sizeof(Char) == 1) {
-    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-  } else {
-    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  }
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return LRESULT(n);
+LRESULT CopyOut(std::string_view text, char* buffer, size_t size) { return CopyTextOutA(text, size, buffer); }
+LRESULT CopyOut(std::u16string_view text, WCHAR* buffer, size_t size) {
+  return CopyTextOut(text, WPARAM(size), reinterpret_cast<LPARAM>(buffer));
 }
 
 // Reads the full text of the window in the procedure's form by asking it for its length
@@ -125,8 +118,10 @@ LRESULT TranslateItemText(WNDPROC proc, HWND hwnd, const ItemMessage& m, WPARAM 
                                       wParam, text))
     return error;
   auto converted = Convert(text.data(), text.size(), static_cast<CallerChar*>(nullptr));
-  if (get) std::copy_n(converted.c_str(), converted.size() + 1, reinterpret_cast<CallerChar*>(lParam));
-  return LRESULT(converted.size());
+  if (!get) return LRESULT(converted.size());
+  // As much as the caller said its buffer holds, when it said.
+  auto* out = reinterpret_cast<CallerChar*>(lParam);
+  return CopyOut(converted, out, TextBufferRoom::Of(out));
 }
 
 template <class CallerChar, class ProcChar, class CallerCreate, class ProcCreate>

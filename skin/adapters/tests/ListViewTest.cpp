@@ -30,12 +30,25 @@ LRESULT RecordingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return CallWindowProcA(listProc, Wnd, Msg, WParam, LParam);
 }
 
+// HDM_GETITEMCOUNT as a header answers it (below 0: its own answer), and how often it was asked.
+LRESULT headerCount = -1;
+int countQueries = 0;
+WNDPROC headerProc = nullptr;
+LRESULT CountingHeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == HDM_GETITEMCOUNT) {
+    ++countQueries;
+    if (headerCount >= 0) return headerCount;
+  }
+  return CallWindowProcA(headerProc, Wnd, Msg, WParam, LParam);
+}
+
 class ListViewAdapter : public EditFamilyTest {
 protected:
   ListViewAdapter() { scrolls.clear(); }
 
   // A list view of three columns and Rows items in the view, adapted.
-  TacListViewWnd* MakeList(gui::TViewStyle View, int Rows = 40, bool Record = false) {
+  // With CountHeader, the header's count answer goes through CountingHeaderProc.
+  TacListViewWnd* MakeList(gui::TViewStyle View, int Rows = 40, bool Record = false, bool CountHeader = false) {
     list = Control<gui::TListView>(gui::Bounds(20, 20, 300, 160));
     list->SetViewStyle(View);
     for (const char* caption : {"Name", "Size", "Kind"}) {
@@ -47,6 +60,8 @@ protected:
     if (Record)
       listProc = WNDPROC(SetWindowLongPtrA(list->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc)));
     header = FindWindowExA(list->Handle(), nullptr, "SysHeader32", nullptr);
+    if (CountHeader)
+      headerProc = WNDPROC(SetWindowLongPtrA(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingHeaderProc)));
     return Adapt<TacListViewWnd>(list->Handle(), list);
   }
   // The header's pixels of one column.
@@ -110,6 +125,31 @@ TEST_F(ListViewAdapter, TheColumnUnderTheMouseIsHotAndThePressedOneAloneIsPresse
   EXPECT_EQ(adapter->PressedColumn, -1);
   session.Release();
 }
+
+// A drag-and-drop header answering far more columns than it has: a paint and the mouse over it
+// ask for the count once and take no more than a tab control's worth of columns.
+class ManyColumns : public ListViewAdapter, public ::testing::WithParamInterface<LRESULT> {
+protected:
+  ~ManyColumns() override { headerCount = -1; }
+};
+
+TEST_P(ManyColumns, TheHeaderPaintsInBoundedWork) {
+  auto* adapter = MakeList(gui::vsReport, 40, false, true);
+  SetWindowLongPtrA(header, GWL_STYLE, GetWindowLongPtrA(header, GWL_STYLE) | HDS_DRAGDROP);
+  const Surface before = session.Capture(header, true);
+  headerCount = GetParam();
+  countQueries = 0;
+  RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(countQueries, 1);
+  Surface after = session.Capture(header, true);
+  EXPECT_EQ(after.pixels, before.pixels) << "the three real columns show as before";
+  countQueries = 0;
+  session.MoveMouse(HeaderPoint(130, 8));
+  EXPECT_EQ(adapter->HotColumn, 1);
+  EXPECT_LE(countQueries, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ManyColumns, ::testing::Values(LRESULT(20000), LRESULT(0x7FFFFFFF)));
 
 struct TSortCase {
   const char* Name;

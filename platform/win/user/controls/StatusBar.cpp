@@ -10,6 +10,8 @@
 
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/OwnerDraw.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
@@ -208,7 +210,7 @@ constexpr MessageHandler<StatusBar> kTexts[] = {
        const Part* p = PartOf(sb, w);
        if (!p) return 0;
        if (p->type & SBT_OWNERDRAW) return p->data;
-       if (auto* out = reinterpret_cast<char*>(l)) std::memcpy(out, p->text.c_str(), p->text.size() + 1);
+       if (auto* out = reinterpret_cast<char*>(l)) CopyTextOutA(p->text, TextBufferRoom::Of(out), out);
        return TextAnswer(*p);
      }},
     {SB_GETTEXTLENGTHA,

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "platform/win/kernel/Unicode.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/TextBufferRoom.h"
 
 namespace win::detail {
 namespace {
@@ -58,7 +59,7 @@ int StringItems::Delete(intptr_t index) {
 int StringItems::CopyText(intptr_t index, WCHAR* buffer) const {
   if (!Valid(index)) return -1;
   const std::u16string s = Utf8ToUtf16(At(int(index)));
-  if (buffer) std::memcpy(buffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+  if (buffer) return int(CopyTextOut(s, TextBufferRoom::Of(buffer), reinterpret_cast<LPARAM>(buffer)));
   return int(s.size());
 }
 

@@ -5,6 +5,8 @@
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/RectArithmetic.h"
 #include "platform/win/user/Input.h"
+#include "platform/win/user/SystemControls.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Windows.h"
 #include "platform/win/user/controls/ControlDispatch.h"
 #include "platform/win/user/controls/ControlState.h"
@@ -334,7 +336,7 @@ constexpr MessageHandler<ToolBar> kToolBarButtons[] = {
      [](HWND, ToolBar& tb, WPARAM w, LPARAM l) -> LRESULT {
        const ToolButton* b = ByCommand(tb, w);
        if (!b) return -1;
-       if (auto* out = reinterpret_cast<char*>(l)) std::memcpy(out, b->text.c_str(), b->text.size() + 1);
+       if (auto* out = reinterpret_cast<char*>(l)) return CopyTextOutA(b->text, TextBufferRoom::Of(out), out);
        return LRESULT(b->text.size());
      }},
     {TB_ADDSTRINGA,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/Types.h"
+#include "platform/win/user/DialogResponder.h"
 #include "skin/adapters/AdapterModule.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/SkinManagerStartup.h"
@@ -33,9 +35,9 @@ struct TReader {
   win::RECT Rect() { return {Long(), Long(), Long(), Long()}; }
 };
 
-// Starts the modules the adapters need, a headless session and a new application, and makes a
-// skin manager with the kit's full skin, written to a folder named after the target and
-// removed again once loaded.
+// Starts the modules the adapters need, a headless session and a new application (whose error
+// boxes are answered at once), and makes a skin manager with the kit's full skin, written to a
+// folder named after the target and removed again once loaded.
 inline TsSkinManager* StartAdapterFuzz(std::string_view Target, display::HeadlessSession*& Session) {
   const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, ThemeBindingModule,
                                   SkinManagerModule, SkinCommandModule, AdapterModule};
@@ -43,6 +45,9 @@ inline TsSkinManager* StartAdapterFuzz(std::string_view Target, display::Headles
   Session = new display::HeadlessSession();
   delete gui::Application;
   gui::Application = new gui::TApplication();
+  win::SetDialogResponder([](win::HWND, const win::DialogInfo& Info) -> std::optional<intptr_t> {
+    return Info.Kind == "MessageBox" && !Info.Choices.empty() ? Info.Choices.front().Result : -1;
+  });
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / (std::string(Target) + "-" + std::to_string(getpid()));
   kit::TSkin skin = kit::FullSkin();

@@ -2,8 +2,9 @@
 // of the three controls under its adapter on the headless display and plays a stream of steps
 // on it, while a window beneath the adapter answers the control's questions (counts, item
 // rectangles, rows, texts and their lengths, button records, parts) with anything at all:
-// huge, negative, reversed or far outside, texts of any bytes. Nothing may crash, hang or read
-// past what was written, and a paint costs no more than the control's size.
+// huge, negative, reversed or far outside, texts of any bytes and lengths. Nothing may crash,
+// hang or read past what was written, a paint costs no more than the control's size, and a
+// control too large for its cache paints as the platform does.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/SystemControls.h"
+#include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowClass.h"
 #include "platform/win/user/WindowPos.h"
@@ -58,6 +60,12 @@ void WriteText(char* Out, size_t Size) {
   Out[n] = '\0';
 }
 
+// The answer's whole text into a buffer of an unsized copy, within the room told for it.
+void CopyToldRoom(LPARAM Buffer) {
+  auto* out = reinterpret_cast<char*>(Buffer);
+  WriteText(out, std::min(Answers.TextValue.size() + 1, TextBufferRoom::Of(out)));
+}
+
 LRESULT Beneath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case TCM_GETITEMCOUNT:
@@ -87,19 +95,17 @@ LRESULT Beneath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TB_GETBUTTON:
       if (Answers.Button && lParam) return *reinterpret_cast<TBBUTTON*>(lParam) = Answers.ButtonValue, TRUE;
       break;
-    // The text copies are told no buffer size: a control whose length answer disagrees copies
-    // its whole text anyway (never more than a word's worth, the most such a text holds).
+    // The text copies carry no buffer size: a control whose length answer disagrees copies its
+    // whole text, as far as the room its caller told (as the system's controls do).
     case TB_GETBUTTONTEXTA:
-      if (Answers.Text) return lParam ? (WriteText(reinterpret_cast<char*>(lParam), Answers.TextValue.size() + 1),
-                                         Answers.LengthValue)
-                                      : Answers.LengthValue;
+      if (Answers.Text) return lParam ? (CopyToldRoom(lParam), Answers.LengthValue) : Answers.LengthValue;
       break;
     case SB_GETTEXTLENGTHA:
       if (Answers.Length) return Answers.LengthValue;
       break;
     case SB_GETTEXTA:
       if (Answers.Text && Answers.Length) {
-        if (lParam) WriteText(reinterpret_cast<char*>(lParam), Answers.TextValue.size() + 1);
+        if (lParam) CopyToldRoom(lParam);
         return Answers.LengthValue;
       }
       break;
@@ -196,7 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Answers.Text = in.Byte() & 1;
         Answers.Length = in.Byte() & 1;
         Answers.LengthValue = in.Long();
-        Answers.TextValue.assign(size_t(in.Byte()) * 4, char(in.Byte()));
+        // Up to 1020 bytes of text; or as much followed by zeros up to 102,000 bytes, past the
+        // 64 KiB the adapters read with a short length: the whole room is written, and the
+        // text drawn stays short enough for many paints.
+        const size_t length = size_t(in.Byte()) * 4;
+        const size_t copied = in.Byte() & 1 ? length * 100 : length;
+        Answers.TextValue.assign(copied, '\0');
+        std::fill_n(Answers.TextValue.begin(), length, char(in.Byte()));
         break;
       }
       case 4:
@@ -206,9 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Answers.ButtonValue.fsState = in.Byte();
         Answers.ButtonValue.fsStyle = in.Byte();
         break;
-      case 5:  // any size, down to nothing
-        SetWindowPos(wnd, nullptr, in.Byte(), in.Byte(), in.Byte() % 300, in.Byte() % 300, SWP_NOZORDER);
+      case 5: {  // any size, down to nothing; 255 x 255 is larger than any cache may be
+        const int x = in.Byte(), y = in.Byte(), cx = in.Byte(), cy = in.Byte();
+        const bool past = cx == 0xFF && cy == 0xFF;
+        SetWindowPos(wnd, nullptr, x, y, past ? 20000 : cx % 300, past ? 15000 : cy % 300, SWP_NOZORDER);
         break;
+      }
       case 6:
         SetWindowLongA(wnd, GWL_STYLE, LONG(WS_CHILD | WS_VISIBLE | (DWORD(in.Byte()) << 8 | in.Byte())));
         break;
