@@ -773,14 +773,6 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
   return "";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer keeps freed blocks aside for a while: the library's buffers of bands decoded
-// one after another add up in the resident set, so only the plain build measures it.
-constexpr bool kBandsResidentMeasured = false;
-#else
-constexpr bool kBandsResidentMeasured = true;
-#endif
-
 // Legal pictures searched within the budget: 16,000 x 8,000 in tiles, whose whole decode
 // takes 1.5 GB; a tile so wide that the library's rows of code blocks alone pass what a
 // sampled load lets it hold, which takes what that tile needs.
@@ -798,7 +790,7 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
     SCOPED_TRACE(fs::file_size(path));
     const int64_t before = testing::ResetPeakResident();
     EXPECT_EQ(SearchedOrRefused(path, sampling), "");
-    if (kBandsResidentMeasured) {
+    if (testing::kBandsResidentMeasured) {
       EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     }
     fs::remove(path);
