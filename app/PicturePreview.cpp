@@ -24,13 +24,12 @@ void LoadPreview(const std::string& Path, TImage& Image, TPicture& Preview) {
   TPicture loaded;
   loaded.LoadSampledFromFile(Path, sampling);
   TGraphic* graphic = loaded.Graphic();
-  if (!graphic || graphic->Empty() || (graphic->Width() <= width && graphic->Height() <= height))
-    return Preview.Assign(&loaded);
-  // A class that loaded whole (a metafile, one that cannot hand out rows) is drawn at the
-  // sampled size too.
+  if (!graphic || graphic->Empty()) return Preview.Assign(&loaded);
+  // Drawn onto the colour under the control first, so that what the picture leaves clear or
+  // only tints shows that colour, never the picture shown before. A class that loaded whole
+  // (a metafile, one that cannot hand out rows) is drawn at the sampled size too.
   const auto [sampledWidth, sampledHeight] = TStretchSampling::SizeWithin(
       graphic->Width(), graphic->Height(), width * PreviewOversampling, height * PreviewOversampling);
-  const auto [shownWidth, shownHeight] = TStretchSampling::SizeWithin(sampledWidth, sampledHeight, width, height);
   TBitmap drawn;
   drawn.AdoptImage(TDibImage(sampledWidth, sampledHeight, pf24bit));
   drawn.Canvas()->Brush()->SetColor(Image.Color());
@@ -39,6 +38,9 @@ void LoadPreview(const std::string& Path, TImage& Image, TPicture& Preview) {
   if (!graphic->InheritsFrom(TIcon::StaticClass()) && !graphic->InheritsFrom(TMetafile::StaticClass()))
     graphic->SetTransparent(Image.Transparent());
   drawn.Canvas()->StretchDraw(Rect(0, 0, sampledWidth, sampledHeight), graphic);
+  drawn.SetModified(true);
+  if (graphic->Width() <= width && graphic->Height() <= height) return Preview.Assign(&drawn);
+  const auto [shownWidth, shownHeight] = TStretchSampling::SizeWithin(sampledWidth, sampledHeight, width, height);
   TBitmap shown;
   shown.AdoptImage(TDibImage(shownWidth, shownHeight, pf24bit));
   win::HDC target = shown.Canvas()->Handle();

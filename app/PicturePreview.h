@@ -16,10 +16,11 @@ namespace app {
 // shrunk by its decoder first, of its whole blocks).
 inline constexpr int PreviewOversampling = 4;
 
-// Loads the file into Preview as Image is to show it. A picture that fits Image's client area
-// stays as it loads; a larger one is sampled at PreviewOversampling times the size Image shows
-// it at, drawn there as Image draws it onto the colour under it, and averaged down to that
-// size (a 24-bit bitmap). Raises what loading raises; Preview is unchanged then.
+// Loads the file into Preview as Image is to show it: a 24-bit bitmap of the picture drawn as
+// Image draws it onto the colour under it. A picture that fits Image's client area is drawn
+// at its own size; a larger one is sampled at PreviewOversampling times the size Image shows
+// it at, drawn there and averaged down to that size. An empty picture stays as it loads.
+// Raises what loading raises; Preview is unchanged then.
 void LoadPreview(const std::string& Path, gui::TImage& Image, gui::TPicture& Preview);
 
 }  // namespace app

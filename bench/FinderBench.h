@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,33 @@ struct Folder {
   std::filesystem::path Path;
   std::vector<std::string> Files;
 };
+
+// `count` pictures in a new folder at `root`, file i named by the printf pattern with i and
+// written by write(path, i).
+inline Folder MakeFolder(const std::filesystem::path& root, int count, const char* pattern,
+                         void (*write)(const std::string& path, int index)) {
+  Folder made{root, {}};
+  std::filesystem::create_directories(root);
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, i);
+    made.Files.push_back((root / name).string());
+    write(made.Files.back(), i);
+  }
+  return made;
+}
+
+// The kernel's count of this process's peak resident memory (VmHWM), in MB; writing 5 to
+// clear_refs starts it anew from what is resident now.
+inline double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+inline void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

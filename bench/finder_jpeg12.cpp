@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -49,17 +48,7 @@ void WriteJpeg(const std::string& path, int seed) {
 }
 
 const bench::Folder& JpegFolder() {
-  static const bench::Folder folder = [] {
-    bench::Folder made{kRoot, {}};
-    fs::create_directories(kRoot);
-    for (int i = 0; i < kFiles; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "photo%03d.jpg", i);
-      made.Files.push_back((kRoot / name).string());
-      WriteJpeg(made.Files.back(), i);
-    }
-    return made;
-  }();
+  static const bench::Folder folder = bench::MakeFolder(kRoot, kFiles, "photo%03d.jpg", WriteJpeg);
   return folder;
 }
 
@@ -68,27 +57,15 @@ void DecodeRows(const std::string& path) {
   bench::DecodeRowsWithLibjpegAlone(bench::ReadBytes(path), row);
 }
 
-// The kernel's count of this process's peak resident memory (VmHWM), in MB; writing 5 to
-// clear_refs starts it anew from what is resident now.
-double PeakResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void BM_SearchOverLibjpegRows(benchmark::State& state) {
   const bench::Folder& folder = JpegFolder();
   WriteJpeg(kReference.string(), kFiles);
   bench::TheFinder->OpenReference(kReference.string());
   // What making the files left in the heap goes back to the system first.
   malloc_trim(0);
-  ResetPeakResident();
+  bench::ResetPeakResident();
   bench::SearchOverAlone(state, folder, kFiles, DecodeRows);
-  state.counters["peak_MB"] = PeakResidentMB();
+  state.counters["peak_MB"] = bench::PeakResidentMB();
 }
 BENCHMARK(BM_SearchOverLibjpegRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 

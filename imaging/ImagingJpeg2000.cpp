@@ -59,45 +59,64 @@ uint64_t BigEndian(std::span<const uint8_t> data, size_t at, size_t bytes) {
   return v;
 }
 
-// The code stream: the whole data, or inside a JP2 file what follows the header of its
-// contiguous code stream box ("jp2c"); empty when no such box is found.
-std::span<const uint8_t> CodeStreamOf(std::span<const uint8_t> data, TContent content) {
-  if (content == TContent::CodeStream) return data;
-  size_t at = 0;
-  while (data.size() - at >= 8) {
-    uint64_t length = BigEndian(data, at, 4);
-    size_t header = 8;
+// The bytes of the source from `at` (counted from the source's start) that lie within its
+// `size`: up to `count`, fewer at its end.
+std::vector<uint8_t> ReadAt(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size, int64_t at,
+                            size_t count) {
+  std::vector<uint8_t> bytes(size_t(std::clamp<int64_t>(size - at, 0, int64_t(count))));
+  if (bytes.empty() || io.SeekTo(handle, start + at, SeekFromBeginning) != start + at) return {};
+  bytes.resize(size_t(io.ReadBytes(handle, bytes.data(), int64_t(bytes.size()))));
+  return bytes;
+}
+
+// Where the code stream lies in the source of `size` bytes: all of it, or inside a JP2 file
+// what follows the header of its contiguous code stream box ("jp2c"), found by reading the
+// boxes' headers alone; none when no such box is found.
+std::optional<int64_t> CodeStreamStart(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
+                                       TContent content) {
+  if (content == TContent::CodeStream) return 0;
+  int64_t at = 0;
+  while (size - at >= 8) {
+    const std::vector<uint8_t> box = ReadAt(io, handle, start, size, at, 16);
+    if (box.size() < 8) break;
+    uint64_t length = BigEndian(box, 0, 4);
+    int64_t header = 8;
     if (length == 1) {
-      if (data.size() - at < 16) break;
-      length = BigEndian(data, at + 8, 8);
+      if (box.size() < 16) break;
+      length = BigEndian(box, 8, 8);
       header = 16;
     } else if (length == 0) {
-      length = data.size() - at;
+      length = uint64_t(size - at);
     }
-    if (std::memcmp(&data[at + 4], "jp2c", 4) == 0) return data.subspan(at + header);
-    if (length < header || length > data.size() - at) break;
-    at += size_t(length);
+    if (std::memcmp(&box[4], "jp2c", 4) == 0) return at + header;
+    if (length < uint64_t(header) || length > uint64_t(size - at)) break;
+    at += int64_t(length);
   }
-  return {};
+  return std::nullopt;
 }
 
 // Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
 // and a start-of-data marker (2 bytes). A stream too short for the tiles its size segment
 // asks for is damaged; left to the library, it would first build every tile's coding
 // parameters from the main header: hundreds of megabytes for a file of a few hundred bytes.
-bool TooShortForItsTiles(std::span<const uint8_t> stream) {
+// `head` holds the stream's first bytes, `streamBytes` its length.
+bool TooShortForItsTiles(std::span<const uint8_t> head, int64_t streamBytes) {
   constexpr size_t SizeSegmentEnd = 42, SmallestTilePart = 14;
-  if (stream.size() < SizeSegmentEnd || BigEndian(stream, 0, 4) != 0xFF4FFF51) return false;  // the library judges it
-  const uint64_t width = BigEndian(stream, 8, 4), height = BigEndian(stream, 12, 4);
-  const uint64_t tileWidth = BigEndian(stream, 24, 4), tileHeight = BigEndian(stream, 28, 4);
-  const uint64_t tileX = BigEndian(stream, 32, 4), tileY = BigEndian(stream, 36, 4);
+  if (head.size() < SizeSegmentEnd || BigEndian(head, 0, 4) != 0xFF4FFF51) return false;  // the library judges it
+  const uint64_t width = BigEndian(head, 8, 4), height = BigEndian(head, 12, 4);
+  const uint64_t tileWidth = BigEndian(head, 24, 4), tileHeight = BigEndian(head, 28, 4);
+  const uint64_t tileX = BigEndian(head, 32, 4), tileY = BigEndian(head, 36, 4);
   if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return false;
   const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
-  return tiles > stream.size() / SmallestTilePart;
+  return tiles > uint64_t(streamBytes) / SmallestTilePart;
 }
 
-constexpr std::string_view SSampledData =
-    "A JPEG 2000 file of %d bytes holds more data than the %d a sampled load reads.";
+bool TooShortForItsTiles(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
+                         TContent content) {
+  const std::optional<int64_t> stream = CodeStreamStart(io, handle, start, size, content);
+  if (!stream) return false;
+  return TooShortForItsTiles(ReadAt(io, handle, start, size, *stream, 42), size - *stream);
+}
 
 // The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
 // Pictures worth keeping are coded in at least one byte for some thousand samples; a
@@ -118,36 +137,47 @@ using TCodec = std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)>;
 using TStream = std::unique_ptr<opj_stream_t, decltype(&opj_stream_destroy)>;
 using TImage = std::unique_ptr<opj_image_t, decltype(&opj_image_destroy)>;
 
-// ---- Byte streams over memory --------------------------------------------------------------
+// ---- Byte streams ---------------------------------------------------------------------------
 
-// The input, read whole; Position counts what the decoder took.
+// The input, read through the codec's handle as the library asks for it, never held whole:
+// `Size` bytes from `Start`. Position counts what the decoder took. Every decompressor over
+// the source moves the handle where it reads, so several may read it one after another.
+// Nothing may be thrown through the library: a failing read ends the data.
 struct TSource {
-  const uint8_t* Data;
-  OPJ_SIZE_T Size;
-  OPJ_SIZE_T Position = 0;
+  const TImagingIOTable* IO;
+  TImagingHandle Handle;
+  int64_t Start, Size;
+  int64_t Position = 0;
 };
 
 OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
   TSource& source = *static_cast<TSource*>(user);
-  const OPJ_SIZE_T n = std::min(count, source.Size - source.Position);
-  if (n == 0) return OPJ_SIZE_T(-1);  // the end of the data
-  std::memcpy(buffer, source.Data + source.Position, n);
+  const int64_t wanted = std::min<int64_t>(int64_t(std::min<OPJ_SIZE_T>(count, INT64_MAX)), source.Size - source.Position);
+  if (wanted <= 0) return OPJ_SIZE_T(-1);  // the end of the data
+  int64_t n = 0;
+  try {
+    const int64_t at = source.Start + source.Position;
+    if (source.IO->SeekTo(source.Handle, at, SeekFromBeginning) == at) n = source.IO->ReadBytes(source.Handle, buffer, wanted);
+  } catch (...) {
+    n = 0;
+  }
+  if (n <= 0) return OPJ_SIZE_T(-1);
   source.Position += n;
-  return n;
+  return OPJ_SIZE_T(n);
 }
 
 OPJ_OFF_T SkipSource(OPJ_OFF_T count, void* user) {
   TSource& source = *static_cast<TSource*>(user);
   const OPJ_OFF_T target = OPJ_OFF_T(source.Position) + count;
   if (target < 0 || target > OPJ_OFF_T(source.Size)) return -1;
-  source.Position = OPJ_SIZE_T(target);
+  source.Position = int64_t(target);
   return count;
 }
 
 OPJ_BOOL SeekSource(OPJ_OFF_T position, void* user) {
   TSource& source = *static_cast<TSource*>(user);
   if (position < 0 || position > OPJ_OFF_T(source.Size)) return OPJ_FALSE;
-  source.Position = OPJ_SIZE_T(position);
+  source.Position = int64_t(position);
   return OPJ_TRUE;
 }
 
@@ -413,7 +443,7 @@ TImage MakeEncoderImage(const TImageData& image, const TDataFormatInfo& info) {
 
 // ---- Reading ------------------------------------------------------------------------------
 
-// A decompressor over the data in memory, its header read into Image.
+// A decompressor over the source, its header read into Image.
 struct TDecoder {
   TSource Source{};
   TCodec Codec{nullptr, opj_destroy_codec};
@@ -421,8 +451,9 @@ struct TDecoder {
   TImage Image{nullptr, opj_image_destroy};
 };
 
-bool OpenDecoder(std::span<const uint8_t> data, TContent content, TDecoder& decoder) {
-  decoder.Source = {data.data(), OPJ_SIZE_T(data.size())};
+bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
+  decoder.Source = source;
+  decoder.Source.Position = 0;
   // No message handlers: the library's defaults say nothing. Strict mode makes a code stream
   // that ends early a failure rather than an image with parts missing.
   decoder.Codec.reset(opj_create_decompress(content == TContent::JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
@@ -438,46 +469,58 @@ bool OpenDecoder(std::span<const uint8_t> data, TContent content, TDecoder& deco
   opj_stream_set_skip_function(stream, SkipSource);
   opj_stream_set_seek_function(stream, SeekSource);
   opj_stream_set_user_data(stream, &decoder.Source, nullptr);
-  opj_stream_set_user_data_length(stream, OPJ_UINT64(data.size()));
+  opj_stream_set_user_data_length(stream, OPJ_UINT64(source.Size));
   opj_image_t* header = nullptr;
   const bool read = opj_read_header(stream, decoder.Codec.get(), &header);
   decoder.Image.reset(header);
   return read && header;
 }
 
-bool Decode(TDecoder& decoder) {
-  return opj_decode(decoder.Codec.get(), decoder.Stream.get(), decoder.Image.get()) &&
-         opj_end_decompress(decoder.Codec.get(), decoder.Stream.get());
+bool DecodeArea(TDecoder& decoder) {
+  return opj_decode(decoder.Codec.get(), decoder.Stream.get(), decoder.Image.get());
 }
 
-// The picture in bands of rows, each holding picked rows and decoded by a decompressor of its
-// own (a decompressor that has decoded one area of a picture cannot decode another; the
-// library's exception for pictures of one tile fails here), so that what the library
-// holds at once follows the band, not the picture. `whole` has the header read. Gives how far
-// the last band read into the data; none when a band fails.
-std::optional<OPJ_SIZE_T> DecodeInBands(std::span<const uint8_t> data, TContent content, const TDecoder& whole,
-                                        const TPixelPick& pick, TImageFill& fill) {
+bool EndDecoding(TDecoder& decoder) { return opj_end_decompress(decoder.Codec.get(), decoder.Stream.get()); }
+
+bool Decode(TDecoder& decoder) { return DecodeArea(decoder) && EndDecoding(decoder); }
+
+// A band never holds fewer rows than a code block usually spans: thinner ones would decode
+// the same blocks again and again where the library keeps none between bands.
+constexpr int64_t FewestBandRows = 64;
+
+// The picture in bands of rows, each holding picked rows, so that what the library holds at
+// once follows the band, not the picture. A picture of one tile is decoded by `whole`, one
+// area after another: the library keeps the tile's data and the code blocks that the next
+// area shares with the last, so every block is decoded once. Of several tiles, each band has
+// a decompressor of its own (one that has decoded an area of such a picture cannot decode
+// another). `whole` has the header read. Gives how far the decoding read into the source;
+// none when a band fails.
+std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const TPixelPick& pick, TImageFill& fill) {
   const opj_image_t& header = *whole.Image;
   if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
-  // Tiles are decoded one after another, each within the band's rows.
+  // Decoding an area changes the image's bounds to it: the picture's are kept.
+  const uint32_t x0 = header.x0, y0 = header.y0, x1 = header.x1, y1 = header.y1;
+  std::vector<uint32_t> componentDy(header.numcomps);
+  for (OPJ_UINT32 i = 0; i < header.numcomps; ++i) componentDy[i] = std::max<OPJ_UINT32>(header.comps[i].dy, 1);
   std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)> info(
       opj_get_cstr_info(whole.Codec.get()), [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
   if (!info || info->tdx == 0 || info->tdy == 0) return std::nullopt;
-  const int64_t samplesPerRow = (int64_t(header.x1) - header.x0) * header.numcomps;
-  const int64_t tileWidth = std::min<int64_t>(info->tdx, header.x1 - header.x0);
-  const int64_t tileHeight = std::min<int64_t>(info->tdy, header.y1 - header.y0);
-  const int64_t fixedBytes = tileWidth * header.numcomps * int64_t(sizeof(OPJ_INT32)) * CodeBlockMarginRows +
-                             tileWidth * tileHeight * header.numcomps / TileSamplesPerByte;
+  const bool oneTile = info->tw == 1 && info->th == 1;
+  const int64_t samplesPerRow = (int64_t(x1) - x0) * int64_t(componentDy.size());
+  const int64_t tileWidth = std::min<int64_t>(info->tdx, x1 - x0);
+  const int64_t tileHeight = std::min<int64_t>(info->tdy, y1 - y0);
+  const int64_t fixedBytes = tileWidth * int64_t(componentDy.size()) * int64_t(sizeof(OPJ_INT32)) * CodeBlockMarginRows +
+                             tileWidth * tileHeight * int64_t(componentDy.size()) / TileSamplesPerByte;
   const int64_t rowBytes = samplesPerRow * AreaBytesPerSample;
-  if (fixedBytes + rowBytes > MaxJpeg2000AreaBytes)
-    RaiseCodecError(SJpeg2000TilesTooLarge, {tileWidth, tileHeight, fixedBytes + rowBytes, MaxJpeg2000AreaBytes});
-  const int64_t bandRows = (MaxJpeg2000AreaBytes - fixedBytes) / rowBytes;
+  // Tiles whose rows of code blocks alone pass the bound are still decoded, in thin bands:
+  // the library holds what their layout needs.
+  const int64_t bandRows = std::max((MaxJpeg2000AreaBytes - fixedBytes) / rowBytes, FewestBandRows);
   // The grid rows an area must hold for image row y: the first of each component's row.
-  const auto gridRows = [&header](int y, uint32_t& low, uint32_t& high) {
-    low = std::min(low, header.y0 + uint32_t(y));
-    high = std::max(high, header.y0 + uint32_t(y) + 1);
-    for (OPJ_UINT32 i = 0; i < header.numcomps; ++i) {
-      const TComponentRows rows = RowsOf(header.y0, header.y1, std::max<OPJ_UINT32>(header.comps[i].dy, 1));
+  const auto gridRows = [&](int y, uint32_t& low, uint32_t& high) {
+    low = std::min(low, y0 + uint32_t(y));
+    high = std::max(high, y0 + uint32_t(y) + 1);
+    for (const uint32_t dy : componentDy) {
+      const TComponentRows rows = RowsOf(y0, y1, dy);
       if (const std::optional<uint32_t> row = ComponentRow(rows, y)) {
         low = std::min(low, *row * rows.Dy);
         high = std::max(high, *row * rows.Dy + 1);
@@ -485,20 +528,22 @@ std::optional<OPJ_SIZE_T> DecodeInBands(std::span<const uint8_t> data, TContent 
     }
   };
   const int32_t targetRows = int32_t(pick.Rows.size());
-  OPJ_SIZE_T position = 0;
+  int64_t position = 0;
   for (int32_t first = 0, last; first < targetRows; first = last) {
-    uint32_t low = header.y1, high = header.y0;
+    uint32_t low = y1, high = y0;
     for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last)
       gridRows(pick.Rows[size_t(last)], low, high);
-    TDecoder band;
-    if (!OpenDecoder(data, content, band) ||
-        !opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(header.x0), OPJ_INT32(low),
-                             OPJ_INT32(header.x1), OPJ_INT32(std::min(high, header.y1))) ||
-        !Decode(band) || !fill.Copy(*band.Image, header.y0, header.y1, first, last))
+    TDecoder own;
+    if (!oneTile && !OpenDecoder(whole.Source, content, own)) return std::nullopt;
+    TDecoder& band = oneTile ? whole : own;
+    if (!opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(x0), OPJ_INT32(low), OPJ_INT32(x1),
+                             OPJ_INT32(std::min(high, y1))) ||
+        !DecodeArea(band) || (!oneTile && !EndDecoding(band)) || !fill.Copy(*band.Image, y0, y1, first, last))
       return std::nullopt;
     position = band.Source.Position;
   }
-  return position;
+  if (oneTile && !EndDecoding(whole)) return std::nullopt;
+  return oneTile ? whole.Source.Position : position;
 }
 
 }  // namespace
@@ -532,30 +577,25 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
 
   const int64_t start = FIO.CurrentPosition(handle);
   const int64_t size = SourceSize(FIO, handle) - start;
-  if (size <= 0) return false;
-  // The data are read whole and the library copies a tile's again: in a sampled load they
-  // count twice beside what is decoded at once, so a file past half that bound is refused.
-  if (TSampledLoad::Current() && size > MaxJpeg2000AreaBytes / 2)
-    RaiseCodecError(SSampledData, {size, MaxJpeg2000AreaBytes / 2});
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  if (FIO.ReadBytes(handle, data.data(), size) != size) return false;
-  if (TooShortForItsTiles(CodeStreamOf(data, content))) return false;
+  if (size <= 0 || TooShortForItsTiles(FIO, handle, start, size, content)) return false;
 
   TDecoder decoder;
-  if (!OpenDecoder(data, content, decoder)) return false;
+  if (!OpenDecoder({&FIO, handle, start, size}, content, decoder)) return false;
   const opj_image_t& header = *decoder.Image;
   if (header.numcomps == 0 || header.x1 <= header.x0 || header.y1 <= header.y0) return false;
   const int64_t width = int64_t(header.x1) - header.x0, height = int64_t(header.y1) - header.y0;
   CheckDeclaredSize(width, height, size, MostPixelsOf(size, header.numcomps));
-  // The library holds every sample of every component in 32 bits: refuse what would take
-  // more than the largest image of ours before it allocates that.
-  const uint64_t samples = uint64_t(width) * uint64_t(height) * header.numcomps;
-  if (samples > uint64_t(MaxImageDataSize) / sizeof(OPJ_INT32)) return false;
+  // Decoded whole, the library holds every sample of every component in 32 bits: refuse what
+  // would take more than the largest image of ours before it allocates that. A sampled load
+  // decodes such a picture in bands.
+  gui::TStretchSampling* sampling = TSampledLoad::Current();
+  const uint64_t sampleBytes = uint64_t(width) * uint64_t(height) * header.numcomps * sizeof(OPJ_INT32);
+  const bool inBands = sampling && sampleBytes > uint64_t(MaxJpeg2000AreaBytes);
+  if (!inBands && sampleBytes > uint64_t(MaxImageDataSize)) return false;
 
   // A sampled load converts only the picked pixels.
   std::vector<int> everyColumn, everyRow;
   TPixelPick pick;
-  gui::TStretchSampling* sampling = TSampledLoad::Current();
   if (sampling) {
     sampling->SetSource(int32_t(width), int32_t(height));
     pick = {sampling->Columns(), sampling->Rows()};
@@ -569,10 +609,11 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   images.resize(1);
   TImageFill fill(pick, images[0]);
   const int32_t rows = int32_t(pick.Rows.size());
-  std::optional<OPJ_SIZE_T> read;
-  if (sampling && samples * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes))
-    read = DecodeInBands(data, content, decoder, pick, fill);
-  else if (Decode(decoder) && fill.Copy(*decoder.Image, header.y0, header.y1, 0, rows))
+  const uint32_t y0 = header.y0, y1 = header.y1;
+  std::optional<int64_t> read;
+  if (inBands)
+    read = DecodeInBands(content, decoder, pick, fill);
+  else if (Decode(decoder) && fill.Copy(*decoder.Image, y0, y1, 0, rows))
     read = decoder.Source.Position;
   if (!read) return false;
   fill.Finish();

@@ -40,4 +40,12 @@ int64_t PeakResidentBytes();
 // Starts that count anew from what is resident now, and returns it.
 int64_t ResetPeakResident();
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed blocks aside for a while: a decoder's buffers of bands decoded
+// one after another add up in the resident set, so only the plain build measures it.
+inline constexpr bool kBandsResidentMeasured = false;
+#else
+inline constexpr bool kBandsResidentMeasured = true;
+#endif
+
 }  // namespace app::testing

@@ -3,6 +3,7 @@
 // result of 128 megapixels costs what the preview shows, not the picture decoded whole.
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,13 +12,13 @@
 
 #include "app/PicturePreview.h"
 #include "app/tests/FinderTestSupport.h"
+#include "imaging/ImagingOptions.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Colors.h"
 #include "platform/gui/graphics/GraphicsObjects.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/win/gdi/Gdi.h"
-#include "platform/win/user/DialogResponder.h"
 
 namespace app::testing {
 namespace {
@@ -83,13 +84,28 @@ void Fill(uint8_t* Row, int From, int To, const uint8_t (&Rgba)[4]) {
 
 constexpr uint8_t kRed[4] = {255, 0, 0, 255}, kBlue[4] = {0, 0, 255, 255}, kClear[4] = {0, 0, 0, 0};
 
-// Black or white, by a hash of the place.
-bool NoiseBit(int x, int y) {
-  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+// A byte of noise, by a hash of the place and the channel.
+uint8_t NoiseByte(int x, int y, int channel = 0) {
+  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(channel) * 0xC2B2AE3Du;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
-  return h >> 31;
+  return uint8_t(h >> 24);
+}
+
+// Black or white, by a hash of the place.
+bool NoiseBit(int x, int y) { return NoiseByte(x, y) >> 7; }
+
+// A lossless JPEG 2000 of noise in every byte, written by the imaging library's encoder in its
+// default layout (one tile): data that do not compress.
+void WriteNoiseJp2(const std::string& Path, int Width, int Height) {
+  TPixels pixels{Width, Height, std::vector<uint8_t>(size_t(Width) * size_t(Height) * 3)};
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x)
+      for (int c = 0; c < 3; ++c) pixels.At(x, y)[c] = NoiseByte(x, y, c);
+  imaging::SetImagingOption(imaging::Jpeg2000LosslessCompressionOption, 1);
+  WritePicture(Path, pixels);
+  imaging::SetImagingOption(imaging::Jpeg2000LosslessCompressionOption, 0);
 }
 
 // 2000 x 1000 in four areas: red and blue above, black-and-white noise of single pixels and
@@ -156,6 +172,61 @@ TEST_F(FinderTest, PreviewsShowALargerPictureAveragedAtTheirSize) {
   SaveScreenshot("finder_previews.png");
 }
 
+// 16 x 16: the left half clear, the right half black at 30 % cover.
+void WriteTinted(const std::string& Path) {
+  WritePng(Path, 16, 16, [](int, uint8_t* row) {
+    constexpr uint8_t kTint[4] = {0, 0, 0, 77};
+    Fill(row, 0, 8, kClear);
+    Fill(row, 8, 16, kTint);
+  });
+}
+
+// The preview of WriteTinted's picture, read back from the panel that holds it: its clear
+// half shows the panel's colour, its tinted half the tint over that colour.
+void ExpectTintedShown(display::HeadlessSession& Session, gui::TPanel& Panel, gui::TImage& Image) {
+  Session.PumpUntilIdle();
+  const gui::TRect shown = Image.DestRect();
+  const auto pixel = [&](int x, int y) {
+    return Session.PixelAt(Panel.Handle(), Image.Left() + shown.left + x, Image.Top() + shown.top + y);
+  };
+  const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+  const win::COLORREF ground = gui::ColorToRGB(Panel.Color());
+  EXPECT_EQ(pixel(width / 4, height / 2), ground);
+  const win::COLORREF tinted = pixel(width * 3 / 4, height / 2);
+  for (const auto& [got, under] : {std::pair{win::GetRValue(tinted), win::GetRValue(ground)},
+                                   std::pair{win::GetGValue(tinted), win::GetGValue(ground)},
+                                   std::pair{win::GetBValue(tinted), win::GetBValue(ground)}})
+    EXPECT_NEAR(got, under * (255 - 77) / 255, 2);
+}
+
+// A picture with clear and partly clear pixels opened after a red one, and then again, and
+// clicked as a result twice: both panels show their colour through the clear half, not the
+// picture shown before, and the tint over that colour, no darker the second time.
+TEST_F(FinderTest, PreviewsAreClearedToThePanelsColour) {
+  const std::string red = dir / "red.png", tinted = dir / "tinted.png", folder = dir / "copies";
+  WritePng(red, 16, 16, [](int, uint8_t* row) { Fill(row, 0, 16, kRed); });
+  WriteTinted(tinted);
+  std::filesystem::create_directory(folder);
+  WriteTinted(folder + "/a.png");
+  WriteTinted(folder + "/b.png");
+  driver->OpenReference(red);
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    driver->OpenReference(tinted);
+    ExpectTintedShown(session, *form->Panel1, *form->Image1);
+  }
+  driver->SelectFolder(folder);
+  driver->SetLevel(0);
+  driver->Find();
+  ASSERT_EQ(driver->Results(), Paths({"copies/a.png", "copies/b.png"}));
+  for (int result = 0; result < 2; ++result) {
+    SCOPED_TRACE(result);
+    driver->ClickResult(result);
+    ExpectTintedShown(session, *form->Panel2, *form->Image2);
+  }
+  SaveScreenshot("finder_previews_cleared.png");
+}
+
 // Every format the finder reads, previewed at the size the control shows it at: within the
 // size pictures are sampled at (800 x 600, a metafile 800 square) as the picture loaded whole,
 // drawn onto the control's colour and averaged down to that size; beyond it (1000 x 800, a
@@ -205,9 +276,19 @@ TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
     }
 }
 
+// Opens the file as the reference: the program's resident memory grows by less than Growth,
+// and the preview is as wide as the control.
+void ExpectOpenedWithin(TFinderDriver& Driver, TSimilarForm& Form, const std::string& Path, int64_t Growth) {
+  SCOPED_TRACE(Path);
+  const int64_t before = ResetPeakResident();
+  Driver.OpenReference(Path);
+  EXPECT_LT(PeakResidentBytes() - before, Growth);
+  EXPECT_EQ(Form.Label2->Caption(), Path);
+  EXPECT_EQ(Form.Image1->Picture()->Width(), 228);
+}
+
 // A JPEG of 4000 x 3000 (36 MB decoded whole) and a PNG of 11585 x 11585 with alpha (512 MB),
-// opened as the reference (a JPEG 2000 that cannot be decoded in bands refused) and, the JPEG, clicked
-// as a result: the program's resident memory grows by a small part of the search's budget,
+// opened as the reference and, the JPEG, clicked as a result: the program's resident memory grows by a small part of the search's budget,
 // and the previews are as wide as the controls.
 TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20;
@@ -219,27 +300,7 @@ TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
     Fill(row, 0, 11585 / 2, y < 11585 / 2 ? kRed : kBlue);
     Fill(row, 11585 / 2, 11585, y < 11585 / 2 ? kBlue : kClear);
   });
-  for (const std::string& path : {png, jpeg}) {
-    SCOPED_TRACE(path);
-    const int64_t before = ResetPeakResident();
-    driver->OpenReference(path);
-    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
-    EXPECT_EQ(form->Label2->Caption(), path);
-    EXPECT_EQ(form->Image1->Picture()->Width(), 228);
-  }
-  {
-    // A JPEG 2000 of one tile 9000 wide, which its library cannot decode within the search's
-    // bound even a row at a time, is refused with its reason and leaves the reference as it was.
-    const std::string jp2 = dir / "wide.jp2";
-    WritePicture(jp2, Pattern(45, 2));
-    const int64_t before = ResetPeakResident();
-    driver->OpenReference(jp2);
-    EXPECT_LT(PeakResidentBytes() - before, kGrowth);
-    const std::vector<win::DialogInfo> shown = win::ShownDialogs();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown.back().Text.find("JPEG 2000 tiles of 9000 x 400 pixels need"), std::string::npos) << shown.back().Text;
-    EXPECT_EQ(form->Label2->Caption(), jpeg);
-  }
+  for (const std::string& path : {png, jpeg}) ExpectOpenedWithin(*driver, *form, path, kGrowth);
   driver->SelectFolder(folder);
   driver->Find();
   ASSERT_EQ(driver->Results(), std::vector<std::string>{jpeg});
@@ -248,6 +309,27 @@ TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
   EXPECT_LT(PeakResidentBytes() - before, kGrowth);
   EXPECT_EQ(form->Image2->Picture()->Width(), 228);
   EXPECT_EQ(form->Image2->Picture()->Height(), 171);
+}
+
+// JPEG 2000 pictures of one tile, the encoder's default layout, opened as the reference and
+// found as copies of themselves at level 0: one 9000 wide, whose library holds rows of code
+// blocks of that width, and a lossless photograph whose data, more than 16 MB, the library
+// holds whole to decode any of it. Each costs what its tile needs.
+TEST_F(FinderTest, Jpeg2000PicturesOfOneTileAreOpenedAndFound) {
+  constexpr int64_t kGrowth = int64_t(64) << 20;
+  const std::string folder = dir / "jp2";
+  std::filesystem::create_directory(folder);
+  const std::string wide = folder + "/wide.jp2", photo = folder + "/photo.jp2";
+  WritePicture(wide, Pattern(45, 2));
+  WriteNoiseJp2(photo, 2500, 2500);
+  ASSERT_GT(std::filesystem::file_size(photo), uint64_t(16) << 20);
+  driver->SelectFolder(folder);
+  driver->SetLevel(0);
+  for (const std::string& path : {wide, photo}) {
+    ExpectOpenedWithin(*driver, *form, path, kBandsResidentMeasured ? kGrowth : INT64_MAX);
+    driver->Find();
+    EXPECT_EQ(driver->Results(), std::vector<std::string>{path});
+  }
 }
 
 }  // namespace

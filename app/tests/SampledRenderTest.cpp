@@ -773,36 +773,77 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
   return "";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer keeps freed blocks aside for a while: the library's buffers of bands decoded
-// one after another add up in the resident set, so only the plain build measures it.
-constexpr bool kBandsResidentMeasured = false;
-#else
-constexpr bool kBandsResidentMeasured = true;
-#endif
-
-// A legal picture of 16,000 x 8,000 in tiles, whose whole decode takes 1.5 GB, searched
-// within the budget; a tile so wide that the library's rows of code blocks alone pass what a
-// sampled load lets it hold is refused with that reason.
+// Legal pictures searched within the budget: 16,000 x 8,000 in tiles, whose whole decode
+// takes 1.5 GB; a tile so wide that the library's rows of code blocks alone pass what a
+// sampled load lets it hold, which takes what that tile needs.
 TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
   const struct {
     TJp2Layout layout;
-    std::string refusal;  // empty: searched
+    int64_t growth;  // of the resident memory, at most
   } cases[] = {
-      {{16000, 8000, 3, 1024, 1, 0, true, 128}, ""},
-      {{27000, 320, 1, 0, 1, 0, true, 1}, "JPEG 2000 tiles of 27000 x 320 pixels need"},
+      {{16000, 8000, 3, 1024, 1, 0, true, 128}, int64_t(48) << 20},
+      {{27000, 320, 1, 0, 1, 0, true, 1}, int64_t(64) << 20},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "large.jp2";
     WriteJp2(path, c.layout);
     SCOPED_TRACE(fs::file_size(path));
     const int64_t before = testing::ResetPeakResident();
-    const std::string error = SearchedOrRefused(path, sampling);
-    if (kBandsResidentMeasured) {
-      EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(48) << 20);
+    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+    if (testing::kBandsResidentMeasured) {
+      EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     }
-    if (c.refusal.empty()) EXPECT_EQ(error, "");
-    else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    fs::remove(path);
+  }
+}
+
+// An enhanced metafile whose one record draws a bitmap of width x height, 24 bits of noise
+// in every pixel.
+void WriteBitmapMetafile(const std::string& path, int32_t width, int32_t height) {
+  std::string b;
+  const auto u32 = [&b](int64_t v) {
+    for (int shift = 0; shift < 32; shift += 8) b += char(uint32_t(v) >> shift);
+  };
+  const int64_t stride = (int64_t(width) * 3 + 3) / 4 * 4, bits = stride * height;
+  const int64_t record = 80 + 40 + bits, bytes = 88 + record + 20;
+  u32(1), u32(88), u32(0), u32(0), u32(width - 1), u32(height - 1);                      // header, bounds
+  u32(0), u32(0), u32(int64_t(width) * 2540 / 96), u32(int64_t(height) * 2540 / 96);     // frame
+  u32(0x464D4520), u32(0x10000), u32(bytes), u32(3), u32(1), u32(0), u32(0), u32(0);     // sizes, handles
+  u32(0), u32(0), u32(0), u32(0);                                                         // no reference device
+  u32(81), u32(record), u32(0), u32(0), u32(width - 1), u32(height - 1);                 // bitmap transfer
+  u32(0), u32(0), u32(0), u32(0), u32(width), u32(height);                               // to (0, 0) from all of it
+  u32(80), u32(40), u32(120), u32(bits), u32(0), u32(0x00CC0020), u32(width), u32(height);
+  u32(40), u32(width), u32(height), u32(1 | 24 << 16), u32(0), u32(bits), u32(0), u32(0), u32(0), u32(0);
+  std::ofstream out(path, std::ios::binary);
+  out.write(b.data(), std::streamsize(b.size()));
+  std::vector<char> row(static_cast<size_t>(stride));
+  uint32_t state = 7;
+  for (int32_t y = 0; y < height; ++y) {
+    for (char& c : row) c = char((state = state * 1664525u + 1013904223u) >> 24);
+    out.write(row.data(), std::streamsize(row.size()));
+  }
+  b.clear();
+  u32(14), u32(20), u32(0), u32(16), u32(20);  // end
+  out.write(b.data(), std::streamsize(b.size()));
+}
+
+// A metafile holding a 48 MB bitmap is searched holding its bytes once; 700 MB of zeros named
+// as an icon or a metafile are refused from their first bytes, the rest never read.
+TEST_F(SampledRender, IconsAndMetafilesHeldOnceAndJudgedFirst) {
+  const std::string photo = dir / "photo.emf";
+  WriteBitmapMetafile(photo, 4000, 4000);
+  int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(photo, sampling), "");
+  EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(fs::file_size(photo)) + (int64_t(16) << 20));
+  fs::remove(photo);
+  for (const char* name : {"zeros.ico", "zeros.emf", "zeros.wmf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, uintmax_t(700) << 20);  // sparse: nothing written
+    before = testing::ResetPeakResident();
+    EXPECT_FALSE(SearchCandidate(path, sampling).has_value());
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(8) << 20);
     fs::remove(path);
   }
 }

@@ -202,7 +202,7 @@ void PlayRecord(uint32_t type, const Record& r, Player& player, EmfObjects& obje
 
 }  // namespace
 
-EmfInfo ReadEmf(std::span<const uint8_t> data) {
+EmfInfo ReadEmfHeader(std::span<const uint8_t> data) {
   const ByteReader in(data, kInvalidMetafile);
   if (in.U32(0) != EMR_HEADER || in.U32(4) < kHeaderSize || in.U32(40) != kSignature) in.Fail();
   EmfInfo info;
@@ -211,6 +211,12 @@ EmfInfo ReadEmf(std::span<const uint8_t> data) {
   info.handles = in.U16(56);
   info.device = {in.I32(72), in.I32(76)};
   info.millimeters = {in.I32(80), in.I32(84)};
+  return info;
+}
+
+EmfInfo ReadEmf(std::span<const uint8_t> data) {
+  const EmfInfo info = ReadEmfHeader(data);
+  const ByteReader in(data, kInvalidMetafile);
   for (size_t pos = 0;;) {
     const uint32_t type = in.U32(pos), size = in.U32(pos + 4);
     if (size < 8 || size % 4) in.Fail();

@@ -35,11 +35,21 @@ struct Candidate {
 // the one to show: closest to 32 x 32, then the most bits per pixel, then the first.
 // Cursor files (type 2) hold the same directory with each entry's hot spot where an icon
 // entry has its planes and bit count.
-std::optional<Candidate> ChooseImage(std::span<const uint8_t> file, uint16_t type = 1) {
+constexpr size_t kIconHeaderBytes = 6;
+
+// The number of images the header of a file of `fileBytes` lists, whose directory the file
+// holds; raises EInvalidGraphic otherwise.
+size_t DirectoryEntries(std::span<const uint8_t> file, uint64_t fileBytes, uint16_t type) {
   const ByteReader in(file, kInvalidIcon);
   if (in.U16(0) != 0 || in.U16(2) != type || in.U16(4) == 0) in.Fail();
   const size_t count = in.U16(4);
-  in.Need(6, 16 * count);
+  if (kIconHeaderBytes + 16 * count > fileBytes) in.Fail();
+  return count;
+}
+
+std::optional<Candidate> ChooseImage(std::span<const uint8_t> file, uint16_t type = 1) {
+  const ByteReader in(file, kInvalidIcon);
+  const size_t count = DirectoryEntries(file, file.size(), type);
   std::optional<Candidate> best;
   for (size_t i = 0; i < count; ++i) {
     const size_t entry = 6 + 16 * i;
@@ -363,21 +373,20 @@ HCURSOR LoadCursorResource(HINSTANCE Instance, const char* Name) {
 TLoadedAs TIcon::Load(TStream& Stream, TStretchSampling* Sampling, TBitmap* OnWhite) {
   const int64_t count = Stream.Size() - Stream.Position();
   if (count < 6 || count > MaxImageBytes) throw EInvalidGraphic(kInvalidIcon);
-  // Sampled, the file is read into the sampling's kept buffer; only an icon that has to be
-  // loaded whole after all keeps a copy of the bytes.
-  std::vector<uint8_t> data;
-  uint8_t* bytes = Sampling ? Sampling->SourceBytes(size_t(count)) : (data.resize(size_t(count)), data.data());
-  Stream.ReadBuffer(bytes, count);
-  const auto image = ChooseImage({bytes, size_t(count)});
+  // The header is judged before the rest is read: what is no icon costs its first bytes.
+  std::vector<uint8_t> data(kIconHeaderBytes);
+  Stream.ReadBuffer(data.data(), int64_t(kIconHeaderBytes));
+  DirectoryEntries(data, uint64_t(count), 1);
+  data.resize(size_t(count));
+  Stream.ReadBuffer(data.data() + kIconHeaderBytes, count - int64_t(kIconHeaderBytes));
+  const auto image = ChooseImage(data);
   if (!image) throw EInvalidGraphic(kInvalidIcon);
   if (OnWhite && DrawSampledOnWhite(*image, *Sampling, *OnWhite)) return TLoadedAs::DrawnOnWhite;
   HICON icon = Sampling ? MakeSampledIcon(*image, *Sampling) : nullptr;
   const bool sampled = icon != nullptr;
-  if (!icon) {
-    icon = MakeIcon(*image);
-    if (Sampling) data.assign(bytes, bytes + count);
-  }
-  Replace(icon, std::move(data));
+  if (!icon) icon = MakeIcon(*image);
+  // Only an icon loaded whole keeps its bytes; nothing of a sampled one outlives the load.
+  Replace(icon, sampled ? std::vector<uint8_t>() : std::move(data));
   return sampled ? TLoadedAs::Sampled : TLoadedAs::Whole;
 }
 

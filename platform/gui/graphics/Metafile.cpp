@@ -1,5 +1,6 @@
 #include "platform/gui/graphics/Metafile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,8 +37,14 @@ void PlaceableMapping(const WmfInfo& info, int width, int height, MapState& map)
 void TMetafile::LoadFromStream(TStream& Stream) {
   const int64_t count = Stream.Size() - Stream.Position();
   if (count <= 0 || count > kMaxBytes) throw EInvalidGraphic(kInvalidMetafile);
-  std::vector<uint8_t> data(static_cast<size_t>(count));
-  Stream.ReadBuffer(data.data(), count);
+  // The headers are judged before the records are read: what is no metafile costs a header.
+  const size_t header = size_t(std::min<int64_t>(count, int64_t(kMetafileHeaderBytes)));
+  std::vector<uint8_t> data(header);
+  Stream.ReadBuffer(data.data(), int64_t(header));
+  if (IsEnhanced(data)) ReadEmfHeader(data);
+  else ReadWmfHeader(data);
+  data.resize(static_cast<size_t>(count));
+  Stream.ReadBuffer(data.data() + header, count - int64_t(header));
   TMetafile m;
   if (IsEnhanced(data)) {
     const EmfInfo info = ReadEmf(data);
@@ -87,8 +94,9 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   // Callers draw a metafile into a bitmap of its size: one declaring more pixels than any
   // picture file may is refused like such a file.
   if (!WithinPixelCap(m.FWidth, m.FHeight)) throw EInvalidGraphic(kInvalidMetafile);
-  m.FData = std::move(data);
-  Assign(&m);
+  // The bytes are moved in: a metafile's bytes may be a large bitmap.
+  FData = std::move(data);
+  TakeShape(m);
 }
 
 void TMetafile::SaveToStream(TStream& Stream) { Stream.WriteBuffer(FData.data(), int64_t(FData.size())); }
@@ -102,16 +110,20 @@ void TMetafile::Assign(const TPersistent* Source) {
   const TMetafile empty;
   if (!m) m = &empty;
   FData = m->FData;
-  FEnhanced = m->FEnhanced;
-  FWidth = m->FWidth;
-  FHeight = m->FHeight;
-  FMMWidth = m->FMMWidth;
-  FMMHeight = m->FMMHeight;
-  FInch = m->FInch;
-  FFrameLeft = m->FFrameLeft;
-  FFrameTop = m->FFrameTop;
-  FFrameWidth = m->FFrameWidth;
-  FFrameHeight = m->FFrameHeight;
+  TakeShape(*m);
+}
+
+void TMetafile::TakeShape(const TMetafile& m) {
+  FEnhanced = m.FEnhanced;
+  FWidth = m.FWidth;
+  FHeight = m.FHeight;
+  FMMWidth = m.FMMWidth;
+  FMMHeight = m.FMMHeight;
+  FInch = m.FInch;
+  FFrameLeft = m.FFrameLeft;
+  FFrameTop = m.FFrameTop;
+  FFrameWidth = m.FFrameWidth;
+  FFrameHeight = m.FFrameHeight;
   Changed(this);
 }
 

@@ -46,6 +46,8 @@ protected:
 
 private:
   void SetExtent(int& pixels, int& hundredths, int newPixels, int newHundredths);
+  // Takes everything of m but its bytes, and tells the change.
+  void TakeShape(const TMetafile& m);
 
   std::vector<uint8_t> FData;
   bool FEnhanced = false;

@@ -111,6 +111,11 @@ struct WmfInfo {
   size_t records = 0;  // offset of the first record
   int objects = 0;  // size of the object table
 };
+// The most bytes from the start of a metafile that its headers take.
+inline constexpr size_t kMetafileHeaderBytes = 88;
+// Checks the headers alone (what the file's first kMetafileHeaderBytes bytes hold of them);
+// raises EInvalidGraphic "Metafile is not valid" otherwise.
+WmfInfo ReadWmfHeader(std::span<const uint8_t> data);
 // Checks the headers and that every record lies inside the data and the last is the end
 // record; raises EInvalidGraphic "Metafile is not valid" otherwise.
 WmfInfo ReadWmf(std::span<const uint8_t> data);
@@ -122,6 +127,8 @@ struct EmfInfo {
   TSize device, millimeters;  // the reference device
   int handles = 0;
 };
+// The same for an enhanced metafile.
+EmfInfo ReadEmfHeader(std::span<const uint8_t> data);
 EmfInfo ReadEmf(std::span<const uint8_t> data);
 void PlayEmf(std::span<const uint8_t> data, const EmfInfo& info, Player& player);
 

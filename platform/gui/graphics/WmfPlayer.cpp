@@ -249,7 +249,7 @@ void PlayRecord(uint16_t function, const Params& p, Player& player, WmfObjects& 
 
 }  // namespace
 
-WmfInfo ReadWmf(std::span<const uint8_t> data) {
+WmfInfo ReadWmfHeader(std::span<const uint8_t> data) {
   const ByteReader in(data, kInvalidMetafile);
   WmfInfo info;
   size_t at = 0;
@@ -264,6 +264,12 @@ WmfInfo ReadWmf(std::span<const uint8_t> data) {
   if ((type != 1 && type != 2) || headerWords != kHeaderSize / 2 || (version != 0x100 && version != 0x300)) in.Fail();
   info.objects = in.U16(at + 10);
   info.records = at + kHeaderSize;
+  return info;
+}
+
+WmfInfo ReadWmf(std::span<const uint8_t> data) {
+  const WmfInfo info = ReadWmfHeader(data);
+  const ByteReader in(data, kInvalidMetafile);
   for (size_t pos = info.records;;) {
     const uint64_t bytes = uint64_t(in.U32(pos)) * 2;
     if (bytes < kRecordHeader) in.Fail();

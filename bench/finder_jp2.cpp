@@ -1,0 +1,92 @@
+// The finder's search over JPEG 2000 photographs of 4000 x 3000 (12 megapixels) in one tile,
+// the encoder's default layout, lossless, through its real main window, against OpenJPEG
+// alone decoding each file whole as its own command-line decoder does, in turns in the same
+// run ("ratio" goal: at most 2). The search decodes such a picture in bands of rows, so it
+// also reports the peak resident memory of the whole program over one more search ("peak_MB").
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <openjpeg.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/FinderBench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-jp2";
+constexpr int kFiles = 3, kWidth = 4000, kHeight = 3000;
+
+// A photo-like picture (gradients with a texture of a few levels, different from file to
+// file), written lossless as the library's own encoder writes it by default.
+void WriteJp2(const std::string& path, int seed) {
+  opj_image_cmptparm_t parameters[3] = {};
+  for (opj_image_cmptparm_t& p : parameters) {
+    p.dx = p.dy = 1;
+    p.w = kWidth;
+    p.h = kHeight;
+    p.prec = 8;
+  }
+  opj_image_t* image = opj_image_create(3, parameters, OPJ_CLRSPC_SRGB);
+  if (!image) std::abort();
+  image->x1 = kWidth;
+  image->y1 = kHeight;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const int texture = int((unsigned(x * 7 + y * 13 + seed * 31) * 2654435761u) >> 28);
+      const int64_t i = int64_t(y) * kWidth + x;
+      image->comps[0].data[i] = uint8_t(x * 255 / kWidth + texture + seed);
+      image->comps[1].data[i] = uint8_t(y * 255 / kHeight + seed * 3 + texture);
+      image->comps[2].data[i] = uint8_t((x + y) * 255 / (kWidth + kHeight) + texture * 3);
+    }
+  opj_cparameters_t settings;
+  opj_set_default_encoder_parameters(&settings);
+  settings.tcp_mct = 1;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+  if (!codec || !stream || !opj_setup_encoder(codec, &settings, image) || !opj_start_compress(codec, image, stream) ||
+      !opj_encode(codec, stream) || !opj_end_compress(codec, stream))
+    std::abort();
+  opj_stream_destroy(stream);
+  opj_destroy_codec(codec);
+  opj_image_destroy(image);
+}
+
+const bench::Folder& Jp2Folder() {
+  static const bench::Folder folder = bench::MakeFolder(kRoot, kFiles, "photo%d.jp2", WriteJp2);
+  return folder;
+}
+
+// Every component of the picture decoded whole, as the library's own decoder does before it
+// writes them out.
+void DecodeWhole(const std::string& path) {
+  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
+  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_JP2);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  opj_image_t* image = nullptr;
+  if (!stream || !codec || !opj_setup_decoder(codec, &parameters) || !opj_read_header(stream, codec, &image) ||
+      !opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream))
+    std::abort();
+  opj_image_destroy(image);
+  opj_destroy_codec(codec);
+  opj_stream_destroy(stream);
+}
+
+void BM_SearchOverWholeDecode(benchmark::State& state) {
+  const bench::Folder& folder = Jp2Folder();
+  bench::SearchOverAlone(state, folder, kFiles, DecodeWhole);
+  // The whole decodes take far more than the search: its peak is measured over a search of
+  // its own, with what they left in the heap gone back to the system first.
+  malloc_trim(0);
+  bench::ResetPeakResident();
+  bench::TheFinder->Search(folder, kFiles);
+  state.counters["peak_MB"] = bench::PeakResidentMB();
+}
+BENCHMARK(BM_SearchOverWholeDecode)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunFinderBenchmarks(argc, argv, kRoot); }
