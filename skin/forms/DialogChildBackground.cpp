@@ -100,7 +100,8 @@ void TacDialogWnd::AnswerChildColors(gui::TMessage& Message) {
   if (Message.Result && Message.Result != standard) return;
   const auto dc = reinterpret_cast<win::HDC>(Message.WParam);
   const auto child = reinterpret_cast<win::HWND>(Message.LParam);
-  if (!dc || !child || win::GetParent(child) != Handle) return;
+  // Children of nested pages too: their pages pass the question on to the dialog.
+  if (!dc || !child || !win::IsChild(Handle, child)) return;
   if (CommonData->FBgDirty) PaintDialogCache(*this);
   win::RECT area{};
   win::GetClientRect(child, &area);
