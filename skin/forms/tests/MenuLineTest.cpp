@@ -5,6 +5,7 @@
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
@@ -100,6 +101,36 @@ TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
   EXPECT_TRUE(provider->FMenuLineDirty);
   EXPECT_TRUE(provider->SkinData()->FBgDirty);
   provider->SkinData()->FStateFlags &= uint16_t(~sfUpdating);
+}
+
+// With extended borders under a skin that leaves the extended frame to the shadow, the menu
+// line's ends show its own background, not the shadow's inner part laid over the image there.
+class MenuLineShadowed : public FormTest {
+protected:
+  MenuLineShadowed() : FormTest(kit::FlatSkin()) { manager->SetExtendedBorders(true); }
+};
+
+TEST_F(MenuLineShadowed, TheLinesEndsShowItsBackground) {
+  gui::TForm* form = MakeForm(gui::bsSizeable);
+  auto* menu = new gui::TMainMenu(form);
+  auto* item = new gui::TMenuItem(form);
+  item->SetCaption("File");
+  menu->Items()->Add(item);
+  form->SetMenu(menu);
+  TsSkinProvider* provider = Skin(form);
+  form->Show();
+  session.PumpUntilIdle();
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  SaveScreenshot(form->Handle(), "menu_line_shadowed.png");
+  win::RECT r{};
+  ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &r));
+  const int y = (r.top + r.bottom) / 2 - form->Top(), frame = GetWndFrameWidth(form->Handle(), nullptr, false);
+  const uint32_t background = session.PixelAt(form->Handle(), form->Width() / 2, y, false);
+  int other = 0;
+  for (int i = 0; i < 4; ++i)
+    for (const int x : {frame + i, form->Width() - frame - 1 - i})
+      other += session.PixelAt(form->Handle(), x, y, false) != background;
+  EXPECT_EQ(other, 0);
 }
 
 }  // namespace
