@@ -13,7 +13,23 @@
 namespace skin::testing {
 namespace {
 
-using MenuLine = FormTest;
+class MenuLine : public FormTest {
+protected:
+  explicit MenuLine(kit::TSkin Skin = kit::FullSkin()) : FormTest(std::move(Skin)) {}
+  // A sizeable form with a main menu of one item, "File", skinned and shown.
+  gui::TForm* ShownWithMenu(gui::TMainMenu*& Menu) {
+    gui::TForm* form = MakeForm(gui::bsSizeable);
+    Menu = new gui::TMainMenu(form);
+    auto* item = new gui::TMenuItem(form);
+    item->SetCaption("File");
+    Menu->Items()->Add(item);
+    form->SetMenu(Menu);
+    Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    return form;
+  }
+};
 
 constexpr gui::TColor kItemColor = 0x2020E0;  // red in the low byte
 
@@ -73,15 +89,8 @@ TEST_F(MenuLine, ItemsWithTheirOwnDrawingAreDrawnOverTheKeptBackground) {
 }
 
 TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
-  gui::TForm* form = MakeForm(gui::bsSizeable);
-  auto* menu = new gui::TMainMenu(form);
-  auto* item = new gui::TMenuItem(form);
-  item->SetCaption("File");
-  menu->Items()->Add(item);
-  form->SetMenu(menu);
-  TsSkinProvider* provider = Skin(form);
-  form->Show();
-  session.PumpUntilIdle();
+  gui::TMainMenu* menu = nullptr;
+  TsSkinProvider* provider = ProviderOf(ShownWithMenu(menu));
   gui::TBitmap* image = RebuiltImage(*provider);
   EXPECT_EQ(provider->MenuLineCount(), 1);
   // A count that is wrong and a scribble in the line: the repaint that follows the
@@ -105,22 +114,15 @@ TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
 
 // With extended borders under a skin that leaves the extended frame to the shadow, the menu
 // line's ends show its own background, not the shadow's inner part laid over the image there.
-class MenuLineShadowed : public FormTest {
+class MenuLineShadowed : public MenuLine {
 protected:
-  MenuLineShadowed() : FormTest(kit::FlatSkin()) { manager->SetExtendedBorders(true); }
+  MenuLineShadowed() : MenuLine(kit::FlatSkin()) { manager->SetExtendedBorders(true); }
 };
 
 TEST_F(MenuLineShadowed, TheLinesEndsShowItsBackground) {
-  gui::TForm* form = MakeForm(gui::bsSizeable);
-  auto* menu = new gui::TMainMenu(form);
-  auto* item = new gui::TMenuItem(form);
-  item->SetCaption("File");
-  menu->Items()->Add(item);
-  form->SetMenu(menu);
-  TsSkinProvider* provider = Skin(form);
-  form->Show();
-  session.PumpUntilIdle();
-  ASSERT_NE(provider->FExtBorder, nullptr);
+  gui::TMainMenu* menu = nullptr;
+  gui::TForm* form = ShownWithMenu(menu);
+  ASSERT_NE(ProviderOf(form)->FExtBorder, nullptr);
   SaveScreenshot(form->Handle(), "menu_line_shadowed.png");
   win::RECT r{};
   ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &r));
