@@ -22,7 +22,8 @@ bool PaintPlatformLookOverBg(TacMainWnd& Adapter, gui::TMessage& Message) {
   win::RECT client{};
   win::GetClientRect(wnd, &client);
   const int w = client.right, h = client.bottom;
-  if (!parent || w <= 0 || h <= 0) return false;
+  // Controls of forms keep the system's own look whole; a dialog's children lie on its image.
+  if (!Adapter.InDialog || !parent || w <= 0 || h <= 0) return false;
   win::POINT at{0, 0};
   win::MapWindowPoints(wnd, parent, &at, 1);
   const auto back = graphics::MakeBitmap32(w, h);
