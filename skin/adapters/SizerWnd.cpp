@@ -12,6 +12,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Window.h"
 #include "skin/adapters/AdapterPaint.h"
+#include "skin/adapters/PlatformLookOverBg.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
@@ -53,9 +54,10 @@ void TacSizerWnd::Paint() {
 void TacSizerWnd::SkinWndProc(gui::TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_PAINT:
-      // A skin without a grip image leaves the grip its own look.
-      if (GripMask() < 0) return TacMainWnd::SkinWndProc(Message);
-      return Paint();
+      // A skin without a grip image leaves the grip its own look, on the parent's background.
+      if (GripMask() >= 0) return Paint();
+      if (!PaintPlatformLookOverBg(*this, Message)) TacMainWnd::SkinWndProc(Message);
+      return;
     case win::WM_ERASEBKGND:
     case win::WM_NCPAINT:
       return;

@@ -25,6 +25,7 @@
 #include "platform/win/user/controls/TabControl.h"
 #include "skin/adapters/AdapterHelpers.h"
 #include "skin/adapters/AdapterPaint.h"
+#include "skin/adapters/PlatformLookOverBg.h"
 #include "skin/adapters/SpinWnd.h"
 #include "skin/adapters/WndGeometry.h"
 #include "skin/engine/SkinManager.h"
@@ -467,7 +468,11 @@ void TacTabControlWnd::SkinWndProc(gui::TMessage& Message) {
     }
     return TacMainWnd::SkinWndProc(Message);
   }
-  if (!skinned) return TacMainWnd::SkinWndProc(Message);
+  if (!skinned) {
+    // A skin without the control's section leaves it its own look, on the parent's background.
+    if (Message.Msg == win::WM_PAINT && PaintPlatformLookOverBg(*this, Message)) return;
+    return TacMainWnd::SkinWndProc(Message);
+  }
   switch (Message.Msg) {
     case win::WM_NCPAINT:
       return;

@@ -5,6 +5,8 @@
 
 namespace skin {
 
+struct TacBgInfo;
+
 class TacTransPanelWnd : public TacMainWnd {
 public:
   using TacMainWnd::TacMainWnd;
@@ -12,6 +14,11 @@ public:
   void SkinWndProc(gui::TMessage& Message) override;
   // Rebuilds the cache and copies it to the message's DC (wParam), or to the window's own.
   virtual void PaintWindow(gui::TMessage& Message);
+
+private:
+  // A child's background question answered by the parent, moved by the page's place; false
+  // when the parent gives no answer.
+  bool AskParentForBg(TacBgInfo& Info);
 };
 
 }  // namespace skin

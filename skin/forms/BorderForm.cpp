@@ -110,6 +110,11 @@ int TacBorderForm::OwnerOffsetTop() const {
          OwnerCaptionHeight(false);
 }
 
+int TacBorderForm::TitleTop() const {
+  const TsSkinManager* manager = OwnerSkinData->SkinManager();
+  return manager && manager->Skin().Data.ExtBorderMode == 1 ? ShadowSizes().top : OwnerOffsetTop();
+}
+
 bool TacBorderForm::ProviderReady(bool& Topmost) {
   TsSkinProvider& p = *Provider;
   gui::TCustomForm* form = p.Form();

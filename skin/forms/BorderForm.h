@@ -54,6 +54,9 @@ public:
   // Where the form window's top-left corner lies.
   int OwnerOffsetLeft() const;
   int OwnerOffsetTop() const;
+  // Where the owner's title begins: at the shadow's inner edge when the skin draws the
+  // extended title itself (BORDERMODE 1), else at the owner window's own top edge.
+  int TitleTop() const;
   win::HWND OwnerWnd() const;
   int OwnerCaptionHeight(bool Extended) const;
   void FreeOwnerAnimations();

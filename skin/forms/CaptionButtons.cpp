@@ -12,6 +12,7 @@
 #include "skin/engine/SkinManager.h"
 #include "skin/engine/data/SkinLookups.h"
 #include "skin/engine/paint/MaskPaint.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/ProviderGlobals.h"
 #include "skin/forms/SBAnimation.h"
@@ -121,8 +122,10 @@ void TsSkinProvider::PlaceCaptionButton(TacCaptionButton& Button, int& Count, in
   const int height = CaptionButtonHeight();
   int top;
   if (Button.UseVAlign && data.TitleButtonVAlign == 1) {
-    if (FExtBorder)
-      top = zoomed && data.TitleButtonTopMargin != 0 ? plainFrame + s.top : s.top + data.TitleButtonTopMargin;
+    if (FExtBorder && zoomed)
+      top = data.TitleButtonTopMargin != 0 ? plainFrame + s.top : s.top;
+    else if (FExtBorder)
+      top = FExtBorder->TitleTop() + data.TitleButtonTopMargin;
     else
       top = s.top;
     if (zoomed) {

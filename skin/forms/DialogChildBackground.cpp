@@ -21,11 +21,15 @@ namespace skin {
 
 win::HBRUSH TChildBrushes::For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image) {
   const auto known = std::ranges::find_if(FEntries, [&](const TEntry& E) { return E.Child == Child; });
-  if (known != FEntries.end()) {
-    if (known->Place == Place) return known->Brush;
-    win::DeleteObject(known->Brush);
-    FEntries.erase(known);
-  }
+  if (known != FEntries.end() && known->Place == Place) return known->Brush;
+  Forget(Child);
+  // Children that went without telling their parent (WS_EX_NOPARENTNOTIFY) leave their brushes
+  // to the next new one.
+  std::erase_if(FEntries, [](const TEntry& E) {
+    if (win::IsWindow(E.Child)) return false;
+    win::DeleteObject(E.Brush);
+    return true;
+  });
   const int w = gui::RectWidth(Place), h = gui::RectHeight(Place);
   if (!Image || w <= 0 || h <= 0 || Place.left >= Image->Width() || Place.top >= Image->Height() || Place.right <= 0 ||
       Place.bottom <= 0)
@@ -36,6 +40,13 @@ win::HBRUSH TChildBrushes::For(win::HWND Child, const gui::TRect& Place, gui::TB
   const win::HBRUSH brush = win::CreatePatternBrush(part->Handle());
   if (brush) FEntries.push_back({Child, Place, brush});
   return brush;
+}
+
+void TChildBrushes::Forget(win::HWND Child) {
+  const auto known = std::ranges::find_if(FEntries, [&](const TEntry& E) { return E.Child == Child; });
+  if (known == FEntries.end()) return;
+  win::DeleteObject(known->Brush);
+  FEntries.erase(known);
 }
 
 void TChildBrushes::Clear() {
@@ -89,7 +100,8 @@ void TacDialogWnd::AnswerChildColors(gui::TMessage& Message) {
   if (Message.Result && Message.Result != standard) return;
   const auto dc = reinterpret_cast<win::HDC>(Message.WParam);
   const auto child = reinterpret_cast<win::HWND>(Message.LParam);
-  if (!dc || !child || win::GetParent(child) != Handle) return;
+  // Children of nested pages too: their pages pass the question on to the dialog.
+  if (!dc || !child || !win::IsChild(Handle, child)) return;
   if (CommonData->FBgDirty) PaintDialogCache(*this);
   win::RECT area{};
   win::GetClientRect(child, &area);

@@ -24,6 +24,8 @@ public:
   // Place's corner; kept for the child while it stays there, until Clear. Null when Place holds
   // no pixel of Image.
   win::HBRUSH For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image);
+  // The child's brush freed: the child is being destroyed.
+  void Forget(win::HWND Child);
   // Every brush freed: the image changed.
   void Clear();
 

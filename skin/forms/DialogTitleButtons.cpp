@@ -84,7 +84,7 @@ void PlaceTitleButton(TacDialogWnd& D, TacCaptionButton& Button, int ImageIndex,
   Button.Rect.left = Button.Rect.right - D.TitleButtonWidth(drawn);
   int top;
   if (Button.UseVAlign && data.TitleButtonVAlign == 1 && &Button != &D.FHelpButton) {
-    top = s.top + (D.FExtBorder ? data.TitleButtonTopMargin : 0);
+    top = D.FExtBorder ? (zoomed ? s.top : D.FExtBorder->TitleTop()) + data.TitleButtonTopMargin : s.top;
     if (D.FExtBorder && zoomed) top += 3;
   } else {
     top = (GetDlgCaptionHeight(D, true) + D.OwnFrameWidth() - height) / 2 + s.top;

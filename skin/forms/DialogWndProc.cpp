@@ -254,6 +254,11 @@ bool TacDialogWnd::WindowStateMessage(gui::TMessage& Message, bool Visible) {
       TacScrollWnd::SkinWndProc(Message);
       if (Message.WParam == 0 && win::IsWindow(wnd)) FreeButtonFades();
       return true;
+    case win::WM_PARENTNOTIFY:
+      // Also a child of a nested page tells the dialog it goes.
+      if (win::LOWORD(Message.WParam) == win::WM_DESTROY)
+        FChildBrushes.Forget(reinterpret_cast<win::HWND>(Message.LParam));
+      return false;
     default:
       return false;
   }

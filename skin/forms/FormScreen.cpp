@@ -1,5 +1,7 @@
 // Copies of the form image to the screen: the frame strips onto the window's non-client area,
 // the client background under the child controls.
+#include <algorithm>
+
 #include "graphics/DCFills.h"
 #include "graphics/DwmBinding.h"
 #include "platform/gui/forms/Forms.h"
@@ -7,6 +9,7 @@
 #include "platform/win/user/Paint.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/Window.h"
+#include "skin/engine/SkinManager.h"
 #include "skin/engine/messages/SkinCmdSenders.h"
 #include "skin/engine/messages/SkinCommand.h"
 #include "skin/engine/paint/CacheCopies.h"
@@ -36,9 +39,22 @@ void PaintExtendedMenuLine(TsSkinProvider& Provider, win::HDC DC) {
   const int frame = GetWndFrameWidth(wnd, Provider.FExtBorder, false);
   const int lines = Provider.MenuLineCount() * Provider.MenuLineHeight() + 1;
   const int top = frame + GetFormCaptionHeight(Provider, false) - (Provider.FSysTitleMin ? 4 : 0);
-  Copy(DC, frame, top, image->Width() - s.left - s.right, lines, image->Canvas()->Handle(),
-       GetWndFrameWidth(wnd, Provider.FExtBorder, true) + s.left,
+  const int x = GetWndFrameWidth(wnd, Provider.FExtBorder, true) + s.left, width = image->Width() - s.left - s.right;
+  Copy(DC, frame, top, width, lines, image->Canvas()->Handle(), x,
        Provider.ClientOffsetTop() - lines - Provider.Form()->BorderWidth());
+  // Unless the skin draws the extended frame itself, the shadow's inner part (FORMOFFSET wide)
+  // lies over the line's ends in the image: there the line's background kept from before the
+  // shadow shows, as beside the client area the form's own client does.
+  const TsSkinManager* manager = Provider.Manager();
+  gui::TBitmap* line = Provider.FMenuLineImage.get();
+  if (!manager || manager->Skin().Data.ExtBorderMode == 1 || !line || line->Empty()) return;
+  const int offset = manager->Skin().Data.ExtFormOffset;
+  const int lineX = Provider.ClientOffsetLeft() - Provider.Form()->BorderWidth();
+  const win::HDC kept = line->Canvas()->Handle();
+  const int left = std::min(s.left + offset, x + width) - x;
+  if (left > 0) Copy(DC, frame, top, left, lines, kept, x - lineX, 0);
+  const int right = std::max(image->Width() - s.right - offset, x);
+  if (x + width > right) Copy(DC, frame + right - x, top, x + width - right, lines, kept, right - lineX, 0);
 }
 
 }  // namespace

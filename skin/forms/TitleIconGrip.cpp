@@ -77,8 +77,10 @@ void TsSkinProvider::PaintTitleIcon() {
     if (!icon) icon = gui::Application->Icon()->Handle();
     return DrawTitleIcon(image, R, icon, TitleIconWidth(), TitleIconHeight());
   }
-  // The program file's icon, large for a tall title, else the system's application icon.
-  const int cx = FTitleIcon->Width() ? FTitleIcon->Width() : GetFormCaptionHeight(*this, true) - R.top;
+  // The program file's icon, large for a tall title, else the system's application icon; sized
+  // by the caption below the icon's top, the shadow margin above the title left out.
+  const int cx =
+      FTitleIcon->Width() ? FTitleIcon->Width() : GetFormCaptionHeight(*this, true) - (R.top - GetShadowSizes().top);
   const int cy = FTitleIcon->Height() ? FTitleIcon->Height() : cx;
   gui::TIcon* own = cy > 16 && AppIconLarge() ? AppIconLarge() : AppIconSmall();
   if (own && own->HandleAllocated()) return DrawTitleIcon(image, R, own->Handle(), cx, cy);

@@ -9,6 +9,8 @@
 #include "platform/display/Headless.h"
 #include "platform/win/Surface.h"
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/controls/StdControls.h"
+#include "platform/win/user/controls/TabControl.h"
 #include "platform/win/user/controls/ToolBar.h"
 #include "skin/adapters/MainWnd.h"
 #include "skin/adapters/Subclassing.h"
@@ -89,10 +91,10 @@ TEST_P(DialogLooks, AGroupBoxKeepsItsFrameAndCaptionThroughARepaint) {
 INSTANTIATE_TEST_SUITE_P(KitSkins, DialogLooks, ::testing::Range(0, int(kit::KitSkins().size())),
                          [](const auto& Info) { return kit::KitSkins()[size_t(Info.param)].Name; });
 
-// A label, a link, a check box, a radio button and a flat tool bar under a skin without their
-// sections ("Extended" has none of them; "Flat" has no CHECKBOX and leaves the dialog its own
-// look): each draws its own look, and around its text and glyphs the dialog's background
-// shows, not a white box or a grey face.
+// A label, a link, a check box, a radio button, a flat tool bar, a tab control and a size grip
+// under a skin without their sections and images ("Extended" has none of them; "Flat" has no
+// CHECKBOX and leaves the dialog its own look): each draws its own look, and around its text,
+// edges and glyphs the dialog's background shows, not a white box or a grey face.
 class DialogOwnLooks : public DialogHookTest, public ::testing::WithParamInterface<bool> {
 protected:
   DialogOwnLooks() : DialogHookTest(GetParam() ? kit::ExtendedSkin() : kit::FlatSkin()) {}
@@ -112,39 +114,68 @@ protected:
     SendMessageA(bar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
     return bar;
   }
+  struct TNamed {
+    const char* Name;
+    HWND Wnd;
+  };
+  // The dialog shown: each control draws something of its own, and around it the pixels the
+  // dialog shows there with the control hidden.
+  void ExpectOnTheBackground(HWND Dialog, const std::string& Shot, std::initializer_list<TNamed> Controls) {
+    ShowWindow(Dialog, SW_SHOW);
+    session.PumpUntilIdle();
+    display::SavePng(ScreenOf(session, Dialog), "dialog_own_looks_" + skin.Name + Shot + ".png");
+    for (const TNamed& c : Controls) {
+      SCOPED_TRACE(c.Name);
+      ASSERT_NE(c.Wnd, nullptr);
+      const Surface shot = ScreenOf(session, c.Wnd);
+      ShowWindow(c.Wnd, SW_HIDE);
+      session.PumpUntilIdle();
+      const Surface under = ScreenOf(session, c.Wnd);
+      ShowWindow(c.Wnd, SW_SHOW);
+      session.PumpUntilIdle();
+      int background = 0;
+      for (size_t i = 0; i < shot.pixels.size(); ++i) background += shot.pixels[i] == under.pixels[i];
+      const int area = shot.width * shot.height;
+      EXPECT_GT(background, area / 2) << "of " << area;
+      EXPECT_LT(background, area) << "the control draws something of its own";
+    }
+  }
 };
 
 TEST_P(DialogOwnLooks, ControlsWithoutTheirSectionLieOnTheDialogsBackground) {
   const HWND dialog = Dialog(kDialogStyle);
-  const struct {
-    const char* name;
-    HWND wnd;
-  } controls[] = {
-      {"label", Child(dialog, "Static", WS_VISIBLE | SS_LEFT, {20, 20, 120, 37}, 11, 0, "Text static")},
-      {"link", Child(dialog, "SysLink", WS_VISIBLE, {140, 20, 340, 37}, 12, 0, "A <a href=\"help\">link</a> to the help")},
-      {"check box", Child(dialog, "Button", WS_VISIBLE | BS_AUTOCHECKBOX, {20, 60, 110, 77}, 13, 0, "Check")},
-      {"radio button", Child(dialog, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {140, 60, 230, 77}, 14, 0, "Radio")},
-      {"tool bar", FlatToolBar(dialog)},
-  };
-  ShowWindow(dialog, SW_SHOW);
-  session.PumpUntilIdle();
-  display::SavePng(ScreenOf(session, dialog), std::string("dialog_own_looks_") + skin.Name + ".png");
-  for (const auto& c : controls) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NE(c.wnd, nullptr);
-    const Surface shot = ScreenOf(session, c.wnd);
-    // What the dialog shows where the control lies, the control hidden.
-    ShowWindow(c.wnd, SW_HIDE);
-    session.PumpUntilIdle();
-    const Surface under = ScreenOf(session, c.wnd);
-    ShowWindow(c.wnd, SW_SHOW);
-    session.PumpUntilIdle();
-    int background = 0;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) background += shot.pixels[i] == under.pixels[i];
-    const int area = shot.width * shot.height;
-    EXPECT_GT(background, area / 2) << "of " << area;
-    EXPECT_LT(background, area) << "the control draws something of its own";
+  const HWND tabs = Child(dialog, "SysTabControl32", WS_VISIBLE, {240, 60, 340, 120}, 16);
+  for (const char* text : {"General", "Search"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(text);
+    SendMessageA(tabs, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
   }
+  RECT client{};
+  GetClientRect(dialog, &client);
+  ExpectOnTheBackground(
+      dialog, "", {{"label", Child(dialog, "Static", WS_VISIBLE | SS_LEFT, {20, 20, 120, 37}, 11, 0, "Text static")},
+                   {"link", Child(dialog, "SysLink", WS_VISIBLE, {140, 20, 340, 37}, 12, 0,
+                                  "A <a href=\"help\">link</a> to the help")},
+                   {"check box", Child(dialog, "Button", WS_VISIBLE | BS_AUTOCHECKBOX, {20, 60, 110, 77}, 13, 0, "Check")},
+                   {"radio button",
+                    Child(dialog, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {140, 60, 230, 77}, 14, 0, "Radio")},
+                   {"tool bar", FlatToolBar(dialog)},
+                   {"tab control", tabs},
+                   {"size grip", Child(dialog, "ScrollBar", WS_VISIBLE | SBS_SIZEGRIP,
+                                       {client.right - 17, client.bottom - 17, client.right, client.bottom}, 17)}});
+}
+
+// The same on a page nested in the dialog (a property sheet's page): the page lies on the
+// dialog's background, and so do the controls on it.
+TEST_P(DialogOwnLooks, ControlsOnANestedPageLieOnTheDialogsBackground) {
+  const HWND dialog = Dialog(kDialogStyle);
+  const HWND page = Child(dialog, "#32770", WS_VISIBLE, {10, 10, 330, 250}, 20);
+  ExpectOnTheBackground(
+      dialog, "_page",
+      {{"label", Child(page, "Static", WS_VISIBLE | SS_LEFT, {20, 20, 120, 37}, 11, 0, "Text static")},
+       {"check box", Child(page, "Button", WS_VISIBLE | BS_AUTOCHECKBOX, {20, 60, 110, 77}, 13, 0, "Check")},
+       {"radio button", Child(page, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {140, 60, 230, 77}, 14, 0, "Radio")}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DialogOwnLooks, ::testing::Bool(),

@@ -235,6 +235,43 @@ TEST_F(DialogWnd, ChildrenAskingForColoursGetTheImageUnderThemUnlessTheProcedure
   ProcStaticBrush = nullptr;
 }
 
+// Labels made, asking for their colours and destroyed one after another, as a dialog that
+// rebuilds its page does: none of their brushes outlives its label, also for a label that does
+// not tell its parent it goes (its brush goes when the next child asks).
+TEST_F(DialogWnd, TheBrushesOfDestroyedChildrenGoWithThem) {
+  win::RegisterSystemControlClasses();
+  const win::HWND wnd = ShownDialog(kModal)->Handle;
+  const std::unique_ptr<gui::TBitmap> target = graphics::MakeBitmap32(90, 17);
+  const auto label = [&](win::DWORD ExStyle) {
+    return win::CreateWindowExA(ExStyle, "Static", "Label", win::WS_CHILD | win::WS_VISIBLE, 30, 40, 90, 17, wnd,
+                                nullptr, nullptr, nullptr);
+  };
+  const auto ask = [&](win::HWND Child) {
+    return reinterpret_cast<win::HBRUSH>(win::SendMessageA(wnd, win::WM_CTLCOLORSTATIC,
+                                                           reinterpret_cast<win::WPARAM>(target->Canvas()->Handle()),
+                                                           reinterpret_cast<win::LPARAM>(Child)));
+  };
+  const auto alive = [](const std::vector<win::HBRUSH>& Brushes) {
+    return std::ranges::count_if(Brushes, [](win::HBRUSH B) { return win::GetObjectType(B) == win::OBJ_BRUSH; });
+  };
+  std::vector<win::HBRUSH> brushes;
+  for (int i = 0; i < 2000; ++i) {
+    const win::HWND child = label(0);
+    brushes.push_back(ask(child));
+    win::DestroyWindow(child);
+  }
+  EXPECT_EQ(std::ranges::count(brushes, nullptr), 0);
+  EXPECT_EQ(alive(brushes), 0);
+
+  const win::HWND silent = label(win::WS_EX_NOPARENTNOTIFY);
+  const win::HBRUSH left = ask(silent);
+  win::DestroyWindow(silent);
+  const win::HWND next = label(0);
+  ask(next);
+  EXPECT_EQ(win::GetObjectType(left), 0u);
+  win::DestroyWindow(next);
+}
+
 TEST_F(DialogWnd, ACommandThatMayCloseTakesAPictureThatGoesWhenTheDialogStays) {
   manager->AnimEffects()->DialogHide()->SetTime(120);
   const struct {

@@ -5,6 +5,7 @@
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormFixture.h"
 #include "skin/forms/tests/FormImageFixture.h"
@@ -12,7 +13,23 @@
 namespace skin::testing {
 namespace {
 
-using MenuLine = FormTest;
+class MenuLine : public FormTest {
+protected:
+  explicit MenuLine(kit::TSkin Skin = kit::FullSkin()) : FormTest(std::move(Skin)) {}
+  // A sizeable form with a main menu of one item, "File", skinned and shown.
+  gui::TForm* ShownWithMenu(gui::TMainMenu*& Menu) {
+    gui::TForm* form = MakeForm(gui::bsSizeable);
+    Menu = new gui::TMainMenu(form);
+    auto* item = new gui::TMenuItem(form);
+    item->SetCaption("File");
+    Menu->Items()->Add(item);
+    form->SetMenu(Menu);
+    Skin(form);
+    form->Show();
+    session.PumpUntilIdle();
+    return form;
+  }
+};
 
 constexpr gui::TColor kItemColor = 0x2020E0;  // red in the low byte
 
@@ -72,15 +89,8 @@ TEST_F(MenuLine, ItemsWithTheirOwnDrawingAreDrawnOverTheKeptBackground) {
 }
 
 TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
-  gui::TForm* form = MakeForm(gui::bsSizeable);
-  auto* menu = new gui::TMainMenu(form);
-  auto* item = new gui::TMenuItem(form);
-  item->SetCaption("File");
-  menu->Items()->Add(item);
-  form->SetMenu(menu);
-  TsSkinProvider* provider = Skin(form);
-  form->Show();
-  session.PumpUntilIdle();
+  gui::TMainMenu* menu = nullptr;
+  TsSkinProvider* provider = ProviderOf(ShownWithMenu(menu));
   gui::TBitmap* image = RebuiltImage(*provider);
   EXPECT_EQ(provider->MenuLineCount(), 1);
   // A count that is wrong and a scribble in the line: the repaint that follows the
@@ -100,6 +110,29 @@ TEST_F(MenuLine, InvalidatingTheLineMeasuresItAgain) {
   EXPECT_TRUE(provider->FMenuLineDirty);
   EXPECT_TRUE(provider->SkinData()->FBgDirty);
   provider->SkinData()->FStateFlags &= uint16_t(~sfUpdating);
+}
+
+// With extended borders under a skin that leaves the extended frame to the shadow, the menu
+// line's ends show its own background, not the shadow's inner part laid over the image there.
+class MenuLineShadowed : public MenuLine {
+protected:
+  MenuLineShadowed() : MenuLine(kit::FlatSkin()) { manager->SetExtendedBorders(true); }
+};
+
+TEST_F(MenuLineShadowed, TheLinesEndsShowItsBackground) {
+  gui::TMainMenu* menu = nullptr;
+  gui::TForm* form = ShownWithMenu(menu);
+  ASSERT_NE(ProviderOf(form)->FExtBorder, nullptr);
+  SaveScreenshot(form->Handle(), "menu_line_shadowed.png");
+  win::RECT r{};
+  ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &r));
+  const int y = (r.top + r.bottom) / 2 - form->Top(), frame = GetWndFrameWidth(form->Handle(), nullptr, false);
+  const uint32_t background = session.PixelAt(form->Handle(), form->Width() / 2, y, false);
+  int other = 0;
+  for (int i = 0; i < 4; ++i)
+    for (const int x : {frame + i, form->Width() - frame - 1 - i})
+      other += session.PixelAt(form->Handle(), x, y, false) != background;
+  EXPECT_EQ(other, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -352,10 +353,6 @@ class ProbeShotOptions : public ProbeShot, public ::testing::WithParamInterface<
 protected:
   ProbeShotOptions() : ProbeShot(kit::KitSkins()[size_t(GetParam())]) {}
   bool HasSection(std::string_view Name) const { return SectionIndexOf(&manager->Skin(), Name) >= 0; }
-  bool HasGripImage() const {
-    const TsSkinArrays& arrays = manager->Skin();
-    return MaskIndexValid(&arrays, MaskIndexOf(&arrays, arrays.CommonIndexes.GlobalInfoSection, "GLOBALINFO", "GRIPIMAGE"));
-  }
   // The frame's colour of a section in the state, from the loaded skin: its border mask's
   // frame or, without one, its colour.
   uint32_t FrameColor(std::string_view SectionName, bool Active) const {
@@ -387,16 +384,19 @@ TEST_P(ProbeShotOptions, EveryFormStateAndBorderOption) {
           EXPECT_TRUE(Inside(lines.Popup, image));
         }
         if (form != "dialog") ExpectDemoLayout(lines);
-        // Every control of the dialog shows something, and the same after a repaint; the size
-        // grip (the last) is not painted at all by a skin without a grip image.
-        EXPECT_EQ(lines.Looks.size(), form == "dialog" ? lines.Controls.size() : 0u);
-        for (const auto& [id, look] : lines.Looks) {
-          const bool grip = id == lines.Looks.back().first && !HasGripImage();
-          EXPECT_EQ(look, grip ? look : "drawn") << "control " << id;
-          EXPECT_NE(look, "mixed") << "control " << id;
-        }
         const char* section = form == "dialog" ? "DIALOG" : "FORM";
         const bool skinned = HasSection(section);
+        // Every control of the dialog shows something, and the same after a repaint, on the
+        // dialog's background; only the push buttons (105, 106) and the up-down control (118)
+        // keep the system's face on a skinned dialog under a skin without their section.
+        EXPECT_EQ(lines.Looks.size(), form == "dialog" ? lines.Controls.size() : 0u);
+        const std::map<std::string, std::string_view> ownFaces{
+            {"105", "BUTTON"}, {"106", "BUTTON"}, {"118", "SPEEDBUTTON_SMALL"}};
+        for (const auto& [id, look] : lines.Looks) {
+          const auto own = ownFaces.find(id);
+          const bool grey = skinned && own != ownFaces.end() && !HasSection(own->second);
+          EXPECT_EQ(look, grey ? "grey" : "drawn") << "control " << id;
+        }
         const bool bigger = lines.Window != image;
         if (form != "dialog") {
           EXPECT_EQ(bigger, extended && skinned);

@@ -1,7 +1,9 @@
 // The extended frame laid around a form and a dialog by the extended border in the skin's draw
 // mode 0 ("ExtendedMode0", and "Full", whose border image lies in its master bitmap), on the
 // composed headless screen: the border image's inner part is the window's frame all around,
-// corners included, and nothing but the border image shows around the window.
+// corners included, nothing but the border image shows around the window, and caption buttons
+// placed from the title's top do not stand above the window.
+#include <set>
 #include <string>
 
 #include "platform/display/Headless.h"
@@ -58,9 +60,20 @@ protected:
     for (const auto& [x, y] : {std::pair{right, (w.top + w.bottom) / 2}, {(w.left + w.right) / 2, bottom},
                                {left, top}, {right, top}, {left, bottom}, {right, bottom}})
       EXPECT_EQ(At(x, y), frame) << x - w.left << "," << y - w.top;
+    // Caption buttons placed from the title's top (BIVALIGN) stand below the window's top
+    // edge, not on the shadow above it.
+    std::set<uint32_t> buttons;
+    for (const kit::TMaskArt& m : skin.Masks)
+      if (m.Section == "GLOBALINFO" && (m.Key.starts_with("BICON") || m.Key.starts_with("SICON") || m.Key == "BICLOSEALONE"))
+        for (const auto& f : m.Strip.Frames) buttons.insert(uint32_t(kit::ColorValue(f)));
+    int above = 0;
+    for (int y = b.top; y < w.top; ++y)
+      for (int x = b.left; x < b.right; ++x) above += buttons.contains(At(x, y));
+    if (manager->Skin().Data.TitleButtonVAlign == 1) {
+      EXPECT_EQ(above, 0);
+    }
     // Beside and below the window only the border image and, through its holes, the screen
-    // behind: no piece of the window's own frame. (Above it the title's buttons keep the
-    // places the extended title gives them.)
+    // behind: no piece of the window's own frame.
     const uint32_t behind = At(b.left - 1, b.top - 1);
     int other = 0;
     for (int y = w.top; y < b.bottom; ++y)

@@ -10,6 +10,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Paint.h"
+#include "platform/gui/rtl/ModuleInit.h"
+#include "skin/engine/SkinnedForms.h"
 #include "skin/forms/TitleButtons.h"
 #include "skin/forms/tests/FormFixture.h"
 
@@ -112,6 +114,54 @@ TEST_F(TitleIcon, WithoutGlyphOrIconsTheSystemsApplicationIconShows) {
   int drawn = 0;
   for (size_t i = 0; i < shown.size(); ++i) drawn += shown[i] != bare[i];
   EXPECT_GT(drawn, gui::RectWidth(icon) * gui::RectHeight(icon) / 4);
+}
+
+// The program's own icon in the title of a skin with an extended title, with and without the
+// extended borders: the icon is sized from the caption below its top, so the taller extended
+// title shows at least as much of it as the plain one.
+class TitleIconBorders : public FormTest {
+protected:
+  TitleIconBorders() : FormTest(kit::ExtendedSkin()) {
+    // The program file's icons, as a skinned program starts them.
+    const gui::TModule icons[] = {SkinnedFormsModule};
+    gui::InitializeModules(icons);
+  }
+  // The pixels of the icon's rectangle in the form image that the icon changed.
+  int IconPixels(bool Extended) {
+    manager->SetExtendedBorders(Extended);
+    gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
+    TsSkinProvider* provider = ProviderOf(form);
+    EXPECT_EQ(provider->FExtBorder != nullptr, Extended);
+    const auto title = [&](gui::TBitmap* Glyph) {
+      provider->TitleIcon()->SetGlyph(Glyph);
+      provider->SkinData()->FBgDirty = true;
+      win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+      session.PumpUntilIdle();
+      gui::TBitmap* image = provider->SkinData()->Cache();
+      const gui::TRect r = provider->GetIconRect();
+      std::vector<uint32_t> pixels;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(static_cast<uint32_t*>(image->ScanLine(y))[x] & 0xFFFFFF);
+      return pixels;
+    };
+    auto key = Glyph(gui::pf24bit, 16, 0xFFFF00FF, {});
+    const std::vector<uint32_t> bare = title(key.get());
+    gui::TBitmap none;
+    const std::vector<uint32_t> shown = title(&none);
+    SaveScreenshot(form->Handle(), std::string("title_icon_program") + (Extended ? "_extended" : "") + ".png");
+    delete form;
+    int drawn = 0;
+    for (size_t i = 0; i < shown.size(); ++i) drawn += shown[i] != bare[i];
+    return drawn;
+  }
+};
+
+TEST_F(TitleIconBorders, TheProgramsIconIsSizedFromTheCaptionNotTheShadow) {
+  ASSERT_FALSE(gui::Application->Icon() && gui::Application->Icon()->HandleAllocated());
+  ASSERT_NE(AppIconLarge(), nullptr);
+  const int plain = IconPixels(false);
+  EXPECT_GT(plain, 16 * 16 / 4);
+  EXPECT_GE(IconPixels(true), plain);
 }
 
 }  // namespace

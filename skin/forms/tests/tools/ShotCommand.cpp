@@ -7,7 +7,9 @@
 
 #include "platform/display/Headless.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/rtl/ModuleInit.h"
+#include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Backend.h"
 #include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Menus.h"
@@ -15,6 +17,7 @@
 #include "platform/win/user/Window.h"
 #include "platform/win/user/WindowPos.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/data/CommonData.h"
 #include "skin/engine/tests/tools/ProbeSkins.h"
 #include "skin/forms/AcProvider.h"
 #include "skin/forms/BorderFormSlots.h"
@@ -43,7 +46,9 @@ const std::string_view ShotHelp =
     "  look ID LOOK                 --form dialog: one a control after the control lines, LOOK\n"
     "                               \"blank\" when the control's rectangle holds one colour,\n"
     "                               \"mixed\" when it shows other pixels after the dialog and its\n"
-    "                               controls are repainted, then each control's client area, else\n"
+    "                               controls are repainted, then each control's client area,\n"
+    "                               \"grey\" when a quarter of it shows the system's face colour\n"
+    "                               where the skinned dialog's background is another, else\n"
     "                               \"drawn\"\n";
 
 namespace {
@@ -177,19 +182,48 @@ void PrintWindowLines(win::HWND Wnd, const TPicture& Picture, const char* Kind) 
             << Coords({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}, Picture.Area) << "\n";
 }
 
-// How a control's rectangle of the screen looked (First) and looks after a repaint.
-const char* ControlLook(const win::Surface& First, const win::Surface& Again, const win::RECT& R) {
+// The skinned dialog's window image and the screen point of its top-left pixel: what lies
+// beneath the controls.
+struct TBeneath {
+  gui::TBitmap* Image = nullptr;
+  win::POINT Origin{};
+
+  explicit TBeneath(TacDialogWnd& Dialog) {
+    gui::TBitmap* image = Dialog.CommonData ? Dialog.CommonData->Cache() : nullptr;
+    if (!image || image->Empty() || !Dialog.CommonData->Skinned()) return;
+    Image = image;
+    win::ClientToScreen(Dialog.Handle, &Origin);
+    Origin = {Origin.x - Dialog.ClientOffsetLeft(), Origin.y - Dialog.ClientOffsetTop()};
+  }
+  // The platform's face colour at a screen point where the image shows another colour.
+  bool GreyFaceAt(int X, int Y, uint32_t Pixel) const {
+    const int x = X - int(Origin.x), y = Y - int(Origin.y);
+    if (!Image || x < 0 || y < 0 || x >= Image->Width() || y >= Image->Height()) return false;
+    const win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
+    const uint32_t grey = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+    const uint32_t under = static_cast<const uint32_t*>(Image->ScanLine(y))[x] & 0xFFFFFF;
+    return (Pixel & 0xFFFFFF) == grey && under != grey;
+  }
+};
+
+// How a control's rectangle of the screen looked (First) and looks after a repaint. A quarter
+// of it in the platform's grey over another background is a face the skin left grey.
+const char* ControlLook(const win::Surface& First, const win::Surface& Again, const win::RECT& R,
+                        const TBeneath& Beneath) {
   const win::RECT r{std::max<win::LONG>(R.left, 0), std::max<win::LONG>(R.top, 0),
                     std::min<win::LONG>(R.right, First.width), std::min<win::LONG>(R.bottom, First.height)};
   bool blank = true, mixed = false;
+  size_t grey = 0;
   const uint32_t one = r.right > r.left && r.bottom > r.top ? First.pixels[size_t(r.top) * size_t(First.width) + size_t(r.left)] : 0;
   for (int y = int(r.top); y < int(r.bottom); ++y)
     for (int x = int(r.left); x < int(r.right); ++x) {
       const size_t i = size_t(y) * size_t(First.width) + size_t(x);
       blank = blank && First.pixels[i] == one;
       mixed = mixed || First.pixels[i] != Again.pixels[i];
+      grey += Beneath.GreyFaceAt(x, y, First.pixels[i]);
     }
-  return mixed ? "mixed" : blank ? "blank" : "drawn";
+  const size_t area = size_t(std::max<win::LONG>(r.right - r.left, 0)) * size_t(std::max<win::LONG>(r.bottom - r.top, 0));
+  return mixed ? "mixed" : blank ? "blank" : grey * 4 >= area ? "grey" : "drawn";
 }
 
 // The demo dialog, skinned by the window hook, shown and pictured with its border window.
@@ -228,8 +262,10 @@ int DialogShot(const TShotOptions& Options, display::HeadlessSession& Session) {
     std::cout << "control " << win::GetDlgCtrlID(child) << " " << cls << " " << Coords(WindowRect(child), picture.Area)
               << "\n";
   }
+  const TBeneath beneath(*provider->DialogWnd);
   for (win::HWND child : demo.Children)
-    std::cout << "look " << win::GetDlgCtrlID(child) << " " << ControlLook(first, again, WindowRect(child)) << "\n";
+    std::cout << "look " << win::GetDlgCtrlID(child) << " " << ControlLook(first, again, WindowRect(child), beneath)
+              << "\n";
   return 0;
 }
 
