@@ -1023,7 +1023,7 @@ INSTANTIATE_TEST_SUITE_P(
     Photographs, SampledPhotograph,
     ::testing::Values(
         // Image data in one chunk, as optimisers write them.
-        TPhotograph{"onechunk.png", Made([] { return testing::PngFile(6000, 4500, 2, 8, false, false, 7); }), 0},
+        TPhotograph{"onechunk.png", Made([] { return testing::PngFile(6000, 5000, 2, 8, false, false, 7); }), 0},
         // One strip of LZW codes under the predictor, as archives write them.
         TPhotograph{"lzw.tif", NoiseTiff(5000, 4000, PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_LZW,
                                           PREDICTOR_HORIZONTAL), 0},
