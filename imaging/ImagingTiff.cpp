@@ -133,7 +133,8 @@ TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t
 }
 
 // A strip larger than this is read as it decodes in a sampled load, where libtiff would hold
-// it whole. The fuzzing build reads every strip so, for its small inputs to reach the decoders.
+// it whole (and the RGBA reader a band of its rows). The fuzzing build reads every strip so,
+// for its small inputs to reach the decoders.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr uint64_t MostHeldStripBytes = 0;
 #else
@@ -208,11 +209,10 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
 bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   const bool contig = image.isContig;
-  // The planes the routine takes: colour (one or three), then alpha or black.
-  const uint16_t colours = contig || image.photometric == PHOTOMETRIC_MINISWHITE ||
-                                   image.photometric == PHOTOMETRIC_MINISBLACK || image.photometric == PHOTOMETRIC_PALETTE
-                               ? 1
-                               : 3;
+  // The planes the routine takes apart: colour (one or three), then alpha or black.
+  const bool grey = image.photometric == PHOTOMETRIC_MINISWHITE || image.photometric == PHOTOMETRIC_MINISBLACK ||
+                    image.photometric == PHOTOMETRIC_PALETTE;
+  const uint16_t colours = contig || grey ? 1 : 3;
   const uint16_t planes = contig ? 1 : uint16_t(colours + (image.alpha ? 1 : 0));
   const uint64_t rowBytes = TIFFScanlineSize64(tif);
   if (rowBytes == 0 || rowBytes > uint64_t(MaxSampledRowBytes)) return false;
@@ -268,7 +268,7 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const uint64_t stored = (tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif)) *
                           (planar == PLANARCONFIG_SEPARATE ? uint64_t(samples) : 1);
   const uint64_t bandBytes = std::max(stored, uint64_t(width) * band * 4);
-  const bool byRows = bandBytes > uint64_t(MaxSampledRowBytes) && ConvertsRows(tif);
+  const bool byRows = bandBytes > MostHeldStripBytes && ConvertsRows(tif);
   if (!byRows) CheckSampledBand(bandBytes);
   char message[1024];
   TIFFRGBAImage image;
