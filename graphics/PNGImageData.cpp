@@ -92,10 +92,42 @@ void TPNGReader::ReadImageData(const TIHDRChunk& header) {
   DecodeRows(header, size_t(RowBytes(header.Width, header.BitDepth, units)), units);
 
   // Image data left after the last row are read and checked, then ignored.
+  if (FBlocksLeft > 0) {
+    FBlocksLeft = 0;
+    FStream.SetPosition(FResumeAt);
+  }
   while (IsChunk(ChunkIDAT)) {
-    ReadChunkData();
+    CheckChunkData();
     FCRC = ReadChunkHeader();
   }
+}
+
+// The current image data chunk, for inflating: a small one read whole; a larger one checked
+// against its CRC first, as a small one is, then read again a block at a time as it inflates,
+// so that no more than a block of the compressed data is held.
+void TPNGReader::TakeImageChunk() {
+  if (FHeader.Length <= ImageBlockBytes) {
+    ReadChunkData();
+    FCurrentSource = FRawBuffer.get();
+    FIDATSize = FHeader.Length;
+    FCRC = ReadChunkHeader();
+    return;
+  }
+  FBlockAt = FStream.Position();
+  FBlocksLeft = FHeader.Length;
+  CheckChunkData();
+  FCRC = ReadChunkHeader();
+  FResumeAt = FStream.Position();
+  FStream.SetPosition(FBlockAt);
+}
+
+void TPNGReader::ReadImageBlock() {
+  const uint32_t count = std::min(FBlocksLeft, ImageBlockBytes);
+  FStream.ReadBuffer(FRawBuffer.get(), count);
+  FBlocksLeft -= count;
+  if (FBlocksLeft == 0) FStream.SetPosition(FResumeAt);
+  FCurrentSource = FRawBuffer.get();
+  FIDATSize = count;
 }
 
 void TPNGReader::DecodeRows(const TIHDRChunk& header, size_t rowBytes, int units) {
@@ -147,13 +179,14 @@ void TPNGReader::InflateRow(uint8_t* buffer, size_t count) {
     if (FDecoder->AvailableInput() == 0) {
       FIDATSize = 0;
       while (FIDATSize == 0) {
+        if (FBlocksLeft > 0) {
+          ReadImageBlock();
+          continue;
+        }
         // The image data end with rows still missing (a partly written file): this row and
         // the rest are converted from what their buffers hold.
         if (!IsChunk(ChunkIDAT)) return;
-        ReadChunkData();
-        FCurrentSource = FRawBuffer.get();
-        FIDATSize = FHeader.Length;
-        FCRC = ReadChunkHeader();
+        TakeImageChunk();
       }
     }
     const uint32_t input = FIDATSize - uint32_t(FCurrentSource - FRawBuffer.get());

@@ -53,18 +53,37 @@ uint32_t TPNGReader::ReadChunkHeader() {
   return crc;
 }
 
-void TPNGReader::ReadChunkData() {
+void TPNGReader::ReserveChunkBuffer(uint32_t bytes) {
   // A length beyond the end of the data is a truncated file: fail before allocating for it.
   if (int64_t(FHeader.Length) + 4 > BytesLeft()) throw gui::EReadError("Stream read error");
-  if (FHeader.Length > FRawCapacity) {
-    FRawBuffer.reset(new uint8_t[FHeader.Length]);
-    FRawCapacity = FHeader.Length;
+  if (bytes > FRawCapacity) {
+    FRawBuffer.reset(new uint8_t[bytes]);
+    FRawCapacity = bytes;
   }
-  FStream.ReadBuffer(FRawBuffer.get(), FHeader.Length);
+}
+
+void TPNGReader::CheckStoredCrc() {
   uint8_t stored[4];
   FStream.ReadBuffer(stored, 4);
-  FCRC = ChunkCrc32(FCRC, FRawBuffer.get(), FHeader.Length);
   if (FCRC != LoadBE32(stored)) RaiseGraphicErrorFmt(gesInvalidCRC, {"PNG"});
+}
+
+void TPNGReader::ReadChunkData() {
+  ReserveChunkBuffer(FHeader.Length);
+  FStream.ReadBuffer(FRawBuffer.get(), FHeader.Length);
+  FCRC = ChunkCrc32(FCRC, FRawBuffer.get(), FHeader.Length);
+  CheckStoredCrc();
+}
+
+void TPNGReader::CheckChunkData() {
+  ReserveChunkBuffer(std::min(FHeader.Length, ImageBlockBytes));
+  for (uint32_t left = FHeader.Length; left > 0;) {
+    const uint32_t count = std::min(left, ImageBlockBytes);
+    FStream.ReadBuffer(FRawBuffer.get(), count);
+    FCRC = ChunkCrc32(FCRC, FRawBuffer.get(), count);
+    left -= count;
+  }
+  CheckStoredCrc();
 }
 
 bool TPNGReader::IsChunk(uint32_t code) const { return (FHeader.Type & 0xDFDFDFDF) == (code & 0xDFDFDFDF); }
@@ -122,6 +141,7 @@ void TPNGReader::Decode(TPNGTarget& target) {
   FTarget = &target;
   FBasePosition = FStream.Position();
   FDecoder.reset();
+  FBlocksLeft = 0;
   if (!ReadHeaderInfo()) RaiseGraphicErrorFmt(gesInvalidImage, {"PNG"});
   if (!gui::WithinPixelCap(FImageProperties.Width, FImageProperties.Height))
     RaiseGraphicErrorFmt(gesUnsupportedFeature, {gesPictureSize, "PNG"});

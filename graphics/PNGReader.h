@@ -62,6 +62,14 @@ public:
 
 class TPNGReader {
 public:
+  // Image data chunks up to this size are read whole; larger ones a block of it at a time
+  // (in the fuzzing build a small block, for its small inputs to reach that road).
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  static constexpr uint32_t ImageBlockBytes = 64;
+#else
+  static constexpr uint32_t ImageBlockBytes = 256 * 1024;
+#endif
+
   // The reader reads from the stream's current position and fills the properties; the
   // colour manager belongs to the picture and keeps its settings after the load.
   TPNGReader(gui::TStream& stream, TColorManager& colorManager, TPNGImageProperties& properties);
@@ -84,7 +92,13 @@ private:
   // Both set the chunk header and answer the CRC of its type.
   uint32_t ParseChunkHeader(const uint8_t* raw);
   uint32_t ReadChunkHeader();
+  void ReserveChunkBuffer(uint32_t bytes);
+  void CheckStoredCrc();
   void ReadChunkData();
+  // Checks the current chunk's CRC over its data read a block at a time, keeping none of them.
+  void CheckChunkData();
+  void TakeImageChunk();
+  void ReadImageBlock();
   bool IsChunk(uint32_t code) const;
   void SkipChunk();
   void ReadBackground(const TIHDRChunk& header);
@@ -108,7 +122,12 @@ private:
   std::unique_ptr<uint8_t[]> FRawBuffer;  // the chunk buffer
   uint32_t FRawCapacity = 0;
   const uint8_t* FCurrentSource = nullptr;  // inflate position inside the chunk buffer
-  uint32_t FIDATSize = 0;                   // data left in the chunk being inflated
+  uint32_t FIDATSize = 0;                   // data in the chunk buffer being inflated
+  // A large image data chunk is inflated a block at a time: where its next block lies, the
+  // bytes not read yet, and where the header of the chunk after it ends.
+  int64_t FBlockAt = 0;
+  uint32_t FBlocksLeft = 0;
+  int64_t FResumeAt = 0;
   TChunkHeader FHeader;
   uint32_t FCRC = 0;
   int FSourceBPP = 0;

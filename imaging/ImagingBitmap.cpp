@@ -195,15 +195,13 @@ void ReadUncompressed(TBitmapReader& reader, const TBitmapHeader& h, int64_t pix
   if (alphaUnknown && !topBitSet) image.Format = TDataFormat::X1R5G5B5;
 }
 
-// Run-length decoding into the 8-bit image, a row at a time. Runs are cut at the row's end
-// and at the data's end; data that ends before the end-of-bitmap code or the last row is a
-// truncated file. Rows the data skip stay 0.
+// Run-length decoding into the 8-bit image, a row at a time, from the data read as they are
+// decoded. Runs are cut at the row's end and at the data's end; data that ends before the
+// end-of-bitmap code or the last row is a truncated file. Rows the data skip stay 0.
 template <int Bits>
-void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TSampledRows& image) {
-  const int64_t size = int64_t(data.size());
+void DecodeRLE(TReadAhead& in, const TBitmapHeader& h, TSampledRows& image) {
   const int32_t width = image.Width();
   const int32_t rows = h.Rows();
-  int64_t i = 0;
   int32_t x = 0;
   int64_t counter = 0;
   uint8_t* current = nullptr;  // the row being written, once begun
@@ -224,11 +222,11 @@ void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TSample
     if constexpr (Bits == 8) return value;
     else return k % 2 == 0 ? value >> 4 : value & 0x0F;
   };
+  std::array<uint8_t, 256> absolute;
   bool complete = false;
-  while (!complete && counter < rows && i + 2 <= size) {
-    const uint8_t count = data[size_t(i)];
-    const uint8_t value = data[size_t(i + 1)];
-    i += 2;
+  while (!complete && counter < rows && in.Available() >= 2) {
+    const uint8_t count = in.Next();
+    const uint8_t value = in.Next();
     if (count > 0) {
       const int32_t n = std::min<int32_t>(count, width - x);
       uint8_t* target = row() + x;
@@ -240,35 +238,43 @@ void DecodeRLE(const std::vector<uint8_t>& data, const TBitmapHeader& h, TSample
     } else if (value == 1) {
       complete = true;
     } else if (value == 2) {
-      if (i + 2 > size) break;
-      x = std::min(x + data[size_t(i)], width);
-      if (data[size_t(i + 1)]) nextRows(data[size_t(i + 1)]);
-      i += 2;
+      if (in.Available() < 2) break;
+      const uint8_t right = in.Next(), down = in.Next();
+      x = std::min(x + right, width);
+      if (down) nextRows(down);
     } else {
       // An absolute run of `value` pixels, padded to a whole number of 16-bit words.
       const int64_t runBytes = Bits == 8 ? value : (value + 1) / 2;
-      const int64_t available = std::min<int64_t>(value, (size - i) * 8 / Bits);
+      const int64_t stored = std::min(runBytes + (runBytes & 1), in.Available());
+      in.Read(absolute.data(), stored);
+      const int64_t available = std::min<int64_t>(value, stored * 8 / Bits);
       const int32_t n = int32_t(std::min<int64_t>(available, width - x));
       uint8_t* target = row() + x;
-      for (int32_t k = 0; k < n; ++k) target[k] = nibble(data[size_t(i + k * Bits / 8)], k);
+      for (int32_t k = 0; k < n; ++k) target[k] = nibble(absolute[size_t(k * Bits / 8)], k);
       x += n;
-      i += runBytes + (runBytes & 1);
     }
   }
   nextRows(0);
   if (!complete && counter < rows) RaiseCodecError(SBitmapTruncated);
 }
 
-// The RLE data: the image-size field, else the file size less the offset, else everything
-// after the offset; more than the file holds is a truncated file.
-std::vector<uint8_t> ReadRLEData(TBitmapReader& reader, const TBitmapHeader& h, int64_t start) {
+// The bytes of RLE data: the image-size field, else the file size less the offset, else
+// everything after the offset; more than the file holds is a truncated file.
+int64_t RLEDataSize(TBitmapReader& reader, const TBitmapHeader& h, int64_t start) {
   const int64_t available = reader.Size() - (start + h.Offset);
   int64_t size = h.ImageSize ? int64_t(h.ImageSize) : int64_t(h.FileSize) - h.Offset;
   if (size <= 0) size = available;
   if (size > available) RaiseCodecError(SBitmapTruncated);
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  reader.Read(data.data(), size);
-  return data;
+  return size;
+}
+
+// The RLE data from the reader's position, read a block at a time as they decode.
+template <int Bits>
+void ReadRLE(TBitmapReader& reader, const TBitmapHeader& h, int64_t start, TSampledRows& image) {
+  const int64_t size = RLEDataSize(reader, h, start);
+  TCodecReader source(reader.IO(), reader.Handle(), SBitmapTruncated);
+  TReadAhead in(source, size);
+  DecodeRLE<Bits>(in, h, image);
 }
 
 // ---- Writing -----------------------------------------------------------------------------
@@ -397,8 +403,8 @@ bool TBitmapFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& 
   TSampledRows rows(h.Width, h.Rows(), FormatOf(h), image);
   if (h.BitCount <= 8) ReadPalette(reader, h, start, image);
   reader.SeekTo(start + h.Offset);
-  if (h.Compression == BI_RLE8) DecodeRLE<8>(ReadRLEData(reader, h, start), h, rows);
-  else if (h.Compression == BI_RLE4) DecodeRLE<4>(ReadRLEData(reader, h, start), h, rows);
+  if (h.Compression == BI_RLE8) ReadRLE<8>(reader, h, start, rows);
+  else if (h.Compression == BI_RLE4) ReadRLE<4>(reader, h, start, rows);
   else ReadUncompressed(reader, h, start + h.Offset, rows, image);
 
   // Sampled, 32-bit pixels keep their format: a bitmap holds them alike with alpha or without.

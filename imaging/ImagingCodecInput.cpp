@@ -55,7 +55,8 @@ void TCodecReader::Truncated() const { RaiseCodecError(FTruncated); }
 
 bool TReadAhead::Refill() {
   FPos = 0;
-  FCount = size_t(FReader.ReadUpTo(FBuffer.data(), BlockSize));
+  FCount = size_t(FReader.ReadUpTo(FBuffer.data(), FUnread < 0 ? BlockSize : std::min(BlockSize, FUnread)));
+  if (FUnread >= 0) FUnread = FCount > 0 ? FUnread - int64_t(FCount) : 0;
   return FCount > 0;
 }
 

@@ -3,6 +3,7 @@
 // data piece by piece: exact reads that raise the codec's own message when the data end
 // early, a read-ahead buffer for byte- and token-wise decoders that hands back what it did
 // not use, exact writes, and the savable image a codec releases after writing.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -62,6 +63,9 @@ public:
   static constexpr int64_t BlockSize = 16384;
 
   explicit TReadAhead(TCodecReader& reader) : FReader(reader), FBuffer(size_t(BlockSize)) {}
+  // Over no more than `limit` bytes from the reader's position: the data end there.
+  TReadAhead(TCodecReader& reader, int64_t limit)
+      : FReader(reader), FBuffer(size_t(BlockSize)), FUnread(std::min(limit, reader.Remaining())) {}
 
   bool AtEnd() { return FPos == FCount && !Refill(); }
   // The next byte without consuming it, or -1 at the end of the data.
@@ -73,7 +77,7 @@ public:
   }
   void Read(uint8_t* target, int64_t count);
   // The bytes not yet consumed, buffered or still in the source.
-  int64_t Available() const { return int64_t(FCount - FPos) + FReader.Remaining(); }
+  int64_t Available() const { return int64_t(FCount - FPos) + (FUnread < 0 ? FReader.Remaining() : FUnread); }
   void GiveBack();
 
 private:
@@ -83,6 +87,7 @@ private:
   std::vector<uint8_t> FBuffer;
   size_t FPos = 0;
   size_t FCount = 0;
+  int64_t FUnread = -1;  // bytes of a limited source not yet read ahead; -1 without a limit
 };
 
 class TCodecWriter {

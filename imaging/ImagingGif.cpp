@@ -70,6 +70,8 @@ public:
     }
     return done;
   }
+  // Where the next byte lies in the data.
+  int64_t Position() const { return FIO.CurrentPosition(FHandle) - int64_t(FCount - FPosition); }
   // Hands the bytes read ahead back, so the handle stands right after what was used.
   void GiveBack() {
     if (FPosition < FCount) FIO.SeekTo(FHandle, -int64_t(FCount - FPosition), SeekFromCurrent);
@@ -90,22 +92,39 @@ private:
   size_t FPosition = 0, FCount = 0;
 };
 
-// Data sub-blocks up to the empty one or the end of the data: appended to `data`, or
-// skipped when it is null.
-void ReadSubBlocks(TGifReader& reader, std::vector<uint8_t>* data) {
+// Passes over data sub-blocks up to the empty one or the end of the data; answers the bytes
+// they hold.
+int64_t SkipSubBlocks(TGifReader& reader) {
+  int64_t bytes = 0;
   for (int32_t length; (length = reader.Byte()) > 0;) {
-    uint8_t* target = nullptr;
-    if (data) {
-      data->resize(data->size() + size_t(length));
-      target = data->data() + data->size() - size_t(length);
-    }
-    const size_t got = reader.Read(target, size_t(length));
-    if (got < size_t(length)) {
-      if (data) data->resize(data->size() - (size_t(length) - got));
-      return;
-    }
+    const size_t got = reader.Read(nullptr, size_t(length));
+    bytes += int64_t(got);
+    if (got < size_t(length)) break;
   }
+  return bytes;
 }
+
+// Image data sub-blocks, read as the decoder takes their codes.
+class TSubBlockCodes final : public TGifCodeSource {
+public:
+  explicit TSubBlockCodes(TGifReader& reader) : FReader(reader) {}
+
+  std::span<const uint8_t> Next() override {
+    const int32_t length = FEnded ? 0 : FReader.Byte();
+    if (length <= 0) {
+      FEnded = true;
+      return {};
+    }
+    const size_t got = FReader.Read(FBlock.data(), size_t(length));
+    FEnded = got < size_t(length);
+    return {FBlock.data(), got};
+  }
+
+private:
+  TGifReader& FReader;
+  std::array<uint8_t, 255> FBlock;
+  bool FEnded = false;
+};
 
 // A colour table's red, green, blue entries as opaque palette entries.
 void SetPaletteEntries(std::span<const uint8_t> table, TPixel32* palette) {
@@ -134,18 +153,20 @@ void ReadExtension(TGifReader& reader, TGraphicControl& control) {
     }
     if (length <= 0) return;
   }
-  ReadSubBlocks(reader, nullptr);
+  SkipSubBlocks(reader);
 }
 
 // An image block as the file holds it: where its frame goes, its colour table (when it has
-// its own) and its compressed data. Nothing is decoded yet, so the whole file can be
-// weighed first.
+// its own) and where its compressed data lie. Nothing is decoded yet, so the whole file can
+// be weighed first; the data are read again as they are decoded.
 struct TGifImageBlock {
   TGIFFrame Frame;
   bool Interlaced = false;
   bool HasLocalTable = false;
   std::vector<uint8_t> LocalTable;  // red, green, blue entries as far as the data hold them
-  std::vector<uint8_t> Data;        // minimum code size, then the codes
+  int32_t MinCodeSize = 0;
+  int64_t DataAt = 0;     // the first sub-block of codes
+  int64_t CodeBytes = 0;  // the bytes of codes the sub-blocks hold
 };
 
 // What reading gathers: the screen (grown to cover every placed frame), the global table,
@@ -179,11 +200,12 @@ bool ReadImageBlock(TGifReader& reader, TGifFile& file, const TGraphicControl& c
   if (block.HasLocalTable) block.LocalTable = ReadColorTable(reader, ColorTableSize(packed));
   const int32_t minCodeSize = reader.Byte();
   if (minCodeSize < 0) return false;
-  block.Data = {uint8_t(minCodeSize)};
-  ReadSubBlocks(reader, &block.Data);
+  block.MinCodeSize = minCodeSize;
+  block.DataAt = reader.Position();
+  block.CodeBytes = SkipSubBlocks(reader);
 
   if (frame.Width == 0 || frame.Height == 0 || frame.Left > file.Width + 1 || frame.Top > file.Height + 1 ||
-      int64_t(frame.Width) * frame.Height > MostGIFLZWPixels(block.Data))
+      int64_t(frame.Width) * frame.Height > MostGIFLZWPixels(block.MinCodeSize, block.CodeBytes))
     return true;
   file.Width = std::max(file.Width, frame.Left + frame.Width);
   file.Height = std::max(file.Height, frame.Top + frame.Height);
@@ -211,9 +233,19 @@ std::array<TPixel32, 256> PaletteOf(const TGifImageBlock& block, const TGifFile&
   return palette;
 }
 
+// The block's image data decoded into the rows, read from the data as the codes are taken.
+template <class TTarget>
+void DecodeBlock(const TImagingIOTable& io, TImagingHandle handle, const TGifImageBlock& block, TTarget& target) {
+  if (io.SeekTo(handle, block.DataAt, SeekFromBeginning) != block.DataAt) throw EImagingError(std::string(SGIFDecodingError));
+  TGifReader reader(io, handle);
+  TSubBlockCodes codes(reader);
+  DecodeGIFLZW(block.MinCodeSize, codes, target, block.Interlaced, block.Frame.Width, block.Frame.Height);
+}
+
 // Decodes the blocks in order (up to the first frame that decodes, when only that one is
 // wanted); a frame whose data cannot be decoded is dropped.
-void DecodeFrames(TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
+void DecodeFrames(const TImagingIOTable& io, TImagingHandle handle, TGifFile& file, TDynImageDataArray& images,
+                  bool onlyFirst) {
   for (const TGifImageBlock& block : file.Blocks) {
     const TGIFFrame& frame = block.Frame;
     TScopedImage image;
@@ -221,7 +253,7 @@ void DecodeFrames(TGifFile& file, TDynImageDataArray& images, bool onlyFirst) {
       CreateImageData(frame.Width, frame.Height, TDataFormat::Index8, image.image);
       const std::array<TPixel32, 256> palette = PaletteOf(block, file);
       std::copy(palette.begin(), palette.end(), image.image.Palette);
-      DecodeGIFLZW(block.Data, image.image.Bits, block.Interlaced, frame.Width, frame.Height);
+      DecodeBlock(io, handle, block, image.image.Bits);
     } catch (const EImagingError&) {
       continue;
     }
@@ -287,8 +319,8 @@ private:
 
 // The first frame that decodes, as the whole load would give it (composed on the screen or
 // alone), made of the picked pixels only: the screen costs nothing, the frame a row.
-void DecodeFirstFrameSampled(gui::TStretchSampling& sampling, const TGifFile& file, bool compose,
-                             TDynImageDataArray& images) {
+void DecodeFirstFrameSampled(const TImagingIOTable& io, TImagingHandle handle, gui::TStretchSampling& sampling,
+                             const TGifFile& file, bool compose, TDynImageDataArray& images) {
   for (const TGifImageBlock& block : file.Blocks) {
     const TGIFFrame& frame = block.Frame;
     const std::array<TPixel32, 256> palette = PaletteOf(block, file);
@@ -306,7 +338,7 @@ void DecodeFirstFrameSampled(gui::TStretchSampling& sampling, const TGifFile& fi
     TSampledFrame rows(sampling, frame, palette, fill, image.image, compose);
     try {
       if (compose) rows.DrawUnreached();
-      DecodeGIFLZW(block.Data, rows, block.Interlaced, frame.Width, frame.Height);
+      DecodeBlock(io, handle, block, rows);
     } catch (const EImagingError&) {
       continue;
     }
@@ -370,12 +402,14 @@ void ComposeFrame(const TGifFile& file, const TDynImageDataArray& raw, size_t i,
 
 // Refuses, before anything is decoded, a file whose frames together, or the pictures
 // composed from them, would take more memory than the library allows: a file of a few
-// kilobytes can describe frames of gigabytes.
+// kilobytes can describe frames of gigabytes. When only the first frame is wanted, the
+// frames are decoded one at a time until one decodes, so each is weighed alone.
 void WeighFrames(const TGifFile& file, bool compose, bool onlyFirst) {
   CheckDeclaredSize(file.Width, file.Height);
   int64_t bytes = 0;
   for (const TGifImageBlock& block : file.Blocks) {
-    bytes += int64_t(block.Frame.Width) * block.Frame.Height + 256 * int64_t(sizeof(TPixel32));
+    const int64_t frameBytes = int64_t(block.Frame.Width) * block.Frame.Height + 256 * int64_t(sizeof(TPixel32));
+    bytes = onlyFirst ? frameBytes : bytes + frameBytes;
     if (bytes > MaxImageDataSize) throw EImagingError(SImageTooLarge, {bytes, MaxImageDataSize});
   }
   const int64_t count = onlyFirst ? std::min<int64_t>(1, int64_t(file.Blocks.size())) : int64_t(file.Blocks.size());
@@ -478,13 +512,15 @@ bool TGIFFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
     block = reader.Byte();
   }
   reader.GiveBack();
+  const int64_t end = FIO.CurrentPosition(handle);
 
   WeighFrames(file, FLoadAnimated, OnlyFirstImage);
-  if (gui::TStretchSampling* sampling = TSampledLoad::Current(); sampling && OnlyFirstImage)
-    return DecodeFirstFrameSampled(*sampling, file, FLoadAnimated, images), true;
-  DecodeFrames(file, images, OnlyFirstImage);
-  file.Blocks.clear();
-  if (!file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images);
+  gui::TStretchSampling* sampling = OnlyFirstImage ? TSampledLoad::Current() : nullptr;
+  if (sampling) DecodeFirstFrameSampled(FIO, handle, *sampling, file, FLoadAnimated, images);
+  else DecodeFrames(FIO, handle, file, images, OnlyFirstImage);
+  // The handle stands after the data used, as when they were first read.
+  FIO.SeekTo(handle, end, SeekFromBeginning);
+  if (!sampling && !file.Frames.empty() && FLoadAnimated) ComposeFrames(file, images);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "imaging/ImagingTypes.h"
 
@@ -16,15 +17,19 @@ constexpr int32_t MaxCodes = 1 << MaxCodeBits;
 
 [[noreturn]] void Fail() { throw EImagingError(std::string(SGIFDecodingError)); }
 
-// Codes packed least significant bit first.
+// Codes packed least significant bit first, taken from the source a piece at a time.
 class TCodeReader {
 public:
-  explicit TCodeReader(std::span<const uint8_t> data) : FData(data) {}
+  explicit TCodeReader(TGifCodeSource& source) : FSource(source) {}
 
   // -1 when the data end before the code does.
   int32_t Read(int32_t bits) {
     while (FCount < bits) {
-      if (FPosition == FData.size()) return -1;
+      if (FPosition == FData.size()) {
+        FData = FSource.Next();
+        FPosition = 0;
+        if (FData.empty()) return -1;
+      }
       FBuffer |= uint32_t(FData[FPosition++]) << FCount;
       FCount += 8;
     }
@@ -35,10 +40,21 @@ public:
   }
 
 private:
+  TGifCodeSource& FSource;
   std::span<const uint8_t> FData;
   size_t FPosition = 0;
   uint32_t FBuffer = 0;
   int32_t FCount = 0;
+};
+
+// The codes of image data held whole: one piece.
+class TWholeCodes final : public TGifCodeSource {
+public:
+  explicit TWholeCodes(std::span<const uint8_t> codes) : FCodes(codes) {}
+  std::span<const uint8_t> Next() override { return std::exchange(FCodes, {}); }
+
+private:
+  std::span<const uint8_t> FCodes;
 };
 
 // Pixels in the frame's row order, a row at a time into the sink; those beyond the last row
@@ -159,8 +175,11 @@ int32_t NextInterlacedRow(int32_t row, int32_t height, int32_t& pass) {
 }
 
 int64_t MostGIFLZWPixels(std::span<const uint8_t> data) {
-  if (data.empty()) return 0;
-  const int64_t codes = int64_t(data.size() - 1) * 8 / std::max(data[0] + 1, 3);
+  return data.empty() ? 0 : MostGIFLZWPixels(data[0], int64_t(data.size() - 1));
+}
+
+int64_t MostGIFLZWPixels(int32_t minCodeSize, int64_t codeBytes) {
+  const int64_t codes = codeBytes * 8 / std::max(minCodeSize + 1, 3);
   const int64_t rising = std::min<int64_t>(codes, MaxCodes);
   return rising * (rising + 1) / 2 + (codes - rising) * MaxCodes;
 }
@@ -172,7 +191,18 @@ void DecodeGIFLZW(std::span<const uint8_t> data, uint8_t* pixels, bool interlace
 
 void DecodeGIFLZW(std::span<const uint8_t> data, TGifRows& rows, bool interlaced, int32_t width, int32_t height) {
   if (data.empty()) Fail();
-  const int32_t minCodeSize = data[0];
+  TWholeCodes codes(data.subspan(1));
+  DecodeGIFLZW(data[0], codes, rows, interlaced, width, height);
+}
+
+void DecodeGIFLZW(int32_t minCodeSize, TGifCodeSource& codes, uint8_t* pixels, bool interlaced, int32_t width,
+                  int32_t height) {
+  TFramePixels rows(pixels, width);
+  DecodeGIFLZW(minCodeSize, codes, rows, interlaced, width, height);
+}
+
+void DecodeGIFLZW(int32_t minCodeSize, TGifCodeSource& codes, TGifRows& rows, bool interlaced, int32_t width,
+                  int32_t height) {
   if (minCodeSize < 2 || minCodeSize > 9) Fail();
   const int32_t clear = 1 << minCodeSize, end = clear + 1, mask = clear - 1;
 
@@ -182,7 +212,7 @@ void DecodeGIFLZW(std::span<const uint8_t> data, TGifRows& rows, bool interlaced
   std::array<uint8_t, MaxCodes + 1> string;  // one string, last pixel first
   for (int32_t c = 0; c < clear; ++c) last[size_t(c)] = first[size_t(c)] = uint8_t(c & mask);
 
-  TCodeReader reader(data.subspan(1));
+  TCodeReader reader(codes);
   TPixelWriter out(rows, interlaced, width, height);
   int32_t size = minCodeSize + 1, nextFree = clear + 2, previous = -1;
   bool full = false;

@@ -33,10 +33,26 @@ protected:
 };
 void DecodeGIFLZW(std::span<const uint8_t> data, TGifRows& rows, bool interlaced, int32_t width, int32_t height);
 
+// Where the decoder takes the codes from as it needs them, so that image data need not be
+// held whole: the next piece, empty once the data end.
+class TGifCodeSource {
+public:
+  virtual std::span<const uint8_t> Next() = 0;
+
+protected:
+  ~TGifCodeSource() = default;
+};
+// The same, of the minimum code size and the codes that follow it.
+void DecodeGIFLZW(int32_t minCodeSize, TGifCodeSource& codes, uint8_t* pixels, bool interlaced, int32_t width,
+                  int32_t height);
+void DecodeGIFLZW(int32_t minCodeSize, TGifCodeSource& codes, TGifRows& rows, bool interlaced, int32_t width,
+                  int32_t height);
+
 // The most pixels such image data can decode to: a code takes at least minimum code size + 1
 // bits, and its string is at most one pixel longer than the longest before it and at most
-// 4096 pixels long.
+// 4096 pixels long. The same of codeBytes of codes after the minimum code size.
 int64_t MostGIFLZWPixels(std::span<const uint8_t> data);
+int64_t MostGIFLZWPixels(int32_t minCodeSize, int64_t codeBytes);
 
 // The image data of width x height 8-bit pixels: minimum code size 8, then the codes in
 // sub-blocks of at most 255 bytes, ended by an empty sub-block.

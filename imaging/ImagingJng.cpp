@@ -51,7 +51,7 @@ TImagingIOTable StreamTable() {
 
 // A handle of the table on the stream, released at the end of the scope.
 struct TStreamHandle {
-  TStreamHandle(const TImagingIOTable& io, gui::TMemoryStream& stream, bool forWriting)
+  TStreamHandle(const TImagingIOTable& io, gui::TStream& stream, bool forWriting)
       : IO(io), Handle(forWriting ? io.OpenTarget(&stream) : io.OpenSource(&stream)) {}
   ~TStreamHandle() { IO.ReleaseHandle(Handle); }
   TStreamHandle(const TStreamHandle&) = delete;
@@ -60,7 +60,7 @@ struct TStreamHandle {
 };
 
 // The first image of the JPEG stream.
-void DecodeJpegStream(gui::TMemoryStream& stream, TImageData& image) {
+void DecodeJpegStream(gui::TStream& stream, TImageData& image) {
   const TImagingIOTable io = StreamTable();
   TCustomIOJpegFileFormat codec;
   codec.SetCustomIO(io);
@@ -110,12 +110,12 @@ void TNGFileLoader::DecodeJngFrame(TFrameInfo& frame, TImageData& image) {
       RaiseCodecError(SJngStreamSize, {width, height, sampling->SourceWidth(), sampling->SourceHeight()});
   };
   TScopedImage colour;
-  DecodeJpegStream(frame.JpegData, colour.image);
+  DecodeJpegStream(*PieceStream(frame.JpegPieces, frame.JpegData), colour.image);
   if (HasAlpha(JHDR) && (colour.image.Format == F::Gray8 || colour.image.Format == F::R8G8B8)) {
     checkPickedAtHeaderSize();
     TScopedImage alpha;
     if (JHDR.AlphaCompression != AlphaAsPng) {
-      DecodeJpegStream(frame.AlphaJpegData, alpha.image);
+      DecodeJpegStream(*PieceStream(frame.AlphaJpegPieces, frame.AlphaJpegData), alpha.image);
       checkPickedAtHeaderSize();
     } else {
       const TPngHeader header{JHDR.Width, JHDR.Height, JHDR.AlphaSampleDepth, PngGray, 0, JHDR.AlphaFilter,

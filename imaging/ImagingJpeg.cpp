@@ -23,10 +23,8 @@ constexpr boolean Yes = 1;
 constexpr int32_t DefaultJpegQuality = 90;
 
 // libjpeg's own buffers (the whole-image coefficients of progressive files) stay within this,
-// or within gui::MaxSampledLibraryBytes in a sampled load.
+// or in a sampled load within what gui::jpeg::SampledMemoryLimit allows the picture.
 constexpr long MemoryLimit = long(2 * MaxImageDataSize);
-constexpr std::string_view SSampledScans =
-    "JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends";
 
 // "JPEG Error <code>: <libjpeg's text>", with the text of a failed I/O procedure after it.
 [[noreturn]] void RaiseJpegError(const jpeg::TErrorManager& errors) {
@@ -143,9 +141,7 @@ bool TJpegFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& im
   decompressor.Run([&info] { jpeg_read_header(&info, Yes); });
   const int64_t width = info.image_width, height = info.image_height;
   CheckDeclaredSize(width, height, available, info.arith_code ? INT64_MAX : gui::jpeg::MostHuffmanPixels(available));
-  if (const int64_t coefficients = gui::jpeg::WholeCoefficientBytes(info);
-      sampled && coefficients > gui::MaxSampledLibraryBytes)
-    RaiseCodecError(SSampledScans, {width, height, coefficients, gui::MaxSampledLibraryBytes});
+  if (sampled) info.mem->max_memory_to_use = gui::jpeg::SampledMemoryLimit(info);
   info.scale_num = info.scale_denom = 1;
 
   TDataFormat format;

@@ -159,21 +159,76 @@ void Append(gui::TMemoryStream& stream, const uint8_t* data, size_t count) {
 // would take more than the bytes.
 constexpr int64_t SmallChunkBytes = 256;
 
-// The image data of the chunk from `skip` bytes in: a small chunk's read into the frame's
-// memory, a larger one's place in the file noted and the chunk passed over.
-void TakePixelData(TChunkReader& reader, const TChunkHeader& chunk, uint32_t skip, TFrameInfo& frame) {
+// The data of the chunk from `skip` bytes in: a small chunk's read into `memory`, a larger
+// one's place in the file noted and the chunk passed over.
+void TakeData(TChunkReader& reader, const TChunkHeader& chunk, uint32_t skip, std::vector<TDataPiece>& pieces,
+              gui::TMemoryStream& memory) {
   const int64_t length = int64_t(chunk.Length) - skip;
-  std::vector<TDataPiece>& pieces = frame.PixelPieces;
   if (length > SmallChunkBytes) {
     pieces.push_back({reader.Position() + skip, length, false});
     return reader.Skip(chunk);
   }
   const std::vector<uint8_t>& data = reader.ReadData(chunk);
   if (length == 0) return;
-  if (pieces.empty() || !pieces.back().InMemory) pieces.push_back({frame.PixelData.Size(), 0, true});
+  if (pieces.empty() || !pieces.back().InMemory) pieces.push_back({memory.Size(), 0, true});
   pieces.back().Length += length;
-  Append(frame.PixelData, data.data() + skip, size_t(length));
+  Append(memory, data.data() + skip, size_t(length));
 }
+
+// Data pieces as one stream, read where they lie as they are asked for.
+class TPieceStream final : public gui::TStream {
+  QUORVEX_CLASS(TPieceStream, gui::TStream)
+
+public:
+  TPieceStream(const TImagingIOTable& io, TImagingHandle handle, const std::vector<TDataPiece>& pieces,
+               gui::TMemoryStream& memory)
+      : FIO(io), FHandle(handle), FPieces(pieces), FMemory(memory) {
+    for (const TDataPiece& piece : pieces) FSize += piece.Length;
+  }
+
+  int64_t Read(void* buffer, int64_t count) override {
+    auto* target = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    // The pieces before the position, passed over from the first.
+    int64_t start = 0;
+    size_t i = 0;
+    for (; i < FPieces.size() && start + FPieces[i].Length <= FPosition; ++i) start += FPieces[i].Length;
+    for (; done < count && i < FPieces.size(); start += FPieces[i++].Length) {
+      const TDataPiece& p = FPieces[i];
+      const int64_t from = FPosition - start, n = std::min(count - done, p.Length - from);
+      if (p.InMemory) {
+        std::memcpy(target + done, static_cast<const uint8_t*>(FMemory.Memory()) + p.Offset + from, size_t(n));
+      } else if (FIO.SeekTo(FHandle, p.Offset + from, SeekFromBeginning) != p.Offset + from ||
+                 FIO.ReadBytes(FHandle, target + done, n) != n) {
+        // The chunks lay inside the file when it was read; one that does no more was cut since.
+        break;
+      }
+      done += n;
+      FPosition += n;
+    }
+    return done;
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, gui::TSeekOrigin origin) override {
+    int64_t base = 0;
+    switch (origin) {
+      case gui::soBeginning: break;
+      case gui::soCurrent: base = FPosition; break;
+      case gui::soEnd: base = FSize; break;
+      default: return -1;
+    }
+    if (offset < -base) return -1;
+    return FPosition = base + offset;
+  }
+  int64_t Size() override { return FSize; }
+
+private:
+  const TImagingIOTable& FIO;
+  TImagingHandle FHandle;
+  const std::vector<TDataPiece>& FPieces;
+  gui::TMemoryStream& FMemory;
+  int64_t FSize = 0, FPosition = 0;
+};
 
 // PLTE and tRNS: a frame keeps the first it gets; a non-empty chunk (or any chunk while no
 // global one exists) is the frame's own, an empty one stands for the global data. Outside
@@ -347,19 +402,19 @@ bool TNGFileLoader::ReadChunks(TImagingHandle handle, size_t keepData) {
       case IDAT:
       case fdAT:
         if (chunk.Type == fdAT && chunk.Length < 4) RaiseCodecError(SChunkTooShort, {"fdAT", chunk.Length, 4});
-        if (frame && Frames.size() <= keepData) TakePixelData(reader, chunk, chunk.Type == fdAT ? 4 : 0, *frame);
+        if (frame && Frames.size() <= keepData)
+          TakeData(reader, chunk, chunk.Type == fdAT ? 4 : 0, frame->PixelPieces, frame->PixelData);
         else reader.Skip(chunk);
         break;
       case JDAT:
-      case JDAA: {
-        if (Frames.size() > keepData) {
+      case JDAA:
+        if (frame && Frames.size() <= keepData) {
+          if (chunk.Type == JDAT) TakeData(reader, chunk, 0, frame->JpegPieces, frame->JpegData);
+          else TakeData(reader, chunk, 0, frame->AlphaJpegPieces, frame->AlphaJpegData);
+        } else {
           reader.Skip(chunk);
-          break;
         }
-        const std::vector<uint8_t>& data = reader.ReadData(chunk);
-        if (frame) Append(chunk.Type == JDAT ? frame->JpegData : frame->AlphaJpegData, data.data(), data.size());
         break;
-      }
       case PLTE: TakeFrameOrGlobal(frame, &TFrameInfo::Palette, GlobalPalette, reader.ReadData(chunk)); break;
       case tRNS:
         TakeFrameOrGlobal(frame, &TFrameInfo::Transparency, GlobalTransparency, reader.ReadData(chunk));
@@ -407,6 +462,11 @@ std::function<size_t(const uint8_t*& data)> TNGFileLoader::PixelInput(const TFra
     done += count;
     return size_t(count);
   };
+}
+
+std::unique_ptr<gui::TStream> TNGFileLoader::PieceStream(const std::vector<TDataPiece>& pieces,
+                                                        gui::TMemoryStream& memory) const {
+  return std::make_unique<TPieceStream>(FIO, FHandle, pieces, memory);
 }
 
 void TNGFileSaver::WriteChunks(TImagingHandle handle) {

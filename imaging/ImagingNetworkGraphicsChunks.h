@@ -95,8 +95,9 @@ struct TFrameInfo {
   std::vector<uint8_t> Background;    // bKGD bytes
   gui::TMemoryStream PixelData;       // IDAT and fdAT data written, or of those read the small chunks'
   std::vector<TDataPiece> PixelPieces;  // IDAT and fdAT data read, in order
-  gui::TMemoryStream JpegData;        // JDAT data
-  gui::TMemoryStream AlphaJpegData;   // JDAA data
+  gui::TMemoryStream JpegData;        // JDAT data written, or of those read the small chunks'
+  gui::TMemoryStream AlphaJpegData;   // JDAA data, the same way
+  std::vector<TDataPiece> JpegPieces, AlphaJpegPieces;  // JDAT and JDAA data read, in order
 
   int32_t PaletteCount() const { return int32_t(Palette.size() / 3); }
   // Headers, palette and transparency of the first frame, for a later animation frame.
@@ -130,7 +131,7 @@ protected:
 class TNGFileLoader : public TNGFileHandler {
 public:
   // The whole file into frames; false when the signature is none of the three. Damaged
-  // chunks raise EImagingError. Image data (IDAT, fdAT) stay in the file, noted where they
+  // chunks raise EImagingError. Image data (IDAT, fdAT, JDAT, JDAA) stay in the file, noted where they
   // lie, and are read through the handle as their frame decodes: the handle must stay open
   // until then. Frames after the first `keepData` are read without their image data (a load
   // of the first image needs only the frames it is made of).
@@ -150,6 +151,9 @@ public:
 private:
   // The frame's image data piece by piece, from the file a buffer at a time.
   std::function<size_t(const uint8_t*& data)> PixelInput(const TFrameInfo& frame) const;
+  // JPEG data read as pieces (the pieces in memory lie in `memory`), as one read-only stream
+  // that reads the file as it is read; it needs the handle as PixelInput does.
+  std::unique_ptr<gui::TStream> PieceStream(const std::vector<TDataPiece>& pieces, gui::TMemoryStream& memory) const;
 
   TImagingHandle FHandle = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "imaging/ImagingImageToSave.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledRows.h"
+#include "imaging/ImagingTiffStrips.h"
 
 namespace imaging {
 
@@ -131,12 +132,41 @@ TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t
   return TDataFormat::Unknown;
 }
 
+// A strip larger than this is read as it decodes in a sampled load, where libtiff would hold
+// it whole (and the RGBA reader a band of its rows). The fuzzing build reads every strip so,
+// for its small inputs to reach the decoders.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t MostHeldStripBytes = 0;
+#else
+constexpr uint64_t MostHeldStripBytes = uint64_t(MaxSampledRowBytes);
+#endif
+
+TTiffClient& ClientOf(TIFF* tif) { return ClientOf(TIFFClientdata(tif)); }
+
+// Whether a sampled load reads the strip of the row and plane as it decodes.
+bool StreamsStrip(TIFF* tif, uint32_t row, uint16_t sample) {
+  return TIFFGetStrileByteCount(tif, TIFFComputeStrip(tif, row, sample)) > MostHeldStripBytes &&
+         TTiffStripRows::Decodes(tif);
+}
+
+std::unique_ptr<TTiffStripRows> StripRows(TIFF* tif, uint32_t row, uint16_t sample) {
+  const TTiffClient& client = ClientOf(tif);
+  return std::make_unique<TTiffStripRows>(tif, client.IO, client.Handle, client.Base, row, sample);
+}
+
 // Rows of strips a scanline at a time. Every row is decoded, as a whole load decodes them,
-// so that damage anywhere fails alike; a sampled load keeps only the picked pixels.
+// so that damage anywhere fails alike; a sampled load keeps only the picked pixels, and reads
+// a large strip as it decodes.
 bool ReadStrips(TIFF* tif, TSampledRows& rows) {
   if (TIFFScanlineSize64(tif) != uint64_t(rows.RowBytes())) return false;
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  std::unique_ptr<TTiffStripRows> strip;
   for (int32_t y = 0; y < rows.Height(); ++y) {
-    if (TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0) return false;
+    if (rowsPerStrip == 0 || uint32_t(y) % rowsPerStrip == 0)
+      strip = rows.Sampled() && StreamsStrip(tif, uint32_t(y), 0) ? StripRows(tif, uint32_t(y), 0) : nullptr;
+    if (strip && strip->Readable() ? !strip->Next(rows.Row(y)) : TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0)
+      return false;
     rows.Put(y);
   }
   return true;
@@ -173,9 +203,56 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   return true;
 }
 
+// The rows of strips too large to hold, for the RGBA reader's sample layouts that it converts
+// a row at a time: each plane's strip decoded as it is read, and each row converted by the
+// reader's own routine for the layout, as the whole read converts it.
+bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
+  const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
+  const bool contig = image.isContig;
+  // The planes the routine takes apart: colour (one or three), then alpha or black.
+  const bool grey = image.photometric == PHOTOMETRIC_MINISWHITE || image.photometric == PHOTOMETRIC_MINISBLACK ||
+                    image.photometric == PHOTOMETRIC_PALETTE;
+  const uint16_t colours = contig || grey ? 1 : 3;
+  const uint16_t planes = contig ? 1 : uint16_t(colours + (image.alpha ? 1 : 0));
+  const uint64_t rowBytes = TIFFScanlineSize64(tif);
+  if (rowBytes == 0 || rowBytes > uint64_t(MaxSampledRowBytes)) return false;
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  std::vector<std::vector<uint8_t>> samples(planes, std::vector<uint8_t>(size_t(rowBytes)));
+  std::vector<std::unique_ptr<TTiffStripRows>> strips(planes);
+  std::vector<uint32_t> raster(width);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint16_t p = 0; p < planes; ++p) {
+      if (rowsPerStrip == 0 || y % rowsPerStrip == 0) {
+        strips[p] = StripRows(tif, y, p);
+        if (!strips[p]->Readable()) return false;
+      }
+      if (!strips[p]->Next(samples[p].data())) return false;
+    }
+    if (contig) {
+      image.put.contig(&image, raster.data(), 0, y, width, 1, 0, 0, samples[0].data());
+    } else {
+      uint8_t* colour[3] = {samples[0].data(), samples[colours > 1 ? 1 : 0].data(), samples[colours > 1 ? 2 : 0].data()};
+      image.put.separate(&image, raster.data(), 0, y, width, 1, 0, 0, colour[0], colour[1], colour[2],
+                         image.alpha ? samples[colours].data() : nullptr);
+    }
+    rows.Put(int32_t(y), reinterpret_cast<const uint8_t*>(raster.data()));
+  }
+  return true;
+}
+
+// Whether the RGBA reader's routine for the layout converts a row on its own: not so for
+// YCbCr, whose samples come in blocks of rows (or as JPEG, which is not read here).
+bool ConvertsRows(TIFF* tif) {
+  uint16_t photometric = 0;
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  return photometric != PHOTOMETRIC_YCBCR && TTiffStripRows::Decodes(tif);
+}
+
 // Sample layouts the RGBA reader converts, for a sampled load: a strip or a row of tiles at a
 // time (every one, as a whole read decodes them all), in the order stored as the whole read
-// gives them, keeping the picked rows. Raster rows hold R, G, B, A.
+// gives them, keeping the picked rows; strips too large for that a row at a time. Raster rows
+// hold R, G, B, A.
 bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const bool tiled = TIFFIsTiled(tif);
   uint32_t band = 0;
@@ -190,12 +267,15 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   // The reader decodes a whole strip, or a tile of each plane, at a time.
   const uint64_t stored = (tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif)) *
                           (planar == PLANARCONFIG_SEPARATE ? uint64_t(samples) : 1);
-  CheckSampledBand(std::max(stored, uint64_t(width) * band * 4));
+  const uint64_t bandBytes = std::max(stored, uint64_t(width) * band * 4);
+  const bool byRows = bandBytes > MostHeldStripBytes && ConvertsRows(tif);
+  if (!byRows) CheckSampledBand(bandBytes);
   char message[1024];
   TIFFRGBAImage image;
   if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) return false;
   const std::unique_ptr<TIFFRGBAImage, decltype(&TIFFRGBAImageEnd)> end(&image, TIFFRGBAImageEnd);
   image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
+  if (byRows) return ReadRGBARows(tif, image, rows);
   std::vector<uint32_t> raster(size_t(width) * band);
   for (uint32_t y = 0; y < height; y += band) {
     const uint32_t count = std::min(band, height - y);

@@ -91,16 +91,20 @@ std::string BmpFile(int Width, int Height, int Bits, bool TopDown, uint32_t Seed
   return out;
 }
 
-std::string BmpRle8File(int Width, int Height, uint32_t Seed) {
+std::string BmpRle8File(int Width, int Height, uint32_t Seed) { return BmpRleFile(Width, Height, 8, Seed); }
+
+std::string BmpRleFile(int Width, int Height, int Bits, uint32_t Seed) {
   TNoise noise(Seed);
   std::string data;
+  data.reserve(size_t(Width) * size_t(Height) * size_t(Bits) / 8 * 11 / 10);
   for (int y = 0; y < Height; ++y) {
     for (int x = 0; x < Width;) {
       const int n = std::min(Width - x, 1 + noise.Byte() % 40);
       if (n >= 3 && noise.Byte() % 2) {  // an absolute run, padded to a word
+        const size_t bytes = size_t(Bits == 8 ? n : (n + 1) / 2);
         data += {char(0), char(n)};
-        data += noise.Bytes(size_t(n));
-        if (n % 2) data += char(0);
+        data += noise.Bytes(bytes);
+        if (bytes % 2) data += char(0);
       } else {
         data += {char(n), char(noise.Byte())};
       }
@@ -113,8 +117,8 @@ std::string BmpRle8File(int Width, int Height, uint32_t Seed) {
     data += {char(0), char(0)};
   }
   data += {char(0), char(1)};
-  std::string out = BmpHeaders(Width, Height, 8, 1, 256, data.size());
-  out += noise.Bytes(4 * 256);
+  std::string out = BmpHeaders(Width, Height, Bits, Bits == 8 ? 1 : 2, 1 << Bits, data.size());
+  out += noise.Bytes(4 * (size_t(1) << Bits));
   return out + data;
 }
 
@@ -183,7 +187,7 @@ std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal,
 }
 
 std::string GifFile(int ScreenWidth, int ScreenHeight, int Left, int Top, int Width, int Height, bool Interlaced,
-                    bool Transparent, uint32_t Seed, size_t KeepBytes, bool Flat) {
+                    bool Transparent, uint32_t Seed, size_t KeepBytes, bool Flat, int Colors) {
   TNoise noise(Seed);
   std::string out = "GIF89a";
   Put16(out, uint32_t(ScreenWidth));
@@ -200,7 +204,7 @@ std::string GifFile(int ScreenWidth, int ScreenHeight, int Left, int Top, int Wi
   // Pixels in the order stored: interlaced passes give the rows in their own order.
   std::vector<uint8_t> rows(size_t(Width) * size_t(Height));
   if (!Flat)
-    for (uint8_t& b : rows) b = uint8_t(noise.Byte() % 8);
+    for (uint8_t& b : rows) b = uint8_t(noise.Byte() % Colors);
   std::vector<uint8_t> stored;
   for (int32_t y = 0, pass = 0; y >= 0;
        y = Interlaced ? imaging::NextInterlacedRow(y, Height, pass) : (y + 1 < Height ? y + 1 : -1))
@@ -540,8 +544,10 @@ void WriteTiffLayout(const std::string& Path, int Width, int Height, const TTiff
   for (uint16_t& v : map) v = uint16_t(noise.Byte() << 8 | noise.Byte());
   if (Layout.Photometric == PHOTOMETRIC_PALETTE)
     TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + map.size() / 3, map.data() + map.size() / 3 * 2);
+  if (Layout.Predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, Layout.Predictor);
   const auto fill = [&](std::vector<uint8_t>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Layout.Flat ? 0 : noise.Byte() % 8 == 0 ? noise.Byte() : uint8_t(i / 61);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = Layout.Flat ? 0 : Layout.Noise || noise.Byte() % 8 == 0 ? noise.Byte() : uint8_t(i / 61);
   };
   if (Layout.TileSide) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(Layout.TileSide));

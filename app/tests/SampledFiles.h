@@ -14,6 +14,8 @@ namespace app::testing {
 std::string BmpFile(int Width, int Height, int Bits, bool TopDown, uint32_t Seed, bool TopBitsClear = false);
 // An 8-bit bitmap in run-length packets: runs, absolute runs and deltas that skip rows.
 std::string BmpRle8File(int Width, int Height, uint32_t Seed);
+// The same of 8 or 4 bits (RLE8 or RLE4 packets).
+std::string BmpRleFile(int Width, int Height, int Bits, uint32_t Seed);
 // Targa of 8 (grey), 16, 24 or 32 bits; run-length packets cross row ends.
 std::string TgaFile(int Width, int Height, int Bits, bool TopDown, bool RunLength, uint32_t Seed);
 // A portable map: Magic "P1" to "P7", "PF" or "Pf"; MaxVal for grey and colour ones (P7:
@@ -21,9 +23,9 @@ std::string TgaFile(int Width, int Height, int Bits, bool TopDown, bool RunLengt
 std::string PnmFile(const std::string& Magic, int Width, int Height, int MaxVal, uint32_t Seed);
 // A GIF whose first frame is Width x Height at (Left, Top) on a screen of ScreenWidth x
 // ScreenHeight; index 3 transparent when asked; the image data cut to KeepBytes when not 0.
-// With Flat, every pixel is index 0.
+// With Flat, every pixel is index 0; else pixels are noise of the first Colors indices.
 std::string GifFile(int ScreenWidth, int ScreenHeight, int Left, int Top, int Width, int Height, bool Interlaced,
-                    bool Transparent, uint32_t Seed, size_t KeepBytes = 0, bool Flat = false);
+                    bool Transparent, uint32_t Seed, size_t KeepBytes = 0, bool Flat = false, int Colors = 8);
 // A PNG of the colour type and depth, Adam7-interlaced when asked, with a tRNS chunk when
 // asked (colour types 0, 2 and 3). With Flat, every sample is 0.
 std::string PngFile(int Width, int Height, int ColorType, int Depth, bool Interlaced, bool Transparency, uint32_t Seed,
@@ -64,12 +66,15 @@ std::string DdsBlockHeader(int Width, int Height, const char* FourCC);
 std::string DdsBlockFile(int Width, int Height, const char* FourCC, uint32_t Seed);
 // The sample layouts of a TIFF that the RGBA reader converts: the tags, strips of
 // RowsPerStrip rows or tiles of TileSide, and ColorMap entries for palettes. Samples are
-// noise, or 0 with Flat; JPEG compression takes RGB rows (the file holds YCbCr).
+// noise over a ramp, 0 with Flat, or every byte noise with Noise; JPEG compression takes RGB
+// rows (the file holds YCbCr). LZW and Deflate data go through the Predictor.
 struct TTiffLayout {
   int Photometric, Bits, Samples, Planar, Compression;
   int RowsPerStrip, TileSide;
   int Orientation;
   bool Flat = false;
+  bool Noise = false;
+  int Predictor = 1;
 };
 void WriteTiffLayout(const std::string& Path, int Width, int Height, const TTiffLayout& Layout, uint32_t Seed);
 

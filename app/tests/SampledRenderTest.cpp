@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -442,6 +443,7 @@ struct TJpegKind {
   bool progressive;
   bool scansApart = false;  // sequential, a scan for each component
   bool flat = false;  // every sample 128 (else noise over a ramp)
+  bool noise = false;  // every sample noise, kept at quality 95: data that do not compress
 };
 
 std::string JpegBytes(const TJpegKind& kind, int width, int height, size_t keepBytes = 0) {
@@ -460,6 +462,7 @@ std::string JpegBytes(const TJpegKind& kind, int width, int height, size_t keepB
   jpeg_set_defaults(&c);
   c.comp_info[0].h_samp_factor = kind.h;
   c.comp_info[0].v_samp_factor = kind.v;
+  if (kind.noise) jpeg_set_quality(&c, 95, 1);
   if (kind.progressive) jpeg_simple_progression(&c);
   jpeg_scan_info scans[4];
   if (kind.scansApart) {
@@ -472,8 +475,10 @@ std::string JpegBytes(const TJpegKind& kind, int width, int height, size_t keepB
   uint32_t state = uint32_t(width * 31 + height);
   if (kind.flat) std::fill(row.begin(), row.end(), 128);
   while (c.next_scanline < c.image_height) {
-    for (size_t i = 0; i < row.size() && !kind.flat; ++i)
-      row[i] = uint8_t((i * 5 + c.next_scanline * 3) + ((state = state * 1664525u + 1013904223u) >> 28));
+    for (size_t i = 0; i < row.size() && !kind.flat; ++i) {
+      state = state * 1664525u + 1013904223u;
+      row[i] = kind.noise ? uint8_t(state >> 24) : uint8_t((i * 5 + c.next_scanline * 3) + (state >> 28));
+    }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
@@ -927,9 +932,9 @@ TEST_F(SampledRender, CodecRowLayouts) {
 }
 
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
-// the budget, or refused with the codec's reason when what the codec must hold at once
-// (a strip or tile, the coefficients of a progressive JPEG) passes
-// what a sampled load spends. Raw data are sparse files; the others are flat.
+// the budget (a strip larger than it read as it decodes), or refused with the codec's reason
+// when what the codec must hold at once (a tile) passes what a sampled load spends, or when
+// the data cannot hold the size declared. Raw data are sparse files; the others are flat.
 TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
   constexpr int kSide = 11585;
@@ -941,13 +946,13 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     };
   };
   // A picture of 64 x 64 in several scans declaring the largest size the cap allows, as a
-  // JPEG file or as the colour of a JNG.
+  // JPEG file or as the colour of a JNG: its data hold a bit for no more than a block in 16.
   const auto hugeJpeg = [](const TJpegKind& kind) {
     std::string bytes = JpegBytes(kind, 64, 64);
     const size_t sof = std::min(bytes.find("\xFF\xC0"), bytes.find("\xFF\xC2"));
     EXPECT_NE(sof, std::string::npos);
     for (const size_t at : {sof + 5, sof + 7}) bytes[at] = char(kSide >> 8), bytes[at + 1] = char(kSide & 0xFF);
-    return bytes + std::string(size_t(1) << 20, '\0');  // data enough for the size
+    return bytes + std::string(size_t(16) << 10, '\0');
   };
   const auto huge = [hugeJpeg](const TJpegKind& kind) {
     return [=](const std::string& path) { WriteBytes(path, hugeJpeg(kind)); };
@@ -972,16 +977,15 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
        kGrowth, ""},
       {"strips.tif", tiff(64, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, ""},
       {"tiles.tif", tiff(0, 256, PHOTOMETRIC_MINISBLACK, 4, 1, kSide), kGrowth, ""},
-      {"onestrip.tif", tiff(kSide, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, "TIFF strips or tiles of"},
+      {"onestrip.tif", tiff(kSide, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, ""},
       {"onetile.tif", tiff(0, 4096, PHOTOMETRIC_RGB, 8, 3, 4096), kGrowth, "TIFF strips or tiles of"},
       {"progressive.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 4000, 3000); },
        kBudget, ""},
-      {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
-      {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
-       "JPEG image of 11585 x 11585 pixels in several scans"},
-      {"huge.jng", hugeJng({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "JPEG image of 11585 x 11585 pixels in several scans"},
+      {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "cannot hold an image of 11585 x 11585 pixels"},
+      {"scans.jpg", huge({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth, "cannot hold an image of 11585 x 11585 pixels"},
+      {"huge.jng", hugeJng({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "cannot hold an image of 11585 x 11585 pixels"},
       {"scans.jng", hugeJng({"s", JCS_YCbCr, 1, 1, false, true}), kGrowth,
-       "JPEG image of 11585 x 11585 pixels in several scans"},
+       "cannot hold an image of 11585 x 11585 pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -994,6 +998,110 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
     else EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     fs::remove(path);
   }
+}
+
+// A photograph as cameras, optimisers and archives write it, of noise: data that do not
+// compress. Whole marks a picture whose whole decode the test can afford to compare with.
+struct TPhotograph {
+  std::string name;
+  std::function<void(const std::string& path)> write;
+  int64_t held;  // what its codec cannot decode without, besides the search's budget
+  bool whole = true;
+};
+
+void PrintTo(const TPhotograph& photograph, std::ostream* out) { *out << photograph.name; }
+
+std::function<void(const std::string&)> Made(std::function<std::string()> make) {
+  return [make](const std::string& path) { WriteBytes(path, make()); };
+}
+
+std::function<void(const std::string&)> NoiseTiff(int width, int height, int photometric, int bits, int samples,
+                                                   int planar, int compression, int predictor) {
+  return [=](const std::string& path) {
+    const testing::TTiffLayout layout{photometric, bits, samples, planar, compression, height, 0,
+                                      ORIENTATION_TOPLEFT, false, true, predictor};
+    testing::WriteTiffLayout(path, width, height, layout, 9);
+  };
+}
+
+// A GIF of many frames of 1920 x 1080, each of one colour: frames together of more than the
+// library holds, of which the search compares the first.
+std::string ManyFramesGif(int frames) {
+  const std::string one = testing::GifFile(1920, 1080, 0, 0, 1920, 1080, false, false, 1, 0, true);
+  const size_t head = 13 + 3 * 256;  // the header and the global colour table
+  std::string gif = one.substr(0, head);
+  for (int i = 0; i < frames; ++i) gif += one.substr(head, one.size() - 1 - head);
+  return gif + ';';
+}
+
+class SampledPhotograph : public SampledRender, public ::testing::WithParamInterface<TPhotograph> {};
+
+// Each photograph is searched, none refused for memory, and found as a copy of itself at the
+// strictest level; its compressed data are read as they decode, so the search's resident
+// memory grows by no more than its budget and what the codec must hold; the candidate is
+// that of the whole decode.
+TEST_P(SampledPhotograph, SearchedAsItDecodes) {
+  constexpr int64_t kBudget = int64_t(64) << 20;
+  const TPhotograph& photograph = GetParam();
+  const std::string path = dir / photograph.name;
+  photograph.write(path);
+  const int64_t before = testing::ResetPeakResident();
+  TBitmap reference, candidate;
+  bool rendered = false;  // a refusal's reason shows in the failure
+  ASSERT_NO_THROW(rendered = RenderFileForCompare(path, sampling, reference));
+  ASSERT_TRUE(rendered);
+  if (kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, kBudget + photograph.held);
+  }
+  ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
+  const std::optional<int64_t> count = CountDifferentBytes(reference, candidate);
+  ASSERT_TRUE(count.has_value());
+  EXPECT_TRUE(WithinLevel(*count, 0));
+  if (photograph.whole) ExpectSameCandidate(path, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photographs, SampledPhotograph,
+    ::testing::Values(
+        // Image data in one chunk, as optimisers write them.
+        TPhotograph{"onechunk.png", Made([] { return testing::PngFile(6000, 5000, 2, 8, false, false, 7); }), 0},
+        // One strip of LZW codes under the predictor, as archives write them.
+        TPhotograph{"lzw.tif", NoiseTiff(5000, 4000, PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_LZW,
+                                          PREDICTOR_HORIZONTAL), 0},
+        // Layouts the RGBA reader converts, in one strip (of each plane).
+        TPhotograph{"cmyk.tif", NoiseTiff(4000, 4500, PHOTOMETRIC_SEPARATED, 8, 4, PLANARCONFIG_CONTIG,
+                                           COMPRESSION_PACKBITS, PREDICTOR_NONE), 0},
+        TPhotograph{"planar16.tif", NoiseTiff(3000, 2000, PHOTOMETRIC_RGB, 16, 3, PLANARCONFIG_SEPARATE,
+                                               COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL), 0},
+        TPhotograph{"rle8.bmp", Made([] { return testing::BmpRleFile(9000, 8000, 8, 3); }), 0},
+        TPhotograph{"rle4.bmp", Made([] { return testing::BmpRleFile(11585, 11585, 4, 3); }), 0, false},
+        TPhotograph{"noise.gif", Made([] { return testing::GifFile(7000, 7000, 0, 0, 7000, 7000, false, false, 5, 0, false, 256); }), 0},
+        TPhotograph{"frames.gif", Made([] { return ManyFramesGif(1100); }), 0},
+        TPhotograph{"noise.jng", Made([] {
+                      return testing::JngFile(5000, 4000, false, JpegBytes({"n", JCS_YCbCr, 1, 1, false, false, false, true}, 5000, 4000));
+                    }), 0},
+        // In several scans, with more coefficients (2 bytes a sample) than the library may
+        // otherwise hold in a sampled load: they are held.
+        TPhotograph{"progressive420.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 5000, 3700); },
+                    int64_t(5000) * 3700 * 3},
+        TPhotograph{"progressive444.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 1, 1, true}, 3200, 2800); },
+                    int64_t(3200) * 2800 * 6}),
+    [](const ::testing::TestParamInfo<TPhotograph>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
+
+// Run-length bitmaps of both depths at sizes whose rows the packets cross unevenly: the
+// candidate is that of the whole decode.
+TEST_F(SampledRender, RunLengthBitmaps) {
+  for (const int bits : {4, 8})
+    for (const auto& [width, height] : {std::pair{333, 251}, std::pair{37, 9}}) {
+      const std::string path = dir / ("rle" + std::to_string(bits) + "_" + std::to_string(width) + ".bmp");
+      WriteBytes(path, testing::BmpRleFile(width, height, bits, uint32_t(width)));
+      EXPECT_TRUE(WholeCandidate(path)) << path;
+      ExpectSameCandidate(path, true);
+    }
 }
 
 // The end-to-end tree: every file that other programs wrote.

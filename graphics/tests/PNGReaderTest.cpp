@@ -209,6 +209,47 @@ TEST(PNGReader, ImageDataThatRunOutLeaveTheRemainingRowsToTheirBuffers) {
   EXPECT_EQ(PixelValue(image.Pixels.data(), 8, 0), 7u);
 }
 
+// Image data in one chunk several blocks long, stored (as noise compresses): the chunk is
+// read a block at a time as it inflates, after its CRC was checked over it.
+TEST(PNGReader, ImageDataInOneLargeChunkDecodeAsInSmallOnes) {
+  constexpr uint32_t width = 700, height = 400;
+  std::mt19937 random(5);
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += char(y % 5);  // every filter type
+    for (uint32_t x = 0; x < width * 3; ++x) raw += char(random());
+  }
+  std::string stored(compressBound(uLong(raw.size())), '\0');
+  uLongf size = uLongf(stored.size());
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stored.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                      uLong(raw.size()), 0),
+            Z_OK);
+  stored.resize(size);
+  ASSERT_GT(stored.size(), 3 * size_t(TPNGReader::ImageBlockBytes));
+  const auto png = [&](const std::vector<std::string>& data, const std::string& after = "") {
+    std::vector<TChunkPart> chunks = {{"IHDR", IHDRData(width, height, 8, 2)}};
+    for (const std::string& d : data) chunks.push_back({"IDAT", d});
+    if (!after.empty()) chunks.push_back({"IDAT", after});
+    chunks.push_back({"IEND", ""});
+    return Join(chunks);
+  };
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < stored.size(); at += 65536) pieces.push_back(stored.substr(at, 65536));
+  const std::string whole = png({stored});
+  EXPECT_EQ(DecodePNG(whole).Pixels, DecodePNG(png(pieces)).Pixels);
+  // Image data after the image, as large, are checked and passed over.
+  EXPECT_EQ(DecodePNG(png({stored}, stored)).Pixels, DecodePNG(whole).Pixels);
+  std::string damagedAfter = png({stored}, stored);
+  damagedAfter[damagedAfter.size() - 12 - 4 - 1] ^= 1;  // the last byte of the second chunk's data
+  ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(damagedAfter); }, PNGMessage(gesInvalidCRC));
+  // Damage that would stop inflating at once is found by the CRC first.
+  std::string damaged = whole;
+  damaged[8 + 25 + 8 + 3] ^= 0x55;  // the first stored block's length
+  ExpectRaises<gui::EInvalidGraphic>([&] { DecodePNG(damaged); }, PNGMessage(gesInvalidCRC));
+  // Cut inside the chunk: a truncated file, found before anything is read of it.
+  ExpectRaises<gui::EReadError>([&] { DecodePNG(whole.substr(0, whole.size() / 2)); }, "Stream read error");
+}
+
 TEST(PNGReader, ChunksThatReachIENDBeforeImageDataLoadAnEmptyPicture) {
   const std::string png = Signature() + Chunk("IHDR", IHDRData(2, 2, 8, 2)) + Chunk("gAMA", std::string("\0\1\206\240", 4)) +
                           Chunk("tEXt", "k\0v") + Chunk("IEND", "");

@@ -381,22 +381,36 @@ TEST_F(GifCodec, FramesTooLargeInAllAreRefusedBeforeAnyIsDecoded) {
   const std::string file = HugeFramesGif();
   ASSERT_LT(file.size(), 1000000u);
   const std::string limit = " exceeds the limit of " + std::to_string(MaxImageDataSize) + " bytes.";
-  for (bool animated : {true, false})
-    for (bool onlyFirst : {false, true}) {
-      GifFormat().SetLoadAnimated(animated);
-      const std::string message = LoadFailure([&] {
-        Images images;
-        LoadAll(GifFormat(), file, images, onlyFirst);
-      });
-      EXPECT_NE(message.find(limit), std::string::npos) << animated << onlyFirst << ": " << message;
-    }
-  // The picture class, which wants the first frame only, refuses it the same way.
+  for (bool animated : {true, false}) {
+    GifFormat().SetLoadAnimated(animated);
+    const std::string message = LoadFailure([&] {
+      Images images;
+      LoadAll(GifFormat(), file, images);
+    });
+    EXPECT_NE(message.find(limit), std::string::npos) << animated << ": " << message;
+  }
+}
+
+// A load of the first frame decodes the frames one at a time until one decodes: frames after
+// it, however many, are not weighed together with it (1,100 frames of 1920 x 1080 take more
+// than the limit together).
+TEST_F(GifCodec, TheFirstFrameLoadsWhateverFramesFollowIt) {
+  const std::string file = OneColourGif(1920, 1080, 1100);
+  for (bool animated : {true, false}) {
+    GifFormat().SetLoadAnimated(animated);
+    Images images;
+    ASSERT_TRUE(LoadAll(GifFormat(), file, images, true)) << animated;
+    ASSERT_EQ(images.list.size(), 1u);
+    EXPECT_EQ(images.list[0].Width, 1920);
+    EXPECT_EQ(images.list[0].Height, 1080);
+  }
+  // The picture class wants the first frame only.
   GifFormat().SetLoadAnimated(true);
   TImagingGIF graphic;
   gui::TMemoryStream stream;
   Fill(stream, file);
-  EXPECT_NE(LoadFailure([&] { graphic.LoadFromStream(stream); }).find(limit), std::string::npos);
-  EXPECT_TRUE(graphic.Empty());
+  graphic.LoadFromStream(stream);
+  EXPECT_EQ(graphic.Width(), 1920);
 }
 
 TEST_F(GifCodec, OnlyTheFirstFrameIsDecodedWhenOnlyTheFirstIsWanted) {

@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingTiff.h"
+#include "imaging/ImagingTiffStrips.h"
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/win/tests/TempDir.h"
@@ -398,5 +400,83 @@ TEST_F(TiffCodec, OtherToolsReadWhatWeWrite) {
     ASSERT_TRUE(RunTool(std::string(ImageMagick) + " '" + path + "' '" + path + ".pam'", dir / "log"))
         << ReadFileBytes(dir / "log");
     ExpectPixelsMatch(image.image, ReadNetpbmFile(path + ".pam"), c.compression == 4 ? 12 * 257 : 0);
+  }
+}
+
+// Strips decoded as their data are read give the rows libtiff's scanline reader gives, for
+// every compression, predictor, sample size, byte order and plane layout they take, strips
+// cut within strings and runs included; the last strip's damage fails a row as libtiff's.
+TEST(TiffStripRows, GiveLibtiffsRows) {
+  gui::testing::TempDir dir;
+  struct TLayout {
+    uint16_t compression, predictor, bits, samples, planar;
+    const char* mode;  // "w" little-endian, "wb" big-endian
+  };
+  const TLayout layouts[] = {
+      {COMPRESSION_NONE, PREDICTOR_NONE, 8, 3, PLANARCONFIG_CONTIG, "w"},
+      {COMPRESSION_PACKBITS, PREDICTOR_NONE, 8, 4, PLANARCONFIG_CONTIG, "w"},
+      {COMPRESSION_PACKBITS, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, "w"},
+      {COMPRESSION_LZW, PREDICTOR_NONE, 8, 3, PLANARCONFIG_CONTIG, "w"},
+      {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, "w"},
+      {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_SEPARATE, "wb"},
+      {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 16, 4, PLANARCONFIG_CONTIG, "wb"},
+      {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, 32, 1, PLANARCONFIG_CONTIG, "wb"},
+      {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 32, 2, PLANARCONFIG_SEPARATE, "w"},
+  };
+  constexpr uint32_t width = 301, height = 57, rowsPerStrip = 20;
+  uint32_t state = 7;
+  for (const TLayout& l : layouts) {
+    const std::string path = dir / ("strips" + std::to_string(&l - layouts) + ".tif");
+    SCOPED_TRACE(path);
+    {
+      TIFF* tif = TIFFOpen(path.c_str(), l.mode);
+      ASSERT_NE(tif, nullptr);
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+      if (l.samples == 2 || l.samples == 4) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+      }
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+      if (l.predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, l.predictor);
+      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+      std::vector<uint8_t> row(size_t(TIFFScanlineSize64(tif)));
+      const uint16_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
+      for (uint16_t s = 0; s < planes; ++s)
+        for (uint32_t y = 0; y < height; ++y) {
+          // Runs and noise, so that runs, strings and literals all occur.
+          for (size_t i = 0; i < row.size(); ++i)
+            row[i] = (i / 40 + y) % 3 == 0 ? uint8_t(y) : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+          ASSERT_GE(TIFFWriteScanline(tif, row.data(), y, s), 0);
+        }
+      TIFFClose(tif);
+    }
+    std::string bytes = ReadFileBytes(path);
+    TMemoryIORec source{reinterpret_cast<uint8_t*>(bytes.data()), 0, int64_t(bytes.size())};
+    SelectMemoryIO();
+    TImagingIOTable io;
+    GetCurrentIO(io);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    ASSERT_TRUE(TTiffStripRows::Decodes(tif));
+    std::vector<uint8_t> expected(size_t(TIFFScanlineSize64(tif))), got(expected.size());
+    const uint16_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
+    for (uint16_t s = 0; s < planes; ++s) {
+      std::unique_ptr<TTiffStripRows> strip;
+      for (uint32_t y = 0; y < height; ++y) {
+        if (y % rowsPerStrip == 0) strip = std::make_unique<TTiffStripRows>(tif, io, &source, 0, y, s);
+        ASSERT_TRUE(strip->Readable());
+        ASSERT_GE(TIFFReadScanline(tif, expected.data(), y, s), 0);
+        ASSERT_TRUE(strip->Next(got.data())) << "row " << y << " of plane " << s;
+        ASSERT_EQ(got, expected) << "row " << y << " of plane " << s;
+      }
+      // No row past the strip's data.
+      EXPECT_FALSE(strip->Next(got.data()));
+    }
+    TIFFClose(tif);
   }
 }

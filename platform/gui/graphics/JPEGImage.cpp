@@ -179,9 +179,7 @@ Decoded DecodeJpeg(Decoder& decoder, TJPEGScale scale, TJPEGPerformance performa
     throw EJPEG("JPEG image of %d x %d pixels exceeds the limit of %d pixels", {width, height, MaxPicturePixels});
   if (!c.arith_code && width * height > jpeg::MostHuffmanPixels(decoder.Bytes()))
     throw EJPEG("JPEG data of %d bytes cannot hold an image of %d x %d pixels", {decoder.Bytes(), width, height});
-  if (const int64_t coefficients = jpeg::WholeCoefficientBytes(c); sampling && coefficients > MaxSampledLibraryBytes)
-    throw EJPEG("JPEG image of %d x %d pixels in several scans needs %d bytes, more than the %d a sampled load spends",
-                {width, height, coefficients, MaxSampledLibraryBytes});
+  if (sampling) c.mem->max_memory_to_use = jpeg::SampledMemoryLimit(c);
   Decoded out;
   out.width = int(c.image_width);
   out.height = int(c.image_height);

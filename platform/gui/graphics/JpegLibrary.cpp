@@ -4,6 +4,8 @@
 
 #include <jerror.h>
 
+#include "platform/gui/graphics/StretchSampling.h"
+
 namespace gui::jpeg {
 
 namespace {
@@ -104,6 +106,8 @@ int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c) {
   }
   return bytes;
 }
+
+long SampledMemoryLimit(const jpeg_decompress_struct& c) { return long(MaxSampledLibraryBytes + WholeCoefficientBytes(c)); }
 
 bool SkipsRowsSafely(const jpeg_decompress_struct& c) {
   for (int i = 0; i < c.num_components; ++i)

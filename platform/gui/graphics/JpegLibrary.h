@@ -25,6 +25,10 @@ constexpr int64_t MostHuffmanPixels(int64_t bytes) { return bytes * 8 * 64; }
 // them all): every component's blocks, rounded up to its sampling factors, 64 samples of 2
 // bytes each. 0 for a picture in one scan. Valid once the header is read.
 int64_t WholeCoefficientBytes(const jpeg_decompress_struct& c);
+// What the library may hold in a sampled load, once the header is read: the working buffers
+// that the rows need, and the whole-picture coefficients without which a picture in several
+// scans cannot be decoded at all (2 bytes a sample, the least that layout allows).
+long SampledMemoryLimit(const jpeg_decompress_struct& c);
 // Whether the library's row skip may pass over rows: it can loop for ever on a picture with a
 // component sampled more than twice in one direction (a damaged progressive one with a 1 x 4
 // component did); such rows are read and dropped instead, which gives the same rows.

@@ -19,11 +19,10 @@
 
 namespace gui {
 
-// The most a codec library that keeps whole-picture buffers of its own (the coefficients of a
-// JPEG in several scans, the samples of a JPEG 2000 and its data) may spend in a sampled
-// load, which a search makes of every picture within a budget: the coefficients of a
-// 12-megapixel progressive JPEG with chroma halved across take 46 MB (2 bytes a sample; 4:2:0
-// pictures up to 16 megapixels, grey up to 25).
+// The most a codec library that keeps whole-picture buffers of its own (the samples of a
+// JPEG 2000 and its data) may spend in a sampled load, which a search makes of every picture
+// within a budget. A JPEG in several scans holds its coefficients besides (2 bytes a sample:
+// 72 MB for 24 megapixels with chroma halved both ways), since it cannot be decoded without.
 inline constexpr int64_t MaxSampledLibraryBytes = int64_t(48) << 20;
 
 class TStretchSampling {
