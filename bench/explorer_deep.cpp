@@ -3,6 +3,9 @@
 // the other). Counter "x_half_depth" is the deep browse's best time over the shallow one's:
 // work in proportion to the depth gives about 2 (goal: at most 3); work growing with the
 // square of the depth gives 4, with its cube 8.
+// Expanding all of a tree rooted at the top of such a chain 2,000 levels deep (the "*" key),
+// against one 200 levels deep. Counter "x_tenfold_depth": about 10 for work in proportion to
+// the depth (goal: at most 15); 100 for its square.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -26,67 +29,115 @@ namespace {
 
 constexpr int kDepth = 500;
 
-// A temporary home holding the chain "chain/d/d/...".
-class Chain {
+// A temporary home beside chains of folders "name/d/d/...".
+class Chains {
 public:
-  Chain() {
+  Chains() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     std::filesystem::create_directories(root_ + "/home");
-    std::string path = root_ + "/chain";
-    for (int i = 0; i < kDepth; ++i) {
-      path += "/d";
-      if (i + 1 == kDepth / 2) half_ = path;
-    }
-    std::filesystem::create_directories(path);
-    full_ = path;
     setenv("HOME", (root_ + "/home").c_str(), 1);
   }
-  ~Chain() { std::filesystem::remove_all(root_); }
-  const std::string& Half() const { return half_; }
-  const std::string& Full() const { return full_; }
+  ~Chains() { std::filesystem::remove_all(root_); }
+  // The top of a new chain `depth` folders deep.
+  std::string Make(const std::string& name, int depth) {
+    const std::string top = root_ + "/" + name;
+    // One level at a time: creating the whole path at once fails near the path limit.
+    for (int level = 0; level <= depth; ++level) std::filesystem::create_directory(Level(top, level));
+    return top;
+  }
+  // The folder `level` folders below a chain's top.
+  static std::string Level(std::string top, int level) {
+    for (int i = 0; i < level; ++i) top += "/d";
+    return top;
+  }
 
 private:
-  std::string root_, half_, full_;
+  std::string root_;
 };
 
-// A fresh desktop tree browsed to the folder; its seconds.
-double Browse(gui::TForm* Form, const std::string& Path) {
+// A new tree on the form, shown.
+vet::TCustomVirtualExplorerTree* NewTree(gui::TForm* Form) {
   auto* tree = new vet::TCustomVirtualExplorerTree(Form);
   tree->SetParent(Form);
   tree->SetBounds(0, 0, 300, 300);
+  return tree;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A fresh desktop tree browsed to the folder; its seconds.
+double Browse(gui::TForm* Form, const std::string& Path) {
+  vet::TCustomVirtualExplorerTree* tree = NewTree(Form);
   tree->SetActive(true);
   shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::PosixPathToWide(Path), nullptr, false);
   const auto t0 = std::chrono::steady_clock::now();
   const bool reached = pidl && tree->BrowseToPath(pidl, true, true, false, true, true);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double seconds = SecondsSince(t0);
   shell::GlobalPIDLManager->FreePIDL(pidl);
   delete tree;
   return reached ? seconds : -1;
 }
 
-void BM_ExplorerBrowseDeep(benchmark::State& state) {
-  Chain chain;
+// A fresh tree rooted at the chain's top, all of it expanded; its seconds, or -1 when the
+// expansion did not reach `levels` folders below the top.
+double ExpandAll(gui::TForm* Form, const std::string& Top, int levels) {
+  vet::TCustomVirtualExplorerTree* tree = NewTree(Form);
+  tree->SetRootFolderCustomPath(shell::PosixPathToWide(Top));
+  tree->SetActive(true);
+  const auto t0 = std::chrono::steady_clock::now();
+  tree->FullExpand(tree->GetFirstNode());
+  const double seconds = SecondsSince(t0);
+  const bool reached = tree->GetFirstNode() && tree->GetFirstNode()->TotalCount == uint32_t(levels) + 1;
+  delete tree;
+  return reached ? seconds : -1;
+}
+
+// Runs the large and the small case on a shown form in each iteration; the counter is the
+// large case's best time over the small one's (the machine's other work only ever adds time).
+template <class Large, class Small>
+void Compare(benchmark::State& state, const char* counter, Large large, Small small) {
   ExplorerSession session;
   auto* form = new gui::TForm(nullptr);
   form->SetBounds(0, 0, 400, 400);
   form->Show();
   session.session.PumpUntilIdle();
-  Browse(form, chain.Half());  // the first tree loads what every tree shares (images, fonts)
-  // Both sides count their best run: the machine's other work only ever adds time.
-  double full = 1e9, half = 1e9;
+  small(form);  // the first tree loads what every tree shares (images, fonts)
+  double largeBest = 1e9, smallBest = 1e9;
   for (auto _ : state) {
-    const double f = Browse(form, chain.Full()), h = Browse(form, chain.Half());
-    if (f < 0 || h < 0) state.SkipWithError("the folder was not reached");
-    full = std::min(full, f);
-    half = std::min(half, h);
+    const double l = large(form), s = small(form);
+    if (l < 0 || s < 0) state.SkipWithError("the folder was not reached");
+    largeBest = std::min(largeBest, l);
+    smallBest = std::min(smallBest, s);
   }
-  state.counters["x_half_depth"] = full / half;
-  state.SetItemsProcessed(int64_t(state.iterations()) * kDepth);
+  state.counters[counter] = largeBest / smallBest;
   form->BeforeDestruction();
   delete form;
 }
+
+void BM_ExplorerBrowseDeep(benchmark::State& state) {
+  Chains chains;
+  const std::string top = chains.Make("chain", kDepth);
+  const std::string full = Chains::Level(top, kDepth), half = Chains::Level(top, kDepth / 2);
+  Compare(
+      state, "x_half_depth", [&](gui::TForm* form) { return Browse(form, full); },
+      [&](gui::TForm* form) { return Browse(form, half); });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kDepth);
+}
 BENCHMARK(BM_ExplorerBrowseDeep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExplorerExpandDeep(benchmark::State& state) {
+  constexpr int kShallow = 200, kDeep = 2000;
+  Chains chains;
+  const std::string shallow = chains.Make("short", kShallow), deep = chains.Make("long", kDeep);
+  Compare(
+      state, "x_tenfold_depth", [&](gui::TForm* form) { return ExpandAll(form, deep, kDeep); },
+      [&](gui::TForm* form) { return ExpandAll(form, shallow, kShallow); });
+  state.SetItemsProcessed(int64_t(state.iterations()) * kDeep);
+}
+BENCHMARK(BM_ExplorerExpandDeep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

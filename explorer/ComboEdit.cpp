@@ -76,6 +76,11 @@ void TComboEdit::SetWideText(const std::u16string& Value) {
   FModified = false;
 }
 
+void TComboEdit::SetTypedWideText(const std::u16string& Value) {
+  FSetText = Value;
+  SetText(Utf16ToUtf8(Value));
+}
+
 std::u16string TComboEdit::GetWideText() { return WithSetBytes(Utf8ToUtf16(Text()), FSetText); }
 
 int TComboEdit::WideSelStart() { return HandleAllocated() ? WideOffset(Text(), SelStart()) : 0; }

@@ -42,6 +42,9 @@ public:
   // read back takes those bytes back where it is still as it was set, so a name shown can be
   // entered again.
   void SetWideText(const std::u16string& Value);
+  // Puts in a text as if the user had typed it (a row picked from the auto-complete list),
+  // its bytes kept as SetWideText keeps them.
+  void SetTypedWideText(const std::u16string& Value);
   std::u16string GetWideText();
   // The selection in UTF-16 characters.
   int WideSelStart();
@@ -86,7 +89,7 @@ private:
   gui::TCursor FSavedCursor = 0;
   bool FSuppressAutoComplete = false;
   bool FSettingText = false;  // the combo box sets the text: not the user's change
-  std::u16string FSetText;    // the text set last, with the bytes the edit cannot show
+  std::u16string FSetText;    // the wide text put in last, with the bytes the edit cannot show
 };
 
 }  // namespace vet

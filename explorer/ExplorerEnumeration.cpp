@@ -15,19 +15,39 @@ using vt::TColumnIndex;
 
 uint32_t TCustomVirtualExplorerTree::FileObjectsToFlags() const { return shell::FileObjectsToEnumFlags(FFileObjects); }
 
-// A recursive expansion (the "*" key) does not enter a folder that is already on the path from
-// the root, as a link back to an ancestor leads it: one key press cannot run away.
-bool TCustomVirtualExplorerTree::RepeatsFolderAbove(PVirtualNode Node) {
+// One recursive expansion enters each folder once, however links lead back up or tie folders
+// together: one key press cannot run away. What is open already, and the way from the root,
+// counts as entered; each folder's identity is taken once.
+void TCustomVirtualExplorerTree::FullExpand(PVirtualNode Node) {
+  if (TreeStates().Contains(vt::tsExpanding)) return inherited::FullExpand(Node);
+  struct TEnteredScope {
+    std::unordered_set<std::u16string>& Entered;
+    ~TEnteredScope() { Entered.clear(); }
+  } scope{FExpandEntered};
+  const auto enter = [this](PVirtualNode node) {
+    if (shell::TNamespace* ns = NodeNamespace(node)) FExpandEntered.insert(FolderIdentity(ns));
+  };
+  const PVirtualNode top = Node ? Node : RootNode();
+  for (PVirtualNode above = top->Parent; above && top != RootNode(); above = above == RootNode() ? nullptr : above->Parent)
+    enter(above);
+  std::vector<PVirtualNode> open{top};
+  while (!open.empty()) {
+    const PVirtualNode node = open.back();
+    open.pop_back();
+    if (!node->FirstChild) continue;
+    enter(node);
+    for (PVirtualNode child = node->FirstChild; child; child = child->NextSibling) open.push_back(child);
+  }
+  inherited::FullExpand(Node);
+}
+
+bool TCustomVirtualExplorerTree::EntersFolderFirst(PVirtualNode Node) {
   shell::TNamespace* ns = NodeNamespace(Node);
-  if (!ns) return false;
-  const std::u16string identity = FolderIdentity(ns);
-  for (PVirtualNode above = Node->Parent; above; above = above == RootNode() ? nullptr : above->Parent)
-    if (shell::TNamespace* folder = NodeNamespace(above); folder && FolderIdentity(folder) == identity) return true;
-  return false;
+  return !ns || FExpandEntered.insert(FolderIdentity(ns)).second;
 }
 
 bool TCustomVirtualExplorerTree::DoInitChildren(PVirtualNode Node, uint32_t& ChildCount) {
-  ChildCount = TreeStates().Contains(vt::tsExpanding) && RepeatsFolderAbove(Node) ? 0 : uint32_t(EnumerateFolderChildren(Node));
+  ChildCount = TreeStates().Contains(vt::tsExpanding) && !EntersFolderFirst(Node) ? 0 : uint32_t(EnumerateFolderChildren(Node));
   // A stored check state is applied as soon as the child exists.
   if (TreeOptions()->MiscOptions().Contains(vt::toCheckSupport))
     for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) InitNode(child);

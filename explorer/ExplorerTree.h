@@ -17,6 +17,7 @@
 // header modes, keyboard actions and persistence build on it.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "explorer/ChangeLinks.h"
@@ -166,6 +167,9 @@ public:
   static bool FindDesktopItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // The same search among the desktop's children, then among My Computer's.
   static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
+  // Expands the subtree (the "*" key) entering each folder once: not one already open or on
+  // the way from the root, nor one entered before through another link.
+  void FullExpand(vt::PVirtualNode Node = nullptr) override;
 
   // --- State ---
   TBrowseStates BrowseStates() const { return FBrowseStates; }
@@ -203,8 +207,9 @@ public:
   bool NodeMayHaveChildren(shell::TNamespace* Namespace, vt::PVirtualNode Parent);
   // Whether a node may be enumerated now; a node that may not loses its expand button.
   bool NodeReadyForEnum(vt::PVirtualNode Node);
-  // Whether the node's folder is also the folder of a node above it.
-  bool RepeatsFolderAbove(vt::PVirtualNode Node);
+  // Whether the recursive expansion under way enters the node's folder for the first time
+  // (then it counts as entered).
+  bool EntersFolderFirst(vt::PVirtualNode Node);
   // A new last child of Parent for an item the caller gives up (no column manager).
   vt::PVirtualNode AddNamespaceNode(vt::PVirtualNode Parent, shell::TNamespace* Namespace, vt::TCheckType CheckType,
                                     bool SetCheck);
@@ -705,6 +710,7 @@ private:
   bool FChangeNotifierRegistered = false;
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
+  std::unordered_set<std::u16string> FExpandEntered;  // the folders (FolderIdentity) FullExpand entered
   TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
   std::unique_ptr<TContextMenuManager> FContextMenuManager;
   std::unique_ptr<TVETColors> FVETColors;

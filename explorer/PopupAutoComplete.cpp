@@ -171,7 +171,12 @@ void TPopupAutoCompleteDropDown::PrepareRollDown() {
 void TPopupAutoCompleteDropDown::CopyRowToEdit(PVirtualNode Node) {
   auto* edit = dynamic_cast<TCustomEdit*>(OwnerControl());
   if (!edit || !Node) return;
-  edit->SetText(WidePathToPosix(Tree()->RowText(Node)));
+  const std::u16string row = Tree()->RowText(Node);
+  // The combo box's edit keeps the bytes of a name that is no UTF-8, so the pick names that folder.
+  if (auto* combo = dynamic_cast<TComboEdit*>(edit))
+    combo->SetTypedWideText(row);
+  else
+    edit->SetText(WidePathToPosix(row));
   edit->SetSelStart(INT_MAX);
 }
 

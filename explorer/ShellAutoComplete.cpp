@@ -1,5 +1,7 @@
 #include "explorer/ShellAutoComplete.h"
 
+#include <unordered_set>
+
 #include "explorer/FolderIdentity.h"
 #include "platform/gui/streams/Filer.h"
 #include "platform/win/kernel/PathText.h"
@@ -15,15 +17,18 @@ using shell::TNamespace;
 
 const TModule VirtualShellAutoCompleteModule{"VirtualShellAutoComplete", nullptr, nullptr};
 
-// One collector's walk: the folders on the way down, so that recursion neither loops nor
-// runs away.
+// One collector's walk: it enters each folder once, however links lead back up or tie folders
+// together, so that recursion neither loops nor runs away.
 struct TCustomVirtualShellAutoComplete::TCollector {
   TCustomVirtualShellAutoComplete* Owner;
-  std::vector<std::u16string> Path;
+  std::unordered_set<std::u16string> Entered;  // FolderIdentity of each folder entered
+  int Depth = 0;
 
-  void Enumerate(TNamespace* Folder) {
+  // Reads Folder's children unless the walk is deep enough or has been in Folder before.
+  void Enter(TNamespace* Folder) {
+    if (Depth > MaxAutoCompleteDepth || !Entered.insert(FolderIdentity(Folder)).second) return;
     const TAutoCompleteContents contents = Owner->FContents;
-    Path.push_back(FolderIdentity(Folder));
+    ++Depth;
     Folder->EnumerateChildren(nullptr, contents.Contains(accFileSysDirs), contents.Contains(accFileSysFiles),
                               contents.Contains(accHidden),
                               [this](win::HWND, PItemIDList APIDL, TNamespace* AParent, void*, bool& Terminate) {
@@ -31,15 +36,7 @@ struct TCustomVirtualShellAutoComplete::TCollector {
                                 return true;
                               },
                               nullptr);
-    Path.pop_back();
-  }
-
-  bool MayEnter(TNamespace* Folder) {
-    if (Path.size() > size_t(MaxAutoCompleteDepth)) return false;
-    const std::u16string identity = FolderIdentity(Folder);
-    for (const std::u16string& ancestor : Path)
-      if (ancestor == identity) return false;
-    return true;
+    --Depth;
   }
 
   void AddItem(PItemIDList APIDL, TNamespace* AParent, bool& Terminate) {
@@ -53,7 +50,7 @@ struct TCustomVirtualShellAutoComplete::TCollector {
     if ((item->IsHiddenFile() && !contents.Contains(accHidden)) ||
         (!item->IsFileSystem() && contents.Contains(accFileSysOnly)))
       return;
-    if (contents.Contains(accRecursive) && item->IsFolder() && MayEnter(item.get())) Enumerate(item.get());
+    if (contents.Contains(accRecursive) && item->IsFolder()) Enter(item.get());
     bool allow = true;
     if (Owner->OnAutoCompleteAddItem) Owner->OnAutoCompleteAddItem(Owner, item.get(), allow, Terminate);
     if (allow) Owner->FNamespaceList->AddNamespace(item.release());
@@ -69,7 +66,7 @@ TCustomVirtualShellAutoComplete::~TCustomVirtualShellAutoComplete() = default;
 
 void TCustomVirtualShellAutoComplete::Collect(TNamespace* Folder) {
   TCollector collector{this, {}};
-  collector.Enumerate(Folder);
+  collector.Enter(Folder);
 }
 
 void TCustomVirtualShellAutoComplete::Refresh() {

@@ -4,8 +4,8 @@
 // Computer, as its Contents say. Each candidate is a TNamespace kept in an owning list; a
 // handler may veto each one; the result reads as full parsing names, optionally sorted.
 //
-// Recursive collection never enters a folder that is already on the way down (a link to an
-// ancestor) and stops at MaxAutoCompleteDepth levels below the collected folder.
+// Recursive collection enters each folder (a link and its target being one) once per
+// collected folder, and stops at MaxAutoCompleteDepth levels below it.
 #include <memory>
 #include <string>
 #include <vector>

@@ -77,19 +77,27 @@ std::u16string ReplaceTokenW(const std::u16string& Source, const std::u16string&
 }
 
 bool ExpandPathTokens(std::u16string& Path) {
-  const std::u16string original = Path;
+  std::u16string path = Path;
+  bool expanded = false;
   for (const TPathToken& token : kPathTokens) {
-    if (!StrPosW(LowerCaseW(Path).c_str(), std::u16string(token.Token).c_str())) continue;
+    if (!StrPosW(LowerCaseW(path).c_str(), std::u16string(token.Token).c_str())) continue;
     bool present = false;
     const std::u16string value = token.Value(present);
     // A folder the system does not have leaves its token for the caller to see.
     if (!present) continue;
     // The value goes in as the file system spells it: paths are case-sensitive here.
-    Path = ReplaceTokenW(Path, std::u16string(token.Token), StripTrailingBackslashW(value));
+    path = ReplaceTokenW(path, std::u16string(token.Token), StripTrailingBackslashW(value));
+    expanded = true;
   }
-  Path = StripTrailingBackslashW(ExpandEnvStringsForUserW(Path));
-  Path = StripTrailingBackslashW(ExpandEnvStringsW(Path));
-  return Path != original;
+  for (std::u16string (*expand)(std::u16string_view) : {&ExpandEnvStringsForUserW, &ExpandEnvStringsW}) {
+    std::u16string next = expand(path);
+    expanded = expanded || next != path;
+    path = StripTrailingBackslashW(next);
+  }
+  // A path without a token or a reference stays as it was, trailing separator included.
+  if (!expanded || path == Path) return false;
+  Path = path;
+  return true;
 }
 
 bool PathToNamespace(const std::u16string& Path, TNamespace*& NS) {

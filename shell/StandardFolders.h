@@ -78,7 +78,8 @@ TNamespace* NamespaceFromKnownFolder(const win::GUID& FolderID);
 std::u16string ReplaceTokenW(const std::u16string& Source, const std::u16string& Token, const std::u16string& Value);
 // Expands the path tokens ("%sysdir%", "%temp%", "%appdata%", "%favorites%", "%personal%",
 // "%templates%", "%history%", "%desktopfolder%", in any case; a token whose folder is absent
-// stays) and environment references; true when Path changed.
+// stays) and environment references; true when Path changed. A path with neither stays as it
+// is, and bytes of names that are no UTF-8 are kept.
 bool ExpandPathTokens(std::u16string& Path);
 // An item for a special token ("%desktop%", "%network%", "%printer%", "%drives%",
 // "%mycomputer%") or a path holding tokens, or one that is no existing folder but parses.

@@ -72,8 +72,9 @@ const char16_t* StrPosW(const char16_t* Text, const char16_t* Sub) {
 }
 
 std::u16string StringReplaceW(std::u16string_view Text, std::u16string_view Old, std::u16string_view New) {
-  return AnsiToWide(
-      gui::StringReplace(WideToAnsi(Text), WideToAnsi(Old), WideToAnsi(New), {gui::rfReplaceAll, gui::rfIgnoreCase}));
+  // Byte-exact: the text is often a path, whose names need not be UTF-8.
+  return PosixPathToWide(gui::StringReplace(WideToPosixPath(Text), WideToPosixPath(Old), WideToPosixPath(New),
+                                            {gui::rfReplaceAll, gui::rfIgnoreCase}));
 }
 
 }  // namespace shell

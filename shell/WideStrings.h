@@ -23,7 +23,8 @@ int CompareStrW(std::u16string_view A, std::u16string_view B);
 const char16_t* StrScanW(const char16_t* Text, char16_t Char);
 // The first occurrence of Sub in Text; nullptr when either is null, Sub is empty or longer.
 const char16_t* StrPosW(const char16_t* Text, const char16_t* Sub);
-// Every occurrence of Old replaced by New, ignoring case.
+// Every occurrence of Old replaced by New, ignoring case; a byte of a name that is no UTF-8
+// (U+DC80 + byte) stays as it is.
 std::u16string StringReplaceW(std::u16string_view Text, std::u16string_view Old, std::u16string_view New);
 
 }  // namespace shell

@@ -36,6 +36,17 @@ protected:
         Tree.Write(path, "");
       }
   }
+  // Count folders "m0", "m1"... in Folder, each holding a link to every other one ("to1" in
+  // "m0" leads to "m1"): a mesh of links in which every path of folders is a new one.
+  void MakeLinkMesh(const std::string& Folder, int Count) {
+    for (int i = 0; i < Count; ++i) std::filesystem::create_directories(Tree / (Folder + "/m" + std::to_string(i)));
+    for (int i = 0; i < Count; ++i)
+      for (int j = 0; j < Count; ++j)
+        if (i != j)
+          std::filesystem::create_directory_symlink(
+              Tree / (Folder + "/m" + std::to_string(j)),
+              Tree / (Folder + "/m" + std::to_string(i) + "/to" + std::to_string(j)));
+  }
   // A shown, active tree rooted at a folder of the temporary tree.
   TTestExplorerTree* TreeAt(const std::string& Folder, std::function<void(TTestExplorerTree*)> Setup = nullptr) {
     TTestExplorerTree* tree = MakeTree(true);

@@ -268,9 +268,9 @@ TEST_F(ExplorerKeys, KeypadSlashCollapsesTheFocusedSubtree) {
   EXPECT_EQ(tree->IncrementalSearchText(), u"") << "the key does not go on to the search";
 }
 
-// Keypad "*" expands the focused subtree; a folder with links back to itself is entered once:
-// the links show, but what they lead to is already open above them.
-TEST_F(ExplorerKeys, KeypadStarOverLinksBackToAnAncestorEnds) {
+// Keypad "*" expands the focused subtree entering each folder once: links to a folder open
+// above or entered before show, but are not entered again.
+TEST_F(ExplorerKeys, KeypadStarEntersEachFolderOnce) {
   Make({"root/a/", "root/b/"});
   fs::create_directory_symlink(Tree / "root", Tree / "root/a/up");
   fs::create_directory_symlink(Tree / "root", Tree / "root/a/again");
@@ -280,13 +280,26 @@ TEST_F(ExplorerKeys, KeypadStarOverLinksBackToAnAncestorEnds) {
   });
   Focus(tree, "");
   Press(tree, {}, win::VK_MULTIPLY);
-  for (const char* path : {"", "a", "b", "b/sideways"}) EXPECT_TRUE(tree->GetNodeExpanded(At(tree, path))) << path;
-  for (const char* path : {"a/up", "a/again", "b/sideways/up", "b/sideways/again"}) {
+  for (const char* path : {"", "a", "b"}) EXPECT_TRUE(tree->GetNodeExpanded(At(tree, path))) << path;
+  for (const char* path : {"a/up", "a/again", "b/sideways"}) {
     ASSERT_NE(At(tree, path), nullptr) << path;
     EXPECT_EQ(At(tree, path)->ChildCount, 0u) << path;
   }
-  // root, a, up, again, b, sideways, and sideways' up and again.
-  EXPECT_EQ(At(tree, "")->TotalCount, 8u);
+  EXPECT_EQ(At(tree, "")->TotalCount, 6u);  // root, a, up, again, b, sideways
+  EXPECT_EQ(tree->BusyCount(), 0);
+}
+
+// Eight folders each linking to the seven others: one key press makes each folder's seven
+// links once (the mesh's 8 folders and 56 links), not a node for every path through it.
+TEST_F(ExplorerKeys, KeypadStarOverAMeshOfLinksEndsWithEachFolderOnce) {
+  MakeLinkMesh("mesh", 8);
+  TKeysTree* tree = TreeAt<TKeysTree>("mesh");
+  Focus(tree, "");
+  Press(tree, {}, win::VK_MULTIPLY);
+  int entered = 0;
+  for (vt::PVirtualNode node = tree->GetFirstNode(); node; node = tree->GetNextNode(node)) entered += node->ChildCount > 0;
+  EXPECT_EQ(entered, 1 + 8);
+  EXPECT_EQ(At(tree, "")->TotalCount, 1u + 8u + 8u * 7u);
   EXPECT_EQ(tree->BusyCount(), 0);
 }
 

@@ -4,7 +4,9 @@
 // that still holds "AlwaysShow".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/gui/streams/Streams.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/user/Input.h"
+#include "shell/Namespace.h"
 #include "shell/StandardFolders.h"
 
 namespace {
@@ -269,6 +272,29 @@ TEST_F(PopupAutoCompleteTest, NamesReachTheEditWhole) {
   List()->UpdateList(Typed("Docs/caf"));
   ASSERT_EQ(List()->RootNodeCount(), 1u);
   EXPECT_EQ(WidePathToPosix(List()->RowText(List()->GetFirstNode())), Tree / ("Docs/" + StrayByteName));
+}
+
+// Two folders whose names are not UTF-8 and differ in one byte: the row picked is the folder
+// the combo box takes, whether it showed the other one before or a folder of plain names.
+TEST_F(PopupAutoCompleteTest, APickedNameThatIsNotUtf8IsTheFolderTaken) {
+  Make({"Latin/bad\xFE/", "Latin/bad\xFF/"});
+  const auto current = [this] { return WidePathToPosix(combo->CurrentNamespace()->DisplayNameForParsing()); };
+  for (const char* before : {"Latin/bad\xFE", "Docs"}) {
+    SCOPED_TRACE(before);
+    std::unique_ptr<shell::TNamespace> shown(shell::TNamespace::CreateFromFileName(Typed(before)));
+    combo->SelectNamespace(shown.get());
+    ASSERT_EQ(current(), Tree / before);
+    List()->UpdateList(Typed("Latin/bad"));
+    const std::vector<std::string> rows = Rows();
+    const auto at = std::find(rows.begin(), rows.end(), "~/Latin/bad\xFF");
+    ASSERT_NE(at, rows.end());
+    std::vector<std::function<void()>> steps(size_t(at - rows.begin()) + 1, [] { QueueKey(VK_DOWN); });
+    steps.push_back([] { QueueKey(VK_RETURN); });
+    InvalidPaths.clear();
+    Open(Typed("Latin/bad"), steps);
+    EXPECT_EQ(InvalidPaths, std::vector<std::string>{});
+    EXPECT_EQ(current(), Tree / "Latin/bad\xFF");
+  }
 }
 
 // A component that keeps the list's options the way the combo box stores them.

@@ -1,6 +1,7 @@
 // Shell auto-complete over fixture folders made in a temporary tree: what each content flag
 // collects and in which order, the add-item veto and terminate flags, when collection is on,
-// a link to an ancestor and a deep chain under recursion, and the stored "CurrentDir".
+// a link to an ancestor, a mesh of links and a deep chain under recursion, and the stored
+// "CurrentDir".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,6 +205,22 @@ TEST_F(ShellAutoCompleteTest, LinkToAnAncestorEndsTheRecursion) {
   std::sort(sortedGot.begin(), sortedGot.end());
   std::sort(expect.begin(), expect.end());
   EXPECT_EQ(sortedGot, expect);
+}
+
+// Folders linking to each other: the walk enters each folder once, so it lists each folder
+// and each link once instead of every path through the mesh.
+TEST_F(ShellAutoCompleteTest, AMeshOfLinksIsWalkedOnceAFolder) {
+  MakeLinkMesh("mesh", 7);
+  auto_->SetContents({accCurrentDir, accFileSysDirs, accRecursive});
+  auto_->SetCurrentDir(Utf8ToWide(Tree / "mesh"));
+  auto_->Refresh();
+  std::vector<std::string> got;
+  gui::TStringList* strings = auto_->GetStrings();
+  for (int i = 0; i < strings->Count(); ++i) got.push_back(strings->Strings(i));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(std::unique(got.begin(), got.end()), got.end());
+  // Seven folders and the six links in each.
+  EXPECT_EQ(got.size(), 7u + 7u * 6u);
 }
 
 TEST_F(ShellAutoCompleteTest, RecursionStopsAtAFixedDepth) {

@@ -87,6 +87,7 @@ TEST_F(CommonUtilitiesTest, WideStringHelpers) {
   EXPECT_EQ(StrPosW(text, u"hello!"), nullptr);
   EXPECT_EQ(StrPosW(nullptr, u"a"), nullptr);
   EXPECT_EQ(StringReplaceW(u"One one ONE", u"one", u"two"), u"two two two");
+  EXPECT_EQ(StringReplaceW(u"caf\xDCE9/%x%\xDCC3", u"%X%", u"\xDCFF"), u"caf\xDCE9/\xDCFF\xDCC3");  // bytes kept
 }
 
 TEST_F(CommonUtilitiesTest, EnvironmentExpandsWholeValues) {

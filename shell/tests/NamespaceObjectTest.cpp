@@ -123,6 +123,25 @@ TEST_F(ShellNamespaceTest, FileSizesDoNotFollowFolderLinks) {
   EXPECT_FALSE(FileExistsW(folder + u"/none"));
 }
 
+// The sizes search every entry also when one is named like the search pattern, and an item
+// whose name holds wildcards gets its own size, not that of an entry its name matches.
+TEST_F(ShellNamespaceTest, FileSizesOfNamesThatHoldWildcards) {
+  TempDir dir;
+  dir.Write("*.*", std::string(5, 's'));
+  dir.Write("a?c", std::string(3, 'q'));
+  dir.Write("abc", std::string(30, 'a'));
+  const std::u16string folder = PosixPathToWide(dir.Path());
+  EXPECT_EQ(FolderSizeW(folder, false), 38);
+  EXPECT_EQ(FolderSizeW(folder, true), 38);
+  for (const auto& [name, size] : std::initializer_list<std::pair<const char*, int>>{{"*.*", 5}, {"a?c", 3}, {"abc", 30}}) {
+    std::unique_ptr<TNamespace> item(TNamespace::CreateFromFileName(PosixPathToWide(dir / name)));
+    EXPECT_EQ(item->FileSize(), size) << name;
+  }
+  EXPECT_TRUE(FileExistsW(folder + u"/a?c"));
+  EXPECT_TRUE(FileExistsW(folder + u"/?bc"));
+  EXPECT_FALSE(FileExistsW(folder + u"/?"));
+}
+
 // A folder size that would leave out a part it cannot read is no size: -1, the last error
 // saying why, for a chain whose bottom no path can name and for a folder that cannot be searched.
 TEST_F(ShellNamespaceTest, FolderSizesThatWouldMissAPartAreAnError) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/tests/DeepFolders.h"
 #include "shell/WideStrings.h"
 #include "shell/tests/ShellItemsTestSupport.h"
@@ -303,7 +305,8 @@ TEST_F(ShellEnumerationTest, ProbeListsToTheEndOfAChainPastThePathLimit) {
       testing::RunProbe("list '" + chain.LastNamed() + "/" + name + "'", "HOME='" + (Tree / "home") + "' ");
   EXPECT_EQ(below.status, 2);
   EXPECT_EQ(below.out, "");
-  EXPECT_EQ(below.err.rfind("shell_probe: " + chain.LastNamed() + "/" + name + ": ", 0), 0u) << below.err;
+  EXPECT_EQ(below.err, "shell_probe: " + chain.LastNamed() + "/" + name + ": " +
+                           win::WidePathToPosix(win::FileErrorText(int(win::ERROR_FILENAME_EXCED_RANGE))) + "\n");
 }
 
 }  // namespace

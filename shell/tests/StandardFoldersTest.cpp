@@ -62,6 +62,7 @@ TEST_F(StandardFoldersTest, NamespacesFromFolderIds) {
 TEST_F(StandardFoldersTest, ExpandPathTokens) {
   fs::create_directories(Tree / "docs/Sub Dir");
   env.Set("QUORVEX_PROBE_VAR", "Value");
+  env.Set("QUORVEX_PROBE_BYTES", "caf\xE9");
   struct Case {
     std::u16string path, expanded;
     bool changed;
@@ -75,9 +76,14 @@ TEST_F(StandardFoldersTest, ExpandPathTokens) {
       {u"%favorites%/a", u"%favorites%/a", false},  // no such folder: the token stays
       {u"%history%", u"%history%", false},
       {u"/plain/path", u"/plain/path", false},
-      {u"/plain/path/", u"/plain/path", true},
+      {u"/plain/path/", u"/plain/path/", false},  // nothing to expand: nothing changes
       {u"/", u"/", false},
       {u"%QUORVEX_PROBE_VAR%/x", u"Value/x", true},
+      {u"%QUORVEX_PROBE_VAR%/x/", u"Value/x", true},
+      // Bytes that are no UTF-8 stay, in the path and in a variable's value.
+      {Wide("/plain/caf\xE9"), Wide("/plain/caf\xE9"), false},
+      {Wide("%temp%/caf\xE9"), Wide(Tree / "tmp/caf\xE9"), true},
+      {Wide("/%QUORVEX_PROBE_BYTES%/caf\xE9"), Wide("/caf\xE9/caf\xE9"), true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(Narrow(c.path));
@@ -100,7 +106,7 @@ TEST_F(StandardFoldersTest, PathToNamespace) {
       {u"%drives%", std::nullopt},
       {u"%network%", std::nullopt},
       {Wide(Tree / "docs/folder"), std::nullopt},  // an existing folder without tokens
-      {Wide(Tree / "docs/folder/"), Tree / "docs/folder"},
+      {Wide(Tree / "docs/folder/"), std::nullopt},
       {u"%personal%/folder", Tree / "docs/folder"},
       {Wide(Tree / "docs/file"), Tree / "docs/file"},
       {u"%personal%/file", Tree / "docs/file"},
@@ -251,7 +257,7 @@ TEST_F(StandardFoldersTest, ProbeExpandsEveryToken) {
       {"%printer%", "%printer%\t0\t"},
       {"%drives%", "%drives%\t0\t"},
       {"%MyComputer%", "%MyComputer%\t0\t"},
-      {Tree / "docs/a b/", Tree / "docs/a b" + "\t1\t" + (Tree / "docs/a b")},
+      {Tree / "docs/a b/", Tree / "docs/a b/" + "\t0\t"},
       {Tree / "docs/a b", Tree / "docs/a b" + "\t0\t"},
   };
   for (const Case& c : cases) {

@@ -66,6 +66,8 @@ TEST_F(X11ClipboardTest, OtherClientsReadTheProgramsTextAsUtf8) {
     Put(format, kText);
     EXPECT_EQ(driver->ReadClipboard(), std::optional<std::string>(kText));
   }
+  Put(CF_UNICODETEXT, "Gr\xC3\xBC\xC3\x9F");
+  EXPECT_EQ(driver->ReadClipboard(3000, "STRING"), std::optional<std::string>("Gr\xFC\xDF"));  // Latin-1
   Put(0, "");  // no text: other clients get none
   EXPECT_EQ(driver->ReadClipboard(), std::nullopt);
 }
@@ -112,6 +114,12 @@ TEST_F(X11ClipboardTest, OtherClientsReadWhatTheHeldDataObjectRenders) {
     EXPECT_EQ(read("x-special/gnome-copied-files"), verb + "file:///tmp/a%20b.txt\nfile:///tmp/%C3%BC.txt");
     EXPECT_EQ(read("image/png"), std::nullopt);  // not offered
   }
+  // Files alone are text that names them (URIs, as a name holds a line break), never Latin-1.
+  ComPtr<IDataObject> files =
+      Make<ShellDataObject>(std::string(), std::vector<std::string>(), std::vector<std::string>{"/tmp/a\nb", "/tmp/c"});
+  ASSERT_EQ(OleSetClipboard(files.Get()), S_OK);
+  EXPECT_EQ(read("UTF8_STRING"), std::optional<std::string>("file:///tmp/a%0Ab\nfile:///tmp/c"));
+  EXPECT_EQ(read("STRING"), std::nullopt);
   OleSetClipboard(nullptr);
   OleUninitialize();
 }

@@ -39,16 +39,6 @@ std::string Latin1ToUtf8(const unsigned char* bytes, size_t size) {
   return out;
 }
 
-// None when the text holds a character Latin-1 lacks.
-std::optional<std::string> Utf8ToLatin1(const std::string& utf8) {
-  std::string out;
-  for (char16_t unit : win::Utf8ToUtf16(utf8)) {
-    if (unit > 0xFF) return std::nullopt;
-    out += char(unit);
-  }
-  return out;
-}
-
 }  // namespace
 
 bool X11Backend::Impl::SelectionEvent(const XEvent& e) {
@@ -73,8 +63,8 @@ bool X11Backend::Impl::SelectionEvent(const XEvent& e) {
 
 std::optional<std::string> X11Backend::Impl::OfferedType(Atom target) const {
   const x11::Atoms& atoms = c->atoms;
-  // The older names of text are served from its UTF-8.
-  if (target == atoms.text || target == XA_STRING) target = atoms.utf8String;
+  // TEXT is served as UTF-8; STRING only where the clipboard offers it.
+  if (target == atoms.text) target = atoms.utf8String;
   for (const auto& [atom, type] : offered)
     if (atom == target) return type;
   return std::nullopt;
@@ -113,7 +103,7 @@ void X11Backend::Impl::ServePrimary(const XSelectionRequestEvent& r) {
     Reply(r, XA_ATOM, 32, targets, long(std::size(targets)));
   } else if (primaryText && (r.target == atoms.utf8String || r.target == atoms.plainText || r.target == atoms.text)) {
     Reply(r, r.target == atoms.text ? atoms.utf8String : r.target, 8, primaryText->data(), long(primaryText->size()));
-  } else if (const auto latin1 = primaryText && r.target == XA_STRING ? Utf8ToLatin1(*primaryText) : std::nullopt) {
+  } else if (const auto latin1 = primaryText && r.target == XA_STRING ? win::Utf8ToLatin1(*primaryText) : std::nullopt) {
     Reply(r, XA_STRING, 8, latin1->data(), long(latin1->size()));
   } else {
     Reply(r, None, 8, nullptr, 0);
@@ -127,7 +117,7 @@ void X11Backend::Impl::Serve(const XSelectionRequestEvent& r) {
   } else if (r.selection == atoms.clipboard && r.target == atoms.targets) {
     std::vector<Atom> targets{atoms.targets};
     for (const auto& [atom, type] : offered) targets.push_back(atom);
-    if (OfferedType(atoms.utf8String)) targets.insert(targets.end(), {atoms.text, XA_STRING});
+    if (OfferedType(atoms.utf8String)) targets.push_back(atoms.text);
     if (!offered.empty()) targets.push_back(atoms.multiple);
     Reply(r, XA_ATOM, 32, targets.data(), long(targets.size()));
   } else if (r.selection == atoms.clipboard && (OfferedType(r.target) || (r.target == atoms.multiple && !offered.empty()))) {
@@ -169,9 +159,7 @@ std::optional<std::string> X11Backend::Impl::Rendered(Atom target) {
     Guard guard(*c);
     if (!c->Lost()) type = OfferedType(target);
   }
-  std::optional<std::string> bytes = type ? win::SharedClipboardData(*type) : std::nullopt;
-  if (bytes && target == XA_STRING) bytes = Utf8ToLatin1(*bytes);
-  return bytes;
+  return type ? win::SharedClipboardData(*type) : std::nullopt;
 }
 
 // Several types at once, as clipboard managers fetch them: the requestor's property lists

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Sync.h"
 #include "platform/win/kernel/SystemInfo.h"
 #include "platform/win/kernel/SystemLock.h"
@@ -89,7 +90,8 @@ UINT GetSystemDirectoryA(char* buffer, UINT size) { return CopyPath(std::string(
 
 DWORD ExpandEnvironmentStringsW(const WCHAR* source, WCHAR* dest, DWORD size) {
   if (!source) return SetLastError(ERROR_INVALID_PARAMETER), 0;
-  return CopyOut(Utf8ToUtf16(Expand(Utf16ToUtf8(source))), dest, size);
+  // Bytes of names that are no UTF-8 come back as they went in, as paths keep them.
+  return CopyOut(PosixPathToWide(Expand(WidePathToPosix(source))), dest, size);
 }
 
 DWORD ExpandEnvironmentStringsA(const char* source, char* dest, DWORD size) {

@@ -44,30 +44,31 @@ DWORD ErrorOf(int error) {
   }
 }
 
-// The entries `path` names, or the error why there is none.
+// The entries `path` names, or the error why there is none. An entry bearing the very name
+// comes first, so a caller asking for one entry by its path gets that one even when the name
+// holds a wildcard; a name with wildcards then goes on to every other entry it matches.
 DWORD Collect(const std::string& path, std::vector<std::string>& paths) {
   if (path.empty() || path.back() == '/') return ERROR_FILE_NOT_FOUND;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    paths.push_back(path);
-    return ERROR_SUCCESS;
-  }
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string mask = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const bool wildcards = FileMask::HasWildcards(mask);
+  struct stat st;
+  const bool exists = lstat(path.c_str(), &st) == 0;
+  if (exists) paths.push_back(path);
+  if (exists && !wildcards) return ERROR_SUCCESS;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return ErrorOf(errno);
+  if (!dir) return exists ? ERROR_SUCCESS : ErrorOf(errno);
   std::vector<std::string> names;
-  if (FileMask::HasWildcards(mask)) {
+  if (wildcards) {
     const FileMask matcher(mask);
     while (const dirent* d = readdir(dir))
-      if (matcher.Matches(d->d_name)) names.emplace_back(d->d_name);
+      if (d->d_name != mask && matcher.Matches(d->d_name)) names.emplace_back(d->d_name);
   }
   closedir(dir);
-  if (names.empty()) return ERROR_FILE_NOT_FOUND;
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ListsBeforeInFolder(a, b); });
   for (const std::string& name : names) paths.push_back(folder + name);
-  return ERROR_SUCCESS;
+  return paths.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }
 
 // Fills `data` from the search's next entry that still exists. An entry that is there but

@@ -1,8 +1,9 @@
 #pragma once
 // Directory searches by name, and single files and folders by name. A search reports each
 // entry as the find data of FindData.h, in the order the class library's FindFirst keeps
-// ("." and ".." first, then by name ignoring case). A path that exists is its own one entry,
-// even when its name holds '*' or '?': wildcards count only in a name that does not exist.
+// ("." and ".." first, then by name ignoring case). A name holding '*' or '?' is a pattern
+// ("*.*" is every entry); an entry bearing that very name is reported first, before the
+// others it matches, so a search for one entry by its path finds that entry.
 // "/" and any path ending in "/" name no entry. Wide paths turn into POSIX bytes as
 // PathText.h says.
 #include "platform/win/kernel/FindData.h"

@@ -47,8 +47,14 @@ std::string Joined(const std::vector<std::string>& paths, std::string_view separ
   return out;
 }
 
-// The paths as they stand, one a line.
+// A path a line of UTF-8 text tells as it stands.
+bool StandsAsLine(const std::string& path) {
+  return path.find_first_of("\r\n") == std::string::npos && Utf16ToUtf8(Utf8ToUtf16(path)) == path;
+}
+
+// The paths as they stand, one a line, or their URIs when a path cannot stand as a line.
 std::string Lines(const std::vector<std::string>& paths) {
+  if (!std::ranges::all_of(paths, StandsAsLine)) return Joined(paths, "\n");
   std::string out;
   for (const std::string& path : paths) out += (out.empty() ? "" : "\n") + path;
   return out;
@@ -72,13 +78,23 @@ std::string FileUri(std::string_view path) {
   return uri;
 }
 
+std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
+  std::string out;
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    if (unit > 0xFF) return std::nullopt;
+    out += char(unit);
+  }
+  return out;
+}
+
 std::vector<std::string> SharedClipboardTypes() {
   const std::vector<UINT> formats = ClipboardFormatsHeld();
   std::vector<std::string> types;
   // Files without text of their own are text too, their paths, so pasting them into a
   // terminal or an editor gives those.
-  if (Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT) || Holds(formats, CF_HDROP))
-    types.insert(types.end(), {kMimeUtf8Text, kMimePlainText});
+  const bool text = Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT);
+  if (text || Holds(formats, CF_HDROP)) types.insert(types.end(), {kMimeUtf8Text, kMimePlainText});
+  if (text) types.push_back(kMimeLatin1Text);
   if (Holds(formats, CF_HDROP)) types.insert(types.end(), {kMimeUriList, kMimeCopiedFiles});
   return types;
 }
@@ -86,7 +102,12 @@ std::vector<std::string> SharedClipboardTypes() {
 std::optional<std::string> SharedClipboardData(std::string_view type) {
   const bool text = type == kMimeUtf8Text || type == kMimePlainText;
   const std::vector<UINT> formats = ClipboardFormatsHeld();
-  if (text && (Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT))) return Text();
+  const bool heldText = Holds(formats, CF_UNICODETEXT) || Holds(formats, CF_TEXT);
+  if (type == kMimeLatin1Text) {
+    const std::optional<std::string> utf8 = heldText ? Text() : std::nullopt;
+    return utf8 ? Utf8ToLatin1(*utf8) : std::nullopt;
+  }
+  if (text && heldText) return Text();
   if (!text && type != kMimeUriList && type != kMimeCopiedFiles) return std::nullopt;
   const std::optional<std::vector<std::string>> files = Files();
   if (!files || files->empty()) return std::nullopt;

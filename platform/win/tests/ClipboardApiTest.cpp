@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/kernel/GlobalMemory.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/shell/SharedClipboard.h"
+#include "platform/win/shell/TransferBlocks.h"
 #include "platform/win/tests/WindowTestSupport.h"
 #include "platform/win/user/Clipboard.h"
 
@@ -150,6 +154,40 @@ TEST_F(ClipboardTest, InvalidTextStaysInsideItsBlock) {
   SetClipboardData(CF_TEXT, block);
   EXPECT_EQ(Read<char16_t>(GetClipboardData(CF_UNICODETEXT)), u"a\uFFFD\uFFFD");
   CloseClipboard();
+}
+
+// What other programs are offered of copied files: their paths as UTF-8 text, one a line, when
+// every path can stand as a line, else their URIs; never Latin-1 text, which paths are not.
+// The program's own text is offered as Latin-1 too.
+TEST_F(ClipboardTest, OtherProgramsGetTextThatNamesTheCopiedFilesAndNoOthers) {
+  const auto put = [this](UINT format, HGLOBAL block) {
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    SetClipboardData(format, block);
+    CloseClipboard();
+  };
+  const std::vector<std::string> filesTypes = {kMimeUtf8Text, kMimePlainText, kMimeUriList, kMimeCopiedFiles};
+  const struct {
+    std::vector<std::string> paths;
+    std::string text;
+  } cases[] = {
+      {{"/tmp/a b.txt", "/tmp/\xC3\xBC.txt"}, "/tmp/a b.txt\n/tmp/\xC3\xBC.txt"},
+      {{"/tmp/two\nlines", "/tmp/c"}, "file:///tmp/two%0Alines\nfile:///tmp/c"},
+      {{"/tmp/cr\r"}, "file:///tmp/cr%0D"},
+      {{"/tmp/caf\xE9", "/tmp/c"}, "file:///tmp/caf%E9\nfile:///tmp/c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    put(CF_HDROP, Block(MakeDropFiles(c.paths)));
+    EXPECT_EQ(SharedClipboardTypes(), filesTypes);
+    EXPECT_EQ(SharedClipboardData(kMimeUtf8Text), c.text);
+    EXPECT_EQ(SharedClipboardData(kMimePlainText), c.text);
+    EXPECT_EQ(SharedClipboardData(kMimeLatin1Text), std::nullopt);
+  }
+  put(CF_UNICODETEXT, Block(std::u16string(u"Gr\u00FC\u00DF")));
+  EXPECT_EQ(SharedClipboardTypes(), (std::vector<std::string>{kMimeUtf8Text, kMimePlainText, kMimeLatin1Text}));
+  EXPECT_EQ(SharedClipboardData(kMimeLatin1Text), "Gr\xFC\xDF");
+  EXPECT_EQ(SharedClipboardData(kMimeUtf8Text), "Gr\xC3\xBC\xC3\x9F");
 }
 
 }  // namespace

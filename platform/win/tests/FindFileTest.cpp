@@ -1,5 +1,5 @@
-// Directory searches by name: literal names first, wildcards only for names that do not
-// exist, the order of a folder's entries, and single entries by name.
+// Directory searches by name: wildcards in every name that holds them, an entry bearing the
+// very name first, the order of a folder's entries, and single entries by name.
 #include "platform/win/kernel/FindFile.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +38,20 @@ TEST(FindFileTest, LiteralNamesBeforeWildcards) {
   dir.Write("A.txt", "1");
   dir.Write("star*.txt", "literal");
   dir.Write("c", "");
+  dir.Write("*.*", "");
+  dir.Write("?.txt", "");
   std::filesystem::create_directory(dir / "Sub");
   const struct {
     std::string pattern;
     std::vector<std::string> names;
   } cases[] = {
-      {"*.txt", {"A.txt", "b.txt", "star*.txt"}},
-      {"*.*", {".", "..", "A.txt", "b.txt", "c", "star*.txt", "Sub"}},
-      {"star*.txt", {"star*.txt"}},  // exists: itself only
-      {"?.TXT", {"A.txt", "b.txt"}},
+      {"*.txt", {"?.txt", "A.txt", "b.txt", "star*.txt"}},
+      // An entry of that very name first, then every other match.
+      {"*.*", {"*.*", ".", "..", "?.txt", "A.txt", "b.txt", "c", "star*.txt", "Sub"}},
+      {"?.txt", {"?.txt", "A.txt", "b.txt"}},
+      {"star*.txt", {"star*.txt"}},
+      {"?.TXT", {"?.txt", "A.txt", "b.txt"}},
+      {"B*", {"b.txt"}},
       {"b.txt", {"b.txt"}},
       {"missing", {}},
       {"missing*", {}},

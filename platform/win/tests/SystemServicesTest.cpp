@@ -56,6 +56,11 @@ TEST(EnvironmentTest, ExpandsKnownNamesAndReportsTheSizeNeeded) {
     EXPECT_EQ(ExpandEnvironmentStringsA(c.in, buffer, sizeof buffer), strlen(c.out) + 1) << c.in;
     EXPECT_STREQ(buffer, c.out);
   }
+  // The wide form keeps the bytes of names that are no UTF-8 (U+DC80 + byte), around and in values.
+  setenv("QV_BYTES", "caf\xE9", 1);
+  char16_t bytes[16];
+  EXPECT_EQ(ExpandEnvironmentStringsW(u"\xDCFF/%QV_BYTES%", bytes, 16), 7u);
+  EXPECT_EQ(std::u16string(bytes), u"\xDCFF/caf\xDCE9");
   char16_t small[2] = {u'x', 0};
   EXPECT_EQ(ExpandEnvironmentStringsW(u"a%QV_ONE%", small, 2), 3u);  // too small: nothing written
   EXPECT_EQ(small[0], u'x');

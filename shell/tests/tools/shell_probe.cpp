@@ -1,5 +1,7 @@
 // Drives the shell library's stored item identifier lists, names and change notification from
 // the outside, on the headless display; `shell_probe --help` says how.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -171,6 +173,10 @@ int List(const std::string& path) {
     folder.reset(path.empty() ? new shell::TNamespace(nullptr, nullptr)
                               : shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
   } catch (const gui::Exception& e) {
+    // Past the path limit the system's reason says why, where the library's words would not.
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 && errno == ENAMETOOLONG)
+      return Fail(path, shell::WideToPosixPath(win::FileErrorText(int(win::ERROR_FILENAME_EXCED_RANGE))));
     return Fail(path, e.Message());
   }
   if (!folder->IsFolder()) return Fail(path, "not a folder");
@@ -279,6 +285,10 @@ int Watch(const std::vector<std::string>& args) {
   try {
     folder.reset(shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
   } catch (const gui::Exception& e) {
+    // Past the path limit the system's reason says why, where the library's words would not.
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 && errno == ENAMETOOLONG)
+      return Fail(path, shell::WideToPosixPath(win::FileErrorText(int(win::ERROR_FILENAME_EXCED_RANGE))));
     return Fail(path, e.Message());
   }
   if (!folder->IsFolder()) return Fail(path, "not a folder");
