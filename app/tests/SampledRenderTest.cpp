@@ -1050,7 +1050,7 @@ TEST_P(SampledPhotograph, SearchedAsItDecodes) {
   bool rendered = false;  // a refusal's reason shows in the failure
   ASSERT_NO_THROW(rendered = RenderFileForCompare(path, sampling, reference));
   ASSERT_TRUE(rendered);
-  if (kBandsResidentMeasured) {
+  if (testing::kBandsResidentMeasured) {
     EXPECT_LT(testing::PeakResidentBytes() - before, kBudget + photograph.held);
   }
   ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
