@@ -46,18 +46,22 @@ bool TCacheRefusal::Refused(win::HWND Wnd) const {
 
 void TCacheRefusal::Refuse(win::HWND Wnd) {
   FSize = WindowSize(Wnd);
+  FFailure.Keep(Wnd, CacheRefusedMessage());
+}
+
+void TPostedFailure::Keep(win::HWND Wnd, win::UINT Msg) {
   FFailure = std::current_exception();
-  if (!FReported && win::IsWindow(Wnd)) {
+  if (!FReported && Wnd && win::IsWindow(Wnd)) {
     FReported = true;
-    win::PostMessageA(Wnd, CacheRefusedMessage(), 0, 0);
+    win::PostMessageA(Wnd, Msg, 0, 0);
   }
 }
 
-void TCacheRefusal::Report(gui::TObject* Sender) {
+void TPostedFailure::Report(gui::TObject* Sender) {
   const std::exception_ptr failure = std::exchange(FFailure, nullptr);
   if (!failure || !gui::Application) return;
   // Handed to the application here, not raised: raised, it would pass the window procedures
-  // below the adapter, which do not expect that.
+  // below the adapters, which do not expect that.
   try {
     std::rethrow_exception(failure);
   } catch (...) {

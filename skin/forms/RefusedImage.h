@@ -3,13 +3,9 @@
 // the system gives): the window shows the platform's frame while the size stays, and the
 // failure is reported once, from a posted message outside painting, until an image is made.
 #include <cstdint>
-#include <exception>
 
 #include "platform/win/Types.h"
-
-namespace gui {
-class TObject;
-}
+#include "skin/adapters/CacheRefusal.h"
 
 namespace skin {
 
@@ -34,16 +30,15 @@ public:
   // was since the last image made.
   void Refuse(TsCommonData& Data, win::HWND Wnd, int Width, int Height);
   // An image was made: the next failure is reported again.
-  void Made() { FReported = false; }
+  void Made() { FFailure.Succeeded(); }
   // Forgets the refused size; false when there was none.
   bool Retry();
   // The posted failure handed to the application's exception handling, once.
-  void Report(gui::TObject* Sender);
+  void Report(gui::TObject* Sender) { FFailure.Report(Sender); }
 
 private:
   win::SIZE FSize{};
-  std::exception_ptr FFailure;
-  bool FReported = false;
+  TPostedFailure FFailure;
 };
 
 }  // namespace skin
