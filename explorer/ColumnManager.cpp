@@ -1,13 +1,24 @@
 #include "explorer/ColumnManager.h"
 
+#include <algorithm>
+
 #include "explorer/ExplorerTree.h"
 #include "tree/TreeColumns.h"
 
 namespace vet {
 
+// Entries are matched to columns by ID: an index names another column once columns are
+// deleted or inserted before it.
 TColumnManager::TColumnWidth* TColumnManager::Entry(vt::TColumnIndex Column) {
   vt::TVirtualTreeColumns* columns = FOwner->Header()->Columns();
-  if (FColumnWidths.size() < size_t(columns->Count())) FColumnWidths.resize(size_t(columns->Count()));
+  std::vector<TColumnWidth> entries(size_t(columns->Count()));
+  for (int i = 0; i < columns->Count(); ++i) {
+    const int id = columns->ItemAt(i)->ID();
+    const auto kept = std::find_if(FColumnWidths.begin(), FColumnWidths.end(),
+                                   [id](const TColumnWidth& Entry) { return Entry.ColumnID == id; });
+    entries[size_t(i)] = kept != FColumnWidths.end() ? *kept : TColumnWidth{id};
+  }
+  FColumnWidths = std::move(entries);
   return columns->ColumnIndexValid(Column) ? &FColumnWidths[size_t(Column)] : nullptr;
 }
 

@@ -18,17 +18,19 @@ class TColumnManager : public gui::TObject {
 public:
   enum TColumnState : uint8_t { cmsNormal, cmsFitted, cmsCollapsed };
   struct TColumnWidth {
-    int Width = 0;  // the width remembered
+    int ColumnID = -1;  // the column's ID in the header's collection, which no other column takes
+    int Width = 0;      // the width remembered
     TColumnState State = cmsNormal;
   };
 
   explicit TColumnManager(TCustomVirtualExplorerTree* AOwner) : FOwner(AOwner) {}
 
-  // One entry per header column once any operation has run.
+  // One entry per header column, in the header's column order, once any operation has run.
   const std::vector<TColumnWidth>& ColumnWidths() const { return FColumnWidths; }
 
-  // Each grows the memory to the header's column count first; a column the header does not
-  // have changes nothing.
+  // Each first brings the memory in line with the header's columns: a column keeps its entry
+  // wherever it moves, the entry of a deleted column goes, a new column starts with none. A
+  // column the header does not have changes nothing.
   void StoreWidth(vt::TColumnIndex Column);
   // Fitted: back to the remembered width. Otherwise the width is remembered and the column
   // takes the width its widest content needs.

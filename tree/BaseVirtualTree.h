@@ -1027,6 +1027,8 @@ private:
   // Columns were removed or moved: the indexes the tree keeps follow (NoColumn: gone). An edit
   // of a column that moves or goes is cancelled; a focused column that goes gives way to the main column.
   void RemapColumnIndexes(const std::function<TColumnIndex(TColumnIndex)>& Map);
+  // The same for the cell column of the hint, the tree's and the one shown.
+  void RemapHintColumn(const std::function<TColumnIndex(TColumnIndex)>& Map);
   // The cache validation and the scroll bars after a change, done at the next paint.
   void DeferRangeRefresh();
   void ApplyDeferredRangeRefresh();

@@ -249,6 +249,8 @@ private:
   friend class TVirtualTreeColumn;
 
   bool TreeLoading() const;
+  // The end of LoadHeaderFromStream: the indexes held elsewhere follow the loaded columns.
+  void FollowLoadedColumns();
   bool OnHeightSplitter(TPoint P) const;
   // A column splitter that may be dragged under P, in the header or, for the last fixed
   // column, at the fixed area's edge in the tree area.

@@ -27,8 +27,8 @@ void TCustomVirtualTreeOptions::SetMiscOptions(TVTMiscOptions Value) {
   if (FOwner) FOwner->OptionsChanged(old, Value);
 }
 
-// Every changed option takes effect: the theme switch, the count of filtered-out nodes
-// (whenever nodes exist, with or without a window) and a repaint.
+// Every changed option takes effect: the theme switch, the count of filtered-out nodes and the
+// position cache (whenever nodes exist, with or without a window) and a repaint.
 void TCustomVirtualTreeOptions::SetPaintOptions(TVTPaintOptions Value) {
   if (FPaintOptions == Value) return;
   const TVTPaintOptions old = FPaintOptions;
@@ -37,6 +37,13 @@ void TCustomVirtualTreeOptions::SetPaintOptions(TVTPaintOptions Value) {
   if (!FOwner) return;
   TBaseVirtualTree& tree = *FOwner;
   if (changed.Contains(toShowHiddenNodes)) tree.AdjustForHiddenNodes(Value.Contains(toShowHiddenNodes));
+  // The position cache holds nodes in visible order, which this option turns around in every
+  // subtree: a build under way is stopped and the cache made again.
+  if (changed.Contains(toChildrenAbove)) {
+    tree.InterruptValidation();
+    tree.InvalidateCache();
+    if (tree.UpdateCount() == 0) tree.ScheduleCacheValidation();
+  }
   if (!tree.IsReady()) return;
   if (changed.Contains(toThemeAware) || changed.Contains(toUseExplorerTheme)) {
     if (Value.Contains(toThemeAware) && !old.Contains(toThemeAware)) {

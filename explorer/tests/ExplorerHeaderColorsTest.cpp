@@ -88,6 +88,31 @@ TEST_F(ExplorerHeader, ShiftCollapsesAndCtrlFitsAColumnUntilTheSameClickComesAga
   EXPECT_EQ(widths[0].State, TColumnManager::cmsNormal);
 }
 
+// The widths remembered go with their columns, not with the places they had: a fitted column
+// that moved to another place still toggles back, a new column in a deleted one's place starts
+// with nothing remembered.
+TEST_F(ExplorerHeader, RememberedWidthsFollowTheirColumnsWhenColumnsAreDeleted) {
+  TTestExplorerTree* tree = ColumnTree();
+  vt::TVirtualTreeColumns* columns = tree->Header()->Columns();
+  Click(tree, 1, {gui::ssCtrl});  // Size fitted
+  ASSERT_NE(Width(tree, 1), 120);
+  Click(tree, 0, {gui::ssShift});  // Name collapsed
+  columns->Delete(0);
+  Click(tree, 0, {gui::ssCtrl});
+  EXPECT_EQ(Width(tree, 0), 120) << "the fitted Size column, now the first, toggles back";
+  Click(tree, 0, {gui::ssCtrl});
+  columns->Delete(0);
+  auto* name = static_cast<TVETColumn*>(columns->AddColumn());
+  name->SetColumnDetails(cdFileName);
+  name->SetWidth(90);
+  Click(tree, 0, {gui::ssCtrl});
+  EXPECT_EQ(Width(tree, 0), tree->ComputeMaxColumnWidth(0, false)) << "a new column is fitted, not given Size's width";
+  const auto& widths = tree->NodeColumnManager(tree->GetFirstNode())->ColumnWidths();
+  ASSERT_EQ(widths.size(), 1u);
+  EXPECT_EQ(widths[0].Width, 90);
+  EXPECT_EQ(widths[0].State, TColumnManager::cmsFitted);
+}
+
 class ExplorerColors : public ExplorerFoldersTest {
 protected:
   // How many pixels of a node's text are nearly Color.

@@ -138,7 +138,9 @@ bool ScrollAfterToggle(TBaseVirtualTree* Tree, PVirtualNode Node, const TToggleG
     if ((G.FitsRange && G.Room && G.RowInside) || !AutoScroll) {
       Tree->SetOffsetY(G.OffsetY - G.CH);  // the rows on screen keep their place
     } else if (G.Fits && G.RowInside) {
-      const TRect first = Tree->GetNodeDisplayRect(Tree->GetFirstVisibleNode(Node, true), NoColumn, false);
+      // Children that are all hidden or filtered out leave the node as its subtree's first row.
+      PVirtualNode top = Tree->GetFirstVisibleNode(Node, true);
+      const TRect first = Tree->GetNodeDisplayRect(top ? top : Node, NoColumn, false);
       Tree->SetOffsetY(Tree->OffsetY() - first.top);
     } else {
       Tree->ScrollNodeToBottom(Node);

@@ -166,4 +166,17 @@ void TBaseVirtualTree::ForgetHintNode(PVirtualNode Node) {
   window->ForgetNode(Node);
 }
 
+// A tooltip names its cell's column by index: it follows the column when columns move or
+// go, and ends when its own column goes.
+void TBaseVirtualTree::RemapHintColumn(const std::function<TColumnIndex(TColumnIndex)>& Map) {
+  const auto mapped = [&Map](TColumnIndex Value) { return Value >= 0 ? Map(Value) : Value; };
+  FHintData.CellColumn = mapped(FHintData.CellColumn);
+  auto* window = Application ? dynamic_cast<TVirtualTreeHintWindow*>(Application->HintWindow()) : nullptr;
+  if (!window || window->HintData().OwnerTree != this) return;
+  const TColumnIndex column = window->HintData().CellColumn, now = mapped(column);
+  if (now == column) return;
+  if (now == NoColumn) Application->CancelHint();
+  window->FollowColumn(now);
+}
+
 }  // namespace vt

@@ -125,11 +125,22 @@ void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
 }
 
 // Over the header the system is told "border", so that clicks there come as non-client mouse
-// messages for the header to handle.
+// messages for the header to handle. The system places the scroll bars beside the client
+// area out to the window's edge: over the BorderWidth frame it is told "border" too.
 void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
   inherited::Dispatch(Message);
+  const POINT screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if ((Message.Result == HTVSCROLL || Message.Result == HTHSCROLL) && BorderWidth() > 0) {
+    RECT window;
+    GetWindowRect(Handle(), &window);
+    const TPoint edge = GetBorderDimensions();
+    const int inset = BorderWidth();
+    const RECT inside{window.left - edge.x + inset, window.top - edge.y + inset, window.right + edge.x - inset,
+                      window.bottom + edge.y - inset};
+    if (!PtInRect(&inside, screen)) Message.Result = HTBORDER;
+  }
   if (IsDesigning() || !Header()->Options().Contains(hoVisible)) return;
-  POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  POINT p = screen;
   win::ScreenToClient(Handle(), &p);
   if (Header()->PointInHeader({p.x, p.y})) Message.Result = HTBORDER;
 }

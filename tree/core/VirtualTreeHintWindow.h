@@ -49,6 +49,11 @@ public:
   void ForgetNode(PVirtualNode Node) {
     if (FHintData.CellNode == Node) FHintData.CellNode = nullptr;
   }
+  // The cell's column has another index now; NoColumn: it went, and the cell with it.
+  void FollowColumn(TColumnIndex Column) {
+    if (Column == NoColumn) FHintData.CellNode = nullptr;
+    FHintData.CellColumn = Column;
+  }
   void Dispatch(gui::TMessage& Message) override;
 
 protected:

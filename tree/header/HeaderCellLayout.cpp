@@ -174,7 +174,11 @@ void TVirtualTreeColumn::LayoutHeaderCell(HDC DC, const TRect& Client, bool UseH
   const bool rightToLeft = RightToLeftCaption();
   TAlignment alignment = CaptionAlignment();
   if (rightToLeft && alignment != taCenter) alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
-  TCellPlacement c{RectWidth(Client), Client.bottom - Client.top, FMargin, FSpacing, hasText ? FSpacing : 0, FLayout,
+  // A loaded layout may hold any margin and spacing: beyond a few cells' width they place alike,
+  // and the sums of the placement stay far from overflowing.
+  constexpr int kFarOut = 1 << 20;
+  const int margin = std::min(FMargin, kFarOut), spacing = std::clamp(FSpacing, -kFarOut, kFarOut);
+  TCellPlacement c{RectWidth(Client), Client.bottom - Client.top, margin, spacing, hasText ? spacing : 0, FLayout,
                    rightToLeft, UseHeaderGlyph, UseSortGlyph, FLayout == blGlyphTop || FLayout == blGlyphBottom,
                    {}, {}, {}, HeaderGlyphPos, SortGlyphPos};
 

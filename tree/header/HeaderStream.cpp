@@ -399,11 +399,19 @@ void TVTHeader::LoadHeaderFromStream(TStream& Stream) {
     }
   } catch (...) {
     if (FOptions.Empty()) FOptions = kept;
-    FStates.Exclude(hstLoading);
-    FOwner->DoColumnResize(NoColumn);
+    FollowLoadedColumns();
     throw;
   }
+  FollowLoadedColumns();
+}
+
+// Indexes kept from the columns before the load that name no loaded column go as with a
+// removal: the focus moves to the main column, an edit there ends.
+void TVTHeader::FollowLoadedColumns() {
   FStates.Exclude(hstLoading);
+  ClampMainColumn();
+  const int count = Columns()->Count();
+  Columns()->RemapIndexes([count](TColumnIndex Value) { return Value < count ? Value : NoColumn; }, false);
   FOwner->DoColumnResize(NoColumn);
 }
 

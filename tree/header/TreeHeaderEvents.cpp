@@ -51,6 +51,7 @@ void TBaseVirtualTree::RemapColumnIndexes(const std::function<TColumnIndex(TColu
   FHeightTrackColumn = mapped(FHeightTrackColumn);
   const bool focusGone = FFocusedColumn >= 0 && mapped(FFocusedColumn) == NoColumn;
   FFocusedColumn = focusGone ? Header()->GetMainColumn() : mapped(FFocusedColumn);
+  RemapHintColumn(Map);
 }
 
 void TBaseVirtualTree::MainColumnChanged() {

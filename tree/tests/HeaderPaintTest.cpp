@@ -315,8 +315,6 @@ TEST_F(HeaderPaint, ClientAreaStartsBelowAVisibleHeader) {
   EXPECT_EQ(hit(30, 10), HTCLIENT);
 }
 
-// The skinning code's way in: handlers assigned by event name, hoOwnerDraw switched on through
-// the Header's Options by name, and the column's Text read by name from the paint info.
 // BorderWidth makes a frame outside the client area, around the header and the rows: the header
 // keeps its full height, the rows start under it, and a click on the first row's top pixel
 // reaches the row, not the header.
@@ -366,6 +364,8 @@ TEST_F(HeaderPaint, BorderWidthFramesHeaderAndRowsFromOutside) {
   EXPECT_EQ(tree->ClientHeight(), tree->Height() - 2 - 20);
 }
 
+// The skinning code's way in: handlers assigned by event name, hoOwnerDraw switched on through
+// the Header's Options by name, and the column's Text read by name from the paint info.
 TEST_F(HeaderPaint, AdvancedOwnerDrawHooksReachedByName) {
   auto* tree = MakeHeader({60, 60});
   tree->Header()->Columns()->ItemAt(1)->SetText(u"Size");

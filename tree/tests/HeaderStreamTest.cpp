@@ -2,6 +2,7 @@
 // leaving the header as it was, and the columns of form descriptions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -368,6 +369,29 @@ TEST_F(HeaderStream, AbsurdHeightsAreClampedAndTheHeaderStillPaints) {
   EXPECT_LE(header->Height(), 10000);
   tree->Invalidate();
   session.PumpUntilIdle();
+  EXPECT_EQ(errors, 0);
+  gui::Application->OnException = {};
+}
+
+// A layout's margin and spacing may be anything a field holds: the caption and the sort glyph
+// still find places and the header paints (the sanitizer build checks the arithmetic).
+TEST_F(HeaderStream, AbsurdMarginsAndSpacingsStillPaint) {
+  int errors = 0;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception&) { ++errors; };
+  for (const auto& [margin, spacing] : {std::pair{INT32_MAX, 4}, {4, INT32_MAX}, {4, INT32_MIN}, {1124073412, -1124073412}}) {
+    THeaderTestTree* tree = MakeTreeWithColumns({40, 60});
+    TVirtualTreeColumn* column = tree->Header()->Columns()->ItemAt(0);
+    column->SetText(u"Caption");
+    column->SetMargin(margin);
+    column->SetSpacing(spacing);
+    tree->Header()->SetOptions({hoVisible, hoShowSortGlyphs});
+    tree->Header()->SetSortColumn(0);
+    Load(tree->Header(), Save(tree->Header()));
+    EXPECT_EQ(tree->Header()->Columns()->ItemAt(0)->Spacing(), spacing);
+    tree->Invalidate();
+    session.PumpUntilIdle();
+    delete tree;
+  }
   EXPECT_EQ(errors, 0);
   gui::Application->OnException = {};
 }

@@ -1,6 +1,8 @@
 #include "tree/tests/NodeTestTree.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace vt::testing {
 
@@ -57,6 +59,61 @@ std::string CheckTreeBookkeeping(TBaseVirtualTree* Tree) {
   };
   visit(Tree->RootNode(), true);
   if (Tree->VisibleCount() != visible) fault(Tree->RootNode(), "VisibleCount", Tree->VisibleCount(), visible);
+  return faults;
+}
+
+PVirtualNode NodeAtPosition(TBaseVirtualTree* Tree, uint32_t Position, bool UseCache) {
+  uint32_t top = 0;
+  PVirtualNode node = UseCache ? Tree->FindInPositionCacheByPosition(Position, top) : nullptr;
+  if (!node) {
+    node = Tree->GetFirstVisibleNodeNoInit();
+    top = 0;
+  }
+  while (node && top + node->NodeHeight <= Position) {
+    top += node->NodeHeight;
+    node = Tree->GetNextVisibleNodeNoInit(node);
+  }
+  return node;
+}
+
+namespace {
+
+// The nodes below Node in the order a walk should give, from the links alone: every node
+// (children before their parent with Above), or only those a visible walk shows.
+void CollectOrder(const TBaseVirtualTree* Tree, PVirtualNode Node, bool Above, bool VisibleOnly,
+                  std::vector<PVirtualNode>& Out) {
+  for (PVirtualNode child = Node->FirstChild; child; child = child->NextSibling) {
+    if (VisibleOnly && !Tree->IsEffectivelyVisible(child)) continue;
+    if (!Above) Out.push_back(child);
+    if (!VisibleOnly || child->Flags.Contains(nfExpanded)) CollectOrder(Tree, child, Above, VisibleOnly, Out);
+    if (Above) Out.push_back(child);
+  }
+}
+
+}  // namespace
+
+std::string CheckWalks(TBaseVirtualTree* Tree) {
+  std::string faults;
+  const auto check = [&](std::string Name, PVirtualNode First, const auto& Next, PVirtualNode Last,
+                         const auto& Previous, bool Above, bool VisibleOnly) {
+    std::vector<PVirtualNode> expected, forward, backward;
+    CollectOrder(Tree, Tree->RootNode(), Above, VisibleOnly, expected);
+    for (PVirtualNode n = First; n && forward.size() <= expected.size(); n = Next(n)) forward.push_back(n);
+    for (PVirtualNode n = Last; n && backward.size() <= expected.size(); n = Previous(n)) backward.push_back(n);
+    std::reverse(backward.begin(), backward.end());
+    if (forward != expected) faults += Name + ": the walk leaves the tree order; ";
+    if (backward != expected) faults += Name + ": the backward walk leaves the tree order; ";
+  };
+  // Children come above their parents only where asked for and the option is set.
+  const bool option = Tree->TreeOptionsObject()->PaintOptions().Contains(toChildrenAbove);
+  for (const bool above : {false, true}) {
+    check(above ? "all nodes, children above" : "all nodes", Tree->GetFirstNodeNoInit(above),
+          [&](PVirtualNode n) { return Tree->GetNextNodeNoInit(n, above); }, Tree->GetLastNodeNoInit(nullptr, above),
+          [&](PVirtualNode n) { return Tree->GetPreviousNodeNoInit(n, above); }, above && option, false);
+  }
+  check("visible nodes", Tree->GetFirstVisibleNodeNoInit(),
+        [&](PVirtualNode n) { return Tree->GetNextVisibleNodeNoInit(n); }, Tree->GetLastVisibleNodeNoInit(),
+        [&](PVirtualNode n) { return Tree->GetPreviousVisibleNodeNoInit(n); }, option, true);
   return faults;
 }
 

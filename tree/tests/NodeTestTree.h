@@ -47,5 +47,11 @@ std::vector<std::string> Walk(First first, Step step) {
 // count, the hidden-children flag of nodes with children) and a recomputation from scratch;
 // empty when they agree.
 std::string CheckTreeBookkeeping(TBaseVirtualTree* Tree);
+// Faults of the walks over the tree as it is now, forwards and backwards, against the order
+// the links give: the walk over all nodes (with and without children above) visits every node
+// once, the visible walk every shown node below expanded, shown ones once. Empty when they hold.
+std::string CheckWalks(TBaseVirtualTree* Tree);
+// The node covering a vertical position, found by a walk from a cache entry or from the top.
+PVirtualNode NodeAtPosition(TBaseVirtualTree* Tree, uint32_t Position, bool UseCache);
 
 }  // namespace vt::testing

@@ -11,21 +11,6 @@ namespace vt::testing {
 namespace {
 using namespace gui;
 
-// The node covering a vertical position, found by a walk from a cache entry or from the top.
-PVirtualNode NodeAtPosition(TBaseVirtualTree* Tree, uint32_t Position, bool UseCache) {
-  uint32_t top = 0;
-  PVirtualNode node = UseCache ? Tree->FindInPositionCacheByPosition(Position, top) : nullptr;
-  if (!node) {
-    node = Tree->GetFirstVisibleNodeNoInit();
-    top = 0;
-  }
-  while (node && top + node->NodeHeight <= Position) {
-    top += node->NodeHeight;
-    node = Tree->GetNextVisibleNodeNoInit(node);
-  }
-  return node;
-}
-
 // A tree that makes a structural change from inside the worker's "validating" report.
 class TInterruptingTree : public TNodeTree {
   QUORVEX_CLASS(TInterruptingTree, TNodeTree)
@@ -116,6 +101,40 @@ TEST_F(PositionCache, LookupsWithAndWithoutTheCacheAgree) {
     EXPECT_LE(tree->CompareNodePositions(entry, expected), 0);
     EXPECT_LE(top, position);
     EXPECT_GT(top + 2000 * 56, position);  // within one spacing of the tallest nodes
+  }
+}
+
+// Children above their parents turn the visible order around in every subtree: switching the
+// option at run time, alone or in an update, stops using the cache at once and makes it
+// again, and lookups through it find the node a walk finds.
+TEST_F(PositionCache, SwitchingChildrenAboveMakesTheCacheAgain) {
+  auto* tree = MakeTree<TNodeTree>();
+  tree->BeginUpdate();
+  tree->SetRootNodeCount(1000);
+  for (PVirtualNode node = tree->RootNode()->FirstChild; node; node = node->NextSibling) {
+    tree->SetNodeChildCount(node, 8);
+    tree->SetNodeExpanded(node, true);
+  }
+  tree->EndUpdate();
+  WaitForValidation(tree);
+  ASSERT_TRUE(tree->TreeStates().Contains(tsUseCache));
+  const uint32_t height = tree->RootNode()->TotalHeight - tree->RootNode()->NodeHeight;
+  for (const bool inUpdate : {false, true}) {
+    for (const bool above : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (above ? "switched on" : "switched off") << (inUpdate ? " in an update" : ""));
+      TStringTreeOptions* options = tree->TreeOptions();
+      if (inUpdate) tree->BeginUpdate();
+      options->SetPaintOptions(above ? options->PaintOptions() + TVTPaintOptions{toChildrenAbove}
+                                     : options->PaintOptions() - TVTPaintOptions{toChildrenAbove});
+      EXPECT_FALSE(tree->TreeStates().Contains(tsUseCache));
+      if (inUpdate) tree->EndUpdate();
+      WaitForValidation(tree);
+      ASSERT_TRUE(tree->TreeStates().Contains(tsUseCache));
+      uint32_t top = 1;
+      EXPECT_EQ(tree->FindInPositionCacheByPosition(0, top), tree->GetFirstVisibleNodeNoInit());
+      for (uint32_t position = 0; position < height; position += 97)
+        ASSERT_EQ(NodeAtPosition(tree, position, true), NodeAtPosition(tree, position, false)) << position;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/controls/Edit.h"
 #include "platform/gui/rtl/InterfacedObject.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Timers.h"
 #include "platform/win/user/controls/EditControl.h"
@@ -699,6 +700,18 @@ TEST_F(TreeEditing, RemovingOrMovingColumnsKeepsTheFocusedAndEditedColumnValid) 
       {"last", 2, false, [](TVirtualTreeColumns* c) { c->Delete(2); }, u"A", {}},
       {"all", 0, true, [](TVirtualTreeColumns* c) { c->ClearColumns(); }, u"", {"cancelled 0"}},
       {"moved", 2, false, [](TVirtualTreeColumns* c) { c->ItemAt(2)->SetIndex(0); }, u"C", {}},
+      // A layout of two columns loaded over three, the focus extended and the main column the
+      // third: the focus goes to the layout's main column.
+      {"fewer loaded", 2, false, [](TVirtualTreeColumns* c) {
+         static_cast<TEditTree*>(c->Header()->Treeview())->TreeOptions()->SetSelectionOptions({toExtendedFocus});
+         c->Header()->SetMainColumn(2);
+         auto other = std::make_unique<TTestTree>(nullptr);
+         for (const char16_t* text : {u"X", u"Y"}) other->Header()->Columns()->AddColumn()->SetText(text);
+         gui::TStringStream saved;
+         other->Header()->SaveHeaderToStream(saved);
+         gui::TStringStream layout(saved.DataString());
+         c->Header()->LoadHeaderFromStream(layout);
+       }, u"X", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -148,6 +148,55 @@ TEST_F(TreeExpansion, ToggleFiresItsEventsAndKeepsTheTotals) {
   EXPECT_THROW(tree->ToggleNodeExpansion(nullptr), EAssertionFailed);
 }
 
+// A shown node whose children are all hidden or filtered out expands with nothing to show,
+// children above and scrolling on expand as by default, whether toggled or opened on the way
+// to one of its children: no row is there to scroll to, and the view stays where it is.
+TEST_F(TreeExpansion, ANodeWithOnlyHiddenChildrenExpandsUnderChildrenAbove) {
+  struct Case {
+    const char* What;
+    std::function<void(TNodeTree*, PVirtualNode)> Open;
+  };
+  const Case cases[] = {
+      {"toggle", [](TNodeTree* T, PVirtualNode Node) { T->ToggleNodeExpansion(Node); }},
+      {"focus", [](TNodeTree* T, PVirtualNode Node) { T->SetFocusedNode(Node->FirstChild); }},
+      {"edit", [](TNodeTree* T, PVirtualNode Node) { T->EditNode(Node->LastChild, NoColumn); }},
+      {"search",
+       [](TNodeTree* T, PVirtualNode) {
+         T->SetIncrementalSearch(isAll);
+         T->OnGetText = [](TBaseVirtualTree*, PVirtualNode N, TColumnIndex, TVSTTextType, std::u16string& Text) {
+           Text = N->Parent->IsRoot() ? u"top" : u"child";
+         };
+         T->DoStateChange({tsIncrementalSearchPending});
+         Send(T, win::WM_CHAR, u'c');
+       }},
+  };
+  for (const TVirtualNodeFlag hiding : {nfVisible, nfFilteredOut}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.What) + (hiding == nfVisible ? ", hidden" : ", filtered out");
+      tree->RemoveAllNodes();
+      SetAnimation(tree, {}, true);
+      tree->SetRootNodeCount(3);
+      PVirtualNode node = NodeAt(tree, {1});
+      tree->SetNodeChildCount(node, 2);
+      for (PVirtualNode child = node->FirstChild; child; child = child->NextSibling) {
+        if (hiding == nfVisible) child->Flags.Exclude(nfVisible);
+        else child->Flags.Include(nfFilteredOut);
+      }
+      // The flags have no setters: switching hidden nodes on and off recounts.
+      TStringTreeOptions* options = tree->TreeOptions();
+      options->SetPaintOptions(options->PaintOptions() + TVTPaintOptions{toShowHiddenNodes});
+      options->SetPaintOptions(options->PaintOptions() - TVTPaintOptions{toShowHiddenNodes});
+      ASSERT_NO_THROW(c.Open(tree, node)) << what;
+      EXPECT_TRUE(node->Flags.Contains(nfExpanded)) << what;
+      EXPECT_FALSE(tree->TreeStates().Contains(tsToggling)) << what;
+      EXPECT_EQ(tree->OffsetY(), 0) << what;
+      EXPECT_EQ(tree->VisibleCount(), 3u) << what;
+      EXPECT_EQ(CheckTreeBookkeeping(tree), "") << what;
+      session.PumpUntilIdle();
+    }
+  }
+}
+
 // Collapsing with toAutoFreeOnCollapse frees the whole subtree and keeps the node expandable;
 // the next expand makes the children again.
 TEST_F(TreeExpansion, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton) {

@@ -236,6 +236,33 @@ TEST_F(TreeHints, ATooltipGoesWithItsNode) {
   }
 }
 
+// A tooltip names its cell's column by index. Columns before it go: it follows its column and
+// still shows that cell. Its own column goes (the explorer clears its columns while it lists a
+// folder): it ends. Either way painting the window again reads no column that is gone.
+TEST_F(TreeHints, ATooltipFollowsItsColumnAndEndsWithIt) {
+  for (const bool ownGoes : {false, true}) {
+    SCOPED_TRACE(ownGoes ? "its own column goes" : "a column before it goes");
+    THintTree* tree = MakeHintTree();
+    for (const int width : {60, 60, 50}) tree->Header()->Columns()->AddColumn()->SetWidth(width);
+    session.PumpUntilIdle();
+    RestAt(tree, 140, 27);
+    TVirtualTreeHintWindow* window = ShownTreeHint();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->HintData().CellColumn, 2);
+    if (ownGoes) tree->Header()->Columns()->Clear();
+    else tree->Header()->Columns()->Delete(0);
+    EXPECT_EQ(ShownTreeHint() != nullptr, !ownGoes);
+    EXPECT_EQ(window->HintData().CellColumn, ownGoes ? NoColumn : 1);
+    EXPECT_EQ(window->HintData().CellNode, ownGoes ? nullptr : tree->GetFirstNode()->NextSibling);
+    int errors = 0;
+    Application->OnException = [&errors](TObject*, Exception&) { ++errors; };
+    Send(window, WM_PAINT);
+    EXPECT_EQ(errors, 0);
+    Application->OnException = {};
+    delete tree;
+  }
+}
+
 TEST_F(TreeHints, TheHintModesDecideWhatShowsOnAndBesideNodes) {
   struct Case {
     const char* Name;

@@ -120,6 +120,44 @@ TEST_F(ScrollingTest, DraggingTheThumbScrollsTheTree) {
   EXPECT_FALSE(tree->TreeStates().Contains(tsThumbTracking));
 }
 
+// BorderWidth frames the scroll bars as it frames the rows: the frame beside, above or below a
+// bar is no part of it (a click there scrolls nothing), the bar inside the frame still is.
+TEST_F(ScrollingTest, TheBorderWidthFrameAroundTheScrollBarsIsNoPartOfThem) {
+  auto* tree = MakeScrollTree(50);
+  AddColumns(tree, {{400, clWhite, false}});  // wider than the tree: both bars show
+  constexpr int Border = 4;
+  tree->SetBorderStyle(bsNone);
+  tree->SetBorderWidth(Border);
+  session.PumpUntilIdle();
+  RECT window{};
+  GetWindowRect(tree->Handle(), &window);
+  const int w = window.right - window.left, h = window.bottom - window.top;
+  const TPoint client = tree->ClientToScreen({0, 0});
+  const int clientBottom = client.y - window.top + tree->ClientHeight();
+  const int barX = w - Border - GetSystemMetrics(SM_CXVSCROLL) / 2, downArrowY = clientBottom - 5;
+  struct Case {
+    const char* What;
+    int X, Y;
+    LRESULT Hit;
+  };
+  const Case cases[] = {
+      {"right frame beside the down arrow", w - 2, downArrowY, HTBORDER},
+      {"top frame above the vertical bar", barX, 1, HTBORDER},
+      {"bottom frame below the horizontal bar", w / 2, h - 2, HTBORDER},
+      {"the vertical bar's down arrow", barX, downArrowY, HTVSCROLL},
+      {"the horizontal bar", w / 2, clientBottom + 5, HTHSCROLL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Send(tree, WM_NCHITTEST, 0, MAKELPARAM(window.left + c.X, window.top + c.Y)), c.Hit) << c.What;
+    if (c.Hit == HTHSCROLL) continue;  // a click there pages
+    QueueClick({window.left + c.X, window.top + c.Y});
+    session.PumpUntilIdle();
+    EXPECT_EQ(tree->OffsetY(), c.Hit == HTVSCROLL ? -int(tree->ScrollBarOptions()->VerticalIncrement()) : 0) << c.What;
+    EXPECT_EQ(tree->OffsetX(), 0) << c.What;
+    tree->SetOffsetY(0);
+  }
+}
+
 TEST_F(ScrollingTest, HorizontalRequestsFollowTheIncrementAndThePageRightOfFixedColumns) {
   auto* tree = MakeScrollTree(5);
   AddColumns(tree, {{60, clRed, true}, {400, clWhite, false}});
