@@ -189,11 +189,13 @@ public:
   int64_t Read(void* buffer, int64_t count) override {
     auto* target = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
-    // The pieces before the position, passed over from the first.
-    int64_t start = 0;
-    size_t i = 0;
-    for (; i < FPieces.size() && start + FPieces[i].Length <= FPosition; ++i) start += FPieces[i].Length;
-    for (; done < count && i < FPieces.size(); start += FPieces[i++].Length) {
+    // The pieces before the position, passed over from the piece last read (from the first
+    // after a seek back), so that reading on costs no walk from the start.
+    if (FPosition < FPieceStart) FPiece = 0, FPieceStart = 0;
+    for (; FPiece < FPieces.size() && FPieceStart + FPieces[FPiece].Length <= FPosition; ++FPiece)
+      FPieceStart += FPieces[FPiece].Length;
+    int64_t start = FPieceStart;
+    for (size_t i = FPiece; done < count && i < FPieces.size(); start += FPieces[i++].Length) {
       const TDataPiece& p = FPieces[i];
       const int64_t from = FPosition - start, n = std::min(count - done, p.Length - from);
       if (p.InMemory) {
@@ -228,6 +230,8 @@ private:
   const std::vector<TDataPiece>& FPieces;
   gui::TMemoryStream& FMemory;
   int64_t FSize = 0, FPosition = 0;
+  size_t FPiece = 0;  // the piece the last read began in, which starts at FPieceStart
+  int64_t FPieceStart = 0;
 };
 
 // PLTE and tRNS: a frame keeps the first it gets; a non-empty chunk (or any chunk while no

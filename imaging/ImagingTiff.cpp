@@ -143,10 +143,10 @@ constexpr uint64_t MostHeldStripBytes = uint64_t(MaxSampledRowBytes);
 
 TTiffClient& ClientOf(TIFF* tif) { return ClientOf(TIFFClientdata(tif)); }
 
-// Whether a sampled load reads the strip of the row and plane as it decodes.
+// Whether the strip of the row and plane is too large to hold, in a layout whose strips can
+// be read as they decode.
 bool StreamsStrip(TIFF* tif, uint32_t row, uint16_t sample) {
-  return TIFFGetStrileByteCount(tif, TIFFComputeStrip(tif, row, sample)) > MostHeldStripBytes &&
-         TTiffStripRows::Decodes(tif);
+  return TIFFGetStrileByteCount(tif, TIFFComputeStrip(tif, row, sample)) > MostHeldStripBytes;
 }
 
 std::unique_ptr<TTiffStripRows> StripRows(TIFF* tif, uint32_t row, uint16_t sample) {
@@ -161,10 +161,12 @@ bool ReadStrips(TIFF* tif, TSampledRows& rows) {
   if (TIFFScanlineSize64(tif) != uint64_t(rows.RowBytes())) return false;
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  // A sampled load reads large strips as they decode, where their layout allows.
+  const bool streams = rows.Sampled() && TTiffStripRows::Decodes(tif);
   std::unique_ptr<TTiffStripRows> strip;
   for (int32_t y = 0; y < rows.Height(); ++y) {
     if (rowsPerStrip == 0 || uint32_t(y) % rowsPerStrip == 0)
-      strip = rows.Sampled() && StreamsStrip(tif, uint32_t(y), 0) ? StripRows(tif, uint32_t(y), 0) : nullptr;
+      strip = streams && StreamsStrip(tif, uint32_t(y), 0) ? StripRows(tif, uint32_t(y), 0) : nullptr;
     if (strip && strip->Readable() ? !strip->Next(rows.Row(y)) : TIFFReadScanline(tif, rows.Row(y), uint32_t(y), 0) < 0)
       return false;
     rows.Put(y);
