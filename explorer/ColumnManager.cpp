@@ -41,7 +41,8 @@ void TColumnManager::Toggle(vt::TColumnIndex Column, TColumnState State, int New
 }
 
 void TColumnManager::ToggleFitColumn(vt::TColumnIndex Column) {
-  const bool fitted = Entry(Column) && Entry(Column)->State == cmsFitted;
+  const TColumnWidth* entry = Entry(Column);
+  const bool fitted = entry && entry->State == cmsFitted;
   Toggle(Column, cmsFitted, fitted ? 0 : FOwner->ComputeMaxColumnWidth(Column, false));
 }
 
