@@ -27,24 +27,11 @@ protected:
   static std::string Fixture(const std::string& name) { return ReadFileBytes(DataPath("apng/" + name)); }
 };
 
-std::string FcTL(uint32_t sequence, uint32_t w, uint32_t h, uint32_t x, uint32_t y, int dispose = 0, int blend = 0) {
-  return Chunk("fcTL", Be32(sequence) + Be32(w) + Be32(h) + Be32(x) + Be32(y) + Be16(1) + Be16(10) + char(dispose) + char(blend));
-}
-
-// A grey image stream of w x h pixels of the value.
-std::string GrayRows(uint32_t w, uint32_t h, char value) {
-  std::string rows;
-  for (uint32_t y = 0; y < h; ++y) rows += std::string(1, '\0') + std::string(w, value);
-  return Zlib(rows);
-}
-
 // An 8-bit grey animation of a 4x4 canvas with one more frame described by `second`.
 std::string TwoFrames(const std::string& second, const std::string& secondData) {
   return std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(4, 4, 8, 0)) + Chunk("acTL", Be32(2) + Be32(0)) +
          FcTL(0, 4, 4, 0, 0) + Chunk("IDAT", GrayRows(4, 4, 9)) + second + secondData + Chunk("IEND");
 }
-
-std::string FdAT(uint32_t sequence, const std::string& data) { return Chunk("fdAT", Be32(sequence) + data); }
 
 }  // namespace
 

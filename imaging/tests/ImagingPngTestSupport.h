@@ -125,6 +125,21 @@ inline std::string Zlib(const std::string& raw, int level = 6) {
   return out;
 }
 
+// Animation chunks: a frame's control (delay 1/10 s) and a frame's data.
+inline std::string FcTL(uint32_t sequence, uint32_t w, uint32_t h, uint32_t x, uint32_t y, int dispose = 0,
+                        int blend = 0) {
+  return Chunk("fcTL", Be32(sequence) + Be32(w) + Be32(h) + Be32(x) + Be32(y) + Be16(1) + Be16(10) + char(dispose) +
+                           char(blend));
+}
+inline std::string FdAT(uint32_t sequence, const std::string& data) { return Chunk("fdAT", Be32(sequence) + data); }
+
+// A grey image stream of w x h pixels of the value.
+inline std::string GrayRows(uint32_t w, uint32_t h, char value) {
+  std::string rows;
+  for (uint32_t y = 0; y < h; ++y) rows += std::string(1, '\0') + std::string(w, value);
+  return Zlib(rows);
+}
+
 // A PNG file of the header data and the image stream (unfiltered rows with filter bytes).
 inline std::string PngFile(const std::string& ihdrData, const std::string& rows, const std::string& extra = {}) {
   return std::string(PngSignatureBytes) + Chunk("IHDR", ihdrData) + extra + Chunk("IDAT", Zlib(rows)) + Chunk("IEND");

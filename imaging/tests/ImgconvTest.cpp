@@ -1,12 +1,15 @@
 // The imgconv tool, run as a program.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "imaging/tests/BitmapTestSupport.h"
+#include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/tests/TempDir.h"
@@ -19,17 +22,32 @@ namespace {
 struct ToolRun {
   int status;
   std::string output;  // stdout and stderr
+  int64_t peakKilobytes;  // the tool's peak resident memory
 };
 
 ToolRun Imgconv(const std::string& arguments) {
   const std::string command = std::string(gui::testing::paths::Imgconv) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ToolRun run{-1, ""};
-  if (!pipe) return run;
+  ToolRun run{-1, "", 0};
+  int out[2];
+  if (pipe(out) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
   char buffer[256];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int status = pclose(pipe);
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  // The shell's usage holds its children's: the peak is the tool's.
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peakKilobytes = usage.ru_maxrss;
   return run;
 }
 
@@ -45,6 +63,27 @@ TEST_F(ImgconvTool, Info) {
   const ToolRun run = Imgconv("info " + DataPath("bmp/rle4-v3.bmp"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "format: bmp (Windows Bitmap Image)\nimages: 1\n0: 37 x 23 Index8\n");
+}
+
+// A small animation of many one-pixel frames on a 4096 x 4096 canvas: composed, every frame
+// would take a canvas of its own (40 x 16 MB) only for its size to be printed.
+TEST_F(ImgconvTool, InfoOfAnAnimationTellsItsFramesWithoutComposingThem) {
+  constexpr uint32_t kCanvas = 4096, kFrames = 40;
+  std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(kCanvas, kCanvas, 8, 0)) +
+                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, kCanvas, kCanvas, 0, 0) +
+                     Chunk("IDAT", GrayRows(kCanvas, kCanvas, 0));
+  for (uint32_t i = 1; i < kFrames; ++i)
+    file += FcTL(2 * i - 1, 1, 1, i, i, 0, 1) + FdAT(2 * i, GrayRows(1, 1, char(i)));
+  file += Chunk("IEND");
+  ASSERT_LT(file.size(), 64u << 10);
+
+  const ToolRun run = Imgconv("info " + dir.Write("frames.png", file));
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string expected = "format: png (Portable Network Graphics)\nimages: 40\n0: 4096 x 4096 Gray8\n";
+  for (uint32_t i = 1; i < kFrames; ++i) expected += std::to_string(i) + ": 1 x 1 Gray8\n";
+  EXPECT_EQ(run.output, expected);
+  // The first frame (16 MB) and the program; the composed canvases would be 640 MB.
+  EXPECT_LT(run.peakKilobytes, 160 << 10);
 }
 
 TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {

@@ -1,6 +1,7 @@
 // imgconv: the imaging library from the command line, for tests and for looking at files.
 //
 //   imgconv info FILE                      detected format, image count, size and data format of each image
+//                                          as the file stores it (animation frames at their own sizes)
 //   imgconv convert IN OUT [--format NAME] every image of IN saved to OUT in the file format its
 //                                          extension names (converted to data format NAME first)
 //   imgconv pam IN OUT.pam                 the first image as 8-bit RGBA PAM
@@ -53,6 +54,10 @@ TDataFormat DataFormatNamed(std::string_view name) {
 }
 
 void Info(const std::string& fileName) {
+  // Composing an animation would make a canvas-size image of every frame, only for their sizes
+  // to be printed: a small file of many small frames on a large canvas takes gigabytes so.
+  SetImagingOption(PNGLoadAnimatedOption, 0);
+  SetImagingOption(GIFLoadAnimatedOption, 0);
   LoadedImages loaded;
   Load(fileName, loaded, false);
   std::printf("format: %s (%s)\nimages: %zu\n", loaded.format->Extensions().Strings(0).c_str(),
