@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ void StretchDibRows(HDC dc, const DibTransfer& t, BITMAPINFO& info, const DibBit
   bool mirror = false;
   if (dstRows < 0) dstTop += dstRows, dstRows = -dstRows, mirror = true;
   if (srcRows < 0) srcTop += srcRows, srcRows = -srcRows, mirror = !mirror;
+  // Kept to 31 bits, so that their products stay within 64 (the blit itself keeps far less).
+  dstRows = std::min<int64_t>(dstRows, INT_MAX);
+  srcRows = std::min<int64_t>(srcRows, INT_MAX);
   RECT box;
   if (dstRows == 0 || srcRows == 0 || GetClipBox(dc, &box) <= NULLREGION) return;
   // The destination rows that can show: the clip box's, a logical unit wider each way, as
