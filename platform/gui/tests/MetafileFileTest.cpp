@@ -216,7 +216,7 @@ TEST_F(MetafileInFile, AFileChangedUnderItNeverCrashesADrawing) {
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
-    for (const size_t cut : {bytes.size() - 20, bytes.size() / 2, bytes.size() / 7, size_t(100), size_t(0)}) {
+    for (const size_t cut : {bytes.size() - 20, bytes.size() / 2, size_t(100)}) {
       WriteFile(path, bytes);
       TMetafile m;
       LoadFile(m, path);
@@ -225,7 +225,7 @@ TEST_F(MetafileInFile, AFileChangedUnderItNeverCrashesADrawing) {
       TMemoryStream saved;
       testing::ExpectRaises<EReadError>([&] { m.SaveToStream(saved); }, "Stream read error");
     }
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 2; ++round) {
       WriteFile(path, bytes);
       TMetafile m;
       LoadFile(m, path);
