@@ -870,8 +870,8 @@ void WriteBitmapWindowsMetafile(const std::string& path, int16_t width, int16_t 
   WriteNoiseRows(path, b, stride, height, end);
 }
 
-// A metafile holding a 48 MB bitmap is searched holding its bytes once; 700 MB of zeros named
-// as an icon or a metafile are refused from their first bytes, the rest never read.
+// A metafile holding a 48 MB bitmap is searched holding its bytes once at the most; 700 MB of
+// zeros named as an icon or a metafile are refused from their first bytes, the rest never read.
 TEST_F(SampledRender, IconsAndMetafilesHeldOnceAndJudgedFirst) {
   const std::string photo = dir / "photo.emf";
   WriteBitmapMetafile(photo, 4000, 4000);
