@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -35,6 +36,7 @@
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/rtl/ModuleInit.h"
+#include "platform/gui/graphics/Metafile.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
@@ -802,38 +804,74 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
   }
 }
 
-// An enhanced metafile whose one record draws a bitmap of width x height, 24 bits of noise
-// in every pixel.
-void WriteBitmapMetafile(const std::string& path, int32_t width, int32_t height) {
-  std::string b;
-  const auto u32 = [&b](int64_t v) {
-    for (int shift = 0; shift < 32; shift += 8) b += char(uint32_t(v) >> shift);
-  };
-  const int64_t stride = (int64_t(width) * 3 + 3) / 4 * 4, bits = stride * height;
-  const int64_t record = 80 + 40 + bits, bytes = 88 + record + 20;
-  u32(1), u32(88), u32(0), u32(0), u32(width - 1), u32(height - 1);                      // header, bounds
-  u32(0), u32(0), u32(int64_t(width) * 2540 / 96), u32(int64_t(height) * 2540 / 96);     // frame
-  u32(0x464D4520), u32(0x10000), u32(bytes), u32(3), u32(1), u32(0), u32(0), u32(0);     // sizes, handles
-  u32(0), u32(0), u32(0), u32(0);                                                         // no reference device
-  u32(81), u32(record), u32(0), u32(0), u32(width - 1), u32(height - 1);                 // bitmap transfer
-  u32(0), u32(0), u32(0), u32(0), u32(width), u32(height);                               // to (0, 0) from all of it
-  u32(80), u32(40), u32(120), u32(bits), u32(0), u32(0x00CC0020), u32(width), u32(height);
-  u32(40), u32(width), u32(height), u32(1 | 24 << 16), u32(0), u32(bits), u32(0), u32(0), u32(0), u32(0);
+// Appends `bytes` little-endian bytes of each value.
+void Put(std::string& b, std::initializer_list<int64_t> values, int bytes = 4) {
+  for (const int64_t v : values)
+    for (int shift = 0; shift < 8 * bytes; shift += 8) b += char(uint64_t(v) >> shift);
+}
+
+// The header of a 24-bit DIB of width x height, bottom-up, whose rows take `bits` bytes.
+void PutDibHeader(std::string& b, int32_t width, int32_t height, int64_t bits) {
+  Put(b, {40, width, height, 1 | 24 << 16, 0, bits, 0, 0, 0, 0});
+}
+
+// Writes `head`, then `rows` rows of `stride` bytes of noise, then `tail`.
+void WriteNoiseRows(const std::string& path, const std::string& head, int64_t stride, int32_t rows,
+                    const std::string& tail) {
   std::ofstream out(path, std::ios::binary);
-  out.write(b.data(), std::streamsize(b.size()));
+  out.write(head.data(), std::streamsize(head.size()));
   std::vector<char> row(static_cast<size_t>(stride));
   uint32_t state = 7;
-  for (int32_t y = 0; y < height; ++y) {
+  for (int32_t y = 0; y < rows; ++y) {
     for (char& c : row) c = char((state = state * 1664525u + 1013904223u) >> 24);
     out.write(row.data(), std::streamsize(row.size()));
   }
-  b.clear();
-  u32(14), u32(20), u32(0), u32(16), u32(20);  // end
-  out.write(b.data(), std::streamsize(b.size()));
+  out.write(tail.data(), std::streamsize(tail.size()));
 }
 
-// A metafile holding a 48 MB bitmap is searched holding its bytes once; 700 MB of zeros named
-// as an icon or a metafile are refused from their first bytes, the rest never read.
+// An enhanced metafile whose one record draws a bitmap of width x height, 24 bits of noise
+// in every pixel.
+void WriteBitmapMetafile(const std::string& path, int32_t width, int32_t height) {
+  const int64_t stride = (int64_t(width) * 3 + 3) / 4 * 4, bits = stride * height;
+  const int64_t record = 80 + 40 + bits, bytes = 88 + record + 20;
+  std::string b;
+  Put(b, {1, 88, 0, 0, width - 1, height - 1});                                       // header, bounds
+  Put(b, {0, 0, int64_t(width) * 2540 / 96, int64_t(height) * 2540 / 96});            // frame
+  Put(b, {0x464D4520, 0x10000, bytes, 3, 1, 0, 0, 0});                                // sizes, handles
+  Put(b, {0, 0, 0, 0});                                                               // no reference device
+  Put(b, {81, record, 0, 0, width - 1, height - 1});                                  // bitmap transfer
+  Put(b, {0, 0, 0, 0, width, height});                                                // to (0, 0) from all of it
+  Put(b, {80, 40, 120, bits, 0, 0x00CC0020, width, height});
+  PutDibHeader(b, width, height, bits);
+  std::string end;
+  Put(end, {14, 20, 0, 16, 20});
+  WriteNoiseRows(path, b, stride, height, end);
+}
+
+// The same in a placeable Windows metafile of 96 units an inch (sides below 32768).
+void WriteBitmapWindowsMetafile(const std::string& path, int16_t width, int16_t height) {
+  const int64_t stride = (int64_t(width) * 3 + 3) / 4 * 4, bits = stride * height;
+  const int64_t record = 6 + 22 + 40 + bits;  // bytes
+  std::string b;
+  Put(b, {int64_t(0x9AC6CDD7)});
+  Put(b, {0, 0, 0, width, height, 96}, 2);  // handle, bounding box, units an inch
+  Put(b, {0});
+  Put(b, {0, 1, 9, 0x300}, 2);              // checksum, type, header words, version
+  Put(b, {(18 + record + 6) / 2});
+  Put(b, {0}, 2);                            // objects
+  Put(b, {record / 2});
+  Put(b, {0}, 2);
+  Put(b, {record / 2});                                                                     // the DIB transfer
+  Put(b, {0x0F43, 0x0020, 0x00CC, 0, height, width, 0, 0, height, width, 0, 0}, 2);         // to (0, 0) from all of it
+  PutDibHeader(b, width, height, bits);
+  std::string end;
+  Put(end, {3});
+  Put(end, {0}, 2);
+  WriteNoiseRows(path, b, stride, height, end);
+}
+
+// A metafile holding a 48 MB bitmap is searched holding its bytes once at the most; 700 MB of
+// zeros named as an icon or a metafile are refused from their first bytes, the rest never read.
 TEST_F(SampledRender, IconsAndMetafilesHeldOnceAndJudgedFirst) {
   const std::string photo = dir / "photo.emf";
   WriteBitmapMetafile(photo, 4000, 4000);
@@ -850,6 +888,41 @@ TEST_F(SampledRender, IconsAndMetafilesHeldOnceAndJudgedFirst) {
     EXPECT_FALSE(SearchCandidate(path, sampling).has_value());
     EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(8) << 20);
     fs::remove(path);
+  }
+}
+
+// Metafiles whose bitmap of noise takes 137 MB (8000 x 6000 at 24 bits) are searched from
+// their file, a band of rows at a time: each found as a copy of itself at the strictest level,
+// within the search's budget, its candidate that of the same bytes played from memory.
+TEST_F(SampledRender, LargeMetafilesPlayedFromTheirFile) {
+  constexpr int64_t kBudget = int64_t(64) << 20;
+  for (const bool enhanced : {true, false}) {
+    const std::string path = dir / (enhanced ? "noise.emf" : "noise.wmf");
+    SCOPED_TRACE(path);
+    if (enhanced) WriteBitmapMetafile(path, 8000, 6000);
+    else WriteBitmapWindowsMetafile(path, 8000, 6000);
+    const int64_t before = testing::ResetPeakResident();
+    TBitmap reference, candidate;
+    bool rendered = false;
+    ASSERT_NO_THROW(rendered = RenderFileForCompare(path, sampling, reference));
+    ASSERT_TRUE(rendered);
+    if (testing::kBandsResidentMeasured) {
+      EXPECT_LT(testing::PeakResidentBytes() - before, kBudget);
+    }
+    ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
+    const std::optional<int64_t> count = CountDifferentBytes(reference, candidate);
+    ASSERT_TRUE(count.has_value());
+    EXPECT_TRUE(WithinLevel(*count, 0));
+    TMetafile held;
+    {
+      TMemoryStream bytes;
+      bytes.LoadFromFile(path);
+      held.LoadFromStream(bytes);
+    }
+    fs::remove(path);
+    TBitmap played;
+    RenderForCompare(held, played);
+    EXPECT_TRUE(RowsOf(played) == RowsOf(reference));
   }
 }
 

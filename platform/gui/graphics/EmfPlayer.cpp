@@ -28,29 +28,32 @@ enum : uint32_t {
   EMR_POLYLINE16 = 87, EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91,
 };
 constexpr uint32_t kStockObject = 0x80000000;
+// The bitmap transfers' fields, before their DIB: all of them that is read as a record.
+constexpr size_t kBlitFields = 108;
 
 // Logical coordinates are 32-bit; sums of them are kept where GDI's arithmetic stays safe.
 int Clamp(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
 TRect RectOf(int64_t l, int64_t t, int64_t r, int64_t b) { return {Clamp(l), Clamp(t), Clamp(r), Clamp(b)}; }
 
 struct Record {
-  ByteReader in;
-  int32_t I(size_t at) const { return in.I32(at); }
-  uint32_t U(size_t at) const { return in.U32(at); }
+  const RecordBytes& bytes;
+  const ByteReader& In() const { return bytes.In(); }
+  int32_t I(size_t at) const { return In().I32(at); }
+  uint32_t U(size_t at) const { return In().U32(at); }
   TRect Box(size_t at) const { return {I(at), I(at + 4), I(at + 8), I(at + 12)}; }
   TPoint Pt(size_t at) const { return {I(at), I(at + 4)}; }
   // The bytes an offset and a count in the record point to.
   std::span<const uint8_t> Block(size_t offsetAt, size_t countAt, size_t unit = 1) const {
-    return in.Bytes(U(offsetAt), size_t(U(countAt)) * unit);
+    return In().Bytes(U(offsetAt), size_t(U(countAt)) * unit);
   }
 };
 
 // Points of 32 or 16 bits, after `at`.
 std::vector<TPoint> Points(const Record& r, size_t at, size_t count, bool small) {
-  r.in.Need(at, count * (small ? 4 : 8));
+  r.In().Need(at, count * (small ? 4 : 8));
   std::vector<TPoint> points(count);
   for (size_t i = 0; i < count; ++i)
-    points[i] = small ? TPoint{r.in.I16(at + 4 * i), r.in.I16(at + 4 * i + 2)} : r.Pt(at + 8 * i);
+    points[i] = small ? TPoint{r.In().I16(at + 4 * i), r.In().I16(at + 4 * i + 2)} : r.Pt(at + 8 * i);
   return points;
 }
 
@@ -64,7 +67,7 @@ void PlayPolys(uint32_t type, const Record& r, Player& player) {
   if (many) {
     const size_t figures = r.U(24);
     total = r.U(28);
-    r.in.Need(32, 4 * figures);
+    r.In().Need(32, 4 * figures);
     uint64_t sum = 0;
     for (size_t i = 0; i < figures; ++i) sum += counts.emplace_back(int(std::min<uint32_t>(r.U(32 + 4 * i), 1u << 30)));
     if (sum != total) return;
@@ -95,7 +98,7 @@ void PlayText(uint32_t type, const Record& r, Player& player) {
   }
   std::vector<int> dx;
   const uint32_t dxAt = r.U(72);
-  if (dxAt && dxAt <= r.in.Size() && (r.in.Size() - dxAt) / 4 >= count)
+  if (dxAt && dxAt <= r.In().Size() && (r.In().Size() - dxAt) / 4 >= count)
     for (size_t i = 0; i < count; ++i) dx.push_back(r.I(dxAt + 4 * i));
   const bool boxed = options & (ETO_OPAQUE | ETO_CLIPPED);
   player.Text(at.x, at.y, options, boxed ? &box : nullptr, text, dx);
@@ -114,7 +117,8 @@ void PlayBlit(uint32_t type, const Record& r, Player& player) {
   const size_t infoAt = dibits ? 48 : 84, usageAt = dibits ? 64 : 80;
   if (r.U(infoAt + 4) == 0) return player.PatBlt(target, rop);
   if (r.U(usageAt) != DIB_RGB_COLORS) return;
-  player.StretchDib(target, RectOf(sx, sy, sx + sw, sy + sh), r.Block(infoAt, infoAt + 4), r.Block(infoAt + 8, infoAt + 12),
+  const DibInfo info = r.bytes.Info(r.U(infoAt), r.U(infoAt + 4));
+  player.StretchDib(target, RectOf(sx, sy, sx + sw, sy + sh), info.View(), r.bytes.Bits(r.U(infoAt + 8), r.U(infoAt + 12)),
                     rop, !dibits);
 }
 
@@ -181,7 +185,7 @@ void PlayRecord(uint32_t type, const Record& r, Player& player, EmfObjects& obje
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
       LOGFONTW font;
-      const auto bytes = r.in.Bytes(12, sizeof font);
+      const auto bytes = r.In().Bytes(12, sizeof font);
       std::memcpy(static_cast<void*>(&font), bytes.data(), sizeof font);
       return objects.Set(r.U(8), player.MakeFont(font));
     }
@@ -214,29 +218,37 @@ EmfInfo ReadEmfHeader(std::span<const uint8_t> data) {
   return info;
 }
 
-EmfInfo ReadEmf(std::span<const uint8_t> data) {
-  const EmfInfo info = ReadEmfHeader(data);
-  const ByteReader in(data, kInvalidMetafile);
-  for (size_t pos = 0;;) {
-    const uint32_t type = in.U32(pos), size = in.U32(pos + 4);
-    if (size < 8 || size % 4) in.Fail();
-    in.Need(pos, size);
+EmfInfo ReadEmf(const Source& data) {
+  Reader reader(data);
+  std::span<const uint8_t> bytes;
+  if (!reader.Get(0, size_t(std::min<int64_t>(data.Size(), kHeaderSize)), bytes)) throw EInvalidGraphic(kInvalidMetafile);
+  const EmfInfo info = ReadEmfHeader(bytes);
+  for (int64_t pos = 0;;) {
+    if (!reader.Get(pos, 8, bytes)) throw EInvalidGraphic(kInvalidMetafile);
+    const ByteReader in(bytes, kInvalidMetafile);
+    const uint32_t type = in.U32(0), size = in.U32(4);
+    if (size < 8 || size % 4 || size > data.Size() - pos) in.Fail();
     if (type == EMR_EOF) return info;
     pos += size;
   }
 }
 
-void PlayEmf(std::span<const uint8_t> data, const EmfInfo& info, Player& player) {
+void PlayEmf(const Source& data, const EmfInfo& info, Player& player) {
   EmfObjects objects(player, info.handles);
-  const ByteReader in(data, kInvalidMetafile);
-  for (size_t pos = 0; pos + 8 <= data.size();) {
-    const uint32_t type = in.U32(pos), size = in.U32(pos + 4);
-    if (type == EMR_EOF || size < 8 || size > data.size() - pos) return;
+  Reader reader(data);
+  std::span<const uint8_t> head;
+  for (int64_t pos = 0; pos + 8 <= data.Size() && reader.Get(pos, 8, head);) {
+    const ByteReader in(head, kInvalidMetafile);
+    const uint32_t type = in.U32(0), size = in.U32(4);
+    if (type == EMR_EOF || size < 8 || size > data.Size() - pos) return;
+    const bool blit = type == EMR_BITBLT || type == EMR_STRETCHBLT || type == EMR_STRETCHDIBITS;
+    const RecordBytes bytes(reader, pos, size, blit ? kBlitFields : size);
     try {
-      PlayRecord(type, Record{ByteReader(data.subspan(pos, size), kInvalidMetafile)}, player, objects);
+      PlayRecord(type, Record{bytes}, player, objects);
     } catch (const EInvalidGraphic&) {
       // A record too short for what it says is skipped; the rest still plays.
     }
+    if (reader.Failed()) return;
     pos += size;
   }
 }

@@ -1,8 +1,14 @@
 #include "platform/gui/graphics/Metafile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/MetafilePlayer.h"
@@ -17,6 +23,14 @@ namespace {
 
 constexpr uint32_t kEmfHeader = 1, kEmfSignature = 0x464D4520;
 constexpr int64_t kMaxBytes = int64_t(1) << 30;
+// A metafile read from a file stays there when it is larger than this: most of such a file
+// is a bitmap, of which a drawing reads only the rows it shows.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t kHeldBytes = 0;  // the fuzzer's files take the road of large ones
+#else
+constexpr int64_t kHeldBytes = int64_t(4) << 20;
+#endif
+constexpr int64_t kCopyBlockBytes = int64_t(1) << 20;
 
 bool IsEnhanced(std::span<const uint8_t> data) {
   const ByteReader in(data, kInvalidMetafile);
@@ -32,22 +46,46 @@ void PlaceableMapping(const WmfInfo& info, int width, int height, MapState& map)
   map.viewportExt = {width, height};
 }
 
+// The `count` bytes at `start` of the stream's file, when it reads a regular file and they are
+// more than a metafile holds: read through a descriptor of their own, which outlives the
+// stream. Null otherwise.
+std::shared_ptr<const Source> FileRegion(TStream& stream, int64_t start, int64_t count) {
+  const auto* handle = dynamic_cast<const THandleStream*>(&stream);
+  if (!handle || count <= kHeldBytes) return nullptr;
+  const int fd = fcntl(handle->Handle(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size - start >= count)
+    return std::make_shared<const Source>(fd, start, count);
+  close(fd);
+  return nullptr;
+}
+
 }  // namespace
 
 void TMetafile::LoadFromStream(TStream& Stream) {
-  const int64_t count = Stream.Size() - Stream.Position();
+  const int64_t start = Stream.Position(), count = Stream.Size() - start;
   if (count <= 0 || count > kMaxBytes) throw EInvalidGraphic(kInvalidMetafile);
   // The headers are judged before the records are read: what is no metafile costs a header.
   const size_t header = size_t(std::min<int64_t>(count, int64_t(kMetafileHeaderBytes)));
   std::vector<uint8_t> data(header);
   Stream.ReadBuffer(data.data(), int64_t(header));
-  if (IsEnhanced(data)) ReadEmfHeader(data);
+  const bool enhanced = IsEnhanced(data);
+  if (enhanced) ReadEmfHeader(data);
   else ReadWmfHeader(data);
-  data.resize(static_cast<size_t>(count));
-  Stream.ReadBuffer(data.data() + header, count - int64_t(header));
+  std::shared_ptr<const Source> source = FileRegion(Stream, start, count);
+  if (source) {
+    Stream.Seek(count - int64_t(header), soCurrent);
+  } else {
+    data.resize(static_cast<size_t>(count));
+    Stream.ReadBuffer(data.data() + header, count - int64_t(header));
+    source = std::make_shared<const Source>(std::move(data));
+  }
   TMetafile m;
-  if (IsEnhanced(data)) {
-    const EmfInfo info = ReadEmf(data);
+  if (enhanced) {
+    const EmfInfo info = ReadEmf(*source);
     m.FEnhanced = true;
     // The frame's corners are any 32-bit values: its sides are measured in 64 bits.
     const int64_t mmWidth = int64_t(info.frame.right) - info.frame.left;
@@ -67,7 +105,7 @@ void TMetafile::LoadFromStream(TStream& Stream) {
     m.FFrameWidth = m.FMMWidth * perX;
     m.FFrameHeight = m.FMMHeight * perY;
   } else {
-    const WmfInfo info = ReadWmf(data);
+    const WmfInfo info = ReadWmf(*source);
     if (info.placeable) {
       const int w = std::abs(RectWidth(info.bounds)), h = std::abs(RectHeight(info.bounds));
       m.FInch = info.inch;
@@ -79,7 +117,7 @@ void TMetafile::LoadFromStream(TStream& Stream) {
       m.FFrameHeight = m.FHeight;
     } else {
       Player measure(nullptr, {}, {});
-      PlayWmf(data, info, measure);
+      PlayWmf(*source, info, measure);
       const TRect b = measure.Bounds();
       m.FWidth = RectWidth(b);
       m.FHeight = RectHeight(b);
@@ -94,12 +132,20 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   // Callers draw a metafile into a bitmap of its size: one declaring more pixels than any
   // picture file may is refused like such a file.
   if (!WithinPixelCap(m.FWidth, m.FHeight)) throw EInvalidGraphic(kInvalidMetafile);
-  // The bytes are moved in: a metafile's bytes may be a large bitmap.
-  FData = std::move(data);
+  FData = std::move(source);
   TakeShape(m);
 }
 
-void TMetafile::SaveToStream(TStream& Stream) { Stream.WriteBuffer(FData.data(), int64_t(FData.size())); }
+void TMetafile::SaveToStream(TStream& Stream) {
+  if (!FData) return;
+  if (!FData->InFile()) return Stream.WriteBuffer(FData->Held().data(), FData->Size());
+  std::vector<uint8_t> block(size_t(std::min(FData->Size(), kCopyBlockBytes)));
+  for (int64_t at = 0; at < FData->Size(); at += int64_t(block.size())) {
+    const size_t n = size_t(std::min(int64_t(block.size()), FData->Size() - at));
+    if (!FData->Read(at, block.data(), n)) throw EReadError("Stream read error");
+    Stream.WriteBuffer(block.data(), int64_t(n));
+  }
+}
 
 void TMetafile::Clear() { Assign(nullptr); }
 
@@ -139,17 +185,29 @@ void TMetafile::SetWidth(int Value) { SetExtent(FWidth, FMMWidth, Value, win::Mu
 void TMetafile::SetHeight(int Value) { SetExtent(FHeight, FMMHeight, Value, win::MulDiv(Value, 2540, 96)); }
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  if (FData.empty() || FFrameWidth <= 0 || FFrameHeight <= 0) return;
+  if (!FData || FFrameWidth <= 0 || FFrameHeight <= 0) return;
   Placement place;
   place.sx = RectWidth(Rect) / FFrameWidth;
   place.sy = RectHeight(Rect) / FFrameHeight;
   place.ox = Rect.left - FFrameLeft * place.sx;
   place.oy = Rect.top - FFrameTop * place.sy;
   Player player(ACanvas->Handle(), place, Rect);
-  if (FEnhanced) return PlayEmf(FData, ReadEmf(FData), player);
-  const WmfInfo info = ReadWmf(FData);
-  if (info.placeable) PlaceableMapping(info, int(FFrameWidth), int(FFrameHeight), player.Map());
-  PlayWmf(FData, info, player);
+  // The headers are read again: a metafile left in its file plays what the file holds now,
+  // up to where that stops making sense.
+  std::array<uint8_t, kMetafileHeaderBytes> bytes;
+  const std::span<const uint8_t> header(bytes.data(), size_t(std::min<int64_t>(FData->Size(), int64_t(bytes.size()))));
+  if (!FData->Read(0, bytes.data(), header.size())) return;
+  EmfInfo emf;
+  WmfInfo wmf;
+  try {
+    if (FEnhanced) emf = ReadEmfHeader(header);
+    else wmf = ReadWmfHeader(header);
+  } catch (const EInvalidGraphic&) {
+    return;
+  }
+  if (FEnhanced) return PlayEmf(*FData, emf, player);
+  if (wmf.placeable) PlaceableMapping(wmf, int(FFrameWidth), int(FFrameHeight), player.Map());
+  PlayWmf(*FData, wmf, player);
 }
 
 }  // namespace gui

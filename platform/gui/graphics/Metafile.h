@@ -1,15 +1,21 @@
 #pragma once
 // TMetafile: a Windows metafile (.wmf, with or without the placeable header) or an enhanced
 // metafile (.emf), kept as its bytes and played onto a canvas record by record, scaled to the
-// target rectangle. Sizes are pixels at 96 dpi: a placeable header gives them from its
-// bounding box and units per inch, an enhanced header from its frame (0.01 mm), and a plain
-// Windows metafile from the bounds of what its records draw.
+// target rectangle. A large one loaded from a file stays in the file, read as it plays
+// through a descriptor of its own that the copies Assign makes share and the last of them
+// closes. Sizes are pixels at 96 dpi: a placeable header gives them from its bounding box and
+// units per inch, an enhanced header from its frame (0.01 mm), and a plain Windows metafile
+// from the bounds of what its records draw.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/gui/graphics/Graphic.h"
 
 namespace gui {
+
+namespace metafile {
+class Source;
+}
 
 class TMetafile : public TGraphic {
   QUORVEX_CLASS(TMetafile, TGraphic)
@@ -22,7 +28,8 @@ public:
   // malformed or truncated data (every record must lie inside the data, the last one must be
   // the end record); the metafile is unchanged then.
   void LoadFromStream(TStream& Stream) override;
-  // The bytes that were loaded.
+  // The bytes that were loaded. Raises EReadError "Stream read error" when they stayed in a
+  // file that no longer holds them.
   void SaveToStream(TStream& Stream) override;
   void Clear();
 
@@ -35,7 +42,7 @@ public:
   // Units per inch of a placeable metafile, 0 otherwise.
   int Inch() const { return FInch; }
 
-  bool GetEmpty() const override { return FData.empty(); }
+  bool GetEmpty() const override { return !FData; }
   int GetWidth() const override { return FWidth; }
   int GetHeight() const override { return FHeight; }
   void SetWidth(int Value) override;
@@ -49,7 +56,7 @@ private:
   // Takes everything of m but its bytes, and tells the change.
   void TakeShape(const TMetafile& m);
 
-  std::vector<uint8_t> FData;
+  std::shared_ptr<const metafile::Source> FData;
   bool FEnhanced = false;
   int FWidth = 0, FHeight = 0, FMMWidth = 0, FMMHeight = 0, FInch = 0;
   // The picture's rectangle in the metafile's device space: what Draw maps onto its target.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gui/graphics/Bitmap.h"
+#include "platform/gui/graphics/MetafileDibRows.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace gui::metafile {
@@ -252,20 +253,22 @@ void Player::Text(int64_t x, int64_t y, UINT options, const TRect* rect, std::u1
               advances.empty() ? nullptr : advances.data());
 }
 
-void Player::StretchDib(const TRect& dst, const TRect& src, std::span<const uint8_t> info, std::span<const uint8_t> bits,
+void Player::StretchDib(const TRect& dst, const TRect& src, std::span<const uint8_t> info, const DibBits& bits,
                         DWORD rop, bool srcFromTop) {
   const TPoint a = MapPoint(dst.left, dst.top), b = MapPoint(dst.right, dst.bottom);
   if (!FDc) return Extend(MapRect(dst));
-  if (!WholeDib(info, bits.size())) return;
+  if (!WholeDib(info, bits.size)) return;
   // GDI reads the header as a record: give it aligned storage (header, masks, colour table).
-  std::array<uint32_t, (124 + 16 + 1024) / 4> header{};
+  std::array<uint32_t, kDibInfoBytes / 4> header{};
   std::memcpy(header.data(), info.data(), std::min(info.size(), sizeof header));
-  const auto* bmi = reinterpret_cast<const BITMAPINFO*>(header.data());
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(header.data());
   const int height = std::abs(bmi->bmiHeader.biHeight);
   int srcY = src.top;
   if (srcFromTop && bmi->bmiHeader.biHeight > 0) srcY = height - src.top - RectHeight(src);
-  StretchDIBits(FDc, a.x, a.y, b.x - a.x, b.y - a.y, src.left, srcY, RectWidth(src), RectHeight(src), bits.data(), bmi,
-                DIB_RGB_COLORS, rop);
+  const DibTransfer transfer{a, b, src.left, srcY, RectWidth(src), RectHeight(src), rop};
+  if (bits.reader.Data().InFile()) return StretchDibRows(FDc, transfer, *bmi, bits);
+  StretchDIBits(FDc, a.x, a.y, b.x - a.x, b.y - a.y, transfer.xSrc, transfer.ySrc, transfer.wSrc, transfer.hSrc,
+                bits.reader.Data().Held().data() + bits.at, bmi, DIB_RGB_COLORS, rop);
 }
 
 void Player::PatBlt(const TRect& dst, DWORD rop) {

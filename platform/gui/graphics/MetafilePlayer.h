@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/graphics/MetafileSource.h"
 #include "platform/gui/graphics/Rect.h"
 #include "platform/win/gdi/GdiTypes.h"
 
 namespace gui::metafile {
-
-inline constexpr const char* kInvalidMetafile = "Metafile is not valid";
 
 // Where the metafile's device space lands: target = device * scale + offset.
 struct Placement {
@@ -69,7 +68,8 @@ public:
   // A DIB from the record: `info` (header and colour table) and `bits` are checked before
   // use; a record with a DIB that is not whole is skipped. srcFromTop: the source rectangle
   // counts rows from the top (blits) rather than from the DIB's first row (DIB transfers).
-  void StretchDib(const TRect& dst, const TRect& src, std::span<const uint8_t> info, std::span<const uint8_t> bits,
+  // Rows in a file are read only where the destination's visible part samples them.
+  void StretchDib(const TRect& dst, const TRect& src, std::span<const uint8_t> info, const DibBits& bits,
                   win::DWORD rop, bool srcFromTop);
   void PatBlt(const TRect& dst, win::DWORD rop);
   void IntersectClip(const TRect& r);
@@ -118,8 +118,10 @@ inline constexpr size_t kMetafileHeaderBytes = 88;
 WmfInfo ReadWmfHeader(std::span<const uint8_t> data);
 // Checks the headers and that every record lies inside the data and the last is the end
 // record; raises EInvalidGraphic "Metafile is not valid" otherwise.
-WmfInfo ReadWmf(std::span<const uint8_t> data);
-void PlayWmf(std::span<const uint8_t> data, const WmfInfo& info, Player& player);
+WmfInfo ReadWmf(const Source& data);
+// Plays the records up to the end record, or up to the first that can no longer be read
+// (the file changed since it was checked).
+void PlayWmf(const Source& data, const WmfInfo& info, Player& player);
 
 struct EmfInfo {
   TRect bounds;  // device pixels, inclusive
@@ -129,7 +131,7 @@ struct EmfInfo {
 };
 // The same for an enhanced metafile.
 EmfInfo ReadEmfHeader(std::span<const uint8_t> data);
-EmfInfo ReadEmf(std::span<const uint8_t> data);
-void PlayEmf(std::span<const uint8_t> data, const EmfInfo& info, Player& player);
+EmfInfo ReadEmf(const Source& data);
+void PlayEmf(const Source& data, const EmfInfo& info, Player& player);
 
 }  // namespace gui::metafile

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableSize = 22, kHeaderSize = 18, kRecordHeader = 6;
+// The bitmap transfers' parameters, before their DIB: all of them that is read as a record.
+constexpr size_t kTransferFields = 24;
 
 enum : uint16_t {
   META_EOF = 0x0000, META_SAVEDC = 0x001E, META_CREATEPALETTE = 0x00F7, META_SETBKMODE = 0x0102,
@@ -32,30 +34,40 @@ enum : uint16_t {
 
 // One record's parameters, addressed by word.
 struct Params {
-  ByteReader in;
-  int16_t W(size_t i) const { return in.I16(2 * i); }
-  uint16_t U(size_t i) const { return in.U16(2 * i); }
-  uint32_t D(size_t i) const { return in.U32(2 * i); }
+  const RecordBytes& bytes;
+  const ByteReader& In() const { return bytes.In(); }
+  int16_t W(size_t i) const { return In().I16(2 * i); }
+  uint16_t U(size_t i) const { return In().U16(2 * i); }
+  uint32_t D(size_t i) const { return In().U32(2 * i); }
   TRect Box(size_t first) const { return {W(first + 3), W(first + 2), W(first + 1), W(first)}; }  // bottom, right, top, left
   TPoint Pt(size_t first) const { return {W(first + 1), W(first)}; }                             // y, x
-  std::span<const uint8_t> From(size_t word) const { return in.Bytes(2 * word, in.Size() - std::min(in.Size(), 2 * word)); }
+  std::span<const uint8_t> From(size_t word) const {
+    return In().Bytes(2 * word, In().Size() - std::min(In().Size(), 2 * word));
+  }
 };
 
-// A DIB in a record: the header with its masks and colour table, then the rows.
-void SplitDib(std::span<const uint8_t> dib, std::span<const uint8_t>& info, std::span<const uint8_t>& bits) {
-  const ByteReader in(dib, kInvalidMetafile);
-  const uint32_t size = in.U32(0), bitCount = in.U16(14), compression = in.U32(16), used = in.U32(32);
+// A DIB in a record, from `offset` to the record's end: the header with its masks and colour
+// table, then the rows.
+struct Dib {
+  DibInfo info;
+  DibBits bits;
+};
+Dib SplitDib(const RecordBytes& record, size_t offset) {
+  const size_t size = record.Size() - std::min(record.Size(), offset);
+  DibInfo info = record.Info(offset, size);
+  const ByteReader in(info.View(), kInvalidMetafile);
+  const uint32_t headerSize = in.U32(0), bitCount = in.U16(14), compression = in.U32(16), used = in.U32(32);
   const uint64_t colors = bitCount <= 8 ? (used ? std::min<uint64_t>(used, 1u << bitCount) : 1u << bitCount) : 0;
-  const uint64_t infoSize = uint64_t(size) + (size == 40 && compression == BI_BITFIELDS ? 12 : 0) + 4 * colors;
-  if (infoSize > dib.size()) in.Fail();
-  info = dib.first(size_t(infoSize));
-  bits = dib.subspan(size_t(infoSize));
+  const uint64_t infoSize = uint64_t(headerSize) + (headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0) + 4 * colors;
+  if (infoSize > size) in.Fail();
+  info.size = size_t(std::min<uint64_t>(infoSize, info.size));
+  return {info, record.Bits(offset + infoSize, size - infoSize)};
 }
 
 std::u16string Latin1(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::vector<TPoint> Points(const Params& p, size_t word, size_t count) {
-  p.in.Need(2 * word, 4 * count);
+  p.In().Need(2 * word, 4 * count);
   std::vector<TPoint> points(count);
   for (size_t i = 0; i < count; ++i) points[i] = {p.W(word + 2 * i), p.W(word + 2 * i + 1)};
   return points;
@@ -154,7 +166,7 @@ bool PlayDrawingRecord(uint16_t function, const Params& p, Player& player) {
     }
     case META_TEXTOUT: {
       const size_t n = p.U(0), words = (n + 1) / 2;
-      return player.Text(p.W(2 + words), p.W(1 + words), 0, nullptr, Latin1(p.in.Bytes(2, n)), {}), true;
+      return player.Text(p.W(2 + words), p.W(1 + words), 0, nullptr, Latin1(p.In().Bytes(2, n)), {}), true;
     }
     case META_EXTTEXTOUT: {
       const size_t n = p.U(2);
@@ -163,9 +175,9 @@ bool PlayDrawingRecord(uint16_t function, const Params& p, Player& player) {
       const TRect box = boxed ? TRect{p.W(4), p.W(5), p.W(6), p.W(7)} : TRect{};
       const size_t text = boxed ? 8 : 4, dxAt = text + (n + 1) / 2;
       std::vector<int> dx;
-      if (p.in.Size() >= 2 * (dxAt + n))
+      if (p.In().Size() >= 2 * (dxAt + n))
         for (size_t i = 0; i < n; ++i) dx.push_back(p.W(dxAt + i));
-      return player.Text(p.W(1), p.W(0), options, boxed ? &box : nullptr, Latin1(p.in.Bytes(2 * text, n)), dx), true;
+      return player.Text(p.W(1), p.W(0), options, boxed ? &box : nullptr, Latin1(p.In().Bytes(2 * text, n)), dx), true;
     }
     default: return false;
   }
@@ -191,7 +203,7 @@ bool PlayObjectRecord(uint16_t function, const Params& p, Player& player, WmfObj
       font.lfEscapement = p.W(2);
       font.lfOrientation = p.W(3);
       font.lfWeight = p.W(4);
-      const auto flags = p.in.Bytes(10, 8);
+      const auto flags = p.In().Bytes(10, 8);
       font.lfItalic = flags[0];
       font.lfUnderline = flags[1];
       font.lfStrikeOut = flags[2];
@@ -224,7 +236,7 @@ bool PlayTransferRecord(uint16_t function, const Params& p, Player& player) {
       const size_t src = dibTransfer ? 3 : 2;  // the DIB transfer also stores its colour use
       if (dibTransfer && p.U(2) != DIB_RGB_COLORS) return true;
       // Without a bitmap the records only paint with the brush; they keep a spare word.
-      const bool noBitmap = !dibTransfer && p.in.Size() == 2 * (stretch ? 11 : 9);
+      const bool noBitmap = !dibTransfer && p.bytes.Size() == 2 * (stretch ? 11 : 9);
       const int sh = stretch ? p.W(src) : 0, sw = stretch ? p.W(src + 1) : 0;
       const size_t at = src + (stretch ? 2 : 0);
       const int sy = p.W(at), sx = p.W(at + 1);
@@ -232,10 +244,9 @@ bool PlayTransferRecord(uint16_t function, const Params& p, Player& player) {
       const int dh = p.W(dst), dw = p.W(dst + 1), dy = p.W(dst + 2), dx = p.W(dst + 3);
       const TRect target{dx, dy, dx + dw, dy + dh};
       if (noBitmap) return player.PatBlt(target, p.D(0)), true;
-      std::span<const uint8_t> info, bits;
-      SplitDib(p.From(dst + 4), info, bits);
+      const Dib dib = SplitDib(p.bytes, 2 * (dst + 4));
       const TRect source = stretch ? TRect{sx, sy, sx + sw, sy + sh} : TRect{sx, sy, sx + dw, sy + dh};
-      return player.StretchDib(target, source, info, bits, p.D(0), !dibTransfer), true;
+      return player.StretchDib(target, source, dib.info.View(), dib.bits, p.D(0), !dibTransfer), true;
     }
     default: return false;
   }
@@ -267,32 +278,41 @@ WmfInfo ReadWmfHeader(std::span<const uint8_t> data) {
   return info;
 }
 
-WmfInfo ReadWmf(std::span<const uint8_t> data) {
-  const WmfInfo info = ReadWmfHeader(data);
-  const ByteReader in(data, kInvalidMetafile);
-  for (size_t pos = info.records;;) {
-    const uint64_t bytes = uint64_t(in.U32(pos)) * 2;
-    if (bytes < kRecordHeader) in.Fail();
-    in.Need(pos, size_t(std::min<uint64_t>(bytes, data.size() + 1)));
-    if (in.U16(pos + 4) == META_EOF) return info;
-    pos += size_t(bytes);
+WmfInfo ReadWmf(const Source& data) {
+  Reader reader(data);
+  std::span<const uint8_t> bytes;
+  if (!reader.Get(0, size_t(std::min<int64_t>(data.Size(), kMetafileHeaderBytes)), bytes))
+    throw EInvalidGraphic(kInvalidMetafile);
+  const WmfInfo info = ReadWmfHeader(bytes);
+  for (int64_t pos = int64_t(info.records);;) {
+    if (!reader.Get(pos, kRecordHeader, bytes)) throw EInvalidGraphic(kInvalidMetafile);
+    const ByteReader in(bytes, kInvalidMetafile);
+    const uint64_t size = uint64_t(in.U32(0)) * 2;
+    if (size < kRecordHeader || size > uint64_t(data.Size() - pos)) in.Fail();
+    if (in.U16(4) == META_EOF) return info;
+    pos += int64_t(size);
   }
 }
 
-void PlayWmf(std::span<const uint8_t> data, const WmfInfo& info, Player& player) {
+void PlayWmf(const Source& data, const WmfInfo& info, Player& player) {
   WmfObjects objects(player, info.objects);
-  const ByteReader in(data, kInvalidMetafile);
-  for (size_t pos = info.records; pos + kRecordHeader <= data.size();) {
-    const size_t bytes = size_t(in.U32(pos)) * 2;
-    const uint16_t function = in.U16(pos + 4);
-    if (function == META_EOF || bytes < kRecordHeader || bytes > data.size() - pos) return;
+  Reader reader(data);
+  std::span<const uint8_t> head;
+  for (int64_t pos = int64_t(info.records); pos + int64_t(kRecordHeader) <= data.Size() && reader.Get(pos, kRecordHeader, head);) {
+    const ByteReader in(head, kInvalidMetafile);
+    const uint64_t bytes = uint64_t(in.U32(0)) * 2;
+    const uint16_t function = in.U16(4);
+    if (function == META_EOF || bytes < kRecordHeader || bytes > uint64_t(data.Size() - pos)) return;
+    const bool transfer = function == META_DIBBITBLT || function == META_DIBSTRETCHBLT || function == META_STRETCHDIB;
+    const RecordBytes params(reader, pos + int64_t(kRecordHeader), size_t(bytes - kRecordHeader),
+                             transfer ? kTransferFields : SIZE_MAX);
     try {
-      PlayRecord(function, Params{ByteReader(data.subspan(pos + kRecordHeader, bytes - kRecordHeader), kInvalidMetafile)},
-                 player, objects);
+      PlayRecord(function, Params{params}, player, objects);
     } catch (const EInvalidGraphic&) {
       // A record too short for what it says is skipped; the rest still plays.
     }
-    pos += bytes;
+    if (reader.Failed()) return;
+    pos += int64_t(bytes);
   }
 }
 
