@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -249,12 +250,21 @@ bool ConvertsRows(TIFF* tif) {
   return photometric != PHOTOMETRIC_YCBCR && TTiffStripRows::Decodes(tif);
 }
 
+// Compressions whose libtiff codec decodes a row at a time.
+constexpr uint16_t RowCodecs[] = {COMPRESSION_NONE,     COMPRESSION_PACKBITS,  COMPRESSION_LZW,
+                                  COMPRESSION_DEFLATE,  COMPRESSION_ADOBE_DEFLATE, COMPRESSION_JPEG,
+                                  COMPRESSION_CCITTRLE, COMPRESSION_CCITTRLEW, COMPRESSION_CCITTFAX3,
+                                  COMPRESSION_CCITTFAX4, COMPRESSION_LZMA,     COMPRESSION_ZSTD};
+
 // Whether libtiff's scanline reader gives the rows of the layout's strips for the RGBA
 // reader's routine to convert apart: one plane (planes read in turn would each decode their
 // strip again from its start), not YCbCr, unless the JPEG codec converts it (the reader
 // asks it to when it begins).
 bool ScansRows(TIFF* tif, const TIFFRGBAImage& image) {
-  return !TIFFIsTiled(tif) && image.isContig && image.photometric != PHOTOMETRIC_YCBCR;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  return !TIFFIsTiled(tif) && image.isContig && image.photometric != PHOTOMETRIC_YCBCR &&
+         std::ranges::find(RowCodecs, compression) != std::end(RowCodecs);
 }
 
 // Sample layouts the RGBA reader converts, for a sampled load: a strip or a row of tiles at a

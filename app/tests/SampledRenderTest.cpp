@@ -1099,6 +1099,10 @@ INSTANTIATE_TEST_SUITE_P(
                                            PREDICTOR_NONE), int64_t(2400) * 2400 * 3 / 2},
         TPhotograph{"fax.tif", NoiseTiff(2100, 2100, PHOTOMETRIC_MINISWHITE, 1, 1, PLANARCONFIG_CONTIG,
                                           COMPRESSION_CCITTFAX4, PREDICTOR_NONE), int64_t(2100) * 2100},
+        // YCbCr at 4:2:0 in one LZW strip: the reader converts blocks of rows, a strip at a time,
+        // so one strip is held, decoded and converted.
+        TPhotograph{"ycbcr.tif", NoiseTiff(2100, 2100, PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_LZW,
+                                            PREDICTOR_NONE), int64_t(2100) * 2100 * 6},
         // Rows of more than 16 MB, in PNG image data and stored raw: the rows a filter needs are
         // held, and the one row read.
         TPhotograph{"wide.mng", Made([] {
