@@ -1,6 +1,7 @@
 #include "imaging/ImagingSampledRows.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -9,6 +10,7 @@
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 
@@ -19,7 +21,21 @@ namespace {
 constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(512) << 10;
 // The longest buffer the sampling keeps from one picture for the next.
 constexpr int64_t KeptBytes = int64_t(16) << 20;
+
+// A block of at least `bytes`, grown in `block` of `capacity`; raises EOutOfMemory when
+// memory runs out.
+uint8_t* Grown(std::unique_ptr<uint8_t[]>& block, int64_t& capacity, int64_t bytes) {
+  if (capacity < bytes) {
+    block.reset();  // the old block goes first: both at once could pass the search's budget
+    capacity = 0;
+    block.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    if (!block) throw gui::EOutOfMemory("Out of memory");
+    capacity = bytes;
+  }
+  return block.get();
 }
+
+}  // namespace
 
 TSampledRows::TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image)
     : FImage(image), FSampling(TSampledLoad::Current()), FWidth(width), FHeight(height),
@@ -47,19 +63,12 @@ int32_t TSampledRows::NextWanted(int32_t y) const {
 }
 
 uint8_t* TSampledRows::RowBuffer() {
-  if (RowBytes() <= KeptBytes) return FSampling->Scratch(size_t(RowBytes()));
-  if (!FOwnRow) FOwnRow.reset(new uint8_t[size_t(RowBytes())]);
-  return FOwnRow.get();
+  const int64_t bytes = RowBytes();
+  return bytes <= KeptBytes ? FSampling->Scratch(size_t(bytes)) : Grown(FOwnRow, FOwnRowBytes, bytes);
 }
 
 uint8_t* TSampledRows::SpanBuffer(int64_t bytes) {
-  if (bytes <= KeptBytes) return FSampling->SourceBytes(size_t(bytes));
-  if (FOwnSpanBytes < bytes) {
-    FOwnSpan.reset();  // the old block goes first: both at once could pass the search's budget
-    FOwnSpan.reset(new uint8_t[size_t(bytes)]);
-    FOwnSpanBytes = bytes;
-  }
-  return FOwnSpan.get();
+  return bytes <= KeptBytes ? FSampling->SourceBytes(size_t(bytes)) : Grown(FOwnSpan, FOwnSpanBytes, bytes);
 }
 
 uint8_t* TSampledRows::Row(int32_t y) {

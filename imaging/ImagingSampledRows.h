@@ -67,8 +67,8 @@ private:
   // tried before a search.
   std::pair<size_t, size_t> Targets(int32_t y);
   // Buffers of a sampled load for a whole row and for a span of stored rows: the sampling's,
-  // kept for the pictures after this one; past KeptBytes this load's own, let go with it, so
-  // that one picture of very long rows does not leave the rest of a search holding them.
+  // kept for the pictures after this one; past 16 MB this load's own, let go with it, so that
+  // one picture of very long rows does not leave the rest of a search holding them.
   uint8_t* RowBuffer();
   uint8_t* SpanBuffer(int64_t bytes);
 
@@ -77,7 +77,7 @@ private:
   int32_t FWidth, FHeight, FBytesPerPixel;
   size_t FFirst = 0, FLast = 0;  // the last targets found
   std::unique_ptr<uint8_t[]> FOwnRow, FOwnSpan;
-  int64_t FOwnSpanBytes = 0;
+  int64_t FOwnRowBytes = 0, FOwnSpanBytes = 0;
 };
 
 }  // namespace imaging
