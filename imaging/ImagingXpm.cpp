@@ -97,6 +97,7 @@ private:
     FPos = 0;
     return FCount > 0;
   }
+
   TCodecReader& FReader;
   std::vector<char> FBlock = std::vector<char>(size_t(64) << 10);
   size_t FPos = 0, FCount = 0;

@@ -1103,12 +1103,14 @@ INSTANTIATE_TEST_SUITE_P(
         // so one strip is held, decoded and converted.
         TPhotograph{"ycbcr.tif", NoiseTiff(2100, 2100, PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_LZW,
                                             PREDICTOR_NONE), int64_t(2100) * 2100 * 6},
-        // Rows of more than 16 MB, in PNG image data and stored raw: the rows a filter needs are
-        // held, and the one row read.
+        // Rows of more than 16 MB, in PNG image data, stored raw and as XPM text: the rows a
+        // filter needs are held, the one row read, or the line and the row it makes.
         TPhotograph{"wide.mng", Made([] {
                       return testing::MngFile(4200000, 1, {testing::PngFile(4200000, 1, 6, 8, false, false, 7)});
                     }), int64_t(4200000) * 4 * 3},
         TPhotograph{"wide.ppm", Made([] { return testing::PnmFile("P6", 5800000, 1, 255, 7); }), int64_t(5800000) * 3 * 2},
+        TPhotograph{"wide.xpm", Made([] { return testing::XpmFile(4200000, 1, 4, 2, "\n", 7); }),
+                    int64_t(4200000) * 4 * 3},
         // A colour table of more than 32 MB (1,400,000 colours in four characters).
         TPhotograph{"colours.xpm", Made([] { return testing::XpmFile(300, 200, 4, 1400000, "\n", 7); }),
                     int64_t(64) << 20}),
