@@ -15,7 +15,6 @@ inline constexpr std::string_view SPngDataTruncated = "PNG image data end before
 inline constexpr std::string_view SPngDataCorrupted = "PNG image data are corrupted (%s).";
 inline constexpr std::string_view SPngCompressFailed = "PNG image data could not be compressed (%s).";
 inline constexpr std::string_view SPngWriteFailed = "PNG data could not be written.";
-inline constexpr std::string_view SPngRowTooLong = "PNG rows of %d bytes exceed the %d bytes a sampled load builds.";
 inline constexpr std::string_view SApngFrameRect =
     "Animation frame %d of %d x %d at %d, %d is empty or lies outside the %d x %d canvas.";
 inline constexpr std::string_view SApngFirstFrame =

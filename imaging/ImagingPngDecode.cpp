@@ -16,7 +16,6 @@
 #include "imaging/ImagingPngRows.h"
 #include "imaging/ImagingPngZlib.h"
 #include "imaging/ImagingSampledLoad.h"
-#include "imaging/ImagingSampledRows.h"
 #include "platform/gui/graphics/StretchSampling.h"
 
 namespace imaging {
@@ -298,12 +297,10 @@ void TNGFileLoader::DecodePngFrame(int32_t Width, int32_t Height, const TPngHead
 
   std::optional<TFrameSink> sink;
   if (gui::TStretchSampling* sampling = TSampledLoad::Current()) {
-    // What the whole image would be refused for is refused here too, and so is a row too
-    // long to build within the search's memory.
+    // What the whole image would be refused for is refused here too.
     const int32_t bytes = FindFormatInfo(layout->Format)->BytesPerPixel;
     const int64_t rowBytes = int64_t(Width) * bytes;
     if (rowBytes * Height > MaxImageDataSize) RaiseImagingError(SImageTooLarge, {rowBytes * Height, MaxImageDataSize});
-    if (rowBytes > MaxSampledRowBytes) RaiseCodecError(SPngRowTooLong, {rowBytes, MaxSampledRowBytes});
     TFramePlace alone{0, 0, Width, Height};
     TFramePlace& at = place ? *place : alone;
     sampling->SetSource(at.CanvasWidth, at.CanvasHeight);

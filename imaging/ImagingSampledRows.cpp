@@ -1,6 +1,7 @@
 #include "imaging/ImagingSampledRows.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -9,6 +10,7 @@
 #include "imaging/ImagingMessages.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/rtl/Exceptions.h"
 
 namespace imaging {
 
@@ -17,18 +19,31 @@ namespace {
 // the processor's second-level cache is still there when its rows are picked, where a
 // larger one goes out to memory and is fetched back.
 constexpr int64_t GapBytes = int64_t(64) << 10, SpanBytes = int64_t(512) << 10;
-constexpr std::string_view SRowTooLong = "Picture rows of %d bytes exceed the %d bytes a sampled load builds.";
+// The longest buffer the sampling keeps from one picture for the next.
+constexpr int64_t KeptBytes = int64_t(16) << 20;
+
+// A block of at least `bytes`, grown in `block` of `capacity`; raises EOutOfMemory when
+// memory runs out.
+uint8_t* Grown(std::unique_ptr<uint8_t[]>& block, int64_t& capacity, int64_t bytes) {
+  if (capacity < bytes) {
+    block.reset();  // the old block goes first: both at once could pass the search's budget
+    capacity = 0;
+    block.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    if (!block) throw gui::EOutOfMemory("Out of memory");
+    capacity = bytes;
+  }
+  return block.get();
 }
+
+}  // namespace
 
 TSampledRows::TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image)
     : FImage(image), FSampling(TSampledLoad::Current()), FWidth(width), FHeight(height),
       FBytesPerPixel(FindFormatInfo(format)->BytesPerPixel) {
   if (FSampling) {
-    // What the whole image would be refused for is refused here too, and so is a row too
-    // long to build within the search's memory.
+    // What the whole image would be refused for is refused here too.
     const int64_t rowBytes = RowBytes();
     if (rowBytes * height > MaxImageDataSize) RaiseImagingError(SImageTooLarge, {rowBytes * height, MaxImageDataSize});
-    if (rowBytes > MaxSampledRowBytes) RaiseImagingError(SRowTooLong, {rowBytes, MaxSampledRowBytes});
     FSampling->SetSource(width, height);
   }
   CreateImageData(FSampling ? FSampling->Width() : width, FSampling ? FSampling->Height() : height, format, image);
@@ -47,13 +62,22 @@ int32_t TSampledRows::NextWanted(int32_t y) const {
   return next == rows.end() ? FHeight : *next;
 }
 
+uint8_t* TSampledRows::RowBuffer() {
+  const int64_t bytes = RowBytes();
+  return bytes <= KeptBytes ? FSampling->Scratch(size_t(bytes)) : Grown(FOwnRow, FOwnRowBytes, bytes);
+}
+
+uint8_t* TSampledRows::SpanBuffer(int64_t bytes) {
+  return bytes <= KeptBytes ? FSampling->SourceBytes(size_t(bytes)) : Grown(FOwnSpan, FOwnSpanBytes, bytes);
+}
+
 uint8_t* TSampledRows::Row(int32_t y) {
   if (!FSampling) return FImage.Bits + int64_t(y) * RowBytes();
-  return FSampling->Scratch(size_t(RowBytes()));
+  return RowBuffer();
 }
 
 void TSampledRows::Put(int32_t y) {
-  if (FSampling) Put(y, FSampling->Scratch(size_t(RowBytes())));
+  if (FSampling) Put(y, RowBuffer());
 }
 
 std::pair<size_t, size_t> TSampledRows::Targets(int32_t y) {
@@ -128,7 +152,7 @@ void TSampledRows::ReadPicked(const TImagingIOTable& io, TImagingHandle handle, 
            (stored[last + 1] - stored[first]) * stride + bytes <= SpanBytes)
       ++last;
     const int64_t at = start + stored[first] * stride, length = (stored[last] - stored[first]) * stride + bytes;
-    uint8_t* span = FSampling->SourceBytes(size_t(length));
+    uint8_t* span = SpanBuffer(length);
     if (io.SeekTo(handle, at, SeekFromBeginning) != at || io.ReadBytes(handle, span, length) != length)
       RaiseCodecError(truncated);
     for (size_t k = first; k <= last; ++k) {

@@ -6,6 +6,7 @@
 // come out as the whole decode gives them, and memory follows the sampling, not the picture.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -18,14 +19,10 @@ class TStretchSampling;
 
 namespace imaging {
 
-// The longest source row a sampled load builds.
-inline constexpr int64_t MaxSampledRowBytes = int64_t(16) << 20;
-
 class TSampledRows {
 public:
   // Makes `image` for a picture of width x height in `format` (whole-byte pixels). Sampled,
-  // raises EImagingError for a picture whose whole image would exceed MaxImageDataSize or
-  // whose rows exceed MaxSampledRowBytes.
+  // raises EImagingError for a picture whose whole image would exceed MaxImageDataSize.
   TSampledRows(int32_t width, int32_t height, TDataFormat format, TImageData& image);
 
   bool Sampled() const { return FSampling; }
@@ -69,11 +66,18 @@ private:
   // Rows come in order, top down or bottom up, so the neighbours of the last ones found are
   // tried before a search.
   std::pair<size_t, size_t> Targets(int32_t y);
+  // Buffers of a sampled load for a whole row and for a span of stored rows: the sampling's,
+  // kept for the pictures after this one; past 16 MB this load's own, let go with it, so that
+  // one picture of very long rows does not leave the rest of a search holding them.
+  uint8_t* RowBuffer();
+  uint8_t* SpanBuffer(int64_t bytes);
 
   TImageData& FImage;
   gui::TStretchSampling* FSampling;
   int32_t FWidth, FHeight, FBytesPerPixel;
   size_t FFirst = 0, FLast = 0;  // the last targets found
+  std::unique_ptr<uint8_t[]> FOwnRow, FOwnSpan;
+  int64_t FOwnRowBytes = 0, FOwnSpanBytes = 0;
 };
 
 }  // namespace imaging

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,6 @@
 namespace imaging {
 
 namespace {
-
-constexpr std::string_view STiffBandTooLarge = "TIFF strips or tiles of %d bytes exceed the %d bytes a sampled load reads at once.";
 
 // ---- The client procedures libtiff reads and writes through ---------------------------------
 
@@ -138,7 +137,7 @@ TDataFormat DirectFormatOf(uint16_t photometric, uint16_t sampleFormat, uint16_t
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr uint64_t MostHeldStripBytes = 0;
 #else
-constexpr uint64_t MostHeldStripBytes = uint64_t(MaxSampledRowBytes);
+constexpr uint64_t MostHeldStripBytes = uint64_t(16) << 20;
 #endif
 
 TTiffClient& ClientOf(TIFF* tif) { return ClientOf(TIFFClientdata(tif)); }
@@ -174,12 +173,7 @@ bool ReadStrips(TIFF* tif, TSampledRows& rows) {
   return true;
 }
 
-// A sampled load holds no strip or tile, decoded or stored, larger than a sampled row may be.
-void CheckSampledBand(uint64_t bytes) {
-  if (bytes > uint64_t(MaxSampledRowBytes)) RaiseCodecError(STiffBandTooLarge, {int64_t(bytes), MaxSampledRowBytes});
-}
-
-// Tiles a band at a time, every one decoded (as strips are).
+// Tiles a band at a time, every one decoded (as strips are): one tile is held, however large.
 bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   const int64_t bytesPerPixel = rows.BytesPerPixel();
   uint32_t tileWidth = 0, tileHeight = 0;
@@ -190,7 +184,6 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   if (tileWidth == 0 || tileHeight == 0 || tileBytes > uint64_t(MaxImageDataSize) ||
       TIFFTileRowSize64(tif) != tileRowBytes || TIFFTileSize64(tif) != tileBytes)
     return false;
-  if (rows.Sampled()) CheckSampledBand(tileBytes);
   const std::unique_ptr<uint8_t[]> tile(new uint8_t[tileBytes]);
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   for (uint32_t y = 0; y < height; y += tileHeight) {
@@ -205,10 +198,12 @@ bool ReadTiles(TIFF* tif, TSampledRows& rows) {
   return true;
 }
 
-// The rows of strips too large to hold, for the RGBA reader's sample layouts that it converts
-// a row at a time: each plane's strip decoded as it is read, and each row converted by the
-// reader's own routine for the layout, as the whole read converts it.
-bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
+// The rows of strips too large to hold, for the RGBA reader's sample layouts whose routine
+// converts a row on its own: each row converted by that routine, as the whole read converts
+// it. Each plane's strip is decoded here as it is read where `decodes`; else the one plane
+// comes from libtiff's scanline reader, which holds a strip's stored data but no more of it
+// decoded than a row.
+bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows, bool decodes) {
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   const bool contig = image.isContig;
   // The planes the routine takes apart: colour (one or three), then alpha or black.
@@ -217,7 +212,7 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
   const uint16_t colours = contig || grey ? 1 : 3;
   const uint16_t planes = contig ? 1 : uint16_t(colours + (image.alpha ? 1 : 0));
   const uint64_t rowBytes = TIFFScanlineSize64(tif);
-  if (rowBytes == 0 || rowBytes > uint64_t(MaxSampledRowBytes)) return false;
+  if (rowBytes == 0) return false;
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   std::vector<std::vector<uint8_t>> samples(planes, std::vector<uint8_t>(size_t(rowBytes)));
@@ -225,6 +220,10 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
   std::vector<uint32_t> raster(width);
   for (uint32_t y = 0; y < height; ++y) {
     for (uint16_t p = 0; p < planes; ++p) {
+      if (!decodes) {
+        if (TIFFReadScanline(tif, samples[p].data(), y, p) < 0) return false;
+        continue;
+      }
       if (rowsPerStrip == 0 || y % rowsPerStrip == 0) {
         strips[p] = StripRows(tif, y, p);
         if (!strips[p]->Readable()) return false;
@@ -243,18 +242,36 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
   return true;
 }
 
-// Whether the RGBA reader's routine for the layout converts a row on its own: not so for
-// YCbCr, whose samples come in blocks of rows (or as JPEG, which is not read here).
+// Whether the strips of the layout are decoded here a row at a time for the RGBA reader's
+// routine: not YCbCr, whose samples come in blocks of rows.
 bool ConvertsRows(TIFF* tif) {
   uint16_t photometric = 0;
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
   return photometric != PHOTOMETRIC_YCBCR && TTiffStripRows::Decodes(tif);
 }
 
+// Compressions whose libtiff codec decodes a row at a time.
+constexpr uint16_t RowCodecs[] = {COMPRESSION_NONE,     COMPRESSION_PACKBITS,  COMPRESSION_LZW,
+                                  COMPRESSION_DEFLATE,  COMPRESSION_ADOBE_DEFLATE, COMPRESSION_JPEG,
+                                  COMPRESSION_CCITTRLE, COMPRESSION_CCITTRLEW, COMPRESSION_CCITTFAX3,
+                                  COMPRESSION_CCITTFAX4, COMPRESSION_LZMA,     COMPRESSION_ZSTD};
+
+// Whether libtiff's scanline reader gives the rows of the layout's strips for the RGBA
+// reader's routine to convert apart: one plane (planes read in turn would each decode their
+// strip again from its start), not YCbCr, unless the JPEG codec converts it (the reader
+// asks it to when it begins).
+bool ScansRows(TIFF* tif, const TIFFRGBAImage& image) {
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  return !TIFFIsTiled(tif) && image.isContig && image.photometric != PHOTOMETRIC_YCBCR &&
+         std::ranges::find(RowCodecs, compression) != std::end(RowCodecs);
+}
+
 // Sample layouts the RGBA reader converts, for a sampled load: a strip or a row of tiles at a
 // time (every one, as a whole read decodes them all), in the order stored as the whole read
-// gives them, keeping the picked rows; strips too large for that a row at a time. Raster rows
-// hold R, G, B, A.
+// gives them, keeping the picked rows; strips too large for that a row at a time where the
+// layout allows, else held a strip or a row of tiles at a time still. Raster rows hold R, G,
+// B, A.
 bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const bool tiled = TIFFIsTiled(tif);
   uint32_t band = 0;
@@ -270,14 +287,14 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const uint64_t stored = (tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif)) *
                           (planar == PLANARCONFIG_SEPARATE ? uint64_t(samples) : 1);
   const uint64_t bandBytes = std::max(stored, uint64_t(width) * band * 4);
-  const bool byRows = bandBytes > MostHeldStripBytes && ConvertsRows(tif);
-  if (!byRows) CheckSampledBand(bandBytes);
+  const bool large = bandBytes > MostHeldStripBytes;
   char message[1024];
   TIFFRGBAImage image;
   if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) return false;
   const std::unique_ptr<TIFFRGBAImage, decltype(&TIFFRGBAImageEnd)> end(&image, TIFFRGBAImageEnd);
   image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
-  if (byRows) return ReadRGBARows(tif, image, rows);
+  if (large && ConvertsRows(tif)) return ReadRGBARows(tif, image, rows, true);
+  if (large && ScansRows(tif, image)) return ReadRGBARows(tif, image, rows, false);
   std::vector<uint32_t> raster(size_t(width) * band);
   for (uint32_t y = 0; y < height; y += band) {
     const uint32_t count = std::min(band, height - y);

@@ -8,7 +8,6 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingCodecInput.h"
-#include "imaging/ImagingSampledLoad.h"
 #include "imaging/ImagingSampledRows.h"
 #include "imaging/ImagingUtility.h"
 #include "platform/gui/rtl/Format.h"
@@ -24,11 +23,6 @@ constexpr std::string_view SXPMColorEntry = "XPM colour entry %d is shorter than
 constexpr std::string_view SXPMColor = "XPM colour \"%s\" is not valid.";
 constexpr std::string_view SXPMShortRow = "XPM row %d holds fewer than %d pixels.";
 constexpr std::string_view SXPMWriteFailed = "XPM data could not be written.";
-constexpr std::string_view SXPMLongLine = "XPM lines longer than %d bytes exceed what a sampled load reads.";
-constexpr std::string_view SXPMManyColors = "XPM colour tables of %d colours exceed what a sampled load holds.";
-
-// The most bytes a sampled load spends on the colour table.
-constexpr int64_t MaxSampledTableBytes = int64_t(32) << 20;
 
 constexpr std::string_view Signature = "/* XPM */";
 constexpr std::string_view CodeAlphabet =
@@ -57,8 +51,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // line feed, a carriage return, or both in that order.
 class TQuotedLines {
 public:
-  // Lines whose quoted part passes `longest` bytes raise the codec error.
-  TQuotedLines(TCodecReader& reader, int64_t longest) : FReader(reader), FLongest(longest) {}
+  explicit TQuotedLines(TCodecReader& reader) : FReader(reader) {}
 
   // The next quoted text, valid until the next call and followed by eight readable bytes
   // (the code table reads codes a word at a time); false at the end of the text.
@@ -80,7 +73,7 @@ public:
           const char* quote = static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
           if (quote) inQuote = true, from = quote;
         }
-        if (inQuote) Append(from, end);
+        if (inQuote) FLine.append(from, end);
         FPos = size_t(end - FBlock.data());
         if (end != stop) {
           ended = true;
@@ -104,13 +97,8 @@ private:
     FPos = 0;
     return FCount > 0;
   }
-  void Append(const char* from, const char* end) {
-    if (int64_t(FLine.size()) + (end - from) > FLongest) RaiseCodecError(SXPMLongLine, {FLongest});
-    FLine.append(from, end);
-  }
 
   TCodecReader& FReader;
-  int64_t FLongest;
   std::vector<char> FBlock = std::vector<char>(size_t(64) << 10);
   size_t FPos = 0, FCount = 0;
   bool FSkipLineFeed = false;
@@ -179,13 +167,6 @@ public:
     FSlots.reset(reinterpret_cast<TSlot*>(AllocMem(int64_t(capacity * sizeof(TSlot)))));
     FMask = capacity - 1;
     FShift = 64 - std::countr_zero(capacity);
-  }
-
-  // About what a table of that many colours takes.
-  static int64_t Bytes(size_t charsPerPixel, size_t colors) {
-    constexpr int64_t node = 64;  // a map entry of a longer code, beside the code
-    return int64_t(Capacity(charsPerPixel, colors) * sizeof(TSlot)) +
-           (charsPerPixel <= sizeof(uint64_t) ? 0 : SaturatedMul(int64_t(colors), int64_t(charsPerPixel) + node));
   }
 
   // Called `colors` times at most.
@@ -330,9 +311,7 @@ bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   GetCurrentIO(FIO);
   TCodecReader reader(FIO, handle, SXPMTruncated);
   const int64_t available = reader.Remaining();
-  // A sampled load holds no line longer than a sampled row may be.
-  const bool sampled = TSampledLoad::Current() != nullptr;
-  TQuotedLines lines(reader, sampled ? MaxSampledRowBytes : INT64_MAX);
+  TQuotedLines lines(reader);
   std::string_view values;
   if (!lines.Next(values)) return false;
   int64_t width, height, colors, charsPerPixel;
@@ -349,8 +328,6 @@ bool TXPMFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   const int64_t rowBytes = SaturatedAdd(SaturatedMul(width, charsPerPixel), 2);
   if (SaturatedAdd(entryBytes, SaturatedMul(height, rowBytes)) > available) reader.Truncated();
   const size_t cpp = size_t(charsPerPixel);
-  if (sampled && TCodeTable::Bytes(cpp, size_t(colors)) > MaxSampledTableBytes)
-    RaiseCodecError(SXPMManyColors, {colors});
 
   TCodeTable table(cpp, size_t(colors));
   std::string_view line;

@@ -1005,9 +1005,9 @@ TEST_F(SampledRender, CodecRowLayouts) {
 }
 
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
-// the budget (a strip larger than it read as it decodes), or refused with the codec's reason
-// when what the codec must hold at once (a tile) passes what a sampled load spends, or when
-// the data cannot hold the size declared. Raw data are sparse files; the others are flat.
+// the budget (a strip larger than it read as it decodes; a tile, which the codec decodes
+// whole, held besides), or refused with the codec's reason when the data cannot hold the
+// size declared. Raw data are sparse files; the others are flat.
 TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
   constexpr int64_t kGrowth = int64_t(24) << 20, kBudget = int64_t(64) << 20;
   constexpr int kSide = 11585;
@@ -1051,7 +1051,8 @@ TEST_F(SampledRender, LargeCodecPicturesWithinTheBudget) {
       {"strips.tif", tiff(64, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, ""},
       {"tiles.tif", tiff(0, 256, PHOTOMETRIC_MINISBLACK, 4, 1, kSide), kGrowth, ""},
       {"onestrip.tif", tiff(kSide, 0, PHOTOMETRIC_MINISWHITE, 1, 1, kSide), kGrowth, ""},
-      {"onetile.tif", tiff(0, 4096, PHOTOMETRIC_RGB, 8, 3, 4096), kGrowth, "TIFF strips or tiles of"},
+      // libtiff decodes a tile whole: the one held is the search's besides its budget.
+      {"onetile.tif", tiff(0, 4096, PHOTOMETRIC_RGB, 8, 3, 4096), kGrowth + 4096 * 4096 * 3, ""},
       {"progressive.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 4000, 3000); },
        kBudget, ""},
       {"huge.jpg", huge({"p", JCS_YCbCr, 1, 1, true}), kGrowth, "cannot hold an image of 11585 x 11585 pixels"},
@@ -1158,7 +1159,34 @@ INSTANTIATE_TEST_SUITE_P(
         TPhotograph{"progressive420.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 2, 2, true}, 5000, 3700); },
                     int64_t(5000) * 3700 * 3},
         TPhotograph{"progressive444.jpg", [](const std::string& path) { WriteJpeg(path, {"p", JCS_YCbCr, 1, 1, true}, 3200, 2800); },
-                    int64_t(3200) * 2800 * 6}),
+                    int64_t(3200) * 2800 * 6},
+        // A tile of more than 16 MB, which libtiff decodes whole: one is held.
+        TPhotograph{"bigtile.tif", [](const std::string& path) {
+                      const testing::TTiffLayout layout{PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_NONE, 0,
+                                                        2400, ORIENTATION_TOPLEFT, false, true, PREDICTOR_NONE};
+                      testing::WriteTiffLayout(path, 2400, 2400, layout, 9);
+                    }, int64_t(2400) * 2400 * 3},
+        // One strip of JPEG at 4:2:0, and of CCITT group 4 codes, whose colours the RGBA reader
+        // makes: libtiff holds the strip's data (all the file) and gives a row at a time.
+        TPhotograph{"jpeg.tif", NoiseTiff(2400, 2400, PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_JPEG,
+                                           PREDICTOR_NONE), int64_t(2400) * 2400 * 3 / 2},
+        TPhotograph{"fax.tif", NoiseTiff(2100, 2100, PHOTOMETRIC_MINISWHITE, 1, 1, PLANARCONFIG_CONTIG,
+                                          COMPRESSION_CCITTFAX4, PREDICTOR_NONE), int64_t(2100) * 2100},
+        // YCbCr at 4:2:0 in one LZW strip: the reader converts blocks of rows, a strip at a time,
+        // so one strip is held, decoded and converted.
+        TPhotograph{"ycbcr.tif", NoiseTiff(2100, 2100, PHOTOMETRIC_YCBCR, 8, 3, PLANARCONFIG_CONTIG, COMPRESSION_LZW,
+                                            PREDICTOR_NONE), int64_t(2100) * 2100 * 6},
+        // Rows of more than 16 MB, in PNG image data, stored raw and as XPM text: the rows a
+        // filter needs are held, the one row read, or the line and the row it makes.
+        TPhotograph{"wide.mng", Made([] {
+                      return testing::MngFile(4200000, 1, {testing::PngFile(4200000, 1, 6, 8, false, false, 7)});
+                    }), int64_t(4200000) * 4 * 3},
+        TPhotograph{"wide.ppm", Made([] { return testing::PnmFile("P6", 5800000, 1, 255, 7); }), int64_t(5800000) * 3 * 2},
+        TPhotograph{"wide.xpm", Made([] { return testing::XpmFile(4200000, 1, 4, 2, "\n", 7); }),
+                    int64_t(4200000) * 4 * 3},
+        // A colour table of more than 32 MB (1,400,000 colours in four characters).
+        TPhotograph{"colours.xpm", Made([] { return testing::XpmFile(300, 200, 4, 1400000, "\n", 7); }),
+                    int64_t(64) << 20}),
     [](const ::testing::TestParamInfo<TPhotograph>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '.', '_');
