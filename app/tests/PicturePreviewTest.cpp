@@ -12,6 +12,7 @@
 
 #include "app/PicturePreview.h"
 #include "app/tests/FinderTestSupport.h"
+#include "app/tests/Jp2Files.h"
 #include "imaging/ImagingOptions.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
@@ -326,6 +327,25 @@ TEST_F(FinderTest, Jpeg2000PicturesOfOneTileAreOpenedAndFound) {
   driver->SelectFolder(folder);
   driver->SetLevel(0);
   for (const std::string& path : {wide, photo}) {
+    ExpectOpenedWithin(*driver, *form, path, kBandsResidentMeasured ? kGrowth : INT64_MAX);
+    driver->Find();
+    EXPECT_EQ(driver->Results(), std::vector<std::string>{path});
+  }
+}
+
+// JPEG 2000 photographs of noise in tiles, opened as the reference and found as copies of
+// themselves at level 0: one in tiles of 1024 with six resolutions, one with alpha whose
+// picture and tile grid lie off the origin. Each costs one tile at a time.
+TEST_F(FinderTest, Jpeg2000PicturesInTilesAreOpenedAndFound) {
+  constexpr int64_t kGrowth = int64_t(64) << 20;
+  const std::string folder = dir / "jp2";
+  std::filesystem::create_directory(folder);
+  const std::string photo = folder + "/photo.jp2", alpha = folder + "/alpha.jp2";
+  WriteJp2(photo, {2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6});
+  WriteJp2(alpha, {1800, 1300, 4, 512, 1, 200, true, 1, 100, 4});
+  driver->SelectFolder(folder);
+  driver->SetLevel(0);
+  for (const std::string& path : {photo, alpha}) {
     ExpectOpenedWithin(*driver, *form, path, kBandsResidentMeasured ? kGrowth : INT64_MAX);
     driver->Find();
     EXPECT_EQ(driver->Results(), std::vector<std::string>{path});
