@@ -331,8 +331,8 @@ std::pair<size_t, size_t> PicksWithin(std::span<const int> picks, const TCompone
   return {firstShowing(from), firstShowing(int64_t(from) + count)};
 }
 
-// The rows and columns of the decoded component (the whole component, a band of its rows or
-// a tile) that the pick shows; `columns` gives each one's sample in the component's rows.
+// The picks (rows, and columns) that the decoded component shows: the whole component, a
+// band of its rows or a tile. Samples gives each picked column's sample in the component's rows.
 struct TPickedArea {
   std::pair<size_t, size_t> Rows, Columns;
   std::vector<uint32_t> Samples;
@@ -406,7 +406,8 @@ public:
     const int32_t bytesPerChannel = info.BytesPerPixel / channels;
     for (int32_t i = 0; i < channels; ++i) {
       const opj_image_comp_t& comp = decoded.comps[i];
-      if (!comp.data || comp.prec < 1 || comp.prec > 32) return false;
+      // A tile narrower than a component's subsampling may hold none of its samples.
+      if ((!comp.data && uint64_t(comp.w) * comp.h != 0) || comp.prec < 1 || comp.prec > 32) return false;
       const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
                               comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
                               MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
