@@ -3,6 +3,7 @@
 // drawn at its own size onto a white 24-bit bitmap and stretched to 200 x 200. Shown over
 // every format the search reads, at sizes the stretch treats unevenly, over the pixel
 // formats each class hands out, and over the end-to-end tree that other programs made.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <tiffio.h>
 
@@ -785,16 +786,28 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
   return "";
 }
 
-// Legal pictures searched within the budget: 16,000 x 8,000 in tiles, whose whole decode
-// takes 1.5 GB, and a photograph of noise in tiles; a tile so wide that the library's rows of code blocks alone pass what a
-// sampled load lets it hold, which takes what that tile needs.
+// A legal picture searched within the budget: a tile so wide that the library's rows of code
+// blocks alone pass what a sampled load lets it hold, which takes what that tile needs.
 TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
+  const std::string path = dir / "large.jp2";
+  testing::WriteJp2(path, {27000, 320, 1, 0, 1, 0, true, 1, 0, 4});
+  SCOPED_TRACE(fs::file_size(path));
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
+}
+
+// Legal pictures in tiles searched tile after tile within the budget: 16,000 x 8,000, whose
+// whole decode takes 1.5 GB, and a photograph of noise. Each is measured with what earlier
+// work left in the heap given back to the system, so that reusing it hides nothing.
+TEST_F(SampledRender, LargeTiledJpeg2000WithinTheBudget) {
   const struct {
     testing::TJp2Layout layout;
     int64_t growth;  // of the resident memory, at most
   } cases[] = {
       {{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
-      {{27000, 320, 1, 0, 1, 0, true, 1, 0, 4}, int64_t(64) << 20},
       // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
       {{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20},
   };
@@ -802,6 +815,7 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
     const std::string path = dir / "large.jp2";
     testing::WriteJp2(path, c.layout);
     SCOPED_TRACE(fs::file_size(path));
+    malloc_trim(0);
     const int64_t before = testing::ResetPeakResident();
     EXPECT_EQ(SearchedOrRefused(path, sampling), "");
     if (testing::kBandsResidentMeasured) {
