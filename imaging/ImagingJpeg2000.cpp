@@ -557,8 +557,6 @@ bool Decode(TDecoder& decoder) { return DecodeArea(decoder) && EndDecoding(decod
 // the same blocks again and again where the library keeps none between bands.
 constexpr int64_t FewestBandRows = 64;
 
-using TCodeStreamInfo = std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)>;
-
 // The picture in bands of rows, each holding picked rows, so that what the library holds at
 // once follows the band, not the picture. A picture of one tile is decoded by `whole`, one
 // area after another: the library keeps the tile's data and the code blocks that the next
@@ -656,8 +654,10 @@ bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
 }
 
 // The picture tile after tile by one decompressor, each decoded once and only its picked
-// pixels kept: the library holds one tile at a time. The library hands a tile out with its
-// bounds; they are checked against the grid, as damaged data can make it decode another.
+// pixels kept: the library holds one tile at a time. Tiles are asked for by number; the
+// library finds one stored out of order from the places of the tile-parts it has passed. It
+// hands a tile out with its bounds; they are checked against the grid, as damaged data can
+// make it decode another.
 // Gives how far the decoding read into the source; none when a tile fails.
 std::optional<int64_t> DecodeTileByTile(TDecoder& decoder, const opj_codestream_info_v2_t& info, const TPixelPick& pick,
                                         TImageFill& fill) {
@@ -677,6 +677,8 @@ std::optional<int64_t> DecodeTileByTile(TDecoder& decoder, const opj_codestream_
   }
   return decoder.Source.Furthest;
 }
+
+using TCodeStreamInfo = std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)>;
 
 // A sampled load of a picture too large for the library to decode whole at once: tile after
 // tile or in bands of rows. `decoder` has the header read.
