@@ -1,8 +1,10 @@
-// The finder's search over JPEG 2000 photographs of 4000 x 3000 (12 megapixels) in one tile,
-// the encoder's default layout, lossless, through its real main window, against OpenJPEG
-// alone decoding each file whole as its own command-line decoder does, in turns in the same
-// run ("ratio" goal: at most 2). The search decodes such a picture in bands of rows, so it
-// also reports the peak resident memory of the whole program over one more search ("peak_MB").
+// The finder's search over JPEG 2000 photographs of 4000 x 3000 (12 megapixels), lossless,
+// through its real main window, against OpenJPEG alone decoding each file whole as its own
+// command-line decoder does, in turns in the same run ("ratio" goal: at most 2). The pictures
+// come in one tile, the encoder's default layout, and in tiles of 1024 and of 512 pixels
+// (edge tiles cut), each layout in a folder of its own. The search decodes such pictures in
+// parts (bands of rows, or tile after tile), so it also reports the peak resident memory of
+// the whole program over one more search ("peak_MB").
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <openjpeg.h>
@@ -20,7 +22,9 @@ const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-jp2";
 constexpr int kFiles = 3, kWidth = 4000, kHeight = 3000;
 
 // A photo-like picture (gradients with a texture of a few levels, different from file to
-// file), written lossless as the library's own encoder writes it by default.
+// file), written lossless as the library's own encoder writes it by default, in tiles of
+// Tile pixels (0: one tile).
+template <int Tile>
 void WriteJp2(const std::string& path, int seed) {
   opj_image_cmptparm_t parameters[3] = {};
   for (opj_image_cmptparm_t& p : parameters) {
@@ -44,6 +48,10 @@ void WriteJp2(const std::string& path, int seed) {
   opj_cparameters_t settings;
   opj_set_default_encoder_parameters(&settings);
   settings.tcp_mct = 1;
+  if (Tile) {
+    settings.tile_size_on = OPJ_TRUE;
+    settings.cp_tdx = settings.cp_tdy = Tile;
+  }
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
   opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
   if (!codec || !stream || !opj_setup_encoder(codec, &settings, image) || !opj_start_compress(codec, image, stream) ||
@@ -54,8 +62,10 @@ void WriteJp2(const std::string& path, int seed) {
   opj_image_destroy(image);
 }
 
+template <int Tile>
 const bench::Folder& Jp2Folder() {
-  static const bench::Folder folder = bench::MakeFolder(kRoot, kFiles, "photo%d.jp2", WriteJp2);
+  static const bench::Folder folder =
+      bench::MakeFolder(kRoot / ("tiles" + std::to_string(Tile)), kFiles, "photo%d.jp2", WriteJp2<Tile>);
   return folder;
 }
 
@@ -75,8 +85,9 @@ void DecodeWhole(const std::string& path) {
   opj_stream_destroy(stream);
 }
 
+template <int Tile>
 void BM_SearchOverWholeDecode(benchmark::State& state) {
-  const bench::Folder& folder = Jp2Folder();
+  const bench::Folder& folder = Jp2Folder<Tile>();
   bench::SearchOverAlone(state, folder, kFiles, DecodeWhole);
   // The whole decodes take far more than the search: its peak is measured over a search of
   // its own, with what they left in the heap gone back to the system first.
@@ -85,7 +96,15 @@ void BM_SearchOverWholeDecode(benchmark::State& state) {
   bench::TheFinder->Search(folder, kFiles);
   state.counters["peak_MB"] = bench::PeakResidentMB();
 }
-BENCHMARK(BM_SearchOverWholeDecode)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SearchOverWholeDecode<0>)->Name("BM_SearchOverWholeDecode")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SearchOverWholeDecode<1024>)
+    ->Name("BM_SearchOverWholeDecode/tiles:1024")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SearchOverWholeDecode<512>)
+    ->Name("BM_SearchOverWholeDecode/tiles:512")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

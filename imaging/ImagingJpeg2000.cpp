@@ -69,14 +69,18 @@ std::vector<uint8_t> ReadAt(const TImagingIOTable& io, TImagingHandle handle, in
   return bytes;
 }
 
-// Where the code stream lies in the source of `size` bytes: all of it, or inside a JP2 file
-// what follows the header of its contiguous code stream box ("jp2c"), found by reading the
-// boxes' headers alone; none when no such box is found.
-std::optional<int64_t> CodeStreamStart(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
-                                       TContent content) {
-  if (content == TContent::CodeStream) return 0;
-  int64_t at = 0;
-  while (size - at >= 8) {
+// A box's contents: bytes [Start, End) of the source, counted from its start.
+struct TBox {
+  int64_t Start, End;
+};
+
+// The first box of `type` among those that follow one another over [from, to), found by
+// reading the boxes' headers alone; none when no such box is found before one whose length
+// cannot be. A box of that type whose length passes `to` ends at `to`.
+std::optional<TBox> FindBox(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size, int64_t from,
+                            int64_t to, const char (&type)[5]) {
+  int64_t at = from;
+  while (to - at >= 8) {
     const std::vector<uint8_t> box = ReadAt(io, handle, start, size, at, 16);
     if (box.size() < 8) break;
     uint64_t length = BigEndian(box, 0, 4);
@@ -86,13 +90,49 @@ std::optional<int64_t> CodeStreamStart(const TImagingIOTable& io, TImagingHandle
       length = BigEndian(box, 8, 8);
       header = 16;
     } else if (length == 0) {
-      length = uint64_t(size - at);
+      length = uint64_t(to - at);
     }
-    if (std::memcmp(&box[4], "jp2c", 4) == 0) return at + header;
-    if (length < uint64_t(header) || length > uint64_t(size - at)) break;
+    if (std::memcmp(&box[4], type, 4) == 0)
+      return TBox{at + header, at + int64_t(std::min(std::max(length, uint64_t(header)), uint64_t(to - at)))};
+    if (length < uint64_t(header) || length > uint64_t(to - at)) break;
     at += int64_t(length);
   }
   return std::nullopt;
+}
+
+// Where the code stream lies in the source of `size` bytes: all of it, or inside a JP2 file
+// what follows the header of its contiguous code stream box ("jp2c"); none when no such box
+// is found.
+std::optional<int64_t> CodeStreamStart(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
+                                       TContent content) {
+  if (content == TContent::CodeStream) return 0;
+  const std::optional<TBox> box = FindBox(io, handle, start, size, 0, size, "jp2c");
+  if (!box) return std::nullopt;
+  return box->Start;
+}
+
+// Whether the JP2 header maps samples through a palette ("pclr") or moves a colour channel to
+// another place ("cdef": a channel associated with a colour other than its own). The library
+// applies both to the whole decode, but of the tiles it hands out one by one it moves the
+// channels of the first alone.
+bool RearrangesChannels(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size) {
+  const std::optional<TBox> header = FindBox(io, handle, start, size, 0, size, "jp2h");
+  if (!header) return false;
+  if (FindBox(io, handle, start, size, header->Start, header->End, "pclr")) return true;
+  const std::optional<TBox> definitions = FindBox(io, handle, start, size, header->Start, header->End, "cdef");
+  if (!definitions) return false;
+  // A count, then per channel its index, its type and the colour it is associated with.
+  constexpr size_t CountBytes = 2, EntryBytes = 6;
+  const std::vector<uint8_t> bytes = ReadAt(io, handle, start, size, definitions->Start,
+                                           size_t(std::min<int64_t>(definitions->End - definitions->Start,
+                                                                    CountBytes + 0xFFFF * EntryBytes)));
+  if (bytes.size() < CountBytes) return false;
+  const size_t end = std::min(bytes.size(), CountBytes + size_t(BigEndian(bytes, 0, 2)) * EntryBytes);
+  for (size_t at = CountBytes; at + EntryBytes <= end; at += EntryBytes) {
+    const uint64_t channel = BigEndian(bytes, at, 2), colour = BigEndian(bytes, at + 4, 2);
+    if (colour != 0 && colour != 0xFFFF && colour - 1 != channel) return true;
+  }
+  return false;
 }
 
 // Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
@@ -148,6 +188,7 @@ struct TSource {
   TImagingHandle Handle;
   int64_t Start, Size;
   int64_t Position = 0;
+  int64_t Furthest = 0;  // the end of the furthest read
 };
 
 OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
@@ -163,6 +204,7 @@ OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
   }
   if (n <= 0) return OPJ_SIZE_T(-1);
   source.Position += n;
+  source.Furthest = std::max(source.Furthest, source.Position);
   return OPJ_SIZE_T(n);
 }
 
@@ -248,52 +290,75 @@ int32_t ChannelSlot(const TDataFormatInfo& info, int32_t i, bool alpha) {
 
 uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << bits) - 1; }
 
+// An area of the reference grid: columns [X0, X1), rows [Y0, Y1).
+struct TGridArea {
+  uint32_t X0, Y0, X1, Y1;
+};
+
 // The full-size pixel each pixel of the image shows: every one, or those a sampled load picks.
 struct TPixelPick {
   std::span<const int> Columns, Rows;
 };
 
-// Where a component's rows lie in the whole decode: rows start at Y0 (in the component's own
-// grid), H of them, each sample covering Dy image rows.
-struct TComponentRows {
-  uint32_t Y0, H, Dy;
+// Where a component's samples lie along one axis in the whole decode: from First (on the
+// component's own grid), Count of them, each covering Step pixels.
+struct TComponentSpan {
+  uint32_t First, Count, Step;
 };
 
-// Those of a component sampled every dy rows of a picture spanning rows [y0, y1) of the grid.
-TComponentRows RowsOf(uint32_t y0, uint32_t y1, uint32_t dy) {
-  const uint32_t first = y0 / dy + (y0 % dy != 0);
-  return {first, y1 / dy + (y1 % dy != 0) - first, dy};
+// Those of a component sampled every `step` pixels of a picture spanning [p0, p1) of the grid.
+TComponentSpan SpanOf(uint32_t p0, uint32_t p1, uint32_t step) {
+  const uint32_t first = p0 / step + (p0 % step != 0);
+  return {first, p1 / step + (p1 % step != 0) - first, step};
 }
 
 // The component row of the whole decode that image row y shows; none beyond the component
 // (the whole decode leaves such rows empty).
-std::optional<uint32_t> ComponentRow(const TComponentRows& whole, int y) {
-  const uint32_t row = uint32_t(y) / whole.Dy;
-  if (row >= whole.H) return std::nullopt;
-  return whole.Y0 + row;
+std::optional<uint32_t> ComponentRow(const TComponentSpan& whole, int y) {
+  const uint32_t row = uint32_t(y) / whole.Step;
+  if (row >= whole.Count) return std::nullopt;
+  return whole.First + row;
 }
 
-// Copies image rows [first, last) of the pick from `comp`, the whole component or a band of
-// its rows starting at comp.y0. False when a row the pick needs is not in the band.
+// The picks [first, last) that show samples [from, from + count) of the component's grid.
+// Picks never decrease.
+std::pair<size_t, size_t> PicksWithin(std::span<const int> picks, const TComponentSpan& whole, uint32_t from,
+                                      uint32_t count) {
+  const auto firstShowing = [&](int64_t sample) {
+    const int64_t pixel = std::clamp<int64_t>(sample - whole.First, 0, whole.Count) * whole.Step;
+    return size_t(std::lower_bound(picks.begin(), picks.end(), pixel) - picks.begin());
+  };
+  return {firstShowing(from), firstShowing(int64_t(from) + count)};
+}
+
+// The picks (rows, and columns) that the decoded component shows: the whole component, a
+// band of its rows or a tile. Samples gives each picked column's sample in the component's rows.
+struct TPickedArea {
+  std::pair<size_t, size_t> Rows, Columns;
+  std::vector<uint32_t> Samples;
+};
+
+TPickedArea PickedArea(const opj_image_comp_t& comp, const TComponentSpan& columns, const TComponentSpan& rows,
+                       const TPixelPick& pick) {
+  TPickedArea area{PicksWithin(pick.Rows, rows, comp.y0, comp.h), PicksWithin(pick.Columns, columns, comp.x0, comp.w),
+                   {}};
+  area.Samples.reserve(area.Columns.second - area.Columns.first);
+  for (size_t i = area.Columns.first; i < area.Columns.second; ++i)
+    area.Samples.push_back(columns.First + uint32_t(pick.Columns[i]) / columns.Step - comp.x0);
+  return area;
+}
+
+// Copies the picked pixels of image rows [first, last) of the pick that `comp` holds.
 template <class T>
-bool CopyComponent(const opj_image_comp_t& comp, const TComponentRows& whole, const TChannelPlan& plan,
-                   int32_t bytesPerPixel, const TPixelPick& pick, int32_t first, int32_t last, TImageData& image) {
-  const uint32_t dx = std::max<OPJ_UINT32>(comp.dx, 1);
+void CopyComponent(const opj_image_comp_t& comp, const TPickedArea& area, const TComponentSpan& rows,
+                   const TChannelPlan& plan, int32_t bytesPerPixel, const TPixelPick& pick, size_t first, size_t last,
+                   TImageData& image) {
   const bool rescale = plan.SrcMax != plan.DstMax;
-  // Subsampled components repeat each sample over dx x dy pixels; the picks never decrease,
-  // so the first one beyond the component ends its row (or the image).
-  std::vector<uint32_t> columns;
-  for (const int x : pick.Columns) {
-    if (uint32_t(x) / dx >= comp.w) break;
-    columns.push_back(uint32_t(x) / dx);
-  }
-  for (int32_t y = first; y < last; ++y) {
-    const std::optional<uint32_t> row = ComponentRow(whole, pick.Rows[size_t(y)]);
-    if (!row) break;
-    if (*row < comp.y0 || *row - comp.y0 >= comp.h) return false;
-    const OPJ_INT32* source = comp.data + int64_t(*row - comp.y0) * comp.w;
-    uint8_t* target = image.Bits + int64_t(y) * image.Width * bytesPerPixel + plan.Offset;
-    for (const uint32_t column : columns) {
+  for (size_t y = std::max(first, area.Rows.first); y < std::min(last, area.Rows.second); ++y) {
+    const uint32_t row = rows.First + uint32_t(pick.Rows[y]) / rows.Step - comp.y0;
+    const OPJ_INT32* source = comp.data + int64_t(row) * comp.w;
+    uint8_t* target = image.Bits + (int64_t(y) * image.Width + int64_t(area.Columns.first)) * bytesPerPixel + plan.Offset;
+    for (const uint32_t column : area.Samples) {
       // Samples outside the precision come only from damaged data; they are clamped.
       uint64_t value = uint64_t(std::clamp<int64_t>(int64_t(source[column]) + plan.Bias, 0, int64_t(plan.SrcMax)));
       if (rescale) value = value * plan.DstMax / plan.SrcMax;
@@ -301,7 +366,6 @@ bool CopyComponent(const opj_image_comp_t& comp, const TComponentRows& whole, co
       target += bytesPerPixel;
     }
   }
-  return true;
 }
 
 template <class T>
@@ -329,9 +393,11 @@ class TImageFill {
 public:
   TImageFill(const TPixelPick& pick, TImageData& image) : FPick(pick), FImage(image) {}
 
-  // Copies image rows [first, last) of the pick from `decoded`: the whole picture, spanning
-  // rows [y0, y1) of the grid, or an area of it.
-  bool Copy(const opj_image_t& decoded, uint32_t y0, uint32_t y1, int32_t first, int32_t last) {
+  // Copies image rows [first, last) of the pick from `decoded`: the whole picture, a band of
+  // its rows or one tile, of a picture spanning `picture` on the grid. A band must hold every
+  // picked row of [first, last) that the picture's components have; a tile (`tile`) holds what
+  // it holds.
+  bool Copy(const opj_image_t& decoded, const TGridArea& picture, int32_t first, int32_t last, bool tile) {
     if (decoded.numcomps == 0) return false;
     if (FFormat == TDataFormat::Unknown && !Start(decoded)) return false;
     if (decoded.numcomps != FComponents || DecodedFormat(decoded) != FFormat || IsYCbCr(decoded) != FYCbCr) return false;
@@ -340,18 +406,21 @@ public:
     const int32_t bytesPerChannel = info.BytesPerPixel / channels;
     for (int32_t i = 0; i < channels; ++i) {
       const opj_image_comp_t& comp = decoded.comps[i];
-      if (!comp.data || comp.prec < 1 || comp.prec > 32) return false;
+      // A tile narrower than a component's subsampling may hold none of its samples.
+      if ((!comp.data && uint64_t(comp.w) * comp.h != 0) || comp.prec < 1 || comp.prec > 32) return false;
       const TChannelPlan plan{ChannelSlot(info, i, comp.alpha != 0) * bytesPerChannel,
                               comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0,
                               MaxOfBits(comp.prec), MaxOfBits(OPJ_UINT32(8 * bytesPerChannel))};
-      const TComponentRows rows = RowsOf(y0, y1, std::max<OPJ_UINT32>(comp.dy, 1));
-      bool copied;
+      const TComponentSpan columns = SpanOf(picture.X0, picture.X1, std::max<OPJ_UINT32>(comp.dx, 1));
+      const TComponentSpan rows = SpanOf(picture.Y0, picture.Y1, std::max<OPJ_UINT32>(comp.dy, 1));
+      const TPickedArea area = PickedArea(comp, columns, rows, FPick);
+      const size_t wanted = std::min(size_t(last), PicksWithin(FPick.Rows, rows, rows.First, rows.Count).second);
+      if (!tile && size_t(first) < wanted && (area.Rows.first > size_t(first) || area.Rows.second < wanted)) return false;
       switch (bytesPerChannel) {
-        case 1: copied = CopyComponent<uint8_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
-        case 2: copied = CopyComponent<uint16_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
-        default: copied = CopyComponent<uint32_t>(comp, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+        case 1: CopyComponent<uint8_t>(comp, area, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+        case 2: CopyComponent<uint16_t>(comp, area, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
+        default: CopyComponent<uint32_t>(comp, area, rows, plan, info.BytesPerPixel, FPick, first, last, FImage); break;
       }
-      if (!copied) return false;
     }
     return true;
   }
@@ -495,20 +564,18 @@ constexpr int64_t FewestBandRows = 64;
 // a decompressor of its own (one that has decoded an area of such a picture cannot decode
 // another). `whole` has the header read. Gives how far the decoding read into the source;
 // none when a band fails.
-std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const TPixelPick& pick, TImageFill& fill) {
+std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const opj_codestream_info_v2_t& info,
+                                     const TPixelPick& pick, TImageFill& fill) {
   const opj_image_t& header = *whole.Image;
-  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
   // Decoding an area changes the image's bounds to it: the picture's are kept.
-  const uint32_t x0 = header.x0, y0 = header.y0, x1 = header.x1, y1 = header.y1;
+  const TGridArea picture{header.x0, header.y0, header.x1, header.y1};
+  const uint32_t y0 = picture.Y0, y1 = picture.Y1;
   std::vector<uint32_t> componentDy(header.numcomps);
   for (OPJ_UINT32 i = 0; i < header.numcomps; ++i) componentDy[i] = std::max<OPJ_UINT32>(header.comps[i].dy, 1);
-  std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)> info(
-      opj_get_cstr_info(whole.Codec.get()), [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
-  if (!info || info->tdx == 0 || info->tdy == 0) return std::nullopt;
-  const bool oneTile = info->tw == 1 && info->th == 1;
-  const int64_t samplesPerRow = (int64_t(x1) - x0) * int64_t(componentDy.size());
-  const int64_t tileWidth = std::min<int64_t>(info->tdx, x1 - x0);
-  const int64_t tileHeight = std::min<int64_t>(info->tdy, y1 - y0);
+  const bool oneTile = info.tw == 1 && info.th == 1;
+  const int64_t samplesPerRow = (int64_t(picture.X1) - picture.X0) * int64_t(componentDy.size());
+  const int64_t tileWidth = std::min<int64_t>(info.tdx, picture.X1 - picture.X0);
+  const int64_t tileHeight = std::min<int64_t>(info.tdy, y1 - y0);
   const int64_t fixedBytes = tileWidth * int64_t(componentDy.size()) * int64_t(sizeof(OPJ_INT32)) * CodeBlockMarginRows +
                              tileWidth * tileHeight * int64_t(componentDy.size()) / TileSamplesPerByte;
   const int64_t rowBytes = samplesPerRow * AreaBytesPerSample;
@@ -520,10 +587,10 @@ std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const TP
     low = std::min(low, y0 + uint32_t(y));
     high = std::max(high, y0 + uint32_t(y) + 1);
     for (const uint32_t dy : componentDy) {
-      const TComponentRows rows = RowsOf(y0, y1, dy);
+      const TComponentSpan rows = SpanOf(y0, y1, dy);
       if (const std::optional<uint32_t> row = ComponentRow(rows, y)) {
-        low = std::min(low, *row * rows.Dy);
-        high = std::max(high, *row * rows.Dy + 1);
+        low = std::min(low, *row * rows.Step);
+        high = std::max(high, *row * rows.Step + 1);
       }
     }
   };
@@ -536,14 +603,93 @@ std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const TP
     TDecoder own;
     if (!oneTile && !OpenDecoder(whole.Source, content, own)) return std::nullopt;
     TDecoder& band = oneTile ? whole : own;
-    if (!opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(x0), OPJ_INT32(low), OPJ_INT32(x1),
-                             OPJ_INT32(std::min(high, y1))) ||
-        !DecodeArea(band) || (!oneTile && !EndDecoding(band)) || !fill.Copy(*band.Image, y0, y1, first, last))
+    if (!opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(picture.X0), OPJ_INT32(low),
+                             OPJ_INT32(picture.X1), OPJ_INT32(std::min(high, y1))) ||
+        !DecodeArea(band) || (!oneTile && !EndDecoding(band)) || !fill.Copy(*band.Image, picture, first, last, false))
       return std::nullopt;
     position = band.Source.Position;
   }
   if (oneTile && !EndDecoding(whole)) return std::nullopt;
   return oneTile ? whole.Source.Position : position;
+}
+
+// Past so many tiles, the library's bookkeeping for each tile it hands out, which goes over
+// every tile, would outweigh the decoding.
+constexpr uint64_t MostTilesOneByOne = 4096;
+
+// Whether the picture is decoded tile after tile: several tiles, each of which the library
+// holds whole twice (its samples, and the copy it hands out) within the bound, and nothing in
+// a JP2 header that the library would apply to the first tile alone.
+bool DecodedTileByTile(TContent content, const TDecoder& decoder, const opj_codestream_info_v2_t& info) {
+  const opj_image_t& header = *decoder.Image;
+  const uint64_t tiles = uint64_t(info.tw) * info.th;
+  const uint64_t tileSamples = std::min<uint64_t>(info.tdx, header.x1 - header.x0) *
+                               std::min<uint64_t>(info.tdy, header.y1 - header.y0) * header.numcomps;
+  if (tiles < 2 || tiles > MostTilesOneByOne || tileSamples * 2 * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes))
+    return false;
+  const TSource& source = decoder.Source;
+  return content == TContent::CodeStream || !RearrangesChannels(*source.IO, source.Handle, source.Start, source.Size);
+}
+
+// Tile `index` of the grid, cut to the picture.
+TGridArea TileArea(const opj_codestream_info_v2_t& info, const TGridArea& picture, uint32_t index) {
+  const uint64_t column = index % info.tw, row = index / info.tw;
+  const auto cut = [](uint64_t at, uint32_t low, uint32_t high) { return uint32_t(std::clamp<uint64_t>(at, low, high)); };
+  return {cut(info.tx0 + column * info.tdx, picture.X0, picture.X1), cut(info.ty0 + row * info.tdy, picture.Y0, picture.Y1),
+          cut(info.tx0 + (column + 1) * info.tdx, picture.X0, picture.X1),
+          cut(info.ty0 + (row + 1) * info.tdy, picture.Y0, picture.Y1)};
+}
+
+// Whether every component of `image` holds exactly its samples of `area`, at full resolution.
+bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
+  for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
+    const opj_image_comp_t& comp = image.comps[i];
+    const TComponentSpan columns = SpanOf(area.X0, area.X1, std::max<OPJ_UINT32>(comp.dx, 1));
+    const TComponentSpan rows = SpanOf(area.Y0, area.Y1, std::max<OPJ_UINT32>(comp.dy, 1));
+    if (comp.factor != 0 || comp.x0 != columns.First || comp.w != columns.Count || comp.y0 != rows.First ||
+        comp.h != rows.Count)
+      return false;
+  }
+  return true;
+}
+
+// The picture tile after tile by one decompressor, each decoded once and only its picked
+// pixels kept: the library holds one tile at a time. Tiles are asked for by number; the
+// library finds one stored out of order from the places of the tile-parts it has passed. It
+// hands a tile out with its bounds; they are checked against the grid, as damaged data can
+// make it decode another.
+// Gives how far the decoding read into the source; none when a tile fails.
+std::optional<int64_t> DecodeTileByTile(TDecoder& decoder, const opj_codestream_info_v2_t& info, const TPixelPick& pick,
+                                        TImageFill& fill) {
+  opj_image_t& image = *decoder.Image;
+  const TGridArea picture{image.x0, image.y0, image.x1, image.y1};
+  const uint32_t tiles = info.tw * info.th;
+  for (uint32_t index = 0; index < tiles; ++index) {
+    if (!opj_get_decoded_tile(decoder.Codec.get(), decoder.Stream.get(), &image, index) ||
+        !HoldsArea(image, TileArea(info, picture, index)) ||
+        !fill.Copy(image, picture, 0, int32_t(pick.Rows.size()), true))
+      return std::nullopt;
+    // Let go of this tile's samples before the next one is decoded.
+    for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
+      opj_image_data_free(image.comps[i].data);
+      image.comps[i].data = nullptr;
+    }
+  }
+  return decoder.Source.Furthest;
+}
+
+using TCodeStreamInfo = std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)>;
+
+// A sampled load of a picture too large for the library to decode whole at once: tile after
+// tile or in bands of rows. `decoder` has the header read.
+std::optional<int64_t> DecodeInParts(TContent content, TDecoder& decoder, const TPixelPick& pick, TImageFill& fill) {
+  const opj_image_t& header = *decoder.Image;
+  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
+  const TCodeStreamInfo info(opj_get_cstr_info(decoder.Codec.get()),
+                             [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
+  if (!info || info->tdx == 0 || info->tdy == 0 || info->tw == 0 || info->th == 0) return std::nullopt;
+  if (DecodedTileByTile(content, decoder, *info)) return DecodeTileByTile(decoder, *info, pick, fill);
+  return DecodeInBands(content, decoder, *info, pick, fill);
 }
 
 }  // namespace
@@ -587,11 +733,11 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   CheckDeclaredSize(width, height, size, MostPixelsOf(size, header.numcomps));
   // Decoded whole, the library holds every sample of every component in 32 bits: refuse what
   // would take more than the largest image of ours before it allocates that. A sampled load
-  // decodes such a picture in bands.
+  // decodes such a picture in parts.
   gui::TStretchSampling* sampling = TSampledLoad::Current();
   const uint64_t sampleBytes = uint64_t(width) * uint64_t(height) * header.numcomps * sizeof(OPJ_INT32);
-  const bool inBands = sampling && sampleBytes > uint64_t(MaxJpeg2000AreaBytes);
-  if (!inBands && sampleBytes > uint64_t(MaxImageDataSize)) return false;
+  const bool inParts = sampling && sampleBytes > uint64_t(MaxJpeg2000AreaBytes);
+  if (!inParts && sampleBytes > uint64_t(MaxImageDataSize)) return false;
 
   // A sampled load converts only the picked pixels.
   std::vector<int> everyColumn, everyRow;
@@ -609,11 +755,11 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   images.resize(1);
   TImageFill fill(pick, images[0]);
   const int32_t rows = int32_t(pick.Rows.size());
-  const uint32_t y0 = header.y0, y1 = header.y1;
+  const TGridArea picture{header.x0, header.y0, header.x1, header.y1};
   std::optional<int64_t> read;
-  if (inBands)
-    read = DecodeInBands(content, decoder, pick, fill);
-  else if (Decode(decoder) && fill.Copy(*decoder.Image, y0, y1, 0, rows))
+  if (inParts)
+    read = DecodeInParts(content, decoder, pick, fill);
+  else if (Decode(decoder) && fill.Copy(*decoder.Image, picture, 0, rows, false))
     read = decoder.Source.Position;
   if (!read) return false;
   fill.Finish();

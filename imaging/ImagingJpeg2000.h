@@ -9,9 +9,9 @@
 namespace imaging {
 
 // The most the library may hold of a picture's samples during a sampled load: a picture whose
-// whole decode would take more is decoded in bands of rows that each stay within it, unless
-// its tiles are so wide that their rows of code blocks alone pass it: those bands hold what
-// the tiles need.
+// whole decode would take more is decoded tile after tile where each tile stays within it,
+// else in bands of rows that each do, unless its tiles are so wide that their rows of code
+// blocks alone pass it: those bands hold what the tiles need.
 inline constexpr int64_t MaxJpeg2000AreaBytes = int64_t(32) << 20;
 
 class TJpeg2000FileFormat : public TImageFileFormat {

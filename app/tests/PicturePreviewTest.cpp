@@ -12,6 +12,7 @@
 
 #include "app/PicturePreview.h"
 #include "app/tests/FinderTestSupport.h"
+#include "app/tests/Jp2Files.h"
 #include "imaging/ImagingOptions.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
@@ -311,25 +312,44 @@ TEST_F(FinderTest, LargePicturesArePreviewedWithinTheBudget) {
   EXPECT_EQ(form->Image2->Picture()->Height(), 171);
 }
 
+// Each picture of the folder opened as the reference, within the search's budget of 64 MB,
+// and found at level 0 as the only copy of itself there.
+void ExpectEachOpenedAndFound(TFinderDriver& Driver, TSimilarForm& Form, const std::string& Folder,
+                              std::initializer_list<std::string> Paths) {
+  constexpr int64_t kGrowth = int64_t(64) << 20;
+  Driver.SelectFolder(Folder);
+  Driver.SetLevel(0);
+  for (const std::string& path : Paths) {
+    ExpectOpenedWithin(Driver, Form, path, kBandsResidentMeasured ? kGrowth : INT64_MAX);
+    Driver.Find();
+    EXPECT_EQ(Driver.Results(), std::vector<std::string>{path});
+  }
+}
+
 // JPEG 2000 pictures of one tile, the encoder's default layout, opened as the reference and
 // found as copies of themselves at level 0: one 9000 wide, whose library holds rows of code
 // blocks of that width, and a lossless photograph whose data, more than 16 MB, the library
 // holds whole to decode any of it. Each costs what its tile needs.
 TEST_F(FinderTest, Jpeg2000PicturesOfOneTileAreOpenedAndFound) {
-  constexpr int64_t kGrowth = int64_t(64) << 20;
   const std::string folder = dir / "jp2";
   std::filesystem::create_directory(folder);
   const std::string wide = folder + "/wide.jp2", photo = folder + "/photo.jp2";
   WritePicture(wide, Pattern(45, 2));
   WriteNoiseJp2(photo, 2500, 2500);
   ASSERT_GT(std::filesystem::file_size(photo), uint64_t(16) << 20);
-  driver->SelectFolder(folder);
-  driver->SetLevel(0);
-  for (const std::string& path : {wide, photo}) {
-    ExpectOpenedWithin(*driver, *form, path, kBandsResidentMeasured ? kGrowth : INT64_MAX);
-    driver->Find();
-    EXPECT_EQ(driver->Results(), std::vector<std::string>{path});
-  }
+  ExpectEachOpenedAndFound(*driver, *form, folder, {wide, photo});
+}
+
+// JPEG 2000 photographs of noise in tiles, opened as the reference and found as copies of
+// themselves at level 0: one in tiles of 1024 with six resolutions, one with alpha whose
+// picture and tile grid lie off the origin. Each costs one tile at a time.
+TEST_F(FinderTest, Jpeg2000PicturesInTilesAreOpenedAndFound) {
+  const std::string folder = dir / "jp2";
+  std::filesystem::create_directory(folder);
+  const std::string photo = folder + "/photo.jp2", alpha = folder + "/alpha.jp2";
+  WriteJp2(photo, {2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6});
+  WriteJp2(alpha, {1800, 1300, 4, 512, 1, 200, true, 1, 100, 4});
+  ExpectEachOpenedAndFound(*driver, *form, folder, {photo, alpha});
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // drawn at its own size onto a white 24-bit bitmap and stretched to 200 x 200. Shown over
 // every format the search reads, at sizes the stretch treats unevenly, over the pixel
 // formats each class hands out, and over the end-to-end tree that other programs made.
+#include <malloc.h>
 #include <sys/wait.h>
-#include <openjpeg.h>
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "app/BitmapCompare.h"
 #include "app/FolderScan.h"
 #include "app/tests/FinderFixtures.h"
+#include "app/tests/Jp2Files.h"
 #include "app/tests/SampledFiles.h"
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
@@ -675,98 +676,105 @@ TEST_F(SampledRender, Jpeg2000Fixtures) {
   EXPECT_GT(files, 15);
 }
 
-// A JP2 file of 8-bit components cut into tiles, written a tile at a time so that pictures
-// far larger than the memory they would take whole can be made.
-struct TJp2Layout {
-  int width, height, components;
-  int tile;        // 0: one tile
-  int sub;         // every component subsampled sub x sub
-  int offset;      // the picture's origin on the grid, on both axes
-  bool lossless;
-  int cell;        // the side of the squares pixels are shaded in (1: every pixel its own)
-};
-
-void WriteJp2(const std::string& path, const TJp2Layout& l) {
-  const auto ceilDiv = [](int a, int b) { return (a + b - 1) / b; };
-  const int x1 = l.offset + l.width, y1 = l.offset + l.height;
-  const int tileWidth = l.tile ? l.tile : x1, tileHeight = l.tile ? l.tile : y1;
-  std::vector<opj_image_cmptparm_t> parameters(size_t(l.components));
-  for (opj_image_cmptparm_t& p : parameters) {
-    p.dx = p.dy = OPJ_UINT32(l.sub);
-    p.x0 = p.y0 = OPJ_UINT32(ceilDiv(l.offset, l.sub));
-    p.w = p.h = 0;
-    p.w = OPJ_UINT32(ceilDiv(x1, l.sub)) - p.x0;
-    p.h = OPJ_UINT32(ceilDiv(y1, l.sub)) - p.y0;
-    p.prec = 8;
-    p.sgnd = 0;
-  }
-  opj_image_t* image = opj_image_tile_create(OPJ_UINT32(l.components), parameters.data(),
-                                             l.components >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
-  ASSERT_NE(image, nullptr);
-  image->x0 = image->y0 = OPJ_UINT32(l.offset);
-  image->x1 = OPJ_UINT32(x1);
-  image->y1 = OPJ_UINT32(y1);
-  if (l.components == 2 || l.components == 4) image->comps[l.components - 1].alpha = 1;
-  opj_cparameters_t settings;
-  opj_set_default_encoder_parameters(&settings);
-  settings.tcp_numlayers = 1;
-  settings.tcp_rates[0] = l.lossless ? 0.0f : 20.0f;
-  settings.cp_disto_alloc = 1;
-  settings.tile_size_on = OPJ_TRUE;
-  settings.cp_tdx = tileWidth;
-  settings.cp_tdy = tileHeight;
-  settings.image_offset_x0 = settings.image_offset_y0 = l.offset;
-  settings.tcp_mct = l.components >= 3 && l.sub == 1 ? 1 : 0;
-  settings.numresolution = 4;
-  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
-  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-  ASSERT_TRUE(opj_setup_encoder(codec, &settings, image));
-  ASSERT_TRUE(opj_start_compress(codec, image, stream));
-  const int tilesX = ceilDiv(x1, tileWidth), tilesY = ceilDiv(y1, tileHeight);
-  const int first = l.offset / tileWidth, firstRow = l.offset / tileHeight;
-  std::vector<uint8_t> data;
-  for (int ty = firstRow, index = 0; ty < tilesY; ++ty)
-    for (int tx = first; tx < tilesX; ++tx, ++index) {
-      const int gx0 = std::max(tx * tileWidth, l.offset), gx1 = std::min((tx + 1) * tileWidth, x1);
-      const int gy0 = std::max(ty * tileHeight, l.offset), gy1 = std::min((ty + 1) * tileHeight, y1);
-      const int cx0 = ceilDiv(gx0, l.sub), cx1 = ceilDiv(gx1, l.sub), cy0 = ceilDiv(gy0, l.sub), cy1 = ceilDiv(gy1, l.sub);
-      data.clear();
-      for (int c = 0; c < l.components; ++c)
-        for (int y = cy0; y < cy1; ++y)
-          for (int x = cx0; x < cx1; ++x) {
-            const uint32_t cx = uint32_t(x / l.cell), cy = uint32_t(y / l.cell);
-            data.push_back(uint8_t((cx * 2654435761u ^ cy * 40503u) >> (8 + 3 * c)));
-          }
-      ASSERT_TRUE(opj_write_tile(codec, OPJ_UINT32(index + (ty - firstRow) * 0), data.data(), OPJ_UINT32(data.size()), stream));
-    }
-  ASSERT_TRUE(opj_end_compress(codec, stream));
-  opj_stream_destroy(stream);
-  opj_destroy_codec(codec);
-  opj_image_destroy(image);
-}
-
 // JPEG 2000 pictures whose whole decode takes more than a sampled load lets the library hold
-// are decoded in bands of rows: the candidate is that of the whole decode, whatever the tiles,
-// subsampling and origin.
-TEST_F(SampledRender, Jpeg2000DecodedInBands) {
-  const TJp2Layout layouts[] = {
-      {2100, 1400, 3, 0, 1, 0, false, 1},     // one tile, lossy
-      {2100, 1100, 4, 256, 1, 0, true, 3},    // tiles cut at the edges, alpha
-      {2101, 1401, 3, 512, 2, 5, false, 1},   // subsampled, off the grid's origin
-      {3000, 2900, 1, 0, 1, 7, true, 2},      // grey
+// are decoded in parts (bands of rows, or tile after tile): the candidate is that of the whole
+// decode, whatever the tiles, subsampling and origin.
+TEST_F(SampledRender, Jpeg2000DecodedInParts) {
+  const testing::TJp2Layout layouts[] = {
+      {2100, 1400, 3, 0, 1, 0, false, 1, 0, 4},     // one tile, lossy
+      {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4},    // tiles cut at the edges, alpha
+      {2101, 1401, 3, 512, 2, 5, false, 1, 0, 4},   // subsampled, off the grid's origin
+      {3000, 2900, 1, 0, 1, 7, true, 2, 0, 4},      // grey
   };
-  for (const TJp2Layout& l : layouts) {
+  for (const testing::TJp2Layout& l : layouts) {
     // More than the library may hold of the picture at once.
     EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
     const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
-    WriteJp2(path, l);
+    testing::WriteJp2(path, l);
     ExpectSameCandidate(path, true);
   }
   // Cut in its last bands: both roads refuse it.
   const std::string path = dir / "cut.jp2";
-  WriteJp2(path, layouts[0]);
+  testing::WriteJp2(path, layouts[0]);
   fs::resize_file(path, fs::file_size(path) * 3 / 4);
   ExpectSameCandidate(path, false);
+}
+
+// The tile-parts of the JP2 file's code stream, each from its start-of-tile marker: before
+// them its main header, after them its end.
+struct TTileParts {
+  std::string Head, Tail;
+  std::vector<std::string> Parts;
+};
+
+TTileParts TilePartsOf(const std::string& file) {
+  TTileParts split;
+  size_t at = file.find(std::string("\xFF\x90\x00\x0A", 4));
+  split.Head = file.substr(0, at);
+  while (at + 12 <= file.size() && file.compare(at, 2, "\xFF\x90") == 0) {
+    uint32_t length = 0;
+    for (size_t i = 6; i < 10; ++i) length = length << 8 | uint8_t(file[at + i]);
+    split.Parts.push_back(file.substr(at, length));
+    at += length;
+  }
+  split.Tail = file.substr(std::min(at, file.size()));
+  return split;
+}
+
+std::string Joined(const TTileParts& split) {
+  std::string file = split.Head;
+  for (const std::string& part : split.Parts) file += part;
+  return file + split.Tail;
+}
+
+// Pictures in tiles are decoded tile after tile, each tile once, when each fits what the
+// library may hold: their candidates are those of the whole decode, with edge tiles smaller
+// than the grid's, the picture and the tile grid off the origin, subsampled components and
+// from one to six resolutions. So are those of tiles too large for that, which go in bands,
+// and of a JP2 header that moves colour channels, whose move the library applies to the whole
+// decode. Files whose tiles come in another order than their numbers are read alike; damaged
+// ones (cut, or claiming tile-parts they lack) are refused or give the whole decode's pixels.
+TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
+  const testing::TJp2Layout layouts[] = {
+      {2052, 1440, 3, 1024, 1, 0, true, 3, 0, 6},     // the last tile column 4 wide, row 416 high
+      {1700, 1300, 4, 512, 1, 300, false, 1, 100, 3},  // alpha, lossy, tile grid at 100, picture at 300
+      {2001, 1501, 3, 700, 2, 5, true, 2, 0, 5},       // every component 2 x 2
+      {4000, 2200, 1, 300, 1, 150, true, 1, 100, 1},   // grey, one resolution
+      {2100, 1400, 3, 1200, 1, 0, true, 5, 0, 4},      // tiles too large to decode whole
+  };
+  for (const testing::TJp2Layout& l : layouts) {
+    EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
+    const std::string path = dir / ("tiles" + std::to_string(l.tile) + ".jp2");
+    testing::WriteJp2(path, l);
+    ExpectSameCandidate(path, true);
+  }
+  const std::string path = dir / "tiles256.jp2";
+  testing::WriteJp2(path, {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4});
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TTileParts split = TilePartsOf(file);
+  ASSERT_EQ(split.Parts.size(), 45u);
+  ASSERT_EQ(Joined(split), file);
+  // Red and blue trade places.
+  std::string swapped = file;
+  const size_t definitions = swapped.find("cdef") + 4;
+  ASSERT_EQ(swapped.substr(definitions, 2 + 4 * 6),
+            std::string("\0\x04\0\0\0\0\0\x01\0\x01\0\0\0\x02\0\x02\0\0\0\x03\0\x03\0\x01\0\0", 26));
+  swapped[definitions + 7] = 3;
+  swapped[definitions + 19] = 1;
+  TTileParts reversed = split, lying = split;
+  std::reverse(reversed.Parts.begin(), reversed.Parts.end());
+  for (std::string& part : lying.Parts) part[11] = 2;  // of two tile-parts each
+  const struct {
+    const char* name;
+    std::string bytes;
+  } variants[] = {
+      {"swapped", swapped}, {"reversed", Joined(reversed)}, {"lying", Joined(lying)}, {"cut", file.substr(0, file.size() * 3 / 4)}};
+  for (const auto& v : variants) {
+    const std::string variant = dir / (std::string(v.name) + ".jp2");
+    std::ofstream(variant, std::ios::binary) << v.bytes;
+    ExpectSameCandidate(variant, false);
+  }
 }
 
 // The search's candidate of the file: the reason it was refused, or empty when it was made.
@@ -780,21 +788,36 @@ std::string SearchedOrRefused(const std::string& path, TCompareSampling& samplin
   return "";
 }
 
-// Legal pictures searched within the budget: 16,000 x 8,000 in tiles, whose whole decode
-// takes 1.5 GB; a tile so wide that the library's rows of code blocks alone pass what a
-// sampled load lets it hold, which takes what that tile needs.
+// A legal picture searched within the budget: a tile so wide that the library's rows of code
+// blocks alone pass what a sampled load lets it hold, which takes what that tile needs.
 TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
+  const std::string path = dir / "large.jp2";
+  testing::WriteJp2(path, {27000, 320, 1, 0, 1, 0, true, 1, 0, 4});
+  SCOPED_TRACE(fs::file_size(path));
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
+}
+
+// Legal pictures in tiles searched tile after tile within the budget: 16,000 x 8,000, whose
+// whole decode takes 1.5 GB, and a photograph of noise. Each is measured with what earlier
+// work left in the heap given back to the system, so that reusing it hides nothing.
+TEST_F(SampledRender, LargeTiledJpeg2000WithinTheBudget) {
   const struct {
-    TJp2Layout layout;
+    testing::TJp2Layout layout;
     int64_t growth;  // of the resident memory, at most
   } cases[] = {
-      {{16000, 8000, 3, 1024, 1, 0, true, 128}, int64_t(48) << 20},
-      {{27000, 320, 1, 0, 1, 0, true, 1}, int64_t(64) << 20},
+      {{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
+      // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
+      {{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "large.jp2";
-    WriteJp2(path, c.layout);
+    testing::WriteJp2(path, c.layout);
     SCOPED_TRACE(fs::file_size(path));
+    malloc_trim(0);
     const int64_t before = testing::ResetPeakResident();
     EXPECT_EQ(SearchedOrRefused(path, sampling), "");
     if (testing::kBandsResidentMeasured) {

@@ -64,9 +64,11 @@ opj_compress -n 4 -i "$tmp/ycc420.raw" -o ycc420.j2k -F 22,16,3,8,u@1x1:2x2:2x2 
 opj_compress -n 2 -i "$tmp/rgb.ppm" -o tiled.j2k -t 8,8 >/dev/null
 
 # many-tiles.j2k and .jp2 are not made here: a fuzzer found the code stream, a few hundred
-# bytes whose size segment asks for 47664 tiles.
+# bytes whose size segment asks for 47664 tiles. Nor is tiles-alpha.jp2, written a tile at a
+# time through the library: 2100 x 1100 RGBA in tiles of 256, each of one colour, so small
+# (and of odd length, which the fuzz target loads sampled) that it is decoded tile after tile.
 for f in *.j2k *.jp2; do
-  [ "$f" = grey24.j2k ] || [[ "$f" == many-tiles.* ]] || opj_decompress -i "$f" -o "$f.pnm" -upsample >/dev/null 2>&1
+  [ "$f" = grey24.j2k ] || [[ "$f" == many-tiles.* ]] || [ "$f" = tiles-alpha.jp2 ] || opj_decompress -i "$f" -o "$f.pnm" -upsample >/dev/null 2>&1
 done
 # Netpbm files hold at most 16 bits: the 24-bit samples as PGX (big-endian, 4 bytes each).
 opj_decompress -i grey24.j2k -o "$tmp/grey24.pgx" >/dev/null 2>&1
