@@ -1,11 +1,9 @@
 // The imgconv tool, run as a program.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "imaging/tests/BitmapTestSupport.h"
@@ -22,32 +20,18 @@ namespace {
 struct ToolRun {
   int status;
   std::string output;  // stdout and stderr
-  int64_t peakKilobytes;  // the tool's peak resident memory
 };
 
-ToolRun Imgconv(const std::string& arguments) {
-  const std::string command = std::string(gui::testing::paths::Imgconv) + " " + arguments + " 2>&1";
-  ToolRun run{-1, "", 0};
-  int out[2];
-  if (pipe(out) != 0) return run;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+// The tool run with the arguments, under the command `under` when one is given.
+ToolRun Imgconv(const std::string& arguments, const std::string& under = "") {
+  const std::string command = under + std::string(gui::testing::paths::Imgconv) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ToolRun run{-1, ""};
+  if (!pipe) return run;
   char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  rusage usage{};
-  // The shell's usage holds its children's: the peak is the tool's.
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peakKilobytes = usage.ru_maxrss;
   return run;
 }
 
@@ -77,13 +61,15 @@ TEST_F(ImgconvTool, InfoOfAnAnimationTellsItsFramesWithoutComposingThem) {
   file += Chunk("IEND");
   ASSERT_LT(file.size(), 64u << 10);
 
-  const ToolRun run = Imgconv("info " + dir.Write("frames.png", file));
+  // Measured by time(1), started afresh: a child of this process would count its pages too.
+  const std::string peak = dir / "peak";
+  const ToolRun run = Imgconv("info " + dir.Write("frames.png", file), "/usr/bin/time -f %M -o " + peak + " ");
   ASSERT_EQ(run.status, 0) << run.output;
   std::string expected = "format: png (Portable Network Graphics)\nimages: 40\n0: 4096 x 4096 Gray8\n";
   for (uint32_t i = 1; i < kFrames; ++i) expected += std::to_string(i) + ": 1 x 1 Gray8\n";
   EXPECT_EQ(run.output, expected);
   // The first frame (16 MB) and the program; the composed canvases would be 640 MB.
-  EXPECT_LT(run.peakKilobytes, 160 << 10);
+  EXPECT_LT(std::stoll(ReadFileBytes(peak)), 160 << 10);
 }
 
 TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
