@@ -179,6 +179,9 @@ bool TNamespace::OnRemovableMedia() {
 }
 
 bool TNamespace::IsUnreadyOrRemoteDriveRoot() {
+  // A drive root lies directly below the computer: a longer list names none, and a deep
+  // folder's long parsing name need not be built to say so.
+  if (FAbsolutePIDL && GlobalPIDLManager->ItemIDCount(FAbsolutePIDL) > 2) return false;
   const std::u16string path = DisplayNameForParsing();
   if (!IsDriveRootW(path)) return false;
   const UINT type = PlatformFunctions.GetDriveTypeW ? PlatformFunctions.GetDriveTypeW(path.c_str())
