@@ -1,18 +1,21 @@
 #include "explorer/FolderIdentity.h"
 
-#include <sys/stat.h>
+#include <string>
 
 #include "platform/win/kernel/PathText.h"
+#include "platform/win/shell/FileInfo.h"
 #include "shell/Namespace.h"
 
 namespace vet {
 
 std::u16string FolderIdentity(shell::TNamespace* Folder) {
-  const std::u16string name = Folder->DisplayNameForParsing();
-  struct stat st {};
-  if (!Folder->IsFileSystem() || stat(win::WidePathToPosix(name).c_str(), &st) != 0) return name;
+  uint64_t device = 0, inode = 0;
+  // The folder bound for its children answers, without the system walking its whole path.
+  if (!Folder->IsFileSystem() || !Folder->IsFolder() ||
+      !win::GetFolderFileId(Folder->ShellFolderIntf().Get(), device, inode))
+    return Folder->DisplayNameForParsing();
   // No parsing name starts with a control character.
-  return u"\x1" + win::PosixPathToWide(std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  return u"\x1" + win::PosixPathToWide(std::to_string(device) + ":" + std::to_string(inode));
 }
 
 }  // namespace vet

@@ -31,6 +31,13 @@ ComPtr<IShellFolder> DesktopFolder() {
   return desktop;
 }
 
+// Whether the folder says its item `child` is a folder.
+bool IsFolderItem(IShellFolder* folder, PCUITEMID_CHILD child) {
+  SFGAOF attributes = SFGAO_FOLDER;
+  PCUITEMID_CHILD items[] = {child};
+  return SUCCEEDED(folder->GetAttributesOf(1, items, &attributes)) && (attributes & SFGAO_FOLDER);
+}
+
 bool IsEqualTo(TNamespace* self, TNamespace* special) {
   return special && ILIsEqualSafe(self->AbsolutePIDL(), special->AbsolutePIDL());
 }
@@ -110,13 +117,16 @@ ComPtr<IShellFolder> TNamespace::ShellFolderIntf() {
   if (!desktop) return nullptr;
   if (pidls.ItemIDCount(FAbsolutePIDL) < 2) {
     parent = desktop;
+  } else if (FParent && !FParent->IsDesktop()) {
+    // A child of a bound folder is bound from it: only its own item is looked up again.
+    parent = FParent->ShellFolderIntf();
   } else {
     PItemIDList copy = pidls.StripLastItemID(pidls.DuplicatePIDL(FAbsolutePIDL));
     if (copy) desktop->BindToObject(copy, nullptr, IID_IShellFolder, reinterpret_cast<void**>(parent.ReleaseAndGetAddressOf()));
     pidls.FreePIDL(copy);
   }
   if (!parent) return nullptr;
-  if (IsDesktop() || !IsFolderPIDL(FAbsolutePIDL))
+  if (IsDesktop() || !IsFolderItem(parent.Get(), FRelativePIDL))
     FShellFolder = parent;
   else
     parent->BindToObject(FRelativePIDL, nullptr, IID_IShellFolder, reinterpret_cast<void**>(FShellFolder.ReleaseAndGetAddressOf()));
@@ -390,11 +400,7 @@ bool IsFolderPIDL(PItemIDList PIDL) {
   if (pidls.IsDesktopPIDL(PIDL)) return true;
   ComPtr<IShellFolder> desktop = DesktopFolder(), folder;
   if (!desktop) return false;
-  SFGAOF attributes = SFGAO_FOLDER;
-  if (pidls.ItemIDCount(PIDL) == 1) {
-    PCUITEMID_CHILD items[] = {PIDL};
-    return SUCCEEDED(desktop->GetAttributesOf(1, items, &attributes)) && (attributes & SFGAO_FOLDER);
-  }
+  if (pidls.ItemIDCount(PIDL) == 1) return IsFolderItem(desktop.Get(), PIDL);
   // The folder above the last item answers for it; the list is whole again afterwards.
   PItemIDList copy = pidls.DuplicatePIDL(PIDL);
   if (!copy) return false;
@@ -402,10 +408,8 @@ bool IsFolderPIDL(PItemIDList PIDL) {
   PItemIDList child = pidls.DuplicatePIDL(last);
   pidls.StripLastItemID(copy);
   bool folderItem = false;
-  if (child && SUCCEEDED(desktop->BindToObject(copy, nullptr, IID_IShellFolder, reinterpret_cast<void**>(folder.ReleaseAndGetAddressOf()))) && folder) {
-    PCUITEMID_CHILD items[] = {child};
-    folderItem = SUCCEEDED(folder->GetAttributesOf(1, items, &attributes)) && (attributes & SFGAO_FOLDER);
-  }
+  if (child && SUCCEEDED(desktop->BindToObject(copy, nullptr, IID_IShellFolder, reinterpret_cast<void**>(folder.ReleaseAndGetAddressOf()))) && folder)
+    folderItem = IsFolderItem(folder.Get(), child);
   pidls.FreePIDL(child);
   pidls.FreePIDL(copy);
   return folderItem;

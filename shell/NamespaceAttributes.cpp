@@ -179,6 +179,12 @@ bool TNamespace::OnRemovableMedia() {
 }
 
 bool TNamespace::IsUnreadyOrRemoteDriveRoot() {
+  // A drive root lies directly below the computer: a longer list names none, and a deep
+  // folder's long parsing name need not be built (nor its list counted) to say so.
+  TCommonPIDLManager& pidls = *GlobalPIDLManager;
+  PItemIDList item = FAbsolutePIDL;
+  for (int count = 0; item && !pidls.IsDesktopPIDL(item); item = pidls.NextItemID(item))
+    if (++count > 2) return false;
   const std::u16string path = DisplayNameForParsing();
   if (!IsDriveRootW(path)) return false;
   const UINT type = PlatformFunctions.GetDriveTypeW ? PlatformFunctions.GetDriveTypeW(path.c_str())

@@ -12,6 +12,7 @@
 #include "platform/win/user/MessageBox.h"
 #include "platform/win/user/Window.h"
 #include "shell/StandardFolders.h"
+#include "tree/WorkerThread.h"
 
 namespace vet::testing {
 namespace {
@@ -183,6 +184,8 @@ TEST_F(ExplorerCommands, ANewFolderTheSystemRefusesIsShownAndAnsweredFalse) {
       if (!wrong.empty()) ADD_FAILURE() << wrong;
       return wrong.empty();
     };
+    // The child is forked from this thread alone: the tree's worker must hold no lock then.
+    vt::WaitForValidation(tree);
     EXPECT_TRUE(win::testing::AsUnprivileged(attempt));
   }
   EXPECT_EQ(ChildrenAt(tree, ""), (Names{"a+", "b", "c"}));

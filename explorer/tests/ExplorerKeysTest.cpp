@@ -268,8 +268,22 @@ TEST_F(ExplorerKeys, KeypadSlashCollapsesTheFocusedSubtree) {
   EXPECT_EQ(tree->IncrementalSearchText(), u"") << "the key does not go on to the search";
 }
 
+// The descriptors the process holds on folders at or below `Top` (the shell keeps one while a
+// folder object lives).
+int HeldFoldersAt(const fs::path& Top) {
+  const std::string top = fs::canonical(Top).string();
+  int held = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    held += !error && (target == top || target.starts_with(top + "/"));
+  }
+  return held;
+}
+
 // Keypad "*" expands the focused subtree entering each folder once: links to a folder open
-// above or entered before show, but are not entered again.
+// above or entered before show, but are not entered again. The tree's folders are let go
+// with it.
 TEST_F(ExplorerKeys, KeypadStarEntersEachFolderOnce) {
   Make({"root/a/", "root/b/"});
   fs::create_directory_symlink(Tree / "root", Tree / "root/a/up");
@@ -287,6 +301,8 @@ TEST_F(ExplorerKeys, KeypadStarEntersEachFolderOnce) {
   }
   EXPECT_EQ(At(tree, "")->TotalCount, 6u);  // root, a, up, again, b, sideways
   EXPECT_EQ(tree->BusyCount(), 0);
+  DeleteTrees();
+  EXPECT_EQ(HeldFoldersAt(Tree / "root"), 0);
 }
 
 // Eight folders each linking to the seven others: one key press makes each folder's seven

@@ -1,5 +1,7 @@
 #include "platform/win/kernel/PathText.h"
 
+#include <algorithm>
+
 #include "platform/win/kernel/Unicode.h"
 
 namespace win {
@@ -9,9 +11,12 @@ constexpr char16_t StrayByteBase = 0xDC00;  // stray bytes are 0x80..0xFF, so U+
 }
 
 std::u16string PosixPathToWide(std::string_view path) {
-  std::u16string out;
+  // Paths are mostly ASCII, and long ones are converted often: the ASCII run before the first
+  // other byte is widened in one go.
+  const size_t ascii = size_t(std::find_if(path.begin(), path.end(), [](char c) { return c & 0x80; }) - path.begin());
+  std::u16string out(path.begin(), path.begin() + ascii);
   out.reserve(path.size());
-  for (size_t i = 0; i < path.size();) {
+  for (size_t i = ascii; i < path.size();) {
     const size_t start = i;
     const char32_t c = NextUtf8(path, i);
     if (c != InvalidCodePoint) {

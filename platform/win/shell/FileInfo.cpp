@@ -1,5 +1,7 @@
 #include "platform/win/shell/FileInfo.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -124,6 +126,17 @@ HRESULT SHGetDataFromIDListW(IShellFolder* folder, PCUITEMID_CHILD pidl, int for
 
 HRESULT SHGetDataFromIDListA(IShellFolder* folder, PCUITEMID_CHILD pidl, int format, void* data, int size) {
   return GetFindData<WIN32_FIND_DATAA>(folder, pidl, format, data, size);
+}
+
+bool GetFolderFileId(IShellFolder* folder, uint64_t& device, uint64_t& inode) {
+  const NamespaceFolder* ours = AsNamespaceFolder(folder);
+  if (!ours || ours->Place().IsDesktop()) return false;
+  const FolderPlace& place = ours->Place();
+  struct stat st;
+  if ((place.Handle ? fstat(place.Handle->Fd(), &st) : stat(place.Path->c_str(), &st)) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return true;
 }
 
 }  // namespace win

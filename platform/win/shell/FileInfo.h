@@ -39,4 +39,9 @@ inline constexpr int SHGDFIL_FINDDATA = 1, SHGDFIL_NETRESOURCE = 2, SHGDFIL_DESC
 HRESULT SHGetDataFromIDListW(IShellFolder* folder, PCUITEMID_CHILD pidl, int format, void* data, int size);
 HRESULT SHGetDataFromIDListA(IShellFolder* folder, PCUITEMID_CHILD pidl, int format, void* data, int size);
 
+// The device and inode of the file-system folder that `folder` (one of the namespace's
+// folders) shows, a link's target: what makes two folders the same. False for the desktop,
+// any other folder, and a folder that cannot be looked at.
+bool GetFolderFileId(IShellFolder* folder, uint64_t& device, uint64_t& inode);
+
 }  // namespace win

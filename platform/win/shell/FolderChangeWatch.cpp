@@ -3,7 +3,7 @@
 #include <sys/inotify.h>
 
 #include <algorithm>
-#include <list>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,13 +52,15 @@ Lists ListsOfFolder(const std::string& path) {
 bool IsBaseFolder(const std::string& path) { return path == "/" || path == HomeDirectory() || path == DesktopDirectory(); }
 
 // The folder's names made from its parent's, one item longer: the same bases hold both, as
-// the folder is none of them. Nothing when the entry cannot be read.
-std::optional<Lists> ListsBelowParent(const Lists& parent, const std::string& parentPath, const std::string& name) {
-  const std::optional<std::string> item = ItemForEntry(parentPath, name);
-  if (!item) return std::nullopt;
+// the folder is none of them.
+Lists ListsBelowParent(const Lists& parent, const std::string& item) {
   Lists lists;
-  for (const std::string& list : parent)
-    lists.push_back(list.substr(0, list.size() - 2) + *item + std::string(2, '\0'));
+  lists.reserve(parent.size());
+  for (const std::string& list : parent) {
+    std::string& below = lists.emplace_back();
+    below.reserve(list.size() + item.size());
+    below.append(list, 0, list.size() - 2).append(item).append(2, '\0');
+  }
   return lists;
 }
 
@@ -67,13 +69,15 @@ public:
   // Browsing down enumerates each folder after its parent: its names then cost one more
   // item rather than a walk of the whole path, and only its own watch is brought up to date,
   // so a folder's depth costs in proportion to its path alone.
-  void Note(const std::string& path) QV_EXCLUDES(mutex_) {
+  void Note(const std::string& path, const FolderHandle* parentHandle) QV_EXCLUDES(mutex_) {
     const size_t slash = path.rfind('/');
     const std::string parentPath = slash == 0 ? "/" : path.substr(0, slash);
     std::optional<Lists> names;
     if (slash != std::string::npos && path != "/" && !IsBaseFolder(path))
-      if (std::optional<Lists> parent = EnumeratedNames(parentPath))
-        names = ListsBelowParent(*parent, parentPath, path.substr(slash + 1));
+      if (const std::optional<std::string> item = ItemForEntry(parentPath, path.substr(slash + 1), parentHandle)) {
+        MutexLock lock(mutex_);
+        if (const Enumerated* parent = FindEnumerated(parentPath)) names = ListsBelowParent(parent->Names, *item);
+      }
     if (!names) names = ListsOfFolder(path);
     MutexLock lock(mutex_);
     std::erase_if(enumerated_, [&](const Enumerated& e) { return e.Path == path; });
@@ -110,11 +114,10 @@ private:
     Lists Names;
   };
 
-  std::optional<Lists> EnumeratedNames(const std::string& path) QV_EXCLUDES(mutex_) {
-    MutexLock lock(mutex_);
+  const Enumerated* FindEnumerated(const std::string& path) QV_REQUIRES(mutex_) {
     for (const Enumerated& e : enumerated_)
-      if (e.Path == path) return e.Names;
-    return std::nullopt;
+      if (e.Path == path) return &e;
+    return nullptr;
   }
 
   // Watches exactly the folders the current interest asks for, each under all its names.
@@ -184,7 +187,7 @@ private:
   }
 
   Mutex mutex_;
-  std::list<Enumerated> enumerated_ QV_GUARDED_BY(mutex_);  // most recent first
+  std::deque<Enumerated> enumerated_ QV_GUARDED_BY(mutex_);  // most recent first
   detail::InterruptInterest interest_ QV_GUARDED_BY(mutex_);
   std::map<std::string, Watch> watches_ QV_GUARDED_BY(mutex_);
 };
@@ -202,7 +205,9 @@ std::vector<std::string> WatchedShellFolders() { return TheWatches().Paths(); }
 namespace detail {
 
 void RefreshFolderWatches() { TheWatches().Refresh(); }
-void NoteEnumeratedFolder(const FolderPlace& place) { TheWatches().Note(place.Path ? *place.Path : DesktopDirectory()); }
+void NoteEnumeratedFolder(const FolderPlace& place) {
+  TheWatches().Note(place.Path ? *place.Path : DesktopDirectory(), place.ParentHandle.get());
+}
 
 }  // namespace detail
 }  // namespace win

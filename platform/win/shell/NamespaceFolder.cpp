@@ -149,10 +149,14 @@ HRESULT NamespaceFolder::BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx*, REFIID
   if (riid != IID_IShellFolder) return E_NOINTERFACE;
   for (const ItemView& item : *items)
     if (!item.IsFolder()) return E_INVALIDARG;
-  std::string path = PlaceOf(place_, *items).Path;
+  ItemPlace place = PlaceOf(place_, *items);
+  std::shared_ptr<const FolderHandle> handle = OpenFolderAt(place);
+  // Out of handles, the folder still works by its path.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  return Make<NamespaceFolder>(FolderPlace{std::move(path)})->QueryInterface(riid, object);
+  if (!handle && (stat(place.Path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  return Make<NamespaceFolder>(FolderPlace{std::move(place.Path), std::move(handle), std::move(place.Parent)})
+      ->QueryInterface(riid, object);
 }
 
 HRESULT NamespaceFolder::BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** object) {
@@ -192,7 +196,7 @@ HRESULT NamespaceFolder::OwnAttributes(SFGAOF asked, SFGAOF& attributes) const {
     return S_OK;
   }
   const std::string& path = *place_.Path;
-  return ItemAttributes({path, FolderOfPath(path)}, SelfItem(path), asked & ~SFGAO_VALIDATE,
+  return ItemAttributes({path, FolderOfPath(path), nullptr}, SelfItem(path), asked & ~SFGAO_VALIDATE,
                         attributes);
 }
 
@@ -205,7 +209,7 @@ HRESULT NamespaceFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items
     const auto list = Items(items[i]);
     if (!list || list->empty()) return E_INVALIDARG;
     SFGAOF one = 0;
-    if (HRESULT hr = ItemAttributes(PlaceOf(place_, *list), list->back(), asked, one); FAILED(hr)) return hr;
+    if (HRESULT hr = ItemAttributes(place_, *list, asked, one); FAILED(hr)) return hr;
     common &= one;
   }
   *attributes = asked & common & ~SFGAO_VALIDATE;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/LastError.h"
@@ -25,13 +26,52 @@ constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORA
 
 bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Where an entry is looked up: by its name in its open folder, or by its whole path.
+struct Lookup {
+  int DirFd;
+  const char* Name;
+};
+
+// A path past the system's limit is looked up whole, so it fails as it always has.
+bool Relative(const ItemPlace& place) { return place.Parent && place.Path.size() < PATH_MAX; }
+
+Lookup EntryLookup(const ItemPlace& place) {
+  if (Relative(place)) return {place.Parent->Fd(), place.Path.c_str() + place.Path.rfind('/') + 1};
+  return {AT_FDCWD, place.Path.c_str()};
 }
 
-bool HasSubfolder(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
+Lookup ParentLookup(const ItemPlace& place) {
+  return Relative(place) ? Lookup{place.Parent->Fd(), "."} : Lookup{AT_FDCWD, place.ParentPath.c_str()};
+}
+
+// A file-system folder itself, by its name in the folder it was reached from: a folder that
+// may be read but not searched is still listed (its own handle would have to be searched).
+Lookup FolderLookup(const FolderPlace& folder) {
+  const std::string& path = *folder.Path;
+  if (folder.ParentHandle && path.size() < PATH_MAX) return {folder.ParentHandle->Fd(), path.c_str() + path.rfind('/') + 1};
+  return {AT_FDCWD, path.c_str()};
+}
+
+// The folder at `at` open for listing; null (errno set) when it cannot be read.
+DIR* OpenListing(Lookup at) {
+  const int fd = openat(at.DirFd, at.Name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return dir;
+}
+
+bool IsDirectoryIn(DIR* dir, const char* name) {
+  struct stat st;
+  return fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasSubfolder(Lookup at) {
+  DIR* dir = OpenListing(at);
   if (!dir) return false;
   bool found = false;
   int seen = 0;
@@ -39,7 +79,7 @@ bool HasSubfolder(const std::string& path) {
     if (++seen > SubfolderScanLimit) break;
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
-    if (d->d_type == DT_DIR || ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && IsDirectory(JoinPath(path, name)))) {
+    if (d->d_type == DT_DIR || ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && IsDirectoryIn(dir, d->d_name))) {
       found = true;
       break;
     }
@@ -48,7 +88,7 @@ bool HasSubfolder(const std::string& path) {
   return found;
 }
 
-bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+bool Writable(Lookup at) { return faccessat(at.DirFd, at.Name, W_OK, 0) == 0; }
 
 std::string NameOf(const ItemView& item, const std::string& path) {
   if (item.Kind == ItemKind::Root) return "/";
@@ -106,11 +146,11 @@ std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string
   return item;
 }
 
-// Adds the entries of the folder at `path` that `flags` ask for. Each is looked at relative to
+// Adds the entries of the folder at `at` that `flags` ask for. Each is looked at relative to
 // the open folder, so a folder whose path is as long as the system takes still shows its
 // children.
-HRESULT AddEntries(const std::string& path, SHCONTF flags, std::vector<std::string>& items) {
-  DIR* dir = opendir(path.c_str());
+HRESULT AddEntries(Lookup at, SHCONTF flags, std::vector<std::string>& items) {
+  DIR* dir = OpenListing(at);
   if (!dir) return FromErrno(errno);
   int error = 0;
   for (;;) {
@@ -131,6 +171,40 @@ HRESULT AddEntries(const std::string& path, SHCONTF flags, std::vector<std::stri
   return error ? FromErrno(error) : S_OK;
 }
 
+// ItemAttributes of the entry at `at` in the folder at `parent`; `path` names Home (the other
+// items carry their names).
+HRESULT AttributesAt(Lookup at, Lookup parent, const ItemView& item, const std::string& path, SFGAOF asked,
+                     SFGAOF& attributes) {
+  const bool validate = asked & SFGAO_VALIDATE;
+  if (!validate && !(asked & EntryBits)) {
+    attributes = AttributesOfBytes(item, path);
+    return S_OK;
+  }
+  FileEntryFacts facts;
+  if (!ReadFileEntry(at.DirFd, at.Name, facts)) {
+    if (validate) return FromErrno(errno);
+    attributes = AttributesOfBytes(item, path);
+    return S_OK;
+  }
+  const bool folder = facts.Attributes & FILE_ATTRIBUTE_DIRECTORY;
+  if (validate && folder != item.IsFolder()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
+  if (folder) {
+    bits |= FolderBits;
+    if ((asked & SFGAO_HASSUBFOLDER) && HasSubfolder(at)) bits |= SFGAO_HASSUBFOLDER;
+    if ((asked & SFGAO_DROPTARGET) && Writable(at)) bits |= SFGAO_DROPTARGET;
+  } else if (!(facts.Attributes & FILE_ATTRIBUTE_SYSTEM)) {
+    bits |= SFGAO_STREAM;
+  }
+  if (facts.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) bits |= SFGAO_LINK;
+  if (NameOf(item, path).starts_with('.')) bits |= SFGAO_HIDDEN;
+  if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
+  // Home and the root stay where they are, whoever may write their parent.
+  if ((asked & ParentWritableBits) && !IsVirtualRoot(item) && Writable(parent)) bits |= ParentWritableBits;
+  attributes = bits;
+  return S_OK;
+}
+
 }  // namespace
 
 std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
@@ -145,52 +219,47 @@ std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items) {
   // The desktop folder costs a file read: it is looked up only when it is the place named or
   // holds the first item (Home and the root lie elsewhere).
-  if (items.empty()) return {folder.Path ? *folder.Path : DesktopDirectory(), {}};
-  FolderPlace at = folder;
-  if (!at.Path && !IsVirtualRoot(items.front())) at.Path = DesktopDirectory();
-  ItemPlace place{at.Path.value_or(std::string()), {}};
-  for (const ItemView& item : items) {
-    place.ParentPath = std::move(place.Path);
-    place.Path = ChildPath(at, item);
-    at.Path = place.Path;
+  if (items.empty()) return {folder.Path ? *folder.Path : DesktopDirectory(), {}, nullptr};
+  const bool virtualRoot = !folder.Path && IsVirtualRoot(items.front());
+  ItemPlace place{folder.Path ? *folder.Path : virtualRoot ? std::string() : DesktopDirectory(), {}, nullptr};
+  // The path grows in place: a deep folder's path is long, and is asked for often.
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 1 == items.size()) place.ParentPath = place.Path;
+    if (i == 0 && virtualRoot) {
+      place.Path = ChildPath(folder, items[i]);
+    } else {
+      if (place.Path.empty() || place.Path.back() != '/') place.Path.push_back('/');
+      place.Path.append(items[i].Name);
+    }
   }
+  if (items.size() == 1) place.Parent = folder.Handle;
   return place;
 }
 
 HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
-  const bool validate = asked & SFGAO_VALIDATE;
-  if (!validate && !(asked & EntryBits)) {
-    attributes = AttributesOfBytes(item, place.Path);
+  return AttributesAt(EntryLookup(place), ParentLookup(place), item, place.Path, asked, attributes);
+}
+
+HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& items, SFGAOF asked,
+                       SFGAOF& attributes) {
+  const ItemView& item = items.back();
+  if (!(asked & (SFGAO_VALIDATE | EntryBits)) && item.Kind != ItemKind::Home) {  // Home is named by its path
+    attributes = AttributesOfBytes(item, {});
     return S_OK;
   }
-  FileEntryFacts facts;
-  if (!ReadFileEntry(AT_FDCWD, place.Path.c_str(), facts)) {
-    if (validate) return FromErrno(errno);
-    attributes = AttributesOfBytes(item, place.Path);
-    return S_OK;
+  // An entry of an open folder is looked up by its name, without its path being made.
+  if (items.size() == 1 && folder.Handle && folder.Path->size() + 1 + item.Name.size() < PATH_MAX) {
+    const std::string name(item.Name);
+    return AttributesAt({folder.Handle->Fd(), name.c_str()}, {folder.Handle->Fd(), "."}, item, {}, asked, attributes);
   }
-  const bool folder = facts.Attributes & FILE_ATTRIBUTE_DIRECTORY;
-  if (validate && folder != item.IsFolder()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
-  if (folder) {
-    bits |= FolderBits;
-    if ((asked & SFGAO_HASSUBFOLDER) && HasSubfolder(place.Path)) bits |= SFGAO_HASSUBFOLDER;
-    if ((asked & SFGAO_DROPTARGET) && Writable(place.Path)) bits |= SFGAO_DROPTARGET;
-  } else if (!(facts.Attributes & FILE_ATTRIBUTE_SYSTEM)) {
-    bits |= SFGAO_STREAM;
-  }
-  if (facts.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) bits |= SFGAO_LINK;
-  if (NameOf(item, place.Path).starts_with('.')) bits |= SFGAO_HIDDEN;
-  if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
-  // Home and the root stay where they are, whoever may write their parent.
-  if ((asked & ParentWritableBits) && !IsVirtualRoot(item) && Writable(place.ParentPath)) bits |= ParentWritableBits;
-  attributes = bits;
-  return S_OK;
+  return ItemAttributes(PlaceOf(folder, items), item, asked, attributes);
 }
 
 SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
-std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
+std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name,
+                                        const FolderHandle* folder) {
+  if (folder && folderPath.size() + 1 + name.size() < PATH_MAX) return ItemAt(folder->Fd(), name.c_str(), name, DT_UNKNOWN);
   return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
 }
 
@@ -226,6 +295,11 @@ std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl) {
   return PlaceOf(FolderPlace{}, *items).Path;
 }
 
+std::shared_ptr<const FolderHandle> OpenFolderAt(const ItemPlace& place) {
+  const Lookup at = EntryLookup(place);
+  return FolderHandle::Open(at.DirFd, at.Name);
+}
+
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items) {
   items.clear();
   if (folder.IsDesktop()) {
@@ -235,8 +309,9 @@ HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::st
       items.emplace_back();
       AppendItem(items.back(), ItemKind::Root, false);
     }
-    AddEntries(DesktopDirectory(), flags, items);  // an unreadable desktop folder still shows Home and the root
-  } else if (HRESULT hr = AddEntries(*folder.Path, flags, items); FAILED(hr)) {
+    const std::string desktop = DesktopDirectory();
+    AddEntries({AT_FDCWD, desktop.c_str()}, flags, items);  // an unreadable desktop folder still shows Home and the root
+  } else if (HRESULT hr = AddEntries(FolderLookup(folder), flags, items); FAILED(hr)) {
     return hr;
   }
   const auto view = [](const std::string& bytes) { return *ReadItem(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()); };

@@ -132,6 +132,8 @@ TEST_F(Namespace, EnumerationFollowsFlagsAndOrder) {
 }
 
 TEST_F(Namespace, AttributesOfEachKindOfEntry) {
+  ASSERT_EQ(mkfifo((t + "/pipe").c_str(), 0644), 0);
+  tree.Link("t/dangling", "nowhere");
   ComPtr<IShellFolder> folder = BindPath(t);
   constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_LINK | SFGAO_HIDDEN | SFGAO_READONLY | SFGAO_STREAM |
                            SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_CANDELETE |
@@ -147,6 +149,8 @@ TEST_F(Namespace, AttributesOfEachKindOfEntry) {
       {".hidden", file | SFGAO_HIDDEN},
       {"locked", file | SFGAO_READONLY},
       {"link-file", file | SFGAO_LINK},
+      {"dangling", file | SFGAO_LINK},
+      {"pipe", file & ~SFGAO_STREAM},
       {"Alpha", folderBits | SFGAO_HASSUBFOLDER},
       {"zeta", folderBits},
       {"link-dir", folderBits | SFGAO_LINK | SFGAO_HASSUBFOLDER},
@@ -335,6 +339,44 @@ TEST_F(Namespace, BindingReachesExistingFoldersOnly) {
   EXPECT_EQ(desktop->GetUIObjectOf(nullptr, 0, nullptr, IID_IShellFolder, nullptr, &object), E_NOINTERFACE);
   EXPECT_EQ(desktop->CreateViewObject(nullptr, IID_IShellFolder, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
+}
+
+// A bound folder keeps its folder open, so its entries are looked up without the system walking
+// the whole path each time: the descriptors go with the folders, and a folder bound when none
+// is free still works by its path.
+TEST_F(Namespace, BoundFoldersReleaseTheirDescriptors) {
+  const rlim_t before = OpenFileLimit::Held();
+  {
+    ComPtr<IShellFolder> top = BindPath(t);
+    Pidl alpha, inner;
+    ASSERT_EQ(Parse(top.Get(), u"link-dir", alpha), S_OK);
+    ComPtr<IShellFolder> linked = Bind(top.Get(), alpha.get());
+    ASSERT_EQ(Parse(linked.Get(), u"inner", inner), S_OK);
+    ComPtr<IShellFolder> below = Bind(linked.Get(), inner.get());
+    EXPECT_EQ(NameOf(below.Get(), FromBytes(kListEnd).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
+    EXPECT_EQ(Listed(linked.Get(), SHCONTF_FOLDERS), std::vector<std::string>{"inner"});
+    EXPECT_EQ(Attributes(top.Get(), alpha.get(), SFGAO_HASSUBFOLDER | SFGAO_LINK | SFGAO_VALIDATE),
+              SFGAOF(SFGAO_HASSUBFOLDER | SFGAO_LINK));
+    EXPECT_LE(OpenFileLimit::Held(), before + 3);
+  }
+  EXPECT_EQ(OpenFileLimit::Held(), before);
+
+  ComPtr<IShellFolder> unheld;
+  {
+    // No descriptor below the lowest free one is free, and none from it on may be opened.
+    const int lowestFree = open("/", O_PATH | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    OpenFileLimit none{rlim_t(lowestFree)};
+    unheld = BindPath(t);
+    ASSERT_LT(open("/", O_PATH | O_CLOEXEC), 0);
+  }
+  ASSERT_TRUE(unheld);
+  EXPECT_EQ(Listed(unheld.Get(), SHCONTF_FOLDERS), (std::vector<std::string>{"Alpha", "link-dir", "zeta"}));
+  Pidl locked;
+  ASSERT_EQ(Parse(unheld.Get(), u"locked", locked), S_OK);
+  EXPECT_EQ(Attributes(unheld.Get(), locked.get(), SFGAO_READONLY | SFGAO_CANDELETE | SFGAO_VALIDATE),
+            SFGAOF(SFGAO_READONLY | SFGAO_CANDELETE));
 }
 
 TEST_F(Namespace, CompareIdsAndListRelations) {
