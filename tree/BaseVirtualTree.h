@@ -68,6 +68,7 @@
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
 #include "tree/core/CellPaintInfo.h"
+#include "tree/core/NodePool.h"
 #include "tree/core/VirtualTreeHintWindow.h"
 #include "tree/dragdrop/TreeClipboardFormats.h"
 
@@ -1075,6 +1076,7 @@ private:
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
   uint32_t FTotalInternalDataSize = 0;
+  TNodePool FNodePool;  // the records of every node but the root
   int FNodeDataSize = -1;
   uint32_t FVisibleCount = 0;
   int FUpdateCount = 0;

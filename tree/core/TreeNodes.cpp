@@ -32,8 +32,11 @@ void TBaseVirtualTree::ResolveNodeDataSize() {
 PVirtualNode TBaseVirtualTree::MakeNewNode() {
   ResolveNodeDataSize();
   const size_t size = NodeRecordSize(false);
-  void* block = ::operator new(size);
-  std::memset(block, 0, size);
+  void* block = FNodePool.Take(size);
+  if (!block) {
+    block = ::operator new(size);
+    std::memset(block, 0, size);
+  }
   auto* node = new (block) TVirtualNode();
   node->NodeHeight = uint16_t(FDefaultNodeHeight);
   node->TotalHeight = FDefaultNodeHeight;
@@ -45,7 +48,7 @@ void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
   if (!Node) return;
   if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
   Node->~TVirtualNode();
-  ::operator delete(Node);
+  if (!FNodePool.Give(Node)) ::operator delete(Node);
 }
 
 // The root's record grows with every internal area; its links and counts move along.
