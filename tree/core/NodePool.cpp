@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace vt {
 
@@ -19,6 +20,39 @@ constexpr bool kReuse = false;
 #else
 constexpr bool kReuse = true;
 #endif
+
+// Chunks of emptied pools, kept for the next ones up to a bound: a tree made after another
+// went takes memory the process has touched already instead of faulting fresh pages in, as
+// it would with records freed into the heap one by one.
+class TChunkReserve {
+public:
+  std::unique_ptr<std::byte[]> Take() {
+    {
+      const std::lock_guard<std::mutex> guard(FLock);
+      if (!FChunks.empty()) {
+        std::unique_ptr<std::byte[]> chunk = std::move(FChunks.back());
+        FChunks.pop_back();
+        return chunk;
+      }
+    }
+    return std::unique_ptr<std::byte[]>(new std::byte[kChunkBytes]);
+  }
+  void Keep(std::unique_ptr<std::byte[]> Chunk) {
+    const std::lock_guard<std::mutex> guard(FLock);
+    if (kReuse && FChunks.size() < kMostKept) FChunks.push_back(std::move(Chunk));
+  }
+
+private:
+  static constexpr size_t kMostKept = (size_t(256) << 20) / kChunkBytes;
+  std::mutex FLock;
+  std::vector<std::unique_ptr<std::byte[]>> FChunks;
+};
+
+TChunkReserve& Reserve() {
+  static TChunkReserve* reserve = new TChunkReserve;  // never destroyed: pools may outlive statics
+  return *reserve;
+}
+
 }  // namespace
 
 void* TNodePool::Take(size_t Size) {
@@ -35,11 +69,12 @@ void* TNodePool::Take(size_t Size) {
     std::memcpy(&FFree, record, sizeof FFree);
   } else {
     if (FNext == FEnd) {
-      const size_t bytes = std::max(kChunkBytes / Size, size_t(1)) * Size;
-      TChunk chunk{std::unique_ptr<std::byte[]>(new std::byte[bytes]), bytes};
+      // A record larger than a chunk takes a block of its own.
+      TChunk chunk = Size <= kChunkBytes ? TChunk{Reserve().Take(), kChunkBytes / Size * Size}
+                                         : TChunk{std::unique_ptr<std::byte[]>(new std::byte[Size]), Size};
       FNext = chunk.Bytes.get();
-      FEnd = FNext + bytes;
-      ASAN_POISON_MEMORY_REGION(FNext, bytes);
+      FEnd = FNext + chunk.Size;
+      ASAN_POISON_MEMORY_REGION(FNext, chunk.Size);
       FChunks.insert(FChunks.begin() + std::ptrdiff_t(ChunksUpTo(FNext)), std::move(chunk));
     }
     record = FNext;
@@ -83,7 +118,10 @@ bool TNodePool::Owns(const std::byte* Record) const {
 }
 
 void TNodePool::Release() {
-  for (const TChunk& chunk : FChunks) ASAN_UNPOISON_MEMORY_REGION(chunk.Bytes.get(), chunk.Size);
+  for (TChunk& chunk : FChunks) {
+    ASAN_UNPOISON_MEMORY_REGION(chunk.Bytes.get(), chunk.Size);
+    if (chunk.Size <= kChunkBytes) Reserve().Keep(std::move(chunk.Bytes));
+  }
   FChunks.clear();
   FFree = nullptr;
   FNext = FEnd = nullptr;
