@@ -137,7 +137,7 @@ void BM_ExplorerExpandDeep(benchmark::State& state) {
       [&](gui::TForm* form) { return ExpandAll(form, shallow, kShallow); });
   state.SetItemsProcessed(int64_t(state.iterations()) * kDeep);
 }
-BENCHMARK(BM_ExplorerExpandDeep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExplorerExpandDeep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
