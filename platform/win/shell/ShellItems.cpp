@@ -32,23 +32,26 @@ struct Lookup {
   const char* Name;
 };
 
-// A path past the system's limit is looked up whole, so it fails as it always has.
-bool Relative(const ItemPlace& place) { return place.Parent && place.Path.size() < PATH_MAX; }
+// Whether an entry whose whole path is `pathSize` bytes long is looked up by its name in
+// `folder`, open: a path past the system's limit is looked up whole, so it fails as it always has.
+bool ByName(const FolderHandle* folder, size_t pathSize) { return folder && pathSize < PATH_MAX; }
 
 Lookup EntryLookup(const ItemPlace& place) {
-  if (Relative(place)) return {place.Parent->Fd(), place.Path.c_str() + place.Path.rfind('/') + 1};
+  if (ByName(place.Parent.get(), place.Path.size()))
+    return {place.Parent->Fd(), place.Path.c_str() + place.Path.rfind('/') + 1};
   return {AT_FDCWD, place.Path.c_str()};
 }
 
 Lookup ParentLookup(const ItemPlace& place) {
-  return Relative(place) ? Lookup{place.Parent->Fd(), "."} : Lookup{AT_FDCWD, place.ParentPath.c_str()};
+  return ByName(place.Parent.get(), place.Path.size()) ? Lookup{place.Parent->Fd(), "."}
+                                                      : Lookup{AT_FDCWD, place.ParentPath.c_str()};
 }
 
 // A file-system folder itself, by its name in the folder it was reached from: a folder that
 // may be read but not searched is still listed (its own handle would have to be searched).
 Lookup FolderLookup(const FolderPlace& folder) {
   const std::string& path = *folder.Path;
-  if (folder.ParentHandle && path.size() < PATH_MAX) return {folder.ParentHandle->Fd(), path.c_str() + path.rfind('/') + 1};
+  if (ByName(folder.ParentHandle.get(), path.size())) return {folder.ParentHandle->Fd(), path.c_str() + path.rfind('/') + 1};
   return {AT_FDCWD, path.c_str()};
 }
 
@@ -248,7 +251,7 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
     return S_OK;
   }
   // An entry of an open folder is looked up by its name, without its path being made.
-  if (items.size() == 1 && folder.Handle && folder.Path->size() + 1 + item.Name.size() < PATH_MAX) {
+  if (items.size() == 1 && ByName(folder.Handle.get(), folder.Path->size() + 1 + item.Name.size())) {
     const std::string name(item.Name);
     return AttributesAt({folder.Handle->Fd(), name.c_str()}, {folder.Handle->Fd(), "."}, item, {}, asked, attributes);
   }
@@ -259,7 +262,7 @@ SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name,
                                         const FolderHandle* folder) {
-  if (folder && folderPath.size() + 1 + name.size() < PATH_MAX) return ItemAt(folder->Fd(), name.c_str(), name, DT_UNKNOWN);
+  if (ByName(folder, folderPath.size() + 1 + name.size())) return ItemAt(folder->Fd(), name.c_str(), name, DT_UNKNOWN);
   return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
 }
 
