@@ -6,7 +6,6 @@
 // open-addressing table of (hash, position) pairs, at most half full.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,27 +14,10 @@ namespace gui {
 class TNameIndex {
 public:
   // A hash of Name continuing from Seed (so a name of several parts hashes part after part),
-  // eight bytes at a time: a load hashes thousands of names.
-  static uint32_t Hash(std::string_view Name, uint32_t Seed = 0) noexcept {
-    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
-    uint64_t h = (Seed + Name.size()) * k;
-    const auto mix = [&](uint64_t word) {
-      h = (h ^ word) * k;
-      h ^= h >> 32;
-    };
-    size_t i = 0;
-    for (; i + 8 <= Name.size(); i += 8) {
-      uint64_t word;
-      std::memcpy(&word, Name.data() + i, 8);
-      mix(word);
-    }
-    if (i < Name.size()) {
-      uint64_t word = 0;  // the last bytes one by one: a copy of a varying length is a call
-      for (size_t j = 0; i + j < Name.size(); ++j) word |= uint64_t(uint8_t(Name[i + j])) << (8 * j);
-      mix(word);
-    }
-    return uint32_t(h ^ (h >> 29));
-  }
+  // keyed with a secret drawn once a process: the names come from files anyone may write,
+  // and a fixed hash would let a file pick names that all share one slot, making every
+  // lookup walk all of them.
+  static uint32_t Hash(std::string_view Name, uint32_t Seed = 0) noexcept;
 
   void Clear() noexcept {
     FSlots.clear();
