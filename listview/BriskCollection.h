@@ -78,6 +78,9 @@ public:
 
 protected:
   virtual void DoItemAdd(TBriskCollectionItem*, int) {}
+  // Called with the items read from a stream before they replace the collection's: raises
+  // EReadError for values that only the whole set can judge.
+  virtual void CheckReadItems(const std::vector<TBriskCollectionItem*>&) const {}
   void ClearItems(bool FreeItems);
 
 private:

@@ -31,6 +31,13 @@ gui::TClass TBriskItems::FamilyClass() const { return TBriskItem::StaticClass();
 gui::TClass TBriskGroups::FamilyClass() const { return TBriskGroup::StaticClass(); }
 gui::TClass TBriskColumns::FamilyClass() const { return TBriskColumn::StaticClass(); }
 
+void TBriskColumns::CheckReadItems(const std::vector<TBriskCollectionItem*>& Items) const {
+  for (const TBriskCollectionItem* item : Items) {
+    const int position = static_cast<const TBriskColumn*>(item)->Position();
+    if (position < 0 || size_t(position) >= Items.size()) streaming::Malformed();
+  }
+}
+
 void TBriskCollection::DefineProperties(gui::TFiler* Filer) {
   TBriskOwnedPersistent::DefineProperties(Filer);
   Filer->DefineBinaryProperty("Items", gui::Bind(this, &TBriskCollection::ReadItemsData),
@@ -59,6 +66,7 @@ void TBriskCollection::ReadItemsData(gui::TStream& Stream) {
       int itemVersion = version;
       item->ReadFromStream(Stream, itemVersion);
     }
+    CheckReadItems(loaded);
   } catch (...) {
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) (*it)->Free();
     throw;
@@ -136,6 +144,29 @@ void TBriskColumn::ReadFromStream(gui::TStream& Stream, int& Version) {
   if (TCustomBriskListview* owner = OwnerListview()) owner->DoColumnLoadFromStream(this, Stream, Version);
 }
 
+namespace {
+
+// The column's place in the display order (by position, then by index, as the header sorts
+// them), which a stream stores: 0 .. count - 1 even where deleted columns left gaps. A column
+// outside its collection's list stores its position as it stands.
+int StoredPosition(const TBriskColumn& Column) {
+  const TBriskCollection* columns = Column.Collection();
+  if (!columns) return Column.Position();
+  int rank = 0;
+  bool listed = false;
+  for (const TBriskCollectionItem* item : columns->List()) {
+    if (item == &Column) {
+      listed = true;
+      continue;
+    }
+    const int position = static_cast<const TBriskColumn*>(item)->Position();
+    if (position < Column.Position() || (position == Column.Position() && !listed)) ++rank;
+  }
+  return listed ? rank : Column.Position();
+}
+
+}  // namespace
+
 void TBriskColumn::WriteToStream(gui::TStream& Stream, int Version) {
   TBriskCollectionItem::WriteToStream(Stream, Version);
   const TBriskColumnFields f = StoredFields();
@@ -144,7 +175,7 @@ void TBriskColumn::WriteToStream(gui::TStream& Stream, int Version) {
   streaming::WriteByte(Stream, f.AutoSortOnClick);
   streaming::WriteByte(Stream, f.AutoSpring);
   streaming::WriteByte(Stream, f.AutoToggleSortGlyph);
-  streaming::WriteInt32(Stream, f.Position);
+  streaming::WriteInt32(Stream, StoredPosition(*this));
   streaming::WriteByte(Stream, uint8_t(f.SortDirection));
   streaming::WriteByte(Stream, f.StoredByte);
   streaming::WriteByte(Stream, f.Clickable);

@@ -24,7 +24,8 @@ QUORVEX_ENUM_NAMES(TBriskSortDirection, esdNone, esdAscending, esdDescending)
 inline constexpr int MaxColumnWidth = win::gdi::kCoordLimit;
 
 // The column's streamed fields, taken and given as they stand: no repaint, no re-layout,
-// no clamping but of Width, which SetStoredFields bounds as SetWidth does.
+// no clamping but of Width, which SetStoredFields bounds as SetWidth does. A column stream
+// refuses a Position outside 0..count - 1 (TBriskColumns).
 struct TBriskColumnFields {
   gui::TAlignment Alignment;
   bool AutoSizeOnDblClk, AutoSortOnClick, AutoSpring, AutoToggleSortGlyph;

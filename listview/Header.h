@@ -29,6 +29,10 @@ public:
   // Brings the header's display order up to the columns' positions.
   void DoStructureChange() override;
 
+protected:
+  // A stored position outside 0..count - 1 is refused: the positions are the display order.
+  void CheckReadItems(const std::vector<TBriskCollectionItem*>& Items) const override;
+
 private:
   TBriskHeader* FHeader;
 };

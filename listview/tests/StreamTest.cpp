@@ -63,9 +63,17 @@ Bytes StoredItem(const std::u16string& caption, uint16_t state = kShown) {
 }
 
 // Every column field with its default value (but the width given), version 6.
-Bytes ColumnFields(int Width = 50) {
-  return Bytes().u8(0).u8(1).u8(1).u8(0).u8(1).i32(0).u8(0).u8(0).u8(1).i32(Width).i32(0x1FFFFFFF).u8(0).u8(1).u8(0).u8(
-      0).u8(0);
+Bytes ColumnFields(int Width = 50, int Position = 0) {
+  return Bytes().u8(0).u8(1).u8(1).u8(0).u8(1).i32(Position).u8(0).u8(0).u8(1).i32(Width).i32(0x1FFFFFFF).u8(0).u8(1).u8(
+      0).u8(0).u8(0);
+}
+
+// Columns at the given positions, each captioned "c".
+Bytes StoredColumns(std::initializer_list<int> Positions) {
+  Bytes b;
+  b.i32(6).i32(int32_t(Positions.size()));
+  for (int position : Positions) b.ansi("TBriskColumnStored").head(kShown).add(ColumnFields(50, position)).arrays(u"c");
+  return b;
 }
 
 Bytes GoldenGroups() {
@@ -226,7 +234,7 @@ TEST_F(StreamTest, ColumnFieldsByVersion) {
     Bytes b;
     b.i32(6).i32(1).ansi("TBriskColumnStored").head(kShown, k.version).u8(0).u8(1);
     if (k.version > 1) b.u8(0);
-    b.u8(0).u8(1).i32(3).u8(1).u8(0).u8(1).i32(60);
+    b.u8(0).u8(1).i32(0).u8(1).u8(0).u8(1).i32(60);
     // The third drop-down byte decides AlwaysShow.
     if (k.version > 5) b.i32(0x123456).u8(0).u8(0).u8(1).u8(5).u8(1);
     b.arrays(u"c");
@@ -234,7 +242,7 @@ TEST_F(StreamTest, ColumnFieldsByVersion) {
     TBriskColumn* c = Columns()->Columns(0);
     SCOPED_TRACE(k.version);
     EXPECT_EQ(c->AutoSortOnClick(), k.sortOnClick);
-    EXPECT_EQ(c->Position(), 3);
+    EXPECT_EQ(c->Position(), 0);
     EXPECT_EQ(c->Width(), 60);
     EXPECT_EQ(c->BkGndColor(), k.color);
     EXPECT_EQ(c->DropDownButton()->AlwaysShow(), k.alwaysShow);
@@ -242,6 +250,27 @@ TEST_F(StreamTest, ColumnFieldsByVersion) {
     EXPECT_EQ(c->DropDownButton()->Visible(), k.visible);
     EXPECT_EQ(c->DropDownButton()->State(), k.state);
   }
+}
+
+// A stream stores the columns' display order, however their positions came to be (a deleted
+// column leaves a gap), and reads it back to the same order.
+TEST_F(StreamTest, ColumnPositionsAreStoredAsTheDisplayOrder) {
+  for (int i = 0; i < 4; ++i) Columns()->Add()->SetCaption(std::u16string(1, char16_t(u'a' + i)));
+  Columns()->Columns(3)->SetPosition(0);  // d a b c
+  Columns()->Delete(0);                   // d b c, positions 0 2 3
+  const std::string bytes = Write(Columns());
+  Columns()->Clear(true);
+  Read(Columns(), bytes);
+  std::u16string order;
+  for (TBriskColumn* column : lv->Header()->Positions()) order += column->Caption();
+  EXPECT_EQ(order, u"dbc");
+  std::vector<int> positions;
+  for (int i = 0; i < Columns()->Count(); ++i) positions.push_back(Columns()->Columns(i)->Position());
+  EXPECT_EQ(positions, (std::vector<int>{1, 2, 0}));
+  Columns()->Columns(2)->SetPosition(2);
+  order.clear();
+  for (TBriskColumn* column : lv->Header()->Positions()) order += column->Caption();
+  EXPECT_EQ(order, u"bcd");
 }
 
 TEST_F(StreamTest, NonzeroBooleanBytesReadAsTrue) {
@@ -303,6 +332,8 @@ TEST_P(HostileStream, IsRefusedAndChangesNothing) {
     EXPECT_THROW(Read(target, GetParam().bytes), gui::EReadError);
   EXPECT_EQ(Write(lv->Groups()), groups);
   EXPECT_EQ(Write(Columns()), columns);
+  // The columns kept can still be moved.
+  if (GetParam().columns && Columns()->Count() > 0) Columns()->Columns(Columns()->Count() - 1)->SetPosition(0);
 }
 
 std::vector<HostileCase> HostileCases() {
@@ -337,6 +368,10 @@ std::vector<HostileCase> HostileCases() {
        false},
       {"NegativeWidth", true,
        Bytes().i32(6).i32(1).ansi("TBriskColumnStored").head(kShown).add(ColumnFields(-1)).arrays(u"c").data, false},
+      // Positions are the display order, 0 .. count - 1.
+      {"PositionPastTheCount", true, StoredColumns({0, 2}).data, false},
+      {"LargestIntPositions", true, StoredColumns({0x7FFFFFFF, 0x7FFFFFFF}).data, false},
+      {"NegativePosition", true, StoredColumns({-1, 0}).data, false},
       {"SecondGroupUnknown", false,
        Bytes().i32(6).i32(2).data + GoldenGroups().data.substr(8) + Bytes().ansi("TNope").data, true},
   };
