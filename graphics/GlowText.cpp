@@ -43,14 +43,19 @@ TBlurKernel MakeKernel(double Sigma) {
   return kernel;
 }
 
-// Convolves Count samples lying Step bytes apart, in place; Line is scratch space.
-void BlurLine(uint8_t* First, ptrdiff_t Step, int Count, const TBlurKernel& Kernel, std::vector<uint8_t>& Line) {
-  Line.resize(size_t(Count));
-  for (int i = 0; i < Count; ++i) Line[size_t(i)] = First[i * Step];
+// Convolves Count samples lying Step bytes apart, in place; Line is scratch space. The samples
+// are copied with the edge ones repeated Radius times on each side, so the sums run without a
+// bound check per tap.
+void BlurLine(uint8_t* First, ptrdiff_t Step, int Count, const TBlurKernel& Kernel, std::vector<double>& Line) {
   const int r = Kernel.Radius;
+  Line.resize(size_t(Count + 2 * r));
+  for (int i = -r; i < Count + r; ++i) Line[size_t(i + r)] = First[std::clamp(i, 0, Count - 1) * Step];
+  const double* weights = Kernel.Weights.data();
   for (int i = 0; i < Count; ++i) {
+    // Line[i + r - k] for k = -r..r, as the kernel's offsets run.
+    const double* at = Line.data() + i + 2 * r;
     double sum = 0;
-    for (int k = -r; k <= r; ++k) sum += Kernel.Weights[size_t(k + r)] * Line[size_t(std::clamp(i - k, 0, Count - 1))];
+    for (int k = 0; k <= 2 * r; ++k) sum += weights[k] * at[-k];
     First[i * Step] = sum >= 255 ? 255 : uint8_t(std::clamp(std::nearbyint(sum), 0.0, 255.0));
   }
 }
@@ -93,7 +98,7 @@ void BlurGrayBitmap(gui::TBitmap* Bitmap, double Radius) {
   const int width = Bitmap->Width(), height = Bitmap->Height();
   auto* top = static_cast<uint8_t*>(Bitmap->ScanLine(0));
   const ptrdiff_t down = height > 1 ? static_cast<uint8_t*>(Bitmap->ScanLine(1)) - top : 0;
-  std::vector<uint8_t> line;
+  std::vector<double> line;
   for (int y = 0; y < height; ++y) BlurLine(top + y * down, 1, width, kernel, line);
   for (int x = 0; x < width; ++x) BlurLine(top + x, down, height, kernel, line);
 }
@@ -102,7 +107,9 @@ void DrawGlowText(gui::TBitmap* Target, std::string_view Text, const gui::TRect&
                   int GlowSize, gui::TColor GlowColor, std::unique_ptr<gui::TBitmap>& Mask) {
   TPixelRows target;
   if (!target.Bind(Target)) return;
-  const int margin = std::max(GlowSize, 0) + 4;
+  // The blur reaches no further than its kernel: a larger margin would stay white and cost
+  // its pixels times the kernel in each pass.
+  const int margin = std::clamp(GlowSize, 0, kMaxRadius) + 4;
   const int64_t maskWidth = int64_t(R.right) - R.left + 2 * int64_t(margin);
   const int64_t maskHeight = int64_t(R.bottom) - R.top + 2 * int64_t(margin);
   if (maskWidth > INT32_MAX || maskHeight > INT32_MAX) return;

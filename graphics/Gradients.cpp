@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "graphics/Fast32.h"
-#include "graphics/StringRoutines.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/rtl/Conversions.h"
@@ -33,19 +32,22 @@ void FinalizeGradients() {
 
 void ParseGradientData(std::string_view Text, TsGradArray& Steps) {
   Steps.clear();
-  const TCharSet separators = MakeCharSet(";");
-  const int count = CountWordsInSet(Text, separators) / 5;
-  std::string word;
-  auto number = [&](int n) {
-    CopyNthWord(n, Text, separators, word);
-    return gui::StrToInt(word);
-  };
-  for (int k = 0; k < count; ++k) {
+  // One pass over the fields: five a step, the fifth unused; empty fields do not count, and a
+  // step whose fields are not all given is not read.
+  std::string_view fields[5];
+  size_t count = 0;
+  for (size_t at = 0; at < Text.size();) {
+    size_t end = Text.find(';', at);
+    if (end == std::string_view::npos) end = Text.size();
+    if (end > at) fields[count++] = Text.substr(at, end - at);
+    at = end + 1;
+    if (count < 5) continue;
+    count = 0;
     TsGradStep step;
-    step.Color1 = std::max(0, number(5 * k + 1));
-    step.Color2 = std::max(0, number(5 * k + 2));
-    step.Percent = uint8_t(std::clamp(number(5 * k + 3), 0, 100));
-    step.Mode = number(5 * k + 4);
+    step.Color1 = std::max(0, gui::StrToInt(fields[0]));
+    step.Color2 = std::max(0, gui::StrToInt(fields[1]));
+    step.Percent = uint8_t(std::clamp(gui::StrToInt(fields[2]), 0, 100));
+    step.Mode = gui::StrToInt(fields[3]);
     Steps.push_back(step);
   }
 }

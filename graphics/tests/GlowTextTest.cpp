@@ -172,6 +172,22 @@ TEST_F(GlowText, DrawsTheTextGlowAroundItAndKeepsTheMaskForTheSameSize) {
   EXPECT_EQ(mask->Width(), 41 + 14);
 }
 
+// The blur reaches at most 100 pixels whatever the glow size, so the mask holds no more
+// margin than that: a glow at the largest size a skin gives costs what one of 100 does.
+TEST_F(GlowText, TheMaskOfALargeGlowEndsWhereTheBlurReaches) {
+  const gui::TRect r{10, 8, 50, 22};
+  for (int glow : {100, 101, 255}) {
+    SCOPED_TRACE(glow);
+    mask.reset();
+    testing::WriteImage(*target, TImage32(60, 30, 0x20000000));
+    DrawGlowText(target.get(), "Wig", r, win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE, 15, glow, gui::clRed, mask);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->Width(), 40 + 2 * 104);
+    EXPECT_EQ(mask->Height(), 14 + 2 * 104);
+    EXPECT_NE(testing::ReadImage(*target), TImage32(60, 30, 0x20000000));
+  }
+}
+
 TEST_F(GlowText, OddInputDoesNothingHarmful) {
   const TImage32 blank(60, 30, 0x20000000);
   const struct {
