@@ -204,10 +204,13 @@ void TsSkinProvider::WMGetMinMaxInfo(gui::TMessage& Message) {
       const int normal = GetFormCaptionHeight(*this, false), extended = GetFormCaptionHeight(*this, true);
       if (win::GetWindowLongA(FOwnerForm->Handle(), win::GWL_STYLE) & win::WS_CAPTION)
         c = extended > a + normal ? extended - a - normal : a;
+      // Each value within what the window image can grow by, as everywhere else: the maximised
+      // height grows by b.
+      const auto bounded = [](int v) { return std::clamp(v, 0, kMostExtendedFrame); };
       if (skin.ExtTitleHeight != skin.ExtMaxTitleHeight)
-        b = skin.ExtTitleHeight + skin.ExtCenterOffset - skin.ExtMaxTitleHeight;
+        b = bounded(skin.ExtTitleHeight) + bounded(skin.ExtCenterOffset) - bounded(skin.ExtMaxTitleHeight);
       if (skin.TitleButtonVAlign == 1 && skin.TitleButtonTopMargin != 0) b += skin.TitleButtonTopMargin - a;
-      b = std::max(b, 0);
+      b = bounded(b);
     }
     info->ptMaxPosition = {-a, c - a - b};
     info->ptMaxSize = {gui::RectWidth(area) + 2 * a, gui::RectHeight(area) + 2 * a + b - c};
