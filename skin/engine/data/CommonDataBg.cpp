@@ -47,8 +47,8 @@ gui::TColor TsCommonData::BgColorFor(int State, win::HWND RawWindow) const {
   const int T = hot ? section->HotTransparency : section->Transparency;
   if (T == 0) return FCustomColor ? gui::ColorToRGB(OwnColor()) : C;
   const gui::TColor P = ParentBgColor(RawWindow);
-  if (T == 100) return P;
-  // A parent that knows no colour must not tint the section with the key colour.
+  // A parent that knows no colour must not tint the section with the key colour, nor give it
+  // whole at full transparency.
   if (uint32_t(P) == NoColor)
     return FControl && FControl->Parent() ? MixByTransparency(C, gui::ColorToRGB(FControl->Parent()->Color()), T) : C;
   return MixByTransparency(C, P, T);

@@ -3,6 +3,8 @@
 // parents, and a screenshot of the colours the controls painted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/PNGDraw.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/user/Messaging.h"
@@ -160,9 +162,10 @@ TEST_F(BgQueries, ColoursMixByTransparency) {
   } cases[] = {
       {"40 % of 0xC8 red over 0x64", "T40", solid, 0x0000A0, 0x0000A0},
       {"50 % black over full red", "T50BLACK", answering(0x0000FF, 0), 0x000080, 0x00007F},
-      // A parent that knows no colour stands in with its own, never with the key colour.
+      // A parent that knows no colour stands in with its own, never with the key colour, at
+      // every transparency up to the whole.
       {"50 % black over a parent without colour", "T50BLACK", answering(0xFF00FF, 0x0000FF), 0x000080, 0x00007F},
-      {"wholly transparent over a parent without colour", "CLEAR", answering(0xFF00FF, 0x123456), 0xFF00FF,
+      {"wholly transparent over a parent without colour", "CLEAR", answering(0xFF00FF, 0x123456), 0x123456,
        0x123456},
       {"wholly transparent", "CLEAR", solid, 0x000064, 0x000064},
       {"opaque", "SOLID", form, 0x000064, 0x000064},
@@ -172,6 +175,14 @@ TEST_F(BgQueries, ColoursMixByTransparency) {
     auto* panel = Make<TSkinnedPanel>(c.Parent, c.Section, gui::Bounds(5, 5, 40, 30));
     EXPECT_EQ(panel->SkinData.BgColorFor(0, nullptr), c.BgColor);
     EXPECT_EQ(gui::TColor(panel->Perform(SM_ALPHACMD, MakeSkinCmdWParam(SMC_GETBGCOLOR), 0)), c.GetBgColor);
+    // As painted: the key colour never reaches the screen.
+    panel->Update();
+    gui::Application->ProcessMessages();
+    const win::Surface shot = session.Capture(panel->Handle());
+    ASSERT_GT(shot.pixels.size(), 0u);
+    EXPECT_EQ(std::count_if(shot.pixels.begin(), shot.pixels.end(),
+                            [](uint32_t p) { return (p & 0xFFFFFF) == 0xFF00FF; }),
+              0);
   }
   // The cache info under a control over a plain colour is that colour, not ready.
   auto* child = Make<TSkinnedPanel>(solid, "T40", gui::Bounds(5, 5, 40, 30));
