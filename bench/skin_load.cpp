@@ -5,7 +5,9 @@
 // time other processes run, more of it on the side that calls the system (opening the file).
 // Loading a skin whose sections form one PARENTCLASS chain of 10,000 against one of 1,000:
 // the load is linear in its text, so the ratio (counter x_chain; x_chain_cpu in processor
-// time) is at most 15.
+// time) is at most 15. The same with the chain above the sections of a shown form's controls,
+// loaded and painted, so that every lookup of the controls walks it: the ratio (counter
+// x_shown_chain; x_shown_chain_cpu) is at most 15 too.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,12 +20,17 @@
 #include <unistd.h>
 
 #include "graphics/PNGGraphic.h"
+#include "graphics/LayeredBinding.h"
 #include "platform/display/Headless.h"
+#include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/graphics/JPEGImage.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/streams/Streams.h"
 #include "skin/engine/SkinManager.h"
+#include "skin/engine/SkinManagerStartup.h"
 #include "skin/engine/data/SkinConvertor.h"
+#include "skin/engine/messages/SkinCommand.h"
+#include "skin/engine/tests/SkinnedTestControls.h"
 #include "skin/engine/tests/kit/Kit.h"
 
 namespace {
@@ -31,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ChainName(int Sections) { return "Chain" + std::to_string(Sections); }
+std::string ChainAboveName(int Sections) { return "ChainAbove" + std::to_string(Sections); }
 
 // The packed skin and the chained ones in a folder of this process, removed when the
 // benchmark ends.
@@ -40,8 +48,10 @@ const fs::path& SkinDir() {
     TFolder() {
       fs::create_directories(Path);
       skin::kit::WriteFile((Path / "Full.asz").string(), skin::kit::PackSkin(skin::kit::FullSkin()).Bytes);
-      for (int sections : {1'000, 10'000})
+      for (int sections : {1'000, 10'000}) {
         skin::kit::WriteFolder(skin::kit::ParentChain(sections).Skin, (Path / ChainName(sections)).string());
+        skin::kit::WriteFolder(skin::kit::ParentChainAbove(sections).Skin, (Path / ChainAboveName(sections)).string());
+      }
     }
     ~TFolder() {
       std::error_code ignored;
@@ -125,6 +135,51 @@ void BM_LoadParentChain(benchmark::State& state) {
   state.counters["x_chain_cpu"] = largeCpu / smallCpu;
 }
 BENCHMARK(BM_LoadParentChain)->Unit(benchmark::kMillisecond);
+
+void BM_ShowParentChain(benchmark::State& state) {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  display::HeadlessSession session;
+  const gui::TModule modules[] = {gui::FormsModule, graphics::LayeredBindingModule, skin::SkinManagerModule,
+                                  skin::SkinCommandModule};
+  gui::InitializeModules(modules);
+  delete gui::Application;
+  gui::Application = new gui::TApplication();
+  {
+    skin::TsSkinManager manager;
+    manager.SetSkinDirectory(SkinDir().string());
+    manager.SetSkinName(ChainAboveName(1'000));
+    // A form of the form's section holding controls of the others, each resolving its
+    // section and textures through the chain on every skin it is given.
+    using TPanel = skin::testing::TSkinnedPanel;
+    auto* form = new skin::testing::TSkinnedForm(gui::Application, 0, "FORM");
+    form->SetBounds(10, 10, 640, 480);
+    for (int i = 0; i < 40; ++i) {
+      auto* panel = new TPanel(form, 0, i % 2 ? "EDIT" : "BUTTON");
+      panel->SetBounds(10 + (i % 8) * 75, 10 + (i / 8) * 60, 70, 50);
+      panel->SetParent(form);
+    }
+    form->Show();
+    session.PumpUntilIdle();
+    double small = 0, large = 0, smallCpu = 0, largeCpu = 0;
+    const auto show = [&](int sections) {
+      manager.SetSkinName(ChainAboveName(sections));
+      session.PumpUntilIdle();
+    };
+    for (auto _ : state) {
+      small += Seconds([&] { show(1'000); }, smallCpu);
+      large += Seconds([&] { show(10'000); }, largeCpu);
+      if (manager.Skin().Sections.size() < 10'000) state.SkipWithError("the chain did not load");
+    }
+    state.counters["x_shown_chain"] = large / small;
+    state.counters["x_shown_chain_cpu"] = largeCpu / smallCpu;
+    delete form;
+  }
+  delete gui::Application;
+  gui::Application = new gui::TApplication();
+  gui::FinalizeModules();
+}
+BENCHMARK(BM_ShowParentChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -183,6 +183,9 @@ TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinA
                                      : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
                                                  m.BorderRight - offset, m.BorderBottom - offset);
     const int w = MaskImageWidth(m), h = MaskImageHeight(m);
+    // The two templates count against the bound of the skin's pictures: a rectangle of a few
+    // bytes may ask for gigabytes.
+    if (2 * int64_t(w) * h > MaxSkinPixels) throw gui::Exception(sSkinImagesTooLarge);
     // A state frame of the image: the inactive shadow is the first, the active one the second.
     // The key colour marks the image's holes: they are left transparent.
     auto frame = [&](int state) {

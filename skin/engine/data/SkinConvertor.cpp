@@ -98,6 +98,13 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
     Images.push_back({std::move(name), isBitmap, std::move(data)});
   }
   if (!haveOptions) throw gui::Exception(sPackedNoOptions);
+  FUpperNames.reserve(Images.size());
+  FNameIndex.Reserve(Images.size());
+  for (size_t i = 0; i < Images.size(); ++i) {
+    std::string& upper = FUpperNames.emplace_back(gui::UpperCase(Images[i].Name));
+    const uint32_t hash = gui::TNameIndex::Hash(upper);
+    if (FNameIndex.Find(hash, [&](size_t p) { return FUpperNames[p] == upper; }) < 0) FNameIndex.Add(hash, uint32_t(i));
+  }
 }
 
 std::unique_ptr<TacSkinConvertor> TacSkinConvertor::ReadPackFile(const std::string& FileName) {
@@ -112,6 +119,8 @@ void TacSkinConvertor::ReleaseItems() {
   while (!Images.empty()) Images.pop_back();
   OptionsStream.clear();
   ImageCount = 0;
+  FUpperNames.clear();
+  FNameIndex.Clear();
 }
 
 std::string TacSkinConvertor::FileKey(std::string_view Name, bool UpperFirst) const {
@@ -121,9 +130,10 @@ std::string TacSkinConvertor::FileKey(std::string_view Name, bool UpperFirst) co
 std::optional<std::string_view> TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst,
                                                             std::string&) const {
   const std::string wanted = FileKey(Name, UpperFirst);
-  for (const TacImageItem& item : Images)
-    if (gui::UpperCase(item.Name) == wanted) return item.Data;
-  return std::nullopt;
+  const int64_t at =
+      FNameIndex.Find(gui::TNameIndex::Hash(wanted), [&](size_t p) { return FUpperNames[p] == wanted; });
+  if (at < 0) return std::nullopt;
+  return Images[size_t(at)].Data;
 }
 
 }  // namespace skin

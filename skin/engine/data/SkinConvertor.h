@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/rtl/NameIndex.h"
 #include "skin/engine/data/SkinImages.h"
 
 namespace skin {
@@ -49,10 +50,15 @@ public:
   static std::unique_ptr<TacSkinConvertor> ReadPackFile(const std::string& FileName);
   void ReleaseItems();
 
-  // Every image entry is searched; names compare in capitals.
+  // The first image entry of the name; names compare in capitals.
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
                                             std::string& Scratch) const override;
   std::string FileKey(std::string_view Name, bool UpperFirst) const override;
+
+private:
+  // The entries' names in capitals, hashed once a parse: a skin names its pictures one by one.
+  std::vector<std::string> FUpperNames;
+  gui::TNameIndex FNameIndex;
 };
 
 }  // namespace skin

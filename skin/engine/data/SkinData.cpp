@@ -16,6 +16,7 @@ TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
   Patterns = std::move(other.Patterns);
   MasterBitmap = std::move(other.MasterBitmap);
   CommonIndexes = other.CommonIndexes;
+  Index = std::move(other.Index);
   other.Masks.clear();
   other.Bitmaps.clear();
   other.Sections.clear();
@@ -26,6 +27,7 @@ TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
 TsSkinArrays::~TsSkinArrays() { ClearMasks(); }
 
 void TsSkinArrays::ClearMasks() {
+  Index.reset();
   Masks.clear();
   Bitmaps.clear();
   MasterBitmap.reset();

@@ -103,6 +103,10 @@ struct TsPattern {
   std::string PropertyName;
 };
 
+// The most sections and the most masks a skin holds: the common indexes keep them in 16 bits.
+inline constexpr size_t MaxSkinParts = INT16_MAX;
+inline constexpr const char* sSkinTooManyParts = "The skin has too many sections or pictures";
+
 struct TacCommonIndexes {
   int16_t GlobalInfoSection = -1, ExtBorderMask = -1;
   int16_t TabTopSection = -1, TabBottomSection = -1, TabLeftSection = -1, TabRightSection = -1;
@@ -130,6 +134,8 @@ struct TacCommonIndexes {
   int32_t ComboArrowGlyph = -1;
 };
 
+class TsSkinIndex;  // SkinLookups.cpp
+
 // One loaded skin. Owns the master bitmap and every mask bitmap; move-only.
 class TsSkinArrays {
 public:
@@ -147,6 +153,9 @@ public:
   std::vector<TsPattern> Patterns;
   std::unique_ptr<gui::TBitmap> MasterBitmap;
   TacCommonIndexes CommonIndexes;
+  // The names of Sections and Masks hashed, made by ResolveCommonIndexes for the lookups
+  // (SkinLookups.h); a lookup on arrays changed since makes one for itself.
+  std::shared_ptr<const TsSkinIndex> Index;
 
   // Empties the masks and frees their bitmaps and the master bitmap.
   void ClearMasks();

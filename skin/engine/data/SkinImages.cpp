@@ -85,6 +85,40 @@ void MakePng32(gui::TBitmap& Bmp) {
   To32Bit(Bmp, 2, [](uint32_t pixel) { return pixel == 0x00FFFFFFu ? 0u : pixel; });
 }
 
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t LittleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+
+// The pixels a PNG, BMP or JPEG picture declares in its header, read before it is decoded;
+// 0 when the header is not one of those or is cut short (the decoder then says what is wrong).
+int64_t DeclaredPixels(std::string_view Bytes) {
+  const auto* b = reinterpret_cast<const uint8_t*>(Bytes.data());
+  const size_t n = Bytes.size();
+  if (n >= 24 && Bytes.starts_with("\x89PNG") && Bytes.substr(12, 4) == "IHDR")
+    return int64_t(BigEndian32(b + 16)) * BigEndian32(b + 20);
+  if (n >= 26 && Bytes.starts_with("BM")) {
+    if (LittleEndian32(b + 14) == 12) return int64_t(b[18] | b[19] << 8) * (b[20] | b[21] << 8);
+    const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
+    return (width < 0 ? -width : width) * (height < 0 ? -height : height);
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    // The markers up to the first frame header, each segment skipped by its length.
+    for (size_t at = 2; at + 4 <= n;) {
+      if (b[at] != 0xFF) return 0;
+      const uint8_t marker = b[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+      const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frame) return at + 9 <= n ? int64_t(b[at + 5] << 8 | b[at + 6]) * (b[at + 7] << 8 | b[at + 8]) : 0;
+      if (marker == 0xD9 || marker == 0xDA || length < 2) return 0;
+      at += 2 + length;
+    }
+  }
+  return 0;
+}
+
 // Visit(section, key, value) for every key of the text, in text order, read in place.
 template <class TVisit>
 void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
@@ -161,6 +195,7 @@ public:
   // no such file (Read false then) or the picture has no pixels.
   gui::TBitmap* Bitmap(std::string_view Name, bool UpperFirst, bool* Read = nullptr) {
     const TEntry<gui::TBitmap*>& entry = Find(FBitmaps, Name, UpperFirst, [&](std::string_view Bytes) {
+      Expect(Bytes);
       std::unique_ptr<gui::TBitmap> bmp = DecodeSkinBitmap(Bytes);
       return bmp->Width() == 0 ? nullptr : Keep(std::move(bmp));
     });
@@ -170,6 +205,7 @@ public:
   // The JPEG picture (the name compared in capitals); nil when there is none or it has no pixels.
   std::shared_ptr<gui::TJPEGImage> Jpeg(std::string_view Name) {
     return Find(FJpegs, Name, true, [&](std::string_view Bytes) {
+      Expect(Bytes);
       auto jpeg = std::make_shared<gui::TJPEGImage>();
       gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
       jpeg->LoadFromStream(stream);
@@ -193,6 +229,10 @@ public:
   void Count(int64_t Width, int64_t Height) {
     FPixels += Width * Height;
     if (FPixels > FMaxPixels) throw gui::Exception(sSkinImagesTooLarge);
+  }
+  // Raises it, before decoding, for a picture whose header declares more than is left.
+  void Expect(std::string_view Bytes) const {
+    if (DeclaredPixels(Bytes) > FMaxPixels - FPixels) throw gui::Exception(sSkinImagesTooLarge);
   }
 
 private:
@@ -229,6 +269,7 @@ private:
 };
 
 void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap) {
+  if (Skin.Masks.size() >= MaxSkinParts) throw gui::Exception(sSkinTooManyParts);
   Skin.Masks.push_back(std::move(Mask));
   Skin.Masks.back().Bitmap = Bitmap;
 }
@@ -238,6 +279,7 @@ void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecode
   std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
   std::optional<std::string_view> bytes;
   if (!master.empty() && Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
+    Images->Expect(*bytes);
     Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
     Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
     Images->Count(Skin.MasterBitmap->Width(), Skin.MasterBitmap->Height());

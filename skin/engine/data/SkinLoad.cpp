@@ -1,11 +1,22 @@
 #include "skin/engine/data/SkinLoad.h"
 
+#include "platform/gui/rtl/Exceptions.h"
 #include "skin/engine/data/OptionsReader.h"
 #include "skin/engine/data/SkinLookups.h"
 
 namespace skin {
 
+namespace {
+
+void CheckPartCount(size_t Count) {
+  if (Count > MaxSkinParts) throw gui::Exception(sSkinTooManyParts);
+}
+
+}  // namespace
+
 void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
+  // Refused before a picture is decoded or a section made.
+  if (Load.Options) CheckPartCount(Load.Options->Sections().size());
   LoadImages(Load, Skin);
   Skin.Sections.clear();
   if (Load.Options) {
@@ -13,6 +24,7 @@ void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
     ReadSections(*Load.Options, Skin.Sections);
   }
   if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections);
+  CheckPartCount(Skin.Sections.size());
   ResolveCommonIndexes(Skin);  // the border and corner indexes too
 }
 

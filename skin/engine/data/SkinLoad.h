@@ -6,7 +6,8 @@
 
 namespace skin {
 
-// Raises the error of the first value or picture that cannot be read.
+// Raises the error of the first value or picture that cannot be read, and sSkinTooManyParts
+// for a skin of more sections or masks than MaxSkinParts.
 void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin);
 
 }  // namespace skin

@@ -2,6 +2,7 @@
 // values, every mask where the kit drew it, patterns against textures, and the broken
 // variants failing with their messages or loading soundly.
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -230,6 +231,59 @@ TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
     TsSkinArrays refused;
     try {
       LoadSkinArrays({ini.get(), &images, nullptr, nullptr, decoded - 1}, refused);
+      ADD_FAILURE() << "loaded";
+    } catch (const gui::Exception& e) {
+      EXPECT_STREQ(e.what(), sSkinImagesTooLarge);
+    }
+  }
+}
+
+// A picture whose header declares more pixels than the bound leaves is refused before it is
+// decoded: each header below promises 11000 x 11000 pixels over data that could not give them
+// (a decoder would fail on it, or fill gigabytes from a few kilobytes of compressed data).
+TEST(SkinLoad, APictureDeclaringMorePixelsThanTheBoundIsRefusedUndecoded) {
+  const auto bigEndian = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
+  };
+  const auto littleEndian = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+  };
+  struct TCase {
+    const char* Name;
+    kit::TFileKind Kind;
+    std::function<void(std::string&)> Declare;  // writes the large size into the header
+  } cases[] = {
+      {"PICTURE.PNG", kit::TFileKind::Png,
+       [&](std::string& b) {
+         bigEndian(b, 16, 11000);
+         bigEndian(b, 20, 11000);
+       }},
+      {"PICTURE.BMP", kit::TFileKind::Bmp,
+       [&](std::string& b) {
+         littleEndian(b, 18, 11000);
+         littleEndian(b, 22, 11000);
+       }},
+      {"PICTURE.JPG", kit::TFileKind::Jpeg,
+       [&](std::string& b) {
+         const size_t frame = b.find("\xFF\xC0");
+         ASSERT_NE(frame, std::string::npos);
+         b[frame + 5] = b[frame + 7] = char(11000 >> 8);
+         b[frame + 6] = b[frame + 8] = char(11000 & 0xFF);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    kit::TSkin skin = kit::FlatSkin();
+    skin.Name = std::string("Declared") + c.Name;
+    kit::TImage image{.Name = c.Name, .Kind = c.Kind, .Width = 16, .Height = 16, .Strips = {}};
+    image.Bytes = kit::EncodeImage(image);
+    c.Declare(image.Bytes);
+    skin.Images.push_back(image);
+    skin.Section(c.Kind == kit::TFileKind::Jpeg ? "PANEL" : "BUTTON")
+        .Set(c.Kind == kit::TFileKind::Jpeg ? "PATTERN" : "BORDERSMASK",
+             c.Kind == kit::TFileKind::Jpeg ? std::string(c.Name) : kit::BangValue(c.Name, 1, 0, 0));
+    try {
+      LoadFolder(skin);
       ADD_FAILURE() << "loaded";
     } catch (const gui::Exception& e) {
       EXPECT_STREQ(e.what(), sSkinImagesTooLarge);

@@ -253,10 +253,17 @@ TSkinVariant StatesSmallestInt() {
   return variant;
 }
 
+TSkinVariant ExtBorderRect(int Width, int Height) {
+  TSkinVariant variant{"ExtBorderRect" + std::to_string(Width) + "x" + std::to_string(Height), FlatSkin(),
+                       {{"GLOBALINFO", "EXBORDER"}}};
+  variant.Skin.Section("GLOBALINFO")
+      .Set("EXBORDER", "#EXBORDER (0,0," + std::to_string(Width) + "," + std::to_string(Height) + ") 1,0,0,1");
+  return variant;
+}
+
 TSkinVariant ExtBorderFrame(int Size) {
-  TSkinVariant variant{"ExtBorderFrame" + std::to_string(Size), FlatSkin(), {{"GLOBALINFO", "EXBORDER"}}};
-  const std::string size = std::to_string(Size);
-  variant.Skin.Section("GLOBALINFO").Set("EXBORDER", "#EXBORDER (0,0," + size + "," + size + ") 1,0,0,1");
+  TSkinVariant variant = ExtBorderRect(Size, Size);
+  variant.Name = "ExtBorderFrame" + std::to_string(Size);
   return variant;
 }
 
@@ -296,9 +303,104 @@ TSkinVariant AmplifiedImageKeys(int Keys) {
   return variant;
 }
 
+namespace {
+std::string ChainSection(int k) { return "CHAIN" + std::to_string(k); }
+
+std::string BigEndian32(uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+// A PNG chunk: its length, type, data and check sum.
+std::string Chunk(std::string_view type, std::string_view data) {
+  std::string chunk(type);
+  chunk += data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+  return BigEndian32(uint32_t(data.size())) + chunk + BigEndian32(uint32_t(crc));
+}
+}  // namespace
+
+TSkinVariant ParentChainAbove(int Sections) {
+  TSkinVariant variant{"ParentChainAbove" + std::to_string(Sections), FlatSkin(), {}};
+  for (const char* control : {"FORM", "EDIT", "BUTTON"}) {
+    variant.Skin.Section(control).Set("PARENTCLASS", ChainSection(1));
+    variant.Changed.push_back({control, "PARENTCLASS"});
+  }
+  for (int k = 1; k <= Sections; ++k) {
+    TSection& section = variant.Skin.Sections.emplace_back(TSection{ChainSection(k), {}});
+    if (k < Sections) section.Set("PARENTCLASS", ChainSection(k + 1));
+    variant.Changed.push_back({section.Name, "PARENTCLASS"});
+  }
+  return variant;
+}
+
+TSkinVariant ManyPictures(int Count) {
+  TSkinVariant variant{"ManyPictures" + std::to_string(Count), FlatSkin(), {}};
+  TSection& section = variant.Skin.Section("PICTURES");
+  for (int k = 0; k < Count; ++k) {
+    TImage image;
+    image.Name = "PICTURE" + std::to_string(k) + ".BMP";
+    image.Width = image.Height = 1;
+    image.Background = FrameColor(k);
+    const std::string key = "KEY" + std::to_string(k);
+    section.Keys.emplace_back(key, BangValue(image.Name, 1, 0, 0));  // new keys: appended unsearched
+    variant.Skin.Images.push_back(std::move(image));
+    variant.Changed.push_back({"PICTURES", key});
+  }
+  return variant;
+}
+
+TSkinVariant LeadingSections(std::string Name, const std::vector<std::string>& Names) {
+  TSkinVariant variant{std::move(Name), FlatSkin(), {}};
+  std::vector<TSection> sections;
+  sections.reserve(Names.size() + variant.Skin.Sections.size());
+  for (const std::string& name : Names) sections.push_back(TSection{name, {}});
+  for (TSection& own : variant.Skin.Sections) sections.push_back(std::move(own));
+  variant.Skin.Sections = std::move(sections);
+  return variant;
+}
+
+TSkinVariant LargePicture(int Side) {
+  TSkinVariant variant{"LargePicture" + std::to_string(Side), FlatSkin(), {{"BUTTON", "BORDERSMASK"}}};
+  // 1-bit grey, every row white: a filter byte and the row's bits.
+  const std::string header = BigEndian32(uint32_t(Side)) + BigEndian32(uint32_t(Side)) + std::string{1, 0, 0, 0, 0};
+  std::string row(size_t(1 + (Side + 7) / 8), char(0xFF));
+  row[0] = 0;
+  std::string rows;
+  rows.reserve(row.size() * size_t(Side));
+  for (int y = 0; y < Side; ++y) rows += row;
+  TImage image;
+  image.Name = "LARGE.PNG";
+  image.Kind = TFileKind::Png;
+  image.Width = image.Height = Side;
+  image.Bytes = "\x89PNG\r\n\x1A\n" + Chunk("IHDR", header) + Chunk("IDAT", Deflate(rows, 9)) + Chunk("IEND", "");
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("BUTTON").Set("BORDERSMASK", BangValue("LARGE.PNG", 1, 0, 0));
+  return variant;
+}
+
+TSkinVariant GradientSteps(int Steps) {
+  TSkinVariant variant{"GradientSteps" + std::to_string(Steps), FlatSkin(), {}};
+  std::string data;
+  for (int k = 0; k < Steps; ++k) data += std::to_string(k * 97 % 0xFFFFFF) + ";" + std::to_string(k * 131 % 0xFFFFFF) + ";1;" + std::to_string(k % 2) + ";0;";
+  for (TSection& section : variant.Skin.Sections) {
+    if (section.Name == "GLOBALINFO") continue;
+    section.Set("GRADIENTPERCENT", 100).Set("GRADIENTDATA", data);
+    variant.Changed.push_back({section.Name, "GRADIENTDATA"});
+  }
+  return variant;
+}
+
+TSkinVariant TextGlow(int Size) {
+  TSkinVariant variant{"TextGlow" + std::to_string(Size), FullSkin(), {}};
+  for (TSection& section : variant.Skin.Sections) {
+    if (section.Name == "GLOBALINFO") continue;
+    section.Set("GSIZE", Size).Set("HGSIZE", Size).Set("GCOL", 0x00FFFF).Set("HGCOL", 0x00FFFF);
+    variant.Changed.push_back({section.Name, "GSIZE"});
+  }
+  return variant;
+}
+
 TSkinVariant ParentChain(int Sections, bool Cycle) {
   TSkinVariant variant{"ParentChain" + std::to_string(Sections) + (Cycle ? "Cycle" : ""), FlatSkin(), {}};
-  const auto chain = [](int k) { return "CHAIN" + std::to_string(k); };
+  const auto chain = ChainSection;
   for (int k = 1; k <= Sections; ++k) {
     // Appended, not looked up: the names are new.
     TSection& section = variant.Skin.Sections.emplace_back(TSection{chain(k), {}});

@@ -83,4 +83,25 @@ TSkinVariant AmplifiedImageKeys(int Keys);
 // CHAIN<k> sets FONTCOLOR k when k is a multiple of 1000.
 TSkinVariant ParentChain(int Sections, bool Cycle = false);
 
+// Small skins that cost minutes or gigabytes to load or to show unless the library bounds
+// them, each Flat (unless it says otherwise) with what its name says:
+// FORM, EDIT and BUTTON naming CHAIN1 as their PARENTCLASS, CHAIN<k> naming CHAIN<k+1> up to
+// CHAIN<Sections>: each lookup for those controls that their own section does not answer
+// walks the whole chain.
+TSkinVariant ParentChainAbove(int Sections);
+// Count more one-pixel pictures PICTURE<k>.BMP, each named by a "!" value KEY<k> of the section
+// PICTURES (packed, Count entries and Count names).
+TSkinVariant ManyPictures(int Count);
+// Empty sections of the given names before its own.
+TSkinVariant LeadingSections(std::string Name, const std::vector<std::string>& Names);
+// The button's border a "!" value naming LARGE.PNG, a one-colour 1-bit grey PNG of Side x
+// Side pixels (its data deflated to a few kilobytes).
+TSkinVariant LargePicture(int Side);
+// A "#" EXBORDER image of Width x Height pixels.
+TSkinVariant ExtBorderRect(int Width, int Height);
+// Every section a GRADIENTDATA of Steps steps, at GRADIENTPERCENT 100.
+TSkinVariant GradientSteps(int Steps);
+// Full with every section glowing its text at GSIZE and HGSIZE Size.
+TSkinVariant TextGlow(int Size);
+
 }  // namespace skin::kit

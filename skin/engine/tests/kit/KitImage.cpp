@@ -112,6 +112,7 @@ std::vector<TRgba> Render(const TImage& image) {
 }
 
 std::string EncodeImage(const TImage& image) {
+  if (!image.Bytes.empty()) return image.Bytes;
   CheckDrawable(image);
   gui::TMemoryStream stream;
   switch (image.Kind) {

@@ -54,11 +54,12 @@ struct TImage {
   TRgba Background = KeyColor;
   std::vector<TStrip> Strips;  // drawn in order over the background
   int JpegQuality = 95;
+  std::string Bytes = {};  // when not empty, the file as it stands (a picture too large to draw here)
 };
 
 // The pixels of the description, rows top-down; a 24-bit image keeps alpha 255.
 std::vector<TRgba> Render(const TImage& image);
-// The image as the bytes of its file. Raises std::invalid_argument for a description that
+// The image as the bytes of its file (its Bytes when it has them). Raises std::invalid_argument for a description that
 // no file can hold (no pixels, a strip outside the canvas, an unsupported depth).
 std::string EncodeImage(const TImage& image);
 

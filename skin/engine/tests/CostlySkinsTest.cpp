@@ -1,0 +1,234 @@
+// Small skins that once cost minutes or gigabytes, each handed to skin_probe in a process of
+// its own: one that loads is shown on the headless demo form, one past the library's bounds is
+// refused whole with its message while the skin loaded before stays. Either way the process
+// ends in a time far below what the unbounded work took and peaks within a bound of memory
+// above the probe's own on the plain skin.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/tests/BuildPaths.h"
+#include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/SkinImages.h"
+#include "skin/engine/tests/kit/Kit.h"
+
+extern char** environ;
+
+namespace skin {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TProbeRun {
+  int Status = -1;
+  std::string Out, Err;
+  double Seconds = 0;
+  long PeakKb = 0;  // the process's resident high-water mark
+};
+
+// skin_probe with the arguments, its output kept and its time and peak memory measured. The
+// peak comes through time(1), whose own child the probe is: a process started straight from
+// this one would count this one's pages as its own until it runs the probe.
+TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Scratch) {
+  const std::string peak = (Scratch / "peak").string();
+  std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peak, gui::testing::paths::SkinProbe};
+  args.insert(args.end(), Arguments.begin(), Arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = (Scratch / "out").string(), err = (Scratch / "err").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  TProbeRun run;
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  run.Out = read(out);
+  run.Err = read(err);
+  // The figure is the last line; a line about the status may come before it.
+  std::string kb = read(peak);
+  while (!kb.empty() && kb.back() == '\n') kb.pop_back();
+  run.PeakKb = std::strtol(kb.c_str() + (kb.rfind('\n') == std::string::npos ? 0 : kb.rfind('\n') + 1), nullptr, 10);
+  if (run.PeakKb <= 0) ADD_FAILURE() << "no peak from time(1): " << kb;
+  return run;
+}
+
+// The fixed name hash the section indexes once had, which anyone could invert.
+uint32_t FixedHash(std::string_view Name) {
+  constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+  uint64_t h = Name.size() * k;
+  const auto mix = [&](uint64_t word) {
+    h = (h ^ word) * k;
+    h ^= h >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= Name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, Name.data() + i, 8);
+    mix(word);
+  }
+  if (i < Name.size()) {
+    uint64_t word = 0;
+    for (size_t j = 0; i + j < Name.size(); ++j) word |= uint64_t(uint8_t(Name[i + j])) << (8 * j);
+    mix(word);
+  }
+  return uint32_t(h ^ (h >> 29));
+}
+
+// Count names of eight bytes that all hash to Target under FixedHash, found by running it
+// backwards: a final state that folds to Target, the shift undone, the multiplication undone
+// by the inverse of its odd factor. Only names an options text can hold as section names are
+// kept (no blanks or control bytes, which trimming or line ends would take).
+std::vector<std::string> CollidingNames(size_t Count, uint32_t Target) {
+  constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+  uint64_t inverse = k;  // Newton's steps: each doubles the correct low bits
+  for (int i = 0; i < 6; ++i) inverse *= 2 - k * inverse;
+  std::vector<std::string> names;
+  for (uint64_t high = 1; names.size() < Count; ++high) {
+    const uint64_t hi = (high * 0xD6E8FEB86659FD93ull) >> 32;
+    const uint32_t x = Target ^ uint32_t(hi << 3);
+    const uint64_t state = hi << 32 | uint32_t(x ^ (x >> 29));
+    const uint64_t product = state ^ (state >> 32);
+    const uint64_t word = (product * inverse) ^ (8 * k);
+    std::string name(8, '\0');
+    std::memcpy(name.data(), &word, 8);
+    if (std::all_of(name.begin(), name.end(), [](char c) {
+          const auto b = uint8_t(c);
+          return b > 0x20 && b != 0x7F && b != '[' && b != ']' && b != ';' && b != '=';
+        }))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<std::string> FillerNames(int Count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < Count; ++i) names.push_back("FILLER" + std::to_string(i));
+  return names;
+}
+
+class CostlySkins : public ::testing::Test {
+protected:
+  CostlySkins() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~CostlySkins() override { fs::remove_all(dir); }
+  fs::path dir = fs::path(::testing::TempDir()) / ("costlyskins-" + std::to_string(getpid()));
+};
+
+TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
+  enum TForm { Folder, Packed };
+  enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended };
+  struct TCase {
+    std::string Name;
+    std::function<kit::TSkinVariant()> Make;
+    TForm Form;
+    TWay Way;
+    const char* Message;  // of a refusal
+  };
+  constexpr uint32_t kShared = 0x5EC7u;
+  const std::vector<std::string> colliding = CollidingNames(100'000, kShared);
+  ASSERT_TRUE(std::all_of(colliding.begin(), colliding.end(),
+                          [&](const std::string& name) { return FixedHash(name) == kShared; }));
+  const std::vector<TCase> cases = {
+      {"ChainAboveTheControls", [] { return kit::ParentChainAbove(20'000); }, Folder, Shown, nullptr},
+      {"PackOf30000Pictures", [] { return kit::ManyPictures(30'000); }, Packed, Shown, nullptr},
+      {"CollidingSectionNames",
+       [&] { return kit::LeadingSections("CollidingSectionNames", colliding); },
+       Folder, RefusedOver, sSkinTooManyParts},
+      {"Leading40000Sections", [] { return kit::LeadingSections("Leading40000", FillerNames(40'000)); }, Folder,
+       RefusedOver, sSkinTooManyParts},
+      {"Leading70000Sections", [] { return kit::LeadingSections("Leading70000", FillerNames(70'000)); }, Packed,
+       RefusedOver, sSkinTooManyParts},
+      {"Picture11000Square", [] { return kit::LargePicture(11'000); }, Packed, RefusedOver, sSkinImagesTooLarge},
+      {"ExtBorder32000x16000", [] { return kit::ExtBorderRect(32'000, 16'000); }, Folder, RefusedExtended,
+       sSkinImagesTooLarge},
+      {"Gradient10000Steps", [] { return kit::GradientSteps(10'000); }, Folder, Shown, nullptr},
+      {"TextGlow255", [] { return kit::TextGlow(255); }, Folder, ShownExtended, nullptr},
+  };
+
+  kit::WriteFolder(kit::FlatSkin(), (dir / "Flat").string());
+  const TProbeRun plain = RunProbe({"shot", (dir / "Flat").string(), (dir / "Flat.png").string()}, dir);
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  const TProbeRun flatInfo = RunProbe({"info", (dir / "Flat").string()}, dir);
+  ASSERT_EQ(flatInfo.Status, 0) << flatInfo.Err;
+  // Far above what each skin soundly costs (about what the plain skin costs, a few megabytes
+  // more), far below what the unbounded work took (seconds to minutes, half a gigabyte or
+  // more).
+  const double mostSeconds = 10 * plain.Seconds + 2;
+  const long mostKb = plain.PeakKb + 256 * 1024;
+
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const kit::TSkinVariant variant = c.Make();
+    const fs::path skin = dir / (c.Name + (c.Form == Packed ? ".asz" : ""));
+    if (c.Form == Packed) {
+      kit::WriteFile(skin.string(), kit::PackSkin(variant.Skin).Bytes);
+    } else {
+      kit::WriteFolder(variant.Skin, skin.string());
+    }
+    const std::string shot = (dir / (c.Name + ".png")).string();
+    TProbeRun run;
+    switch (c.Way) {
+      case Shown:
+      case ShownExtended:
+        run = RunProbe(c.Way == Shown ? std::vector<std::string>{"shot", skin.string(), shot}
+                                      : std::vector<std::string>{"shot", skin.string(), shot, "--extended"},
+                       dir);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(fs::is_regular_file(shot));
+        break;
+      case RefusedOver:
+        // The plain skin first, then this one: refused, the plain one still there.
+        run = RunProbe({"info", skin.string(), "--over", (dir / "Flat").string()}, dir);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, flatInfo.Out);
+        break;
+      case RefusedExtended:
+        run = RunProbe({"shot", skin.string(), shot, "--extended"}, dir);
+        EXPECT_EQ(run.Status, 2);
+        break;
+    }
+    if (c.Message) {
+      EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_LT(run.Seconds, mostSeconds) << "plain skin " << plain.Seconds << " s";
+    EXPECT_LT(run.PeakKb, mostKb) << "plain skin " << plain.PeakKb << " KB";
+    fs::remove_all(skin);
+  }
+}
+
+}  // namespace
+}  // namespace skin
