@@ -59,7 +59,19 @@ TProbeRun RunProbe(const std::vector<std::string>& Arguments, const fs::path& Sc
   TProbeRun run;
   pid_t pid = 0;
   const auto start = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB, which would
+  // count as the probe's; a small one leaves the peak to what the probe holds.
+  std::vector<std::string> variables;
+  std::string sanitizer = "ASAN_OPTIONS=";
+  for (char** v = environ; *v; ++v) {
+    if (std::strncmp(*v, "ASAN_OPTIONS=", 13) == 0) sanitizer = std::string(*v) + ":";
+    else variables.emplace_back(*v);
+  }
+  variables.push_back(sanitizer + "quarantine_size_mb=16");
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
