@@ -36,7 +36,7 @@ struct ProbeTool {
 };
 
 // When the arguments are just --help or -h: the usage, the details and the exit statuses on
-// stdout, and true.
+// stdout, and true; the probe then ends with FinishOutput(Name, ProbeDone), as its commands do.
 bool AnswersHelp(const ProbeTool& Tool, int argc, const char* const* argv);
 
 // Bad usage: "NAME: WHY; usage: ...; try NAME --help" on stderr, the usage of Command alone
@@ -63,6 +63,10 @@ std::string ReadProbeInput(const std::string& Path, size_t MaxBytes);
 // written (a full disk), "NAME: standard output: cannot write" on stderr and ProbeRefused
 // instead of ProbeDone; another Status stands, its reason said already.
 int FinishOutput(std::string_view Name, int Status);
+
+// Text as a probe prints it, so that a record keeps its line and its fields: a backslash
+// doubled, and bytes below 0x20 (tab, newline) and 0x7F as \xHH; other bytes as they are.
+std::string Escaped(std::string_view Text);
 
 // The one line a probe prints for a refusal: the message with line breaks made spaces.
 std::string OneLine(std::string Message);
