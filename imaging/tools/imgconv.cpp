@@ -109,7 +109,7 @@ constexpr const char* kHelp =
     "pam: saves the first image of IN to OUT.pam as 8-bit RGBA.\n"
     "\n"
     "Exit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused or\n"
-    "output that cannot be written (one line on stderr naming the file first).\n";
+    "output that cannot be written (one line on stderr naming the file or value).\n";
 
 // Asked for with --help: the usage and the details on stdout.
 void Help() {

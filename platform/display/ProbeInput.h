@@ -4,8 +4,8 @@
 // is refused before a byte is read, so no probe blocks on a pipe or reads a device without
 // end. Every probe ends with one of three statuses and says why in one line on stderr:
 // ProbeUsage for a command line of the wrong shape (the usage and a pointer to --help),
-// ProbeRefused for input it cannot take (the file, path or value named first). `--help` or
-// `-h` alone prints the commands and their input formats on stdout.
+// ProbeRefused for input it cannot take (the file, path or value named first) and for output
+// it cannot write. `--help` or `-h` alone prints the commands and their input formats on stdout.
 #include <cstddef>
 #include <span>
 #include <stdexcept>
