@@ -35,6 +35,11 @@ struct ProbeCommandLine {
 
 std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
 
+// A picture of one white pixel: a 24-bit bitmap's file and information headers, then its row.
+const std::string WhiteBitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                              "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
+                              58);
+
 TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
   gui::testing::TempDir dir;
   const std::string picture = dir.Write("notes.png", "not a picture at all");
@@ -137,11 +142,7 @@ TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
   const std::string listing = Quoted(dir.Write("tree.txt", "Root\n  Child\n"));
   const std::string stream = Quoted(dir / "tree.vtd");
   ASSERT_EQ(gui::testing::RunCommand(paths::VtProbe + (" save " + listing + " " + stream)).status, 0);
-  // A picture of one white pixel: a 24-bit bitmap's file and information headers, then its row.
-  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
-                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
-                           58);
-  const std::string reference = Quoted(dir.Write("white.bmp", bitmap));
+  const std::string reference = Quoted(dir.Write("white.bmp", WhiteBitmap));
   const std::string itemsText = Quoted(dir.Write("items.txt", "group TBriskGroupStored\n"));
   const std::string items = Quoted(dir / "items.lvs");
   ASSERT_EQ(gui::testing::RunCommand(paths::LvProbe + (" write " + itemsText + " " + items)).status, 0);
@@ -184,11 +185,10 @@ TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
 TEST(Probes, RelativePathsStartAtTheWorkingDirectory) {
   gui::testing::TempDir dir;
   std::filesystem::create_directories(dir / "work/pics/inner");
-  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
-                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
-                           58);
-  dir.Write("work/pics/white.bmp", bitmap);
+  std::filesystem::create_directories(dir / "work/skins");
+  dir.Write("work/pics/white.bmp", WhiteBitmap);
   dir.Write("work/tree.txt", "Root\n  Child\n");
+  dir.Write("work/skins/Packed.asz", "");
   ASSERT_EQ(gui::testing::RunCommand(paths::Imgconv + (" convert " + Quoted(dir / "work/pics/white.bmp") + " " +
                                                        Quoted(dir / "work/pics/white.png")))
                 .status,
@@ -209,6 +209,7 @@ TEST(Probes, RelativePathsStartAtTheWorkingDirectory) {
       {"finder_probe", paths::FinderProbe, "--reference pics/white.bmp --folder .",
        "--reference " + Quoted(work + "/pics/white.bmp") + " --folder " + Quoted(work), false},
       {"vt_probe", paths::VtProbe, "export text tree.txt", "export text " + Quoted(work + "/tree.txt"), false},
+      {"skin_probe", paths::SkinProbe, "list skins", "list " + Quoted(work + "/skins"), false},
       {"imgconv", paths::Imgconv, "info pics/white.bmp", "info " + Quoted(work + "/pics/white.bmp"), false},
       {"shell_example", headless + paths::ShellExample, ". --once", Quoted(work) + " --once", true},
       {"shell_example", headless + paths::ShellExample, "pics/inner/.. --once", Quoted(work + "/pics") + " --once",
@@ -248,10 +249,7 @@ TEST(Probes, NamesWithTabsAndNewlinesKeepTheirLine) {
   const std::string name = "a\tb\nc\\d.bmp", printed = "a\\x09b\\x0Ac\\\\d.bmp";
   const std::string folderName = "f\tg\nh", folderPrinted = "f\\x09g\\x0Ah";
   std::filesystem::create_directories(dir / folderName);
-  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
-                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
-                           58);
-  const std::string file = dir.Write(folderName + "/" + name, bitmap);
+  const std::string file = dir.Write(folderName + "/" + name, WhiteBitmap);
   const std::string folder = dir / folderName, parent = dir.Path();
   const struct {
     std::string Name, Program, Arguments, Out;
