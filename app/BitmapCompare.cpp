@@ -10,6 +10,7 @@
 
 #include "app/BandedRender.h"
 #include "app/Heap.h"
+#include "app/LoadFailure.h"
 #include "graphics/PNGGraphic.h"
 #include "imaging/ImagingComponents.h"
 #include "platform/gui/graphics/Bitmap.h"
@@ -166,16 +167,22 @@ void RenderForCompare(TGraphic& Picture, TBitmap& Bitmap, TBitmap* Ground) {
 }
 
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, TBitmap& Bitmap) {
-  TPicture picture;
-  // Every candidate is drawn onto white: a class that can do that as it loads does.
-  const TLoadedAs loaded = picture.LoadSampledOnWhiteFromFile(Path, Sampling, Bitmap);
-  if (loaded == TLoadedAs::DrawnOnWhite) return true;
-  const bool sampled = loaded == TLoadedAs::Sampled;
-  TGraphic* graphic = picture.Graphic();
-  if (!graphic || graphic->Empty()) return false;
-  auto* pixels = dynamic_cast<TBitmap*>(graphic);
-  if (!sampled || !pixels || !TakeSampledPixels(*pixels, Bitmap)) RenderForCompare(*graphic, Bitmap, &Sampling.Ground());
-  return true;
+  try {
+    TPicture picture;
+    // Every candidate is drawn onto white: a class that can do that as it loads does.
+    const TLoadedAs loaded = picture.LoadSampledOnWhiteFromFile(Path, Sampling, Bitmap);
+    if (loaded == TLoadedAs::DrawnOnWhite) return true;
+    const bool sampled = loaded == TLoadedAs::Sampled;
+    TGraphic* graphic = picture.Graphic();
+    if (!graphic || graphic->Empty()) return false;
+    auto* pixels = dynamic_cast<TBitmap*>(graphic);
+    if (!sampled || !pixels || !TakeSampledPixels(*pixels, Bitmap))
+      RenderForCompare(*graphic, Bitmap, &Sampling.Ground());
+    return true;
+  } catch (Exception& e) {
+    NameFileIn(e, Path);
+    throw;
+  }
 }
 
 bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {
@@ -189,9 +196,8 @@ bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {
 
 std::optional<int64_t> CountDifferentBytes(TBitmap& Reference, TBitmap& Candidate) {
   const int width = Reference.Width(), height = Reference.Height();
-  if (width == 0 || height == 0) return 0;
-  if (Reference.PixelFormat() != pf24bit || Candidate.PixelFormat() != pf24bit || Candidate.Width() != width ||
-      Candidate.Height() != height)
+  if (width == 0 || height == 0 || Reference.PixelFormat() != pf24bit || Candidate.PixelFormat() != pf24bit ||
+      Candidate.Width() != width || Candidate.Height() != height)
     return std::nullopt;
   const size_t rowBytes = size_t(width) * 3;
   int64_t count = 0;

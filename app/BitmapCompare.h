@@ -60,7 +60,8 @@ private:
 // those of loading the picture whole and rendering that. Sampled plain pixels are taken
 // over rather than drawn (Bitmap then holds the picture's own image), and a picture whose
 // class draws it onto white as it loads (icons) is drawn straight into Bitmap. False, Bitmap
-// unchanged, for a file that loads empty; raises what loading raises.
+// unchanged, for a file that loads empty; raises what loading raises, its message naming
+// the file.
 bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, gui::TBitmap& Bitmap);
 
 // Stretches Bitmap in place to Width x Height at 24 bits (nearest neighbour, aspect not
@@ -68,8 +69,8 @@ bool RenderFileForCompare(const std::string& Path, TCompareSampling& Sampling, g
 bool ScaleBitmap(gui::TBitmap& Bitmap, int Width, int Height);
 
 // The number of colour bytes (B, G, R of every pixel) in which Candidate differs from
-// Reference. An empty reference (none opened yet) compares no bytes: 0. Otherwise both must
-// be 24-bit bitmaps of the same size; anything else has no count.
+// Reference. Both must be 24-bit bitmaps of the same size; anything else, an empty
+// reference (none opened yet) above all, has no count and so matches at no level.
 std::optional<int64_t> CountDifferentBytes(gui::TBitmap& Reference, gui::TBitmap& Candidate);
 
 // Whether a count is within the level (an item index outside the table allows nothing).

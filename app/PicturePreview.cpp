@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/LoadFailure.h"
+
 #include "platform/gui/controls/ExtCtrls.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/graphics/Metafile.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/graphics/StretchSampling.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 
 namespace app {
@@ -22,7 +25,12 @@ void LoadPreview(const std::string& Path, TImage& Image, TPicture& Preview) {
   TStretchSampling sampling = TStretchSampling::Within(width * PreviewOversampling, height * PreviewOversampling,
                                                        MaxPicturePixels);
   TPicture loaded;
-  loaded.LoadSampledFromFile(Path, sampling);
+  try {
+    loaded.LoadSampledFromFile(Path, sampling);
+  } catch (Exception& e) {
+    NameFileIn(e, Path);
+    throw;
+  }
   TGraphic* graphic = loaded.Graphic();
   if (!graphic || graphic->Empty()) return Preview.Assign(&loaded);
   // Drawn onto the colour under the control first, so that what the picture leaves clear or

@@ -20,7 +20,7 @@ inline constexpr int PreviewOversampling = 4;
 // Image draws it onto the colour under it. A picture that fits Image's client area is drawn
 // at its own size; a larger one is sampled at PreviewOversampling times the size Image shows
 // it at, drawn there and averaged down to that size. An empty picture stays as it loads.
-// Raises what loading raises; Preview is unchanged then.
+// Raises what loading raises, its message naming the file; Preview is unchanged then.
 void LoadPreview(const std::string& Path, gui::TImage& Image, gui::TPicture& Preview);
 
 }  // namespace app

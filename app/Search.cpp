@@ -9,6 +9,7 @@
 #include "app/FolderScan.h"
 #include "app/Unit1.h"
 #include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/FileSearch.h"
 #include "platform/gui/rtl/FileNames.h"
 
@@ -91,6 +92,9 @@ private:
 
 void TSimilarForm::BitBtn2Click(TObject*) {
   if (!FState || FSearching) return;
+  // Without a reference every candidate would match, having no byte to differ in: nothing
+  // is searched and the list stays as it was.
+  if (FState->ReferenceBitmap.Empty()) throw Exception(NoReferenceMessage);
   Panel2->SetCaption("Find...");
   FSearching = true;
   BreakRequested = 0;

@@ -21,6 +21,9 @@
 
 namespace app {
 
+// What "Find" answers while no reference is open, in the words of the window's first step.
+inline constexpr const char* NoReferenceMessage = "Open Image with Compare first";
+
 class TSimilarForm : public gui::TForm {
   QUORVEX_CLASS(TSimilarForm, gui::TForm)
 

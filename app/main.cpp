@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvex: %s\n", e.what());
     status = 1;
   }
+  // Windows closed because the X server went away: not the end the user asked for.
+  if (display::Lost()) status = 1;
   gui::FinalizeModules();
   display::Finalize();
   return status;

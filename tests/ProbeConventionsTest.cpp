@@ -1,5 +1,5 @@
-// Every probe answers alike: --help and -h print the commands and their inputs on stdout and
-// end with 0; a command line of the wrong shape ends with 1 and one line on stderr holding the
+// Every probe (and imgconv) answers alike: --help and -h print the commands and their inputs
+// on stdout and end with 0; a command line of the wrong shape ends with 1 and one line on stderr holding the
 // usage and a pointer to --help; input refused ends with 2 and one line on stderr that names
 // the file, path or value first and keeps the library's words.
 #include <gtest/gtest.h>
@@ -34,6 +34,11 @@ struct ProbeCommandLine {
 };
 
 std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+
+// A picture of one white pixel: a 24-bit bitmap's file and information headers, then its row.
+const std::string WhiteBitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                              "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
+                              58);
 
 TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
   gui::testing::TempDir dir;
@@ -71,6 +76,9 @@ TEST(Probes, AnswerHelpBadUsageAndRefusedInputAlike) {
   refused("write " + Quoted(missing) + " " + Quoted(dir / "out.lvs"), missing, "cannot open");
   probe("skin_probe", paths::SkinProbe, "--form demo|dialog|menu", "frobnicate");
   refused("info " + Quoted(skin), skin, "");
+  probe("imgconv", paths::Imgconv, "convert: saves every image of IN", "frobnicate");
+  refused("info " + Quoted(picture), picture, "not an image in any known format");
+  cases.push_back({"imgconv", paths::Imgconv, "convert " + Quoted(picture), 1, "convert", ""});
 
   for (const ProbeCase& c : cases) {
     SCOPED_TRACE(c.Name + " " + c.Arguments);
@@ -126,19 +134,15 @@ TEST(Probes, WritingToAFullDiskIsRefused) {
 }
 
 // A probe whose printed answer cannot be written (standard output on a full disk) ends with 2
-// and says so, instead of ending as done with its answer lost. Each command here prints when
-// standard output takes it.
+// and says so, instead of ending as done with its answer lost; its --help too. Each command
+// here prints when standard output takes it.
 TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
   gui::testing::TempDir dir;
   const std::string folder = Quoted(dir.Path());
   const std::string listing = Quoted(dir.Write("tree.txt", "Root\n  Child\n"));
   const std::string stream = Quoted(dir / "tree.vtd");
   ASSERT_EQ(gui::testing::RunCommand(paths::VtProbe + (" save " + listing + " " + stream)).status, 0);
-  // A picture of one white pixel: a 24-bit bitmap's file and information headers, then its row.
-  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
-                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
-                           58);
-  const std::string reference = Quoted(dir.Write("white.bmp", bitmap));
+  const std::string reference = Quoted(dir.Write("white.bmp", WhiteBitmap));
   const std::string itemsText = Quoted(dir.Write("items.txt", "group TBriskGroupStored\n"));
   const std::string items = Quoted(dir / "items.lvs");
   ASSERT_EQ(gui::testing::RunCommand(paths::LvProbe + (" write " + itemsText + " " + items)).status, 0);
@@ -154,6 +158,14 @@ TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
       {"explorer_probe", paths::ExplorerProbe, "combo " + folder},
       {"lv_probe", paths::LvProbe, "dump " + items},
       {"skin_probe", paths::SkinProbe, "list " + Quoted(dir / "skins")},
+      {"imgconv", paths::Imgconv, "info " + reference},
+      {"finder_probe", paths::FinderProbe, "--help"},
+      {"vt_probe", paths::VtProbe, "--help"},
+      {"shell_probe", paths::ShellProbe, "--help"},
+      {"explorer_probe", paths::ExplorerProbe, "-h"},
+      {"lv_probe", paths::LvProbe, "--help"},
+      {"skin_probe", paths::SkinProbe, "--help"},
+      {"imgconv", paths::Imgconv, "--help"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name + " " + c.Arguments);
@@ -165,6 +177,97 @@ TEST(Probes, PrintingToAFullStandardOutputIsRefused) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, c.Name + ": standard output: cannot write\n");
   }
+}
+
+// A path given relative to the working directory names what its absolute spelling names:
+// each command prints the same for both. An example prints its argument as given; the
+// explorer tree's walk shows the temporary folders of the runs, so only where it ends counts.
+TEST(Probes, RelativePathsStartAtTheWorkingDirectory) {
+  gui::testing::TempDir dir;
+  std::filesystem::create_directories(dir / "work/pics/inner");
+  std::filesystem::create_directories(dir / "work/skins");
+  dir.Write("work/pics/white.bmp", WhiteBitmap);
+  dir.Write("work/tree.txt", "Root\n  Child\n");
+  dir.Write("work/skins/Packed.asz", "");
+  ASSERT_EQ(gui::testing::RunCommand(paths::Imgconv + (" convert " + Quoted(dir / "work/pics/white.bmp") + " " +
+                                                       Quoted(dir / "work/pics/white.png")))
+                .status,
+            0);
+  const std::string work = dir / "work";
+  const std::string headless = "QUORVEX_DISPLAY=headless ";
+  const struct {
+    std::string Name, Program, Relative, Absolute;
+    bool Echoes;  // prints its argument as given
+    bool LastLine = false;
+  } cases[] = {
+      {"shell_probe", paths::ShellProbe, "list .", "list " + Quoted(work), false},
+      {"shell_probe", paths::ShellProbe, "list pics/inner/..", "list " + Quoted(work + "/pics"), false},
+      {"shell_probe", paths::ShellProbe, "pidl pics", "pidl " + Quoted(work + "/pics"), false},
+      {"shell_probe", paths::ShellProbe, "watch pics 0", "watch " + Quoted(work + "/pics") + " 0", false},
+      {"explorer_probe", paths::ExplorerProbe, "browse .", "browse " + Quoted(work), false, true},
+      {"explorer_probe", paths::ExplorerProbe, "browse pics/inner/..", "browse " + Quoted(work + "/pics"), false, true},
+      {"finder_probe", paths::FinderProbe, "--reference pics/white.bmp --folder .",
+       "--reference " + Quoted(work + "/pics/white.bmp") + " --folder " + Quoted(work), false},
+      {"vt_probe", paths::VtProbe, "export text tree.txt", "export text " + Quoted(work + "/tree.txt"), false},
+      {"skin_probe", paths::SkinProbe, "list skins", "list " + Quoted(work + "/skins"), false},
+      {"imgconv", paths::Imgconv, "info pics/white.bmp", "info " + Quoted(work + "/pics/white.bmp"), false},
+      {"shell_example", headless + paths::ShellExample, ". --once", Quoted(work) + " --once", true},
+      {"shell_example", headless + paths::ShellExample, "pics/inner/.. --once", Quoted(work + "/pics") + " --once",
+       true},
+      {"imaging_example", headless + paths::ImagingExample, "pics/white.bmp --once",
+       Quoted(work + "/pics/white.bmp") + " --once", true},
+      {"graphics_example", headless + paths::GraphicsExample, "pics/white.png --once",
+       Quoted(work + "/pics/white.png") + " --once", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " " + c.Relative);
+    const gui::testing::ProbeRun absolute = gui::testing::RunCommand(c.Program + " " + c.Absolute);
+    ASSERT_EQ(absolute.status, 0) << absolute.err;
+    const gui::testing::ProbeRun relative =
+        gui::testing::RunCommand("cd " + Quoted(work) + " && " + c.Program + " " + c.Relative);
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(relative.err, "");
+    std::string expected = absolute.out;
+    if (c.Echoes) {
+      const std::string given = c.Relative.substr(0, c.Relative.find(' '));
+      const std::string named = c.Absolute.substr(1, c.Absolute.find('\'', 1) - 1);
+      const size_t at = expected.find(named);
+      ASSERT_NE(at, std::string::npos) << expected;
+      expected.replace(at, named.size(), given);
+    }
+    const auto shown = [&](const std::string& Out) {
+      return c.LastLine ? Out.substr(Out.rfind('\n', Out.size() - 2) + 1) : Out;
+    };
+    EXPECT_EQ(shown(relative.out), shown(expected));
+  }
+}
+
+// A name holding a tab and a newline keeps each record on its line and its fields apart: the
+// probes print such bytes as \xHH (and a backslash doubled).
+TEST(Probes, NamesWithTabsAndNewlinesKeepTheirLine) {
+  gui::testing::TempDir dir;
+  const std::string name = "a\tb\nc\\d.bmp", printed = "a\\x09b\\x0Ac\\\\d.bmp";
+  const std::string folderName = "f\tg\nh", folderPrinted = "f\\x09g\\x0Ah";
+  std::filesystem::create_directories(dir / folderName);
+  const std::string file = dir.Write(folderName + "/" + name, WhiteBitmap);
+  const std::string folder = dir / folderName, parent = dir.Path();
+  const struct {
+    std::string Name, Program, Arguments, Out;
+  } cases[] = {
+      {"shell_probe", paths::ShellProbe, "list " + Quoted(folder),
+       printed + "\t" + printed + "\t" + parent + "/" + folderPrinted + "/" + printed + "\tA\t58\t.BMP File\t0\t1 KB\n"},
+      {"finder_probe", paths::FinderProbe, "--reference " + Quoted(file) + " --folder " + Quoted(folder),
+       parent + "/" + folderPrinted + "/" + printed + "\nFind Complete\n1 images be compared\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const gui::testing::ProbeRun run = gui::testing::RunCommand(c.Program + " " + c.Arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.Out);
+  }
+  const gui::testing::ProbeRun browsed = gui::testing::RunCommand(paths::ExplorerProbe + (" browse " + Quoted(folder)));
+  EXPECT_EQ(browsed.status, 0) << browsed.err;
+  EXPECT_TRUE(browsed.out.ends_with("\nselected: " + parent + "/" + folderPrinted + "\n")) << browsed.out;
 }
 
 }  // namespace

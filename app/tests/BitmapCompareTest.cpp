@@ -116,7 +116,7 @@ TEST(CountDifferentBytes, OnlyBitmapsOfOneSizeAndFormatCompare) {
   TBitmap empty, any;
   empty.SetPixelFormat(pf24bit);
   Pattern(any, 13, 9);
-  EXPECT_EQ(CountDifferentBytes(empty, any), 0);  // nothing opened: nothing to differ in
+  EXPECT_EQ(CountDifferentBytes(empty, any), std::nullopt);  // nothing opened: nothing to compare with
 }
 
 TEST(WithinLevel, ThresholdIsStrict) {

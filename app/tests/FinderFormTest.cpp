@@ -4,6 +4,7 @@
 
 #include "app/BitmapCompare.h"
 #include "app/tests/FinderTestSupport.h"
+#include "platform/gui/graphics/JPEGImage.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/win/shell/ShellApi.h"
 #include "platform/win/user/WindowPos.h"
@@ -117,28 +118,45 @@ TEST_F(FinderTest, OpeningAReferenceShowsItAndClearsTheResults) {
   EXPECT_EQ(form->Panel2->Caption(), "");
 }
 
+// Each message names the file it is about, once; an empty JPEG is said to be empty.
 TEST_F(FinderTest, AReferenceThatCannotBeLoadedIsReportedAndChangesNothing) {
   WritePicture(dir / "a.bmp", Pattern());
   dir.Write("broken.bmp", "BM not really");
+  dir.Write("empty.jpg", "");
   driver->OpenReference(dir / "a.bmp");
   gui::TBitmap before;
   before.Assign(form->ReferenceBitmap());
-  driver->OpenReference(dir / "broken.bmp");
-  const std::vector<win::DialogInfo> shown = win::ShownDialogs();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back().Kind, "MessageBox");
-  EXPECT_EQ(form->Label2->Caption(), dir / "a.bmp");
-  EXPECT_EQ(CountDifferentBytes(before, *form->ReferenceBitmap()), 0);
-
-  // A name typed without an extension that leads to no file is reported as not found.
-  driver->OpenReference(dir / "gone");
-  ASSERT_FALSE(driver->Messages().empty());
-  EXPECT_EQ(driver->Messages().back(), "Cannot open file \"" + dir / "gone" + "\". No such file or directory.");
-  EXPECT_EQ(form->Label2->Caption(), dir / "a.bmp");
+  const struct {
+    std::string chosen, message;  // the message's text after the file's path, when it starts so
+  } cases[] = {
+      {dir / "broken.bmp", ""},
+      {dir / "empty.jpg", gui::EmptyJPEGMessage},
+      // A name typed without an extension that leads to no file is reported as not found.
+      {dir / "gone", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const size_t shown = driver->Messages().size();
+    driver->OpenReference(c.chosen);
+    ASSERT_EQ(driver->Messages().size(), shown + 1);
+    const std::string& message = driver->Messages().back();
+    if (c.chosen == dir / "gone") {
+      EXPECT_EQ(message, "Cannot open file \"" + dir / "gone" + "\". No such file or directory.");
+    } else {
+      EXPECT_EQ(message.rfind(c.chosen + ": ", 0), 0u) << message;
+      EXPECT_EQ(message.find(c.chosen, 1), std::string::npos) << message;
+      if (!c.message.empty()) {
+        EXPECT_EQ(message, c.chosen + ": " + c.message + ".");
+      }
+    }
+    EXPECT_EQ(form->Label2->Caption(), dir / "a.bmp");
+    EXPECT_EQ(CountDifferentBytes(before, *form->ReferenceBitmap()), 0);
+  }
 }
 
 TEST_F(FinderTest, ClickingTheEmptyPartOfTheResultsChangesNothing) {
   WritePicture(dir / "a.bmp", Pattern());
+  driver->OpenReference(dir / "a.bmp");
   driver->SelectFolder(dir.Path());
   driver->Find();
   ASSERT_EQ(driver->Results().size(), 1u);

@@ -89,20 +89,34 @@ TEST_F(FinderTest, CounterCountsEveryFileAndTheWindowReturnsToIdle) {
   ExpectIdle();
 }
 
-TEST_F(FinderTest, NoMatchSaysSoAndNoReferenceMatchesEveryLoadableFile) {
+// A folder of pictures unlike the reference lists nothing. Before any reference is opened
+// there is nothing to compare with (no byte could differ, so everything would match): Find
+// says so, searches nothing and leaves the window as it was.
+TEST_F(FinderTest, UnrelatedPicturesMatchNoReferenceAndNothingIsSearchedWithoutOne) {
   WritePicture(dir / "a.bmp", Altered());
   WritePicture(dir / "b.png", Pattern());
-  driver->SelectFolder(dir.Path());
-  driver->Find();  // nothing opened: nothing to differ from
-  EXPECT_EQ(driver->Results(), Paths({"a.bmp", "b.png"}));
-
   std::filesystem::create_directory(dir / "ref");
   WritePicture(dir / "ref/other.bmp", ChangedBytes(50000));
-  driver->OpenReference(dir / "ref/other.bmp");
-  driver->Find();
-  EXPECT_TRUE(driver->Results().empty());
-  EXPECT_EQ(form->Panel2->Caption(), "No Duplicate Image in this Directory");
-  ExpectIdle();
+  const struct {
+    std::string reference;  // none opened when empty
+    std::string status, counter, message;
+  } cases[] = {
+      {"", "", "", std::string(NoReferenceMessage) + "."},  // the message box ends it with a full stop
+      {dir / "ref/other.bmp", "No Duplicate Image in this Directory", "2 images be compared", ""},
+  };
+  driver->SelectFolder(dir.Path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    if (!c.reference.empty()) driver->OpenReference(c.reference);
+    const size_t shown = driver->Messages().size();
+    driver->Find();
+    EXPECT_TRUE(driver->Results().empty());
+    EXPECT_EQ(form->Panel2->Caption(), c.status);
+    EXPECT_EQ(driver->LastCounter(), c.counter);
+    const std::vector<std::string> messages(driver->Messages().begin() + ptrdiff_t(shown), driver->Messages().end());
+    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    ExpectIdle();
+  }
 }
 
 TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
@@ -198,8 +212,9 @@ std::string PngWithoutImageData() {
 TEST_F(FinderTest, APngWithoutImageDataLoadsEmptyAndIsSkipped) {
   WritePicture(dir / "ref.bmp", Pattern());
   dir.Write("empty.png", PngWithoutImageData());
+  driver->OpenReference(dir / "ref.bmp");
   driver->SelectFolder(dir.Path());
-  driver->Find();  // no reference: every picture that can be drawn matches
+  driver->Find();
   EXPECT_EQ(driver->Results(), Paths({"ref.bmp"}));
   EXPECT_EQ(driver->LastCounter(), "2 images be compared");
   ExpectIdle();

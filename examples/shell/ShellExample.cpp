@@ -20,6 +20,7 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
@@ -46,7 +47,9 @@ namespace {
 
 // The display names of the folder's items (hidden ones left out), sorted.
 std::vector<std::string> FolderItems(const std::string& Folder) {
-  std::unique_ptr<shell::TNamespace> folder(shell::TNamespace::CreateFromFileName(win::PosixPathToWide(Folder)));
+  // A relative folder starts at the working directory.
+  std::unique_ptr<shell::TNamespace> folder(
+      shell::TNamespace::CreateFromFileName(win::PosixPathToWide(gui::ExpandFileName(Folder))));
   // A file's enumeration would list the folder that holds it.
   if (!folder->IsFolder()) throw gui::Exception(Folder + " is not a folder");
   std::vector<std::string> names;

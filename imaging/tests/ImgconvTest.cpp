@@ -83,13 +83,16 @@ TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
 
   const std::string kept = dir.Write("kept.bmp", "old");
   run = Imgconv("convert " + DataPath("bmp/rgb24-v5.bmp") + " " + dir / "x.unknown");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.output.find("no image file format has the extension \"unknown\""), std::string::npos) << run.output;
   run = Imgconv("convert " + dir.Write("junk.bmp", "junk") + " " + kept);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(ReadFileBytes(kept), "old");
-  EXPECT_EQ(Imgconv("convert only-one").status, 2);
-  // Asked for, the usage goes to stdout and ends with 0.
+  // Bad usage ends with 1, as every probe's does; asked for, the usage goes to stdout and
+  // ends with 0.
+  run = Imgconv("convert only-one");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.rfind("imgconv: wrong arguments for convert; usage: imgconv info FILE | ", 0), 0u) << run.output;
   run = Imgconv("--help 2>/dev/null");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("usage: imgconv info FILE\n", 0), 0u) << run.output;
@@ -102,7 +105,7 @@ TEST_F(ImgconvTool, AMissingFileIsReportedAsNotFound) {
   for (const std::string& arguments : {"info " + missing, "convert " + missing + " " + dir / "out.bmp",
                                        "pam " + missing + " " + dir / "out.pam"}) {
     const ToolRun run = Imgconv(arguments);
-    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.output, "imgconv: Cannot open file \"" + missing + "\". No such file or directory\n") << arguments;
   }
 }

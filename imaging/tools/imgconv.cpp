@@ -1,10 +1,5 @@
-// imgconv: the imaging library from the command line, for tests and for looking at files.
-//
-//   imgconv info FILE                      detected format, image count, size and data format of each image
-//                                          as the file stores it (animation frames at their own sizes)
-//   imgconv convert IN OUT [--format NAME] every image of IN saved to OUT in the file format its
-//                                          extension names (converted to data format NAME first)
-//   imgconv pam IN OUT.pam                 the first image as 8-bit RGBA PAM
+// imgconv: the imaging library from the command line, for tests and for looking at files;
+// `imgconv --help` says how.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -100,37 +95,77 @@ void WritePam(const std::string& in, const std::string& out) {
   gui::TFileStream(out, gui::fmCreate).WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
-// The usage on stderr and status 2 for a command line of the wrong shape; asked for with
-// --help, on stdout and status 0.
-int Usage(bool Asked = false) {
-  std::fputs("usage: imgconv info FILE\n"
-             "       imgconv convert IN OUT [--format NAME]\n"
-             "       imgconv pam IN OUT.pam\n",
-             Asked ? stdout : stderr);
-  return Asked ? 0 : 2;
+// Exit statuses, as every probe's: done, bad usage, input refused or output not written.
+constexpr int kDone = 0, kBadUsage = 1, kRefused = 2;
+
+constexpr const char* kCommands[] = {"info FILE", "convert IN OUT [--format NAME]", "pam IN OUT.pam"};
+
+constexpr const char* kHelp =
+    "\n"
+    "info: prints the detected format, the image count, and each image's size and data format as\n"
+    "the file stores it (animation frames at their own sizes).\n"
+    "convert: saves every image of IN to OUT in the file format OUT's extension names, converted\n"
+    "to data format NAME first; an OUT that exists is left alone when saving fails.\n"
+    "pam: saves the first image of IN to OUT.pam as 8-bit RGBA.\n"
+    "\n"
+    "Exit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused or\n"
+    "output that cannot be written (one line on stderr naming the file or value).\n";
+
+// Asked for with --help: the usage and the details on stdout.
+void Help() {
+  for (const char* command : kCommands)
+    std::printf("%s imgconv %s\n", command == kCommands[0] ? "usage:" : "      ", command);
+  std::fputs(kHelp, stdout);
+}
+
+// A command line of the wrong shape: the reason and the usage in one line on stderr.
+int BadUsage(const std::string& Why) {
+  std::string usage;
+  for (const char* command : kCommands) (usage += usage.empty() ? "imgconv " : " | ") += command;
+  std::fprintf(stderr, "imgconv: %s; usage: %s; try imgconv --help\n", Why.c_str(), usage.c_str());
+  return kBadUsage;
+}
+
+// Status once what was printed reached stdout: output that cannot be written (a full disk)
+// is no success.
+int Finished(int Status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
+  if (Status != kDone) return Status;
+  std::fputs("imgconv: standard output: cannot write\n", stderr);
+  return kRefused;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    Help();
+    return Finished(kDone);
+  }
+  const std::string command = args.empty() ? "" : args[0];
+  const bool info = args.size() == 2 && command == "info";
+  const bool convert = (args.size() == 3 || (args.size() == 5 && args[3] == "--format")) && command == "convert";
+  const bool pam = args.size() == 3 && command == "pam";
+  if (!info && !convert && !pam) {
+    if (command.empty()) return BadUsage("no command");
+    const bool known = command == "info" || command == "convert" || command == "pam";
+    return BadUsage((known ? "wrong arguments for " : "unknown command ") + command);
+  }
   const gui::TModule modules[] = {ImagingModule};
-  int status = 0;
+  int status = kDone;
   try {
     gui::InitializeModules(modules);
-    if (args.size() == 2 && args[0] == "info") Info(args[1]);
-    else if (args.size() == 3 && args[0] == "convert") Convert(args[1], args[2], "");
-    else if (args.size() == 5 && args[0] == "convert" && args[3] == "--format") Convert(args[1], args[2], args[4]);
-    else if (args.size() == 3 && args[0] == "pam") WritePam(args[1], args[2]);
-    else status = Usage();
+    if (info) Info(args[1]);
+    else if (convert) Convert(args[1], args[2], args.size() == 5 ? args[4] : "");
+    else WritePam(args[1], args[2]);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "imgconv: %s\n", failure.message.c_str());
-    status = 1;
+    status = kRefused;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "imgconv: %s\n", e.what());
-    status = 1;
+    status = kRefused;
   }
   gui::FinalizeModules();
-  return status;
+  return Finished(status);
 }

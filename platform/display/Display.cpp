@@ -49,4 +49,9 @@ void Finalize() {
 
 Backend* Current() { return current.get(); }
 
+bool Lost() {
+  const auto* x11 = dynamic_cast<const X11Backend*>(current.get());
+  return x11 && x11->Lost();
+}
+
 }  // namespace display

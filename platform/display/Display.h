@@ -16,5 +16,8 @@ inline constexpr const char* kHeadlessValue = "headless";
 [[nodiscard]] bool Initialize();
 void Finalize();
 Backend* Current();
+// Whether the display in use went away while the program ran (its X server ended): its
+// windows were closed without the user asking, so the program ends as failed.
+bool Lost();
 
 }  // namespace display

@@ -34,8 +34,8 @@ bool AnswersHelp(const ProbeTool& Tool, int argc, const char* const* argv) {
     (text += text.empty() ? "usage: " : "       ") += std::string(Tool.Name) + " " + Words(command) + "\n";
   text += "\n";
   text += Tool.Details;
-  text += "\nExit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused (one line\n"
-          "on stderr naming the file, path or value refused).\n";
+  text += "\nExit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused or\n"
+          "output that cannot be written (one line on stderr naming the file, path or value first).\n";
   std::cout << text << std::flush;
   return true;
 }
@@ -114,6 +114,23 @@ int FinishOutput(std::string_view Name, int Status) {
   const bool written = std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (written || Status != ProbeDone) return Status;
   return ReportRefused(Name, "standard output", "cannot write");
+}
+
+std::string Escaped(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (const char c : Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string OneLine(std::string Message) {

@@ -4,8 +4,8 @@
 // is refused before a byte is read, so no probe blocks on a pipe or reads a device without
 // end. Every probe ends with one of three statuses and says why in one line on stderr:
 // ProbeUsage for a command line of the wrong shape (the usage and a pointer to --help),
-// ProbeRefused for input it cannot take (the file, path or value named first). `--help` or
-// `-h` alone prints the commands and their input formats on stdout.
+// ProbeRefused for input it cannot take (the file, path or value named first) and for output
+// it cannot write. `--help` or `-h` alone prints the commands and their input formats on stdout.
 #include <cstddef>
 #include <span>
 #include <stdexcept>
@@ -36,7 +36,7 @@ struct ProbeTool {
 };
 
 // When the arguments are just --help or -h: the usage, the details and the exit statuses on
-// stdout, and true.
+// stdout, and true; the probe then ends with FinishOutput(Name, ProbeDone), as its commands do.
 bool AnswersHelp(const ProbeTool& Tool, int argc, const char* const* argv);
 
 // Bad usage: "NAME: WHY; usage: ...; try NAME --help" on stderr, the usage of Command alone
@@ -63,6 +63,10 @@ std::string ReadProbeInput(const std::string& Path, size_t MaxBytes);
 // written (a full disk), "NAME: standard output: cannot write" on stderr and ProbeRefused
 // instead of ProbeDone; another Status stands, its reason said already.
 int FinishOutput(std::string_view Name, int Status);
+
+// Text as a probe prints it, so that a record keeps its line and its fields: a backslash
+// doubled, and bytes below 0x20 (tab, newline) and 0x7F as \xHH; other bytes as they are.
+std::string Escaped(std::string_view Text);
 
 // The one line a probe prints for a refusal: the message with line breaks made spaces.
 std::string OneLine(std::string Message);

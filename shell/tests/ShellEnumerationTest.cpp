@@ -259,7 +259,8 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
       "s1023\ts1023\t" + t + "/s1023\tA\t1,023\t File\t0\t1 KB\n" +
       "s1024\ts1024\t" + t + "/s1024\tA\t1,024\t File\t0\t1 KB\n" +
       "s1025\ts1025\t" + t + "/s1025\tA\t1,025\t File\t0\t1 KB\n" +
-      "tab\tand space.txt\ttab\tand space.txt\t" + t + "/tab\tand space.txt\tA\t0\t.TXT File\t0\t1 KB\n";
+      // A tab in a name is printed escaped, so the line keeps its eight fields.
+      "tab\\x09and space.txt\ttab\\x09and space.txt\t" + t + "/tab\\x09and space.txt\tA\t0\t.TXT File\t0\t1 KB\n";
   EXPECT_EQ(run.out, expected);
 
   const struct {

@@ -26,7 +26,8 @@ constexpr display::ProbeCommand Commands[] = {{"", "--reference FILE --folder DI
 const display::ProbeTool Tool{"finder_probe", Commands,
                               "Starts the finder, opens FILE through the open dialog, picks DIR in the folder tree, sets the\n"
                               "level (default 0) and \"Find in SubFolders\", presses \"Find\" and prints what the window shows:\n"
-                              "the matching paths, one a line, then the status text and the last counter text.\n"
+                              "the matching paths, one a line, then the status text and the last counter text; texts\n"
+                              "with a backslash doubled and bytes below 0x20 (tab, newline) and 0x7F as \\xHH.\n"
                               "Refused: a FILE that is no regular file, is larger than 256 MiB or cannot be loaded as a\n"
                               "picture, a DIR the folder tree does not lead to (nothing on stdout).\n"};
 
@@ -84,7 +85,7 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const Options options = Parse(argc, argv);
   CheckReference(options.reference);
   display::HeadlessSession session;
@@ -102,9 +103,13 @@ int main(int argc, char** argv) {
     // caption names the file as the open dialog does (absolute, reduced), whatever the argument's
     // spelling.
     const std::string loaded = app::SimilarForm->Label2->Caption();
-    if (loaded.empty() || loaded != app::SimilarForm->OpenDialog1->FileName())
-      display::RefuseInput(options.reference,
-                           driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back());
+    const std::string chosen = app::SimilarForm->OpenDialog1->FileName();
+    if (loaded.empty() || loaded != chosen) {
+      std::string why = driver.Messages().empty() ? "cannot be loaded as a picture" : driver.Messages().back();
+      // The window's message names the file as the dialog does; the refusal names it as given.
+      if (why.starts_with(chosen + ": ")) why.erase(0, chosen.size() + 2);
+      display::RefuseInput(options.reference, why);
+    }
     try {
       // The tree holds absolute folders: a relative one starts at the current directory.
       driver.SelectFolder(gui::ExcludeTrailingPathDelimiter(gui::ExpandFileName(options.folder)));
@@ -114,8 +119,9 @@ int main(int argc, char** argv) {
     driver.SetLevel(options.level);
     driver.SetSubfolders(options.subfolders);
     driver.Find();
-    for (const std::string& path : driver.Results()) std::cout << path << "\n";
-    std::cout << app::SimilarForm->Panel2->Caption() << "\n" << driver.LastCounter() << "\n";
+    for (const std::string& path : driver.Results()) std::cout << display::Escaped(path) << "\n";
+    std::cout << display::Escaped(app::SimilarForm->Panel2->Caption()) << "\n"
+              << display::Escaped(driver.LastCounter()) << "\n";
   } catch (const std::exception& e) {
     status = display::ReportRefused(Tool.Name, e.what());
   }

@@ -1,6 +1,5 @@
 // Drives an explorer tree and an explorer combo box from the outside on the headless display;
 // `explorer_probe --help` says how.
-#include <cstdio>
 #include <sstream>
 #include <iostream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellApi.h"
@@ -47,6 +47,7 @@ const display::ProbeTool Tool{
     "invalid\" or \"result: none\", then \"item: \" and the current item's parsing path, \"edit: \" and\n"
     "the edit's text, and \"selection: START LENGTH\" in characters.\n"
     "Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as \\xHH.\n"
+    "A relative PATH starts at the working directory.\n"
     "Refused: a PATH that does not parse or cannot be reached (the tree printed as the walk left\n"
     "it), an IN that cannot be read or holds no whole record (nothing printed), an output that\n"
     "cannot be written.\n"};
@@ -56,22 +57,7 @@ constexpr size_t kMaxStateBytes = size_t(64) << 20;
 
 int Refused(const std::string& Path, const std::string& Why) { return display::ReportRefused(Tool.Name, Path, Why); }
 
-std::string Escaped(const std::u16string& Text) {
-  std::string out;
-  for (char c : win::Utf16ToUtf8(Text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string Escaped(const std::u16string& Text) { return display::Escaped(win::Utf16ToUtf8(Text)); }
 
 // The settings the finder's form stores for its folder tree.
 void ApplyFinderSettings(TCustomVirtualExplorerTree& Tree) {
@@ -144,7 +130,8 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
   TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
   bool reached = false;
   int failure = display::ProbeDone;
-  if (shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(Path), nullptr, false)) {
+  // A relative path starts at the working directory, as the tree's folders are absolute.
+  if (shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(gui::ExpandFileName(Path)), nullptr, false)) {
     const vet::TVETSyncOptions sync = tree->TreeOptions()->VETSyncOptions();
     reached = tree->BrowseToPath(pidl, sync.Contains(vet::toExpandTarget), sync.Contains(vet::toSelectTarget), false,
                                  sync.Contains(vet::toCollapseTargetFirst), true);
@@ -233,7 +220,7 @@ int Combo(display::HeadlessSession& Session, const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (!((command == "browse" && argc == 3) || (command == "shot" && argc == 4) ||
         (command == "state-save" && argc == 4) || (command == "state-load" && argc == 3) ||

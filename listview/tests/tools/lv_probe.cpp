@@ -398,7 +398,7 @@ const display::ProbeTool Tool{
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const std::string command = argc > 1 ? argv[1] : "";
   if (!((command == "dump" && argc == 3) || (command == "write" && argc == 4)))
     return display::ReportBadCommand(Tool, argc, argv);

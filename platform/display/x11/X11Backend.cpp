@@ -457,4 +457,6 @@ unsigned long X11Backend::XWindowOf(win::HWND hwnd) const {
 
 bool X11Backend::UsesSharedMemory() const { return impl_->c->sharedMemory; }
 
+bool X11Backend::Lost() const { return impl_->c->Lost(); }
+
 }  // namespace display

@@ -54,6 +54,8 @@ public:
   // The X window showing a top-level window (0: none).
   unsigned long XWindowOf(win::HWND hwnd) const;
   bool UsesSharedMemory() const;
+  // Whether the connection to the server was lost (the windows were then closed).
+  bool Lost() const;
 
   struct Impl;
 

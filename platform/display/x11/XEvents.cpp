@@ -78,7 +78,8 @@ void X11Backend::Impl::Read() {
 }
 
 // Without its X server the program can show nothing more: its windows are closed, as
-// if the user had closed them, so it ends the way it always ends.
+// if the user had closed them, so it ends the way it always ends; display::Lost() then
+// tells it to end as failed.
 void X11Backend::Impl::CloseAfterLoss() {
   std::fprintf(stderr, "quorvex: the connection to the X display was lost; closing the windows\n");
   std::vector<win::HWND> managed;

@@ -29,11 +29,13 @@ class Decoder {
 public:
   explicit Decoder(std::span<const uint8_t> data)
       : FBytes(int64_t(data.size())) {
+    RefuseEmpty();
     Started(jpeg::StartDecoding(&FSession, data.data(), data.size(), kMemoryLimit));
   }
   // Over the rest of the stream, read a block at a time, for a sampled load; a read that
   // fails ends the data.
   explicit Decoder(TStream& stream) : FBytes(std::max<int64_t>(stream.Size() - stream.Position(), 0)) {
+    RefuseEmpty();
     const auto read = [](void* context, unsigned char* buffer, size_t size) -> size_t {
       try {
         return size_t(std::max<int64_t>(static_cast<TStream*>(context)->Read(buffer, int64_t(size)), 0));
@@ -56,6 +58,11 @@ public:
   int64_t Bytes() const { return FBytes; }
 
 private:
+  // The library would read its own end marker in place of the missing data and call that
+  // no JPEG file: an empty one is said to be empty.
+  void RefuseEmpty() const {
+    if (FBytes == 0) throw EJPEG(EmptyJPEGMessage);
+  }
   void Started(bool ok) {
     if (ok) return;
     jpeg::EndDecoding(&FSession);

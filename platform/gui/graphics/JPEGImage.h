@@ -16,8 +16,10 @@ namespace gui {
 
 class TBitmap;
 
-// Fatal errors of the library: "JPEG error #<code>: <the library's message>".
+// Fatal errors of the library: "JPEG error #<code>: <the library's message>"; data without a
+// byte: EmptyJPEGMessage.
 QUORVEX_EXCEPTION(EJPEG, EInvalidGraphic);
+inline constexpr const char* EmptyJPEGMessage = "The file is empty: it holds no JPEG image";
 
 enum TJPEGPerformance : uint8_t { jpBestQuality, jpBestSpeed };
 enum TJPEGScale : uint8_t { jsFullSize, jsHalf, jsQuarter, jsEighth };

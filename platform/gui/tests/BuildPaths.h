@@ -19,6 +19,9 @@ extern const char* const LvProbe;
 extern const char* const SkinProbe;
 extern const char* const MakeTestSkins;
 extern const char* const Imgconv;
+extern const char* const ShellExample;   // examples that take a file or folder
+extern const char* const ImagingExample;
+extern const char* const GraphicsExample;
 extern const char* const SourceRoot;     // the checkout, for checks that read the sources
 
 }  // namespace gui::testing::paths

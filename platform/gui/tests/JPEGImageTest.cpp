@@ -207,15 +207,23 @@ TEST(JpegImage, DrawsIntoA24BitBitmapExactly) {
 }
 
 // The library's fatal errors arrive as EJPEG with its code and message; warnings about
-// corrupt data are ignored and the picture decodes.
+// corrupt data are ignored and the picture decodes. Empty data, loaded whole or sampled, is
+// said to be empty (the library would call its own end marker no JPEG file).
 TEST(JpegHostile, LibraryErrorsBecomeExceptions) {
   TJPEGImage image;
   try {
     LoadBytes(image, {});
     ADD_FAILURE() << "empty data decoded";
   } catch (const EJPEG& e) {
-    EXPECT_TRUE(e.Message().starts_with("JPEG error #")) << e.Message();
-    EXPECT_NE(e.Message().find("Empty input"), std::string::npos) << e.Message();
+    EXPECT_EQ(e.Message(), EmptyJPEGMessage);
+  }
+  try {
+    TMemoryStream empty;
+    TStretchSampling sampling = TStretchSampling::Within(3, 2, int64_t(1) << 24);
+    image.LoadSampled(empty, sampling);
+    ADD_FAILURE() << "empty data decoded";
+  } catch (const EJPEG& e) {
+    EXPECT_EQ(e.Message(), EmptyJPEGMessage);
   }
   EXPECT_THROW(LoadBytes(image, {'B', 'M', 0, 0}), EJPEG);
   const auto file = ReadBytes(DataPath("jpeg/baseline.jpg"));

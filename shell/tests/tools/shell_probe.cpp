@@ -15,6 +15,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
 #include "platform/gui/rtl/Exceptions.h"
+#include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/streams/Streams.h"
@@ -63,7 +64,8 @@ const display::ProbeTool Tool{
     "of real time one line per event of each list: the list's number from 1, milliseconds since\n"
     "\"ready\", the kind's text and the paths of both items (the two values for free space and\n"
     "image updates), tab-separated.\n"
-    "Paths print as their file-system bytes. Refused: a list or path that is invalid or cannot be\n"
+    "Names and paths print as their file-system bytes, a backslash doubled and bytes below 0x20\n"
+    "(tab, newline) and 0x7F as \\xHH; a relative PATH starts at the working directory. Refused: a list or path that is invalid or cannot be\n"
     "reached, a PATH that is no folder for list and watch, a folder list cannot read (the system's\n"
     "reason), a FILE that cannot be read.\n"};
 
@@ -87,7 +89,13 @@ std::optional<std::string> FromHex(std::string_view text) {
   return bytes;
 }
 
-void PrintPath(const std::u16string& path) { std::cout << shell::WideToPosixPath(path) << "\n"; }
+// A name or path as printed: its file-system bytes, escaped so that it keeps its line and field.
+std::string Printed(const std::u16string& text) { return display::Escaped(shell::WideToPosixPath(text)); }
+
+void PrintPath(const std::u16string& path) { std::cout << Printed(path) << "\n"; }
+
+// A PATH argument as the library takes it: a relative one starts at the working directory.
+std::u16string Absolute(const std::string& path) { return shell::PosixPathToWide(gui::ExpandFileName(path)); }
 
 int Parse(std::string_view hex) {
   const std::optional<std::string> bytes = FromHex(hex);
@@ -137,7 +145,7 @@ int PIDLList(const std::string& file) {
 }
 
 int PrintPIDL(const std::string& path) {
-  shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::PosixPathToWide(path), nullptr, false);
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(Absolute(path), nullptr, false);
   if (!pidl) return Fail(path, kNoSuchItem);
   static constexpr char kHex[] = "0123456789abcdef";
   const auto* bytes = reinterpret_cast<const uint8_t*>(pidl);
@@ -162,8 +170,7 @@ int Tokens(const std::string& text) {
   std::u16string named;
   if (shell::PathToNamespace(wide, ns)) named = ns->DisplayNameForParsing();
   delete ns;
-  std::cout << shell::WideToPosixPath(expanded) << "\t" << (changed ? 1 : 0) << "\t" << shell::WideToPosixPath(named)
-            << "\n";
+  std::cout << Printed(expanded) << "\t" << (changed ? 1 : 0) << "\t" << Printed(named) << "\n";
   return 0;
 }
 
@@ -171,7 +178,7 @@ int List(const std::string& path) {
   std::unique_ptr<shell::TNamespace> folder;
   try {
     folder.reset(path.empty() ? new shell::TNamespace(nullptr, nullptr)
-                              : shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
+                              : shell::TNamespace::CreateFromFileName(Absolute(path)));
   } catch (const gui::Exception& e) {
     // Past the path limit the system's reason says why, where the library's words would not.
     struct stat st;
@@ -182,7 +189,7 @@ int List(const std::string& path) {
   if (!folder->IsFolder()) return Fail(path, "not a folder");
   std::string out;
   auto field = [&out](const std::u16string& text, char end) {
-    out += shell::WideToPosixPath(text);
+    out += Printed(text);
     out += end;
   };
   const shell::TFileObjects objects = {shell::foFolders, shell::foNonFolders, shell::foHidden};
@@ -235,7 +242,7 @@ public:
       shell::TLockedList<shell::TVirtualShellEvent> events(*list);
       for (int i = 0; i < events->Count(); ++i) {
         const shell::TVirtualShellEvent* e = events.At(i);
-        std::cout << Lists << "\t" << ms << "\t" << shell::WideToPosixPath(std::u16string(shell::ShellChangeKindNames[e->Kind]));
+        std::cout << Lists << "\t" << ms << "\t" << Printed(std::u16string(shell::ShellChangeKindNames[e->Kind]));
         if (shell::CarriesValues(e->Kind))
           std::cout << "\t" << e->Param1 << "\t" << e->Param2 << "\n";
         else
@@ -248,7 +255,7 @@ public:
 
 private:
   static std::string PathOf(shell::PItemIDList PIDL) {
-    return PIDL ? shell::WideToPosixPath(shell::PIDLToParsingPath(PIDL)) : std::string();
+    return PIDL ? Printed(shell::PIDLToParsingPath(PIDL)) : std::string();
   }
 };
 
@@ -283,7 +290,7 @@ int Watch(const std::vector<std::string>& args) {
     return Fail("SECONDS " + text, "not a whole number from 0 to 3600");
   std::unique_ptr<shell::TNamespace> folder;
   try {
-    folder.reset(shell::TNamespace::CreateFromFileName(shell::PosixPathToWide(path)));
+    folder.reset(shell::TNamespace::CreateFromFileName(Absolute(path)));
   } catch (const gui::Exception& e) {
     // Past the path limit the system's reason says why, where the library's words would not.
     struct stat st;
@@ -357,7 +364,7 @@ const TCommandEntry kRuns[std::size(Commands)] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const std::string_view name = argc > 1 ? argv[1] : "";
   const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
   const auto* known = std::find_if(std::begin(Commands), std::end(Commands),

@@ -182,6 +182,6 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   return display::FinishOutput(Tool.Name, RunCommand(argc, argv));
 }

@@ -80,7 +80,7 @@ int List(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (display::AnswersHelp(Tool, argc, argv)) return display::ProbeDone;
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const std::string command = argc > 1 ? argv[1] : "";
   if (command != "info" && command != "list" && command != "shot")
     return display::ReportBadCommand(Tool, argc, argv);
