@@ -589,7 +589,8 @@ int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components) {
 // that decompressor where the source holds one tile (the library keeps the tile's data and
 // the code blocks that the next area shares with the last), else by one an area (one that
 // has decoded an area of several tiles cannot decode another). `opened` has the header read
-// and serves first. Gives how far the decoding read into the source; none when an area fails.
+// and serves first; it is let go (its image too) when the next one starts. Gives how far the
+// decoding read into the source; none when an area fails.
 std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TDecoder& opened, bool oneTile,
                                      const TGridArea& tile, const TGridArea& picture, std::span<const TBand> bands,
                                      TImageFill& fill) {
@@ -609,6 +610,10 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
           decoder = &opened;
           openedUsed = true;
         } else {
+          // What the first decompressor keeps goes before the next one reads the tile.
+          opened.Image.reset();
+          opened.Codec.reset();
+          opened.Stream.reset();
           if (!OpenDecoder(source, content, own)) return std::nullopt;
           decoder = &own;
         }
@@ -667,7 +672,9 @@ bool SplitTiles(const TSource& source, TContent content, std::optional<TTileLayo
       TileGridOf(ReadAt(*source.IO, source.Handle, source.Start, source.Size, stream->Start, 42));
   if (!found) return true;
   grid = *found;
-  if (grid.Tiles < 2) return true;
+  // Tile-parts name at most 65,535 tiles: a grid of more is the library's to judge.
+  constexpr uint64_t MostTiles = 65535;
+  if (grid.Tiles < 2 || grid.Tiles > MostTiles) return true;
   TTileLayout layout;
   switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream->Start, stream->End,
                         content == TContent::JP2, grid.Tiles, layout)) {
