@@ -762,8 +762,9 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
             std::string("\0\x04\0\0\0\0\0\x01\0\x01\0\0\0\x02\0\x02\0\0\0\x03\0\x03\0\x01\0\0", 26));
   swapped[definitions + 7] = 3;
   swapped[definitions + 19] = 1;
-  TTileParts reversed = split, lying = split;
+  TTileParts reversed = split, lying = split, missing = split;
   std::reverse(reversed.Parts.begin(), reversed.Parts.end());
+  missing.Parts.erase(missing.Parts.begin() + 5);
   for (std::string& part : lying.Parts) part[11] = 2;  // of two tile-parts each
   // Tiles in tile-parts of a resolution each; the last of tile 0 named as a part of tile 1,
   // or of a tile the grid does not have.
@@ -783,6 +784,7 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
   } variants[] = {{"swapped", swapped, false},
                   {"reversed", Joined(reversed), false},
                   {"lying", Joined(lying), false},
+                  {"missing", Joined(missing), false},
                   {"cut", file.substr(0, file.size() * 3 / 4), true},
                   {"resolutions", Joined(parts), false},
                   {"wrongtile", Joined(wrongTile), true},
