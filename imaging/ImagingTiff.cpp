@@ -242,7 +242,7 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows, bool deco
   return true;
 }
 
-// The most bytes of a strip's samples decoded at once where its RGBA rows would take more (a
+// The most bytes of a strip's rows decoded at once where its RGBA rows would take more (a
 // bilevel page of one strip).
 constexpr uint64_t MostDecodedStripBytes = uint64_t(16) << 20;
 
@@ -250,13 +250,21 @@ constexpr uint64_t MostDecodedStripBytes = uint64_t(16) << 20;
 // one buffer, zeroed once and reused, as the whole read decodes it, so that damaged data (a
 // fax strip against a wrong width) give the same rows or the same failure; its rows converted
 // one at a time.
+// The rows of a strip of a page `height` rows high, as its codec gives them (colours where the
+// RGBA reader asked the codec for them).
+uint32_t RowsPerStrip(TIFF* tif, uint32_t height) {
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  return std::min(rowsPerStrip, height);
+}
+
+uint64_t StripRowBytes(TIFF* tif, uint32_t height) { return TIFFScanlineSize64(tif) * RowsPerStrip(tif, height); }
+
 bool ReadRGBAStrips(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
   const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
   const uint64_t rowBytes = TIFFScanlineSize64(tif);
-  uint32_t rowsPerStrip = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  rowsPerStrip = std::min(rowsPerStrip, height);
-  if (rowBytes == 0 || rowsPerStrip == 0 || rowBytes * rowsPerStrip > MostDecodedStripBytes) return false;
+  const uint32_t rowsPerStrip = RowsPerStrip(tif, height);
+  if (rowBytes == 0 || rowsPerStrip == 0) return false;
   std::vector<uint8_t> strip(size_t(rowBytes * rowsPerStrip));
   std::vector<uint32_t> raster(width);
   for (uint32_t y = 0; y < height; y += rowsPerStrip) {
@@ -324,7 +332,8 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
   if (large && ConvertsRows(tif)) return ReadRGBARows(tif, image, rows, true);
   if (large && ScansRows(tif, image))
-    return stored <= MostDecodedStripBytes ? ReadRGBAStrips(tif, image, rows) : ReadRGBARows(tif, image, rows, false);
+    return StripRowBytes(tif, height) <= MostDecodedStripBytes ? ReadRGBAStrips(tif, image, rows)
+                                                                : ReadRGBARows(tif, image, rows, false);
   std::vector<uint32_t> raster(size_t(width) * band);
   for (uint32_t y = 0; y < height; y += band) {
     const uint32_t count = std::min(band, height - y);
