@@ -503,7 +503,10 @@ bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
   if (!decoder.Codec || !opj_setup_decoder(decoder.Codec.get(), &parameters) ||
       !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE))
     return false;
-  decoder.Stream.reset(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+  // The library's buffer need not pass the source: a tile's stream may be a few bytes.
+  constexpr int64_t SmallestChunk = 4096;
+  decoder.Stream.reset(
+      opj_stream_create(OPJ_SIZE_T(std::clamp<int64_t>(source.Size, SmallestChunk, OPJ_J2K_STREAM_CHUNK_SIZE)), OPJ_TRUE));
   opj_stream_t* stream = decoder.Stream.get();
   if (!stream) return false;
   opj_stream_set_read_function(stream, ReadSource);
