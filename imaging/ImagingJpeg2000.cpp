@@ -1,4 +1,5 @@
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingJpeg2000Tiles.h"
 
 #include <openjpeg.h>
 
@@ -26,19 +27,18 @@ namespace imaging {
 
 namespace {
 
+using namespace jpeg2000;
+
 constexpr uint8_t JP2Signature[8] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
 constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int32_t MaxResolutions = 6;
 constexpr int32_t DefaultJpeg2000Quality = 80;
-// What the library holds, measured, to decode an area of a tile: 32 bits a sample of the
-// area, and twice as much for the tile's window of it and the wavelet's; whole rows of code
-// blocks above and below the window on every level of the wavelet (some 320 rows of the
-// tile's width in all); and its records of every code block of the tile, about one byte for
-// 8 samples.
-constexpr int64_t AreaBytesPerSample = 12, CodeBlockMarginRows = 320, TileSamplesPerByte = 8;
-constexpr std::string_view SJpeg2000TilesTooLarge =
-    "JPEG 2000 tiles of %d x %d pixels need %d bytes to decode a row, more than the %d bytes a sampled load decodes "
-    "at once.";
+// What the library holds, measured, to decode an area of a tile with one decompressor: its
+// records of every code block of the tile, about one byte for 8 samples; for each column of
+// the area, the code blocks it keeps above and below on every level of the wavelet (some
+// 1,000 rows of 32-bit samples); and 16 bytes a sample of the area itself. A decompressor
+// keeps more of what earlier areas took, so each strip of columns has one of its own.
+constexpr int64_t TileSamplesPerByte = 8, ColumnBytes = 4096, AreaBytesPerSample = 16;
 
 enum class TContent { None, JP2, CodeStream };
 
@@ -52,22 +52,6 @@ TContent DetectContent(const TImagingIOTable& io, TImagingHandle handle) {
 }
 
 // ---- Tiles against the size of the code stream -----------------------------------------------
-
-uint64_t BigEndian(std::span<const uint8_t> data, size_t at, size_t bytes) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < bytes; ++i) v = v << 8 | data[at + i];
-  return v;
-}
-
-// The bytes of the source from `at` (counted from the source's start) that lie within its
-// `size`: up to `count`, fewer at its end.
-std::vector<uint8_t> ReadAt(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size, int64_t at,
-                            size_t count) {
-  std::vector<uint8_t> bytes(size_t(std::clamp<int64_t>(size - at, 0, int64_t(count))));
-  if (bytes.empty() || io.SeekTo(handle, start + at, SeekFromBeginning) != start + at) return {};
-  bytes.resize(size_t(io.ReadBytes(handle, bytes.data(), int64_t(bytes.size()))));
-  return bytes;
-}
 
 // A box's contents: bytes [Start, End) of the source, counted from its start.
 struct TBox {
@@ -101,38 +85,11 @@ std::optional<TBox> FindBox(const TImagingIOTable& io, TImagingHandle handle, in
 }
 
 // Where the code stream lies in the source of `size` bytes: all of it, or inside a JP2 file
-// what follows the header of its contiguous code stream box ("jp2c"); none when no such box
-// is found.
-std::optional<int64_t> CodeStreamStart(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
-                                       TContent content) {
-  if (content == TContent::CodeStream) return 0;
-  const std::optional<TBox> box = FindBox(io, handle, start, size, 0, size, "jp2c");
-  if (!box) return std::nullopt;
-  return box->Start;
-}
-
-// Whether the JP2 header maps samples through a palette ("pclr") or moves a colour channel to
-// another place ("cdef": a channel associated with a colour other than its own). The library
-// applies both to the whole decode, but of the tiles it hands out one by one it moves the
-// channels of the first alone.
-bool RearrangesChannels(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size) {
-  const std::optional<TBox> header = FindBox(io, handle, start, size, 0, size, "jp2h");
-  if (!header) return false;
-  if (FindBox(io, handle, start, size, header->Start, header->End, "pclr")) return true;
-  const std::optional<TBox> definitions = FindBox(io, handle, start, size, header->Start, header->End, "cdef");
-  if (!definitions) return false;
-  // A count, then per channel its index, its type and the colour it is associated with.
-  constexpr size_t CountBytes = 2, EntryBytes = 6;
-  const std::vector<uint8_t> bytes = ReadAt(io, handle, start, size, definitions->Start,
-                                           size_t(std::min<int64_t>(definitions->End - definitions->Start,
-                                                                    CountBytes + 0xFFFF * EntryBytes)));
-  if (bytes.size() < CountBytes) return false;
-  const size_t end = std::min(bytes.size(), CountBytes + size_t(BigEndian(bytes, 0, 2)) * EntryBytes);
-  for (size_t at = CountBytes; at + EntryBytes <= end; at += EntryBytes) {
-    const uint64_t channel = BigEndian(bytes, at, 2), colour = BigEndian(bytes, at + 4, 2);
-    if (colour != 0 && colour != 0xFFFF && colour - 1 != channel) return true;
-  }
-  return false;
+// the contents of its contiguous code stream box ("jp2c"); none when no such box is found.
+std::optional<TBox> CodeStreamOf(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
+                                 TContent content) {
+  if (content == TContent::CodeStream) return TBox{0, size};
+  return FindBox(io, handle, start, size, 0, size, "jp2c");
 }
 
 // Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
@@ -141,21 +98,16 @@ bool RearrangesChannels(const TImagingIOTable& io, TImagingHandle handle, int64_
 // parameters from the main header: hundreds of megabytes for a file of a few hundred bytes.
 // `head` holds the stream's first bytes, `streamBytes` its length.
 bool TooShortForItsTiles(std::span<const uint8_t> head, int64_t streamBytes) {
-  constexpr size_t SizeSegmentEnd = 42, SmallestTilePart = 14;
-  if (head.size() < SizeSegmentEnd || BigEndian(head, 0, 4) != 0xFF4FFF51) return false;  // the library judges it
-  const uint64_t width = BigEndian(head, 8, 4), height = BigEndian(head, 12, 4);
-  const uint64_t tileWidth = BigEndian(head, 24, 4), tileHeight = BigEndian(head, 28, 4);
-  const uint64_t tileX = BigEndian(head, 32, 4), tileY = BigEndian(head, 36, 4);
-  if (tileWidth == 0 || tileHeight == 0 || width <= tileX || height <= tileY) return false;
-  const uint64_t tiles = ((width - tileX + tileWidth - 1) / tileWidth) * ((height - tileY + tileHeight - 1) / tileHeight);
-  return tiles > uint64_t(streamBytes) / SmallestTilePart;
+  constexpr uint64_t SmallestTilePart = 14;
+  const std::optional<TTileGrid> grid = TileGridOf(head);  // without one, the library judges it
+  return grid && grid->Tiles > uint64_t(streamBytes) / SmallestTilePart;
 }
 
 bool TooShortForItsTiles(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
                          TContent content) {
-  const std::optional<int64_t> stream = CodeStreamStart(io, handle, start, size, content);
+  const std::optional<TBox> stream = CodeStreamOf(io, handle, start, size, content);
   if (!stream) return false;
-  return TooShortForItsTiles(ReadAt(io, handle, start, size, *stream, 42), size - *stream);
+  return TooShortForItsTiles(ReadAt(io, handle, start, size, stream->Start, 42), size - stream->Start);
 }
 
 // The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
@@ -189,7 +141,31 @@ struct TSource {
   int64_t Start, Size;
   int64_t Position = 0;
   int64_t Furthest = 0;  // the end of the furthest read
+  const std::vector<TPiece>* Pieces = nullptr;  // read in their place where given: Size is theirs
 };
+
+// Up to `count` bytes of the source's pieces from the source's position.
+int64_t ReadPieces(const TSource& source, uint8_t* buffer, int64_t count) {
+  int64_t done = 0, pieceStart = 0;
+  for (const TPiece& piece : *source.Pieces) {
+    const int64_t from = source.Position + done - pieceStart;
+    if (from >= 0 && from < piece.Size) {
+      const int64_t n = std::min(count - done, piece.Size - from);
+      if (!piece.Made.empty()) {
+        std::memcpy(buffer + done, piece.Made.data() + from, size_t(n));
+      } else {
+        const int64_t at = source.Start + piece.At + from;
+        if (source.IO->SeekTo(source.Handle, at, SeekFromBeginning) != at ||
+            source.IO->ReadBytes(source.Handle, buffer + done, n) != n)
+          return done;
+      }
+      done += n;
+      if (done == count) break;
+    }
+    pieceStart += piece.Size;
+  }
+  return done;
+}
 
 OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
   TSource& source = *static_cast<TSource*>(user);
@@ -198,7 +174,8 @@ OPJ_SIZE_T ReadSource(void* buffer, OPJ_SIZE_T count, void* user) {
   int64_t n = 0;
   try {
     const int64_t at = source.Start + source.Position;
-    if (source.IO->SeekTo(source.Handle, at, SeekFromBeginning) == at) n = source.IO->ReadBytes(source.Handle, buffer, wanted);
+    if (source.Pieces) n = ReadPieces(source, static_cast<uint8_t*>(buffer), wanted);
+    else if (source.IO->SeekTo(source.Handle, at, SeekFromBeginning) == at) n = source.IO->ReadBytes(source.Handle, buffer, wanted);
   } catch (...) {
     n = 0;
   }
@@ -289,11 +266,6 @@ int32_t ChannelSlot(const TDataFormatInfo& info, int32_t i, bool alpha) {
 }
 
 uint64_t MaxOfBits(OPJ_UINT32 bits) { return (uint64_t(1) << bits) - 1; }
-
-// An area of the reference grid: columns [X0, X1), rows [Y0, Y1).
-struct TGridArea {
-  uint32_t X0, Y0, X1, Y1;
-};
 
 // The full-size pixel each pixel of the image shows: every one, or those a sampled load picks.
 struct TPixelPick {
@@ -531,7 +503,10 @@ bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
   if (!decoder.Codec || !opj_setup_decoder(decoder.Codec.get(), &parameters) ||
       !opj_decoder_set_strict_mode(decoder.Codec.get(), OPJ_TRUE))
     return false;
-  decoder.Stream.reset(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+  // The library's buffer need not pass the source: a tile's stream may be a few bytes.
+  constexpr int64_t SmallestChunk = 4096;
+  decoder.Stream.reset(
+      opj_stream_create(OPJ_SIZE_T(std::clamp<int64_t>(source.Size, SmallestChunk, OPJ_J2K_STREAM_CHUNK_SIZE)), OPJ_TRUE));
   opj_stream_t* stream = decoder.Stream.get();
   if (!stream) return false;
   opj_stream_set_read_function(stream, ReadSource);
@@ -553,91 +528,40 @@ bool EndDecoding(TDecoder& decoder) { return opj_end_decompress(decoder.Codec.ge
 
 bool Decode(TDecoder& decoder) { return DecodeArea(decoder) && EndDecoding(decoder); }
 
-// A band never holds fewer rows than a code block usually spans: thinner ones would decode
-// the same blocks again and again where the library keeps none between bands.
-constexpr int64_t FewestBandRows = 64;
+// The rows of an area: about as many as code blocks span on the first levels of the wavelet.
+constexpr int64_t BandRows = 128;
+// The columns of a strip: no fewer, however large the tile (it then holds what it must).
+constexpr int64_t FewestStripColumns = 256;
 
-// The picture in bands of rows, each holding picked rows, so that what the library holds at
-// once follows the band, not the picture. A picture of one tile is decoded by `whole`, one
-// area after another: the library keeps the tile's data and the code blocks that the next
-// area shares with the last, so every block is decoded once. Of several tiles, each band has
-// a decompressor of its own (one that has decoded an area of such a picture cannot decode
-// another). `whole` has the header read. Gives how far the decoding read into the source;
-// none when a band fails.
-std::optional<int64_t> DecodeInBands(TContent content, TDecoder& whole, const opj_codestream_info_v2_t& info,
-                                     const TPixelPick& pick, TImageFill& fill) {
-  const opj_image_t& header = *whole.Image;
-  // Decoding an area changes the image's bounds to it: the picture's are kept.
-  const TGridArea picture{header.x0, header.y0, header.x1, header.y1};
-  const uint32_t y0 = picture.Y0, y1 = picture.Y1;
-  std::vector<uint32_t> componentDy(header.numcomps);
-  for (OPJ_UINT32 i = 0; i < header.numcomps; ++i) componentDy[i] = std::max<OPJ_UINT32>(header.comps[i].dy, 1);
-  const bool oneTile = info.tw == 1 && info.th == 1;
-  const int64_t samplesPerRow = (int64_t(picture.X1) - picture.X0) * int64_t(componentDy.size());
-  const int64_t tileWidth = std::min<int64_t>(info.tdx, picture.X1 - picture.X0);
-  const int64_t tileHeight = std::min<int64_t>(info.tdy, y1 - y0);
-  const int64_t fixedBytes = tileWidth * int64_t(componentDy.size()) * int64_t(sizeof(OPJ_INT32)) * CodeBlockMarginRows +
-                             tileWidth * tileHeight * int64_t(componentDy.size()) / TileSamplesPerByte;
-  const int64_t rowBytes = samplesPerRow * AreaBytesPerSample;
-  // Tiles whose rows of code blocks alone pass the bound are still decoded, in thin bands:
-  // the library holds what their layout needs.
-  const int64_t bandRows = std::max((MaxJpeg2000AreaBytes - fixedBytes) / rowBytes, FewestBandRows);
-  // The grid rows an area must hold for image row y: the first of each component's row.
-  const auto gridRows = [&](int y, uint32_t& low, uint32_t& high) {
-    low = std::min(low, y0 + uint32_t(y));
-    high = std::max(high, y0 + uint32_t(y) + 1);
-    for (const uint32_t dy : componentDy) {
-      const TComponentSpan rows = SpanOf(y0, y1, dy);
-      if (const std::optional<uint32_t> row = ComponentRow(rows, y)) {
-        low = std::min(low, *row * rows.Step);
-        high = std::max(high, *row * rows.Step + 1);
-      }
-    }
-  };
+// Picks [First, Last) of the image's rows, whose components' rows lie in grid rows [Low, High).
+struct TBand {
+  int32_t First, Last;
+  uint32_t Low, High;
+};
+
+// The picked rows of the picture in bands of at most BandRows grid rows.
+std::vector<TBand> BandsOf(const opj_image_t& header, const TGridArea& picture, const TPixelPick& pick) {
+  std::vector<TComponentSpan> rows;
+  for (OPJ_UINT32 i = 0; i < header.numcomps; ++i)
+    rows.push_back(SpanOf(picture.Y0, picture.Y1, std::max<OPJ_UINT32>(header.comps[i].dy, 1)));
+  std::vector<TBand> bands;
   const int32_t targetRows = int32_t(pick.Rows.size());
-  int64_t position = 0;
   for (int32_t first = 0, last; first < targetRows; first = last) {
-    uint32_t low = y1, high = y0;
-    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < bandRows; ++last)
-      gridRows(pick.Rows[size_t(last)], low, high);
-    TDecoder own;
-    if (!oneTile && !OpenDecoder(whole.Source, content, own)) return std::nullopt;
-    TDecoder& band = oneTile ? whole : own;
-    if (!opj_set_decode_area(band.Codec.get(), band.Image.get(), OPJ_INT32(picture.X0), OPJ_INT32(low),
-                             OPJ_INT32(picture.X1), OPJ_INT32(std::min(high, y1))) ||
-        !DecodeArea(band) || (!oneTile && !EndDecoding(band)) || !fill.Copy(*band.Image, picture, first, last, false))
-      return std::nullopt;
-    position = band.Source.Position;
+    TBand band{first, first, picture.Y1, picture.Y0};
+    for (last = first; last < targetRows && pick.Rows[size_t(last)] - pick.Rows[size_t(first)] < BandRows; ++last) {
+      const int y = pick.Rows[size_t(last)];
+      band.Low = std::min(band.Low, picture.Y0 + uint32_t(y));
+      band.High = std::max(band.High, picture.Y0 + uint32_t(y) + 1);
+      for (const TComponentSpan& span : rows)
+        if (const std::optional<uint32_t> row = ComponentRow(span, y)) {
+          band.Low = std::min(band.Low, *row * span.Step);
+          band.High = std::max(band.High, *row * span.Step + 1);
+        }
+    }
+    band.Last = last;
+    bands.push_back(band);
   }
-  if (oneTile && !EndDecoding(whole)) return std::nullopt;
-  return oneTile ? whole.Source.Position : position;
-}
-
-// Past so many tiles, the library's bookkeeping for each tile it hands out, which goes over
-// every tile, would outweigh the decoding.
-constexpr uint64_t MostTilesOneByOne = 4096;
-
-// Whether the picture is decoded tile after tile: several tiles, each of which the library
-// holds whole twice (its samples, and the copy it hands out) within the bound, and nothing in
-// a JP2 header that the library would apply to the first tile alone.
-bool DecodedTileByTile(TContent content, const TDecoder& decoder, const opj_codestream_info_v2_t& info) {
-  const opj_image_t& header = *decoder.Image;
-  const uint64_t tiles = uint64_t(info.tw) * info.th;
-  const uint64_t tileSamples = std::min<uint64_t>(info.tdx, header.x1 - header.x0) *
-                               std::min<uint64_t>(info.tdy, header.y1 - header.y0) * header.numcomps;
-  if (tiles < 2 || tiles > MostTilesOneByOne || tileSamples * 2 * sizeof(OPJ_INT32) > uint64_t(MaxJpeg2000AreaBytes))
-    return false;
-  const TSource& source = decoder.Source;
-  return content == TContent::CodeStream || !RearrangesChannels(*source.IO, source.Handle, source.Start, source.Size);
-}
-
-// Tile `index` of the grid, cut to the picture.
-TGridArea TileArea(const opj_codestream_info_v2_t& info, const TGridArea& picture, uint32_t index) {
-  const uint64_t column = index % info.tw, row = index / info.tw;
-  const auto cut = [](uint64_t at, uint32_t low, uint32_t high) { return uint32_t(std::clamp<uint64_t>(at, low, high)); };
-  return {cut(info.tx0 + column * info.tdx, picture.X0, picture.X1), cut(info.ty0 + row * info.tdy, picture.Y0, picture.Y1),
-          cut(info.tx0 + (column + 1) * info.tdx, picture.X0, picture.X1),
-          cut(info.ty0 + (row + 1) * info.tdy, picture.Y0, picture.Y1)};
+  return bands;
 }
 
 // Whether every component of `image` holds exactly its samples of `area`, at full resolution.
@@ -653,43 +577,125 @@ bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
   return true;
 }
 
-// The picture tile after tile by one decompressor, each decoded once and only its picked
-// pixels kept: the library holds one tile at a time. Tiles are asked for by number; the
-// library finds one stored out of order from the places of the tile-parts it has passed. It
-// hands a tile out with its bounds; they are checked against the grid, as damaged data can
-// make it decode another.
-// Gives how far the decoding read into the source; none when a tile fails.
-std::optional<int64_t> DecodeTileByTile(TDecoder& decoder, const opj_codestream_info_v2_t& info, const TPixelPick& pick,
-                                        TImageFill& fill) {
-  opj_image_t& image = *decoder.Image;
-  const TGridArea picture{image.x0, image.y0, image.x1, image.y1};
-  const uint32_t tiles = info.tw * info.th;
-  for (uint32_t index = 0; index < tiles; ++index) {
-    if (!opj_get_decoded_tile(decoder.Codec.get(), decoder.Stream.get(), &image, index) ||
-        !HoldsArea(image, TileArea(info, picture, index)) ||
-        !fill.Copy(image, picture, 0, int32_t(pick.Rows.size()), true))
-      return std::nullopt;
-    // Let go of this tile's samples before the next one is decoded.
-    for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
-      opj_image_data_free(image.comps[i].data);
-      image.comps[i].data = nullptr;
-    }
-  }
-  return decoder.Source.Furthest;
+// The columns of each strip of `tile` that keep what the library holds within the bound.
+int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components) {
+  const int64_t width = int64_t(tile.X1) - tile.X0, height = int64_t(tile.Y1) - tile.Y0;
+  const int64_t fixed = width * height * components / TileSamplesPerByte;
+  const int64_t perColumn = int64_t(components) * (ColumnBytes + AreaBytesPerSample * BandRows);
+  const int64_t most = std::max((MaxJpeg2000AreaBytes - fixed) / perColumn, FewestStripColumns);
+  const int64_t strips = (width + most - 1) / most;
+  return (width + strips - 1) / strips;
 }
 
-using TCodeStreamInfo = std::unique_ptr<opj_codestream_info_v2_t, void (*)(opj_codestream_info_v2_t*)>;
+// The picked pixels of `tile` (of `picture`), decoded in areas: strips of columns, each by a
+// decompressor of its own reading `source`, and in each strip the bands of picked rows, by
+// that decompressor where the source holds one tile (the library keeps the tile's data and
+// the code blocks that the next area shares with the last), else by one an area (one that
+// has decoded an area of several tiles cannot decode another). `opened` has the header read
+// and serves first; it is let go (its image too) when the next one starts. Gives how far the
+// decoding read into the source; none when an area fails.
+std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TDecoder& opened, bool oneTile,
+                                     const TGridArea& tile, const TGridArea& picture, std::span<const TBand> bands,
+                                     TImageFill& fill) {
+  // Areas of several tiles are as wide as the picture: each has a decompressor of its own.
+  const int64_t columns = oneTile ? StripColumns(tile, opened.Image->numcomps) : int64_t(tile.X1) - tile.X0;
+  int64_t furthest = 0;
+  bool openedUsed = false;
+  TDecoder own;
+  for (int64_t x0 = tile.X0; x0 < tile.X1; x0 += columns) {
+    TDecoder* decoder = nullptr;  // the strip's, where the source holds one tile
+    for (const TBand& band : bands) {
+      const TGridArea area{uint32_t(x0), std::max(band.Low, tile.Y0), uint32_t(std::min<int64_t>(x0 + columns, tile.X1)),
+                           std::min(band.High, tile.Y1)};
+      if (area.Y0 >= area.Y1) continue;
+      if (!oneTile || !decoder) {
+        if (!openedUsed) {
+          decoder = &opened;
+          openedUsed = true;
+        } else {
+          // What the first decompressor keeps goes before the next one reads the tile.
+          opened.Image.reset();
+          opened.Codec.reset();
+          opened.Stream.reset();
+          if (!OpenDecoder(source, content, own)) return std::nullopt;
+          decoder = &own;
+        }
+      }
+      if (!opj_set_decode_area(decoder->Codec.get(), decoder->Image.get(), OPJ_INT32(area.X0), OPJ_INT32(area.Y0),
+                               OPJ_INT32(area.X1), OPJ_INT32(area.Y1)) ||
+          !DecodeArea(*decoder) || !HoldsArea(*decoder->Image, area) ||
+          !fill.Copy(*decoder->Image, picture, band.First, band.Last, true) || (!oneTile && !EndDecoding(*decoder)))
+        return std::nullopt;
+      furthest = std::max(furthest, decoder->Source.Furthest);
+    }
+    if (oneTile && decoder && !EndDecoding(*decoder)) return std::nullopt;
+  }
+  return furthest;
+}
 
-// A sampled load of a picture too large for the library to decode whole at once: tile after
-// tile or in bands of rows. `decoder` has the header read.
-std::optional<int64_t> DecodeInParts(TContent content, TDecoder& decoder, const TPixelPick& pick, TImageFill& fill) {
-  const opj_image_t& header = *decoder.Image;
-  if (header.x1 > uint32_t(INT32_MAX) || header.y1 > uint32_t(INT32_MAX)) return std::nullopt;
-  const TCodeStreamInfo info(opj_get_cstr_info(decoder.Codec.get()),
-                             [](opj_codestream_info_v2_t* p) { opj_destroy_cstr_info(&p); });
-  if (!info || info->tdx == 0 || info->tdy == 0 || info->tw == 0 || info->th == 0) return std::nullopt;
-  if (DecodedTileByTile(content, decoder, *info)) return DecodeTileByTile(decoder, *info, pick, fill);
-  return DecodeInBands(content, decoder, *info, pick, fill);
+// The picture tile after tile, each read by the library as a picture of its own, so that
+// what it holds follows one tile, however many the grid has: a tile that it holds whole
+// twice within the bound (its samples, and the copy it hands out) decoded whole, a larger one
+// in areas. `first` has the header of the first tile's stream read.
+std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content, const TTileLayout& layout,
+                                        const TTileGrid& grid, TDecoder& first, std::span<const TBand> bands,
+                                        TImageFill& fill) {
+  const int32_t rows = int32_t(bands.empty() ? 0 : bands.back().Last);
+  for (size_t begin = 0, end; begin < layout.Parts.size(); begin = end) {
+    for (end = begin; end < layout.Parts.size() && layout.Parts[end].Tile == layout.Parts[begin].Tile;) ++end;
+    const TGridArea area = TileArea(grid, layout.Parts[begin].Tile);
+    const std::optional<std::vector<TPiece>> pieces =
+        TileStream(layout, std::span(layout.Parts).subspan(begin, end - begin), area);
+    if (!pieces) return std::nullopt;
+    TSource tileSource = source;
+    tileSource.Pieces = &*pieces;
+    tileSource.Size = 0;
+    for (const TPiece& piece : *pieces) tileSource.Size += piece.Size;
+    TDecoder own;
+    TDecoder& decoder = begin == 0 ? first : own;
+    if (begin != 0 && !OpenDecoder(tileSource, content, own)) return std::nullopt;
+    const uint64_t samples = uint64_t(area.X1 - area.X0) * (area.Y1 - area.Y0) * decoder.Image->numcomps;
+    if (samples * 2 * sizeof(OPJ_INT32) <= uint64_t(MaxJpeg2000AreaBytes)) {
+      if (!Decode(decoder) || !HoldsArea(*decoder.Image, area) || !fill.Copy(*decoder.Image, grid.Picture, 0, rows, true))
+        return std::nullopt;
+    } else if (!DecodeInAreas(tileSource, content, decoder, true, area, grid.Picture, bands, fill)) {
+      return std::nullopt;
+    }
+  }
+  return layout.End;
+}
+
+// The layout of a code stream of several tiles that a sampled load reads tile after tile;
+// none for one tile, or where the library reads the stream whole. False when a tile-part is
+// damaged.
+bool SplitTiles(const TSource& source, TContent content, std::optional<TTileLayout>& split, TTileGrid& grid) {
+  const std::optional<TBox> stream = CodeStreamOf(*source.IO, source.Handle, source.Start, source.Size, content);
+  if (!stream) return true;
+  const std::optional<TTileGrid> found =
+      TileGridOf(ReadAt(*source.IO, source.Handle, source.Start, source.Size, stream->Start, 42));
+  if (!found) return true;
+  grid = *found;
+  // Tile-parts name at most 65,535 tiles: a grid of more is the library's to judge.
+  constexpr uint64_t MostTiles = 65535;
+  if (grid.Tiles < 2 || grid.Tiles > MostTiles) return true;
+  TTileLayout layout;
+  switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream->Start, stream->End,
+                        content == TContent::JP2, grid.Tiles, layout)) {
+    case TTileScan::Damaged: return false;
+    case TTileScan::Unsplittable: return true;
+    case TTileScan::Split: break;
+  }
+  if (layout.Parts.empty()) return false;
+  if (content == TContent::JP2) {
+    const std::optional<TBox> header = FindBox(*source.IO, source.Handle, source.Start, source.Size, 0, layout.StreamBox, "jp2h");
+    const std::optional<TBox> image = header ? FindBox(*source.IO, source.Handle, source.Start, source.Size,
+                                                       header->Start, header->End, "ihdr")
+                                             : std::nullopt;
+    if (!image || image->End - image->Start < 8) return true;  // the library judges it
+    layout.PictureSize = image->Start;
+  }
+  split = std::move(layout);
+  return true;
 }
 
 }  // namespace
@@ -725,19 +731,41 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int64_t size = SourceSize(FIO, handle) - start;
   if (size <= 0 || TooShortForItsTiles(FIO, handle, start, size, content)) return false;
 
+  // A sampled load reads a picture of several tiles one tile at a time; the header of the
+  // first tile's stream stands for the picture's.
+  const TSource source{&FIO, handle, start, size};
+  gui::TStretchSampling* sampling = TSampledLoad::Current();
+  std::optional<TTileLayout> tiles;
+  TTileGrid grid{};
+  grid.Tiles = 1;
+  if (sampling && !SplitTiles(source, content, tiles, grid)) return false;
+  std::optional<std::vector<TPiece>> firstTile;
+  TSource opened = source;
+  if (tiles) {
+    const uint32_t tile = tiles->Parts.front().Tile;
+    size_t parts = 0;
+    while (parts < tiles->Parts.size() && tiles->Parts[parts].Tile == tile) ++parts;
+    firstTile = TileStream(*tiles, std::span(tiles->Parts).first(parts), TileArea(grid, tile));
+    if (!firstTile) return false;
+    opened.Pieces = &*firstTile;
+    opened.Size = 0;
+    for (const TPiece& piece : *firstTile) opened.Size += piece.Size;
+  }
   TDecoder decoder;
-  if (!OpenDecoder({&FIO, handle, start, size}, content, decoder)) return false;
+  if (!OpenDecoder(opened, content, decoder)) return false;
   const opj_image_t& header = *decoder.Image;
-  if (header.numcomps == 0 || header.x1 <= header.x0 || header.y1 <= header.y0) return false;
-  const int64_t width = int64_t(header.x1) - header.x0, height = int64_t(header.y1) - header.y0;
+  const TGridArea picture = tiles ? grid.Picture : TGridArea{header.x0, header.y0, header.x1, header.y1};
+  if (header.numcomps == 0 || picture.X1 <= picture.X0 || picture.Y1 <= picture.Y0 || picture.X1 > uint32_t(INT32_MAX) ||
+      picture.Y1 > uint32_t(INT32_MAX))
+    return false;
+  const int64_t width = int64_t(picture.X1) - picture.X0, height = int64_t(picture.Y1) - picture.Y0;
   CheckDeclaredSize(width, height, size, MostPixelsOf(size, header.numcomps));
   // Decoded whole, the library holds every sample of every component in 32 bits: refuse what
   // would take more than the largest image of ours before it allocates that. A sampled load
   // decodes such a picture in parts.
-  gui::TStretchSampling* sampling = TSampledLoad::Current();
   const uint64_t sampleBytes = uint64_t(width) * uint64_t(height) * header.numcomps * sizeof(OPJ_INT32);
   const bool inParts = sampling && sampleBytes > uint64_t(MaxJpeg2000AreaBytes);
-  if (!inParts && sampleBytes > uint64_t(MaxImageDataSize)) return false;
+  if (!inParts && !tiles && sampleBytes > uint64_t(MaxImageDataSize)) return false;
 
   // A sampled load converts only the picked pixels.
   std::vector<int> everyColumn, everyRow;
@@ -755,10 +783,11 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   images.resize(1);
   TImageFill fill(pick, images[0]);
   const int32_t rows = int32_t(pick.Rows.size());
-  const TGridArea picture{header.x0, header.y0, header.x1, header.y1};
   std::optional<int64_t> read;
-  if (inParts)
-    read = DecodeInParts(content, decoder, pick, fill);
+  if (tiles)
+    read = DecodeTilesApart(source, content, *tiles, grid, decoder, BandsOf(header, picture, pick), fill);
+  else if (inParts)
+    read = DecodeInAreas(source, content, decoder, grid.Tiles < 2, picture, picture, BandsOf(header, picture, pick), fill);
   else if (Decode(decoder) && fill.Copy(*decoder.Image, picture, 0, rows, false))
     read = decoder.Source.Position;
   if (!read) return false;

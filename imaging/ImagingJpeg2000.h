@@ -8,10 +8,11 @@
 
 namespace imaging {
 
-// The most the library may hold of a picture's samples during a sampled load: a picture whose
-// whole decode would take more is decoded tile after tile where each tile stays within it,
-// else in bands of rows that each do, unless its tiles are so wide that their rows of code
-// blocks alone pass it: those bands hold what the tiles need.
+// The most the library may hold of a picture's samples during a sampled load. A sampled load
+// reads a picture of several tiles a tile at a time, each tile as a stream of its own; a tile
+// (or a picture of one) whose whole decode would take more is decoded in areas that each
+// stay within it, unless the tile is so large that its own records pass it: those areas hold
+// what the tile needs.
 inline constexpr int64_t MaxJpeg2000AreaBytes = int64_t(32) << 20;
 
 class TJpeg2000FileFormat : public TImageFileFormat {

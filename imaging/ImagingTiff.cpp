@@ -242,6 +242,43 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows, bool deco
   return true;
 }
 
+// The most bytes of a strip's rows decoded at once where its RGBA rows would take more (a
+// bilevel page of one strip).
+constexpr uint64_t MostDecodedStripBytes = uint64_t(16) << 20;
+
+// Strips whose samples are small but whose RGBA rows are not: each strip decoded whole into
+// one buffer, zeroed once and reused, as the whole read decodes it, so that damaged data (a
+// fax strip against a wrong width) give the same rows or the same failure; its rows converted
+// one at a time.
+// The rows of a strip of a page `height` rows high, as its codec gives them (colours where the
+// RGBA reader asked the codec for them).
+uint32_t RowsPerStrip(TIFF* tif, uint32_t height) {
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  return std::min(rowsPerStrip, height);
+}
+
+uint64_t StripRowBytes(TIFF* tif, uint32_t height) { return TIFFScanlineSize64(tif) * RowsPerStrip(tif, height); }
+
+bool ReadRGBAStrips(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
+  const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
+  const uint64_t rowBytes = TIFFScanlineSize64(tif);
+  const uint32_t rowsPerStrip = RowsPerStrip(tif, height);
+  if (rowBytes == 0 || rowsPerStrip == 0) return false;
+  std::vector<uint8_t> strip(size_t(rowBytes * rowsPerStrip));
+  std::vector<uint32_t> raster(width);
+  for (uint32_t y = 0; y < height; y += rowsPerStrip) {
+    const uint32_t count = std::min(rowsPerStrip, height - y);
+    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), tmsize_t(rowBytes * count)) < 0)
+      return false;
+    for (uint32_t r = 0; r < count; ++r) {
+      image.put.contig(&image, raster.data(), 0, y + r, width, 1, 0, 0, strip.data() + r * rowBytes);
+      rows.Put(int32_t(y + r), reinterpret_cast<const uint8_t*>(raster.data()));
+    }
+  }
+  return true;
+}
+
 // Whether the strips of the layout are decoded here a row at a time for the RGBA reader's
 // routine: not YCbCr, whose samples come in blocks of rows.
 bool ConvertsRows(TIFF* tif) {
@@ -294,7 +331,9 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const std::unique_ptr<TIFFRGBAImage, decltype(&TIFFRGBAImageEnd)> end(&image, TIFFRGBAImageEnd);
   image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
   if (large && ConvertsRows(tif)) return ReadRGBARows(tif, image, rows, true);
-  if (large && ScansRows(tif, image)) return ReadRGBARows(tif, image, rows, false);
+  if (large && ScansRows(tif, image))
+    return StripRowBytes(tif, height) <= MostDecodedStripBytes ? ReadRGBAStrips(tif, image, rows)
+                                                                : ReadRGBARows(tif, image, rows, false);
   std::vector<uint32_t> raster(size_t(width) * band);
   for (uint32_t y = 0; y < height; y += band) {
     const uint32_t count = std::min(band, height - y);

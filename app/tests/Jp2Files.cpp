@@ -42,6 +42,10 @@ void WriteJp2(const std::string& path, const TJp2Layout& l) {
   settings.image_offset_x0 = settings.image_offset_y0 = l.offset;
   settings.tcp_mct = l.components >= 3 && l.sub == 1 ? 1 : 0;
   settings.numresolution = l.resolutions;
+  if (l.partPerResolution) {
+    settings.tp_on = 1;
+    settings.tp_flag = 'R';
+  }
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
   opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
   ASSERT_TRUE(opj_setup_encoder(codec, &settings, image));

@@ -14,6 +14,7 @@ struct TJp2Layout {
   int cell;         // the side of the squares pixels are shaded in (1: every pixel its own)
   int tileOrigin;   // the tile grid's origin, on both axes: at most offset, within a tile of it
   int resolutions;  // of the wavelet
+  bool partPerResolution = false;  // each tile in tile-parts of one resolution each
 };
 
 void WriteJp2(const std::string& path, const TJp2Layout& layout);

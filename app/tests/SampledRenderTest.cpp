@@ -762,18 +762,38 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
             std::string("\0\x04\0\0\0\0\0\x01\0\x01\0\0\0\x02\0\x02\0\0\0\x03\0\x03\0\x01\0\0", 26));
   swapped[definitions + 7] = 3;
   swapped[definitions + 19] = 1;
-  TTileParts reversed = split, lying = split;
+  TTileParts reversed = split, lying = split, missing = split;
   std::reverse(reversed.Parts.begin(), reversed.Parts.end());
+  missing.Parts.erase(missing.Parts.begin() + 5);
   for (std::string& part : lying.Parts) part[11] = 2;  // of two tile-parts each
+  // Tiles in tile-parts of a resolution each; the last of tile 0 named as a part of tile 1,
+  // or of a tile the grid does not have.
+  const std::string byResolution = dir / "resolutions.jp2";
+  testing::WriteJp2(byResolution, {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4, true});
+  std::ifstream resolutions(byResolution, std::ios::binary);
+  const TTileParts parts =
+      TilePartsOf(std::string((std::istreambuf_iterator<char>(resolutions)), std::istreambuf_iterator<char>()));
+  ASSERT_EQ(parts.Parts.size(), 45u * 4);
+  TTileParts wrongTile = parts, pastGrid = parts;
+  wrongTile.Parts[3][5] = 1;
+  pastGrid.Parts[3][5] = 45;
   const struct {
     const char* name;
     std::string bytes;
-  } variants[] = {
-      {"swapped", swapped}, {"reversed", Joined(reversed)}, {"lying", Joined(lying)}, {"cut", file.substr(0, file.size() * 3 / 4)}};
+    bool refused;  // by the whole decode (and so by the search)
+  } variants[] = {{"swapped", swapped, false},
+                  {"reversed", Joined(reversed), false},
+                  {"lying", Joined(lying), false},
+                  {"missing", Joined(missing), false},
+                  {"cut", file.substr(0, file.size() * 3 / 4), true},
+                  {"resolutions", Joined(parts), false},
+                  {"wrongtile", Joined(wrongTile), true},
+                  {"pastgrid", Joined(pastGrid), true}};
   for (const auto& v : variants) {
     const std::string variant = dir / (std::string(v.name) + ".jp2");
     std::ofstream(variant, std::ios::binary) << v.bytes;
     ExpectSameCandidate(variant, false);
+    EXPECT_EQ(WholeCandidate(variant).has_value(), !v.refused) << v.name;
   }
 }
 
@@ -798,6 +818,28 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
   EXPECT_EQ(SearchedOrRefused(path, sampling), "");
   if (testing::kBandsResidentMeasured) {
     EXPECT_LT(testing::PeakResidentBytes() - before, int64_t(64) << 20);
+  }
+}
+
+// Legal photographs of 24 megapixels searched within the budget and the file's data: lossy in
+// one tile, the layout most encoders write, and in 5,922 tiles of 64, more tiles than the
+// library's coding parameters for each (some 12 KB a tile) leave room for.
+TEST_F(SampledRender, Jpeg2000PhotographsWithinTheBudget) {
+  const testing::TJp2Layout layouts[] = {
+      {6000, 4000, 3, 0, 1, 0, false, 1, 0, 6},
+      {6000, 4000, 3, 64, 1, 0, false, 1, 0, 6},
+  };
+  for (const testing::TJp2Layout& l : layouts) {
+    const std::string path = dir / "photo.jp2";
+    testing::WriteJp2(path, l);
+    SCOPED_TRACE(l.tile);
+    malloc_trim(0);
+    const int64_t before = testing::ResetPeakResident();
+    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+    if (testing::kBandsResidentMeasured) {
+      EXPECT_LT(testing::PeakResidentBytes() - before, (int64_t(64) << 20) + int64_t(fs::file_size(path)));
+    }
+    fs::remove(path);
   }
 }
 
@@ -1025,6 +1067,46 @@ TEST_F(SampledRender, CodecRowLayouts) {
       EXPECT_TRUE(WholeCandidate(path)) << path;
       ExpectSameCandidate(path, true);
     }
+}
+
+// Sets the value of the first entry of a little-endian TIFF's first directory that holds `tag`.
+void SetTiffField(std::string& file, uint16_t tag, uint32_t value) {
+  const auto get = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(file[at + size_t(i)]);
+    return v;
+  };
+  ASSERT_EQ(file.substr(0, 2), "II");
+  const size_t directory = get(4, 4);
+  for (size_t entry = directory + 2; entry < directory + 2 + 12 * get(directory, 2); entry += 12) {
+    if (get(entry, 2) != tag) continue;
+    const int bytes = get(entry + 2, 2) == 3 ? 2 : 4;  // SHORT or LONG
+    for (int i = 0; i < bytes; ++i) file[entry + 8 + size_t(i)] = char(value >> (8 * i));
+    return;
+  }
+  FAIL() << "no tag " << tag;
+}
+
+// A bilevel page of one fax strip whose RGBA rows pass what a band may hold, with its width
+// damaged (its data coded for another width): the search gives the whole decode's candidate,
+// or refuses it as the whole decode does.
+TEST_F(SampledRender, DamagedFaxStripsDrawnAsTheWholeDecodeDraws) {
+  constexpr int kWidth = 2400, kHeight = 2000;
+  const std::string path = dir / "fax.tif";
+  testing::WriteTiffLayout(path, kWidth, kHeight,
+                           {PHOTOMETRIC_MINISWHITE, 1, 1, PLANARCONFIG_CONTIG, COMPRESSION_CCITTFAX4, kHeight, 0,
+                            ORIENTATION_TOPLEFT},
+                           5);
+  ExpectSameCandidate(path, true);
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const uint32_t width : {kWidth - 1, kWidth - 8, kWidth + 3, kWidth * 2, kWidth / 3}) {
+    std::string damaged = file;
+    SetTiffField(damaged, TIFFTAG_IMAGEWIDTH, width);
+    const std::string variant = dir / ("fax" + std::to_string(width) + ".tif");
+    WriteBytes(variant, damaged);
+    ExpectSameCandidate(variant, false);
+  }
 }
 
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
