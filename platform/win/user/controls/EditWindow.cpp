@@ -327,6 +327,7 @@ void Paint(HWND hwnd, HDC dc) {
   const bool enabled = IsWindowEnabled(hwnd);
   const bool staticLook = ReadOnly(hwnd) || !enabled;
   HBRUSH brush = ParentBrush(hwnd, dc, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the box in answer
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(dc, &client, brush);
@@ -378,17 +379,21 @@ void Paint(HWND hwnd, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+// False when the parent destroyed the box in answer.
+bool Notify(HWND hwnd, WORD code) {
+  NotifyParent(hwnd, code);
+  return IsWindow(hwnd);
+}
 
 // After the text changed: EN_UPDATE before the new text shows, EN_CHANGE after.
 void Changed(HWND hwnd, bool notify) {
   Relayout(hwnd);
-  if (notify) Notify(hwnd, EN_UPDATE);
+  if (notify && !Notify(hwnd, EN_UPDATE)) return;
   InvalidateRect(hwnd, nullptr, FALSE);
   ScrollCaret(hwnd);
   if (notify) {
     UpdateWindow(hwnd);
-    Notify(hwnd, EN_CHANGE);
+    if (IsWindow(hwnd)) Notify(hwnd, EN_CHANGE);
   }
 }
 
@@ -433,7 +438,7 @@ bool Insert(HWND hwnd, std::string text, bool typing, bool canUndo = true) {
   Edit& e = State(hwnd);
   text = ValidUtf8(text);
   const bool whole = Admit(hwnd, text);
-  if (!whole) Notify(hwnd, EN_MAXTEXT);
+  if (!whole && !Notify(hwnd, EN_MAXTEXT)) return false;
   if (text.empty() && e.buffer.SelStart() == e.buffer.SelEnd()) return false;
   e.buffer.Replace(text, typing);
   if (!canUndo) e.buffer.EmptyUndo();
@@ -492,6 +497,7 @@ void PasteSelection(HWND hwnd, LPARAM lParam) {
   const std::optional<std::string> text = PrimarySelection();
   if (!text) return;
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
   const size_t pos = PointToPos(hwnd, State(hwnd), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   Reselect(hwnd, pos, pos);
   PasteText(hwnd, *text);
@@ -619,8 +625,9 @@ void KeyDown(HWND hwnd, WPARAM key) {
 }
 
 void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
-  Edit& e = State(hwnd);
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
+  Edit& e = State(hwnd);
   const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (doubleClick) {
     const auto [from, to] = WordAt(e.buffer.Text(), pos);
@@ -748,7 +755,7 @@ constexpr MessageHandler<Edit> kInput[] = {
        if (e.selecting) {
          e.selecting = false;
          ReleaseCapture();
-         OfferSelection(hwnd);
+         if (IsWindow(hwnd)) OfferSelection(hwnd);
        }
        return 0;
      }},
