@@ -133,8 +133,8 @@ void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
   const POINT screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   if (Message.Result == HTVSCROLL || Message.Result == HTHSCROLL) {
     RECT c;
-    GetClientRect(Handle(), &c);
-    MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&c), 2);
+    win::GetClientRect(Handle(), &c);
+    win::MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&c), 2);
     const bool leftBar = GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR;
     const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
     const RECT bar = Message.Result == HTHSCROLL ? RECT{c.left, c.bottom, c.right, c.bottom + cy}

@@ -16,6 +16,8 @@
 #include "platform/win/user/controls/ListBoxControl.h"
 #include "platform/win/user/controls/StatusBar.h"
 #include "platform/win/user/controls/StdControls.h"
+#include "platform/win/user/controls/ToolBar.h"
+#include "platform/win/user/controls/TreeViewControl.h"
 #include "platform/win/user/controls/TabControl.h"
 #include "platform/win/user/controls/UpDown.h"
 #include "skin/adapters/ButtonWnd.h"
@@ -29,6 +31,7 @@
 #include "skin/adapters/TabControlWnd.h"
 #include "skin/adapters/ToolBarWnd.h"
 #include "skin/adapters/TrackWnd.h"
+#include "skin/adapters/TreeViewWnd.h"
 #include "skin/adapters/tests/AdapterPixels.h"
 
 namespace skin::testing {
@@ -142,6 +145,20 @@ void SetStatusParts(HWND Wnd) {
   SendMessageW(Wnd, SB_SETPARTS, 3, LPARAM(parts));
   SendMessageA(Wnd, SB_SETTEXTA, 1, LPARAM("part"));
 }
+void AddTreeItems(HWND Wnd) {
+  for (int i = 0; i < 12; ++i) {
+    std::u16string text = u"node";
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = text.data();
+    const LRESULT parent = SendMessageW(Wnd, TVM_INSERTITEMW, 0, LPARAM(&insert));
+    insert.hParent = reinterpret_cast<HTREEITEM>(parent);
+    SendMessageW(Wnd, TVM_INSERTITEMW, 0, LPARAM(&insert));
+  }
+}
+void SetLinkText(HWND Wnd) { SetWindowTextA(Wnd, "<a>go</a> and <a>come</a>"); }
 void NoFill(HWND) {}
 
 const TControlCase kControls[] = {
@@ -163,6 +180,10 @@ const TControlCase kControls[] = {
     {"TrackBar", u"msctls_trackbar32", 0, {20, 20, 200, 50}, NoFill, Make<TacTrackWnd>, "TRACKBAR"},
     {"StatusBar", u"msctls_statusbar32", 0, {0, 0, 0, 0}, SetStatusParts, Make<TacStatusBarWnd>, ""},
     {"ToolBar", u"ToolbarWindow32", 0, {0, 0, 0, 0}, NoFill, Make<TacToolBarWnd>, "CHECKBOX"},
+    {"FlatToolBar", u"ToolbarWindow32", TBSTYLE_FLAT, {0, 0, 0, 0}, NoFill, Make<TacToolBarWnd>, "CHECKBOX"},
+    {"TreeView", u"SysTreeView32", WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, {20, 20, 200, 140},
+     AddTreeItems, Make<TacTreeViewWnd>, "EDIT"},
+    {"Link", u"SysLink", 0, {20, 20, 200, 44}, SetLinkText, Make<TacLinkWnd>, "CHECKBOX"},
 };
 
 struct TParam {
@@ -293,7 +314,7 @@ protected:
 TEST_P(DestroyedInside, AtEachMessageItSendsTheControlTouchesNothingOfItselfAfterwards) {
   int n = 1;
   constexpr int kMost = 4000;
-  while (n < kMost && RunOnce(n)) { fprintf(stderr, "n=%d count=%d\n", n, run.Count); ++n; }
+  while (n < kMost && RunOnce(n)) ++n;
   EXPECT_LT(n, kMost) << "the control never stopped sending";
   EXPECT_GT(n, 1) << "the control sent nothing: the script did not reach it";
   // The host is whole: a control made after all that works.

@@ -285,6 +285,8 @@ void UpdateScrollBars(HWND hwnd) {
   const Edit& e = State(hwnd);
   const RECT r = FormatRect(hwnd, e);
   if (e.vbar) ShowScrollRange(hwnd, SB_VERT, int(e.lines.size()) - 1, VisibleLines(hwnd, e), e.topLine, false);
+  // Showing or hiding a bar resizes the box, which whoever answers may destroy.
+  if (!IsWindow(hwnd)) return;
   if (e.hbar) ShowScrollRange(hwnd, SB_HORZ, e.widest, int(r.right - r.left), e.scrollX, false);
 }
 
@@ -397,12 +399,14 @@ void Changed(HWND hwnd, bool notify) {
   }
 }
 
-void Reselect(HWND hwnd, size_t anchor, size_t caret) {
+// False when the box was destroyed meanwhile (its scroll bars' changes resize it).
+bool Reselect(HWND hwnd, size_t anchor, size_t caret) {
   Edit& e = State(hwnd);
   e.buffer.EndTyping();
   e.buffer.Select(anchor, caret);
   InvalidateRect(hwnd, nullptr, FALSE);
   ScrollCaret(hwnd);
+  return IsWindow(hwnd);
 }
 
 char32_t CaseOf(char32_t c, LONG_PTR style) {
@@ -499,8 +503,7 @@ void PasteSelection(HWND hwnd, LPARAM lParam) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
   if (!IsWindow(hwnd)) return;
   const size_t pos = PointToPos(hwnd, State(hwnd), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-  Reselect(hwnd, pos, pos);
-  PasteText(hwnd, *text);
+  if (Reselect(hwnd, pos, pos)) PasteText(hwnd, *text);
 }
 
 void Cut(HWND hwnd) {
@@ -608,8 +611,7 @@ void KeyDown(HWND hwnd, WPARAM key) {
     size_t anchor = shift ? e.buffer.Anchor() : to;
     if (!shift && e.buffer.SelStart() != e.buffer.SelEnd() && (key == VK_LEFT || key == VK_RIGHT) && !ctrl)
       anchor = to = key == VK_LEFT ? e.buffer.SelStart() : e.buffer.SelEnd();
-    Reselect(hwnd, anchor, to);
-    if (shift) OfferSelection(hwnd);
+    if (Reselect(hwnd, anchor, to) && shift) OfferSelection(hwnd);
     return;
   }
   switch (key) {
@@ -631,11 +633,10 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
   const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (doubleClick) {
     const auto [from, to] = WordAt(e.buffer.Text(), pos);
-    Reselect(hwnd, from, to);
-    OfferSelection(hwnd);
+    if (Reselect(hwnd, from, to)) OfferSelection(hwnd);
     return;
   }
-  Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos);
+  if (!Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos)) return;
   e.selecting = true;
   SetCapture(hwnd);
 }
