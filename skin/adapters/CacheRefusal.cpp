@@ -38,10 +38,12 @@ bool IsPaintingMessage(win::UINT Msg) {
   }
 }
 
-bool TCacheRefusal::Refused(win::HWND Wnd) const {
+bool TCacheRefusal::Refused(win::HWND Wnd) {
   if (FSize.cx <= 0 && FSize.cy <= 0) return false;
   const win::SIZE size = WindowSize(Wnd);
-  return size.cx == FSize.cx && size.cy == FSize.cy;
+  if (size.cx == FSize.cx && size.cy == FSize.cy) return true;
+  FSize = {};
+  return false;
 }
 
 void TCacheRefusal::Refuse(win::HWND Wnd) {

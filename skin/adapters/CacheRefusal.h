@@ -36,8 +36,9 @@ private:
 
 class TCacheRefusal {
 public:
-  // Whether a cache was refused at the window's present size.
-  bool Refused(win::HWND Wnd) const;
+  // Whether a cache was refused at the window's present size. A window at another size has
+  // left the refusal behind: back at the refused size it tries again.
+  bool Refused(win::HWND Wnd);
   // Called from the handler of the failure being raised: the window's size is kept, and the
   // failure posted to the window unless it was since the last cache made.
   void Refuse(win::HWND Wnd);

@@ -6,6 +6,7 @@
 #include "graphics/PNGDraw.h"
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/gdi/SystemMetrics.h"
 #include "platform/win/user/Messages.h"
@@ -19,9 +20,12 @@
 
 namespace skin {
 
-win::HBRUSH TChildBrushes::For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image) {
+win::HBRUSH TChildBrushes::For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image, win::POINT& Origin) {
   const auto known = std::ranges::find_if(FEntries, [&](const TEntry& E) { return E.Child == Child; });
-  if (known != FEntries.end() && known->Place == Place) return known->Brush;
+  if (known != FEntries.end() && known->Place == Place) {
+    Origin = known->Origin;
+    return known->Brush;
+  }
   Forget(Child);
   // Children that went without telling their parent (WS_EX_NOPARENTNOTIFY) leave their brushes
   // to the next new one.
@@ -30,15 +34,24 @@ win::HBRUSH TChildBrushes::For(win::HWND Child, const gui::TRect& Place, gui::TB
     win::DeleteObject(E.Brush);
     return true;
   });
-  const int w = gui::RectWidth(Place), h = gui::RectHeight(Place);
-  if (!Image || w <= 0 || h <= 0 || Place.left >= Image->Width() || Place.top >= Image->Height() || Place.right <= 0 ||
-      Place.bottom <= 0)
-    return nullptr;
-  const std::unique_ptr<gui::TBitmap> part = graphics::MakeBitmap32(w, h);
-  win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, Image->Canvas()->Handle(), Place.left, Place.top, win::SRCCOPY);
-  // The brush keeps its own copy of the pixels.
-  const win::HBRUSH brush = win::CreatePatternBrush(part->Handle());
-  if (brush) FEntries.push_back({Child, Place, brush});
+  if (!Image) return nullptr;
+  // Only what lies over the image shows: a child far larger than the dialog costs no more.
+  const gui::TRect cut{std::max(Place.left, 0), std::max(Place.top, 0), std::min(Place.right, Image->Width()),
+                       std::min(Place.bottom, Image->Height())};
+  const int w = gui::RectWidth(cut), h = gui::RectHeight(cut);
+  if (w <= 0 || h <= 0) return nullptr;
+  win::HBRUSH brush = nullptr;
+  try {
+    const std::unique_ptr<gui::TBitmap> part = graphics::MakeBitmap32(w, h);
+    win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, Image->Canvas()->Handle(), cut.left, cut.top, win::SRCCOPY);
+    // The brush keeps its own copy of the pixels.
+    brush = win::CreatePatternBrush(part->Handle());
+  } catch (const gui::EOutOfResources&) {
+    return nullptr;  // the child paints its own face; the dialog keeps its skin
+  }
+  if (!brush) return nullptr;
+  Origin = {cut.left - Place.left, cut.top - Place.top};
+  FEntries.push_back({Child, Place, Origin, brush});
   return brush;
 }
 
@@ -108,9 +121,10 @@ void TacDialogWnd::AnswerChildColors(gui::TMessage& Message) {
   win::POINT at{0, 0};
   win::MapWindowPoints(child, Handle, &at, 1);
   const gui::TRect place = gui::Bounds(at.x + ClientOffsetLeft(), at.y + ClientOffsetTop(), area.right, area.bottom);
-  const win::HBRUSH brush = FChildBrushes.For(child, place, CommonData->Cache());
+  win::POINT origin{};
+  const win::HBRUSH brush = FChildBrushes.For(child, place, CommonData->Cache(), origin);
   if (!brush) return;
-  win::SetBrushOrgEx(dc, 0, 0, nullptr);
+  win::SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
   win::SetBkMode(dc, win::TRANSPARENT);
   Message.Result = reinterpret_cast<win::LRESULT>(brush);
 }

@@ -20,10 +20,11 @@ public:
   TChildBrushes(const TChildBrushes&) = delete;
   TChildBrushes& operator=(const TChildBrushes&) = delete;
   ~TChildBrushes() { Clear(); }
-  // A brush of Image's pixels in Place (the child's client area in the image), its origin at
-  // Place's corner; kept for the child while it stays there, until Clear. Null when Place holds
-  // no pixel of Image.
-  win::HBRUSH For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image);
+  // A brush of Image's pixels in Place (the child's client area in the image), cut from the
+  // part of Place over Image; Origin is where that part begins in the child (the brush origin to
+  // set). Kept for the child while it stays there, until Clear. Null when Place holds no pixel of
+  // Image, or when the brush cannot be made (the child keeps its own face).
+  win::HBRUSH For(win::HWND Child, const gui::TRect& Place, gui::TBitmap* Image, win::POINT& Origin);
   // The child's brush freed: the child is being destroyed.
   void Forget(win::HWND Child);
   // Every brush freed: the image changed.
@@ -33,6 +34,7 @@ private:
   struct TEntry {
     win::HWND Child;
     gui::TRect Place;
+    win::POINT Origin;
     win::HBRUSH Brush;
   };
   std::vector<TEntry> FEntries;

@@ -32,6 +32,9 @@ constexpr gui::TColor kGlyphKey = 0xFF00FF;
 void DrawTitleIcon(gui::TBitmap* Image, const gui::TRect& R, win::HICON Icon, int Width, int Height) {
   const int width = std::min(R.right, Image->Width()) - R.left, height = std::min(R.bottom, Image->Height()) - R.top;
   if (!Icon || width <= 0 || height <= 0 || R.left < 0 || R.top < 0) return;
+  // Never larger than its rectangle: a larger icon would be cut at its edges.
+  Width = std::min(Width, int(R.right - R.left));
+  Height = std::min(Height, int(R.bottom - R.top));
   // The icon is drawn over a copy of its place; pixels it left alone keep their alpha.
   std::vector<uint32_t> before(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
@@ -78,10 +81,12 @@ void TsSkinProvider::PaintTitleIcon() {
     return DrawTitleIcon(image, R, icon, TitleIconWidth(), TitleIconHeight());
   }
   // The program file's icon, large for a tall title, else the system's application icon; sized
-  // by the caption below the icon's top, the shadow margin above the title left out.
-  const int cx =
-      FTitleIcon->Width() ? FTitleIcon->Width() : GetFormCaptionHeight(*this, true) - (R.top - GetShadowSizes().top);
-  const int cy = FTitleIcon->Height() ? FTitleIcon->Height() : cx;
+  // by the caption below the icon's top, the shadow margin above the title left out, and no
+  // larger than the icon's rectangle.
+  const int cx = std::min(
+      FTitleIcon->Width() ? FTitleIcon->Width() : GetFormCaptionHeight(*this, true) - (R.top - GetShadowSizes().top),
+      int(R.right - R.left));
+  const int cy = std::min(FTitleIcon->Height() ? FTitleIcon->Height() : cx, int(R.bottom - R.top));
   gui::TIcon* own = cy > 16 && AppIconLarge() ? AppIconLarge() : AppIconSmall();
   if (own && own->HandleAllocated()) return DrawTitleIcon(image, R, own->Handle(), cx, cy);
   DrawTitleIcon(image, R, win::LoadIconA(nullptr, win::IDI_APPLICATION), TitleIconWidth(), TitleIconHeight());

@@ -125,19 +125,22 @@ void TBaseVirtualTree::WMNCCalcSize(TMessage& Message) {
 }
 
 // Over the header the system is told "border", so that clicks there come as non-client mouse
-// messages for the header to handle. The system places the scroll bars beside the client
-// area out to the window's edge: over the BorderWidth frame it is told "border" too.
+// messages for the header to handle. The system answers "bar" from the client area out to the
+// window's edge; the bars are only their own width beside the client area, and the frame
+// around them (BorderWidth, the bevel) is border.
 void TBaseVirtualTree::WMNCHitTest(TMessage& Message) {
   inherited::Dispatch(Message);
   const POINT screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-  if ((Message.Result == HTVSCROLL || Message.Result == HTHSCROLL) && BorderWidth() > 0) {
-    RECT window;
-    GetWindowRect(Handle(), &window);
-    const TPoint edge = GetBorderDimensions();
-    const int inset = BorderWidth();
-    const RECT inside{window.left - edge.x + inset, window.top - edge.y + inset, window.right + edge.x - inset,
-                      window.bottom + edge.y - inset};
-    if (!PtInRect(&inside, screen)) Message.Result = HTBORDER;
+  if (Message.Result == HTVSCROLL || Message.Result == HTHSCROLL) {
+    RECT c;
+    win::GetClientRect(Handle(), &c);
+    win::MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&c), 2);
+    const bool leftBar = GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR;
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    const RECT bar = Message.Result == HTHSCROLL ? RECT{c.left, c.bottom, c.right, c.bottom + cy}
+                     : leftBar                   ? RECT{c.left - cx, c.top, c.left, c.bottom}
+                                                 : RECT{c.right, c.top, c.right + cx, c.bottom};
+    if (!PtInRect(&bar, screen)) Message.Result = HTBORDER;
   }
   if (IsDesigning() || !Header()->Options().Contains(hoVisible)) return;
   POINT p = screen;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/rtl/Conversions.h"
@@ -120,41 +121,60 @@ TEST_F(ScrollingTest, DraggingTheThumbScrollsTheTree) {
   EXPECT_FALSE(tree->TreeStates().Contains(tsThumbTracking));
 }
 
-// BorderWidth frames the scroll bars as it frames the rows: the frame beside, above or below a
-// bar is no part of it (a click there scrolls nothing), the bar inside the frame still is.
-TEST_F(ScrollingTest, TheBorderWidthFrameAroundTheScrollBarsIsNoPartOfThem) {
-  auto* tree = MakeScrollTree(50);
-  AddColumns(tree, {{400, clWhite, false}});  // wider than the tree: both bars show
-  constexpr int Border = 4;
-  tree->SetBorderStyle(bsNone);
-  tree->SetBorderWidth(Border);
-  session.PumpUntilIdle();
-  RECT window{};
-  GetWindowRect(tree->Handle(), &window);
-  const int w = window.right - window.left, h = window.bottom - window.top;
-  const TPoint client = tree->ClientToScreen({0, 0});
-  const int clientBottom = client.y - window.top + tree->ClientHeight();
-  const int barX = w - Border - GetSystemMetrics(SM_CXVSCROLL) / 2, downArrowY = clientBottom - 5;
-  struct Case {
+// BorderWidth and the bevel frame the scroll bars as they frame the rows: every column of the
+// frame beside, above or below a bar is no part of it (a click there scrolls nothing), the bar
+// inside the frame still is.
+TEST_F(ScrollingTest, TheFrameAroundTheScrollBarsIsNoPartOfThem) {
+  struct Frame {
     const char* What;
-    int X, Y;
-    LRESULT Hit;
+    int Border;
+    TBevelKind Bevel;
   };
-  const Case cases[] = {
-      {"right frame beside the down arrow", w - 2, downArrowY, HTBORDER},
-      {"top frame above the vertical bar", barX, 1, HTBORDER},
-      {"bottom frame below the horizontal bar", w / 2, h - 2, HTBORDER},
-      {"the vertical bar's down arrow", barX, downArrowY, HTVSCROLL},
-      {"the horizontal bar", w / 2, clientBottom + 5, HTHSCROLL},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Send(tree, WM_NCHITTEST, 0, MAKELPARAM(window.left + c.X, window.top + c.Y)), c.Hit) << c.What;
-    if (c.Hit == HTHSCROLL) continue;  // a click there pages
-    QueueClick({window.left + c.X, window.top + c.Y});
+  for (const Frame& f : {Frame{"BorderWidth alone", 4, bkNone}, Frame{"BorderWidth and a flat bevel", 6, bkFlat},
+                         Frame{"a bevel alone", 0, bkFlat}, Frame{"a soft bevel alone", 0, bkSoft}}) {
+    SCOPED_TRACE(f.What);
+    auto* tree = MakeScrollTree(50);
+    AddColumns(tree, {{400, clWhite, false}});  // wider than the tree: both bars show
+    tree->SetBorderStyle(bsNone);
+    tree->SetBorderWidth(f.Border);
+    tree->SetBevelKind(f.Bevel);
     session.PumpUntilIdle();
-    EXPECT_EQ(tree->OffsetY(), c.Hit == HTVSCROLL ? -int(tree->ScrollBarOptions()->VerticalIncrement()) : 0) << c.What;
-    EXPECT_EQ(tree->OffsetX(), 0) << c.What;
-    tree->SetOffsetY(0);
+    // The default bevel is a raised inner and a lowered outer ring of one pixel each.
+    const int frame = f.Border + (f.Bevel == bkNone ? 0 : 2);
+    RECT window{};
+    GetWindowRect(tree->Handle(), &window);
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    const TPoint client = tree->ClientToScreen({0, 0});
+    const int clientBottom = client.y - window.top + tree->ClientHeight();
+    const int barX = w - frame - GetSystemMetrics(SM_CXVSCROLL) / 2, downArrowY = clientBottom - 5;
+    struct Case {
+      std::string What;
+      int X, Y;
+      LRESULT Hit;
+    };
+    std::vector<Case> cases = {
+        {"the vertical bar's down arrow", barX, downArrowY, HTVSCROLL},
+        {"the vertical bar's outer column", w - frame - 1, downArrowY, HTVSCROLL},
+        {"the horizontal bar", w / 2, clientBottom + 5, HTHSCROLL},
+        {"the horizontal bar's outer row", w / 2, h - frame - 1, HTHSCROLL},
+    };
+    for (int column = 0; column < frame; ++column) {
+      cases.push_back({"right frame column " + std::to_string(column) + " beside the down arrow", w - 1 - column,
+                       downArrowY, HTBORDER});
+      cases.push_back({"top frame row " + std::to_string(column) + " above the vertical bar", barX, column, HTBORDER});
+      cases.push_back({"bottom frame row " + std::to_string(column) + " below the horizontal bar", w / 2, h - 1 - column,
+                       HTBORDER});
+    }
+    for (const Case& c : cases) {
+      EXPECT_EQ(Send(tree, WM_NCHITTEST, 0, MAKELPARAM(window.left + c.X, window.top + c.Y)), c.Hit) << c.What;
+      if (c.Hit == HTHSCROLL) continue;  // a click there pages
+      QueueClick({window.left + c.X, window.top + c.Y});
+      session.PumpUntilIdle();
+      EXPECT_EQ(tree->OffsetY(), c.Hit == HTVSCROLL ? -int(tree->ScrollBarOptions()->VerticalIncrement()) : 0) << c.What;
+      EXPECT_EQ(tree->OffsetX(), 0) << c.What;
+      tree->SetOffsetY(0);
+    }
+    delete tree;
   }
 }
 

@@ -40,6 +40,7 @@ void NotifyParent(HWND hwnd, WORD code);
 }  // namespace win::detail
 
 #include "platform/win/user/Paint.h"
+#include "platform/win/user/Window.h"
 
 namespace win::detail {
 
@@ -52,7 +53,7 @@ LRESULT PaintControl(HWND hwnd, UINT message, WPARAM wParam, Paint paint) {
   PAINTSTRUCT ps;
   HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
   if (!dc) return 0;
-  paint(dc);
+  if (IsWindow(hwnd)) paint(dc);  // a window destroyed inside its own WM_ERASEBKGND paints nothing
   if (!wParam) EndPaint(hwnd, &ps);
   return 0;
 }

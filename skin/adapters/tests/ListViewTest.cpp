@@ -4,11 +4,13 @@
 // header is hooked in place of the old, and thumb drags scroll by whole items or columns.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gui/controls/ComCtrls.h"
+#include "platform/win/user/DialogResponder.h"
 #include "platform/win/user/Styles.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "skin/adapters/ComboBoxWnd.h"
@@ -30,14 +32,14 @@ LRESULT RecordingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return CallWindowProcA(listProc, Wnd, Msg, WParam, LParam);
 }
 
-// HDM_GETITEMCOUNT as a header answers it (below 0: its own answer), and how often it was asked.
-LRESULT headerCount = -1;
+// HDM_GETITEMCOUNT as a header answers it (none: its own answer), and how often it was asked.
+std::optional<LRESULT> headerCount;
 int countQueries = 0;
 WNDPROC headerProc = nullptr;
 LRESULT CountingHeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg == HDM_GETITEMCOUNT) {
     ++countQueries;
-    if (headerCount >= 0) return headerCount;
+    if (headerCount) return *headerCount;
   }
   return CallWindowProcA(headerProc, Wnd, Msg, WParam, LParam);
 }
@@ -48,7 +50,9 @@ protected:
 
   // A list view of three columns and Rows items in the view, adapted.
   // With CountHeader, the header's count answer goes through CountingHeaderProc.
-  TacListViewWnd* MakeList(gui::TViewStyle View, int Rows = 40, bool Record = false, bool CountHeader = false) {
+  // Without Skinned the list keeps its own look (nil).
+  TacListViewWnd* MakeList(gui::TViewStyle View, int Rows = 40, bool Record = false, bool CountHeader = false,
+                           bool Skinned = true) {
     list = Control<gui::TListView>(gui::Bounds(20, 20, 300, 160));
     list->SetViewStyle(View);
     for (const char* caption : {"Name", "Size", "Kind"}) {
@@ -62,7 +66,7 @@ protected:
     header = FindWindowExA(list->Handle(), nullptr, "SysHeader32", nullptr);
     if (CountHeader)
       headerProc = WNDPROC(SetWindowLongPtrA(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingHeaderProc)));
-    return Adapt<TacListViewWnd>(list->Handle(), list);
+    return Skinned ? Adapt<TacListViewWnd>(list->Handle(), list) : nullptr;
   }
   // The header's pixels of one column.
   Surface Column(int Index) {
@@ -130,7 +134,7 @@ TEST_F(ListViewAdapter, TheColumnUnderTheMouseIsHotAndThePressedOneAloneIsPresse
 // ask for the count once and take no more than a tab control's worth of columns.
 class ManyColumns : public ListViewAdapter, public ::testing::WithParamInterface<LRESULT> {
 protected:
-  ~ManyColumns() override { headerCount = -1; }
+  ~ManyColumns() override { headerCount.reset(); }
 };
 
 TEST_P(ManyColumns, TheHeaderPaintsInBoundedWork) {
@@ -150,6 +154,43 @@ TEST_P(ManyColumns, TheHeaderPaintsInBoundedWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ManyColumns, ::testing::Values(LRESULT(20000), LRESULT(0x7FFFFFFF)));
+
+// The platform's own list view under a header whose count is a lie: it paints once, taking no
+// more than 4096 columns, and no error box opens.
+class LyingHeader : public ListViewAdapter, public ::testing::WithParamInterface<LRESULT> {
+protected:
+  LyingHeader() {
+    SetDialogResponder([this](HWND, const DialogInfo& Info) -> std::optional<intptr_t> {
+      if (Info.Kind != "MessageBox") return std::nullopt;
+      boxes.push_back(Info.Text);
+      return IDOK;
+    });
+  }
+  ~LyingHeader() override {
+    SetDialogResponder(nullptr);
+    headerCount.reset();
+  }
+  std::vector<std::string> boxes;
+};
+
+TEST_P(LyingHeader, TheListViewPaintsOnceWithoutAnErrorBox) {
+  MakeList(gui::vsReport, 40, false, true, false);
+  headerCount = GetParam();
+  countQueries = 0;
+  RedrawWindow(list->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  session.PumpUntilIdle();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_GE(countQueries, 1);
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(list->Handle(), &update, FALSE)) << "the paint ended";
+  // Settled: nothing is painted again.
+  countQueries = 0;
+  session.PumpUntilIdle();
+  EXPECT_EQ(countQueries, 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LyingHeader, ::testing::Values(LRESULT(-7), LRESULT(0), LRESULT(0x7FFFFFFF)));
 
 struct TSortCase {
   const char* Name;

@@ -1,6 +1,7 @@
 // The title icon of a skinned form on the composed headless screen: a glyph's magenta is
 // transparent, a 32-bit glyph is laid at its own size by its alpha, and without a glyph or any
 // icon set the system's application icon shows.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,8 +118,9 @@ TEST_F(TitleIcon, WithoutGlyphOrIconsTheSystemsApplicationIconShows) {
 }
 
 // The program's own icon in the title of a skin with an extended title, with and without the
-// extended borders: the icon is sized from the caption below its top, so the taller extended
-// title shows at least as much of it as the plain one.
+// extended borders: the icon is sized from the caption below its top and never larger than its
+// rectangle, so the taller extended title shows the very icon the plain title shows when that
+// is given its rectangle's size.
 class TitleIconBorders : public FormTest {
 protected:
   TitleIconBorders() : FormTest(kit::ExtendedSkin()) {
@@ -126,11 +128,15 @@ protected:
     const gui::TModule icons[] = {SkinnedFormsModule};
     gui::InitializeModules(icons);
   }
-  // The pixels of the icon's rectangle in the form image that the icon changed.
-  int IconPixels(bool Extended) {
+  // The pixels of the icon's rectangle in the form image that the icon changed; kUntouched
+  // where it left the title alone.
+  static constexpr uint32_t kUntouched = 0xFF000000u;
+  std::vector<uint32_t> IconPixels(bool Extended, int Size = 0) {
     manager->SetExtendedBorders(Extended);
     gui::TForm* form = ShownSkinnedForm(gui::bsSizeable);
     TsSkinProvider* provider = ProviderOf(form);
+    provider->TitleIcon()->SetWidth(Size);
+    provider->TitleIcon()->SetHeight(Size);
     EXPECT_EQ(provider->FExtBorder != nullptr, Extended);
     const auto title = [&](gui::TBitmap* Glyph) {
       provider->TitleIcon()->SetGlyph(Glyph);
@@ -150,18 +156,22 @@ protected:
     const std::vector<uint32_t> shown = title(&none);
     SaveScreenshot(form->Handle(), std::string("title_icon_program") + (Extended ? "_extended" : "") + ".png");
     delete form;
-    int drawn = 0;
-    for (size_t i = 0; i < shown.size(); ++i) drawn += shown[i] != bare[i];
-    return drawn;
+    std::vector<uint32_t> icon(shown.size(), kUntouched);
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != bare[i]) icon[i] = shown[i];
+    return icon;
   }
 };
 
 TEST_F(TitleIconBorders, TheProgramsIconIsSizedFromTheCaptionNotTheShadow) {
   ASSERT_FALSE(gui::Application->Icon() && gui::Application->Icon()->HandleAllocated());
   ASSERT_NE(AppIconLarge(), nullptr);
-  const int plain = IconPixels(false);
-  EXPECT_GT(plain, 16 * 16 / 4);
-  EXPECT_GE(IconPixels(true), plain);
+  EXPECT_GT(std::ranges::count_if(IconPixels(false), [](uint32_t p) { return p != kUntouched; }), 16 * 16 / 4);
+  // The taller extended title would make it larger than its 16 x 16 rectangle.
+  const std::vector<uint32_t> plain = IconPixels(false, 16), extended = IconPixels(true);
+  ASSERT_EQ(plain.size(), 16u * 16u);
+  ASSERT_EQ(extended.size(), plain.size());
+  EXPECT_EQ(extended, plain) << "the icon under extended borders is not the one its rectangle holds";
 }
 
 }  // namespace

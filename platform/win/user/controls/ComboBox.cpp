@@ -59,7 +59,7 @@ LRESULT SetCurSel(HWND hwnd, WPARAM index) {
   const bool ok = c.items.Valid(intptr_t(index));
   c.sel = ok ? int(index) : -1;
   ShowSelection(hwnd);
-  return ok ? c.sel : CB_ERR;
+  return ok ? LRESULT(index) : CB_ERR;
 }
 
 // Keeps the selection on the same item across an insertion, which the simple style's
@@ -140,6 +140,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
       const HWND typing = c.edit ? c.edit : hwnd;
       if (GetFocus() != typing) SetFocus(typing);
+      if (!IsWindow(hwnd)) return 0;  // the parent destroyed the box when it took the focus
       if (c.dropped) CloseUp(hwnd, false);
       else DropDown(hwnd);
       return 0;
@@ -162,6 +163,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (c.edit) return 0;
       c.focused = false;
       CloseUp(hwnd, false);
+      if (!IsWindow(hwnd)) return 0;
       InvalidateRect(hwnd, nullptr, FALSE);
       NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;

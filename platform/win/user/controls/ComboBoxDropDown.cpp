@@ -33,7 +33,7 @@ void Select(HWND hwnd, int index) {
   if (index == c.sel || c.items.Count() == 0) return;
   c.sel = index;
   ShowSelection(hwnd);
-  NotifyParent(hwnd, CBN_SELCHANGE);
+  if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 // How far a key moves the selection (or the open list's highlight); false for other keys.
@@ -64,6 +64,7 @@ void PaintCombo(HWND hwnd, HDC dc) {
   const bool enabled = IsWindowEnabled(hwnd);
   // The field takes the colours its edit paints in; a disabled drop-down list is greyed.
   HBRUSH field = ParentBrush(hwnd, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the box in answer
   if (!enabled && kind == CBS_DROPDOWNLIST) field = GetSysColorBrush(COLOR_BTNFACE);
   RECT frame = layout.frame;
   DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
@@ -84,21 +85,27 @@ void DropDown(HWND hwnd) {
   Combo& c = ComboState(hwnd);
   if (c.dropped || ComboKind(hwnd) == CBS_SIMPLE) return;
   NotifyParent(hwnd, CBN_DROPDOWN);
+  if (!IsWindow(hwnd)) return;
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int rows = std::clamp(c.items.Count(), 1, kComboMaxVisibleItems);
   const int height = ComboItemHeight(hwnd);
-  c.dropped = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
-                              WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT, wr.left, wr.bottom, wr.right - wr.left,
-                              rows * height + 2, hwnd, nullptr, nullptr, hwnd);
-  if (!c.dropped) return;
-  SendMessageW(c.dropped, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
-  SendMessageW(c.dropped, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
-  for (int i = 0; i < c.items.Count(); ++i)
-    SendMessageA(c.dropped, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
-  SendMessageW(c.dropped, LB_SETCURSEL, WPARAM(c.sel), 0);
-  ShowWindow(c.dropped, SW_SHOWNA);
-  SetCapture(c.dropped);
+  const HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
+                                    WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT, wr.left, wr.bottom, wr.right - wr.left,
+                                    rows * height + 2, hwnd, nullptr, nullptr, hwnd);
+  if (!list) return;
+  // Whoever answers the list's messages (a subclass, the parent through the box) may destroy
+  // the box: each step looks again.
+  if (!IsWindow(hwnd)) return void(DestroyWindow(list));
+  c.dropped = list;
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
+  for (int i = 0; i < c.items.Count() && IsWindow(hwnd); ++i)
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items.At(i).c_str()));
+  if (!IsWindow(hwnd)) return;
+  SendMessageW(list, LB_SETCURSEL, WPARAM(c.sel), 0);
+  ShowWindow(list, SW_SHOWNA);
+  if (IsWindow(list)) SetCapture(list);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -110,15 +117,17 @@ void CloseUp(HWND hwnd, bool accept) {
   c.dropped = nullptr;
   if (GetCapture() == list) ReleaseCapture();
   DestroyWindow(list);
+  // Each notification may be answered by destroying the box.
+  if (!IsWindow(hwnd)) return;
   InvalidateRect(hwnd, nullptr, FALSE);
   const bool pick = accept && c.items.Valid(hot);
   NotifyParent(hwnd, pick ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (!IsWindow(hwnd)) return;
   NotifyParent(hwnd, CBN_CLOSEUP);
-  if (pick) {
-    c.sel = int(hot);
-    ShowSelection(hwnd);
-    NotifyParent(hwnd, CBN_SELCHANGE);
-  }
+  if (!pick || !IsWindow(hwnd)) return;
+  c.sel = int(hot);
+  ShowSelection(hwnd);
+  if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 bool ComboKeyDown(HWND hwnd, WPARAM key) {

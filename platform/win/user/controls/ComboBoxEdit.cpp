@@ -46,14 +46,14 @@ void EditFocus(HWND combo, bool gained) {
     if (c.focused) return;
     c.focused = true;
     SendMessageW(c.edit, EM_SETSEL, 0, -1);
-    NotifyParent(combo, CBN_SETFOCUS);
+    if (IsWindow(combo)) NotifyParent(combo, CBN_SETFOCUS);
     return;
   }
   const HWND now = GetFocus();
   if (now && (now == combo || now == c.list)) return;
   c.focused = false;
   CloseUp(combo, false);
-  NotifyParent(combo, CBN_KILLFOCUS);
+  if (IsWindow(combo)) NotifyParent(combo, CBN_KILLFOCUS);
 }
 
 void ListNotified(HWND combo, WORD code) {
@@ -67,7 +67,7 @@ void ListNotified(HWND combo, WORD code) {
   if (!c.items.Valid(picked)) return;
   c.sel = int(picked);
   ShowSelection(combo);
-  NotifyParent(combo, CBN_SELCHANGE);
+  if (IsWindow(combo)) NotifyParent(combo, CBN_SELCHANGE);
 }
 
 }  // namespace
@@ -76,11 +76,17 @@ void CreateComboParts(HWND combo, const char16_t* text) {
   const DWORD kind = ComboKind(combo);
   if (kind == CBS_DROPDOWNLIST) return;
   RegisterSystemControlClasses();
-  Combo& c = ComboState(combo);
-  c.edit = MakePart(combo, u"Edit", text, ES_AUTOHSCROLL, 0, kComboEditId);
-  if (c.edit) SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
-  if (kind == CBS_SIMPLE)
-    c.list = MakePart(combo, u"ComboLBox", u"", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, kComboListId);
+  // Each part's making is told to the parents, which may destroy the box in answer.
+  const HWND edit = MakePart(combo, u"Edit", text, ES_AUTOHSCROLL, 0, kComboEditId);
+  if (!IsWindow(combo)) return;
+  ComboState(combo).edit = edit;
+  if (edit) SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
+  if (kind == CBS_SIMPLE) {
+    const HWND list =
+        MakePart(combo, u"ComboLBox", u"", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, kComboListId);
+    if (!IsWindow(combo)) return;
+    ComboState(combo).list = list;
+  }
   ComboFontChanged(combo);
 }
 
@@ -100,6 +106,7 @@ void LayoutComboParts(HWND combo) {
     const RECT& r = layout.text;
     MoveWindow(c.edit, r.left, r.top, std::max<int>(0, r.right - r.left), std::max<int>(0, r.bottom - r.top), TRUE);
   }
+  if (!IsWindow(combo)) return;
   if (c.list) {
     RECT client;
     GetClientRect(combo, &client);
@@ -110,20 +117,22 @@ void LayoutComboParts(HWND combo) {
 void ShowSelection(HWND combo) {
   Combo& c = ComboState(combo);
   if (c.list) SendMessageW(c.list, LB_SETCURSEL, WPARAM(c.sel), 0);
+  if (!IsWindow(combo)) return;
   if (!c.edit) {
     InvalidateRect(combo, nullptr, FALSE);
     return;
   }
   const std::u16string text = c.items.Valid(c.sel) ? Utf8ToUtf16(c.items.At(c.sel)) : std::u16string();
   FillEdit(combo, text.c_str());
-  SendMessageW(c.edit, EM_SETSEL, 0, -1);
+  // The edit's repaint asks the box's parent for colours, which may destroy the box.
+  if (IsWindow(combo)) SendMessageW(c.edit, EM_SETSEL, 0, -1);
 }
 
 LRESULT FillEdit(HWND combo, const char16_t* text) {
   Combo& c = ComboState(combo);
   c.filling = true;
   const LRESULT result = SendMessageW(c.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-  c.filling = false;
+  if (IsWindow(combo)) c.filling = false;
   return result;
 }
 

@@ -285,6 +285,8 @@ void UpdateScrollBars(HWND hwnd) {
   const Edit& e = State(hwnd);
   const RECT r = FormatRect(hwnd, e);
   if (e.vbar) ShowScrollRange(hwnd, SB_VERT, int(e.lines.size()) - 1, VisibleLines(hwnd, e), e.topLine, false);
+  // Showing or hiding a bar resizes the box, which whoever answers may destroy.
+  if (!IsWindow(hwnd)) return;
   if (e.hbar) ShowScrollRange(hwnd, SB_HORZ, e.widest, int(r.right - r.left), e.scrollX, false);
 }
 
@@ -327,6 +329,7 @@ void Paint(HWND hwnd, HDC dc) {
   const bool enabled = IsWindowEnabled(hwnd);
   const bool staticLook = ReadOnly(hwnd) || !enabled;
   HBRUSH brush = ParentBrush(hwnd, dc, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the box in answer
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(dc, &client, brush);
@@ -378,26 +381,32 @@ void Paint(HWND hwnd, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+// False when the parent destroyed the box in answer.
+bool Notify(HWND hwnd, WORD code) {
+  NotifyParent(hwnd, code);
+  return IsWindow(hwnd);
+}
 
 // After the text changed: EN_UPDATE before the new text shows, EN_CHANGE after.
 void Changed(HWND hwnd, bool notify) {
   Relayout(hwnd);
-  if (notify) Notify(hwnd, EN_UPDATE);
+  if (notify && !Notify(hwnd, EN_UPDATE)) return;
   InvalidateRect(hwnd, nullptr, FALSE);
   ScrollCaret(hwnd);
   if (notify) {
     UpdateWindow(hwnd);
-    Notify(hwnd, EN_CHANGE);
+    if (IsWindow(hwnd)) Notify(hwnd, EN_CHANGE);
   }
 }
 
-void Reselect(HWND hwnd, size_t anchor, size_t caret) {
+// False when the box was destroyed meanwhile (its scroll bars' changes resize it).
+bool Reselect(HWND hwnd, size_t anchor, size_t caret) {
   Edit& e = State(hwnd);
   e.buffer.EndTyping();
   e.buffer.Select(anchor, caret);
   InvalidateRect(hwnd, nullptr, FALSE);
   ScrollCaret(hwnd);
+  return IsWindow(hwnd);
 }
 
 char32_t CaseOf(char32_t c, LONG_PTR style) {
@@ -433,7 +442,7 @@ bool Insert(HWND hwnd, std::string text, bool typing, bool canUndo = true) {
   Edit& e = State(hwnd);
   text = ValidUtf8(text);
   const bool whole = Admit(hwnd, text);
-  if (!whole) Notify(hwnd, EN_MAXTEXT);
+  if (!whole && !Notify(hwnd, EN_MAXTEXT)) return false;
   if (text.empty() && e.buffer.SelStart() == e.buffer.SelEnd()) return false;
   e.buffer.Replace(text, typing);
   if (!canUndo) e.buffer.EmptyUndo();
@@ -492,9 +501,9 @@ void PasteSelection(HWND hwnd, LPARAM lParam) {
   const std::optional<std::string> text = PrimarySelection();
   if (!text) return;
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
   const size_t pos = PointToPos(hwnd, State(hwnd), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-  Reselect(hwnd, pos, pos);
-  PasteText(hwnd, *text);
+  if (Reselect(hwnd, pos, pos)) PasteText(hwnd, *text);
 }
 
 void Cut(HWND hwnd) {
@@ -602,8 +611,7 @@ void KeyDown(HWND hwnd, WPARAM key) {
     size_t anchor = shift ? e.buffer.Anchor() : to;
     if (!shift && e.buffer.SelStart() != e.buffer.SelEnd() && (key == VK_LEFT || key == VK_RIGHT) && !ctrl)
       anchor = to = key == VK_LEFT ? e.buffer.SelStart() : e.buffer.SelEnd();
-    Reselect(hwnd, anchor, to);
-    if (shift) OfferSelection(hwnd);
+    if (Reselect(hwnd, anchor, to) && shift) OfferSelection(hwnd);
     return;
   }
   switch (key) {
@@ -619,16 +627,16 @@ void KeyDown(HWND hwnd, WPARAM key) {
 }
 
 void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
-  Edit& e = State(hwnd);
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
+  Edit& e = State(hwnd);
   const size_t pos = PointToPos(hwnd, e, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (doubleClick) {
     const auto [from, to] = WordAt(e.buffer.Text(), pos);
-    Reselect(hwnd, from, to);
-    OfferSelection(hwnd);
+    if (Reselect(hwnd, from, to)) OfferSelection(hwnd);
     return;
   }
-  Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos);
+  if (!Reselect(hwnd, GetKeyState(VK_SHIFT) < 0 ? e.buffer.Anchor() : pos, pos)) return;
   e.selecting = true;
   SetCapture(hwnd);
 }
@@ -748,7 +756,7 @@ constexpr MessageHandler<Edit> kInput[] = {
        if (e.selecting) {
          e.selecting = false;
          ReleaseCapture();
-         OfferSelection(hwnd);
+         if (IsWindow(hwnd)) OfferSelection(hwnd);
        }
        return 0;
      }},

@@ -104,7 +104,8 @@ void ShowItem(HWND hwnd, int index) {
 
 bool Selected(const List& l, int index) { return l.extra[size_t(index)].selected; }
 
-void DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
+// False when the parent destroyed the list while drawing an owner-drawn item.
+bool DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
   const List& l = State(hwnd);
   const RECT r = ItemRect(hwnd, index);
   const bool sel = Selected(l, index);
@@ -114,7 +115,7 @@ void DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
                        UINT((sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED)),
                        hwnd, dc, r, ULONG_PTR(l.extra[size_t(index)].data)};
     SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    return;
+    return IsWindow(hwnd);
   }
   const COLORREF normal = GetTextColor(dc);
   FillRect(dc, &r, sel ? GetSysColorBrush(COLOR_HIGHLIGHT) : background);
@@ -125,6 +126,7 @@ void DrawItem(HWND hwnd, HDC dc, int index, HBRUSH background) {
   DrawTextA(dc, s.c_str(), int(s.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
   SetTextColor(dc, normal);
   if (focus) DrawFocusRect(dc, &r);
+  return true;
 }
 
 void Paint(HWND hwnd, HDC dc) {
@@ -143,7 +145,8 @@ void Paint(HWND hwnd, HDC dc) {
   FillRect(dc, &client, background);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);
-  for (int i = l.top; i < Count(l) && (i - l.top) * l.itemHeight < client.bottom; ++i) DrawItem(hwnd, dc, i, background);
+  for (int i = l.top; i < Count(l) && (i - l.top) * l.itemHeight < client.bottom; ++i)
+    if (!DrawItem(hwnd, dc, i, background)) return;
   // An empty list still shows where the focus is.
   if (l.focused && Count(l) == 0) {
     RECT r = ItemRect(hwnd, 0);
@@ -152,8 +155,10 @@ void Paint(HWND hwnd, HDC dc) {
   SelectObject(dc, old);
 }
 
-void Notify(HWND hwnd, WORD code) {
+// False when the parent destroyed the list in answer.
+bool Notify(HWND hwnd, WORD code) {
   if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS || (ControlStyle(hwnd) & LBS_NOTIFY)) NotifyParent(hwnd, code);
+  return IsWindow(hwnd);
 }
 
 // Sets the selection flags of [from, to] (either order) and clears the rest when asked;
@@ -177,10 +182,11 @@ bool SetCur(List& l, int index) {
 }
 
 // The user moved to `index`: what that selects depends on the selection model, Shift and
-// Ctrl. Toggle is the multiple-selection list's click or Space.
-void UserSelect(HWND hwnd, int index, bool shift, bool ctrl, bool toggle) {
+// Ctrl. Toggle is the multiple-selection list's click or Space. False when the parent
+// destroyed the list in answer.
+bool UserSelect(HWND hwnd, int index, bool shift, bool ctrl, bool toggle) {
   List& l = State(hwnd);
-  if (Count(l) == 0) return;
+  if (Count(l) == 0) return true;
   index = std::clamp(index, 0, Count(l) - 1);
   bool changed = false;
   if (ControlStyle(hwnd) & LBS_NOSEL) {
@@ -204,7 +210,7 @@ void UserSelect(HWND hwnd, int index, bool shift, bool ctrl, bool toggle) {
   l.caret = index;
   ShowItem(hwnd, index);
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (changed) Notify(hwnd, LBN_SELCHANGE);
+  return !changed || Notify(hwnd, LBN_SELCHANGE);
 }
 
 int ItemAt(HWND hwnd, int y) {
@@ -213,8 +219,9 @@ int ItemAt(HWND hwnd, int y) {
 }
 
 void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
-  List& l = State(hwnd);
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
+  List& l = State(hwnd);
   const int index = ItemAt(hwnd, GET_Y_LPARAM(lParam));
   if (index < 0 || index >= Count(l)) return;
   if (doubleClick) {
@@ -222,7 +229,7 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool doubleClick) {
     return;
   }
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  UserSelect(hwnd, index, shift, ctrl, true);
+  if (!UserSelect(hwnd, index, shift, ctrl, true)) return;
   l.tracking = true;
   SetCapture(hwnd);
 }
@@ -259,9 +266,9 @@ LRESULT AskParent(HWND hwnd, UINT message, WPARAM key) {
 }
 
 void KeyDown(HWND hwnd, WPARAM key) {
-  List& l = State(hwnd);
   const LRESULT asked = AskParent(hwnd, WM_VKEYTOITEM, key);
-  if (asked == -2) return;
+  if (asked == -2 || !IsWindow(hwnd)) return;
+  List& l = State(hwnd);
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   const int from = !Multi(hwnd) && l.cur >= 0 ? l.cur : l.caret;
   int to;
@@ -299,9 +306,9 @@ void KeyDown(HWND hwnd, WPARAM key) {
 }
 
 void Char(HWND hwnd, WPARAM c) {
-  List& l = State(hwnd);
   const LRESULT asked = AskParent(hwnd, WM_CHARTOITEM, c);
-  if (asked == -2) return;
+  if (asked == -2 || !IsWindow(hwnd)) return;
+  List& l = State(hwnd);
   const int index = asked >= 0 ? int(asked) : (c >= 0x20 && HasStrings(hwnd) ? FindFirstLetter(l, char16_t(c)) : -1);
   if (index >= 0) UserSelect(hwnd, index, false, false, false);
 }
@@ -363,6 +370,7 @@ void MeasureItems(HWND hwnd) {
   if (!OwnerDraw(hwnd)) return;
   MEASUREITEMSTRUCT mis{ODT_LISTBOX, UINT(GetWindowLongPtrW(hwnd, GWLP_ID)), 0, 0, UINT(l.itemHeight), 0};
   SendMessageW(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  if (!IsWindow(hwnd)) return;
   l.itemHeight = std::clamp<int>(int(mis.itemHeight), 1, 255);
 }
 
@@ -436,6 +444,7 @@ constexpr MessageHandler<List> kWindow[] = {
     {WM_CREATE,
      [](HWND hwnd, List&, WPARAM, LPARAM) -> LRESULT {
        MeasureItems(hwnd);
+       if (!IsWindow(hwnd)) return 0;
        FitHeight(hwnd);
        UpdateScrollBar(hwnd);
        return 0;

@@ -75,7 +75,11 @@ int ImageWidth(const ListView& lv) {
 
 int HeaderHeight(HWND hwnd) { return RowHeight(hwnd) + 3; }
 
-int ColumnCount(const ListView& lv) { return lv.header ? int(SendMessageW(lv.header, HDM_GETITEMCOUNT, 0, 0)) : 0; }
+// The header's answer, which may be anything (a subclass answers for it): at most 4096 columns.
+constexpr LRESULT kMaxColumns = 4096;
+int ColumnCount(const ListView& lv) {
+  return lv.header ? int(std::clamp<LRESULT>(SendMessageW(lv.header, HDM_GETITEMCOUNT, 0, 0), 0, kMaxColumns)) : 0;
+}
 
 int ColumnWidth(const ListView& lv, int column) {
   HDITEMW item{};
@@ -197,24 +201,25 @@ LRESULT Notify(HWND hwnd, void* nm, UINT code) {
 }
 
 // Changes the state bits of one item, asking first (LVN_ITEMCHANGING may refuse) and
-// reporting after.
-void ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
+// reporting after. False when the parent destroyed the list view in answer.
+bool ChangeState(HWND hwnd, int index, UINT state, UINT mask) {
   ListView& lv = State(hwnd);
-  if (!Valid(lv, index)) return;
+  if (!Valid(lv, index)) return true;
   const UINT old = lv.items[size_t(index)].state;
   const UINT next = (old & ~mask) | (state & mask);
-  if (next == old) return;
+  if (next == old) return true;
   NMLISTVIEW nm{};
   nm.iItem = index;
   nm.uNewState = next;
   nm.uOldState = old;
   nm.uChanged = LVIF_STATE;
   nm.lParam = lv.items[size_t(index)].param;
-  if (Notify(hwnd, &nm, LVN_ITEMCHANGING)) return;
-  if (!Valid(lv, index)) return;
+  if (Notify(hwnd, &nm, LVN_ITEMCHANGING) || !IsWindow(hwnd)) return IsWindow(hwnd);
+  if (!Valid(lv, index)) return true;
   lv.items[size_t(index)].state = next;
   InvalidateItem(hwnd, index);
   Notify(hwnd, &nm, LVN_ITEMCHANGED);
+  return IsWindow(hwnd);
 }
 
 void SetState(HWND hwnd, intptr_t index, UINT state, UINT mask) {
@@ -224,23 +229,26 @@ void SetState(HWND hwnd, intptr_t index, UINT state, UINT mask) {
   if (ControlStyle(hwnd) & LVS_SINGLESEL) exclusive |= mask & state & LVIS_SELECTED;
   if (exclusive)
     for (int i = 0; i < int(lv.items.size()); ++i)
-      if (i != index && (lv.items[size_t(i)].state & exclusive)) ChangeState(hwnd, i, 0, exclusive);
+      if (i != index && (lv.items[size_t(i)].state & exclusive) && !ChangeState(hwnd, i, 0, exclusive)) return;
   if (index == -1) {
-    for (int i = 0; i < int(lv.items.size()); ++i) ChangeState(hwnd, i, state, mask);
+    for (int i = 0; i < int(lv.items.size()); ++i)
+      if (!ChangeState(hwnd, i, state, mask)) return;
   } else {
     ChangeState(hwnd, int(index), state, mask);
   }
 }
 
-// What a click or an arrow key does: this item alone selected and focused.
-void SelectOnly(HWND hwnd, int index) {
+// What a click or an arrow key does: this item alone selected and focused. False when the
+// parent destroyed the list view meanwhile.
+bool SelectOnly(HWND hwnd, int index) {
   ListView& lv = State(hwnd);
   for (int i = 0; i < int(lv.items.size()); ++i)
-    if (i != index) ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (i != index && !ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED)) return false;
   if (index >= 0) {
-    ChangeState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!ChangeState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED)) return false;
     EnsureVisible(hwnd, index);
   }
+  return true;
 }
 
 int Compare(const std::u16string& a, const std::u16string& b) {
@@ -343,8 +351,9 @@ void NotifyDeleteItem(HWND hwnd, int index) {
 }
 
 void DeleteItem(HWND hwnd, int index) {
-  ListView& lv = State(hwnd);
   NotifyDeleteItem(hwnd, index);
+  if (!IsWindow(hwnd)) return;
+  ListView& lv = State(hwnd);
   if (!Valid(lv, index)) return;
   // An item deleted where it was just inserted: the rows below it never moved.
   const bool unmoved = lv.unmovedInsert == index;
@@ -366,10 +375,13 @@ void DeleteAll(HWND hwnd) {
   nm.iItem = -1;
   // A parent that answers TRUE does without the per-item notifications.
   const bool quiet = Notify(hwnd, &nm, LVN_DELETEALLITEMS);
+  if (!IsWindow(hwnd)) return;
   // Each item is reported; the rows are not moved one by one, the whole list is repainted once.
   if (!quiet)
-    for (int i = int(lv.items.size()) - 1; i >= 0; --i)
+    for (int i = int(lv.items.size()) - 1; i >= 0; --i) {
       if (Valid(lv, i)) NotifyDeleteItem(hwnd, i);
+      if (!IsWindow(hwnd)) return;
+    }
   lv.items.clear();
   lv.unmovedInsert = -1;
   lv.top = 0;
@@ -419,12 +431,15 @@ void Paint(HWND hwnd, HDC dc) {
   }
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);
+  // The header is asked: whoever answers for it may destroy the list view.
   const int columns = ColumnCount(lv);
+  if (!IsWindow(hwnd)) return;
   // Each column where the header shows it (columns may have been dragged to other places).
   std::vector<RECT> places(static_cast<size_t>(columns));
   int right = 0;
   for (int c = 0; c < columns; ++c) {
     SendMessageW(lv.header, HDM_GETITEMRECT, WPARAM(c), reinterpret_cast<LPARAM>(&places[size_t(c)]));
+    if (!IsWindow(hwnd)) return;
     right = std::max<int>(right, places[size_t(c)].right);
   }
   const bool showSelection = lv.focused || (ControlStyle(hwnd) & LVS_SHOWSELALWAYS);
@@ -523,15 +538,18 @@ void ClickScrollBar(HWND hwnd, const Layout& l, int y) {
 }
 
 void MouseDown(HWND hwnd, LPARAM lParam) {
-  ListView& lv = State(hwnd);
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;
+  ListView& lv = State(hwnd);
   const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   const Layout l = GetLayout(hwnd);
   if (l.scrolls && p.x >= l.bar.left && p.y >= l.bar.top) return ClickScrollBar(hwnd, l, p.y);
   const int index = HitRow(hwnd, p);
-  if (index >= 0) SelectOnly(hwnd, index);
-  else
-    for (int i = 0; i < int(lv.items.size()); ++i) ChangeState(hwnd, i, 0, LVIS_SELECTED);
+  if (!IsWindow(hwnd)) return;
+  if (index >= 0 && !SelectOnly(hwnd, index)) return;
+  if (index < 0)
+    for (int i = 0; i < int(lv.items.size()); ++i)
+      if (!ChangeState(hwnd, i, 0, LVIS_SELECTED)) return;
   lv.clickPending = true;
   lv.clickAt = p;
   SetCapture(hwnd);
@@ -541,10 +559,12 @@ void MouseUp(HWND hwnd) {
   ListView& lv = State(hwnd);
   if (!lv.clickPending) return;
   lv.clickPending = false;
+  const POINT at = lv.clickAt;
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return;
   NMITEMACTIVATE nm{};
-  nm.iItem = HitRow(hwnd, lv.clickAt);
-  nm.ptAction = lv.clickAt;
+  nm.iItem = HitRow(hwnd, at);
+  nm.ptAction = at;
   Notify(hwnd, &nm, NM_CLICK);
 }
 
@@ -569,11 +589,11 @@ bool KeyDown(HWND hwnd, WPARAM key) {
 }
 
 void Create(HWND hwnd) {
-  ListView& lv = State(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  lv.header = CreateWindowExW(0, u"SysHeader32", u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, HeaderHeight(hwnd),
-                              hwnd, nullptr, nullptr, nullptr);
+  HWND header = CreateWindowExW(0, u"SysHeader32", u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, HeaderHeight(hwnd),
+                                hwnd, nullptr, nullptr, nullptr);
+  if (IsWindow(hwnd)) State(hwnd).header = header;
 }
 
 void LayoutHeader(HWND hwnd) {
@@ -625,7 +645,7 @@ constexpr MessageHandler<ListView> kWindow[] = {
     {WM_SIZE,
      [](HWND hwnd, ListView& lv, WPARAM, LPARAM) -> LRESULT {
        LayoutHeader(hwnd);
-       lv.top = std::min(lv.top, MaxTop(hwnd));
+       if (IsWindow(hwnd)) lv.top = std::min(lv.top, MaxTop(hwnd));
        return 0;
      }},
     {WM_ERASEBKGND, [](HWND, ListView&, WPARAM, LPARAM) -> LRESULT { return 1; }},
@@ -808,7 +828,7 @@ LRESULT ListViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       State(hwnd).rowHeight = 0;
       if (State(hwnd).header) {
         SendMessageW(State(hwnd).header, WM_SETFONT, wParam, lParam);
-        LayoutHeader(hwnd);
+        if (IsWindow(hwnd)) LayoutHeader(hwnd);
       }
     }
     return result;

@@ -68,6 +68,7 @@ void Place(HWND hwnd, StatusBar& sb) {
   const int x = keepPlace ? own.left : 0, y = keepPlace ? own.top : p.bottom - h;
   sb.placing = true;
   SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!IsWindow(hwnd)) return;  // destroyed by whoever heard of the move
   sb.placing = false;
   InvalidateRect(hwnd, nullptr, TRUE);
 }

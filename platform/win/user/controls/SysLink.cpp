@@ -79,6 +79,7 @@ int LinkAt(HWND hwnd, POINT pt) {
 void Paint(HWND hwnd, HDC dc) {
   const Link& l = State(hwnd);
   EraseWithParentBrush(hwnd, dc);  // also lets the parent choose the text colour
+  if (!IsWindow(hwnd)) return;      // or destroy the link in answer
   const COLORREF textColor = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   HFONT underlined = UnderlinedFont(hwnd);
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
@@ -161,6 +162,7 @@ constexpr MessageHandler<Link> kHandlers[] = {
        if (at < 0 || !(l.anchors[size_t(at)].state & LIS_ENABLED)) return 0;
        l.pressed = l.focused = at;
        SetFocus(hwnd);
+       if (!IsWindow(hwnd)) return 0;  // whoever heard of the focus destroyed the link
        SetCapture(hwnd);
        InvalidateRect(hwnd, nullptr, TRUE);
        return 0;
@@ -169,6 +171,7 @@ constexpr MessageHandler<Link> kHandlers[] = {
      [](HWND hwnd, Link& l, WPARAM, LPARAM lParam) -> LRESULT {
        const int pressed = std::exchange(l.pressed, -1);
        if (GetCapture() == hwnd) ReleaseCapture();
+       if (!IsWindow(hwnd)) return 0;
        if (pressed >= 0 && Valid(l, pressed) && LinkAt(hwnd, ClientPoint(lParam)) == pressed)
          NotifyLink(hwnd, l, NM_CLICK, pressed);
        return 0;

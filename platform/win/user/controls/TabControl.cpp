@@ -91,7 +91,9 @@ void UpdateScrolling(HWND hwnd, TabControl& tc, int length, int h) {
   const RECT r = Place(hwnd, length - width, length, kMargin, kMargin + h - 2);
   if (!tc.upDown) {
     RegisterCommonControlClasses();
-    tc.upDown = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE | UDS_HORZ, r.left, r.top,
+    // Made and destroyed while laying out: its coming and going is told to no parent, whose
+    // answer could destroy this control in the middle of a layout.
+    tc.upDown = CreateWindowExW(WS_EX_NOPARENTNOTIFY, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE | UDS_HORZ, r.left, r.top,
                                 r.right - r.left, r.bottom - r.top, hwnd,
                                 reinterpret_cast<HMENU>(intptr_t(kUpDownId)), nullptr, nullptr);
   } else {
@@ -210,12 +212,12 @@ LRESULT SetSel(HWND hwnd, TabControl& tc, intptr_t index) {
   return old;
 }
 
-// A change the user asked for: the parent may refuse it.
+// A change the user asked for: the parent may refuse it, or destroy the control in answer.
 void UserSelect(HWND hwnd, TabControl& tc, int index) {
   if (!Valid(tc, index) || index == tc.sel) return;
-  if (SendNotify(hwnd, TCN_SELCHANGING)) return;
+  if (SendNotify(hwnd, TCN_SELCHANGING) || !IsWindow(hwnd)) return;
   SetSel(hwnd, tc, index);
-  SendNotify(hwnd, TCN_SELCHANGE);
+  if (IsWindow(hwnd)) SendNotify(hwnd, TCN_SELCHANGE);
 }
 
 void Apply(Tab& t, const TCITEMA& item) {
@@ -273,7 +275,7 @@ LRESULT OnButtonDown(HWND hwnd, TabControl& tc, WPARAM, LPARAM lParam) {
   const int hit = HitTest(hwnd, ClientPoint(lParam));
   if (hit < 0) return 0;
   if (!(TabStyle(hwnd) & TCS_FOCUSNEVER)) SetFocus(hwnd);
-  UserSelect(hwnd, tc, hit);
+  if (IsWindow(hwnd)) UserSelect(hwnd, tc, hit);
   return 0;
 }
 
@@ -293,6 +295,7 @@ LRESULT OnKeyDown(HWND hwnd, TabControl& tc, WPARAM vk, LPARAM lParam) {
   nm.wVKey = WORD(vk);
   nm.flags = UINT(lParam);
   SendNotify(hwnd, TCN_KEYDOWN, &nm);
+  if (!IsWindow(hwnd)) return 0;
   const int count = int(tc.tabs.size());
   if (count == 0) return 0;
   const int from = tc.sel < 0 ? 0 : tc.sel;

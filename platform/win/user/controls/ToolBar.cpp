@@ -193,11 +193,13 @@ void DropDown(HWND hwnd, ToolBar& tb, int index) {
   b.b.fsState |= TBSTATE_PRESSED;
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
+  if (!IsWindow(hwnd)) return;  // the paint asked the parent, which may destroy the bar
   NMTOOLBARA nm{};
   nm.iItem = b.b.idCommand;
   nm.tbButton = Report(b);
   nm.rcButton = b.rect;
   SendNotify(hwnd, TBN_DROPDOWN, &nm);
+  if (!IsWindow(hwnd)) return;
   if (Valid(tb, index)) tb.buttons[size_t(index)].b.fsState &= BYTE(~TBSTATE_PRESSED);
   InvalidateRect(hwnd, nullptr, FALSE);
 }

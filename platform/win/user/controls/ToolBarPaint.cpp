@@ -96,6 +96,7 @@ void PaintToolBar(HWND hwnd, HDC dc) {
   // Flat and transparent tool bars show their parent's background, as the parent gives it.
   if (GetWindowLongPtrW(hwnd, GWL_STYLE) & (TBSTYLE_FLAT | TBSTYLE_TRANSPARENT)) EraseWithParentBrush(hwnd, dc);
   else FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the bar in answer
   HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
   SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < int(tb.buttons.size()); ++i) DrawButton(hwnd, dc, tb, i);

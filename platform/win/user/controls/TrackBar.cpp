@@ -138,9 +138,11 @@ void PageTowardTarget(HWND hwnd, TrackBar& tb) {
 
 LRESULT OnButtonDown(HWND hwnd, TrackBar& tb, WPARAM, LPARAM lParam) {
   SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return 0;  // destroyed by whoever heard of the focus
   const TrackGeometry g = Geometry(hwnd, tb);
   const POINT pt = ClientPoint(lParam);
   SetCapture(hwnd);
+  if (!IsWindow(hwnd)) return 0;
   if (RectContainsPoint(ThumbRect(g, tb), pt) && !(TrackStyle(hwnd) & TBS_NOTHUMB)) {
     tb.drag = TrackBar::Drag::Thumb;
     tb.grab = AlongOf(g, pt) - PixelOf(g, tb, tb.pos);
@@ -172,6 +174,7 @@ void EndDrag(HWND hwnd, TrackBar& tb) {
   tb.drag = TrackBar::Drag::None;
   KillTimer(hwnd, kPageTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return;  // destroyed by whoever heard of the capture's end
   if (drag == TrackBar::Drag::Thumb) Notify(hwnd, TB_THUMBPOSITION, tb.pos);
   Notify(hwnd, TB_ENDTRACK);
 }

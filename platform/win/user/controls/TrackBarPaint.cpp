@@ -90,6 +90,7 @@ void PaintTrackBar(HWND hwnd, HDC dc) {
   const TrackBar& tb = Track(hwnd);
   const TrackGeometry g = Geometry(hwnd, tb);
   EraseWithParentBrush(hwnd, dc);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the bar in answer
   RECT channel = Oriented(g, g.channel0, g.channelTop, g.channel1, g.channelBottom);
   FillRect(dc, &channel, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
   DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT);

@@ -175,8 +175,9 @@ void SortChildren(HWND hwnd, Node* parent, bool recurse) {
 POINT PointOf(LPARAM lParam) { return {int16_t(LOWORD(uintptr_t(lParam))), int16_t(HIWORD(uintptr_t(lParam)))}; }
 
 void MouseDown(HWND hwnd, LPARAM lParam, bool twice) {
-  Tree& t = State(hwnd);
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;  // destroyed by whoever heard of the focus
+  Tree& t = State(hwnd);
   UINT flags = 0;
   Node* n = Find(t, HitTest(hwnd, PointOf(lParam), &flags));
   if (!n) return;
@@ -188,7 +189,7 @@ void MouseDown(HWND hwnd, LPARAM lParam, bool twice) {
                       ((GetWindowLongPtrW(hwnd, GWL_STYLE) & TVS_FULLROWSELECT) && (flags & TVHT_ONITEM));
   if (twice) {
     NMHDR hdr;
-    if (!Notify(hwnd, &hdr, NM_DBLCLK) && onItem && Alive(t, n)) Expand(hwnd, n, TVE_TOGGLE, true);
+    if (!Notify(hwnd, &hdr, NM_DBLCLK) && IsWindow(hwnd) && onItem && Alive(t, n)) Expand(hwnd, n, TVE_TOGGLE, true);
     return;
   }
   t.pressed = onItem ? n : nullptr;
@@ -203,8 +204,9 @@ void MouseUp(HWND hwnd) {
   t.pressed = nullptr;
   t.clickPending = false;
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return;
   NMHDR hdr;
-  if (Notify(hwnd, &hdr, NM_CLICK)) return;
+  if (Notify(hwnd, &hdr, NM_CLICK) || !IsWindow(hwnd)) return;
   if (Alive(t, n)) Select(hwnd, n, TVC_BYMOUSE);
 }
 
@@ -217,7 +219,7 @@ Node* RowItem(Tree& t, int row) {
 void ExpandAll(HWND hwnd, Node* n) {
   Tree& t = State(hwnd);
   Expand(hwnd, n, TVE_EXPAND, true);
-  for (Node* c = Alive(t, n) ? n->first : nullptr; c; c = c->next) ExpandAll(hwnd, c);
+  for (Node* c = IsWindow(hwnd) && Alive(t, n) ? n->first : nullptr; c && IsWindow(hwnd); c = c->next) ExpandAll(hwnd, c);
 }
 
 bool KeyDown(HWND hwnd, UINT vk) {
@@ -225,6 +227,7 @@ bool KeyDown(HWND hwnd, UINT vk) {
   NMTVKEYDOWN nm{};
   nm.wVKey = WORD(vk);
   Notify(hwnd, &nm.hdr, TVN_KEYDOWN);
+  if (!IsWindow(hwnd)) return true;  // the parent destroyed the tree in answer
   Node* caret = t.caret;
   const int row = caret ? RowOf(t, caret) : -1;
   const int page = std::max(1, VisibleCount(hwnd) - 1);
@@ -286,7 +289,9 @@ void TypeAhead(HWND hwnd, char16_t ch) {
   const int start = std::max(0, RowOf(t, t.caret)) + (t.search.size() == 1 && t.caret ? 1 : 0);
   for (size_t k = 0; k < rows.size(); ++k) {
     Node* n = rows[(size_t(start) + k) % rows.size()];
-    if (StartsWith(TextOf(hwnd, n), t.search)) {
+    const std::u16string text = TextOf(hwnd, n);  // may ask the parent, which may destroy the tree
+    if (!IsWindow(hwnd)) return;
+    if (StartsWith(text, t.search)) {
       Select(hwnd, n, TVC_BYKEYBOARD);
       return;
     }
@@ -382,13 +387,15 @@ constexpr Handler kInput[] = {
      }},
     {WM_KEYDOWN,
      [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM lParam) -> LRESULT {
-       t.keyHandled = KeyDown(hwnd, UINT(wParam));
-       return t.keyHandled ? 0 : DefWindowProcW(hwnd, WM_KEYDOWN, wParam, lParam);
+       const bool handled = KeyDown(hwnd, UINT(wParam));
+       if (!IsWindow(hwnd)) return 0;
+       t.keyHandled = handled;
+       return handled ? 0 : DefWindowProcW(hwnd, WM_KEYDOWN, wParam, lParam);
      }},
     {WM_CHAR,
      [](HWND hwnd, Tree& t, WPARAM wParam, LPARAM) -> LRESULT {
        if (!t.keyHandled && wParam >= 0x20 && wParam != 0x7F) TypeAhead(hwnd, char16_t(wParam));
-       t.keyHandled = false;
+       if (IsWindow(hwnd)) t.keyHandled = false;
        return 0;
      }},
     {WM_MOUSEWHEEL,
@@ -535,6 +542,7 @@ LRESULT TreeViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool filling = message == TVM_INSERTITEMW || message == TVM_SETITEMW || message == TVM_GETITEMW ||
                        message == TVM_DELETEITEM || message == TVM_GETCOUNT;
   if (t.layoutPending && !filling) Layout(hwnd);
+  if (!IsWindow(hwnd)) return 0;  // whoever heard of its scroll bars' change destroyed the tree
   if (message == WM_PAINT || message == WM_PRINTCLIENT)
     return detail::PaintControl(hwnd, message, wParam, [hwnd](HDC dc) { Paint(hwnd, dc); });
   if (detail::DispatchMessageTables<Tree>({kWindow, kInput, kItems, kRows, kLook}, hwnd, t, message, wParam, lParam,
@@ -577,9 +585,13 @@ void Layout(HWND hwnd) {
     const auto& rows = Rows(t);
     for (size_t row = 0; row < rows.size(); ++row)
       t.widest = std::max(t.widest, BoxOf(hwnd, rows[row], int(row)).textRight + t.xOffset);
+    // Each bar's change resizes the tree, which whoever answers may destroy.
     ScrollTo(hwnd, t.top);
+    if (!IsWindow(hwnd)) return;
     HScrollTo(hwnd, t.xOffset);
+    if (!IsWindow(hwnd)) return;
     UpdateScrollBars(hwnd);
+    if (!IsWindow(hwnd)) return;
   }
   t.inLayout = false;
 }
@@ -590,9 +602,10 @@ void UpdateScrollBars(HWND hwnd) {
   GetClientRect(hwnd, &client);
   SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, int(Rows(t).size()) - 1),
                UINT(std::max(1, VisibleCount(hwnd))), t.top, 0};
-  SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+  // Both read before the first bar changes: the change may destroy the tree.
   SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, t.widest - 1), UINT(std::max<LONG>(1, client.right)),
                t.xOffset, 0};
+  SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
   SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
 }
 

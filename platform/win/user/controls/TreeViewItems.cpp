@@ -133,7 +133,8 @@ bool Expand(HWND hwnd, Node* n, UINT code, bool byUser) {
   NMTREEVIEWW nm{};
   nm.action = op;
   nm.itemNew = ItemOf(n);
-  if (notify && (Notify(hwnd, &nm.hdr, TVN_ITEMEXPANDINGW) || !Alive(t, n))) return false;
+  // The parent may refuse, delete the item or destroy the tree in answer.
+  if (notify && (Notify(hwnd, &nm.hdr, TVN_ITEMEXPANDINGW) || !IsWindow(hwnd) || !Alive(t, n))) return false;
 
   if (op == TVE_EXPAND) {
     n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
@@ -141,10 +142,12 @@ bool Expand(HWND hwnd, Node* n, UINT code, bool byUser) {
     if (!n->first) n->children = 0;
   } else {
     n->state &= ~TVIS_EXPANDED;
-    if (t.caret && t.caret != n && IsDescendant(t.caret, n)) Select(hwnd, n, TVC_UNKNOWN);
+    if (t.caret && t.caret != n && IsDescendant(t.caret, n) && !Select(hwnd, n, TVC_UNKNOWN) && !IsWindow(hwnd))
+      return false;
     if ((code & TVE_COLLAPSERESET) && Alive(t, n)) {
-      while (n->first) Delete(hwnd, n->first);
-      n->state &= ~TVIS_EXPANDEDONCE;
+      while (IsWindow(hwnd) && Alive(t, n) && n->first) Delete(hwnd, n->first);
+      if (!IsWindow(hwnd)) return false;
+      if (Alive(t, n)) n->state &= ~TVIS_EXPANDEDONCE;
     }
   }
   if (!Alive(t, n)) return false;
@@ -162,14 +165,17 @@ bool EnsureVisible(HWND hwnd, Node* n) {
   std::vector<Node*> closed;
   for (Node* p = n->parent; p && p != &t.root; p = p->parent)
     if (!(p->state & TVIS_EXPANDED)) closed.push_back(p);
-  for (auto it = closed.rbegin(); it != closed.rend(); ++it) Expand(hwnd, *it, TVE_EXPAND, false);
+  for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+    Expand(hwnd, *it, TVE_EXPAND, false);
+    if (!IsWindow(hwnd)) return false;  // the parent destroyed the tree in answer
+  }
   const int row = RowOf(t, n);
   if (row < 0) return false;
   const int page = std::max(1, VisibleCount(hwnd));
   const int old = t.top;
-  if (row < t.top) ScrollTo(hwnd, row);
-  else if (row >= t.top + page) ScrollTo(hwnd, row - page + 1);
-  return t.top != old || !closed.empty();
+  const int top = row < t.top ? row : row >= t.top + page ? row - page + 1 : old;
+  if (top != old) ScrollTo(hwnd, top);
+  return top != old || !closed.empty();
 }
 
 bool Select(HWND hwnd, Node* n, UINT action) {
@@ -184,13 +190,14 @@ bool Select(HWND hwnd, Node* n, UINT action) {
   nm.action = action;
   nm.itemOld = ItemOf(old);
   nm.itemNew = ItemOf(n);
-  if (Notify(hwnd, &nm.hdr, TVN_SELCHANGINGW)) return false;
+  if (Notify(hwnd, &nm.hdr, TVN_SELCHANGINGW) || !IsWindow(hwnd)) return false;
   if (n && !Alive(t, n)) return false;
   if (Alive(t, t.caret)) t.caret->state &= ~(TVIS_SELECTED | TVIS_FOCUSED);
   t.caret = n;
   if (n) {
     n->state |= TVIS_SELECTED | TVIS_FOCUSED;
     EnsureVisible(hwnd, n);
+    if (!IsWindow(hwnd)) return false;
   }
   InvalidateRect(hwnd, nullptr, FALSE);
   nm.itemOld = Alive(t, old) ? ItemOf(old) : TVITEMW{};

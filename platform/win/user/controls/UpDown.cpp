@@ -100,15 +100,16 @@ void ScrollParent(HWND hwnd, WORD code, int pos) {
                  reinterpret_cast<LPARAM>(hwnd));
 }
 
-// One step toward the arrow's end: offered to the parent, then taken and reported.
-void Step(HWND hwnd, UpDown& u, Arrow arrow) {
+// One step toward the arrow's end: offered to the parent, then taken and reported. False
+// when the control was destroyed meanwhile (by the parent, or by the buddy's owner).
+bool Step(HWND hwnd, UpDown& u, Arrow arrow) {
   if (int v; ReadBuddy(hwnd, u, &v)) u.pos = Clamp(u, v);
   const bool forward = Horizontal(hwnd) ? arrow == Arrow::Second : arrow == Arrow::First;
   const int sign = (u.upper >= u.lower) == forward ? 1 : -1;
   NMUPDOWN nm{};
   nm.iPos = u.pos;
   nm.iDelta = sign * int(u.accel.empty() ? 1 : std::max<UINT>(1, u.accel.front().nInc));
-  if (SendNotify(hwnd, UDN_DELTAPOS, &nm)) return;
+  if (SendNotify(hwnd, UDN_DELTAPOS, &nm) || !IsWindow(hwnd)) return IsWindow(hwnd);
   const int lo = std::min(u.lower, u.upper), hi = std::max(u.lower, u.upper);
   int64_t next = int64_t(u.pos) + nm.iDelta;
   if (ControlStyle(hwnd) & UDS_WRAP) {
@@ -116,9 +117,11 @@ void Step(HWND hwnd, UpDown& u, Arrow arrow) {
     if (next < lo) next = hi;
   }
   next = std::clamp<int64_t>(next, lo, hi);
-  if (next == u.pos) return;
+  if (next == u.pos) return true;
   SetPos(hwnd, u, int(next));
+  if (!IsWindow(hwnd)) return false;
   ScrollParent(hwnd, SB_THUMBPOSITION, u.pos);
+  return IsWindow(hwnd);
 }
 
 void EndPress(HWND hwnd, UpDown& u) {
@@ -126,6 +129,7 @@ void EndPress(HWND hwnd, UpDown& u) {
   u.pressed = Arrow::None;
   KillTimer(hwnd, kRepeatTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!IsWindow(hwnd)) return;
   InvalidateRect(hwnd, nullptr, FALSE);
   ScrollParent(hwnd, SB_ENDSCROLL, u.pos);
 }
@@ -151,7 +155,7 @@ LRESULT SetBuddy(HWND hwnd, UpDown& u, HWND buddy) {
   HWND old = u.buddy;
   u.buddy = IsWindow(buddy) ? buddy : nullptr;
   Align(hwnd, u);
-  ShowInBuddy(hwnd, u);
+  if (IsWindow(hwnd)) ShowInBuddy(hwnd, u);
   return reinterpret_cast<LRESULT>(old);
 }
 
@@ -173,9 +177,9 @@ LRESULT OnButtonDown(HWND hwnd, UpDown& u, WPARAM, LPARAM lParam) {
   u.pressed = a;
   u.over = true;
   SetCapture(hwnd);
+  if (!IsWindow(hwnd)) return 0;
   InvalidateRect(hwnd, nullptr, FALSE);
-  Step(hwnd, u, a);
-  SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
+  if (Step(hwnd, u, a)) SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
   return 0;
 }
 
@@ -195,7 +199,7 @@ LRESULT OnButtonUp(HWND hwnd, UpDown& u, WPARAM, LPARAM) {
 LRESULT OnTimer(HWND hwnd, UpDown& u, WPARAM id, LPARAM) {
   if (id != kRepeatTimer) return 0;
   if (u.pressed == Arrow::None) return KillTimer(hwnd, kRepeatTimer), 0;
-  if (u.over) Step(hwnd, u, u.pressed);
+  if (u.over && !Step(hwnd, u, u.pressed)) return 0;
   SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
   return 0;
 }
