@@ -8,7 +8,12 @@
 // testing: its time) over the small one's; goal: at most 3 (a cost tied to the tree's size
 // would show about 1,000 for painting and hit testing). Adding 1,000,000 top-level nodes one
 // by one to the shown tree without BeginUpdate is compared with the same inside BeginUpdate
-// and EndUpdate (including the bracket's end); goal: at most 3.
+// and EndUpdate (including the bracket's end); goal: at most 3. RemoveAllNodes is measured as
+// the builds are, with the memory given back to the system once a removal has freed enough
+// records. Node records are heap blocks given back when freed, so every large build takes its
+// memory fresh from the system as the first one does ("first"). Run first of all: the resident
+// memory a freed tree of 1,000,000 nodes leaves in the process (counter "kept_MB"; goal: at
+// most 4 MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
