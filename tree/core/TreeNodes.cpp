@@ -58,7 +58,7 @@ void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
 
 void TBaseVirtualTree::GiveBackFreedRecords() {
   // A trim costs about what freeing some thousand records does: only after many.
-  constexpr size_t kTrimAfter = size_t(4) << 20;
+  constexpr size_t kTrimAfter = size_t(1) << 20;
   if (FFreedRecordBytes < kTrimAfter) return;
   FFreedRecordBytes = 0;
   malloc_trim(0);
@@ -500,6 +500,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   InternalDisconnectNode(Node, false, Reindex);
   DoFreeNode(Node);
   if (clearing) return;
+  GiveBackFreedRecords();
   DetermineHiddenChildrenFlag(parent);
   InvalidateCache();
   if (FUpdateCount == 0) {

@@ -55,8 +55,8 @@ protected:
 
 constexpr int64_t kMB = int64_t(1) << 20;
 
-// A tree of a million nodes holds some 80 MB; freed, the process keeps no more than a few of
-// them, and what a tree frees while it lives serves another tree instead of new memory.
+// A tree of a million nodes holds some 100 MB; freed, the process keeps no more than a few of
+// them, and what a tree frees while it lives serves another tree or goes back to the system.
 TEST_F(NodeRecords, FreedRecordsGoBackToTheHeap) {
   if (QUORVEX_SANITIZER_HEAP) GTEST_SKIP() << "the sanitizers' heaps keep freed blocks aside on purpose";
   delete Build(10, 9);  // what the first tree sets up once
@@ -74,6 +74,16 @@ TEST_F(NodeRecords, FreedRecordsGoBackToTheHeap) {
   delete second;
   delete tree;
   EXPECT_LT(ResidentBytes() - before, 4 * kMB) << "built: " << (built - before) / kMB << " MB more";
+
+  // A tree that shrinks node by node gives back what it freed, though it lives on.
+  TRecordTree* flat = MakeWindowlessTree<TRecordTree>();
+  flat->SetRootNodeCount(1000000);
+  ASSERT_GT(ResidentBytes() - before, 40 * kMB);
+  flat->BeginUpdate();
+  flat->SetRootNodeCount(1);
+  flat->EndUpdate();
+  EXPECT_LT(ResidentBytes() - before, 4 * kMB);
+  delete flat;
 }
 
 // What AddressSanitizer must still see in node records, each as it sees a heap block.
