@@ -8,15 +8,23 @@
 // testing: its time) over the small one's; goal: at most 3 (a cost tied to the tree's size
 // would show about 1,000 for painting and hit testing). Adding 1,000,000 top-level nodes one
 // by one to the shown tree without BeginUpdate is compared with the same inside BeginUpdate
-// and EndUpdate (including the bracket's end); goal: at most 3.
+// and EndUpdate (including the bracket's end); goal: at most 3. RemoveAllNodes is measured as
+// the builds are, with the memory given back to the system once a removal has freed enough
+// records. Node records are heap blocks given back when freed, so every large build takes its
+// memory fresh from the system as the first one does ("first"). Run first of all: the resident
+// memory a freed tree of 1,000,000 nodes leaves in the process (counter "kept_MB"; goal: at
+// most 4 MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 
 #include "bench/TimesReporter.h"
 #include "platform/display/Headless.h"
@@ -41,6 +49,8 @@ constexpr TShape kSmall{32, 31}, kLarge{1000, 999};
 
 // What the summary prints: per operation, the ratio and what it compares.
 std::map<std::string, std::pair<double, std::string>> ratios;
+// Resident memory a freed large tree left behind, and what it held while built (MB).
+std::pair<double, double> kept;
 
 double Seconds(const std::function<void()>& Work) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -164,6 +174,10 @@ void BM_FullExpand(benchmark::State& State) {
   GrowingBenchmark(State, "FullExpand", [](ScaledTree& T) { T.BuildByCount(); },
                    [](ScaledTree& T) { T.tree->FullExpand(); });
 }
+void BM_RemoveAllNodes(benchmark::State& State) {
+  GrowingBenchmark(State, "RemoveAllNodes, the memory given back", [](ScaledTree& T) { T.BuildByCount(); },
+                   [](ScaledTree& T) { T.tree->RemoveAllNodes(); });
+}
 void BM_PositionCache(benchmark::State& State) {
   GrowingBenchmark(
       State, "the position cache until tsUseCache",
@@ -173,6 +187,36 @@ void BM_PositionCache(benchmark::State& State) {
         T.tree->FullExpand();
       },
       [](ScaledTree& T) { T.ValidateCache(); });
+}
+
+// Resident memory of the process, from /proc/self/statm.
+double ResidentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
+
+// Resident memory before the large tree is built, with it built and fully expanded, and after
+// it is freed; run first, so that no earlier tree's memory is counted as kept.
+void BM_MemoryGivenBack(benchmark::State& State) {
+  Session s;
+  double before = 0, built = 0, after = 0;
+  for (auto _ : State) {
+    before = ResidentMB();
+    const double seconds = Seconds([&] {
+      ScaledTree t(s.session, kLarge);
+      t.BuildByCount();
+      t.tree->FullExpand();
+      built = ResidentMB();
+    });
+    after = ResidentMB();
+    State.SetIterationTime(seconds);
+  }
+  State.counters["before_MB"] = before;
+  State.counters["built_MB"] = built;
+  State.counters["kept_MB"] = after - before;
+  kept = {after - before, built - before};
 }
 
 // An operation on the last screen that should not grow: the large tree's time over the small
@@ -250,9 +294,11 @@ void BM_AddingToShownTree(benchmark::State& State) {
   ratios["adding to a shown tree one by one"] = {ratio, "without BeginUpdate over inside it, 1,000,000 nodes"};
 }
 
+BENCHMARK(BM_MemoryGivenBack)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildByCount)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildByAdding)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullExpand)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveAllNodes)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionCache)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLastScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeAtY)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -264,5 +310,7 @@ int main(int argc, char** argv) {
   return RunBenchmarks(argc, argv, [](const TBenchTimes&) {
     for (const auto& [name, entry] : ratios)
       std::printf("%s: %s: %.2f (goal: at most 3)\n", name.c_str(), entry.second.c_str(), entry.first);
+    std::printf("resident memory kept after freeing a tree of 1,000,000 nodes that held %.1f MB: %.1f MB (goal: at most 4)\n",
+                kept.second, kept.first);
   });
 }

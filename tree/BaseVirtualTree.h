@@ -68,7 +68,6 @@
 #include "tree/TreeOptions.h"
 #include "tree/TreeTypes.h"
 #include "tree/core/CellPaintInfo.h"
-#include "tree/core/NodePool.h"
 #include "tree/core/VirtualTreeHintWindow.h"
 #include "tree/dragdrop/TreeClipboardFormats.h"
 
@@ -919,6 +918,10 @@ protected:
   // The record's size: header, internal areas and (except for the root) user data.
   size_t NodeRecordSize(bool Root) const;
   void FreeNodeRecord(PVirtualNode Node);
+  // After a removal that freed many records, has the C library return its free memory to the
+  // system: freed small blocks otherwise stay in its free lists, and a freed tree's memory in
+  // the process, until some later allocation happens to merge them.
+  void GiveBackFreedRecords();
   // Creates the hidden root, or makes it again after a new internal area was reserved.
   void InitRootNode(uint32_t OldSize = 0);
   // Recounts visible nodes and heights when filtered-out nodes start or stop counting.
@@ -1076,7 +1079,7 @@ private:
   TVirtualTreeStates FStates;
   PVirtualNode FRoot = nullptr;
   uint32_t FTotalInternalDataSize = 0;
-  TNodePool FNodePool;  // the records of every node but the root
+  size_t FFreedRecordBytes = 0;  // since memory was last given back
   int FNodeDataSize = -1;
   uint32_t FVisibleCount = 0;
   int FUpdateCount = 0;

@@ -1,6 +1,8 @@
 // Nodes: records, access, creation as counts, lazy initialisation, linking and unlinking,
 // deletion, reset and re-initialisation, heights, hidden-children flags and the temporary
 // node cache.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -29,15 +31,17 @@ void TBaseVirtualTree::ResolveNodeDataSize() {
   FNodeDataSize = size < -1 ? -1 : size;
 }
 
+// Every record is a heap block of its own: freed, it goes back to the heap at once, and the
+// memory checkers see each record's bounds and lifetime.
+static void* ZeroedRecord(size_t Size) {
+  void* block = ::operator new(Size);
+  std::memset(block, 0, Size);
+  return block;
+}
+
 PVirtualNode TBaseVirtualTree::MakeNewNode() {
   ResolveNodeDataSize();
-  const size_t size = NodeRecordSize(false);
-  void* block = FNodePool.Take(size);
-  if (!block) {
-    block = ::operator new(size);
-    std::memset(block, 0, size);
-  }
-  auto* node = new (block) TVirtualNode();
+  auto* node = new (ZeroedRecord(NodeRecordSize(false))) TVirtualNode();
   node->NodeHeight = uint16_t(FDefaultNodeHeight);
   node->TotalHeight = FDefaultNodeHeight;
   node->Flags.Include(nfVisible);
@@ -47,16 +51,22 @@ PVirtualNode TBaseVirtualTree::MakeNewNode() {
 void TBaseVirtualTree::FreeNodeRecord(PVirtualNode Node) {
   if (!Node) return;
   if (!FDragSelection.empty()) std::erase(FDragSelection, Node);
+  FFreedRecordBytes += NodeRecordSize(Node == FRoot);
   Node->~TVirtualNode();
-  if (!FNodePool.Give(Node)) ::operator delete(Node);
+  ::operator delete(Node);
+}
+
+void TBaseVirtualTree::GiveBackFreedRecords() {
+  // A trim costs about what freeing some thousand records does: only after many.
+  constexpr size_t kTrimAfter = size_t(1) << 20;
+  if (FFreedRecordBytes < kTrimAfter) return;
+  FFreedRecordBytes = 0;
+  malloc_trim(0);
 }
 
 // The root's record grows with every internal area; its links and counts move along.
 void TBaseVirtualTree::InitRootNode(uint32_t OldSize) {
-  const size_t size = NodeRecordSize(true);
-  void* block = ::operator new(size);
-  std::memset(block, 0, size);
-  auto* root = new (block) TVirtualNode();
+  auto* root = new (ZeroedRecord(NodeRecordSize(true))) TVirtualNode();
   if (FRoot) {
     std::memcpy(static_cast<void*>(root), FRoot, TreeNodeSize + OldSize);
     FreeNodeRecord(FRoot);
@@ -490,6 +500,7 @@ void TBaseVirtualTree::RemoveNode(PVirtualNode Node, bool Reindex) {
   InternalDisconnectNode(Node, false, Reindex);
   DoFreeNode(Node);
   if (clearing) return;
+  GiveBackFreedRecords();
   DetermineHiddenChildrenFlag(parent);
   InvalidateCache();
   if (FUpdateCount == 0) {
@@ -543,6 +554,8 @@ void TBaseVirtualTree::RemoveChildren(PVirtualNode Node, bool ResetHasChildren) 
     RefreshScrollBars(true);
     if (!RepaintIfScrolled(offsets)) InvalidateToBottom(Node);
   }
+  // Not within the removal of a larger subtree, which gives back once at its end.
+  if (!Node->Flags.Contains(nfBeingDeleted)) GiveBackFreedRecords();
   ReportStructureChange(Node, crChildDeleted);
 }
 
@@ -553,6 +566,7 @@ void TBaseVirtualTree::RemoveAllNodes() {
   if (IsDestroying()) {
     InterruptValidation();
     DeleteChildRecords(FRoot);
+    GiveBackFreedRecords();
     FRoot->ChildCount = 0;
     FRoot->TotalCount = 1;
     FRoot->TotalHeight = FRoot->NodeHeight;

@@ -219,6 +219,7 @@ TLoadedNodes::TLoadedNodes(TBaseVirtualTree& Tree) : FTree(Tree), FHolder(Tree.M
 TLoadedNodes::~TLoadedNodes() {
   FreeFrom(FHolder->FirstChild);
   FTree.FreeNodeRecord(FHolder);
+  FTree.GiveBackFreedRecords();
 }
 
 uint32_t TLoadedNodes::Count() const { return FHolder->ChildCount; }
