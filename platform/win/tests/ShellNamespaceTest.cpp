@@ -480,8 +480,11 @@ TEST_F(Namespace, AKeptFolderAnswersTheFolderAtItsPathNow) {
     const std::string r = tree.Folder("change" + std::to_string(index++));
     fill(r + "/A/x1", "the old keep");
     std::ofstream(r + "/A/x1/oldonly.txt") << "old";
+    // Bound through its parent, as a tree reaches it.
     ComPtr<IShellFolder> parent = BindPath(r + "/A");
-    ComPtr<IShellFolder> kept = BindPath(r + "/A/x1");
+    Pidl x1;
+    ASSERT_EQ(Parse(parent.Get(), u"x1", x1), S_OK);
+    ComPtr<IShellFolder> kept = Bind(parent.Get(), x1.get());
     ASSERT_EQ(Listed(kept.Get(), all), (std::vector<std::string>{"sub", "keep.txt", "oldonly.txt"}));
     const auto run = [&] {
       if (std::string failed = c.change(r); !failed.empty()) return failed.starts_with("skip: ") ? failed : "change: " + failed;

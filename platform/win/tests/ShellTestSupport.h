@@ -140,23 +140,21 @@ inline std::string InChild(const std::function<std::string()>& check, int second
   std::string answer;
   char buffer[512];
   pollfd wait{channel[0], POLLIN, 0};
-  for (int left = seconds * 10; left > 0;) {
-    const int ready = poll(&wait, 1, 100);
-    if (ready == 0) {
+  bool ended = false;  // the child closed its end: it is exiting
+  for (int left = seconds * 10; left > 0 && !ended;) {
+    if (poll(&wait, 1, 100) == 0) {
       --left;
       continue;
     }
     const ssize_t n = read(channel[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    answer.append(buffer, size_t(n));
+    if (n > 0) answer.append(buffer, size_t(n));
+    ended = n <= 0;
   }
   close(channel[0]);
+  if (!ended) kill(child, SIGKILL);
   int status = 0;
-  if (waitpid(child, &status, WNOHANG) == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return answer + " (the child did not end in time)";
-  }
+  waitpid(child, &status, 0);
+  if (!ended) return answer + " (the child did not end in time)";
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return answer + " (the child died: status " + std::to_string(status) + ")";
   return answer;
 }
