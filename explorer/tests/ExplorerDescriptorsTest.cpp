@@ -1,7 +1,8 @@
 // What showing folders holds of the system: a tree of thousands of folders, expanded whole
 // under a low descriptor limit, leaves the process its descriptors and shows every folder,
-// and a file system whose folders were shown can be unmounted. Each runs in a child process,
-// so a lowered limit or a mount ends with it.
+// and a file system whose folders were shown can be unmounted (each in a child process, so
+// a lowered limit or a mount ends with it); a node refreshed after its folder was replaced
+// shows the folder now at its path.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -96,6 +97,26 @@ TEST_F(ExplorerDescriptors, AFileSystemWhoseFoldersWereShownCanBeUnmounted) {
   });
   if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
   EXPECT_EQ(answer, "");
+}
+
+// Another program replaces a shown folder's parent with a new one of the same names.
+// Refreshed, the folder's node shows the new folder's entries, each at a path that exists.
+TEST_F(ExplorerDescriptors, ARefreshedNodeShowsTheFolderNowAtItsPath) {
+  Make({"r/A/x1/keep.txt", "r/A/x1/oldonly.txt"});
+  TRefreshTree* tree = TreeAt("r", [](TRefreshTree* t) { t->SetFileObjects({shell::foFolders, shell::foNonFolders}); });
+  vt::PVirtualNode x1 = Open(tree, "A/x1");
+  ASSERT_NE(x1, nullptr);
+  ASSERT_EQ(Children(tree, x1), (std::vector<std::string>{"keep.txt", "oldonly.txt"}));
+  fs::rename(Tree / "r/A", Tree / "r/old");
+  Make({"r/A/x1/keep.txt", "r/A/x1/newonly.txt"});
+  tree->RefreshNode(x1, true);
+  session.PumpUntilIdle();
+  EXPECT_EQ(Children(tree, x1), (std::vector<std::string>{"keep.txt", "newonly.txt"}));
+  for (vt::PVirtualNode child = tree->GetFirstChildNode(x1); child; child = tree->GetNextSiblingNode(child)) {
+    const std::string path = win::WidePathToPosix(tree->NodeNamespace(child)->DisplayNameForParsing());
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(path.starts_with(Tree / "r/A/x1/")) << path;
+  }
 }
 
 }  // namespace
