@@ -10,7 +10,7 @@ namespace vet {
 
 std::u16string FolderIdentity(shell::TNamespace* Folder) {
   uint64_t device = 0, inode = 0;
-  // The folder bound for its children answers, without the system walking its whole path.
+  // The folder bound for its children answers: what its path names now.
   if (!Folder->IsFileSystem() || !Folder->IsFolder() ||
       !win::GetFolderFileId(Folder->ShellFolderIntf().Get(), device, inode))
     return Folder->DisplayNameForParsing();

@@ -356,7 +356,9 @@ public:
   void SetDetailsMarkB(int Index);
 
   // Enumeration of the item's own folder (of the folder holding it, for a non-folder): the
-  // number of children the callback accepted; 0 without a folder or for an item gone.
+  // number of children the callback accepted; 0 without a folder or for an item gone. The
+  // thread's last error says which: ERROR_SUCCESS after a listing, else why the folder could
+  // not be listed (ERROR_TOO_MANY_OPEN_FILES when descriptors ran out).
   int EnumerateChildren(win::HWND MessageWnd, bool Folders, bool NonFolders, bool IncludeHidden,
                         const TEnumFolderCallback& Callback, void* Data);
   // Without a callback every child is freed and counted. MessageWnd is dropped while

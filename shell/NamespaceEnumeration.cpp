@@ -1,5 +1,7 @@
 // Enumerating the children of a shell item's folder, and the tests built on it.
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Volumes.h"
+#include "platform/win/shell/FileOperations.h"
 #include "shell/Namespace.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
@@ -34,9 +36,16 @@ int TNamespace::Enumerate(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallb
   TQuietErrors quiet;
   ComPtr<IShellFolder> folder = ShellFolderIntf();
   ComPtr<IEnumIDList> children;
-  if (!folder || !IsValid() || FAILED(folder->EnumObjects(MessageWnd, Flags, children.ReleaseAndGetAddressOf())) ||
-      !children)
+  // A folder that could not be listed is no empty folder: the count cannot tell them apart,
+  // the thread's last error does (gone, unreadable, descriptors run out).
+  if (!folder || !IsValid()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return 0;
+  }
+  if (const HRESULT hr = folder->EnumObjects(MessageWnd, Flags, children.ReleaseAndGetAddressOf()); FAILED(hr) || !children) {
+    SetLastError(DWORD(FileErrorOfResult(FAILED(hr) ? hr : E_FAIL)));
+    return 0;
+  }
   if (StartCallback) StartCallback(this);
   int count = 0;
   bool terminate = false;
@@ -45,6 +54,7 @@ int TNamespace::Enumerate(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallb
   // Terminate is tested before the next child is fetched, so no child is left unowned.
   while (!terminate && children->Next(1, &child, &fetched) == S_OK)
     if (Callback(MessageWnd, child, this, Data, terminate)) ++count;
+  SetLastError(ERROR_SUCCESS);
   return count;
 }
 

@@ -1,5 +1,6 @@
 // Enumerating a shell item's children: what each set of file objects returns, callbacks and
 // their ownership of the children, stopping early, and the probe's listing of a folder.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/shell/FileOperations.h"
 #include "platform/win/tests/DeepFolders.h"
+#include "platform/win/tests/ShellTestSupport.h"
+#include "shell/PIDLManager.h"
 #include "shell/WideStrings.h"
 #include "shell/tests/ShellItemsTestSupport.h"
 
@@ -208,6 +212,51 @@ TEST_F(ShellEnumerationTreeTest, AnItemGoneEnumeratesNothing) {
   fs::remove(Tree / "empty");
   EXPECT_EQ(d->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr), 0);
   EXPECT_FALSE(d->HasChildrenByEnum());
+}
+
+// The count alone cannot tell an empty folder from one that could not be listed: the last
+// error does. Descriptors running out while a listing goes on (a callback that lists folders
+// of its own, as a recursive collection does) is such a failure, and the listing around it
+// still gives every child.
+TEST_F(ShellEnumerationTreeTest, AFolderThatCannotBeListedSaysWhy) {
+  std::unique_ptr<TNamespace> empty(Item(Tree / "empty")), gone(Item(Tree / "onlyfile")), d(Item(Tree / "d"));
+  gone->ShellFolderIntf();
+  fs::remove_all(Tree / "onlyfile");
+  const struct {
+    const char* what;
+    TNamespace* folder;
+    DWORD error;
+  } cases[] = {{"empty", empty.get(), ERROR_SUCCESS}, {"gone", gone.get(), ERROR_PATH_NOT_FOUND}};
+  for (const auto& c : cases) {
+    SetLastError(12345);
+    EXPECT_EQ(c.folder->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr), 0) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+
+  const std::string answer = win::testing::InChild([&]() -> std::string {
+    win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 16);
+    std::vector<int> hog;
+    int inner = -1;
+    DWORD innerError = 0;
+    const int outer = d->EnumerateChildrenEx(
+        nullptr, {foFolders, foNonFolders, foHidden},
+        [&](HWND, PItemIDList child, TNamespace*, void*, bool&) {
+          PIDLMgr->FreePIDL(child);
+          if (inner < 0) {
+            for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) hog.push_back(fd);
+            inner = empty->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
+            innerError = GetLastError();
+            for (int fd : hog) close(fd);
+          }
+          return true;
+        },
+        nullptr);
+    if (hog.empty() || inner != 0 || innerError != ERROR_TOO_MANY_OPEN_FILES)
+      return "inner listing: " + std::to_string(inner) + " children, error " + std::to_string(innerError);
+    if (outer != 5 || GetLastError() != ERROR_SUCCESS) return "outer listing: " + std::to_string(outer) + " children";
+    return {};
+  });
+  EXPECT_EQ(answer, "");
 }
 
 // The probe's listing, run as a user without privileges so a folder can be unreadable.

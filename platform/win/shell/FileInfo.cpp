@@ -133,7 +133,7 @@ bool GetFolderFileId(IShellFolder* folder, uint64_t& device, uint64_t& inode) {
   if (!ours || ours->Place().IsDesktop()) return false;
   const FolderPlace& place = ours->Place();
   struct stat st;
-  if ((place.Handle ? fstat(place.Handle->Fd(), &st) : stat(place.Path->c_str(), &st)) != 0) return false;
+  if (stat(place.Path->c_str(), &st) != 0) return false;
   device = st.st_dev;
   inode = st.st_ino;
   return true;

@@ -69,12 +69,12 @@ public:
   // Browsing down enumerates each folder after its parent: its names then cost one more
   // item rather than a walk of the whole path, and only its own watch is brought up to date,
   // so a folder's depth costs in proportion to its path alone.
-  void Note(const std::string& path, const FolderHandle* parentHandle) QV_EXCLUDES(mutex_) {
+  void Note(const std::string& path) QV_EXCLUDES(mutex_) {
     const size_t slash = path.rfind('/');
     const std::string parentPath = slash == 0 ? "/" : path.substr(0, slash);
     std::optional<Lists> names;
     if (slash != std::string::npos && path != "/" && !IsBaseFolder(path))
-      if (const std::optional<std::string> item = ItemForEntry(parentPath, path.substr(slash + 1), parentHandle)) {
+      if (const std::optional<std::string> item = ItemForEntry(parentPath, path.substr(slash + 1))) {
         MutexLock lock(mutex_);
         if (const Enumerated* parent = FindEnumerated(parentPath)) names = ListsBelowParent(parent->Names, *item);
       }
@@ -206,7 +206,7 @@ namespace detail {
 
 void RefreshFolderWatches() { TheWatches().Refresh(); }
 void NoteEnumeratedFolder(const FolderPlace& place) {
-  TheWatches().Note(place.Path ? *place.Path : DesktopDirectory(), place.ParentHandle.get());
+  TheWatches().Note(place.Path ? *place.Path : DesktopDirectory());
 }
 
 }  // namespace detail

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include <cstring>
 #include <memory>
 
@@ -23,7 +21,6 @@
 namespace win {
 
 namespace {
-
 
 const BYTE* Bytes(PCUIDLIST_RELATIVE pidl) { return reinterpret_cast<const BYTE*>(pidl); }
 
@@ -149,14 +146,10 @@ HRESULT NamespaceFolder::BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx*, REFIID
   if (riid != IID_IShellFolder) return E_NOINTERFACE;
   for (const ItemView& item : *items)
     if (!item.IsFolder()) return E_INVALIDARG;
-  ItemPlace place = PlaceOf(place_, *items);
-  std::shared_ptr<const FolderHandle> handle = OpenFolderAt(place);
-  // Out of handles, the folder still works by its path.
+  std::string path = PlaceOf(place_, *items).Path;
   struct stat st;
-  if (!handle && (stat(place.Path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-    return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  return Make<NamespaceFolder>(FolderPlace{std::move(place.Path), std::move(handle), std::move(place.Parent)})
-      ->QueryInterface(riid, object);
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  return Make<NamespaceFolder>(FolderPlace{std::move(path)})->QueryInterface(riid, object);
 }
 
 HRESULT NamespaceFolder::BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** object) {
@@ -196,7 +189,7 @@ HRESULT NamespaceFolder::OwnAttributes(SFGAOF asked, SFGAOF& attributes) const {
     return S_OK;
   }
   const std::string& path = *place_.Path;
-  return ItemAttributes({path, FolderOfPath(path), nullptr}, SelfItem(path), asked & ~SFGAO_VALIDATE,
+  return ItemAttributes({path, FolderOfPath(path)}, SelfItem(path), asked & ~SFGAO_VALIDATE,
                         attributes);
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 #include "platform/win/kernel/FindData.h"
 #include "platform/win/kernel/LastError.h"
@@ -26,38 +25,9 @@ constexpr SFGAOF FolderBits = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORA
 
 bool IsVirtualRoot(const ItemView& item) { return item.Kind == ItemKind::Home || item.Kind == ItemKind::Root; }
 
-// Where an entry is looked up: by its name in its open folder, or by its whole path.
-struct Lookup {
-  int DirFd;
-  const char* Name;
-};
-
-// Whether an entry whose whole path is `pathSize` bytes long is looked up by its name in
-// `folder`, open: a path past the system's limit is looked up whole, so it fails as it always has.
-bool ByName(const FolderHandle* folder, size_t pathSize) { return folder && pathSize < PATH_MAX; }
-
-Lookup EntryLookup(const ItemPlace& place) {
-  if (ByName(place.Parent.get(), place.Path.size()))
-    return {place.Parent->Fd(), place.Path.c_str() + place.Path.rfind('/') + 1};
-  return {AT_FDCWD, place.Path.c_str()};
-}
-
-Lookup ParentLookup(const ItemPlace& place) {
-  return ByName(place.Parent.get(), place.Path.size()) ? Lookup{place.Parent->Fd(), "."}
-                                                      : Lookup{AT_FDCWD, place.ParentPath.c_str()};
-}
-
-// A file-system folder itself, by its name in the folder it was reached from: a folder that
-// may be read but not searched is still listed (its own handle would have to be searched).
-Lookup FolderLookup(const FolderPlace& folder) {
-  const std::string& path = *folder.Path;
-  if (ByName(folder.ParentHandle.get(), path.size())) return {folder.ParentHandle->Fd(), path.c_str() + path.rfind('/') + 1};
-  return {AT_FDCWD, path.c_str()};
-}
-
-// The folder at `at` open for listing; null (errno set) when it cannot be read.
-DIR* OpenListing(Lookup at) {
-  const int fd = openat(at.DirFd, at.Name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+// The folder at `path` open for listing; null (errno set) when it cannot be read.
+DIR* OpenListing(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   DIR* dir = fdopendir(fd);
   if (!dir) {
@@ -73,9 +43,17 @@ bool IsDirectoryIn(DIR* dir, const char* name) {
   return fstatat(dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool HasSubfolder(Lookup at) {
-  DIR* dir = OpenListing(at);
-  if (!dir) return false;
+// Failures that say nothing about the folder: the process or the system ran short.
+bool IsShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+// Whether the folder at `path` has a subfolder: a folder that cannot be read shows none, but
+// running short is no answer (errno set, nothing).
+std::optional<bool> HasSubfolder(const char* path) {
+  DIR* dir = OpenListing(path);
+  if (!dir) {
+    if (IsShortage(errno)) return std::nullopt;
+    return false;
+  }
   bool found = false;
   int seen = 0;
   while (const dirent* d = readdir(dir)) {
@@ -91,7 +69,7 @@ bool HasSubfolder(Lookup at) {
   return found;
 }
 
-bool Writable(Lookup at) { return faccessat(at.DirFd, at.Name, W_OK, 0) == 0; }
+bool Writable(const char* path) { return access(path, W_OK) == 0; }
 
 std::string NameOf(const ItemView& item, const std::string& path) {
   if (item.Kind == ItemKind::Root) return "/";
@@ -120,6 +98,9 @@ HRESULT FromErrno(int error) {
     case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
     case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    case EMFILE:
+    case ENFILE: return HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
+    case ENOMEM: return E_OUTOFMEMORY;
     default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   }
 }
@@ -149,11 +130,11 @@ std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string
   return item;
 }
 
-// Adds the entries of the folder at `at` that `flags` ask for. Each is looked at relative to
-// the open folder, so a folder whose path is as long as the system takes still shows its
-// children.
-HRESULT AddEntries(Lookup at, SHCONTF flags, std::vector<std::string>& items) {
-  DIR* dir = OpenListing(at);
+// Adds the entries of the folder at `path` that `flags` ask for. Each is looked at relative to
+// the open folder: what is listed is one folder's entries, whatever is renamed or mounted
+// meanwhile, and a folder whose path is as long as the system takes still shows its children.
+HRESULT AddEntries(const char* path, SHCONTF flags, std::vector<std::string>& items) {
+  DIR* dir = OpenListing(path);
   if (!dir) return FromErrno(errno);
   int error = 0;
   for (;;) {
@@ -174,17 +155,16 @@ HRESULT AddEntries(Lookup at, SHCONTF flags, std::vector<std::string>& items) {
   return error ? FromErrno(error) : S_OK;
 }
 
-// ItemAttributes of the entry at `at` in the folder at `parent`; `path` names Home (the other
-// items carry their names).
-HRESULT AttributesAt(Lookup at, Lookup parent, const ItemView& item, const std::string& path, SFGAOF asked,
-                     SFGAOF& attributes) {
+// ItemAttributes of the entry at `place`.
+HRESULT AttributesAt(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
+  const std::string& path = place.Path;
   const bool validate = asked & SFGAO_VALIDATE;
   if (!validate && !(asked & EntryBits)) {
     attributes = AttributesOfBytes(item, path);
     return S_OK;
   }
   FileEntryFacts facts;
-  if (!ReadFileEntry(at.DirFd, at.Name, facts)) {
+  if (!ReadFileEntry(AT_FDCWD, path.c_str(), facts)) {
     if (validate) return FromErrno(errno);
     attributes = AttributesOfBytes(item, path);
     return S_OK;
@@ -194,8 +174,12 @@ HRESULT AttributesAt(Lookup at, Lookup parent, const ItemView& item, const std::
   SFGAOF bits = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_HASPROPSHEET;
   if (folder) {
     bits |= FolderBits;
-    if ((asked & SFGAO_HASSUBFOLDER) && HasSubfolder(at)) bits |= SFGAO_HASSUBFOLDER;
-    if ((asked & SFGAO_DROPTARGET) && Writable(at)) bits |= SFGAO_DROPTARGET;
+    if (asked & SFGAO_HASSUBFOLDER) {
+      const std::optional<bool> has = HasSubfolder(path.c_str());
+      if (!has) return FromErrno(errno);
+      if (*has) bits |= SFGAO_HASSUBFOLDER;
+    }
+    if ((asked & SFGAO_DROPTARGET) && Writable(path.c_str())) bits |= SFGAO_DROPTARGET;
   } else if (!(facts.Attributes & FILE_ATTRIBUTE_SYSTEM)) {
     bits |= SFGAO_STREAM;
   }
@@ -203,7 +187,7 @@ HRESULT AttributesAt(Lookup at, Lookup parent, const ItemView& item, const std::
   if (NameOf(item, path).starts_with('.')) bits |= SFGAO_HIDDEN;
   if (facts.Attributes & FILE_ATTRIBUTE_READONLY) bits |= SFGAO_READONLY;
   // Home and the root stay where they are, whoever may write their parent.
-  if ((asked & ParentWritableBits) && !IsVirtualRoot(item) && Writable(parent)) bits |= ParentWritableBits;
+  if ((asked & ParentWritableBits) && !IsVirtualRoot(item) && Writable(place.ParentPath.c_str())) bits |= ParentWritableBits;
   attributes = bits;
   return S_OK;
 }
@@ -222,9 +206,9 @@ std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items) {
   // The desktop folder costs a file read: it is looked up only when it is the place named or
   // holds the first item (Home and the root lie elsewhere).
-  if (items.empty()) return {folder.Path ? *folder.Path : DesktopDirectory(), {}, nullptr};
+  if (items.empty()) return {folder.Path ? *folder.Path : DesktopDirectory(), {}};
   const bool virtualRoot = !folder.Path && IsVirtualRoot(items.front());
-  ItemPlace place{folder.Path ? *folder.Path : virtualRoot ? std::string() : DesktopDirectory(), {}, nullptr};
+  ItemPlace place{folder.Path ? *folder.Path : virtualRoot ? std::string() : DesktopDirectory(), {}};
   // The path grows in place: a deep folder's path is long, and is asked for often.
   for (size_t i = 0; i < items.size(); ++i) {
     if (i + 1 == items.size()) place.ParentPath = place.Path;
@@ -235,12 +219,11 @@ ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items)
       place.Path.append(items[i].Name);
     }
   }
-  if (items.size() == 1) place.Parent = folder.Handle;
   return place;
 }
 
 HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
-  return AttributesAt(EntryLookup(place), ParentLookup(place), item, place.Path, asked, attributes);
+  return AttributesAt(place, item, asked, attributes);
 }
 
 HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& items, SFGAOF asked,
@@ -250,19 +233,12 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
     attributes = AttributesOfBytes(item, {});
     return S_OK;
   }
-  // An entry of an open folder is looked up by its name, without its path being made.
-  if (items.size() == 1 && ByName(folder.Handle.get(), folder.Path->size() + 1 + item.Name.size())) {
-    const std::string name(item.Name);
-    return AttributesAt({folder.Handle->Fd(), name.c_str()}, {folder.Handle->Fd(), "."}, item, {}, asked, attributes);
-  }
   return ItemAttributes(PlaceOf(folder, items), item, asked, attributes);
 }
 
 SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
-std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name,
-                                        const FolderHandle* folder) {
-  if (ByName(folder, folderPath.size() + 1 + name.size())) return ItemAt(folder->Fd(), name.c_str(), name, DT_UNKNOWN);
+std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
   return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
 }
 
@@ -298,11 +274,6 @@ std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl) {
   return PlaceOf(FolderPlace{}, *items).Path;
 }
 
-std::shared_ptr<const FolderHandle> OpenFolderAt(const ItemPlace& place) {
-  const Lookup at = EntryLookup(place);
-  return FolderHandle::Open(at.DirFd, at.Name);
-}
-
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items) {
   items.clear();
   if (folder.IsDesktop()) {
@@ -312,9 +283,11 @@ HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::st
       items.emplace_back();
       AppendItem(items.back(), ItemKind::Root, false);
     }
-    const std::string desktop = DesktopDirectory();
-    AddEntries({AT_FDCWD, desktop.c_str()}, flags, items);  // an unreadable desktop folder still shows Home and the root
-  } else if (HRESULT hr = AddEntries(FolderLookup(folder), flags, items); FAILED(hr)) {
+    // A missing or unreadable desktop folder still shows Home and the root; running short
+    // while listing it is a failure.
+    const HRESULT hr = AddEntries(DesktopDirectory().c_str(), flags, items);
+    if (hr == FromErrno(EMFILE) || hr == FromErrno(ENOMEM)) return hr;
+  } else if (HRESULT hr = AddEntries(folder.Path->c_str(), flags, items); FAILED(hr)) {
     return hr;
   }
   const auto view = [](const std::string& bytes) { return *ReadItem(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()); };

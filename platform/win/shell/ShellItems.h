@@ -1,35 +1,30 @@
 #pragma once
 // The file-system side of the namespace's items: where an item list leads, what the entry
 // there is, and how it is named. Internal to the shell folders.
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win/kernel/HResult.h"
-#include "platform/win/shell/FolderHandle.h"
 #include "platform/win/shell/ItemLayout.h"
 #include "platform/win/shell/ShellFolder.h"
 
 namespace win {
 
-// A folder of the namespace: the desktop (no path) or a file-system folder, with an open
-// handle of it when one could be had (without, its entries are looked up by path), and of the
-// folder holding its entry when it was reached from there.
+// A folder of the namespace: the desktop (no path) or a file-system folder. It holds its path
+// alone, no descriptor: every call looks the folder up again, so what it answers is the folder
+// at that path now (or an error), and showing it never pins its file system.
 struct FolderPlace {
   std::optional<std::string> Path;
-  std::shared_ptr<const FolderHandle> Handle, ParentHandle;
   bool IsDesktop() const { return !Path; }
   ListBase Base() const { return Path ? ListBase::FileSystem : ListBase::Desktop; }
 };
 
 // The path of the first item below `folder`, and of each item below the one before.
 std::string ChildPath(const FolderPlace& folder, const ItemView& item);
-// The path of the last of `items` below `folder`, and of the folder holding it; that folder's
-// open handle when it is `folder` itself and has one.
+// The path of the last of `items` below `folder`, and of the folder holding it.
 struct ItemPlace {
   std::string Path, ParentPath;
-  std::shared_ptr<const FolderHandle> Parent;
 };
 ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items);
 
@@ -44,10 +39,9 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
 // The desktop's own attributes.
 SFGAOF DesktopAttributes();
 
-// The item that names the existing entry `name` of the folder at `folderPath` (open as
-// `folder` when given); nothing when there is no such entry.
-std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name,
-                                        const FolderHandle* folder = nullptr);
+// The item that names the existing entry `name` of the folder at `folderPath`; nothing when
+// there is no such entry.
+std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name);
 // The items for `components` below the folder at `folderPath` (each must exist, and only the
 // last may be other than a folder), as bytes without terminator.
 HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string>& components, std::string& items);
@@ -59,10 +53,9 @@ HRESULT ItemsForPath(std::string_view path, std::string& items);
 // this layout.
 std::optional<std::string> PathOfList(PCIDLIST_ABSOLUTE pidl);
 
-// The folder at `place` opened; null (errno set) when it cannot be.
-std::shared_ptr<const FolderHandle> OpenFolderAt(const ItemPlace& place);
-
-// The items of a folder that `flags` ask for, in CompareItems order.
+// The items of a folder that `flags` ask for, in CompareItems order. The folder is opened once
+// and each entry looked at relative to it, so they all come from one folder; a folder that
+// cannot be listed (descriptors or memory run out included) is that error, never empty.
 HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::string>& items);
 
 // Names as GetDisplayNameOf gives them.

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "platform/win/shell/FileInfo.h"
 #include "platform/win/shell/ItemLayout.h"
@@ -341,42 +344,158 @@ TEST_F(Namespace, BindingReachesExistingFoldersOnly) {
   EXPECT_EQ(object, nullptr);
 }
 
-// A bound folder keeps its folder open, so its entries are looked up without the system walking
-// the whole path each time: the descriptors go with the folders, and a folder bound when none
-// is free still works by its path.
-TEST_F(Namespace, BoundFoldersReleaseTheirDescriptors) {
+// A bound folder holds no descriptor between calls: a chain of them, kept, holds none. When
+// no descriptor is free, a listing is that failure, never an empty folder, and so is the
+// question whether a folder has subfolders; what needs none (binding, attributes) answers.
+TEST_F(Namespace, BoundFoldersHoldNoDescriptors) {
   const rlim_t before = OpenFileLimit::Held();
-  {
-    ComPtr<IShellFolder> top = BindPath(t);
-    Pidl alpha, inner;
-    ASSERT_EQ(Parse(top.Get(), u"link-dir", alpha), S_OK);
-    ComPtr<IShellFolder> linked = Bind(top.Get(), alpha.get());
-    ASSERT_EQ(Parse(linked.Get(), u"inner", inner), S_OK);
-    ComPtr<IShellFolder> below = Bind(linked.Get(), inner.get());
-    EXPECT_EQ(NameOf(below.Get(), FromBytes(kListEnd).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
-    EXPECT_EQ(Listed(linked.Get(), SHCONTF_FOLDERS), std::vector<std::string>{"inner"});
-    EXPECT_EQ(Attributes(top.Get(), alpha.get(), SFGAO_HASSUBFOLDER | SFGAO_LINK | SFGAO_VALIDATE),
-              SFGAOF(SFGAO_HASSUBFOLDER | SFGAO_LINK));
-    EXPECT_LE(OpenFileLimit::Held(), before + 3);
-  }
+  ComPtr<IShellFolder> top = BindPath(t);
+  Pidl alpha, inner, zeta, locked;
+  ASSERT_EQ(Parse(top.Get(), u"link-dir", alpha), S_OK);
+  ComPtr<IShellFolder> linked = Bind(top.Get(), alpha.get());
+  ASSERT_EQ(Parse(linked.Get(), u"inner", inner), S_OK);
+  ComPtr<IShellFolder> below = Bind(linked.Get(), inner.get());
+  EXPECT_EQ(NameOf(below.Get(), FromBytes(kListEnd).get(), SHGDN_FORPARSING), PosixPathToWide(t + "/link-dir/inner"));
+  EXPECT_EQ(Listed(linked.Get(), SHCONTF_FOLDERS), std::vector<std::string>{"inner"});
+  EXPECT_EQ(Attributes(top.Get(), alpha.get(), SFGAO_HASSUBFOLDER | SFGAO_LINK | SFGAO_VALIDATE),
+            SFGAOF(SFGAO_HASSUBFOLDER | SFGAO_LINK));
   EXPECT_EQ(OpenFileLimit::Held(), before);
+  ASSERT_EQ(Parse(top.Get(), u"zeta", zeta), S_OK);
+  ASSERT_EQ(Parse(top.Get(), u"locked", locked), S_OK);
 
-  ComPtr<IShellFolder> unheld;
+  constexpr HRESULT none = HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
+  ComPtr<IShellFolder> desktop = Desktop();
   {
     // No descriptor below the lowest free one is free, and none from it on may be opened.
     const int lowestFree = open("/", O_PATH | O_CLOEXEC);
     ASSERT_GE(lowestFree, 0);
     close(lowestFree);
-    OpenFileLimit none{rlim_t(lowestFree)};
-    unheld = BindPath(t);
+    OpenFileLimit limit{rlim_t(lowestFree)};
     ASSERT_LT(open("/", O_PATH | O_CLOEXEC), 0);
+    for (IShellFolder* folder : {top.Get(), below.Get(), desktop.Get()}) {
+      ComPtr<IEnumIDList> items;
+      EXPECT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items.GetAddressOf()), none);
+      EXPECT_FALSE(items);
+    }
+    HRESULT hr = S_OK;
+    Attributes(top.Get(), alpha.get(), SFGAO_FOLDER | SFGAO_HASSUBFOLDER, &hr);
+    EXPECT_EQ(hr, none);
+    EXPECT_TRUE(Bind(top.Get(), zeta.get()));
+    EXPECT_EQ(Attributes(top.Get(), locked.get(), SFGAO_READONLY | SFGAO_CANDELETE | SFGAO_VALIDATE),
+              SFGAOF(SFGAO_READONLY | SFGAO_CANDELETE));
   }
-  ASSERT_TRUE(unheld);
-  EXPECT_EQ(Listed(unheld.Get(), SHCONTF_FOLDERS), (std::vector<std::string>{"Alpha", "link-dir", "zeta"}));
-  Pidl locked;
-  ASSERT_EQ(Parse(unheld.Get(), u"locked", locked), S_OK);
-  EXPECT_EQ(Attributes(unheld.Get(), locked.get(), SFGAO_READONLY | SFGAO_CANDELETE | SFGAO_VALIDATE),
-            SFGAOF(SFGAO_READONLY | SFGAO_CANDELETE));
+  EXPECT_EQ(Listed(top.Get(), SHCONTF_FOLDERS), (std::vector<std::string>{"Alpha", "link-dir", "zeta"}));
+}
+
+// Another program changes what lies at a kept folder's path. Listed again, the folder gives
+// the entries of the folder at its path now, each with a path that exists, attributes and
+// size of that entry, and a binding that lists that folder; or it fails. Never a mix of the
+// old and the new folder.
+TEST_F(Namespace, AKeptFolderAnswersTheFolderAtItsPathNow) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    // Changes the fixture below `r`; answers "skip: why" when it cannot be made here.
+    std::function<std::string(const std::string& r)> change;
+    std::vector<std::string> expected;  // empty: the listing fails
+    bool inChild = false;               // the change must not outlast the case (a mount)
+  };
+  const auto ok = [](bool done) { return done ? std::string() : std::string(strerror(errno)); };
+  const auto fill = [](const std::string& folder, const std::string& keep) {
+    fs::create_directories(folder + "/sub");
+    std::ofstream(folder + "/keep.txt") << keep;
+    std::ofstream(folder + "/sub/inner.txt") << "inner";
+  };
+  const Case cases[] = {
+      {"renamed", [&](const std::string& r) { return ok(rename((r + "/A/x1").c_str(), (r + "/A/x2").c_str()) == 0); }, {}},
+      {"parent renamed", [&](const std::string& r) { return ok(rename((r + "/A").c_str(), (r + "/B").c_str()) == 0); }, {}},
+      {"parent moved",
+       [&](const std::string& r) {
+         fs::create_directories(r + "/C");
+         return ok(rename((r + "/A").c_str(), (r + "/C/A").c_str()) == 0);
+       },
+       {}},
+      {"replaced",
+       [&](const std::string& r) {
+         if (rename((r + "/A").c_str(), (r + "/old").c_str()) != 0) return ok(false);
+         fill(r + "/A/x1", "a new and longer keep");
+         std::ofstream(r + "/A/x1/newonly.txt") << "new";
+         return std::string();
+       },
+       {"sub", "keep.txt", "newonly.txt"}},
+      {"a link put in its place",
+       [&](const std::string& r) {
+         fill(r + "/elsewhere", "kept elsewhere");
+         std::ofstream(r + "/elsewhere/linked.txt") << "linked";
+         if (rename((r + "/A/x1").c_str(), (r + "/A/gone").c_str()) != 0) return ok(false);
+         return ok(symlink("../elsewhere", (r + "/A/x1").c_str()) == 0);
+       },
+       {"sub", "keep.txt", "linked.txt"}},
+      {"a file system mounted over it",
+       [&](const std::string& r) {
+         if (std::string skip = MountScratch(r + "/A/x1"); !skip.empty()) return skip;
+         fill(r + "/A/x1", "on the mount");
+         std::ofstream(r + "/A/x1/mounted.txt") << "mounted";
+         return std::string();
+       },
+       {"sub", "keep.txt", "mounted.txt"},
+       true},
+  };
+  constexpr SHCONTF all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+  // What the kept folder answers now, against what its path holds; empty when they agree.
+  const auto check = [&](IShellFolder* kept, const std::string& path, const std::vector<std::string>& expected) {
+    ComPtr<IEnumIDList> items;
+    const HRESULT listed = kept->EnumObjects(nullptr, all, items.GetAddressOf());
+    if (expected.empty()) return FAILED(listed) ? std::string() : "listed a folder that is gone";
+    if (listed != S_OK) return "not listed: " + std::to_string(listed);
+    std::vector<std::string> names;
+    std::string wrong;
+    for (PITEMID_CHILD child = nullptr; items->Next(1, &child, nullptr) == S_OK; ILFree(child)) {
+      const std::string name = WidePathToPosix(NameOf(kept, child, SHGDN_INFOLDER | SHGDN_FORPARSING));
+      const std::string full = WidePathToPosix(NameOf(kept, child, SHGDN_FORPARSING));
+      names.push_back(name);
+      struct stat st;
+      if (full != path + "/" + name || stat(full.c_str(), &st) != 0) {
+        wrong += " " + full + " is not there;";
+        continue;
+      }
+      HRESULT hr = S_OK;
+      const SFGAOF bits = Attributes(kept, child, SFGAO_FOLDER | SFGAO_VALIDATE, &hr);
+      if (hr != S_OK || bool(bits & SFGAO_FOLDER) != S_ISDIR(st.st_mode)) wrong += " " + name + " has other attributes;";
+      WIN32_FIND_DATAW data{};
+      if (SHGetDataFromIDListW(kept, child, SHGDFIL_FINDDATA, &data, int(sizeof data)) != S_OK ||
+          (!S_ISDIR(st.st_mode) && data.nFileSizeLow != DWORD(st.st_size)))
+        wrong += " " + name + " has another size;";
+      if (S_ISDIR(st.st_mode)) {
+        ComPtr<IShellFolder> bound = Bind(kept, child);
+        if (!bound || Listed(bound.Get(), all) != std::vector<std::string>{"inner.txt"}) wrong += " " + name + " binds elsewhere;";
+      }
+    }
+    if (names != expected) wrong += " listed other entries;";
+    return wrong;
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string r = tree.Folder("change" + std::to_string(index++));
+    fill(r + "/A/x1", "the old keep");
+    std::ofstream(r + "/A/x1/oldonly.txt") << "old";
+    // Bound through its parent, as a tree reaches it.
+    ComPtr<IShellFolder> parent = BindPath(r + "/A");
+    Pidl x1;
+    ASSERT_EQ(Parse(parent.Get(), u"x1", x1), S_OK);
+    ComPtr<IShellFolder> kept = Bind(parent.Get(), x1.get());
+    ASSERT_EQ(Listed(kept.Get(), all), (std::vector<std::string>{"sub", "keep.txt", "oldonly.txt"}));
+    const auto run = [&] {
+      if (std::string failed = c.change(r); !failed.empty()) return failed.starts_with("skip: ") ? failed : "change: " + failed;
+      return check(kept.Get(), r + "/A/x1", c.expected);
+    };
+    const std::string answer = c.inChild ? InChild(run) : run();
+    if (answer.starts_with("skip: "))
+      std::cout << "[  SKIPPED ] " << c.what << ": " << answer.substr(6) << "\n";
+    else
+      EXPECT_EQ(answer, "");
+  }
 }
 
 TEST_F(Namespace, CompareIdsAndListRelations) {

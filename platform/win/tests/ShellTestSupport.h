@@ -2,8 +2,15 @@
 // A scratch namespace for shell tests: a temporary tree with HOME and the XDG variables
 // pointed into it, and small helpers over the folder interfaces.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <string>
@@ -103,6 +110,64 @@ inline bool AsUnprivileged(const std::function<bool()>& check) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `check` in a child process forked from this thread alone, for what must not outlast
+// it (a lowered descriptor limit, a mount namespace). The child's answer comes back: empty
+// when it passed, "skip: why" when it could not run, else what went wrong; a child that
+// dies or runs past `seconds` answers so.
+inline std::string InChild(const std::function<std::string()>& check, int seconds = 300) {
+  int channel[2];
+  if (pipe(channel) != 0) return "no pipe to the child";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::string answer;
+    try {
+      answer = check();
+    } catch (const std::exception& e) {
+      answer = std::string("threw: ") + e.what();
+    }
+    for (size_t done = 0; done < answer.size();) {
+      const ssize_t n = write(channel[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) _exit(3);
+      done += size_t(n);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  if (child < 0) return close(channel[0]), "no child";
+  std::string answer;
+  char buffer[512];
+  pollfd wait{channel[0], POLLIN, 0};
+  bool ended = false;  // the child closed its end: it is exiting
+  for (int left = seconds * 10; left > 0 && !ended;) {
+    if (poll(&wait, 1, 100) == 0) {
+      --left;
+      continue;
+    }
+    const ssize_t n = read(channel[0], buffer, sizeof buffer);
+    if (n > 0) answer.append(buffer, size_t(n));
+    ended = n <= 0;
+  }
+  close(channel[0]);
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!ended) return answer + " (the child did not end in time)";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return answer + " (the child died: status " + std::to_string(status) + ")";
+  return answer;
+}
+
+// In a child: `folder` made the mount point of a new tmpfs, in a mount namespace of the
+// child's own. Empty when done, else "skip: why".
+inline std::string MountScratch(const std::string& folder) {
+  if (unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace of our own (") + strerror(errno) + ")";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("skip: mounts cannot be made private (") + strerror(errno) + ")";
+  if (mount("scratch", folder.c_str(), "tmpfs", 0, "size=8m") != 0)
+    return std::string("skip: tmpfs cannot be mounted (") + strerror(errno) + ")";
+  return {};
 }
 
 // HOME, the desktop folder and the other user folders inside a temporary tree.
