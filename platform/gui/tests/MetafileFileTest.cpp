@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -352,10 +353,23 @@ TEST_F(ManyMetafilesInFiles, RunningOutOfDescriptorsIsReported) {
   for (size_t i = 0; i < loaded.size(); ++i)
     if (i != 1) loaded[i].reset();
   fill();
-  testing::ExpectRaises<EOutOfResources>([&] { DrawnBytes(*loaded[1]); }, "Too many open files");
-  testing::ExpectRaises<EOutOfResources>([&] { SavedBytes(*loaded[1]); }, "Too many open files");
+  // What was raised is looked at once there are descriptors again: the sanitizers need some
+  // to check an object they have not seen yet.
+  std::exception_ptr drawing, saving;
+  try {
+    DrawnBytes(*loaded[1]);
+  } catch (...) {
+    drawing = std::current_exception();
+  }
+  try {
+    SavedBytes(*loaded[1]);
+  } catch (...) {
+    saving = std::current_exception();
+  }
   for (const int fd : filling) close(fd);
   EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  for (const std::exception_ptr& raised : {drawing, saving})
+    testing::ExpectRaises<EOutOfResources>([&] { if (raised) std::rethrow_exception(raised); }, "Too many open files");
   EXPECT_TRUE(SavedBytes(*loaded[1]) == bytes[1]);
 }
 
