@@ -4,6 +4,8 @@
 // whole, so a large reference or result costs what the control shows, not what it holds.
 #include <string>
 
+#include "platform/gui/graphics/StretchSampling.h"
+
 namespace gui {
 class TImage;
 class TPicture;
@@ -22,5 +24,19 @@ inline constexpr int PreviewOversampling = 4;
 // it at, drawn there and averaged down to that size. An empty picture stays as it loads.
 // Raises what loading raises, its message naming the file; Preview is unchanged then.
 void LoadPreview(const std::string& Path, gui::TImage& Image, gui::TPicture& Preview);
+
+// The sampling that loads a reference once for both its preview in Image and its comparison:
+// a grid of CompareSize times an odd number of pixels each way (the most within
+// PreviewOversampling times Image's client area, at least one). Stretched to CompareSize the
+// plain way, such a grid picks the very pixels that stretching the whole picture picks, so the
+// loaded picture compares as the picture loaded at the comparison size; and it is fine enough
+// to average the preview from.
+gui::TStretchSampling PreviewAndCompareSampling(gui::TImage& Image);
+
+// Makes Preview from Loaded as LoadPreview does, for a picture of SourceWidth x SourceHeight
+// that Loaded holds whole or sampled with PreviewAndCompareSampling: one that fits Image's
+// client area at its own size, a larger one drawn as loaded (within the oversampled size) and
+// averaged down to the size Image shows it at. An empty picture is taken as it is.
+void DrawPreview(gui::TPicture& Loaded, int SourceWidth, int SourceHeight, gui::TImage& Image, gui::TPicture& Preview);
 
 }  // namespace app

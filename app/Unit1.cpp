@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/BitmapCompare.h"
+#include "app/LoadFailure.h"
 #include "app/PicturePreview.h"
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/rtl/UnicodeStrings.h"
@@ -38,16 +39,25 @@ void TSimilarForm::FormClose(TObject*, TCloseAction&) {
 void TSimilarForm::BitBtn1Click(TObject*) {
   if (!FState || !OpenDialog1->Execute()) return;
   const std::string fileName = OpenDialog1->FileName();
-  TPicture preview;
-  LoadPreview(fileName, *Image1, preview);
-  if (!preview.Graphic()) return;
-  // Rendered first, so that a picture that cannot be compared leaves everything as it was;
-  // from the file as the search loads its candidates (the picked pixels only), unless the
-  // picture loads empty.
+  // One load serves the comparison and the preview: sampled on a grid that compares as the
+  // picture loaded at the comparison size, or whole where its class cannot hand out rows.
+  TStretchSampling sampling = PreviewAndCompareSampling(*Image1);
+  TPicture loaded;
   TBitmap reference;
-  reference.SetPixelFormat(pf24bit);
-  TCompareSampling sampling;
-  if (!RenderFileForCompare(fileName, sampling, reference)) RenderForCompare(*preview.Graphic(), reference);
+  bool sampled = false;
+  try {
+    sampled = loaded.LoadSampledFromFile(fileName, sampling);
+    if (!loaded.Graphic()) return;
+    // Rendered first, so that a picture that cannot be compared leaves everything as it was.
+    reference.SetPixelFormat(pf24bit);
+    RenderForCompare(*loaded.Graphic(), reference);
+  } catch (Exception& e) {
+    NameFileIn(e, fileName);
+    throw;
+  }
+  TPicture preview;
+  if (sampled) DrawPreview(loaded, sampling.SourceWidth(), sampling.SourceHeight(), *Image1, preview);
+  else DrawPreview(loaded, loaded.Width(), loaded.Height(), *Image1, preview);
   Image1->Picture()->Assign(&preview);
   Label2->SetCaption(fileName);
   FState->ReferenceBitmap.Assign(&reference);

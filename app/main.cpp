@@ -3,9 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "app/About.h"
-#include "app/Heap.h"
-#include "app/Unit1.h"
+#include "app/Program.h"
 #include "platform/display/Display.h"
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/CommandLine.h"
@@ -43,7 +41,6 @@ int main(int argc, char** argv) {
       return std::printf("quorvex %s\n", QUORVEX_VERSION) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
     return BadUsage((argument.starts_with('-') ? "unknown option \"" : "unexpected argument \"") + argument + "\"");
   }
-  app::KeepHeapBlocks();
   gui::SetCommandLine(argc, argv);
   // X11 when $DISPLAY names a server that answers, the in-memory display when
   // QUORVEX_DISPLAY=headless asks for it; otherwise one line on stderr says why, and the
@@ -51,11 +48,7 @@ int main(int argc, char** argv) {
   if (!display::Initialize()) return 1;
   int status = 0;
   try {
-    gui::InitializeModules();
-    gui::Application->Initialize();
-    gui::Application->SetTitle("Quorvex");
-    gui::Application->CreateForm(app::SimilarForm);
-    gui::Application->CreateForm(app::AboutBox);
+    app::StartProgram();
     gui::Application->Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvex: %s\n", e.what());

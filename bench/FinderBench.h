@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/About.h"
-#include "app/Heap.h"
+#include "app/Program.h"
 #include "app/Unit1.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/forms/OpenDialog.h"
@@ -73,9 +72,7 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 class Finder {
 public:
   Finder() {
-    gui::InitializeModules();
-    gui::Application->CreateForm(app::SimilarForm);
-    gui::Application->CreateForm(app::AboutBox);
+    app::StartProgram();
     app::SimilarForm->Show();
     session.PumpUntilIdle();
   }
@@ -149,10 +146,9 @@ inline void SearchOverAlone(benchmark::State& state, const Folder& folder, int d
   state.counters["ratio"] = search / alone;
 }
 
-// Runs the benchmarks with the finder started, the heap set as the program sets it and the
-// folder under Root removed before and after.
+// Runs the benchmarks with the finder started as the program starts it and the folder under
+// Root removed before and after.
 inline int RunFinderBenchmarks(int argc, char** argv, const std::filesystem::path& Root) {
-  app::KeepHeapBlocks();
   benchmark::Initialize(&argc, argv);
   {
     std::filesystem::remove_all(Root);

@@ -98,6 +98,57 @@ void TAPNGAnimator::WeighComposition(std::span<TFrameInfo* const> frames, const 
     throw EImagingError(gui::Format(SApngTooLargeToCompose, {images, canvas.Width, canvas.Height}));
 }
 
+TAPNGComposer::TAPNGComposer(std::span<TFrameInfo* const> frames, size_t skip, size_t count, int32_t width,
+                             int32_t height, TDataFormat format)
+    : FFrames(frames), FSkip(skip), FFormat(format) {
+  CreateImageData(1, 1, format, FLike.image);
+  const TImagingCanvasClass& canvasClass = FindCanvasClassFor(FLike.image);
+  FCanvas = canvasClass.Create(&FLike.image);
+  FSourceCanvas = canvasClass.Create(&FLike.image);
+  // The canvas a frame disposing to the previous one restores; only made when one does.
+  if (std::any_of(frames.begin(), frames.begin() + std::ptrdiff_t(skip + count),
+                  [](const TFrameInfo* frame) { return frame->FrameControl.DisposeOp == DisposeOpPrevious; }))
+    CreateImageData(width, height, format, FSaved.image);
+}
+
+TAPNGComposer::~TAPNGComposer() = default;
+
+void TAPNGComposer::Compose(size_t i, TImageData& source, int32_t x, int32_t y, TImageData& image) {
+  const size_t s = i + FSkip;
+  const TFrameControl& fc = FFrames[s]->FrameControl;
+  if (source.Bits) ChangeImageFormat(source, FFormat);
+  FCanvas->CreateForImage(&image);
+  FCanvas->SetFillColor(TPixel32{});
+  if (i > 0) {
+    const TFrameControl& before = FFrames[s - 1]->FrameControl;
+    switch (before.DisposeOp) {
+      case DisposeOpNone: break;
+      case DisposeOpBackground:
+        FCanvas->FillRectangle(RectFromSize(int32_t(before.XOffset), int32_t(before.YOffset), int32_t(before.Width),
+                                            int32_t(before.Height)));
+        break;
+      case DisposeOpPrevious: CopyWhole(FSaved.image, image); break;
+    }
+    // A frame that disposes to the previous canvas restores it as it is now, with the frame
+    // before disposed of; a run of such frames all restore the same canvas.
+    if (fc.DisposeOp == DisposeOpPrevious && before.DisposeOp != DisposeOpPrevious) CopyWhole(image, FSaved.image);
+  } else {
+    FCanvas->ClearImage();
+  }
+  // A placed frame that holds no picked pixel draws nothing.
+  if (source.Bits && fc.BlendOp == BlendSource) {
+    CopyImageRect(source, 0, 0, source.Width, source.Height, image, x, y);
+  } else if (source.Bits && fc.BlendOp == BlendOver) {
+    FSourceCanvas->CreateForImage(&source);
+    FSourceCanvas->BlendOnto(RectFromSize(0, 0, source.Width, source.Height), *FCanvas, x, y);
+  }
+  ReleaseImageData(source);
+}
+
+TDataFormat TAPNGAnimator::ComposedFormat(const TImageData& first) {
+  return FindFormatInfo(first.Format)->IsIndexed ? TDataFormat::A8R8G8B8 : first.Format;
+}
+
 void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationControl& control,
                                   std::span<TFrameInfo* const> frames, bool onlyFirst,
                                   std::span<const TFramePlace> placed) {
@@ -107,62 +158,20 @@ void TAPNGAnimator::ComposeFrames(TDynImageDataArray& images, const TAnimationCo
   const bool sampled = !placed.empty();
   const int32_t width = sampled ? images[0].Width : int32_t(frames[0]->PngHeader.Width);
   const int32_t height = sampled ? images[0].Height : int32_t(frames[0]->PngHeader.Height);
-
-  // All frames in one format the canvases can blend into; a placed frame may hold no pixels.
-  TDataFormat format = images[0].Format;
-  if (FindFormatInfo(format)->IsIndexed) format = TDataFormat::A8R8G8B8;
-  for (TImageData& image : images)
-    if (image.Bits) ChangeImageFormat(image, format);
-
-  const TImagingCanvasClass& canvasClass = FindCanvasClassFor(images[0]);
-  const std::unique_ptr<TImagingCanvas> canvas = canvasClass.Create(&images[0]);
-  const std::unique_ptr<TImagingCanvas> sourceCanvas = canvasClass.Create(&images[0]);
   const size_t count = onlyFirst ? 1 : frames.size() - skip;
-  // The canvas a frame disposing to the previous one restores; only made when one does.
-  TScopedImage saved;
-  if (std::any_of(frames.begin(), frames.begin() + std::ptrdiff_t(skip + count),
-                  [](const TFrameInfo* frame) { return frame->FrameControl.DisposeOp == DisposeOpPrevious; }))
-    CreateLike(images[0], width, height, saved.image);
+  // All frames in one format the canvases can blend into.
+  TAPNGComposer composer(frames, skip, count, width, height, ComposedFormat(images[0]));
 
   TScopedImages output;
   output.list.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const size_t s = i + skip;
-    TImageData& source = images[s];
-    const TFrameControl& fc = frames[s]->FrameControl;
     TImageData& image = output.list.emplace_back();
-    CreateImageData(width, height, format, image);
-    canvas->CreateForImage(&image);
-    canvas->SetFillColor(TPixel32{});
-
-    if (i > 0) {
-      const TFrameControl& before = frames[s - 1]->FrameControl;
-      switch (before.DisposeOp) {
-        case DisposeOpNone: CopyWhole(output.list[i - 1], image); break;
-        case DisposeOpBackground:
-          CopyWhole(output.list[i - 1], image);
-          canvas->FillRectangle(RectFromSize(int32_t(before.XOffset), int32_t(before.YOffset), int32_t(before.Width),
-                                             int32_t(before.Height)));
-          break;
-        case DisposeOpPrevious: CopyWhole(saved.image, image); break;
-      }
-      // A frame that disposes to the previous canvas restores it as it is now, with the
-      // frame before disposed of; a run of such frames all restore the same canvas.
-      if (fc.DisposeOp == DisposeOpPrevious && before.DisposeOp != DisposeOpPrevious) CopyWhole(image, saved.image);
-    } else {
-      canvas->ClearImage();
-    }
-
-    const int32_t x = sampled ? placed[s].PickedLeft : int32_t(fc.XOffset);
-    const int32_t y = sampled ? placed[s].PickedTop : int32_t(fc.YOffset);
-    // A placed frame that holds no picked pixel draws nothing.
-    if (source.Bits && fc.BlendOp == BlendSource) {
-      CopyImageRect(source, 0, 0, source.Width, source.Height, image, x, y);
-    } else if (source.Bits && fc.BlendOp == BlendOver) {
-      sourceCanvas->CreateForImage(&source);
-      sourceCanvas->BlendOnto(RectFromSize(0, 0, source.Width, source.Height), *canvas, x, y);
-    }
-    ReleaseImageData(source);
+    CreateImageData(width, height, composer.Format(), image);
+    if (i > 0) CopyWhole(output.list[i - 1], image);
+    const TFrameControl& fc = frames[s]->FrameControl;
+    composer.Compose(i, images[s], sampled ? placed[s].PickedLeft : int32_t(fc.XOffset),
+                     sampled ? placed[s].PickedTop : int32_t(fc.YOffset), image);
   }
   FreeImageDataArray(images);
   images = std::move(output.list);

@@ -2,12 +2,38 @@
 // Animated PNG: composition of decoded frames into the images a viewer shows, and the
 // frames of an animated file to write.
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "imaging/ImagingNetworkGraphicsChunks.h"
+#include "imaging/ImagingScopedImage.h"
 #include "imaging/ImagingTypes.h"
 
 namespace imaging {
+
+class TImagingCanvas;
+
+// Makes the images of an animation one after another: each frame drawn at its offsets over
+// what the frame before left, once that frame's dispose operation was applied.
+class TAPNGComposer {
+public:
+  // For `count` images of width x height in `format`, made of frames[skip] on.
+  TAPNGComposer(std::span<TFrameInfo* const> frames, size_t skip, size_t count, int32_t width, int32_t height,
+                TDataFormat format);
+  ~TAPNGComposer();
+  TDataFormat Format() const { return FFormat; }
+  // Makes `image` (width x height in the format, holding image i - 1 unless i is 0) image i:
+  // frames[skip + i], whose decoded pixels `source` holds (none: it draws nothing), drawn at
+  // (x, y). `source` is released.
+  void Compose(size_t i, TImageData& source, int32_t x, int32_t y, TImageData& image);
+
+private:
+  std::span<TFrameInfo* const> FFrames;
+  size_t FSkip;
+  TDataFormat FFormat;
+  TScopedImage FLike, FSaved;  // an image the canvases start on; the canvas to restore
+  std::unique_ptr<TImagingCanvas> FCanvas, FSourceCanvas;
+};
 
 class TAPNGAnimator {
 public:
@@ -24,6 +50,9 @@ public:
   // Raises EImagingError, before anything is decoded, when the composed images (only the
   // first, or all) would take more than MaxComposedBytes together.
   static void WeighComposition(std::span<TFrameInfo* const> frames, const TAnimationControl& control, bool onlyFirst);
+  // The format frames are composed in, the first frame's: A8R8G8B8 for indexed frames, which
+  // alone can hold what blending and clearing make of them.
+  static TDataFormat ComposedFormat(const TImageData& first);
   // Replaces the frames, decoded at their own sizes, by canvas-size images: each frame is
   // drawn at its offsets over what the previous frame's dispose operation left. The default
   // image is left out. Indexed frames are composed in A8R8G8B8, which alone can hold what

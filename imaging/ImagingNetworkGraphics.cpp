@@ -4,8 +4,10 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingApng.h"
+#include "imaging/ImagingImageSink.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
+#include "imaging/ImagingScopedImage.h"
 
 namespace imaging {
 
@@ -86,6 +88,27 @@ TPNGFileFormat::TPNGFileFormat() {
   AddImagingOption(PNGLoadAnimatedOption, &FLoadAnimated);
 }
 
+bool TPNGFileFormat::ComposeIntoSink(TNGFileLoader& loader, std::span<TFrameInfo* const> frames,
+                                     TDynImageDataArray& images) {
+  const TAnimationControl& control = loader.AnimationControl;
+  const size_t skip = TAPNGAnimator::FramesOfFirstImage(frames, control) - 1;
+  const size_t count = frames.size() - skip;
+  // One canvas, made into each image in turn: the first frame covers it and sets its format.
+  TScopedImage canvas, frame;
+  loader.DecodeFrame(*frames[skip], frame.image);
+  const TDataFormat format = TAPNGAnimator::ComposedFormat(frame.image);
+  CreateImageData(int32_t(frames[0]->PngHeader.Width), int32_t(frames[0]->PngHeader.Height), format, canvas.image);
+  TAPNGComposer composer(frames, skip, count, canvas.image.Width, canvas.image.Height, format);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) loader.DecodeFrame(*frames[i + skip], frame.image);
+    const TFrameControl& fc = frames[i + skip]->FrameControl;
+    composer.Compose(i, frame.image, int32_t(fc.XOffset), int32_t(fc.YOffset), canvas.image);
+    if (i + 1 < count) TImageSink::Current()->Take(canvas.image);
+  }
+  images.push_back(canvas.Release());
+  return true;
+}
+
 bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& images, bool OnlyFirstImage) {
   GetCurrentIO(FIO);
   TNGFileLoader loader;
@@ -98,6 +121,7 @@ bool TPNGFileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray& ima
   const bool animated = loader.Kind == TNGKind::AnimatedPNG;
   if (animated) TAPNGAnimator::CheckFrameRectangles(frames);
   const bool compose = animated && FLoadAnimated && TAPNGAnimator::NeedsComposition(frames, control);
+  if (compose && !OnlyFirstImage && TImageSink::Current()) return ComposeIntoSink(loader, frames, images);
   if (compose) TAPNGAnimator::WeighComposition(frames, control, OnlyFirstImage);
   // For the first image alone, only the frames it is made of are decoded; in a sampled load,
   // each placed on the canvas, so that only the canvas's picked pixels are composed.

@@ -3,6 +3,7 @@
 // animated files) and the picture-object class of PNG files. MNG and JNG are in
 // ImagingMng.h; the chunk machinery they share is in ImagingNetworkGraphicsChunks.h.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "imaging/ImagingComponents.h"
@@ -81,6 +82,10 @@ protected:
   bool EncodeImages(TImagingHandle handle, TDynImageDataArray& images, int32_t Index) override;
 
 private:
+  // The composed images of an animation, each but the last handed to the load's image sink
+  // (ImagingImageSink.h) as it is made; the last in `images`.
+  static bool ComposeIntoSink(TNGFileLoader& loader, std::span<TFrameInfo* const> frames, TDynImageDataArray& images);
+
   int32_t FLoadAnimated = 1;
 };
 

@@ -1,6 +1,8 @@
 // The main window's previews show a picture at the size the control shows it at, averaged
 // from the picture's pixels, and hold no more than that: opening a reference or clicking a
 // result of 128 megapixels costs what the preview shows, not the picture decoded whole.
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/BitmapCompare.h"
 #include "app/PicturePreview.h"
 #include "app/tests/FinderTestSupport.h"
 #include "app/tests/Jp2Files.h"
@@ -228,6 +231,31 @@ TEST_F(FinderTest, PreviewsAreClearedToThePanelsColour) {
   SaveScreenshot("finder_previews_cleared.png");
 }
 
+// How far Shown is from the file's picture loaded whole, drawn onto Image's colour and averaged
+// down to Shown's size: the mean difference of their colour bytes.
+double MeanDifferenceFromAveraged(gui::TBitmap& Shown, const std::string& Path, gui::TImage& Image) {
+  const int width = Shown.Width(), height = Shown.Height();
+  gui::TPicture whole;
+  whole.LoadFromFile(Path);
+  gui::TBitmap drawn, averaged;
+  drawn.SetPixelFormat(gui::pf24bit);
+  drawn.Canvas()->Brush()->SetColor(Image.Color());
+  drawn.SetSize(whole.Width(), whole.Height());
+  drawn.Canvas()->Draw(0, 0, whole.Graphic());
+  averaged.SetPixelFormat(gui::pf24bit);
+  averaged.SetSize(width, height);
+  win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
+  win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
+                  drawn.Height(), win::SRCCOPY);
+  int64_t difference = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* a = static_cast<const uint8_t*>(Shown.ScanLine(y));
+    const auto* b = static_cast<const uint8_t*>(averaged.ScanLine(y));
+    for (int x = 0; x < 3 * width; ++x) difference += std::abs(a[x] - b[x]);
+  }
+  return double(difference) / (3 * width * height);
+}
+
 // Every format the finder reads, previewed at the size the control shows it at: within the
 // size pictures are sampled at (800 x 600, a metafile 800 square) as the picture loaded whole,
 // drawn onto the control's colour and averaged down to that size; beyond it (1000 x 800, a
@@ -254,26 +282,92 @@ TEST_F(FinderTest, EveryFormatIsPreviewedAsItsAveragedPicture) {
       ASSERT_EQ(shown->Width(), width);
       ASSERT_EQ(shown->Height(), height);
 
-      gui::TPicture whole;
-      whole.LoadFromFile(path);
-      gui::TBitmap drawn, averaged;
-      drawn.SetPixelFormat(gui::pf24bit);
-      drawn.Canvas()->Brush()->SetColor(image.Color());
-      drawn.SetSize(whole.Width(), whole.Height());
-      drawn.Canvas()->Draw(0, 0, whole.Graphic());
-      averaged.SetPixelFormat(gui::pf24bit);
-      averaged.SetSize(width, height);
-      win::SetStretchBltMode(averaged.Canvas()->Handle(), win::HALFTONE);
-      win::StretchBlt(averaged.Canvas()->Handle(), 0, 0, width, height, drawn.Canvas()->Handle(), 0, 0, drawn.Width(),
-                      drawn.Height(), win::SRCCOPY);
-      int64_t difference = 0;
-      for (int y = 0; y < height; ++y) {
-        const auto* a = static_cast<const uint8_t*>(shown->ScanLine(y));
-        const auto* b = static_cast<const uint8_t*>(averaged.ScanLine(y));
-        for (int x = 0; x < 3 * width; ++x) difference += std::abs(a[x] - b[x]);
+      EXPECT_LE(MeanDifferenceFromAveraged(*shown, path, image), size.meanDifference);
+    }
+}
+
+// Counts the times a file is opened from now on, by watching it. Closes are watched too: the
+// system merges an event with the unread one before it when they are alike.
+class TOpenCount {
+public:
+  explicit TOpenCount(const std::string& Path) : FWatch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (FWatch < 0 || inotify_add_watch(FWatch, Path.c_str(), IN_OPEN | IN_CLOSE) < 0)
+      throw std::runtime_error("cannot watch " + Path);
+  }
+  ~TOpenCount() { close(FWatch); }
+  int Count() {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(FWatch, events, sizeof events)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        FOpens += (event->mask & IN_OPEN) != 0;
+        at += ssize_t(sizeof(inotify_event) + event->len);
       }
-      const double mean = double(difference) / (3 * width * height);
-      EXPECT_LE(mean, size.meanDifference);
+    return FOpens;
+  }
+
+private:
+  int FWatch, FOpens = 0;
+};
+
+TPixels NoisePixels(int Width, int Height) {
+  TPixels pixels{Width, Height, std::vector<uint8_t>(size_t(Width) * size_t(Height) * 3)};
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x)
+      for (int c = 0; c < 3; ++c) pixels.At(x, y)[c] = NoiseByte(x, y, c);
+  return pixels;
+}
+
+// Every format the finder reads, opened as the reference at sizes below, between and beyond
+// the grid it is loaded on, and far from square: the file is read once, and the reference is
+// the very bitmap the search renders of the same file as a candidate.
+TEST_F(FinderTest, AReferenceIsReadOnceAndComparesAsACandidate) {
+  const char* formats[] = {"bmp", "jpg", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm", "pfm",
+                           "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "ico", "emf"};
+  const std::pair<int, int> sizes[] = {{120, 90}, {333, 251}, {1234, 617}, {1800, 150}, {150, 1301}};
+  for (const auto& [width, height] : sizes)
+    for (const std::string ext : formats) {
+      if (ext == "ico" && (width > 256 || height > 256)) continue;
+      SCOPED_TRACE(ext + " " + std::to_string(width) + " x " + std::to_string(height));
+      const std::string path = dir / ("noise" + std::to_string(width) + "." + ext);
+      if (ext == "emf") WriteMetafile(path, 90, uint32_t(width), uint32_t(height));
+      else WritePicture(path, NoisePixels(width, height));
+      TOpenCount opens(path);
+      driver->OpenReference(path);
+      ASSERT_EQ(form->Label2->Caption(), path);
+      EXPECT_EQ(opens.Count(), 1);
+      TCompareSampling sampling;
+      gui::TBitmap candidate;
+      candidate.SetPixelFormat(gui::pf24bit);
+      ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
+      EXPECT_EQ(CountDifferentBytes(*form->ReferenceBitmap(), candidate), 0);
+    }
+}
+
+// The reference's preview, drawn from the grid it is loaded on, is the picture drawn whole and
+// averaged down to the size the control shows it at, as near as a result's preview is.
+TEST_F(FinderTest, AReferenceIsPreviewedAsItsAveragedPicture) {
+  const char* formats[] = {"png", "jpg", "jp2", "gif", "emf"};
+  const struct {
+    int xFactor, yFactor;
+    double meanDifference;
+  } sizes[] = {{1, 1, 0}, {4, 3, 1.5}, {5, 4, 1.5}, {9, 2, 1.5}};
+  gui::TImage& image = *form->Image1;
+  for (const auto& size : sizes)
+    for (const std::string ext : formats) {
+      SCOPED_TRACE(ext + " " + std::to_string(size.xFactor) + " x " + std::to_string(size.yFactor));
+      const std::string path = dir / ("pattern" + std::to_string(size.xFactor) + "." + ext);
+      if (ext == "emf") WriteMetafile(path, 10, uint32_t(200 * size.xFactor), uint32_t(200 * size.yFactor));
+      else WritePicture(path, Pattern(size.xFactor, size.yFactor));
+      driver->OpenReference(path);
+      ASSERT_EQ(form->Label2->Caption(), path);
+      auto* shown = dynamic_cast<gui::TBitmap*>(image.Picture()->Graphic());
+      ASSERT_NE(shown, nullptr);
+      const auto [width, height] = gui::TStretchSampling::SizeWithin(200 * size.xFactor, 200 * size.yFactor, 228, 228);
+      ASSERT_EQ(shown->Width(), width);
+      ASSERT_EQ(shown->Height(), height);
+
+      EXPECT_LE(MeanDifferenceFromAveraged(*shown, path, image), size.meanDifference);
     }
 }
 

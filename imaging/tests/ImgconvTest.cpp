@@ -3,12 +3,18 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "imaging/Imaging.h"
+#include "imaging/ImagingFileFormat.h"
 #include "imaging/tests/BitmapTestSupport.h"
 #include "imaging/tests/ImagingPngTestSupport.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -49,27 +55,96 @@ TEST_F(ImgconvTool, Info) {
   EXPECT_EQ(run.output, "format: bmp (Windows Bitmap Image)\nimages: 1\n0: 37 x 23 Index8\n");
 }
 
-// A small animation of many one-pixel frames on a 4096 x 4096 canvas: composed, every frame
-// would take a canvas of its own (40 x 16 MB) only for its size to be printed.
-TEST_F(ImgconvTool, InfoOfAnAnimationTellsItsFramesWithoutComposingThem) {
-  constexpr uint32_t kCanvas = 4096, kFrames = 40;
-  std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(kCanvas, kCanvas, 8, 0)) +
-                     Chunk("acTL", Be32(kFrames) + Be32(0)) + FcTL(0, kCanvas, kCanvas, 0, 0) +
-                     Chunk("IDAT", GrayRows(kCanvas, kCanvas, 0));
-  for (uint32_t i = 1; i < kFrames; ++i)
-    file += FcTL(2 * i - 1, 1, 1, i, i, 0, 1) + FdAT(2 * i, GrayRows(1, 1, char(i)));
-  file += Chunk("IEND");
-  ASSERT_LT(file.size(), 64u << 10);
+namespace {
 
-  // Measured by time(1), started afresh: a child of this process would count its pages too.
+constexpr uint32_t kAnimationFrames = 40;
+
+// A small animation of many one-pixel frames, on the diagonal of a grey canvas of that side:
+// composed, every frame takes a canvas of its own.
+std::string ManySmallFrames(uint32_t side) {
+  std::string file = std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(side, side, 8, 0)) +
+                     Chunk("acTL", Be32(kAnimationFrames) + Be32(0)) + FcTL(0, side, side, 0, 0) +
+                     Chunk("IDAT", GrayRows(side, side, 0));
+  for (uint32_t i = 1; i < kAnimationFrames; ++i)
+    file += FcTL(2 * i - 1, 1, 1, i, i, 0, 1) + FdAT(2 * i, GrayRows(1, 1, char(i)));
+  return file + Chunk("IEND");
+}
+
+// The tool run with the arguments under time(1), started afresh (a child of this process
+// would count its pages too): its peak resident memory in KB.
+int64_t PeakKBOf(const std::string& arguments, ToolRun& run, const gui::testing::TempDir& dir) {
   const std::string peak = dir / "peak";
-  const ToolRun run = Imgconv("info " + dir.Write("frames.png", file), "/usr/bin/time -f %M -o " + peak + " ");
+  run = Imgconv(arguments, "/usr/bin/time -f %M -o " + peak + " ");
+  return std::stoll(ReadFileBytes(peak));
+}
+
+}  // namespace
+
+// Told without composing: only the frames' sizes are printed.
+TEST_F(ImgconvTool, InfoOfAnAnimationTellsItsFramesWithoutComposingThem) {
+  const std::string file = ManySmallFrames(4096);
+  ASSERT_LT(file.size(), 64u << 10);
+  ToolRun run;
+  const int64_t peak = PeakKBOf("info " + dir.Write("frames.png", file), run, dir);
   ASSERT_EQ(run.status, 0) << run.output;
   std::string expected = "format: png (Portable Network Graphics)\nimages: 40\n0: 4096 x 4096 Gray8\n";
-  for (uint32_t i = 1; i < kFrames; ++i) expected += std::to_string(i) + ": 1 x 1 Gray8\n";
+  for (uint32_t i = 1; i < kAnimationFrames; ++i) expected += std::to_string(i) + ": 1 x 1 Gray8\n";
   EXPECT_EQ(run.output, expected);
-  // The first frame (16 MB) and the program; the composed canvases would be 640 MB.
-  EXPECT_LT(std::stoll(ReadFileBytes(peak)), 160 << 10);
+  // The first frame (16 MB) and the program; the composed canvases would be 40 x 16 MB.
+  EXPECT_LT(peak, 160 << 10);
+}
+
+// Converted to a format that holds one image a file, the animation is composed and written
+// frame after frame: one canvas at a time, however many frames.
+TEST_F(ImgconvTool, ConvertOfAnAnimationComposesAndWritesFrameAfterFrame) {
+  constexpr uint32_t kAnimationCanvas = 2048;
+  ToolRun run;
+  const std::string out = dir / "frames.pgm";
+  const int64_t peak =
+      PeakKBOf("convert " + dir.Write("frames.png", ManySmallFrames(kAnimationCanvas)) + " " + out, run, dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The first frame and the canvas (4 MB each) and the program; composed all at once, 40 x 4 MB
+  // and as much again for the file.
+  EXPECT_LT(peak, 100 << 10);
+  // Forty grey images one after another, each its header and its pixels, read where the
+  // frames lie.
+  std::ifstream written(out, std::ios::binary);
+  const uint64_t size = std::filesystem::file_size(out), pixels = uint64_t(kAnimationCanvas) * kAnimationCanvas;
+  const uint64_t each = size / kAnimationFrames;
+  ASSERT_EQ(each * kAnimationFrames, size);
+  ASSERT_GT(each, pixels);
+  const uint64_t header = each - pixels;
+  const auto at = [&](uint64_t offset, size_t count) {
+    std::string bytes(count, '\0');
+    written.seekg(std::streamoff(offset));
+    written.read(bytes.data(), std::streamsize(count));
+    return bytes;
+  };
+  const std::string firstHeader = at(0, header);
+  // Each image holds the frames up to its own, one pixel each on the diagonal.
+  for (uint32_t i = 0; i < kAnimationFrames; ++i) {
+    ASSERT_EQ(at(i * each, header), firstHeader) << i;
+    for (uint32_t k = 1; k < kAnimationFrames; ++k)
+      ASSERT_EQ(at(i * each + header + k * kAnimationCanvas + k, 1)[0], k <= i ? char(k) : 0) << i << ", " << k;
+  }
+}
+
+// Every animation fixture converted to a format of one image a file and to an animated PNG:
+// the file holds what saving the composed images all at once gives.
+TEST_F(ImgconvTool, ConvertOfAnAnimationWritesTheComposedImages) {
+  for (const char* name : {"full-frames.png", "dispose-blend.png", "default-image.png", "indexed.png", "rgb.png"})
+    for (const char* extension : {"bmp", "png"}) {
+      SCOPED_TRACE(std::string(name) + " to " + extension);
+      const std::string out = dir / (std::string("out.") + extension);
+      const ToolRun run = Imgconv("convert " + DataPath(std::string("apng/") + name) + " " + out);
+      ASSERT_EQ(run.status, 0) << run.output;
+      TDynImageDataArray images;
+      ASSERT_TRUE(FileFormatForExtension("png")->LoadImagesFromFile(DataPath(std::string("apng/") + name), images, false));
+      gui::TMemoryStream expected;
+      EXPECT_TRUE(FileFormatForExtension(extension)->SaveImagesToStream(expected, images, false));
+      FreeImageDataArray(images);
+      EXPECT_EQ(ReadFileBytes(out), std::string(static_cast<const char*>(expected.Memory()), size_t(expected.Size())));
+    }
 }
 
 TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {

@@ -1,6 +1,13 @@
 // imgconv: the imaging library from the command line, for tests and for looking at files;
 // `imgconv --help` says how.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +15,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
+#include "imaging/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingOptions.h"
 #include "platform/gui/rtl/FileNames.h"
@@ -63,19 +71,65 @@ void Info(const std::string& fileName) {
   }
 }
 
+// OUT is written beside it under another name and moved over it once complete, so that a
+// failure leaves an existing OUT alone; the name is let go unless it was moved.
+class PartFile {
+public:
+  explicit PartFile(const std::string& out) : FPath(out + ".imgconv-" + std::to_string(getpid())) {}
+  ~PartFile() {
+    FStream.reset();
+    if (!FMoved) std::remove(FPath.c_str());
+  }
+  gui::TStream& Stream() {
+    if (!FStream) FStream = std::make_unique<gui::TFileStream>(FPath, gui::fmCreate);
+    return *FStream;
+  }
+  void MoveTo(const std::string& out) {
+    Stream();
+    FStream.reset();
+    if (std::rename(FPath.c_str(), out.c_str()) != 0) throw Failure{out + ": " + std::strerror(errno)};
+    FMoved = true;
+  }
+
+private:
+  std::string FPath;
+  std::unique_ptr<gui::TFileStream> FStream;
+  bool FMoved = false;
+};
+
 void Convert(const std::string& in, const std::string& out, const std::string& dataFormat) {
   std::string extension = gui::ExtractFileExt(out);
   if (!extension.empty()) extension.erase(0, 1);
   TImageFileFormat* target = FileFormatForExtension(extension);
   if (!target) throw Failure{out + ": no image file format has the extension \"" + extension + "\""};
   if (!dataFormat.empty()) SetImagingOption(SaveFormatOption, int32_t(DataFormatNamed(dataFormat)));
+  PartFile part(out);
+  const auto save = [&](TDynImageDataArray& images) {
+    if (!target->SaveImagesToStream(part.Stream(), images, false))
+      throw Failure{out + ": the " + target->Name() + " cannot hold these images"};
+  };
   LoadedImages loaded;
-  Load(in, loaded, false);
-  // Saved in memory first, so that a failure leaves an existing OUT alone.
-  gui::TMemoryStream saved;
-  if (!target->SaveImagesToStream(saved, loaded.images, false))
-    throw Failure{out + ": the " + target->Name() + " cannot hold these images"};
-  saved.SaveToFile(out);
+  {
+    // A format that writes its images one after another is handed each as the input makes it
+    // (an animation's composed images), so that one is held at a time, not all. What goes
+    // wrong there is told once the load is over, as the load's own failures are.
+    std::exception_ptr failed;
+    std::optional<TImageSink> sink;
+    if (!target->IsMultiImage())
+      sink.emplace([&](const TImageData& image) {
+        if (failed) return;
+        TDynImageDataArray one{image};  // the load's pixels, lent
+        try {
+          save(one);
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+    Load(in, loaded, false);
+    if (failed) std::rethrow_exception(failed);
+  }
+  save(loaded.images);
+  part.MoveTo(out);
 }
 
 void WritePam(const std::string& in, const std::string& out) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/About.h"
+#include "app/Program.h"
 #include "app/Unit1.h"
 #include "app/tests/FinderDriver.h"
 #include "platform/display/Headless.h"
@@ -89,12 +89,9 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   CheckReference(options.reference);
   display::HeadlessSession session;
-  gui::InitializeModules();
   int status = 0;
   try {
-    gui::Application->SetTitle("Quorvex");
-    gui::Application->CreateForm(app::SimilarForm);
-    gui::Application->CreateForm(app::AboutBox);
+    app::StartProgram();
     app::SimilarForm->Show();
     session.PumpUntilIdle();
     app::testing::TFinderDriver driver(session, *app::SimilarForm);

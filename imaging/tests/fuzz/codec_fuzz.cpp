@@ -3,12 +3,15 @@
 // codec; built with an empty extension, the format is detected as ReadImageStream does.
 // Every image loaded is then converted to 32-bit ARGB, which reads each decoded pixel as the
 // picture bridge does before drawing. Inputs of odd length load as the search loads them: the
-// first image only, sampled to a small size (the codecs' row readers).
+// first image only, sampled to a small size (the codecs' row readers); inputs of a length of 2
+// modulo 4 load all images through an image sink, which takes each as it is made (a composed
+// animation's) and converts it alike.
 #include <optional>
 #include <string_view>
 
 #include "imaging/Imaging.h"
 #include "imaging/ImagingFileFormat.h"
+#include "imaging/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
@@ -34,7 +37,7 @@ bool FirstImage(TImageFileFormat* format, gui::TStream& stream, TImageData& imag
   return loaded;
 }
 
-void Load(gui::TStream& stream, Images& images, bool sampled) {
+void Load(gui::TStream& stream, Images& images, bool sampled, bool handOver) {
   gui::TStretchSampling sampling(37, 23, int64_t(1) << 24);
   std::optional<TSampledLoad> load;
   if (sampled) load.emplace(sampling);
@@ -45,6 +48,14 @@ void Load(gui::TStream& stream, Images& images, bool sampled) {
     if (loaded) images.list.push_back(image);
     return;
   }
+  std::optional<TImageSink> sink;
+  if (handOver)
+    sink.emplace([](const TImageData& image) {
+      TImageData copy{};
+      CloneImageData(image, copy);
+      ChangeImageFormat(copy, TDataFormat::A8R8G8B8);
+      ReleaseImageData(copy);
+    });
   FileFormatForExtension(Extension)->LoadImagesFromStream(stream, images.list, false);
 }
 
@@ -59,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return gui::fuzzing::FuzzStream(data, size, [size](gui::TStream& stream) {
     Images images;
-    Load(stream, images, size % 2);
+    Load(stream, images, size % 2, size % 4 == 2);
     for (TImageData& image : images.list) ChangeImageFormat(image, TDataFormat::A8R8G8B8);
   });
 }

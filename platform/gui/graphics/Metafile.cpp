@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gui/graphics/Canvas.h"
@@ -46,21 +48,30 @@ void PlaceableMapping(const WmfInfo& info, int width, int height, MapState& map)
   map.viewportExt = {width, height};
 }
 
+// The absolute path of the file open on `fd`; empty when it has none.
+std::string PathOf(int fd) {
+  char link[PATH_MAX];
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(proc.c_str(), link, sizeof link);
+  if (n <= 0 || size_t(n) >= sizeof link || link[0] != '/') return {};
+  return std::string(link, size_t(n));
+}
+
 // The `count` bytes at `start` of the stream's file, when it reads a regular file and they are
-// more than a metafile holds: read through a descriptor of their own, which outlives the
-// stream. Null otherwise.
+// more than a metafile holds: read from the file as the metafile plays, after the stream is
+// gone. Null otherwise.
 std::shared_ptr<const Source> FileRegion(TStream& stream, int64_t start, int64_t count) {
   const auto* handle = dynamic_cast<const THandleStream*>(&stream);
   if (!handle || count <= kHeldBytes) return nullptr;
-  const int fd = fcntl(handle->Handle(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
   struct stat st;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      st.st_size - start >= count)
-    return std::make_shared<const Source>(fd, start, count);
-  close(fd);
-  return nullptr;
+  const int flags = fcntl(handle->Handle(), F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY || fstat(handle->Handle(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size - start < count)
+    return nullptr;
+  std::string path = PathOf(handle->Handle());
+  if (path.empty()) return nullptr;
+  return std::make_shared<const Source>(std::move(path), uint64_t(st.st_dev), uint64_t(st.st_ino), start, count,
+                                        handle->Handle());
 }
 
 }  // namespace

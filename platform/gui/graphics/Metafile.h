@@ -1,9 +1,9 @@
 #pragma once
 // TMetafile: a Windows metafile (.wmf, with or without the placeable header) or an enhanced
 // metafile (.emf), kept as its bytes and played onto a canvas record by record, scaled to the
-// target rectangle. A large one loaded from a file stays in the file, read as it plays
-// through a descriptor of its own that the copies Assign makes share and the last of them
-// closes. Sizes are pixels at 96 dpi: a placeable header gives them from its bounding box and
+// target rectangle. A large one loaded from a file stays in the file, read as it plays (the
+// copies Assign makes share it); the few descriptors such metafiles keep open are shared
+// between them all (MetafileSource.h), and the last copy lets its own go. Sizes are pixels at 96 dpi: a placeable header gives them from its bounding box and
 // units per inch, an enhanced header from its frame (0.01 mm), and a plain Windows metafile
 // from the bounds of what its records draw.
 #include <cstdint>

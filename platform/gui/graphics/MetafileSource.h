@@ -1,14 +1,19 @@
 #pragma once
 // Where a metafile's bytes are while it plays: held in memory, or, for a large file, left in
-// the file and read a piece at a time through a descriptor of the metafile's own. No mapping:
-// a file cut short under a mapping kills the program when the lost pages are touched, while a
-// read just comes back short.
+// the file and read a piece at a time. No mapping: a file cut short under a mapping kills the
+// program when the lost pages are touched, while a read just comes back short.
+//
+// Sources left in their files share a few descriptors (kKeptDescriptors, the most recently
+// read), so that any number of loaded metafiles leaves the process its descriptors: a source
+// whose descriptor went is opened again by its path when next read, and read only while that
+// is still the file it loaded from.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/gui/streams/ByteReader.h"
@@ -17,28 +22,35 @@ namespace gui::metafile {
 
 inline constexpr const char* kInvalidMetafile = "Metafile is not valid";
 
+inline constexpr size_t kKeptDescriptors = 8;
+
 class Source {
 public:
   explicit Source(std::vector<uint8_t> bytes);
-  // Bytes [offset, offset + size) of the regular file open on `fd`, which the source takes
-  // and closes.
-  Source(int fd, int64_t offset, int64_t size);
+  // Bytes [offset, offset + size) of the regular file at `path` (absolute), device `device` and
+  // file number `inode`. `shared`, when not negative, is a descriptor open on that file, of which
+  // the source keeps a copy as its first descriptor.
+  Source(std::string path, uint64_t device, uint64_t inode, int64_t offset, int64_t size, int shared);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
 
   int64_t Size() const { return FSize; }
-  bool InFile() const { return FFd >= 0; }
+  bool InFile() const { return !FPath.empty(); }
   // The bytes, when held; empty for a file.
   std::span<const uint8_t> Held() const { return FBytes; }
   // The `count` bytes at `at` into `out`; false when they lie outside the metafile or the file
-  // no longer holds them (it was cut or could not be read).
+  // no longer holds them (it was cut, replaced, removed or could not be read). Raises
+  // EOutOfResources when the file cannot be opened again for want of descriptors.
   bool Read(int64_t at, void* out, size_t count) const;
 
 private:
   std::vector<uint8_t> FBytes;
-  int FFd = -1;
+  std::string FPath;
+  uint64_t FDevice = 0, FInode = 0;
   int64_t FOffset = 0, FSize = 0;
+
+  friend class Descriptors;
 };
 
 // Reading a source piece by piece for one pass over its records. Held bytes are handed out as

@@ -1,10 +1,16 @@
 // A large metafile loaded from a file stays in the file while it plays: it draws the pixels
 // the same bytes held in memory draw, however much of it a drawing shows; its descriptor lives
-// as long as the last copy of it; a file changed under it never crashes a drawing.
+// as long as the last copy of it, and any number of such metafiles keeps a few; a file changed
+// under it never crashes a drawing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +23,8 @@
 #include "platform/gui/graphics/Bitmap.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/gui/graphics/Metafile.h"
+#include "platform/gui/graphics/MetafileSource.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/tests/ExpectRaises.h"
 #include "platform/gui/tests/MetafileFixtures.h"
 #include "platform/gui/tests/PictureFixtures.h"
@@ -236,6 +244,133 @@ TEST_F(MetafileInFile, AFileChangedUnderItNeverCrashesADrawing) {
       Drawings(m);
     }
   }
+}
+
+// A metafile just over the size that stays in its file: one bitmap of noise, stretched.
+std::vector<uint8_t> OneBitmapEmf(uint32_t seed) {
+  Emf emf(300, 200, 0);
+  StretchDibits(emf, NoiseDib(1500, 1000, 24, false, seed), 40, {0, 0, 300, 200}, {0, 0, 1500, 1000}, win::SRCCOPY);
+  return emf.End();
+}
+
+// The metafile drawn at its size onto a 24-bit bitmap of white: its bytes.
+std::vector<uint8_t> DrawnBytes(TMetafile& m) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(m.Width(), m.Height());
+  bitmap.Canvas()->Brush()->SetColor(clWhite);
+  bitmap.Canvas()->FillRect(Rect(0, 0, m.Width(), m.Height()));
+  bitmap.Canvas()->Draw(0, 0, &m);
+  std::vector<uint8_t> out;
+  for (int y = 0; y < m.Height(); ++y) {
+    const auto* row = static_cast<const uint8_t*>(bitmap.ScanLine(y));
+    out.insert(out.end(), row, row + size_t(m.Width()) * 3);
+  }
+  return out;
+}
+
+std::vector<uint8_t> SavedBytes(TMetafile& m) {
+  TMemoryStream saved;
+  m.SaveToStream(saved);
+  const auto* bytes = static_cast<const uint8_t*>(saved.Memory());
+  return {bytes, bytes + saved.Size()};
+}
+
+// Metafiles loaded from files, more than keep descriptors, each the only copy of its bytes.
+class ManyMetafilesInFiles : public ::testing::Test {
+protected:
+  static constexpr int kCount = int(metafile::kKeptDescriptors) + 4;
+  void SetUp() override {
+    descriptors = OpenDescriptors();
+    for (int i = 0; i < kCount; ++i) {
+      bytes.push_back(OneBitmapEmf(uint32_t(i + 1)));
+      paths.push_back(dir / ("m" + std::to_string(i) + ".emf"));
+      WriteFile(paths.back(), bytes.back());
+      loaded.push_back(std::make_unique<TMetafile>());
+      LoadFile(*loaded.back(), paths.back());
+    }
+  }
+  std::vector<uint8_t> Expected(int i) {
+    TMetafile held;
+    testing::LoadBytes(held, bytes[size_t(i)]);
+    return DrawnBytes(held);
+  }
+
+  gui::testing::TempDir dir;
+  int descriptors = 0;
+  std::vector<std::vector<uint8_t>> bytes;
+  std::vector<std::string> paths;
+  std::vector<std::unique_ptr<TMetafile>> loaded;
+};
+
+// However many are loaded, they keep a few descriptors; each still plays and saves its own
+// bytes, opened again as it is read, and all of them let their descriptors go.
+TEST_F(ManyMetafilesInFiles, KeepAFewDescriptorsAndEachStillPlays) {
+  EXPECT_EQ(OpenDescriptors(), descriptors + int(metafile::kKeptDescriptors));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(DrawnBytes(*loaded[size_t(i)]) == Expected(i));
+      EXPECT_TRUE(SavedBytes(*loaded[size_t(i)]) == bytes[size_t(i)]);
+      EXPECT_LE(OpenDescriptors(), descriptors + int(metafile::kKeptDescriptors));
+    }
+  loaded.clear();
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A metafile whose descriptor went while its file was removed, or replaced by another file
+// (even one of the same bytes), or by a FIFO, never plays what its path names now: it draws
+// nothing and saving it fails. One whose file is still there plays as it did.
+TEST_F(ManyMetafilesInFiles, OneOpenedAgainIsReadOnlyFromItsOwnFile) {
+  fs::remove(paths[0]);
+  WriteFile(paths[1] + ".new", bytes[1]);
+  fs::rename(paths[1] + ".new", paths[1]);
+  fs::remove(paths[2]);
+  ASSERT_EQ(mkfifo(paths[2].c_str(), 0600), 0);
+  const std::vector<uint8_t> white(size_t(loaded[0]->Width()) * size_t(loaded[0]->Height()) * 3, 0xFF);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(DrawnBytes(*loaded[size_t(i)]) == white);
+    testing::ExpectRaises<EReadError>([&] { SavedBytes(*loaded[size_t(i)]); }, "Stream read error");
+  }
+  EXPECT_TRUE(DrawnBytes(*loaded[3]) == Expected(3));
+}
+
+// With no descriptor left in the process, a metafile still plays by taking over the descriptor
+// of another; with none to take over either it reports that, and plays again once there are.
+TEST_F(ManyMetafilesInFiles, RunningOutOfDescriptorsIsReported) {
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit low{rlim_t(OpenDescriptors() + 16), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filling;
+  const auto fill = [&filling] {
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filling.push_back(fd);
+  };
+  fill();
+  // The first ones' descriptors went as the last ones loaded.
+  EXPECT_TRUE(DrawnBytes(*loaded[0]) == Expected(0));
+  for (size_t i = 0; i < loaded.size(); ++i)
+    if (i != 1) loaded[i].reset();
+  fill();
+  // What was raised is looked at once there are descriptors again: the sanitizers need some
+  // to check an object they have not seen yet.
+  std::exception_ptr drawing, saving;
+  try {
+    DrawnBytes(*loaded[1]);
+  } catch (...) {
+    drawing = std::current_exception();
+  }
+  try {
+    SavedBytes(*loaded[1]);
+  } catch (...) {
+    saving = std::current_exception();
+  }
+  for (const int fd : filling) close(fd);
+  EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  for (const std::exception_ptr& raised : {drawing, saving})
+    testing::ExpectRaises<EOutOfResources>([&] { if (raised) std::rethrow_exception(raised); }, "Too many open files");
+  EXPECT_TRUE(SavedBytes(*loaded[1]) == bytes[1]);
 }
 
 }  // namespace
