@@ -339,6 +339,11 @@ TEST_F(ManyMetafilesInFiles, OneOpenedAgainIsReadOnlyFromItsOwnFile) {
 // With no descriptor left in the process, a metafile still plays by taking over the descriptor
 // of another; with none to take over either it reports that, and plays again once there are.
 TEST_F(ManyMetafilesInFiles, RunningOutOfDescriptorsIsReported) {
+  // The sanitizers need a descriptor to check an object of a type they have not met yet, so
+  // every type met below is met once first, whatever ran before this test.
+  const std::vector<uint8_t> expected = Expected(0);
+  DrawnBytes(*loaded[2]);
+  SavedBytes(*loaded[2]);
   rlimit limit;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   const rlimit low{rlim_t(OpenDescriptors() + 16), limit.rlim_max};
@@ -349,7 +354,7 @@ TEST_F(ManyMetafilesInFiles, RunningOutOfDescriptorsIsReported) {
   };
   fill();
   // The first ones' descriptors went as the last ones loaded.
-  EXPECT_TRUE(DrawnBytes(*loaded[0]) == Expected(0));
+  EXPECT_TRUE(DrawnBytes(*loaded[0]) == expected);
   for (size_t i = 0; i < loaded.size(); ++i)
     if (i != 1) loaded[i].reset();
   fill();
