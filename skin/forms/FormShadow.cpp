@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "graphics/SkinShared.h"
 #include "platform/gui/graphics/Bitmap.h"
@@ -29,6 +31,36 @@ void StrengthenTranslucentPixels(gui::TBitmap* Image) {
     }
   }
 }
+
+// The pixels of a rectangle of the image (cut to it), to be put back after painting over it.
+class TKeptPixels {
+public:
+  TKeptPixels(gui::TBitmap* Image, gui::TRect R)
+      : FImage(Image),
+        FRect{std::max(R.left, 0), std::max(R.top, 0), std::min(R.right, Image->Width()),
+              std::min(R.bottom, Image->Height())} {
+    if (FRect.left >= FRect.right || FRect.top >= FRect.bottom) return;
+    const size_t width = size_t(FRect.right - FRect.left);
+    FPixels.resize(width * size_t(FRect.bottom - FRect.top));
+    for (int y = FRect.top; y < FRect.bottom; ++y) {
+      const auto* row = static_cast<const uint32_t*>(FImage->ScanLine(y)) + FRect.left;
+      std::copy(row, row + width, FPixels.begin() + std::ptrdiff_t(width * size_t(y - FRect.top)));
+    }
+  }
+  void PutBack() const {
+    if (FPixels.empty()) return;
+    const size_t width = size_t(FRect.right - FRect.left);
+    for (int y = FRect.top; y < FRect.bottom; ++y) {
+      auto from = FPixels.begin() + std::ptrdiff_t(width * size_t(y - FRect.top));
+      std::copy(from, from + std::ptrdiff_t(width), static_cast<uint32_t*>(FImage->ScanLine(y)) + FRect.left);
+    }
+  }
+
+private:
+  gui::TBitmap* FImage;
+  gui::TRect FRect;
+  std::vector<uint32_t> FPixels;
+};
 
 }  // namespace
 
@@ -58,7 +90,17 @@ void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::
   // frame shows whole and none of the window's own corners shows in or beside it.
   const int offset = skin.Data.ExtFormOffset;
   const gui::TRect slices{s.left + offset, s.top + offset, s.right + offset, s.bottom + offset};
+  // Beside the window below the template's top, an inner part wider than the window's own frame
+  // would cut the title's ends short of the client area the window shows under it: there the
+  // image keeps its own pixels.
+  std::vector<TKeptPixels> ends;
+  if (F.ClientInset >= 0 && F.ClientInset < offset) {
+    const int top = s.top + offset, bottom = height - s.bottom - offset;
+    ends.emplace_back(image, gui::TRect{s.left + F.ClientInset, top, s.left + offset, bottom});
+    ends.emplace_back(image, gui::TRect{width - s.right - offset, top, width - s.right - F.ClientInset, bottom});
+  }
   CopyBorderParts(image, shadow, all, false, 0, stretched, slices, slices, source);
+  for (const TKeptPixels& kept : ends) kept.PutBack();
 }
 
 void TsSkinProvider::PaintFormShadow() {
@@ -69,6 +111,7 @@ void TsSkinProvider::PaintFormShadow() {
   frame.Active = FActive;
   frame.TitleHeight = GetFormCaptionHeight(*this, true);
   frame.FullBorder = FullBorderWidth(true);
+  frame.ClientInset = GetExBorderDelta(FExtBorder) + GetWndFrameWidth(FOwnerForm->Handle(), FExtBorder, false);
   PaintShadowFrame(*manager, frame, [this] {
     PaintTitleBar();
     PaintCaptionText();

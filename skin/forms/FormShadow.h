@@ -20,6 +20,7 @@ struct TShadowFrame {
   bool Active = false;
   int TitleHeight = 0;  // the caption height with the extended title
   int FullBorder = 0;   // the frame width with the extended border
+  int ClientInset = -1; // from the shadow to the window's client area at the sides; -1: unknown
 };
 
 // Nothing without the manager's shadow template for the state. In the extended draw mode the

@@ -51,6 +51,17 @@ protected:
     EndSkinnedApplication(manager);
   }
 
+  // A rectangle of the composed screen, opaque, as a picture to save or read.
+  win::Surface ScreenPart(const win::RECT& R) {
+    const win::Surface& screen = session.Display().Screen();
+    win::Surface part;
+    part.Resize(R.right - R.left, R.bottom - R.top);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        part.Row(y)[x] = screen.pixels[size_t(R.top + y) * size_t(screen.width) + size_t(R.left + x)] | 0xFF000000u;
+    return part;
+  }
+
   // A form with a provider, its window made, at (Left, Top) with the size, not yet shown.
   gui::TForm* MakeForm(gui::TFormBorderStyle Style, int Left = 100, int Top = 80, int Width = 320, int Height = 240) {
     auto* form = new gui::TForm(gui::Application);

@@ -119,15 +119,6 @@ protected:
     }
     return r;
   }
-  win::Surface ScreenPart(const win::RECT& R) {
-    const win::Surface& screen = session.Display().Screen();
-    win::Surface part;
-    part.Resize(R.right - R.left, R.bottom - R.top);
-    for (int y = 0; y < part.height; ++y)
-      for (int x = 0; x < part.width; ++x)
-        part.Row(y)[x] = screen.pixels[size_t(R.top + y) * size_t(screen.width) + size_t(R.left + x)] | 0xFF000000u;
-    return part;
-  }
   // The screen under the parent's first menu item, where the window's bar has that item (a
   // maximised child's icon and merged items come before or among the form's own).
   std::vector<uint32_t> FirstItemPixels() {

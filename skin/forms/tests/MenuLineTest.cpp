@@ -3,8 +3,10 @@
 // window.
 #include <vector>
 
+#include "platform/display/Headless.h"
 #include "platform/gui/graphics/Canvas.h"
 #include "platform/win/gdi/Gdi.h"
+#include "skin/forms/BorderForm.h"
 #include "skin/forms/FormMetrics.h"
 #include "skin/forms/FormServiceSlots.h"
 #include "skin/forms/tests/FormFixture.h"
@@ -134,6 +136,49 @@ TEST_F(MenuLineShadowed, TheLinesEndsShowItsBackground) {
       other += session.PixelAt(form->Handle(), x, y, false) != background;
   EXPECT_EQ(other, 0);
 }
+
+// With extended borders under skins that leave the extended frame to the shadow (its inner part
+// wider than the window's own frame), the title's lowest rows, shown by the border window right
+// above the menu line, reach as far as the menu line and client area do: beside the client's
+// first and last four columns no pixel of the frame shows between the caption buttons and the
+// client area.
+class MenuLineExtended : public MenuLine, public ::testing::WithParamInterface<int> {
+protected:
+  static kit::TSkin SkinOf(int Index) { return Index == 0 ? kit::FlatSkin() : kit::TexturesSkin(); }
+  MenuLineExtended() : MenuLine(SkinOf(GetParam())) { manager->SetExtendedBorders(true); }
+  uint32_t ScreenAt(int X, int Y) {
+    const win::Surface& screen = session.Display().Screen();
+    return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
+  }
+};
+
+TEST_P(MenuLineExtended, TheTitleMeetsTheMenuLineAtBothEnds) {
+  gui::TMainMenu* menu = nullptr;
+  gui::TForm* form = ShownWithMenu(menu);
+  TsSkinProvider* provider = ProviderOf(form);
+  ASSERT_NE(provider->FExtBorder, nullptr);
+  win::RECT f{}, b{};
+  win::GetWindowRect(form->Handle(), &f);
+  win::GetWindowRect(provider->FExtBorder->Wnd(), &b);
+  const gui::TPoint client = form->ClientToScreen({0, 0});
+  const int right = client.x + form->ClientWidth();
+  const uint32_t frame = ScreenAt(f.right - 2, (f.top + f.bottom) / 2);
+  ASSERT_NE(frame, ScreenAt(right - 1, client.y)) << "the frame's colour differs from the client's";
+  const int from = b.top + provider->FCloseButton.Rect.bottom;
+  ASSERT_LT(from, client.y);
+  int left = 0, rightEnd = 0;
+  for (int y = from; y < client.y; ++y)
+    for (int i = 0; i < 4; ++i) {
+      left += ScreenAt(client.x + i, y) == frame;
+      rightEnd += ScreenAt(right - 1 - i, y) == frame;
+    }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(rightEnd, 0);
+  EXPECT_TRUE(display::SavePng(ScreenPart(b), "menu_line_extended_" + skin.Name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShadowFrames, MenuLineExtended, ::testing::Values(0, 1),
+                         [](const auto& Info) { return Info.param == 0 ? "Flat" : "Textures"; });
 
 }  // namespace
 }  // namespace skin::testing
