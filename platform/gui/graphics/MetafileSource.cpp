@@ -82,10 +82,8 @@ private:
   static int Retried(State& state, const Get& get) {
     for (;;) {
       const int fd = get();
-      if (fd >= 0 || errno == EINTR) {
-        if (fd >= 0) return fd;
-        continue;
-      }
+      if (fd >= 0) return fd;
+      if (errno == EINTR) continue;
       if ((errno != EMFILE && errno != ENFILE) || state.Entries.empty()) return -1;
       close(state.Entries.front().Fd);
       state.Entries.erase(state.Entries.begin());

@@ -155,8 +155,9 @@ HRESULT AddEntries(const char* path, SHCONTF flags, std::vector<std::string>& it
   return error ? FromErrno(error) : S_OK;
 }
 
-// ItemAttributes of the entry at `place`.
-HRESULT AttributesAt(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
+}  // namespace
+
+HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
   const std::string& path = place.Path;
   const bool validate = asked & SFGAO_VALIDATE;
   if (!validate && !(asked & EntryBits)) {
@@ -192,8 +193,6 @@ HRESULT AttributesAt(const ItemPlace& place, const ItemView& item, SFGAOF asked,
   return S_OK;
 }
 
-}  // namespace
-
 std::string ChildPath(const FolderPlace& folder, const ItemView& item) {
   if (folder.Path) return JoinPath(*folder.Path, item.Name);
   switch (item.Kind) {
@@ -220,10 +219,6 @@ ItemPlace PlaceOf(const FolderPlace& folder, const std::vector<ItemView>& items)
     }
   }
   return place;
-}
-
-HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF asked, SFGAOF& attributes) {
-  return AttributesAt(place, item, asked, attributes);
 }
 
 HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& items, SFGAOF asked,
