@@ -189,7 +189,7 @@ void PaintDialogCache(TacDialogWnd& Dialog) {
         if (border) {
           const TShadowFrame shadow{image, f.Shadow, Dialog.FActive, GetDlgCaptionHeight(Dialog, true),
                                     Dialog.FrameWidth(true)};
-          PaintShadowFrame(*manager, shadow, [&] { PaintDlgTitle(Dialog, f); });
+          PaintShadowFrame(*manager, *border, shadow, [&] { PaintDlgTitle(Dialog, f); });
         }
         // Saved on every rebuild: a button repainted later must get the title as it is now
         // (active or not, this skin), not as it was when the image first had this width.

@@ -76,6 +76,11 @@ int GetExBorderDelta(const TacBorderForm* Border) {
   return GetWndFrameWidth(owner, Border, true) - GetWndFrameWidth(owner, Border, false);
 }
 
+int GetExFrameWidth(const TacBorderForm* Border) {
+  const win::HWND owner = Border && BorderFormSlots.OwnerWnd ? BorderFormSlots.OwnerWnd(Border) : nullptr;
+  return GetWndFrameWidth(owner, Border, true);
+}
+
 int GetFormCaptionHeight(const TsSkinProvider& Provider, bool ExtendedTitle) {
   const gui::TCustomForm* form = Provider.Form();
   const win::HWND wnd = form->WindowHandle();

@@ -31,6 +31,9 @@ int GetExBorderWidth(const TacBorderForm* Border);
 gui::TRect BoundedShadowMargins(const TsSkinManager* Manager);
 int GetExTitleDelta(const TacBorderForm* Border);
 int GetExBorderDelta(const TacBorderForm* Border);
+// The frame of the border window's owner with the extended border: where the owner's client
+// area begins inside the shadow, at the sides and at the bottom.
+int GetExFrameWidth(const TacBorderForm* Border);
 // 0 for a form without caption (not iconic); the system caption (small for tool windows) or
 // the extended title height.
 int GetFormCaptionHeight(const TsSkinProvider& Provider, bool ExtendedTitle);

@@ -64,7 +64,8 @@ private:
 
 }  // namespace
 
-void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::function<void()>& PaintTitle) {
+void PaintShadowFrame(TsSkinManager& Manager, const TacBorderForm& Border, const TShadowFrame& F,
+                      const std::function<void()>& PaintTitle) {
   TsSkinManager* manager = &Manager;
   gui::TBitmap* image = F.Image;
   gui::TBitmap* shadow = F.Active ? manager->ActiveShadowTemplate() : manager->InactiveShadowTemplate();
@@ -90,17 +91,20 @@ void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& F, const std::
   // frame shows whole and none of the window's own corners shows in or beside it.
   const int offset = skin.Data.ExtFormOffset;
   const gui::TRect slices{s.left + offset, s.top + offset, s.right + offset, s.bottom + offset};
-  // Beside the window below the template's top, an inner part wider than the window's own frame
-  // would cut the title's ends short of the client area the window shows under it: there the
-  // image keeps its own pixels.
-  std::vector<TKeptPixels> ends;
-  if (F.ClientInset >= 0 && F.ClientInset < offset) {
-    const int top = s.top + offset, bottom = height - s.bottom - offset;
-    ends.emplace_back(image, gui::TRect{s.left + F.ClientInset, top, s.left + offset, bottom});
-    ends.emplace_back(image, gui::TRect{width - s.right - offset, top, width - s.right - F.ClientInset, bottom});
+  // An inner part wider than the window's own frame would cover the title's ends beside the
+  // client area and the client area's edges, which a window that copies its client area from
+  // the image (a dialog) shows too: below the template's top, the image keeps its own pixels
+  // from the window's client area outwards to the inner part's edge.
+  const int inset = GetExFrameWidth(&Border);
+  std::vector<TKeptPixels> kept;
+  if (inset >= 0 && inset < offset) {
+    const int top = s.top + offset, bottom = height - s.bottom - inset;
+    kept.emplace_back(image, gui::TRect{s.left + inset, top, s.left + offset, bottom});
+    kept.emplace_back(image, gui::TRect{width - s.right - offset, top, width - s.right - inset, bottom});
+    kept.emplace_back(image, gui::TRect{s.left + offset, height - s.bottom - offset, width - s.right - offset, bottom});
   }
   CopyBorderParts(image, shadow, all, false, 0, stretched, slices, slices, source);
-  for (const TKeptPixels& kept : ends) kept.PutBack();
+  for (const TKeptPixels& pixels : kept) pixels.PutBack();
 }
 
 void TsSkinProvider::PaintFormShadow() {
@@ -111,8 +115,7 @@ void TsSkinProvider::PaintFormShadow() {
   frame.Active = FActive;
   frame.TitleHeight = GetFormCaptionHeight(*this, true);
   frame.FullBorder = FullBorderWidth(true);
-  frame.ClientInset = GetExBorderDelta(FExtBorder) + GetWndFrameWidth(FOwnerForm->Handle(), FExtBorder, false);
-  PaintShadowFrame(*manager, frame, [this] {
+  PaintShadowFrame(*manager, *FExtBorder, frame, [this] {
     PaintTitleBar();
     PaintCaptionText();
   });

@@ -12,6 +12,7 @@ class TBitmap;
 
 namespace skin {
 
+class TacBorderForm;
 class TsSkinManager;
 
 struct TShadowFrame {
@@ -20,11 +21,12 @@ struct TShadowFrame {
   bool Active = false;
   int TitleHeight = 0;  // the caption height with the extended title
   int FullBorder = 0;   // the frame width with the extended border
-  int ClientInset = -1; // from the shadow to the window's client area at the sides; -1: unknown
 };
 
 // Nothing without the manager's shadow template for the state. In the extended draw mode the
-// title is painted (PaintTitle) over the template laid around the extended frame.
-void PaintShadowFrame(TsSkinManager& Manager, const TShadowFrame& Frame, const std::function<void()>& PaintTitle);
+// title is painted (PaintTitle) over the template laid around the extended frame. Border, the
+// window's border window, tells where the window's client area lies inside the shadow.
+void PaintShadowFrame(TsSkinManager& Manager, const TacBorderForm& Border, const TShadowFrame& Frame,
+                      const std::function<void()>& PaintTitle);
 
 }  // namespace skin

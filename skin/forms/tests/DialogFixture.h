@@ -13,6 +13,9 @@
 
 namespace skin::testing {
 
+// A pop-up with a caption and a system menu; the frame is the case's.
+inline constexpr win::DWORD kCaptioned = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
+
 class DialogTest : public FormTest {
 protected:
   explicit DialogTest(kit::TSkin Skin = kit::FullSkin()) : FormTest(std::move(Skin)) { win::RegisterDialogClass(); }

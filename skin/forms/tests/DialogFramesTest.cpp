@@ -31,8 +31,6 @@ protected:
   }
 };
 
-constexpr win::DWORD kCaptioned = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
-
 TEST_F(DialogFrames, TheStylesChooseFrameKindButtonSetAndRegion) {
   const struct {
     const char* name;

@@ -1,0 +1,104 @@
+// A dialog with extended borders under skins that leave its extended frame to the shadow
+// template (the kit's Flat and Textures, their FORM section copied as DIALOG), on the composed
+// headless screen: the template's inner part, wider than the dialog's own frame, covers neither
+// the client area, which the dialog copies from its image, nor the title's ends right above it.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/display/Headless.h"
+#include "platform/win/user/Styles.h"
+#include "platform/win/user/Window.h"
+#include "skin/engine/SkinManager.h"
+#include "skin/forms/BorderForm.h"
+#include "skin/forms/tests/DialogFixture.h"
+
+namespace skin::testing {
+namespace {
+
+// The skin with a DIALOG section that is its FORM section, masks included.
+kit::TSkin WithFormAsDialog(kit::TSkin Skin) {
+  kit::TSection dialog = *Skin.FindSection("FORM");
+  dialog.Name = "DIALOG";
+  Skin.Sections.push_back(dialog);
+  const std::vector<kit::TMaskArt> masks = Skin.Masks;
+  for (kit::TMaskArt art : masks)
+    if (art.Section == "FORM") {
+      art.Section = "DIALOG";
+      Skin.Masks.push_back(art);
+    }
+  return Skin;
+}
+
+struct TCase {
+  const char* Name;
+  bool Textures;
+  win::DWORD Style;
+};
+void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// A modal frame (the system's dialog frame) and a sizeable one (its thick frame) differ in
+// width: each must meet the template's inner part where the client area begins.
+constexpr TCase kCases[] = {
+    {"FlatModal", false, kCaptioned | win::DS_MODALFRAME},
+    {"FlatSizeable", false, kCaptioned | win::WS_THICKFRAME},
+    {"TexturesModal", true, kCaptioned | win::DS_MODALFRAME},
+    {"TexturesSizeable", true, kCaptioned | win::WS_THICKFRAME | win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX},
+};
+
+class DialogShadowTemplate : public DialogTest, public ::testing::WithParamInterface<TCase> {
+protected:
+  DialogShadowTemplate()
+      : DialogTest(WithFormAsDialog(GetParam().Textures ? kit::TexturesSkin() : kit::FlatSkin())) {
+    manager->SetExtendedBorders(true);
+    manager->Effects()->SetAllowGlowing(false);
+  }
+  uint32_t At(int X, int Y) {
+    const win::Surface& screen = session.Display().Screen();
+    return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
+  }
+};
+
+TEST_P(DialogShadowTemplate, TheClientAreaAndTheTitleEndsKeepTheDialogImage) {
+  TacDialogWnd* d = ShownDialog(GetParam().Style);
+  ASSERT_NE(d->FExtBorder, nullptr);
+  ASSERT_NE(manager->ActiveShadowTemplate(), nullptr);
+  const win::HWND wnd = d->Handle;
+  win::RECT f{}, b{}, c{};
+  win::GetWindowRect(wnd, &f);
+  win::GetWindowRect(d->FExtBorder->Wnd(), &b);
+  win::GetClientRect(wnd, &c);
+  win::POINT origin{0, 0};
+  win::ClientToScreen(wnd, &origin);
+  c = {origin.x, origin.y, origin.x + c.right, origin.y + c.bottom};
+  EXPECT_TRUE(display::SavePng(ScreenPart(b), std::string("dialog_shadow_template_") + GetParam().Name + ".png"));
+  ASSERT_GT(c.right - c.left, 8);
+  ASSERT_GT(c.bottom - c.top, 8);
+
+  int black = 0;
+  for (int y = c.top; y < c.bottom; ++y)
+    for (int x = c.left; x < c.right; ++x) black += At(x, y) == 0;
+  EXPECT_EQ(black, 0) << "in the client area";
+
+  // The frame beside the client area shows the template's inner part; the title's lowest rows,
+  // from below the caption buttons to the client area, show none of it over the client's first
+  // and last four columns.
+  const uint32_t frame = At(f.right - 2, (c.top + c.bottom) / 2);
+  ASSERT_NE(frame, At(c.right - 1, c.top)) << "the frame's colour differs from the client's";
+  const int from = b.top + d->FCloseButton.Rect.bottom;
+  ASSERT_LT(from, c.top);
+  int left = 0, right = 0;
+  for (int y = from; y < c.top; ++y)
+    for (int i = 0; i < 4; ++i) {
+      left += At(c.left + i, y) == frame;
+      right += At(c.right - 1 - i, y) == frame;
+    }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, DialogShadowTemplate, ::testing::ValuesIn(kCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace skin::testing
