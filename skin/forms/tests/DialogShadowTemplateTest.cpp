@@ -57,44 +57,59 @@ protected:
     const win::Surface& screen = session.Display().Screen();
     return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
   }
+  // On the screen: no black pixel in the client area; the frame beside the client area shows
+  // the template's inner part, and the title's lowest rows, from below the caption buttons to
+  // the client area, show none of it over the client's first and last four columns.
+  void ExpectImageKept(TacDialogWnd* D, const std::string& Shot) {
+    ASSERT_NE(manager->ActiveShadowTemplate(), nullptr);
+    const win::HWND wnd = D->Handle;
+    win::RECT f{}, b{}, c{};
+    win::GetWindowRect(wnd, &f);
+    win::GetWindowRect(D->FExtBorder->Wnd(), &b);
+    win::GetClientRect(wnd, &c);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(wnd, &origin);
+    c = {origin.x, origin.y, origin.x + c.right, origin.y + c.bottom};
+    EXPECT_TRUE(display::SavePng(ScreenPart(b), std::string("dialog_shadow_template_") + GetParam().Name + "_" +
+                                                     Shot + ".png"));
+    ASSERT_GT(c.right - c.left, 8);
+    ASSERT_GT(c.bottom - c.top, 8);
+
+    int black = 0;
+    for (int y = c.top; y < c.bottom; ++y)
+      for (int x = c.left; x < c.right; ++x) black += At(x, y) == 0;
+    EXPECT_EQ(black, 0) << "in the client area";
+
+    const uint32_t frame = At(f.right - 2, (c.top + c.bottom) / 2);
+    ASSERT_NE(frame, At(c.right - 1, c.top)) << "the frame's colour differs from the client's";
+    const int from = b.top + D->FCloseButton.Rect.bottom;
+    ASSERT_LT(from, c.top);
+    int left = 0, right = 0;
+    for (int y = from; y < c.top; ++y)
+      for (int i = 0; i < 4; ++i) {
+        left += At(c.left + i, y) == frame;
+        right += At(c.right - 1 - i, y) == frame;
+      }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 0);
+  }
 };
 
 TEST_P(DialogShadowTemplate, TheClientAreaAndTheTitleEndsKeepTheDialogImage) {
   TacDialogWnd* d = ShownDialog(GetParam().Style);
   ASSERT_NE(d->FExtBorder, nullptr);
-  ASSERT_NE(manager->ActiveShadowTemplate(), nullptr);
-  const win::HWND wnd = d->Handle;
-  win::RECT f{}, b{}, c{};
-  win::GetWindowRect(wnd, &f);
-  win::GetWindowRect(d->FExtBorder->Wnd(), &b);
-  win::GetClientRect(wnd, &c);
-  win::POINT origin{0, 0};
-  win::ClientToScreen(wnd, &origin);
-  c = {origin.x, origin.y, origin.x + c.right, origin.y + c.bottom};
-  EXPECT_TRUE(display::SavePng(ScreenPart(b), std::string("dialog_shadow_template_") + GetParam().Name + ".png"));
-  ASSERT_GT(c.right - c.left, 8);
-  ASSERT_GT(c.bottom - c.top, 8);
+  ExpectImageKept(d, "shown");
+}
 
-  int black = 0;
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) black += At(x, y) == 0;
-  EXPECT_EQ(black, 0) << "in the client area";
-
-  // The frame beside the client area shows the template's inner part; the title's lowest rows,
-  // from below the caption buttons to the client area, show none of it over the client's first
-  // and last four columns.
-  const uint32_t frame = At(f.right - 2, (c.top + c.bottom) / 2);
-  ASSERT_NE(frame, At(c.right - 1, c.top)) << "the frame's colour differs from the client's";
-  const int from = b.top + d->FCloseButton.Rect.bottom;
-  ASSERT_LT(from, c.top);
-  int left = 0, right = 0;
-  for (int y = from; y < c.top; ++y)
-    for (int i = 0; i < 4; ++i) {
-      left += At(c.left + i, y) == frame;
-      right += At(c.right - 1 - i, y) == frame;
-    }
-  EXPECT_EQ(left, 0);
-  EXPECT_EQ(right, 0);
+// The image made again for a new size, with the inactive template.
+TEST_P(DialogShadowTemplate, ResizedAndInactiveTheDialogStillKeepsItsImage) {
+  TacDialogWnd* d = ShownDialog(GetParam().Style);
+  ASSERT_NE(d->FExtBorder, nullptr);
+  win::SetWindowPos(d->Handle, nullptr, 0, 0, 420, 150, win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  session.PumpUntilIdle();
+  ShownDialog(GetParam().Style, 0, nullptr, {700, 600, 700 + 300, 600 + 200});
+  ASSERT_FALSE(d->FActive);
+  ExpectImageKept(d, "resized_inactive");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DialogShadowTemplate, ::testing::ValuesIn(kCases),
