@@ -53,13 +53,9 @@ protected:
     manager->SetExtendedBorders(true);
     manager->Effects()->SetAllowGlowing(false);
   }
-  uint32_t At(int X, int Y) {
-    const win::Surface& screen = session.Display().Screen();
-    return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
-  }
-  // On the screen: no black pixel in the client area; the frame beside the client area shows
-  // the template's inner part, and the title's lowest rows, from below the caption buttons to
-  // the client area, show none of it over the client's first and last four columns.
+  // On the screen: no black pixel in the client area, and the title's lowest rows, from below
+  // the caption buttons, show none of the template's inner part (the frame's colour beside the
+  // client area) at their ends.
   void ExpectImageKept(TacDialogWnd* D, const std::string& Shot) {
     ASSERT_NE(manager->ActiveShadowTemplate(), nullptr);
     const win::HWND wnd = D->Handle;
@@ -77,21 +73,10 @@ protected:
 
     int black = 0;
     for (int y = c.top; y < c.bottom; ++y)
-      for (int x = c.left; x < c.right; ++x) black += At(x, y) == 0;
+      for (int x = c.left; x < c.right; ++x) black += ScreenAt(x, y) == 0;
     EXPECT_EQ(black, 0) << "in the client area";
 
-    const uint32_t frame = At(f.right - 2, (c.top + c.bottom) / 2);
-    ASSERT_NE(frame, At(c.right - 1, c.top)) << "the frame's colour differs from the client's";
-    const int from = b.top + D->FCloseButton.Rect.bottom;
-    ASSERT_LT(from, c.top);
-    int left = 0, right = 0;
-    for (int y = from; y < c.top; ++y)
-      for (int i = 0; i < 4; ++i) {
-        left += At(c.left + i, y) == frame;
-        right += At(c.right - 1 - i, y) == frame;
-      }
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(right, 0);
+    ExpectTitleEndsWithoutFrame(c, b.top + D->FCloseButton.Rect.bottom, {f.right - 2, (c.top + c.bottom) / 2});
   }
 };
 

@@ -61,6 +61,27 @@ protected:
         part.Row(y)[x] = screen.pixels[size_t(R.top + y) * size_t(screen.width) + size_t(R.left + x)] | 0xFF000000u;
     return part;
   }
+  // A pixel of the composed screen, as the display keeps it (blue in the low byte), without alpha.
+  uint32_t ScreenAt(int X, int Y) {
+    const win::Surface& screen = session.Display().Screen();
+    return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
+  }
+  // The ends of a title's lowest rows, from From down to the client area Client (screen
+  // coordinates): none of the client's first and last four columns shows the frame's colour,
+  // the screen's at Frame beside the client area.
+  void ExpectTitleEndsWithoutFrame(const win::RECT& Client, int From, win::POINT Frame) {
+    const uint32_t frame = ScreenAt(Frame.x, Frame.y);
+    ASSERT_NE(frame, ScreenAt(Client.right - 1, Client.top)) << "the frame's colour differs from the client's";
+    ASSERT_LT(From, Client.top);
+    int left = 0, right = 0;
+    for (int y = From; y < Client.top; ++y)
+      for (int i = 0; i < 4; ++i) {
+        left += ScreenAt(Client.left + i, y) == frame;
+        right += ScreenAt(Client.right - 1 - i, y) == frame;
+      }
+    EXPECT_EQ(left, 0) << "at the left end";
+    EXPECT_EQ(right, 0) << "at the right end";
+  }
 
   // A form with a provider, its window made, at (Left, Top) with the size, not yet shown.
   gui::TForm* MakeForm(gui::TFormBorderStyle Style, int Left = 100, int Top = 80, int Width = 320, int Height = 240) {

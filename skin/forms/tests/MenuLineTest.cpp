@@ -146,10 +146,6 @@ class MenuLineExtended : public MenuLine, public ::testing::WithParamInterface<i
 protected:
   static kit::TSkin SkinOf(int Index) { return Index == 0 ? kit::FlatSkin() : kit::TexturesSkin(); }
   MenuLineExtended() : MenuLine(SkinOf(GetParam())) { manager->SetExtendedBorders(true); }
-  uint32_t ScreenAt(int X, int Y) {
-    const win::Surface& screen = session.Display().Screen();
-    return screen.pixels[size_t(Y) * size_t(screen.width) + size_t(X)] & 0xFFFFFF;
-  }
 };
 
 TEST_P(MenuLineExtended, TheTitleMeetsTheMenuLineAtBothEnds) {
@@ -160,20 +156,10 @@ TEST_P(MenuLineExtended, TheTitleMeetsTheMenuLineAtBothEnds) {
   win::RECT f{}, b{};
   win::GetWindowRect(form->Handle(), &f);
   win::GetWindowRect(provider->FExtBorder->Wnd(), &b);
-  const gui::TPoint client = form->ClientToScreen({0, 0});
-  const int right = client.x + form->ClientWidth();
-  const uint32_t frame = ScreenAt(f.right - 2, (f.top + f.bottom) / 2);
-  ASSERT_NE(frame, ScreenAt(right - 1, client.y)) << "the frame's colour differs from the client's";
+  const gui::TPoint origin = form->ClientToScreen({0, 0});
+  const win::RECT client{origin.x, origin.y, origin.x + form->ClientWidth(), origin.y + form->ClientHeight()};
   const int from = b.top + provider->FCloseButton.Rect.bottom;
-  ASSERT_LT(from, client.y);
-  int left = 0, rightEnd = 0;
-  for (int y = from; y < client.y; ++y)
-    for (int i = 0; i < 4; ++i) {
-      left += ScreenAt(client.x + i, y) == frame;
-      rightEnd += ScreenAt(right - 1 - i, y) == frame;
-    }
-  EXPECT_EQ(left, 0);
-  EXPECT_EQ(rightEnd, 0);
+  ExpectTitleEndsWithoutFrame(client, from, {f.right - 2, (f.top + f.bottom) / 2});
   EXPECT_TRUE(display::SavePng(ScreenPart(b), "menu_line_extended_" + skin.Name + ".png"));
 }
 
