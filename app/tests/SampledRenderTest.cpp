@@ -1109,6 +1109,78 @@ TEST_F(SampledRender, DamagedFaxStripsDrawnAsTheWholeDecodeDraws) {
   }
 }
 
+// A bilevel page of shapes, Height rows of 2400 pixels, in CCITT codes: one compression (with
+// its T4 options), bit order and photometric, in strips of RowsPerStrip rows.
+struct TFaxLayout {
+  int Compression, T4Options, FillOrder, Photometric, RowsPerStrip, Height;
+};
+
+void PrintTo(const TFaxLayout& l, std::ostream* out) {
+  *out << "compression " << l.Compression << " t4 " << l.T4Options << " fill " << l.FillOrder << " photometric "
+       << l.Photometric << " strips of " << l.RowsPerStrip << " height " << l.Height;
+}
+
+void WriteFaxPage(const std::string& path, int width, const TFaxLayout& layout) {
+  const int height = layout.Height;
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.Photometric);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.Compression);
+  TIFFSetField(tif, TIFFTAG_FILLORDER, layout.FillOrder);
+  if (layout.Compression == COMPRESSION_CCITTFAX3) TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, layout.T4Options);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(layout.RowsPerStrip));
+  std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+  for (int y = 0; y < height; ++y) {
+    // Letters of a few pixels a stroke, in lines, with a stray dot now and then.
+    for (int x = 0; x < width; ++x) {
+      const bool ink = (y / 23) % 2 == 0 && ((x / 5 + y / 3) % 7 < 2 || (x * 31 + y * 17) % 97 == 0);
+      if (ink) row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+      else row[size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+    }
+    ASSERT_GE(TIFFWriteScanline(tif, row.data(), uint32_t(y), 0), 0);
+  }
+  TIFFClose(tif);
+}
+
+// Bilevel pages in strips of a few rows to one strip, in every CCITT coding and bit order,
+// with their width damaged (their codes made for another width, so that a strip's rows end
+// early or run into the next): the search gives the whole decode's candidate, or refuses the
+// page as the whole decode does. A page as wide as a million pixels (past the pixel cap on
+// the taller pages) has RGBA rows of 4 MB.
+TEST_F(SampledRender, DamagedFaxPagesInStripsDrawnAsTheWholeDecodeDraws) {
+  constexpr int kWidth = 2400;
+  const TFaxLayout layouts[] = {
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 700},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 8, 24},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 1, 300},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK, 7, 700},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 333, 700},
+      {COMPRESSION_CCITTFAX3, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 700},
+      {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK, 64, 700},
+      {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 16, 700},
+      {COMPRESSION_CCITTRLE, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 700},
+  };
+  for (const TFaxLayout& layout : layouts) {
+    SCOPED_TRACE(::testing::PrintToString(layout));
+    const std::string path = dir / "fax.tif";
+    WriteFaxPage(path, kWidth, layout);
+    ExpectSameCandidate(path, true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const uint32_t width : {1201u, 1000000u, kWidth - 1u, kWidth + 3u, kWidth * 2u, kWidth / 3u}) {
+      std::string damaged = file;
+      SetTiffField(damaged, TIFFTAG_IMAGEWIDTH, width);
+      const std::string variant = dir / ("fax" + std::to_string(width) + ".tif");
+      WriteBytes(variant, damaged);
+      ExpectSameCandidate(variant, false);
+    }
+  }
+}
+
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
 // the budget (a strip larger than it read as it decodes; a tile, which the codec decodes
 // whole, held besides), or refused with the codec's reason when the data cannot hold the
