@@ -1165,7 +1165,7 @@ void WriteFaxPage(const std::string& path, int width, const TFaxLayout& layout) 
   TIFFClose(tif);
 }
 
-// Bilevel pages in strips of one row to one strip, and in tiles, in every CCITT coding and
+// Bilevel pages in strips of one row to 200 rows, and in tiles, in every CCITT coding and
 // bit order, damaged: their width (codes made for another width, so that a strip's rows end
 // early or run into the next; a page a million pixels wide, past the pixel cap on the taller
 // pages, has RGBA rows of 4 MB), their tile width, or their codes (bytes cleared, which read
