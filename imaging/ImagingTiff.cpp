@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/Imaging.h"
@@ -242,41 +243,82 @@ bool ReadRGBARows(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows, bool deco
   return true;
 }
 
-// The most bytes of a strip's rows decoded at once where its RGBA rows would take more (a
-// bilevel page of one strip).
+// The most bytes of a strip's rows that libtiff decodes at once for the RGBA reader in a
+// sampled load; a larger strip of rows that convert on their own is read a row at a time.
 constexpr uint64_t MostDecodedStripBytes = uint64_t(16) << 20;
 
-// Strips whose samples are small but whose RGBA rows are not: each strip decoded whole into
-// one buffer, zeroed once and reused, as the whole read decodes it, so that damaged data (a
-// fax strip against a wrong width) give the same rows or the same failure; its rows converted
-// one at a time.
-// The rows of a strip of a page `height` rows high, as its codec gives them (colours where the
-// RGBA reader asked the codec for them).
-uint32_t RowsPerStrip(TIFF* tif, uint32_t height) {
-  uint32_t rowsPerStrip = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  return std::min(rowsPerStrip, height);
+// The RGBA reader's whole read run over the page for a sampled load: libtiff decodes every
+// strip or tile in the same order into the one buffer it keeps from one to the next, and
+// stops on an error, as it does for the whole read, so that damaged data (a fax strip
+// against a wrong width, whose codec stops early and leaves the rest of the buffer as it
+// was) give the same rows or the same failure. Its conversion routines are wrapped: what
+// they convert goes to the sampled rows instead of a raster of the page.
+struct TRGBAPage {
+  TIFFRGBAImage Image;  // first: the wrapped routines find the record from it
+  tileContigRoutine Contig;
+  tileSeparateRoutine Separate;
+  TSampledRows* Rows;
+  uint64_t RowBytes;  // of a plane's row of samples, where strips are converted a row at a time
+  std::vector<uint32_t>* Raster;
+};
+static_assert(std::is_standard_layout_v<TRGBAPage>);
+
+TRGBAPage& PageOf(TIFFRGBAImage* image) { return *reinterpret_cast<TRGBAPage*>(image); }
+
+// Runs `convert(raster, row, rows)` for the block of h rows by w pixels at x, y that the
+// reader hands over, a row at a time (only the wanted ones) where rows convert on their own,
+// and gives the rows converted to the sampled rows.
+template <class TConvert>
+void PutBlock(TRGBAPage& page, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const TConvert& convert) {
+  TSampledRows& rows = *page.Rows;
+  if (uint64_t(x) + w > uint64_t(rows.Width()) || uint64_t(y) + h > uint64_t(rows.Height())) return;
+  std::vector<uint32_t>& raster = *page.Raster;
+  const uint32_t step = page.RowBytes ? 1 : h;
+  raster.resize(size_t(w) * step);
+  for (uint32_t r = 0; r < h; r += step) {
+    if (step == 1 && !rows.Wanted(int32_t(y + r))) continue;
+    convert(raster.data(), r, step);
+    for (uint32_t i = 0; i < step; ++i)
+      rows.PutPart(int32_t(y + r + i), int32_t(x), int32_t(w), reinterpret_cast<const uint8_t*>(&raster[size_t(i) * w]));
+  }
 }
 
-uint64_t StripRowBytes(TIFF* tif, uint32_t height) { return TIFFScanlineSize64(tif) * RowsPerStrip(tif, height); }
+void PutContig(TIFFRGBAImage* image, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h, int32_t fromskew,
+               int32_t, unsigned char* samples) {
+  TRGBAPage& page = PageOf(image);
+  PutBlock(page, x, y, w, h, [&](uint32_t* raster, uint32_t r, uint32_t count) {
+    page.Contig(image, raster, x, y + r, w, count, fromskew, 0, samples + r * page.RowBytes);
+  });
+}
 
-bool ReadRGBAStrips(TIFF* tif, TIFFRGBAImage& image, TSampledRows& rows) {
-  const auto width = uint32_t(rows.Width()), height = uint32_t(rows.Height());
-  const uint64_t rowBytes = TIFFScanlineSize64(tif);
-  const uint32_t rowsPerStrip = RowsPerStrip(tif, height);
-  if (rowBytes == 0 || rowsPerStrip == 0) return false;
-  std::vector<uint8_t> strip(size_t(rowBytes * rowsPerStrip));
-  std::vector<uint32_t> raster(width);
-  for (uint32_t y = 0; y < height; y += rowsPerStrip) {
-    const uint32_t count = std::min(rowsPerStrip, height - y);
-    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), tmsize_t(rowBytes * count)) < 0)
-      return false;
-    for (uint32_t r = 0; r < count; ++r) {
-      image.put.contig(&image, raster.data(), 0, y + r, width, 1, 0, 0, strip.data() + r * rowBytes);
-      rows.Put(int32_t(y + r), reinterpret_cast<const uint8_t*>(raster.data()));
-    }
+void PutSeparate(TIFFRGBAImage* image, uint32_t*, uint32_t x, uint32_t y, uint32_t w, uint32_t h, int32_t fromskew,
+                 int32_t, unsigned char* red, unsigned char* green, unsigned char* blue, unsigned char* alpha) {
+  TRGBAPage& page = PageOf(image);
+  PutBlock(page, x, y, w, h, [&](uint32_t* raster, uint32_t r, uint32_t count) {
+    const uint64_t at = r * page.RowBytes;
+    page.Separate(image, raster, x, y + r, w, count, fromskew, 0, red + at, green + at, blue + at,
+                  alpha ? alpha + at : nullptr);
+  });
+}
+
+// The page through the wrapped routines. Strips not of YCbCr (whose samples come in blocks of
+// rows) are converted a row at a time, each row a scanline after the last.
+bool ReadRGBAPage(TIFF* tif, TRGBAPage& page, TSampledRows& rows) {
+  std::vector<uint32_t> raster;
+  page.Rows = &rows;
+  page.Raster = &raster;
+  page.RowBytes = !TIFFIsTiled(tif) && page.Image.photometric != PHOTOMETRIC_YCBCR ? TIFFScanlineSize64(tif) : 0;
+  if (page.Image.isContig) {
+    page.Contig = page.Image.put.contig;
+    page.Image.put.contig = PutContig;
+  } else {
+    page.Separate = page.Image.put.separate;
+    page.Image.put.separate = PutSeparate;
   }
-  return true;
+  // The reader stores nothing through the raster itself: the page is neither flipped nor
+  // mirrored.
+  uint32_t unused = 0;
+  return TIFFRGBAImageGet(&page.Image, &unused, uint32_t(rows.Width()), uint32_t(rows.Height())) != 0;
 }
 
 // Whether the strips of the layout are decoded here a row at a time for the RGBA reader's
@@ -304,11 +346,9 @@ bool ScansRows(TIFF* tif, const TIFFRGBAImage& image) {
          std::ranges::find(RowCodecs, compression) != std::end(RowCodecs);
 }
 
-// Sample layouts the RGBA reader converts, for a sampled load: a strip or a row of tiles at a
-// time (every one, as a whole read decodes them all), in the order stored as the whole read
-// gives them, keeping the picked rows; strips too large for that a row at a time where the
-// layout allows, else held a strip or a row of tiles at a time still. Raster rows hold R, G,
-// B, A.
+// Sample layouts the RGBA reader converts, for a sampled load: as the whole read decodes
+// them, keeping the picked rows; strips too large to decode whole a row at a time where the
+// layout allows. Raster rows hold R, G, B, A.
 bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const bool tiled = TIFFIsTiled(tif);
   uint32_t band = 0;
@@ -326,24 +366,14 @@ bool ReadRGBABands(TIFF* tif, uint16_t orientation, TSampledRows& rows) {
   const uint64_t bandBytes = std::max(stored, uint64_t(width) * band * 4);
   const bool large = bandBytes > MostHeldStripBytes;
   char message[1024];
-  TIFFRGBAImage image;
+  TRGBAPage page{};
+  TIFFRGBAImage& image = page.Image;
   if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) return false;
   const std::unique_ptr<TIFFRGBAImage, decltype(&TIFFRGBAImageEnd)> end(&image, TIFFRGBAImageEnd);
   image.req_orientation = orientation;  // as stored: neither flipped nor mirrored
   if (large && ConvertsRows(tif)) return ReadRGBARows(tif, image, rows, true);
-  if (large && ScansRows(tif, image))
-    return StripRowBytes(tif, height) <= MostDecodedStripBytes ? ReadRGBAStrips(tif, image, rows)
-                                                                : ReadRGBARows(tif, image, rows, false);
-  std::vector<uint32_t> raster(size_t(width) * band);
-  for (uint32_t y = 0; y < height; y += band) {
-    const uint32_t count = std::min(band, height - y);
-    image.row_offset = int(y);
-    image.col_offset = 0;
-    if (!TIFFRGBAImageGet(&image, raster.data(), width, count)) return false;
-    for (uint32_t r = 0; r < count; ++r)
-      rows.Put(int32_t(y + r), reinterpret_cast<const uint8_t*>(raster.data() + size_t(r) * width));
-  }
-  return true;
+  if (stored > MostDecodedStripBytes && ScansRows(tif, image)) return ReadRGBARows(tif, image, rows, false);
+  return ReadRGBAPage(tif, page, rows);
 }
 
 // 16-bit colour map entries give their high bytes.

@@ -1109,6 +1109,116 @@ TEST_F(SampledRender, DamagedFaxStripsDrawnAsTheWholeDecodeDraws) {
   }
 }
 
+// A bilevel page of shapes, Height rows of 2400 pixels, in CCITT codes: one compression (with
+// its T4 options), bit order and photometric, in strips of RowsPerStrip rows or, where
+// TileSide is not 0, in tiles.
+struct TFaxLayout {
+  int Compression, T4Options, FillOrder, Photometric, RowsPerStrip, Height;
+  int TileSide = 0;
+};
+
+void PrintTo(const TFaxLayout& l, std::ostream* out) {
+  *out << "compression " << l.Compression << " t4 " << l.T4Options << " fill " << l.FillOrder << " photometric "
+       << l.Photometric << " strips of " << l.RowsPerStrip << " tiles of " << l.TileSide << " height " << l.Height;
+}
+
+void WriteFaxPage(const std::string& path, int width, const TFaxLayout& layout) {
+  const int height = layout.Height;
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.Photometric);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.Compression);
+  TIFFSetField(tif, TIFFTAG_FILLORDER, layout.FillOrder);
+  if (layout.Compression == COMPRESSION_CCITTFAX3) TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, layout.T4Options);
+  // Letters of a few pixels a stroke, in lines, with a stray dot now and then.
+  const auto ink = [](int x, int y) {
+    return (y / 23) % 2 == 0 && ((x / 5 + y / 3) % 7 < 2 || (x * 31 + y * 17) % 97 == 0);
+  };
+  const auto fill = [&](std::vector<uint8_t>& bytes, int left, int top, int columns, int rows) {
+    const size_t rowBytes = size_t(columns + 7) / 8;
+    std::fill(bytes.begin(), bytes.end(), 0);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x)
+        if (ink(left + x, top + y)) bytes[size_t(y) * rowBytes + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+  };
+  if (layout.TileSide) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(layout.TileSide));
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(layout.TileSide));
+    std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
+    for (int y = 0; y < height; y += layout.TileSide)
+      for (int x = 0; x < width; x += layout.TileSide) {
+        fill(tile, x, y, layout.TileSide, layout.TileSide);
+        ASSERT_GE(TIFFWriteTile(tif, tile.data(), uint32_t(x), uint32_t(y), 0, 0), 0);
+      }
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(layout.RowsPerStrip));
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+    for (int y = 0; y < height; ++y) {
+      fill(row, 0, y, width, 1);
+      ASSERT_GE(TIFFWriteScanline(tif, row.data(), uint32_t(y), 0), 0);
+    }
+  }
+  TIFFClose(tif);
+}
+
+// Bilevel pages in strips of one row to 200 rows, and in tiles, in every CCITT coding and
+// bit order, damaged: their width (codes made for another width, so that a strip's rows end
+// early or run into the next; a page a million pixels wide, past the pixel cap on the taller
+// pages, has RGBA rows of 4 MB), their tile width, or their codes (bytes cleared, which read
+// as the end of a page, or set). The search gives the whole decode's candidate, or refuses
+// the page as the whole decode does.
+TEST_F(SampledRender, DamagedFaxPagesInStripsDrawnAsTheWholeDecodeDraws) {
+  constexpr int kWidth = 2400;
+  const TFaxLayout layouts[] = {
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 320},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 8, 16},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 1, 160},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK, 7, 320},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 200, 320},
+      {COMPRESSION_CCITTFAX4, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 0, 320, 128},
+      {COMPRESSION_CCITTFAX3, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 320},
+      {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK, 64, 320},
+      {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 16, 320},
+      {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 0, 320, 128},
+      {COMPRESSION_CCITTRLE, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISWHITE, 64, 320},
+  };
+  // Bytes of the codes (between the header and the directory, which comes last) set to `value`
+  // a few at a time, 1,000 apart.
+  const auto codes = [](uint8_t value) {
+    return [=](std::string& file) {
+      const size_t directory = uint8_t(file[4]) | uint8_t(file[5]) << 8 | uint8_t(file[6]) << 16 | size_t(uint8_t(file[7])) << 24;
+      for (size_t at = 300; at + 3 < directory; at += 1000) file.replace(at, 3, 3, char(value));
+    };
+  };
+  std::vector<std::pair<std::string, std::function<void(std::string&)>>> damages = {
+      {"cleared", codes(0)}, {"set", codes(0xFF)}};
+  for (const uint32_t width : {1201u, 1000000u, kWidth - 1u, kWidth + 3u, kWidth * 2u, kWidth / 3u})
+    damages.emplace_back("width" + std::to_string(width),
+                         [=](std::string& file) { SetTiffField(file, TIFFTAG_IMAGEWIDTH, width); });
+  for (const TFaxLayout& layout : layouts) {
+    SCOPED_TRACE(::testing::PrintToString(layout));
+    const std::string path = dir / "fax.tif";
+    WriteFaxPage(path, kWidth, layout);
+    ExpectSameCandidate(path, true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto all = damages;
+    if (layout.TileSide)
+      all.emplace_back("tilewidth", [&](std::string& f) { SetTiffField(f, TIFFTAG_TILEWIDTH, layout.TileSide - 16); });
+    for (const auto& [name, damage] : all) {
+      std::string damaged = file;
+      damage(damaged);
+      const std::string variant = dir / ("fax-" + name + ".tif");
+      WriteBytes(variant, damaged);
+      ExpectSameCandidate(variant, false);
+    }
+  }
+}
+
 // Pictures of those codecs whose whole decode takes from 48 MB to 537 MB, searched within
 // the budget (a strip larger than it read as it decodes; a tile, which the codec decodes
 // whole, held besides), or refused with the codec's reason when the data cannot hold the
