@@ -28,13 +28,15 @@ void UnsubclassScrollWnd(win::HWND Wnd, bool FreeIt, bool Repaint, TacScrollWnd*
   if (!Adapter) return;
   if (!Adapter->Detached) {
     // A procedure installed on top of the adapter's stays; the adapter then stays attached
-    // below it and is reached through it until it is freed. The bars go with the adapter
-    // either way: a call of the adapter further out (a paint that sent the message that
-    // destroyed the window) still reads them.
+    // below it (with its bars) and is reached through it until it is freed.
     const bool restored = GiveProcBack(Adapter, Wnd);
     if (GetWndAdapter(Wnd) == Adapter) win::RemovePropA(Wnd, kAdapterProp);
     Adapter->RestoreOwnParams();
-    if (restored) Adapter->Detached = true;
+    if (restored) {
+      Adapter->HorzBar.reset();
+      Adapter->VertBar.reset();
+      Adapter->Detached = true;
+    }
     if (win::IsWindowVisible(Wnd)) RedrawWndFrame(Wnd, Repaint);
   }
   if (FreeIt) {
