@@ -24,5 +24,8 @@ struct Surface {
 // drawing is clipped to `visible` (a region in surface coordinates, copied; 0 = the
 // whole surface). Released with DeleteDC. Implemented by GDI.
 HDC CreateSurfaceDC(Surface* surface, POINT origin, HRGN visible);
+// The window a surface DC draws for is gone: from now on the DC draws nothing and every
+// call on it fails, except DeleteDC, which still releases it.
+void RetireSurfaceDC(HDC dc);
 
 }  // namespace win

@@ -306,21 +306,22 @@ void TacScrollWnd::PaintBars(win::HDC DC) {
     if (!win::IsWindowVisible(Handle) && !(windowed && windowed->Showing())) return;
     if (CommonData->FBgDirty) SendSkinCmd(Handle, SMC_UPDATEBGCACHE, 0);
   }
-  if (!HorzBar || !VertBar) return;
+  const std::shared_ptr<TacScrollBar> horzBar = HorzBar, vertBar = VertBar;
+  if (!horzBar || !vertBar) return;
   const win::WindowDc dc = win::WindowDc::UnlessGiven(DC, Handle, true);
   if (!dc) return;
   gui::TRect r;
-  if (HorzBar->Visible) {
+  if (horzBar->Visible) {
     GetHorzBarRect(r);
-    PaintScrollBar(*HorzBar, Handle, dc, ToWindow(Handle, r),
+    PaintScrollBar(*horzBar, Handle, dc, ToWindow(Handle, r),
                    ScrollTrack.TrackBarKind == sbkHorz ? ScrollTrack.CurrentPart : spNone);
   }
-  if (VertBar->Visible) {
+  if (vertBar->Visible) {
     GetVertBarRect(r);
-    PaintScrollBar(*VertBar, Handle, dc, ToWindow(Handle, r),
+    PaintScrollBar(*vertBar, Handle, dc, ToWindow(Handle, r),
                    ScrollTrack.TrackBarKind == sbkVert ? ScrollTrack.CurrentPart : spNone);
   }
-  if (HorzBar->Visible && VertBar->Visible) PaintCorner(dc);
+  if (horzBar->Visible && vertBar->Visible) PaintCorner(dc);
 }
 
 void TacScrollWnd::PaintCorner(win::HDC DC) {

@@ -40,7 +40,8 @@ public:
   win::LRESULT EndScrollTracking(win::WPARAM WParam, win::LPARAM LParam);
   void CaptureLost();
 
-  std::unique_ptr<TacScrollBar> HorzBar, VertBar;
+  // Shared so that a paint holds its bars while a message it sends detaches the adapter.
+  std::shared_ptr<TacScrollBar> HorzBar, VertBar;
   bool ThumbTracking = false;
   bool LeftScrollBar = false;
   int EdgeLeft = 0, EdgeRight = 0, EdgeTop = 0, EdgeBottom = 0;

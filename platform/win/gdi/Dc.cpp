@@ -64,8 +64,12 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, HRGN visible) {
   return static_cast<HDC>(Insert(dc));
 }
 
+void RetireSurfaceDC(HDC h) {
+  if (auto dc = GetDc(h); dc && dc->surface) dc->retired = true;
+}
+
 BOOL DeleteDC(HDC h) {
-  auto dc = GetDc(h);
+  auto dc = Get<Dc>(h, Kind::Dc);
   if (!dc) return FALSE;
   {
     std::lock_guard lock(TableMutex());

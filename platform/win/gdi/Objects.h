@@ -1,6 +1,7 @@
 #pragma once
 // GDI objects and the handle table. A handle's value is an index into the table plus a
 // generation count, so a deleted or foreign handle is looked up and refused.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,7 @@ struct Dc : Object {
   DcState s;
   std::vector<DcState> saved;
   Surface* surface = nullptr;  // a surface DC, else a memory DC drawing into s.bitmap
+  std::atomic<bool> retired = false;  // its window is gone: no call on it succeeds but DeleteDC
   POINT origin;                // device (0, 0) on the surface
   std::optional<Region> visible;  // surface coordinates
 
@@ -125,7 +127,10 @@ std::shared_ptr<T> Get(const void* handle, Kind kind) {
   auto o = Find(handle);
   return o && o->kind == kind ? std::static_pointer_cast<T>(o) : nullptr;
 }
-inline std::shared_ptr<Dc> GetDc(HDC h) { return Get<Dc>(h, Kind::Dc); }
+inline std::shared_ptr<Dc> GetDc(HDC h) {
+  auto dc = Get<Dc>(h, Kind::Dc);
+  return dc && !dc->retired ? dc : nullptr;
+}
 inline std::shared_ptr<Bitmap> GetBitmap(const void* h) { return Get<Bitmap>(h, Kind::Bitmap); }
 inline std::shared_ptr<RegionObject> GetRegion(HRGN h) { return Get<RegionObject>(h, Kind::Region); }
 inline std::shared_ptr<Brush> GetBrush(const void* h) { return Get<Brush>(h, Kind::Brush); }

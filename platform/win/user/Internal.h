@@ -15,9 +15,15 @@ struct AtomName;
 WindowClass* FindClass(const AtomName& name);
 
 // Windows (lock held): removes a window and its descendants without any messages, for
-// a thread that ended or a creation that was cancelled. Returns the top-level windows
-// the backend must forget.
-void FreeWindowSilently(HWND hwnd, std::vector<HWND>& freedTopLevels);
+// a thread that ended, a creation that was cancelled or the end of DestroyWindow. They
+// are dead at once; a record no running call holds is handed back to be released.
+struct FreedWindows {
+  std::vector<HWND> topLevels;  // for the backend to forget
+  std::vector<std::unique_ptr<Window>> records;
+};
+void FreeWindowSilently(HWND hwnd, FreedWindows& freed);
+// Lock not held: the backend forgets the top-level windows, the records are released.
+void ForgetFreed(FreedWindows& freed);
 void ForgetTopLevels(const std::vector<HWND>& freedTopLevels);  // lock not held
 void ReleaseWindowResources(Window& w);                          // lock held
 void DestroyThreadWindows(ThreadQueue& queue);                   // lock not held

@@ -314,6 +314,8 @@ void InvalidateForPlacement(Window& w, const RECT& oldRect, bool wasShowing, UIN
 
 void ReleaseWindowResources(Window& w) {
   if (User().updateLock == w.handle) User().updateLock = nullptr;
+  for (const auto& [dc, info] : Dcs())
+    if (info.hwnd == w.handle || info.top == w.handle) RetireSurfaceDC(dc);
   if (w.update) DeleteObject(w.update);
   if (w.windowRegion) DeleteObject(w.windowRegion);
   w.update = w.windowRegion = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/win/kernel/SystemLock.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/user/Dispatch.h"
+#include "platform/win/user/WindowHold.h"
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/TextBufferRoom.h"
 #include "platform/win/user/Windows.h"
@@ -173,6 +174,7 @@ LRESULT Translate(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 LRESULT InvokeProc(WNDPROC proc, bool procUnicode, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                    bool callerUnicode) {
   if (!proc) return 0;
+  const WindowCall call(hwnd);
   if (procUnicode == callerUnicode) return proc(hwnd, message, wParam, lParam);
   return callerUnicode ? Translate<WCHAR, char, CREATESTRUCTW, CREATESTRUCTA>(proc, hwnd, message, wParam, lParam)
                        : Translate<char, WCHAR, CREATESTRUCTA, CREATESTRUCTW>(proc, hwnd, message, wParam, lParam);

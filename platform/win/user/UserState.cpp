@@ -33,7 +33,16 @@ UserState& User() {
   return *state;
 }
 
-Window* Peek(HWND hwnd) { return User().windows.Find(HandleValue(hwnd)); }
+Window::~Window() {
+  for (auto it = releases.rbegin(); it != releases.rend(); ++it) (*it)();
+}
+
+Window* PeekHeld(HWND hwnd) { return User().windows.Find(HandleValue(hwnd)); }
+
+Window* Peek(HWND hwnd) {
+  Window* w = PeekHeld(hwnd);
+  return w && !w->dead ? w : nullptr;
+}
 
 Window* Find(HWND hwnd) {
   Window* w = Peek(hwnd);

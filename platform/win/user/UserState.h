@@ -5,6 +5,7 @@
 // user code are only ever called with the lock released, and a window is looked up
 // again by handle after every such call, since the call may have destroyed it.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +50,11 @@ struct Layered {
 };
 
 struct Window {
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();  // runs `releases`
+
   HWND handle = nullptr;
   DWORD thread = 0;
   WindowClass* cls = nullptr;
@@ -96,6 +102,12 @@ struct Window {
   Layered layered;
   std::unique_ptr<Surface> surface;  // top-level windows only
   std::unique_ptr<Surface> layeredImage;  // the last UpdateLayeredWindow image
+
+  // Destruction inside a call for the window: a dead record is out of every look-up by
+  // handle but kept, with what it releases, until the last call for it returns.
+  int calls = 0;
+  bool dead = false;
+  std::vector<std::function<void()>> releases;  // run, last first, when the record goes
 };
 
 struct UserState {
@@ -123,6 +135,8 @@ inline uintptr_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwn
 Window* Find(HWND hwnd);
 // Lock held. As Find, but without touching the last error.
 Window* Peek(HWND hwnd);
+// Lock held. As Peek, and also a dead window whose record a running call still holds.
+Window* PeekHeld(HWND hwnd);
 
 inline bool IsDesktop(const Window& w) { return w.parent == nullptr; }
 bool IsTopLevel(const Window& w);

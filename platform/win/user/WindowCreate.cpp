@@ -152,12 +152,12 @@ void NotifyParents(HWND hwnd, UINT event) {
 // to be created (it is then gone).
 bool Announce(HWND hwnd, Creation& c) {
   if (CallCreateHooks(hwnd, &c.wide, &c.narrow, c.unicode)) {
-    std::vector<HWND> freed;
+    FreedWindows freed;
     {
       auto lock = LockSystem();
       FreeWindowSilently(hwnd, freed);
     }
-    ForgetTopLevels(freed);
+    ForgetFreed(freed);
     return false;
   }
   const bool child = c.style() & WS_CHILD;
@@ -170,12 +170,12 @@ bool Announce(HWND hwnd, Creation& c) {
   if (!child) SyncWindow(hwnd);
   if (!SendAs(hwnd, WM_NCCREATE, 0, c.record(), c.unicode)) {
     Send(hwnd, WM_NCDESTROY);
-    std::vector<HWND> freed;
+    FreedWindows freed;
     {
       auto lock = LockSystem();
       if (Peek(hwnd)) FreeWindowSilently(hwnd, freed);
     }
-    ForgetTopLevels(freed);
+    ForgetFreed(freed);
     return false;
   }
   RecalcClient(hwnd);
@@ -219,12 +219,12 @@ HWND Create(Creation& c) {
       if (Alive(hwnd)) DestroyWindow(hwnd);
     } catch (...) {
     }
-    std::vector<HWND> freed;
+    FreedWindows freed;
     {
       auto lock = LockSystem();
       if (Peek(hwnd)) FreeWindowSilently(hwnd, freed);
     }
-    ForgetTopLevels(freed);
+    ForgetFreed(freed);
     throw;
   }
 }
@@ -260,7 +260,7 @@ void SendDestroy(HWND hwnd) {
   for (HWND child : Children(hwnd)) SendDestroy(child);
 }
 
-void SendNcDestroy(HWND hwnd, std::vector<HWND>& freed) {
+void SendNcDestroy(HWND hwnd, FreedWindows& freed) {
   for (HWND child : Children(hwnd)) SendNcDestroy(child, freed);
   if (!Alive(hwnd)) return;
   Send(hwnd, WM_NCDESTROY);
@@ -276,24 +276,30 @@ void ForgetTopLevels(const std::vector<HWND>& freedTopLevels) {
   if (!freedTopLevels.empty()) SyncStacking();
 }
 
-void FreeWindowSilently(HWND hwnd, std::vector<HWND>& freedTopLevels) {
+void ForgetFreed(FreedWindows& freed) {
+  ForgetTopLevels(freed.topLevels);
+  freed.records.clear();
+}
+
+void FreeWindowSilently(HWND hwnd, FreedWindows& freed) {
   Window* w = Peek(hwnd);
   if (!w || IsDesktop(*w)) return;
-  for (HWND child : std::vector<HWND>(w->children)) FreeWindowSilently(child, freedTopLevels);
+  for (HWND child : std::vector<HWND>(w->children)) FreeWindowSilently(child, freed);
   ForgetWindow(*w);
   UserState& user = User();
   for (HWND top : Peek(user.desktop)->children)
     if (Window* owned = Peek(top); owned && owned->owner == hwnd) owned->owner = nullptr;
   if (Window* parent = Peek(w->parent)) UnlinkChild(*parent, hwnd);
-  if (IsTopLevel(*w)) freedTopLevels.push_back(hwnd);
+  if (IsTopLevel(*w)) freed.topLevels.push_back(hwnd);
   if (w->cls) --w->cls->windows;
   if (w->systemMenu) DestroyMenuLocked(std::exchange(w->systemMenu, nullptr));
   ReleaseWindowResources(*w);
-  user.windows.Remove(HandleValue(hwnd));
+  w->dead = true;
+  if (w->calls == 0) freed.records.push_back(user.windows.Remove(HandleValue(hwnd)));
 }
 
 void DestroyThreadWindows(ThreadQueue& queue) {
-  std::vector<HWND> freed;
+  FreedWindows freed;
   {
     auto lock = LockSystem();
     std::vector<HWND> mine;
@@ -304,7 +310,7 @@ void DestroyThreadWindows(ThreadQueue& queue) {
     queue.timers.clear();
     RemoveThreadHooks(queue);
   }
-  ForgetTopLevels(freed);
+  ForgetFreed(freed);
 }
 
 }  // namespace detail
@@ -365,9 +371,9 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   NotifyParents(hwnd, WM_DESTROY);
   SendDestroy(hwnd);
-  std::vector<HWND> freed;
+  FreedWindows freed;
   SendNcDestroy(hwnd, freed);
-  ForgetTopLevels(freed);
+  ForgetFreed(freed);
   DropPostedForGoneWindows();
   return TRUE;
 }

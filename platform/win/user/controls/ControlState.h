@@ -1,11 +1,14 @@
 #pragma once
-// Internal: a control's own record, made on WM_NCCREATE and freed on WM_NCDESTROY, kept in
-// the data slot of the system controls' extra bytes.
+// Internal: a control's own record, made on WM_NCCREATE, kept in the data slot of the
+// system controls' extra bytes and released with the window's record: after the last call
+// for the window returns, so that control code after a send that destroyed the control
+// still finds its record.
 // A control's helpers live in a namespace named for it (win::button, win::listview, ...) or,
 // where detail shares them with its painting, carry its name (TrackStyle, kTabInput), so that
 // sources compiled as one unit keep their State, Paint and message tables apart.
 #include "platform/win/user/SystemControls.h"
 #include "platform/win/user/Window.h"
+#include "platform/win/user/WindowHold.h"
 
 namespace win::detail {
 
@@ -14,17 +17,17 @@ inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_
 
 template <class State>
 State* ControlState(HWND hwnd) {
-  return reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, kControlDataSlot));
+  return reinterpret_cast<State*>(HeldWindowLong(hwnd, kControlDataSlot));
 }
 
-// Makes the record on WM_NCCREATE and frees it on WM_NCDESTROY.
+// Makes the record on WM_NCCREATE and hands it to the window's record on WM_NCDESTROY.
 template <class State>
 void TrackControlState(HWND hwnd, UINT message) {
   if (message == WM_NCCREATE) {
     SetWindowLongPtrW(hwnd, kControlDataSlot, reinterpret_cast<LONG_PTR>(new State()));
   } else if (message == WM_NCDESTROY) {
-    delete ControlState<State>(hwnd);
-    SetWindowLongPtrW(hwnd, kControlDataSlot, 0);
+    State* state = ControlState<State>(hwnd);
+    if (state && !ReleaseWithWindow(hwnd, [state] { delete state; })) delete state;
   }
 }
 

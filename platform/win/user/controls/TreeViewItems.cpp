@@ -210,16 +210,18 @@ namespace {
 
 void Unlink(Node* n) {
   Node* p = n->parent;
+  if (!p) return;
   (n->prev ? n->prev->next : p->first) = n->next;
   (n->next ? n->next->prev : p->last) = n->prev;
   n->parent = n->prev = n->next = nullptr;
 }
 
-// Children first, each announced (TVN_DELETEITEM) before it goes.
+// Children first, each announced (TVN_DELETEITEM) once before it goes.
 void DeleteSubtree(HWND hwnd, Node* n) {
   Tree& t = State(hwnd);
   while (n->first) DeleteSubtree(hwnd, n->first);
-  if (!t.destroying || GetParent(hwnd)) {
+  if (!n->announced && (!t.destroying || GetParent(hwnd))) {
+    n->announced = true;
     NMTREEVIEWW nm{};
     nm.itemOld = ItemOf(n);
     Notify(hwnd, &nm.hdr, TVN_DELETEITEMW);
@@ -228,13 +230,13 @@ void DeleteSubtree(HWND hwnd, Node* n) {
   if (t.caret == n) t.caret = nullptr;
   if (t.drop == n) t.drop = nullptr;
   if (t.pressed == n) t.pressed = nullptr;
-  t.items.erase(n);
+  if (auto it = t.items.find(n); it != t.items.end()) {
+    t.deleted.push_back(std::move(it->second));
+    t.items.erase(it);
+  }
 }
 
-}  // namespace
-
-void Delete(HWND hwnd, Node* n) {
-  Tree& t = State(hwnd);
+void DeleteItems(HWND hwnd, Tree& t, Node* n) {
   if (!n) {
     t.caret = nullptr;
     while (t.root.first) DeleteSubtree(hwnd, t.root.first);
@@ -256,6 +258,15 @@ void Delete(HWND hwnd, Node* n) {
   if (parent != &t.root && Alive(t, parent) && !parent->first) parent->state &= ~TVIS_EXPANDED;
   Changed(hwnd);
   if (hadCaret && !t.destroying && Alive(t, successor)) Select(hwnd, successor, TVC_UNKNOWN);
+}
+
+}  // namespace
+
+void Delete(HWND hwnd, Node* n) {
+  Tree& t = State(hwnd);
+  ++t.deleting;
+  DeleteItems(hwnd, t, n);
+  if (--t.deleting == 0 && !t.destroying) t.deleted.clear();
 }
 
 }  // namespace win::treeview

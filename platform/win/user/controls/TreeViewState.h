@@ -21,6 +21,7 @@ struct Node {
   int children = kChildrenFromItems;  // or 0, 1, I_CHILDRENCALLBACK
   UINT state = 0;
   LPARAM param = 0;
+  bool announced = false;  // TVN_DELETEITEM went out for it
   Node *parent = nullptr, *first = nullptr, *last = nullptr, *next = nullptr, *prev = nullptr;
 };
 
@@ -38,6 +39,11 @@ struct Tree {
   COLORREF bk = CLR_NONE, text = CLR_NONE;  // CLR_NONE: the system colours
   bool focused = false;
   bool destroying = false;
+  // Items unlinked while a deletion runs stay valid memory until the outermost one ends (or,
+  // once the window is destroyed, until the tree goes): a parent answering TVN_DELETEITEM
+  // may delete again or destroy the tree, and the deletions further out still walk them.
+  int deleting = 0;
+  std::vector<std::unique_ptr<Node>> deleted;
   bool clickPending = false;  // a single press whose release is a click
   Node* pressed = nullptr;    // the item it went down on
   std::u16string search;  // type-ahead
