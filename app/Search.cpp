@@ -35,10 +35,10 @@ public:
   }
 
 private:
-  // False once the search must end. A folder that cannot be opened, and an entry that is no
-  // regular file (never opened), count as one file that could not be read. Files are loaded
-  // by a name relative to their open folder, which reaches them however long their full
-  // path is.
+  // False once the search must end. A folder that cannot be opened counts as one file that
+  // could not be read. Only regular files are candidates: an entry that is none (a FIFO, a
+  // device) is neither opened nor counted. Files are loaded by a name relative to their open
+  // folder, which reaches them however long their full path is.
   bool ScanFolder(const std::string& Path, const TFolder& Folder) {
     if (!Folder.IsOpen()) {
       Tally(Path, false);
@@ -48,8 +48,8 @@ private:
     ListImageFiles(Folder, names);
     for (int i = 0; i < names.Count(); ++i) {
       const std::string& name = names.Strings(i);
-      Tally(Path + name,
-            IsRegularFile(Folder, name) && Render(Folder.EntryPath(name), F.FState->CandidateBitmap));
+      if (!IsRegularFile(Folder, name)) continue;
+      Tally(Path + name, Render(Folder.EntryPath(name), F.FState->CandidateBitmap));
       if (Stopped()) return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include "explorer/ExplorerTree.h"
 #include "platform/gui/controls/Animate.h"
 #include "platform/win/com/ComInit.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/shell/ShellFolder.h"
 #include "platform/win/user/Timers.h"
 #include "shell/PIDLManager.h"
@@ -63,33 +65,41 @@ void TVirtualBackGndEnumThread::FinalizeThread() {
 }
 
 void TVirtualBackGndEnumThread::ExecuteThread() {
+  win::HRESULT hr = win::E_FAIL;
   try {
     win::ComPtr<win::IShellFolder> desktop, folder;
-    if (win::SUCCEEDED(win::SHGetDesktopFolder(desktop.ReleaseAndGetAddressOf()))) {
+    hr = win::SHGetDesktopFolder(desktop.ReleaseAndGetAddressOf());
+    if (win::SUCCEEDED(hr)) {
       if (FHandOver->Folder && FHandOver->Folder->mkid.cb != 0)
-        desktop->BindToObject(FHandOver->Folder, nullptr, win::IShellFolder::iid,
-                              reinterpret_cast<void**>(folder.ReleaseAndGetAddressOf()));
+        hr = desktop->BindToObject(FHandOver->Folder, nullptr, win::IShellFolder::iid,
+                                   reinterpret_cast<void**>(folder.ReleaseAndGetAddressOf()));
       else
         folder = desktop;
     }
     win::ComPtr<win::IEnumIDList> items;
-    if (folder &&
-        win::SUCCEEDED(folder->EnumObjects(FWindow, shell::FileObjectsToEnumFlags(FFileObjects), items.ReleaseAndGetAddressOf())) &&
-        items) {
+    if (folder) hr = folder->EnumObjects(FWindow, shell::FileObjectsToEnumFlags(FFileObjects), items.ReleaseAndGetAddressOf());
+    if (!folder || !items) hr = win::FAILED(hr) ? hr : win::E_FAIL;
+    if (win::SUCCEEDED(hr)) {
       win::PITEMID_CHILD item = nullptr;
-      while (!Terminated() && items->Next(1, &item, nullptr) == win::S_OK) FItems->Add(item);
+      while (!Terminated() && (hr = items->Next(1, &item, nullptr)) == win::S_OK) FItems->Add(item);
+      if (win::SUCCEEDED(hr)) hr = win::S_OK;
     }
   } catch (...) {
-    // What was found until then is handed over.
+    // What was found until then is no listing of the folder.
+    hr = win::E_FAIL;
   }
-  HandItemsOver();
+  HandItemsOver(win::FAILED(hr) ? win::DWORD(win::FileErrorOfResult(hr)) : win::ERROR_SUCCESS);
 }
 
-void TVirtualBackGndEnumThread::HandItemsOver() {
+void TVirtualBackGndEnumThread::HandItemsOver(win::DWORD Error) {
   std::lock_guard lock(FHandOver->Lock);
   if (FHandOver->Thread != this) return;
   FHandOver->Thread = nullptr;
-  if (!Terminated()) FHandOver->Items = std::move(FItems);
+  if (Terminated()) return;
+  // A folder not listed hands over no items, only why.
+  if (Error != win::ERROR_SUCCESS) FItems->Clear();
+  FHandOver->Error = Error;
+  FHandOver->Items = std::move(FItems);
 }
 
 // --- The process's threads ---
@@ -215,6 +225,16 @@ void TCustomVirtualExplorerTree::AddHandedOverItems(const TEnumHandOver& HandOve
   PVirtualNode node = FindLoadedNodeByPIDL(HandOver.Folder);
   shell::TNamespace* parent = NodeNamespace(node);
   if (!parent) return;
+  if (HandOver.Error != win::ERROR_SUCCESS) {
+    // Not the folder's content: what the node shows stays, and it is listed again when next
+    // expanded.
+    NoteListingFailure(parent, HandOver.Error);
+    if (node->ChildCount == 0 && node != RootNode()) {
+      node->Flags.Include(vt::nfHasChildren);
+      InvalidateNode(node);
+    }
+    return;
+  }
   RemoveChildren(node);
   while (finish.Next < Items.Count()) AddEnumeratedChild(Items.Items(finish.Next++), node, parent);
   DoCustomNamespace(node);

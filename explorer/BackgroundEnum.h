@@ -35,10 +35,13 @@ struct TEnumHandOver {
   TEnumHandOver(const TEnumHandOver&) = delete;
   TEnumHandOver& operator=(const TEnumHandOver&) = delete;
 
-  std::mutex Lock;  // guards Thread and Items
+  std::mutex Lock;  // guards Thread, Items and Error
   // The thread the tree waits for; nil once it handed over or the tree stopped it.
   TVirtualBackGndEnumThread* Thread = nullptr;
   std::unique_ptr<shell::TCommonPIDLList> Items;  // the folder's children, relative, once handed over
+  // Set with the items: why the folder could not be listed (the items then are none and are
+  // not its content); ERROR_SUCCESS after a listing.
+  win::DWORD Error = 0;
   shell::TCommonPIDLManager PIDLs;
   const shell::PItemIDList Folder;  // absolute, owned; set once
   // The folder's node was being expanded when the run started: it opens when the items come.
@@ -61,8 +64,9 @@ protected:
   void FinalizeThread() override;
 
 private:
-  // Gives the items to the tree unless it stopped this thread.
-  void HandItemsOver();
+  // Gives the items, or with an Error why there are none, to the tree unless it stopped this
+  // thread.
+  void HandItemsOver(win::DWORD Error);
   void LeaveList();
 
   std::shared_ptr<TEnumHandOver> FHandOver;

@@ -37,7 +37,10 @@ bool TExpandMarkThreadRequest::HandleRequest() {
   HasChildren = true;
   shell::TNamespace ns(PIDL, nullptr);
   ns.SetFreePIDLOnDestroy(false);
-  HasChildren = ns.HasChildrenByFlags(EnumFlags);
+  bool has = false;
+  const win::HRESULT hr = ns.HasEnumeratedChild(EnumFlags, has);
+  // A folder that cannot be listed now keeps its button: its listing will tell.
+  HasChildren = shell::MayHoldChildren(hr, has);
   return true;
 }
 

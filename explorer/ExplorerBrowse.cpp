@@ -2,6 +2,7 @@
 // found among the nodes that exist or reached by creating and expanding the nodes on the way,
 // and browsing there (also to the target of a shortcut).
 #include "explorer/ExplorerTree.h"
+#include "platform/win/kernel/LastError.h"
 #include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
 #include "shell/VirtualShellLink.h"
@@ -82,7 +83,11 @@ PVirtualNode TCustomVirtualExplorerTree::FindLoadedNodeByPIDL(shell::PItemIDList
 
 bool TCustomVirtualExplorerTree::BrowseToPath(shell::PItemIDList PIDL, bool ExpandTarget, bool SelectTarget,
                                               bool SetFocus, bool CollapseFirst, bool ExpandPath) {
-  if (!CanBrowseToPath(PIDL)) return false;
+  TListingOperation listing(this);
+  if (!CanBrowseToPath(PIDL)) {
+    listing.Fail(win::ERROR_PATH_NOT_FOUND);
+    return false;
+  }
   FBrowseStates.Include(bsBrowsing);
   LockSelectionDispatch();
   BeginTreeUpdate();
@@ -115,6 +120,7 @@ bool TCustomVirtualExplorerTree::BrowseToPath(shell::PItemIDList PIDL, bool Expa
     throw;
   }
   close();
+  if (!node) listing.Fail(win::ERROR_PATH_NOT_FOUND);
   return node != nullptr;
 }
 

@@ -1,10 +1,13 @@
 // Folder enumeration and sorting: which shell items become a node's children, the tree kept
 // repaintable while a folder answers, the order of the children by column kind or the
 // folder's own order, header clicks, and the folder-ordered arrays the refreshes search.
+#include <optional>
+
 #include "explorer/ExplorerTree.h"
 #include "explorer/FolderIdentity.h"
 #include "explorer/FolderOrder.h"
 #include "platform/gui/forms/Forms.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/shell/ShellItems.h"
 #include "tree/TreeColumns.h"
 
@@ -19,6 +22,7 @@ uint32_t TCustomVirtualExplorerTree::FileObjectsToFlags() const { return shell::
 // together: one key press cannot run away. What is open already, and the way from the root,
 // counts as entered; each folder's identity is taken once.
 void TCustomVirtualExplorerTree::FullExpand(PVirtualNode Node) {
+  const TListingOperation listing(this);
   if (TreeStates().Contains(vt::tsExpanding)) return inherited::FullExpand(Node);
   struct TEnteredScope {
     std::unordered_set<std::u16string>& Entered;
@@ -59,8 +63,8 @@ bool TCustomVirtualExplorerTree::NodeReadyForEnum(PVirtualNode Node) {
   const bool allowed = TreeOptions()->VETFolderOptions().Contains(toFoldersExpandable) ||
                        Node == RootNode()->FirstChild || Node == RootNode();
   shell::TNamespace* ns = NodeNamespace(Node);
-  // No path here is a drive root, so every valid item is ready.
-  return allowed && ns && ns->IsValid();
+  // No path here is a drive root, so every item not gone is ready.
+  return allowed && ns && !shell::ItemGone(ns->Validate());
 }
 
 int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
@@ -69,11 +73,13 @@ int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
   BeginTreeUpdate();
   struct TBusyScope {
     TCustomVirtualExplorerTree* Tree;
+    std::optional<win::DWORD> Error;  // the listing's, told last
     ~TBusyScope() {
       Tree->EndTreeUpdate();
       Tree->SetBusyCursor(false);
+      if (Error) win::SetLastError(*Error);
     }
-  } busy{this};
+  } busy{this, {}};
   shell::TNamespace* ns = NodeNamespace(Node);
   if (Node->ChildCount > 0 || !ns) return 0;
 
@@ -96,6 +102,7 @@ int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
     for (; restored < saved; ++restored) BeginTreeUpdate();
   };
   try {
+    // The last error the listing leaves says whether the folder was listed.
     ns->EnumerateChildrenEx(
         HandleAllocated() ? Handle() : nullptr, FFileObjects,
         [this, Node](win::HWND, shell::PItemIDList PIDL, shell::TNamespace* Parent, void*, bool&) {
@@ -106,7 +113,15 @@ int TCustomVirtualExplorerTree::EnumerateFolderChildren(PVirtualNode Node) {
     restore();
     throw;
   }
+  busy.Error = win::GetLastError();
   restore();
+  if (*busy.Error != win::ERROR_SUCCESS) {
+    // What a listing cut short gave is not the folder's content: nothing of it is shown.
+    RemoveChildren(Node);
+    FUnlistedNode = Node;
+    NoteListingFailure(ns, *busy.Error);
+    return 0;
+  }
   DoCustomNamespace(Node);
   // The children are initialised as they are shown, not for the sort.
   if (Node->ChildCount > 0) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection(), false);
@@ -245,22 +260,32 @@ void TCustomVirtualExplorerTree::DoHeaderClick(const vt::TVTHeaderHitInfo& HitIn
 
 // --- Folder-ordered arrays ---
 
-void TCustomVirtualExplorerTree::EnumerateFolderPIDLs(win::IShellFolder* Folder, uint32_t Flags,
-                                                      shell::TPIDLArray& PIDLs, int& Count, bool Sort) {
+win::HRESULT TCustomVirtualExplorerTree::EnumerateFolderPIDLs(win::IShellFolder* Folder, uint32_t Flags,
+                                                              shell::TPIDLArray& PIDLs, int& Count, bool Sort) {
   Count = 0;
-  if (!Folder) return;
+  if (!Folder) return win::HRESULT_FROM_WIN32(win::ERROR_PATH_NOT_FOUND);
   constexpr size_t kStep = 8192;
   if (PIDLs.empty()) PIDLs.resize(kStep);
   win::ComPtr<win::IEnumIDList> items;
-  if (win::FAILED(Folder->EnumObjects(nullptr, Flags, items.ReleaseAndGetAddressOf())) || !items) return;
+  if (const win::HRESULT hr = Folder->EnumObjects(nullptr, Flags, items.ReleaseAndGetAddressOf()); win::FAILED(hr) || !items)
+    return win::FAILED(hr) ? hr : win::E_FAIL;
   shell::PItemIDList pidl = nullptr;
   win::ULONG fetched = 0;
-  while (items->Next(1, &pidl, &fetched) == win::S_OK) {
+  win::HRESULT next;
+  while ((next = items->Next(1, &pidl, &fetched)) == win::S_OK) {
     if (size_t(Count) == PIDLs.size()) PIDLs.resize(PIDLs.size() + kStep);
     PIDLs[size_t(Count++)] = pidl;
   }
+  if (win::FAILED(next)) {
+    // A listing cut short is no listing: what it gave is freed, none of it taken for the folder.
+    for (int i = 0; i < Count; ++i) shell::GlobalPIDLManager->FreePIDL(PIDLs[size_t(i)]);
+    Count = 0;
+    PIDLs.clear();
+    return next;
+  }
   PIDLs.resize(size_t(Count));
   if (Sort && Count > 0) shell::SortPIDLArray(PIDLs, Folder, 0, Count - 1);
+  return win::S_OK;
 }
 
 void TCustomVirtualExplorerTree::BuildNodeSearchArray(PVirtualNode Node, TNodeSearchArray& Items, bool Sort) {

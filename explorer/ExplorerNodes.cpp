@@ -85,12 +85,18 @@ bool TCustomVirtualExplorerTree::NodeMayHaveChildren(shell::TNamespace* Namespac
   const TVETFolderOptions folder = TreeOptions()->VETFolderOptions();
   if (!folder.Contains(toFoldersExpandable) && !(!Parent && !folder.Contains(toHideRootFolder))) return false;
   if (Namespace->IsRecycleBin()) return true;
-  if (Namespace->HasSubFolder()) return true;
+  // A folder that cannot be asked now (descriptors run out) may have children: its listing,
+  // when it is expanded, will tell.
+  bool has = false;
+  if (const win::HRESULT hr = Namespace->HasSubFolder(has); shell::MayHoldChildren(hr, has)) return true;
   const uint32_t flags = FileObjectsToFlags();
-  bool result = false;
-  if (FFileObjects.Contains(shell::foFolders)) result = Namespace->HasSubFoldersByFlags(flags & ~win::SHCONTF_NONFOLDERS);
-  if (!result && FFileObjects.Contains(shell::foNonFolders)) result = Namespace->HasChildrenByFlags(flags);
-  return result;
+  if (FFileObjects.Contains(shell::foFolders))
+    if (const win::HRESULT hr = Namespace->HasEnumeratedChild(flags & ~win::SHCONTF_NONFOLDERS, has);
+        shell::MayHoldChildren(hr, has))
+      return true;
+  if (!FFileObjects.Contains(shell::foNonFolders)) return false;
+  const win::HRESULT hr = Namespace->HasEnumeratedChild(flags, has);
+  return shell::MayHoldChildren(hr, has);
 }
 
 void TCustomVirtualExplorerTree::DoFreeNode(PVirtualNode Node) {

@@ -218,6 +218,7 @@ void TCustomVirtualExplorerTree::Dispatch(TMessage& Message) {
     case shell::WM_SHELLNOTIFY: return WMShellChangeList(Message);
     case shell::WM_COMMONTHREADCALLBACK: return WMThreadRequestDone(Message);
     case WM_VETREEDITNODE: return WMReEditNode(Message);
+    case WM_VETLISTINGFAILED: return WMListingFailed(Message);
     case WM_DEVICECHANGE:
       inherited::Dispatch(Message);
       // A root on a removed medium is reported.

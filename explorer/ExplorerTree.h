@@ -58,6 +58,8 @@ class TVirtualBackGndEnumThread;
 
 // Posted with a node whose new name the shell refused, to edit it again.
 inline constexpr win::UINT WM_VETREEDITNODE = win::WM_APP + 53;
+// Posted once a folder's listing failed, to tell the user why when the tree's work is done.
+inline constexpr win::UINT WM_VETLISTINGFAILED = win::WM_APP + 57;
 
 QUORVEX_ENUM(TBrowseState, bsBrowsing, bsLinkSync, bsDispatchLocked, bsHeaderHidden, bsDeferredCreate)
 using TBrowseStates = gui::TSet<TBrowseState, 8>;
@@ -168,7 +170,8 @@ public:
   // The same search among the desktop's children, then among My Computer's.
   static bool FindDesktopOrDriveItemByName(win::HWND Window, const std::u16string& Name, shell::TNamespace*& Namespace);
   // Expands the subtree (the "*" key) entering each folder once: not one already open or on
-  // the way from the root, nor one entered before through another link.
+  // the way from the root, nor one entered before through another link. The thread's last
+  // error is the first listing failure met (ERROR_SUCCESS when none).
   void FullExpand(vt::PVirtualNode Node = nullptr) override;
 
   // --- State ---
@@ -203,9 +206,12 @@ public:
   win::IMalloc* Malloc() const { return FMalloc.Get(); }
 
   // --- Nodes and enumeration ---
-  // Whether an item may have children worth an expand button (a nil item may).
+  // Whether an item may have children worth an expand button (a nil item may, and so does a
+  // folder that cannot be asked now: its listing will tell).
   bool NodeMayHaveChildren(shell::TNamespace* Namespace, vt::PVirtualNode Parent);
-  // Whether a node may be enumerated now; a node that may not loses its expand button.
+  // Whether a node may be enumerated now; a node that may not loses its expand button. An item
+  // whose presence cannot be told now (descriptors run out, a path too long) is listed, and
+  // the listing says why it fails.
   bool NodeReadyForEnum(vt::PVirtualNode Node);
   // Whether the recursive expansion under way enters the node's folder for the first time
   // (then it counts as entered).
@@ -221,8 +227,10 @@ public:
   // Entries Low..High in the order of Folder's CompareIDs on the items' relative PIDLs.
   static void SortNodeSearchArray(TNodeSearchArray& Items, win::IShellFolder* Folder, int Low, int High);
   // The children of Folder for Flags (the caller owns them), in the folder's order with Sort.
-  static void EnumerateFolderPIDLs(win::IShellFolder* Folder, uint32_t Flags, shell::TPIDLArray& PIDLs, int& Count,
-                                   bool Sort);
+  // A folder that cannot be listed (nil, descriptors or memory run out) gives its reason and
+  // no children, never an empty listing.
+  static win::HRESULT EnumerateFolderPIDLs(win::IShellFolder* Folder, uint32_t Flags, shell::TPIDLArray& PIDLs,
+                                           int& Count, bool Sort);
   // Initialises every created node of the subtree (children first) or of the tree that is
   // not initialised yet; nothing is enumerated.
   void InitializeSubtree(vt::PVirtualNode Node);
@@ -352,7 +360,9 @@ public:
   virtual void DoEnumFinished();
   virtual void DoEnumStarted();
   virtual void BrowseExecute(shell::TNamespace* Namespace, std::u16string& WorkingDir, std::u16string& CmdLineArgument);
-  // The number of children made.
+  // The number of children made. A listing that failed makes none and leaves the node
+  // unlisted, with its expand button, to be listed when next expanded; the thread's last error
+  // says why (ERROR_SUCCESS after a listing), and the user is told.
   virtual int EnumerateFolderChildren(vt::PVirtualNode Node);
   virtual gui::TWinControl* AnimationParent();
   // Makes a folder in the tree's folder ParentPIDL (SuggestedName, else "New Folder", made
@@ -371,7 +381,8 @@ public:
   // Merges a folder node's children with the folder's content: children whose items still
   // exist stay as they are (expansion, selection, children), new items are added (in the
   // folder's order with Sort, else last), gone ones removed. A node whose item went is
-  // removed itself.
+  // removed itself. A folder that cannot be listed changes nothing shown; the thread's last
+  // error says why (ERROR_SUCCESS otherwise), and the user is told.
   virtual void RefreshNode(vt::PVirtualNode Node, bool Sort);
   virtual void RestorePersistentColumns();
   virtual void ShowBusyAnimation(bool Show);
@@ -379,6 +390,8 @@ public:
   // The Active setter: a change activates (rebuilds) or deactivates (removes every node).
   virtual void SetActiveState(bool Value);
   virtual void BrowseToLinkTarget(shell::TNamespace* Namespace);
+  // False when the target was not reached; the thread's last error says why: the first
+  // listing on the way that failed, else ERROR_PATH_NOT_FOUND (ERROR_SUCCESS when reached).
   virtual bool BrowseToPath(shell::PItemIDList PIDL, bool ExpandTarget, bool SelectTarget, bool SetFocus,
                             bool CollapseFirst, bool ExpandPath);
   virtual void DispatchSelectionChange();
@@ -411,7 +424,8 @@ public:
   // asked to stop and frees itself. Safe at any time, also while the window goes.
   virtual void StopBackgroundEnum();
   // Rebuilds every node from the shell, keeping expansion, selection, focus and, when
-  // asked, the top node. False while a receiver of change lists is not ready.
+  // asked, the top node. False while a receiver of change lists is not ready. A folder whose
+  // listing fails stays unlisted with its button; the thread's last error says why.
   virtual bool RefreshTree(bool RestoreTopNode);
   // The header for the column mode, from a folder's item (the root's, or the one a
   // background enumeration hands over).
@@ -460,6 +474,8 @@ protected:
                    vt::TVSTTextType TextType) override;
   void DoChecked(vt::PVirtualNode Node) override;
   bool DoInitChildren(vt::PVirtualNode Node, uint32_t& ChildCount) override;
+  // A node whose listing failed keeps its expand button and stays unlisted.
+  void InitChildren(vt::PVirtualNode Node) override;
   int DoCompareNodes(vt::PVirtualNode Node1, vt::PVirtualNode Node2, vt::TColumnIndex Column) override;
   void DoHeaderClick(const vt::TVTHeaderHitInfo& HitInfo) override;
   void DoChangeEvent(vt::PVirtualNode Node) override;
@@ -552,6 +568,9 @@ protected:
   // WM_VETREEDITNODE: a beep and the editor again on the node whose name was refused, when
   // that node still exists.
   void WMReEditNode(gui::TMessage& Message);
+  // WM_VETLISTINGFAILED: the first listing failure since the last report goes to the
+  // application's error handler, once however many folders failed meanwhile.
+  void WMListingFailed(gui::TMessage& Message);
   // The column names are edited in: 0 with a header's columns, else none.
   vt::TColumnIndex NameColumn();
   virtual void DoGetVETText(vt::TColumnIndex Column, vt::PVirtualNode Node, std::u16string& Text,
@@ -622,6 +641,24 @@ private:
   void MergeChildren(vt::PVirtualNode Node, shell::TNamespace* Namespace, TNodeSearchArray& Old,
                      shell::TPIDLArray& New, int NewCount);
   void RemoveRefreshedChild(vt::PVirtualNode Child);
+  // A listing of Folder failed with the Win32 Error: the folder counts as not entered by the
+  // expansion under way, the operation under way and the thread hear of it, and a report to
+  // the user is posted unless one is waiting.
+  void NoteListingFailure(shell::TNamespace* Folder, win::DWORD Error);
+  // An operation that lists folders (expanding all, browsing, refreshing): when it ends, the
+  // thread's last error is its first failure, ERROR_SUCCESS when none. Operations nest.
+  class TListingOperation {
+  public:
+    explicit TListingOperation(TCustomVirtualExplorerTree* Tree);
+    ~TListingOperation();
+    TListingOperation(const TListingOperation&) = delete;
+    TListingOperation& operator=(const TListingOperation&) = delete;
+    // Records Error unless the operation failed before.
+    void Fail(win::DWORD Error);
+
+  private:
+    TCustomVirtualExplorerTree* FTree;
+  };
   // A background enumeration's items (relative PIDLs, given up to the nodes) become the
   // children of its folder's node; dropped when that node is gone.
   void AddHandedOverItems(const TEnumHandOver& HandOver, shell::TCommonPIDLList& Items);
@@ -711,6 +748,14 @@ private:
   bool FRebuildingHeader = false;  // the header's columns are being built: widths are not stored
   int FUpdateCountSave = 0;
   std::unordered_set<std::u16string> FExpandEntered;  // the folders (FolderIdentity) FullExpand entered
+  vt::PVirtualNode FUnlistedNode = nullptr;  // the node whose listing just failed (InitChildren's)
+  int FListingDepth = 0;                     // TListingOperations under way
+  win::DWORD FListingError = 0;              // their first failure
+  // The failure the user is still to hear of (Error 0: none waits).
+  struct TListingReport {
+    std::u16string Folder;
+    win::DWORD Error = 0;
+  } FPendingReport;
   TNodeRequests FIconRequests, FExpandMarkRequests;  // requests out, per node
   std::unique_ptr<TContextMenuManager> FContextMenuManager;
   std::unique_ptr<TVETColors> FVETColors;

@@ -3,7 +3,9 @@
 #include <unordered_set>
 
 #include "explorer/FolderIdentity.h"
+#include "explorer/ListingFailures.h"
 #include "platform/gui/streams/Filer.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/PathText.h"
 #include "shell/PIDLManager.h"
 #include "shell/PathRoutines.h"
@@ -23,6 +25,9 @@ struct TCustomVirtualShellAutoComplete::TCollector {
   TCustomVirtualShellAutoComplete* Owner;
   std::unordered_set<std::u16string> Entered;  // FolderIdentity of each folder entered
   int Depth = 0;
+  // The first folder that could not be listed, and why (ERROR_SUCCESS: none).
+  std::u16string FailedFolder;
+  win::DWORD Error = win::ERROR_SUCCESS;
 
   // Reads Folder's children unless the walk is deep enough or has been in Folder before.
   void Enter(TNamespace* Folder) {
@@ -36,6 +41,11 @@ struct TCustomVirtualShellAutoComplete::TCollector {
                                 return true;
                               },
                               nullptr);
+    // A folder not listed is no folder without candidates: the first such failure is told.
+    if (const win::DWORD error = win::GetLastError(); error != win::ERROR_SUCCESS && Error == win::ERROR_SUCCESS) {
+      Error = error;
+      FailedFolder = Folder->DisplayNameForParsing();
+    }
     --Depth;
   }
 
@@ -64,25 +74,30 @@ TCustomVirtualShellAutoComplete::TCustomVirtualShellAutoComplete(TComponent* AOw
 
 TCustomVirtualShellAutoComplete::~TCustomVirtualShellAutoComplete() = default;
 
-void TCustomVirtualShellAutoComplete::Collect(TNamespace* Folder) {
-  TCollector collector{this, {}};
-  collector.Enter(Folder);
+void TCustomVirtualShellAutoComplete::Collect(TNamespace* Folder, TCollector& Collector) {
+  Collector.Entered.clear();
+  Collector.Enter(Folder);
 }
 
 void TCustomVirtualShellAutoComplete::Refresh() {
   if (!FDirty) return;
   FNamespaceList->Clear();
+  TCollector collector{this, {}, 0, {}, win::ERROR_SUCCESS};
   if (FContents.Contains(accCurrentDir) && shell::DirExistsW(FCurrentDir)) {
     try {
       std::unique_ptr<TNamespace> folder(TNamespace::CreateFromFileName(FCurrentDir));
-      Collect(folder.get());
+      Collect(folder.get(), collector);
     } catch (const Exception&) {
       // a folder that cannot be read offers nothing; the other collectors still run
     }
   }
-  if (FContents.Contains(accDesktop) && shell::SpecialFolderDesktop) Collect(shell::SpecialFolderDesktop);
-  if (FContents.Contains(accFavorites) && shell::SpecialFolderFavorites) Collect(shell::SpecialFolderFavorites);
-  if (FContents.Contains(accMyComputer) && shell::SpecialFolderDrives) Collect(shell::SpecialFolderDrives);
+  if (FContents.Contains(accDesktop) && shell::SpecialFolderDesktop) Collect(shell::SpecialFolderDesktop, collector);
+  if (FContents.Contains(accFavorites) && shell::SpecialFolderFavorites)
+    Collect(shell::SpecialFolderFavorites, collector);
+  if (FContents.Contains(accMyComputer) && shell::SpecialFolderDrives) Collect(shell::SpecialFolderDrives, collector);
+  // What could be read is offered; a folder that could not be is told, as the tree tells it.
+  if (collector.Error != win::ERROR_SUCCESS) ReportListingFailure(this, collector.FailedFolder, collector.Error);
+  win::SetLastError(collector.Error);
 }
 
 TStringList* TCustomVirtualShellAutoComplete::GetStrings() {

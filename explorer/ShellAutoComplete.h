@@ -46,7 +46,10 @@ public:
   // The candidates of the last Refresh, owned by the component.
   shell::TVirtualNameSpaceList* NamespaceList() const { return FNamespaceList.get(); }
 
-  // Collects again from scratch once CurrentDir has been set; before that nothing.
+  // Collects again from scratch once CurrentDir has been set; before that nothing. A folder
+  // that could not be listed (descriptors run out) offers no candidates but is no empty
+  // folder: the first such failure goes to the application's error handler, and the thread's
+  // last error says why (ERROR_SUCCESS when every folder was listed).
   void Refresh();
   // The candidates' parsing names in list order (sorted with accSortList); owned by the
   // component and rebuilt on each call. The 8-bit names keep every byte of the path (the
@@ -66,7 +69,7 @@ protected:
 
 private:
   struct TCollector;
-  void Collect(shell::TNamespace* Folder);
+  void Collect(shell::TNamespace* Folder, TCollector& Collector);
 
   std::unique_ptr<gui::TStringList> FStrings;
   TAutoCompleteContents FContents = DefaultAutoCompleteContents;

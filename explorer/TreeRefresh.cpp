@@ -6,6 +6,8 @@
 #include "explorer/BackgroundEnum.h"
 #include "explorer/ExplorerTree.h"
 #include "explorer/FolderOrder.h"
+#include "platform/win/kernel/LastError.h"
+#include "platform/win/shell/FileOperations.h"
 #include "platform/win/user/Input.h"
 #include "shell/StandardFolders.h"
 #include "shell/SysImages.h"
@@ -17,9 +19,13 @@ using vt::PVirtualNode;
 // --- One folder ---
 
 void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
+  const TListingOperation listing(this);
   shell::TNamespace* ns = NodeNamespace(Node);
   if (!ns) return;
-  if (!ns->IsValid()) {
+  // Only an item that is gone goes; one that cannot be looked at now is listed, and its
+  // listing says why it fails.
+  win::HRESULT hr = ns->Validate();
+  if (shell::ItemGone(hr)) {
     // The hidden root stands for the root folder, which ValidateRootNamespace reports.
     if (Node == RootNode()) return;
     DoNamespaceStructureChange(Node, ns, nscDelete);
@@ -34,7 +40,13 @@ void TCustomVirtualExplorerTree::RefreshNode(PVirtualNode Node, bool Sort) {
   ns->InvalidateNamespace(true);
   shell::TPIDLArray items;
   int count = 0;
-  EnumerateFolderPIDLs(ns->ShellFolderIntf().Get(), FileObjectsToFlags(), items, count, true);
+  if (win::SUCCEEDED(hr)) hr = EnumerateFolderPIDLs(ns->ShellFolderIntf().Get(), FileObjectsToFlags(), items, count, true);
+  if (win::FAILED(hr)) {
+    // A folder not listed is no empty folder: every child shown stays.
+    NoteListingFailure(ns, win::DWORD(win::FileErrorOfResult(hr)));
+    ReopenAfterRefresh(stopped);
+    return;
+  }
   MergeChildren(Node, ns, old, items, count);
   if (Sort) SortChildren(Node, Header()->SortColumn(), Header()->SortDirection());
   if (Node->ChildCount > 0 && TreeOptions()->VETFolderOptions().Contains(toFoldersExpandable))
@@ -109,6 +121,7 @@ bool TCustomVirtualExplorerTree::ReloadNode(PVirtualNode Node) {
 
 bool TCustomVirtualExplorerTree::RefreshTree(bool RestoreTopNode) {
   if (!AllControlsReady()) return false;
+  const TListingOperation listing(this);
   const TBusyScope busy(this);
   // The rebuild reads every folder at once, so the state can be put back on the new nodes.
   struct TThreadedEnumScope {

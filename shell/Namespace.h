@@ -52,6 +52,12 @@ using TEnumFolderCallback =
 using TEnumStartCallback = std::function<void(TNamespace* Sender)>;
 // The default per-child callback: frees the child and counts it.
 bool FreeChildPIDLCallback(win::HWND MessageWnd, PItemIDList APIDL, TNamespace* AParent, void* Data, bool& Terminate);
+// Whether a failed look at an item says it is gone (file or path not found), rather than that
+// it could not be looked at.
+bool ItemGone(win::HRESULT Result);
+// Whether a folder may hold children after a look for them: one was Found, or the look failed
+// for another reason than the folder being gone (its listing will tell).
+bool MayHoldChildren(win::HRESULT Result, bool Found);
 using TNamespaceArray = std::vector<TNamespace*>;  // borrowed references
 // Before a context menu is tracked: Allow (true on entry) false cancels it.
 using TContextMenuShowCallback = gui::TEvent<void(TNamespace* Namespace, win::HMENU Menu, bool& Allow)>;
@@ -245,8 +251,10 @@ public:
   void SetUserObject(gui::TObject* AObject, bool ClearFlag);
   void FreeUserObject();
 
-  // Shell attributes, asked of the folder that holds the item. False whenever the folder
-  // cannot answer.
+  // Shell attributes, asked of the folder that holds the item: the bits of Mask the item has,
+  // or the folder's reason when it cannot answer (descriptors run out, a path too long).
+  win::HRESULT QueryAttributes(uint32_t Mask, bool FolderItself, bool Validate, uint32_t& Attributes);
+  // The same as a yes or no: false whenever the folder cannot answer.
   bool TestAttributes(uint32_t Mask, bool FolderItself, bool Validate);
   bool IsFileSystem();
   bool IsFolder();
@@ -265,6 +273,8 @@ public:
   bool IsEncrypted();
   bool HasPropSheet();
   bool HasSubFolder();
+  // Whether the folder has a subfolder, or why that cannot be told (Has false then).
+  win::HRESULT HasSubFolder(bool& Has);
   bool IsSlow();
   bool HasNewContent();
   bool IsNonEnumerated();
@@ -290,6 +300,10 @@ public:
   const win::WIN32_FIND_DATAW* FindData();
   void LoadFindData();
 
+  // Whether the item is still there: S_OK, ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when
+  // it is gone (ItemGone), another error when that cannot be told (the path too long,
+  // descriptors run out).
+  win::HRESULT Validate();
   bool IsValid();
   win::CLSID ItemCLSID();
   uint8_t DescriptionID();
@@ -366,8 +380,10 @@ public:
   int EnumerateChildrenEx(win::HWND MessageWnd, TFileObjects FileObjects, const TEnumFolderCallback& Callback,
                           void* Data, const TEnumStartCallback& StartCallback = nullptr);
   // Whether a folder yields at least one child for these enumeration flags; the recycle bin
-  // always has children.
+  // always has children. False also when the folder cannot be listed; the second form gives
+  // the reason then (Has false).
   bool HasEnumeratedChild(uint32_t Flags);
+  win::HRESULT HasEnumeratedChild(uint32_t Flags, bool& Has);
   bool HasSubFoldersByEnum() { return HasEnumeratedChild(win::SHCONTF_FOLDERS | win::SHCONTF_INCLUDEHIDDEN); }
   bool HasChildrenByEnum() {
     return HasEnumeratedChild(win::SHCONTF_FOLDERS | win::SHCONTF_NONFOLDERS | win::SHCONTF_INCLUDEHIDDEN);

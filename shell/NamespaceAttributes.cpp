@@ -1,4 +1,5 @@
 #include "platform/win/kernel/FindFile.h"
+#include "platform/win/kernel/LastError.h"
 #include "platform/win/kernel/Volumes.h"
 #include "shell/Namespace.h"
 #include "shell/PathRoutines.h"
@@ -9,9 +10,10 @@
 namespace shell {
 using namespace win;
 
-bool TNamespace::TestAttributes(uint32_t Mask, bool FolderItself, bool Validate) {
+HRESULT TNamespace::QueryAttributes(uint32_t Mask, bool FolderItself, bool Validate, uint32_t& Attributes) {
+  Attributes = 0;
   ComPtr<IShellFolder> folder = ParentShellFolderIntf();
-  if (!folder) return false;
+  if (!folder) return E_FAIL;
   SFGAOF attributes = Mask;
   PCUITEMID_CHILD items[] = {FRelativePIDL};
   HRESULT hr;
@@ -22,8 +24,14 @@ bool TNamespace::TestAttributes(uint32_t Mask, bool FolderItself, bool Validate)
     attributes |= SFGAO_VALIDATE, hr = folder->GetAttributesOf(1, items, &attributes);
   else
     hr = folder->GetAttributesOf(1, items, &attributes);
-  // A folder that cannot answer grants nothing (the word it leaves behind is not an answer).
-  return SUCCEEDED(hr) && (attributes & Mask) == Mask;
+  // The word a failed call leaves behind is no answer.
+  if (SUCCEEDED(hr)) Attributes = attributes & Mask;
+  return hr;
+}
+
+bool TNamespace::TestAttributes(uint32_t Mask, bool FolderItself, bool Validate) {
+  uint32_t attributes = 0;
+  return SUCCEEDED(QueryAttributes(Mask, FolderItself, Validate, attributes)) && attributes == Mask;
 }
 
 bool TNamespace::CachedAttribute(TCacheValid Bit, TCachedAttribute Attribute, uint32_t Flag) {
@@ -56,6 +64,13 @@ bool TNamespace::IsStream() { return TestAttributes(SFGAO_STREAM, false, false);
 bool TNamespace::IsEncrypted() { return TestAttributes(SFGAO_ENCRYPTED, false, false); }
 bool TNamespace::HasPropSheet() { return TestAttributes(SFGAO_HASPROPSHEET, false, false); }
 bool TNamespace::HasSubFolder() { return TestAttributes(SFGAO_HASSUBFOLDER, false, false); }
+
+HRESULT TNamespace::HasSubFolder(bool& Has) {
+  uint32_t attributes = 0;
+  const HRESULT hr = QueryAttributes(SFGAO_HASSUBFOLDER, false, false, attributes);
+  Has = attributes != 0;
+  return hr;
+}
 bool TNamespace::IsSlow() { return TestAttributes(SFGAO_ISSLOW, false, false); }
 bool TNamespace::HasNewContent() { return TestAttributes(SFGAO_NEWCONTENT, false, false); }
 bool TNamespace::IsNonEnumerated() { return TestAttributes(SFGAO_NONENUMERATED, false, false); }
@@ -127,15 +142,23 @@ bool TNamespace::IsCompressedFile() {
   return bits & (1u << caCompressed);
 }
 
-bool TNamespace::IsValid() {
-  if (IsRemovable()) return true;
+HRESULT TNamespace::Validate() {
+  if (IsRemovable()) return S_OK;
   ComPtr<IShellFolder> folder = ParentShellFolderIntf();
-  if (!folder || IsUnreadyOrRemoteDriveRoot()) return true;
+  if (!folder || IsUnreadyOrRemoteDriveRoot()) return S_OK;
   SFGAOF attributes = SFGAO_VALIDATE;
-  if (IsDesktop()) return SUCCEEDED(folder->GetAttributesOf(0, nullptr, &attributes));
+  if (IsDesktop()) return folder->GetAttributesOf(0, nullptr, &attributes);
   PCUITEMID_CHILD items[] = {FRelativePIDL};
-  return SUCCEEDED(folder->GetAttributesOf(1, items, &attributes));
+  return folder->GetAttributesOf(1, items, &attributes);
 }
+
+bool TNamespace::IsValid() { return SUCCEEDED(Validate()); }
+
+bool ItemGone(HRESULT Result) {
+  return Result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || Result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
+bool MayHoldChildren(HRESULT Result, bool Found) { return Found || (FAILED(Result) && !ItemGone(Result)); }
 
 bool TNamespace::Description(SHDESCRIPTIONID& Description) {
   Description = {};

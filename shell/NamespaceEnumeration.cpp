@@ -37,24 +37,28 @@ int TNamespace::Enumerate(HWND MessageWnd, SHCONTF Flags, const TEnumFolderCallb
   ComPtr<IShellFolder> folder = ShellFolderIntf();
   ComPtr<IEnumIDList> children;
   // A folder that could not be listed is no empty folder: the count cannot tell them apart,
-  // the thread's last error does (gone, unreadable, descriptors run out).
-  if (!folder || !IsValid()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+  // the thread's last error does (gone, unreadable, a path too long, descriptors run out),
+  // each its own reason.
+  const auto fail = [](HRESULT hr) {
+    SetLastError(DWORD(FileErrorOfResult(hr)));
     return 0;
-  }
-  if (const HRESULT hr = folder->EnumObjects(MessageWnd, Flags, children.ReleaseAndGetAddressOf()); FAILED(hr) || !children) {
-    SetLastError(DWORD(FileErrorOfResult(FAILED(hr) ? hr : E_FAIL)));
-    return 0;
-  }
+  };
+  const HRESULT gone = HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  if (const HRESULT hr = Validate(); FAILED(hr)) return fail(hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? gone : hr);
+  if (!folder) return fail(gone);
+  if (const HRESULT hr = folder->EnumObjects(MessageWnd, Flags, children.ReleaseAndGetAddressOf()); FAILED(hr) || !children)
+    return fail(FAILED(hr) ? hr : E_FAIL);
   if (StartCallback) StartCallback(this);
   int count = 0;
   bool terminate = false;
   PItemIDList child = nullptr;
   ULONG fetched = 0;
+  HRESULT next = S_OK;
   // Terminate is tested before the next child is fetched, so no child is left unowned.
-  while (!terminate && children->Next(1, &child, &fetched) == S_OK)
+  while (!terminate && (next = children->Next(1, &child, &fetched)) == S_OK)
     if (Callback(MessageWnd, child, this, Data, terminate)) ++count;
-  SetLastError(ERROR_SUCCESS);
+  // A listing cut short is told as such, after the children it gave.
+  SetLastError(FAILED(next) ? DWORD(FileErrorOfResult(next)) : ERROR_SUCCESS);
   return count;
 }
 
@@ -76,18 +80,30 @@ int TNamespace::EnumerateChildrenEx(HWND MessageWnd, TFileObjects FileObjects, c
 }
 
 bool TNamespace::HasEnumeratedChild(uint32_t Flags) {
+  bool has = false;
+  HasEnumeratedChild(Flags, has);
+  return has;
+}
+
+HRESULT TNamespace::HasEnumeratedChild(uint32_t Flags, bool& Has) {
   TQuietErrors quiet;
-  if (IsRecycleBin()) return true;
-  if (!IsFolder()) return false;
+  Has = IsRecycleBin();
+  if (Has || !IsFolder()) return S_OK;
   ComPtr<IShellFolder> folder = ShellFolderIntf();
+  if (!folder) {
+    const HRESULT validity = Validate();
+    return FAILED(validity) ? validity : HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  }
   ComPtr<IEnumIDList> children;
-  if (!folder || FAILED(folder->EnumObjects(nullptr, Flags, children.ReleaseAndGetAddressOf())) || !children)
-    return false;
+  if (const HRESULT hr = folder->EnumObjects(nullptr, Flags, children.ReleaseAndGetAddressOf()); FAILED(hr) || !children)
+    return FAILED(hr) ? hr : E_FAIL;
   PItemIDList child = nullptr;
   ULONG fetched = 0;
-  if (children->Next(1, &child, &fetched) != S_OK) return false;
+  const HRESULT hr = children->Next(1, &child, &fetched);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_OK;
   GlobalPIDLManager->FreePIDL(child);
-  return true;
+  Has = true;
+  return S_OK;
 }
 
 bool TNamespace::TestMediaReady(bool AllowPrompt) {

@@ -242,6 +242,57 @@ TEST(Probes, RelativePathsStartAtTheWorkingDirectory) {
   }
 }
 
+// A name the shell library parses itself is no path: the documents folder's "::{GUID}" name
+// and the empty name of the desktop name the same item from any working directory, the
+// documents name what the documents folder's path names.
+TEST(Probes, NamesTheLibraryParsesAreNoRelativePaths) {
+  gui::testing::TempDir dir;
+  std::filesystem::create_directories(dir / "home/Documents/inner");
+  std::filesystem::create_directories(dir / "home/Desktop");
+  std::filesystem::create_directories(dir / "work/sub");
+  dir.Write("home/Documents/note.txt", "");
+  const std::string documents = dir / "home/Documents", guid = "'::{450d8fba-ad25-11d0-98a8-0800361b1103}'";
+  const std::string user = "HOME=" + Quoted(dir / "home") + " XDG_DOCUMENTS_DIR=" + Quoted(documents) +
+                           " XDG_DESKTOP_DIR=" + Quoted(dir / "home/Desktop") + " XDG_CONFIG_HOME=" +
+                           Quoted(dir / "home/.config") + " QUORVEX_DISPLAY=headless ";
+  const struct {
+    std::string Name, Program, Given, Same;  // Same: arguments that print what Given prints
+    bool Echoes;                             // prints its argument as given
+    bool LastLine = false;
+  } cases[] = {
+      {"shell_probe", paths::ShellProbe, "pidl " + guid, "pidl " + Quoted(documents), false},
+      {"shell_probe", paths::ShellProbe, "pidl ''", "pidl ''", false},
+      {"shell_probe", paths::ShellProbe, "list " + guid, "list " + Quoted(documents), false},
+      {"explorer_probe", paths::ExplorerProbe, "browse " + guid, "browse " + Quoted(documents), false, true},
+      {"explorer_probe", paths::ExplorerProbe, "browse ''", "browse ''", false},
+      {"shell_example", paths::ShellExample, guid + " --once", Quoted(documents) + " --once", true},
+      {"shell_example", paths::ShellExample, "'' --once", "'' --once", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " " + c.Given);
+    const auto run = [&](const std::string& Folder, const std::string& Arguments) {
+      return gui::testing::RunCommand("cd " + Quoted(dir / Folder) + " && " + user + c.Program + " " + Arguments);
+    };
+    const gui::testing::ProbeRun same = run("work", c.Same);
+    ASSERT_EQ(same.status, 0) << same.err;
+    std::string expected = same.out;
+    if (c.Echoes) {
+      const size_t at = expected.find(documents);
+      ASSERT_NE(at, std::string::npos) << expected;
+      expected.replace(at, documents.size(), guid.substr(1, guid.size() - 2));
+    }
+    const auto shown = [&](const std::string& Out) {
+      return c.LastLine ? Out.substr(Out.rfind('\n', Out.size() - 2) + 1) : Out;
+    };
+    for (const char* folder : {"work", "work/sub"}) {
+      const gui::testing::ProbeRun given = run(folder, c.Given);
+      EXPECT_EQ(given.status, 0) << folder << ": " << given.err;
+      EXPECT_EQ(given.err, "") << folder;
+      EXPECT_EQ(shown(given.out), shown(expected)) << folder;
+    }
+  }
+}
+
 // A name holding a tab and a newline keeps each record on its line and its fields apart: the
 // probes print such bytes as \xHH (and a backslash doubled).
 TEST(Probes, NamesWithTabsAndNewlinesKeepTheirLine) {

@@ -130,14 +130,14 @@ TEST_F(FinderTest, FilesThatCannotBeLoadedAreCountedAndSkipped) {
   }
   dir.Write("d-empty.png", "");
   std::filesystem::create_directory(dir / "e-folder.gif");
-  chmod((dir / "e-folder.gif").c_str(), 0555);  // listed like a file, cannot be opened
+  chmod((dir / "e-folder.gif").c_str(), 0555);  // listed like a file, but no regular file: not counted
   std::filesystem::copy_file(dir / "ref.bmp", dir / "f-copy.bmp");
 
   driver->OpenReference(dir / "ref.bmp");
   driver->SelectFolder(dir.Path());
   driver->Find();
   EXPECT_EQ(driver->Results(), Paths({"f-copy.bmp", "ref.bmp"}));
-  EXPECT_EQ(driver->LastCounter(), "7 images be compared");
+  EXPECT_EQ(driver->LastCounter(), "6 images be compared");
   for (const win::DialogInfo& shown : win::ShownDialogs()) EXPECT_NE(shown.Kind, "MessageBox") << shown.Text;
   ExpectIdle();
 }
@@ -160,8 +160,8 @@ TEST_F(FinderTest, PicturesTooLargeToHoldAreCountedAndSkipped) {
 }
 
 // A FIFO held open by a writer that never writes, a link to it, a socket and a device,
-// named like pictures: each is counted and skipped, none is opened, and the search ends.
-TEST_F(FinderTest, EntriesThatAreNoRegularFilesAreCountedAndNeverOpened) {
+// named like pictures: none is a candidate, so none is opened or counted, and the search ends.
+TEST_F(FinderTest, EntriesThatAreNoRegularFilesAreNeitherCountedNorOpened) {
   WritePicture(dir / "ref.bmp", Pattern());
   const std::string fifo = dir / "a-fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -186,7 +186,7 @@ TEST_F(FinderTest, EntriesThatAreNoRegularFilesAreCountedAndNeverOpened) {
   driver->SelectFolder(dir.Path());
   driver->Find();
   EXPECT_EQ(driver->Results(), Paths({"e-copy.bmp", "ref.bmp"}));
-  EXPECT_EQ(driver->LastCounter(), "6 images be compared");
+  EXPECT_EQ(driver->LastCounter(), "2 images be compared");
   char events[4096];
   EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
   ExpectIdle();

@@ -20,11 +20,11 @@
 #include "platform/gui/forms/Forms.h"
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/gui/rtl/Exceptions.h"
-#include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/Namespace.h"
+#include "shell/PathRoutines.h"
 #include "shell/ShellModules.h"
 
 namespace gui {
@@ -47,9 +47,7 @@ namespace {
 
 // The display names of the folder's items (hidden ones left out), sorted.
 std::vector<std::string> FolderItems(const std::string& Folder) {
-  // A relative folder starts at the working directory.
-  std::unique_ptr<shell::TNamespace> folder(
-      shell::TNamespace::CreateFromFileName(win::PosixPathToWide(gui::ExpandFileName(Folder))));
+  std::unique_ptr<shell::TNamespace> folder(shell::TNamespace::CreateFromFileName(shell::ParsingNameOfArgument(Folder)));
   // A file's enumeration would list the folder that holds it.
   if (!folder->IsFolder()) throw gui::Exception(Folder + " is not a folder");
   std::vector<std::string> names;

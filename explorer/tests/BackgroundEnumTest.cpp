@@ -13,6 +13,7 @@
 
 #include "explorer/BackgroundEnum.h"
 #include "explorer/tests/RefreshKit.h"
+#include "platform/win/tests/DeepFolders.h"
 #include "platform/gui/controls/Animate.h"
 #include "platform/win/user/controls/CommCtrl.h"
 #include "platform/win/kernel/Unicode.h"
@@ -438,6 +439,30 @@ TEST_F(BackgroundEnum, ARefreshElsewhereLeavesThePendingRunAlone) {
     EXPECT_EQ(ChildrenAt(tree, "sub"), (Names{"x.txt"}));
     delete tree;
   }
+}
+
+// A folder its run cannot list (one just past the path limit) is no empty folder: its node
+// keeps its expand button, and the user hears why.
+TEST_F(BackgroundEnum, AFolderItsRunCannotListKeepsItsButton) {
+  win::testing::DeepFolders chain(Tree.Path());
+  std::vector<std::string> reported;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception& E) { reported.push_back(E.Message()); };
+  const int before = gate.Started;
+  TBackgroundTree* tree = TreeAt(chain.LastNamed().substr(Tree.Path().size() + 1));
+  ASSERT_TRUE(Started(before + 1) && Collected(before + 1));
+  Ticks(1);
+  vt::PVirtualNode deep = At(tree, chain.Below());
+  ASSERT_NE(deep, nullptr);
+  tree->SetNodeExpanded(deep, true);
+  ASSERT_TRUE(Started(before + 2) && Collected(before + 2));
+  Ticks(1);
+  session.PumpUntilIdle();
+  gui::Application->OnException = nullptr;
+  EXPECT_FALSE(tree->HandOverWaiting());
+  EXPECT_EQ(deep->ChildCount, 0u);
+  EXPECT_TRUE(deep->Flags.Contains(vt::nfHasChildren));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported[0].ends_with(": The filename or extension is too long.")) << reported[0];
 }
 
 TEST_F(BackgroundEnum, TheTreeMayGoWhileItsThreadRuns) {

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explorer/ShellAutoComplete.h"
 #include "explorer/tests/RefreshKit.h"
 #include "platform/win/kernel/LastError.h"
+#include "platform/win/kernel/Unicode.h"
 #include "platform/win/tests/DeepFolders.h"
 #include "platform/win/tests/ShellTestSupport.h"
 
@@ -36,6 +38,37 @@ protected:
   }
   // The folders below the top node the tree shows.
   static uint32_t Shown(TCustomVirtualExplorerTree* T) { return T->GetFirstNode()->TotalCount - 1; }
+
+  // Every node made below Node, one a line, indented by depth: its text, "+" for an expand
+  // button, "open" when expanded. Read from the nodes as they are, listing nothing.
+  static std::string Dump(TCustomVirtualExplorerTree* T, vt::PVirtualNode Node, const std::string& Indent = "") {
+    std::string out;
+    for (vt::PVirtualNode child = Node->FirstChild; child; child = child->NextSibling)
+      out += Indent + win::Utf16ToUtf8(T->GetCellText(child, vt::NoColumn)) +
+             (child->Flags.Contains(vt::nfHasChildren) ? "+" : "") + (T->GetNodeExpanded(child) ? " open" : "") +
+             "\n" + Dump(T, child, Indent + "  ");
+    return out;
+  }
+};
+
+// Every descriptor the process may open is held by someone else while it lives: the lowered
+// limit is reached at once. Handing them back ends the shortage.
+class TDescriptorShortage {
+public:
+  TDescriptorShortage() {
+    for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) FHeld.push_back(fd);
+  }
+  ~TDescriptorShortage() { End(); }
+  TDescriptorShortage(const TDescriptorShortage&) = delete;
+  TDescriptorShortage& operator=(const TDescriptorShortage&) = delete;
+  void End() {
+    for (int fd : FHeld) close(fd);
+    FHeld.clear();
+  }
+  bool Short() const { return !FHeld.empty() && errno == EMFILE; }
+
+private:
+  std::vector<int> FHeld;
 };
 
 // Far more folders than descriptors: each folder is shown, and afterwards the process still
@@ -117,6 +150,109 @@ TEST_F(ExplorerDescriptors, ARefreshedNodeShowsTheFolderNowAtItsPath) {
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(path.starts_with(Tree / "r/A/x1/")) << path;
   }
+}
+
+// A listing that fails while the process is short of descriptors is no empty folder, for each
+// road that lists: expanding one folder, expanding all, refreshing a folder and the root,
+// browsing, the recursive auto-complete. While short nothing shown goes and no folder is
+// taken for listed; each failure reaches its caller, and the user hears why. Given the
+// descriptors back, the tree shows exactly what a tree never short shows.
+TEST_F(ExplorerDescriptors, AListingThatFailsWhileShortIsNoEmptyFolder) {
+  constexpr int Top = 6, Below = 4;
+  for (int i = 0; i < Top; ++i)
+    for (int j = 0; j < Below; ++j) fs::create_directories(Tree / ("big/f" + std::to_string(i) + "/g" + std::to_string(j)));
+  const std::string tooMany = "too many files are open";
+
+  const std::string answer = InChild([&]() -> std::string {
+    std::vector<std::string> reported;
+    gui::Application->OnException = [&](gui::TObject*, gui::Exception& E) { reported.push_back(E.Message()); };
+    std::string wrong;
+    const auto expect = [&wrong](bool Good, const std::string& What) {
+      if (!Good) wrong += " " + What + ";";
+    };
+    TRefreshTree* tree = TreeAt("big");
+    const vt::PVirtualNode top = tree->GetFirstNode();
+    vt::PVirtualNode f0 = At(tree, "f0"), f1 = Open(tree, "f1");
+    const shell::PItemIDList target = shell::ParsePathToPIDL(win::PosixPathToWide(Tree / "big/f2/g3"), nullptr, false);
+    auto* complete = new TVirtualShellAutoComplete(Form());
+    complete->SetContents({accCurrentDir, accFileSysDirs, accRecursive});
+    complete->SetCurrentDir(win::PosixPathToWide(Tree / "big"));
+    const std::string before = Dump(tree, top);
+
+    {
+      OpenFileLimit limit(OpenFileLimit::Held() + 8);
+      TDescriptorShortage shortage;
+      if (!shortage.Short()) return "no shortage";
+      const auto failed = [&](const std::string& What) {
+        expect(win::GetLastError() == win::ERROR_TOO_MANY_OPEN_FILES, What + " told " + std::to_string(win::GetLastError()));
+      };
+      tree->SetNodeExpanded(f0, true);
+      expect(f0->ChildCount == 0 && f0->Flags.Contains(vt::nfHasChildren) && !tree->GetNodeExpanded(f0),
+             "expanded while short: " + std::to_string(f0->ChildCount) + " children");
+      tree->RefreshNode(f1, true);
+      failed("refreshing a folder");
+      tree->RefreshNode(top, true);
+      failed("refreshing the root");
+      expect(Dump(tree, top) == before, "refreshes changed the tree: " + Dump(tree, top));
+      tree->FullExpand(nullptr);
+      failed("expanding all");
+      for (vt::PVirtualNode folder = top->FirstChild; folder; folder = folder->NextSibling)
+        if (folder != f1) expect(folder->ChildCount == 0 && folder->Flags.Contains(vt::nfHasChildren), "a folder lost its button");
+      expect(!tree->BrowseToPath(target, false, true, false, false, true), "browsed while short");
+      failed("browsing");
+      complete->Refresh();
+      failed("auto-complete");
+    }
+    session.PumpUntilIdle();
+    expect(!reported.empty(), "nothing reported");
+    for (const std::string& report : reported)
+      expect(report.starts_with("Cannot list the folder " + (Tree / "big")) && report.find(tooMany) != std::string::npos,
+             "reported: " + report);
+
+    tree->SetNodeExpanded(f0, false);
+    tree->SetNodeExpanded(f0, true);
+    expect(Children(tree, f0) == std::vector<std::string>{"g0", "g1", "g2", "g3"}, "f0 after: " + std::to_string(f0->ChildCount));
+    expect(tree->BrowseToPath(target, false, true, false, false, true) && win::GetLastError() == win::ERROR_SUCCESS,
+           "browsing after");
+    complete->Refresh();
+    expect(complete->GetStrings()->Count() == Top + Top * Below && win::GetLastError() == win::ERROR_SUCCESS,
+           "auto-complete after: " + std::to_string(complete->GetStrings()->Count()));
+    tree->FullExpand(nullptr);
+    expect(win::GetLastError() == win::ERROR_SUCCESS, "expanding all after");
+    tree->SetNodeExpanded(top, false);
+    tree->SetNodeExpanded(top, true);
+    shell::GlobalPIDLManager->FreePIDL(target);
+
+    TRefreshTree* never = TreeAt("big");
+    never->FullExpand(nullptr);
+    expect(Dump(tree, top) == Dump(never, never->GetFirstNode()),
+           "after:\n" + Dump(tree, top) + "never short:\n" + Dump(never, never->GetFirstNode()));
+    expect(Shown(tree) == Top + Top * Below, "shown after: " + std::to_string(Shown(tree)));
+    return wrong;
+  });
+  EXPECT_EQ(answer, "");
+}
+
+// A folder just past the path limit cannot be listed, for its own reason; a refresh of its
+// node keeps it, and expanding it leaves it unlisted with its button.
+TEST_F(ExplorerDescriptors, AFolderPastThePathLimitIsKeptByARefresh) {
+  win::testing::DeepFolders chain(Tree.Path());
+  std::vector<std::string> reported;
+  gui::Application->OnException = [&](gui::TObject*, gui::Exception& E) { reported.push_back(E.Message()); };
+  TRefreshTree* tree = TreeAt(chain.LastNamed().substr(Tree.Path().size() + 1));
+  const std::string name = chain.Below();
+  vt::PVirtualNode deep = At(tree, name);
+  ASSERT_NE(deep, nullptr);
+  tree->RefreshNode(deep, true);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_FILENAME_EXCED_RANGE);
+  ASSERT_EQ(At(tree, name), deep);
+  tree->SetNodeExpanded(deep, true);
+  EXPECT_EQ(deep->ChildCount, 0u);
+  EXPECT_TRUE(deep->Flags.Contains(vt::nfHasChildren));
+  session.PumpUntilIdle();
+  gui::Application->OnException = nullptr;
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported[0].ends_with(": The filename or extension is too long.")) << reported[0];
 }
 
 }  // namespace

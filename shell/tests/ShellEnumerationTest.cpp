@@ -341,6 +341,49 @@ TEST_F(ShellEnumerationTest, ProbeListsAFolder) {
   fs::remove(t + "/loop");  // the tree's removal would stop at it
 }
 
+// Every answer about a folder that cannot be looked at gives its own reason, never a "no" or
+// a word for all: short of descriptors (the folder still there), and a folder just past the
+// path limit (a child its parent lists). "validate list child subfolder own": the Win32 error
+// of each answer, 0 for an answer.
+TEST_F(ShellEnumerationTreeTest, AnswersAboutAFolderThatCannotBeLookedAtGiveTheirReason) {
+  const auto code = [](HRESULT hr) { return SUCCEEDED(hr) ? 0 : FileErrorOfResult(hr); };
+  const auto answers = [&](TNamespace* Folder) {
+    bool has = true;
+    uint32_t attributes = 0;
+    std::string out = std::to_string(code(Folder->Validate()));
+    SetLastError(12345);
+    Folder->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
+    out += " " + std::to_string(GetLastError());
+    out += " " + std::to_string(code(Folder->HasEnumeratedChild(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, has)));
+    out += " " + std::to_string(code(Folder->HasSubFolder(has)));
+    out += " " + std::to_string(code(Folder->QueryAttributes(SFGAO_HASSUBFOLDER, true, false, attributes)));
+    return has ? out + " (has)" : out;
+  };
+
+  win::testing::DeepFolders chain(Tree.Path());
+  std::unique_ptr<TNamespace> top(Item(chain.LastNamed()));
+  std::unique_ptr<TNamespace> deep;
+  top->EnumerateChildrenEx(nullptr, {foFolders}, [&](HWND, PItemIDList child, TNamespace* parent, void*, bool&) {
+    deep.reset(new TNamespace(child, parent));
+    return true;
+  }, nullptr);
+  ASSERT_NE(deep, nullptr);
+  // Its own attributes are its parent's, which a path still names.
+  EXPECT_EQ(answers(deep.get()), "206 206 206 206 0");
+
+  std::unique_ptr<TNamespace> d(Item(Tree / "d"));
+  d->ShellFolderIntf();
+  const std::string shortAnswers = win::testing::InChild([&] {
+    win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 8);
+    std::vector<int> hog;
+    for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) hog.push_back(fd);
+    const std::string out = answers(d.get());
+    for (int fd : hog) close(fd);
+    return out + " / " + answers(d.get());
+  });
+  EXPECT_EQ(shortAnswers, "0 4 4 4 4 / 0 0 0 0 0 (has)");
+}
+
 // The probe lists the lowest folder of a chain a path still names, with the folder below it
 // that no path can name; asked for that one it ends with 2, never with an empty listing.
 TEST_F(ShellEnumerationTest, ProbeListsToTheEndOfAChainPastThePathLimit) {

@@ -14,11 +14,11 @@
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
 #include "platform/gui/forms/Forms.h"
-#include "platform/gui/rtl/FileNames.h"
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellApi.h"
 #include "shell/ShellNames.h"
+#include "shell/PathRoutines.h"
 #include "shell/StandardFolders.h"
 
 namespace {
@@ -47,7 +47,8 @@ const display::ProbeTool Tool{
     "invalid\" or \"result: none\", then \"item: \" and the current item's parsing path, \"edit: \" and\n"
     "the edit's text, and \"selection: START LENGTH\" in characters.\n"
     "Texts print as UTF-8 with a backslash doubled and characters below U+0020 and U+007F as \\xHH.\n"
-    "A relative PATH starts at the working directory.\n"
+    "A relative PATH starts at the working directory; \"\" is the desktop and a \"::{GUID}\" name the\n"
+    "library's own.\n"
     "Refused: a PATH that does not parse or cannot be reached (the tree printed as the walk left\n"
     "it), an IN that cannot be read or holds no whole record (nothing printed), an output that\n"
     "cannot be written.\n"};
@@ -130,8 +131,7 @@ int Run(display::HeadlessSession& Session, const std::string& Path, const std::s
   TCustomVirtualExplorerTree* tree = ShowFinderTree(Session, form);
   bool reached = false;
   int failure = display::ProbeDone;
-  // A relative path starts at the working directory, as the tree's folders are absolute.
-  if (shell::PItemIDList pidl = shell::ParsePathToPIDL(win::PosixPathToWide(gui::ExpandFileName(Path)), nullptr, false)) {
+  if (shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::ParsingNameOfArgument(Path), nullptr, false)) {
     const vet::TVETSyncOptions sync = tree->TreeOptions()->VETSyncOptions();
     reached = tree->BrowseToPath(pidl, sync.Contains(vet::toExpandTarget), sync.Contains(vet::toSelectTarget), false,
                                  sync.Contains(vet::toCollapseTargetFirst), true);

@@ -23,6 +23,7 @@ constexpr int kErrorCancelled = 1223;  // ERROR_CANCELLED
 constexpr int kErrorNotSupported = 50;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorNotSameDevice = 17;
+constexpr int kErrorOutOfMemory = 14;  // ERROR_OUTOFMEMORY, the error E_OUTOFMEMORY carries
 
 }  // namespace
 
@@ -36,6 +37,8 @@ std::u16string FileErrorText(int error) {
     case kErrorNotSameDevice: return u"The system cannot move the file to a different disk drive.";
     case kErrorNotSupported: return u"The request is not supported.";
     case ERROR_NOT_ENOUGH_MEMORY: return u"Not enough memory resources are available to process this command.";
+    case kErrorOutOfMemory: return u"Not enough storage is available to complete this operation.";
+    case ERROR_TOO_MANY_OPEN_FILES: return u"The system cannot open the file: too many files are open.";
     case ERROR_FILENAME_EXCED_RANGE: return u"The filename or extension is too long.";
     case ERROR_INVALID_NAME: return u"The filename, directory name, or volume label syntax is incorrect.";
     default: return u"The parameter is incorrect.";
@@ -56,6 +59,8 @@ int FileErrorOf(int error) {
     case EXDEV: return kErrorNotSameDevice;
     case ENOTSUP: return kErrorNotSupported;
     case ENOMEM: return int(ERROR_NOT_ENOUGH_MEMORY);
+    case EMFILE:
+    case ENFILE: return int(ERROR_TOO_MANY_OPEN_FILES);
     case ENAMETOOLONG: return int(ERROR_FILENAME_EXCED_RANGE);
     default: return int(ERROR_INVALID_PARAMETER);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -53,10 +54,12 @@ public:
   HRESULT Next(ULONG count, PITEMID_CHILD* out, ULONG* fetched) override {
     if (!out || (!fetched && count != 1)) return E_INVALIDARG;
     ULONG done = 0;
-    for (; done < count && at_ < items_->size(); ++done, ++at_) {
-      out[done] = AllocateItemIdList((*items_)[at_]);
-      if (!out[done]) break;
-    }
+    for (; done < count && at_ < items_->size(); ++done, ++at_)
+      if (!(out[done] = AllocateItemIdList((*items_)[at_]))) {
+        // Memory ran out: no end of the list, which would pass for the folder's last item.
+        if (fetched) *fetched = done;
+        return E_OUTOFMEMORY;
+      }
     if (fetched) *fetched = done;
     return done == count ? S_OK : S_FALSE;
   }
@@ -148,7 +151,9 @@ HRESULT NamespaceFolder::BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx*, REFIID
     if (!item.IsFolder()) return E_INVALIDARG;
   std::string path = PlaceOf(place_, *items).Path;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : ResultOfErrno(errno);
+  if (!S_ISDIR(st.st_mode)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   return Make<NamespaceFolder>(FolderPlace{std::move(path)})->QueryInterface(riid, object);
 }
 
@@ -197,7 +202,8 @@ HRESULT NamespaceFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items
   if (!attributes || (count && !items)) return E_INVALIDARG;
   const SFGAOF asked = *attributes;
   SFGAOF common = ~SFGAOF(0);
-  if (count == 0 && FAILED(OwnAttributes(asked, common))) return E_FAIL;
+  if (count == 0)
+    if (HRESULT hr = OwnAttributes(asked, common); FAILED(hr)) return hr;
   for (UINT i = 0; i < count; ++i) {
     const auto list = Items(items[i]);
     if (!list || list->empty()) return E_INVALIDARG;

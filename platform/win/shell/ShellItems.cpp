@@ -92,19 +92,6 @@ SFGAOF AttributesOfBytes(const ItemView& item, const std::string& path) {
   return bits;
 }
 
-HRESULT FromErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    case EMFILE:
-    case ENFILE: return HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
-    case ENOMEM: return E_OUTOFMEMORY;
-    default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  }
-}
-
 // The item for the entry `name` in the folder open as `dirFd` (AT_FDCWD: `name` is a path and
 // `entry` its last component). An entry that is there but cannot be looked at (in a folder
 // that may be read but not searched) is a folder or a file as `listedType`, the type its
@@ -135,7 +122,7 @@ std::optional<std::string> ItemAt(int dirFd, const char* name, const std::string
 // meanwhile, and a folder whose path is as long as the system takes still shows its children.
 HRESULT AddEntries(const char* path, SHCONTF flags, std::vector<std::string>& items) {
   DIR* dir = OpenListing(path);
-  if (!dir) return FromErrno(errno);
+  if (!dir) return ResultOfErrno(errno);
   int error = 0;
   for (;;) {
     errno = 0;
@@ -152,7 +139,7 @@ HRESULT AddEntries(const char* path, SHCONTF flags, std::vector<std::string>& it
     if (flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) items.push_back(std::move(*item));
   }
   closedir(dir);
-  return error ? FromErrno(error) : S_OK;
+  return error ? ResultOfErrno(error) : S_OK;
 }
 
 }  // namespace
@@ -166,7 +153,10 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
   }
   FileEntryFacts facts;
   if (!ReadFileEntry(AT_FDCWD, path.c_str(), facts)) {
-    if (validate) return FromErrno(errno);
+    // Whether a folder has subfolders is no word of its bytes: an entry that is there but
+    // cannot be looked at (a path too long) cannot answer it.
+    const bool gone = errno == ENOENT || errno == ENOTDIR;
+    if (validate || (!gone && item.IsFolder() && (asked & SFGAO_HASSUBFOLDER))) return ResultOfErrno(errno);
     attributes = AttributesOfBytes(item, path);
     return S_OK;
   }
@@ -177,7 +167,7 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
     bits |= FolderBits;
     if (asked & SFGAO_HASSUBFOLDER) {
       const std::optional<bool> has = HasSubfolder(path.c_str());
-      if (!has) return FromErrno(errno);
+      if (!has) return ResultOfErrno(errno);
       if (*has) bits |= SFGAO_HASSUBFOLDER;
     }
     if ((asked & SFGAO_DROPTARGET) && Writable(path.c_str())) bits |= SFGAO_DROPTARGET;
@@ -233,6 +223,19 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
 
 SFGAOF DesktopAttributes() { return FolderBits | SFGAO_HASSUBFOLDER; }
 
+HRESULT ResultOfErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    case EMFILE:
+    case ENFILE: return HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES);
+    case ENOMEM: return E_OUTOFMEMORY;
+    default: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  }
+}
+
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name) {
   return ItemAt(AT_FDCWD, JoinPath(folderPath, name).c_str(), name, DT_UNKNOWN);
 }
@@ -243,7 +246,7 @@ HRESULT ItemsForComponents(std::string folderPath, const std::vector<std::string
   for (const std::string& name : components) {
     if (inFile) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     std::optional<std::string> item = ItemForEntry(folderPath, name);
-    if (!item) return FromErrno(errno);
+    if (!item) return ResultOfErrno(errno);
     inFile = ItemKind((*item)[2]) == ItemKind::File;
     items += *item;
     folderPath = JoinPath(folderPath, name);
@@ -281,7 +284,7 @@ HRESULT ListFolder(const FolderPlace& folder, SHCONTF flags, std::vector<std::st
     // A missing or unreadable desktop folder still shows Home and the root; running short
     // while listing it is a failure.
     const HRESULT hr = AddEntries(DesktopDirectory().c_str(), flags, items);
-    if (hr == FromErrno(EMFILE) || hr == FromErrno(ENOMEM)) return hr;
+    if (hr == ResultOfErrno(EMFILE) || hr == ResultOfErrno(ENOMEM)) return hr;
   } else if (HRESULT hr = AddEntries(folder.Path->c_str(), flags, items); FAILED(hr)) {
     return hr;
   }

@@ -39,6 +39,10 @@ HRESULT ItemAttributes(const FolderPlace& folder, const std::vector<ItemView>& i
 // The desktop's own attributes.
 SFGAOF DesktopAttributes();
 
+// The result a failed look at an entry gives for its errno: each reason its own (a name past
+// the system's limit, descriptors or memory run out), never one word for all.
+HRESULT ResultOfErrno(int error);
+
 // The item that names the existing entry `name` of the folder at `folderPath`; nothing when
 // there is no such entry.
 std::optional<std::string> ItemForEntry(const std::string& folderPath, const std::string& name);

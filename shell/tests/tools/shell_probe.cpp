@@ -15,7 +15,6 @@
 #include "platform/display/Headless.h"
 #include "platform/display/ProbeInput.h"
 #include "platform/gui/rtl/Exceptions.h"
-#include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/ModuleInit.h"
 #include "platform/gui/controls/Controls.h"
 #include "platform/gui/streams/Streams.h"
@@ -30,6 +29,7 @@
 #include "shell/LockedList.h"
 #include "shell/Namespace.h"
 #include "shell/PIDLList.h"
+#include "shell/PathRoutines.h"
 #include "shell/ShellModules.h"
 #include "shell/ShellNames.h"
 #include "shell/StandardFolders.h"
@@ -65,7 +65,8 @@ const display::ProbeTool Tool{
     "\"ready\", the kind's text and the paths of both items (the two values for free space and\n"
     "image updates), tab-separated.\n"
     "Names and paths print as their file-system bytes, a backslash doubled and bytes below 0x20\n"
-    "(tab, newline) and 0x7F as \\xHH; a relative PATH starts at the working directory. Refused: a list or path that is invalid or cannot be\n"
+    "(tab, newline) and 0x7F as \\xHH; a relative PATH starts at the working directory, a \"::{GUID}\"\n"
+    "name is the library's own. Refused: a list or path that is invalid or cannot be\n"
     "reached, a PATH that is no folder for list and watch, a folder list cannot read (the system's\n"
     "reason), a FILE that cannot be read.\n"};
 
@@ -94,8 +95,6 @@ std::string Printed(const std::u16string& text) { return display::Escaped(shell:
 
 void PrintPath(const std::u16string& path) { std::cout << Printed(path) << "\n"; }
 
-// A PATH argument as the library takes it: a relative one starts at the working directory.
-std::u16string Absolute(const std::string& path) { return shell::PosixPathToWide(gui::ExpandFileName(path)); }
 
 int Parse(std::string_view hex) {
   const std::optional<std::string> bytes = FromHex(hex);
@@ -145,7 +144,7 @@ int PIDLList(const std::string& file) {
 }
 
 int PrintPIDL(const std::string& path) {
-  shell::PItemIDList pidl = shell::ParsePathToPIDL(Absolute(path), nullptr, false);
+  shell::PItemIDList pidl = shell::ParsePathToPIDL(shell::ParsingNameOfArgument(path), nullptr, false);
   if (!pidl) return Fail(path, kNoSuchItem);
   static constexpr char kHex[] = "0123456789abcdef";
   const auto* bytes = reinterpret_cast<const uint8_t*>(pidl);
@@ -178,7 +177,7 @@ int List(const std::string& path) {
   std::unique_ptr<shell::TNamespace> folder;
   try {
     folder.reset(path.empty() ? new shell::TNamespace(nullptr, nullptr)
-                              : shell::TNamespace::CreateFromFileName(Absolute(path)));
+                              : shell::TNamespace::CreateFromFileName(shell::ParsingNameOfArgument(path)));
   } catch (const gui::Exception& e) {
     // Past the path limit the system's reason says why, where the library's words would not.
     struct stat st;
@@ -290,7 +289,7 @@ int Watch(const std::vector<std::string>& args) {
     return Fail("SECONDS " + text, "not a whole number from 0 to 3600");
   std::unique_ptr<shell::TNamespace> folder;
   try {
-    folder.reset(shell::TNamespace::CreateFromFileName(Absolute(path)));
+    folder.reset(shell::TNamespace::CreateFromFileName(shell::ParsingNameOfArgument(path)));
   } catch (const gui::Exception& e) {
     // Past the path limit the system's reason says why, where the library's words would not.
     struct stat st;
