@@ -94,6 +94,12 @@ std::optional<TBox> CodeStreamOf(const TImagingIOTable& io, TImagingHandle handl
   return FindBox(io, handle, start, size, 0, size, "jp2c");
 }
 
+// Whether the JP2 file's header holds a palette.
+bool HasPalette(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size) {
+  const std::optional<TBox> header = FindBox(io, handle, start, size, 0, size, "jp2h");
+  return header && FindBox(io, handle, start, size, header->Start, header->End, "pclr");
+}
+
 // Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
 // and a start-of-data marker (2 bytes). A stream too short for the tiles its size segment
 // asks for is damaged; left to the library, it would first build every tile's coding
@@ -613,17 +619,17 @@ int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components, int64_t recor
   return (width + strips - 1) / strips;
 }
 
-// The picked pixels of `tile` (of `picture`, its library records `records`), decoded in areas: strips of columns, each by a
-// decompressor of its own reading `source`, and in each strip the bands of picked rows, by
-// that decompressor where the source holds one tile (the library keeps the tile's data and
-// the code blocks that the next area shares with the last), else by one an area (one that
-// has decoded an area of several tiles cannot decode another). `opened` has the header read
-// and serves first; it is let go (its image too) when the next one starts. Gives how far the
+// The picked pixels of `tile` (of `picture`; the library's records of it `records`), decoded
+// in areas: where `oneTile` (the source holds one tile, without a palette) strips of columns,
+// each by a decompressor of its own reading `source` that decodes the strip's bands of picked
+// rows (the library keeps the tile's data and the code blocks that the next area shares with
+// the last); else bands as wide as the tile, each by a decompressor of its own (one that has
+// decoded an area of several tiles cannot decode another). `opened` has the header read and
+// serves first; it is let go (its image too) when the next one starts. Gives how far the
 // decoding read into the source; none when an area fails.
 std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TDecoder& opened, bool oneTile,
                                      const TGridArea& tile, int64_t records, const TGridArea& picture,
                                      std::span<const TBand> bands, TImageFill& fill) {
-  // Areas of several tiles are as wide as the picture: each has a decompressor of its own.
   const int64_t columns = oneTile ? StripColumns(tile, opened.Image->numcomps, records) : int64_t(tile.X1) - tile.X0;
   int64_t furthest = 0;
   bool openedUsed = false;
@@ -662,8 +668,8 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
 // twice within the bound (its samples, and the copy it hands out) decoded whole, a larger one
 // in areas. `first` has the header of the first tile's stream read.
 std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content, const TTileLayout& layout,
-                                        const TCodingRecords& records, TDecoder& first, std::span<const TBand> bands,
-                                        TImageFill& fill) {
+                                        const TCodingRecords& records, bool stripsShareADecoder, TDecoder& first,
+                                        std::span<const TBand> bands, TImageFill& fill) {
   const TTileGrid& grid = records.Grid();
   const int32_t rows = int32_t(bands.empty() ? 0 : bands.back().Last);
   for (size_t begin = 0, end; begin < layout.Parts.size(); begin = end) {
@@ -685,7 +691,8 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
     if (samples * 2 * sizeof(OPJ_INT32) <= uint64_t(MaxJpeg2000AreaBytes)) {
       if (!Decode(decoder) || !HoldsArea(*decoder.Image, area) || !fill.Copy(*decoder.Image, grid.Picture, 0, rows, true))
         return std::nullopt;
-    } else if (!DecodeInAreas(tileSource, content, decoder, true, area, records.TileBytes(layout.Parts[begin].Tile),
+    } else if (!DecodeInAreas(tileSource, content, decoder, stripsShareADecoder, area,
+                              records.TileBytes(layout.Parts[begin].Tile),
                               grid.Picture, bands, fill)) {
       return std::nullopt;
     }
@@ -694,13 +701,14 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
 }
 
 // The layout of a code stream of several tiles that a sampled load reads tile after tile;
-// none for one tile, or where the library reads the stream whole. False when a tile-part is
-// damaged.
-bool SplitTiles(const TSource& source, TContent content, const TBox& stream, const TTileGrid& grid,
+// none for one tile, or where the library reads the stream whole (a tile that holds none of a
+// component's samples is decoded only so). False when a tile-part is damaged.
+bool SplitTiles(const TSource& source, TContent content, const TBox& stream, const TCodingRecords& records,
                 std::optional<TTileLayout>& split) {
   // Tile-parts name at most 65,535 tiles: a grid of more is the library's to judge.
   constexpr uint64_t MostTiles = 65535;
-  if (grid.Tiles < 2 || grid.Tiles > MostTiles) return true;
+  const TTileGrid& grid = records.Grid();
+  if (grid.Tiles < 2 || grid.Tiles > MostTiles || !records.EveryTileHoldsEveryComponent()) return true;
   TTileLayout layout;
   switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream.Start, stream.End,
                         content == TContent::JP2, grid.Tiles, layout)) {
@@ -764,7 +772,10 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const TSource source{&FIO, handle, start, size};
   gui::TStretchSampling* sampling = TSampledLoad::Current();
   std::optional<TTileLayout> tiles;
-  if (sampling && records && !SplitTiles(source, content, *stream, records->Grid(), tiles)) return false;
+  if (sampling && records && !SplitTiles(source, content, *stream, *records, tiles)) return false;
+  // The library applies a JP2 palette on the first area a decompressor decodes, and the next
+  // area comes out of the palette's indexes: each area has a decompressor of its own.
+  const bool palette = content == TContent::JP2 && HasPalette(FIO, handle, start, size);
   std::optional<std::vector<TPiece>> firstTile;
   TSource opened = source;
   if (tiles) {
@@ -811,9 +822,9 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int32_t rows = int32_t(pick.Rows.size());
   std::optional<int64_t> read;
   if (tiles)
-    read = DecodeTilesApart(source, content, *tiles, *records, decoder, BandsOf(header, picture, pick), fill);
+    read = DecodeTilesApart(source, content, *tiles, *records, !palette, decoder, BandsOf(header, picture, pick), fill);
   else if (inParts)
-    read = DecodeInAreas(source, content, decoder, records && records->Grid().Tiles < 2, picture,
+    read = DecodeInAreas(source, content, decoder, !palette && records && records->Grid().Tiles < 2, picture,
                          records ? records->TileBytes(0) : 0, picture, BandsOf(header, picture, pick), fill);
   else if (Decode(decoder) && fill.Copy(*decoder.Image, picture, 0, rows, false))
     read = decoder.Source.Position;

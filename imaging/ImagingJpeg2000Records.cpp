@@ -170,9 +170,8 @@ int64_t TCodingRecords::TileBytes(uint64_t index) const {
   return TileBytes(index, own != FTiles.end() ? &own->second : nullptr);
 }
 
-int64_t TCodingRecords::MostTileBytes() const {
-  // Tiles that keep the main header's styles differ only in their size: the first, second
-  // and last of a row or column stand for all.
+std::vector<uint64_t> TCodingRecords::EdgeTiles() const {
+  // Tiles differ only in their size: the first, second and last of a row or column stand for all.
   const TGridArea& p = FGrid.Picture;
   const uint64_t columns = (uint64_t(p.X1) - FGrid.TileX + FGrid.TileWidth - 1) / FGrid.TileWidth;
   const uint64_t rows = FGrid.Tiles / columns;
@@ -180,8 +179,22 @@ int64_t TCodingRecords::MostTileBytes() const {
   for (const uint64_t row : {uint64_t(0), std::min<uint64_t>(1, rows - 1), rows - 1})
     for (const uint64_t column : {uint64_t(0), std::min<uint64_t>(1, columns - 1), columns - 1})
       tiles.insert(row * columns + column);
+  return {tiles.begin(), tiles.end()};
+}
+
+bool TCodingRecords::EveryTileHoldsEveryComponent() const {
+  for (const uint64_t tile : EdgeTiles()) {
+    const TGridArea area = TileArea(FGrid, tile);
+    for (size_t c = 0; c < FDx.size(); ++c)
+      if (CeilDiv(area.X1, FDx[c]) == CeilDiv(area.X0, FDx[c]) || CeilDiv(area.Y1, FDy[c]) == CeilDiv(area.Y0, FDy[c]))
+        return false;
+  }
+  return true;
+}
+
+int64_t TCodingRecords::MostTileBytes() const {
   int64_t most = 0;
-  for (const uint64_t tile : tiles) most = std::max(most, TileBytes(tile, nullptr));
+  for (const uint64_t tile : EdgeTiles()) most = std::max(most, TileBytes(tile, nullptr));
   for (const auto& [tile, styles] : FTiles) most = std::max(most, TileBytes(tile, &styles));
   return most;
 }

@@ -2,8 +2,8 @@
 // What the library allocates for a code stream before it decodes a sample, measured: as it
 // reads the main header, the coding parameters of every tile (some 9,000 bytes a tile and
 // 1,100 a component of it); for each tile it decodes, whatever area of the tile it is asked
-// for, a record of every code block (some 400 bytes) and of every precinct of every band (some
-// 576). With code blocks of 4 x 4 that is some 26 bytes a sample. Predicted from the headers
+// for, a record of every code block (some 410 bytes) and of every precinct of every band (some
+// 180). With code blocks of 4 x 4 that is some 26 bytes a sample. Predicted from the headers
 // alone: the size segment, and the coding styles (code-block size, precincts, resolutions) of
 // the main header and of each tile's tile-part headers.
 #include <cstdint>
@@ -16,7 +16,7 @@
 
 namespace imaging::jpeg2000 {
 
-inline constexpr int64_t CodeBlockRecordBytes = 400, PrecinctRecordBytes = 576, TileCodingBytes = 9000,
+inline constexpr int64_t CodeBlockRecordBytes = 410, PrecinctRecordBytes = 180, TileCodingBytes = 9000,
                          ComponentCodingBytes = 1100;
 
 // How one component of a tile is coded, as its coding style segments say.
@@ -47,6 +47,9 @@ public:
   int64_t MostTileBytes() const;
   // The coding parameters of every tile, held by a decompressor that reads the whole stream.
   int64_t CodingBytes() const;
+  // Whether every tile holds samples of every component: a tile narrower or lower than a
+  // component's subsampling may hold none, which the library cannot decode as a picture.
+  bool EveryTileHoldsEveryComponent() const;
 
 private:
   // The coding styles a header sets: for every component, and for some of them.
@@ -58,6 +61,8 @@ private:
   // The tile's own styles take precedence over the main header's, and within a header a
   // component's own over that of every component.
   const TCodingStyle* StyleOf(const TStyles* tile, uint32_t component) const;
+  // Tiles that stand for every tile of the grid where each has the main header's styles.
+  std::vector<uint64_t> EdgeTiles() const;
   int64_t TileBytes(uint64_t index, const TStyles* tile) const;
 
   TTileGrid FGrid{};
