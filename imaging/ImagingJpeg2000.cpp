@@ -710,7 +710,10 @@ bool SplitTiles(const TSource& source, TContent content, const TBox& stream, con
   const TTileGrid& grid = records.Grid();
   if (grid.Tiles < 2 || grid.Tiles > MostTiles || !records.EveryTileHoldsEveryComponent()) return true;
   TTileLayout layout;
-  switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream.Start, stream.End,
+  // The library reads a JP2 file's code stream on to its end marker, past a box that ends
+  // sooner.
+  const int64_t end = content == TContent::JP2 ? source.Size : stream.End;
+  switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream.Start, end,
                         content == TContent::JP2, grid.Tiles, layout)) {
     case TTileScan::Damaged: return false;
     case TTileScan::Unsplittable: return true;

@@ -777,6 +777,15 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
   TTileParts wrongTile = parts, pastGrid = parts;
   wrongTile.Parts[3][5] = 1;
   pastGrid.Parts[3][5] = 45;
+  // A tile-part after the last tile's; the code stream box 1,000 bytes short of the stream;
+  // the end marker cut.
+  TTileParts stray = split;
+  stray.Parts.push_back(split.Parts.back());
+  std::string shortBox = file;
+  const size_t box = shortBox.find("jp2c") - 4;
+  uint32_t boxLength = 0;
+  for (size_t i = 0; i < 4; ++i) boxLength = boxLength << 8 | uint8_t(shortBox[box + i]);
+  for (size_t i = 0; i < 4; ++i) shortBox[box + i] = char((boxLength - 1000) >> (24 - 8 * i));
   const struct {
     const char* name;
     std::string bytes;
@@ -788,7 +797,10 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
                   {"cut", file.substr(0, file.size() * 3 / 4), true},
                   {"resolutions", Joined(parts), false},
                   {"wrongtile", Joined(wrongTile), true},
-                  {"pastgrid", Joined(pastGrid), true}};
+                  {"pastgrid", Joined(pastGrid), true},
+                  {"stray", Joined(stray), false},
+                  {"shortbox", shortBox, false},
+                  {"noend", file.substr(0, file.size() - 2), true}};
   for (const auto& v : variants) {
     const std::string variant = dir / (std::string(v.name) + ".jp2");
     std::ofstream(variant, std::ios::binary) << v.bytes;
