@@ -138,7 +138,10 @@ void RefuseWhatNeedsTooMuch(const TCodingRecords& records) {
   const TGridArea& p = records.Grid().Picture;
   const int64_t width = int64_t(p.X1) - p.X0, height = int64_t(p.Y1) - p.Y0;
   CheckDeclaredSize(width, height);
-  const int64_t need = records.CodingBytes() + records.MostTileBytes() + MaxJpeg2000AreaBytes;
+  // Coding parameters past the bound are refused without reckoning every tile's records.
+  const int64_t coding = records.CodingBytes();
+  const int64_t need =
+      coding > MaxJpeg2000LibraryBytes ? coding : coding + records.MostTileBytes() + MaxJpeg2000AreaBytes;
   if (need > MaxJpeg2000LibraryBytes)
     RaiseCodecError(SImageNeedsTooMuchMemory, {width, height, need >> 20, MaxJpeg2000LibraryBytes >> 20});
 }
