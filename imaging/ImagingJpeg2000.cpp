@@ -1,4 +1,5 @@
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingJpeg2000Records.h"
 #include "imaging/ImagingJpeg2000Tiles.h"
 
 #include <openjpeg.h>
@@ -19,6 +20,7 @@
 #include "imaging/ImagingColors.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingImageToSave.h"
+#include "imaging/ImagingMessages.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "platform/gui/graphics/StretchSampling.h"
@@ -33,12 +35,12 @@ constexpr uint8_t JP2Signature[8] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0
 constexpr uint8_t CodeStreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr int32_t MaxResolutions = 6;
 constexpr int32_t DefaultJpeg2000Quality = 80;
-// What the library holds, measured, to decode an area of a tile with one decompressor: its
-// records of every code block of the tile, about one byte for 8 samples; for each column of
-// the area, the code blocks it keeps above and below on every level of the wavelet (some
-// 1,000 rows of 32-bit samples); and 16 bytes a sample of the area itself. A decompressor
-// keeps more of what earlier areas took, so each strip of columns has one of its own.
-constexpr int64_t TileSamplesPerByte = 8, ColumnBytes = 4096, AreaBytesPerSample = 16;
+// What the library holds, measured, to decode an area of a tile with one decompressor beyond
+// its records of the tile (TCodingRecords): for each column of the area, the code blocks it
+// keeps above and below on every level of the wavelet (some 1,000 rows of 32-bit samples); and
+// 16 bytes a sample of the area itself. A decompressor keeps more of what earlier areas took,
+// so each strip of columns has one of its own.
+constexpr int64_t ColumnBytes = 4096, AreaBytesPerSample = 16;
 
 enum class TContent { None, JP2, CodeStream };
 
@@ -92,6 +94,12 @@ std::optional<TBox> CodeStreamOf(const TImagingIOTable& io, TImagingHandle handl
   return FindBox(io, handle, start, size, 0, size, "jp2c");
 }
 
+// Whether the JP2 file's header holds a palette.
+bool HasPalette(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size) {
+  const std::optional<TBox> header = FindBox(io, handle, start, size, 0, size, "jp2h");
+  return header && FindBox(io, handle, start, size, header->Start, header->End, "pclr");
+}
+
 // Every tile has a tile-part of its own, at least a start-of-tile marker segment (12 bytes)
 // and a start-of-data marker (2 bytes). A stream too short for the tiles its size segment
 // asks for is damaged; left to the library, it would first build every tile's coding
@@ -122,6 +130,20 @@ int64_t MostPixelsOf(int64_t dataBytes, OPJ_UINT32 components) {
                                                              ? INT64_MAX
                                                              : dataBytes * MostSamplesPerByte);
   return samples / std::max<OPJ_UINT32>(components, 1);
+}
+
+// Refuses a picture whose library records, and the area a load decodes beside them, would
+// take more than a load may need, before the library allocates any of them.
+void RefuseWhatNeedsTooMuch(const TCodingRecords& records) {
+  const TGridArea& p = records.Grid().Picture;
+  const int64_t width = int64_t(p.X1) - p.X0, height = int64_t(p.Y1) - p.Y0;
+  CheckDeclaredSize(width, height);
+  // Coding parameters past the bound are refused without reckoning every tile's records.
+  const int64_t coding = records.CodingBytes();
+  const int64_t need =
+      coding > MaxJpeg2000LibraryBytes ? coding : coding + records.MostTileBytes() + MaxJpeg2000AreaBytes;
+  if (need > MaxJpeg2000LibraryBytes)
+    RaiseCodecError(SImageNeedsTooMuchMemory, {width, height, need >> 20, MaxJpeg2000LibraryBytes >> 20});
 }
 
 // OpenJPEG's objects, destroyed at the end of the scope.
@@ -520,6 +542,13 @@ bool OpenDecoder(const TSource& source, TContent content, TDecoder& decoder) {
   return read && header;
 }
 
+// Lets go of what the decompressor holds, its image with it.
+void LetGo(TDecoder& decoder) {
+  decoder.Image.reset();
+  decoder.Codec.reset();
+  decoder.Stream.reset();
+}
+
 bool DecodeArea(TDecoder& decoder) {
   return opj_decode(decoder.Codec.get(), decoder.Stream.get(), decoder.Image.get());
 }
@@ -577,28 +606,34 @@ bool HoldsArea(const opj_image_t& image, const TGridArea& area) {
   return true;
 }
 
-// The columns of each strip of `tile` that keep what the library holds within the bound.
-int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components) {
-  const int64_t width = int64_t(tile.X1) - tile.X0, height = int64_t(tile.Y1) - tile.Y0;
-  const int64_t fixed = width * height * components / TileSamplesPerByte;
+// The columns of each strip of `tile` that keep what the library holds within the bound, the
+// tile's `records` with it. Records that take more than half the bound are what the tile
+// needs, and each strip builds them anew (as long as decoding a small area, and of the
+// tile's packets): the strips then take what the records leave of what a load may need
+// beside the bound, so that as few as can be do.
+int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components, int64_t records) {
+  const int64_t width = int64_t(tile.X1) - tile.X0;
   const int64_t perColumn = int64_t(components) * (ColumnBytes + AreaBytesPerSample * BandRows);
-  const int64_t most = std::max((MaxJpeg2000AreaBytes - fixed) / perColumn, FewestStripColumns);
+  const int64_t room = records > MaxJpeg2000AreaBytes / 2
+                           ? std::max(MaxJpeg2000AreaBytes, MaxJpeg2000LibraryBytes - MaxJpeg2000AreaBytes - records)
+                           : MaxJpeg2000AreaBytes - records;
+  const int64_t most = std::max(room / perColumn, FewestStripColumns);
   const int64_t strips = (width + most - 1) / most;
   return (width + strips - 1) / strips;
 }
 
-// The picked pixels of `tile` (of `picture`), decoded in areas: strips of columns, each by a
-// decompressor of its own reading `source`, and in each strip the bands of picked rows, by
-// that decompressor where the source holds one tile (the library keeps the tile's data and
-// the code blocks that the next area shares with the last), else by one an area (one that
-// has decoded an area of several tiles cannot decode another). `opened` has the header read
-// and serves first; it is let go (its image too) when the next one starts. Gives how far the
+// The picked pixels of `tile` (of `picture`; the library's records of it `records`), decoded
+// in areas: where `oneTile` (the source holds one tile, without a palette) strips of columns,
+// each by a decompressor of its own reading `source` that decodes the strip's bands of picked
+// rows (the library keeps the tile's data and the code blocks that the next area shares with
+// the last); else bands as wide as the tile, each by a decompressor of its own (one that has
+// decoded an area of several tiles cannot decode another). `opened` has the header read and
+// serves first; it is let go (its image too) when the next one starts. Gives how far the
 // decoding read into the source; none when an area fails.
 std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TDecoder& opened, bool oneTile,
-                                     const TGridArea& tile, const TGridArea& picture, std::span<const TBand> bands,
-                                     TImageFill& fill) {
-  // Areas of several tiles are as wide as the picture: each has a decompressor of its own.
-  const int64_t columns = oneTile ? StripColumns(tile, opened.Image->numcomps) : int64_t(tile.X1) - tile.X0;
+                                     const TGridArea& tile, int64_t records, const TGridArea& picture,
+                                     std::span<const TBand> bands, TImageFill& fill) {
+  const int64_t columns = oneTile ? StripColumns(tile, opened.Image->numcomps, records) : int64_t(tile.X1) - tile.X0;
   int64_t furthest = 0;
   bool openedUsed = false;
   TDecoder own;
@@ -614,9 +649,7 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
           openedUsed = true;
         } else {
           // What the first decompressor keeps goes before the next one reads the tile.
-          opened.Image.reset();
-          opened.Codec.reset();
-          opened.Stream.reset();
+          LetGo(opened);
           if (!OpenDecoder(source, content, own)) return std::nullopt;
           decoder = &own;
         }
@@ -638,8 +671,9 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
 // twice within the bound (its samples, and the copy it hands out) decoded whole, a larger one
 // in areas. `first` has the header of the first tile's stream read.
 std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content, const TTileLayout& layout,
-                                        const TTileGrid& grid, TDecoder& first, std::span<const TBand> bands,
-                                        TImageFill& fill) {
+                                        const TCodingRecords& records, bool stripsShareADecoder, TDecoder& first,
+                                        std::span<const TBand> bands, TImageFill& fill) {
+  const TTileGrid& grid = records.Grid();
   const int32_t rows = int32_t(bands.empty() ? 0 : bands.back().Last);
   for (size_t begin = 0, end; begin < layout.Parts.size(); begin = end) {
     for (end = begin; end < layout.Parts.size() && layout.Parts[end].Tile == layout.Parts[begin].Tile;) ++end;
@@ -651,6 +685,8 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
     tileSource.Pieces = &*pieces;
     tileSource.Size = 0;
     for (const TPiece& piece : *pieces) tileSource.Size += piece.Size;
+    // The first tile's decompressor holds its tile's records until it goes.
+    if (begin != 0) LetGo(first);
     TDecoder own;
     TDecoder& decoder = begin == 0 ? first : own;
     if (begin != 0 && !OpenDecoder(tileSource, content, own)) return std::nullopt;
@@ -658,7 +694,9 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
     if (samples * 2 * sizeof(OPJ_INT32) <= uint64_t(MaxJpeg2000AreaBytes)) {
       if (!Decode(decoder) || !HoldsArea(*decoder.Image, area) || !fill.Copy(*decoder.Image, grid.Picture, 0, rows, true))
         return std::nullopt;
-    } else if (!DecodeInAreas(tileSource, content, decoder, true, area, grid.Picture, bands, fill)) {
+    } else if (!DecodeInAreas(tileSource, content, decoder, stripsShareADecoder, area,
+                              records.TileBytes(layout.Parts[begin].Tile),
+                              grid.Picture, bands, fill)) {
       return std::nullopt;
     }
   }
@@ -666,20 +704,19 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
 }
 
 // The layout of a code stream of several tiles that a sampled load reads tile after tile;
-// none for one tile, or where the library reads the stream whole. False when a tile-part is
-// damaged.
-bool SplitTiles(const TSource& source, TContent content, std::optional<TTileLayout>& split, TTileGrid& grid) {
-  const std::optional<TBox> stream = CodeStreamOf(*source.IO, source.Handle, source.Start, source.Size, content);
-  if (!stream) return true;
-  const std::optional<TTileGrid> found =
-      TileGridOf(ReadAt(*source.IO, source.Handle, source.Start, source.Size, stream->Start, 42));
-  if (!found) return true;
-  grid = *found;
+// none for one tile, or where the library reads the stream whole (a tile that holds none of a
+// component's samples is decoded only so). False when a tile-part is damaged.
+bool SplitTiles(const TSource& source, TContent content, const TBox& stream, const TCodingRecords& records,
+                std::optional<TTileLayout>& split) {
   // Tile-parts name at most 65,535 tiles: a grid of more is the library's to judge.
   constexpr uint64_t MostTiles = 65535;
-  if (grid.Tiles < 2 || grid.Tiles > MostTiles) return true;
+  const TTileGrid& grid = records.Grid();
+  if (grid.Tiles < 2 || grid.Tiles > MostTiles || !records.EveryTileHoldsEveryComponent()) return true;
   TTileLayout layout;
-  switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream->Start, stream->End,
+  // The library reads a JP2 file's code stream on to its end marker, past a box that ends
+  // sooner.
+  const int64_t end = content == TContent::JP2 ? source.Size : stream.End;
+  switch (ScanTileParts(*source.IO, source.Handle, source.Start, stream.Start, end,
                         content == TContent::JP2, grid.Tiles, layout)) {
     case TTileScan::Damaged: return false;
     case TTileScan::Unsplittable: return true;
@@ -730,22 +767,28 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int64_t start = FIO.CurrentPosition(handle);
   const int64_t size = SourceSize(FIO, handle) - start;
   if (size <= 0 || TooShortForItsTiles(FIO, handle, start, size, content)) return false;
+  const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
+  // Without headers it can read the library judges the stream.
+  const std::optional<TCodingRecords> records =
+      stream ? TCodingRecords::Read(FIO, handle, start, stream->Start, stream->End) : std::nullopt;
+  if (records) RefuseWhatNeedsTooMuch(*records);
 
   // A sampled load reads a picture of several tiles one tile at a time; the header of the
   // first tile's stream stands for the picture's.
   const TSource source{&FIO, handle, start, size};
   gui::TStretchSampling* sampling = TSampledLoad::Current();
   std::optional<TTileLayout> tiles;
-  TTileGrid grid{};
-  grid.Tiles = 1;
-  if (sampling && !SplitTiles(source, content, tiles, grid)) return false;
+  if (sampling && records && !SplitTiles(source, content, *stream, *records, tiles)) return false;
+  // The library applies a JP2 palette on the first area a decompressor decodes, and the next
+  // area comes out of the palette's indexes: each area has a decompressor of its own.
+  const bool palette = content == TContent::JP2 && HasPalette(FIO, handle, start, size);
   std::optional<std::vector<TPiece>> firstTile;
   TSource opened = source;
   if (tiles) {
     const uint32_t tile = tiles->Parts.front().Tile;
     size_t parts = 0;
     while (parts < tiles->Parts.size() && tiles->Parts[parts].Tile == tile) ++parts;
-    firstTile = TileStream(*tiles, std::span(tiles->Parts).first(parts), TileArea(grid, tile));
+    firstTile = TileStream(*tiles, std::span(tiles->Parts).first(parts), TileArea(records->Grid(), tile));
     if (!firstTile) return false;
     opened.Pieces = &*firstTile;
     opened.Size = 0;
@@ -754,7 +797,7 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   TDecoder decoder;
   if (!OpenDecoder(opened, content, decoder)) return false;
   const opj_image_t& header = *decoder.Image;
-  const TGridArea picture = tiles ? grid.Picture : TGridArea{header.x0, header.y0, header.x1, header.y1};
+  const TGridArea picture = tiles ? records->Grid().Picture : TGridArea{header.x0, header.y0, header.x1, header.y1};
   if (header.numcomps == 0 || picture.X1 <= picture.X0 || picture.Y1 <= picture.Y0 || picture.X1 > uint32_t(INT32_MAX) ||
       picture.Y1 > uint32_t(INT32_MAX))
     return false;
@@ -785,9 +828,10 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   const int32_t rows = int32_t(pick.Rows.size());
   std::optional<int64_t> read;
   if (tiles)
-    read = DecodeTilesApart(source, content, *tiles, grid, decoder, BandsOf(header, picture, pick), fill);
+    read = DecodeTilesApart(source, content, *tiles, *records, !palette, decoder, BandsOf(header, picture, pick), fill);
   else if (inParts)
-    read = DecodeInAreas(source, content, decoder, grid.Tiles < 2, picture, picture, BandsOf(header, picture, pick), fill);
+    read = DecodeInAreas(source, content, decoder, !palette && records && records->Grid().Tiles < 2, picture,
+                         records ? records->TileBytes(0) : 0, picture, BandsOf(header, picture, pick), fill);
   else if (Decode(decoder) && fill.Copy(*decoder.Image, picture, 0, rows, false))
     read = decoder.Source.Position;
   if (!read) return false;

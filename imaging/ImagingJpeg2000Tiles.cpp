@@ -88,12 +88,19 @@ TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_
   }
   if (layout.MainHeader.size() < TileOrigin + 8 || BigEndian(layout.MainHeader, 0, 4) != 0xFF4FFF51)
     return TTileScan::Unsplittable;
-  // The tile-parts, each checked as the library checks it.
+  // The tile-parts, each checked as the library checks it. It reads no further once every
+  // tile has the tile-parts it counts, and refuses a stream that ends without its marker.
   std::vector<uint16_t> seen(size_t(tiles), 0);
   std::vector<uint8_t> counts(size_t(tiles), 0);
+  uint64_t complete = 0;
   const std::vector<uint8_t> last = ReadAt(io, handle, start, size, size - 2, 2);
   const int64_t end = last.size() == 2 && BigEndian(last, 0, 2) == EndOfCodeStream ? size - 2 : size;
-  while (end - at >= 2) {
+  for (;;) {
+    if (end - at < 2) {
+      if (end == size) return TTileScan::Damaged;
+      break;
+    }
+    if (complete == tiles) break;
     const std::vector<uint8_t> sot = ReadAt(io, handle, start, size, at, StartOfTileBytes);
     if (sot.size() >= 2 && BigEndian(sot, 0, 2) == EndOfCodeStream) break;
     // Whatever else follows, and empty tile-parts, are left to the library.
@@ -108,6 +115,7 @@ TTileScan ScanTileParts(const TImagingIOTable& io, TImagingHandle handle, int64_
     if (partSize < int64_t(SmallestTilePart)) return TTileScan::Damaged;
     ++seen[tile];
     if (count != 0) counts[tile] = count;
+    if (seen[tile] == counts[tile]) ++complete;
     layout.Parts.push_back({uint32_t(tile), at, partSize, uint32_t(length), index, count});
     at += partSize;
   }

@@ -41,5 +41,7 @@ inline constexpr std::string_view SErrorMirrorImage = "Error while mirroring ima
 inline constexpr std::string_view SImageTooLarge = "Image data of %d bytes exceeds the limit of %d bytes.";
 inline constexpr std::string_view SImageTooManyPixels = "Image of %d x %d pixels exceeds the limit of %d pixels.";
 inline constexpr std::string_view SImageDataTooShort = "Image data of %d bytes cannot hold an image of %d x %d pixels.";
+inline constexpr std::string_view SImageNeedsTooMuchMemory =
+    "Image of %d x %d pixels needs %d MB to decode, more memory than the search allows (%d MB).";
 
 }  // namespace imaging

@@ -254,4 +254,24 @@ int64_t ResetPeakResident() {
   return PeakResidentBytes();
 }
 
+std::string PaletteJp2(const std::string& CodeStream, uint32_t Width, uint32_t Height) {
+  const auto big = [](uint64_t value, int bytes) {
+    std::string b;
+    for (int i = bytes - 1; i >= 0; --i) b += char(value >> (8 * i));
+    return b;
+  };
+  const auto box = [&](const char* type, const std::string& contents) {
+    return big(contents.size() + 8, 4) + type + contents;
+  };
+  std::string palette = big(256, 2) + char(3) + std::string(3, char(7));  // 256 entries of 3 8-bit columns
+  for (int i = 0; i < 256; ++i) palette += {char(i), char(255 - i), char(i * 7)};
+  std::string mapping;
+  for (int column = 0; column < 3; ++column) mapping += big(0, 2) + char(1) + char(column);
+  const std::string header = box("ihdr", big(Height, 4) + big(Width, 4) + big(1, 2) + char(7) + char(7) + char(0) + char(0)) +
+                             box("colr", std::string{char(1), 0, 0} + big(16, 4)) + box("pclr", palette) +
+                             box("cmap", mapping);
+  return box("jP  ", big(0x0D0A870A, 4)) + box("ftyp", std::string("jp2 ") + big(0, 4) + "jp2 ") +
+         box("jp2h", header) + box("jp2c", CodeStream);
+}
+
 }  // namespace app::testing

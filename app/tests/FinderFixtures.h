@@ -35,6 +35,11 @@ void WriteMetafile(const std::string& Path, uint8_t Shade, uint32_t FrameSide = 
 // At 1 bit its palette is black and white, as a monochrome icon's.
 void WriteNoiseIcon(const std::string& Path, int Width, int Height, int Bits);
 
+// A JP2 file of one component of 8-bit indexes into a palette of 256 colours (a `pclr` box
+// and a `cmap` box that maps the component through it), around `CodeStream`, the raw code
+// stream of a picture of Width x Height.
+std::string PaletteJp2(const std::string& CodeStream, uint32_t Width, uint32_t Height);
+
 // The kernel's count of this process's peak resident memory (VmHWM), in bytes.
 int64_t PeakResidentBytes();
 // Starts that count anew from what is resident now, and returns it.

@@ -777,6 +777,15 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
   TTileParts wrongTile = parts, pastGrid = parts;
   wrongTile.Parts[3][5] = 1;
   pastGrid.Parts[3][5] = 45;
+  // A tile-part after the last tile's; the code stream box 1,000 bytes short of the stream;
+  // the end marker cut.
+  TTileParts stray = split;
+  stray.Parts.push_back(split.Parts.back());
+  std::string shortBox = file;
+  const size_t box = shortBox.find("jp2c") - 4;
+  uint32_t boxLength = 0;
+  for (size_t i = 0; i < 4; ++i) boxLength = boxLength << 8 | uint8_t(shortBox[box + i]);
+  for (size_t i = 0; i < 4; ++i) shortBox[box + i] = char((boxLength - 1000) >> (24 - 8 * i));
   const struct {
     const char* name;
     std::string bytes;
@@ -788,7 +797,10 @@ TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
                   {"cut", file.substr(0, file.size() * 3 / 4), true},
                   {"resolutions", Joined(parts), false},
                   {"wrongtile", Joined(wrongTile), true},
-                  {"pastgrid", Joined(pastGrid), true}};
+                  {"pastgrid", Joined(pastGrid), true},
+                  {"stray", Joined(stray), false},
+                  {"shortbox", shortBox, false},
+                  {"noend", file.substr(0, file.size() - 2), true}};
   for (const auto& v : variants) {
     const std::string variant = dir / (std::string(v.name) + ".jp2");
     std::ofstream(variant, std::ios::binary) << v.bytes;
@@ -866,6 +878,85 @@ TEST_F(SampledRender, LargeTiledJpeg2000WithinTheBudget) {
       EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
     }
     fs::remove(path);
+  }
+}
+
+// A picture of noise smoothed over runs of 8 pixels, as a PGM (1 component) or PPM (3).
+std::string NoisePnm(int width, int height, int components) {
+  std::string pnm = (components == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const size_t rowBytes = size_t(width) * size_t(components), step = size_t(components);
+  uint32_t state = 5;
+  for (int y = 0; y < height; ++y)
+    for (size_t i = 0; i < rowBytes; ++i)
+      pnm += i % (8 * step) < step ? char((state = state * 1664525u + 1013904223u) >> 24) : pnm[pnm.size() - step];
+  return pnm;
+}
+
+// The code stream opj_compress makes with `options` of the picture `input` (named `name`, whose
+// extension says its format); empty when the tool fails.
+std::string CompressedJ2k(const gui::testing::TempDir& dir, const std::string& name, const std::string& input,
+                          const std::string& options) {
+  const std::string picture = dir / name, stream = dir / "compressed.j2k";
+  std::ofstream(picture, std::ios::binary) << input;
+  if (std::system(("opj_compress -i '" + picture + "' -o '" + stream + "' " + options + " >/dev/null 2>&1").c_str()) != 0)
+    return "";
+  std::ifstream in(stream, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Valid layouts that only the whole decode drew are searched as it draws them: a palette JP2
+// whose samples pass what the library may hold at once (it applies the palette on the first
+// area a decompressor decodes), and 4:2:0 in tiles whose last column, one pixel wide, holds
+// none of the subsampled components' samples.
+TEST_F(SampledRender, Jpeg2000PaletteAndEmptyComponentTilesAreSearched) {
+  const std::string stream = CompressedJ2k(dir, "noise.pgm", NoisePnm(3000, 3000, 1), "-r 20");
+  ASSERT_FALSE(stream.empty());
+  EXPECT_GT(int64_t(3000) * 3000 * 4, imaging::MaxJpeg2000AreaBytes);
+  const std::string palette = dir / "palette.jp2";
+  std::ofstream(palette, std::ios::binary) << testing::PaletteJp2(stream, 3000, 3000);
+  ExpectSameCandidate(palette, true);
+  EXPECT_EQ(SearchedOrRefused(palette, sampling), "");
+  // Luma of 2401 x 1603 and two chroma planes of half its columns and rows, the picture one
+  // column off the grid's origin, and tiles of 2400 x 1602 from that column.
+  std::string planes;
+  for (const auto& [width, height] : {std::pair{2401, 1603}, {1201, 802}, {1201, 802}})
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) planes += char(x * 7 + y * 3 + width);
+  const std::string yuv =
+      CompressedJ2k(dir, "yuv.raw", planes, "-F 2401,1603,3,8,u@1x1:2x2:2x2 -d 1,0 -T 1,0 -t 2400,1602");
+  ASSERT_FALSE(yuv.empty());
+  const std::string empty = dir / "empty.j2k";
+  std::ofstream(empty, std::ios::binary) << yuv;
+  ExpectSameCandidate(empty, true);
+  EXPECT_EQ(SearchedOrRefused(empty, sampling), "");
+}
+
+// Code blocks of 4 x 4 make the library keep some 26 bytes a sample of records for a tile,
+// whatever area of it is decoded: the search holds them and, beside them, no more than for
+// other layouts; whole and tile after tile (pictures of a quarter of the size of those the
+// README gives figures for, which the encoder takes long to make; the benchmark's file takes
+// the strips of columns).
+TEST_F(SampledRender, Jpeg2000SmallCodeBlocksWithinTheirRecords) {
+  if (!testing::kBandsResidentMeasured) GTEST_SKIP() << "the resident memory is measured in the plain build";
+  const struct {
+    int width, height;
+    const char* options;
+    int64_t records;  // the library's, at most
+  } cases[] = {
+      {800, 800, "-b 4,4 -n 3", int64_t(50) << 20},
+      {1200, 800, "-t 512,512 -b 4,4 -n 3", int64_t(21) << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string stream = CompressedJ2k(dir, "noise.ppm", NoisePnm(c.width, c.height, 3), c.options);
+    ASSERT_FALSE(stream.empty());
+    const std::string path = dir / "blocks.j2k";
+    std::ofstream(path, std::ios::binary) << stream;
+    ExpectSameCandidate(path, false);
+    malloc_trim(0);
+    const int64_t before = testing::ResetPeakResident();
+    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+    EXPECT_LT(testing::PeakResidentBytes() - before, c.records + (int64_t(64) << 20));
   }
 }
 

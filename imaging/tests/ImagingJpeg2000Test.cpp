@@ -1,18 +1,28 @@
 // The JPEG 2000 codec: files made by opj_compress decode to the pixels opj_decompress gives;
 // every savable format survives a round trip; small images encode; files we write decode
 // with opj_decompress; damaged files fail cleanly and silently.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/ImagingFileFormat.h"
 #include "imaging/ImagingFormats.h"
 #include "imaging/ImagingJpeg2000.h"
+#include "imaging/ImagingJpeg2000Records.h"
+#include "imaging/ImagingIO.h"
 #include "imaging/ImagingOptions.h"
 #include "imaging/ImagingSampledLoad.h"
 #include "imaging/tests/CodecFixtureSupport.h"
@@ -326,4 +336,152 @@ TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
           << ReadFileBytes(dir / "log");
       ExpectPixelsMatch(image.image, ReadNetpbmFile(path + ".pnm"), 0);
     }
+}
+
+// ---- What the library needs, predicted -----------------------------------------------------
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A code stream made by opj_compress with `options` from a grey picture of noise.
+std::string CompressedNoise(const gui::testing::TempDir& dir, int width, int height, const std::string& options) {
+  const std::string picture = dir / "noise.pgm", stream = dir / "noise.j2k";
+  std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  uint32_t state = 11;
+  for (int64_t i = 0; i < int64_t(width) * height; ++i) pgm += char((state = state * 1664525u + 1013904223u) >> 24);
+  WriteBytes(picture, pgm);
+  EXPECT_TRUE(RunTool("opj_compress -i '" + picture + "' -o '" + stream + "' " + options, dir / "log.txt"));
+  return ReadFileBytes(stream);
+}
+
+std::optional<jpeg2000::TCodingRecords> RecordsOf(const std::string& stream) {
+  std::string bytes = stream;
+  TMemoryIORec memory{reinterpret_cast<uint8_t*>(bytes.data()), 0, int64_t(bytes.size())};
+  SelectMemoryIO();
+  TImagingIOTable io;
+  GetCurrentIO(io);
+  TImagingHandle handle = io.OpenSource(&memory);
+  std::optional<jpeg2000::TCodingRecords> records =
+      jpeg2000::TCodingRecords::Read(io, handle, 0, 0, int64_t(bytes.size()));
+  io.ReleaseHandle(handle);
+  return records;
+}
+
+// What the library's resident memory grows by to decode a 16 x 16 area at the picture's origin.
+int64_t AreaDecodeGrowth(const std::string& stream) {
+  const auto peak = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
+    return int64_t(0);
+  };
+  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  opj_setup_decoder(codec, &parameters);
+  const std::string file = ::testing::TempDir() + "/area.j2k";
+  WriteBytes(file, stream);
+  opj_stream_t* source = opj_stream_create_default_file_stream(file.c_str(), OPJ_TRUE);
+  opj_image_t* image = nullptr;
+  EXPECT_TRUE(opj_read_header(source, codec, &image));
+  // What earlier decodes freed goes back to the system, so that reusing it hides nothing.
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = peak();
+  EXPECT_TRUE(opj_set_decode_area(codec, image, int(image->x0), int(image->y0), int(image->x0) + 16, int(image->y0) + 16));
+  EXPECT_TRUE(opj_decode(codec, source, image));
+  const int64_t growth = peak() - before;
+  opj_image_destroy(image);
+  opj_stream_destroy(source);
+  opj_destroy_codec(codec);
+  return growth;
+}
+
+}  // namespace
+
+// The records the library keeps for a tile's code blocks and precincts, whatever area it
+// decodes, follow the headers: code blocks of 4 x 4 to 64 x 64, precincts that cut them
+// smaller, resolutions, tiles and a tile's own coding style.
+TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
+  gui::testing::TempDir dir;
+  const struct {
+    const char* options;
+    int64_t leastMB;  // predicted for the first tile, at least
+  } cases[] = {
+      {"-b 4,4 -n 3", 9},
+      {"-b 8,8 -c [8,8] -n 3 -r 20", 9},
+      {"-b 16,16 -c [64,64],[32,32],[16,16] -n 3", 0},
+      {"-b 4,4 -n 6 -t 512,512", 6},
+      {"-b 64,64 -n 1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string stream = CompressedNoise(dir, 640, 640, c.options);
+    const std::optional<jpeg2000::TCodingRecords> records = RecordsOf(stream);
+    ASSERT_TRUE(records);
+    const int64_t predicted = records->TileBytes(0);
+    EXPECT_GE(predicted, c.leastMB << 20);
+    EXPECT_EQ(records->MostTileBytes(), predicted);
+#if !defined(__SANITIZE_ADDRESS__)
+    const int64_t measured = AreaDecodeGrowth(stream);
+    EXPECT_NEAR(double(measured), double(predicted), double(predicted) / 8 + double(3 << 20));
+#endif
+  }
+}
+
+// A picture at the pixel cap in code blocks of 4 x 4 would have the library allocate some
+// 3.4 GB of records: it is refused from its headers, with the message that says so, before
+// anything large is allocated (the loading child runs under a limit of its address space).
+TEST_F(Jpeg2000Codec, PicturesWhoseRecordsPassTheBoundAreRefusedBeforeDecoding) {
+  gui::testing::TempDir dir;
+  std::string stream = CompressedNoise(dir, 64, 64, "-b 4,4 -n 3");
+  constexpr uint32_t Side = 11585;  // 11585 x 11585 is within the cap
+  for (const size_t at : {8, 12, 24, 28})
+    for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(Side >> (24 - 8 * i));
+  // The data grown to what a picture that large may hold: the tile-part runs to the end.
+  const size_t tilePart = stream.find("\xFF\x90\x00\x0A");
+  ASSERT_NE(tilePart, std::string::npos);
+  std::fill_n(stream.begin() + std::ptrdiff_t(tilePart + 6), 4, '\0');
+  stream.insert(stream.size() - 2, std::string(size_t(1) << 20, '\0'));
+  const std::optional<jpeg2000::TCodingRecords> records = RecordsOf(stream);
+  ASSERT_TRUE(records);
+  EXPECT_GT(records->MostTileBytes(), int64_t(3) << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
+#else
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    int64_t size = 0;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
+    limit.rlim_cur = rlim_t(size + (int64_t(256) << 20));
+    setrlimit(RLIMIT_AS, &limit);
+    int status_ = 3;
+    try {
+      gui::TMemoryStream source;
+      Fill(source, stream);
+      Images images;
+      Codec().LoadImagesFromStream(source, images.list, true);
+      status_ = 1;
+    } catch (const EImagingError& e) {
+      status_ = std::string(e.Message()).find("more memory than the search allows") != std::string::npos ? 0 : 2;
+    } catch (...) {
+      status_ = 4;
+    }
+    _exit(status_);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another message, 3 or 4: another failure";
+#endif
 }
