@@ -62,7 +62,7 @@ struct UnansweredCase {
   const char* Name;
   std::function<intptr_t()> Open;
   intptr_t Answer;
-  std::string Said;  // the line on stderr after the program's name, empty when none
+  std::string Said;  // the line on stderr after the program's name
 };
 
 TEST_F(UnansweredDialogs, AModalWindowNobodyCanAnswerEndsWithItsDefaultAnswer) {
