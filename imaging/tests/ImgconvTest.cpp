@@ -167,7 +167,7 @@ TEST_F(ImgconvTool, ConvertSavesInTheFormatOfTheExtension) {
   // ends with 0.
   run = Imgconv("convert only-one");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output.rfind("imgconv: wrong arguments for convert; usage: imgconv info FILE | ", 0), 0u) << run.output;
+  EXPECT_EQ(run.output, "imgconv: wrong arguments for convert; usage: imgconv convert IN OUT [--format NAME]; try imgconv --help\n");
   run = Imgconv("--help 2>/dev/null");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("usage: imgconv info FILE\n", 0), 0u) << run.output;
@@ -181,8 +181,34 @@ TEST_F(ImgconvTool, AMissingFileIsReportedAsNotFound) {
                                        "pam " + missing + " " + dir / "out.pam"}) {
     const ToolRun run = Imgconv(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.output, "imgconv: Cannot open file \"" + missing + "\". No such file or directory\n") << arguments;
+    EXPECT_EQ(run.output, "imgconv: " + missing + ": Cannot open file \"" + missing + "\". No such file or directory\n")
+        << arguments;
   }
+}
+
+// Every refusal is one line that names the file it concerns first: the output the user gave
+// (not the file written first beside it), a name holding a tab or a newline escaped as the
+// probes print names, and a write that fails said as such.
+TEST_F(ImgconvTool, ARefusalIsOneLineNamingTheFile) {
+  const std::string picture = DataPath("bmp/rgb24-v5.bmp");
+  const std::string odd = dir.Write("a\tb\nc\\d.bmp", "junk"), oddShown = dir / "a\\x09b\\x0Ac\\\\d.bmp";
+  const std::string unmade = dir / "no-folder/out.bmp";
+  const struct {
+    std::string Arguments, Says;
+  } cases[] = {
+      {"info '" + odd + "'", oddShown + ": not an image in any known format"},
+      {"convert '" + odd + "' " + dir / "out.bmp", oddShown + ": not an image in any known format"},
+      {"convert " + picture + " " + unmade, unmade + ": Cannot create file \"" + unmade + "\". No such file or directory"},
+      {"convert " + picture + " " + dir / "out.bmp --format bogus", "--format bogus: unknown data format"},
+      {"pam " + picture + " /dev/full", "/dev/full: cannot write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const ToolRun run = Imgconv(c.Arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "imgconv: " + c.Says + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
 }
 
 TEST_F(ImgconvTool, PamHoldsTheFirstImageAsRGBA) {

@@ -3,6 +3,7 @@
 #include "platform/win/gdi/Gdi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace display {
 namespace {
@@ -23,8 +24,45 @@ uint32_t Blend(uint32_t dst, uint32_t src, uint32_t constant, bool perPixel) {
   return out;
 }
 
-// Window regions clip what a window shows.
-bool RegionCovers(const WindowInfo& info, int x, int y) { return !info.region || win::PtInRegion(info.region, x, y); }
+// What a window shows of itself, in window coordinates: its region, read once a composition as
+// its rectangles (banded, as regions keep them: top to bottom, never overlapping), not looked
+// up once a pixel. No region: all of it.
+class Shape {
+public:
+  explicit Shape(win::HRGN region) : whole_(!region) {
+    if (!region) return;
+    static_assert(sizeof(win::RGNDATAHEADER) % sizeof(win::RECT) == 0, "the rectangles follow the header");
+    std::vector<win::RECT> data(win::GetRegionData(region, 0, nullptr) / sizeof(win::RECT) + 1);
+    const win::DWORD size = win::DWORD(data.size() * sizeof(win::RECT));
+    auto* rgn = reinterpret_cast<win::RGNDATA*>(data.data());
+    if (win::GetRegionData(region, size, rgn) < sizeof(win::RGNDATAHEADER)) return;
+    const auto* rects = data.data() + sizeof(win::RGNDATAHEADER) / sizeof(win::RECT);
+    rects_.assign(rects, rects + rgn->rdh.nCount);
+  }
+
+  // Calls fn(x0, x1) for each part [x0, x1) of row y between left and right that it covers.
+  template <class Fn>
+  void Row(int y, int left, int right, Fn&& fn) const {
+    if (whole_) {
+      if (left < right) fn(left, right);
+      return;
+    }
+    auto it = std::partition_point(rects_.begin(), rects_.end(), [y](const win::RECT& r) { return r.bottom <= y; });
+    for (; it != rects_.end() && it->top <= y; ++it) {
+      const int x0 = std::max<int>(left, it->left), x1 = std::min<int>(right, it->right);
+      if (x0 < x1) fn(x0, x1);
+    }
+  }
+  bool Covers(int x, int y) const {
+    bool in = false;
+    Row(y, x, x + 1, [&](int, int) { in = true; });
+    return in;
+  }
+
+private:
+  bool whole_;
+  std::vector<win::RECT> rects_;
+};
 
 bool KeyMatches(uint32_t pixel, win::COLORREF key) {
   return Channel(pixel, 16) == win::GetRValue(key) && Channel(pixel, 8) == win::GetGValue(key) &&
@@ -36,7 +74,7 @@ bool KeyMatches(uint32_t pixel, win::COLORREF key) {
 constexpr int kShadowOffset = 4;
 constexpr uint32_t kShadowDarkest = 96;
 
-void DrawDropShadow(win::Surface& desktop, const win::RECT& area, const WindowInfo& info) {
+void DrawDropShadow(win::Surface& desktop, const win::RECT& area, const WindowInfo& info, const Shape& shape) {
   const win::RECT s{info.rect.left + kShadowOffset, info.rect.top + kShadowOffset, info.rect.right + kShadowOffset,
                     info.rect.bottom + kShadowOffset};
   const int left = std::max<int>(area.left, s.left), right = std::min<int>(area.right, s.right);
@@ -46,9 +84,8 @@ void DrawDropShadow(win::Surface& desktop, const win::RECT& area, const WindowIn
     const int dy = std::min<int>(y - s.top, s.bottom - 1 - y);
     for (int x = left; x < right; ++x) {
       // Under the window itself the window covers it, unless its region leaves a hole there.
-      if (x < info.rect.right && y < info.rect.bottom && RegionCovers(info, x - info.rect.left, y - info.rect.top))
-        continue;
-      if (!RegionCovers(info, x - s.left, y - s.top)) continue;
+      if (x < info.rect.right && y < info.rect.bottom && shape.Covers(x - info.rect.left, y - info.rect.top)) continue;
+      if (!shape.Covers(x - s.left, y - s.top)) continue;
       const int depth = std::min({dy, int(x - s.left), int(s.right - 1 - x), kShadowOffset - 1}) + 1;
       const uint32_t keep = 255 - kShadowDarkest * uint32_t(depth) / kShadowOffset;
       uint32_t pixel = 0xFF000000;
@@ -115,26 +152,28 @@ void Headless::Compose(const win::RECT& area) {
     if (found == windows_.end()) continue;
     const WindowInfo& info = found->second;
     if (!info.visible || !info.pixels) continue;
-    if (info.dropShadow) DrawDropShadow(desktop, area, info);
+    const Shape shape(info.region);
+    if (info.dropShadow) DrawDropShadow(desktop, area, info, shape);
     const win::Surface& src = *info.pixels;
-    const int left = std::max<int>(area.left, info.rect.left), right = std::min<int>(area.right, info.rect.right);
-    const int top = std::max<int>(area.top, info.rect.top), bottom = std::min<int>(area.bottom, info.rect.bottom);
-    for (int y = top; y < bottom; ++y) {
-      const int sy = y - info.rect.top;
-      if (sy >= src.height) break;
-      uint32_t* out = desktop.Row(y);
+    // In window coordinates, within the window's pixels.
+    const int left = std::max<int>(area.left, info.rect.left) - info.rect.left;
+    const int right = std::min<int>({area.right, info.rect.right, info.rect.left + src.width}) - info.rect.left;
+    const int top = std::max<int>(area.top, info.rect.top) - info.rect.top;
+    const int bottom = std::min<int>({area.bottom, info.rect.bottom, info.rect.top + src.height}) - info.rect.top;
+    for (int sy = top; sy < bottom; ++sy) {
+      uint32_t* out = desktop.Row(sy + info.rect.top);
+      const int dx = info.rect.left;
       const uint32_t* in = src.pixels.data() + size_t(sy) * size_t(src.width);
-      for (int x = left; x < right; ++x) {
-        const int sx = x - info.rect.left;
-        if (sx >= src.width) break;
-        if (!RegionCovers(info, sx, sy)) continue;
-        const uint32_t pixel = in[sx];
-        if (!info.layered) {
-          out[x] = pixel | 0xFF000000;
-        } else if (!(info.colorKeyed && KeyMatches(pixel, info.colorKey))) {
-          out[x] = Blend(out[x], pixel, info.alpha, info.perPixelAlpha);
+      shape.Row(sy, left, right, [&](int x0, int x1) {
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint32_t pixel = in[sx];
+          if (!info.layered) {
+            out[sx + dx] = pixel | 0xFF000000;
+          } else if (!(info.colorKeyed && KeyMatches(pixel, info.colorKey))) {
+            out[sx + dx] = Blend(out[sx + dx], pixel, info.alpha, info.perPixelAlpha);
+          }
         }
-      }
+      });
     }
   }
 }

@@ -25,6 +25,7 @@ public:
   void SetCursorShape(CursorShape shape) override { cursor_ = shape; }
   void ScreenNeeded() override { Screen(); }
   void ScreenDrawn(const win::RECT&) override { ++ScreenDraws; }
+  bool Watched() const override { return false; }
 
   // What the display knows about a window (null if nothing).
   const WindowInfo* Info(win::HWND hwnd) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/display/Headless.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/tests/WindowTestSupport.h"
@@ -235,6 +237,53 @@ TEST_F(PaintTest, WindowRegionClipsPaintingAndHitTesting) {
   HRGN copy = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(shaped, copy), SIMPLEREGION);
   DeleteObject(copy);
+}
+
+// The screen shows a shaped window exactly where its region covers it and what lies below
+// elsewhere, pixel for pixel: regions of many bands, with a hole, on a window partly off the
+// screen, and the soft shadow of a shaped window, which falls only where the window is not.
+TEST_F(PaintTest, AShapedWindowShowsExactlyWhereItsRegionCoversIt) {
+  const COLORREF below = RGB(255, 255, 255), shown = RGB(0, 0, 255);
+  const auto ring = [] {
+    HRGN outer = CreateEllipticRgn(0, 0, 120, 100), hole = CreateRectRgn(40, 30, 80, 70);
+    CombineRgn(outer, outer, hole, RGN_DIFF);
+    DeleteObject(hole);
+    return outer;
+  };
+  const struct {
+    const char* Name;
+    RECT At;
+    std::function<HRGN()> Region;
+    UINT ClassStyle;
+  } cases[] = {
+      {"ellipse", {40, 30, 200, 150}, [] { return CreateEllipticRgn(0, 0, 160, 120); }, 0},
+      {"ring", {20, 20, 140, 120}, ring, 0},
+      {"off the top left", {-50, -40, 110, 80}, [] { return CreateEllipticRgn(10, 5, 150, 115); }, 0},
+      {"shadowed ring", {60, 50, 180, 150}, ring, CS_DROPSHADOW},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND under = Filled(below, WS_POPUP | WS_VISIBLE, {0, 0, 300, 250});
+    HWND shaped = Filled(shown, WS_POPUP | WS_VISIBLE, c.At, nullptr, 0, c.ClassStyle);
+    SetWindowRgn(shaped, c.Region(), TRUE);
+    session.PumpUntilIdle();
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(shaped, region), COMPLEXREGION);
+    const auto covers = [&](int x, int y) { return PtInRegion(region, x - c.At.left, y - c.At.top) != FALSE; };
+    int wrong = 0;
+    for (int y = 0; y < 250; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const COLORREF pixel = ScreenPixel(session, x, y);
+        const bool shadowed = c.ClassStyle && !covers(x, y) && covers(x - 4, y - 4);
+        const bool right = covers(x, y) ? pixel == shown : shadowed ? pixel != below && GetRValue(pixel) == GetBValue(pixel)
+                                                                    : pixel == below;
+        if (!right && ++wrong <= 5) ADD_FAILURE() << x << "," << y << ": " << std::hex << pixel;
+      }
+    EXPECT_EQ(wrong, 0);
+    DeleteObject(region);
+    DestroyWindow(shaped);
+    DestroyWindow(under);
+  }
 }
 
 TEST_F(PaintTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesTheGap) {

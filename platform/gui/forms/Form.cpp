@@ -420,13 +420,13 @@ TModalResult TCustomForm::ShowModal() {
   bool asked = false;
   for (;;) {
     MSG peek;
-    if (!asked && !PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
-      asked = true;
+    if (!PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
       DialogInfo info;
       info.Kind = "Form";
       info.Name = std::string(ClassName());
       info.Caption = Caption();
-      if (const auto answer = AskDialogResponder(FHandle, info)) FModalResult = TModalResult(*answer);
+      info.Default = mrCancel;
+      if (const auto answer = AnswerIdleDialog(FHandle, info, asked)) FModalResult = TModalResult(*answer);
     }
     if (!FModalResult && !Application->Terminated()) Application->HandleMessage();
     if (Application->Terminated()) FModalResult = mrCancel;

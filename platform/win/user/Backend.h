@@ -69,6 +69,9 @@ public:
   // A screen DC is being made: a backend that composes into DesktopSurface brings it up to
   // date, so that what the DC reads is what the screen shows.
   virtual void ScreenNeeded() {}
+  // Whether a person sees the windows and can answer them. On a display no one watches, a
+  // modal window that nothing else can end ends with its default answer (AnswerIdleDialog).
+  virtual bool Watched() const { return true; }
 
   // The program's clipboard changed. A display shared with other programs offers it to them
   // (win::SharedClipboardTypes), rendered when they ask (win::SharedClipboardData).

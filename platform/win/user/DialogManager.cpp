@@ -229,13 +229,12 @@ intptr_t RunModalDialog(HWND dialog, const DialogInfo& info) {
   while (IsWindow(dialog) && !StateOf(dialog).ended) {
     MSG msg;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (asked) {
+      const bool first = !asked;
+      if (const auto answer = AnswerIdleDialog(dialog, info, asked)) {
+        if (IsWindow(dialog)) Command(dialog, int(*answer));
+      } else if (!first) {
         WaitMessage();
-        continue;
       }
-      asked = true;
-      if (const auto answer = AskDialogResponder(dialog, info); answer && IsWindow(dialog))
-        Command(dialog, int(*answer));
       continue;
     }
     if (msg.message == WM_QUIT) {

@@ -174,20 +174,20 @@ void DragLoop::Loop() {
 // Once the loop first waits, a responder may end the drag: DRAGDROP_S_DROP drops where the
 // cursor is, any other answer cancels. Or it acts as the user and answers nothing.
 bool DragLoop::AskResponder() {
-  if (asked_) return false;
-  asked_ = true;
+  const bool first = !asked_;
   DialogInfo info;
   info.Kind = "DragDrop";
   info.Name = "TrackerWindow";
   info.Choices = {{DRAGDROP_S_DROP, "Drop"}, {DRAGDROP_S_CANCEL, "Cancel"}};
-  const std::optional<intptr_t> answer = AskDialogResponder(tracker_, info);
+  info.Default = DRAGDROP_S_CANCEL;
+  const std::optional<intptr_t> answer = AnswerIdleDialog(tracker_, info, asked_);
   if (answer && !done_) {
     if (*answer == DRAGDROP_S_DROP)
       Drop(at_, KeyStateNow());
     else
       Cancel();
   }
-  return true;
+  return first || answer.has_value();
 }
 
 void DragLoop::Step(POINT at, DWORD keys, bool escape) {

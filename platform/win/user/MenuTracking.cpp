@@ -242,17 +242,20 @@ bool Tracker::AskResponder() {
   const bool onBar = levels_.empty() && keyboard_;
   if (levels_.empty() && !onBar) return false;
   const HWND window = onBar ? owner_ : levels_.back().window;
-  if (window == asked_) return false;
+  const bool first = window != asked_;
+  bool asked = !first;
   asked_ = window;
   DialogInfo info;
   info.Kind = onBar ? "MenuBar" : "Menu";
   info.Name = onBar ? "" : "#32768";
+  info.Default = -1;  // no item's command: the menu closes
   const HMENU shown = onBar ? bar_ : levels_.back().menu;
   if (const auto items = MenuItems(shown))
     for (const MenuItem& item : *items)
       if (!(item.type & MFT_SEPARATOR)) info.Choices.push_back({intptr_t(item.id), Utf16ToUtf8(item.text)});
-  const auto answer = AskDialogResponder(asked_, info);
-  if (!answer || done_) return true;
+  const auto answer = AnswerIdleDialog(asked_, info, asked);
+  if (!answer) return first;
+  if (done_) return true;
   // The answer is a command of the bar or an open level; anything else closes the menu.
   std::vector<HMENU> menus;
   if (bar_) menus.push_back(bar_);

@@ -115,14 +115,15 @@ HWND Child(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, 
 }
 
 DialogInfo Describe(const MSGBOXPARAMSW& params, const std::u16string& caption, const std::u16string& text,
-                    const std::vector<Button>& buttons) {
+                    const Box& box, int defaultId) {
   DialogInfo info;
   info.Kind = "MessageBox";
   info.Name = "#32770";
   info.Caption = Utf16ToUtf8(caption);
   info.Text = Utf16ToUtf8(text);
   info.Style = params.dwStyle;
-  for (const Button& b : buttons) info.Choices.push_back({b.id, Utf16ToUtf8(b.caption)});
+  for (const Button& b : box.buttons) info.Choices.push_back({b.id, Utf16ToUtf8(b.caption)});
+  info.Default = Has(box, IDCANCEL) ? IDCANCEL : defaultId;
   return info;
 }
 
@@ -178,7 +179,7 @@ int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
   SendMessageW(dialog, DM_SETDEFID, WPARAM(box.buttons[defaultIndex].id), 0);
 
   MessageBeep(style & MB_ICONMASK);
-  const int result = int(RunModalDialog(dialog, Describe(*params, caption, text, box.buttons)));
+  const int result = int(RunModalDialog(dialog, Describe(*params, caption, text, box, box.buttons[defaultIndex].id)));
   DestroyWindow(dialog);
   return result;
 }

@@ -19,7 +19,7 @@ std::vector<TSkinFile> SkinFiles(const TSkin& skin, TLineEnd lineEnd) {
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+  if (!out.flush()) throw std::runtime_error(path + ": cannot write");
 }
 
 void WriteFiles(const std::vector<TSkinFile>& files, const std::string& folder) {

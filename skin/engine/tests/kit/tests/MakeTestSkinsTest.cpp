@@ -1,14 +1,13 @@
 // make_test_skins writes every kit skin in its three forms and every broken variant.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/gui/tests/BuildPaths.h"
+#include "platform/gui/tests/ProbeRunner.h"
 #include "platform/win/tests/TempDir.h"
 #include "skin/engine/tests/kit/BrokenSkins.h"
 #include "skin/engine/tests/kit/KitSkins.h"
@@ -23,15 +22,10 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-int RunTool(const std::string& arguments) {
-  const int status = std::system((std::string(gui::testing::paths::MakeTestSkins) + " " + arguments +
-      " 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(MakeTestSkins, WritesEverySkinInEveryFormAndEveryVariant) {
   gui::testing::TempDir out;
-  ASSERT_EQ(RunTool("'" + out.Path() + "'"), 0);
+  const gui::testing::ProbeRun run = gui::testing::RunCommand(gui::testing::paths::MakeTestSkins + (" '" + out.Path() + "'"));
+  ASSERT_EQ(run.status, 0) << run.err;
   for (const TSkin& skin : KitSkins()) {
     SCOPED_TRACE(skin.Name);
     const std::string base = out / skin.Name;
@@ -57,20 +51,39 @@ TEST(MakeTestSkins, WritesEverySkinInEveryFormAndEveryVariant) {
     EXPECT_TRUE(std::filesystem::exists(out / ("editor/" + std::string(record) + ".rec"))) << record;
 }
 
-TEST(MakeTestSkins, WrongUseAndUnwritableFolders) {
-  EXPECT_EQ(RunTool(""), 2);
+// As every probe: --help on stdout with 0 (2 when stdout cannot take it), bad usage with 1
+// and one line holding the usage, a folder that cannot be written with 2 and one line naming
+// it first. Neither --help nor another option is taken for the folder's name.
+TEST(MakeTestSkins, AnswersHelpBadUsageAndUnwritableFoldersAsTheProbesDo) {
   gui::testing::TempDir out;
-  // --help answers on stdout; neither it nor another option is taken for the folder's name.
-  const std::string here = "cd '" + out.Path() + "' && ";
-  EXPECT_EQ(RunTool("--help > '" + (out / "help.txt") + "'"), 0);
-  EXPECT_EQ(ReadFile(out / "help.txt").rfind("usage: make_test_skins OUT\n", 0), 0u);
-  for (const char* option : {"--help", "-h", "--frobnicate"}) {
-    std::system((here + gui::testing::paths::MakeTestSkins + " " + option + " >/dev/null 2>&1").c_str());
-    EXPECT_FALSE(std::filesystem::exists(out / option)) << option;
+  const std::string taken = out.Write("taken", "a file, not a folder");
+  const struct {
+    std::string Arguments;
+    int Status;
+    std::string Out, Err;  // what each starts with
+  } cases[] = {
+      {"--help", 0, "usage: make_test_skins OUT\n\nWrites the test kit's skins", ""},
+      {"-h", 0, "usage: make_test_skins OUT\n", ""},
+      {"--help >/dev/full", 2, "", "make_test_skins: standard output: cannot write\n"},
+      {"", 1, "", "make_test_skins: no folder named; usage: make_test_skins OUT; try make_test_skins --help\n"},
+      {"--frobnicate", 1, "", "make_test_skins: unknown option --frobnicate; usage: make_test_skins OUT;"},
+      {"a b", 1, "", "make_test_skins: one folder only; usage:"},
+      {"''", 1, "", "make_test_skins: an empty folder name; usage:"},
+      {"'" + taken + "'", 2, "", "make_test_skins: " + taken + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const gui::testing::ProbeRun run =
+        gui::testing::RunCommand("cd '" + out.Path() + "' && " + gui::testing::paths::MakeTestSkins + " " + c.Arguments);
+    EXPECT_EQ(run.status, c.Status) << run.err;
+    EXPECT_EQ(run.out.rfind(c.Out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.Err, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.Err.empty() ? 0 : 1) << run.err;
+    if (c.Status == 0) {
+      EXPECT_NE(run.out.find("\nExit status: 0 done; 1 bad usage"), std::string::npos) << run.out;
+    }
   }
-  EXPECT_EQ(RunTool("--frobnicate"), 2);
-  const std::string file = out.Write("taken", "a file, not a folder");
-  EXPECT_EQ(RunTool("'" + file + "'"), 1);
+  for (const char* option : {"--help", "-h", "--frobnicate"}) EXPECT_FALSE(std::filesystem::exists(out / option)) << option;
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // from Flat as OUT/broken/<variant>.asz; the broken skins, and the costly ones (a picture named
 // by 40 keys, chains of 10,000 parents), in the same three forms under OUT/broken/; and the
 // skin editor's records of Flat under OUT/editor/.
-#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/display/ProbeInput.h"
 #include "skin/engine/tests/kit/Kit.h"
 
 namespace {
@@ -34,32 +35,29 @@ void MakeAll(const std::string& out) {
              editor);
 }
 
-constexpr const char* kUsage = "usage: make_test_skins OUT\n";
-constexpr const char* kHelp =
+constexpr display::ProbeCommand kCommands[] = {{"", "OUT"}};
+constexpr display::ProbeTool Tool{
+    "make_test_skins", kCommands,
     "Writes the test kit's skins below the folder OUT (made when missing): each kit skin as a\n"
     "folder OUT/<name>/, a packed file OUT/<name>.asz and a stored-skin description\n"
     "OUT/<name>.dfm; the hostile packed files made from Flat and the broken and costly skins in\n"
-    "the same forms under OUT/broken/; the skin editor's records of Flat under OUT/editor/.\n"
-    "Exit status: 0 done; 1 a file could not be written; 2 bad usage.\n";
+    "the same forms under OUT/broken/; the skin editor's records of Flat under OUT/editor/.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && (first == "--help" || first == "-h")) {
-    std::printf("%s%s", kUsage, kHelp);
-    return 0;
-  }
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
+  if (argc != 2) return display::ReportUsage(Tool, argc < 2 ? "no folder named" : "one folder only");
   // An option is never taken for the folder's name.
-  if (argc != 2 || first.empty() || first.starts_with('-')) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
+  const std::string_view out = argv[1];
+  if (out.empty()) return display::ReportUsage(Tool, "an empty folder name");
+  if (out.starts_with('-')) return display::ReportUsage(Tool, "unknown option " + std::string(out));
   try {
     MakeAll(argv[1]);
+  } catch (const std::filesystem::filesystem_error& e) {
+    return display::ReportRefused(Tool.Name, e.path1().string(), "cannot make the folder (" + e.code().message() + ")");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "make_test_skins: %s\n", e.what());
-    return 1;
+    return display::ReportRefused(Tool.Name, e.what());
   }
-  return 0;
+  return display::FinishOutput(Tool.Name, display::ProbeDone);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "imaging/ImagingImageSink.h"
 #include "imaging/ImagingModule.h"
 #include "imaging/ImagingOptions.h"
+#include "platform/display/ProbeInput.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/FileNames.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/streams/Streams.h"
@@ -26,9 +29,25 @@ using namespace imaging;
 
 namespace {
 
+// A refusal: the file (or value) it concerns and why, in the library's words where it spoke.
 struct Failure {
-  std::string message;
+  std::string name, why;
 };
+
+// Runs a step on `file`: what the library throws there is told as that file's. Words that
+// name `shown` (a temporary file written first) name `file` instead.
+template <class Step>
+void On(const std::string& file, Step step, const std::string& shown = {}) {
+  try {
+    step();
+  } catch (const Failure&) {
+    throw;
+  } catch (const gui::EWriteError&) {
+    throw Failure{file, "cannot write"};
+  } catch (const std::exception& e) {
+    throw Failure{file, shown.empty() ? e.what() : gui::StringReplace(e.what(), shown, file, {gui::rfReplaceAll})};
+  }
+}
 
 struct LoadedImages {
   TImageFileFormat* format = nullptr;
@@ -37,15 +56,17 @@ struct LoadedImages {
 };
 
 void Load(const std::string& fileName, LoadedImages& loaded, bool onlyFirst) {
-  loaded.format = FileFormatForExtension(DetectFileFormat(fileName));
-  if (!loaded.format) {
-    // Nothing is detected in a file that cannot be opened either: one that is not there, or
-    // cannot be read, is reported as such by the stream that fails to open it.
-    const gui::TFileStream readable(fileName, gui::fmOpenRead | gui::fmShareDenyWrite);
-    throw Failure{fileName + ": not an image in any known format"};
-  }
-  if (!loaded.format->LoadImagesFromFile(fileName, loaded.images, onlyFirst))
-    throw Failure{fileName + ": the " + loaded.format->Name() + " could not be decoded"};
+  On(fileName, [&] {
+    loaded.format = FileFormatForExtension(DetectFileFormat(fileName));
+    if (!loaded.format) {
+      // Nothing is detected in a file that cannot be opened either: one that is not there, or
+      // cannot be read, is reported as such by the stream that fails to open it.
+      const gui::TFileStream readable(fileName, gui::fmOpenRead | gui::fmShareDenyWrite);
+      throw Failure{fileName, "not an image in any known format"};
+    }
+    if (!loaded.format->LoadImagesFromFile(fileName, loaded.images, onlyFirst))
+      throw Failure{fileName, "the " + loaded.format->Name() + " could not be decoded"};
+  });
 }
 
 TDataFormat DataFormatNamed(std::string_view name) {
@@ -53,7 +74,7 @@ TDataFormat DataFormatNamed(std::string_view name) {
     const TDataFormatInfo* info = FindFormatInfo(TDataFormat(value));
     if (info && value != int32_t(TDataFormat::Default) && gui::SameText(info->Name, name)) return TDataFormat(value);
   }
-  throw Failure{"unknown data format \"" + std::string(name) + "\""};
+  throw Failure{"--format " + std::string(name), "unknown data format"};
 }
 
 void Info(const std::string& fileName) {
@@ -72,27 +93,31 @@ void Info(const std::string& fileName) {
 }
 
 // OUT is written beside it under another name and moved over it once complete, so that a
-// failure leaves an existing OUT alone; the name is let go unless it was moved.
+// failure leaves an existing OUT alone; the name is let go unless it was moved. What fails is
+// told as OUT's.
 class PartFile {
 public:
-  explicit PartFile(const std::string& out) : FPath(out + ".imgconv-" + std::to_string(getpid())) {}
+  explicit PartFile(const std::string& out) : FOut(out), FPath(out + ".imgconv-" + std::to_string(getpid())) {}
   ~PartFile() {
     FStream.reset();
     if (!FMoved) std::remove(FPath.c_str());
   }
-  gui::TStream& Stream() {
-    if (!FStream) FStream = std::make_unique<gui::TFileStream>(FPath, gui::fmCreate);
-    return *FStream;
+  // Runs a step that writes the file.
+  void Write(const std::function<void(gui::TStream&)>& step) {
+    On(FOut, [&] {
+      if (!FStream) FStream = std::make_unique<gui::TFileStream>(FPath, gui::fmCreate);
+      step(*FStream);
+    }, FPath);
   }
-  void MoveTo(const std::string& out) {
-    Stream();
+  void Move() {
+    Write([](gui::TStream&) {});
     FStream.reset();
-    if (std::rename(FPath.c_str(), out.c_str()) != 0) throw Failure{out + ": " + std::strerror(errno)};
+    if (std::rename(FPath.c_str(), FOut.c_str()) != 0) throw Failure{FOut, std::strerror(errno)};
     FMoved = true;
   }
 
 private:
-  std::string FPath;
+  std::string FOut, FPath;
   std::unique_ptr<gui::TFileStream> FStream;
   bool FMoved = false;
 };
@@ -101,12 +126,14 @@ void Convert(const std::string& in, const std::string& out, const std::string& d
   std::string extension = gui::ExtractFileExt(out);
   if (!extension.empty()) extension.erase(0, 1);
   TImageFileFormat* target = FileFormatForExtension(extension);
-  if (!target) throw Failure{out + ": no image file format has the extension \"" + extension + "\""};
+  if (!target) throw Failure{out, "no image file format has the extension \"" + extension + "\""};
   if (!dataFormat.empty()) SetImagingOption(SaveFormatOption, int32_t(DataFormatNamed(dataFormat)));
   PartFile part(out);
   const auto save = [&](TDynImageDataArray& images) {
-    if (!target->SaveImagesToStream(part.Stream(), images, false))
-      throw Failure{out + ": the " + target->Name() + " cannot hold these images"};
+    part.Write([&](gui::TStream& stream) {
+      if (!target->SaveImagesToStream(stream, images, false))
+        throw Failure{out, "the " + target->Name() + " cannot hold these images"};
+    });
   };
   LoadedImages loaded;
   {
@@ -129,7 +156,7 @@ void Convert(const std::string& in, const std::string& out, const std::string& d
     if (failed) std::rethrow_exception(failed);
   }
   save(loaded.images);
-  part.MoveTo(out);
+  part.Move();
 }
 
 void WritePam(const std::string& in, const std::string& out) {
@@ -146,80 +173,42 @@ void WritePam(const std::string& in, const std::string& out) {
     char* rgba = &bytes[header + size_t(i)];
     rgba[0] = char(bgra[2]), rgba[1] = char(bgra[1]), rgba[2] = char(bgra[0]), rgba[3] = char(bgra[3]);
   }
-  gui::TFileStream(out, gui::fmCreate).WriteBuffer(bytes.data(), int64_t(bytes.size()));
+  On(out, [&] { gui::TFileStream(out, gui::fmCreate).WriteBuffer(bytes.data(), int64_t(bytes.size())); });
 }
 
-// Exit statuses, as every probe's: done, bad usage, input refused or output not written.
-constexpr int kDone = 0, kBadUsage = 1, kRefused = 2;
-
-constexpr const char* kCommands[] = {"info FILE", "convert IN OUT [--format NAME]", "pam IN OUT.pam"};
-
-constexpr const char* kHelp =
-    "\n"
+constexpr display::ProbeCommand kCommands[] = {
+    {"info", "FILE"}, {"convert", "IN OUT [--format NAME]"}, {"pam", "IN OUT.pam"}};
+constexpr display::ProbeTool Tool{
+    "imgconv", kCommands,
     "info: prints the detected format, the image count, and each image's size and data format as\n"
     "the file stores it (animation frames at their own sizes).\n"
     "convert: saves every image of IN to OUT in the file format OUT's extension names, converted\n"
     "to data format NAME first; an OUT that exists is left alone when saving fails.\n"
-    "pam: saves the first image of IN to OUT.pam as 8-bit RGBA.\n"
-    "\n"
-    "Exit status: 0 done; 1 bad usage (the reason and the usage on stderr); 2 input refused or\n"
-    "output that cannot be written (one line on stderr naming the file or value).\n";
-
-// Asked for with --help: the usage and the details on stdout.
-void Help() {
-  for (const char* command : kCommands)
-    std::printf("%s imgconv %s\n", command == kCommands[0] ? "usage:" : "      ", command);
-  std::fputs(kHelp, stdout);
-}
-
-// A command line of the wrong shape: the reason and the usage in one line on stderr.
-int BadUsage(const std::string& Why) {
-  std::string usage;
-  for (const char* command : kCommands) (usage += usage.empty() ? "imgconv " : " | ") += command;
-  std::fprintf(stderr, "imgconv: %s; usage: %s; try imgconv --help\n", Why.c_str(), usage.c_str());
-  return kBadUsage;
-}
-
-// Status once what was printed reached stdout: output that cannot be written (a full disk)
-// is no success.
-int Finished(int Status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
-  if (Status != kDone) return Status;
-  std::fputs("imgconv: standard output: cannot write\n", stderr);
-  return kRefused;
-}
+    "pam: saves the first image of IN to OUT.pam as 8-bit RGBA.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (display::AnswersHelp(Tool, argc, argv)) return display::FinishOutput(Tool.Name, display::ProbeDone);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    Help();
-    return Finished(kDone);
-  }
   const std::string command = args.empty() ? "" : args[0];
   const bool info = args.size() == 2 && command == "info";
   const bool convert = (args.size() == 3 || (args.size() == 5 && args[3] == "--format")) && command == "convert";
   const bool pam = args.size() == 3 && command == "pam";
-  if (!info && !convert && !pam) {
-    if (command.empty()) return BadUsage("no command");
-    const bool known = command == "info" || command == "convert" || command == "pam";
-    return BadUsage((known ? "wrong arguments for " : "unknown command ") + command);
-  }
+  if (!info && !convert && !pam) return display::ReportBadCommand(Tool, argc, argv);
   const gui::TModule modules[] = {ImagingModule};
-  int status = kDone;
+  int status = display::ProbeDone;
   try {
     gui::InitializeModules(modules);
     if (info) Info(args[1]);
     else if (convert) Convert(args[1], args[2], args.size() == 5 ? args[4] : "");
     else WritePam(args[1], args[2]);
   } catch (const Failure& failure) {
-    std::fprintf(stderr, "imgconv: %s\n", failure.message.c_str());
-    status = kRefused;
+    // Names as the probes print them, so that the refusal keeps its one line.
+    status = display::ReportRefused(Tool.Name, display::Escaped(failure.name), display::Escaped(failure.why));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "imgconv: %s\n", e.what());
-    status = kRefused;
+    status = display::ReportRefused(Tool.Name, display::Escaped(e.what()));
   }
   gui::FinalizeModules();
-  return Finished(status);
+  return display::FinishOutput(Tool.Name, status);
 }
