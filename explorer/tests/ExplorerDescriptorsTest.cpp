@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,12 @@ TEST_F(ExplorerDescriptors, ARefreshedNodeShowsTheFolderNowAtItsPath) {
 // taken for listed; each failure reaches its caller, and the user hears why. Given the
 // descriptors back, the tree shows exactly what a tree never short shows.
 TEST_F(ExplorerDescriptors, AListingThatFailsWhileShortIsNoEmptyFolder) {
+#if defined(__SANITIZE_THREAD__)
+  // The child starts the tree's worker, which ThreadSanitizer refuses after a fork from a
+  // process whose earlier tests left threads running.
+  if (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) > 1)
+    GTEST_SKIP() << "threads left by earlier tests: a forked child may start none";
+#endif
   constexpr int Top = 6, Below = 4;
   for (int i = 0; i < Top; ++i)
     for (int j = 0; j < Below; ++j) fs::create_directories(Tree / ("big/f" + std::to_string(i) + "/g" + std::to_string(j)));
