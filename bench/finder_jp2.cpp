@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-jp2";
-constexpr int kFiles = 3, kWidth = 4000, kHeight = 3000;
+const int kFiles = 3, kWidth = bench::SmokeRun() ? 400 : 4000, kHeight = bench::SmokeRun() ? 300 : 3000;
 
 // A photo-like picture (gradients with a texture of a few levels, different from file to
 // file), written lossless as the library's own encoder writes it by default, or lossy at a
