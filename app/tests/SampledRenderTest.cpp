@@ -679,23 +679,31 @@ TEST_F(SampledRender, Jpeg2000Fixtures) {
 // JPEG 2000 pictures whose whole decode takes more than a sampled load lets the library hold
 // are decoded in parts (bands of rows, or tile after tile): the candidate is that of the whole
 // decode, whatever the tiles, subsampling and origin.
-TEST_F(SampledRender, Jpeg2000DecodedInParts) {
-  const testing::TJp2Layout layouts[] = {
-      {2100, 1400, 3, 0, 1, 0, false, 1, 0, 4},     // one tile, lossy
-      {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4},    // tiles cut at the edges, alpha
-      {2101, 1401, 3, 512, 2, 5, false, 1, 0, 4},   // subsampled, off the grid's origin
-      {3000, 2900, 1, 0, 1, 7, true, 2, 0, 4},      // grey
-  };
-  for (const testing::TJp2Layout& l : layouts) {
-    // More than the library may hold of the picture at once.
-    EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
-    const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
-    testing::WriteJp2(path, l);
-    ExpectSameCandidate(path, true);
-  }
-  // Cut in its last bands: both roads refuse it.
+// Each layout is a case of its own: such a picture takes long to write and decode, and the
+// cases spread over the program's shards.
+class SampledJpeg2000InParts : public SampledRender, public ::testing::WithParamInterface<testing::TJp2Layout> {};
+
+constexpr testing::TJp2Layout kOneLossyTile = {2100, 1400, 3, 0, 1, 0, false, 1, 0, 4};
+
+TEST_P(SampledJpeg2000InParts, CandidateOfTheWholeDecode) {
+  const testing::TJp2Layout& l = GetParam();
+  // More than the library may hold of the picture at once.
+  EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
+  const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
+  testing::WriteJp2(path, l);
+  ExpectSameCandidate(path, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg2000DecodedInParts, SampledJpeg2000InParts,
+                         ::testing::Values(kOneLossyTile,                                    // one tile, lossy
+                                           testing::TJp2Layout{2100, 1100, 4, 256, 1, 0, true, 3, 0, 4},  // tiles cut at the edges, alpha
+                                           testing::TJp2Layout{2101, 1401, 3, 512, 2, 5, false, 1, 0, 4},  // subsampled, off the grid's origin
+                                           testing::TJp2Layout{3000, 2900, 1, 0, 1, 7, true, 2, 0, 4}));  // grey
+
+// Cut in its last bands: both roads refuse it.
+TEST_F(SampledRender, Jpeg2000DecodedInPartsCutInItsLastBands) {
   const std::string path = dir / "cut.jp2";
-  testing::WriteJp2(path, layouts[0]);
+  testing::WriteJp2(path, kOneLossyTile);
   fs::resize_file(path, fs::file_size(path) * 3 / 4);
   ExpectSameCandidate(path, false);
 }
