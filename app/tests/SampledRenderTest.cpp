@@ -868,28 +868,34 @@ INSTANTIATE_TEST_SUITE_P(Jpeg2000PhotographsWithinTheBudget, Jpeg2000Photograph,
 // Legal pictures in tiles searched tile after tile within the budget: 16,000 x 8,000, whose
 // whole decode takes 1.5 GB, and a photograph of noise. Each is measured with what earlier
 // work left in the heap given back to the system, so that reusing it hides nothing.
-TEST_F(SampledRender, LargeTiledJpeg2000WithinTheBudget) {
-  const struct {
-    testing::TJp2Layout layout;
-    int64_t growth;  // of the resident memory, at most
-  } cases[] = {
-      {{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
-      // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
-      {{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20},
-  };
-  for (const auto& c : cases) {
-    const std::string path = dir / "large.jp2";
-    testing::WriteJp2(path, c.layout);
-    SCOPED_TRACE(fs::file_size(path));
-    malloc_trim(0);
-    const int64_t before = testing::ResetPeakResident();
-    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
-    if (testing::kBandsResidentMeasured) {
-      EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
-    }
-    fs::remove(path);
+// Each picture a case of its own, as writing one takes long.
+struct TLargeTiledJp2 {
+  testing::TJp2Layout layout;
+  int64_t growth;  // of the resident memory, at most
+};
+
+void PrintTo(const TLargeTiledJp2& c, std::ostream* os) { testing::PrintTo(c.layout, os); }
+
+class LargeTiledJpeg2000 : public SampledRender, public ::testing::WithParamInterface<TLargeTiledJp2> {};
+
+TEST_P(LargeTiledJpeg2000, SearchedWithinTheBudget) {
+  const TLargeTiledJp2& c = GetParam();
+  const std::string path = dir / "large.jp2";
+  testing::WriteJp2(path, c.layout);
+  SCOPED_TRACE(fs::file_size(path));
+  malloc_trim(0);
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTiledJpeg2000WithinTheBudget, LargeTiledJpeg2000,
+    ::testing::Values(TLargeTiledJp2{{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
+                      // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
+                      TLargeTiledJp2{{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20}));
 
 // Appends `bytes` little-endian bytes of each value.
 void Put(std::string& b, std::initializer_list<int64_t> values, int bytes = 4) {
