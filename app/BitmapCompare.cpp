@@ -194,21 +194,23 @@ bool ScaleBitmap(TBitmap& Bitmap, int Width, int Height) {
   }
 }
 
-std::optional<int64_t> CountDifferentBytes(TBitmap& Reference, TBitmap& Candidate) {
+std::optional<int64_t> CountDifferentBytes(TBitmap& Reference, TBitmap& Candidate, int64_t Enough) {
   const int width = Reference.Width(), height = Reference.Height();
   if (width == 0 || height == 0 || Reference.PixelFormat() != pf24bit || Candidate.PixelFormat() != pf24bit ||
       Candidate.Width() != width || Candidate.Height() != height)
     return std::nullopt;
   const size_t rowBytes = size_t(width) * 3;
   int64_t count = 0;
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height && count < Enough; ++y)
     count += CountDifferent(static_cast<const uint8_t*>(Reference.ScanLine(y)),
                             static_cast<const uint8_t*>(Candidate.ScanLine(y)), rowBytes);
   return count;
 }
 
-bool WithinLevel(int64_t Count, int Level) {
-  return Level >= 0 && Level < int(LevelThresholds.size()) && Count < LevelThresholds[size_t(Level)];
+int64_t LevelThreshold(int Level) {
+  return Level >= 0 && Level < int(LevelThresholds.size()) ? LevelThresholds[size_t(Level)] : 0;
 }
+
+bool WithinLevel(int64_t Count, int Level) { return Count < LevelThreshold(Level); }
 
 }  // namespace app

@@ -70,10 +70,17 @@ bool ScaleBitmap(gui::TBitmap& Bitmap, int Width, int Height);
 
 // The number of colour bytes (B, G, R of every pixel) in which Candidate differs from
 // Reference. Both must be 24-bit bitmaps of the same size; anything else, an empty
-// reference (none opened yet) above all, has no count and so matches at no level.
-std::optional<int64_t> CountDifferentBytes(gui::TBitmap& Reference, gui::TBitmap& Candidate);
+// reference (none opened yet) above all, has no count and so matches at no level. Counting
+// may stop once the count reaches Enough, where no level it is checked against can tell
+// more: a count of Enough or more is then some count from Enough to the whole one.
+std::optional<int64_t> CountDifferentBytes(gui::TBitmap& Reference, gui::TBitmap& Candidate,
+                                           int64_t Enough = INT64_MAX);
 
-// Whether a count is within the level (an item index outside the table allows nothing).
+// The count of differing bytes that a level's matches stay below (0 for an item index
+// outside the table, which allows nothing).
+int64_t LevelThreshold(int Level);
+
+// Whether a count is within the level.
 bool WithinLevel(int64_t Count, int Level);
 
 }  // namespace app

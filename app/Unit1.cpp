@@ -90,8 +90,11 @@ void TSimilarForm::About1Click(TObject*) {
 
 void TSimilarForm::CompareBitmaps(TBitmap& Reference, TBitmap& Candidate) {
   ImageMatched = 0;
-  const std::optional<int64_t> count = CountDifferentBytes(Reference, Candidate);
-  if (count && WithinLevel(*count, ComboBox3->ItemIndex())) ImageMatched = 1;
+  // A picture unlike the reference is told apart after a few rows: counting stops at the
+  // level's threshold.
+  const int level = ComboBox3->ItemIndex();
+  const std::optional<int64_t> count = CountDifferentBytes(Reference, Candidate, LevelThreshold(level));
+  if (count && WithinLevel(*count, level)) ImageMatched = 1;
   Application->ProcessMessages();
 }
 

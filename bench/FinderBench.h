@@ -17,6 +17,7 @@
 
 #include "app/Program.h"
 #include "app/Unit1.h"
+#include "app/tests/FinderFixtures.h"
 #include "platform/display/Headless.h"
 #include "platform/gui/forms/OpenDialog.h"
 #include "platform/gui/forms/Forms.h"
@@ -26,6 +27,10 @@
 #include "platform/win/user/Input.h"
 
 namespace bench {
+
+// Set by bench/smoke, which runs each program once to see that it works: the programs whose
+// every row writes pictures of 12 megapixels by the dozen make fewer or smaller ones.
+inline bool SmokeRun() { return std::getenv("QUORVEX_BENCH_SMOKE") != nullptr; }
 
 // A folder of pictures, made on first use and removed at exit.
 struct Folder {
@@ -46,6 +51,20 @@ inline Folder MakeFolder(const std::filesystem::path& root, int count, const cha
     write(made.Files.back(), i);
   }
   return made;
+}
+
+// Gradients with some texture, different from picture to picture.
+inline app::testing::TPixels PhotoLike(int width, int height, int seed) {
+  app::testing::TPixels p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned texture = (unsigned(x * 7 + y * 13 + seed * 31) * 2654435761u) >> 28;
+      uint8_t* bgr = p.At(x, y);
+      bgr[0] = uint8_t((x + y) * 255 / (width + height) + texture * 3);
+      bgr[1] = uint8_t(y * 255 / height + seed * 3);
+      bgr[2] = uint8_t(x * 255 / width + texture + seed);
+    }
+  return p;
 }
 
 // The kernel's count of this process's peak resident memory (VmHWM), in MB; writing 5 to
@@ -89,11 +108,10 @@ public:
     });
     Click(app::SimilarForm->BitBtn1);
     win::SetDialogResponder(nullptr);
-    if (app::SimilarForm->Label2->Caption() != path) std::abort();
-    FReference = true;
+    if (app::SimilarForm->Label2->Caption() != path) Fail(path + " was not opened as the reference");
   }
-  // Without a reference every file the search draws matches the empty one and is listed.
-  // The counter text is cleared only by a search that ran to its end.
+  // A search ran to its end (which clears the counter text) and listed at most the files it
+  // draws; one that ends early, shows a message or lists too much aborts the benchmark.
   void Search(const Folder& folder, int drawn) {
     app::SimilarForm->Label1->SetCaption(folder.Path.string());
     app::SimilarForm->Label8->SetCaption("not searched");
@@ -102,12 +120,17 @@ public:
     win::clock::SetVirtual(false);
     Click(app::SimilarForm->BitBtn2);
     win::clock::SetVirtual(true);
-    if (app::SimilarForm->Label8->Caption() != "" ||
-        (!FReference && app::SimilarForm->ListView1->Items()->Count() != drawn))
-      std::abort();
+    if (app::SimilarForm->Label8->Caption() != "") Fail("the search of " + folder.Path.string() + " did not end");
+    if (app::SimilarForm->ListView1->Items()->Count() > drawn)
+      Fail("the search of " + folder.Path.string() + " listed more files than it draws");
   }
 
 private:
+  [[noreturn]] static void Fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+  }
+
   void Click(gui::TControl* button) {
     // The clock is virtual: without a pause this click would make a double click with the last.
     session.AdvanceTime(win::GetDoubleClickTime() + 1);
@@ -116,7 +139,6 @@ private:
   }
 
   display::HeadlessSession session;
-  bool FReference = false;
 };
 
 inline Finder* TheFinder = nullptr;
@@ -146,18 +168,23 @@ inline void SearchOverAlone(benchmark::State& state, const Folder& folder, int d
   state.counters["ratio"] = search / alone;
 }
 
-// Runs the benchmarks with the finder started as the program starts it and the folder under
-// Root removed before and after.
+// Runs the benchmarks with the finder started as the program starts it and a reference
+// opened, as a user opens one before "Find": a photo-like picture written beside Root, so
+// that every search compares real bytes. Root and the reference are removed before and after.
 inline int RunFinderBenchmarks(int argc, char** argv, const std::filesystem::path& Root) {
   benchmark::Initialize(&argc, argv);
+  const std::filesystem::path reference = Root.string() + "-reference.bmp";
   {
     std::filesystem::remove_all(Root);
     Finder finder;
+    app::testing::WritePicture(reference.string(), PhotoLike(800, 600, 0));
+    finder.OpenReference(reference.string());
     TheFinder = &finder;
     benchmark::RunSpecifiedBenchmarks();
     TheFinder = nullptr;
   }
   std::filesystem::remove_all(Root);
+  std::filesystem::remove(reference);
   benchmark::Shutdown();
   return 0;
 }

@@ -39,30 +39,33 @@ struct Layout {
   int Width = 4000, Height = 3000, Files = kFiles;
 };
 
+// The smoke run's pictures are a tenth as wide and high.
+int Scaled(int n) { return bench::SmokeRun() ? n / 10 : n; }
+
 // A photo-like picture (gradients with a texture of a few levels, different from file to
 // file), written as its layout says.
 template <Layout L>
 void WriteJp2(const std::string& path, int seed) {
-  const int components = L.Palette ? 1 : 3;
+  const int components = L.Palette ? 1 : 3, width = Scaled(L.Width), height = Scaled(L.Height);
   opj_image_cmptparm_t parameters[3] = {};
   for (opj_image_cmptparm_t& p : parameters) {
     p.dx = p.dy = 1;
-    p.w = L.Width;
-    p.h = L.Height;
+    p.w = width;
+    p.h = height;
     p.prec = 8;
   }
   opj_image_t* image = opj_image_create(components, parameters, L.Palette ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
   if (!image) std::abort();
-  image->x1 = L.Width;
-  image->y1 = L.Height;
-  for (int y = 0; y < L.Height; ++y)
-    for (int x = 0; x < L.Width; ++x) {
+  image->x1 = width;
+  image->y1 = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const int texture = int((unsigned(x * 7 + y * 13 + seed * 31) * 2654435761u) >> 28);
-      const int64_t i = int64_t(y) * L.Width + x;
-      image->comps[0].data[i] = uint8_t(x * 255 / L.Width + texture + seed);
+      const int64_t i = int64_t(y) * width + x;
+      image->comps[0].data[i] = uint8_t(x * 255 / width + texture + seed);
       if (L.Palette) continue;
-      image->comps[1].data[i] = uint8_t(y * 255 / L.Height + seed * 3 + texture);
-      image->comps[2].data[i] = uint8_t((x + y) * 255 / (L.Width + L.Height) + texture * 3);
+      image->comps[1].data[i] = uint8_t(y * 255 / height + seed * 3 + texture);
+      image->comps[2].data[i] = uint8_t((x + y) * 255 / (width + height) + texture * 3);
     }
   opj_cparameters_t settings;
   opj_set_default_encoder_parameters(&settings);
@@ -90,7 +93,7 @@ void WriteJp2(const std::string& path, int seed) {
     const std::vector<uint8_t> codeStream = bench::ReadBytes(written);
     std::filesystem::remove(written);
     std::ofstream(path, std::ios::binary) << app::testing::PaletteJp2(
-        std::string(codeStream.begin(), codeStream.end()), uint32_t(L.Width), uint32_t(L.Height));
+        std::string(codeStream.begin(), codeStream.end()), uint32_t(width), uint32_t(height));
   }
 }
 

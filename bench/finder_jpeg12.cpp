@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-jpeg12";
 // Beside the folder searched, so that it is no candidate.
 const fs::path kReference = fs::temp_directory_path() / "quorvex-bench-jpeg12-reference.jpg";
-constexpr int kFiles = 100, kWidth = 4000, kHeight = 3000;
+const int kFiles = bench::SmokeRun() ? 3 : 100;
+constexpr int kWidth = 4000, kHeight = 3000;
 
 // A photo-like picture (gradients with some texture, different from file to file) at quality 90.
 void WriteJpeg(const std::string& path, int seed) {

@@ -43,20 +43,6 @@ const fs::path kRoot = fs::temp_directory_path() / "quorvex-bench-finder";
 // Files in each format's folder, and of each format in the mixed one.
 constexpr int kFilesPerFormat = 20, kMixedPerFormat = 4;
 
-// Gradients with some texture, different from picture to picture.
-TPixels PhotoLike(int width, int height, int seed) {
-  TPixels p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned texture = (unsigned(x * 7 + y * 13 + seed * 31) * 2654435761u) >> 28;
-      uint8_t* bgr = p.At(x, y);
-      bgr[0] = uint8_t((x + y) * 255 / (width + height) + texture * 3);
-      bgr[1] = uint8_t(y * 255 / height + seed * 3);
-      bgr[2] = uint8_t(x * 255 / width + texture + seed);
-    }
-  return p;
-}
-
 // Keeps 3 bits of red and green and 2 of blue: at most 256 colours, as an XPM's palette
 // holds, where the photo-like picture has hundreds of thousands.
 void Posterize(TPixels& pixels) {
@@ -73,7 +59,7 @@ void WritePhoto(const fs::path& path, int width, int height, int seed) {
   const std::string ext = path.extension().string();
   if (ext == ".wmf" || ext == ".emf") return app::testing::WriteMetafile(path.string(), uint8_t(seed * 8));
   const bool icon = ext == ".ico";
-  TPixels pixels = PhotoLike(icon ? 256 : width, icon ? 256 : height, seed);
+  TPixels pixels = bench::PhotoLike(icon ? 256 : width, icon ? 256 : height, seed);
   if (ext == ".xpm") Posterize(pixels);
   if (ext != ".apng") return app::testing::WritePicture(path.string(), pixels);
   const fs::path png = fs::path(path).replace_extension(".png");

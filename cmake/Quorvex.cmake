@@ -31,13 +31,20 @@ endfunction()
 # than most cases take (the program's start, and under the sanitizers their set-up and leak
 # check at exit), so each program runs whole, in shards of about eight test sources' cases
 # (GoogleTest's GTEST_TOTAL_SHARDS; failures printed alone), which parallel CTest jobs share.
+# A program whose cases take seconds each (pictures of megapixels written and decoded) names
+# fewer sources a shard, so that each shard ends well within the test time limit on a busy
+# machine and under the sanitizers; GoogleTest deals the cases out in turn, so a slow case
+# that loops over many inputs is better made one case an input.
 # QUORVEX_TEST_EACH_CASE=ON makes every case a test of its own instead (ctest -R picks one).
 # A program the build preset does not build shows as <target>_NOT_BUILT, as discovered tests do.
 #
-#   quorvex_add_gtests(<target> [LABELS <labels...>])
+#   quorvex_add_gtests(<target> [LABELS <labels...>] [SOURCES_PER_SHARD <count>])
 option(QUORVEX_TEST_EACH_CASE "Run every GoogleTest case as a CTest test of its own" OFF)
 function(quorvex_add_gtests target)
-  cmake_parse_arguments(G "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(G "" "SOURCES_PER_SHARD" "LABELS" ${ARGN})
+  if(NOT G_SOURCES_PER_SHARD)
+    set(G_SOURCES_PER_SHARD 8)
+  endif()
   if(QUORVEX_TEST_EACH_CASE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${G_LABELS}" ENVIRONMENT "QUORVEX_DISPLAY=headless")
@@ -45,7 +52,7 @@ function(quorvex_add_gtests target)
   endif()
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
-  math(EXPR shards "(${count} + 7) / 8")
+  math(EXPR shards "(${count} + ${G_SOURCES_PER_SHARD} - 1) / ${G_SOURCES_PER_SHARD}")
   set(program "$<TARGET_FILE:${target}>")
   set(tests "")
   foreach(index RANGE 1 ${shards})

@@ -101,6 +101,45 @@ TEST(CountDifferentBytes, BlocksAndTheirRemaindersCountAlike) {
     }
 }
 
+// Counting that may stop at Enough: a count below it is whole, one at or past it lies
+// between Enough and the whole count, so that a threshold of Enough answers as the whole
+// count would. Changed bytes at the top, at the bottom and spread over every row.
+TEST(CountDifferentBytes, StopsNoEarlierThanEnough) {
+  constexpr int64_t all = 200 * 200 * 3;
+  const struct {
+    const char* name;
+    int64_t (*offset)(int64_t index, int64_t changed);  // of the index-th changed byte
+  } layouts[] = {
+      {"top", [](int64_t i, int64_t) { return i; }},
+      {"bottom", [](int64_t i, int64_t) { return all - 1 - i; }},
+      {"spread", [](int64_t i, int64_t changed) { return i * all / changed; }},
+  };
+  const struct {
+    int64_t changed, enough;
+  } cases[] = {{0, 0}, {0, 8000}, {7999, 8000}, {8000, 8000}, {8001, 8000}, {all, 8000}, {all, 1}, {79999, 80000}, {all, INT64_MAX}};
+  TBitmap reference;
+  Pattern(reference, 200, 200);
+  for (const auto& layout : layouts)
+    for (const auto& c : cases) {
+      TBitmap candidate;
+      Pattern(candidate, 200, 200);
+      for (int64_t i = 0; i < c.changed; ++i) {
+        const int64_t at = layout.offset(i, c.changed);
+        static_cast<uint8_t*>(candidate.ScanLine(int(at / 600)))[at % 600] ^= 0x55;
+      }
+      const std::optional<int64_t> count = CountDifferentBytes(reference, candidate, c.enough);
+      ASSERT_TRUE(count.has_value());
+      const std::string where = std::string(layout.name) + ", " + std::to_string(c.changed) + " changed, enough " +
+                                std::to_string(c.enough);
+      if (c.changed < c.enough) {
+        EXPECT_EQ(*count, c.changed) << where;
+      } else {
+        EXPECT_GE(*count, c.enough) << where;
+        EXPECT_LE(*count, c.changed) << where;
+      }
+    }
+}
+
 TEST(CountDifferentBytes, OnlyBitmapsOfOneSizeAndFormatCompare) {
   TBitmap reference;
   Pattern(reference, 200, 200);

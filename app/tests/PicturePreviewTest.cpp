@@ -320,29 +320,35 @@ TPixels NoisePixels(int Width, int Height) {
 
 // Every format the finder reads, opened as the reference at sizes below, between and beyond
 // the grid it is loaded on, and far from square: the file is read once, and the reference is
-// the very bitmap the search renders of the same file as a candidate.
-TEST_F(FinderTest, AReferenceIsReadOnceAndComparesAsACandidate) {
+// the very bitmap the search renders of the same file as a candidate. Each size is a case of
+// its own, so that the cases spread over the program's shards.
+class AReferenceAtSize : public FinderTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(AReferenceAtSize, IsReadOnceAndComparesAsACandidate) {
   const char* formats[] = {"bmp", "jpg", "png", "gif", "tga", "dds", "tif", "psd", "pgm", "ppm", "pfm",
                            "pam", "pbm", "pcx", "xpm", "jng", "mng", "jp2", "ico", "emf"};
-  const std::pair<int, int> sizes[] = {{120, 90}, {333, 251}, {1234, 617}, {1800, 150}, {150, 1301}};
-  for (const auto& [width, height] : sizes)
-    for (const std::string ext : formats) {
-      if (ext == "ico" && (width > 256 || height > 256)) continue;
-      SCOPED_TRACE(ext + " " + std::to_string(width) + " x " + std::to_string(height));
-      const std::string path = dir / ("noise" + std::to_string(width) + "." + ext);
-      if (ext == "emf") WriteMetafile(path, 90, uint32_t(width), uint32_t(height));
-      else WritePicture(path, NoisePixels(width, height));
-      TOpenCount opens(path);
-      driver->OpenReference(path);
-      ASSERT_EQ(form->Label2->Caption(), path);
-      EXPECT_EQ(opens.Count(), 1);
-      TCompareSampling sampling;
-      gui::TBitmap candidate;
-      candidate.SetPixelFormat(gui::pf24bit);
-      ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
-      EXPECT_EQ(CountDifferentBytes(*form->ReferenceBitmap(), candidate), 0);
-    }
+  const auto [width, height] = GetParam();
+  for (const std::string ext : formats) {
+    if (ext == "ico" && (width > 256 || height > 256)) continue;
+    SCOPED_TRACE(ext + " " + std::to_string(width) + " x " + std::to_string(height));
+    const std::string path = dir / ("noise" + std::to_string(width) + "." + ext);
+    if (ext == "emf") WriteMetafile(path, 90, uint32_t(width), uint32_t(height));
+    else WritePicture(path, NoisePixels(width, height));
+    TOpenCount opens(path);
+    driver->OpenReference(path);
+    ASSERT_EQ(form->Label2->Caption(), path);
+    EXPECT_EQ(opens.Count(), 1);
+    TCompareSampling sampling;
+    gui::TBitmap candidate;
+    candidate.SetPixelFormat(gui::pf24bit);
+    ASSERT_TRUE(RenderFileForCompare(path, sampling, candidate));
+    EXPECT_EQ(CountDifferentBytes(*form->ReferenceBitmap(), candidate), 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FinderTest, AReferenceAtSize,
+                         ::testing::Values(std::pair{120, 90}, std::pair{333, 251}, std::pair{1234, 617},
+                                           std::pair{1800, 150}, std::pair{150, 1301}));
 
 // The reference's preview, drawn from the grid it is loaded on, is the picture drawn whole and
 // averaged down to the size the control shows it at, as near as a result's preview is.

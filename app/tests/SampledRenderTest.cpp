@@ -44,6 +44,13 @@
 #include "platform/win/tests/TempDir.h"
 
 namespace app {
+namespace testing {
+// A layout named as the cases made of it show it.
+void PrintTo(const TJp2Layout& l, std::ostream* os) {
+  *os << l.width << " x " << l.height << ", " << l.components << " components, tiles of " << l.tile;
+}
+}  // namespace testing
+
 namespace {
 
 using namespace gui;
@@ -679,23 +686,31 @@ TEST_F(SampledRender, Jpeg2000Fixtures) {
 // JPEG 2000 pictures whose whole decode takes more than a sampled load lets the library hold
 // are decoded in parts (bands of rows, or tile after tile): the candidate is that of the whole
 // decode, whatever the tiles, subsampling and origin.
-TEST_F(SampledRender, Jpeg2000DecodedInParts) {
-  const testing::TJp2Layout layouts[] = {
-      {2100, 1400, 3, 0, 1, 0, false, 1, 0, 4},     // one tile, lossy
-      {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4},    // tiles cut at the edges, alpha
-      {2101, 1401, 3, 512, 2, 5, false, 1, 0, 4},   // subsampled, off the grid's origin
-      {3000, 2900, 1, 0, 1, 7, true, 2, 0, 4},      // grey
-  };
-  for (const testing::TJp2Layout& l : layouts) {
-    // More than the library may hold of the picture at once.
-    EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
-    const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
-    testing::WriteJp2(path, l);
-    ExpectSameCandidate(path, true);
-  }
-  // Cut in its last bands: both roads refuse it.
+// Each layout is a case of its own: such a picture takes long to write and decode, and the
+// cases spread over the program's shards.
+class SampledJpeg2000InParts : public SampledRender, public ::testing::WithParamInterface<testing::TJp2Layout> {};
+
+constexpr testing::TJp2Layout kOneLossyTile = {2100, 1400, 3, 0, 1, 0, false, 1, 0, 4};
+
+TEST_P(SampledJpeg2000InParts, CandidateOfTheWholeDecode) {
+  const testing::TJp2Layout& l = GetParam();
+  // More than the library may hold of the picture at once.
+  EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
+  const std::string path = dir / ("bands" + std::to_string(l.width) + "x" + std::to_string(l.components) + ".jp2");
+  testing::WriteJp2(path, l);
+  ExpectSameCandidate(path, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg2000DecodedInParts, SampledJpeg2000InParts,
+                         ::testing::Values(kOneLossyTile,                                    // one tile, lossy
+                                           testing::TJp2Layout{2100, 1100, 4, 256, 1, 0, true, 3, 0, 4},  // tiles cut at the edges, alpha
+                                           testing::TJp2Layout{2101, 1401, 3, 512, 2, 5, false, 1, 0, 4},  // subsampled, off the grid's origin
+                                           testing::TJp2Layout{3000, 2900, 1, 0, 1, 7, true, 2, 0, 4}));  // grey
+
+// Cut in its last bands: both roads refuse it.
+TEST_F(SampledRender, Jpeg2000DecodedInPartsCutInItsLastBands) {
   const std::string path = dir / "cut.jp2";
-  testing::WriteJp2(path, layouts[0]);
+  testing::WriteJp2(path, kOneLossyTile);
   fs::resize_file(path, fs::file_size(path) * 3 / 4);
   ExpectSameCandidate(path, false);
 }
@@ -734,20 +749,27 @@ std::string Joined(const TTileParts& split) {
 // and of a JP2 header that moves colour channels, whose move the library applies to the whole
 // decode. Files whose tiles come in another order than their numbers are read alike; damaged
 // ones (cut, or claiming tile-parts they lack) are refused or give the whole decode's pixels.
-TEST_F(SampledRender, Jpeg2000DecodedTileAfterTile) {
-  const testing::TJp2Layout layouts[] = {
-      {2052, 1440, 3, 1024, 1, 0, true, 3, 0, 6},     // the last tile column 4 wide, row 416 high
-      {1700, 1300, 4, 512, 1, 300, false, 1, 100, 3},  // alpha, lossy, tile grid at 100, picture at 300
-      {2001, 1501, 3, 700, 2, 5, true, 2, 0, 5},       // every component 2 x 2
-      {4000, 2200, 1, 300, 1, 150, true, 1, 100, 1},   // grey, one resolution
-      {2100, 1400, 3, 1200, 1, 0, true, 5, 0, 4},      // tiles too large to decode whole
-  };
-  for (const testing::TJp2Layout& l : layouts) {
-    EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
-    const std::string path = dir / ("tiles" + std::to_string(l.tile) + ".jp2");
-    testing::WriteJp2(path, l);
-    ExpectSameCandidate(path, true);
-  }
+// Each layout a case of its own, as writing and decoding such a picture takes long.
+class SampledJpeg2000Tiles : public SampledRender, public ::testing::WithParamInterface<testing::TJp2Layout> {};
+
+TEST_P(SampledJpeg2000Tiles, CandidateOfTheWholeDecode) {
+  const testing::TJp2Layout& l = GetParam();
+  EXPECT_GT(int64_t(l.width) * l.height * l.components * 4, imaging::MaxJpeg2000AreaBytes);
+  const std::string path = dir / ("tiles" + std::to_string(l.tile) + ".jp2");
+  testing::WriteJp2(path, l);
+  ExpectSameCandidate(path, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jpeg2000DecodedTileAfterTile, SampledJpeg2000Tiles,
+    ::testing::Values(
+        testing::TJp2Layout{2052, 1440, 3, 1024, 1, 0, true, 3, 0, 6},     // the last tile column 4 wide, row 416 high
+        testing::TJp2Layout{1700, 1300, 4, 512, 1, 300, false, 1, 100, 3},  // alpha, lossy, tile grid at 100, picture at 300
+        testing::TJp2Layout{2001, 1501, 3, 700, 2, 5, true, 2, 0, 5},       // every component 2 x 2
+        testing::TJp2Layout{4000, 2200, 1, 300, 1, 150, true, 1, 100, 1},   // grey, one resolution
+        testing::TJp2Layout{2100, 1400, 3, 1200, 1, 0, true, 5, 0, 4}));   // tiles too large to decode whole
+
+TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
   const std::string path = dir / "tiles256.jp2";
   testing::WriteJp2(path, {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4});
   std::ifstream in(path, std::ios::binary);
@@ -836,50 +858,56 @@ TEST_F(SampledRender, LargeJpeg2000WithinTheBudget) {
 // Legal photographs of 24 megapixels searched within the budget and the file's data: lossy in
 // one tile, the layout most encoders write, and in 5,922 tiles of 64, more tiles than the
 // library's coding parameters for each (some 12 KB a tile) leave room for.
-TEST_F(SampledRender, Jpeg2000PhotographsWithinTheBudget) {
-  const testing::TJp2Layout layouts[] = {
-      {6000, 4000, 3, 0, 1, 0, false, 1, 0, 6},
-      {6000, 4000, 3, 64, 1, 0, false, 1, 0, 6},
-  };
-  for (const testing::TJp2Layout& l : layouts) {
-    const std::string path = dir / "photo.jp2";
-    testing::WriteJp2(path, l);
-    SCOPED_TRACE(l.tile);
-    malloc_trim(0);
-    const int64_t before = testing::ResetPeakResident();
-    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
-    if (testing::kBandsResidentMeasured) {
-      EXPECT_LT(testing::PeakResidentBytes() - before, (int64_t(64) << 20) + int64_t(fs::file_size(path)));
-    }
-    fs::remove(path);
+// Each layout a case of its own, as writing such a photograph takes long.
+class Jpeg2000Photograph : public SampledRender, public ::testing::WithParamInterface<testing::TJp2Layout> {};
+
+TEST_P(Jpeg2000Photograph, SearchedWithinTheBudget) {
+  const testing::TJp2Layout& l = GetParam();
+  const std::string path = dir / "photo.jp2";
+  testing::WriteJp2(path, l);
+  malloc_trim(0);
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, (int64_t(64) << 20) + int64_t(fs::file_size(path)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Jpeg2000PhotographsWithinTheBudget, Jpeg2000Photograph,
+                         ::testing::Values(testing::TJp2Layout{6000, 4000, 3, 0, 1, 0, false, 1, 0, 6},
+                                           testing::TJp2Layout{6000, 4000, 3, 64, 1, 0, false, 1, 0, 6}));
 
 // Legal pictures in tiles searched tile after tile within the budget: 16,000 x 8,000, whose
 // whole decode takes 1.5 GB, and a photograph of noise. Each is measured with what earlier
 // work left in the heap given back to the system, so that reusing it hides nothing.
-TEST_F(SampledRender, LargeTiledJpeg2000WithinTheBudget) {
-  const struct {
-    testing::TJp2Layout layout;
-    int64_t growth;  // of the resident memory, at most
-  } cases[] = {
-      {{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
-      // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
-      {{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20},
-  };
-  for (const auto& c : cases) {
-    const std::string path = dir / "large.jp2";
-    testing::WriteJp2(path, c.layout);
-    SCOPED_TRACE(fs::file_size(path));
-    malloc_trim(0);
-    const int64_t before = testing::ResetPeakResident();
-    EXPECT_EQ(SearchedOrRefused(path, sampling), "");
-    if (testing::kBandsResidentMeasured) {
-      EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
-    }
-    fs::remove(path);
+// Each picture a case of its own, as writing one takes long.
+struct TLargeTiledJp2 {
+  testing::TJp2Layout layout;
+  int64_t growth;  // of the resident memory, at most
+};
+
+void PrintTo(const TLargeTiledJp2& c, std::ostream* os) { testing::PrintTo(c.layout, os); }
+
+class LargeTiledJpeg2000 : public SampledRender, public ::testing::WithParamInterface<TLargeTiledJp2> {};
+
+TEST_P(LargeTiledJpeg2000, SearchedWithinTheBudget) {
+  const TLargeTiledJp2& c = GetParam();
+  const std::string path = dir / "large.jp2";
+  testing::WriteJp2(path, c.layout);
+  SCOPED_TRACE(fs::file_size(path));
+  malloc_trim(0);
+  const int64_t before = testing::ResetPeakResident();
+  EXPECT_EQ(SearchedOrRefused(path, sampling), "");
+  if (testing::kBandsResidentMeasured) {
+    EXPECT_LT(testing::PeakResidentBytes() - before, c.growth);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeTiledJpeg2000WithinTheBudget, LargeTiledJpeg2000,
+    ::testing::Values(TLargeTiledJp2{{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
+                      // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
+                      TLargeTiledJp2{{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20}));
 
 // A picture of noise smoothed over runs of 8 pixels, as a PGM (1 component) or PPM (3).
 std::string NoisePnm(int width, int height, int components) {
