@@ -35,7 +35,8 @@ TEST(OptionsText, ReadsTextsAsTheIniFileDoes) {
 }
 
 TEST(OptionsText, LooksUpSectionsKeysAndNumbers) {
-  const TsOptionsText text("[A]\nN=12\nH=$1F\nBAD=1x\nX=1\n[B]\nX=2\nN=0x10\n[A]\nX=3\n");
+  TsLoadBudget budget;
+  const TsOptionsText text("[A]\nN=12\nH=$1F\nBAD=1x\nX=1\n[B]\nX=2\nN=0x10\n[A]\nX=3\n", budget);
   ASSERT_EQ(text.Sections().size(), 2u);
   EXPECT_EQ(text.FindSection("a"), nullptr);
   EXPECT_EQ(text.FindSection("C"), nullptr);
