@@ -177,7 +177,7 @@ TEST_F(StreamTest, VersionFourDataUsesTheCurrentItemClass) {
                                 .add(ColumnFields())
                                 .arrays(u"p")
                                 .head(kShown)
-                                .add(ColumnFields())
+                                .add(ColumnFields(50, 1))
                                 .arrays(u"q")
                                 .data;
   Read(Columns(), bytes);

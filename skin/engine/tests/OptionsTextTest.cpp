@@ -27,6 +27,8 @@ TEST(OptionsText, ReadsTextsAsTheIniFileDoes) {
       {"odd headers", "[]\nX=1\n[[A]]\nY=2\n[A]=3\n[ ]\nZ=4\n[;c]\nW=5\n[A\nV=6"},
       {"no line end at the end", "[A]\nX=1"},
       {"only a header", "[A]"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF[A]\nX=1\n"},
+      {"UTF-16 with its mark", "\xFF\xFE[\0A\0]\0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

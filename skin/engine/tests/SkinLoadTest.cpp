@@ -1,6 +1,7 @@
 // Kit skins read from their folders into skin arrays: every section with its inherited
 // values, every mask where the kit drew it, patterns against textures, and the broken
 // variants failing with their messages or loading soundly.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -134,6 +135,48 @@ TEST(SkinLoad, CrLfAndLfTextsLoadAlike) {
     EXPECT_EQ(a.Sections[i].GradientData, b.Sections[i].GradientData);
   }
   for (size_t i = 0; i < a.Masks.size(); ++i) EXPECT_EQ(a.Masks[i].PropertyName, b.Masks[i].PropertyName);
+}
+
+// A text saved with a UTF-8 byte order mark loads as the text without it (GLOBALINFO, its
+// master bitmap and its masks included); a UTF-16 text is refused, saying why.
+TEST(SkinLoad, AByteOrderMarkIsSkippedAndUtf16IsRefused) {
+  const kit::TSkin full = kit::FullSkin();
+  const std::string folder = WriteSkin(full);
+  const TsFolderImages images(folder);
+  const std::string text = kit::OptionsText(full);
+  const auto plainIni = testing::TestIni(text), markedIni = testing::TestIni("\xEF\xBB\xBF" + text);
+  TsSkinArrays plain, marked;
+  testing::LoadArrays(plain, plainIni.get(), &images);
+  testing::LoadArrays(marked, markedIni.get(), &images);
+  ASSERT_EQ(marked.Sections.size(), plain.Sections.size());
+  for (size_t i = 0; i < plain.Sections.size(); ++i) {
+    EXPECT_EQ(marked.Sections[i].SectionName, plain.Sections[i].SectionName);
+    EXPECT_EQ(marked.Sections[i].Color, plain.Sections[i].Color);
+  }
+  ASSERT_EQ(marked.Masks.size(), plain.Masks.size());
+  for (size_t i = 0; i < plain.Masks.size(); ++i) {
+    EXPECT_EQ(marked.Masks[i].SectionName, plain.Masks[i].SectionName);
+    EXPECT_EQ(marked.Masks[i].PropertyName, plain.Masks[i].PropertyName);
+  }
+  ASSERT_GT(plain.MasterBitmap->Width(), 0);
+  ASSERT_EQ(marked.MasterBitmap->Width(), plain.MasterBitmap->Width());
+  ASSERT_EQ(marked.MasterBitmap->Height(), plain.MasterBitmap->Height());
+  for (int y = 0; y < plain.MasterBitmap->Height(); ++y)
+    ASSERT_EQ(std::memcmp(marked.MasterBitmap->ScanLine(y), plain.MasterBitmap->ScanLine(y),
+                          size_t(plain.MasterBitmap->Width()) * 4),
+              0)
+        << y;
+
+  std::string wide;  // the text as UTF-16, with and without its mark
+  for (char c : text) wide += std::string{c, '\0'};
+  for (const std::string& utf16 : {"\xFF\xFE" + wide, wide, "\xFE\xFF" + wide.substr(1) + '\0'}) {
+    try {
+      testing::TestIni(utf16);
+      ADD_FAILURE() << "read";
+    } catch (const gui::Exception& e) {
+      EXPECT_STREQ(e.what(), sOptionsNotEightBit);
+    }
+  }
 }
 
 TEST(SkinLoad, LargePicturesStayPatternsSmallOnesBecomeTextures) {
