@@ -194,10 +194,12 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       {"TextGlow255", [] { return kit::TextGlow(255); }, Folder, ShownExtended, nullptr},
       // One long gradient that thousands of sections inherit is held and parsed once.
       {"InheritedGradient10000x3000", [] { return kit::InheritedGradient(10'000, 3'000); }, Packed, Shown, nullptr},
-      // A key given again costs nothing more; distinct keys cost their records, within the budget.
+      // A key given again costs nothing more.
       {"RepeatedKey24MiB", nullptr, Packed, Shown, nullptr, [] { return kit::RepeatedKeyPack(int64_t(24) << 20); }},
-      {"DistinctKeys2200000", nullptr, Packed, RefusedOver, sSkinNeedsTooMuchMemory,
-       [] { return kit::DistinctKeysPack(2'200'000); }},
+      // Entries within the pack's limits and a picture within the pixel bound, together past
+      // the budget: refused at the picture, before it is decoded.
+      {"PictureBesideZeroEntries", nullptr, Packed, RefusedOver, sSkinNeedsTooMuchMemory,
+       [] { return kit::ZeroEntriesPack(kit::LargePicture(5792).Skin, 2, int32_t(64) << 20); }},
       // The size the library's own header read finds, before anything is decoded.
       {"StrayByteJpeg11500", [] { return kit::StrayByteJpeg(11'500); }, Packed, RefusedOver, sSkinImagesTooLarge},
       {"HashCollidingPictures100000", [] { return kit::HashCollidingPictures(100'000); }, Packed, Shown, nullptr},
@@ -205,8 +207,8 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       {"ExtBorderBesidePicture", [] { return kit::ExtBorderBesidePicture(4096, 4096, 2049); }, Folder,
        RefusedExtended, sSkinImagesTooLarge},
       // The parse stops at the first section past the cap.
-      {"Sections3000000", nullptr, Packed, RefusedOver, sSkinTooManyParts,
-       [] { return kit::ManySectionsPack(3'000'000); }},
+      {"Sections1000000", nullptr, Packed, RefusedOver, sSkinTooManyParts,
+       [] { return kit::ManySectionsPack(1'000'000); }},
   };
   // The names are of one hash under the standard library's string hash, which the maps of
   // pictures once used.

@@ -49,6 +49,24 @@ TEST(LoadBudget, ChargesUpToItsFigureAndGivesBackWhatIsFreed) {
   EXPECT_EQ(Refusal([&] { budget.ChargePixels(1); }), sSkinImagesTooLarge);
 }
 
+// The options text's records and indexes are charged as they are made: distinct keys stop
+// the read at the figure, a key given again costs nothing more.
+TEST(LoadBudget, KeysOfTheOptionsTextAreCharged) {
+  std::string distinct = "[KEYS]\n", repeated = "[KEYS]\n";
+  for (int k = 0; k < 100'000; ++k) {
+    distinct += "K" + std::to_string(k) + "=\n";
+    repeated += "K=" + std::to_string(k) + "\n";
+  }
+  constexpr int64_t figure = int64_t(4) << 20;
+  TsLoadBudget refused(figure);
+  EXPECT_EQ(Refusal([&] { TsOptionsText text(distinct, refused); }), sSkinNeedsTooMuchMemory);
+  EXPECT_LE(refused.Peak(), figure);
+  TsLoadBudget read(figure);
+  const TsOptionsText text(repeated, read);
+  EXPECT_EQ(text.ReadString("KEYS", "K", ""), "99999");
+  EXPECT_LT(read.Peak(), int64_t(repeated.size()) + 4096);  // the text and one record
+}
+
 // A source whose reading of a picture builds a structure of its own, a node for every name
 // it might hold, through the allocator of the buffer the load hands it: a road the loader
 // knows nothing of and charges nothing for itself.

@@ -547,10 +547,18 @@ std::string RepeatedKeyPack(int64_t Bytes) {
   return PackWithMoreOptions(extra);
 }
 
-std::string DistinctKeysPack(int Count) {
-  std::string extra = "[KEYS]\r\n";
-  for (int k = 0; k < Count; ++k) extra += "K" + std::to_string(k) + "=\r\n";
-  return PackWithMoreOptions(extra);
+std::string ZeroEntriesPack(const TSkin& Skin, int Count, int32_t Size) {
+  const std::vector<TSkinFile> files = SkinFiles(Skin);
+  TPack pack = PackFiles(files);
+  const std::string stream = Deflate(std::string(size_t(Size), '\0'), 1);
+  std::string& bytes = pack.Bytes;
+  const std::string count = Int32LE(int32_t(files.size()) + Count);
+  bytes.replace(4, 4, count);
+  for (int k = 0; k < Count; ++k) {
+    const std::string name = "ZEROS" + std::to_string(k) + ".BMP";
+    bytes += Int32LE(int32_t(name.size())) + name + Int32LE(Size) + stream;
+  }
+  return bytes;
 }
 
 std::string ManySectionsPack(int Count) {

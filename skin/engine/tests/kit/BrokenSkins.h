@@ -124,8 +124,9 @@ size_t CollidingPictureHash();
 // of sections or keys would be large to describe in code):
 // Bytes bytes of "=" lines in a section REPEATED: one key, given again and again.
 std::string RepeatedKeyPack(int64_t Bytes);
-// Count distinct keys K<k>= in a section KEYS.
-std::string DistinctKeysPack(int Count);
+// The skin packed with Count more entries ZEROS<k>.BMP of Size zero bytes each, named by no
+// value.
+std::string ZeroEntriesPack(const TSkin& Skin, int Count, int32_t Size);
 // Count empty sections FILLER<k>.
 std::string ManySectionsPack(int Count);
 
