@@ -219,8 +219,9 @@ public:
   }
   // The JPEG picture of that name made an opaque texture bitmap, kept by the skin.
   gui::TBitmap* JpegTexture(std::string_view Name, const gui::TJPEGImage& Jpeg) {
-    auto [at, added] = FTextures.try_emplace(Key(Name, true));
+    auto [at, added] = FTextures.try_emplace(FSource.FileKey(Name, true));
     if (added) {
+      ChargeKey(at->first);
       FBudget.ChargePixels(int64_t(Jpeg.Width()) * Jpeg.Height());
       auto bmp = std::make_unique<gui::TBitmap>();
       bmp->Assign(&Jpeg);
@@ -254,17 +255,14 @@ private:
     bool Read = false;
     TValue Value{};
   };
-  // The map key of a name, its bytes charged.
-  std::string Key(std::string_view Name, bool UpperFirst) {
-    std::string key = FSource.FileKey(Name, UpperFirst);
-    FBudget.Charge(int64_t(key.size()));
-    return key;
-  }
+  // The bytes of a key the map now holds (its node is charged by the map's allocator).
+  void ChargeKey(const std::string& Key) { FBudget.Charge(int64_t(Key.capacity())); }
   template <class TValue, class TDecode>
   const TEntry<TValue>& Find(TsLoadMap<TEntry<TValue>>& Decoded, std::string_view Name, bool UpperFirst,
                              TDecode Decode) {
-    auto [at, added] = Decoded.try_emplace(Key(Name, UpperFirst));
+    auto [at, added] = Decoded.try_emplace(FSource.FileKey(Name, UpperFirst));
     if (!added) return at->second;
+    ChargeKey(at->first);
     TsLoadBuffer scratch{TsLoadAllocator<char>(FBudget)};
     if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
       at->second.Read = true;
