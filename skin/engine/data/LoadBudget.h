@@ -50,7 +50,6 @@ public:
 
   int64_t Spent() const noexcept { return FSpent; }
   int64_t Peak() const noexcept { return FPeak; }
-  int64_t MaxBytes() const noexcept { return FMaxBytes; }
   int64_t Pixels() const noexcept { return FPixels; }
   int64_t PixelsLeft() const noexcept { return FMaxPixels - FPixels; }
 
