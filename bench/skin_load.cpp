@@ -63,8 +63,9 @@ const fs::path& SkinDir() {
 
 // Inflates every entry and decodes every picture with its picture class, keeping nothing.
 void DecodeAlone(const std::string& bytes) {
+  skin::TsLoadBudget budget;
   skin::TacSkinConvertor reader;
-  reader.ParsePack(bytes);
+  reader.ParsePack(bytes, budget);
   for (const skin::TacImageItem& item : reader.Images) {
     gui::TCustomMemoryStream stream(item.Data.data(), int64_t(item.Data.size()));
     std::unique_ptr<gui::TGraphic> picture;

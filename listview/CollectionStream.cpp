@@ -31,10 +31,14 @@ gui::TClass TBriskItems::FamilyClass() const { return TBriskItem::StaticClass();
 gui::TClass TBriskGroups::FamilyClass() const { return TBriskGroup::StaticClass(); }
 gui::TClass TBriskColumns::FamilyClass() const { return TBriskColumn::StaticClass(); }
 
+// The positions are the display order: each of 0 .. count - 1 once. Two columns at one place
+// would leave a gap that a later move turns into a position of -1.
 void TBriskColumns::CheckReadItems(const std::vector<TBriskCollectionItem*>& Items) const {
+  std::vector<bool> taken(Items.size());
   for (const TBriskCollectionItem* item : Items) {
     const int position = static_cast<const TBriskColumn*>(item)->Position();
-    if (position < 0 || size_t(position) >= Items.size()) streaming::Malformed();
+    if (position < 0 || size_t(position) >= Items.size() || taken[size_t(position)]) streaming::Malformed();
+    taken[size_t(position)] = true;
   }
 }
 

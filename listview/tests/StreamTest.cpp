@@ -177,7 +177,7 @@ TEST_F(StreamTest, VersionFourDataUsesTheCurrentItemClass) {
                                 .add(ColumnFields())
                                 .arrays(u"p")
                                 .head(kShown)
-                                .add(ColumnFields())
+                                .add(ColumnFields(50, 1))
                                 .arrays(u"q")
                                 .data;
   Read(Columns(), bytes);
@@ -372,6 +372,8 @@ std::vector<HostileCase> HostileCases() {
       {"PositionPastTheCount", true, StoredColumns({0, 2}).data, false},
       {"LargestIntPositions", true, StoredColumns({0x7FFFFFFF, 0x7FFFFFFF}).data, false},
       {"NegativePosition", true, StoredColumns({-1, 0}).data, false},
+      {"DuplicatePositions", true, StoredColumns({0, 0}).data, false},
+      {"DuplicateAmongThree", true, StoredColumns({2, 0, 2}).data, false},
       {"SecondGroupUnknown", false,
        Bytes().i32(6).i32(2).data + GoldenGroups().data.substr(8) + Bytes().ansi("TNope").data, true},
   };

@@ -136,14 +136,21 @@ void TsSkinManager::Recolor(int& Setting, int Value) {
 }
 
 TsSkinManager::TReload TsSkinManager::Reload() {
+  TsLoadBudget budget;
   TsSkinArrays staging;
   TShadowTemplates shadows;
   std::string name = FSkinName;
   bool found = false;
   try {
-    found = LoadByName(name, staging);
+    found = LoadByName(name, staging, budget);
     // Without a source the current skin stays, with templates for the borders asked now.
-    shadows = MakeShadowTemplates(found ? staging : FSkin);
+    if (found) {
+      shadows = MakeShadowTemplates(staging, budget);
+    } else {
+      TsLoadBudget kept;
+      kept.ChargePixels(FSkin.PicturePixels);
+      shadows = MakeShadowTemplates(FSkin, kept);
+    }
   } catch (const gui::Exception& e) {
     graphics::ShowErrorBox(e.what());
     return TReload::Failed;
@@ -162,9 +169,14 @@ TsSkinManager::TReload TsSkinManager::Reload() {
   return TReload::Loaded;
 }
 
-void TsSkinManager::BuildShadowTemplates() { FShadows = MakeShadowTemplates(FSkin); }
+void TsSkinManager::BuildShadowTemplates() {
+  TsLoadBudget budget;
+  budget.ChargePixels(FSkin.PicturePixels);
+  FShadows = MakeShadowTemplates(FSkin, budget);
+}
 
-TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinArrays& Skin) const {
+TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinArrays& Skin,
+                                                                   TsLoadBudget& Budget) const {
   TShadowTemplates t;
   if (!FActive || !GetExtendedBorders()) return t;
   const int index = Skin.CommonIndexes.ExtBorderMask;
@@ -183,9 +195,10 @@ TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinA
                                      : gui::Rect(m.BorderLeft - offset, m.BorderTop - offset,
                                                  m.BorderRight - offset, m.BorderBottom - offset);
     const int w = MaskImageWidth(m), h = MaskImageHeight(m);
-    // The two templates count against the bound of the skin's pictures: a rectangle of a few
-    // bytes may ask for gigabytes.
-    if (2 * int64_t(w) * h > MaxSkinPixels) throw gui::Exception(sSkinImagesTooLarge);
+    if (w < 0 || h < 0) throw gui::Exception(sExtBorderNegative, {w, h});
+    // The two templates count against what the skin's pictures left of their bound: a
+    // rectangle of a few bytes may ask for gigabytes.
+    Budget.ChargePixels(2 * int64_t(w) * h);
     // A state frame of the image: the inactive shadow is the first, the active one the second.
     // The key colour marks the image's holes: they are left transparent.
     auto frame = [&](int state) {
@@ -279,7 +292,7 @@ std::string TsSkinManager::SkinInfo() const {
 }
 
 // A skin too large for the memory left fails to load as any other.
-bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) try {
+bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadBudget& Budget) try {
   const std::string folder = graphics::NormalizeDirPath(ResolveSkinDirectory());
   Staging.CommonIndexes = FSkin.CommonIndexes;  // glyph indexes keep their value when missing
   std::unique_ptr<TacSkinConvertor> pack;
@@ -292,13 +305,13 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) try {
   // less); only a file that could not be read is looked at.
   const std::string packFile = folder + Name + ".asz";
   if (!FEditorOptions && !folderFirst) {
-    pack = TacSkinConvertor::ReadPackFile(packFile);
+    pack = TacSkinConvertor::ReadPackFile(packFile, Budget);
     // It exists but cannot be read: a failed load, not an empty skin.
     if (!pack && gui::FileExists(packFile)) throw gui::EFOpenError("Cannot open file \"%s\"", {packFile});
   }
   if (FEditorOptions) {
     Staging.Data.SkinFolder = folder + Name + "/";
-    options = MakeOptionsIni(*FEditorOptions);
+    options = MakeOptionsIni(*FEditorOptions, Budget);
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
     images = files.get();
   } else if (pack) {
@@ -306,9 +319,9 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) try {
   } else if (gui::FileExists(folder + Name + "/Options.dat")) {
     Staging.Data.SkinFolder = folder + Name + "/";
     files = std::make_unique<TsFolderImages>(Staging.Data.SkinFolder);
-    std::string text;
+    TsLoadBuffer text{TsLoadAllocator<char>(Budget)};
     if (!ReadWholeFile(Staging.Data.SkinFolder + "Options.dat", text)) throw gui::EFOpenError("Cannot open Options.dat");
-    options = MakeOptionsIni(text);
+    options = MakeOptionsIni(text, Budget);
     images = files.get();
   } else {
     int index = FInternalSkins->IndexOfName(Name);
@@ -319,16 +332,16 @@ bool TsSkinManager::LoadByName(std::string& Name, TsSkinArrays& Staging) try {
     Staging.Data.SkinFolder.clear();
     if (!stored->Data().empty()) {
       pack = std::make_unique<TacSkinConvertor>();
-      pack->ParsePack(stored->Data());
+      pack->ParsePack(stored->Data(), Budget);
     }
   }
   if (pack) {
-    options = MakeOptionsIni(pack->OptionsStream);
+    options = MakeOptionsIni(pack->OptionsStream, Budget);
     images = pack.get();
   }
   std::unique_ptr<TsOptionsText> common;
-  if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text());
-  LoadSkinArrays({options.get(), images, this, common.get()}, Staging);
+  if (FCommonSections->Count() > 0) common = MakeOptionsIni(FCommonSections->Text(), Budget);
+  LoadSkinArrays({Budget, options.get(), images, this, common.get()}, Staging);
   ShiftSkinHue(Staging, FHueOffset);
   ChangeSkinSaturation(Staging, FSaturation);
   return true;
@@ -346,13 +359,14 @@ void TsSkinManager::SetSkinName(std::string_view Value) {
   if (GetExtendedBorders() && !FEditorOptions && FAnimEffects->SkinChanging()->Active())
     CaptureFormsBeforeSkinChange(this);
   // The new skin is made whole, its shadow templates too, before it takes the old one's place.
+  TsLoadBudget budget;
   TsSkinArrays staging;
   TShadowTemplates shadows;
   std::string name = FSkinName;
   bool found = false, failed = false;
   try {
-    const bool loaded = LoadByName(name, staging);
-    if (loaded) shadows = MakeShadowTemplates(staging);
+    const bool loaded = LoadByName(name, staging, budget);
+    if (loaded) shadows = MakeShadowTemplates(staging, budget);
     found = loaded;  // only once the skin is whole
   } catch (const gui::Exception& e) {
     // The skin and its name stay as they were and nothing is broadcast.

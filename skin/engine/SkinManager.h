@@ -29,6 +29,7 @@
 #include "platform/win/user/CopyData.h"
 #include "platform/win/user/Hooks.h"
 #include "skin/engine/animations/AnimEffects.h"
+#include "skin/engine/data/LoadBudget.h"
 #include "skin/engine/data/SkinData.h"
 #include "skin/engine/data/StoredSkins.h"
 #include "skin/engine/data/ThirdPartyList.h"
@@ -52,6 +53,9 @@ extern TsSkinManager* DefaultManager;
 extern bool EditorDataReceived;
 
 inline constexpr const char* DefaultSkinDirectory = "c:\\Skins";
+// A skin whose extended-border image has a negative width or height (its frame's, from
+// EXBORDER's rectangle and state count) is refused.
+inline constexpr const char* sExtBorderNegative = "The skin's EXBORDER image has a negative size: %d x %d";
 
 // Which windows the dialog hook and the control adapters skin.
 QUORVEX_ENUM(TacSkinningRule, srStdForms, srStdDialogs, srThirdParty)
@@ -213,10 +217,12 @@ private:
     std::unique_ptr<gui::TBitmap> Active, Inactive;
     gui::TRect Margins{};
   };
-  // The shadow templates of Skin, empty while extended borders do not apply.
-  TShadowTemplates MakeShadowTemplates(const TsSkinArrays& Skin) const;
-  // Reads the named skin into Staging, recoloured; false when no source has it.
-  bool LoadByName(std::string& Name, TsSkinArrays& Staging);
+  // The shadow templates of Skin, empty while extended borders do not apply, charged to the
+  // budget of the load that made Skin (their pixels to what its pictures left).
+  TShadowTemplates MakeShadowTemplates(const TsSkinArrays& Skin, TsLoadBudget& Budget) const;
+  // Reads the named skin into Staging, recoloured, everything charged to Budget; false when
+  // no source has it.
+  bool LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadBudget& Budget);
   // Loads the current skin again (recolouring or borders changed): the new arrays and shadow
   // templates take the place of the old ones only when all are made. Failed after a load
   // error (shown in a box), with the skin as it was; Kept when no source has the skin any

@@ -192,8 +192,8 @@ void TsCommonData::UpdateBgKind() {
   const TsGeneralData* section = Section();
   if (!section) return;
   if (section->ImagePercent != 0) FBgKind |= bgkTexture;
-  if (section->GradientPercent == 0 || section->Gradient.empty()) return;
-  switch (section->Gradient.front().Mode) {
+  if (section->GradientPercent == 0 || !section->Gradient || section->Gradient->empty()) return;
+  switch (section->Gradient->front().Mode) {
     case 0: FBgKind |= bgkWithHeight; break;
     case 1: FBgKind |= bgkWithWidth; break;
     case 2: FBgKind |= bgkWithWidth | bgkWithHeight; break;

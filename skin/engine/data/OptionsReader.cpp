@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cctype>
+#include <functional>
 #include <unordered_map>
 
 #include "graphics/Gradients.h"
@@ -29,8 +30,8 @@ int32_t Rgb(int32_t c) { return int32_t(gui::ColorToRGB(gui::TColor(c))); }
 
 }  // namespace
 
-std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text) {
-  return std::make_unique<TsOptionsText>(std::string(Text));
+std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text, TsLoadBudget& Budget) {
+  return std::make_unique<TsOptionsText>(Text, Budget);
 }
 
 TsOptionsChain::TsOptionsChain(const TsOptionsText& Ini, std::string_view Section) : FIni(Ini) {
@@ -141,12 +142,12 @@ bool NumberFits(TsSectionKey Key, int32_t Value) {
   }
 }
 
-// Reads the section table's keys into s. Num(key, current) and Text(key, current) answer the
-// key's value, or the current one (a default or an inherited value) when it is missing.
-// Colours go through Color; the hot keys are read only for two or more states unless
-// AllKeys.
-template <class TNum, class TText, class TColor>
-void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool AllKeys) {
+// Reads the section table's keys into s. Num(key, current), Text(key, current) and
+// Shared(key, current) answer the key's value, or the current one (a default or an inherited
+// value) when it is missing; Shared for the gradients' texts. Colours go through Color; the
+// hot keys are read only for two or more states unless AllKeys.
+template <class TNum, class TText, class TShared, class TColor>
+void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TShared Shared, TColor Color, bool AllKeys) {
   auto flag = [&](TsSectionKey key, bool current) { return IsTrue(Text(key, current ? "1" : "0")); };
   s.Color = Color(Num(kColor, s.Color));
   s.ReservedBoolean = flag(kReservedBoolean, s.ReservedBoolean);
@@ -161,7 +162,7 @@ void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool 
   s.Transparency = Num(kTransparency, s.Transparency);
   s.GradientPercent = Num(kGradientPercent, s.GradientPercent);
   s.ImagePercent = Num(kImagePercent, s.ImagePercent);
-  s.GradientData = Text(kGradientData, s.GradientData);
+  s.GradientData = Shared(kGradientData, s.GradientData);
   s.ShowFocus = flag(kShowFocus, s.ShowFocus);
   s.FadingEnabled = flag(kFadingEnabled, s.FadingEnabled);
   s.FadingIterations = Num(kFadingIterations, s.FadingIterations);
@@ -179,37 +180,72 @@ void ReadSectionKeys(TsGeneralData& s, TNum Num, TText Text, TColor Color, bool 
     s.HotColor = Num(kHotColor, s.HotColor);
     s.HotTransparency = Num(kHotTransparency, s.HotTransparency);
     s.HotGradientPercent = Num(kHotGradientPercent, s.HotGradientPercent);
-    s.HotGradientData = Text(kHotGradientData, s.HotGradientData);
+    s.HotGradientData = Shared(kHotGradientData, s.HotGradientData);
     s.HotImagePercent = Num(kHotImagePercent, s.HotImagePercent);
   }
 }
 
-// Gradient texts parsed once each: sections inherit a few texts from their parents.
+// The gradients' texts of a load, each held once however many sections read it, and their
+// steps, each parsed once: thousands of sections may inherit one long gradient. A text is
+// known by the value of the options text it comes from, steps by the held text.
 class TsGradientCache {
 public:
-  const TsGradArray& Parse(const std::string& Text) {
-    auto [at, added] = FParsed.try_emplace(Text);
-    if (added) graphics::ParseGradientData(Text, at->second);
+  explicit TsGradientCache(TsLoadBudget& Budget)
+      : FBudget(Budget), FTexts(TsLoadAllocator<TTexts::value_type>(Budget)),
+        FSteps(TsLoadAllocator<TSteps::value_type>(Budget)) {}
+
+  // The shared text of Value, a value in an options text.
+  const TsSharedText& Text(const std::string_view& Value) {
+    auto [at, added] = FTexts.try_emplace(&Value);
+    if (added) {
+      FBudget.Charge(int64_t(sizeof(std::string) + Value.size()) + SharedBytes);
+      at->second = TsSharedText(std::make_shared<const std::string>(Value));
+    }
+    return at->second;
+  }
+  const TsSharedGradient& Steps(const TsSharedText& Text) {
+    auto [at, added] = FSteps.try_emplace(Text.Identity());
+    if (added) {
+      // Five numbers and their separators a step: the steps a text can hold, charged first.
+      const std::string_view text = Text;
+      const int64_t steps = int64_t(std::count(text.begin(), text.end(), ';')) / 5 + 1;
+      FBudget.Charge(steps * int64_t(sizeof(graphics::TsGradStep)) + SharedBytes);
+      auto parsed = std::make_shared<TsGradArray>();
+      graphics::ParseGradientData(text, *parsed);
+      at->second = std::move(parsed);
+    }
     return at->second;
   }
 
 private:
-  std::unordered_map<std::string, TsGradArray> FParsed;
+  static constexpr int64_t SharedBytes = 64;  // what a shared object costs besides its value
+  using TTexts = std::unordered_map<const void*, TsSharedText, std::hash<const void*>, std::equal_to<>,
+                                    TsLoadAllocator<std::pair<const void* const, TsSharedText>>>;
+  using TSteps = std::unordered_map<const void*, TsSharedGradient, std::hash<const void*>, std::equal_to<>,
+                                    TsLoadAllocator<std::pair<const void* const, TsSharedGradient>>>;
+  TsLoadBudget& FBudget;
+  TTexts FTexts;
+  TSteps FSteps;
 };
 
 // Parses both gradients (a text under two characters has none) and fills the states.
 void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
-  s.Gradient.clear();
-  s.HotGradient.clear();
+  s.Gradient.reset();
+  s.HotGradient.reset();
   if (s.GradientData.size() >= 2)
-    s.Gradient = Gradients.Parse(s.GradientData);
+    s.Gradient = Gradients.Steps(s.GradientData);
   else
     s.GradientPercent = 0;
   if (s.HotGradientData.size() >= 2)
-    s.HotGradient = Gradients.Parse(s.HotGradientData);
+    s.HotGradient = Gradients.Steps(s.HotGradientData);
   else
     s.HotGradientPercent = 0;
   FillStates(s);
+}
+
+// A section record and its names, charged before it is made.
+void ChargeSection(TsLoadBudget& Budget, std::string_view Name, std::string_view Parent) {
+  Budget.Charge(int64_t(sizeof(TsGeneralData) + Name.size() + Parent.size()));
 }
 
 // The table keys' values of every section of an options text, found in one walk over each
@@ -226,8 +262,8 @@ public:
     std::array<int32_t, kSectionKeys> Number;
   };
 
-  explicit TsSectionTable(const TsOptionsText& Ini) {
-    const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
+  TsSectionTable(const TsOptionsText& Ini, TsLoadBudget& Budget) : FValues(TsLoadAllocator<TValues>(Budget)) {
+    const TsLoadVector<TsOptionsText::TSection>& sections = Ini.Sections();
     FValues.resize(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) Collect(sections[i], FValues[i]);
     Inherit(Ini);
@@ -282,23 +318,24 @@ private:
     }
   }
 
-  std::vector<TValues> FValues;
+  TsLoadVector<TValues> FValues;
 };
 
 }  // namespace
 
-void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections) {
+void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections, TsLoadBudget& Budget) {
   Sections.clear();
-  const TsSectionTable table(Ini);
-  const std::vector<TsOptionsText::TSection>& sections = Ini.Sections();
+  const TsSectionTable table(Ini, Budget);
+  const TsLoadVector<TsOptionsText::TSection>& sections = Ini.Sections();
   Sections.reserve(sections.size());
-  TsGradientCache gradients;
+  TsGradientCache gradients(Budget);
   for (size_t n = 0; n < sections.size(); ++n) {
-    TsGeneralData& s = Sections.emplace_back();
-    s.SectionName = sections[n].Name;
     // The first value of the chain that is given: a number but -1, a text but "?".
     const TsSectionTable::TValues& inherited = table.Values(n);
     const std::string_view* parent = inherited.Text[kParentClass];
+    ChargeSection(Budget, sections[n].Name, parent ? *parent : std::string_view());
+    TsGeneralData& s = Sections.emplace_back();
+    s.SectionName = sections[n].Name;
     s.ParentClass = parent ? *parent : std::string_view();
     const auto num = [&](TsSectionKey key, int32_t current) {
       return inherited.Number[key] != -1 ? inherited.Number[key] : current;
@@ -306,19 +343,25 @@ void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections
     const auto text = [&](TsSectionKey key, std::string_view current) {
       return std::string(inherited.Text[key] ? *inherited.Text[key] : current);
     };
-    ReadSectionKeys(s, num, text, Rgb, false);
+    const auto shared = [&](TsSectionKey key, const TsSharedText& current) {
+      return inherited.Text[key] ? gradients.Text(*inherited.Text[key]) : current;
+    };
+    ReadSectionKeys(s, num, text, shared, Rgb, false);
     FinishSection(s, gradients);
   }
 }
 
 void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options,
-                       std::vector<TsGeneralData>& Sections) {
-  TsGradientCache gradients;
+                       std::vector<TsGeneralData>& Sections, TsLoadBudget& Budget) {
+  TsGradientCache gradients(Budget);
   for (const TsOptionsText::TSection& section : Common.Sections()) {
     const std::string name(section.Name);
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
     if (std::find_if(Sections.begin(), Sections.end(), same) != Sections.end()) continue;
     const std::string parentName = gui::UpperCase(Common.ReadString(name, "PARENTCLASS", "-1"));
+    // With room for the list to grow.
+    ChargeSection(Budget, name, parentName);
+    Budget.Charge(int64_t(sizeof(TsGeneralData)));
     auto parent = std::find_if(Sections.begin(), Sections.end(),
                                [&](const TsGeneralData& g) { return gui::UpperCase(g.SectionName) == parentName; });
     // Missing keys take the parent's values, or the defaults without a parent.
@@ -337,6 +380,10 @@ void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options
         [&](TsSectionKey key, std::string_view current) {
           std::string v = Common.ReadString(name, kSectionKeyNames[key], "?");
           return v == "?" ? std::string(current) : v;
+        },
+        [&](TsSectionKey key, const TsSharedText& current) {
+          const std::string_view* v = Common.FindValue(section, kSectionKeyNames[key]);
+          return v && *v != "?" ? gradients.Text(*v) : current;
         },
         [](int32_t c) { return c; }, true);
     s.StateCount = Options ? TsOptionsChain(*Options, name).Int("STATES", 4, 0, INT16_MAX) : 4;

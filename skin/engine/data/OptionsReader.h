@@ -14,8 +14,8 @@
 
 namespace skin {
 
-// The options text read for a load (CR LF and LF lines alike).
-std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text);
+// The options text read for a load (CR LF and LF lines alike), charged to its budget.
+std::unique_ptr<TsOptionsText> MakeOptionsIni(std::string_view Text, TsLoadBudget& Budget);
 
 // A section of an options text and its parents, nearest first, for the inherited reads of a
 // load. It follows PARENTCLASS while that names a section not yet in the chain, so a cycle of
@@ -42,13 +42,14 @@ std::string ReadIniInheritedText(const TsOptionsText& Ini, std::string_view Sect
 void ReadGlobalInfo(const TsOptionsText& Ini, TsSkinData& Data);
 
 // Every section of the text, in text order, with its keys read with inheritance and its
-// states filled in.
-void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections);
+// states filled in. Sections that inherit a gradient share its text and steps. Each section
+// is charged to Budget as it is made.
+void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections, TsLoadBudget& Budget);
 // Appends the sections of the application's common text that the skin lacks. Their
 // PARENTCLASS (in capitals, "-1" when missing) names a loaded section to take missing keys
 // from; colours stay as written; the state count comes from the skin's text.
 void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options,
-                       std::vector<TsGeneralData>& Sections);
+                       std::vector<TsGeneralData>& Sections, TsLoadBudget& Budget);
 // Props[0] from the normal values; Props[1] from the hot ones, or a copy of Props[0] when the
 // section has fewer than two states.
 void FillStates(TsGeneralData& Section);

@@ -3,13 +3,19 @@
 #include <cstring>
 
 #include "platform/gui/rtl/Conversions.h"
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/StrUtils.h"
+#include "skin/engine/data/SkinData.h"
 
 namespace skin {
 
 namespace {
 
 constexpr uint32_t NoSection = UINT32_MAX;
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+// What an index of names may hold for each name: a table at most a quarter full after it has
+// grown, and the old table beside the new one while it grows.
+constexpr int64_t IndexBytesPerName = 48;
 
 uint32_t KeyHash(std::string_view Name, uint32_t Section) { return gui::TNameIndex::Hash(Name, Section); }
 
@@ -37,10 +43,21 @@ void ForEachTextLine(std::string_view Text, TVisit Visit) {
 
 }  // namespace
 
-TsOptionsText::TsOptionsText(std::string Text) : FText(std::move(Text)) {
-  // The key lines in text order, a key that comes again included.
-  std::vector<TKey> lines;
-  lines.reserve(FText.size() / 16);  // about a key a line; counting the lines first costs more
+TsOptionsText::TsOptionsText(std::string_view Text, TsLoadBudget& Budget)
+    : FBudget(Budget),
+      FText(TsLoadAllocator<char>(Budget)),
+      FSections(TsLoadAllocator<TSection>(Budget)),
+      FKeys(TsLoadAllocator<TKey>(Budget)) {
+  if (IsUtf16(Text)) throw gui::Exception(sOptionsNotEightBit);
+  // A text saved with a byte order mark would otherwise lose its first section.
+  if (Text.starts_with(Utf8Mark)) Text.remove_prefix(Utf8Mark.size());
+  FText.assign(Text);
+
+  // The keys in the order of their first lines, a key that comes again giving its value to
+  // its first line as it is read: a text of one key repeated costs one record.
+  TsLoadVector<TKey> lines{TsLoadAllocator<TKey>(Budget)};
+  gui::TNameIndex first;
+  int64_t indexed = 0;
   uint32_t current = NoSection;
   ForEachTextLine(FText, [&](std::string_view raw) {
     const std::string_view line = gui::TrimmedView(raw);
@@ -51,44 +68,48 @@ TsOptionsText::TsOptionsText(std::string Text) : FText(std::move(Text)) {
     }
     const size_t eq = line.find('=');
     if (line.front() == ';' || eq == std::string_view::npos || current == NoSection) return;
-    lines.push_back({gui::TrimmedView(line.substr(0, eq)), gui::TrimmedView(line.substr(eq + 1)), current});
-  });
-
-  // A key's first line takes the value of its last one; the later lines drop out.
-  gui::TNameIndex first;
-  first.Reserve(lines.size());
-  std::vector<uint32_t> start(FSections.size() + 1, 0);  // counts, then where each section begins
-  for (size_t i = 0; i < lines.size(); ++i) {
-    TKey& line = lines[i];
-    const uint32_t hash = KeyHash(line.Name, line.Section);
-    const int64_t at = first.Find(hash, [&](size_t p) {
-      return lines[p].Section == line.Section && lines[p].Name == line.Name;
-    });
+    const std::string_view name = gui::TrimmedView(line.substr(0, eq)), value = gui::TrimmedView(line.substr(eq + 1));
+    const uint32_t hash = KeyHash(name, current);
+    const int64_t at =
+        first.Find(hash, [&](size_t p) { return lines[p].Section == current && lines[p].Name == name; });
     if (at >= 0) {
-      lines[size_t(at)].Value = line.Value;
-      line.Section = NoSection;
-    } else {
-      first.Add(hash, uint32_t(i));
-      ++start[line.Section + 1];
+      lines[size_t(at)].Value = value;
+      return;
     }
-  }
-  for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+    Budget.Charge(IndexBytesPerName);
+    indexed += IndexBytesPerName;
+    first.Add(hash, uint32_t(lines.size()));
+    lines.push_back({name, value, current});
+  });
+  first.Clear();
+  Budget.Release(indexed);
 
   // Grouped by section (a section named again has its lines apart in the text).
-  FKeys.resize(start.back());
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
-  for (const TKey& line : lines)
-    if (line.Section != NoSection) FKeys[next[line.Section]++] = line;
+  TsLoadVector<uint32_t> start(FSections.size() + 1, 0, TsLoadAllocator<uint32_t>(Budget));
+  for (const TKey& line : lines) ++start[line.Section + 1];
+  for (size_t s = 1; s < start.size(); ++s) start[s] += start[s - 1];
+  FKeys.resize(lines.size());
+  TsLoadVector<uint32_t> next(start.begin(), start.end() - 1, TsLoadAllocator<uint32_t>(Budget));
+  for (const TKey& line : lines) FKeys[next[line.Section]++] = line;
   for (size_t s = 0; s < FSections.size(); ++s)
     FSections[s].Keys = std::span<const TKey>(FKeys.data() + start[s], start[s + 1] - start[s]);
+  Budget.Charge(IndexBytesPerName * int64_t(FKeys.size()));
   FKeyIndex.Reserve(FKeys.size());
   for (size_t p = 0; p < FKeys.size(); ++p) FKeyIndex.Add(KeyHash(FKeys[p].Name, FKeys[p].Section), uint32_t(p));
+}
+
+bool TsOptionsText::IsUtf16(std::string_view Text) noexcept {
+  return Text.starts_with("\xFF\xFE") || Text.starts_with("\xFE\xFF") ||
+         (Text.size() >= 2 && (Text[0] == '\0' || Text[1] == '\0'));
 }
 
 uint32_t TsOptionsText::SectionFor(std::string_view Name) {
   const uint32_t hash = gui::TNameIndex::Hash(Name);
   const int64_t at = FSectionIndex.Find(hash, [&](size_t i) { return FSections[i].Name == Name; });
   if (at >= 0) return uint32_t(at);
+  // Stopped at the first section past the cap, before the rest of the text is read.
+  if (FSections.size() >= MaxSkinParts) throw gui::Exception(sSkinTooManyParts);
+  FBudget.Charge(IndexBytesPerName);
   FSectionIndex.Add(hash, uint32_t(FSections.size()));
   FSections.push_back({Name, {}});
   return uint32_t(FSections.size() - 1);

@@ -70,7 +70,7 @@ private:
 
 }  // namespace
 
-void TacSkinConvertor::ParsePack(std::string_view Packed) {
+void TacSkinConvertor::ParsePack(std::string_view Packed, TsLoadBudget& Budget) {
   ReleaseItems();
   TPackCursor in(Packed);
   if (in.Take(4) != "ASzf") throw gui::Exception(sNotPackedSkin);
@@ -87,6 +87,9 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
     if (size < 0) throw gui::Exception(sInvalidPackedEntry);
     total += size;
     if (size > MaxPackedEntrySize || total > MaxPackedTotalSize) throw gui::Exception(sPackedEntryTooLarge);
+    // The entry (with room for the list to grow), its name twice (as stored and in capitals)
+    // and its place in the name index.
+    Budget.Charge(int64_t(2 * sizeof(TacImageItem) + sizeof(std::string)) + 2 * nameLength + size + 48);
     std::string data = in.Inflate(size);
     if (gui::UpperCase(name) == "OPTIONS.DAT") {
       OptionsStream = std::move(data);
@@ -107,11 +110,11 @@ void TacSkinConvertor::ParsePack(std::string_view Packed) {
   }
 }
 
-std::unique_ptr<TacSkinConvertor> TacSkinConvertor::ReadPackFile(const std::string& FileName) {
-  std::string bytes;
+std::unique_ptr<TacSkinConvertor> TacSkinConvertor::ReadPackFile(const std::string& FileName, TsLoadBudget& Budget) {
+  TsLoadBuffer bytes{TsLoadAllocator<char>(Budget)};
   if (!ReadWholeFile(FileName, bytes, MaxPackedFileSize)) return nullptr;
   auto reader = std::make_unique<TacSkinConvertor>();
-  reader->ParsePack(bytes);
+  reader->ParsePack(bytes, Budget);
   return reader;
 }
 
@@ -128,7 +131,7 @@ std::string TacSkinConvertor::FileKey(std::string_view Name, bool UpperFirst) co
 }
 
 std::optional<std::string_view> TacSkinConvertor::ReadImage(std::string_view Name, bool UpperFirst,
-                                                            std::string&) const {
+                                                            TsLoadBuffer&) const {
   const std::string wanted = FileKey(Name, UpperFirst);
   const int64_t at =
       FNameIndex.Find(gui::TNameIndex::Hash(wanted), [&](size_t p) { return FUpperNames[p] == wanted; });

@@ -5,8 +5,8 @@
 // The compressed length is not stored: the next entry begins where the zlib stream ends.
 //
 // No field is trusted: every length is checked against what the data still hold and against
-// fixed limits before anything is allocated from it, so a hostile pack fails with a message
-// instead of exhausting memory.
+// fixed limits, and charged to the load's budget, before anything is allocated from it, so a
+// hostile pack fails with a message instead of exhausting memory.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,18 +41,20 @@ public:
   std::vector<TacImageItem> Images;  // in file order
   std::string OptionsStream;  // the last "Options.dat" entry (any letter case)
 
-  // Parses the packed bytes. Raises gui::Exception with one of the texts above, gui::EReadError
+  // Parses the packed bytes, each entry charged to Budget before it is inflated. Raises
+  // gui::Exception with one of the texts above or the budget's refusal, gui::EReadError
   // "Stream read error" for data that end inside a field or an entry, or the zlib binding's
   // error with zlib's text for corrupt compressed data.
-  void ParsePack(std::string_view Packed);
+  void ParsePack(std::string_view Packed, TsLoadBudget& Budget);
   // Nil when the file does not exist; otherwise the parsed reader. A file of more than
-  // MaxPackedFileSize bytes raises gui::Exception sSkinFileTooLarge unread.
-  static std::unique_ptr<TacSkinConvertor> ReadPackFile(const std::string& FileName);
+  // MaxPackedFileSize bytes raises gui::Exception sSkinFileTooLarge unread; the file's bytes
+  // are charged to Budget while they are parsed.
+  static std::unique_ptr<TacSkinConvertor> ReadPackFile(const std::string& FileName, TsLoadBudget& Budget);
   void ReleaseItems();
 
   // The first image entry of the name; names compare in capitals.
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
-                                            std::string& Scratch) const override;
+                                            TsLoadBuffer& Scratch) const override;
   std::string FileKey(std::string_view Name, bool UpperFirst) const override;
 
 private:

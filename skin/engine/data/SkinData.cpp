@@ -4,6 +4,11 @@
 
 namespace skin {
 
+const TsSharedText& TsSharedText::Space() {
+  static const TsSharedText space(std::make_shared<const std::string>(" "));
+  return space;
+}
+
 TsSkinArrays::TsSkinArrays(TsSkinArrays&& other) noexcept { *this = std::move(other); }
 
 TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
@@ -16,6 +21,7 @@ TsSkinArrays& TsSkinArrays::operator=(TsSkinArrays&& other) noexcept {
   Patterns = std::move(other.Patterns);
   MasterBitmap = std::move(other.MasterBitmap);
   CommonIndexes = other.CommonIndexes;
+  PicturePixels = other.PicturePixels;
   Index = std::move(other.Index);
   other.Masks.clear();
   other.Bitmaps.clear();

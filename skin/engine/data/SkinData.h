@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/SkinShared.h"
@@ -46,14 +47,38 @@ struct TsSkinData {
   int16_t MinButtonGlowSize = 0, MinButtonGlowGap = 0;
 };
 
+// A text of a skin that the sections inheriting it share instead of copying (a gradient's
+// text may be long, and thousands of sections may inherit it).
+class TsSharedText {
+public:
+  TsSharedText() = default;
+  explicit TsSharedText(std::shared_ptr<const std::string> Text) noexcept : FText(std::move(Text)) {}
+  // The text " ", shared.
+  static const TsSharedText& Space();
+
+  std::string_view View() const noexcept { return FText ? std::string_view(*FText) : std::string_view(); }
+  operator std::string_view() const noexcept { return View(); }
+  size_t size() const noexcept { return View().size(); }
+  // Equal texts, shared or not.
+  bool operator==(const TsSharedText& Other) const noexcept { return View() == Other.View(); }
+  bool operator==(std::string_view Other) const noexcept { return View() == Other; }
+  // The same held text: one parse serves every section sharing it.
+  const void* Identity() const noexcept { return FText.get(); }
+
+private:
+  std::shared_ptr<const std::string> FText;
+};
+// Parsed gradient steps, shared as their text is; nil for none.
+using TsSharedGradient = std::shared_ptr<const TsGradArray>;
+
 // One state of a section.
 struct TsGenState {
   int32_t Color = 0;
   int32_t TextColor = 0;
   int32_t ContourLeft = -1, ContourTop = -1, ContourRight = -1, ContourBottom = -1;
   int32_t GradientPercent = 0;
-  std::string GradientData;
-  TsGradArray Gradient;
+  TsSharedText GradientData;
+  TsSharedGradient Gradient;
   int32_t ImagePercent = 0;
   int32_t TextGlowColor = 0;
   uint8_t TextGlowSize = 0;
@@ -76,8 +101,8 @@ struct TsGeneralData {
   bool ReservedBoolean = false;
   int32_t Transparency = 0;
   int32_t GradientPercent = 0;
-  std::string GradientData = " ";
-  TsGradArray Gradient;
+  TsSharedText GradientData = TsSharedText::Space();
+  TsSharedGradient Gradient;
   int32_t ImagePercent = 0;
   bool ShowFocus = false;
   bool FadingEnabled = false;
@@ -85,8 +110,8 @@ struct TsGeneralData {
   int32_t HotColor = 0xFFFFFF;
   int32_t HotTransparency = 0;
   int32_t HotGradientPercent = 0;
-  std::string HotGradientData;
-  TsGradArray HotGradient;
+  TsSharedText HotGradientData;
+  TsSharedGradient HotGradient;
   int32_t HotImagePercent = 0;
   int32_t HotTextGlowColor = 0xFFFFFF;
   int32_t TextGlowColor = 0xFFFFFF;
@@ -153,6 +178,9 @@ public:
   std::vector<TsPattern> Patterns;
   std::unique_ptr<gui::TBitmap> MasterBitmap;
   TacCommonIndexes CommonIndexes;
+  // The pixels the load decoded for the pictures: what they leave of the bound is what shadow
+  // templates cut from them later may take.
+  int64_t PicturePixels = 0;
   // The names of Sections and Masks hashed, made by ResolveCommonIndexes for the lookups
   // (SkinLookups.h); a lookup on arrays changed since makes one for itself.
   std::shared_ptr<const TsSkinIndex> Index;

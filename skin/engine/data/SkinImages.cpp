@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include "graphics/Fast32.h"
 #include "graphics/PNGDraw.h"
 #include "graphics/PNGGraphic.h"
+#include "platform/gui/graphics/JpegLibrary.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/StrUtils.h"
 #include "platform/gui/rtl/StringList.h"
@@ -88,6 +88,18 @@ void MakePng32(gui::TBitmap& Bmp) {
 uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t LittleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
+// The pixels of a JPEG picture's frame, read by the library's own header reader (it passes
+// over stray bytes and markers as the decoder will); 0 when it finds no frame.
+int64_t JpegDeclaredPixels(std::string_view Bytes) {
+  auto session = std::make_unique<gui::jpeg::DecodeSession>();
+  int64_t pixels = 0;
+  if (gui::jpeg::StartDecoding(session.get(), reinterpret_cast<const unsigned char*>(Bytes.data()),
+                               static_cast<unsigned long>(Bytes.size()), size_t(16) << 20))
+    pixels = int64_t(session->cinfo.image_width) * session->cinfo.image_height;
+  gui::jpeg::EndDecoding(session.get());
+  return pixels;
+}
+
 // The pixels a PNG, BMP or JPEG picture declares in its header, read before it is decoded;
 // 0 when the header is not one of those or is cut short (the decoder then says what is wrong).
 int64_t DeclaredPixels(std::string_view Bytes) {
@@ -100,22 +112,7 @@ int64_t DeclaredPixels(std::string_view Bytes) {
     const auto width = int64_t(int32_t(LittleEndian32(b + 18))), height = int64_t(int32_t(LittleEndian32(b + 22)));
     return (width < 0 ? -width : width) * (height < 0 ? -height : height);
   }
-  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-    // The markers up to the first frame header, each segment skipped by its length.
-    for (size_t at = 2; at + 4 <= n;) {
-      if (b[at] != 0xFF) return 0;
-      const uint8_t marker = b[at + 1];
-      if (marker == 0xFF) {
-        ++at;
-        continue;
-      }
-      const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
-      const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-      if (frame) return at + 9 <= n ? int64_t(b[at + 5] << 8 | b[at + 6]) * (b[at + 7] << 8 | b[at + 8]) : 0;
-      if (marker == 0xD9 || marker == 0xDA || length < 2) return 0;
-      at += 2 + length;
-    }
-  }
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8) return JpegDeclaredPixels(Bytes);
   return 0;
 }
 
@@ -128,7 +125,7 @@ void ForEachValue(const TsOptionsText& Ini, TVisit Visit) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& Path, std::string& Bytes, int64_t MaxSize) {
+bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize) {
   // Few calls to the system: a load reads its files while the forms wait. Only a regular
   // file has a size to read (a folder reports an end far beyond any memory); opening without
   // blocking keeps a pipe named like a skin file from waiting for a writer for ever.
@@ -159,9 +156,9 @@ std::string TsFolderImages::FileKey(std::string_view Name, bool) const {
   return path;
 }
 
-std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, std::string& Scratch) const {
+std::optional<std::string_view> TsFolderImages::ReadImage(std::string_view Name, bool, TsLoadBuffer& Scratch) const {
   if (!ReadWholeFile(FileKey(Name, false), Scratch)) return std::nullopt;
-  return Scratch;
+  return std::string_view(Scratch);
 }
 
 std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
@@ -184,20 +181,26 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes) {
 
 namespace {
 
-// The pictures of one source, each decoded once however many values name it, and the pixels
-// every picture decoded for the skin adds, held within the load's bound.
+// The pictures of one source, each decoded once however many values name it, each charged
+// to the load's budget by the pixels its header declares before it is decoded.
 class TsDecodedImages {
 public:
-  TsDecodedImages(const TsSkinImageSource& Source, TsSkinArrays& Skin, int64_t& Pixels, int64_t MaxPixels)
-      : FSource(Source), FSkin(Skin), FPixels(Pixels), FMaxPixels(MaxPixels) {}
+  TsDecodedImages(const TsSkinImageSource& Source, TsSkinArrays& Skin, TsLoadBudget& Budget)
+      : FSource(Source),
+        FSkin(Skin),
+        FBudget(Budget),
+        FBitmaps(MakeLoadMap<TEntry<gui::TBitmap*>>(Budget)),
+        FJpegs(MakeLoadMap<TEntry<std::shared_ptr<gui::TJPEGImage>>>(Budget)),
+        FTextures(MakeLoadMap<gui::TBitmap*>(Budget)) {}
 
   // The picture as a mask bitmap (DecodeSkinBitmap), kept by the skin; nil when the source has
   // no such file (Read false then) or the picture has no pixels.
   gui::TBitmap* Bitmap(std::string_view Name, bool UpperFirst, bool* Read = nullptr) {
     const TEntry<gui::TBitmap*>& entry = Find(FBitmaps, Name, UpperFirst, [&](std::string_view Bytes) {
-      Expect(Bytes);
-      std::unique_ptr<gui::TBitmap> bmp = DecodeSkinBitmap(Bytes);
-      return bmp->Width() == 0 ? nullptr : Keep(std::move(bmp));
+      std::unique_ptr<gui::TBitmap> bmp = Decode(Bytes);
+      if (bmp->Width() == 0) return static_cast<gui::TBitmap*>(nullptr);
+      FSkin.Bitmaps.push_back(std::move(bmp));
+      return FSkin.Bitmaps.back().get();
     });
     if (Read) *Read = entry.Read;
     return entry.Value;
@@ -205,84 +208,98 @@ public:
   // The JPEG picture (the name compared in capitals); nil when there is none or it has no pixels.
   std::shared_ptr<gui::TJPEGImage> Jpeg(std::string_view Name) {
     return Find(FJpegs, Name, true, [&](std::string_view Bytes) {
-      Expect(Bytes);
+      const int64_t declared = Expect(Bytes);
       auto jpeg = std::make_shared<gui::TJPEGImage>();
       gui::TCustomMemoryStream stream(Bytes.data(), int64_t(Bytes.size()));
       jpeg->LoadFromStream(stream);
       if (jpeg->Width() == 0 || jpeg->Height() == 0) return std::shared_ptr<gui::TJPEGImage>();
-      Count(jpeg->Width(), jpeg->Height());
+      Decoded(declared, jpeg->Width(), jpeg->Height());
       return jpeg;
     }).Value;
   }
   // The JPEG picture of that name made an opaque texture bitmap, kept by the skin.
   gui::TBitmap* JpegTexture(std::string_view Name, const gui::TJPEGImage& Jpeg) {
-    gui::TBitmap*& texture = FTextures[FSource.FileKey(Name, true)];
-    if (!texture) {
+    auto [at, added] = FTextures.try_emplace(FSource.FileKey(Name, true));
+    if (added) {
+      ChargeKey(at->first);
+      FBudget.ChargePixels(int64_t(Jpeg.Width()) * Jpeg.Height());
       auto bmp = std::make_unique<gui::TBitmap>();
       bmp->Assign(&Jpeg);
       MakeOpaque32(*bmp);
-      texture = Keep(std::move(bmp));
+      FSkin.Bitmaps.push_back(std::move(bmp));
+      at->second = FSkin.Bitmaps.back().get();
     }
-    return texture;
+    return at->second;
   }
-  // Raises the load's error once the pictures decoded so far pass the bound.
-  void Count(int64_t Width, int64_t Height) {
-    FPixels += Width * Height;
-    if (FPixels > FMaxPixels) throw gui::Exception(sSkinImagesTooLarge);
-  }
-  // Raises it, before decoding, for a picture whose header declares more than is left.
-  void Expect(std::string_view Bytes) const {
-    if (DeclaredPixels(Bytes) > FMaxPixels - FPixels) throw gui::Exception(sSkinImagesTooLarge);
+  // The picture in the bytes decoded (DecodeSkinBitmap) and charged.
+  std::unique_ptr<gui::TBitmap> Decode(std::string_view Bytes) {
+    const int64_t declared = Expect(Bytes);
+    std::unique_ptr<gui::TBitmap> bmp = DecodeSkinBitmap(Bytes);
+    Decoded(declared, bmp->Width(), bmp->Height());
+    return bmp;
   }
 
 private:
+  // Charges the pixels the header declares, before a buffer is made for them.
+  int64_t Expect(std::string_view Bytes) {
+    const int64_t declared = DeclaredPixels(Bytes);
+    FBudget.ChargePixels(declared);
+    return declared;
+  }
+  // Charges what the decoder made beyond what was declared.
+  void Decoded(int64_t Declared, int64_t Width, int64_t Height) {
+    if (Width * Height > Declared) FBudget.ChargePixels(Width * Height - Declared);
+  }
   template <class TValue>
   struct TEntry {
     bool Read = false;
     TValue Value{};
   };
+  // The bytes of a key the map now holds (its node is charged by the map's allocator).
+  void ChargeKey(const std::string& Key) { FBudget.Charge(int64_t(Key.capacity())); }
   template <class TValue, class TDecode>
-  const TEntry<TValue>& Find(std::unordered_map<std::string, TEntry<TValue>>& Decoded, std::string_view Name,
-                             bool UpperFirst, TDecode Decode) {
+  const TEntry<TValue>& Find(TsLoadMap<TEntry<TValue>>& Decoded, std::string_view Name, bool UpperFirst,
+                             TDecode Decode) {
     auto [at, added] = Decoded.try_emplace(FSource.FileKey(Name, UpperFirst));
     if (!added) return at->second;
-    std::string scratch;
+    ChargeKey(at->first);
+    TsLoadBuffer scratch{TsLoadAllocator<char>(FBudget)};
     if (const std::optional<std::string_view> bytes = FSource.ReadImage(Name, UpperFirst, scratch)) {
       at->second.Read = true;
       at->second.Value = Decode(*bytes);
     }
     return at->second;
   }
-  gui::TBitmap* Keep(std::unique_ptr<gui::TBitmap> Bmp) {
-    Count(Bmp->Width(), Bmp->Height());
-    FSkin.Bitmaps.push_back(std::move(Bmp));
-    return FSkin.Bitmaps.back().get();
-  }
 
   const TsSkinImageSource& FSource;
   TsSkinArrays& FSkin;
-  int64_t& FPixels;
-  const int64_t FMaxPixels;
-  std::unordered_map<std::string, TEntry<gui::TBitmap*>> FBitmaps;
-  std::unordered_map<std::string, TEntry<std::shared_ptr<gui::TJPEGImage>>> FJpegs;
-  std::unordered_map<std::string, gui::TBitmap*> FTextures;
+  TsLoadBudget& FBudget;
+  TsLoadMap<TEntry<gui::TBitmap*>> FBitmaps;
+  TsLoadMap<TEntry<std::shared_ptr<gui::TJPEGImage>>> FJpegs;
+  TsLoadMap<gui::TBitmap*> FTextures;
 };
 
-void AddMask(TsSkinArrays& Skin, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap) {
+// A record of the skin and its names, with room for its list to grow.
+template <class TRecord>
+void ChargeRecord(TsLoadBudget& Budget, std::string_view Section, std::string_view Key) {
+  Budget.Charge(int64_t(2 * sizeof(TRecord) + Section.size() + Key.size()));
+}
+
+void AddMask(TsSkinArrays& Skin, TsLoadBudget& Budget, graphics::TsMaskData&& Mask, gui::TBitmap* Bitmap) {
   if (Skin.Masks.size() >= MaxSkinParts) throw gui::Exception(sSkinTooManyParts);
+  ChargeRecord<graphics::TsMaskData>(Budget, Mask.SectionName, Mask.PropertyName);
   Skin.Masks.push_back(std::move(Mask));
   Skin.Masks.back().Bitmap = Bitmap;
 }
 
 void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecodedImages* Images,
                      TsSkinArrays& Skin) {
-  std::string scratch, master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", "");
-  std::optional<std::string_view> bytes;
-  if (!master.empty() && Images && (bytes = Load.Images->ReadImage(master, false, scratch))) {
-    Images->Expect(*bytes);
-    Skin.MasterBitmap = DecodeSkinBitmap(*bytes);
-    Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
-    Images->Count(Skin.MasterBitmap->Width(), Skin.MasterBitmap->Height());
+  if (const std::string master = Ini.ReadString("GLOBALINFO", "MASTERBITMAP", ""); !master.empty() && Images) {
+    TsLoadBuffer scratch{TsLoadAllocator<char>(Load.Budget)};
+    if (const std::optional<std::string_view> bytes = Load.Images->ReadImage(master, false, scratch)) {
+      Skin.MasterBitmap = Images->Decode(*bytes);
+      Skin.MasterBitmap->SetTransparentColor(0xFF00FF);
+    }
   }
   ForEachValue(Ini, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return;
@@ -298,7 +315,7 @@ void LoadOptionMasks(const TsImageLoad& Load, const TsOptionsText& Ini, TsDecode
     v.Mask.SectionName = asWritten ? std::string(section) : gui::UpperCase(section);
     v.Mask.PropertyName = asWritten ? std::string(key) : gui::UpperCase(key);
     v.Mask.Manager = Load.Manager;
-    AddMask(Skin, std::move(v.Mask), bitmap);
+    AddMask(Skin, Load.Budget, std::move(v.Mask), bitmap);
   });
 }
 
@@ -321,14 +338,14 @@ void LoadCommonMasks(const TsImageLoad& Load, TsDecodedImages& Files, TsSkinArra
       m.PropertyName = gui::UpperCase(key);
       m.SourceRect = {0, 0, bitmap->Width(), bitmap->Height()};
       m.Manager = Load.Manager;
-      AddMask(Skin, std::move(m), bitmap);
+      AddMask(Skin, Load.Budget, std::move(m), bitmap);
     } else if (hash && value != "#") {
       TsMaskValue v = ParseMaskValue(value);
       if (v.Form != TsMaskForm::Hash) return;
       v.Mask.SectionName = gui::UpperCase(section);
       v.Mask.PropertyName = gui::UpperCase(key);
       v.Mask.Manager = Load.Manager;
-      AddMask(Skin, std::move(v.Mask), nullptr);
+      AddMask(Skin, Load.Budget, std::move(v.Mask), nullptr);
     }
   });
 }
@@ -340,6 +357,7 @@ void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsDec
     std::shared_ptr<gui::TJPEGImage> jpeg = Images.Jpeg(value);
     if (!jpeg) return;
     if (int64_t(jpeg->Width()) * jpeg->Height() > 899'999) {
+      ChargeRecord<TsPattern>(Load.Budget, section, key);
       Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
       return;
     }
@@ -351,7 +369,7 @@ void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsDec
     m.PaintMode = 1;
     m.StateCount = 1;
     m.Manager = Load.Manager;
-    AddMask(Skin, std::move(m), bitmap);
+    AddMask(Skin, Load.Budget, std::move(m), bitmap);
   });
 }
 
@@ -359,8 +377,10 @@ void LoadOptionPatterns(const TsImageLoad& Load, const TsOptionsText& Ini, TsDec
 void LoadCommonPatterns(const TsImageLoad& Load, TsDecodedImages& Files, TsSkinArrays& Skin) {
   ForEachValue(*Load.CommonSections, [&](std::string_view section, std::string_view key, std::string_view value) {
     if (!IsJpegName(value)) return;
-    if (std::shared_ptr<gui::TJPEGImage> jpeg = Files.Jpeg(value))
+    if (std::shared_ptr<gui::TJPEGImage> jpeg = Files.Jpeg(value)) {
+      ChargeRecord<TsPattern>(Load.Budget, section, key);
       Skin.Patterns.push_back({std::move(jpeg), gui::UpperCase(section), gui::UpperCase(key)});
+    }
   });
 }
 
@@ -370,11 +390,10 @@ void LoadImages(const TsImageLoad& Load, TsSkinArrays& Skin) {
   Skin.ClearMasks();
   Skin.Patterns.clear();
   Skin.MasterBitmap = std::make_unique<gui::TBitmap>();
-  int64_t pixels = 0;
   const TsFolderImages files("");
   std::optional<TsDecodedImages> own, common;
-  if (Load.Images) own.emplace(*Load.Images, Skin, pixels, Load.MaxPixels);
-  if (Load.CommonSections) common.emplace(files, Skin, pixels, Load.MaxPixels);
+  if (Load.Images) own.emplace(*Load.Images, Skin, Load.Budget);
+  if (Load.CommonSections) common.emplace(files, Skin, Load.Budget);
   if (Load.Options) LoadOptionMasks(Load, *Load.Options, own ? &*own : nullptr, Skin);
   if (common) LoadCommonMasks(Load, *common, Skin);
   if (Load.Options && own) LoadOptionPatterns(Load, *Load.Options, *own, Skin);

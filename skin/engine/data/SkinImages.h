@@ -7,15 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "skin/engine/data/LoadBudget.h"
 #include "skin/engine/data/OptionsText.h"
 #include "skin/engine/data/SkinData.h"
 
 namespace skin {
-
-// The pixels of all the pictures a skin decodes (its master bitmap, mask bitmaps and JPEG
-// pictures) at most: 128 MB of 32-bit pixels. A skin past it is refused with sSkinImagesTooLarge.
-inline constexpr int64_t MaxSkinPixels = int64_t(1) << 25;
-inline constexpr const char* sSkinImagesTooLarge = "The skin's pictures are too large";
 
 // Where a skin's image files are found.
 class TsSkinImageSource {
@@ -23,10 +19,10 @@ public:
   virtual ~TsSkinImageSource() = default;
   // The bytes of the file named in the options text; none when there is none. UpperFirst:
   // the name is compared in capitals (the older bitmap form and JPEG files). The bytes lie in
-  // the source, or in Scratch for a source that must read them first; they stay valid until
-  // the source or Scratch changes.
+  // the source, or in Scratch (whose allocator charges the load) for a source that must read
+  // them first; they stay valid until the source or Scratch changes.
   virtual std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
-                                                    std::string& Scratch) const = 0;
+                                                    TsLoadBuffer& Scratch) const = 0;
   // The file a name reads: names with the same key read the same bytes.
   virtual std::string FileKey(std::string_view Name, bool UpperFirst) const = 0;
 };
@@ -36,7 +32,7 @@ class TsFolderImages : public TsSkinImageSource {
 public:
   explicit TsFolderImages(std::string Folder) : FFolder(std::move(Folder)) {}
   std::optional<std::string_view> ReadImage(std::string_view Name, bool UpperFirst,
-                                            std::string& Scratch) const override;
+                                            TsLoadBuffer& Scratch) const override;
   std::string FileKey(std::string_view Name, bool UpperFirst) const override;  // the path
 
 private:
@@ -48,16 +44,17 @@ private:
 inline constexpr int64_t MaxSkinFileSize = MaxSkinPixels * 4 + (int64_t(1) << 20);
 inline constexpr const char* sSkinFileTooLarge = "The skin file \"%s\" is too large";
 
-// The whole file into Bytes, sized once; false when it cannot be opened or read. Raises
-// gui::Exception sSkinFileTooLarge, reading nothing, for a file of more than MaxSize bytes.
-bool ReadWholeFile(const std::string& Path, std::string& Bytes, int64_t MaxSize = MaxSkinFileSize);
+// The whole file into Bytes, sized once (and so charged to the load before it is read); false
+// when it cannot be opened or read. Raises gui::Exception sSkinFileTooLarge, reading nothing,
+// for a file of more than MaxSize bytes.
+bool ReadWholeFile(const std::string& Path, TsLoadBuffer& Bytes, int64_t MaxSize = MaxSkinFileSize);
 
 struct TsImageLoad {
+  TsLoadBudget& Budget;  // of the whole load: the pixel bound too
   const TsOptionsText* Options = nullptr;  // nil: the skin has no options text
   const TsSkinImageSource* Images = nullptr;
   graphics::TsMasterBitmapOwner* Manager = nullptr;
   const TsOptionsText* CommonSections = nullptr;  // sections the application adds
-  int64_t MaxPixels = MaxSkinPixels;
 };
 
 // The picture in the bytes (PNG or BMP) as a 32-bit bitmap: PNG pictures with white fully
@@ -69,7 +66,8 @@ std::unique_ptr<gui::TBitmap> DecodeSkinBitmap(std::string_view Bytes);
 // the bitmap files (named by their path) and master-bitmap rectangles of the common sections;
 // then the patterns, adding texture masks for the small pictures of the options text; every
 // JPEG file the common sections name by its path is a pattern. Raises gui::Exception
-// sSkinImagesTooLarge once the decoded pixels pass Load.MaxPixels.
+// sSkinImagesTooLarge, before decoding, for a picture whose header declares more pixels than
+// the budget's bound leaves, and the budget's refusal.
 void LoadImages(const TsImageLoad& Load, TsSkinArrays& Skin);
 
 }  // namespace skin

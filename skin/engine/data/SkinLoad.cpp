@@ -18,13 +18,16 @@ void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
   // Refused before a picture is decoded or a section made.
   if (Load.Options) CheckPartCount(Load.Options->Sections().size());
   LoadImages(Load, Skin);
+  Skin.PicturePixels = Load.Budget.Pixels();
   Skin.Sections.clear();
   if (Load.Options) {
     ReadGlobalInfo(*Load.Options, Skin.Data);
-    ReadSections(*Load.Options, Skin.Sections);
+    ReadSections(*Load.Options, Skin.Sections, Load.Budget);
   }
-  if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections);
+  if (Load.CommonSections) AddCommonSections(*Load.CommonSections, Load.Options, Skin.Sections, Load.Budget);
   CheckPartCount(Skin.Sections.size());
+  // The name index of the sections and masks.
+  Load.Budget.Charge(64 * int64_t(Skin.Sections.size() + Skin.Masks.size()));
   ResolveCommonIndexes(Skin);  // the border and corner indexes too
 }
 

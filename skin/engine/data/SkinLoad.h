@@ -6,8 +6,9 @@
 
 namespace skin {
 
-// Raises the error of the first value or picture that cannot be read, and sSkinTooManyParts
-// for a skin of more sections or masks than MaxSkinParts.
+// Everything the load builds is charged to Load.Budget. Raises the error of the first value or
+// picture that cannot be read, sSkinTooManyParts for a skin of more sections or masks than
+// MaxSkinParts, and the budget's refusals.
 void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin);
 
 }  // namespace skin

@@ -143,7 +143,7 @@ TLook SectionLook(const TsGeneralData& Section, int State) {
     look.ImagePercent = p.ImagePercent;
     look.GradientPercent = p.GradientPercent;
   }
-  look.Gradient = &p.Gradient;
+  look.Gradient = p.Gradient.get();
   return look;
 }
 

@@ -1,6 +1,8 @@
 #include "skin/engine/paint/SkinRecolor.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,16 +24,28 @@ void RecolorValues(TsSkinArrays& Skin, TChange Change) {
   };
   color(Skin.Data.Shadow1Color);
   color(Skin.Data.BorderColor);
+  // Sections share gradients: each is recoloured once, into a new one they all take (the old
+  // one kept until all have, so that its address names no other).
+  std::map<const graphics::TsGradArray*, std::pair<TsSharedGradient, TsSharedGradient>> recolored;
   for (TsGeneralData& s : Skin.Sections) {
     for (int32_t* c : {&s.Color, &s.HotColor, &s.TextGlowColor, &s.HotTextGlowColor, &s.TextColor, &s.ContourLeft,
                        &s.ContourTop, &s.ContourRight, &s.ContourBottom, &s.HotTextColor, &s.HotContourLeft,
                        &s.HotContourTop, &s.HotContourRight, &s.HotContourBottom})
       color(*c);
-    for (graphics::TsGradArray* steps : {&s.Gradient, &s.HotGradient})
-      for (graphics::TsGradStep& step : *steps) {
-        color(step.Color1);
-        color(step.Color2);
+    for (TsSharedGradient* steps : {&s.Gradient, &s.HotGradient}) {
+      if (!*steps) continue;
+      auto& [old, done] = recolored[steps->get()];
+      if (!done) {
+        old = *steps;
+        auto changed = std::make_shared<graphics::TsGradArray>(**steps);
+        for (graphics::TsGradStep& step : *changed) {
+          color(step.Color1);
+          color(step.Color2);
+        }
+        done = std::move(changed);
       }
+      *steps = done;
+    }
     FillStates(s);  // the states copy the section's colours
   }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "platform/gui/tests/BuildPaths.h"
 #include "skin/engine/data/SkinData.h"
+#include "skin/engine/data/LoadBudget.h"
 #include "skin/engine/data/SkinImages.h"
 #include "skin/engine/tests/kit/Kit.h"
 
@@ -165,10 +167,11 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   enum TWay { Shown, ShownExtended, RefusedOver, RefusedExtended };
   struct TCase {
     std::string Name;
-    std::function<kit::TSkinVariant()> Make;
+    std::function<kit::TSkinVariant()> Make;  // nil for a pack made as bytes
     TForm Form;
     TWay Way;
     const char* Message;  // of a refusal
+    std::function<std::string()> PackBytes = nullptr;
   };
   constexpr uint32_t kShared = 0x5EC7u;
   const std::vector<std::string> colliding = CollidingNames(100'000, kShared);
@@ -189,7 +192,36 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
        sSkinImagesTooLarge},
       {"Gradient10000Steps", [] { return kit::GradientSteps(10'000); }, Folder, Shown, nullptr},
       {"TextGlow255", [] { return kit::TextGlow(255); }, Folder, ShownExtended, nullptr},
+      // One long gradient that thousands of sections inherit is held and parsed once.
+      {"InheritedGradient10000x3000", [] { return kit::InheritedGradient(10'000, 3'000); }, Packed, Shown, nullptr},
+      // A key given again costs nothing more.
+      {"RepeatedKey24MiB", nullptr, Packed, Shown, nullptr, [] { return kit::RepeatedKeyPack(int64_t(24) << 20); }},
+      // Entries within the pack's limits and a picture within the pixel bound, together past
+      // the budget: refused at the picture, before it is decoded.
+      {"PictureBesideZeroEntries", nullptr, Packed, RefusedOver, sSkinNeedsTooMuchMemory,
+       [] { return kit::ZeroEntriesPack(kit::LargePicture(5792).Skin, 2, int32_t(64) << 20); }},
+      // The size the library's own header read finds, before anything is decoded.
+      {"StrayByteJpeg11500", [] { return kit::StrayByteJpeg(11'500); }, Packed, RefusedOver, sSkinImagesTooLarge},
+      {"HashCollidingPictures100000", [] { return kit::HashCollidingPictures(100'000); }, Packed, Shown, nullptr},
+      // The shadow templates take what the pictures left of the bound, not the whole bound.
+      {"ExtBorderBesidePicture", [] { return kit::ExtBorderBesidePicture(4096, 4096, 2049); }, Folder,
+       RefusedExtended, sSkinImagesTooLarge},
+      // The parse stops at the first section past the cap.
+      {"Sections1000000", nullptr, Packed, RefusedOver, sSkinTooManyParts,
+       [] { return kit::ManySectionsPack(1'000'000); }},
   };
+  // The names are of one hash under the standard library's string hash, which the maps of
+  // pictures once used.
+  {
+    const kit::TSkinVariant colliding = kit::HashCollidingPictures(100);
+    const kit::TSection* missing = colliding.Skin.FindSection("MISSING");
+    ASSERT_NE(missing, nullptr);
+    ASSERT_EQ(missing->Keys.size(), 100u);
+    for (const auto& [key, value] : missing->Keys) {
+      const std::string name = value.substr(1, value.find('!', 1) - 1);
+      ASSERT_EQ(std::hash<std::string>()(name), kit::CollidingPictureHash()) << key;
+    }
+  }
 
   kit::WriteFolder(kit::FlatSkin(), (dir / "Flat").string());
   const TProbeRun plain = RunProbe({"shot", (dir / "Flat").string(), (dir / "Flat.png").string()}, dir);
@@ -197,19 +229,20 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   const TProbeRun flatInfo = RunProbe({"info", (dir / "Flat").string()}, dir);
   ASSERT_EQ(flatInfo.Status, 0) << flatInfo.Err;
   // Far above what each skin soundly costs (about what the plain skin costs, a few megabytes
-  // more), far below what the unbounded work took (seconds to minutes, half a gigabyte or
-  // more).
+  // more), far below what the unbounded work took (seconds to minutes, gigabytes). A load
+  // spends at most its budget; the rest is what the allocator and the decoders hold besides.
   const double mostSeconds = 10 * plain.Seconds + 2;
-  const long mostKb = plain.PeakKb + 256 * 1024;
+  const long mostKb = plain.PeakKb + long(MaxSkinLoadBytes >> 10) + 64 * 1024;
 
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const kit::TSkinVariant variant = c.Make();
     const fs::path skin = dir / (c.Name + (c.Form == Packed ? ".asz" : ""));
-    if (c.Form == Packed) {
-      kit::WriteFile(skin.string(), kit::PackSkin(variant.Skin).Bytes);
+    if (c.PackBytes) {
+      kit::WriteFile(skin.string(), c.PackBytes());
+    } else if (c.Form == Packed) {
+      kit::WriteFile(skin.string(), kit::PackSkin(c.Make().Skin).Bytes);
     } else {
-      kit::WriteFolder(variant.Skin, skin.string());
+      kit::WriteFolder(c.Make().Skin, skin.string());
     }
     const std::string shot = (dir / (c.Name + ".png")).string();
     TProbeRun run;
@@ -238,6 +271,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
     }
     EXPECT_LT(run.Seconds, mostSeconds) << "plain skin " << plain.Seconds << " s";
     EXPECT_LT(run.PeakKb, mostKb) << "plain skin " << plain.PeakKb << " KB";
+    RecordProperty(c.Name + "PeakKb", std::to_string(run.PeakKb));
+    std::printf("%-30s %6.2f s %8ld KB (plain skin %.2f s, %ld KB)\n", c.Name.c_str(), run.Seconds, run.PeakKb,
+                plain.Seconds, plain.PeakKb);
     fs::remove_all(skin);
   }
 }

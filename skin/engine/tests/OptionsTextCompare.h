@@ -5,17 +5,29 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/streams/IniFiles.h"
 #include "skin/engine/data/OptionsText.h"
 
 namespace skin {
 
-// The first difference, or an empty text.
+// The first difference, or an empty text. A UTF-8 byte order mark is no part of the text; a
+// UTF-16 text must be refused.
 inline std::string OptionsTextDifference(std::string_view Text) {
+  TsLoadBudget budget;
+  if (TsOptionsText::IsUtf16(Text)) {
+    try {
+      TsOptionsText refused(Text, budget);
+    } catch (const gui::Exception& e) {
+      return e.what() == std::string_view(sOptionsNotEightBit) ? "" : std::string("refused with ") + e.what();
+    }
+    return "a UTF-16 text read";
+  }
+  const TsOptionsText text(Text, budget);
+  if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   gui::TMemIniFile ini("");
   ini.SetCaseSensitive(true);
   ini.SetText(Text);
-  const TsOptionsText text{std::string(Text)};
   const auto& want = ini.Sections();
   const auto& got = text.Sections();
   if (want.size() != got.size()) return "section count " + std::to_string(got.size());

@@ -27,6 +27,8 @@ TEST(OptionsText, ReadsTextsAsTheIniFileDoes) {
       {"odd headers", "[]\nX=1\n[[A]]\nY=2\n[A]=3\n[ ]\nZ=4\n[;c]\nW=5\n[A\nV=6"},
       {"no line end at the end", "[A]\nX=1"},
       {"only a header", "[A]"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF[A]\nX=1\n"},
+      {"UTF-16 with its mark", "\xFF\xFE[\0A\0]\0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -35,7 +37,8 @@ TEST(OptionsText, ReadsTextsAsTheIniFileDoes) {
 }
 
 TEST(OptionsText, LooksUpSectionsKeysAndNumbers) {
-  const TsOptionsText text("[A]\nN=12\nH=$1F\nBAD=1x\nX=1\n[B]\nX=2\nN=0x10\n[A]\nX=3\n");
+  TsLoadBudget budget;
+  const TsOptionsText text("[A]\nN=12\nH=$1F\nBAD=1x\nX=1\n[B]\nX=2\nN=0x10\n[A]\nX=3\n", budget);
   ASSERT_EQ(text.Sections().size(), 2u);
   EXPECT_EQ(text.FindSection("a"), nullptr);
   EXPECT_EQ(text.FindSection("C"), nullptr);

@@ -158,7 +158,7 @@ TEST_F(SectionPaint, GradientOverTextureIsOneStep) {
                          gui::Point(0, 0), R, 0);
   const graphics::TsMaskData& mask = manager->Skin().Masks[texture];
   auto expected = Bitmap32(12, 10, Untouched);
-  graphics::PaintGradientOverTexture(expected.get(), R, manager->Skin().Sections[section].Gradient,
+  graphics::PaintGradientOverTexture(expected.get(), R, *manager->Skin().Sections[section].Gradient,
                                      manager->MasterBitmap(), mask.SourceRect, 127);
   ExpectPixels(*painted, R, [&](int x, int y) { return PixelAt(*expected, x, y); }, "gradient over texture");
   // The texture shows in it: blue of the first row is half the texture's 250 over black.

@@ -12,9 +12,10 @@ namespace skin {
 namespace {
 
 std::string ParseError(std::string_view bytes) {
+  TsLoadBudget budget;
   TacSkinConvertor reader;
   try {
-    reader.ParsePack(bytes);
+    reader.ParsePack(bytes, budget);
   } catch (const gui::Exception& e) {
     return e.what();
   }
@@ -26,8 +27,9 @@ TEST(SkinConvertor, ReadsEveryEntryOfAGoodPack) {
   kit::TPackOptions options;
   options.NameCase = kit::TNameCase::Lower;  // "options.dat" is still the options entry
   kit::TPack pack = kit::PackSkin(skin, options);
+  TsLoadBudget budget;
   TacSkinConvertor reader;
-  reader.ParsePack(pack.Bytes);
+  reader.ParsePack(pack.Bytes, budget);
   EXPECT_EQ(reader.OptionsStream, kit::OptionsText(skin));
   ASSERT_EQ(reader.Images.size(), skin.Images.size());
   EXPECT_EQ(reader.ImageCount, int32_t(skin.Images.size()));
@@ -35,7 +37,7 @@ TEST(SkinConvertor, ReadsEveryEntryOfAGoodPack) {
     SCOPED_TRACE(skin.Images[i].Name);
     EXPECT_EQ(reader.Images[i].Data, kit::EncodeImage(skin.Images[i]));
     EXPECT_EQ(reader.Images[i].IsBitmap, skin.Images[i].Kind == kit::TFileKind::Bmp);
-    std::string scratch;
+    TsLoadBuffer scratch{TsLoadAllocator<char>(budget)};
     // Names compare in capitals: as written, and upper-cased first. The bytes are the
     // entry's own, not a copy.
     const std::optional<std::string_view> bytes = reader.ReadImage(skin.Images[i].Name, true, scratch);
@@ -44,15 +46,16 @@ TEST(SkinConvertor, ReadsEveryEntryOfAGoodPack) {
     EXPECT_EQ(bytes->size(), reader.Images[i].Data.size());
     EXPECT_TRUE(scratch.empty());
   }
-  std::string scratch;
+  TsLoadBuffer scratch{TsLoadAllocator<char>(budget)};
   EXPECT_FALSE(reader.ReadImage("NOWHERE.BMP", true, scratch));
 }
 
 TEST(SkinConvertor, EveryCompressionLevelAndEmptyEntries) {
   for (int level : {0, 1, 9}) {
     std::vector<kit::TSkinFile> files{{"EMPTY.BMP", ""}, {"Options.dat", "[A]\nX=1\n"}, {"B.PNG", "0123456789"}};
+    TsLoadBudget budget;
     TacSkinConvertor reader;
-    reader.ParsePack(kit::PackFiles(files, level).Bytes);
+    reader.ParsePack(kit::PackFiles(files, level).Bytes, budget);
     ASSERT_EQ(reader.Images.size(), 2u);
     EXPECT_EQ(reader.Images[0].Data, "");
     EXPECT_EQ(reader.Images[1].Data, "0123456789");
@@ -96,14 +99,16 @@ TEST(SkinConvertor, BrokenAndHostilePacksFailWithTheirMessages) {
 
 TEST(SkinConvertor, TheLastOfTwoOptionsEntriesCounts) {
   std::vector<kit::TSkinFile> files{{"Options.dat", "first"}, {"A.BMP", "a"}, {"OPTIONS.DAT", "second"}};
+  TsLoadBudget budget;
   TacSkinConvertor reader;
-  reader.ParsePack(kit::PackFiles(files).Bytes);
+  reader.ParsePack(kit::PackFiles(files).Bytes, budget);
   EXPECT_EQ(reader.OptionsStream, "second");
   EXPECT_EQ(reader.Images.size(), 1u);
 }
 
 TEST(SkinConvertor, MissingFileGivesNoReader) {
-  EXPECT_EQ(TacSkinConvertor::ReadPackFile(::testing::TempDir() + "/no such skin.asz"), nullptr);
+  TsLoadBudget budget;
+  EXPECT_EQ(TacSkinConvertor::ReadPackFile(::testing::TempDir() + "/no such skin.asz", budget), nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/LayeredBinding.h"
 #include "platform/win/user/DialogResponder.h"
@@ -53,6 +55,7 @@ TEST_F(SkinLimits, ValuesAtTheLimitsLoadOrTheSkinIsRefusedWhole) {
     const char* name;
     std::function<void(kit::TSkin&)> change;
     bool loads;
+    std::string message = {};  // of a refusal, when it says what it refuses
   } cases[] = {
       // The rectangle counts as missing (empty), 65535 states as the one state a missing count gives.
       {"HashRectOfTheIntRange",
@@ -72,6 +75,13 @@ TEST_F(SkinLimits, ValuesAtTheLimitsLoadOrTheSkinIsRefusedWhole) {
          s.Section("GLOBALINFO").Set("EXBORDER", HashImage("EXBORDER", "0,0,134217728,134217728", "1,0,0,1"));
        },
        false},
+      // A frame of negative width or height: refused alike, naming the size.
+      {"ExtBorderNegativeWidth",
+       [](kit::TSkin& s) { s.Section("GLOBALINFO").Set("EXBORDER", HashImage("EXBORDER", "40,0,10,30", "1,0,0,1")); },
+       false, "The skin's EXBORDER image has a negative size: -30 x 30"},
+      {"ExtBorderNegativeHeight",
+       [](kit::TSkin& s) { s.Section("GLOBALINFO").Set("EXBORDER", HashImage("EXBORDER", "0,40,30,10", "1,0,0,1")); },
+       false, "The skin's EXBORDER image has a negative size: 30 x -30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +92,11 @@ TEST_F(SkinLimits, ValuesAtTheLimitsLoadOrTheSkinIsRefusedWhole) {
     win::SetDialogResponder([](win::HWND, const win::DialogInfo&) { return std::optional<intptr_t>(1); });
     manager->SetSkinName(c.name);
     session.PumpUntilIdle();
-    EXPECT_EQ(win::ShownDialogs().size(), c.loads ? 0u : 1u);
+    const std::vector<win::DialogInfo> shown = win::ShownDialogs();
+    EXPECT_EQ(shown.size(), c.loads ? 0u : 1u);
+    if (!c.message.empty() && !shown.empty()) {
+      EXPECT_EQ(shown[0].Text, c.message);
+    }
     EXPECT_EQ(manager->SkinName(), c.loads ? c.name : "Controls");
     EXPECT_EQ(Middle(panel), c.loads ? win::COLORREF(0x00C800) : before);
     if (!c.loads) {

@@ -1,6 +1,7 @@
 // Kit skins read from their folders into skin arrays: every section with its inherited
 // values, every mask where the kit drew it, patterns against textures, and the broken
 // variants failing with their messages or loading soundly.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "skin/engine/data/SkinConvertor.h"
 #include "skin/engine/data/SkinLoad.h"
 #include "skin/engine/data/SkinLookups.h"
+#include "skin/engine/tests/TestLoads.h"
 #include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
@@ -42,10 +44,10 @@ std::string WriteSkin(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLine
 
 TsSkinArrays LoadFolder(const kit::TSkin& skin, kit::TLineEnd lineEnd = kit::TLineEnd::CrLf) {
   std::string folder = WriteSkin(skin, lineEnd);
-  auto ini = MakeOptionsIni(kit::OptionsText(skin, lineEnd));
+  auto ini = testing::TestIni(kit::OptionsText(skin, lineEnd));
   TsFolderImages images(folder);
   TsSkinArrays arrays;
-  LoadSkinArrays({ini.get(), &images, nullptr}, arrays);
+  testing::LoadArrays(arrays, ini.get(), &images);
   return arrays;
 }
 
@@ -135,6 +137,48 @@ TEST(SkinLoad, CrLfAndLfTextsLoadAlike) {
   for (size_t i = 0; i < a.Masks.size(); ++i) EXPECT_EQ(a.Masks[i].PropertyName, b.Masks[i].PropertyName);
 }
 
+// A text saved with a UTF-8 byte order mark loads as the text without it (GLOBALINFO, its
+// master bitmap and its masks included); a UTF-16 text is refused, saying why.
+TEST(SkinLoad, AByteOrderMarkIsSkippedAndUtf16IsRefused) {
+  const kit::TSkin full = kit::FullSkin();
+  const std::string folder = WriteSkin(full);
+  const TsFolderImages images(folder);
+  const std::string text = kit::OptionsText(full);
+  const auto plainIni = testing::TestIni(text), markedIni = testing::TestIni("\xEF\xBB\xBF" + text);
+  TsSkinArrays plain, marked;
+  testing::LoadArrays(plain, plainIni.get(), &images);
+  testing::LoadArrays(marked, markedIni.get(), &images);
+  ASSERT_EQ(marked.Sections.size(), plain.Sections.size());
+  for (size_t i = 0; i < plain.Sections.size(); ++i) {
+    EXPECT_EQ(marked.Sections[i].SectionName, plain.Sections[i].SectionName);
+    EXPECT_EQ(marked.Sections[i].Color, plain.Sections[i].Color);
+  }
+  ASSERT_EQ(marked.Masks.size(), plain.Masks.size());
+  for (size_t i = 0; i < plain.Masks.size(); ++i) {
+    EXPECT_EQ(marked.Masks[i].SectionName, plain.Masks[i].SectionName);
+    EXPECT_EQ(marked.Masks[i].PropertyName, plain.Masks[i].PropertyName);
+  }
+  ASSERT_GT(plain.MasterBitmap->Width(), 0);
+  ASSERT_EQ(marked.MasterBitmap->Width(), plain.MasterBitmap->Width());
+  ASSERT_EQ(marked.MasterBitmap->Height(), plain.MasterBitmap->Height());
+  for (int y = 0; y < plain.MasterBitmap->Height(); ++y)
+    ASSERT_EQ(std::memcmp(marked.MasterBitmap->ScanLine(y), plain.MasterBitmap->ScanLine(y),
+                          size_t(plain.MasterBitmap->Width()) * 4),
+              0)
+        << y;
+
+  std::string wide;  // the text as UTF-16, with and without its mark
+  for (char c : text) wide += std::string{c, '\0'};
+  for (const std::string& utf16 : {"\xFF\xFE" + wide, wide, "\xFE\xFF" + wide.substr(1) + '\0'}) {
+    try {
+      testing::TestIni(utf16);
+      ADD_FAILURE() << "read";
+    } catch (const gui::Exception& e) {
+      EXPECT_STREQ(e.what(), sOptionsNotEightBit);
+    }
+  }
+}
+
 TEST(SkinLoad, LargePicturesStayPatternsSmallOnesBecomeTextures) {
   TsSkinArrays s = LoadFolder(kit::TexturesSkin());
   ASSERT_EQ(s.Patterns.size(), 1u);
@@ -191,11 +235,12 @@ TEST(SkinLoad, ParentCycleEndsWithTheDefaults) {
 TEST(SkinLoad, APictureNamedByManyKeysIsDecodedOnce) {
   const kit::TSkinVariant amplified = kit::AmplifiedImageKeys(40);
   ASSERT_GT(int64_t(40) * kit::AmplifiedSide * kit::AmplifiedSide, MaxSkinPixels);
-  auto ini = MakeOptionsIni(kit::OptionsText(amplified.Skin));
+  auto ini = testing::TestIni(kit::OptionsText(amplified.Skin));
   TacSkinConvertor pack;
-  pack.ParsePack(kit::PackSkin(amplified.Skin).Bytes);
+  TsLoadBudget budget;
+  pack.ParsePack(kit::PackSkin(amplified.Skin).Bytes, budget);
   TsSkinArrays fromPack;
-  LoadSkinArrays({ini.get(), &pack, nullptr}, fromPack);
+  testing::LoadArrays(fromPack, ini.get(), &pack);
   ASSERT_EQ(fromPack.Bitmaps.size(), 1u);
   EXPECT_EQ(fromPack.Bitmaps[0]->Width(), kit::AmplifiedSide);
   for (int key = 0; key < 40; ++key) {
@@ -214,10 +259,10 @@ TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
   for (const kit::TSkin& skin : {kit::FullSkin(), kit::TexturesSkin()}) {
     SCOPED_TRACE(skin.Name);
     const std::string folder = WriteSkin(skin);
-    auto ini = MakeOptionsIni(kit::OptionsText(skin));
+    auto ini = testing::TestIni(kit::OptionsText(skin));
     const TsFolderImages images(folder);
     TsSkinArrays s;
-    LoadSkinArrays({ini.get(), &images, nullptr}, s);
+    testing::LoadArrays(s, ini.get(), &images);
     const auto pixels = [](const gui::TGraphic* g) { return int64_t(g->Width()) * g->Height(); };
     int64_t decoded = pixels(s.MasterBitmap.get());
     for (const auto& b : s.Bitmaps) decoded += pixels(b.get());
@@ -227,10 +272,10 @@ TEST(SkinLoad, DecodedPixelsPastTheBoundRefuseTheSkin) {
       if (image.Kind == kit::TFileKind::Jpeg && int64_t(image.Width) * image.Height <= 899'999)
         decoded += int64_t(image.Width) * image.Height;
     TsSkinArrays exact;
-    EXPECT_NO_THROW(LoadSkinArrays({ini.get(), &images, nullptr, nullptr, decoded}, exact));
+    EXPECT_NO_THROW(testing::LoadArrays(exact, ini.get(), &images, nullptr, decoded));
     TsSkinArrays refused;
     try {
-      LoadSkinArrays({ini.get(), &images, nullptr, nullptr, decoded - 1}, refused);
+      testing::LoadArrays(refused, ini.get(), &images, nullptr, decoded - 1);
       ADD_FAILURE() << "loaded";
     } catch (const gui::Exception& e) {
       EXPECT_STREQ(e.what(), sSkinImagesTooLarge);
@@ -336,7 +381,7 @@ TEST(SkinLoad, LowerCasePngNameIsNoImage) {
 
 TEST(SkinLoad, NoOptionsTextGivesEmptyArrays) {
   TsSkinArrays s;
-  LoadSkinArrays({}, s);
+  testing::LoadArrays(s, nullptr, nullptr);
   EXPECT_TRUE(s.Sections.empty());
   EXPECT_TRUE(s.Masks.empty());
   ASSERT_TRUE(s.MasterBitmap);
@@ -344,7 +389,7 @@ TEST(SkinLoad, NoOptionsTextGivesEmptyArrays) {
 }
 
 TEST(OptionsReader, InheritedReads) {
-  auto ini = MakeOptionsIni(
+  auto ini = testing::TestIni(
       "[A]\nPARENTCLASS=B\nGLOW=-1\n[B]\nPARENTCLASS=A\nGLOW=3\nNAME=?\n[C]\nPARENTCLASS=C\n"
       "[D]\nPARENTCLASS=B\nCOLOR=0X10\nFLAG=True\n[d]\nCOLOR=$20\n");
   struct TCase {
@@ -361,7 +406,8 @@ TEST(OptionsReader, InheritedReads) {
 // A number its field cannot hold counts as missing, as one that is no number does: the parent's
 // value or the default takes its place, in the skin's sections, the common ones and GLOBALINFO.
 TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
-  auto ini = MakeOptionsIni(
+  TsLoadBudget budget;
+  auto ini = testing::TestIni(
       "[GLOBALINFO]\nBORDERWIDTH=70000\nFORMOFFSET=-32768\nTITLEHEIGHT=-40000\nSHADOW1BLUR=99999\n"
       "SHADOW1OFFSET=-2147483648\n"
       "[P]\nSTATES=2\nGSIZE=7\n"
@@ -374,7 +420,7 @@ TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
     int states, glow;
   } cases[] = {{"A", 2, 7}, {"B", 4, 0}, {"C", 32767, 255}, {"COMMON", 4, 0}};
   std::vector<TsGeneralData> sections;
-  ReadSections(*ini, sections);
+  ReadSections(*ini, sections, budget);
   for (const Case& c : cases) {
     auto s = std::find_if(sections.begin(), sections.end(), [&](const TsGeneralData& g) { return g.SectionName == c.section; });
     ASSERT_NE(s, sections.end()) << c.section;
@@ -382,16 +428,16 @@ TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
     EXPECT_EQ(s->TextGlowSize, c.glow) << c.section;
   }
   // Sections of the application's common text take their state count from the skin's text.
-  auto extra = MakeOptionsIni("[EXTRA]\nGSIZE=300\nHGSIZE=9\n[A]\n");
+  auto extra = testing::TestIni("[EXTRA]\nGSIZE=300\nHGSIZE=9\n[A]\n");
   std::vector<TsGeneralData> added;
-  AddCommonSections(*extra, ini.get(), added);
+  AddCommonSections(*extra, ini.get(), added, budget);
   ASSERT_EQ(added.size(), 2u);
   EXPECT_EQ(added[0].StateCount, 4);  // EXTRA: not in the skin's text
   EXPECT_EQ(added[0].TextGlowSize, 0);
   EXPECT_EQ(added[1].StateCount, 2);  // A: STATES of the skin's text, its beyond-range value skipped
   // Transparencies and percents hold 0..100; glow sizes, glow margins and fading steps are
   // counts within 16 bits. Beyond, the parent's value or the default stands.
-  auto meant = MakeOptionsIni(
+  auto meant = testing::TestIni(
       "[P]\nTRANSPARENCY=40\nGRADIENTPERCENT=20\nIMAGEPERCENT=30\nGLOWMARGIN=3\nGRADIENTDATA=255;65280;100;1;0\n"
       "HOTGRADIENTDATA=255;65280;100;1;0\nHOTTRANSPARENCY=10\nHOTIMAGEPERCENT=11\nHOTGRADIENTPERCENT=12\n"
       "[LOW]\nPARENTCLASS=P\nTRANSPARENCY=-2147483648\nGRADIENTPERCENT=-1000\nIMAGEPERCENT=-5\nGLOW=-3\n"
@@ -409,7 +455,7 @@ TEST(OptionsReader, NumbersBeyondTheirFieldsCountAsMissing) {
                   {"HIGH", 40, 20, 30, 0, 3, 5, 10, 11, 12},
                   {"EDGE", 100, 100, 0, 32767, 32767, 32767, 100, 100, 0}};
   std::vector<TsGeneralData> read;
-  ReadSections(*meant, read);
+  ReadSections(*meant, read, budget);
   for (const Meant& c : meanings) {
     auto s = std::find_if(read.begin(), read.end(), [&](const TsGeneralData& g) { return g.SectionName == c.section; });
     ASSERT_NE(s, read.end()) << c.section;
@@ -442,8 +488,8 @@ TEST(SkinLoad, CommonSectionsAddWhatTheSkinLacks) {
   kit::TSkin flat = kit::FlatSkin();
   flat.Section("EXTRA").Set("STATES", 1);
   const std::string folder = WriteSkin(flat);
-  auto ini = MakeOptionsIni(kit::OptionsText(flat));
-  auto common = MakeOptionsIni(
+  auto ini = testing::TestIni(kit::OptionsText(flat));
+  auto common = testing::TestIni(
       "[BUTTON]\nCOLOR=1\n"                        // the skin has it: untouched
       "[PLAIN]\nFONTCOLOR=$FF00000F\n"             // no parent: defaults; colours as written
       "[CHILD]\nPARENTCLASS=button\nGLOW=-1\n"     // inherits BUTTON, GLOW only by an explicit -1
@@ -452,8 +498,8 @@ TEST(SkinLoad, CommonSectionsAddWhatTheSkinLacks) {
   TsFolderImages images(folder);
   TsSkinArrays s;
   TsSkinArrays plain;
-  LoadSkinArrays({ini.get(), &images, nullptr}, plain);
-  LoadSkinArrays({ini.get(), &images, nullptr, common.get()}, s);
+  testing::LoadArrays(plain, ini.get(), &images);
+  testing::LoadArrays(s, ini.get(), &images, common.get());
   ASSERT_EQ(s.Sections.size(), plain.Sections.size() + 3);
   const TsGeneralData& button = s.Sections[size_t(SectionIndexOf(&s, "BUTTON"))];
   EXPECT_EQ(button.Color, plain.Sections[size_t(SectionIndexOf(&plain, "BUTTON"))].Color);
@@ -491,7 +537,7 @@ TEST(SkinLoad, CommonSectionsAddMasksAndPatterns) {
   kit::WriteFile((dir / bmp.Name).string(), kit::EncodeImage(bmp));
   kit::WriteFile((dir / jpeg.Name).string(), kit::EncodeImage(jpeg));
   const std::string bmpPath = (dir / bmp.Name).string(), jpegPath = (dir / jpeg.Name).string();
-  auto common = MakeOptionsIni("[NewBmp]\nImg=" + bmpPath +
+  auto common = testing::TestIni("[NewBmp]\nImg=" + bmpPath +
                                "\n"
                                "[NEWRECT]\nFRAME=#F (4,0,20,8) (2,0,0,4)\nJUST=#\n"
                                "[GlobalInfo]\nSKIPPED=" + bmpPath +
@@ -504,11 +550,11 @@ TEST(SkinLoad, CommonSectionsAddMasksAndPatterns) {
     SCOPED_TRACE(withSkin ? "with a skin" : "without options");
     const kit::TSkin flat = kit::FlatSkin();
     std::string folder = WriteSkin(flat);
-    auto ini = MakeOptionsIni(kit::OptionsText(flat));
+    auto ini = testing::TestIni(kit::OptionsText(flat));
     TsFolderImages images(folder);
     TsSkinArrays plain, s;
-    if (withSkin) LoadSkinArrays({ini.get(), &images, nullptr}, plain);
-    LoadSkinArrays({withSkin ? ini.get() : nullptr, &images, nullptr, common.get()}, s);
+    if (withSkin) testing::LoadArrays(plain, ini.get(), &images);
+    testing::LoadArrays(s, withSkin ? ini.get() : nullptr, &images, common.get());
     ASSERT_EQ(s.Masks.size(), plain.Masks.size() + 2);
 
     const int own = MaskIndexNoInherit(&s, "NEWBMP", "IMG");

@@ -146,7 +146,8 @@ std::string Colours(const TsSkinManager& m) {
   for (const TsGeneralData& s : m.Skin().Sections) {
     text += " " + s.SectionName + "=" + std::to_string(s.Color) + "/" + std::to_string(s.Props[1].Color) + "/" +
             std::to_string(s.TextColor);
-    for (const graphics::TsGradStep& g : s.Gradient) text += ":" + std::to_string(g.Color1);
+    if (s.Gradient)
+      for (const graphics::TsGradStep& g : *s.Gradient) text += ":" + std::to_string(g.Color1);
   }
   gui::TBitmap* master = m.MasterBitmap();
   for (int y = 0; y < master->Height(); y += 7) text += " " + std::to_string(*static_cast<uint32_t*>(master->ScanLine(y)));

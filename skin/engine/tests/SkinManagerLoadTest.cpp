@@ -30,7 +30,7 @@ std::string Dump(const TsSkinManager& m) {
   const std::string info = probe::SkinInfoText(m, "-");
   out << info.substr(info.find('\n') + 1) << "active " << s.Data.Active << "\n";  // without the name
   for (const TsGeneralData& g : s.Sections)
-    out << g.SectionName << " hot=" << g.Props[1].Color << " text=" << g.TextColor << " grad=" << g.Gradient.size()
+    out << g.SectionName << " hot=" << g.Props[1].Color << " text=" << g.TextColor << " grad=" << (g.Gradient ? g.Gradient->size() : 0)
         << " border=" << g.BordersMaskIndex << " corner=" << g.ImgTopLeft << "\n";
   const TacCommonIndexes& c = s.CommonIndexes;
   out << "common " << c.GlobalInfoSection << " " << c.CheckBoxChecked << " " << c.RadioGrayed << " "

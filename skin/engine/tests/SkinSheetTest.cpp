@@ -22,6 +22,7 @@
 #include "skin/engine/paint/TextureTiles.h"
 #include "skin/engine/tests/PaintSkin.h"
 #include "skin/engine/tests/PixelFixtures.h"
+#include "skin/engine/tests/TestLoads.h"
 #include "skin/engine/tests/kit/Kit.h"
 
 namespace skin {
@@ -60,10 +61,10 @@ TEST(SkinSheet, FullSkinMasksTexturesAndTexts) {
   fs::remove_all(dir);
   kit::TSkin kitSkin = kit::FullSkin();
   kit::WriteFolder(kitSkin, dir.string());
-  auto ini = MakeOptionsIni(kit::OptionsText(kitSkin, kit::TLineEnd::CrLf));
+  auto ini = testing::TestIni(kit::OptionsText(kitSkin, kit::TLineEnd::CrLf));
   TsFolderImages images(dir.string() + "/");
   TsSkinArrays skin;
-  LoadSkinArrays({ini.get(), &images, nullptr}, skin);
+  testing::LoadArrays(skin, ini.get(), &images);
   ASSERT_FALSE(skin.Masks.empty());
 
   TMasterOwner owner;

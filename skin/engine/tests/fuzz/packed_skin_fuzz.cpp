@@ -10,11 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
+    skin::TsLoadBudget budget;
     skin::TacSkinConvertor reader;
-    reader.ParsePack(std::string_view(reinterpret_cast<const char*>(data), size));
-    auto ini = skin::MakeOptionsIni(reader.OptionsStream);
+    reader.ParsePack(std::string_view(reinterpret_cast<const char*>(data), size), budget);
+    auto ini = skin::MakeOptionsIni(reader.OptionsStream, budget);
     skin::TsSkinArrays arrays;
-    skin::LoadSkinArrays({ini.get(), &reader, nullptr}, arrays);
+    skin::LoadSkinArrays({budget, ini.get(), &reader, nullptr}, arrays);
   } catch (const gui::Exception&) {
   }
   return 0;

@@ -411,4 +411,160 @@ TSkinVariant ParentChain(int Sections, bool Cycle) {
   return variant;
 }
 
+TSkinVariant InheritedGradient(int Steps, int Sections) {
+  TSkinVariant variant = GradientSteps(Steps);
+  variant.Name = "InheritedGradient" + std::to_string(Steps) + "x" + std::to_string(Sections);
+  const std::string data = *variant.Skin.Value("BUTTON", "GRADIENTDATA");
+  variant.Changed.clear();
+  for (TSection& section : variant.Skin.Sections) {
+    section.Erase("GRADIENTDATA");
+    section.Erase("GRADIENTPERCENT");
+  }
+  variant.Skin.Section("GRADSOURCE").Set("GRADIENTPERCENT", 100).Set("GRADIENTDATA", data);
+  variant.Changed.push_back({"GRADSOURCE", "GRADIENTDATA"});
+  for (int k = 0; k < Sections; ++k) {
+    TSection& section = variant.Skin.Sections.emplace_back(TSection{"INHERIT" + std::to_string(k), {}});
+    section.Set("PARENTCLASS", "GRADSOURCE");
+    variant.Changed.push_back({section.Name, "PARENTCLASS"});
+  }
+  for (const char* control : {"FORM", "BUTTON"}) {
+    variant.Skin.Section(control).Set("PARENTCLASS", "GRADSOURCE");
+    variant.Changed.push_back({control, "PARENTCLASS"});
+  }
+  return variant;
+}
+
+TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height) {
+  TSkinVariant variant = LargePicture(Side);
+  variant.Name = "ExtBorder" + std::to_string(Width) + "x" + std::to_string(Height) + "BesidePicture" +
+                 std::to_string(Side);
+  variant.Skin.Section("GLOBALINFO")
+      .Set("EXBORDER", "#EXBORDER (0,0," + std::to_string(Width) + "," + std::to_string(Height) + ") 1,0,0,1");
+  variant.Changed.push_back({"GLOBALINFO", "EXBORDER"});
+  return variant;
+}
+
+TSkinVariant StrayByteJpeg(int Side) {
+  TSkinVariant variant{"StrayByteJpeg" + std::to_string(Side), FlatSkin(), {{"FORM", "PATTERN"}}};
+  const auto be16 = [](int v) { return std::string{char(v >> 8), char(v)}; };
+  std::string jpeg = "\xFF\xD8";
+  jpeg += "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');  // one quantisation table
+  jpeg += '\x00';  // the stray byte
+  // An arithmetic-coded frame (SOF9) of one grey component.
+  jpeg += "\xFF\xC9" + be16(11) + std::string(1, 8) + be16(Side) + be16(Side) + std::string{1, 1, 0x11, 0};
+  jpeg += "\xFF\xDA" + be16(8) + std::string{1, 1, 0, 0, 63, 0};
+  for (int k = 0; k < 144; ++k) jpeg += char(k * 37 % 251 == 0xFF ? 0x12 : k * 37 % 251);
+  jpeg += "\xFF\xD9";
+  TImage image;
+  image.Name = "LARGE.JPG";
+  image.Kind = TFileKind::Jpeg;
+  image.Width = image.Height = Side;
+  image.Bytes = std::move(jpeg);
+  variant.Skin.Images.push_back(std::move(image));
+  variant.Skin.Section("FORM").Set("PATTERN", "LARGE.JPG");
+  return variant;
+}
+
+namespace {
+// The standard library's hash of strings run backwards: its mixing steps are multiplications
+// by an odd factor (undone by the factor's inverse) and a shift folded into the value (its own
+// inverse, the shift being more than half the word).
+constexpr uint64_t kHashMul = 0xC6A4A7935BD1E995ull;
+constexpr uint64_t kHashSeed = 0xC70F6907ull;
+constexpr uint64_t ShiftMix(uint64_t v) { return v ^ (v >> 47); }
+constexpr uint64_t Inverse(uint64_t odd) {
+  uint64_t x = odd;  // Newton's steps: each doubles the correct low bits
+  for (int i = 0; i < 6; ++i) x *= 2 - odd * x;
+  return x;
+}
+constexpr uint64_t BlockMix(uint64_t word) { return ShiftMix(word * kHashMul) * kHashMul; }
+constexpr size_t kCollidingLength = 20;  // two blocks and ".BMP"
+constexpr uint64_t kCollidingState = 0x5EC7'0000'0000'5EC7ull;  // after the two blocks
+uint64_t LoadWord(std::string_view bytes) {
+  uint64_t w = 0;
+  for (size_t i = bytes.size(); i-- > 0;) w = w << 8 | uint8_t(bytes[i]);
+  return w;
+}
+std::string StoreWord(uint64_t w) {
+  std::string bytes(8, '\0');
+  for (char& b : bytes) {
+    b = char(w & 0xFF);
+    w >>= 8;
+  }
+  return bytes;
+}
+}  // namespace
+
+size_t CollidingPictureHash() {
+  uint64_t h = (kCollidingState ^ LoadWord(".BMP")) * kHashMul;
+  h = ShiftMix(h) * kHashMul;
+  return size_t(ShiftMix(h));
+}
+
+TSkinVariant HashCollidingPictures(size_t Count) {
+  TSkinVariant variant{"HashCollidingPictures" + std::to_string(Count), FlatSkin(), {}};
+  TSection& section = variant.Skin.Section("MISSING");
+  constexpr uint64_t inverse = Inverse(kHashMul);
+  const uint64_t start = kHashSeed ^ (kCollidingLength * kHashMul);
+  // Bytes a "!" value carries inside a file name as they stand.
+  const auto fits = [](const std::string& bytes) {
+    for (char c : bytes) {
+      const auto b = uint8_t(c);
+      if (b <= 0x20 || b == 0x7F || b == '!' || b == '=' || b == ';' || b == '[' || b == ']') return false;
+    }
+    return true;
+  };
+  constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  size_t made = 0;
+  for (uint64_t n = 0; made < Count; ++n) {
+    std::string first(8, '0');  // n in base 62: names apart from one another
+    for (uint64_t at = 8, v = n; at-- > 0; v /= digits.size()) first[at] = digits[v % digits.size()];
+    // The second block that brings the state to kCollidingState.
+    const uint64_t afterFirst = (start ^ BlockMix(LoadWord(first))) * kHashMul;
+    const uint64_t mixed = (kCollidingState * inverse) ^ afterFirst;
+    const std::string second = StoreWord(ShiftMix(mixed * inverse) * inverse);
+    if (!fits(second)) continue;
+    const std::string key = "K" + std::to_string(made++);
+    section.Keys.emplace_back(key, BangValue(first + second + ".BMP", 1, 0, 0));
+    variant.Changed.push_back({"MISSING", key});
+  }
+  return variant;
+}
+
+namespace {
+// Flat packed with Extra after its options text.
+std::string PackWithMoreOptions(std::string_view Extra) {
+  std::vector<TSkinFile> files = SkinFiles(FlatSkin());
+  files.front().Bytes += Extra;
+  return PackFiles(files).Bytes;
+}
+}  // namespace
+
+std::string RepeatedKeyPack(int64_t Bytes) {
+  std::string extra = "[REPEATED]\r\n";
+  extra.reserve(size_t(Bytes) + extra.size());
+  while (int64_t(extra.size()) < Bytes) extra += "=\r\n";
+  return PackWithMoreOptions(extra);
+}
+
+std::string ZeroEntriesPack(const TSkin& Skin, int Count, int32_t Size) {
+  const std::vector<TSkinFile> files = SkinFiles(Skin);
+  TPack pack = PackFiles(files);
+  const std::string stream = Deflate(std::string(size_t(Size), '\0'), 1);
+  std::string& bytes = pack.Bytes;
+  const std::string count = Int32LE(int32_t(files.size()) + Count);
+  bytes.replace(4, 4, count);
+  for (int k = 0; k < Count; ++k) {
+    const std::string name = "ZEROS" + std::to_string(k) + ".BMP";
+    bytes += Int32LE(int32_t(name.size())) + name + Int32LE(Size) + stream;
+  }
+  return bytes;
+}
+
+std::string ManySectionsPack(int Count) {
+  std::string extra;
+  for (int k = 0; k < Count; ++k) extra += "[FILLER" + std::to_string(k) + "]\r\n";
+  return PackWithMoreOptions(extra);
+}
+
 }  // namespace skin::kit

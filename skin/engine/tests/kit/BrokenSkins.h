@@ -103,5 +103,31 @@ TSkinVariant ExtBorderRect(int Width, int Height);
 TSkinVariant GradientSteps(int Steps);
 // Full with every section glowing its text at GSIZE and HGSIZE Size.
 TSkinVariant TextGlow(int Size);
+// A section GRADSOURCE with a GRADIENTDATA of Steps steps at GRADIENTPERCENT 100, and
+// Sections sections INHERIT<k> naming it as their PARENTCLASS.
+TSkinVariant InheritedGradient(int Steps, int Sections);
+// A "#" EXBORDER image of Width x Height pixels beside the picture of LargePicture(Side):
+// each alone within the bound of a skin's pixels, both together past it.
+TSkinVariant ExtBorderBesidePicture(int Side, int Width, int Height);
+// The button's border a "!" value naming LARGE.PNG and FORM's PATTERN naming LARGE.JPG: a
+// JPEG of Side x Side pixels, arithmetic-coded, with one stray byte before its frame header
+// (which the decoder passes over with a warning) and a few bytes of coded data.
+TSkinVariant StrayByteJpeg(int Side);
+// Names of the pictures in the packed pack that all hash alike under the standard library's
+// string hash: Count "!" values of the section MISSING naming files that are not there, each
+// name 16 bytes and ".BMP".
+TSkinVariant HashCollidingPictures(size_t Count);
+// The hash the names of HashCollidingPictures share (the standard library's hash of strings).
+size_t CollidingPictureHash();
+
+// Flat packed with more lines appended to its options text (made as text: a skin of millions
+// of sections or keys would be large to describe in code):
+// Bytes bytes of "=" lines in a section REPEATED: one key, given again and again.
+std::string RepeatedKeyPack(int64_t Bytes);
+// The skin packed with Count more entries ZEROS<k>.BMP of Size zero bytes each, named by no
+// value.
+std::string ZeroEntriesPack(const TSkin& Skin, int Count, int32_t Size);
+// Count empty sections FILLER<k>.
+std::string ManySectionsPack(int Count);
 
 }  // namespace skin::kit
