@@ -117,8 +117,8 @@ HTREEITEM TreeItem(HWND Tree, UINT Relation, HTREEITEM From = nullptr) {
 void AddListItems(HWND Wnd) {
   for (int i = 0; i < 20; ++i) SendMessageA(Wnd, LB_ADDSTRING, 0, LPARAM(("line " + std::to_string(i)).c_str()));
 }
-void AddTabs(HWND Wnd) {
-  for (int i = 0; i < 8; ++i) {
+void AddPages(HWND Wnd, int Count) {
+  for (int i = 0; i < Count; ++i) {
     std::string text = "Page " + std::to_string(i);
     TCITEMA item{};
     item.mask = TCIF_TEXT;
@@ -126,6 +126,7 @@ void AddTabs(HWND Wnd) {
     SendMessageA(Wnd, TCM_INSERTITEMA, WPARAM(i), LPARAM(&item));
   }
 }
+void AddTabs(HWND Wnd) { AddPages(Wnd, 8); }
 void AddRows(HWND Wnd) {
   for (int c = 0; c < 3; ++c) {
     std::u16string text = u"Column";

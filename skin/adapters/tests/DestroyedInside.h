@@ -50,7 +50,8 @@ struct TParam {
 
 // Fillings the tables share.
 void AddListItems(win::HWND Wnd);  // 20 lines
-void AddTabs(win::HWND Wnd);       // 8 pages
+void AddPages(win::HWND Wnd, int Count);
+void AddTabs(win::HWND Wnd);  // 8 pages
 void AddRows(win::HWND Wnd);       // 3 columns, 12 rows
 
 std::string NameOf(const ::testing::TestParamInfo<TParam>& Info);

@@ -77,6 +77,10 @@ void AddCallbackItems(HWND Wnd) {
   }
 }
 
+// Three pages: each paint of a skinned tab control sends a message a page, and the table
+// replays the whole script for every one of them.
+void AddThreePages(HWND Wnd) { AddPages(Wnd, 3); }
+
 void NoFill(HWND) {}
 
 const TControlCase kFilled[] = {
@@ -86,7 +90,7 @@ const TControlCase kFilled[] = {
      TUse::HeaderDrag},
     {"ListViewHeaderDragged", u"SysListView32", WS_BORDER | LVS_REPORT, {20, 20, 220, 140}, AddRows,
      Make<TacListViewWnd>, "EDIT", TUse::ListViewHeaderDrag},
-    {"OwnerDrawnTab", u"SysTabControl32", TCS_OWNERDRAWFIXED, {20, 20, 180, 120}, AddTabs, Make<TacTabControlWnd>,
+    {"OwnerDrawnTab", u"SysTabControl32", TCS_OWNERDRAWFIXED, {20, 20, 180, 120}, AddThreePages, Make<TacTabControlWnd>,
      "PAGECONTROL"},
     {"OwnerDrawnStatusBar", u"msctls_statusbar32", 0, {0, 0, 0, 0}, SetOwnerDrawnParts, Make<TacStatusBarWnd>, ""},
     {"OwnerDrawnListBox", u"ListBox", WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
