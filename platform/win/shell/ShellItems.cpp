@@ -153,10 +153,11 @@ HRESULT ItemAttributes(const ItemPlace& place, const ItemView& item, SFGAOF aske
   }
   FileEntryFacts facts;
   if (!ReadFileEntry(AT_FDCWD, path.c_str(), facts)) {
-    // Whether a folder has subfolders is no word of its bytes: an entry that is there but
-    // cannot be looked at (a path too long) cannot answer it.
-    const bool gone = errno == ENOENT || errno == ENOTDIR;
-    if (validate || (!gone && item.IsFolder() && (asked & SFGAO_HASSUBFOLDER))) return ResultOfErrno(errno);
+    // Whether a folder has subfolders is no word of its bytes: an entry that cannot be looked
+    // at for now (a path too long, descriptors or memory run out) cannot answer it. One gone,
+    // or in a folder that may be read but not searched, answers with what the listing knows.
+    const bool known = errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM;
+    if (validate || (!known && item.IsFolder() && (asked & SFGAO_HASSUBFOLDER))) return ResultOfErrno(errno);
     attributes = AttributesOfBytes(item, path);
     return S_OK;
   }
