@@ -233,6 +233,13 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
   // spends at most its budget; the rest is what the allocator and the decoders hold besides.
   const double mostSeconds = 10 * plain.Seconds + 2;
   const long mostKb = plain.PeakKb + long(MaxSkinLoadBytes >> 10) + 64 * 1024;
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer's shadow grows several times over with the memory a load touches: the
+  // bound is checked in the other builds.
+  constexpr bool kPeakMeasured = false;
+#else
+  constexpr bool kPeakMeasured = true;
+#endif
 
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -270,7 +277,9 @@ TEST_F(CostlySkins, LoadAndShowOrAreRefusedWholeInBoundedTimeAndMemory) {
       EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }
     EXPECT_LT(run.Seconds, mostSeconds) << "plain skin " << plain.Seconds << " s";
-    EXPECT_LT(run.PeakKb, mostKb) << "plain skin " << plain.PeakKb << " KB";
+    if (kPeakMeasured) {
+      EXPECT_LT(run.PeakKb, mostKb) << "plain skin " << plain.PeakKb << " KB";
+    }
     RecordProperty(c.Name + "PeakKb", std::to_string(run.PeakKb));
     std::printf("%-30s %6.2f s %8ld KB (plain skin %.2f s, %ld KB)\n", c.Name.c_str(), run.Seconds, run.PeakKb,
                 plain.Seconds, plain.PeakKb);
