@@ -622,18 +622,46 @@ int64_t StripColumns(const TGridArea& tile, OPJ_UINT32 components, int64_t recor
   return (width + strips - 1) / strips;
 }
 
-// The picked pixels of `tile` (of `picture`; the library's records of it `records`), decoded
-// in areas: where `oneTile` (the source holds one tile, without a palette) strips of columns,
-// each by a decompressor of its own reading `source` that decodes the strip's bands of picked
-// rows (the library keeps the tile's data and the code blocks that the next area shares with
-// the last); else bands as wide as the tile, each by a decompressor of its own (one that has
-// decoded an area of several tiles cannot decode another). `opened` has the header read and
-// serves first; it is let go (its image too) when the next one starts. Gives how far the
-// decoding read into the source; none when an area fails.
+// What the headers say of a tile that a load decodes in parts: its components; the library's
+// records of it, and the resolutions each component is coded in (none where the headers could
+// not be read).
+struct TTileCoding {
+  OPJ_UINT32 Components = 0;
+  int64_t Records = 0;
+  std::vector<int> Resolutions;
+};
+
+TTileCoding TileCoding(const TCodingRecords* records, uint64_t tile, OPJ_UINT32 components) {
+  TTileCoding coding;
+  coding.Components = components;
+  if (!records) return coding;
+  coding.Records = records->TileBytes(tile);
+  for (OPJ_UINT32 i = 0; i < components; ++i) coding.Resolutions.push_back(records->Resolutions(tile, i));
+  return coding;
+}
+
+// Whether every component of a decoded part came out in every resolution its tile is coded in.
+// Where the packets of the highest resolutions are missing, the library lays out what it has
+// otherwise for an area than for the whole tile, and for a tile read as a picture of its own
+// than for one among others; it refuses some areas outright.
+bool AtFullResolution(const opj_image_t& image, const TTileCoding& coding) {
+  for (OPJ_UINT32 i = 0; i < image.numcomps && i < coding.Resolutions.size(); ++i)
+    if (int64_t(image.comps[i].resno_decoded) + 1 < coding.Resolutions[i]) return false;
+  return true;
+}
+
+// The picked pixels of `tile` (of `picture`), decoded in areas: where `oneTile` (the source
+// holds one tile, without a palette) strips of columns, each by a decompressor of its own
+// reading `source` that decodes the strip's bands of picked rows (the library keeps the tile's
+// data and the code blocks that the next area shares with the last); else bands as wide as
+// the tile, each by a decompressor of its own (one that has decoded an area of several tiles
+// cannot decode another). `opened` has the header read and serves first; it is let go (its
+// image too) when the next one starts. Gives how far the decoding read into the source; none
+// when an area fails or comes out otherwise than the whole tile would.
 std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TDecoder& opened, bool oneTile,
-                                     const TGridArea& tile, int64_t records, const TGridArea& picture,
+                                     const TGridArea& tile, const TTileCoding& coding, const TGridArea& picture,
                                      std::span<const TBand> bands, TImageFill& fill) {
-  const int64_t columns = oneTile ? StripColumns(tile, opened.Image->numcomps, records) : int64_t(tile.X1) - tile.X0;
+  const int64_t columns = oneTile ? StripColumns(tile, coding.Components, coding.Records) : int64_t(tile.X1) - tile.X0;
   int64_t furthest = 0;
   bool openedUsed = false;
   TDecoder own;
@@ -656,7 +684,7 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
       }
       if (!opj_set_decode_area(decoder->Codec.get(), decoder->Image.get(), OPJ_INT32(area.X0), OPJ_INT32(area.Y0),
                                OPJ_INT32(area.X1), OPJ_INT32(area.Y1)) ||
-          !DecodeArea(*decoder) || !HoldsArea(*decoder->Image, area) ||
+          !DecodeArea(*decoder) || !HoldsArea(*decoder->Image, area) || !AtFullResolution(*decoder->Image, coding) ||
           !fill.Copy(*decoder->Image, picture, band.First, band.Last, true) || (!oneTile && !EndDecoding(*decoder)))
         return std::nullopt;
       furthest = std::max(furthest, decoder->Source.Furthest);
@@ -664,6 +692,32 @@ std::optional<int64_t> DecodeInAreas(const TSource& source, TContent content, TD
     if (oneTile && decoder && !EndDecoding(*decoder)) return std::nullopt;
   }
   return furthest;
+}
+
+// The picked pixels of the picture decoded whole, as the library draws them.
+std::optional<int64_t> DecodeWhole(TDecoder& decoder, const TGridArea& picture, int32_t rows, TImageFill& fill) {
+  if (!Decode(decoder) || !fill.Copy(*decoder.Image, picture, 0, rows, false)) return std::nullopt;
+  return decoder.Source.Position;
+}
+
+// The picked pixels of the picture (of `components`, the library's `records` of it where they
+// were read) decoded whole by a decompressor of its own over `source`, `decoder` let go first,
+// where its parts could not be decoded as the whole decode draws them. The library then holds
+// the picture's samples twice (its own and the copy it hands out) beside its records: a
+// picture that needs more than the bound so is refused as needing too much; one whose samples
+// pass the largest image of ours, as the whole decode refuses it.
+std::optional<int64_t> DecodeWholeInstead(const TSource& source, TContent content, TDecoder& decoder,
+                                          OPJ_UINT32 components, const TCodingRecords* records,
+                                          const TGridArea& picture, int32_t rows, TImageFill& fill) {
+  LetGo(decoder);
+  const int64_t width = int64_t(picture.X1) - picture.X0, height = int64_t(picture.Y1) - picture.Y0;
+  const int64_t sampleBytes = width * height * components * int64_t(sizeof(OPJ_INT32));
+  if (sampleBytes > MaxImageDataSize) return std::nullopt;
+  const int64_t need = (records ? records->CodingBytes() + records->MostTileBytes() : 0) + 2 * sampleBytes;
+  if (need > MaxJpeg2000LibraryBytes)
+    RaiseCodecError(SImageNeedsTooMuchMemory, {width, height, need >> 20, MaxJpeg2000LibraryBytes >> 20});
+  if (!OpenDecoder(source, content, decoder)) return std::nullopt;
+  return DecodeWhole(decoder, picture, rows, fill);
 }
 
 // The picture tile after tile, each read by the library as a picture of its own, so that
@@ -690,13 +744,14 @@ std::optional<int64_t> DecodeTilesApart(const TSource& source, TContent content,
     TDecoder own;
     TDecoder& decoder = begin == 0 ? first : own;
     if (begin != 0 && !OpenDecoder(tileSource, content, own)) return std::nullopt;
-    const uint64_t samples = uint64_t(area.X1 - area.X0) * (area.Y1 - area.Y0) * decoder.Image->numcomps;
+    const TTileCoding coding = TileCoding(&records, layout.Parts[begin].Tile, decoder.Image->numcomps);
+    const uint64_t samples = uint64_t(area.X1 - area.X0) * (area.Y1 - area.Y0) * coding.Components;
     if (samples * 2 * sizeof(OPJ_INT32) <= uint64_t(MaxJpeg2000AreaBytes)) {
-      if (!Decode(decoder) || !HoldsArea(*decoder.Image, area) || !fill.Copy(*decoder.Image, grid.Picture, 0, rows, true))
+      if (!Decode(decoder) || !HoldsArea(*decoder.Image, area) || !AtFullResolution(*decoder.Image, coding) ||
+          !fill.Copy(*decoder.Image, grid.Picture, 0, rows, true))
         return std::nullopt;
-    } else if (!DecodeInAreas(tileSource, content, decoder, stripsShareADecoder, area,
-                              records.TileBytes(layout.Parts[begin].Tile),
-                              grid.Picture, bands, fill)) {
+    } else if (!DecodeInAreas(tileSource, content, decoder, stripsShareADecoder, area, coding, grid.Picture, bands,
+                              fill)) {
       return std::nullopt;
     }
   }
@@ -826,14 +881,19 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
   images.resize(1);
   TImageFill fill(pick, images[0]);
   const int32_t rows = int32_t(pick.Rows.size());
+  const OPJ_UINT32 components = header.numcomps;
+  const TCodingRecords* coding = records ? &*records : nullptr;
   std::optional<int64_t> read;
   if (tiles)
     read = DecodeTilesApart(source, content, *tiles, *records, !palette, decoder, BandsOf(header, picture, pick), fill);
   else if (inParts)
     read = DecodeInAreas(source, content, decoder, !palette && records && records->Grid().Tiles < 2, picture,
-                         records ? records->TileBytes(0) : 0, picture, BandsOf(header, picture, pick), fill);
-  else if (Decode(decoder) && fill.Copy(*decoder.Image, picture, 0, rows, false))
-    read = decoder.Source.Position;
+                         TileCoding(coding, 0, components), picture, BandsOf(header, picture, pick), fill);
+  else
+    read = DecodeWhole(decoder, picture, rows, fill);
+  // Parts the library cannot decode, or decodes otherwise than the whole, leave the verdict
+  // and the pixels to the whole decode.
+  if (!read && (tiles || inParts)) read = DecodeWholeInstead(source, content, decoder, components, coding, picture, rows, fill);
   if (!read) return false;
   fill.Finish();
   FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);

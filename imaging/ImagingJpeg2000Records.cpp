@@ -165,9 +165,16 @@ int64_t TCodingRecords::TileBytes(uint64_t index, const TStyles* tile) const {
   return bytes;
 }
 
-int64_t TCodingRecords::TileBytes(uint64_t index) const {
+const TCodingRecords::TStyles* TCodingRecords::TileStyles(uint64_t index) const {
   const auto own = FTiles.find(index);
-  return TileBytes(index, own != FTiles.end() ? &own->second : nullptr);
+  return own != FTiles.end() ? &own->second : nullptr;
+}
+
+int64_t TCodingRecords::TileBytes(uint64_t index) const { return TileBytes(index, TileStyles(index)); }
+
+int TCodingRecords::Resolutions(uint64_t index, uint32_t component) const {
+  const TCodingStyle* style = StyleOf(TileStyles(index), component);
+  return style ? style->Levels + 1 : 0;
 }
 
 std::vector<uint64_t> TCodingRecords::EdgeTiles() const {

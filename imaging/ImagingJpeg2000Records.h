@@ -47,6 +47,8 @@ public:
   int64_t MostTileBytes() const;
   // The coding parameters of every tile, held by a decompressor that reads the whole stream.
   int64_t CodingBytes() const;
+  // The resolutions component `component` of tile `index` is coded in; 0 where no style says.
+  int Resolutions(uint64_t index, uint32_t component) const;
   // Whether every tile holds samples of every component: a tile narrower or lower than a
   // component's subsampling may hold none, which the library cannot decode as a picture.
   bool EveryTileHoldsEveryComponent() const;
@@ -58,6 +60,8 @@ private:
     std::map<uint32_t, TCodingStyle> Components;
   };
 
+  // The styles tile `index`'s own tile-part headers set; none where they set none.
+  const TStyles* TileStyles(uint64_t index) const;
   // The tile's own styles take precedence over the main header's, and within a header a
   // component's own over that of every component.
   const TCodingStyle* StyleOf(const TStyles* tile, uint32_t component) const;

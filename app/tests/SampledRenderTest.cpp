@@ -769,6 +769,29 @@ INSTANTIATE_TEST_SUITE_P(
         testing::TJp2Layout{4000, 2200, 1, 300, 1, 150, true, 1, 100, 1},   // grey, one resolution
         testing::TJp2Layout{2100, 1400, 3, 1200, 1, 0, true, 5, 0, 4}));   // tiles too large to decode whole
 
+// A picture of noise smoothed over runs of 8 pixels, as a PGM (1 component) or PPM (3).
+std::string NoisePnm(int width, int height, int components) {
+  std::string pnm = (components == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const size_t rowBytes = size_t(width) * size_t(components), step = size_t(components);
+  uint32_t state = 5;
+  for (int y = 0; y < height; ++y)
+    for (size_t i = 0; i < rowBytes; ++i)
+      pnm += i % (8 * step) < step ? char((state = state * 1664525u + 1013904223u) >> 24) : pnm[pnm.size() - step];
+  return pnm;
+}
+
+// The code stream opj_compress makes with `options` of the picture `input` (named `name`, whose
+// extension says its format); empty when the tool fails.
+std::string CompressedJ2k(const gui::testing::TempDir& dir, const std::string& name, const std::string& input,
+                          const std::string& options) {
+  const std::string picture = dir / name, stream = dir / "compressed.j2k";
+  std::ofstream(picture, std::ios::binary) << input;
+  if (std::system(("opj_compress -i '" + picture + "' -o '" + stream + "' " + options + " >/dev/null 2>&1").c_str()) != 0)
+    return "";
+  std::ifstream in(stream, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
   const std::string path = dir / "tiles256.jp2";
   testing::WriteJp2(path, {2100, 1100, 4, 256, 1, 0, true, 3, 0, 4});
@@ -800,7 +823,9 @@ TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
   wrongTile.Parts[3][5] = 1;
   pastGrid.Parts[3][5] = 45;
   // A tile-part after the last tile's; the code stream box 1,000 bytes short of the stream;
-  // the end marker cut.
+  // the end marker cut; one tile of more samples than an area holds, its three highest
+  // resolutions without packets (the library decodes some areas of it otherwise than the
+  // whole, and refuses others).
   TTileParts stray = split;
   stray.Parts.push_back(split.Parts.back());
   std::string shortBox = file;
@@ -822,7 +847,9 @@ TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
                   {"pastgrid", Joined(pastGrid), true},
                   {"stray", Joined(stray), false},
                   {"shortbox", shortBox, false},
-                  {"noend", file.substr(0, file.size() - 2), true}};
+                  {"noend", file.substr(0, file.size() - 2), true},
+                  {"nopackets", CompressedJ2k(dir, "noise.ppm", NoisePnm(2100, 1400, 3), "-POC T1=0,0,1,3,3,CPRL"), false},
+                  {"nopacketstile", CompressedJ2k(dir, "noise.ppm", NoisePnm(1200, 800, 3), "-t 512,512 -POC T2=0,0,1,3,3,CPRL"), false}};
   for (const auto& v : variants) {
     const std::string variant = dir / (std::string(v.name) + ".jp2");
     std::ofstream(variant, std::ios::binary) << v.bytes;
@@ -908,29 +935,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TLargeTiledJp2{{16000, 8000, 3, 1024, 1, 0, true, 128, 0, 4}, int64_t(48) << 20},
                       // 5 megapixels of noise in tiles of 1024, six resolutions: 16 MB of data.
                       TLargeTiledJp2{{2600, 2000, 3, 1024, 1, 0, true, 1, 0, 6}, int64_t(64) << 20}));
-
-// A picture of noise smoothed over runs of 8 pixels, as a PGM (1 component) or PPM (3).
-std::string NoisePnm(int width, int height, int components) {
-  std::string pnm = (components == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  const size_t rowBytes = size_t(width) * size_t(components), step = size_t(components);
-  uint32_t state = 5;
-  for (int y = 0; y < height; ++y)
-    for (size_t i = 0; i < rowBytes; ++i)
-      pnm += i % (8 * step) < step ? char((state = state * 1664525u + 1013904223u) >> 24) : pnm[pnm.size() - step];
-  return pnm;
-}
-
-// The code stream opj_compress makes with `options` of the picture `input` (named `name`, whose
-// extension says its format); empty when the tool fails.
-std::string CompressedJ2k(const gui::testing::TempDir& dir, const std::string& name, const std::string& input,
-                          const std::string& options) {
-  const std::string picture = dir / name, stream = dir / "compressed.j2k";
-  std::ofstream(picture, std::ios::binary) << input;
-  if (std::system(("opj_compress -i '" + picture + "' -o '" + stream + "' " + options + " >/dev/null 2>&1").c_str()) != 0)
-    return "";
-  std::ifstream in(stream, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Valid layouts that only the whole decode drew are searched as it draws them: a palette JP2
 // whose samples pass what the library may hold at once (it applies the palette on the first

@@ -346,12 +346,15 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// A code stream made by opj_compress with `options` from a grey picture of noise.
-std::string CompressedNoise(const gui::testing::TempDir& dir, int width, int height, const std::string& options) {
+// A code stream made by opj_compress with `options` from a grey picture of noise, or of the
+// middle grey alone (whose samples code to nothing).
+std::string CompressedGrey(const gui::testing::TempDir& dir, int width, int height, const std::string& options,
+                           bool noise = true) {
   const std::string picture = dir / "noise.pgm", stream = dir / "noise.j2k";
   std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   uint32_t state = 11;
-  for (int64_t i = 0; i < int64_t(width) * height; ++i) pgm += char((state = state * 1664525u + 1013904223u) >> 24);
+  for (int64_t i = 0; i < int64_t(width) * height; ++i)
+    pgm += noise ? char((state = state * 1664525u + 1013904223u) >> 24) : char(128);
   WriteBytes(picture, pgm);
   EXPECT_TRUE(RunTool("opj_compress -i '" + picture + "' -o '" + stream + "' " + options, dir / "log.txt"));
   return ReadFileBytes(stream);
@@ -420,7 +423,7 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    const std::string stream = CompressedNoise(dir, 640, 640, c.options);
+    const std::string stream = CompressedGrey(dir, 640, 640, c.options);
     const std::optional<jpeg2000::TCodingRecords> records = RecordsOf(stream);
     ASSERT_TRUE(records);
     const int64_t predicted = records->TileBytes(0);
@@ -433,55 +436,79 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
   }
 }
 
-// A picture at the pixel cap in code blocks of 4 x 4 would have the library allocate some
-// 3.4 GB of records: it is refused from its headers, with the message that says so, before
-// anything large is allocated (the loading child runs under a limit of its address space).
-TEST_F(Jpeg2000Codec, PicturesWhoseRecordsPassTheBoundAreRefusedBeforeDecoding) {
-  gui::testing::TempDir dir;
-  std::string stream = CompressedNoise(dir, 64, 64, "-b 4,4 -n 3");
-  constexpr uint32_t Side = 11585;  // 11585 x 11585 is within the cap
+// The code stream of one tile grown to 11585 x 11585, within the pixel cap, and its data to
+// what a picture that large may hold (the tile-part runs to the end). Its packets are those of
+// the small picture: they decode alike where they are empty.
+std::string GrownToThePixelCap(std::string stream) {
+  constexpr uint32_t Side = 11585;
   for (const size_t at : {8, 12, 24, 28})
     for (int i = 0; i < 4; ++i) stream[at + size_t(i)] = char(Side >> (24 - 8 * i));
-  // The data grown to what a picture that large may hold: the tile-part runs to the end.
   const size_t tilePart = stream.find("\xFF\x90\x00\x0A");
-  ASSERT_NE(tilePart, std::string::npos);
+  EXPECT_NE(tilePart, std::string::npos);
   std::fill_n(stream.begin() + std::ptrdiff_t(tilePart + 6), 4, '\0');
   stream.insert(stream.size() - 2, std::string(size_t(1) << 20, '\0'));
-  const std::optional<jpeg2000::TCodingRecords> records = RecordsOf(stream);
+  return stream;
+}
+
+// Pictures at the pixel cap that would have the library pass the bound are refused, with the
+// message that says so, before anything large is allocated (the loading child runs under a
+// limit of its address space): in code blocks of 4 x 4, whose records (some 3.4 GB) the
+// headers tell, by any load; and, by a sampled load, one whose highest resolutions have no
+// packets, which the library decodes in areas otherwise than whole, and which decoded whole
+// would take its samples twice, some 1 GB.
+TEST_F(Jpeg2000Codec, PicturesThatWouldPassTheBoundAreRefusedBeforeAnythingLargeIsAllocated) {
+  gui::testing::TempDir dir;
+  const std::string smallBlocks = GrownToThePixelCap(CompressedGrey(dir, 64, 64, "-b 4,4 -n 3"));
+  const std::optional<jpeg2000::TCodingRecords> records = RecordsOf(smallBlocks);
   ASSERT_TRUE(records);
   EXPECT_GT(records->MostTileBytes(), int64_t(3) << 30);
+  const struct {
+    const char* name;
+    std::string stream;
+    bool sampled;
+  } cases[] = {
+      {"small code blocks", smallBlocks, false},
+      {"no packets above the lowest resolution",
+       GrownToThePixelCap(CompressedGrey(dir, 64, 64, "-n 6 -POC T1=0,0,1,1,1,LRCP", false)), true},
+  };
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer cannot run under a low address-space limit";
 #else
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    int64_t size = 0;
-    while (std::getline(status, line))
-      if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
-    limit.rlim_cur = rlim_t(size + (int64_t(256) << 20));
-    setrlimit(RLIMIT_AS, &limit);
-    int status_ = 3;
-    try {
-      gui::TMemoryStream source;
-      Fill(source, stream);
-      Images images;
-      Codec().LoadImagesFromStream(source, images.list, true);
-      status_ = 1;
-    } catch (const EImagingError& e) {
-      status_ = std::string(e.Message()).find("more memory than the search allows") != std::string::npos ? 0 : 2;
-    } catch (...) {
-      status_ = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit{};
+      getrlimit(RLIMIT_AS, &limit);
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      int64_t size = 0;
+      while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
+      limit.rlim_cur = rlim_t(size + (int64_t(256) << 20));
+      setrlimit(RLIMIT_AS, &limit);
+      int status_ = 3;
+      try {
+        gui::TMemoryStream source;
+        Fill(source, c.stream);
+        Images images;
+        gui::TStretchSampling sampling(200, 200, int64_t(1) << 27);
+        std::optional<TSampledLoad> load;
+        if (c.sampled) load.emplace(sampling);
+        Codec().LoadImagesFromStream(source, images.list, true);
+        status_ = 1;
+      } catch (const EImagingError& e) {
+        status_ = std::string(e.Message()).find("more memory than the search allows") != std::string::npos ? 0 : 2;
+      } catch (...) {
+        status_ = 4;
+      }
+      _exit(status_);
     }
-    _exit(status_);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another message, 3 or 4: another failure";
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another message, 3 or 4: another failure";
 #endif
 }
