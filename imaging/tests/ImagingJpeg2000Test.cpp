@@ -77,6 +77,7 @@ TEST_F(Jpeg2000Codec, DecodesLikeOpjDecompress) {
       {"rgb16.jp2", F::R16G16B16, 0},
       {"sub22.j2k", F::R8G8B8, 0},      // every component 2 x 2: each sample covers four pixels
       {"tiled.j2k", F::R8G8B8, 0},      // 3 x 3 tiles, the last row and column cut
+      {"tiles-nopackets.j2k", F::R8G8B8, 0},  // the second tile at its lowest resolution alone
       // 4:2:0 YCbCr: the reference decoder truncates where the library's conversion rounds.
       {"ycc420.jp2", F::R8G8B8, 2 * 257},
       {"ycc420.j2k", F::R8G8B8, 2 * 257},

@@ -62,6 +62,10 @@ opj_compress -n 4 -i "$tmp/ycc420.raw" -o ycc420.jp2 -F 22,16,3,8,u@1x1:2x2:2x2 
 opj_compress -n 4 -i "$tmp/ycc420.raw" -o ycc420.j2k -F 22,16,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null 2>&1
 # Tiles of 8 x 8 (a part row and column at the right and bottom).
 opj_compress -n 2 -i "$tmp/rgb.ppm" -o tiled.j2k -t 8,8 >/dev/null
+# The same with the second tile's higher resolution without packets, which the library lays
+# out otherwise when it decodes that tile alone; of odd length (a comment of two letters),
+# which the fuzz target loads sampled.
+opj_compress -n 2 -i "$tmp/rgb.ppm" -o tiles-nopackets.j2k -t 8,8 -POC T2=0,0,1,1,3,CPRL -C ab >/dev/null
 
 # many-tiles.j2k and .jp2 are not made here: a fuzzer found the code stream, a few hundred
 # bytes whose size segment asks for 47664 tiles. Nor is tiles-alpha.jp2, written a tile at a
