@@ -78,6 +78,18 @@ int64_t PeakKBOf(const std::string& arguments, ToolRun& run, const gui::testing:
   return std::stoll(ReadFileBytes(peak));
 }
 
+// What the tool's peak grows by above its own start-up, measured in the same run on a picture
+// of one pixel: a sanitizer's runtime alone takes some 80 MB.
+int64_t GrowthKBOf(const std::string& arguments, ToolRun& run, const gui::testing::TempDir& dir) {
+  ToolRun bare;
+  const std::string pixel = dir.Write(
+      "pixel.png", std::string(PngSignatureBytes) + Chunk("IHDR", IhdrData(1, 1, 8, 0)) +
+                       Chunk("IDAT", GrayRows(1, 1, 0)) + Chunk("IEND"));
+  const int64_t program = PeakKBOf("info " + pixel, bare, dir);
+  EXPECT_EQ(bare.status, 0) << bare.output;
+  return PeakKBOf(arguments, run, dir) - program;
+}
+
 }  // namespace
 
 // Told without composing: only the frames' sizes are printed.
@@ -85,13 +97,13 @@ TEST_F(ImgconvTool, InfoOfAnAnimationTellsItsFramesWithoutComposingThem) {
   const std::string file = ManySmallFrames(4096);
   ASSERT_LT(file.size(), 64u << 10);
   ToolRun run;
-  const int64_t peak = PeakKBOf("info " + dir.Write("frames.png", file), run, dir);
+  const int64_t growth = GrowthKBOf("info " + dir.Write("frames.png", file), run, dir);
   ASSERT_EQ(run.status, 0) << run.output;
   std::string expected = "format: png (Portable Network Graphics)\nimages: 40\n0: 4096 x 4096 Gray8\n";
   for (uint32_t i = 1; i < kAnimationFrames; ++i) expected += std::to_string(i) + ": 1 x 1 Gray8\n";
   EXPECT_EQ(run.output, expected);
-  // The first frame (16 MB) and the program; the composed canvases would be 40 x 16 MB.
-  EXPECT_LT(peak, 160 << 10);
+  // The first frame (16 MB); the composed canvases would be 40 x 16 MB.
+  EXPECT_LT(growth, 96 << 10);
 }
 
 // Converted to a format that holds one image a file, the animation is composed and written
@@ -100,12 +112,12 @@ TEST_F(ImgconvTool, ConvertOfAnAnimationComposesAndWritesFrameAfterFrame) {
   constexpr uint32_t kAnimationCanvas = 2048;
   ToolRun run;
   const std::string out = dir / "frames.pgm";
-  const int64_t peak =
-      PeakKBOf("convert " + dir.Write("frames.png", ManySmallFrames(kAnimationCanvas)) + " " + out, run, dir);
+  const int64_t growth =
+      GrowthKBOf("convert " + dir.Write("frames.png", ManySmallFrames(kAnimationCanvas)) + " " + out, run, dir);
   ASSERT_EQ(run.status, 0) << run.output;
-  // The first frame and the canvas (4 MB each) and the program; composed all at once, 40 x 4 MB
-  // and as much again for the file.
-  EXPECT_LT(peak, 100 << 10);
+  // The first frame and the canvas (4 MB each); composed all at once, 40 x 4 MB and as much
+  // again for the file.
+  EXPECT_LT(growth, 64 << 10);
   // Forty grey images one after another, each its header and its pixels, read where the
   // frames lie.
   std::ifstream written(out, std::ios::binary);
