@@ -893,7 +893,8 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
     read = DecodeWhole(decoder, picture, rows, fill);
   // Parts the library cannot decode, or decodes otherwise than the whole, leave the verdict
   // and the pixels to the whole decode.
-  if (!read && (tiles || inParts)) read = DecodeWholeInstead(source, content, decoder, components, coding, picture, rows, fill);
+  if (!read && (tiles || inParts))
+    read = DecodeWholeInstead(source, content, decoder, components, coding, picture, rows, fill);
   if (!read) return false;
   fill.Finish();
   FIO.SeekTo(handle, start + int64_t(*read), SeekFromBeginning);

@@ -825,7 +825,8 @@ TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
   // A tile-part after the last tile's; the code stream box 1,000 bytes short of the stream;
   // the end marker cut; one tile of more samples than an area holds, its three highest
   // resolutions without packets (the library decodes some areas of it otherwise than the
-  // whole, and refuses others).
+  // whole, and refuses others), and such a tile among others (which, decoded apart, the library
+  // lays out otherwise than among them).
   TTileParts stray = split;
   stray.Parts.push_back(split.Parts.back());
   std::string shortBox = file;
@@ -849,7 +850,8 @@ TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
                   {"shortbox", shortBox, false},
                   {"noend", file.substr(0, file.size() - 2), true},
                   {"nopackets", CompressedJ2k(dir, "noise.ppm", NoisePnm(2100, 1400, 3), "-POC T1=0,0,1,3,3,CPRL"), false},
-                  {"nopacketstile", CompressedJ2k(dir, "noise.ppm", NoisePnm(1200, 800, 3), "-t 512,512 -POC T2=0,0,1,3,3,CPRL"), false}};
+                  {"nopacketstile",
+                   CompressedJ2k(dir, "noise.ppm", NoisePnm(1200, 800, 3), "-t 512,512 -POC T2=0,0,1,3,3,CPRL"), false}};
   for (const auto& v : variants) {
     const std::string variant = dir / (std::string(v.name) + ".jp2");
     std::ofstream(variant, std::ios::binary) << v.bytes;
