@@ -112,10 +112,8 @@ bool TooShortForItsTiles(std::span<const uint8_t> head, int64_t streamBytes) {
 }
 
 bool TooShortForItsTiles(const TImagingIOTable& io, TImagingHandle handle, int64_t start, int64_t size,
-                         TContent content) {
-  const std::optional<TBox> stream = CodeStreamOf(io, handle, start, size, content);
-  if (!stream) return false;
-  return TooShortForItsTiles(ReadAt(io, handle, start, size, stream->Start, 42), size - stream->Start);
+                         const TBox& stream) {
+  return TooShortForItsTiles(ReadAt(io, handle, start, size, stream.Start, 42), size - stream.Start);
 }
 
 // The library allocates every sample of the picture, 4 bytes each, before it decodes a byte.
@@ -132,18 +130,23 @@ int64_t MostPixelsOf(int64_t dataBytes, OPJ_UINT32 components) {
   return samples / std::max<OPJ_UINT32>(components, 1);
 }
 
+// Refuses the picture spanning `picture` where decoding it would `need` more of the library
+// than a load may.
+void RefuseAboveTheBound(const TGridArea& picture, int64_t need) {
+  if (need > MaxJpeg2000LibraryBytes)
+    RaiseCodecError(SImageNeedsTooMuchMemory, {int64_t(picture.X1) - picture.X0, int64_t(picture.Y1) - picture.Y0,
+                                               need >> 20, MaxJpeg2000LibraryBytes >> 20});
+}
+
 // Refuses a picture whose library records, and the area a load decodes beside them, would
 // take more than a load may need, before the library allocates any of them.
 void RefuseWhatNeedsTooMuch(const TCodingRecords& records) {
   const TGridArea& p = records.Grid().Picture;
-  const int64_t width = int64_t(p.X1) - p.X0, height = int64_t(p.Y1) - p.Y0;
-  CheckDeclaredSize(width, height);
+  CheckDeclaredSize(int64_t(p.X1) - p.X0, int64_t(p.Y1) - p.Y0);
   // Coding parameters past the bound are refused without reckoning every tile's records.
   const int64_t coding = records.CodingBytes();
-  const int64_t need =
-      coding > MaxJpeg2000LibraryBytes ? coding : coding + records.MostTileBytes() + MaxJpeg2000AreaBytes;
-  if (need > MaxJpeg2000LibraryBytes)
-    RaiseCodecError(SImageNeedsTooMuchMemory, {width, height, need >> 20, MaxJpeg2000LibraryBytes >> 20});
+  RefuseAboveTheBound(p, coding > MaxJpeg2000LibraryBytes ? coding
+                                                          : coding + records.MostTileBytes() + MaxJpeg2000AreaBytes);
 }
 
 // OpenJPEG's objects, destroyed at the end of the scope.
@@ -710,12 +713,10 @@ std::optional<int64_t> DecodeWholeInstead(const TSource& source, TContent conten
                                           OPJ_UINT32 components, const TCodingRecords* records,
                                           const TGridArea& picture, int32_t rows, TImageFill& fill) {
   LetGo(decoder);
-  const int64_t width = int64_t(picture.X1) - picture.X0, height = int64_t(picture.Y1) - picture.Y0;
-  const int64_t sampleBytes = width * height * components * int64_t(sizeof(OPJ_INT32));
+  const int64_t sampleBytes = (int64_t(picture.X1) - picture.X0) * (int64_t(picture.Y1) - picture.Y0) * components *
+                              int64_t(sizeof(OPJ_INT32));
   if (sampleBytes > MaxImageDataSize) return std::nullopt;
-  const int64_t need = (records ? records->CodingBytes() + records->MostTileBytes() : 0) + 2 * sampleBytes;
-  if (need > MaxJpeg2000LibraryBytes)
-    RaiseCodecError(SImageNeedsTooMuchMemory, {width, height, need >> 20, MaxJpeg2000LibraryBytes >> 20});
+  RefuseAboveTheBound(picture, (records ? records->CodingBytes() + records->MostTileBytes() : 0) + 2 * sampleBytes);
   if (!OpenDecoder(source, content, decoder)) return std::nullopt;
   return DecodeWhole(decoder, picture, rows, fill);
 }
@@ -821,8 +822,9 @@ bool TJpeg2000FileFormat::DecodeImages(TImagingHandle handle, TDynImageDataArray
 
   const int64_t start = FIO.CurrentPosition(handle);
   const int64_t size = SourceSize(FIO, handle) - start;
-  if (size <= 0 || TooShortForItsTiles(FIO, handle, start, size, content)) return false;
+  if (size <= 0) return false;
   const std::optional<TBox> stream = CodeStreamOf(FIO, handle, start, size, content);
+  if (stream && TooShortForItsTiles(FIO, handle, start, size, *stream)) return false;
   // Without headers it can read the library judges the stream.
   const std::optional<TCodingRecords> records =
       stream ? TCodingRecords::Read(FIO, handle, start, stream->Start, stream->End) : std::nullopt;
