@@ -41,6 +41,7 @@
 #include "platform/gui/graphics/Picture.h"
 #include "platform/gui/streams/Streams.h"
 #include "platform/gui/tests/BuildPaths.h"
+#include "imaging/tests/Jpeg2000Streams.h"
 #include "platform/win/tests/TempDir.h"
 
 namespace app {
@@ -54,6 +55,8 @@ void PrintTo(const TJp2Layout& l, std::ostream* os) {
 namespace {
 
 using namespace gui;
+using imaging::testing::CompressedJ2k;
+using imaging::testing::NoisePnm;
 namespace fs = std::filesystem;
 
 using TRows = std::vector<uint8_t>;  // the candidate's 200 rows of 600 bytes
@@ -768,29 +771,6 @@ INSTANTIATE_TEST_SUITE_P(
         testing::TJp2Layout{2001, 1501, 3, 700, 2, 5, true, 2, 0, 5},       // every component 2 x 2
         testing::TJp2Layout{4000, 2200, 1, 300, 1, 150, true, 1, 100, 1},   // grey, one resolution
         testing::TJp2Layout{2100, 1400, 3, 1200, 1, 0, true, 5, 0, 4}));   // tiles too large to decode whole
-
-// A picture of noise smoothed over runs of 8 pixels, as a PGM (1 component) or PPM (3).
-std::string NoisePnm(int width, int height, int components) {
-  std::string pnm = (components == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  const size_t rowBytes = size_t(width) * size_t(components), step = size_t(components);
-  uint32_t state = 5;
-  for (int y = 0; y < height; ++y)
-    for (size_t i = 0; i < rowBytes; ++i)
-      pnm += i % (8 * step) < step ? char((state = state * 1664525u + 1013904223u) >> 24) : pnm[pnm.size() - step];
-  return pnm;
-}
-
-// The code stream opj_compress makes with `options` of the picture `input` (named `name`, whose
-// extension says its format); empty when the tool fails.
-std::string CompressedJ2k(const gui::testing::TempDir& dir, const std::string& name, const std::string& input,
-                          const std::string& options) {
-  const std::string picture = dir / name, stream = dir / "compressed.j2k";
-  std::ofstream(picture, std::ios::binary) << input;
-  if (std::system(("opj_compress -i '" + picture + "' -o '" + stream + "' " + options + " >/dev/null 2>&1").c_str()) != 0)
-    return "";
-  std::ifstream in(stream, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST_F(SampledRender, Jpeg2000TilePartsInAnyOrderOrDamaged) {
   const std::string path = dir / "tiles256.jp2";

@@ -28,6 +28,7 @@
 #include "imaging/tests/CodecFixtureSupport.h"
 #include "imaging/tests/ImagingTestImages.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "imaging/tests/Jpeg2000Streams.h"
 #include "platform/gui/graphics/StretchSampling.h"
 #include "platform/win/tests/TempDir.h"
 
@@ -351,14 +352,11 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 // middle grey alone (whose samples code to nothing).
 std::string CompressedGrey(const gui::testing::TempDir& dir, int width, int height, const std::string& options,
                            bool noise = true) {
-  const std::string picture = dir / "noise.pgm", stream = dir / "noise.j2k";
-  std::string pgm = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  uint32_t state = 11;
-  for (int64_t i = 0; i < int64_t(width) * height; ++i)
-    pgm += noise ? char((state = state * 1664525u + 1013904223u) >> 24) : char(128);
-  WriteBytes(picture, pgm);
-  EXPECT_TRUE(RunTool("opj_compress -i '" + picture + "' -o '" + stream + "' " + options, dir / "log.txt"));
-  return ReadFileBytes(stream);
+  const std::string flat = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+                           std::string(size_t(width) * size_t(height), char(128));
+  const std::string stream = CompressedJ2k(dir, "grey.pgm", noise ? NoisePnm(width, height, 1) : flat, options);
+  EXPECT_FALSE(stream.empty()) << options;
+  return stream;
 }
 
 std::optional<jpeg2000::TCodingRecords> RecordsOf(const std::string& stream) {
