@@ -344,10 +344,6 @@ TEST_F(Jpeg2000Codec, OpjDecompressReadsWhatWeWrite) {
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 // A code stream made by opj_compress with `options` from a grey picture of noise, or of the
 // middle grey alone (whose samples code to nothing).
 std::string CompressedGrey(const gui::testing::TempDir& dir, int width, int height, const std::string& options,
@@ -373,7 +369,7 @@ std::optional<jpeg2000::TCodingRecords> RecordsOf(const std::string& stream) {
 }
 
 // What the library's resident memory grows by to decode a 16 x 16 area at the picture's origin.
-int64_t AreaDecodeGrowth(const std::string& stream) {
+int64_t AreaDecodeGrowth(const gui::testing::TempDir& dir, const std::string& stream) {
   const auto peak = [] {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -385,8 +381,7 @@ int64_t AreaDecodeGrowth(const std::string& stream) {
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   opj_setup_decoder(codec, &parameters);
-  const std::string file = ::testing::TempDir() + "/area.j2k";
-  WriteBytes(file, stream);
+  const std::string file = dir.Write("area.j2k", stream);
   opj_stream_t* source = opj_stream_create_default_file_stream(file.c_str(), OPJ_TRUE);
   opj_image_t* image = nullptr;
   EXPECT_TRUE(opj_read_header(source, codec, &image));
@@ -429,7 +424,7 @@ TEST_F(Jpeg2000Codec, LibraryRecordsArePredictedFromTheHeaders) {
     EXPECT_GE(predicted, c.leastMB << 20);
     EXPECT_EQ(records->MostTileBytes(), predicted);
 #if !defined(__SANITIZE_ADDRESS__)
-    const int64_t measured = AreaDecodeGrowth(stream);
+    const int64_t measured = AreaDecodeGrowth(dir, stream);
     EXPECT_NEAR(double(measured), double(predicted), double(predicted) / 8 + double(3 << 20));
 #endif
   }

@@ -25,8 +25,7 @@ inline std::string NoisePnm(int width, int height, int components) {
 // extension says its format); empty when the tool fails.
 inline std::string CompressedJ2k(const gui::testing::TempDir& dir, const std::string& name, const std::string& input,
                                  const std::string& options) {
-  const std::string picture = dir / name, stream = dir / "compressed.j2k";
-  std::ofstream(picture, std::ios::binary) << input;
+  const std::string picture = dir.Write(name, input), stream = dir / "compressed.j2k";
   if (std::system(("opj_compress -i '" + picture + "' -o '" + stream + "' " + options + " >/dev/null 2>&1").c_str()) != 0)
     return "";
   std::ifstream in(stream, std::ios::binary);
