@@ -144,13 +144,7 @@ TsSkinManager::TReload TsSkinManager::Reload() {
   try {
     found = LoadByName(name, staging, budget);
     // Without a source the current skin stays, with templates for the borders asked now.
-    if (found) {
-      shadows = MakeShadowTemplates(staging, budget);
-    } else {
-      TsLoadBudget kept;
-      kept.ChargePixels(FSkin.PicturePixels);
-      shadows = MakeShadowTemplates(FSkin, kept);
-    }
+    shadows = found ? MakeShadowTemplates(staging, budget) : CurrentSkinShadowTemplates();
   } catch (const gui::Exception& e) {
     graphics::ShowErrorBox(e.what());
     return TReload::Failed;
@@ -169,10 +163,12 @@ TsSkinManager::TReload TsSkinManager::Reload() {
   return TReload::Loaded;
 }
 
-void TsSkinManager::BuildShadowTemplates() {
+void TsSkinManager::BuildShadowTemplates() { FShadows = CurrentSkinShadowTemplates(); }
+
+TsSkinManager::TShadowTemplates TsSkinManager::CurrentSkinShadowTemplates() const {
   TsLoadBudget budget;
   budget.ChargePixels(FSkin.PicturePixels);
-  FShadows = MakeShadowTemplates(FSkin, budget);
+  return MakeShadowTemplates(FSkin, budget);
 }
 
 TsSkinManager::TShadowTemplates TsSkinManager::MakeShadowTemplates(const TsSkinArrays& Skin,

@@ -220,6 +220,8 @@ private:
   // The shadow templates of Skin, empty while extended borders do not apply, charged to the
   // budget of the load that made Skin (their pixels to what its pictures left).
   TShadowTemplates MakeShadowTemplates(const TsSkinArrays& Skin, TsLoadBudget& Budget) const;
+  // The current skin's, charged to what its pictures left of the bound.
+  TShadowTemplates CurrentSkinShadowTemplates() const;
   // Reads the named skin into Staging, recoloured, everything charged to Budget; false when
   // no source has it.
   bool LoadByName(std::string& Name, TsSkinArrays& Staging, TsLoadBudget& Budget);

@@ -243,11 +243,6 @@ void FinishSection(TsGeneralData& s, TsGradientCache& Gradients) {
   FillStates(s);
 }
 
-// A section record and its names, charged before it is made.
-void ChargeSection(TsLoadBudget& Budget, std::string_view Name, std::string_view Parent) {
-  Budget.Charge(int64_t(sizeof(TsGeneralData) + Name.size() + Parent.size()));
-}
-
 // The table keys' values of every section of an options text, found in one walk over each
 // section's lines, and the values each section reads through its parent chain, found in one
 // walk over the sections: a load then costs time in proportion to its text, however long the
@@ -327,13 +322,15 @@ void ReadSections(const TsOptionsText& Ini, std::vector<TsGeneralData>& Sections
   Sections.clear();
   const TsSectionTable table(Ini, Budget);
   const TsLoadVector<TsOptionsText::TSection>& sections = Ini.Sections();
+  // The records before the list is made for them; each section's names as it is read.
+  Budget.Charge(int64_t(sizeof(TsGeneralData)) * int64_t(sections.size()));
   Sections.reserve(sections.size());
   TsGradientCache gradients(Budget);
   for (size_t n = 0; n < sections.size(); ++n) {
     // The first value of the chain that is given: a number but -1, a text but "?".
     const TsSectionTable::TValues& inherited = table.Values(n);
     const std::string_view* parent = inherited.Text[kParentClass];
-    ChargeSection(Budget, sections[n].Name, parent ? *parent : std::string_view());
+    Budget.Charge(int64_t(sections[n].Name.size() + (parent ? parent->size() : 0)));
     TsGeneralData& s = Sections.emplace_back();
     s.SectionName = sections[n].Name;
     s.ParentClass = parent ? *parent : std::string_view();
@@ -359,9 +356,8 @@ void AddCommonSections(const TsOptionsText& Common, const TsOptionsText* Options
     auto same = [&](const TsGeneralData& g) { return g.SectionName == name; };
     if (std::find_if(Sections.begin(), Sections.end(), same) != Sections.end()) continue;
     const std::string parentName = gui::UpperCase(Common.ReadString(name, "PARENTCLASS", "-1"));
-    // With room for the list to grow.
-    ChargeSection(Budget, name, parentName);
-    Budget.Charge(int64_t(sizeof(TsGeneralData)));
+    // The record and its names, with room for the list to grow.
+    Budget.Charge(int64_t(2 * sizeof(TsGeneralData) + name.size() + parentName.size()));
     auto parent = std::find_if(Sections.begin(), Sections.end(),
                                [&](const TsGeneralData& g) { return gui::UpperCase(g.SectionName) == parentName; });
     // Missing keys take the parent's values, or the defaults without a parent.

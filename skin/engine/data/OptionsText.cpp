@@ -81,7 +81,8 @@ TsOptionsText::TsOptionsText(std::string_view Text, TsLoadBudget& Budget)
     first.Add(hash, uint32_t(lines.size()));
     lines.push_back({name, value, current});
   });
-  first.Clear();
+  // Its table freed, not only emptied, as its charge is given back.
+  first = gui::TNameIndex();
   Budget.Release(indexed);
 
   // Grouped by section (a section named again has its lines apart in the text).

@@ -15,8 +15,8 @@ void CheckPartCount(size_t Count) {
 }  // namespace
 
 void LoadSkinArrays(const TsImageLoad& Load, TsSkinArrays& Skin) {
-  // Refused before a picture is decoded or a section made.
-  if (Load.Options) CheckPartCount(Load.Options->Sections().size());
+  // An options text of too many sections was refused as it was read, before a picture is
+  // decoded or a section made.
   LoadImages(Load, Skin);
   Skin.PicturePixels = Load.Budget.Pixels();
   Skin.Sections.clear();

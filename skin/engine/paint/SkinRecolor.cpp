@@ -24,9 +24,9 @@ void RecolorValues(TsSkinArrays& Skin, TChange Change) {
   };
   color(Skin.Data.Shadow1Color);
   color(Skin.Data.BorderColor);
-  // Sections share gradients: each is recoloured once, into a new one they all take (the old
-  // one kept until all have, so that its address names no other).
-  std::map<const graphics::TsGradArray*, std::pair<TsSharedGradient, TsSharedGradient>> recolored;
+  // Sections share gradients: each is recoloured once, into a new one they all take. The old
+  // one is held as its key until all have, so that its address names no other.
+  std::map<TsSharedGradient, TsSharedGradient> recolored;
   for (TsGeneralData& s : Skin.Sections) {
     for (int32_t* c : {&s.Color, &s.HotColor, &s.TextGlowColor, &s.HotTextGlowColor, &s.TextColor, &s.ContourLeft,
                        &s.ContourTop, &s.ContourRight, &s.ContourBottom, &s.HotTextColor, &s.HotContourLeft,
@@ -34,9 +34,8 @@ void RecolorValues(TsSkinArrays& Skin, TChange Change) {
       color(*c);
     for (TsSharedGradient* steps : {&s.Gradient, &s.HotGradient}) {
       if (!*steps) continue;
-      auto& [old, done] = recolored[steps->get()];
+      TsSharedGradient& done = recolored[*steps];
       if (!done) {
-        old = *steps;
         auto changed = std::make_shared<graphics::TsGradArray>(**steps);
         for (graphics::TsGradStep& step : *changed) {
           color(step.Color1);
