@@ -82,7 +82,6 @@ void TVirtualBackGndEnumThread::ExecuteThread() {
     if (win::SUCCEEDED(hr)) {
       win::PITEMID_CHILD item = nullptr;
       while (!Terminated() && (hr = items->Next(1, &item, nullptr)) == win::S_OK) FItems->Add(item);
-      if (win::SUCCEEDED(hr)) hr = win::S_OK;
     }
   } catch (...) {
     // What was found until then is no listing of the folder.

@@ -45,12 +45,13 @@ std::basic_string<Char> Sized(Fill fill) {
 }  // namespace
 
 bool DirExistsW(std::u16string_view Path) { return gui::DirectoryExists(WideToPosixPath(Path)); }
+bool DirExistsPW(const char16_t* Path) { return Path && DirExistsW(Path); }
 
 std::u16string ParsingNameOfArgument(std::string_view Argument) {
   if (Argument.empty() || Argument.starts_with("::")) return PosixPathToWide(Argument);
   return PosixPathToWide(gui::ExpandFileName(Argument));
 }
-bool DirExistsPW(const char16_t* Path) { return Path && DirExistsW(Path); }
+
 bool CreateDirW(std::u16string_view Path) { return gui::CreateDir(WideToPosixPath(Path)); }
 
 std::u16string ExtractFilePathW(std::u16string_view Path) {

@@ -10,11 +10,11 @@
 namespace shell {
 
 bool DirExistsW(std::u16string_view Path);
+bool DirExistsPW(const char16_t* Path);
 // A name from a command line as the desktop folder parses it: a relative file-system path
 // starts at the working directory; a name the desktop parses itself (empty for the desktop,
 // "::{GUID}") is kept as it is.
 std::u16string ParsingNameOfArgument(std::string_view Argument);
-bool DirExistsPW(const char16_t* Path);
 // Creates one folder; true on success.
 bool CreateDirW(std::u16string_view Path);
 // True when a directory search finds the path itself (file or folder).

@@ -21,7 +21,6 @@
 #include "platform/gui/rtl/CommandLine.h"
 #include "platform/gui/rtl/Exceptions.h"
 #include "platform/gui/rtl/ModuleInit.h"
-#include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "shell/Namespace.h"
 #include "shell/PathRoutines.h"

@@ -24,6 +24,7 @@ namespace vet::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using win::testing::DescriptorShortage;
 using win::testing::InChild;
 using win::testing::OpenFileLimit;
 
@@ -50,26 +51,6 @@ protected:
              "\n" + Dump(T, child, Indent + "  ");
     return out;
   }
-};
-
-// Every descriptor the process may open is held by someone else while it lives: the lowered
-// limit is reached at once. Handing them back ends the shortage.
-class TDescriptorShortage {
-public:
-  TDescriptorShortage() {
-    for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) FHeld.push_back(fd);
-  }
-  ~TDescriptorShortage() { End(); }
-  TDescriptorShortage(const TDescriptorShortage&) = delete;
-  TDescriptorShortage& operator=(const TDescriptorShortage&) = delete;
-  void End() {
-    for (int fd : FHeld) close(fd);
-    FHeld.clear();
-  }
-  bool Short() const { return !FHeld.empty() && errno == EMFILE; }
-
-private:
-  std::vector<int> FHeld;
 };
 
 // Far more folders than descriptors: each folder is shown, and afterwards the process still
@@ -188,7 +169,7 @@ TEST_F(ExplorerDescriptors, AListingThatFailsWhileShortIsNoEmptyFolder) {
 
     {
       OpenFileLimit limit(OpenFileLimit::Held() + 8);
-      TDescriptorShortage shortage;
+      DescriptorShortage shortage;
       if (!shortage.Short()) return "no shortage";
       const auto failed = [&](const std::string& What) {
         expect(win::GetLastError() == win::ERROR_TOO_MANY_OPEN_FILES, What + " told " + std::to_string(win::GetLastError()));

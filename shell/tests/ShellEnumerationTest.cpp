@@ -1,6 +1,5 @@
 // Enumerating a shell item's children: what each set of file objects returns, callbacks and
 // their ownership of the children, stopping early, and the probe's listing of a folder.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,7 +234,7 @@ TEST_F(ShellEnumerationTreeTest, AFolderThatCannotBeListedSaysWhy) {
 
   const std::string answer = win::testing::InChild([&]() -> std::string {
     win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 16);
-    std::vector<int> hog;
+    bool hogged = false;
     int inner = -1;
     DWORD innerError = 0;
     const int outer = d->EnumerateChildrenEx(
@@ -243,15 +242,15 @@ TEST_F(ShellEnumerationTreeTest, AFolderThatCannotBeListedSaysWhy) {
         [&](HWND, PItemIDList child, TNamespace*, void*, bool&) {
           PIDLMgr->FreePIDL(child);
           if (inner < 0) {
-            for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) hog.push_back(fd);
+            const win::testing::DescriptorShortage shortage;
+            hogged = shortage.Short();
             inner = empty->EnumerateChildrenEx(nullptr, {foFolders, foNonFolders}, nullptr, nullptr);
             innerError = GetLastError();
-            for (int fd : hog) close(fd);
           }
           return true;
         },
         nullptr);
-    if (hog.empty() || inner != 0 || innerError != ERROR_TOO_MANY_OPEN_FILES)
+    if (!hogged || inner != 0 || innerError != ERROR_TOO_MANY_OPEN_FILES)
       return "inner listing: " + std::to_string(inner) + " children, error " + std::to_string(innerError);
     if (outer != 5 || GetLastError() != ERROR_SUCCESS) return "outer listing: " + std::to_string(outer) + " children";
     return {};
@@ -375,10 +374,11 @@ TEST_F(ShellEnumerationTreeTest, AnswersAboutAFolderThatCannotBeLookedAtGiveThei
   d->ShellFolderIntf();
   const std::string shortAnswers = win::testing::InChild([&] {
     win::testing::OpenFileLimit limit(win::testing::OpenFileLimit::Held() + 8);
-    std::vector<int> hog;
-    for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) hog.push_back(fd);
-    const std::string out = answers(d.get());
-    for (int fd : hog) close(fd);
+    std::string out;
+    {
+      const win::testing::DescriptorShortage shortage;
+      out = answers(d.get());
+    }
     return out + " / " + answers(d.get());
   });
   EXPECT_EQ(shortAnswers, "0 4 4 4 4 / 0 0 0 0 0 (has)");

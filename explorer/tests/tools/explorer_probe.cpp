@@ -17,8 +17,8 @@
 #include "platform/win/kernel/PathText.h"
 #include "platform/win/kernel/Unicode.h"
 #include "platform/win/shell/ShellApi.h"
-#include "shell/ShellNames.h"
 #include "shell/PathRoutines.h"
+#include "shell/ShellNames.h"
 #include "shell/StandardFolders.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Deep chains of folders for tests, and a lowered limit of open files. DeepFolders: a chain
+// Deep chains of folders for tests, a lowered limit of open files and a shortage of them. DeepFolders: a chain
 // below a test's folder down to the first folder whose full path is longer than the system
 // lets a path be (PATH_MAX, the terminator included). Nothing reaches that folder by path, so
 // the chain is made and removed one folder at a time, relative to the folder above.
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -146,6 +147,28 @@ public:
 
 private:
   rlimit FSaved{};
+};
+
+// Every descriptor the process may open is held by someone else while it lives: a lowered
+// limit is reached at once. Going out of scope ends the shortage.
+class DescriptorShortage {
+public:
+  DescriptorShortage() {
+    for (int fd; (fd = open("/", O_PATH | O_CLOEXEC)) >= 0;) FHeld.push_back(fd);
+    FShort = !FHeld.empty() && errno == EMFILE;
+  }
+  ~DescriptorShortage() {
+    for (int fd : FHeld) close(fd);
+  }
+  DescriptorShortage(const DescriptorShortage&) = delete;
+  DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+  // Whether descriptors were taken until the limit refused one.
+  bool Short() const { return FShort; }
+
+private:
+  std::vector<int> FHeld;
+  bool FShort = false;
 };
 
 }  // namespace win::testing

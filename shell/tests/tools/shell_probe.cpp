@@ -95,7 +95,6 @@ std::string Printed(const std::u16string& text) { return display::Escaped(shell:
 
 void PrintPath(const std::u16string& path) { std::cout << Printed(path) << "\n"; }
 
-
 int Parse(std::string_view hex) {
   const std::optional<std::string> bytes = FromHex(hex);
   if (!bytes || bytes->empty()) return Fail(std::string(hex), kInvalid);
