@@ -1,5 +1,6 @@
 #include "platform/display/Headless.h"
 
+#include "platform/display/RegionRects.h"
 #include "platform/win/gdi/Gdi.h"
 
 #include <algorithm>
@@ -30,14 +31,7 @@ uint32_t Blend(uint32_t dst, uint32_t src, uint32_t constant, bool perPixel) {
 class Shape {
 public:
   explicit Shape(win::HRGN region) : whole_(!region) {
-    if (!region) return;
-    static_assert(sizeof(win::RGNDATAHEADER) % sizeof(win::RECT) == 0, "the rectangles follow the header");
-    std::vector<win::RECT> data(win::GetRegionData(region, 0, nullptr) / sizeof(win::RECT) + 1);
-    const win::DWORD size = win::DWORD(data.size() * sizeof(win::RECT));
-    auto* rgn = reinterpret_cast<win::RGNDATA*>(data.data());
-    if (win::GetRegionData(region, size, rgn) < sizeof(win::RGNDATAHEADER)) return;
-    const auto* rects = data.data() + sizeof(win::RGNDATAHEADER) / sizeof(win::RECT);
-    rects_.assign(rects, rects + rgn->rdh.nCount);
+    if (region) rects_ = RegionRects(region);
   }
 
   // Calls fn(x0, x1) for each part [x0, x1) of row y between left and right that it covers.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "platform/display/RegionRects.h"
 #include "platform/display/x11/BackendImpl.h"
 #include "platform/win/gdi/Gdi.h"
 #include "platform/win/user/Input.h"
@@ -60,19 +61,10 @@ bool SameLayering(const WindowInfo& a, const WindowInfo& b) {
 
 std::vector<XRectangle> RegionRectangles(win::HRGN region) {
   std::vector<XRectangle> out;
-  const win::DWORD size = win::GetRegionData(region, 0, nullptr);
-  if (size < sizeof(win::RGNDATAHEADER)) return out;
-  std::vector<uint8_t> bytes(size);
-  auto* data = reinterpret_cast<win::RGNDATA*>(bytes.data());
-  if (win::GetRegionData(region, size, data) != size) return out;
-  const auto* rects = reinterpret_cast<const win::RECT*>(data->Buffer);
-  const size_t count = std::min<size_t>(data->rdh.nCount, (size - sizeof(win::RGNDATAHEADER)) / sizeof(win::RECT));
-  for (size_t i = 0; i < count; ++i) {
-    const win::RECT& r = rects[i];
+  for (const win::RECT& r : RegionRects(region))
     out.push_back({short(std::clamp<int>(r.left, -32768, 32767)), short(std::clamp<int>(r.top, -32768, 32767)),
                    static_cast<unsigned short>(std::clamp<int64_t>(int64_t(r.right) - r.left, 0, 65535)),
                    static_cast<unsigned short>(std::clamp<int64_t>(int64_t(r.bottom) - r.top, 0, 65535))});
-  }
   return out;
 }
 

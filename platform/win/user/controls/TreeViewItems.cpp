@@ -217,9 +217,8 @@ void Unlink(Node* n) {
 }
 
 // Children first, each announced (TVN_DELETEITEM) once before it goes.
-void DeleteSubtree(HWND hwnd, Node* n) {
-  Tree& t = State(hwnd);
-  while (n->first) DeleteSubtree(hwnd, n->first);
+void DeleteSubtree(HWND hwnd, Tree& t, Node* n) {
+  while (n->first) DeleteSubtree(hwnd, t, n->first);
   if (!n->announced && (!t.destroying || GetParent(hwnd))) {
     n->announced = true;
     NMTREEVIEWW nm{};
@@ -239,7 +238,7 @@ void DeleteSubtree(HWND hwnd, Node* n) {
 void DeleteItems(HWND hwnd, Tree& t, Node* n) {
   if (!n) {
     t.caret = nullptr;
-    while (t.root.first) DeleteSubtree(hwnd, t.root.first);
+    while (t.root.first) DeleteSubtree(hwnd, t, t.root.first);
     t.top = t.xOffset = 0;
     Changed(hwnd);
     return;
@@ -254,7 +253,7 @@ void DeleteItems(HWND hwnd, Tree& t, Node* n) {
     t.caret = nullptr;
   }
   Node* parent = n->parent;
-  DeleteSubtree(hwnd, n);
+  DeleteSubtree(hwnd, t, n);
   if (parent != &t.root && Alive(t, parent) && !parent->first) parent->state &= ~TVIS_EXPANDED;
   Changed(hwnd);
   if (hadCaret && !t.destroying && Alive(t, successor)) Select(hwnd, successor, TVC_UNKNOWN);
