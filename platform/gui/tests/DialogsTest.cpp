@@ -106,6 +106,41 @@ TEST_F(Dialogs, TheKeyboardAnswersAMessageBox) {
   }
 }
 
+// A path of thousands of bytes, one word or many, wraps within the screen: the box, its text
+// and its buttons all lie in the work area, and Return still answers it.
+TEST_F(Dialogs, AMessageBoxOfAVeryLongTextStaysOnTheScreen) {
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool oneWord;
+  };
+  const Case cases[] = {{"word6000", 6000, true}, {"words6000", 6000, false}, {"word16000", 16000, true}, {"words16000", 16000, false}};
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const auto within = [](const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+  };
+  for (const Case& c : cases) {
+    std::string text = "Cannot open file /";
+    for (size_t i = 0; text.size() < c.bytes; ++i) text += c.oneWord ? char('a' + i % 26) : (i % 9 == 8 ? ' ' : char('a' + i % 26));
+    SetDialogResponder([&](HWND box, const DialogInfo&) -> std::optional<intptr_t> {
+      RECT frame, client, label;
+      GetWindowRect(box, &frame);
+      GetClientRect(box, &client);
+      EXPECT_TRUE(within(frame, work)) << c.name << ": the box at " << frame.left << "," << frame.top << " - " << frame.right << "," << frame.bottom;
+      label = ChildRect(box, 0xFFFF);
+      EXPECT_TRUE(within(label, client)) << c.name;
+      EXPECT_TRUE(within(ChildRect(box, IDOK), client)) << c.name;
+      // Wrapped onto many lines, not one line past the screen's edge.
+      EXPECT_GT(label.bottom - label.top, 10 * 13) << c.name;
+      if (c.bytes == 16000 && !c.oneWord) SaveScreenshot(box, "MessageBoxOfALongText.png");
+      QueueKey(VK_RETURN);
+      return std::nullopt;
+    });
+    EXPECT_EQ(MessageBoxA(owner->Handle(), text.c_str(), "Finder", MB_OK | MB_ICONHAND), IDOK) << c.name;
+  }
+}
+
 TEST_F(Dialogs, TheHelpButtonAsksForHelpAndLeavesTheBoxOpen) {
   static int helped = 0;
   static uintptr_t context = 0;

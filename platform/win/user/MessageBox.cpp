@@ -100,7 +100,7 @@ SIZE MeasureText(const std::u16string& text, int maxWidth) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, MessageFont());
   RECT r{0, 0, maxWidth, 0};
-  DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
   SelectObject(dc, old);
   DeleteDC(dc);
   return {r.right - r.left, r.bottom - r.top};
@@ -141,21 +141,31 @@ int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
 
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const DWORD windowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | ((style & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0);
+  RECT frameOnly{0, 0, 0, 0};
+  AdjustWindowRectEx(&frameOnly, windowStyle, FALSE, exStyle);
   const int textLeft = kMargin + (icon ? kIconSize + kIconGap : 0);
-  const SIZE textSize = MeasureText(text, (work.right - work.left) * 3 / 8);
+  SIZE textSize = MeasureText(text, (work.right - work.left) * 3 / 8);
+  // However long the text, the box stays within the work area with its buttons: a text taller
+  // than the room left shows the first lines that fit whole.
+  const int roomForText = (work.bottom - work.top) - (frameOnly.bottom - frameOnly.top) - 3 * kMargin - kButtonHeight;
+  if (textSize.cy > roomForText) {
+    const int line = std::max<int>(MeasureText(u"X", work.right - work.left).cy, 1);
+    textSize.cy = std::max(roomForText - roomForText % line, 0);
+  }
   const int buttonsWidth = int(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   const int bodyHeight = std::max<int>(textSize.cy, icon ? kIconSize : 0);
   const int clientWidth = std::max<int>(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
   const int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
 
-  const DWORD windowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
-  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | ((style & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0);
   RECT frame{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&frame, windowStyle, FALSE, exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const auto placed = [](int start, int end, int size) { return std::max(start, std::min(start + (end - start - size) / 2, end - size)); };
   HWND owner = params->hwndOwner ? GetAncestor(params->hwndOwner, GA_ROOT) : nullptr;
   HWND dialog = CreateWindowExW(exStyle, MAKEINTATOMW(WC_DIALOG_ATOM), caption.c_str(), windowStyle,
-                                work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
+                                placed(work.left, work.right, width), placed(work.top, work.bottom, height),
                                 width, height, owner, nullptr, nullptr, nullptr);
   if (!dialog) return 0;
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&box));
@@ -168,7 +178,7 @@ int MessageBoxIndirectW(const MSGBOXPARAMSW* params) {
   }
   // A text shorter than the icon sits level with the icon's middle.
   const int textTop = kMargin + (bodyHeight - textSize.cy) / 2;
-  Child(dialog, u"Static", text.c_str(), SS_LEFT | SS_NOPREFIX,
+  Child(dialog, u"Static", text.c_str(), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
         {textLeft, textTop, textLeft + textSize.cx, textTop + textSize.cy}, kTextId);
   const size_t defaultIndex = std::min<size_t>((style & MB_DEFMASK) >> 8, box.buttons.size() - 1);
   int x = (clientWidth - buttonsWidth) / 2;

@@ -23,7 +23,7 @@ DWORD Kind(HWND hwnd) { return ControlStyle(hwnd) & SS_TYPEMASK; }
 HANDLE Image(HWND hwnd) { return reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd, kControlDataSlot)); }
 
 UINT TextFormat(DWORD style) {
-  UINT format = DT_EXPANDTABS | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+  UINT format = DT_EXPANDTABS | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0) | ((style & SS_EDITCONTROL) ? DT_EDITCONTROL : 0);
   switch (style & SS_TYPEMASK) {
     case SS_CENTER: return format | DT_CENTER | DT_WORDBREAK;
     case SS_RIGHT: return format | DT_RIGHT | DT_WORDBREAK;

@@ -33,10 +33,11 @@ inline constexpr LRESULT BST_UNCHECKED = 0x0, BST_CHECKED = 0x1, BST_INDETERMINA
 
 // Static styles, messages and notifications (STN_* only with SS_NOTIFY). An icon or bitmap
 // static takes its image's size unless SS_CENTERIMAGE centres the image in it instead.
+// SS_EDITCONTROL breaks a word wider than the control between characters, as an edit does.
 inline constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_SIMPLE = 0xB,
                        SS_LEFTNOWORDWRAP = 0xC, SS_BITMAP = 0xE, SS_ETCHEDHORZ = 0x10, SS_ETCHEDVERT = 0x11,
                        SS_ETCHEDFRAME = 0x12, SS_TYPEMASK = 0x1F, SS_NOPREFIX = 0x80, SS_NOTIFY = 0x100,
-                       SS_CENTERIMAGE = 0x200, SS_SUNKEN = 0x1000;
+                       SS_CENTERIMAGE = 0x200, SS_SUNKEN = 0x1000, SS_EDITCONTROL = 0x2000;
 inline constexpr UINT STM_SETICON = 0x0170, STM_GETICON = 0x0171, STM_SETIMAGE = 0x0172, STM_GETIMAGE = 0x0173;
 inline constexpr WORD STN_CLICKED = 0, STN_DBLCLK = 1, STN_ENABLE = 2, STN_DISABLE = 3;
 inline constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;
