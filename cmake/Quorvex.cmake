@@ -35,15 +35,28 @@ endfunction()
 # fewer sources a shard, so that each shard ends well within the test time limit on a busy
 # machine and under the sanitizers; GoogleTest deals the cases out in turn, so a slow case
 # that loops over many inputs is better made one case an input.
+# Such a program's shards may also take TIMEOUT_FACTOR times the presets' time limit (300 s,
+# 600 s under ASan, 900 s under TSan), room for a machine loaded to four times its cores.
 # QUORVEX_TEST_EACH_CASE=ON makes every case a test of its own instead (ctest -R picks one).
 # A program the build preset does not build shows as <target>_NOT_BUILT, as discovered tests do.
 #
-#   quorvex_add_gtests(<target> [LABELS <labels...>] [SOURCES_PER_SHARD <count>])
+#   quorvex_add_gtests(<target> [LABELS <labels...>] [SOURCES_PER_SHARD <count>] [TIMEOUT_FACTOR <n>])
 option(QUORVEX_TEST_EACH_CASE "Run every GoogleTest case as a CTest test of its own" OFF)
 function(quorvex_add_gtests target)
-  cmake_parse_arguments(G "" "SOURCES_PER_SHARD" "LABELS" ${ARGN})
+  cmake_parse_arguments(G "" "SOURCES_PER_SHARD;TIMEOUT_FACTOR" "LABELS" ${ARGN})
   if(NOT G_SOURCES_PER_SHARD)
     set(G_SOURCES_PER_SHARD 8)
+  endif()
+  set(timeout "")
+  if(G_TIMEOUT_FACTOR)
+    set(limit 300)
+    if(QUORVEX_SANITIZE)
+      set(limit 600)
+    elseif(QUORVEX_SANITIZE_THREAD)
+      set(limit 900)
+    endif()
+    math(EXPR limit "${limit} * ${G_TIMEOUT_FACTOR}")
+    set(timeout " TIMEOUT ${limit}")
   endif()
   if(QUORVEX_TEST_EACH_CASE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
@@ -60,7 +73,7 @@ function(quorvex_add_gtests target)
     set(name "${target}.${index}of${shards}")
     string(APPEND tests "  add_test(\"${name}\" \"${program}\")\n"
       "  set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"\n"
-      "    LABELS \"${G_LABELS}\" ENVIRONMENT \"QUORVEX_DISPLAY=headless;GTEST_BRIEF=1;"
+      "    LABELS \"${G_LABELS}\"${timeout} ENVIRONMENT \"QUORVEX_DISPLAY=headless;GTEST_BRIEF=1;"
       "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}\")\n")
   endforeach()
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
